@@ -1,0 +1,27 @@
+#pragma once
+// Where the platform keeps the simulated machine and the session's runtime state.
+//
+// The machine folder holds the drive table, the registry files and the base system's configuration. The
+// runtime folder holds what the workplace processes of one log-on session share: named mutexes, message
+// endpoints, registered message names. Both are process-wide settings; tests point them at folders of their
+// own so that tests running in parallel never share a mutex, an endpoint or a file.
+//
+// Defaults: the environment variables CORVANE_MACHINE_DIR and CORVANE_RUNTIME_DIR when set (so child
+// processes follow their parent), else the user's data folder and XDG_RUNTIME_DIR (or a private folder of
+// the user's in the system's temporary folder), with a sub-folder per log-on session.
+
+#include <QString>
+
+namespace platform {
+
+QString MachineFolder();
+void SetMachineFolder(const QString& folder);
+
+// The session's runtime folder (created on first use, mode 0700).
+QString RuntimeFolder();
+void SetRuntimeFolder(const QString& folder);
+
+// The log-on session id: the audit session id where the system has one, else empty (the user alone).
+QString LogonSessionId();
+
+}  // namespace platform
