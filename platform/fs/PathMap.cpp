@@ -1,0 +1,112 @@
+#include "platform/fs/PathMap.h"
+
+#include "platform/core/PlatformConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QTextStream>
+
+#include <map>
+
+namespace platform {
+namespace fs {
+namespace {
+
+QMutex g_lock;
+bool g_loaded = false;
+QString g_loadedFor;
+std::map<char16_t, QString> g_drives;
+
+char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+
+void LoadLocked() {
+  const QString machine = MachineFolder();
+  if (g_loaded && g_loadedFor == machine) return;
+  g_drives.clear();
+  QFile f(machine + "/drives");
+  if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+      const QString line = in.readLine().trimmed();
+      if (line.size() < 4 || line.startsWith('#') || line.at(1) != ':') continue;
+      const QString folder = line.mid(2).trimmed();
+      if (!folder.startsWith('/')) continue;
+      g_drives[Upper(line.at(0).unicode())] = QDir::cleanPath(folder);
+    }
+  }
+  if (!g_drives.count(u'C')) g_drives[u'C'] = machine + "/drive_c";
+  g_loaded = true;
+  g_loadedFor = machine;
+}
+
+// Resolves one component below an existing native folder, ignoring letter case when the exact spelling is
+// not there.
+QString ResolveComponent(const QString& folder, const QString& name) {
+  const QString exact = folder + "/" + name;
+  if (name == "." || name == ".." || QFileInfo::exists(exact)) return exact;
+  QDir dir(folder);
+  if (!dir.exists()) return exact;
+  const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                            QDir::Unsorted);
+  for (const QString& e : entries)
+    if (QString::compare(e, name, Qt::CaseInsensitive) == 0) return folder + "/" + e;
+  return exact;
+}
+
+}  // namespace
+
+QString ToNative(const CString& path) {
+  const QString& p = path.qstr();
+  if (p.size() < 2 || p.at(1) != ':') return QString();
+  const char16_t letter = Upper(p.at(0).unicode());
+  if (letter < u'A' || letter > u'Z') return QString();
+  QString root;
+  {
+    QMutexLocker lock(&g_lock);
+    LoadLocked();
+    auto it = g_drives.find(letter);
+    if (it == g_drives.end()) return QString();
+    root = it->second;
+  }
+  QString rest = p.mid(2);
+  rest.replace('\\', '/');
+  const bool trailing = rest.endsWith('/');
+  QString native = root;
+  const QStringList parts = rest.split('/', Qt::SkipEmptyParts);
+  for (const QString& part : parts) native = ResolveComponent(native, part);
+  if (trailing || parts.isEmpty()) native += '/';
+  return native;
+}
+
+bool HasMapping(const CString& path) { return !ToNative(path).isEmpty(); }
+
+CString FromNative(const QString& native) {
+  const QString clean = QDir::cleanPath(native);
+  QMutexLocker lock(&g_lock);
+  LoadLocked();
+  for (const auto& [letter, root] : g_drives) {
+    if (clean == root || clean.startsWith(root + "/")) {
+      QString rest = clean.mid(root.size());
+      rest.replace('/', '\\');
+      if (rest.isEmpty()) rest = "\\";
+      return CString(QString(QChar(letter)) + ":" + rest);
+    }
+  }
+  return CString();
+}
+
+void SetDrive(char16_t letter, const QString& folder) {
+  QMutexLocker lock(&g_lock);
+  LoadLocked();
+  g_drives[Upper(letter)] = QDir::cleanPath(folder);
+}
+
+void ReloadDriveTable() {
+  QMutexLocker lock(&g_lock);
+  g_loaded = false;
+}
+
+}  // namespace fs
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// The path model. The program keeps file names as drive-letter texts with backslashes ("C:\kn\temp\"); at
+// the file-system boundary they are mapped to POSIX paths: the simulated machine's drive table maps a drive
+// letter to a folder, "\" becomes "/", and a component that does not exist with exactly that spelling is
+// looked up ignoring letter case (the first match in directory order wins).
+//
+// The drive table is the file "drives" in the machine folder, one line per drive: "C: /absolute/folder".
+// A machine without an entry for C: maps C: to "<machine folder>/drive_c". Thread-safe.
+
+#include "platform/text/String.h"
+
+#include <QString>
+
+namespace platform {
+namespace fs {
+
+// The native path for a program path; empty when the name has no mapping (a UNC name, a relative name, an
+// unknown drive). Trailing separators are kept so callers can still tell a folder name.
+QString ToNative(const CString& path);
+// True when the program path has a drive mapping (false for UNC "\\server\share" names).
+bool HasMapping(const CString& path);
+// The program path for a native path below one of the mapped drives; empty when no drive covers it.
+CString FromNative(const QString& native);
+
+// Drive table management (tests and the run command).
+void SetDrive(char16_t letter, const QString& folder);
+void ReloadDriveTable();
+
+}  // namespace fs
+}  // namespace platform
