@@ -1,0 +1,194 @@
+#include "platform/fs/FileApi.h"
+
+#include "platform/fs/NativePath.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::fs::EncodedOrFail;
+using platform::fs::FailWith;
+using platform::fs::FailWithErrno;
+
+namespace {
+
+bool IsOwnerWritable(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
+
+QString Decode(const QByteArray& native) { return QFile::decodeName(native); }
+
+// Writes all of `size` bytes, riding over short writes and interruptions.
+bool WriteAll(int fd, const char* data, ssize_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+bool CopyContent(int in, int out) {
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!WriteAll(out, buffer, n)) return false;
+  }
+}
+
+// Writes a complete copy of the open source next to the target and returns its name; empty on failure
+// (errno set, nothing left behind).
+QByteArray WriteTemporaryCopy(int in, const struct stat& st, const QByteArray& target) {
+  const int slash = target.lastIndexOf('/');
+  QByteArray temp = target.left(slash + 1) + ".~copy-XXXXXX";
+  const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (out < 0) return QByteArray();
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  const bool ok = CopyContent(in, out) && ::fchmod(out, st.st_mode & 07777) == 0 &&
+                  ::futimens(out, times) == 0 && ::fsync(out) == 0;
+  const int saved = errno;
+  ::close(out);
+  if (ok) return temp;
+  ::unlink(temp.constData());
+  errno = saved;
+  return QByteArray();
+}
+
+// rename() that never replaces an existing target; errno EEXIST when the target is there.
+int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return -1;
+  // File systems without the flag: link + unlink keeps the no-replace promise for files.
+  if (::link(from.constData(), to.constData()) != 0) return -1;
+  ::unlink(from.constData());
+  return 0;
+}
+
+BOOL MoveAcrossDevices(const QByteArray& from, const QByteArray& to, LPCTSTR source, LPCTSTR target,
+                       bool replace) {
+  struct stat st;
+  if (::stat(from.constData(), &st) != 0) return FailWithErrno(Decode(from));
+  if (S_ISDIR(st.st_mode)) return FailWith(ERROR_NOT_SAME_DEVICE);
+  if (!CopyFile(source, target, replace ? FALSE : TRUE)) return FALSE;
+  if (::unlink(from.constData()) == 0) return TRUE;
+  const BOOL result = FailWithErrno(Decode(from));
+  ::unlink(to.constData());  // keep one copy only: the source stays
+  return result;
+}
+
+}  // namespace
+
+DWORD GetFileAttributes(LPCTSTR path) {
+  const QByteArray native = EncodedOrFail(path);
+  if (native.isEmpty()) return INVALID_FILE_ATTRIBUTES;
+  const DWORD attributes = platform::fs::NativeAttributes(native);
+  if (attributes == INVALID_FILE_ATTRIBUTES) FailWithErrno(Decode(native));
+  return attributes;
+}
+
+BOOL SetFileAttributes(LPCTSTR path, DWORD attributes) {
+  const QByteArray native = EncodedOrFail(path);
+  if (native.isEmpty()) return FALSE;
+  struct stat st;
+  if (::stat(native.constData(), &st) != 0) return FailWithErrno(Decode(native));
+  mode_t mode = st.st_mode & 07777;
+  if (attributes & FILE_ATTRIBUTE_READONLY)
+    mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  else
+    mode |= S_IWUSR;
+  if (::chmod(native.constData(), mode) != 0) return FailWithErrno(Decode(native));
+  return TRUE;
+}
+
+BOOL CreateDirectory(LPCTSTR path, void*) {
+  const QByteArray native = EncodedOrFail(path);
+  if (native.isEmpty()) return FALSE;
+  if (::mkdir(native.constData(), 0777) != 0) return FailWithErrno(Decode(native));
+  return TRUE;
+}
+
+BOOL RemoveDirectory(LPCTSTR path) {
+  const QByteArray native = EncodedOrFail(path);
+  if (native.isEmpty()) return FALSE;
+  if (::rmdir(native.constData()) != 0) {
+    if (errno == EEXIST) errno = ENOTEMPTY;
+    return FailWithErrno(Decode(native));
+  }
+  return TRUE;
+}
+
+BOOL CopyFile(LPCTSTR source, LPCTSTR target, BOOL failIfExists) {
+  const QByteArray from = EncodedOrFail(source);
+  if (from.isEmpty()) return FALSE;
+  const QByteArray to = EncodedOrFail(target);
+  if (to.isEmpty()) return FALSE;
+  struct stat existing;
+  if (::stat(to.constData(), &existing) == 0) {
+    if (failIfExists) return FailWith(ERROR_FILE_EXISTS);
+    if (S_ISDIR(existing.st_mode) || !IsOwnerWritable(existing)) return FailWith(ERROR_ACCESS_DENIED);
+  }
+  const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return FailWithErrno(Decode(from));
+  struct stat st;
+  if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(in);
+    return FailWith(ERROR_ACCESS_DENIED);
+  }
+  const QByteArray temp = WriteTemporaryCopy(in, st, to);
+  ::close(in);
+  if (temp.isEmpty()) return FailWithErrno(Decode(to));
+  const int rc = failIfExists ? RenameNoReplace(temp, to) : ::rename(temp.constData(), to.constData());
+  if (rc == 0) return TRUE;
+  const int saved = errno;
+  ::unlink(temp.constData());
+  if (saved == EEXIST) return FailWith(ERROR_FILE_EXISTS);
+  errno = saved;
+  return FailWithErrno(Decode(to));
+}
+
+BOOL MoveFile(LPCTSTR source, LPCTSTR target) { return MoveFileEx(source, target, MOVEFILE_COPY_ALLOWED); }
+
+BOOL MoveFileEx(LPCTSTR source, LPCTSTR target, DWORD flags) {
+  const QByteArray from = EncodedOrFail(source);
+  if (from.isEmpty()) return FALSE;
+  const QByteArray to = EncodedOrFail(target);
+  if (to.isEmpty()) return FALSE;
+  struct stat st;
+  if (::lstat(from.constData(), &st) != 0) return FailWithErrno(Decode(from));
+  const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
+  int rc;
+  if (replace) {
+    struct stat existing;
+    if (::stat(to.constData(), &existing) == 0 && (S_ISDIR(existing.st_mode) || !IsOwnerWritable(existing)))
+      return FailWith(ERROR_ACCESS_DENIED);
+    rc = ::rename(from.constData(), to.constData());
+  } else {
+    rc = RenameNoReplace(from, to);
+  }
+  if (rc == 0) return TRUE;
+  if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED))
+    return MoveAcrossDevices(from, to, source, target, replace);
+  if (errno == EEXIST) return FailWith(ERROR_ALREADY_EXISTS);
+  return FailWithErrno(Decode(from));
+}
+
+BOOL DeleteFile(LPCTSTR path) {
+  const QByteArray native = EncodedOrFail(path);
+  if (native.isEmpty()) return FALSE;
+  struct stat st;
+  if (::lstat(native.constData(), &st) != 0) return FailWithErrno(Decode(native));
+  if (S_ISDIR(st.st_mode)) return FailWith(ERROR_ACCESS_DENIED);
+  if (!S_ISLNK(st.st_mode) && !IsOwnerWritable(st)) return FailWith(ERROR_ACCESS_DENIED);
+  if (::unlink(native.constData()) != 0) return FailWithErrno(Decode(native));
+  return TRUE;
+}
+
+BOOL PathFileExists(LPCTSTR path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE; }

@@ -1,0 +1,85 @@
+#include "platform/fs/FolderListing.h"
+
+#include "platform/core/LastError.h"
+#include "platform/fs/FileApi.h"
+#include "platform/fs/NativePath.h"
+#include "platform/fs/PathMap.h"
+
+#include <QFile>
+
+#include <dirent.h>
+
+namespace platform {
+namespace fs {
+namespace {
+
+bool SameLetter(QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); }
+
+// A drive root has no "." and ".." entries on the other platform.
+bool IsDriveRoot(const QString& native) { return FromNative(native).GetLength() <= 3; }
+
+void AddEntry(const QByteArray& folder, const QString& name, std::vector<FolderEntry>& entries) {
+  FolderEntry entry;
+  entry.name = CString(name);
+  entry.attributes = NativeAttributes(folder + "/" + QFile::encodeName(name));
+  if (entry.attributes == INVALID_FILE_ATTRIBUTES) return;  // vanished while listing
+  entries.push_back(entry);
+}
+
+}  // namespace
+
+bool MatchesWildcard(const QString& name, const QString& pattern) {
+  if (pattern == QLatin1String("*") || pattern == QLatin1String("*.*")) return true;
+  int n = 0, p = 0, starP = -1, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || SameLetter(pattern[p], name[n]))) {
+      ++n;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP >= 0) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool FindFiles(const CString& pattern, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  const int cut = pattern.ReverseFind(u'\\');
+  const QString mask = pattern.Mid(cut + 1).qstr();
+  const QString native = NativeOrFail(pattern.Left(cut + 1));
+  if (native.isEmpty()) return false;
+  const QByteArray folder = QFile::encodeName(native);
+  DIR* dir = ::opendir(folder.constData());
+  if (!dir) {
+    FailWithErrno(native);
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  std::vector<QString> names;
+  while (const dirent* e = ::readdir(dir)) {
+    const QString name = QFile::decodeName(e->d_name);
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  if (!IsDriveRoot(native)) {
+    for (const char* dots : {".", ".."})
+      if (MatchesWildcard(dots, mask)) AddEntry(folder, dots, entries);
+  }
+  for (const QString& name : names)
+    if (MatchesWildcard(name, mask)) AddEntry(folder, name, entries);
+  if (entries.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace fs
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+// Folder listings on program paths, as the other platform's find functions give them: the folder's own
+// "." and ".." entries first (not at a drive root, which has none), then the matching entries in the order
+// the file system enumerates them. Hidden entries (leading ".") are listed; the caller filters by attribute.
+
+#include "platform/core/Types.h"
+#include "platform/text/String.h"
+
+#include <vector>
+
+namespace platform {
+namespace fs {
+
+struct FolderEntry {
+  CString name;          // the name alone, as it is spelled on disk
+  DWORD attributes = 0;  // FILE_ATTRIBUTE_* (FileApi.h)
+};
+
+// The entries matching `pattern`, a program path whose last component may hold the wildcards "*" and "?"
+// ("C:\kn\*", "C:\views\*.v"); letter case is ignored and "*.*" matches every name. False, with the last
+// error set, when the folder cannot be read (ERROR_PATH_NOT_FOUND) or nothing matches (ERROR_FILE_NOT_FOUND).
+bool FindFiles(const CString& pattern, std::vector<FolderEntry>& entries);
+
+// Whether `name` matches the wildcard `pattern` under the rules of FindFiles.
+bool MatchesWildcard(const QString& name, const QString& pattern);
+
+}  // namespace fs
+}  // namespace platform
