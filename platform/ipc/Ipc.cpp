@@ -1,0 +1,132 @@
+#include "platform/ipc/Ipc.h"
+
+#include "platform/ipc/MessageEndpoint.h"
+#include "platform/ipc/MessageNameRegistry.h"
+#include "platform/ipc/MessageSender.h"
+#include "platform/ipc/SessionFiles.h"
+#include "platform/ipc/WindowDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+#include <QMutex>
+#include <QObject>
+#include <QThread>
+
+#include <string>
+#include <unistd.h>
+
+namespace platform::ipc {
+namespace {
+
+// Removes this process's endpoint and window list when the process ends normally. Runs after the Qt objects
+// are gone, so it touches the files only (a forked child leaves its parent's files alone).
+struct ExitCleanup {
+  pid_t owner = 0;
+  std::string endpoint;
+  std::string windows;
+  ~ExitCleanup() {
+    if (owner != ::getpid()) return;
+    if (!endpoint.empty()) ::unlink(endpoint.c_str());
+    if (!windows.empty()) ::unlink(windows.c_str());
+  }
+};
+
+struct DeliveryState {
+  QMutex lock;
+  DeliveryHandler handler;
+  MessageEndpoint* endpoint = nullptr;  // deleted on its own thread; left to the process end otherwise
+  ExitCleanup cleanup;
+};
+
+DeliveryState& State() {
+  static DeliveryState state;
+  return state;
+}
+
+void Deliver(const WireMessage& message) {
+  DeliveryHandler handler;
+  {
+    QMutexLocker locker(&State().lock);
+    handler = State().handler;
+  }
+  if (handler) {
+    handler(platform::HandleFromValue(message.target), message.msg, static_cast<WPARAM>(message.wParam),
+            static_cast<LPARAM>(message.lParam));
+  }
+}
+
+// Called with the lock held. The file goes at once so senders see the process gone; the object is deleted
+// later on its thread, since a handler running on that thread may be the caller.
+void StopEndpoint(DeliveryState& state) {
+  MessageEndpoint* endpoint = state.endpoint;
+  if (endpoint == nullptr) return;
+  state.endpoint = nullptr;
+  QFile::remove(endpoint->Path());
+  state.cleanup.endpoint.clear();
+  QMetaObject::invokeMethod(endpoint->Context(), [endpoint] { delete endpoint; }, Qt::QueuedConnection);
+}
+
+WireMessage MakeMessage(HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
+  WireMessage message;
+  message.target = platform::HandleValue(target);
+  message.msg = msg;
+  message.wParam = static_cast<std::uint64_t>(wParam);
+  message.lParam = static_cast<std::int64_t>(lParam);
+  return message;
+}
+
+}  // namespace
+
+bool PostToProcess(std::uint32_t pid, HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return MessageSender::Send(pid, MakeMessage(target, msg, wParam, lParam)) == MessageSender::Result::Queued;
+}
+
+void BroadcastToOthers(UINT msg, WPARAM wParam, LPARAM lParam) {
+  const WireMessage message = MakeMessage(HWND_BROADCAST, msg, wParam, lParam);
+  const std::uint32_t self = static_cast<std::uint32_t>(::getpid());
+  const QDir folder(SessionFiles::EndpointFolder());
+  for (const QString& name : folder.entryList({"*.sock"}, QDir::System | QDir::Files, QDir::Name)) {
+    const std::uint32_t pid = SessionFiles::PidOfFileName(name);
+    if (pid != 0 && pid != self) MessageSender::Send(pid, message);
+  }
+}
+
+void SetDeliveryHandler(DeliveryHandler handler) {
+  DeliveryState& state = State();
+  QMutexLocker locker(&state.lock);
+  state.handler = std::move(handler);
+  if (!state.handler) {
+    StopEndpoint(state);
+    return;
+  }
+  if (state.endpoint != nullptr && state.endpoint->Context()->thread() == QThread::currentThread()) return;
+  StopEndpoint(state);
+  std::unique_ptr<MessageEndpoint> endpoint = MessageEndpoint::Open(&Deliver);
+  if (!endpoint) return;
+  state.endpoint = endpoint.release();
+  state.cleanup.owner = ::getpid();
+  state.cleanup.endpoint = QFile::encodeName(state.endpoint->Path()).toStdString();
+}
+
+void PublishTopLevelWindows(const std::vector<std::pair<HWND, CString>>& windowsAndTitles) {
+  WindowDirectory::Publish(windowsAndTitles);
+  DeliveryState& state = State();
+  QMutexLocker locker(&state.lock);
+  state.cleanup.owner = ::getpid();
+  state.cleanup.windows = QFile::encodeName(SessionFiles::WindowsFile(state.cleanup.owner)).toStdString();
+}
+
+std::vector<ForeignWindow> ListSessionTopLevelWindows() {
+  std::vector<ForeignWindow> result;
+  for (const WindowDirectory::Entry& entry : WindowDirectory::List())
+    result.push_back({entry.hwnd, entry.pid, entry.title});
+  return result;
+}
+
+}  // namespace platform::ipc
+
+UINT RegisterWindowMessage(LPCTSTR name) {
+  if (name == nullptr) return 0;
+  return platform::ipc::MessageNameRegistry::Register(QString::fromUtf16(name));
+}

@@ -1,0 +1,151 @@
+#include "platform/ipc/MessageNameRegistry.h"
+
+#include "platform/ipc/SessionFiles.h"
+#include "platform/trace/Trace.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform::ipc {
+namespace {
+
+constexpr int kLockAttempts = 500;  // 5 s: holders keep the lock only for one read and one append
+
+QMutex g_cacheLock;
+QHash<QString, UINT>& Cache() {
+  static QHash<QString, UINT> cache;
+  return cache;
+}
+
+// Holds the table's lock file for the lifetime of the object.
+class TableLock {
+ public:
+  explicit TableLock(const QString& path) {
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0) return;
+    for (int i = 0; i < kLockAttempts; ++i) {
+      if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+        m_locked = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      QThread::msleep(10);
+    }
+  }
+  ~TableLock() {
+    if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
+  }
+  bool Locked() const { return m_locked; }
+
+ private:
+  int m_fd = -1;
+  bool m_locked = false;
+};
+
+struct TableEntry {
+  UINT id;
+  QString name;
+};
+
+QList<TableEntry> ReadTable(const QByteArray& content) {
+  QList<TableEntry> entries;
+  for (const QByteArray& line : content.split('\n')) {
+    const int tab = line.indexOf('\t');
+    if (tab <= 0) continue;
+    bool ok = false;
+    const UINT id = line.left(tab).toUInt(&ok);
+    if (!ok || id < MessageNameRegistry::kFirstId || id > MessageNameRegistry::kLastId) continue;
+    entries.append({id, MessageNameRegistry::UnescapeName(QString::fromUtf8(line.mid(tab + 1)))});
+  }
+  return entries;
+}
+
+bool AppendEntry(const QString& file, bool needsLineBreak, UINT id, const QString& name) {
+  QByteArray line = needsLineBreak ? QByteArray("\n") : QByteArray();
+  line += QByteArray::number(id) + '\t' + MessageNameRegistry::EscapeName(name).toUtf8() + '\n';
+  const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, line.constData(), line.size()) == line.size();
+  ::close(fd);
+  return ok;
+}
+
+UINT RegisterInTable(const QString& name) {
+  TableLock lock(SessionFiles::RegisteredNamesLock());
+  if (!lock.Locked()) {
+    TRACE(u"RegisterWindowMessage: the name table is not available (%s)\n", name);
+    return 0;
+  }
+  const QString file = SessionFiles::RegisteredNamesFile();
+  QFile in(file);
+  QByteArray content;
+  if (in.open(QIODevice::ReadOnly)) content = in.readAll();
+  const QString folded = name.toCaseFolded();
+  UINT last = MessageNameRegistry::kFirstId - 1;
+  for (const TableEntry& e : ReadTable(content)) {
+    if (e.name.toCaseFolded() == folded) return e.id;
+    last = std::max(last, e.id);
+  }
+  if (last >= MessageNameRegistry::kLastId) {
+    TRACE(u"RegisterWindowMessage: no free id left for %s\n", name);
+    return 0;
+  }
+  const bool needsLineBreak = !content.isEmpty() && !content.endsWith('\n');
+  if (!AppendEntry(file, needsLineBreak, last + 1, name)) return 0;
+  return last + 1;
+}
+
+}  // namespace
+
+UINT MessageNameRegistry::Register(const QString& name) {
+  if (name.isEmpty()) return 0;
+  const QString key = SessionFiles::RegisteredNamesFile() + QChar(0) + name.toCaseFolded();
+  {
+    QMutexLocker locker(&g_cacheLock);
+    const auto it = Cache().constFind(key);
+    if (it != Cache().constEnd()) return it.value();
+  }
+  const UINT id = RegisterInTable(name);
+  if (id == 0) return 0;
+  QMutexLocker locker(&g_cacheLock);
+  Cache().insert(key, id);
+  return id;
+}
+
+QString MessageNameRegistry::EscapeName(const QString& name) {
+  QString out;
+  out.reserve(name.size());
+  for (const QChar c : name) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+QString MessageNameRegistry::UnescapeName(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != '\\' || i + 1 == text.size()) {
+      out += c;
+      continue;
+    }
+    const QChar n = text[++i];
+    out += n == 't' ? QChar('\t') : n == 'n' ? QChar('\n') : n == 'r' ? QChar('\r') : n;
+  }
+  return out;
+}
+
+}  // namespace platform::ipc

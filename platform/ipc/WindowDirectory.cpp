@@ -1,0 +1,82 @@
+#include "platform/ipc/WindowDirectory.h"
+
+#include "platform/core/Handles.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/ipc/MessageNameRegistry.h"
+#include "platform/ipc/SessionFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace platform::ipc {
+namespace {
+
+const QByteArray kStartTag = "started\t";
+
+bool IsFileOfLiveProcess(std::uint32_t pid, const QByteArray& firstLine) {
+  if (!firstLine.startsWith(kStartTag)) return false;
+  const unsigned long long started = WindowDirectory::ProcessStartTime(pid);
+  return started != 0 && firstLine.mid(kStartTag.size()).trimmed().toULongLong() == started;
+}
+
+void ReadEntries(std::uint32_t pid, const QList<QByteArray>& lines, std::vector<WindowDirectory::Entry>& out) {
+  for (int i = 1; i < lines.size(); ++i) {
+    const int tab = lines[i].indexOf('\t');
+    if (tab <= 0) continue;
+    bool ok = false;
+    const std::uint32_t value = lines[i].left(tab).toUInt(&ok);
+    HWND hwnd = platform::HandleFromValue(value);
+    if (!ok || platform::HandleProcess(hwnd) != pid) continue;
+    const QString title = MessageNameRegistry::UnescapeName(QString::fromUtf8(lines[i].mid(tab + 1)));
+    out.push_back({hwnd, pid, CString(title)});
+  }
+}
+
+}  // namespace
+
+bool WindowDirectory::Publish(const std::vector<std::pair<HWND__*, CString>>& windowsAndTitles) {
+  const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+  const QString file = SessionFiles::WindowsFile(pid);
+  if (windowsAndTitles.empty()) return QFile::remove(file) || !QFile::exists(file);
+  QByteArray data = kStartTag + QByteArray::number(ProcessStartTime(pid)) + '\n';
+  for (const auto& [hwnd, title] : windowsAndTitles) {
+    data += QByteArray::number(platform::HandleValue(hwnd)) + '\t' +
+            MessageNameRegistry::EscapeName(title.qstr()).toUtf8() + '\n';
+  }
+  return platform::fs::WriteFileAtomic(file, data);
+}
+
+std::vector<WindowDirectory::Entry> WindowDirectory::List() {
+  std::vector<Entry> result;
+  const QDir folder(SessionFiles::WindowsFolder());
+  for (const QString& name : folder.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
+    const std::uint32_t pid = SessionFiles::PidOfFileName(name);
+    if (pid == 0) continue;
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (!IsFileOfLiveProcess(pid, lines.value(0))) {
+      file.close();
+      if (!SessionFiles::ProcessExists(pid)) SessionFiles::RemoveLeftovers(pid);
+      continue;
+    }
+    ReadEntries(pid, lines, result);
+  }
+  return result;
+}
+
+unsigned long long WindowDirectory::ProcessStartTime(std::uint32_t pid) {
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = stat.readAll();
+  // The command name may hold blanks and parentheses; the fields after it start behind the last ')'.
+  const int close = text.lastIndexOf(')');
+  if (close < 0) return 0;
+  const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+  // Field 22 of the whole line is the start time; field 3 is the first one after the name.
+  return fields.size() > 19 ? fields[19].toULongLong() : 0;
+}
+
+}  // namespace platform::ipc

@@ -1,0 +1,33 @@
+#pragma once
+// The top-level windows each workplace process has published, so that other processes can find and address
+// them. One small file per process, replaced atomically on every publish; its first line names the process's
+// start time, so the file of a process that has exited is ignored (and removed) even when its id is reused.
+//
+// Thread-safe.
+
+#include "platform/text/String.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+struct HWND__;
+
+namespace platform::ipc {
+
+class WindowDirectory {
+ public:
+  struct Entry {
+    HWND__* hwnd;
+    std::uint32_t pid;
+    CString title;
+  };
+  // Replaces this process's list (an empty list removes the file).
+  static bool Publish(const std::vector<std::pair<HWND__*, CString>>& windowsAndTitles);
+  // Every live process's windows; a window whose handle names another process than its file is skipped.
+  static std::vector<Entry> List();
+  // The kernel's start time of a process (clock ticks since boot); 0 when the process does not exist.
+  static unsigned long long ProcessStartTime(std::uint32_t pid);
+};
+
+}  // namespace platform::ipc
