@@ -1,0 +1,24 @@
+#include "login/AorMessage.h"
+
+#include "login/ClientMessagingCodec.h"
+
+AorMessage::AorMessage(std::int32_t messageKind, const ClientMessagingCodec& messageCodec)
+    : kind(messageKind), codec(messageCodec) {}
+
+void AorMessage::SetField(const std::string& key, const std::string& value) {
+  if (key == "registrationID") {
+    registrationId = ClientMessagingCodec::ParseDecimal(value);
+  } else if (key == "type") {
+    requestType = ClientMessagingCodec::ParseDecimal(value);
+  } else if (key == "guid") {
+    guid = value;
+  } else if (key == "replyStatus") {
+    replyStatus = ClientMessagingCodec::ParseDecimal(value);
+  } else if (key == "aorName") {
+    areaName = codec.FromUtf8(value);
+  } else if (key == "userName") {
+    userName = codec.FromUtf8(value);
+  } else if (key == "senderUserName") {
+    senderUserName = codec.FromUtf8(value);
+  }
+}

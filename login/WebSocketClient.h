@@ -1,0 +1,58 @@
+#pragma once
+// WebSocketClient: the one WebSocket connection of a client-messaging session, plain or TLS. It runs a
+// network thread of its own, logs in and registers with the server, and hands every valid
+// area-of-responsibility message to its listener. It serves one connection and never reconnects.
+//
+// Threads: construct, Connect, Send and destroy on one thread (the UI thread); every handler and every
+// listener call runs on the network thread with the client mutex held. Destruction never waits for the
+// server: it stops the event loop and joins the network thread as soon as a running handler has finished.
+//
+// TLS verifies the server's certificate chain and host name, against the system's certificate
+// authorities or those of a configured file; a failed check ends in the listener's OnFailed. Only
+// TLS 1.2 and newer are accepted.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <system_error>
+
+class AckWait;
+class ClientMessagingCodec;
+class CWebSocketCallbacks;
+
+class WebSocketClient {
+ public:
+  // Connection states.
+  enum State : std::int32_t { kNone = 0, kOpen = 1, kLoggedIn = 2, kRegistered = 3 };
+
+  // `listener` may be null and must outlive the client; so must `codec`.
+  WebSocketClient(bool tls, CWebSocketCallbacks* listener, const ClientMessagingCodec& codec);
+  ~WebSocketClient();
+  WebSocketClient(const WebSocketClient&) = delete;
+  WebSocketClient& operator=(const WebSocketClient&) = delete;
+
+  // Trusts the certificate authorities of this PEM file instead of the system store. Call before Connect.
+  void SetCaFile(const std::string& path);
+
+  // Opens the connection to `uri` (ws:// or wss://) offering the subprotocol "ostrel-ap" and the header
+  // "Origin", and starts the network thread. An unusable address leaves the client unconnected without a
+  // report. A rejected subprotocol or header throws std::exception. Only the first call connects.
+  void Connect(const std::string& uri, const std::string& origin, std::int32_t applicationNumber,
+               const std::string& sessionId);
+
+  // Sends one text frame on the connection; errors are traced and returned.
+  std::error_code Send(const std::string& text);
+
+  // 0 until the server has registered the client; back to 0 on close and failure.
+  std::int32_t GetRegistrationId() const;
+  State GetState() const;
+
+  // Installs the wait for a server text whose top-level "cookie" equals the wait's cookie, replacing any
+  // earlier one. A text that arrived before the installation does not complete it.
+  void SetAckWait(std::shared_ptr<AckWait> wait);
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
