@@ -16,6 +16,34 @@ bool IsTrimSpace(QChar c) {
   return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\v' || u == '\f';
 }
 
+// Letter case changes one character for one character, so that positions found in a case-mapped copy
+// stay valid in the original (a full Unicode mapping would turn "ß" into "SS").
+void MapCase(QString& s, bool upper) {
+  const qsizetype n = s.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = s.at(i);
+    if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
+      const char32_t code = QChar::surrogateToUcs4(c, s.at(i + 1));
+      const char32_t mapped = upper ? QChar::toUpper(code) : QChar::toLower(code);
+      if (QChar::requiresSurrogates(mapped)) {
+        s[i] = QChar(QChar::highSurrogate(mapped));
+        s[i + 1] = QChar(QChar::lowSurrogate(mapped));
+      }
+      ++i;
+      continue;
+    }
+    const char32_t mapped = upper ? QChar::toUpper(char32_t(c.unicode())) : QChar::toLower(char32_t(c.unicode()));
+    if (!QChar::requiresSurrogates(mapped)) s[i] = QChar(char16_t(mapped));
+  }
+}
+
+// Non-overlapping occurrences, counted left to right as a replacement finds them.
+int CountOccurrences(const QString& s, const QString& sub) {
+  int count = 0;
+  for (qsizetype at = s.indexOf(sub); at >= 0; at = s.indexOf(sub, at + sub.size())) ++count;
+  return count;
+}
+
 }  // namespace
 
 namespace platform {
@@ -90,7 +118,7 @@ int CString::Find(char16_t ch, int start) const {
 int CString::Find(const CString& sub, int start) const {
   if (start < 0) start = 0;
   if (start > m_s.size()) return -1;
-  if (sub.IsEmpty()) return start < m_s.size() ? start : -1;
+  if (sub.IsEmpty()) return start;
   return static_cast<int>(m_s.indexOf(sub.m_s, start));
 }
 
@@ -136,8 +164,8 @@ CString CString::SpanExcluding(const CString& chars) const {
   return Left(i);
 }
 
-CString& CString::MakeUpper() { m_s = m_s.toUpper(); return *this; }
-CString& CString::MakeLower() { m_s = m_s.toLower(); return *this; }
+CString& CString::MakeUpper() { MapCase(m_s, true); return *this; }
+CString& CString::MakeLower() { MapCase(m_s, false); return *this; }
 CString& CString::MakeReverse() { std::reverse(m_s.begin(), m_s.end()); return *this; }
 
 CString& CString::Trim() { return TrimRight().TrimLeft(); }
@@ -184,7 +212,7 @@ int CString::Replace(char16_t from, char16_t to) {
 
 int CString::Replace(const CString& from, const CString& to) {
   if (from.IsEmpty()) return 0;
-  const int count = static_cast<int>(m_s.count(from.m_s));
+  const int count = CountOccurrences(m_s, from.m_s);
   if (count) m_s.replace(from.m_s, to.m_s);
   return count;
 }
@@ -224,13 +252,14 @@ CString CString::Tokenize(const CString& delims, int& start) const {
 }
 
 LPTSTR CString::GetBuffer(int minLength) {
-  if (minLength > m_s.size()) m_s.resize(minLength);
+  // New room is zero-filled: ReleaseBuffer(-1) after nothing was written gives back the old text.
+  if (minLength > m_s.size()) m_s.resize(minLength, QChar(u'\0'));
   m_s.detach();
   return reinterpret_cast<LPTSTR>(m_s.data());
 }
 
 LPTSTR CString::GetBufferSetLength(int length) {
-  m_s.resize(std::max(0, length));
+  m_s.resize(std::max(0, length), QChar(u'\0'));
   m_s.detach();
   return reinterpret_cast<LPTSTR>(m_s.data());
 }

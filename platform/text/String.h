@@ -180,8 +180,10 @@ class CString {
   QString m_s;
 };
 
-// atoi/_wtol rules: leading blanks, an optional sign, then digits up to the first other character;
-// no digits gives 0; overflow wraps as the other platform's 32-bit long does not (it saturates).
+// atoi/_wtol rules: leading white space, an optional sign, then digits up to the first other character;
+// no digits gives 0. The result has the other platform's 32-bit range and saturates at its ends
+// (-2147483648, 2147483647) instead of wrapping. _wtof reads a C-locale number ('.' as decimal point,
+// exponent, "inf", "nan"); no number gives 0.
 long _wtol(const CString& text);
 int _wtoi(const CString& text);
 double _wtof(const CString& text);
