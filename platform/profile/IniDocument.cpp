@@ -1,0 +1,185 @@
+#include "platform/profile/IniDocument.h"
+
+#include "platform/text/String.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace platform {
+namespace profile {
+namespace {
+
+QString Fold(const QString& name) { return name.trimmed().toCaseFolded(); }
+
+QString DecodeUtf16Le(const QByteArray& bytes) {
+  const qsizetype count = (bytes.size() - 2) / 2;
+  QString text(count, Qt::Uninitialized);
+  const char* src = bytes.constData() + 2;
+  char16_t* dst = reinterpret_cast<char16_t*>(text.data());
+  for (qsizetype i = 0; i < count; ++i) dst[i] = qFromLittleEndian<char16_t>(src + 2 * i);
+  return text;
+}
+
+QByteArray EncodeUtf16Le(const QString& text) {
+  QByteArray bytes(2 + 2 * text.size(), Qt::Uninitialized);
+  bytes[0] = '\xFF';
+  bytes[1] = '\xFE';
+  char* dst = bytes.data() + 2;
+  const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+  for (qsizetype i = 0; i < text.size(); ++i) qToLittleEndian<char16_t>(src[i], dst + 2 * i);
+  return bytes;
+}
+
+bool IsUtf16Le(const QByteArray& bytes) {
+  return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+}
+
+// A header line is "[name]"; text after the "]" is ignored.
+bool HeaderName(const QString& trimmedLine, QString* name) {
+  if (!trimmedLine.startsWith(u'[')) return false;
+  const qsizetype close = trimmedLine.indexOf(u']');
+  *name = (close < 0 ? trimmedLine.mid(1) : trimmedLine.mid(1, close - 1)).trimmed();
+  return true;
+}
+
+QString Unquote(const QString& value) {
+  if (value.size() < 2) return value;
+  const QChar first = value.front();
+  if ((first == u'"' || first == u'\'') && value.back() == first) return value.mid(1, value.size() - 2);
+  return value;
+}
+
+}  // namespace
+
+IniDocument IniDocument::Parse(const QByteArray& bytes) {
+  IniDocument doc;
+  QString text;
+  if (IsUtf16Le(bytes)) {
+    doc.m_encoding = Encoding::Utf16Le;
+    text = DecodeUtf16Le(bytes);
+  } else {
+    text = CString::FromAnsi(bytes.toStdString()).qstr();
+  }
+  doc.m_lines = text.split(u'\n');
+  if (!doc.m_lines.isEmpty() && doc.m_lines.back().isEmpty()) doc.m_lines.removeLast();
+  for (QString& line : doc.m_lines)
+    if (line.endsWith(u'\r')) line.chop(1);
+  doc.Reindex();
+  return doc;
+}
+
+QByteArray IniDocument::Serialize() const {
+  QString text;
+  qsizetype total = 0;
+  for (const QString& line : m_lines) total += line.size() + 2;
+  text.reserve(total);
+  for (const QString& line : m_lines) {
+    text += line;
+    text += QLatin1String("\r\n");
+  }
+  if (m_encoding == Encoding::Utf16Le) return EncodeUtf16Le(text);
+  const std::string ansi = CString(text).ToAnsi();
+  return QByteArray(ansi.data(), static_cast<qsizetype>(ansi.size()));
+}
+
+void IniDocument::Reindex() {
+  m_sections.clear();
+  m_sectionIndex.clear();
+  Section* current = nullptr;
+  for (int i = 0; i < m_lines.size(); ++i) {
+    const QString trimmed = m_lines[i].trimmed();
+    QString header;
+    if (HeaderName(trimmed, &header)) {
+      if (current) current->endLine = i;
+      m_sections.emplace_back();
+      current = &m_sections.back();
+      current->name = header;
+      current->headerLine = i;
+      continue;
+    }
+    if (!current || trimmed.startsWith(u';')) continue;
+    const qsizetype eq = trimmed.indexOf(u'=');
+    if (eq < 0) continue;
+    KeyEntry entry;
+    entry.name = trimmed.left(eq).trimmed();
+    entry.value = Unquote(trimmed.mid(eq + 1).trimmed());
+    entry.line = i;
+    const QString folded = entry.name.toCaseFolded();
+    if (!current->keyIndex.contains(folded)) current->keyIndex.insert(folded, static_cast<int>(current->keys.size()));
+    current->keys.push_back(std::move(entry));
+  }
+  if (current) current->endLine = static_cast<int>(m_lines.size());
+  // The first section of a name wins: rebuild the name index from the back so earlier ones overwrite.
+  m_sectionIndex.clear();
+  for (int i = static_cast<int>(m_sections.size()) - 1; i >= 0; --i)
+    m_sectionIndex.insert(m_sections[i].name.toCaseFolded(), i);
+}
+
+const IniDocument::Section* IniDocument::FindSection(const QString& name) const {
+  const auto it = m_sectionIndex.constFind(Fold(name));
+  return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[it.value()];
+}
+
+const IniDocument::KeyEntry* IniDocument::FindKey(const Section& section, const QString& name) {
+  const auto it = section.keyIndex.constFind(Fold(name));
+  return it == section.keyIndex.constEnd() ? nullptr : &section.keys[it.value()];
+}
+
+bool IniDocument::FindValue(const QString& section, const QString& key, QString* value) const {
+  const Section* s = FindSection(section);
+  if (!s) return false;
+  const KeyEntry* k = FindKey(*s, key);
+  if (!k) return false;
+  *value = k->value;
+  return true;
+}
+
+QStringList IniDocument::SectionNames() const {
+  QStringList names;
+  names.reserve(static_cast<qsizetype>(m_sections.size()));
+  for (const Section& s : m_sections) names << s.name;
+  return names;
+}
+
+bool IniDocument::KeyNames(const QString& section, QStringList* keys) const {
+  const Section* s = FindSection(section);
+  if (!s) return false;
+  keys->clear();
+  for (const KeyEntry& k : s->keys) keys->append(k.name);
+  return true;
+}
+
+void IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
+  const QString line = key.trimmed() + u'=' + value;
+  const Section* s = FindSection(section);
+  if (!s) {
+    m_lines << (u'[' + section.trimmed() + u']') << line;
+  } else if (const KeyEntry* k = FindKey(*s, key)) {
+    m_lines[k->line] = line;
+  } else {
+    const int after = s->keys.empty() ? s->headerLine : s->keys.back().line;
+    m_lines.insert(after + 1, line);
+  }
+  Reindex();
+}
+
+bool IniDocument::DeleteKey(const QString& section, const QString& key) {
+  const Section* s = FindSection(section);
+  const KeyEntry* k = s ? FindKey(*s, key) : nullptr;
+  if (!k) return false;
+  m_lines.removeAt(k->line);
+  Reindex();
+  return true;
+}
+
+bool IniDocument::DeleteSection(const QString& section) {
+  const Section* s = FindSection(section);
+  if (!s) return false;
+  m_lines.remove(s->headerLine, s->endLine - s->headerLine);
+  Reindex();
+  return true;
+}
+
+}  // namespace profile
+}  // namespace platform

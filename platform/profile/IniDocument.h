@@ -1,0 +1,71 @@
+#pragma once
+// One INI file in memory: its lines exactly as read, its encoding, and an index of sections and keys.
+//
+// Lookups follow the profile rules: section and key names match ignoring letter case, the first section and
+// the first key of a name win, names and values are trimmed of surrounding blanks, and one pair of
+// surrounding double or single quotes is removed from a value. Lines that are neither section headers nor
+// "key=value" lines (comments, blank and odd lines) are kept as they stand. Every line is written back with
+// CRLF. Not thread-safe; the profile functions share documents as immutable values.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace platform {
+namespace profile {
+
+class IniDocument {
+ public:
+  enum class Encoding { Ansi, Utf16Le };
+
+  // Decodes a file's bytes: "FF FE" first means UTF-16LE, anything else 8-bit Windows-1252.
+  static IniDocument Parse(const QByteArray& bytes);
+  // The file's bytes in the document's encoding (UTF-16LE with its byte-order mark).
+  QByteArray Serialize() const;
+
+  Encoding encoding() const { return m_encoding; }
+  void setEncoding(Encoding encoding) { m_encoding = encoding; }
+
+  // The value of section/key; false when the section or the key is absent.
+  bool FindValue(const QString& section, const QString& key, QString* value) const;
+  // Every section name in file order.
+  QStringList SectionNames() const;
+  // The key names of the section in file order; false when the section is absent.
+  bool KeyNames(const QString& section, QStringList* keys) const;
+
+  // Replaces the key's value, or adds the key after the last key of its section, or adds the section with
+  // the key at the end of the document.
+  void SetValue(const QString& section, const QString& key, const QString& value);
+  // Each returns false (and changes nothing) when there was nothing to delete.
+  bool DeleteKey(const QString& section, const QString& key);
+  bool DeleteSection(const QString& section);
+
+ private:
+  struct KeyEntry {
+    QString name;
+    QString value;
+    int line = 0;
+  };
+  struct Section {
+    QString name;
+    int headerLine = 0;
+    int endLine = 0;  // first line after the section
+    std::vector<KeyEntry> keys;
+    QHash<QString, int> keyIndex;  // folded key name -> first entry
+  };
+
+  void Reindex();
+  const Section* FindSection(const QString& name) const;
+  static const KeyEntry* FindKey(const Section& section, const QString& name);
+
+  Encoding m_encoding = Encoding::Ansi;
+  QStringList m_lines;
+  std::vector<Section> m_sections;
+  QHash<QString, int> m_sectionIndex;  // folded section name -> first section
+};
+
+}  // namespace profile
+}  // namespace platform

@@ -1,0 +1,261 @@
+#include "platform/profile/IniFileStore.h"
+
+#include "platform/core/LastError.h"
+#include "platform/fs/AtomicFile.h"
+
+#include <QFile>
+#include <QMutex>
+
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace profile {
+namespace {
+
+constexpr size_t kMaxCachedFiles = 32;
+// A writer that holds a file's lock longer than this makes other writers of that file fail, not hang.
+constexpr auto kLockWait = std::chrono::seconds(10);
+
+struct Identity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+  timespec ctime{};
+
+  static Identity Of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
+  bool operator==(const Identity& o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+  }
+};
+
+DWORD ErrorFromErrno(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return ERROR_FILE_NOT_FOUND;
+    default:
+      return ERROR_ACCESS_DENIED;
+  }
+}
+
+// Closes a descriptor (and so releases its lock) on every path out of a scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : m_fd(fd) {}
+  ~Fd() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+bool ReadAll(int fd, QByteArray* bytes) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  bytes->resize(static_cast<qsizetype>(st.st_size));
+  qsizetype done = 0;
+  for (;;) {
+    if (done == bytes->size()) bytes->resize(done + 4096);
+    const ssize_t n = ::read(fd, bytes->data() + done, static_cast<size_t>(bytes->size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    done += n;
+  }
+  bytes->resize(done);
+  return true;
+}
+
+QByteArray NativeBytes(const QString& path) { return QFile::encodeName(path); }
+
+}  // namespace
+
+struct IniFileStore::Impl {
+  struct Entry {
+    Identity identity;
+    std::shared_ptr<const IniDocument> doc;
+    quint64 lastUse = 0;
+  };
+
+  QMutex lock;
+  std::map<QString, Entry> entries;
+  quint64 useCounter = 0;
+
+  std::shared_ptr<const IniDocument> Cached(const QString& path, const Identity& id) {
+    QMutexLocker guard(&lock);
+    auto it = entries.find(path);
+    if (it == entries.end()) return nullptr;
+    if (!(it->second.identity == id)) {
+      entries.erase(it);
+      return nullptr;
+    }
+    it->second.lastUse = ++useCounter;
+    return it->second.doc;
+  }
+
+  void Store(const QString& path, const Identity& id, std::shared_ptr<const IniDocument> doc) {
+    QMutexLocker guard(&lock);
+    if (entries.size() >= kMaxCachedFiles && !entries.count(path)) EvictOldest();
+    entries[path] = Entry{id, std::move(doc), ++useCounter};
+  }
+
+  void Forget(const QString& path) {
+    QMutexLocker guard(&lock);
+    entries.erase(path);
+  }
+
+  void EvictOldest() {
+    auto oldest = entries.begin();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+      if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    if (oldest != entries.end()) entries.erase(oldest);
+  }
+
+  // Parses the file behind an open descriptor, reusing the cached parse of the same version.
+  std::shared_ptr<const IniDocument> LoadFromFd(const QString& path, int fd, DWORD* error) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      *error = ERROR_ACCESS_DENIED;
+      return nullptr;
+    }
+    const Identity id = Identity::Of(st);
+    if (auto doc = Cached(path, id)) return doc;
+    QByteArray bytes;
+    if (!ReadAll(fd, &bytes)) {
+      *error = ERROR_ACCESS_DENIED;
+      return nullptr;
+    }
+    auto doc = std::make_shared<const IniDocument>(IniDocument::Parse(bytes));
+    Store(path, id, doc);
+    return doc;
+  }
+};
+
+IniFileStore& IniFileStore::Instance() {
+  static IniFileStore store;
+  return store;
+}
+
+IniFileStore::IniFileStore() : d(std::make_unique<Impl>()) {}
+IniFileStore::~IniFileStore() = default;
+
+void IniFileStore::Clear() {
+  QMutexLocker guard(&d->lock);
+  d->entries.clear();
+}
+
+std::shared_ptr<const IniDocument> IniFileStore::Load(const QString& nativePath, DWORD* error) {
+  const QByteArray native = NativeBytes(nativePath);
+  struct stat st;
+  if (::stat(native.constData(), &st) != 0) {
+    *error = ErrorFromErrno(errno);
+    d->Forget(nativePath);
+    return nullptr;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    *error = ERROR_FILE_NOT_FOUND;
+    return nullptr;
+  }
+  // Unchanged since the last read: no need to open the file at all.
+  if (auto doc = d->Cached(nativePath, Identity::Of(st))) return doc;
+  Fd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    *error = ErrorFromErrno(errno);
+    return nullptr;
+  }
+  return d->LoadFromFd(nativePath, fd.get(), error);
+}
+
+namespace {
+
+// Creates an empty file unless one exists; false with *error when the folder is missing or not writable.
+bool CreateEmpty(const QByteArray& native, DWORD* error) {
+  const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  if (errno == EEXIST) return true;
+  *error = (errno == ENOENT || errno == ENOTDIR) ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+  return false;
+}
+
+// Read-only means the owner write bit is clear (as for the file attributes), or no write access for us.
+bool IsWritable(const QByteArray& native, int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !(st.st_mode & S_IWUSR)) return false;
+  return ::access(native.constData(), W_OK) == 0;
+}
+
+bool LockExclusive(int fd, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// True while the path still names the file behind the descriptor (no writer replaced it meanwhile).
+bool StillCurrent(const QByteArray& native, int fd) {
+  struct stat byPath, byFd;
+  if (::stat(native.constData(), &byPath) != 0 || ::fstat(fd, &byFd) != 0) return false;
+  return byPath.st_dev == byFd.st_dev && byPath.st_ino == byFd.st_ino;
+}
+
+}  // namespace
+
+bool IniFileStore::Update(const QString& nativePath, bool createIfMissing,
+                          const std::function<bool(IniDocument&)>& change, DWORD* error) {
+  const QByteArray native = NativeBytes(nativePath);
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    Fd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+      if (errno != ENOENT) {
+        *error = ErrorFromErrno(errno);
+        return false;
+      }
+      if (!createIfMissing) return true;  // nothing to delete in a file that is not there
+      if (!CreateEmpty(native, error)) return false;
+      continue;
+    }
+    // A read-only file stays as it is, although the folder would let us replace it.
+    if (!IsWritable(native, fd.get())) {
+      *error = ERROR_ACCESS_DENIED;
+      return false;
+    }
+    if (!LockExclusive(fd.get(), deadline)) {
+      *error = ERROR_ACCESS_DENIED;
+      return false;
+    }
+    if (!StillCurrent(native, fd.get())) continue;  // replaced while we waited: lock the new file
+    auto current = d->LoadFromFd(nativePath, fd.get(), error);
+    if (!current) return false;
+    IniDocument doc = *current;
+    if (!change(doc)) return true;
+    d->Forget(nativePath);
+    if (!fs::WriteFileAtomic(nativePath, doc.Serialize())) {
+      *error = ERROR_ACCESS_DENIED;
+      return false;
+    }
+    return true;
+  }
+}
+
+}  // namespace profile
+}  // namespace platform

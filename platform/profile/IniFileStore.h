@@ -1,0 +1,48 @@
+#pragma once
+// Loading and changing INI files on disk for the profile functions.
+//
+// Reads are served from a small process-wide cache of parsed files. A cached file is reused only while the
+// file on disk has the same device, inode, size, modification and change time, so a rewrite by another
+// process (a new inode after the atomic rename) is seen at the next read. A reader always parses one whole
+// version of a file: it reads from one open descriptor, and writers never change a file in place.
+//
+// A change reads the file under an exclusive advisory lock on it, applies the change and replaces the file
+// atomically; writers in several processes therefore never lose each other's changes. Thread-safe.
+
+#include "platform/core/Types.h"
+#include "platform/profile/IniDocument.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+namespace profile {
+
+class IniFileStore {
+ public:
+  static IniFileStore& Instance();
+
+  // The parsed file; null with *error set (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED) when it cannot be read.
+  std::shared_ptr<const IniDocument> Load(const QString& nativePath, DWORD* error);
+
+  // Applies `change` to the file's current content and writes the result back when it returns true. A
+  // missing file is first created empty (8-bit) when `createIfMissing`, else the update succeeds with
+  // nothing to change. False with *error set when the file cannot be created, locked, read or written.
+  bool Update(const QString& nativePath, bool createIfMissing, const std::function<bool(IniDocument&)>& change,
+              DWORD* error);
+
+  // Forgets every cached file.
+  void Clear();
+
+ private:
+  IniFileStore();
+  ~IniFileStore();
+
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+}  // namespace profile
+}  // namespace platform

@@ -1,0 +1,178 @@
+#include "platform/profile/Profile.h"
+
+#include "platform/core/LastError.h"
+#include "platform/fs/PathMap.h"
+#include "platform/profile/IniDocument.h"
+#include "platform/profile/IniFileStore.h"
+#include "platform/text/String.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <climits>
+
+using platform::profile::IniDocument;
+using platform::profile::IniFileStore;
+
+namespace {
+
+QString Text(LPCTSTR text) { return text ? CString(text).qstr() : QString(); }
+
+// Copies one text, cut to the buffer; returns the characters copied without the terminator.
+DWORD CopyValue(const QString& text, LPTSTR buffer, DWORD size) {
+  if (size == 0) return 0;
+  const DWORD count = std::min<DWORD>(static_cast<DWORD>(text.size()), size - 1);
+  std::copy_n(reinterpret_cast<const char16_t*>(text.constData()), count, buffer);
+  buffer[count] = 0;
+  return count;
+}
+
+// Copies a double-NUL-terminated list of names. Returns the characters before the final NUL, or size-2
+// when the list had to be cut.
+DWORD CopyList(const QStringList& names, LPTSTR buffer, DWORD size) {
+  if (size == 0) return 0;
+  if (size == 1) {
+    buffer[0] = 0;
+    return 0;
+  }
+  DWORD pos = 0;
+  for (const QString& name : names) {
+    const DWORD needed = static_cast<DWORD>(name.size()) + 1;
+    if (pos + needed > size - 1) {
+      // Cut: fill up to two places before the end, then end the list with two NULs.
+      const DWORD room = size - 2 - pos;
+      std::copy_n(reinterpret_cast<const char16_t*>(name.constData()), room, buffer + pos);
+      buffer[size - 2] = 0;
+      buffer[size - 1] = 0;
+      return size - 2;
+    }
+    std::copy_n(reinterpret_cast<const char16_t*>(name.constData()), name.size(), buffer + pos);
+    pos += needed;
+    buffer[pos - 1] = 0;
+  }
+  buffer[pos] = 0;
+  return pos;
+}
+
+QString DefaultText(LPCTSTR defaultValue) {
+  QString text = Text(defaultValue);
+  while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t')) text.chop(1);
+  return text;
+}
+
+// Delivers the default for an absent value or key list (a key list gets it as a one-name list).
+DWORD DeliverDefault(LPCTSTR key, LPCTSTR defaultValue, LPTSTR buffer, DWORD size, DWORD error) {
+  SetLastError(error);
+  const QString text = DefaultText(defaultValue);
+  if (key || text.isEmpty()) return CopyValue(text, buffer, size);
+  return CopyList(QStringList{text}, buffer, size);
+}
+
+std::shared_ptr<const IniDocument> LoadFile(LPCTSTR file, DWORD* error) {
+  const QString native = platform::fs::ToNative(CString(file));
+  if (native.isEmpty()) {
+    *error = ERROR_FILE_NOT_FOUND;
+    return nullptr;
+  }
+  return IniFileStore::Instance().Load(native, error);
+}
+
+bool HasLineBreak(const QString& text) { return text.contains(u'\r') || text.contains(u'\n'); }
+
+bool IsSafeToWrite(LPCTSTR section, LPCTSTR key, LPCTSTR value) {
+  const QString s = Text(section);
+  const QString k = Text(key);
+  const QString trimmedKey = k.trimmed();
+  if (HasLineBreak(s) || HasLineBreak(k) || HasLineBreak(Text(value))) return false;
+  if (s.contains(u']') || k.contains(u'=')) return false;
+  return !trimmedKey.startsWith(u'[') && !trimmedKey.startsWith(u';');
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue, LPTSTR buffer, DWORD size,
+                              LPCTSTR file) {
+  if (!buffer || !file) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  DWORD error = ERROR_SUCCESS;
+  const auto doc = LoadFile(file, &error);
+  if (!section) {
+    SetLastError(doc ? ERROR_SUCCESS : error);
+    return CopyList(doc ? doc->SectionNames() : QStringList(), buffer, size);
+  }
+  if (!doc) return DeliverDefault(key, defaultValue, buffer, size, error);
+  if (!key) {
+    QStringList keys;
+    if (!doc->KeyNames(Text(section), &keys)) return DeliverDefault(key, defaultValue, buffer, size, ERROR_FILE_NOT_FOUND);
+    SetLastError(ERROR_SUCCESS);
+    return CopyList(keys, buffer, size);
+  }
+  QString value;
+  if (!doc->FindValue(Text(section), Text(key), &value))
+    return DeliverDefault(key, defaultValue, buffer, size, ERROR_FILE_NOT_FOUND);
+  SetLastError(ERROR_SUCCESS);
+  return CopyValue(value, buffer, size);
+}
+
+DWORD GetPrivateProfileSectionNames(LPTSTR buffer, DWORD size, LPCTSTR file) {
+  return GetPrivateProfileString(nullptr, nullptr, nullptr, buffer, size, file);
+}
+
+UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTSTR file) {
+  if (!section || !key || !file) return static_cast<UINT>(defaultValue);
+  DWORD error = ERROR_SUCCESS;
+  const auto doc = LoadFile(file, &error);
+  QString value;
+  if (!doc || !doc->FindValue(Text(section), Text(key), &value)) {
+    SetLastError(doc ? ERROR_FILE_NOT_FOUND : error);
+    return static_cast<UINT>(defaultValue);
+  }
+  SetLastError(ERROR_SUCCESS);
+  qsizetype i = 0;
+  while (i < value.size() && (value[i] == u' ' || value[i] == u'\t')) ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == u'-' || value[i] == u'+')) negative = value[i++] == u'-';
+  long long number = 0;
+  for (; i < value.size() && value[i].isDigit() && value[i].unicode() < 128; ++i)
+    number = std::min<long long>(number * 10 + (value[i].unicode() - u'0'), static_cast<long long>(UINT_MAX));
+  return static_cast<UINT>(negative ? -number : number);
+}
+
+BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file) {
+  if (!section && !key && !value) return file ? TRUE : FALSE;  // "flush": every write is on disk already
+  if (!section || !file) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!IsSafeToWrite(section, key, value)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const QString native = platform::fs::ToNative(CString(file));
+  if (native.isEmpty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  const QString s = Text(section);
+  const QString k = Text(key);
+  const QString v = Text(value);
+  std::function<bool(IniDocument&)> change;
+  if (!key) {
+    change = [&](IniDocument& doc) { return doc.DeleteSection(s); };
+  } else if (!value) {
+    change = [&](IniDocument& doc) { return doc.DeleteKey(s, k); };
+  } else {
+    change = [&](IniDocument& doc) {
+      doc.SetValue(s, k, v);
+      return true;
+    };
+  }
+  DWORD error = ERROR_SUCCESS;
+  if (!IniFileStore::Instance().Update(native, key && value, change, &error)) {
+    SetLastError(error);
+    return FALSE;
+  }
+  return TRUE;
+}

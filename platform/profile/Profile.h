@@ -1,0 +1,38 @@
+#pragma once
+// The INI profile functions. File names are program paths ("C:\kn\x.ini"), mapped by the path model.
+//
+// Rules: section and key names match ignoring letter case; blanks around names and values are trimmed; one
+// pair of surrounding double or single quotes is removed from a value on read; a file that starts with the
+// byte-order mark FF FE is read and written as UTF-16LE, any other file as 8-bit Windows-1252; written lines
+// end with CRLF; a new key goes after the last key of its section, a new section at the end of the file;
+// every other line is kept as it stands. A write replaces the whole file atomically, so a reader sees
+// either the old or the new file, never a mix. Thread-safe.
+//
+// Last error: the read functions set it on every call: ERROR_SUCCESS when the value, key list or section
+// list was found, ERROR_FILE_NOT_FOUND when the file, section or key is absent (the default is delivered
+// then). Truncation is not an error. The write function sets it only on failure.
+
+#include "platform/core/Types.h"
+
+// Reads section/key into `buffer` (`size` characters, terminator included) and returns the characters
+// copied without the terminator. An absent value delivers `defaultValue` (null: empty) without its
+// trailing blanks. A longer value is cut to size-1 characters and size-1 is returned.
+// With `section` null: the section names; with `key` null: the section's key names. A list is a sequence of
+// NUL-terminated names followed by one more NUL; when it does not fit, the last name that fits is cut, the
+// buffer ends with two NULs and size-2 is returned.
+DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue, LPTSTR buffer, DWORD size,
+                              LPCTSTR file);
+
+// The section-name list (as GetPrivateProfileString with a null section).
+DWORD GetPrivateProfileSectionNames(LPTSTR buffer, DWORD size, LPCTSTR file);
+
+// The value read as a decimal integer (leading blanks, an optional sign, digits up to the first other
+// character); `defaultValue` when the value is absent, 0 when it holds no digits.
+UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTSTR file);
+
+// Writes section/key = value, creating the file (8-bit) when it is missing; the folder must exist.
+// A null `value` deletes the key, a null `key` deletes the whole section (header, keys and every line up to
+// the next section); deleting what is not there succeeds and creates nothing.
+// Names or values that would change the file's structure are refused (ERROR_INVALID_PARAMETER): a line
+// break anywhere, "]" in a section name, "=" in a key name, or a key name that begins with "[" or ";".
+BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file);

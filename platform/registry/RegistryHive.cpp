@@ -1,0 +1,225 @@
+#include "platform/registry/RegistryHive.h"
+
+#include "platform/fs/AtomicFile.h"
+#include "platform/registry/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+namespace registry {
+namespace {
+
+constexpr auto kLockWait = std::chrono::seconds(10);
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QJsonObject ValueToJson(const RegistryHive::Value& value) {
+  QJsonObject o;
+  o["name"] = value.name;
+  if (value.type == REG_DWORD) {
+    o["type"] = "dword";
+    o["data"] = static_cast<double>(value.number);
+  } else {
+    o["type"] = "sz";
+    o["data"] = value.text;
+  }
+  return o;
+}
+
+bool ValueFromJson(const QJsonObject& o, RegistryHive::Value* value) {
+  value->name = o["name"].toString();
+  const QString type = o["type"].toString();
+  if (type == "dword") {
+    const double n = o["data"].toDouble(-1);
+    if (n < 0 || n > 4294967295.0) return false;
+    value->type = REG_DWORD;
+    value->number = static_cast<DWORD>(n);
+    return true;
+  }
+  if (type != "sz") return false;
+  value->type = REG_SZ;
+  value->text = o["data"].toString();
+  return true;
+}
+
+QJsonObject KeyToJson(const RegistryHive::Key& key) {
+  QJsonObject o;
+  o["name"] = key.name;
+  QJsonArray values;
+  for (const auto& v : key.values) values.append(ValueToJson(v));
+  QJsonArray subkeys;
+  for (const auto& k : key.subkeys) subkeys.append(KeyToJson(k));
+  if (!values.isEmpty()) o["values"] = values;
+  if (!subkeys.isEmpty()) o["subkeys"] = subkeys;
+  return o;
+}
+
+// Entries of an unknown value type are skipped rather than failing the whole hive.
+RegistryHive::Key KeyFromJson(const QJsonObject& o) {
+  RegistryHive::Key key;
+  key.name = o["name"].toString();
+  for (const QJsonValue& v : o["values"].toArray()) {
+    RegistryHive::Value value;
+    if (ValueFromJson(v.toObject(), &value)) key.SetValue(value);
+  }
+  for (const QJsonValue& k : o["subkeys"].toArray()) {
+    RegistryHive::Key sub = KeyFromJson(k.toObject());
+    if (!sub.name.isEmpty() && !key.Subkey(sub.name)) key.subkeys.push_back(std::move(sub));
+  }
+  return key;
+}
+
+QByteArray ReadWhole(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readAll();
+}
+
+// Holds the machine-wide lock of the registry folder for one change.
+class FolderLock {
+ public:
+  explicit FolderLock(const QString& folder) {
+    QDir().mkpath(folder);
+    m_fd = ::open(QFile::encodeName(folder + "/.lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_fd < 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  ~FolderLock() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return m_fd >= 0; }
+
+ private:
+  int m_fd = -1;
+};
+
+}  // namespace
+
+RegistryHive::Key* RegistryHive::Key::Subkey(const QString& name) {
+  for (Key& k : subkeys)
+    if (SameName(k.name, name)) return &k;
+  return nullptr;
+}
+
+const RegistryHive::Key* RegistryHive::Key::Subkey(const QString& name) const {
+  return const_cast<Key*>(this)->Subkey(name);
+}
+
+const RegistryHive::Value* RegistryHive::Key::FindValue(const QString& name) const {
+  for (const Value& v : values)
+    if (SameName(v.name, name)) return &v;
+  return nullptr;
+}
+
+void RegistryHive::Key::SetValue(const Value& value) {
+  for (Value& v : values) {
+    if (!SameName(v.name, value.name)) continue;
+    const QString spelling = v.name;
+    v = value;
+    v.name = spelling;
+    return;
+  }
+  values.push_back(value);
+}
+
+bool RegistryHive::Key::RemoveValue(const QString& name) {
+  const auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return SameName(v.name, name); });
+  if (it == values.end()) return false;
+  values.erase(it);
+  return true;
+}
+
+QStringList RegistryHive::SplitPath(const QString& path) { return path.split(u'\\', Qt::SkipEmptyParts); }
+
+RegistryHive RegistryHive::Read(const QString& file) { return FromJson(ReadWhole(file)); }
+
+bool RegistryHive::Update(const QString& file, const std::function<bool(RegistryHive&)>& change) {
+  FolderLock lock(QFileInfo(file).absolutePath());
+  if (!lock.held()) return false;
+  RegistryHive hive = Read(file);
+  if (!change(hive)) return true;
+  return fs::WriteFileAtomic(file, hive.ToJson());
+}
+
+RegistryHive RegistryHive::FromJson(const QByteArray& json) {
+  RegistryHive hive;
+  const QJsonObject top = QJsonDocument::fromJson(json).object();
+  if (top["format"].toString() != "corvane-registry") return hive;
+  hive.m_root = KeyFromJson(top["root"].toObject());
+  hive.m_root.name.clear();
+  return hive;
+}
+
+QByteArray RegistryHive::ToJson() const {
+  QJsonObject top;
+  top["format"] = "corvane-registry";
+  top["version"] = 1;
+  top["root"] = KeyToJson(m_root);
+  return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+const RegistryHive::Key* RegistryHive::Find(const QStringList& path) const {
+  const Key* key = &m_root;
+  for (const QString& part : path)
+    if (!(key = key->Subkey(part))) return nullptr;
+  return key;
+}
+
+RegistryHive::Key* RegistryHive::Find(const QStringList& path) {
+  return const_cast<Key*>(static_cast<const RegistryHive*>(this)->Find(path));
+}
+
+RegistryHive::Key* RegistryHive::Create(const QStringList& path, bool* created) {
+  Key* key = &m_root;
+  *created = false;
+  for (const QString& part : path) {
+    Key* next = key->Subkey(part);
+    if (!next) {
+      key->subkeys.push_back(Key{part, {}, {}});
+      next = &key->subkeys.back();
+      *created = true;
+    } else {
+      *created = false;
+    }
+    key = next;
+  }
+  return key;
+}
+
+bool RegistryHive::Remove(const QStringList& path) {
+  if (path.isEmpty()) return false;
+  Key* parent = Find(path.mid(0, path.size() - 1));
+  if (!parent) return false;
+  auto& subs = parent->subkeys;
+  const auto it = std::find_if(subs.begin(), subs.end(), [&](const Key& k) { return SameName(k.name, path.back()); });
+  if (it == subs.end()) return false;
+  subs.erase(it);
+  return true;
+}
+
+}  // namespace registry
+}  // namespace platform

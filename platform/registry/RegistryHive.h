@@ -1,0 +1,68 @@
+#pragma once
+// One root of the simulated machine's registry (HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER) as a tree of keys
+// with named values, and its file (format in docs/registry-format.md).
+//
+// Key and value names match ignoring letter case and keep the spelling they were created with. Reading a
+// hive takes one whole version of its file; Update() changes it under an exclusive lock shared by every
+// process of the machine and replaces the file atomically, so concurrent writers lose nothing. Thread-safe
+// (a hive object itself is a value; share it only as const).
+
+#include "platform/core/Types.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace platform {
+namespace registry {
+
+class RegistryHive {
+ public:
+  struct Value {
+    QString name;
+    DWORD type = 0;  // REG_SZ or REG_DWORD
+    QString text;
+    DWORD number = 0;
+  };
+  struct Key {
+    QString name;
+    std::vector<Value> values;
+    std::vector<Key> subkeys;
+
+    Key* Subkey(const QString& name);
+    const Key* Subkey(const QString& name) const;
+    const Value* FindValue(const QString& name) const;
+    void SetValue(const Value& value);
+    bool RemoveValue(const QString& name);
+  };
+
+  // The components of a key path ("SOFTWARE\Kelvane"); empty components are dropped.
+  static QStringList SplitPath(const QString& path);
+
+  // Reads the hive stored in a file; a missing or unreadable file is an empty hive.
+  static RegistryHive Read(const QString& file);
+  // Runs `change` on the current hive under the machine-wide registry lock and stores the result when it
+  // returns true. False when the hive cannot be locked or written.
+  static bool Update(const QString& file, const std::function<bool(RegistryHive&)>& change);
+
+  static RegistryHive FromJson(const QByteArray& json);
+  QByteArray ToJson() const;
+
+  Key& root() { return m_root; }
+  const Key& root() const { return m_root; }
+  const Key* Find(const QStringList& path) const;
+  Key* Find(const QStringList& path);
+  // Creates the missing keys of the path; *created tells whether the last one was new.
+  Key* Create(const QStringList& path, bool* created);
+  // Removes the key; false when it is absent.
+  bool Remove(const QStringList& path);
+
+ private:
+  Key m_root;
+};
+
+}  // namespace registry
+}  // namespace platform

@@ -1,0 +1,408 @@
+// The INI profile functions: lookup rules, encodings, list buffers and truncation, the write layout,
+// deletion, refused writes, and readers and writers in other processes.
+
+#include "platform/core/LastError.h"
+#include "platform/core/PlatformConfig.h"
+#include "platform/profile/IniFileStore.h"
+#include "platform/profile/Profile.h"
+#include "platform/text/String.h"
+#include "tests/support/ChildRoles.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+QByteArray Utf16(const QString& text) {
+  QByteArray bytes("\xFF\xFE", 2);
+  for (QChar c : text) {
+    bytes.append(static_cast<char>(c.unicode() & 0xFF));
+    bytes.append(static_cast<char>(c.unicode() >> 8));
+  }
+  return bytes;
+}
+
+QByteArray ReadBytes(const QString& native) {
+  QFile f(native);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readAll();
+}
+
+void WriteBytes(const QString& native, const QByteArray& bytes) {
+  QFile f(native);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// A fresh folder on drive C: per test; files are named by program path and by native path.
+class ProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    const QString name = QString("profile%1").arg(counter++);
+    m_native = platform::MachineFolder() + "/drive_c/" + name;
+    QDir().mkpath(m_native);
+    m_program = CString(QString("C:\\") + name + "\\");
+  }
+
+  CString File(const char* name) const { return m_program + name; }
+  QString Native(const char* name) const { return m_native + "/" + name; }
+
+  CString Read(const CString& file, LPCTSTR section, LPCTSTR key, LPCTSTR def = u"NONE", DWORD size = 256) {
+    std::vector<char16_t> buffer(size + 1, u'#');
+    m_count = GetPrivateProfileString(section, key, def, buffer.data(), size, file);
+    return CString(buffer.data());
+  }
+  // The double-NUL list as names separated by "|".
+  QString List(const CString& file, LPCTSTR section, DWORD size = 256) {
+    std::vector<char16_t> buffer(size, u'#');
+    m_count = GetPrivateProfileString(section, nullptr, u"NONE", buffer.data(), size, file);
+    QString out;
+    for (DWORD i = 0; i < size && buffer[i]; i += static_cast<DWORD>(std::char_traits<char16_t>::length(&buffer[i])) + 1) {
+      if (!out.isEmpty()) out += "|";
+      out += QString::fromUtf16(&buffer[i]);
+    }
+    return out;
+  }
+
+  QString m_native;
+  CString m_program;
+  DWORD m_count = 0;
+};
+
+struct LookupCase {
+  const char* what;
+  const char* file;
+  const char16_t* section;
+  const char16_t* key;
+  const char* expected;
+};
+
+TEST_F(ProfileTest, LookupRules) {
+  const LookupCase cases[] = {
+      {"plain", "[S]\r\nk=v\r\n", u"S", u"k", "v"},
+      {"section and key ignore case", "[Sect]\r\nKey=v\r\n", u"sECT", u"kEY", "v"},
+      {"blanks around names and value", "  [ S ]  \r\n  k  =   a b  \r\n", u"S", u"k", "a b"},
+      {"blanks around the caller's names", "[S]\r\nk=v\r\n", u" S ", u" k ", "v"},
+      {"double quotes removed", "[S]\r\nk=\" a \"\r\n", u"S", u"k", " a "},
+      {"single quotes removed", "[S]\r\nk='x'\r\n", u"S", u"k", "x"},
+      {"only one pair removed", "[S]\r\nk=\"\"x\"\"\r\n", u"S", u"k", "\"x\""},
+      {"unmatched quotes kept", "[S]\r\nk=\"x'\r\n", u"S", u"k", "\"x'"},
+      {"lone quote kept", "[S]\r\nk=\"\r\n", u"S", u"k", "\""},
+      {"value holding =", "[S]\r\nk=a=b\r\n", u"S", u"k", "a=b"},
+      {"first section of a name wins", "[S]\r\nk=1\r\n[s]\r\nk=2\r\n", u"S", u"k", "1"},
+      {"first key of a name wins", "[S]\r\nk=1\r\nK=2\r\n", u"S", u"k", "1"},
+      {"commented key is absent", "[S]\r\n;k=1\r\n", u"S", u"k", "NONE"},
+      {"key before any section is absent", "k=1\r\n[S]\r\n", u"S", u"k", "NONE"},
+      {"key of another section is absent", "[A]\r\nk=1\r\n[S]\r\n", u"S", u"k", "NONE"},
+      {"missing section", "[A]\r\nk=1\r\n", u"S", u"k", "NONE"},
+      {"LF line ends", "[S]\nk=v\n", u"S", u"k", "v"},
+      {"text after ] ignored", "[S] ; note\r\nk=v\r\n", u"S", u"k", "v"},
+      {"empty value", "[S]\r\nk=\r\n", u"S", u"k", ""},
+      {"stored NONE", "[S]\r\nk=NONE\r\n", u"S", u"k", "NONE"},
+  };
+  for (const LookupCase& c : cases) {
+    WriteBytes(Native("a.ini"), c.file);
+    EXPECT_EQ(Read(File("a.ini"), c.section, c.key).qstr(), QString::fromUtf8(c.expected)) << c.what;
+    EXPECT_EQ(m_count, static_cast<DWORD>(QString::fromUtf8(c.expected).size())) << c.what;
+    WriteBytes(Native("u.ini"), Utf16(QString::fromUtf8(c.file)));
+    EXPECT_EQ(Read(File("u.ini"), c.section, c.key).qstr(), QString::fromUtf8(c.expected)) << "UTF-16: " << c.what;
+  }
+}
+
+TEST_F(ProfileTest, DefaultAndLastError) {
+  WriteBytes(Native("a.ini"), "[S]\r\nk=v\r\n");
+  SetLastError(99);
+  EXPECT_EQ(Read(File("a.ini"), u"S", u"k"), "v");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+
+  EXPECT_EQ(Read(File("a.ini"), u"S", u"x", u"dflt  "), "dflt") << "trailing blanks of the default go";
+  EXPECT_EQ(m_count, 4u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(Read(File("a.ini"), u"S", u"x", nullptr), "");
+  EXPECT_EQ(m_count, 0u);
+
+  EXPECT_EQ(Read(File("missing.ini"), u"S", u"k"), "NONE");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(QFile::exists(Native("missing.ini"))) << "a read creates nothing";
+  EXPECT_EQ(Read(CString("relative.ini"), u"S", u"k"), "NONE") << "a name without a mapping reads as missing";
+}
+
+TEST_F(ProfileTest, Encodings) {
+  // 8-bit files are Windows-1252: E9 is e-acute, 80 is the euro sign.
+  WriteBytes(Native("a.ini"), "[S]\r\nk=caf\xE9 \x80\r\n");
+  EXPECT_EQ(Read(File("a.ini"), u"S", u"k").qstr(), QString::fromUtf8("café €"));
+  ASSERT_TRUE(WritePrivateProfileString(u"S", u"n", u"\u00e9t\u00e9", File("a.ini")));
+  EXPECT_EQ(ReadBytes(Native("a.ini")), QByteArray("[S]\r\nk=caf\xE9 \x80\r\nn=\xE9t\xE9\r\n"));
+
+  const QString greek = QString::fromUtf8("Ωμέγα");
+  WriteBytes(Native("u.ini"), Utf16("[S]\r\nk=" + greek + "\r\n"));
+  EXPECT_EQ(Read(File("u.ini"), u"S", u"k").qstr(), greek);
+  ASSERT_TRUE(WritePrivateProfileString(u"S", u"n", CString(greek), File("u.ini")));
+  EXPECT_EQ(ReadBytes(Native("u.ini")), Utf16("[S]\r\nk=" + greek + "\r\nn=" + greek + "\r\n"));
+
+  // A file holding only the byte-order mark is written as UTF-16LE.
+  WriteBytes(Native("bom.ini"), QByteArray("\xFF\xFE", 2));
+  ASSERT_TRUE(WritePrivateProfileString(u"S", u"k", u"v", File("bom.ini")));
+  EXPECT_EQ(ReadBytes(Native("bom.ini")), Utf16("[S]\r\nk=v\r\n"));
+
+  // A file the write creates is 8-bit.
+  ASSERT_TRUE(WritePrivateProfileString(u"S", u"k", u"v", File("new.ini")));
+  EXPECT_EQ(ReadBytes(Native("new.ini")), QByteArray("[S]\r\nk=v\r\n"));
+}
+
+struct WriteCase {
+  const char* what;
+  const char* before;
+  const char16_t* section;
+  const char16_t* key;
+  const char16_t* value;
+  const char* after;
+};
+
+TEST_F(ProfileTest, WriteLayout) {
+  const WriteCase cases[] = {
+      {"replace keeps the line's place", "[S]\r\na=1\r\nb=2\r\n", u"S", u"A", u"9", "[S]\r\nA=9\r\nb=2\r\n"},
+      {"new key after the section's last key", "[S]\r\na=1\r\n; note\r\n\r\n[T]\r\nx=1\r\n", u"s", u"b", u"2",
+       "[S]\r\na=1\r\nb=2\r\n; note\r\n\r\n[T]\r\nx=1\r\n"},
+      {"new key in a section without keys", "[S]\r\n; c\r\n[T]\r\n", u"S", u"k", u"v", "[S]\r\nk=v\r\n; c\r\n[T]\r\n"},
+      {"new section at the end", "; head\r\n[S]\r\na=1\r\n", u"T", u"k", u"v", "; head\r\n[S]\r\na=1\r\n[T]\r\nk=v\r\n"},
+      {"file without final line end", "[S]\r\na=1", u"S", u"b", u"2", "[S]\r\na=1\r\nb=2\r\n"},
+      {"LF file becomes CRLF, odd lines kept", "[S]\nodd line\na=1\n", u"S", u"a", u"2", "[S]\r\nodd line\r\na=2\r\n"},
+      {"empty value", "[S]\r\n", u"S", u"k", u"", "[S]\r\nk=\r\n"},
+      {"delete key", "[S]\r\na=1\r\nb=2\r\n", u"S", u"A", nullptr, "[S]\r\nb=2\r\n"},
+      {"delete section with its lines", "[S]\r\na=1\r\n; c\r\n[T]\r\nb=2\r\n", u"s", nullptr, nullptr, "[T]\r\nb=2\r\n"},
+      {"delete last section", "[S]\r\na=1\r\n[T]\r\nb=2\r\n", u"T", nullptr, nullptr, "[S]\r\na=1\r\n"},
+      {"delete first of two sections of a name", "[S]\r\na=1\r\n[s]\r\nb=2\r\n", u"S", nullptr, nullptr, "[s]\r\nb=2\r\n"},
+  };
+  for (const WriteCase& c : cases) {
+    WriteBytes(Native("w.ini"), c.before);
+    EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, File("w.ini"))) << c.what;
+    EXPECT_EQ(ReadBytes(Native("w.ini")), QByteArray(c.after)) << c.what;
+  }
+}
+
+TEST_F(ProfileTest, DeletingWhatIsNotThere) {
+  const QByteArray before("[S]\na=1\n");  // LF: a rewrite would show as CRLF
+  WriteBytes(Native("d.ini"), before);
+  EXPECT_TRUE(WritePrivateProfileString(u"S", u"x", nullptr, File("d.ini")));
+  EXPECT_TRUE(WritePrivateProfileString(u"X", nullptr, nullptr, File("d.ini")));
+  EXPECT_EQ(ReadBytes(Native("d.ini")), before);
+  EXPECT_TRUE(WritePrivateProfileString(u"S", u"x", nullptr, File("none.ini")));
+  EXPECT_TRUE(WritePrivateProfileString(u"S", nullptr, nullptr, File("none.ini")));
+  EXPECT_FALSE(QFile::exists(Native("none.ini")));
+}
+
+TEST_F(ProfileTest, WriteReadBack) {
+  ASSERT_TRUE(WritePrivateProfileString(u"Sec", u"Key", u"\"quoted\"", File("r.ini")));
+  EXPECT_EQ(Read(File("r.ini"), u"SEC", u"key"), "quoted");
+  ASSERT_TRUE(WritePrivateProfileString(u"sec", u"KEY", u"  padded  ", File("r.ini")));
+  EXPECT_EQ(Read(File("r.ini"), u"Sec", u"Key"), "padded");
+  EXPECT_EQ(ReadBytes(Native("r.ini")), QByteArray("[Sec]\r\nKEY=  padded  \r\n"));
+  ASSERT_TRUE(WritePrivateProfileString(u"sec", u"n", u"-42xyz", File("r.ini")));
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileInt(u"Sec", u"n", 7, File("r.ini"))), -42);
+  EXPECT_EQ(GetPrivateProfileInt(u"Sec", u"Key", 7, File("r.ini")), 0u);
+  EXPECT_EQ(GetPrivateProfileInt(u"Sec", u"absent", 7, File("r.ini")), 7u);
+}
+
+struct RefusedCase {
+  const char* what;
+  const char16_t* section;
+  const char16_t* key;
+  const char16_t* value;
+};
+
+TEST_F(ProfileTest, StructureChangingWritesAreRefused) {
+  const QByteArray before("[S]\r\na=1\r\n");
+  const RefusedCase cases[] = {
+      {"line break in value", u"S", u"a", u"x\r\n[Evil]\r\nb=2"},
+      {"LF in value", u"S", u"a", u"x\nb=2"},
+      {"line break in key", u"S", u"a\nb", u"1"},
+      {"line break in section", u"S\r\n[T", u"a", u"1"},
+      {"] in section", u"S]x", u"a", u"1"},
+      {"= in key", u"S", u"a=b", u"1"},
+      {"key that reads as a header", u"S", u"[T]", u"1"},
+      {"key that reads as a comment", u"S", u" ;a", u"1"},
+      {"null section", nullptr, u"a", u"1"},
+  };
+  for (const RefusedCase& c : cases) {
+    WriteBytes(Native("x.ini"), before);
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, File("x.ini"))) << c.what;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.what;
+    EXPECT_EQ(ReadBytes(Native("x.ini")), before) << c.what;
+  }
+}
+
+TEST_F(ProfileTest, WriteFailures) {
+  EXPECT_FALSE(WritePrivateProfileString(u"S", u"k", u"v", File("no\\such\\folder.ini")));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  EXPECT_FALSE(WritePrivateProfileString(u"S", u"k", u"v", CString("relative.ini")));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+
+  const QByteArray before("[S]\r\nk=1\r\n");
+  WriteBytes(Native("ro.ini"), before);
+  QFile::setPermissions(Native("ro.ini"), QFile::ReadOwner | QFile::ReadGroup);
+  EXPECT_FALSE(WritePrivateProfileString(u"S", u"k", u"2", File("ro.ini")));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(WritePrivateProfileString(u"S", nullptr, nullptr, File("ro.ini")));
+  EXPECT_EQ(ReadBytes(Native("ro.ini")), before);
+  EXPECT_EQ(Read(File("ro.ini"), u"S", u"k"), "1") << "reads still work";
+}
+
+TEST_F(ProfileTest, ValueTruncation) {
+  const QString longValue(10241, u'x');
+  WriteBytes(Native("t.ini"), Utf16("[S]\r\nk=" + longValue + "\r\nshort=abc\r\n"));
+  std::vector<char16_t> buffer(10241, u'#');
+  SetLastError(99);
+  EXPECT_EQ(GetPrivateProfileString(u"S", u"k", u"NONE", buffer.data(), 10241, File("t.ini")), 10240u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "truncation is no error";
+  EXPECT_EQ(QString::fromUtf16(buffer.data()), longValue.left(10240));
+
+  struct { DWORD size; DWORD returned; const char* text; } cases[] = {
+      {4, 3, "abc"}, {3, 2, "ab"}, {1, 0, ""}};
+  for (const auto& c : cases) {
+    std::vector<char16_t> small(c.size + 1, u'#');
+    EXPECT_EQ(GetPrivateProfileString(u"S", u"short", u"", small.data(), c.size, File("t.ini")), c.returned);
+    EXPECT_EQ(QString::fromUtf16(small.data()), c.text);
+    EXPECT_EQ(small[c.size], u'#') << "nothing written beyond the buffer";
+  }
+}
+
+TEST_F(ProfileTest, SectionAndKeyLists) {
+  WriteBytes(Native("l.ini"), "[One]\r\na=1\r\n;c=3\r\nodd\r\nB = 2\r\n[Two]\r\n[three]\r\nx=\r\n");
+  EXPECT_EQ(List(File("l.ini"), nullptr), "One|Two|three");
+  EXPECT_EQ(m_count, 14u);
+  EXPECT_EQ(List(File("l.ini"), u"one"), "a|B");
+  EXPECT_EQ(m_count, 4u);
+  EXPECT_EQ(List(File("l.ini"), u"Two"), "");
+  EXPECT_EQ(m_count, 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(List(File("l.ini"), u"Four"), "NONE") << "absent section delivers the default as the list";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(List(File("missing.ini"), nullptr), "");
+  EXPECT_EQ(m_count, 0u);
+
+  std::vector<char16_t> buffer(20480, u'#');
+  EXPECT_EQ(GetPrivateProfileSectionNames(buffer.data(), 20480, File("l.ini")), 14u);
+  EXPECT_EQ(buffer[13], 0);
+  EXPECT_EQ(buffer[14], 0);
+}
+
+TEST_F(ProfileTest, ListTruncation) {
+  // "One\0Two\0three\0\0" needs 15 places.
+  WriteBytes(Native("l.ini"), "[One]\r\n[Two]\r\n[three]\r\n");
+  struct { DWORD size; DWORD returned; std::u16string content; } cases[] = {
+      {15, 14, std::u16string(u"One\0Two\0three\0\0", 15)},
+      {14, 12, std::u16string(u"One\0Two\0thre\0\0", 14)},
+      {10, 8, std::u16string(u"One\0Two\0\0\0", 10)},
+      {9, 7, std::u16string(u"One\0Two\0\0", 9)},
+      {3, 1, std::u16string(u"O\0\0", 3)},
+      {2, 0, std::u16string(u"\0\0", 2)},
+  };
+  for (const auto& c : cases) {
+    std::vector<char16_t> buffer(c.size + 1, u'#');
+    EXPECT_EQ(GetPrivateProfileSectionNames(buffer.data(), c.size, File("l.ini")), c.returned) << c.size;
+    EXPECT_EQ(std::u16string(buffer.data(), c.size), c.content) << c.size;
+    EXPECT_EQ(buffer[c.size], u'#') << c.size;
+  }
+  // Truncation at the program's list size.
+  QString names;
+  for (int i = 0; i < 2000; ++i) names += QString("[Section%1]\r\n").arg(i, 5, 10, QChar('0'));
+  WriteBytes(Native("big.ini"), Utf16(names));
+  std::vector<char16_t> buffer(20480, u'#');
+  EXPECT_EQ(GetPrivateProfileSectionNames(buffer.data(), 20480, File("big.ini")), 20478u);
+  EXPECT_EQ(buffer[20478], 0);
+  EXPECT_EQ(buffer[20479], 0);
+}
+
+TEST_F(ProfileTest, ReadSeesEveryRewrite) {
+  WriteBytes(Native("c.ini"), "[S]\r\nk=1\r\n");
+  EXPECT_EQ(Read(File("c.ini"), u"S", u"k"), "1");
+  // Same size, replaced by rename (as another process's write does).
+  QFile::remove(Native("tmp"));
+  WriteBytes(Native("tmp"), "[S]\r\nk=2\r\n");
+  ASSERT_EQ(::rename(QFile::encodeName(Native("tmp")).constData(), QFile::encodeName(Native("c.ini")).constData()), 0);
+  EXPECT_EQ(Read(File("c.ini"), u"S", u"k"), "2");
+  // Rewritten in place with a different size.
+  WriteBytes(Native("c.ini"), "[S]\r\nk=345\r\n");
+  EXPECT_EQ(Read(File("c.ini"), u"S", u"k"), "345");
+  QFile::remove(Native("c.ini"));
+  EXPECT_EQ(Read(File("c.ini"), u"S", u"k"), "NONE");
+}
+
+// --- other processes -------------------------------------------------------------------------------------
+
+QString BigValue(int version) { return QString(3000 + 1000 * version, QChar(u'A' + version)); }
+
+// Rewrites one large value with two versions in turn until the stop file appears (bounded).
+TESTENV_CHILD_ROLE(profileRewriter) {
+  const CString file(QString::fromLocal8Bit(argv[0]));
+  const QString stop = QString::fromLocal8Bit(argv[1]);
+  for (int i = 0; i < 20000 && !QFile::exists(stop); ++i)
+    if (!WritePrivateProfileString(u"S", u"big", CString(BigValue(i % 2)), file)) return 1;
+  return 0;
+}
+
+// Writes its own keys one by one into a file that other writers change at the same time.
+TESTENV_CHILD_ROLE(profileKeyWriter) {
+  const CString file(QString::fromLocal8Bit(argv[0]));
+  const QString prefix = QString::fromLocal8Bit(argv[1]);
+  for (int i = 0; i < 40; ++i)
+    if (!WritePrivateProfileString(u"S", CString(prefix + QString::number(i)), u"v", file)) return 1;
+  return 0;
+}
+
+QProcess* StartChild(QObject* parent, const QStringList& args) {
+  auto* child = new QProcess(parent);
+  child->setProcessChannelMode(QProcess::ForwardedChannels);
+  child->start(testenv::SelfPath(), QStringList{"--child"} + args);
+  return child;
+}
+
+TEST_F(ProfileTest, ReaderNeverSeesATornFile) {
+  ASSERT_TRUE(WritePrivateProfileString(u"S", u"big", CString(BigValue(0)), File("torn.ini")));
+  QObject owner;
+  QProcess* child = StartChild(&owner, {"profileRewriter", File("torn.ini").qstr(), Native("stop")});
+  ASSERT_TRUE(child->waitForStarted(10000));
+  int seen[2] = {0, 0};
+  QElapsedTimer timer;
+  timer.start();
+  std::vector<char16_t> buffer(10241);
+  while (timer.elapsed() < 5000 && (seen[0] < 20 || seen[1] < 20)) {
+    const DWORD n = GetPrivateProfileString(u"S", u"big", u"NONE", buffer.data(), 10241, File("torn.ini"));
+    const QString value = QString::fromUtf16(buffer.data(), n);
+    const int version = value == BigValue(0) ? 0 : value == BigValue(1) ? 1 : -1;
+    ASSERT_NE(version, -1) << "torn read of " << n << " characters";
+    ++seen[version];
+  }
+  WriteBytes(Native("stop"), "x");
+  ASSERT_TRUE(child->waitForFinished(30000));
+  EXPECT_EQ(child->exitCode(), 0);
+  EXPECT_GT(seen[0], 0);
+  EXPECT_GT(seen[1], 0) << "the rewrites were never observed";
+}
+
+TEST_F(ProfileTest, ConcurrentWritersLoseNothing) {
+  QObject owner;
+  std::vector<QProcess*> children;
+  for (const char* prefix : {"a", "b", "c"})
+    children.push_back(StartChild(&owner, {"profileKeyWriter", File("many.ini").qstr(), prefix}));
+  for (QProcess* child : children) {
+    ASSERT_TRUE(child->waitForFinished(60000));
+    EXPECT_EQ(child->exitCode(), 0);
+  }
+  const QStringList keys = List(File("many.ini"), u"S", 4096).split("|");
+  EXPECT_EQ(keys.size(), 120);
+}
+
+}  // namespace
