@@ -1,0 +1,198 @@
+#include "platform/com/DispatchObject.h"
+
+#include "platform/com/OleDispatchException.h"
+
+#include <cstring>
+
+CDispatchObject::CDispatchObject() : m_refs(1) {}
+
+CDispatchObject::~CDispatchObject() {
+  for (auto& point : m_points) point->UnadviseAll();
+}
+
+HRESULT CDispatchObject::QueryInterface(REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (iid == IID_IUnknown || iid == IID_IDispatch) {
+    *object = static_cast<IDispatch*>(this);
+  } else if (iid == IID_IConnectionPointContainer && !m_points.empty()) {
+    *object = static_cast<IConnectionPointContainer*>(this);
+  } else {
+    for (const IID& own : m_interfaces) {
+      if (own == iid) *object = static_cast<IDispatch*>(this);
+    }
+  }
+  if (*object == nullptr) return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
+}
+
+ULONG CDispatchObject::AddRef() { return ++m_refs; }
+
+ULONG CDispatchObject::Release() {
+  const ULONG left = --m_refs;
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT CDispatchObject::GetIDsOfNames(const LPCOLESTR* names, UINT count, DISPID* ids) {
+  if (names == nullptr || ids == nullptr) return E_POINTER;
+  HRESULT hr = S_OK;
+  for (UINT i = 0; i < count; ++i) {
+    ids[i] = DISPID_UNKNOWN;
+    for (const auto& m : m_members) {
+      if (m.second.name.CompareNoCase(CString(names[i])) == 0) ids[i] = m.first;
+    }
+    if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+  }
+  return hr;
+}
+
+HRESULT CDispatchObject::CallMember(Member& m, WORD flags, DISPPARAMS* params, COleVariant& result) {
+  CDispArgs args(flags, params);
+  if (args.IsPut()) {
+    if (m.stored) {
+      const COleVariant value = args.PutValue();
+      if (m.value.vt == VT_EMPTY || value.vt == m.value.vt) {
+        m.value = value;
+      } else {
+        COleVariant converted;
+        converted.ChangeType(m.value.vt, &value);
+        m.value = converted;
+      }
+      return S_OK;
+    }
+    if (!m.setter) return DISP_E_MEMBERNOTFOUND;
+    m.setter(args, args.PutValue());
+    return S_OK;
+  }
+  if ((flags & DISPATCH_PROPERTYGET) != 0 && (m.stored || m.getter)) {
+    if (m.stored) {
+      result = m.value;
+    } else {
+      m.getter(args, result);
+    }
+    return S_OK;
+  }
+  if ((flags & DISPATCH_METHOD) != 0 && m.method) {
+    m.method(args, result);
+    return S_OK;
+  }
+  // Late-bound callers ask properties as methods too.
+  if ((flags & DISPATCH_METHOD) != 0 && (m.stored || m.getter)) return CallMember(m, DISPATCH_PROPERTYGET, params, result);
+  return DISP_E_MEMBERNOTFOUND;
+}
+
+namespace {
+
+void FillExcepInfo(EXCEPINFO* info, const COleDispatchException& e) {
+  if (info == nullptr) return;
+  std::memset(info, 0, sizeof *info);
+  info->wCode = e.m_wCode;
+  info->scode = e.m_scError;
+  const COleVariant description(e.m_strDescription);
+  info->bstrDescription = description.bstrVal == nullptr
+                              ? nullptr
+                              : SysAllocStringLen(description.bstrVal, SysStringLen(description.bstrVal));
+  if (!e.m_strSource.IsEmpty()) {
+    const COleVariant source(e.m_strSource);
+    info->bstrSource = SysAllocStringLen(source.bstrVal, SysStringLen(source.bstrVal));
+  }
+}
+
+}  // namespace
+
+HRESULT CDispatchObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                EXCEPINFO* excepInfo) {
+  const auto it = m_members.find(member);
+  if (it == m_members.end()) return DISP_E_MEMBERNOTFOUND;
+  if (params != nullptr && params->cArgs > 0 && params->rgvarg == nullptr) return E_INVALIDARG;
+  AddRef();  // a handler may drop the last outside reference
+  COleVariant value;
+  HRESULT hr = S_OK;
+  try {
+    hr = CallMember(it->second, flags, params, value);
+  } catch (const COleDispatchException& e) {
+    FillExcepInfo(excepInfo, e);
+    hr = excepInfo != nullptr ? DISP_E_EXCEPTION : e.m_scError;
+  } catch (const COleException& e) {
+    hr = e.m_sc;
+  } catch (const std::exception&) {
+    hr = E_FAIL;
+  }
+  if (SUCCEEDED(hr) && result != nullptr) {
+    VariantClear(result);
+    *result = value.Detach();
+  }
+  Release();
+  return hr;
+}
+
+HRESULT CDispatchObject::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
+  if (point == nullptr) return E_POINTER;
+  *point = GetConnectionPoint(iid);
+  if (*point == nullptr) return CONNECT_E_NOCONNECTION;
+  (*point)->AddRef();
+  return S_OK;
+}
+
+int CDispatchObject::FireEvent(DISPID event, const std::vector<COleVariant>& args, REFIID iid) {
+  std::vector<VARIANT> reversed(args.rbegin(), args.rend());  // shallow: args keep ownership
+  DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+  return FireEventParams(event, &params, iid);
+}
+
+int CDispatchObject::FireEventParams(DISPID event, DISPPARAMS* params, REFIID iid) {
+  CConnectionPoint* point = iid == GUID_NULL ? (m_points.empty() ? nullptr : m_points.front().get())
+                                             : GetConnectionPoint(iid);
+  if (point == nullptr) return 0;
+  AddRef();  // a sink may release the last outside reference
+  const int called = point->Fire(event, params);
+  Release();
+  return called;
+}
+
+void CDispatchObject::AddMethod(DISPID id, const char16_t* name, Method method) {
+  Member& m = m_members[id];
+  m.name = CString(name);
+  m.method = std::move(method);
+}
+
+void CDispatchObject::AddProperty(DISPID id, const char16_t* name, Getter getter, Setter setter) {
+  Member& m = m_members[id];
+  m.name = CString(name);
+  m.getter = std::move(getter);
+  m.setter = std::move(setter);
+}
+
+void CDispatchObject::AddStoredProperty(DISPID id, const char16_t* name, const COleVariant& initial) {
+  Member& m = m_members[id];
+  m.name = CString(name);
+  m.stored = true;
+  m.value = initial;
+}
+
+COleVariant CDispatchObject::GetStored(DISPID id) const {
+  const auto it = m_members.find(id);
+  return it == m_members.end() ? COleVariant() : it->second.value;
+}
+
+void CDispatchObject::SetStored(DISPID id, const COleVariant& value) {
+  const auto it = m_members.find(id);
+  if (it != m_members.end()) it->second.value = value;
+}
+
+void CDispatchObject::AddInterface(REFIID iid) { m_interfaces.push_back(iid); }
+
+CConnectionPoint* CDispatchObject::AddConnectionPoint(REFIID iid) {
+  if (CConnectionPoint* existing = GetConnectionPoint(iid)) return existing;
+  m_points.push_back(std::make_unique<CConnectionPoint>(this, iid));
+  return m_points.back().get();
+}
+
+CConnectionPoint* CDispatchObject::GetConnectionPoint(REFIID iid) const {
+  for (const auto& point : m_points) {
+    if (point->Iid() == iid) return point.get();
+  }
+  return nullptr;
+}

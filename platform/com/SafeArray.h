@@ -1,0 +1,41 @@
+#pragma once
+// SAFEARRAY: a one-dimensional array of VARIANT, I2, I4, R4, R8, BOOL, DATE, BSTR or interface
+// elements with a lower bound. The array owns its elements: PutElement stores a copy, GetElement hands out
+// a copy that the caller frees, SafeArrayDestroy frees everything.
+
+#include "platform/com/Variant.h"
+
+struct SAFEARRAYBOUND {
+  ULONG cElements;
+  LONG lLbound;
+};
+
+struct SAFEARRAY {
+  WORD cDims;
+  WORD fFeatures;
+  ULONG cbElements;
+  ULONG cLocks;
+  void* pvData;
+  VARTYPE vt;  // element type
+  SAFEARRAYBOUND rgsabound[1];
+};
+
+typedef SAFEARRAY* LPSAFEARRAY;
+
+// Null for an element type that is not supported or when out of memory.
+SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements);
+// One dimension only; other counts give null.
+SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, const SAFEARRAYBOUND* bounds);
+HRESULT SafeArrayDestroy(SAFEARRAY* array);
+UINT SafeArrayGetDim(SAFEARRAY* array);
+UINT SafeArrayGetElemsize(SAFEARRAY* array);
+HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt);
+HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dim, LONG* bound);
+HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, LONG* bound);
+// `indices` holds one index per dimension; DISP_E_BADINDEX outside the bounds.
+// For BSTR, VARIANT and interface elements the value is copied (the caller frees its copy).
+HRESULT SafeArrayGetElement(SAFEARRAY* array, const LONG* indices, void* value);
+HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* indices, const void* value);
+HRESULT SafeArrayCopy(SAFEARRAY* array, SAFEARRAY** copy);
+HRESULT SafeArrayAccessData(SAFEARRAY* array, void** data);
+HRESULT SafeArrayUnaccessData(SAFEARRAY* array);
