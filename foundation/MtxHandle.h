@@ -1,0 +1,79 @@
+#pragma once
+// CMtxHandle: the named mutexes that serialise the workplace processes of one log-on session on their
+// shared files (settings and definition INI files, layout files, note markers, error log, script files).
+//
+// Each mutex has a Check function, which obtains a handle when none is held and waits for the mutex, and a
+// Release function, which gives back what the matching Check took. Check and Release pair up like brackets:
+// a nested Check on the owning thread obtains the mutex again, and the mutex is free for other processes
+// only after the outermost Release. A handle is closed when its last ownership is given back, or by the
+// Release after a Check that did not obtain the mutex.
+//
+// One object per process, owned by the application object. Not thread-safe: every call comes from the
+// user-interface thread, and each Release on the thread of its Check.
+
+#include "platform/core/Types.h"
+#include "platform/sync/Sync.h"
+
+class CMtxHandle {
+ public:
+  // Wait of the fixed-time Check functions.
+  static constexpr DWORD kDefaultWait = 25000;
+
+  // waitMilliseconds replaces the 25000 ms wait (tests use short waits).
+  explicit CMtxHandle(DWORD waitMilliseconds = kDefaultWait);
+  // Gives back every ownership still held and closes the handles.
+  virtual ~CMtxHandle();
+  CMtxHandle(const CMtxHandle&) = delete;
+  CMtxHandle& operator=(const CMtxHandle&) = delete;
+
+  // Check: TRUE when the calling thread now owns the mutex after a normal wait; FALSE after a time-out, a
+  // failure, or an abandoned mutex (which the thread then owns, and the matching Release gives back).
+  // Release: count non-zero decrements the trace counter; does nothing without a handle.
+  BOOL CheckStartUpMutexUnLocked();
+  BOOL ReleaseStartUpMutex(BOOL count);  // FALSE when no handle was held
+  BOOL CheckLayoutMutexUnLocked();
+  void ReleaseLayoutMutex(BOOL count);
+  BOOL CheckIniFileWriteUnlocked();
+  void ReleaseIniFileWrite(BOOL count);
+  BOOL CheckShadowKeplFileMutexUnLocked(DWORD waitMilliseconds);
+  void ReleaseShadowKeplFileMutex(BOOL count);
+  BOOL CheckLogoutCleaningMutexUnLocked();
+  void ReleaseLogoutCleaningMutex(BOOL count);
+  // The note-marker writers stop without a Release when the Check fails, so an abandoned mutex is given
+  // back at once here instead of staying owned.
+  BOOL CheckNoteMarkerIniFileWriteUnLocked();
+  BOOL ReleaseNoteMarkerIniFileWriteMutex(BOOL count);  // FALSE when no handle was held
+  BOOL CheckWriteErrorLogMutexUnLocked();
+  void ReleaseWriteErrorLogMutex(BOOL count);
+
+  // Check calls minus counted Release calls, per mutex; they feed the trace lines only.
+  int iCounthStartUpMutex = 0;
+  int iCounthLayoutMutex = 0;
+  int iCounthIniFileMutex = 0;
+  int iCounthShadowKeplFileMutex = 0;
+  int iCounthLogoutCleaningMutex = 0;
+  int iCounthNoteMarkerIniFileWriteMutex = 0;
+  int iCounthErrorLogMutex = 0;
+
+ private:
+  // A mutex handle and the number of ownerships the thread took through it and has not given back.
+  struct Held {
+    HANDLE handle = nullptr;
+    int owned = 0;
+  };
+
+  BOOL Check(Held& held, int& counter, LPCTSTR traceFormat, LPCTSTR name, DWORD waitMilliseconds,
+             bool giveBackAbandoned);
+  BOOL Release(Held& held, int& counter, BOOL count, LPCTSTR traceFormat, bool traceBeforeDecrement);
+  static HANDLE CreateOrOpen(LPCTSTR name);
+  static void Drop(Held& held);
+
+  const DWORD m_wait;
+  Held m_startUp;
+  Held m_layout;
+  Held m_iniFile;
+  Held m_shadowKeplFile;
+  Held m_logoutCleaning;
+  Held m_noteMarker;
+  Held m_errorLog;
+};

@@ -1,0 +1,392 @@
+// Mutexes: existence, ownership and abandonment between processes (helper children of this executable)
+// and between threads of one process.
+
+#include "platform/core/PlatformConfig.h"
+#include "platform/sync/NamedMutex.h"
+#include "platform/sync/Sync.h"
+
+#include "support/ChildRoles.h"
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+
+namespace {
+
+constexpr int kBound = 10000;  // every wait for another process ends after this many milliseconds
+
+bool WaitForFile(const QString& path) {
+  for (int waited = 0; waited < kBound; waited += 5) {
+    if (QFile::exists(path)) return true;
+    QThread::msleep(5);
+  }
+  return false;
+}
+
+QString ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void WriteFile(const QString& path, const QString& text) {
+  QFile f(path + ".tmp");
+  f.open(QIODevice::WriteOnly);
+  f.write(text.toUtf8());
+  f.close();
+  QFile::rename(path + ".tmp", path);
+}
+
+// Wait results as child exit codes.
+int CodeOf(DWORD result) {
+  switch (result) {
+    case WAIT_OBJECT_0: return 0;
+    case WAIT_TIMEOUT: return 1;
+    case WAIT_ABANDONED: return 2;
+    default: return 3;
+  }
+}
+
+// A helper child started from this executable; killed if still running at the end of the test.
+class Child {
+ public:
+  explicit Child(const QStringList& args, const QString& runtimeFolder = QString()) {
+    if (!runtimeFolder.isEmpty()) {
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("CORVANE_RUNTIME_DIR", runtimeFolder);
+      m_process.setProcessEnvironment(env);
+    }
+    m_process.start(testenv::SelfPath(), QStringList{"--child"} + args);
+    m_process.waitForStarted(kBound);
+  }
+  ~Child() {
+    if (m_process.state() != QProcess::NotRunning) Kill();
+  }
+  void Kill() {
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
+    m_process.waitForFinished(kBound);
+  }
+  int Finish() {
+    if (!m_process.waitForFinished(kBound)) return -1;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
+  }
+
+ private:
+  QProcess m_process;
+};
+
+// Another process tries the mutex for waitMs: 0 obtained, 1 timed out, 2 abandoned, 3 failed.
+int TryInOtherProcess(const QString& name, int waitMs) {
+  Child child({"tryMutex", name, QString::number(waitMs)});
+  return child.Finish();
+}
+
+LPCTSTR U(const QString& text) { return reinterpret_cast<LPCTSTR>(text.utf16()); }
+
+QString UniqueName(const char* hint) {
+  static std::atomic<int> counter{0};
+  return QString("%1-%2-%3").arg(hint).arg(QCoreApplication::applicationPid()).arg(counter++);
+}
+
+}  // namespace
+
+// Takes the mutex (as its creator, initially owned), reports through <ready>, then follows the command
+// written to <ready>.cmd: release, close (the handle while owning), exit (while owning); "kill" is never
+// written — the parent kills the child.
+TESTENV_CHILD_ROLE(holdMutex) {
+  if (argc < 2) return 90;
+  const QString name = QString::fromLocal8Bit(argv[0]);
+  const QString ready = QString::fromLocal8Bit(argv[1]);
+  HANDLE mutex = CreateMutex(nullptr, TRUE, U(name));
+  if (!mutex) return 91;
+  if (GetLastError() == ERROR_ALREADY_EXISTS && WaitForSingleObject(mutex, kBound) != WAIT_OBJECT_0) return 92;
+  WriteFile(ready, "held");
+  const QString command = ready + ".cmd";
+  for (int waited = 0; waited < 6 * kBound; waited += 5) {
+    if (QFile::exists(command)) break;
+    QThread::msleep(5);
+  }
+  const QString what = ReadFile(command);
+  if (what == "exit") return 0;
+  if (what == "release") ReleaseMutex(mutex);
+  if (what == "close") CloseHandle(mutex);
+  WriteFile(ready + ".ack", what);
+  QThread::msleep(6 * kBound);  // until killed
+  return 0;
+}
+
+TESTENV_CHILD_ROLE(tryMutex) {
+  if (argc < 2) return 90;
+  const QString name = QString::fromLocal8Bit(argv[0]);
+  HANDLE mutex = CreateMutex(nullptr, FALSE, U(name));
+  if (!mutex) return 3;
+  const DWORD result = WaitForSingleObject(mutex, static_cast<DWORD>(atoi(argv[1])));
+  if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex);
+  return CodeOf(result);
+}
+
+TESTENV_CHILD_ROLE(openMutex) {
+  if (argc < 1) return 90;
+  HANDLE mutex = OpenMutex(MUTEX_ALL_ACCESS, FALSE, U(QString::fromLocal8Bit(argv[0])));
+  if (mutex) return 0;
+  return GetLastError() == ERROR_FILE_NOT_FOUND ? 1 : 3;
+}
+
+// A child holding `name` for the test's life.
+class Holder {
+ public:
+  explicit Holder(const QString& name, const QString& runtimeFolder = QString())
+      : m_ready(testenv::NewScratchFolder("hold") + "/ready"),
+        m_child(std::make_unique<Child>(QStringList{"holdMutex", name, m_ready}, runtimeFolder)) {
+    m_holding = WaitForFile(m_ready);
+  }
+  bool Holding() const { return m_holding; }
+  // Sends release / close / exit and waits until the child has done it.
+  bool Command(const QString& what) {
+    WriteFile(m_ready + ".cmd", what);
+    if (what == "exit") return m_child->Finish() == 0;
+    return WaitForFile(m_ready + ".ack");
+  }
+  void Kill() { m_child->Kill(); }
+
+ private:
+  QString m_ready;
+  std::unique_ptr<Child> m_child;
+  bool m_holding = false;
+};
+
+TEST(SyncMutexTest, ExistsExactlyWhileSomeProcessHoldsAHandle) {
+  const QString name = UniqueName("exist");
+  SetLastError(0);
+  EXPECT_EQ(OpenMutex(MUTEX_ALL_ACCESS, FALSE, U(name)), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+  HANDLE first = CreateMutex(nullptr, FALSE, U(name));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  HANDLE second = CreateMutex(nullptr, FALSE, U(name));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(TryInOtherProcess(name, 0), 0);
+  {
+    Child open({"openMutex", name});
+    EXPECT_EQ(open.Finish(), 0);
+  }
+  EXPECT_TRUE(CloseHandle(first));
+  EXPECT_TRUE(CloseHandle(second));
+  Child open({"openMutex", name});
+  EXPECT_EQ(open.Finish(), 1);
+}
+
+TEST(SyncMutexTest, CreatingAnExistingMutexGrantsNoOwnership) {
+  const QString name = UniqueName("exists");
+  Holder holder(name);
+  ASSERT_TRUE(holder.Holding());
+  HANDLE mutex = CreateMutex(nullptr, TRUE, U(name));
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(mutex, 50), WAIT_TIMEOUT);
+  EXPECT_FALSE(ReleaseMutex(mutex));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_OWNER));
+  CloseHandle(mutex);
+}
+
+struct ReleaseWay {
+  const char* how;
+  DWORD expected;
+};
+
+class SyncMutexReleaseTest : public ::testing::TestWithParam<ReleaseWay> {};
+
+// Whatever way the holder lets go, a waiter in another process obtains the mutex; only a proper release
+// obtains it cleanly. Once the new owner releases it, it is clean again for everybody.
+TEST_P(SyncMutexReleaseTest, WaiterObtainsTheMutex) {
+  const ReleaseWay way = GetParam();
+  const QString name = UniqueName(way.how);
+  Holder holder(name);
+  ASSERT_TRUE(holder.Holding());
+  HANDLE mutex = CreateMutex(nullptr, FALSE, U(name));
+  ASSERT_NE(mutex, nullptr);
+  ASSERT_EQ(WaitForSingleObject(mutex, 0), WAIT_TIMEOUT);
+
+  if (std::string(way.how) == "kill")
+    holder.Kill();
+  else
+    ASSERT_TRUE(holder.Command(way.how));
+
+  EXPECT_EQ(WaitForSingleObject(mutex, kBound), way.expected);
+  EXPECT_EQ(TryInOtherProcess(name, 0), 1) << "the new owner holds it";
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(TryInOtherProcess(name, kBound), 0);
+  CloseHandle(mutex);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SyncMutexReleaseTest,
+                         ::testing::Values(ReleaseWay{"release", WAIT_OBJECT_0}, ReleaseWay{"close", WAIT_ABANDONED},
+                                           ReleaseWay{"exit", WAIT_ABANDONED}, ReleaseWay{"kill", WAIT_ABANDONED}),
+                         [](const auto& info) { return std::string(info.param.how); });
+
+TEST(SyncMutexTest, KilledLastHolderTakesTheMutexWithIt) {
+  const QString name = UniqueName("gone");
+  Holder holder(name);
+  ASSERT_TRUE(holder.Holding());
+  holder.Kill();
+  EXPECT_EQ(OpenMutex(MUTEX_ALL_ACCESS, FALSE, U(name)), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  HANDLE mutex = CreateMutex(nullptr, FALSE, U(name));
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "a new mutex is not abandoned";
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
+TEST(SyncMutexTest, PlainNamesBelongToTheSessionGlobalNamesToTheMachine) {
+  const QString otherSession = testenv::NewScratchFolder("session");
+  const QString local = UniqueName("scope");
+  const QString global = "Global\\" + UniqueName("scope");
+  Holder localHolder(local, otherSession);
+  Holder globalHolder(global, otherSession);
+  ASSERT_TRUE(localHolder.Holding());
+  ASSERT_TRUE(globalHolder.Holding());
+
+  HANDLE mine = CreateMutex(nullptr, FALSE, U(local));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(WaitForSingleObject(mine, 0), WAIT_OBJECT_0);
+  HANDLE shared = CreateMutex(nullptr, FALSE, U(global));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(WaitForSingleObject(shared, 0), WAIT_TIMEOUT);
+  ReleaseMutex(mine);
+  CloseHandle(mine);
+  CloseHandle(shared);
+}
+
+TEST(SyncMutexTest, LockFileNamesStayInTheirFolderAndApart) {
+  const QString session = QDir(platform::RuntimeFolder()).absolutePath();
+  const QStringList names = {"mtxWriteIniFile", "../../escape", "a/b", "a\\b", "a%002Fb", "a b", "A B",
+                             "Local\\x",        "x",            QString(300, 'n'), QString(301, 'n')};
+  QSet<QString> seen;
+  for (const QString& name : names) {
+    const QString path = platform::NamedMutex::LockFilePath(name);
+    const QFileInfo info(path);
+    EXPECT_EQ(info.absolutePath(), session + "/mutexes") << name.toStdString();
+    EXPECT_LT(info.fileName().size(), 255) << name.toStdString();
+    seen.insert(path);
+  }
+  // "Local\x" and "x" are one name; every other pair differs.
+  EXPECT_EQ(seen.size(), names.size() - 1);
+  const QString global = platform::NamedMutex::LockFilePath("Global\\x");
+  EXPECT_EQ(QFileInfo(global).absolutePath(), QDir::cleanPath(platform::MachineFolder()) + "-mutexes");
+}
+
+TEST(SyncMutexTest, OwnerThreadRecursesOtherThreadsWait) {
+  HANDLE mutex = CreateMutex(nullptr, FALSE, U(UniqueName("recursive")));
+  ASSERT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+
+  auto fromOtherThread = [mutex](DWORD waitMs) {
+    DWORD result = 0;
+    std::thread([&] {
+      result = WaitForSingleObject(mutex, waitMs);
+      if (result == WAIT_OBJECT_0) ReleaseMutex(mutex);
+    }).join();
+    return result;
+  };
+  DWORD notOwner = 0;
+  std::thread([&] {
+    ReleaseMutex(mutex);
+    notOwner = GetLastError();
+  }).join();
+  EXPECT_EQ(notOwner, static_cast<DWORD>(ERROR_NOT_OWNER));
+
+  EXPECT_EQ(fromOtherThread(20), WAIT_TIMEOUT);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(fromOtherThread(20), WAIT_TIMEOUT) << "one level is still owned";
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(fromOtherThread(kBound), WAIT_OBJECT_0);
+  EXPECT_FALSE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+}
+
+class SyncMutexThreadsTest : public ::testing::TestWithParam<bool> {
+ protected:
+  QString Name() const { return GetParam() ? UniqueName("threads") : QString(); }
+};
+
+TEST_P(SyncMutexThreadsTest, ThreadsExcludeEachOther) {
+  HANDLE mutex = CreateMutex(nullptr, FALSE, U(Name()));
+  ASSERT_NE(mutex, nullptr);
+  std::atomic<int> inside{0};
+  std::atomic<int> overlaps{0};
+  int total = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) {
+        if (WaitForSingleObject(mutex, kBound) != WAIT_OBJECT_0) return;
+        if (inside.fetch_add(1) != 0) ++overlaps;
+        ++total;
+        inside.fetch_sub(1);
+        ReleaseMutex(mutex);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_EQ(total, 800);
+  CloseHandle(mutex);
+}
+
+TEST_P(SyncMutexThreadsTest, ThreadEndingWhileOwningAbandonsIt) {
+  HANDLE mutex = CreateMutex(nullptr, FALSE, U(Name()));
+  ASSERT_NE(mutex, nullptr);
+  std::thread([mutex] { WaitForSingleObject(mutex, 0); }).join();
+  EXPECT_EQ(WaitForSingleObject(mutex, kBound), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  std::thread([mutex] {
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "released cleanly after the abandonment";
+    ReleaseMutex(mutex);
+  }).join();
+  CloseHandle(mutex);
+}
+
+INSTANTIATE_TEST_SUITE_P(NamedAndUnnamed, SyncMutexThreadsTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Named" : "Unnamed"); });
+
+TEST(SyncMutexTest, InitialOwnerOfANewMutexOwnsIt) {
+  const QString name = UniqueName("initial");
+  HANDLE mutex = CreateMutex(nullptr, TRUE, U(name));
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(TryInOtherProcess(name, 0), 1);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(TryInOtherProcess(name, kBound), 0);
+  CloseHandle(mutex);
+}
+
+TEST(SyncMutexTest, BadHandlesFailCleanly) {
+  HANDLE bogus = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x7ffffff0));
+  EXPECT_EQ(WaitForSingleObject(bogus, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(ReleaseMutex(nullptr));
+  HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_FALSE(ReleaseMutex(event)) << "not a mutex";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_TRUE(CloseHandle(event));
+  EXPECT_FALSE(CloseHandle(event));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
