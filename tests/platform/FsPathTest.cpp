@@ -1,0 +1,285 @@
+// The path model and the file functions on program paths.
+
+#include "platform/fs/FileApi.h"
+#include "platform/fs/FileInfo.h"
+#include "platform/fs/FolderListing.h"
+#include "platform/fs/LogicalCompare.h"
+#include "platform/fs/PathMap.h"
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace {
+
+class FsPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_root = testenv::NewScratchFolder("fs");
+    platform::fs::SetDrive(u'C', m_root);
+  }
+  QString Native(const QString& rel) const { return m_root + "/" + rel; }
+  void Write(const QString& rel, const QByteArray& data = "x") {
+    QDir().mkpath(QFileInfo(Native(rel)).absolutePath());
+    QFile f(Native(rel));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+  }
+  QByteArray Read(const QString& rel) const {
+    QFile f(Native(rel));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  static std::vector<QString> Names(const std::vector<platform::fs::FolderEntry>& entries) {
+    std::vector<QString> names;
+    for (const auto& e : entries) names.push_back(e.name.qstr());
+    return names;
+  }
+  QString m_root;
+};
+
+TEST_F(FsPathTest, ComponentsAreFoundIgnoringLetterCase) {
+  Write("Kn/Temp/Corvane.INI");
+  EXPECT_EQ(platform::fs::ToNative(u"C:\\kn\\temp\\corvane.ini"), Native("Kn/Temp/Corvane.INI"));
+  EXPECT_EQ(platform::fs::ToNative(u"c:\\KN\\TEMP\\"), Native("Kn/Temp/"));
+  // A missing last component keeps its spelling below the resolved folders.
+  EXPECT_EQ(platform::fs::ToNative(u"C:\\kn\\temp\\New.ini"), Native("Kn/Temp/New.ini"));
+  EXPECT_NE(GetFileAttributes(u"C:\\KN\\TEMP\\CORVANE.ini"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FsPathTest, ExactSpellingWinsOverOtherCase) {
+  QDir().mkpath(Native("data"));
+  QDir().mkpath(Native("DATA"));
+  EXPECT_EQ(platform::fs::ToNative(u"C:\\DATA"), Native("DATA"));
+  EXPECT_EQ(platform::fs::ToNative(u"C:\\data"), Native("data"));
+}
+
+TEST_F(FsPathTest, NamesWithoutMappingFail) {
+  for (const char16_t* name : {u"\\\\server\\share\\x.v", u"kn\\x.v", u"Q:\\x.v", u""}) {
+    SCOPED_TRACE(CString(name).ToUtf8());
+    EXPECT_FALSE(platform::fs::HasMapping(name));
+    EXPECT_TRUE(platform::fs::ToNative(name).isEmpty());
+  }
+  EXPECT_EQ(GetFileAttributes(u"\\\\server\\share\\x.v"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_NETPATH));
+  EXPECT_FALSE(CreateDirectory(u"\\\\server\\share\\new"));
+  EXPECT_TRUE(platform::fs::HasMapping(u"C:\\anything"));
+}
+
+TEST_F(FsPathTest, FromNativeGivesTheProgramPathBack) {
+  Write("kn/temp/x.ini");
+  const CString path(u"C:\\kn\\temp\\x.ini");
+  EXPECT_EQ(platform::fs::FromNative(platform::fs::ToNative(path)), path);
+  EXPECT_EQ(platform::fs::FromNative(m_root), CString(u"C:\\"));
+  EXPECT_TRUE(platform::fs::FromNative("/somewhere/else").IsEmpty());
+}
+
+TEST_F(FsPathTest, AttributesFollowTheFile) {
+  Write("f.txt");
+  Write(".hidden.v");
+  QDir().mkpath(Native("dir"));
+  EXPECT_EQ(GetFileAttributes(u"C:\\f.txt"), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(GetFileAttributes(u"C:\\dir"), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributes(u"C:\\dir\\"), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributes(u"C:\\.hidden.v"), FILE_ATTRIBUTE_HIDDEN);
+
+  ASSERT_TRUE(SetFileAttributes(u"C:\\f.txt", FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(GetFileAttributes(u"C:\\f.txt"), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(QFileInfo(Native("f.txt")).permissions() & QFile::WriteOwner);
+  ASSERT_TRUE(SetFileAttributes(u"C:\\f.txt", FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributes(u"C:\\f.txt"), FILE_ATTRIBUTE_NORMAL);
+
+  EXPECT_EQ(GetFileAttributes(u"C:\\missing.txt"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(GetFileAttributes(u"C:\\nofolder\\missing.txt"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  EXPECT_FALSE(PathFileExists(u"C:\\missing.txt"));
+  EXPECT_TRUE(PathFileExists(u"C:\\F.TXT"));
+}
+
+TEST_F(FsPathTest, FoldersAreCreatedOneLevelAndRemovedOnlyWhenEmpty) {
+  EXPECT_FALSE(CreateDirectory(u"C:\\a\\b"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  ASSERT_TRUE(CreateDirectory(u"C:\\a"));
+  EXPECT_FALSE(CreateDirectory(u"C:\\A"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  ASSERT_TRUE(CreateDirectory(u"C:\\a\\b\\"));
+  EXPECT_FALSE(RemoveDirectory(u"C:\\a"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+  EXPECT_TRUE(RemoveDirectory(u"C:\\a\\b"));
+  EXPECT_TRUE(RemoveDirectory(u"C:\\a\\"));
+  EXPECT_FALSE(QFileInfo::exists(Native("a")));
+}
+
+TEST_F(FsPathTest, CopyKeepsAnExistingTargetWhenAsked) {
+  Write("src.txt", "new");
+  Write("dst.txt", "old");
+  struct utimbuf old = {1000000000, 1000000000};
+  ASSERT_EQ(::utime(QFile::encodeName(Native("src.txt")).constData(), &old), 0);
+
+  EXPECT_FALSE(CopyFile(u"C:\\src.txt", u"C:\\dst.txt", TRUE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_EQ(Read("dst.txt"), "old");
+
+  ASSERT_TRUE(CopyFile(u"C:\\src.txt", u"C:\\dst.txt", FALSE));
+  EXPECT_EQ(Read("dst.txt"), "new");
+  EXPECT_EQ(QFileInfo(Native("dst.txt")).lastModified().toSecsSinceEpoch(), 1000000000);
+
+  ASSERT_TRUE(CopyFile(u"C:\\src.txt", u"C:\\fresh.txt", TRUE));
+  EXPECT_EQ(Read("fresh.txt"), "new");
+  EXPECT_FALSE(CopyFile(u"C:\\nothing.txt", u"C:\\other.txt", FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(CopyFile(u"C:\\src.txt", u"C:\\nofolder\\x.txt", FALSE));
+  // No temporary is left behind by any of the copies.
+  EXPECT_EQ(QDir(m_root).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST_F(FsPathTest, ReadOnlyFilesAreNeitherOverwrittenNorDeleted) {
+  Write("ro.txt", "keep");
+  Write("src.txt", "new");
+  ASSERT_TRUE(SetFileAttributes(u"C:\\ro.txt", FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(CopyFile(u"C:\\src.txt", u"C:\\ro.txt", FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(MoveFileEx(u"C:\\src.txt", u"C:\\ro.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(DeleteFile(u"C:\\ro.txt"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Read("ro.txt"), "keep");
+  EXPECT_EQ(Read("src.txt"), "new");
+}
+
+TEST_F(FsPathTest, DeleteRemovesFilesOnly) {
+  Write("f.txt");
+  QDir().mkpath(Native("dir"));
+  EXPECT_FALSE(DeleteFile(u"C:\\dir"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(DeleteFile(u"C:\\F.txt"));
+  EXPECT_FALSE(QFileInfo::exists(Native("f.txt")));
+  EXPECT_FALSE(DeleteFile(u"C:\\f.txt"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(FsPathTest, MoveNeverReplacesUnlessAsked) {
+  Write("a.txt", "a");
+  Write("b.txt", "b");
+  EXPECT_FALSE(MoveFile(u"C:\\a.txt", u"C:\\b.txt"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(Read("a.txt"), "a");
+  EXPECT_EQ(Read("b.txt"), "b");
+  ASSERT_TRUE(MoveFileEx(u"C:\\a.txt", u"C:\\b.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Read("b.txt"), "a");
+  EXPECT_FALSE(QFileInfo::exists(Native("a.txt")));
+
+  Write("dir/inner.txt", "i");
+  ASSERT_TRUE(MoveFile(u"C:\\dir", u"C:\\moved"));
+  EXPECT_EQ(Read("moved/inner.txt"), "i");
+  EXPECT_FALSE(MoveFile(u"C:\\gone.txt", u"C:\\x.txt"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(FsPathTest, ListingsHoldDotsMatchesAndHiddenEntries) {
+  Write("views/Main.V");
+  Write("views/other.vb");
+  Write("views/.secret.v");
+  QDir().mkpath(Native("views/sub"));
+  std::vector<platform::fs::FolderEntry> entries;
+  ASSERT_TRUE(platform::fs::FindFiles(u"C:\\VIEWS\\*", entries));
+  std::vector<QString> names = Names(entries);
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[0], ".");
+  EXPECT_EQ(names[1], "..");
+  std::sort(names.begin() + 2, names.end());
+  EXPECT_EQ(std::vector<QString>(names.begin() + 2, names.end()),
+            (std::vector<QString>{".secret.v", "Main.V", "other.vb", "sub"}));
+  EXPECT_EQ(entries[0].attributes, FILE_ATTRIBUTE_DIRECTORY);
+
+  ASSERT_TRUE(platform::fs::FindFiles(u"C:\\views\\*.v", entries));
+  names = Names(entries);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<QString>{".secret.v", "Main.V"}));
+
+  EXPECT_FALSE(platform::fs::FindFiles(u"C:\\views\\*.none", entries));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(platform::fs::FindFiles(u"C:\\nowhere\\*", entries));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(FsPathTest, DriveRootHasNoDotEntries) {
+  Write("top.txt");
+  std::vector<platform::fs::FolderEntry> entries;
+  ASSERT_TRUE(platform::fs::FindFiles(u"C:\\*", entries));
+  EXPECT_EQ(Names(entries), std::vector<QString>{"top.txt"});
+}
+
+TEST_F(FsPathTest, WildcardsFollowTheFindRules) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  } cases[] = {
+      {"a.v", "*.v", true},     {"A.V", "*.v", true},      {"a.vb", "*.v", false}, {"a.v.bak", "*.v", false},
+      {"noext", "*.*", true},   {"abc", "a?c", true},      {"ac", "a?c", false},   {"x.ini", "*", true},
+      {"ab.tb2", "a*.TB2", true}, {"b.tb2", "a*", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::fs::MatchesWildcard(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+}
+
+TEST_F(FsPathTest, LogicalOrderComparesDigitRunsByValueAndIgnoresCase) {
+  struct Case {
+    const char16_t* a;
+    const char16_t* b;
+    int sign;
+  } cases[] = {
+      {u"D2.v", u"D10.v", -1},        {u"d1.v", u"D2.v", -1},      {u"Display10", u"display9", 1},
+      {u"ABC", u"abc", 0},            {u"a", u"a1", -1},           {u"x20y3", u"x20y21", -1},
+      {u"file", u"File", 0},          {u"1", u"a", -1},            {u"99999999999999999999", u"100000000000000000000", -1},
+      {u"a01", u"a1", 1},             {nullptr, u"", 0},           {u"b", u"a10", 1},
+  };
+  for (const Case& c : cases) {
+    const int r = StrCmpLogicalW(c.a, c.b);
+    const int sign = r < 0 ? -1 : (r > 0 ? 1 : 0);
+    EXPECT_EQ(sign, c.sign) << CString(c.a).ToUtf8() << " vs " << CString(c.b).ToUtf8();
+    const int back = StrCmpLogicalW(c.b, c.a);
+    EXPECT_EQ(back < 0 ? -1 : (back > 0 ? 1 : 0), -c.sign);
+  }
+}
+
+TEST_F(FsPathTest, FileTimesGiveModificationAndACreationTime) {
+  Write("t.txt");
+  struct utimbuf when = {1200000000, 1300000000};
+  ASSERT_EQ(::utime(QFile::encodeName(Native("t.txt")).constData(), &when), 0);
+  platform::fs::FileTimes times;
+  ASSERT_TRUE(platform::fs::GetFileTimes(u"C:\\T.TXT", times));
+  EXPECT_EQ(times.lastWrite, 1300000000);
+  EXPECT_EQ(times.lastAccess, 1200000000);
+  if (times.creationKnown) {
+    EXPECT_GT(times.creation, 1300000000);  // the file was made now, its content time is older
+  } else {
+    EXPECT_EQ(times.creation, times.lastWrite);
+  }
+  EXPECT_FALSE(platform::fs::GetFileTimes(u"C:\\none.txt", times));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(FsPathTest, WriteAccessFollowsPermissions) {
+  QDir().mkpath(Native("open"));
+  QDir().mkpath(Native("closed"));
+  ASSERT_EQ(::chmod(QFile::encodeName(Native("closed")).constData(), 0555), 0);
+  EXPECT_TRUE(platform::fs::HasWriteAccess(u"C:\\open"));
+  EXPECT_FALSE(platform::fs::HasWriteAccess(u"C:\\missing"));
+  EXPECT_FALSE(platform::fs::HasWriteAccess(u"\\\\server\\share"));
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(platform::fs::HasWriteAccess(u"C:\\closed"));
+  }
+  ::chmod(QFile::encodeName(Native("closed")).constData(), 0755);
+}
+
+}  // namespace
