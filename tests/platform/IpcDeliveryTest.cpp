@@ -1,0 +1,326 @@
+// Delivery of registered messages between the processes of a session: broadcast and addressed posts, order,
+// peers that have exited, full queues, and peers of another user.
+
+#include "platform/core/Handles.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/ipc/PeerCheck.h"
+#include "platform/ipc/SessionFiles.h"
+#include "platform/ipc/WireMessage.h"
+
+#include "ChildRoles.h"
+#include "TestEnv.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::ipc::SessionFiles;
+
+constexpr int kBoundMs = 15000;
+
+std::uint32_t SelfPid() { return static_cast<std::uint32_t>(::getpid()); }
+
+// Runs the event loop until `done` holds or the bound passes.
+bool WaitFor(const std::function<bool()>& done, int boundMs = kBoundMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > boundMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+void PumpEvents(int ms) {
+  WaitFor([] { return false; }, ms);
+}
+
+struct Received {
+  std::uint32_t target;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+CString Utf16(const char* text) { return CString(text); }
+
+// Child: registers the name given, publishes one top-level window, signals readiness with the id, then
+// writes the first message it receives and exits.
+TESTENV_CHILD_ROLE(ipcReceiver) {
+  if (argc < 3) return 2;
+  const UINT id = RegisterWindowMessage(Utf16(argv[0]));
+  const QString readyFile = QString::fromLocal8Bit(argv[1]);
+  const QString outFile = QString::fromLocal8Bit(argv[2]);
+  QEventLoop loop;
+  bool received = false;
+  platform::ipc::SetDeliveryHandler([&](HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const QString line = QString("%1 %2 %3 %4").arg(platform::HandleValue(target)).arg(msg).arg(wParam).arg(lParam);
+    platform::fs::WriteFileAtomic(outFile, line.toUtf8());
+    received = true;
+    loop.quit();
+  });
+  platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(SelfPid(), 7), CString("Skylet receiver")}});
+  platform::fs::WriteFileAtomic(readyFile, QByteArray::number(id));
+  QTimer::singleShot(kBoundMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  return received ? 0 : 3;
+}
+
+// Child: opens its endpoint but never runs an event loop, so nothing is ever read from it.
+TESTENV_CHILD_ROLE(ipcDeafReceiver) {
+  if (argc < 1) return 2;
+  platform::ipc::SetDeliveryHandler([](HWND, UINT, WPARAM, LPARAM) {});
+  platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), "ready");
+  QThread::msleep(kBoundMs);
+  return 0;
+}
+
+class ChildProcess {
+ public:
+  ChildProcess(const char* role, const QStringList& args) {
+    m_process.start(testenv::SelfPath(), QStringList{"--child", role} + args);
+    m_process.waitForStarted(kBoundMs);
+  }
+  ~ChildProcess() { Kill(); }
+  std::uint32_t Pid() const { return static_cast<std::uint32_t>(m_process.processId()); }
+  void Kill() {
+    if (m_process.state() == QProcess::NotRunning) return;
+    m_process.kill();
+    m_process.waitForFinished(kBoundMs);
+  }
+  int WaitExitCode() {
+    if (!m_process.waitForFinished(kBoundMs)) return -1;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
+  }
+
+ private:
+  QProcess m_process;
+};
+
+QByteArray WaitForFile(const QString& path) {
+  QByteArray content;
+  WaitFor([&] {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    content = file.readAll();
+    return !content.isEmpty();
+  });
+  return content;
+}
+
+class IpcDelivery : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    platform::ipc::SetDeliveryHandler(nullptr);
+    PumpEvents(20);  // lets the endpoint go on its own thread
+  }
+  void Receive() {
+    platform::ipc::SetDeliveryHandler([this](HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
+      m_received.push_back({platform::HandleValue(target), msg, wParam, lParam});
+    });
+  }
+  std::vector<Received> m_received;
+};
+
+TEST_F(IpcDelivery, PostedMessagesArriveWholeAndInOrderEvenInABurst) {
+  Receive();
+  const HWND target = platform::MakeHandle(SelfPid(), 5);
+  constexpr int kCount = 300;  // far more than a datagram queue would hold while nobody reads
+  for (int i = 0; i < kCount; ++i) {
+    const WPARAM wParam = (static_cast<WPARAM>(i) << 32) | 0xFFFFFFFFu;
+    ASSERT_TRUE(platform::ipc::PostToProcess(SelfPid(), target, 0xC100 + (i % 3), wParam, -1 - i));
+  }
+  ASSERT_TRUE(WaitFor([&] { return m_received.size() >= static_cast<std::size_t>(kCount); }));
+  ASSERT_EQ(m_received.size(), static_cast<std::size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    const Received& r = m_received[i];
+    EXPECT_EQ(r.target, platform::HandleValue(target));
+    EXPECT_EQ(r.msg, 0xC100u + (i % 3));
+    EXPECT_EQ(r.wParam, (static_cast<WPARAM>(i) << 32) | 0xFFFFFFFFu);
+    EXPECT_EQ(r.lParam, -1 - i);
+  }
+}
+
+TEST_F(IpcDelivery, BroadcastReachesAnotherProcessUnderTheSameId) {
+  const QString folder = testenv::NewScratchFolder("broadcast");
+  ChildProcess child("ipcReceiver", {"SkylProcessStarted", folder + "/ready", folder + "/out"});
+  const QByteArray childId = WaitForFile(folder + "/ready");
+  ASSERT_FALSE(childId.isEmpty());
+  const UINT id = RegisterWindowMessage(u"skylprocessstarted");
+  ASSERT_EQ(childId.toUInt(), id);
+
+  bool listed = false;
+  for (const platform::ipc::ForeignWindow& w : platform::ipc::ListSessionTopLevelWindows()) {
+    if (w.pid == child.Pid() && w.hwnd == platform::MakeHandle(child.Pid(), 7) && w.title == "Skylet receiver")
+      listed = true;
+  }
+  EXPECT_TRUE(listed);
+
+  platform::ipc::BroadcastToOthers(id, 0x1234, -5);
+  EXPECT_EQ(WaitForFile(folder + "/out"), QString("65535 %1 4660 -5").arg(id).toUtf8());
+  EXPECT_EQ(child.WaitExitCode(), 0);
+  // A process that ends normally takes its endpoint and window list along.
+  EXPECT_FALSE(QFileInfo::exists(SessionFiles::EndpointPath(child.Pid())));
+  EXPECT_FALSE(QFileInfo::exists(SessionFiles::WindowsFile(child.Pid())));
+}
+
+TEST_F(IpcDelivery, PostReachesTheAddressedWindowOfAnotherProcess) {
+  const QString folder = testenv::NewScratchFolder("post");
+  ChildProcess child("ipcReceiver", {"OpenCST", folder + "/ready", folder + "/out"});
+  ASSERT_FALSE(WaitForFile(folder + "/ready").isEmpty());
+  const UINT id = RegisterWindowMessage(u"OpenCST");
+  const HWND window = platform::MakeHandle(child.Pid(), 7);
+  ASSERT_TRUE(platform::ipc::PostToProcess(child.Pid(), window, id, platform::HandleValue(window), 0));
+  const std::uint32_t value = platform::HandleValue(window);
+  EXPECT_EQ(WaitForFile(folder + "/out"), QString("%1 %2 %1 0").arg(value).arg(id).toUtf8());
+  EXPECT_EQ(child.WaitExitCode(), 0);
+}
+
+TEST_F(IpcDelivery, MessageToAProcessThatHasDiedIsDroppedAndItsLeftoversRemoved) {
+  const QString folder = testenv::NewScratchFolder("dead");
+  ChildProcess child("ipcReceiver", {"CloseWindowWhenExited", folder + "/ready", folder + "/out"});
+  ASSERT_FALSE(WaitForFile(folder + "/ready").isEmpty());
+  const std::uint32_t pid = child.Pid();
+  child.Kill();  // killed: no chance to clean up
+  ASSERT_TRUE(QFileInfo::exists(SessionFiles::EndpointPath(pid)));
+
+  const UINT id = RegisterWindowMessage(u"CloseWindowWhenExited");
+  EXPECT_FALSE(platform::ipc::PostToProcess(pid, platform::MakeHandle(pid, 7), id, 0, 0));
+  EXPECT_FALSE(QFileInfo::exists(SessionFiles::EndpointPath(pid)));
+  platform::ipc::BroadcastToOthers(id, 0, 0);  // nothing left to reach; no error either
+  for (const platform::ipc::ForeignWindow& w : platform::ipc::ListSessionTopLevelWindows()) EXPECT_NE(w.pid, pid);
+  EXPECT_FALSE(QFileInfo::exists(SessionFiles::WindowsFile(pid)));
+  EXPECT_FALSE(QFileInfo::exists(folder + "/out"));
+}
+
+TEST_F(IpcDelivery, StoppedDeliveryClosesTheEndpoint) {
+  Receive();
+  ASSERT_TRUE(QFileInfo::exists(SessionFiles::EndpointPath(SelfPid())));
+  platform::ipc::SetDeliveryHandler(nullptr);
+  EXPECT_FALSE(QFileInfo::exists(SessionFiles::EndpointPath(SelfPid())));
+  EXPECT_FALSE(platform::ipc::PostToProcess(SelfPid(), HWND_BROADCAST, 0xC000, 0, 0));
+  PumpEvents(50);
+  EXPECT_TRUE(m_received.empty());
+}
+
+TEST_F(IpcDelivery, SenderNeverWaitsForAPeerThatDoesNotRead) {
+  const QString folder = testenv::NewScratchFolder("deaf");
+  ChildProcess child("ipcDeafReceiver", {folder + "/ready"});
+  ASSERT_FALSE(WaitForFile(folder + "/ready").isEmpty());
+  QFile limitFile("/proc/sys/net/core/somaxconn");
+  int backlog = 4096;
+  if (limitFile.open(QIODevice::ReadOnly)) backlog = limitFile.readAll().trimmed().toInt();
+  int queued = 0;
+  int dropped = 0;
+  for (int i = 0; i < backlog + 64; ++i) {
+    if (platform::ipc::PostToProcess(child.Pid(), HWND_BROADCAST, 0xC000, i, 0)) ++queued;
+    else ++dropped;
+  }
+  EXPECT_GT(queued, 0);
+  EXPECT_GT(dropped, 0);  // the full queue refused the rest at once
+  EXPECT_TRUE(QFileInfo::exists(SessionFiles::EndpointPath(child.Pid())));  // a busy peer is not a dead one
+}
+
+TEST(IpcPeerCheck, OnlyTheSameUserIsAccepted) {
+  struct Case {
+    uid_t uid;
+    bool accepted;
+  };
+  const uid_t self = ::geteuid();
+  const Case cases[] = {{self, true}, {self + 1, false}, {self == 0 ? 65534u : 0u, false}};
+  for (const Case& c : cases) {
+    struct ucred cred {};
+    cred.pid = 1;
+    cred.uid = c.uid;
+    cred.gid = ::getegid();
+    EXPECT_EQ(platform::ipc::IsAcceptedPeer(cred), c.accepted) << c.uid;
+  }
+}
+
+// Grants "others" search rights on a folder (and restores the mode afterwards).
+class OpenForOthers {
+ public:
+  OpenForOthers(const QString& path, mode_t extra) : m_path(QFile::encodeName(path)) {
+    struct stat st {};
+    m_ok = ::stat(m_path.constData(), &st) == 0;
+    m_mode = st.st_mode & 07777;
+    if (m_ok) ::chmod(m_path.constData(), m_mode | extra);
+  }
+  ~OpenForOthers() {
+    if (m_ok) ::chmod(m_path.constData(), m_mode);
+  }
+
+ private:
+  QByteArray m_path;
+  mode_t m_mode = 0;
+  bool m_ok = false;
+};
+
+// Connects as another user and sends one message; the exit code tells how far it got.
+int SendAsOtherUser(const QByteArray& endpoint, UINT msg) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, endpoint.constData(), endpoint.size());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(11);
+    platform::ipc::WireMessage message;
+    message.target = 0xffff;
+    message.msg = msg;
+    unsigned char buffer[sizeof message];
+    platform::ipc::EncodeWireMessage(message, buffer);
+    ::_exit(::send(fd, buffer, sizeof buffer, MSG_NOSIGNAL) == sizeof buffer ? 0 : 12);
+  }
+  QElapsedTimer timer;
+  timer.start();
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (timer.elapsed() > kBoundMs) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return -1;
+    }
+    QThread::msleep(5);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+TEST_F(IpcDelivery, PeerOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as root to act as a second user";
+  Receive();
+  const QString endpoint = SessionFiles::EndpointPath(SelfPid());
+  // Let the other user reach the socket, so that only the endpoint's own check stands in the way.
+  std::vector<std::unique_ptr<OpenForOthers>> opened;
+  for (QString dir = QFileInfo(endpoint).path(); dir != "/" && !dir.isEmpty(); dir = QFileInfo(dir).path())
+    opened.push_back(std::make_unique<OpenForOthers>(dir, S_IXOTH));
+  opened.push_back(std::make_unique<OpenForOthers>(endpoint, S_IROTH | S_IWOTH));
+
+  EXPECT_EQ(SendAsOtherUser(QFile::encodeName(endpoint), 0xC321), 0);
+  opened.clear();
+  ASSERT_TRUE(platform::ipc::PostToProcess(SelfPid(), HWND_BROADCAST, 0xC322, 0, 0));
+  ASSERT_TRUE(WaitFor([&] { return !m_received.empty() && m_received.back().msg == 0xC322u; }));
+  for (const Received& r : m_received) EXPECT_NE(r.msg, 0xC321u);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Registered message names: one id per name (ignoring letter case) across the processes of a session.
+
+#include "platform/core/PlatformConfig.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/ipc/MessageNameRegistry.h"
+#include "platform/ipc/SessionFiles.h"
+#include "ChildRoles.h"
+#include "TestEnv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using platform::ipc::MessageNameRegistry;
+
+constexpr int kBoundMs = 20000;
+const QStringList kNames = {"CorvaneClosed", "CorvaneActivated", "SkylUserLogsIn", "SkylUserLogsOut",
+                            "OpcServerDown", "SkylClosed", "NoteMarkersChanged", "SkylUserInput"};
+
+// Points the session at a private runtime folder for one test, so its name table starts empty.
+class PrivateSession {
+ public:
+  PrivateSession() : m_saved(platform::RuntimeFolder()) {
+    platform::SetRuntimeFolder(testenv::NewScratchFolder("session"));
+  }
+  ~PrivateSession() { platform::SetRuntimeFolder(m_saved); }
+
+ private:
+  QString m_saved;
+};
+
+TEST(IpcMessageNames, SameNameIgnoringCaseGivesSameIdFromC000) {
+  PrivateSession session;
+  const UINT first = RegisterWindowMessage(u"CorvaneClosed");
+  EXPECT_EQ(first, 0xC000u);
+  EXPECT_EQ(RegisterWindowMessage(u"corvaneCLOSED"), first);
+  const UINT second = RegisterWindowMessage(u"CorvaneActivated");
+  EXPECT_EQ(second, 0xC001u);
+  EXPECT_EQ(RegisterWindowMessage(u"CorvaneClosed"), first);
+}
+
+TEST(IpcMessageNames, EmptyOrNullNameIsRefused) {
+  EXPECT_EQ(RegisterWindowMessage(u""), 0u);
+  EXPECT_EQ(RegisterWindowMessage(nullptr), 0u);
+}
+
+TEST(IpcMessageNames, NamesWithSeparatorsSurviveTheTable) {
+  PrivateSession session;
+  const std::vector<QString> names = {"tab\there", "line\nbreak", "back\\slash\\t", "cr\rname", "\\"};
+  std::vector<UINT> ids;
+  for (const QString& name : names) ids.push_back(MessageNameRegistry::Register(name));
+  EXPECT_EQ(std::set<UINT>(ids.begin(), ids.end()).size(), names.size());
+  for (const QString& name : names) {
+    EXPECT_EQ(MessageNameRegistry::UnescapeName(MessageNameRegistry::EscapeName(name)), name);
+  }
+  // One line per name: no separator inside a name broke the table.
+  QFile table(platform::ipc::SessionFiles::RegisteredNamesFile());
+  ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+  EXPECT_EQ(table.readAll().count('\n'), static_cast<int>(names.size()));
+}
+
+TEST(IpcMessageNames, TornLastLineDoesNotSpoilTheNextEntry) {
+  PrivateSession session;
+  const UINT a = RegisterWindowMessage(u"First");
+  {
+    QFile table(platform::ipc::SessionFiles::RegisteredNamesFile());
+    ASSERT_TRUE(table.open(QIODevice::Append));
+    table.write("49153\tHalfWrit");  // a writer that died in the middle of its line
+  }
+  const UINT b = RegisterWindowMessage(u"Second");
+  EXPECT_NE(b, 0u);
+  EXPECT_NE(b, a);
+  QFile table(platform::ipc::SessionFiles::RegisteredNamesFile());
+  ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(table.readAll().contains(QByteArray("\n") + QByteArray::number(b) + "\tSecond\n"));
+}
+
+TEST(IpcMessageNames, NoIdLeftGivesZero) {
+  PrivateSession session;
+  QFile table(platform::ipc::SessionFiles::RegisteredNamesFile());
+  ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+  table.write("65535\tLastOne\n");
+  table.close();
+  EXPECT_EQ(RegisterWindowMessage(u"LASTONE"), 0xFFFFu);
+  EXPECT_EQ(RegisterWindowMessage(u"OneTooMany"), 0u);
+}
+
+// Registers the names (in the order given) and prints "name=id" lines.
+TESTENV_CHILD_ROLE(ipcRegisterNames) {
+  for (int i = 0; i < argc; ++i) {
+    const QString name = QString::fromLocal8Bit(argv[i]);
+    const UINT id = MessageNameRegistry::Register(name);
+    printf("%s=%u\n", argv[i], id);
+  }
+  return 0;
+}
+
+TEST(IpcMessageNames, ProcessesRegisteringAtOnceAgreeOnEveryId) {
+  std::vector<std::unique_ptr<QProcess>> children;
+  for (int i = 0; i < 6; ++i) {
+    QStringList names = kNames;
+    if (i % 2 == 1) std::reverse(names.begin(), names.end());
+    auto child = std::make_unique<QProcess>();
+    child->start(testenv::SelfPath(), QStringList{"--child", "ipcRegisterNames"} + names);
+    children.push_back(std::move(child));
+  }
+  std::map<QString, UINT> agreed;
+  for (auto& child : children) {
+    ASSERT_TRUE(child->waitForFinished(kBoundMs));
+    ASSERT_EQ(child->exitCode(), 0);
+    const QStringList lines = QString::fromLocal8Bit(child->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), kNames.size());
+    for (const QString& line : lines) {
+      const QString name = line.section('=', 0, 0);
+      const UINT id = line.section('=', 1).toUInt();
+      EXPECT_GE(id, 0xC000u);
+      auto [it, inserted] = agreed.emplace(name, id);
+      EXPECT_EQ(it->second, id) << name.toStdString();
+    }
+  }
+  std::set<UINT> distinct;
+  for (const auto& entry : agreed) distinct.insert(entry.second);
+  EXPECT_EQ(distinct.size(), agreed.size());
+  // And this process, registering afterwards, gets the same ids.
+  for (const auto& entry : agreed) EXPECT_EQ(MessageNameRegistry::Register(entry.first), entry.second);
+}
+
+}  // namespace
