@@ -1,7 +1,6 @@
 #include "platform/time/Clock.h"
 
 #include <cmath>
-#include <ctime>
 
 namespace {
 
@@ -39,21 +38,7 @@ void FillSystemTime(const QDateTime& now, SYSTEMTIME* time) {
   if (time) *time = platform::time::ToSystemTime(now);
 }
 
-#ifdef CLOCK_BOOTTIME
-constexpr clockid_t kTickClock = CLOCK_BOOTTIME;
-#else
-constexpr clockid_t kTickClock = CLOCK_MONOTONIC;
-#endif
-
 }  // namespace
-
-ULONGLONG GetTickCount64() {
-  timespec ts{};
-  clock_gettime(kTickClock, &ts);
-  return static_cast<ULONGLONG>(ts.tv_sec) * 1000u + static_cast<ULONGLONG>(ts.tv_nsec) / 1000000u;
-}
-
-DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
 
 void GetSystemTime(SYSTEMTIME* time) { FillSystemTime(QDateTime::currentDateTimeUtc(), time); }
 

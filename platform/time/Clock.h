@@ -24,8 +24,9 @@ struct SYSTEMTIME {
   WORD wMilliseconds;
 };
 
-// Milliseconds since the machine started (suspend included), monotonic. The 32-bit count wraps after
-// 49.7 days: compare two counts only by their unsigned difference.
+// Milliseconds of a monotonic clock. The 32-bit count wraps after 49.7 days: compare two counts only by
+// their unsigned difference. Defined by the window system (platform/ui), whose timers and last-input time
+// read the same clock, also while a test runs it virtually.
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();
 
