@@ -142,8 +142,10 @@ HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* indices, const void* v
   HRESULT hr = Offset(array, indices, &offset);
   if (FAILED(hr)) return hr;
   // Copy first so that putting an element onto itself keeps it.
+  // BSTR and interface elements are passed as the pointer itself, everything else by address.
+  const bool direct = array->vt == VT_BSTR || array->vt == VT_DISPATCH || array->vt == VT_UNKNOWN;
   alignas(VARIANT) unsigned char copy[sizeof(VARIANT)];
-  hr = CopyElement(array->vt, copy, value);
+  hr = CopyElement(array->vt, copy, direct ? static_cast<const void*>(&value) : value);
   if (FAILED(hr)) return hr;
   void* slot = ElementAt(array, offset);
   FreeElement(array->vt, slot);

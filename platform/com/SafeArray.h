@@ -33,7 +33,9 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt);
 HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dim, LONG* bound);
 HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, LONG* bound);
 // `indices` holds one index per dimension; DISP_E_BADINDEX outside the bounds.
-// For BSTR, VARIANT and interface elements the value is copied (the caller frees its copy).
+// PutElement takes a BSTR or interface element as the pointer itself and any other element by address;
+// GetElement always writes to the address given. BSTR, VARIANT and interface values are copied both ways
+// (the caller frees what it gets).
 HRESULT SafeArrayGetElement(SAFEARRAY* array, const LONG* indices, void* value);
 HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* indices, const void* value);
 HRESULT SafeArrayCopy(SAFEARRAY* array, SAFEARRAY** copy);
