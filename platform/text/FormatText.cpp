@@ -86,6 +86,13 @@ QString Pad(const QString& body, const Spec& spec) {
   return QString(missing, QLatin1Char(' ')) + body;
 }
 
+// Text, characters and pointers honour the '0' flag too: the padding is zeros instead of blanks.
+QString PadText(const QString& body, const Spec& spec) {
+  const int missing = spec.width - static_cast<int>(body.size());
+  if (missing <= 0 || spec.left || !spec.zero) return Pad(body, spec);
+  return QString(missing, QLatin1Char('0')) + body;
+}
+
 // Digits of the value widened to the precision; precision 0 shows the value 0 as no digits at all.
 QString DigitsWithPrecision(std::uint64_t magnitude, int base, const Spec& spec) {
   if (spec.precision == 0 && magnitude == 0) return QString();
@@ -132,7 +139,7 @@ QString FormatPointer(const FormatArg& arg, const Spec& spec) {
   QString digits = QString::number(v, 16).toUpper();
   const int full = static_cast<int>(sizeof(void*) * 2);
   if (digits.size() < full) digits.prepend(QString(full - digits.size(), QLatin1Char('0')));
-  return Pad(digits, spec);
+  return PadText(digits, spec);
 }
 
 QString FormatFloating(const FormatArg& arg, const Spec& spec) {
@@ -155,15 +162,15 @@ QString FormatFloating(const FormatArg& arg, const Spec& spec) {
 }
 
 QString FormatChar(const FormatArg& arg, const Spec& spec) {
-  if (arg.kind == FormatArg::Text) return Pad(QString(), spec);
+  if (arg.kind == FormatArg::Text) return PadText(QString(), spec);
   const char16_t ch = static_cast<char16_t>(ToUnsigned(arg, true) & 0xFFFF);
-  return Pad(QString(QChar(ch)), spec);
+  return PadText(QString(QChar(ch)), spec);
 }
 
 QString FormatString(const FormatArg& arg, const Spec& spec) {
-  if (arg.kind != FormatArg::Text) return Pad(QString(), spec);
-  if (spec.precision >= 0 && spec.precision < arg.s.size()) return Pad(arg.s.left(spec.precision), spec);
-  return Pad(arg.s, spec);
+  if (arg.kind != FormatArg::Text) return PadText(QString(), spec);
+  if (spec.precision >= 0 && spec.precision < arg.s.size()) return PadText(arg.s.left(spec.precision), spec);
+  return PadText(arg.s, spec);
 }
 
 QString Convert(const FormatArg& arg, const Spec& spec) {

@@ -122,6 +122,8 @@ TEST(StringFormatTest, TextCharacterAndPercent) {
       {"c char", CString::Formatted(u"%c", 'z'), u"z"},
       {"c int", CString::Formatted(u"%c", 66), u"B"},
       {"3c", CString::Formatted(u"%3c", u'x'), u"  x"},
+      {"05s pads with zeros", CString::Formatted(u"%05s", u"ab"), u"000ab"},
+      {"-05s pads with blanks", CString::Formatted(u"%-05s|", u"ab"), u"ab   |"},
       {"%%", CString::Formatted(u"100%%"), u"100%"},
       {"%% with args", CString::Formatted(u"%s=%d (%.1f%%)", u"x", 3, 99.5), u"x=3 (99.5%)"},
       {"p", CString::Formatted(u"%p", reinterpret_cast<const void*>(0x1234)), u"0000000000001234"},
