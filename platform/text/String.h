@@ -49,7 +49,9 @@ struct FormatArg {
   FormatArg(std::nullptr_t) : kind(Pointer), p(nullptr) {}
 };
 
-// printf with the other platform's rules over typed arguments (see CString::Format).
+// printf with the other platform's rules over typed arguments (see CString::Format). Never fails: a missing
+// argument formats as empty text or 0, text given for a number counts as 0, a number given for text as empty
+// text, and a '%' that starts no known conversion is kept as it stands.
 QString FormatText(const QString& format, std::initializer_list<FormatArg> args);
 
 }  // namespace text
