@@ -5,7 +5,7 @@
 #include "platform/res/StringTable.h"
 #include "resources/strings/EnglishStringTable.h"
 
-#include "TestEnv.h"
+#include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,7 +197,9 @@ TEST_F(NLSResourceLoaderTest, LibraryFileFormat) {
     // Move away and back so the loader really loads again.
     m_loader->LoadDLLResourceFile(0, usedEnglish);
     EXPECT_EQ(m_loader->LoadDLLResourceFile(21, usedEnglish), c.loads ? TRUE : FALSE);
-    if (c.loads) EXPECT_EQ(CNLSResourceLoader::LoadLocalizedString(c.id).qstr(), c.text);
+    if (c.loads) {
+      EXPECT_EQ(CNLSResourceLoader::LoadLocalizedString(c.id).qstr(), c.text);
+    }
   }
 }
 

@@ -8,8 +8,8 @@
 #include "platform/ipc/SessionFiles.h"
 #include "platform/ipc/WireMessage.h"
 
-#include "ChildRoles.h"
-#include "TestEnv.h"
+#include "support/ChildRoles.h"
+#include "support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

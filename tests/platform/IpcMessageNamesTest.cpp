@@ -4,8 +4,8 @@
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/MessageNameRegistry.h"
 #include "platform/ipc/SessionFiles.h"
-#include "ChildRoles.h"
-#include "TestEnv.h"
+#include "support/ChildRoles.h"
+#include "support/TestEnv.h"
 
 #include <QFile>
 #include <QProcess>
