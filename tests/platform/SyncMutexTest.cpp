@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -209,6 +210,7 @@ struct ReleaseWay {
   const char* how;
   DWORD expected;
 };
+void PrintTo(const ReleaseWay& way, std::ostream* os) { *os << way.how; }
 
 class SyncMutexReleaseTest : public ::testing::TestWithParam<ReleaseWay> {};
 
