@@ -45,7 +45,7 @@ void LoadLocked() {
 // not there.
 QString ResolveComponent(const QString& folder, const QString& name) {
   const QString exact = folder + "/" + name;
-  if (name == "." || name == ".." || QFileInfo::exists(exact)) return exact;
+  if (QFileInfo::exists(exact)) return exact;
   QDir dir(folder);
   if (!dir.exists()) return exact;
   const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -73,8 +73,17 @@ QString ToNative(const CString& path) {
   QString rest = p.mid(2);
   rest.replace('\\', '/');
   const bool trailing = rest.endsWith('/');
+  // "." and ".." are taken lexically, as the other platform does, and never climb above the drive root.
+  QStringList parts;
+  for (const QString& part : rest.split('/', Qt::SkipEmptyParts)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!parts.isEmpty()) parts.removeLast();
+      continue;
+    }
+    parts << part;
+  }
   QString native = root;
-  const QStringList parts = rest.split('/', Qt::SkipEmptyParts);
   for (const QString& part : parts) native = ResolveComponent(native, part);
   if (trailing || parts.isEmpty()) native += '/';
   return native;

@@ -2,7 +2,8 @@
 // The path model. The program keeps file names as drive-letter texts with backslashes ("C:\kn\temp\"); at
 // the file-system boundary they are mapped to POSIX paths: the simulated machine's drive table maps a drive
 // letter to a folder, "\" becomes "/", and a component that does not exist with exactly that spelling is
-// looked up ignoring letter case (the first match in directory order wins).
+// looked up ignoring letter case (the first match in directory order wins). "." and ".." components are
+// resolved lexically and stop at the drive root, so no name leaves its drive.
 //
 // The drive table is the file "drives" in the machine folder, one line per drive: "C: /absolute/folder".
 // A machine without an entry for C: maps C: to "<machine folder>/drive_c". Thread-safe.

@@ -62,6 +62,13 @@ TEST_F(FsPathTest, ExactSpellingWinsOverOtherCase) {
   EXPECT_EQ(platform::fs::ToNative(u"C:\\data"), Native("data"));
 }
 
+TEST_F(FsPathTest, DotComponentsStayOnTheDrive) {
+  Write("kn/x.ini");
+  EXPECT_EQ(platform::fs::ToNative(u"C:\\kn\\.\\sub\\..\\x.ini"), Native("kn/x.ini"));
+  EXPECT_EQ(platform::fs::ToNative(u"C:\\..\\..\\kn\\x.ini"), Native("kn/x.ini"));
+  EXPECT_EQ(platform::fs::ToNative(u"C:\\kn\\..\\..\\"), Native(""));
+}
+
 TEST_F(FsPathTest, NamesWithoutMappingFail) {
   for (const char16_t* name : {u"\\\\server\\share\\x.v", u"kn\\x.v", u"Q:\\x.v", u""}) {
     SCOPED_TRACE(CString(name).ToUtf8());
