@@ -23,7 +23,7 @@ UINT RegisterWindowMessage(LPCTSTR name);
 namespace platform::ipc {
 
 // Queues one message for the window `target` of process `pid` (HWND_BROADCAST: every top-level window of
-// that process). Returns false only when the message could not be queued (peer gone, queue full, refused).
+// that process). Returns false only when the message could not be queued (peer gone, queue full).
 bool PostToProcess(std::uint32_t pid, HWND target, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Queues one message for every top-level window of every other workplace process of the session.
