@@ -2,9 +2,11 @@
 // Waitable objects of the platform: mutexes (named ones shared between processes), events and threads,
 // reached through handles as the program's callers expect.
 //
-// Named mutexes: a plain name is shared by the processes of one log-on session (platform::RuntimeFolder());
-// a name that begins with "Global\" by every session of the simulated machine (a folder beside
-// platform::MachineFolder()). A mutex exists while some process holds a handle to it. Ownership belongs to a
+// Named mutexes: a plain name (or one that begins with "Local\") is shared by the processes of one log-on
+// session, with its lock file in "<runtime folder>/mutexes"; a name that begins with "Global\" by every
+// session of the simulated machine, with its lock file in "<machine folder>-mutexes" (beside the machine
+// folder, so that tests with machines of their own never meet). Names are case-sensitive; every character
+// outside [A-Za-z0-9_-] is escaped in the file name. A mutex exists while some process holds a handle to it. Ownership belongs to a
 // thread and is recursive; a thread that ends, or a process that ends or is killed, while owning a mutex
 // leaves it abandoned: the next wait obtains it and reports WAIT_ABANDONED. Closing the last handle of a
 // process while one of its threads owns the mutex abandons it the same way.
