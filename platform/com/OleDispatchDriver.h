@@ -5,12 +5,12 @@
 // driver never catches. Calls on an empty driver do nothing and leave the result as it was.
 // Not thread-safe; objects belong to the thread that created them.
 
+#include "platform/com/Dispatch.h"
 #include "platform/com/InvokeArg.h"
 #include "platform/text/String.h"
 
 #include <array>
 
-class IDispatch;
 
 class COleDispatchDriver {
  public:

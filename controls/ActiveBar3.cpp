@@ -1,0 +1,36 @@
+#include "controls/ActiveBar3.h"
+
+
+CLSID CActiveBar3::GetClsid() { return platform::com::GuidFromText(u"{5407153D-022F-4CD2-8BFF-465569BC5DB8}"); }
+
+BOOL CActiveBar3::Create(LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id) {
+  return CreateControl(GetClsid(), windowName, style, rect, parent, id);
+}
+
+LPDISPATCH CActiveBar3::GetTools() {
+  LPDISPATCH result = nullptr;
+  InvokeHelper(67, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, nullptr);
+  return result;
+}
+
+LPDISPATCH CActiveBar3::GetBands() {
+  LPDISPATCH result = nullptr;
+  InvokeHelper(131, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, nullptr);
+  return result;
+}
+
+void CActiveBar3::SetClientAreaHWnd(LONG newValue) {
+  InvokeHelper(372, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_I4, newValue);
+}
+
+void CActiveBar3::SetBoolProperty411(BOOL newValue) {
+  InvokeHelper(411, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, newValue);
+}
+
+void CActiveBar3::RecalcLayout() {
+  InvokeHelper(38, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+}
+
+void CActiveBar3::RefreshTool(LPDISPATCH tool) {
+  InvokeHelper(341, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_DISPATCH, tool);
+}

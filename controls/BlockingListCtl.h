@@ -1,0 +1,43 @@
+#pragma once
+// CBlockingListCtl: the window wrapper of the blocking list control.
+// Every member is one dispatch method call (or a property access: Get/Set) with a fixed DISPID; a failing
+// call throws COleDispatchException to the caller. UI thread only.
+
+#include "platform/com/OleControlWnd.h"
+#include "platform/com/OleVariant.h"
+
+class CBlockingListCtl : public COleControlWnd {
+ public:
+  CBlockingListCtl() = default;
+  ~CBlockingListCtl() override = default;
+  // The control's class id.
+  static CLSID GetClsid();
+  // Creates the control window (no persistence data, no storage); FALSE when it cannot be created.
+  virtual BOOL Create(LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id);
+
+  void Settings();
+  void Print();
+  void Refresh();
+  void GoToBeginning();
+  void GoToEnd();
+  void Help();
+  void ShowColumnHeaders(LONG show);
+  void ShowInfoFields(LONG show);
+  void SetListControlParent(LPUNKNOWN parent);
+  void CopyToClipboard();
+  void Find();
+  void LogoutCleanup();
+  void ColorSettings();
+  void SelectAll();
+  void Activate();
+  void OpenedFromReportsMenu();
+  void LayoutSettings();
+  void Filters();
+  void SelectiveBlocking(LONG value);
+  void OpenPreconfigurationDialog();
+  void SavePreconfiguration();
+  void GetDisplayArguments(CString* first, CString* second);
+  void OpenPreconfiguration(LPCTSTR first, LPCTSTR second);
+  void Export();
+  void SetActive(BOOL active);
+};
