@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -19,6 +20,7 @@ namespace {
 
 // A connection that never delivers must not pin resources forever; beyond this many the oldest is dropped.
 constexpr std::size_t kMaxWaitingConnections = 256;
+constexpr int kRetryAcceptMs = 200;
 
 bool FillAddress(const QString& path, sockaddr_un& addr) {
   const QByteArray native = QFile::encodeName(path);
@@ -56,9 +58,12 @@ std::unique_ptr<MessageEndpoint> MessageEndpoint::Open(Handler handler) {
 }
 
 MessageEndpoint::MessageEndpoint(int listenFd, QString path, Handler handler)
-    : m_listenFd(listenFd), m_path(std::move(path)), m_handler(std::move(handler)), m_context(new QObject) {
-  auto* notifier = new QSocketNotifier(static_cast<qintptr>(m_listenFd), QSocketNotifier::Read, m_context);
-  QObject::connect(notifier, &QSocketNotifier::activated, m_context, [this] { AcceptPending(); });
+    : m_listenFd(listenFd),
+      m_path(std::move(path)),
+      m_handler(std::move(handler)),
+      m_context(new QObject),
+      m_listenNotifier(new QSocketNotifier(static_cast<qintptr>(listenFd), QSocketNotifier::Read, m_context)) {
+  QObject::connect(m_listenNotifier, &QSocketNotifier::activated, m_context, [this] { AcceptPending(); });
 }
 
 MessageEndpoint::~MessageEndpoint() {
@@ -73,6 +78,7 @@ void MessageEndpoint::AcceptPending() {
     const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EMFILE || errno == ENFILE) PauseAccepting();
       break;  // EAGAIN: nothing more waiting
     }
     if (!IsAcceptedPeerSocket(fd)) {
@@ -83,6 +89,13 @@ void MessageEndpoint::AcceptPending() {
     ReadConnection(fd);
   }
   Dispatch();
+}
+
+void MessageEndpoint::PauseAccepting() {
+  // Out of descriptors: the waiting connection keeps the socket readable, so wait instead of spinning.
+  TRACE(u"MessageEndpoint: out of descriptors, accepting again shortly\n");
+  m_listenNotifier->setEnabled(false);
+  QTimer::singleShot(kRetryAcceptMs, m_context, [this] { m_listenNotifier->setEnabled(true); });
 }
 
 void MessageEndpoint::ReadConnection(int fd) {

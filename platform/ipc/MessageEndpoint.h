@@ -38,6 +38,7 @@ class MessageEndpoint {
  private:
   MessageEndpoint(int listenFd, QString path, Handler handler);
   void AcceptPending();
+  void PauseAccepting();
   void ReadConnection(int fd);
   void CloseConnection(int fd);
   void Dispatch();
@@ -46,6 +47,7 @@ class MessageEndpoint {
   QString m_path;
   Handler m_handler;
   QObject* m_context;                          // parent of the notifiers, lives on the owning thread
+  QSocketNotifier* m_listenNotifier;
   std::map<int, QSocketNotifier*> m_waiting;   // connections whose message has not arrived yet
   std::deque<WireMessage> m_queue;             // received, not yet handed to the handler
 };
