@@ -62,7 +62,7 @@ class WebSocketClient::Impl {
   void SetCaFile(const std::string& path) { m_caFile = path; }
 
   // Handlers, on the network thread.
-  TlsContextPtr OnTlsInit(const std::string& host);
+  TlsContextPtr OnTlsInit();
   void OnOpen(const Hdl& hdl);
   void OnMessage(const std::string& payload);
   void OnClose();
@@ -100,7 +100,7 @@ class EndpointTransport : public Transport {
     m_endpoint.clear_error_channels(websocketpp::log::elevel::all);
     m_endpoint.init_asio();
     if constexpr (std::is_same_v<Config, websocketpp::config::asio_tls_client>) {
-      m_endpoint.set_tls_init_handler([this](Hdl hdl) { return m_owner.OnTlsInit(HostOf(hdl)); });
+      m_endpoint.set_tls_init_handler([this](Hdl) { return m_owner.OnTlsInit(); });
     }
     m_endpoint.set_open_handler([this](Hdl hdl) { m_owner.OnOpen(hdl); });
     m_endpoint.set_close_handler([this](Hdl) { m_owner.OnClose(); });
@@ -113,6 +113,17 @@ class EndpointTransport : public Transport {
     std::error_code ec;
     auto connection = m_endpoint.get_connection(uri, ec);
     if (ec || !connection) return Hdl();
+    if constexpr (std::is_same_v<Config, websocketpp::config::asio_tls_client>) {
+      // The host is known only now; the check runs on the certificate the server presents.
+      boost::system::error_code verifyError;
+      connection->get_socket().set_verify_mode(boost::asio::ssl::verify_peer, verifyError);
+      connection->get_socket().set_verify_callback(
+          boost::asio::ssl::host_name_verification(connection->get_host()), verifyError);
+      if (verifyError) {
+        TraceAlways("The WebSocket server check cannot be set up: %s\n", verifyError.message());
+        return Hdl();
+      }
+    }
     connection->add_subprotocol(kSubprotocol);
     connection->append_header("Origin", origin);
     Hdl hdl = connection->get_handle();
@@ -130,12 +141,6 @@ class EndpointTransport : public Transport {
   }
 
  private:
-  std::string HostOf(const Hdl& hdl) {
-    std::error_code ec;
-    auto connection = m_endpoint.get_con_from_hdl(hdl, ec);
-    return ec || !connection ? std::string() : connection->get_host();
-  }
-
   WebSocketClient::Impl& m_owner;
   Endpoint m_endpoint;
 };
@@ -226,7 +231,7 @@ void WebSocketClient::Impl::SetAckWait(std::shared_ptr<AckWait> wait) {
   m_ackWait = std::move(wait);
 }
 
-TlsContextPtr WebSocketClient::Impl::OnTlsInit(const std::string& host) {
+TlsContextPtr WebSocketClient::Impl::OnTlsInit() {
   auto context = std::make_shared<TlsContext>(TlsContext::tls_client);
   try {
     context->set_options(TlsContext::default_workarounds | TlsContext::no_sslv2 | TlsContext::no_sslv3 |
@@ -240,7 +245,6 @@ TlsContextPtr WebSocketClient::Impl::OnTlsInit(const std::string& host) {
   // the handshake fails.
   boost::system::error_code ec;
   context->set_verify_mode(boost::asio::ssl::verify_peer, ec);
-  context->set_verify_callback(boost::asio::ssl::host_name_verification(host), ec);
   if (m_caFile.empty()) {
     context->set_default_verify_paths(ec);
   } else {

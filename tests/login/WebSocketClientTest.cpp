@@ -1,0 +1,411 @@
+// The client against a real WebSocket server on 127.0.0.1, plain and TLS.
+#include "login/AckWait.h"
+#include "login/AorMessage.h"
+#include "login/ClientMessagingCodec.h"
+#include "login/WebSocketCallbacks.h"
+#include "login/WebSocketClient.h"
+
+#include "tests/support/TestEnv.h"
+#include "WsTestServer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+const auto kWait = 5000ms;
+const char kOrigin[] = "https://skylet.example:8443";
+const char kSession[] = "SESSION-7f3a";
+
+const char kLoginOk[] = R"({"login":"ok"})";
+const char kRegistered42[] = R"({"response":{"type":2,"registrationResult":{"registrationID":42}}})";
+const char kRequest[] =
+    R"({"response":{"type":7,"aor":{"registrationID":42,"type":1,"guid":"G-1","aorName":"North",)"
+    R"("userName":"ann","senderUserName":"bob"}}})";
+
+class RecordingListener : public CWebSocketCallbacks {
+ public:
+  void OnRegistered() override { Record([this] { ++registered; }); }
+  void OnFailed() override { Record([this] { ++failed; }); }
+  void OnClosed() override { Record([this] { ++closed; }); }
+  void OnMessage(std::unique_ptr<AorMessage> message) override {
+    if (throwOnMessage) throw std::runtime_error("listener fault");
+    if (blockOnMessage) {
+      Record([this] { ++blocked; });
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_changed.wait_for(lock, kWait, [this] { return released; });
+    }
+    Record([&] { messages.push_back(std::move(message)); });
+  }
+
+  template <typename Predicate>
+  bool WaitFor(Predicate predicate, std::chrono::milliseconds timeout = kWait) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, predicate);
+  }
+  void Release() { Record([this] { released = true; }); }
+  std::size_t MessageCount() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return messages.size();
+  }
+
+  int registered = 0, failed = 0, closed = 0, blocked = 0;
+  bool released = false;
+  std::atomic<bool> blockOnMessage{false}, throwOnMessage{false};
+  std::vector<std::unique_ptr<AorMessage>> messages;
+
+ private:
+  template <typename Change>
+  void Record(Change change) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      change();
+    }
+    m_changed.notify_all();
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+};
+
+class WebSocketClientTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<WebSocketClient> MakeClient(bool tls = false) {
+    return std::make_unique<WebSocketClient>(tls, &listener, codec);
+  }
+
+  // Waits until the client has handled every text the server sent before: the client completes an
+  // acknowledgement wait in any state, and texts are handled in order.
+  void Sync(WsTestServer& server, WebSocketClient& client) {
+    const std::int32_t cookie = ++m_syncCookie;
+    auto wait = std::make_shared<AckWait>(cookie);
+    client.SetAckWait(wait);
+    server.SendText("{\"cookie\":" + std::to_string(cookie) + "}");
+    ASSERT_TRUE(wait->WaitFor(kWait));
+  }
+
+  std::string NextText(WsTestServer& server) {
+    std::string text;
+    EXPECT_TRUE(server.WaitForText(text, kWait));
+    return text;
+  }
+
+  void Register(WsTestServer& server, WebSocketClient& client) {
+    client.Connect(server.Uri(), kOrigin, 12, kSession);
+    EXPECT_EQ(NextText(server), codec.FormatConnect(12, kSession));
+    server.SendText(kLoginOk);
+    EXPECT_EQ(NextText(server), codec.FormatStartClientMessaging(kSession));
+    server.SendText(kRegistered42);
+    ASSERT_TRUE(listener.WaitFor([this] { return listener.registered == 1; }));
+    ASSERT_EQ(client.GetState(), WebSocketClient::kRegistered);
+  }
+
+  ClientMessagingCodec codec;
+  RecordingListener listener;
+  std::int32_t m_syncCookie = 1000;
+};
+
+TEST_F(WebSocketClientTest, HandshakeOffersSubprotocolAndOriginThenSendsTheConnectText) {
+  WsTestServer server;
+  auto client = MakeClient();
+  client->Connect(server.Uri(), kOrigin, 12, kSession);
+  ASSERT_TRUE(server.WaitForConnection(kWait));
+  EXPECT_EQ(server.OfferedSubprotocols(), std::vector<std::string>{"ostrel-ap"});
+  EXPECT_EQ(server.Origin(), kOrigin);
+  EXPECT_EQ(NextText(server), R"({"type":"connect","application":12,"sessionId":"SESSION-7f3a"})");
+  EXPECT_EQ(client->GetState(), WebSocketClient::kOpen);
+}
+
+TEST_F(WebSocketClientTest, LogsInAndRegistersOnlyOnTheExpectedAnswers) {
+  WsTestServer server;
+  auto client = MakeClient();
+  client->Connect(server.Uri(), kOrigin, 12, kSession);
+  NextText(server);
+
+  // Open: only an accepted login moves on; a request is not delivered yet.
+  server.SendText(R"({"login":"okay"})");
+  server.SendText(kRequest);
+  Sync(server, *client);
+  EXPECT_EQ(client->GetState(), WebSocketClient::kOpen);
+  EXPECT_TRUE(server.NoTextWithin(100ms));
+
+  server.SendText(R"({"login":"OK"})");
+  EXPECT_EQ(NextText(server),
+            R"({"type":"invoke-service","dialog":"ClientMessaging","interface":"ClientMessaging",)"
+            R"("method":"StartClientMessaging","arguments":{"session":{"sessionId":"SESSION-7f3a"}}, "cookie":2})");
+
+  // Logged in: a second login answer sends nothing; results without an id keep waiting.
+  server.SendText(kLoginOk);
+  server.SendText(R"({"response":{"type":2,"registrationResult":{"registrationID":0}}})");
+  server.SendText(R"({"response":{"type":2,"registrationResult":{}}})");
+  server.SendText(R"({"response":{"type":3,"registrationResult":{"registrationID":5}}})");
+  server.SendText(kRequest);
+  Sync(server, *client);
+  EXPECT_EQ(client->GetState(), WebSocketClient::kLoggedIn);
+  EXPECT_EQ(client->GetRegistrationId(), 0);
+  EXPECT_TRUE(server.NoTextWithin(100ms));
+
+  server.SendText(kRegistered42);
+  ASSERT_TRUE(listener.WaitFor([this] { return listener.registered == 1; }));
+  EXPECT_EQ(client->GetState(), WebSocketClient::kRegistered);
+  EXPECT_EQ(client->GetRegistrationId(), 42);
+  EXPECT_EQ(listener.MessageCount(), 0u);
+}
+
+TEST_F(WebSocketClientTest, OnlyValidMessagesReachTheListenerAndBadTextsDoNotStopTheClient) {
+  WsTestServer server;
+  auto client = MakeClient();
+  Register(server, *client);
+
+  server.SendText(R"({"response":{"type":7,"aor":{"registrationID":42,"type":5,"guid":"X","aorName":"A",)"
+                  R"("senderUserName":"s"}}})");
+  server.SendText("this is not JSON");
+  server.SendText(kRequest);
+  server.SendText(R"({"response":{"type":8,"aorRequestResult":{"registrationID":0,"guid":"G-1"}}})");
+  server.SendText(R"({"response":{"type":8,"aorRequestResult":{"registrationID":42,"guid":"G-1"}}})");
+  server.SendText(R"({"response":{"type":9,"cookie":17}})");
+  server.SendText(R"({"response":{"type":9},"cookie":17})");
+  Sync(server, *client);
+
+  ASSERT_EQ(listener.MessageCount(), 3u);
+  EXPECT_EQ(listener.messages[0]->kind, 7);
+  EXPECT_EQ(listener.messages[0]->guid, "G-1");
+  EXPECT_EQ(listener.messages[0]->senderUserName, CString(u"bob"));
+  EXPECT_EQ(listener.messages[1]->kind, 8);
+  EXPECT_EQ(listener.messages[2]->kind, 9);
+  EXPECT_EQ(listener.messages[2]->registrationId, 17);
+}
+
+TEST_F(WebSocketClientTest, ListenerFaultDoesNotEndTheNetworkThread) {
+  WsTestServer server;
+  auto client = MakeClient();
+  Register(server, *client);
+  listener.throwOnMessage = true;
+  server.SendText(kRequest);
+  Sync(server, *client);
+  listener.throwOnMessage = false;
+  server.SendText(kRequest);
+  EXPECT_TRUE(listener.WaitFor([this] { return listener.messages.size() == 1; }));
+}
+
+TEST_F(WebSocketClientTest, RepliesAndStopTextsReachTheServerUnchanged) {
+  WsTestServer server;
+  auto client = MakeClient();
+  Register(server, *client);
+
+  const std::string withName = codec.FormatAorReply("G-1", CString(u"ann"), 42, 1, 1);
+  const std::string withoutName = codec.FormatAorReply("G-2", CString(), 42, 2, 2);
+  EXPECT_FALSE(client->Send(withName));
+  EXPECT_FALSE(client->Send(withoutName));
+  EXPECT_EQ(NextText(server), withName);
+  EXPECT_EQ(NextText(server), withoutName);
+  EXPECT_NE(withName.find(R"("senderUserName":"ann")"), std::string::npos);
+  EXPECT_EQ(withoutName.find("senderUserName"), std::string::npos);
+
+  // The stop: StopClientMessaging with the registration id, then disconnect, answered by its cookie.
+  server.SetResponder([](const std::string& text) {
+    return text == R"({"type":"disconnect","cookie":4})" ? std::vector<std::string>{R"({"cookie":4})"}
+                                                          : std::vector<std::string>{};
+  });
+  auto wait = std::make_shared<AckWait>(4);
+  client->SetAckWait(wait);
+  EXPECT_FALSE(client->Send(codec.FormatStopClientMessaging(client->GetRegistrationId(), 3)));
+  EXPECT_FALSE(client->Send(codec.FormatDisconnect(4)));
+  EXPECT_TRUE(wait->WaitFor(100ms + kWait));
+  EXPECT_EQ(NextText(server),
+            R"({"type":"invoke-service","dialog":"ClientMessaging","interface":"ClientMessaging",)"
+            R"("method":"StopClientMessaging","arguments":{"registrationID":42},"cookie":3})");
+  EXPECT_EQ(NextText(server), R"({"type":"disconnect","cookie":4})");
+}
+
+TEST_F(WebSocketClientTest, DisconnectWaitGivesUpAfterItsTime) {
+  WsTestServer server;
+  auto client = MakeClient();
+  Register(server, *client);
+  auto wait = std::make_shared<AckWait>(5);
+  client->SetAckWait(wait);
+  server.SendText(R"({"cookie":6})");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(wait->WaitFor(100ms));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+}
+
+TEST_F(WebSocketClientTest, ServerCloseEndsTheClientForGood) {
+  WsTestServer server;
+  auto client = MakeClient();
+  Register(server, *client);
+  server.CloseConnection();
+  ASSERT_TRUE(listener.WaitFor([this] { return listener.closed == 1; }));
+  EXPECT_EQ(client->GetState(), WebSocketClient::kNone);
+  EXPECT_EQ(client->GetRegistrationId(), 0);
+  EXPECT_TRUE(client->Send(codec.FormatDisconnect(1)));
+  // No reconnect.
+  EXPECT_FALSE(listener.WaitFor([this] { return listener.failed + listener.registered > 1; }, 300ms));
+  EXPECT_EQ(server.ConnectionCount(), 1);
+}
+
+TEST_F(WebSocketClientTest, UnusableAddressConnectsNothingAndReportsNothing) {
+  auto client = MakeClient();
+  client->Connect("no address at all", kOrigin, 12, kSession);
+  EXPECT_EQ(client->GetState(), WebSocketClient::kNone);
+  EXPECT_FALSE(listener.WaitFor([this] { return listener.failed + listener.closed > 0; }, 200ms));
+  EXPECT_TRUE(client->Send("{}"));
+}
+
+TEST_F(WebSocketClientTest, RefusedConnectionIsReportedAsFailure) {
+  std::string uri;
+  { uri = WsTestServer().Uri(); }  // a port nobody listens on any more
+  auto client = MakeClient();
+  client->Connect(uri, kOrigin, 12, kSession);
+  ASSERT_TRUE(listener.WaitFor([this] { return listener.failed == 1; }));
+  EXPECT_EQ(client->GetState(), WebSocketClient::kNone);
+  EXPECT_TRUE(client->Send("{}"));
+}
+
+TEST_F(WebSocketClientTest, StopReturnsWhileTheListenerRuns) {
+  WsTestServer server;
+  auto client = MakeClient();
+  Register(server, *client);
+  listener.blockOnMessage = true;
+  server.SendText(kRequest);
+  ASSERT_TRUE(listener.WaitFor([this] { return listener.blocked == 1; }));
+
+  auto stopped = std::async(std::launch::async, [&client] { client.reset(); });
+  EXPECT_EQ(stopped.wait_for(50ms), std::future_status::timeout);  // the running call finishes first
+  listener.Release();
+  EXPECT_EQ(stopped.wait_for(kWait), std::future_status::ready);
+}
+
+TEST_F(WebSocketClientTest, StopReturnsWhileTheServerIsMidMessage) {
+  WsTestServer server;
+  auto client = MakeClient();
+  Register(server, *client);
+  server.SendPartialFrame();
+  auto stopped = std::async(std::launch::async, [&client] { client.reset(); });
+  EXPECT_EQ(stopped.wait_for(kWait), std::future_status::ready);
+  EXPECT_EQ(listener.MessageCount(), 0u);
+}
+
+TEST_F(WebSocketClientTest, StopReturnsWhileTheHandshakeIsUnanswered) {
+  // A listening socket that is never accepted: the kernel completes the TCP handshake, nobody answers.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+  auto client = MakeClient();
+  client->Connect("ws://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/", kOrigin, 12, kSession);
+  auto stopped = std::async(std::launch::async, [&client] { client.reset(); });
+  EXPECT_EQ(stopped.wait_for(kWait), std::future_status::ready);
+  ::close(listener);
+}
+
+// Certificates made once for the TLS tests: a test CA, a server certificate it signed for 127.0.0.1, one
+// it signed for another host, and a self-signed one for 127.0.0.1.
+class WebSocketClientTlsTest : public WebSocketClientTest {
+ protected:
+  static void SetUpTestSuite() {
+    s_folder = new std::string(testenv::NewScratchFolder("tls").toStdString());
+    s_ready = Openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                       "-keyout", "ca.key", "-out", "ca.crt", "-days", "2", "-subj", "/CN=Corvane Test CA",
+                       "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                       "keyUsage=critical,keyCertSign,cRLSign"}) &&
+              SignedCertificate("server", "subjectAltName=IP:127.0.0.1,DNS:localhost") &&
+              SignedCertificate("wronghost", "subjectAltName=DNS:wrong.example") &&
+              Openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                       "-keyout", "self.key", "-out", "self.crt", "-days", "2", "-subj", "/CN=127.0.0.1",
+                       "-addext", "subjectAltName=IP:127.0.0.1"});
+  }
+  static void TearDownTestSuite() {
+    delete s_folder;
+    s_folder = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(s_ready) << "openssl could not make the test certificates"; }
+
+  static std::string File(const std::string& name) { return *s_folder + "/" + name; }
+  static WsTestServer::TlsFiles Files(const std::string& name) { return {File(name + ".crt"), File(name + ".key")}; }
+
+ private:
+  static bool Openssl(const QStringList& arguments) {
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(*s_folder));
+    process.start("openssl", arguments);
+    if (!process.waitForFinished(30000)) {
+      process.kill();
+      process.waitForFinished(5000);
+      return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  }
+
+  static bool SignedCertificate(const QString& name, const QString& altNames) {
+    QFile extensions(QString::fromStdString(*s_folder) + "/" + name + ".ext");
+    if (!extensions.open(QIODevice::WriteOnly)) return false;
+    extensions.write(altNames.toUtf8() + "\n");
+    extensions.close();
+    return Openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                    name + ".key", "-out", name + ".csr", "-subj", "/CN=" + name}) &&
+           Openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.crt", "-CAkey", "ca.key", "-CAcreateserial",
+                    "-out", name + ".crt", "-days", "2", "-extfile", name + ".ext"});
+  }
+
+  static std::string* s_folder;
+  static bool s_ready;
+};
+std::string* WebSocketClientTlsTest::s_folder = nullptr;
+bool WebSocketClientTlsTest::s_ready = false;
+
+TEST_F(WebSocketClientTlsTest, ServerSignedByTheConfiguredCaIsAccepted) {
+  WsTestServer server(Files("server"));
+  auto client = MakeClient(true);
+  client->SetCaFile(File("ca.crt"));
+  Register(server, *client);
+  EXPECT_EQ(server.OfferedSubprotocols(), std::vector<std::string>{"ostrel-ap"});
+  EXPECT_EQ(server.Origin(), kOrigin);
+  server.SendText(kRequest);
+  ASSERT_TRUE(listener.WaitFor([this] { return listener.messages.size() == 1; }));
+  EXPECT_EQ(listener.messages[0]->guid, "G-1");
+}
+
+TEST_F(WebSocketClientTlsTest, ServersThatCannotBeVerifiedAreRefused) {
+  const struct {
+    const char* certificate;
+    const char* caFile;  // empty: the system's certificate authorities
+  } cases[] = {
+      {"self", ""},             // self-signed
+      {"server", ""},           // signed by a CA the system does not trust
+      {"wronghost", "ca.crt"},  // trusted chain, other host name
+      {"server", "missing.crt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.certificate) + " with CA '" + c.caFile + "'");
+    RecordingListener refused;
+    WsTestServer server(Files(c.certificate));
+    WebSocketClient client(true, &refused, codec);
+    if (*c.caFile) client.SetCaFile(File(c.caFile));
+    client.Connect(server.Uri(), kOrigin, 12, kSession);
+    EXPECT_TRUE(refused.WaitFor([&refused] { return refused.failed == 1; }));
+    EXPECT_EQ(client.GetState(), WebSocketClient::kNone);
+    EXPECT_EQ(server.ConnectionCount(), 0);
+    EXPECT_TRUE(server.NoTextWithin(0ms));
+  }
+}
+
+}  // namespace

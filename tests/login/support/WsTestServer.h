@@ -1,0 +1,52 @@
+#pragma once
+// WsTestServer: a real WebSocket server on 127.0.0.1 (an ephemeral port) for the client-messaging tests and
+// the round-trip benchmark; plain or TLS. It selects the subprotocol "ostrel-ap" when offered, records the
+// handshake and every text it receives, and sends texts on request or through a responder.
+//
+// Every wait is bounded by the caller's timeout. Thread-safe.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class WsTestServer {
+ public:
+  struct TlsFiles {
+    std::string certificateChain;  // PEM
+    std::string privateKey;        // PEM
+  };
+  // Answers to one received text, sent at once on the server's thread.
+  using Responder = std::function<std::vector<std::string>(const std::string& text)>;
+
+  WsTestServer();
+  explicit WsTestServer(const TlsFiles& tls);
+  ~WsTestServer();
+
+  std::uint16_t Port() const;
+  std::string Uri() const;  // ws://127.0.0.1:<port>/ or wss://
+
+  // Handshakes seen so far (including failed TLS ones that reached the WebSocket layer).
+  int ConnectionCount() const;
+  bool WaitForConnection(std::chrono::milliseconds timeout);
+  std::vector<std::string> OfferedSubprotocols() const;
+  std::string Origin() const;
+
+  // The next received text, in order of arrival.
+  bool WaitForText(std::string& text, std::chrono::milliseconds timeout);
+  // True when no text arrives within `quiet`.
+  bool NoTextWithin(std::chrono::milliseconds quiet);
+
+  void SetResponder(Responder responder);
+  void SendText(const std::string& text);
+  void CloseConnection();
+  // Writes the start of a text frame that announces more payload than follows (plain server only).
+  void SendPartialFrame();
+
+  class Engine;
+
+ private:
+  std::unique_ptr<Engine> m_engine;
+};
