@@ -155,23 +155,33 @@ bool RegistryHive::Key::RemoveValue(const QString& name) {
 
 QStringList RegistryHive::SplitPath(const QString& path) { return path.split(u'\\', Qt::SkipEmptyParts); }
 
-RegistryHive RegistryHive::Read(const QString& file) { return FromJson(ReadWhole(file)); }
+RegistryHive RegistryHive::Read(const QString& file) {
+  RegistryHive hive;
+  Parse(ReadWhole(file), &hive);
+  return hive;
+}
 
 bool RegistryHive::Update(const QString& file, const std::function<bool(RegistryHive&)>& change) {
   FolderLock lock(QFileInfo(file).absolutePath());
   if (!lock.held()) return false;
-  RegistryHive hive = Read(file);
+  RegistryHive hive;
+  // A damaged file is left for a person to look at rather than overwritten with what little we understood.
+  const QByteArray bytes = ReadWhole(file);
+  if (!bytes.trimmed().isEmpty() && !Parse(bytes, &hive)) return false;
   if (!change(hive)) return true;
   return fs::WriteFileAtomic(file, hive.ToJson());
 }
 
-RegistryHive RegistryHive::FromJson(const QByteArray& json) {
-  RegistryHive hive;
-  const QJsonObject top = QJsonDocument::fromJson(json).object();
-  if (top["format"].toString() != "corvane-registry") return hive;
-  hive.m_root = KeyFromJson(top["root"].toObject());
-  hive.m_root.name.clear();
-  return hive;
+bool RegistryHive::Parse(const QByteArray& json, RegistryHive* hive) {
+  *hive = RegistryHive();
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+  if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
+  const QJsonObject top = doc.object();
+  if (top["format"].toString() != "corvane-registry" || top["version"].toInt() != 1) return false;
+  hive->m_root = KeyFromJson(top["root"].toObject());
+  hive->m_root.name.clear();
+  return true;
 }
 
 QByteArray RegistryHive::ToJson() const {

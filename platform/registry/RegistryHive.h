@@ -45,10 +45,11 @@ class RegistryHive {
   // Reads the hive stored in a file; a missing or unreadable file is an empty hive.
   static RegistryHive Read(const QString& file);
   // Runs `change` on the current hive under the machine-wide registry lock and stores the result when it
-  // returns true. False when the hive cannot be locked or written.
+  // returns true. False when the hive cannot be locked or written, or its file is damaged.
   static bool Update(const QString& file, const std::function<bool(RegistryHive&)>& change);
 
-  static RegistryHive FromJson(const QByteArray& json);
+  // False (and an empty hive) when the text is not a hive file of a version we know.
+  static bool Parse(const QByteArray& json, RegistryHive* hive);
   QByteArray ToJson() const;
 
   Key& root() { return m_root; }
