@@ -1,0 +1,176 @@
+#include "controls/ActBarTool.h"
+#include "controls/AlarmListCtl.h"
+#include "controls/DVAttributes.h"
+#include "controls/DVObject.h"
+#include "controls/DVObjects.h"
+#include "controls/DVPlayer.h"
+#include "controls/DVView.h"
+#include "controls/MeasControl.h"
+#include "controls/RecordingDispatch.h"
+#include "controls/TrendControl.h"
+
+#include "platform/com/ClassRegistry.h"
+#include "platform/com/OleDispatchException.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Hosts one control class whose dispatch object is the test's recorder.
+class HostedRecorder : public ::testing::Test {
+ protected:
+  void Host(const CLSID& clsid) {
+    m_clsid = clsid;
+    RecordingDispatch* target = &rec;
+    platform::com::RegisterClassFactory(clsid, u"", [target](QWidget* parent, platform::com::CreatedObject* out) {
+      target->AddRef();
+      out->object = target;
+      out->widget = new QWidget(parent);
+      return S_OK;
+    });
+  }
+  void TearDown() override { platform::com::UnregisterClassFactory(m_clsid); }
+
+  RecordingDispatch rec;
+  QWidget parent;
+  CLSID m_clsid = GUID_NULL;
+};
+
+TEST_F(HostedRecorder, ProcessDisplayIsCreatedByItsClassIdWithNameAndId) {
+  Host(platform::com::GuidFromText(u"{5BDCB7B3-51BE-11D2-9D0F-000000000000}"));
+  {
+    CDVPlayer player;
+    ASSERT_TRUE(player.Create(u"ProcessDisplay", COleControlWnd::kStyleVisible, QRect(0, 0, 640, 480), &parent, 1001));
+    ASSERT_NE(player.GetWidget(), nullptr);
+    EXPECT_EQ(player.GetWidget()->objectName(), QString("ProcessDisplay"));
+    EXPECT_EQ(player.GetDlgCtrlID(), 1001u);
+    EXPECT_EQ(rec.refs, 2u);
+  }
+  EXPECT_EQ(rec.refs, 1u);  // destroying the window released the control
+}
+
+TEST_F(HostedRecorder, FailedLoadRaisesTheDispatchExceptionToTheCaller) {
+  Host(CDVPlayer::GetClsid());
+  CDVPlayer player;
+  ASSERT_TRUE(player.Create(u"ProcessDisplay", 0, QRect(), &parent, 1001));
+  rec.failWith = E_FAIL;
+  rec.failDescription = u"display file not found";
+  try {
+    player.SetViewFile(u"C:\\kn\\missing.v");
+    FAIL() << "no exception";
+  } catch (const COleDispatchException& e) {
+    EXPECT_EQ(e.m_strDescription, CString(u"display file not found"));
+  }
+  EXPECT_EQ(rec.Last().dispid, 9);
+  EXPECT_EQ(rec.Last().values[0].ToString(), CString(u"C:\\kn\\missing.v"));
+  rec.failDescription.Empty();
+  EXPECT_THROW(player.Refresh(), COleDispatchException);
+}
+
+TEST_F(HostedRecorder, TransformRectFillsBothCornersInOrder) {
+  Host(CDVPlayer::GetClsid());
+  CDVPlayer player;
+  ASSERT_TRUE(player.Create(u"ProcessDisplay", 0, QRect(), &parent, 1001));
+  rec.outs = {{5, COleVariant(300)}, {6, COleVariant(200)}, {7, COleVariant(-100)}, {8, COleVariant(-50)}};
+  rec.results[63] = COleVariant(true);
+  LONG x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  EXPECT_TRUE(player.TransformRect(640, 0, 0, 480, 100, &x1, &y1, &x2, &y2, 119));
+  EXPECT_EQ(rec.Last().values[0].lVal, 640);
+  EXPECT_EQ(rec.Last().values[4].lVal, 100);
+  EXPECT_EQ(rec.Last().values[9].lVal, 119);
+  EXPECT_EQ(x1, 300);
+  EXPECT_EQ(y1, 200);
+  EXPECT_EQ(x2, -100);
+  EXPECT_EQ(y2, -50);
+}
+
+TEST_F(HostedRecorder, ObjectPropertiesComeBackAsOwningWrappers) {
+  Host(CDVPlayer::GetClsid());
+  CDVPlayer player;
+  ASSERT_TRUE(player.Create(u"ProcessDisplay", 0, QRect(), &parent, 1001));
+  RecordingDispatch view;
+  EXPECT_TRUE(player.GetView().IsEmpty());  // no display loaded
+  rec.results[29] = COleVariant::FromDispatch(&view);
+  {
+    CDVView got = player.GetView();
+    EXPECT_EQ(got.m_lpDispatch, &view);
+    EXPECT_EQ(view.refs, 3u);  // ours, the configured result, the wrapper
+    CDVView again = player.GetView();
+    again = got;  // re-assignment releases the old reference
+    EXPECT_EQ(view.refs, 4u);
+  }
+  EXPECT_EQ(view.refs, 2u);
+  rec.results.clear();
+}
+
+TEST(DisplayObjectModel, CollectionsPassTheirIndexAndReturnItems) {
+  RecordingDispatch objects;
+  RecordingDispatch item;
+  objects.results[0] = COleVariant::FromDispatch(&item);
+  objects.results[1] = COleVariant(2);
+  objects.AddRef();
+  {
+    CDVObjects list(&objects);
+    EXPECT_EQ(list.GetLongProperty1(), 2);
+    CDVObject first = list.Item(COleVariant(1));
+    EXPECT_EQ(first.m_lpDispatch, &item);
+    EXPECT_EQ(objects.Last().values[0].lVal, 1);  // numbered as the caller gives them
+  }
+  objects.results.clear();
+  EXPECT_EQ(item.refs, 1u);
+  EXPECT_EQ(objects.refs, 1u);
+}
+
+TEST(DisplayObjectModel, ExistsAndExtentConvertTheirResults) {
+  RecordingDispatch attributes;
+  attributes.results[4] = COleVariant(short(1), VT_BOOL);
+  CDVAttributes a;
+  a.AttachDispatch(&attributes, FALSE);
+  EXPECT_TRUE(a.Exists(u"SAObjectType"));
+  EXPECT_EQ(attributes.Last().types, (std::vector<VARTYPE>{VT_BSTR}));
+
+  RecordingDispatch object;
+  object.outs = {{0, COleVariant(-10)}, {1, COleVariant(-20)}, {2, COleVariant(30)}, {3, COleVariant(40)}};
+  object.results[38] = COleVariant(false);
+  CDVObject o;
+  o.AttachDispatch(&object, FALSE);
+  LONG llx = 0, lly = 0, urx = 0, ury = 0;
+  EXPECT_FALSE(o.GetExtent(&llx, &lly, &urx, &ury, 119));
+  EXPECT_EQ(llx, -10);
+  EXPECT_EQ(ury, 40);
+}
+
+TEST(DisplayObjectModel, EmptyDriverMakesNoCall) {
+  CDVView none;
+  EXPECT_TRUE(none.GetAttributes().IsEmpty());
+  CActBarTool tool;
+  EXPECT_TRUE(tool.GetName().IsEmpty());
+}
+
+TEST_F(HostedRecorder, ListControlsPassStringsOutAndResultsBack) {
+  Host(CAlarmListCtl::GetClsid());
+  CAlarmListCtl alarms;
+  ASSERT_TRUE(alarms.Create(u"AlarmDisplay", COleControlWnd::kStyleVisible, QRect(), &parent, 1002));
+  rec.outs = {{0, COleVariant(u"ALARMLIST_TEMP1")}, {1, COleVariant(u"filter=1")}};
+  CString first, second;
+  alarms.GetDisplayArguments(&first, &second);
+  EXPECT_EQ(first, CString(u"ALARMLIST_TEMP1"));
+  EXPECT_EQ(second, CString(u"filter=1"));
+  alarms.SetActive(FALSE);
+  EXPECT_EQ(rec.Last().dispid, 38);
+  EXPECT_EQ(rec.Last().values[0].boolVal, VARIANT_FALSE);
+  rec.failWith = E_UNEXPECTED;
+  EXPECT_THROW(alarms.AcknowledgeAll(), COleDispatchException);
+}
+
+TEST(ListControls, AControlWithoutWindowReceivesNothing) {
+  CTrendControl trends;
+  EXPECT_EQ(trends.GetWidget(), nullptr);
+  trends.SetFrozen(1);
+  EXPECT_EQ(trends.GetFrozen(), 0);
+  CMeasControl reports;
+  EXPECT_EQ(reports.GetFirstPeriodState(), 0);
+}
+
+}  // namespace
