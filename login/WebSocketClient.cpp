@@ -102,6 +102,11 @@ class EndpointTransport : public Transport {
     if constexpr (std::is_same_v<Config, websocketpp::config::asio_tls_client>) {
       m_endpoint.set_tls_init_handler([this](Hdl) { return m_owner.OnTlsInit(); });
     }
+    // Texts are small and answered one by one: send each at once.
+    m_endpoint.set_socket_init_handler([](Hdl, auto& socket) {
+      boost::system::error_code ignored;
+      socket.lowest_layer().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+    });
     m_endpoint.set_open_handler([this](Hdl hdl) { m_owner.OnOpen(hdl); });
     m_endpoint.set_close_handler([this](Hdl) { m_owner.OnClose(); });
     m_endpoint.set_fail_handler([this](Hdl) { m_owner.OnFail(); });

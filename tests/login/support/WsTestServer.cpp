@@ -56,6 +56,10 @@ class EngineImpl : public WsTestServer::Engine {
         return context;
       });
     }
+    m_server.set_socket_init_handler([](Hdl, auto& socket) {
+      boost::system::error_code ignored;
+      socket.lowest_layer().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+    });
     m_server.set_validate_handler([this](Hdl hdl) { return OnValidate(hdl); });
     m_server.set_open_handler([this](Hdl hdl) {
       std::lock_guard<std::mutex> lock(mutex);
