@@ -1,0 +1,26 @@
+#pragma once
+// CEdit: a one-line (QLineEdit) or, with ES_MULTILINE, multi-line (QPlainTextEdit) text field. Text changes
+// reach the parent as EN_CHANGE, focus changes as EN_SETFOCUS / EN_KILLFOCUS.
+
+#include "platform/ui/Wnd.h"
+
+class CEdit : public CWnd {
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // Selection in characters; end -1 selects to the end.
+  void SetSel(int start, int end, BOOL noScroll = FALSE);
+  void GetSel(int& start, int& end) const;
+  DWORD GetSel() const;
+  void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
+  void SetLimitText(UINT max);
+  void LimitText(int max = 0) { SetLimitText(static_cast<UINT>(max)); }
+  BOOL SetReadOnly(BOOL readOnly = TRUE);
+  void Copy();
+  void Paste();
+  void Cut();
+  void Clear();
+
+ protected:
+  UINT CtlColorKind() const override { return CTLCOLOR_EDIT; }
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};

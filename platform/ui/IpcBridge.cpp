@@ -1,0 +1,45 @@
+#include "platform/ui/IpcBridge.h"
+
+#include "platform/ipc/Ipc.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+
+namespace platform::ui::detail {
+
+bool PostToProcess(std::uint32_t pid, HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return platform::ipc::PostToProcess(pid, target, msg, wParam, lParam);
+}
+
+void BroadcastToOthers(UINT msg, WPARAM wParam, LPARAM lParam) { platform::ipc::BroadcastToOthers(msg, wParam, lParam); }
+
+void PublishTopLevelWindows(const std::vector<std::pair<HWND, CString>>& windows) {
+  platform::ipc::PublishTopLevelWindows(windows);
+}
+
+void EnsureDeliveryHandler() {
+  static std::atomic<bool> started{false};
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return;
+  if (started.exchange(true)) return;
+  // Incoming messages go into this process's queues like local posts (a broadcast to every top-level window).
+  platform::ipc::SetDeliveryHandler([](HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (target != HWND_BROADCAST) {
+      ::PostMessage(target, msg, wParam, lParam);
+      return;
+    }
+    for (const auto& w : CWindowRegistry::TopLevelWindows()) ::PostMessage(w.first, msg, wParam, lParam);
+  });
+}
+
+std::vector<SessionWindow> ListSessionTopLevelWindows() {
+  std::vector<SessionWindow> out;
+  for (const auto& f : platform::ipc::ListSessionTopLevelWindows()) out.push_back(SessionWindow{f.hwnd, f.pid, f.title});
+  return out;
+}
+
+}  // namespace platform::ui::detail

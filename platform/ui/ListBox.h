@@ -1,0 +1,34 @@
+#pragma once
+// CListBox: a list of texts (a QListWidget), sorted with LBS_SORT. Selection changes by the user reach the
+// parent as LBN_SELCHANGE, double clicks as LBN_DBLCLK. Indexes are 0-based; LB_ERR (-1) for none.
+
+#include "platform/ui/Wnd.h"
+
+#include <cstdint>
+
+class CListBox : public CWnd {
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int AddString(LPCTSTR text);
+  int InsertString(int index, LPCTSTR text);
+  int DeleteString(UINT index);
+  void ResetContent();
+  int GetCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int index);
+  int GetText(int index, CString& text) const;
+  int GetTextLen(int index) const;
+  int FindStringExact(int startAfter, LPCTSTR text) const;
+  int SetItemData(int index, std::uintptr_t data);
+  std::uintptr_t GetItemData(int index) const;
+  void SetHorizontalExtent(int extent);
+  int GetHorizontalExtent() const { return m_extent; }
+
+ protected:
+  UINT CtlColorKind() const override { return CTLCOLOR_LISTBOX; }
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  int m_extent = 0;
+  bool m_setting = false;
+};

@@ -1,0 +1,152 @@
+#include "platform/ui/MessageBox.h"
+
+#include "platform/ui/Wnd.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_mutex;
+platform::ui::MessageBoxAnswerer g_answerer;
+std::vector<platform::ui::MessageBoxRequest> g_shown;
+constexpr std::size_t kMaxRecorded = 256;
+
+void Record(const platform::ui::MessageBoxRequest& request) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_shown.size() >= kMaxRecorded) g_shown.erase(g_shown.begin());
+  g_shown.push_back(request);
+}
+
+QMessageBox::Icon IconOf(UINT style) {
+  switch (style & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+QMessageBox::ButtonRole RoleOf(int id) {
+  switch (id) {
+    case IDOK:
+    case IDYES:
+    case IDRETRY:
+    case IDTRYAGAIN:
+    case IDCONTINUE: return QMessageBox::AcceptRole;
+    case IDNO: return QMessageBox::NoRole;
+    case IDCANCEL:
+    case IDABORT:
+    case IDCLOSE: return QMessageBox::RejectRole;
+    case IDHELP: return QMessageBox::HelpRole;
+    default: return QMessageBox::ActionRole;
+  }
+}
+
+// The button that Esc or the window's close button chooses: Cancel when there is one, OK for a lone OK.
+int EscapeId(const std::vector<platform::ui::MessageBoxButton>& buttons) {
+  for (const auto& b : buttons) {
+    if (b.id == IDCANCEL) return IDCANCEL;
+  }
+  if (buttons.size() == 1 && buttons.front().id == IDOK) return IDOK;
+  return 0;
+}
+
+int ShowOnThisThread(const platform::ui::MessageBoxRequest& request) {
+  platform::ui::MessageBoxAnswerer answerer;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    answerer = g_answerer;
+  }
+  Record(request);
+  if (answerer) return answerer(request);
+
+  CWnd* owner = CWnd::FromHandle(request.owner);
+  QWidget* parent = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
+  QMessageBox box(IconOf(request.style), request.caption.qstr(), request.text.qstr(), QMessageBox::NoButton, parent);
+  box.setTextFormat(Qt::PlainText);
+  if (request.style & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  std::vector<std::pair<QAbstractButton*, int>> made;
+  for (const auto& b : request.buttons) made.emplace_back(box.addButton(b.caption.qstr(), RoleOf(b.id)), b.id);
+  const std::size_t defIndex = static_cast<std::size_t>((request.style & MB_DEFMASK) >> 8);
+  if (defIndex < made.size()) box.setDefaultButton(static_cast<QPushButton*>(made[defIndex].first));
+  const int escapeId = EscapeId(request.buttons);
+  for (const auto& m : made) {
+    if (m.second == escapeId) box.setEscapeButton(m.first);
+  }
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  for (const auto& m : made) {
+    if (m.first == clicked) return m.second;
+  }
+  return escapeId ? escapeId : (made.empty() ? IDOK : made.front().second);
+}
+
+}  // namespace
+
+namespace platform::ui {
+
+std::vector<MessageBoxButton> DefaultButtons(UINT style) {
+  const CString ok(u"OK"), cancel(u"Cancel"), abort(u"Abort"), retry(u"Retry"), ignore(u"Ignore"), yes(u"Yes"),
+      no(u"No"), tryAgain(u"Try Again"), cont(u"Continue");
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{IDOK, ok}, {IDCANCEL, cancel}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, abort}, {IDRETRY, retry}, {IDIGNORE, ignore}};
+    case MB_YESNOCANCEL: return {{IDYES, yes}, {IDNO, no}, {IDCANCEL, cancel}};
+    case MB_YESNO: return {{IDYES, yes}, {IDNO, no}};
+    case MB_RETRYCANCEL: return {{IDRETRY, retry}, {IDCANCEL, cancel}};
+    case MB_CANCELTRYCONTINUE: return {{IDCANCEL, cancel}, {IDTRYAGAIN, tryAgain}, {IDCONTINUE, cont}};
+    default: return {{IDOK, ok}};
+  }
+}
+
+CString ApplicationTitle() {
+  const QString name = QCoreApplication::applicationName();
+  return CString(name.isEmpty() ? QStringLiteral("Error") : name);
+}
+
+int ShowMessageBox(const MessageBoxRequest& request) {
+  MessageBoxRequest full = request;
+  if (full.buttons.empty()) full.buttons = DefaultButtons(full.style);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) return ShowOnThisThread(full);
+  // A worker's box runs on the main thread; the worker waits for the answer.
+  int result = 0;
+  QMetaObject::invokeMethod(app, [&] { result = ShowOnThisThread(full); }, Qt::BlockingQueuedConnection);
+  return result;
+}
+
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_answerer = std::move(answerer);
+}
+
+std::vector<MessageBoxRequest> ShownMessageBoxes() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_shown;
+}
+
+void ClearShownMessageBoxes() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_shown.clear();
+}
+
+}  // namespace platform::ui
+
+int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
+  platform::ui::MessageBoxRequest request;
+  request.owner = owner;
+  request.text = CString(text);
+  request.caption = caption ? CString(caption) : platform::ui::ApplicationTitle();
+  request.style = type;
+  return platform::ui::ShowMessageBox(request);
+}
+
+int AfxMessageBox(LPCTSTR text, UINT type, UINT) { return MessageBox(nullptr, text, nullptr, type); }
+int AfxMessageBox(const CString& text, UINT type, UINT helpId) { return AfxMessageBox(text.GetString(), type, helpId); }

@@ -1,0 +1,143 @@
+#include "platform/ui/WidgetBridge.h"
+
+#include "platform/ui/Input.h"
+#include "platform/ui/Wnd.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QWidget>
+
+namespace {
+
+const QEvent* g_lastTranslatedKey = nullptr;
+
+WPARAM MouseFlags(const QMouseEvent& e) {
+  WPARAM f = 0;
+  if (e.buttons() & Qt::LeftButton) f |= MK_LBUTTON;
+  if (e.buttons() & Qt::RightButton) f |= MK_RBUTTON;
+  if (e.modifiers() & Qt::ShiftModifier) f |= MK_SHIFT;
+  if (e.modifiers() & Qt::ControlModifier) f |= MK_CONTROL;
+  return f;
+}
+
+UINT MouseMessage(const QMouseEvent& e) {
+  const bool right = e.button() == Qt::RightButton;
+  switch (e.type()) {
+    case QEvent::MouseButtonPress: return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    case QEvent::MouseButtonRelease: return right ? WM_RBUTTONUP : WM_LBUTTONUP;
+    case QEvent::MouseButtonDblClick: return right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+    default: return WM_MOUSEMOVE;
+  }
+}
+
+}  // namespace
+
+CWidgetBridge::CWidgetBridge(HWND hwnd, QObject* parent) : QObject(parent), m_hwnd(hwnd) {}
+
+void CWidgetBridge::WatchPart(QObject* part) {
+  if (part) part->installEventFilter(this);
+}
+
+UINT CWidgetBridge::VirtualKeyOf(const QKeyEvent& e) {
+  const int k = e.key();
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<UINT>('A' + (k - Qt::Key_A));
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<UINT>('0' + (k - Qt::Key_0));
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<UINT>(VK_F1 + (k - Qt::Key_F1));
+  switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    default: return 0;
+  }
+}
+
+bool CWidgetBridge::PreTranslateKey(QObject* watched, QKeyEvent* e) {
+  // A key event propagates from the focus widget to its parents; it is translated once.
+  if (e == g_lastTranslatedKey) return false;
+  g_lastTranslatedKey = e;
+  (void)watched;
+  MSG msg;
+  msg.hwnd = m_hwnd;
+  msg.message = e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
+  msg.wParam = VirtualKeyOf(*e);
+  msg.lParam = 1;
+  for (CWnd* w = CWnd::FromHandle(m_hwnd); w; w = w->GetParent()) {
+    if (w->PreTranslateMessage(&msg)) return true;
+    QWidget* widget = w->GetWidget();
+    if (!widget || widget->isWindow()) break;
+  }
+  return false;
+}
+
+bool CWidgetBridge::eventFilter(QObject* watched, QEvent* event) {
+  if (!m_hwnd) return false;
+  CWnd* wnd = CWnd::FromHandle(m_hwnd);
+  if (!wnd) return false;
+  QWidget* widget = wnd->GetWidget();
+  switch (event->type()) {
+    case QEvent::Resize: {
+      if (watched != widget) return false;
+      auto* r = static_cast<QResizeEvent*>(event);
+      const WPARAM kind = widget->isMaximized() ? SIZE_MAXIMIZED : (widget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED);
+      wnd->WindowProc(WM_SIZE, kind, MAKELPARAM(r->size().width(), r->size().height()));
+      return false;
+    }
+    case QEvent::Close: {
+      if (watched != widget) return false;
+      // The window decides in its WM_CLOSE handler; the default destroys it.
+      event->ignore();
+      wnd->WindowProc(WM_CLOSE, 0, 0);
+      return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(event);
+      QPoint p = m->position().toPoint();
+      if (watched != widget) {
+        auto* part = qobject_cast<QWidget*>(watched);
+        if (part && widget) p = part->mapTo(widget, p);
+      }
+      wnd->WindowProc(MouseMessage(*m), MouseFlags(*m), MAKELPARAM(p.x(), p.y()));
+      return false;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (PreTranslateKey(watched, k)) return true;
+      if (event->type() == QEvent::KeyPress && watched == widget) wnd->WindowProc(WM_KEYDOWN, VirtualKeyOf(*k), 1);
+      return false;
+    }
+    case QEvent::FocusIn:
+      if (watched == widget) wnd->WindowProc(WM_SETFOCUS, 0, 0);
+      return false;
+    case QEvent::FocusOut:
+      if (watched == widget) wnd->WindowProc(WM_KILLFOCUS, 0, 0);
+      return false;
+    case QEvent::Show:
+    case QEvent::Hide:
+      if (watched == widget) wnd->WindowProc(WM_SHOWWINDOW, event->type() == QEvent::Show ? TRUE : FALSE, 0);
+      return false;
+    default:
+      return false;
+  }
+}

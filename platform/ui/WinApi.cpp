@@ -1,0 +1,252 @@
+#include "platform/ui/WinApi.h"
+
+#include "platform/ui/IpcBridge.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/ui/Wnd.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace {
+
+bool IsOwnerThread(HWND hwnd) {
+  auto q = CWindowRegistry::QueueOf(hwnd);
+  return q && q->IsCurrentThread();
+}
+
+CWnd* OwnWindow(HWND hwnd) { return IsOwnerThread(hwnd) ? CWnd::FromHandle(hwnd) : nullptr; }
+
+BOOL PostLocal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> drop) {
+  auto queue = CWindowRegistry::QueueOf(hwnd);
+  if (!queue) {
+    if (drop) drop();
+    return FALSE;
+  }
+  MSG msg;
+  msg.hwnd = hwnd;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  msg.time = static_cast<DWORD>(platform::ui::ClockNowMs());
+  return queue->Post(msg, std::move(drop)) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto queue = CWindowRegistry::QueueOf(hwnd);
+  if (!queue) return 0;
+  if (queue->IsCurrentThread()) {
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    return wnd ? wnd->WindowProc(message, wParam, lParam) : 0;
+  }
+  return queue->SendFromOtherThread(hwnd, message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    for (const auto& w : CWindowRegistry::TopLevelWindows()) PostLocal(w.first, message, wParam, lParam, {});
+    platform::ui::detail::BroadcastToOthers(message, wParam, lParam);
+    return TRUE;
+  }
+  const std::uint32_t pid = platform::HandleProcess(hwnd);
+  if (pid != 0 && pid != CWindowRegistry::CurrentProcessId()) {
+    return platform::ui::detail::PostToProcess(pid, hwnd, message, wParam, lParam) ? TRUE : FALSE;
+  }
+  return PostLocal(hwnd, message, wParam, lParam, {});
+}
+
+BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
+  auto queue = CMessageQueue::CurrentIfAny();
+  return queue && queue->Peek(msg, hwnd, min, max, removeFlags) ? TRUE : FALSE;
+}
+
+void PostQuitMessage(int exitCode) { CMessageQueue::ForCurrentThread()->PostQuit(exitCode); }
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void*) {
+  auto queue = CWindowRegistry::QueueOf(hwnd);
+  if (!queue) return 0;
+  queue->SetTimer(hwnd, id, elapseMs);
+  return id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  auto queue = CWindowRegistry::QueueOf(hwnd);
+  return queue && queue->KillTimer(hwnd, id) ? TRUE : FALSE;
+}
+
+BOOL IsWindow(HWND hwnd) { return CWindowRegistry::IsLocal(hwnd) ? TRUE : FALSE; }
+
+BOOL IsWindowVisible(HWND hwnd) {
+  CWnd* w = OwnWindow(hwnd);
+  return w && w->IsWindowVisible();
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  CWnd* w = OwnWindow(hwnd);
+  return w && w->IsWindowEnabled();
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  CWnd* w = OwnWindow(hwnd);
+  return w ? w->EnableWindow(enable) : FALSE;
+}
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+  CWnd* w = OwnWindow(hwnd);
+  if (!w || !w->GetWidget()) return FALSE;
+  QWidget* widget = w->GetWidget();
+  const BOOL wasVisible = widget->isVisible();
+  switch (cmd) {
+    case SW_HIDE: widget->hide(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE: widget->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: widget->showMaximized(); break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL: widget->isWindow() ? widget->showNormal() : widget->show(); break;
+    default: widget->show(); break;
+  }
+  return wasVisible;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+  CWnd* w = OwnWindow(hwnd);
+  return w ? w->DestroyWindow() : FALSE;
+}
+
+HWND GetParent(HWND hwnd) {
+  CWnd* w = OwnWindow(hwnd);
+  CWnd* p = w ? w->GetParent() : nullptr;
+  return p ? p->m_hWnd : nullptr;
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+  CWnd* w = OwnWindow(dialog);
+  CWnd* c = w ? w->GetDlgItem(id) : nullptr;
+  return c ? c->m_hWnd : nullptr;
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+  CWnd* w = OwnWindow(hwnd);
+  return w ? w->GetDlgCtrlID() : 0;
+}
+
+BOOL SetWindowText(HWND hwnd, LPCTSTR text) {
+  return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")) ? TRUE : FALSE;
+}
+
+int GetWindowText(HWND hwnd, LPTSTR buffer, int maxCount) {
+  return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLength(HWND hwnd) { return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH)); }
+
+HWND SetFocus(HWND hwnd) {
+  CWnd* w = OwnWindow(hwnd);
+  CWnd* old = w ? w->SetFocus() : nullptr;
+  return old ? old->m_hWnd : nullptr;
+}
+
+HWND GetFocus() {
+  CWnd* w = CWnd::GetFocus();
+  return w ? w->m_hWnd : nullptr;
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+  CWnd* w = OwnWindow(hwnd);
+  return w ? w->SetForegroundWindow() : FALSE;
+}
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
+  CWnd* w = OwnWindow(hwnd);
+  if (!w) return FALSE;
+  w->ClientToScreen(point);
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
+  CWnd* w = OwnWindow(hwnd);
+  if (!w) return FALSE;
+  w->ScreenToClient(point);
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+  CWnd* w = OwnWindow(hwnd);
+  if (!w) return FALSE;
+  w->GetWindowRect(rect);
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+  CWnd* w = OwnWindow(hwnd);
+  if (!w) return FALSE;
+  w->GetClientRect(rect);
+  return TRUE;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+  const std::uint32_t pid = platform::HandleProcess(hwnd);
+  if (processId) *processId = pid;
+  return pid ? 1 : 0;
+}
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam) {
+  if (!callback) return FALSE;
+  for (const auto& w : platform::ui::ListTopLevelWindows()) {
+    if (!callback(w.hwnd, lParam)) return FALSE;
+  }
+  return TRUE;
+}
+
+namespace platform::ui {
+
+std::vector<TopLevelWindow> ListTopLevelWindows() {
+  std::vector<TopLevelWindow> out;
+  const std::uint32_t self = CWindowRegistry::CurrentProcessId();
+  for (const auto& w : CWindowRegistry::TopLevelWindows()) out.push_back(TopLevelWindow{w.first, self, w.second});
+  for (const auto& f : detail::ListSessionTopLevelWindows()) {
+    if (f.pid != self) out.push_back(TopLevelWindow{f.hwnd, f.pid, f.title});
+  }
+  return out;
+}
+
+int PumpMessages() { return CMessageQueue::ForCurrentThread()->Pump(); }
+
+int RunMessageLoop() { return CMessageQueue::ForCurrentThread()->RunLoop(); }
+
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() >= timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!done()) QThread::msleep(1);
+  }
+  return true;
+}
+
+namespace detail {
+BOOL PostWithDrop(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> drop) {
+  const std::uint32_t pid = platform::HandleProcess(hwnd);
+  if (pid == 0 || pid != CWindowRegistry::CurrentProcessId()) {
+    // An owned object cannot cross to another process.
+    if (drop) drop();
+    return FALSE;
+  }
+  return PostLocal(hwnd, message, wParam, lParam, std::move(drop));
+}
+}  // namespace detail
+
+}  // namespace platform::ui

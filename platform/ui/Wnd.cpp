@@ -1,0 +1,768 @@
+#include "platform/ui/Wnd.h"
+
+#include "platform/ui/DC.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/IpcBridge.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WidgetBridge.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/ui/WinApi.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdint>
+
+CWnd CWnd::wndTop;
+CWnd CWnd::wndBottom;
+CWnd CWnd::wndTopMost;
+CWnd CWnd::wndNoTopMost;
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+namespace {
+QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+RECT ToRect(const QRect& r) {
+  RECT out;
+  out.left = r.x();
+  out.top = r.y();
+  out.right = r.x() + r.width();
+  out.bottom = r.y() + r.height();
+  return out;
+}
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+}  // namespace
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+  if (m_hWnd) {
+    m_bAutoDelete = false;  // being deleted already
+    DestroyWindow();
+  }
+}
+
+QWidget* CWnd::GetWidget() const { return m_widget.data(); }
+
+CWnd* CWnd::FromHandle(HWND hwnd) { return CWindowRegistry::Lookup(hwnd); }
+
+// ---- creation ----
+
+QWidget* CWnd::CreateWidgetForCreate(QWidget* parentWidget) { return new QWidget(parentWidget); }
+
+BOOL CWnd::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id, void*) {
+  QWidget* parentWidget = parent ? parent->GetWidget() : nullptr;
+  QWidget* widget = CreateWidgetForCreate(parentWidget);
+  widget->setGeometry(ToQRect(rect));
+  return CreateFromWidget(widget, parent, id, style, 0, CString(windowName));
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                    UINT id, void* context) {
+  if (!Create(className, windowName, style, rect, parent, id, context)) return FALSE;
+  ModifyStyleEx(0, exStyle);
+  return TRUE;
+}
+
+void CWnd::AttachWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style, DWORD exStyle) {
+  m_widget = widget;
+  m_id = id;
+  m_style = style & ~(WS_VISIBLE | WS_DISABLED);
+  m_exStyle = exStyle;
+  m_parentHwnd = parent ? parent->m_hWnd : nullptr;
+  m_bridge = new CWidgetBridge(m_hWnd, widget);
+  widget->installEventFilter(m_bridge);
+  if (parent) parent->AddChild(m_hWnd);
+}
+
+BOOL CWnd::CreateFromWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style, DWORD exStyle, const CString& text,
+                            bool sendCreate) {
+  if (!widget || m_hWnd) {
+    delete widget;
+    return FALSE;
+  }
+  platform::ui::EnsureInputTracking();
+  m_hWnd = CWindowRegistry::Register(this);
+  if (!m_hWnd) {
+    delete widget;
+    return FALSE;
+  }
+  platform::ui::detail::EnsureDeliveryHandler();
+  AttachWidget(widget, parent, id, style, exStyle);
+  if (!text.IsEmpty()) SetTextOfWidget(text);
+  if (style & WS_DISABLED) widget->setEnabled(false);
+  if (exStyle & WS_EX_TOPMOST) widget->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  UpdateTopLevelEntry();
+  if (sendCreate) {
+    CREATESTRUCT cs;
+    cs.hwndParent = m_parentHwnd;
+    cs.id = id;
+    cs.x = widget->x();
+    cs.y = widget->y();
+    cs.cx = widget->width();
+    cs.cy = widget->height();
+    cs.style = static_cast<LONG>(style);
+    cs.dwExStyle = exStyle;
+    const CString name = text;
+    cs.lpszName = name;
+    if (WindowProc(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+      DestroyWindow();
+      return FALSE;
+    }
+  }
+  if (style & WS_VISIBLE) widget->show();
+  return TRUE;
+}
+
+void CWnd::AddChild(HWND child) { m_children.push_back(child); }
+
+void CWnd::RemoveChild(HWND child) { m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end()); }
+
+void CWnd::UpdateTopLevelEntry() {
+  if (!m_hWnd || !m_widget) return;
+  CString title;
+  const bool top = m_widget->isWindow();
+  if (top) title = CString(m_widget->windowTitle());
+  CWindowRegistry::SetTopLevel(m_hWnd, top, title);
+}
+
+BOOL CWnd::DestroyWindow() {
+  if (!m_hWnd) return FALSE;
+  DestroyTree(true);
+  return TRUE;
+}
+
+void CWnd::DestroyTree(bool root) {
+  const HWND self = m_hWnd;
+  WindowProc(WM_DESTROY, 0, 0);
+  const std::vector<HWND> children = m_children;
+  for (HWND child : children) {
+    if (CWnd* c = FromHandle(child)) c->DestroyTree(false);
+  }
+  if (auto queue = CWindowRegistry::QueueOf(self)) queue->KillTimersOf(self);
+  if (CWnd* parent = FromHandle(m_parentHwnd)) parent->RemoveChild(self);
+  CWindowRegistry::Unregister(self);
+  if (m_bridge) m_bridge->Detach();
+  m_bridge = nullptr;
+  if (root && m_widget) {
+    m_widget->hide();
+    m_widget->deleteLater();  // may be inside one of its own event handlers now
+  }
+  m_widget = nullptr;
+  m_hWnd = nullptr;
+  m_children.clear();
+  m_parentHwnd = nullptr;
+  const bool autoDelete = m_bAutoDelete;
+  PostNcDestroy();
+  if (autoDelete) delete this;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+  if (!parent) return FALSE;
+  CWnd* current = parent->GetDlgItem(static_cast<int>(id));
+  if (!current) return FALSE;
+  return SubclassWindow(current->m_hWnd);
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd) {
+  CWnd* current = FromHandle(hwnd);
+  if (!current || current == this || m_hWnd) return FALSE;
+  // This object takes over the window; the previous object lets go of it.
+  m_hWnd = current->m_hWnd;
+  m_widget = current->m_widget;
+  m_bridge = current->m_bridge;
+  m_parentHwnd = current->m_parentHwnd;
+  m_children = current->m_children;
+  m_id = current->m_id;
+  m_style = current->m_style;
+  m_exStyle = current->m_exStyle;
+  m_font = current->m_font;
+  CWindowRegistry::Rebind(hwnd, this);
+  current->m_hWnd = nullptr;
+  current->m_widget = nullptr;
+  current->m_bridge = nullptr;
+  current->m_children.clear();
+  if (current->m_bAutoDelete) delete current;
+  return TRUE;
+}
+
+// ---- messages ----
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  m_current.push_back(CurrentMessage{message, wParam, lParam});
+  LRESULT result = 0;
+  if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+  if (!m_current.empty()) m_current.pop_back();
+  return result;
+}
+
+LRESULT CWnd::Default() {
+  if (m_current.empty()) return 0;
+  const CurrentMessage m = m_current.back();
+  return DefWindowProc(m.message, m.wParam, m.lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      DestroyWindow();
+      return 0;
+    case WM_SETTEXT:
+      SetTextOfWidget(CString(reinterpret_cast<LPCTSTR>(lParam)));
+      UpdateTopLevelEntry();
+      return TRUE;
+    case WM_GETTEXTLENGTH:
+      return GetTextOfWidget().GetLength();
+    case WM_GETTEXT: {
+      auto* buffer = reinterpret_cast<LPTSTR>(lParam);
+      const int max = static_cast<int>(wParam);
+      if (!buffer || max <= 0) return 0;
+      const CString text = GetTextOfWidget();
+      const int n = std::min(text.GetLength(), max - 1);
+      std::copy(text.GetString(), text.GetString() + n, buffer);
+      buffer[n] = 0;
+      return n;
+    }
+    case WM_SETFONT: {
+      QFont* font = CFont::ToQFont(reinterpret_cast<HFONT>(wParam));
+      if (font && m_widget) m_widget->setFont(*font);
+      return 0;
+    }
+    case WM_GETFONT:
+      return m_font ? reinterpret_cast<LRESULT>(m_font->GetSafeHandle()) : 0;
+    case WM_CREATE:
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_COMMAND) {
+    if (!OnCommand(wParam, lParam)) return FALSE;
+    *pResult = 1;
+    return TRUE;
+  }
+  if (message == WM_NOTIFY) {
+    LRESULT r = 0;
+    if (!OnNotify(wParam, lParam, &r)) return FALSE;
+    *pResult = r;
+    return TRUE;
+  }
+  const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), message);
+  if (!entry) return FALSE;
+  AFX_CALL call;
+  call.message = message;
+  call.wParam = wParam;
+  call.lParam = lParam;
+  if (message == WM_CTLCOLOR) {
+    // lParam carries the control's handle in its low and the colour kind in its high 32 bits.
+    call.code = static_cast<UINT>(static_cast<std::uint64_t>(lParam) >> 32);
+    call.lParam = static_cast<LPARAM>(static_cast<std::uint64_t>(lParam) & 0xffffffffu);
+  }
+  LRESULT result = 0;
+  call.pResult = &result;
+  *pResult = entry->pfn(this, call);
+  return TRUE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  const HWND control = reinterpret_cast<HWND>(lParam);
+  if (control) {
+    CWnd* child = FromHandle(control);
+    if (child && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr)) return TRUE;
+  }
+  return OnCmdMsg(id, static_cast<int>(code), nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  if (!hdr) return FALSE;
+  CWnd* child = FromHandle(hdr->hwndFrom);
+  if (child && child != this && child->OnChildNotify(WM_NOTIFY, 0, lParam, pResult)) return TRUE;
+  AFX_NOTIFY notify{pResult, hdr};
+  return OnCmdMsg(static_cast<UINT>(hdr->idFrom), MAKELONG(hdr->code, WM_NOTIFY), &notify, nullptr);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_NOTIFY) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    AFX_NOTIFY notify{pResult, hdr};
+    return OnCmdMsg(0, MAKELONG(hdr->code, WM_REFLECT_BASE + WM_NOTIFY), &notify, nullptr);
+  }
+  if (message == WM_COMMAND) {
+    return OnCmdMsg(0, MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND), nullptr, nullptr);
+  }
+  return FALSE;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return ::SendMessage(m_hWnd, message, wParam, lParam); }
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) { return ::PostMessage(m_hWnd, message, wParam, lParam); }
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep) {
+  for (CWnd* child : GetChildWindows()) {
+    const HWND h = child->m_hWnd;
+    child->WindowProc(message, wParam, lParam);
+    CWnd* still = FromHandle(h);
+    if (deep && still) still->SendMessageToDescendants(message, wParam, lParam, TRUE);
+  }
+}
+
+LRESULT CWnd::NotifyParent(NMHDR& hdr) {
+  hdr.hwndFrom = m_hWnd;
+  hdr.idFrom = m_id;
+  CWnd* parent = GetParent();
+  if (!parent) return 0;
+  return parent->WindowProc(WM_NOTIFY, m_id, reinterpret_cast<LPARAM>(&hdr));
+}
+
+void CWnd::CommandToParent(UINT code) {
+  CWnd* parent = GetParent();
+  if (parent) parent->WindowProc(WM_COMMAND, MAKEWPARAM(m_id, code), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+// ---- default handlers ----
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+
+// ---- timers ----
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) { return ::SetTimer(m_hWnd, id, elapseMs, nullptr); }
+BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+
+// ---- state ----
+
+BOOL CWnd::ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
+BOOL CWnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+  if (!m_widget) return FALSE;
+  const BOOL wasDisabled = !m_widget->isEnabled();
+  m_widget->setEnabled(enable != FALSE);
+  return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_widget && m_widget->isEnabled(); }
+BOOL CWnd::IsIconic() const { return m_widget && m_widget->isMinimized(); }
+BOOL CWnd::IsZoomed() const { return m_widget && m_widget->isMaximized(); }
+
+CWnd* CWnd::SetFocus() {
+  CWnd* old = GetFocus();
+  if (m_widget) m_widget->setFocus(Qt::OtherFocusReason);
+  return old;
+}
+
+namespace {
+CWnd* WindowOfWidget(QWidget* w) {
+  for (; w; w = w->parentWidget()) {
+    for (QObject* child : w->children()) {
+      if (auto* bridge = dynamic_cast<CWidgetBridge*>(child)) {
+        if (CWnd* wnd = CWnd::FromHandle(bridge->Handle())) return wnd;
+      }
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+CWnd* CWnd::GetFocus() { return WindowOfWidget(QApplication::focusWidget()); }
+CWnd* CWnd::GetActiveWindow() { return WindowOfWidget(QApplication::activeWindow()); }
+
+BOOL CWnd::SetForegroundWindow() {
+  if (!m_widget) return FALSE;
+  m_widget->window()->raise();
+  m_widget->window()->activateWindow();
+  return TRUE;
+}
+
+void CWnd::BringWindowToTop() {
+  if (m_widget) m_widget->raise();
+}
+
+CString CWnd::GetTextOfWidget() const {
+  QWidget* w = m_widget.data();
+  if (!w) return CString();
+  if (w->isWindow()) return CString(w->windowTitle());
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return CString(b->text());
+  if (auto* l = qobject_cast<QLabel*>(w)) return CString(l->text());
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return CString(g->title());
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return CString(e->text());
+  if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return CString(p->toPlainText());
+  if (auto* t = qobject_cast<QTextEdit*>(w)) return CString(t->toPlainText());
+  if (auto* c = qobject_cast<QComboBox*>(w)) return CString(c->currentText());
+  return CString(w->windowTitle());
+}
+
+void CWnd::SetTextOfWidget(const CString& text) {
+  QWidget* w = m_widget.data();
+  if (!w) return;
+  const QString& s = text.qstr();
+  if (w->isWindow()) w->setWindowTitle(s);
+  else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(s);
+  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(s);
+  else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(s);
+  else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(s);
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(s);
+  else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(s);
+  else if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(s);
+  else w->setWindowTitle(s);
+}
+
+void CWnd::SetWindowText(LPCTSTR text) {
+  if (!m_hWnd) return;
+  WindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u""));
+}
+
+void CWnd::GetWindowText(CString& text) const { text = GetTextOfWidget(); }
+
+int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const {
+  if (!buffer || maxCount <= 0) return 0;
+  const CString text = GetTextOfWidget();
+  const int n = std::min(text.GetLength(), maxCount - 1);
+  std::copy(text.GetString(), text.GetString() + n, buffer);
+  buffer[n] = 0;
+  return n;
+}
+
+int CWnd::GetWindowTextLength() const { return GetTextOfWidget().GetLength(); }
+
+void CWnd::SetFont(CFont* font, BOOL) {
+  m_font = font;
+  if (font && font->GetSafeHandle() && m_widget) m_widget->setFont(*CFont::ToQFont(font->GetSafeHandle()));
+}
+
+CFont* CWnd::GetFont() const { return m_font; }
+
+// ---- family ----
+
+int CWnd::SetDlgCtrlID(int id) {
+  const int old = static_cast<int>(m_id);
+  m_id = static_cast<UINT>(id);
+  return old;
+}
+
+CWnd* CWnd::GetDlgItem(int id) const {
+  for (HWND child : m_children) {
+    CWnd* c = FromHandle(child);
+    if (c && c->m_id == static_cast<UINT>(id)) return c;
+  }
+  return nullptr;
+}
+
+void CWnd::GetDlgItem(int id, HWND* out) const {
+  if (!out) return;
+  CWnd* c = GetDlgItem(id);
+  *out = c ? c->m_hWnd : nullptr;
+}
+
+CWnd* CWnd::GetParent() const { return FromHandle(m_parentHwnd); }
+
+CWnd* CWnd::GetTopLevelParent() const {
+  const CWnd* w = this;
+  while (w->GetParent() && w->m_widget && !w->m_widget->isWindow()) w = w->GetParent();
+  return const_cast<CWnd*>(w);
+}
+
+std::vector<CWnd*> CWnd::GetChildWindows() const {
+  std::vector<CWnd*> out;
+  for (HWND child : m_children) {
+    if (CWnd* c = FromHandle(child)) out.push_back(c);
+  }
+  return out;
+}
+
+CWnd* CWnd::GetWindow(UINT relation) const {
+  if (relation == GW_CHILD) {
+    auto children = GetChildWindows();
+    return children.empty() ? nullptr : children.front();
+  }
+  if (relation == GW_OWNER) return GetParent();
+  CWnd* parent = GetParent();
+  if (!parent) return nullptr;
+  auto siblings = parent->GetChildWindows();
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  if (it == siblings.end()) return nullptr;
+  switch (relation) {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT: return (it + 1) == siblings.end() ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return it == siblings.begin() ? nullptr : *(it - 1);
+    default: return nullptr;
+  }
+}
+
+BOOL CWnd::IsChild(const CWnd* wnd) const {
+  for (const CWnd* p = wnd ? wnd->GetParent() : nullptr; p; p = p->GetParent()) {
+    if (p == this) return TRUE;
+  }
+  return FALSE;
+}
+
+void CWnd::SetDlgItemText(int id, LPCTSTR text) {
+  if (CWnd* c = GetDlgItem(id)) c->SetWindowText(text);
+}
+
+int CWnd::GetDlgItemText(int id, CString& text) const {
+  text.Empty();
+  if (CWnd* c = GetDlgItem(id)) c->GetWindowText(text);
+  return text.GetLength();
+}
+
+void CWnd::CheckDlgButton(int id, UINT check) {
+  CWnd* c = GetDlgItem(id);
+  auto* b = c ? qobject_cast<QAbstractButton*>(c->GetWidget()) : nullptr;
+  if (b) b->setChecked(check != BST_UNCHECKED);
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const {
+  CWnd* c = GetDlgItem(id);
+  auto* b = c ? qobject_cast<QAbstractButton*>(c->GetWidget()) : nullptr;
+  return b && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CWnd::CheckRadioButton(int firstId, int lastId, int checkId) {
+  for (int id = firstId; id <= lastId; ++id) CheckDlgButton(id, id == checkId ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// ---- styles ----
+
+DWORD CWnd::GetStyle() const {
+  DWORD style = m_style;
+  if (m_widget && m_widget->isVisible()) style |= WS_VISIBLE;
+  if (m_widget && !m_widget->isEnabled()) style |= WS_DISABLED;
+  if (m_widget && m_widget->isMaximized()) style |= WS_MAXIMIZE;
+  if (m_widget && m_widget->isMinimized()) style |= WS_MINIMIZE;
+  return style;
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
+  const DWORD before = GetStyle();
+  m_style = (m_style & ~remove) | add;
+  if (m_widget) {
+    if (remove & WS_VISIBLE) m_widget->hide();
+    if (add & WS_VISIBLE) m_widget->show();
+    if (remove & WS_DISABLED) m_widget->setEnabled(true);
+    if (add & WS_DISABLED) m_widget->setEnabled(false);
+  }
+  m_style &= ~(WS_VISIBLE | WS_DISABLED | WS_MAXIMIZE | WS_MINIMIZE);
+  return before != GetStyle();
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
+  const DWORD before = m_exStyle;
+  m_exStyle = (m_exStyle & ~remove) | add;
+  if (m_widget && ((remove | add) & WS_EX_TOPMOST)) {
+    const bool visible = m_widget->isVisible();
+    m_widget->setWindowFlag(Qt::WindowStaysOnTopHint, (m_exStyle & WS_EX_TOPMOST) != 0);
+    if (visible) m_widget->show();  // changing window flags hides a window
+  }
+  return before != m_exStyle;
+}
+
+BOOL CWnd::IsTopMost() const { return (m_exStyle & WS_EX_TOPMOST) != 0; }
+
+// ---- geometry ----
+
+void CWnd::GetWindowRect(LPRECT rect) const {
+  if (!rect) return;
+  *rect = RECT();
+  if (!m_widget) return;
+  if (m_widget->isWindow()) {
+    *rect = ToRect(m_widget->frameGeometry());
+    return;
+  }
+  const QPoint topLeft = m_widget->mapToGlobal(QPoint(0, 0));
+  *rect = ToRect(QRect(topLeft, m_widget->size()));
+}
+
+void CWnd::GetClientRect(LPRECT rect) const {
+  if (!rect) return;
+  *rect = RECT();
+  if (m_widget) *rect = ToRect(QRect(QPoint(0, 0), m_widget->size()));
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
+  if (!m_widget) return;
+  if (m_widget->isWindow()) {
+    m_widget->move(x, y);
+    m_widget->resize(width, height);
+  } else {
+    m_widget->setGeometry(x, y, width, height);
+  }
+}
+
+void CWnd::MoveWindow(LPCRECT rect, BOOL repaint) {
+  if (rect) MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
+  if (!m_widget) return FALSE;
+  if (after == &wndTopMost) ModifyStyleEx(0, WS_EX_TOPMOST);
+  if (after == &wndNoTopMost) ModifyStyleEx(WS_EX_TOPMOST, 0);
+  if (!(flags & SWP_NOMOVE)) m_widget->move(x, y);
+  if (!(flags & SWP_NOSIZE)) m_widget->resize(cx, cy);
+  if (!(flags & SWP_NOZORDER) && after == &wndTop) m_widget->raise();
+  if (!(flags & SWP_NOZORDER) && after == &wndBottom) m_widget->lower();
+  if (flags & SWP_SHOWWINDOW) m_widget->show();
+  if (flags & SWP_HIDEWINDOW) m_widget->hide();
+  return TRUE;
+}
+
+void CWnd::ClientToScreen(LPPOINT point) const {
+  if (!point || !m_widget) return;
+  const QPoint p = m_widget->mapToGlobal(QPoint(point->x, point->y));
+  point->x = p.x();
+  point->y = p.y();
+}
+
+void CWnd::ClientToScreen(LPRECT rect) const {
+  if (!rect) return;
+  ClientToScreen(reinterpret_cast<LPPOINT>(&rect->left));
+  ClientToScreen(reinterpret_cast<LPPOINT>(&rect->right));
+}
+
+void CWnd::ScreenToClient(LPPOINT point) const {
+  if (!point || !m_widget) return;
+  const QPoint p = m_widget->mapFromGlobal(QPoint(point->x, point->y));
+  point->x = p.x();
+  point->y = p.y();
+}
+
+void CWnd::ScreenToClient(LPRECT rect) const {
+  if (!rect) return;
+  ScreenToClient(reinterpret_cast<LPPOINT>(&rect->left));
+  ScreenToClient(reinterpret_cast<LPPOINT>(&rect->right));
+}
+
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
+  if (!placement || !m_widget) return FALSE;
+  placement->flags = 0;
+  if (m_widget->isMinimized()) placement->showCmd = SW_SHOWMINIMIZED;
+  else if (m_widget->isMaximized()) placement->showCmd = SW_SHOWMAXIMIZED;
+  else placement->showCmd = SW_SHOWNORMAL;
+  const QRect normal = (m_widget->isMaximized() || m_widget->isMinimized()) && m_widget->normalGeometry().isValid()
+                           ? m_widget->normalGeometry()
+                           : m_widget->geometry();
+  placement->rcNormalPosition = ToRect(normal);
+  return TRUE;
+}
+
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement) {
+  if (!placement || !m_widget) return FALSE;
+  const QRect r = ToQRect(placement->rcNormalPosition);
+  if (m_widget->isMaximized() || m_widget->isMinimized()) m_widget->showNormal();
+  m_widget->setGeometry(r);
+  switch (placement->showCmd) {
+    case SW_HIDE: m_widget->hide(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE: m_widget->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: m_widget->showMaximized(); break;
+    default:
+      if (m_widget->isVisible()) m_widget->showNormal();
+      break;
+  }
+  return TRUE;
+}
+
+void CWnd::CenterWindow(CWnd* alternateOwner) {
+  if (!m_widget) return;
+  QRect area;
+  CWnd* owner = alternateOwner ? alternateOwner : GetParent();
+  if (owner && owner->GetWidget() && owner->GetWidget()->isVisible()) {
+    QWidget* ow = owner->GetWidget()->window();
+    area = ow->frameGeometry();
+  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    area = screen->availableGeometry();
+  }
+  if (!area.isValid()) return;
+  QRect mine = m_widget->frameGeometry();
+  mine.moveCenter(area.center());
+  if (m_widget->isWindow()) {
+    m_widget->move(mine.topLeft());
+  } else if (QWidget* pw = m_widget->parentWidget()) {
+    m_widget->move(pw->mapFromGlobal(mine.topLeft()));
+  }
+}
+
+void CWnd::Invalidate(BOOL) {
+  if (!m_widget) return;
+  ApplyParentColors();
+  for (CWnd* child : GetChildWindows()) child->ApplyParentColors();
+  m_widget->update();
+}
+
+void CWnd::UpdateWindow() {
+  if (m_widget) m_widget->repaint();
+}
+
+BOOL CWnd::RedrawWindow(LPCRECT, void*, UINT flags) {
+  if (!m_widget) return FALSE;
+  if (flags & RDW_INVALIDATE) Invalidate();
+  if (flags & RDW_UPDATENOW) m_widget->repaint();
+  return TRUE;
+}
+
+CWnd* CWnd::SetCapture() {
+  if (m_widget) m_widget->grabMouse();
+  return nullptr;
+}
+
+void CWnd::ApplyParentColors() {
+  CWnd* parent = GetParent();
+  if (!parent || !m_widget || m_widget->isWindow()) return;
+  CDC dc;
+  const UINT kind = CtlColorKind();
+  const LPARAM lp = static_cast<LPARAM>((static_cast<std::uint64_t>(kind) << 32) | platform::HandleValue(m_hWnd));
+  auto brush = reinterpret_cast<HBRUSH>(parent->WindowProc(WM_CTLCOLOR, reinterpret_cast<WPARAM>(&dc), lp));
+  QPalette pal = m_widget->palette();
+  if (dc.TextColorSet()) {
+    pal.setColor(QPalette::WindowText, ToQColor(dc.GetTextColor()));
+    pal.setColor(QPalette::Text, ToQColor(dc.GetTextColor()));
+    pal.setColor(QPalette::ButtonText, ToQColor(dc.GetTextColor()));
+  }
+  if (brush && !IsHollowBrush(brush) && BrushOf(brush)) {
+    pal.setBrush(QPalette::Window, *BrushOf(brush));
+    m_widget->setAutoFillBackground(true);
+  } else if (brush && IsHollowBrush(brush)) {
+    m_widget->setAutoFillBackground(false);
+    m_widget->setAttribute(Qt::WA_TranslucentBackground, false);
+  }
+  m_widget->setPalette(pal);
+}
+
+int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) { return ::MessageBox(m_hWnd, text, caption, type); }

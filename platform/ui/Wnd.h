@@ -1,0 +1,218 @@
+#pragma once
+// CWnd: a window. Every window has a handle (HWND, see WindowRegistry.h) and a Qt widget; Qt events become
+// messages (WM_SIZE, WM_CLOSE, mouse, key and focus messages) that run through WindowProc: the class's message
+// map first (OnWndMsg), then DefWindowProc. WM_COMMAND and WM_NOTIFY from child controls go through the
+// control itself first (reflection) and then through OnCmdMsg.
+//
+// UI-thread objects: a window is used on the thread that created it; other threads reach it with
+// SendMessage/PostMessage on its handle.
+
+#include "platform/text/String.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/MessageMap.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/UiDefs.h"
+
+#include <QPointer>
+#include <vector>
+
+class QWidget;
+class CWidgetBridge;
+class CDC;
+class CFont;
+
+// GetWindow relations.
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+
+class CWnd : public CCmdTarget {
+ public:
+  CWnd();
+  ~CWnd() override;
+
+  HWND m_hWnd = nullptr;
+  operator HWND() const { return m_hWnd; }
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  // The Qt widget of the window (nullptr before creation or after destruction).
+  QWidget* GetWidget() const;
+
+  // The object of a window of this process, nullptr for an unknown or foreign handle.
+  static CWnd* FromHandle(HWND hwnd);
+  static CWnd* FromHandlePermanent(HWND hwnd) { return FromHandle(hwnd); }
+
+  // ---- creation and destruction ----
+  // A plain child or top-level window (a QWidget); class name is ignored.
+  virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                      void* context = nullptr);
+  BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                UINT id, void* context = nullptr);
+  // Makes `widget` this window's widget (the window owns it), gives it a handle and sends WM_CREATE. The
+  // platform's frames, dialogs and controls create their windows through this. Returns FALSE (and destroys the
+  // widget) when WM_CREATE answers -1 or no handle is left.
+  BOOL CreateFromWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style, DWORD exStyle = 0,
+                        const CString& text = CString(), bool sendCreate = true);
+  // Destroys the window and its child windows: WM_DESTROY to the window, then its children, then PostNcDestroy.
+  virtual BOOL DestroyWindow();
+  // Takes over the child control `id` of `parent` (the control keeps its handle, its messages come here).
+  BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  BOOL SubclassWindow(HWND hwnd);
+
+  // ---- messages ----
+  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // A notification of this control offered to the control before its parent (ON_NOTIFY_REFLECT).
+  virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // Key messages pass here on their way to the focus window, from the focus window up to its top-level window;
+  // TRUE consumes the message.
+  virtual BOOL PreTranslateMessage(MSG* pMsg);
+  virtual void PostNcDestroy() {}
+  // Runs DefWindowProc with the message now being handled.
+  LRESULT Default();
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);
+
+  // ---- default handlers (the message-map macros call these names) ----
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnDestroy();
+  void OnClose();
+  void OnSize(UINT type, int cx, int cy);
+  void OnTimer(UINT_PTR id);
+  void OnShowWindow(BOOL show, UINT status);
+  void OnSetFocus(CWnd* old);
+  void OnKillFocus(CWnd* next);
+  BOOL OnEraseBkgnd(CDC* dc);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
+  void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, CPoint point);
+  void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnRButtonDown(UINT flags, CPoint point);
+  void OnRButtonUp(UINT flags, CPoint point);
+  void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+
+  // ---- timers ----
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void* unused = nullptr);
+  BOOL KillTimer(UINT_PTR id);
+
+  // ---- state ----
+  BOOL ShowWindow(int cmd);
+  BOOL IsWindowVisible() const;
+  BOOL EnableWindow(BOOL enable = TRUE);  // returns TRUE when the window was disabled before
+  BOOL IsWindowEnabled() const;
+  BOOL IsIconic() const;
+  BOOL IsZoomed() const;
+  CWnd* SetFocus();
+  static CWnd* GetFocus();
+  static CWnd* GetActiveWindow();
+  BOOL SetForegroundWindow();
+  void BringWindowToTop();
+  void SetWindowText(LPCTSTR text);
+  void GetWindowText(CString& text) const;
+  int GetWindowText(LPTSTR buffer, int maxCount) const;
+  int GetWindowTextLength() const;
+  void SetFont(CFont* font, BOOL redraw = TRUE);
+  CFont* GetFont() const;
+
+  // ---- family ----
+  int GetDlgCtrlID() const { return static_cast<int>(m_id); }
+  int SetDlgCtrlID(int id);
+  CWnd* GetDlgItem(int id) const;
+  void GetDlgItem(int id, HWND* out) const;
+  CWnd* GetParent() const;
+  CWnd* GetOwner() const { return GetParent(); }
+  CWnd* GetTopLevelParent() const;
+  CWnd* GetWindow(UINT relation) const;
+  // Child windows in creation order.
+  std::vector<CWnd*> GetChildWindows() const;
+  void SetDlgItemText(int id, LPCTSTR text);
+  int GetDlgItemText(int id, CString& text) const;
+  void CheckDlgButton(int id, UINT check);
+  UINT IsDlgButtonChecked(int id) const;
+  void CheckRadioButton(int firstId, int lastId, int checkId);
+  BOOL IsChild(const CWnd* wnd) const;
+
+  // ---- styles ----
+  DWORD GetStyle() const;
+  DWORD GetExStyle() const { return m_exStyle; }
+  BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+  BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+
+  // ---- geometry (pixels; window rectangles in screen coordinates) ----
+  void GetWindowRect(LPRECT rect) const;
+  void GetClientRect(LPRECT rect) const;
+  void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+  void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
+  // `after` may be &wndTopMost / &wndNoTopMost to change the topmost state.
+  BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags);
+  void ClientToScreen(LPPOINT point) const;
+  void ClientToScreen(LPRECT rect) const;
+  void ScreenToClient(LPPOINT point) const;
+  void ScreenToClient(LPRECT rect) const;
+  BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
+  BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement);
+  void CenterWindow(CWnd* alternateOwner = nullptr);
+  void Invalidate(BOOL erase = TRUE);
+  void UpdateWindow();
+  BOOL RedrawWindow(LPCRECT rect = nullptr, void* region = nullptr, UINT flags = RDW_INVALIDATE | RDW_ERASE);
+  CWnd* SetCapture();
+  BOOL IsTopMost() const;
+
+  int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
+
+  static CWnd wndTop;
+  static CWnd wndBottom;
+  static CWnd wndTopMost;
+  static CWnd wndNoTopMost;
+
+ protected:
+  // The widget for Create(): a plain QWidget.
+  virtual QWidget* CreateWidgetForCreate(QWidget* parentWidget);
+  // The window's text as a Qt widget holds it; controls with special text storage override.
+  virtual CString GetTextOfWidget() const;
+  virtual void SetTextOfWidget(const CString& text);
+  // The colour handler of the parent is asked for this control's colours (WM_CTLCOLOR) and the answer applied.
+  void ApplyParentColors();
+  virtual UINT CtlColorKind() const { return CTLCOLOR_DLG; }
+  // Sends WM_NOTIFY from this control to its parent.
+  LRESULT NotifyParent(NMHDR& hdr);
+  // Sends WM_COMMAND with a control notification code to its parent.
+  void CommandToParent(UINT code);
+
+  DECLARE_MESSAGE_MAP()
+
+ public:
+  // Platform internals.
+  void DestroyTree(bool root);
+  bool m_bAutoDelete = false;  // deleted after destruction (objects the platform made for template controls)
+
+ private:
+  void AttachWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style, DWORD exStyle);
+  void AddChild(HWND child);
+  void RemoveChild(HWND child);
+  void UpdateTopLevelEntry();
+
+  QPointer<QWidget> m_widget;
+  CWidgetBridge* m_bridge = nullptr;
+  HWND m_parentHwnd = nullptr;
+  std::vector<HWND> m_children;
+  UINT m_id = 0;
+  DWORD m_style = 0;
+  DWORD m_exStyle = 0;
+  CFont* m_font = nullptr;
+  struct CurrentMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  std::vector<CurrentMessage> m_current;
+  friend class CWidgetBridge;
+};
