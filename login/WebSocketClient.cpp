@@ -277,7 +277,7 @@ void WebSocketClient::Impl::OnMessage(const std::string& payload) {
     ClientMessagingCodec::Tree tree;
     std::string error;
     if (!m_codec.ParseText(payload, tree, error)) {
-      TraceAlways("Dropped a WebSocket message that is not valid JSON: %s\n", error);
+      TraceAlways("Dropped a WebSocket message that is not valid UTF-8 JSON: %s\n", error);
       return;
     }
     HandleText(lock, tree);

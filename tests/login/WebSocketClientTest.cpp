@@ -172,6 +172,8 @@ TEST_F(WebSocketClientTest, OnlyValidMessagesReachTheListenerAndBadTextsDoNotSto
   server.SendText(R"({"response":{"type":7,"aor":{"registrationID":42,"type":5,"guid":"X","aorName":"A",)"
                   R"("senderUserName":"s"}}})");
   server.SendText("this is not JSON");
+  server.SendBinary("{\"login\":\"\xff\xfe\"}");
+  server.SendBinary(R"({"response":{"type":9},"cookie":33})");
   server.SendText(kRequest);
   server.SendText(R"({"response":{"type":8,"aorRequestResult":{"registrationID":0,"guid":"G-1"}}})");
   server.SendText(R"({"response":{"type":8,"aorRequestResult":{"registrationID":42,"guid":"G-1"}}})");
@@ -179,13 +181,15 @@ TEST_F(WebSocketClientTest, OnlyValidMessagesReachTheListenerAndBadTextsDoNotSto
   server.SendText(R"({"response":{"type":9},"cookie":17})");
   Sync(server, *client);
 
-  ASSERT_EQ(listener.MessageCount(), 3u);
-  EXPECT_EQ(listener.messages[0]->kind, 7);
-  EXPECT_EQ(listener.messages[0]->guid, "G-1");
-  EXPECT_EQ(listener.messages[0]->senderUserName, CString(u"bob"));
-  EXPECT_EQ(listener.messages[1]->kind, 8);
-  EXPECT_EQ(listener.messages[2]->kind, 9);
-  EXPECT_EQ(listener.messages[2]->registrationId, 17);
+  ASSERT_EQ(listener.MessageCount(), 4u);
+  EXPECT_EQ(listener.messages[0]->kind, 9);
+  EXPECT_EQ(listener.messages[0]->registrationId, 33);
+  EXPECT_EQ(listener.messages[1]->kind, 7);
+  EXPECT_EQ(listener.messages[1]->guid, "G-1");
+  EXPECT_EQ(listener.messages[1]->senderUserName, CString(u"bob"));
+  EXPECT_EQ(listener.messages[2]->kind, 8);
+  EXPECT_EQ(listener.messages[3]->kind, 9);
+  EXPECT_EQ(listener.messages[3]->registrationId, 17);
 }
 
 TEST_F(WebSocketClientTest, ListenerFaultDoesNotEndTheNetworkThread) {

@@ -19,6 +19,7 @@ class WsTestServer::Engine {
  public:
   virtual ~Engine() = default;
   virtual void SendText(const std::string& text) = 0;
+  virtual void SendBinary(const std::string& bytes) = 0;
   virtual void CloseConnection() = 0;
   virtual void SendPartialFrame() = 0;
 
@@ -83,6 +84,11 @@ class EngineImpl : public WsTestServer::Engine {
   void SendText(const std::string& text) override {
     std::error_code ec;
     m_server.send(Current(), text, websocketpp::frame::opcode::text, ec);
+  }
+
+  void SendBinary(const std::string& bytes) override {
+    std::error_code ec;
+    m_server.send(Current(), bytes, websocketpp::frame::opcode::binary, ec);
   }
 
   void CloseConnection() override {
@@ -203,6 +209,8 @@ void WsTestServer::SetResponder(Responder responder) {
 }
 
 void WsTestServer::SendText(const std::string& text) { m_engine->SendText(text); }
+
+void WsTestServer::SendBinary(const std::string& bytes) { m_engine->SendBinary(bytes); }
 
 void WsTestServer::CloseConnection() { m_engine->CloseConnection(); }
 

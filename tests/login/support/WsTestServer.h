@@ -41,6 +41,8 @@ class WsTestServer {
 
   void SetResponder(Responder responder);
   void SendText(const std::string& text);
+  // A binary frame: unlike a text frame it may carry bytes that are not UTF-8.
+  void SendBinary(const std::string& bytes);
   void CloseConnection();
   // Writes the start of a text frame that announces more payload than follows (plain server only).
   void SendPartialFrame();
