@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 using platform::profile::IniDocument;
 using platform::profile::IniFileStore;
@@ -27,31 +28,28 @@ DWORD CopyValue(const QString& text, LPTSTR buffer, DWORD size) {
   return count;
 }
 
-// Copies a double-NUL-terminated list of names. Returns the characters before the final NUL, or size-2
-// when the list had to be cut.
+// Copies a double-NUL-terminated list of names. Returns the characters before the final NUL; a list that
+// does not fit is cut to size-2 characters, ends with two NULs, and size-2 is returned.
 DWORD CopyList(const QStringList& names, LPTSTR buffer, DWORD size) {
   if (size == 0) return 0;
   if (size == 1) {
     buffer[0] = 0;
     return 0;
   }
-  DWORD pos = 0;
+  std::u16string joined;
   for (const QString& name : names) {
-    const DWORD needed = static_cast<DWORD>(name.size()) + 1;
-    if (pos + needed > size - 1) {
-      // Cut: fill up to two places before the end, then end the list with two NULs.
-      const DWORD room = size - 2 - pos;
-      std::copy_n(reinterpret_cast<const char16_t*>(name.constData()), room, buffer + pos);
-      buffer[size - 2] = 0;
-      buffer[size - 1] = 0;
-      return size - 2;
-    }
-    std::copy_n(reinterpret_cast<const char16_t*>(name.constData()), name.size(), buffer + pos);
-    pos += needed;
-    buffer[pos - 1] = 0;
+    joined.append(reinterpret_cast<const char16_t*>(name.constData()), static_cast<size_t>(name.size()));
+    joined.push_back(u'\0');
   }
-  buffer[pos] = 0;
-  return pos;
+  if (joined.size() + 1 <= size) {
+    std::copy(joined.begin(), joined.end(), buffer);
+    buffer[joined.size()] = 0;
+    return static_cast<DWORD>(joined.size());
+  }
+  std::copy_n(joined.begin(), size - 2, buffer);
+  buffer[size - 2] = 0;
+  buffer[size - 1] = 0;
+  return size - 2;
 }
 
 QString DefaultText(LPCTSTR defaultValue) {
