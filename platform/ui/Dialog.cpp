@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Edit.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -24,6 +26,17 @@ class DialogWidget : public QDialog {
   HWND hwnd = nullptr;
 
   void reject() override { Command(IDCANCEL); }
+
+  void paintEvent(QPaintEvent* e) override {
+    CWnd* dlg = CWnd::FromHandle(hwnd);
+    if (dlg) {
+      // The dialog may paint its own background (WM_ERASEBKGND).
+      QPainter painter(this);
+      CDC dc(&painter);
+      if (dlg->WindowProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0)) return;
+    }
+    QDialog::paintEvent(e);
+  }
   void accept() override { Command(IDOK); }
 
  protected:

@@ -1,5 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
 #include <QAbstractButton>
@@ -107,8 +108,8 @@ std::vector<MessageBoxButton> DefaultButtons(UINT style) {
 }
 
 CString ApplicationTitle() {
-  const QString name = QCoreApplication::applicationName();
-  return CString(name.isEmpty() ? QStringLiteral("Error") : name);
+  const CString name = CWinApp::AppName();
+  return name.IsEmpty() ? CString(u"Error") : name;
 }
 
 int ShowMessageBox(const MessageBoxRequest& request) {
@@ -148,5 +149,8 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
   return platform::ui::ShowMessageBox(request);
 }
 
-int AfxMessageBox(LPCTSTR text, UINT type, UINT) { return MessageBox(nullptr, text, nullptr, type); }
+int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
+  CWnd* main = AfxGetMainWnd();
+  return MessageBox(main ? main->m_hWnd : nullptr, text, nullptr, type);
+}
 int AfxMessageBox(const CString& text, UINT type, UINT helpId) { return AfxMessageBox(text.GetString(), type, helpId); }

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
@@ -756,7 +757,10 @@ void CWnd::ApplyParentColors() {
     pal.setColor(QPalette::ButtonText, ToQColor(dc.GetTextColor()));
   }
   if (brush && !IsHollowBrush(brush) && BrushOf(brush)) {
-    pal.setBrush(QPalette::Window, *BrushOf(brush));
+    QBrush fill = *BrushOf(brush);
+    const POINT origin = dc.GetBrushOrg();
+    if (origin.x != 0 || origin.y != 0) fill.setTransform(QTransform::fromTranslate(origin.x, origin.y));
+    pal.setBrush(QPalette::Window, fill);
     m_widget->setAutoFillBackground(true);
   } else if (brush && IsHollowBrush(brush)) {
     m_widget->setAutoFillBackground(false);

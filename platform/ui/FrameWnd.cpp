@@ -1,0 +1,146 @@
+#include "platform/ui/FrameWnd.h"
+
+#include "platform/ui/Document.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WinApp.h"
+
+#include <QMainWindow>
+#include <QResizeEvent>
+
+namespace {
+
+// Keeps every view filling the client area.
+class ViewArea : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    for (QObject* child : children()) {
+      if (auto* w = qobject_cast<QWidget*>(child)) w->setGeometry(rect());
+    }
+  }
+};
+
+}  // namespace
+
+CFrameWnd::CFrameWnd() = default;
+CFrameWnd::~CFrameWnd() = default;
+
+QWidget* CFrameWnd::CreateWidgetForCreate(QWidget* parentWidget) {
+  auto* main = new QMainWindow(parentWidget);
+  main->setCentralWidget(new ViewArea(main));
+  return main;
+}
+
+QWidget* CFrameWnd::ClientArea() const {
+  auto* main = qobject_cast<QMainWindow*>(GetWidget());
+  return main ? main->centralWidget() : nullptr;
+}
+
+CString CFrameWnd::GetTextOfWidget() const { return GetWidget() ? CString(GetWidget()->windowTitle()) : CString(); }
+
+void CFrameWnd::SetTextOfWidget(const CString& text) {
+  if (GetWidget()) GetWidget()->setWindowTitle(text.qstr());
+}
+
+BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                       void* context) {
+  if (!CWnd::Create(className, windowName, style & ~WS_VISIBLE, rect, parent, id, context)) return FALSE;
+  CREATESTRUCT cs;
+  if (context && !OnCreateClient(&cs, static_cast<CCreateContext*>(context))) {
+    DestroyWindow();
+    return FALSE;
+  }
+  if (style & WS_VISIBLE) ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+  m_nIDHelp = resourceId;
+  RECT r;
+  r.right = 800;
+  r.bottom = 600;
+  return Create(nullptr, CWinApp::AppName(), style, r, parent, 0, context);
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
+  if (!context || !context->m_newView) return TRUE;
+  CView* view = context->m_newView();
+  if (!view) return FALSE;
+  view->m_bAutoDelete = true;
+  RECT r;
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, this, AFX_IDW_PANE_FIRST, context)) {
+    delete view;
+    return FALSE;
+  }
+  if (context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(view);
+  SetActiveView(view, FALSE);
+  return TRUE;
+}
+
+void CFrameWnd::AdoptView(CView* view) {
+  QWidget* area = ClientArea();
+  QWidget* w = view ? view->GetWidget() : nullptr;
+  if (!area || !w) return;
+  w->setParent(area);
+  w->setGeometry(area->rect());
+  if (view->GetStyle() & WS_VISIBLE) w->show();
+}
+
+void CFrameWnd::ActivateFrame(int cmdShow) {
+  ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow);
+  SetForegroundWindow();
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+  if (QWidget* area = ClientArea()) {
+    for (QObject* child : area->children()) {
+      if (auto* w = qobject_cast<QWidget*>(child)) w->setGeometry(area->rect());
+    }
+  }
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+  CDocument* doc = GetActiveDocument();
+  CString title = CWinApp::AppName();
+  if (addToTitle && doc && !doc->GetTitle().IsEmpty()) title = doc->GetTitle() + CString(u" - ") + title;
+  SetWindowText(title);
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
+  if (doc) {
+    for (CView* v : doc->GetViews()) v->OnInitialUpdate();
+  }
+  OnUpdateFrameTitle(TRUE);
+  if (makeVisible) ActivateFrame();
+}
+
+void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
+  CView* old = m_pActiveView;
+  if (old == view) return;
+  m_pActiveView = view;
+  if (!notify) return;
+  if (old) old->OnActivateView(FALSE, view, old);
+  if (view) view->OnActivateView(TRUE, view, old);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const { return m_pActiveView ? m_pActiveView->GetDocument() : nullptr; }
+
+BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  if (m_pActiveView && m_pActiveView->OnCmdMsg(id, code, extra, info)) return TRUE;
+  if (CWnd::OnCmdMsg(id, code, extra, info)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  return app && app->OnCmdMsg(id, code, extra, info);
+}
+
+void CFrameWnd::PostNcDestroy() {
+  m_pActiveView = nullptr;
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pMainWnd == this) {
+    app->m_pMainWnd = nullptr;
+    PostQuitMessage(0);
+  }
+}

@@ -1,0 +1,48 @@
+#include "platform/ui/SingleDocTemplate.h"
+
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+
+CSingleDocTemplate::CSingleDocTemplate(UINT resourceId, std::function<CDocument*()> makeDocument,
+                                       std::function<CFrameWnd*()> makeFrame, std::function<CView*()> makeView)
+    : m_resourceId(resourceId),
+      m_makeDocument(std::move(makeDocument)),
+      m_makeFrame(std::move(makeFrame)),
+      m_makeView(std::move(makeView)) {}
+
+CSingleDocTemplate::~CSingleDocTemplate() {
+  if (m_frame && CWnd::FromHandle(m_frame->m_hWnd) == m_frame) m_frame->DestroyWindow();
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR pathName, BOOL makeVisible) {
+  const bool created = !m_document;
+  if (created) {
+    m_document.reset(m_makeDocument());
+    if (!m_document) return nullptr;
+    m_document->m_pDocTemplate = this;
+  }
+  if (!m_frame || !m_frame->m_hWnd) {
+    CFrameWnd* frame = m_makeFrame();
+    if (!frame) return nullptr;
+    frame->m_bAutoDelete = true;
+    CCreateContext context;
+    context.m_newView = m_makeView;
+    context.m_pCurrentDoc = m_document.get();
+    context.m_pNewDocTemplate = this;
+    if (!frame->LoadFrame(m_resourceId, WS_OVERLAPPEDWINDOW, nullptr, &context)) {
+      delete frame;
+      return nullptr;
+    }
+    m_frame = frame;
+    if (CWinApp* app = AfxGetApp()) {
+      if (!app->m_pMainWnd) app->m_pMainWnd = frame;
+    }
+  }
+  const BOOL opened = pathName ? m_document->OnOpenDocument(pathName) : m_document->OnNewDocument();
+  if (!opened) return nullptr;
+  if (pathName) m_document->SetPathName(pathName);
+  m_frame->InitialUpdateFrame(m_document.get(), makeVisible);
+  return m_document.get();
+}

@@ -1,0 +1,37 @@
+#include "platform/ui/View.h"
+
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+
+#include <QWidget>
+
+CView::CView() = default;
+
+CView::~CView() {
+  if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+BOOL CView::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                   void* context) {
+  if (!CWnd::Create(className, windowName, style | WS_CHILD, rect, parent, id, context)) return FALSE;
+  // A view of a frame fills the frame's client area.
+  if (auto* frame = dynamic_cast<CFrameWnd*>(parent)) frame->AdoptView(this);
+  return TRUE;
+}
+
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+
+void CView::OnUpdate(CView*, LPARAM, CCmdTarget*) {
+  if (GetWidget()) GetWidget()->update();
+}
+
+void CView::OnActivateView(BOOL, CView*, CView*) {}
+
+BOOL CView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  if (CWnd::OnCmdMsg(id, code, extra, info)) return TRUE;
+  return m_pDocument && m_pDocument->OnCmdMsg(id, code, extra, info);
+}
+
+void CView::PostNcDestroy() {
+  if (m_pDocument) m_pDocument->RemoveView(this);
+}

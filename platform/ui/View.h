@@ -1,0 +1,26 @@
+#pragma once
+// CView: a child window of a frame that shows its document. Commands go to the view first, then to its
+// document.
+
+#include "platform/ui/Wnd.h"
+
+class CDocument;
+
+class CView : public CWnd {
+ public:
+  CView();
+  ~CView() override;
+
+  CDocument* GetDocument() const { return m_pDocument; }
+  virtual void OnInitialUpdate();
+  virtual void OnUpdate(CView* sender, LPARAM hint, CCmdTarget* hintObject);
+  virtual void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+  BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+              void* context = nullptr) override;
+
+  CDocument* m_pDocument = nullptr;
+
+ protected:
+  void PostNcDestroy() override;
+};

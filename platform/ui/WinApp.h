@@ -1,0 +1,42 @@
+#pragma once
+// CWinApp: the application object (one per process). The program's InitInstance builds the main window;
+// Run serves the UI thread's messages until PostQuitMessage and returns ExitInstance's code. Commands that no
+// window handled reach the application last.
+
+#include "platform/text/String.h"
+#include "platform/ui/CmdTarget.h"
+
+#include <memory>
+#include <vector>
+
+class CWnd;
+class CDocument;
+class CSingleDocTemplate;
+
+class CWinApp : public CCmdTarget {
+ public:
+  explicit CWinApp(LPCTSTR appName = nullptr);
+  ~CWinApp() override;
+
+  virtual BOOL InitInstance() { return TRUE; }
+  // Returns the process's exit code: the quit code unless overridden.
+  virtual int ExitInstance();
+  virtual int Run();
+
+  void AddDocTemplate(CSingleDocTemplate* docTemplate);  // takes ownership
+  virtual CDocument* OpenDocumentFile(LPCTSTR pathName);
+  CSingleDocTemplate* GetDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
+
+  // The application's name (the default title of frames and message boxes).
+  static CString AppName();
+
+  CWnd* m_pMainWnd = nullptr;
+  CString m_strAppName;
+  int m_exitCode = 0;
+
+ private:
+  std::vector<std::unique_ptr<CSingleDocTemplate>> m_templates;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
