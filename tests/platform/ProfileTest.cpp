@@ -6,8 +6,8 @@
 #include "platform/profile/IniFileStore.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/String.h"
-#include "tests/support/ChildRoles.h"
-#include "tests/support/TestEnv.h"
+#include "ChildRoles.h"
+#include "TestEnv.h"
 
 #include <QDir>
 #include <QElapsedTimer>
