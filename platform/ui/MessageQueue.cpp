@@ -184,28 +184,28 @@ void CMessageQueue::ServeSent() {
   }
 }
 
-bool CMessageQueue::DispatchNextPosted() {
+int CMessageQueue::DispatchNextPosted() {
   Posted item;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_posted.empty()) return false;
+    if (m_posted.empty()) return -1;
     item = std::move(m_posted.front());
     m_posted.pop_front();
     // A modal loop started by this message must still see the rest of the queue.
     if (!m_posted.empty()) WakeLocked();
   }
-  DispatchPosted(item);
-  return true;
+  return DispatchPosted(item) ? 1 : 0;
 }
 
-void CMessageQueue::DispatchPosted(Posted& item) {
+bool CMessageQueue::DispatchPosted(Posted& item) {
   const HWND hwnd = item.msg.hwnd;
   CWnd* wnd = hwnd ? CWindowRegistry::Lookup(hwnd) : nullptr;
   if (!wnd || CWindowRegistry::QueueOf(hwnd).get() != this) {
     if (item.drop) item.drop();
-    return;
+    return false;
   }
   wnd->WindowProc(item.msg.message, item.msg.wParam, item.msg.lParam);
+  return true;
 }
 
 void CMessageQueue::ServeWake() {
@@ -226,8 +226,10 @@ void CMessageQueue::ServeWake() {
 int CMessageQueue::Pump(int limit) {
   int count = 0;
   ServeSent();
-  while (count < limit && DispatchNextPosted()) {
-    ++count;
+  for (int step = 0; step < limit; ++step) {
+    const int r = DispatchNextPosted();
+    if (r < 0) break;
+    count += r;
     ServeSent();
   }
   bool quitNow = false;
@@ -280,7 +282,7 @@ int CMessageQueue::QuitCode() const {
 int CMessageQueue::RunLoop(LoopToken* token) {
   LoopToken local;
   LoopToken& record = token ? *token : local;
-  if (IsQuitPosted()) return QuitCode();
+  if (IsQuitPosted()) return TakeQuitIfOutermost();
   if (record.ended) return record.result;
   QEventLoop loop;
   record.loop = &loop;
@@ -292,8 +294,15 @@ int CMessageQueue::RunLoop(LoopToken* token) {
   loop.exec();
   record.loop = nullptr;
   m_loops.erase(std::find(m_loops.begin(), m_loops.end(), &record));
-  if (IsQuitPosted()) return QuitCode();
+  if (IsQuitPosted()) return TakeQuitIfOutermost();
   return record.result;
+}
+
+int CMessageQueue::TakeQuitIfOutermost() {
+  // The outermost loop consumes the quit; nested loops leave it for the loops around them.
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_loops.empty()) m_quit = false;
+  return m_quitCode;
 }
 
 void CMessageQueue::EndLoop(LoopToken* token, int result) {

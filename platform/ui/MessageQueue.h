@@ -59,7 +59,7 @@ class CMessageQueue {
     int result = 0;
   };
   // Runs a loop until EndLoop(token) or a quit. Owner thread only. Returns the end value; after a quit, the quit
-  // code.
+  // code (the outermost loop consumes the quit).
   int RunLoop(LoopToken* token = nullptr);
   void EndLoop(LoopToken* token, int result);
   // Ends the innermost running loop with `result`.
@@ -100,8 +100,9 @@ class CMessageQueue {
 
   void WakeLocked();
   void ServeSent();
-  bool DispatchNextPosted();
-  void DispatchPosted(Posted& item);
+  int DispatchNextPosted();  // -1 nothing pending, 0 dropped, 1 dispatched
+  bool DispatchPosted(Posted& item);
+  int TakeQuitIfOutermost();
   void PostTimerLocked(const Timer& t);
   void ScheduleRealTimer();
   void ExitLoopsForQuit();
