@@ -36,14 +36,14 @@ bool IsUtf16Le(const QByteArray& bytes) {
 }
 
 // A header line is "[name]"; text after the "]" is ignored.
-bool HeaderName(const QString& trimmedLine, QString* name) {
+bool HeaderName(QStringView trimmedLine, QString* name) {
   if (!trimmedLine.startsWith(u'[')) return false;
   const qsizetype close = trimmedLine.indexOf(u']');
-  *name = (close < 0 ? trimmedLine.mid(1) : trimmedLine.mid(1, close - 1)).trimmed();
+  *name = (close < 0 ? trimmedLine.mid(1) : trimmedLine.mid(1, close - 1)).trimmed().toString();
   return true;
 }
 
-QString Unquote(const QString& value) {
+QStringView Unquote(QStringView value) {
   if (value.size() < 2) return value;
   const QChar first = value.front();
   if ((first == u'"' || first == u'\'') && value.back() == first) return value.mid(1, value.size() - 2);
@@ -88,7 +88,7 @@ void IniDocument::Reindex() {
   m_sectionIndex.clear();
   Section* current = nullptr;
   for (int i = 0; i < m_lines.size(); ++i) {
-    const QString trimmed = m_lines[i].trimmed();
+    const QStringView trimmed = QStringView(m_lines[i]).trimmed();
     QString header;
     if (HeaderName(trimmed, &header)) {
       if (current) current->endLine = i;
@@ -101,15 +101,19 @@ void IniDocument::Reindex() {
     if (!current || trimmed.startsWith(u';')) continue;
     const qsizetype eq = trimmed.indexOf(u'=');
     if (eq < 0) continue;
+    const QStringView line(m_lines[i]);
+    const QStringView name = trimmed.left(eq).trimmed();
+    const QStringView value = Unquote(trimmed.mid(eq + 1).trimmed());
     KeyEntry entry;
-    entry.name = trimmed.left(eq).trimmed();
-    entry.value = Unquote(trimmed.mid(eq + 1).trimmed());
     entry.line = i;
-    const QString folded = entry.name.toCaseFolded();
-    if (!current->keyIndex.contains(folded)) current->keyIndex.insert(folded, static_cast<int>(current->keys.size()));
-    current->keys.push_back(std::move(entry));
+    entry.nameStart = static_cast<int>(name.data() - line.data());
+    entry.nameLength = static_cast<int>(name.size());
+    entry.valueStart = static_cast<int>(value.data() - line.data());
+    entry.valueLength = static_cast<int>(value.size());
+    current->keys.push_back(entry);
   }
   if (current) current->endLine = static_cast<int>(m_lines.size());
+  for (Section& section : m_sections) IndexKeys(section);
   // The first section of a name wins: rebuild the name index from the back so earlier ones overwrite.
   m_sectionIndex.clear();
   for (int i = static_cast<int>(m_sections.size()) - 1; i >= 0; --i)
@@ -121,8 +125,29 @@ const IniDocument::Section* IniDocument::FindSection(const QString& name) const 
   return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[it.value()];
 }
 
-const IniDocument::KeyEntry* IniDocument::FindKey(const Section& section, const QString& name) {
-  const auto it = section.keyIndex.constFind(Fold(name));
+QStringView IniDocument::NameOf(const KeyEntry& key) const {
+  return QStringView(m_lines[key.line]).mid(key.nameStart, key.nameLength);
+}
+
+QStringView IniDocument::ValueOf(const KeyEntry& key) const {
+  return QStringView(m_lines[key.line]).mid(key.valueStart, key.valueLength);
+}
+
+// Small sections are searched in place; a hash pays off only for many keys.
+void IniDocument::IndexKeys(Section& section) const {
+  if (section.keys.size() <= kLinearSearchLimit) return;
+  for (int k = static_cast<int>(section.keys.size()) - 1; k >= 0; --k)
+    section.keyIndex.insert(NameOf(section.keys[k]).toString().toCaseFolded(), k);
+}
+
+const IniDocument::KeyEntry* IniDocument::FindKey(const Section& section, const QString& name) const {
+  const QStringView wanted = QStringView(name).trimmed();
+  if (section.keyIndex.isEmpty()) {
+    for (const KeyEntry& key : section.keys)
+      if (NameOf(key).compare(wanted, Qt::CaseInsensitive) == 0) return &key;
+    return nullptr;
+  }
+  const auto it = section.keyIndex.constFind(wanted.toString().toCaseFolded());
   return it == section.keyIndex.constEnd() ? nullptr : &section.keys[it.value()];
 }
 
@@ -131,7 +156,7 @@ bool IniDocument::FindValue(const QString& section, const QString& key, QString*
   if (!s) return false;
   const KeyEntry* k = FindKey(*s, key);
   if (!k) return false;
-  *value = k->value;
+  *value = ValueOf(*k).toString();
   return true;
 }
 
@@ -146,7 +171,7 @@ bool IniDocument::KeyNames(const QString& section, QStringList* keys) const {
   const Section* s = FindSection(section);
   if (!s) return false;
   keys->clear();
-  for (const KeyEntry& k : s->keys) keys->append(k.name);
+  for (const KeyEntry& k : s->keys) keys->append(NameOf(k).toString());
   return true;
 }
 

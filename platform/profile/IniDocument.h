@@ -44,22 +44,30 @@ class IniDocument {
   bool DeleteSection(const QString& section);
 
  private:
+  // A key line, by position: parsing a large file allocates nothing per key.
   struct KeyEntry {
-    QString name;
-    QString value;
     int line = 0;
+    int nameStart = 0;
+    int nameLength = 0;
+    int valueStart = 0;
+    int valueLength = 0;
   };
   struct Section {
     QString name;
     int headerLine = 0;
     int endLine = 0;  // first line after the section
     std::vector<KeyEntry> keys;
-    QHash<QString, int> keyIndex;  // folded key name -> first entry
+    QHash<QString, int> keyIndex;  // folded key name -> first entry; only for sections with many keys
   };
 
+  static constexpr size_t kLinearSearchLimit = 16;
+
   void Reindex();
+  void IndexKeys(Section& section) const;
   const Section* FindSection(const QString& name) const;
-  static const KeyEntry* FindKey(const Section& section, const QString& name);
+  const KeyEntry* FindKey(const Section& section, const QString& name) const;
+  QStringView NameOf(const KeyEntry& key) const;
+  QStringView ValueOf(const KeyEntry& key) const;
 
   Encoding m_encoding = Encoding::Ansi;
   QStringList m_lines;

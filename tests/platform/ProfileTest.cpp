@@ -119,6 +119,19 @@ TEST_F(ProfileTest, LookupRules) {
   }
 }
 
+TEST_F(ProfileTest, LargeSectionLookups) {
+  QByteArray text("[Big]\r\n");
+  for (int i = 0; i < 40; ++i) text += "Key" + QByteArray::number(i) + " = v" + QByteArray::number(i) + "\r\n";
+  text += "KEY7=later\r\n";
+  WriteBytes(Native("big.ini"), text);
+  EXPECT_EQ(Read(File("big.ini"), u"big", u"key39"), "v39");
+  EXPECT_EQ(Read(File("big.ini"), u"BIG", u" kEy7 "), "v7") << "first key of a name wins";
+  EXPECT_EQ(Read(File("big.ini"), u"Big", u"Key40"), "NONE");
+  ASSERT_TRUE(WritePrivateProfileString(u"big", u"key0", nullptr, File("big.ini")));
+  EXPECT_EQ(Read(File("big.ini"), u"Big", u"Key0"), "NONE");
+  EXPECT_EQ(Read(File("big.ini"), u"Big", u"Key1"), "v1");
+}
+
 TEST_F(ProfileTest, DefaultAndLastError) {
   WriteBytes(Native("a.ini"), "[S]\r\nk=v\r\n");
   SetLastError(99);

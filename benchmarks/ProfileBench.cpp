@@ -1,0 +1,101 @@
+// The profile functions on UTF-16LE files of 2 KB and 1 MB: reading one value (the usual case, a file that
+// did not change since the last read; and a first read that must parse the file) and writing one value.
+// Goals: a read from the 2 KB file under 20 µs, from the 1 MB file under 5 ms.
+
+#include "platform/core/PlatformConfig.h"
+#include "platform/fs/PathMap.h"
+#include "platform/profile/IniFileStore.h"
+#include "platform/profile/Profile.h"
+#include "platform/text/String.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// A UTF-16LE file of about `bytes` bytes: sections of 20 keys each; the wanted key is in the last section.
+CString MakeFile(const QString& folder, const char* name, int bytes) {
+  QString text;
+  int section = 0;
+  while (text.size() * 2 < bytes) {
+    text += QString("[Section%1]\r\n").arg(section++);
+    for (int k = 0; k < 20; ++k) text += QString("Key%1=Some value number %1\r\n").arg(k);
+  }
+  text += "[Wanted]\r\nKey=found\r\n";
+  QByteArray data("\xFF\xFE", 2);
+  data.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  QFile f(folder + "/drive_c/" + name);
+  f.open(QIODevice::WriteOnly);
+  f.write(data);
+  return CString(QString("C:\\") + name);
+}
+
+struct Files {
+  QTemporaryDir machine;
+  CString small;
+  CString large;
+  Files() {
+    platform::SetMachineFolder(machine.path());
+    QDir().mkpath(machine.path() + "/drive_c");
+    platform::fs::ReloadDriveTable();
+    small = MakeFile(machine.path(), "small.ini", 2 * 1024);
+    large = MakeFile(machine.path(), "large.ini", 1024 * 1024);
+  }
+};
+
+Files& TheFiles() {
+  static Files files;
+  return files;
+}
+
+const CString& FileOf(const benchmark::State& state) {
+  return state.range(0) == 0 ? TheFiles().small : TheFiles().large;
+}
+
+void BM_ReadValue(benchmark::State& state) {
+  const CString& file = FileOf(state);
+  char16_t buffer[10241];
+  for (auto _ : state) {
+    const DWORD n = GetPrivateProfileString(u"Wanted", u"Key", u"NONE", buffer, 10241, file);
+    benchmark::DoNotOptimize(n);
+  }
+}
+
+void BM_ReadValueFirstTime(benchmark::State& state) {
+  const CString& file = FileOf(state);
+  char16_t buffer[10241];
+  for (auto _ : state) {
+    platform::profile::IniFileStore::Instance().Clear();
+    const DWORD n = GetPrivateProfileString(u"Wanted", u"Key", u"NONE", buffer, 10241, file);
+    benchmark::DoNotOptimize(n);
+  }
+}
+
+void BM_WriteValue(benchmark::State& state) {
+  const CString& file = FileOf(state);
+  int i = 0;
+  for (auto _ : state) {
+    const BOOL ok = WritePrivateProfileString(u"Wanted", u"Counter", CString(QString::number(i++)), file);
+    benchmark::DoNotOptimize(ok);
+  }
+}
+
+}  // namespace
+
+// Argument 0: the 2 KB file; 1: the 1 MB file.
+BENCHMARK(BM_ReadValue)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadValueFirstTime)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteValue)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
