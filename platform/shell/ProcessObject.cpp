@@ -1,0 +1,126 @@
+#include "platform/shell/ProcessObject.h"
+
+#include "platform/sync/Sync.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace platform {
+namespace shell {
+namespace {
+
+// posix_spawn wants mutable C strings that outlive the call.
+struct ArgumentVector {
+  std::vector<QByteArray> storage;
+  std::vector<char*> pointers;
+
+  ArgumentVector(const QString& program, const QStringList& arguments) {
+    storage.push_back(QFile::encodeName(program));
+    for (const QString& a : arguments) storage.push_back(a.toUtf8());
+    for (QByteArray& s : storage) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+  }
+};
+
+int Spawn(const QString& program, const QStringList& arguments, const QString& folder, pid_t* pid) {
+  ArgumentVector argv(program, arguments);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const QByteArray dir = QFile::encodeName(folder);
+  if (!folder.isEmpty()) posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
+  // The child starts with default signal handling, whatever this process has set.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  const int result = posix_spawn(pid, argv.storage[0].constData(), &actions, &attributes, argv.pointers.data(),
+                                 environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return result;
+}
+
+DWORD ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return static_cast<DWORD>(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return static_cast<DWORD>(128 + WTERMSIG(status));
+  return 0;
+}
+
+}  // namespace
+
+std::shared_ptr<ProcessObject> ProcessObject::Start(const QString& program, const QStringList& arguments,
+                                                    const QString& folder, int* error) {
+  auto process = std::make_shared<ProcessObject>();
+  const int result = Spawn(program, arguments, folder, &process->m_pid);
+  if (result != 0) {
+    if (error) *error = result;
+    return nullptr;
+  }
+  try {
+    std::thread([process] { process->Reap(); }).detach();
+  } catch (const std::system_error&) {
+    // Without a watcher the program still runs; it is only reaped when this process ends.
+  }
+  if (error) *error = 0;
+  return process;
+}
+
+void ProcessObject::Reap() {
+  // Wait for the end without reaping, so that the pid stays ours until the lock is held: Terminate never
+  // signals a reused pid.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  std::lock_guard<std::mutex> guard(m_lock);
+  int status = 0;
+  pid_t done;
+  do {
+    done = ::waitpid(m_pid, &status, 0);
+  } while (done < 0 && errno == EINTR);
+  if (!m_terminated) m_exitCode = done == m_pid ? ExitCodeOf(status) : 0;
+  m_finished = true;
+  m_changed.notify_all();
+}
+
+DWORD ProcessObject::Wait(DWORD milliseconds) {
+  const Deadline deadline = DeadlineAfter(milliseconds);
+  std::unique_lock<std::mutex> guard(m_lock);
+  auto isFinished = [this] { return m_finished; };
+  if (!deadline)
+    m_changed.wait(guard, isFinished);
+  else if (!m_changed.wait_until(guard, *deadline, isFinished))
+    return WAIT_TIMEOUT;
+  return WAIT_OBJECT_0;
+}
+
+DWORD ProcessObject::ExitCode() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_finished ? m_exitCode : STILL_ACTIVE;
+}
+
+bool ProcessObject::Terminate(DWORD exitCode) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_finished || m_terminated) return false;
+  // Not finished means not reaped yet (reaping needs this lock), so the pid is still this program's.
+  if (::kill(m_pid, SIGKILL) != 0) return false;
+  m_terminated = true;
+  m_exitCode = exitCode;
+  return true;
+}
+
+}  // namespace shell
+}  // namespace platform

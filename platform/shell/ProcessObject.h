@@ -1,0 +1,49 @@
+#pragma once
+// A program started by the shell layer: a KernelObject, so that WaitForSingleObject and CloseHandle work on
+// its handle. The program gets its arguments as a list (no shell in between). A watcher thread reaps the
+// program when it ends, so no finished program is left behind, whether or not a handle is still open; the
+// object lives while a handle or the running program refers to it. Thread-safe.
+//
+// Exit code: STILL_ACTIVE while the program runs; its exit status when it ends; 128 + the signal number
+// when a signal ended it; the code given to Terminate when that ended it.
+
+#include "platform/sync/KernelObject.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include <sys/types.h>
+
+namespace platform {
+namespace shell {
+
+class ProcessObject : public KernelObject, public std::enable_shared_from_this<ProcessObject> {
+ public:
+  // Starts the native program with the arguments (without the program name) in `folder` (empty: the
+  // current folder). Null with the errno value in *error when it cannot be started.
+  static std::shared_ptr<ProcessObject> Start(const QString& program, const QStringList& arguments,
+                                              const QString& folder, int* error);
+
+  DWORD Wait(DWORD milliseconds) override;
+  DWORD ExitCode();
+  DWORD ProcessId() const { return static_cast<DWORD>(m_pid); }
+  // Ends the program at once; its exit code becomes `exitCode`. False when it has already ended.
+  bool Terminate(DWORD exitCode);
+
+ private:
+  void Reap();
+
+  pid_t m_pid = 0;
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  bool m_finished = false;
+  bool m_terminated = false;
+  DWORD m_exitCode = 0;
+};
+
+}  // namespace shell
+}  // namespace platform
