@@ -1,0 +1,301 @@
+#include "substitutes/bar/ActiveBarControl.h"
+
+#include "platform/com/OleDispatchException.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/fs/PathMap.h"
+#include "platform/res/RawResource.h"
+#include "platform/trace/Trace.h"
+#include "substitutes/bar/BarBand.h"
+#include "substitutes/bar/BarBandCollection.h"
+#include "substitutes/bar/BarIds.h"
+#include "substitutes/bar/BarLayoutFile.h"
+#include "substitutes/bar/BarTool.h"
+#include "substitutes/bar/BarToolCollection.h"
+#include "substitutes/bar/BarWidget.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr LONG kLoadFromFile = 1;
+constexpr LONG kLoadFromResource = 4;
+constexpr LONG kOwnTextCount = 59;  // the bar's own user-interface texts, indices 0 to 58
+
+// Bar properties a layout file keeps (the others describe the running window).
+constexpr DISPID kSavedBarProperties[] = {-513, -501, 126, 196, 302, 385, 398};
+
+COleVariant Colour(ULONG value) {
+  COleVariant v;
+  v.vt = VT_UI4;
+  v.ulVal = value;
+  return v;
+}
+
+[[noreturn]] void Fail(const QString& text) { throw COleDispatchException(E_FAIL, CString(text)); }
+
+QString NativePathOf(const CString& path) {
+  if (path.qstr().startsWith('/')) return path.qstr();
+  const QString native = platform::fs::ToNative(path);
+  if (native.isEmpty()) Fail(QString("No file system location for \"%1\"").arg(path.qstr()));
+  return native;
+}
+
+QByteArray ReadWholeFile(const CString& path) {
+  QFile file(NativePathOf(path));
+  if (!file.open(QIODevice::ReadOnly)) Fail(QString("Cannot open \"%1\"").arg(path.qstr()));
+  return file.readAll();
+}
+
+void WriteWholeFile(const CString& path, const QByteArray& data) {
+  if (!platform::fs::WriteFileAtomic(NativePathOf(path), data))
+    Fail(QString("Cannot write \"%1\"").arg(path.qstr()));
+}
+
+void ReadOrFail(CBarLayoutFile& file, const QByteArray& data, CBarLayoutFile::Kind kind, const CString& origin) {
+  QString error;
+  if (!file.Read(data, kind, &error)) Fail(QString("Damaged %1 file \"%2\": %3")
+                                               .arg(CBarLayoutFile::KindName(kind), origin.qstr(), error));
+}
+
+void MoveItems(CBarBandCollection* from, CBarBandCollection* to) {
+  to->Clear();
+  for (CBarBand* band : std::vector<CBarBand*>(from->Items())) {
+    band->AddRef();
+    from->RemoveAt(0);
+    to->Append(band);
+    band->Release();
+  }
+}
+
+void MoveItems(CBarToolCollection* from, CBarToolCollection* to) {
+  to->Clear();
+  for (CBarTool* tool : std::vector<CBarTool*>(from->Items())) {
+    tool->AddRef();
+    from->RemoveAt(0);
+    to->Append(tool);
+    tool->Release();
+  }
+}
+
+}  // namespace
+
+CActiveBarControl::CActiveBarControl()
+    : m_bands(CBarBandCollection::Create()), m_tools(CBarToolCollection::Create(true)) {
+  AddConnectionPoint(barctl::BarEventsIid());
+  AddMembers();
+  AddLayoutMembers();
+  AddWindowMembers();
+}
+
+CActiveBarControl::~CActiveBarControl() {
+  if (m_widget) m_widget->Detach();
+  m_bands->Release();
+  m_tools->Release();
+}
+
+CActiveBarControl* CActiveBarControl::Create() { return new CActiveBarControl(); }
+
+CBarWidget* CActiveBarControl::CreateWidget(QWidget* parent) {
+  if (!m_widget) m_widget = new CBarWidget(this, parent);
+  return m_widget.data();
+}
+
+LONG CActiveBarControl::ClientAreaHandle() const { return GetStored(372).ToLong(); }
+
+HRESULT CActiveBarControl::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
+  return CDispatchObject::FindConnectionPoint(iid == IID_IDispatch ? barctl::BarEventsIid() : iid, point);
+}
+
+void CActiveBarControl::AddMembers() {
+  AddProperty(131, u"Bands", [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(m_bands); }, nullptr);
+  AddProperty(67, u"Tools", [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(m_tools); }, nullptr);
+  AddProperty(290, u"Version", [](CDispArgs&, COleVariant& r) { r = COleVariant(barctl::kVersion); }, nullptr);
+  AddStoredProperty(-513, u"ForeColor", Colour(0x000000));
+  AddStoredProperty(-512, u"Font", COleVariant());
+  AddStoredProperty(-501, u"BackColor", Colour(0xF0F0F0));
+  AddStoredProperty(-500, u"Appearance", COleVariant(0L));
+  AddStoredProperty(126, u"Property126", COleVariant(0L));
+  AddStoredProperty(142, u"ControlFont", COleVariant());
+  AddStoredProperty(196, u"LargeIcons", COleVariant(false));
+  AddStoredProperty(241, u"Property241", COleVariant(false));
+  AddStoredProperty(293, u"Property293", COleVariant());
+  AddStoredProperty(302, u"Property302", COleVariant(false));
+  AddStoredProperty(372, u"ClientAreaHWnd", COleVariant(0L));
+  AddStoredProperty(385, u"Style", COleVariant(0L));
+  AddStoredProperty(398, u"IconSize", COleVariant(16L));
+  AddStoredProperty(405, u"Property405", COleVariant(0L));
+  AddStoredProperty(411, u"Property411", COleVariant(false));
+  for (const DISPID id : {90, 404, 414, 416, 418, 421}) AddMethod(id, u"", [](CDispArgs&, COleVariant&) {});
+  AddMethod(419, u"Command", [](CDispArgs& a, COleVariant&) {
+    TRACE(u"ActiveBar command %s\n", a.String(0));
+  });
+  AddMethod(128, u"SetText", [this](CDispArgs& a, COleVariant&) {
+    const LONG index = a.Long(0);
+    if (index < 0 || index >= kOwnTextCount) throw COleDispatchException(DISP_E_BADINDEX, u"Invalid text index");
+    m_texts[index] = a.String(1);
+  });
+  AddProperty(409, u"Colour", [](CDispArgs& a, COleVariant& r) {
+    r = Colour(a.String(0).CompareNoCase(CString(u"SELECTED")) == 0 ? 0xE8C89Bu : 0u);
+  }, nullptr);
+  AddProperty(
+      417, u"IndexedColour",
+      [this](CDispArgs& a, COleVariant& r) { r = Colour(m_indexedColours[a.Long(0)]); },
+      [this](CDispArgs& a, const COleVariant& v) {
+        COleVariant c;
+        c.ChangeType(VT_UI4, &v);
+        m_indexedColours[a.Long(0)] = c.ulVal;
+      });
+  AddProperty(415, u"FontBySize", [this](CDispArgs& a, COleVariant& r) { r = m_fontsBySize[a.Long(0)]; },
+              [this](CDispArgs& a, const COleVariant& v) { m_fontsBySize[a.Long(0)] = v; });
+  AddMethod(407, u"ApplyTool", [this](CDispArgs& a, COleVariant&) {
+    auto* tool = dynamic_cast<CBarTool*>(a.Dispatch(0));
+    if (tool == nullptr) throw COleDispatchException(E_INVALIDARG, u"Not a tool of this bar");
+    ApplyToolEverywhere(tool);
+  });
+}
+
+void CActiveBarControl::AddLayoutMembers() {
+  AddMethod(108, u"LoadLayout", [this](CDispArgs& a, COleVariant&) {
+    const LONG kind = a.Long(2);
+    if (kind == kLoadFromFile) return LoadLayout(a.Variant(1).ToString());
+    if (kind != kLoadFromResource) throw COleDispatchException(E_INVALIDARG, u"Unknown layout source");
+    bool ok = false;
+    const uint id = a.String(0).qstr().toUInt(&ok);
+    QByteArray data;
+    if (!ok || !platform::res::FindRawResource("LAYOUT", id, &data))
+      Fail(QString("No layout resource \"%1\"").arg(a.String(0).qstr()));
+    LoadLayoutData(data);
+  });
+  AddMethod(107, u"SaveLayout", [this](CDispArgs& a, COleVariant& r) {
+    SaveLayout(a.String(1));
+    r = COleVariant(true);
+  });
+  AddMethod(243, u"LoadChanges", [this](CDispArgs& a, COleVariant&) { LoadChanges(a.Variant(0).ToString()); });
+  AddMethod(242, u"SaveChanges", [this](CDispArgs& a, COleVariant& r) {
+    SaveChanges(a.String(0));
+    r = COleVariant(true);
+  });
+  AddMethod(305, u"LoadMenuUsage", [this](CDispArgs& a, COleVariant&) { LoadMenuUsage(a.Variant(0).ToString()); });
+  AddMethod(304, u"SaveMenuUsage", [this](CDispArgs& a, COleVariant& r) {
+    SaveMenuUsage(a.String(0));
+    r = COleVariant(true);
+  });
+}
+
+void CActiveBarControl::AddWindowMembers() {
+  AddMethod(38, u"RecalcLayout", [this](CDispArgs&, COleVariant&) { Relayout(); });
+  AddMethod(341, u"RefreshTool", [this](CDispArgs&, COleVariant&) { Relayout(); });
+  AddMethod(330, u"BandFromPoint", [this](CDispArgs& a, COleVariant& r) {
+    CBarBand* band = m_widget ? m_widget->BandAt(QPoint(a.Long(0), a.Long(1))) : nullptr;
+    if (band != nullptr) r = COleVariant::FromDispatch(band);
+  });
+  AddMethod(331, u"ToolFromPoint", [this](CDispArgs& a, COleVariant& r) {
+    CBarTool* tool = m_widget ? m_widget->ToolAt(QPoint(a.Long(0), a.Long(1))) : nullptr;
+    if (tool != nullptr) r = COleVariant::FromDispatch(tool);
+  });
+}
+
+std::map<DISPID, COleVariant> CActiveBarControl::SavedProperties() const {
+  std::map<DISPID, COleVariant> props;
+  for (const DISPID id : kSavedBarProperties) props[id] = GetStored(id);
+  return props;
+}
+
+void CActiveBarControl::LoadLayout(const CString& path) {
+  const QByteArray data = ReadWholeFile(path);
+  CBarLayoutFile file;
+  ReadOrFail(file, data, CBarLayoutFile::Kind::Layout, path);
+  MoveItems(file.Bands(), m_bands);
+  MoveItems(file.Tools(), m_tools);
+  for (const auto& p : file.BarProperties()) SetStored(p.first, p.second);
+  Relayout();
+}
+
+void CActiveBarControl::LoadLayoutData(const QByteArray& data) {
+  CBarLayoutFile file;
+  ReadOrFail(file, data, CBarLayoutFile::Kind::Layout, CString(u"(resource)"));
+  MoveItems(file.Bands(), m_bands);
+  MoveItems(file.Tools(), m_tools);
+  for (const auto& p : file.BarProperties()) SetStored(p.first, p.second);
+  Relayout();
+}
+
+void CActiveBarControl::SaveLayout(const CString& path) const {
+  CBarLayoutFile file;
+  file.SetKind(CBarLayoutFile::Kind::Layout);
+  for (CBarBand* band : m_bands->Items()) file.Bands()->Append(band);
+  for (CBarTool* tool : m_tools->Items()) file.Tools()->Append(tool);
+  file.BarProperties() = SavedProperties();
+  WriteWholeFile(path, file.Write());
+}
+
+// Our changes file keeps the whole state the user changed (bands, tools, bar settings): loaded after its
+// layout it gives back exactly what was saved.
+void CActiveBarControl::LoadChanges(const CString& path) {
+  const QByteArray data = ReadWholeFile(path);
+  CBarLayoutFile file;
+  ReadOrFail(file, data, CBarLayoutFile::Kind::Changes, path);
+  MoveItems(file.Bands(), m_bands);
+  MoveItems(file.Tools(), m_tools);
+  for (const auto& p : file.BarProperties()) SetStored(p.first, p.second);
+  Relayout();
+}
+
+void CActiveBarControl::SaveChanges(const CString& path) const {
+  CBarLayoutFile file;
+  file.SetKind(CBarLayoutFile::Kind::Changes);
+  for (CBarBand* band : m_bands->Items()) file.Bands()->Append(band);
+  for (CBarTool* tool : m_tools->Items()) file.Tools()->Append(tool);
+  file.BarProperties() = SavedProperties();
+  WriteWholeFile(path, file.Write());
+}
+
+void CActiveBarControl::LoadMenuUsage(const CString& path) {
+  const QByteArray data = ReadWholeFile(path);
+  CBarLayoutFile file;
+  ReadOrFail(file, data, CBarLayoutFile::Kind::MenuUsage, path);
+  m_usage = file.Usage();
+}
+
+void CActiveBarControl::SaveMenuUsage(const CString& path) const {
+  CBarLayoutFile file;
+  file.SetKind(CBarLayoutFile::Kind::MenuUsage);
+  file.Usage() = m_usage;
+  WriteWholeFile(path, file.Write());
+}
+
+void CActiveBarControl::ApplyToolEverywhere(CBarTool* source) {
+  const LONG id = source->Id();
+  auto apply = [source, id](CBarToolCollection* tools) {
+    for (CBarTool* t : tools->Items()) {
+      if (t != source && t->Id() == id) t->ApplyFrom(*source);
+    }
+  };
+  apply(m_tools);
+  for (CBarBand* band : m_bands->Items()) {
+    apply(band->Tools());
+    for (CBarBand* child : band->ChildBands()->Items()) apply(child->Tools());
+  }
+  Relayout();
+}
+
+void CActiveBarControl::Relayout() {
+  if (m_widget) m_widget->Rebuild();
+}
+
+void CActiveBarControl::FireWithObjects(DISPID event, IDispatch* first, IDispatch* second, bool two) {
+  std::vector<COleVariant> args{COleVariant::FromDispatch(first)};
+  if (two) args.push_back(COleVariant::FromDispatch(second));
+  FireEvent(event, args);
+}
+
+void CActiveBarControl::OnToolClicked(CBarTool* tool) {
+  ++m_usage[tool->Id()];
+  FireWithObjects(barctl::kEventToolClick, tool);
+}
+
+void CActiveBarControl::OnBandOpened(CBarBand* band) { FireWithObjects(barctl::kEventBandOpen, band, nullptr, true); }
+void CActiveBarControl::OnBandClosed(CBarBand* band) { FireWithObjects(barctl::kEventBandClose, band); }
+void CActiveBarControl::OnMenuItemEnter(CBarTool* tool) { FireWithObjects(barctl::kEventMenuItemEnter, tool); }
+void CActiveBarControl::OnMenuItemExit(CBarTool* tool) { FireWithObjects(barctl::kEventMenuItemExit, tool); }
+void CActiveBarControl::OnComboSelChange(CBarTool* tool) { FireWithObjects(barctl::kEventComboSelChange, tool); }

@@ -1,0 +1,75 @@
+#pragma once
+// CActiveBarControl: the bar control substitute's automation object. It holds the bands (menu bar, popup
+// menus, toolbars, status bar) and the bar's collection of every tool, keeps every bar property its users
+// put, loads and saves its layout, changes and menu-usage files (CBarLayoutFile, written atomically),
+// renders through its window (CBarWidget) and raises its events on one connection point (answered for the
+// bar's event interface and for IID_IDispatch). Every failure of a member is a dispatch exception with a
+// description. UI thread only.
+
+#include "platform/com/DispatchObject.h"
+
+#include <QPointer>
+
+#include <map>
+
+class CBarBand;
+class CBarBandCollection;
+class CBarTool;
+class CBarToolCollection;
+class CBarWidget;
+class QWidget;
+
+class CActiveBarControl : public CDispatchObject {
+ public:
+  // A new bar with one reference and no window.
+  static CActiveBarControl* Create();
+  // Creates the bar's window under `parent` (once); the bar owns nothing of it but a guarded pointer.
+  CBarWidget* CreateWidget(QWidget* parent);
+  CBarWidget* Widget() const { return m_widget.data(); }
+
+  CBarBandCollection* Bands() const { return m_bands; }  // borrowed
+  CBarToolCollection* Tools() const { return m_tools; }  // borrowed
+  const std::map<LONG, LONG>& MenuUsage() const { return m_usage; }
+  LONG ClientAreaHandle() const;
+
+  // Layout files by program path (drive-letter text) or native path. Throw COleDispatchException with the
+  // reason on failure; a failed load leaves the bar as it was.
+  void LoadLayout(const CString& path);
+  void LoadLayoutData(const QByteArray& data);
+  void SaveLayout(const CString& path) const;
+  void LoadChanges(const CString& path);
+  void SaveChanges(const CString& path) const;
+  void LoadMenuUsage(const CString& path);
+  void SaveMenuUsage(const CString& path) const;
+
+  // The window reports what the user does; each raises the matching event.
+  void OnToolClicked(CBarTool* tool);
+  void OnBandOpened(CBarBand* band);
+  void OnBandClosed(CBarBand* band);
+  void OnMenuItemEnter(CBarTool* tool);
+  void OnMenuItemExit(CBarTool* tool);
+  void OnComboSelChange(CBarTool* tool);
+
+  HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
+
+ protected:
+  CActiveBarControl();
+  ~CActiveBarControl() override;
+
+ private:
+  void AddMembers();
+  void AddLayoutMembers();
+  void AddWindowMembers();
+  void FireWithObjects(DISPID event, IDispatch* first, IDispatch* second = nullptr, bool two = false);
+  void ApplyToolEverywhere(CBarTool* source);
+  void Relayout();
+  std::map<DISPID, COleVariant> SavedProperties() const;
+
+  CBarBandCollection* m_bands;
+  CBarToolCollection* m_tools;
+  std::map<LONG, LONG> m_usage;
+  std::map<LONG, CString> m_texts;
+  std::map<LONG, ULONG> m_indexedColours;
+  std::map<LONG, COleVariant> m_fontsBySize;
+  QPointer<CBarWidget> m_widget;
+};

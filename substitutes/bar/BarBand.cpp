@@ -1,0 +1,110 @@
+#include "substitutes/bar/BarBand.h"
+
+#include "substitutes/bar/BarBandCollection.h"
+#include "substitutes/bar/BarIds.h"
+#include "substitutes/bar/BarTool.h"
+#include "substitutes/bar/BarToolCollection.h"
+
+const std::vector<CBarBand::Property>& CBarBand::Properties() {
+  static const std::vector<Property> props = {
+      {141, VT_BSTR, u"Name"},       {-518, VT_BSTR, u"Caption"},    {13, VT_I4, u"Type"},
+      {1, VT_I4, u"Flags"},          {14, VT_BOOL, u"Visible"},      {2, VT_I4, u"DockingArea"},
+      {3, VT_I4, u"DockLine"},       {4, VT_I4, u"DockingOffset"},   {5, VT_I4, u"Left"},
+      {6, VT_I4, u"Top"},            {7, VT_I4, u"Width"},           {8, VT_I4, u"Height"},
+      {9, VT_I4, u"Property9"},      {11, VT_I4, u"Property11"},     {15, VT_I4, u"Property15"},
+      {16, VT_BOOL, u"Property16"},  {18, VT_I4, u"Property18"},     {41, VT_I2, u"Property41"},
+      {75, VT_I4, u"Property75"},    {116, VT_I4, u"Property116"},   {173, VT_I4, u"Property173"},
+      {178, VT_EMPTY, u"Tag"},       {280, VT_I4, u"Property280"},   {312, VT_BOOL, u"Property312"},
+      {325, VT_UI4, u"Property325"}, {345, VT_I2, u"Property345"},   {389, VT_I2, u"Property389"},
+      {391, VT_I4, u"Property391"},
+  };
+  return props;
+}
+
+namespace {
+
+COleVariant Initial(const CBarBand::Property& p) {
+  switch (p.vt) {
+    case VT_I2:
+      return COleVariant(short(0));
+    case VT_I4:
+      return COleVariant(0L);
+    case VT_UI4: {
+      COleVariant v;
+      v.vt = VT_UI4;
+      v.ulVal = 0;
+      return v;
+    }
+    case VT_BOOL:
+      return COleVariant(p.id == barctl::kBandVisible);
+    case VT_BSTR:
+      return COleVariant(CString());
+    default:
+      return COleVariant();
+  }
+}
+
+}  // namespace
+
+CBarBand::CBarBand() : m_tools(CBarToolCollection::Create(false)), m_childBands(CBarBandCollection::Create()) {
+  AddMembers();
+}
+
+CBarBand::~CBarBand() {
+  m_tools->Release();
+  m_childBands->Release();
+}
+
+CBarBand* CBarBand::Create(const CString& name) {
+  auto* band = new CBarBand();
+  band->Set(barctl::kBandName, COleVariant(name));
+  return band;
+}
+
+void CBarBand::AddMembers() {
+  for (const Property& p : Properties()) AddStoredProperty(p.id, p.name, Initial(p));
+  AddStoredProperty(DISPID_PICTURE, u"Picture", COleVariant());
+  AddProperty(barctl::kBandTools, u"Tools",
+              [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(m_tools); }, nullptr);
+  AddProperty(barctl::kBandChildBands, u"ChildBands",
+              [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(m_childBands); }, nullptr);
+  AddMethod(barctl::kBandCopy, u"CreateCopy",
+            [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(Clone(), false); });
+  AddMethod(barctl::kBandPopup, u"PopupMenu", [this](CDispArgs&, COleVariant&) {
+    if (m_popup) m_popup(this);
+  });
+}
+
+CBarBand* CBarBand::Clone() const {
+  auto* copy = new CBarBand();
+  for (const Property& p : Properties()) copy->SetStored(p.id, GetStored(p.id));
+  copy->SetStored(DISPID_PICTURE, GetStored(DISPID_PICTURE));
+  for (CBarTool* tool : m_tools->Items()) {
+    CBarTool* t = tool->Clone();
+    copy->m_tools->Append(t);
+    t->Release();
+  }
+  for (CBarBand* child : m_childBands->Items()) {
+    CBarBand* c = child->Clone();
+    copy->m_childBands->Append(c);
+    c->Release();
+  }
+  return copy;
+}
+
+void CBarBand::Set(DISPID id, const COleVariant& value) {
+  for (const Property& p : Properties()) {
+    if (p.id != id || p.vt == VT_EMPTY || value.vt == p.vt) continue;
+    COleVariant converted;
+    converted.ChangeType(p.vt, &value);
+    SetStored(id, converted);
+    return;
+  }
+  SetStored(id, value);
+}
+
+CString CBarBand::Name() const { return Get(barctl::kBandName).ToString(); }
+CString CBarBand::Caption() const { return Get(DISPID_CAPTION).ToString(); }
+LONG CBarBand::Type() const { return Get(barctl::kBandType).ToLong(); }
+LONG CBarBand::Flags() const { return Get(barctl::kBandFlags).ToLong(); }
+bool CBarBand::Visible() const { return Get(barctl::kBandVisible).ToBool(); }

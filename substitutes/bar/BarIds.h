@@ -1,0 +1,72 @@
+#pragma once
+// Class id, event interface and member numbers of the bar control substitute, shared by its objects.
+
+#include "platform/com/ComTypes.h"
+
+namespace barctl {
+
+// The bar control's class id and the dispinterface of its events. A sink may also connect with
+// IID_IDispatch: the bar has one event interface.
+inline CLSID BarClsid() { return platform::com::GuidFromText(u"{5407153D-022F-4CD2-8BFF-465569BC5DB8}"); }
+inline IID BarEventsIid() { return platform::com::GuidFromText(u"{5407153E-022F-4CD2-8BFF-465569BC5DB8}"); }
+
+// Collections.
+constexpr DISPID kItem = 0;
+constexpr DISPID kCount = 1;
+constexpr DISPID kAdd = 2;
+constexpr DISPID kRemove = 3;
+constexpr DISPID kNewTool = 42;
+constexpr DISPID kRemoveAll = 68;
+constexpr DISPID kInsertTool = 69;
+constexpr DISPID kInsertBand = 70;
+constexpr DISPID kRemoveTool = 72;
+constexpr DISPID kInsertAt = 125;
+
+// Bands.
+constexpr DISPID kBandFlags = 1;
+constexpr DISPID kBandType = 13;
+constexpr DISPID kBandVisible = 14;
+constexpr DISPID kBandTools = 36;
+constexpr DISPID kBandCopy = 51;
+constexpr DISPID kBandPopup = 74;
+constexpr DISPID kBandName = 141;
+constexpr DISPID kBandChildBands = 281;
+
+// Tools.
+constexpr DISPID kToolId = 19;
+constexpr DISPID kToolName = 20;
+constexpr DISPID kToolTip = 22;
+constexpr DISPID kToolChecked = 26;
+constexpr DISPID kToolDescription = 30;
+constexpr DISPID kToolControlType = 31;
+constexpr DISPID kToolSubBand = 35;
+constexpr DISPID kToolCopy = 45;
+constexpr DISPID kToolCategory = 49;
+constexpr DISPID kToolText = 100;
+constexpr DISPID kToolVisible = 136;
+constexpr DISPID kToolCaption = -518;
+constexpr DISPID kToolEnabled = -514;
+
+// Band types and tool control types.
+constexpr LONG kBandToolbar = 0;
+constexpr LONG kBandMenuBar = 1;
+constexpr LONG kBandPopupType = 2;
+constexpr LONG kBandStatusBar = 3;
+constexpr LONG kToolButton = 0;
+constexpr LONG kToolCombo = 2;
+constexpr LONG kToolEdit = 3;
+constexpr LONG kToolLabel = 4;
+constexpr LONG kToolSeparator = 5;
+
+// Events.
+constexpr DISPID kEventToolClick = 320;
+constexpr DISPID kEventComboSelChange = 79;
+constexpr DISPID kEventBandOpen = 81;
+constexpr DISPID kEventBandClose = 82;
+constexpr DISPID kEventMenuItemEnter = 129;
+constexpr DISPID kEventMenuItemExit = 130;
+
+// The version the bar reports (its users require at least 10.0.0.0).
+constexpr const char16_t* kVersion = u"10.0.0.0";
+
+}  // namespace barctl

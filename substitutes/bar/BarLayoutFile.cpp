@@ -1,0 +1,314 @@
+#include "substitutes/bar/BarLayoutFile.h"
+
+#include "platform/com/OleException.h"
+
+#include "substitutes/bar/BarBand.h"
+#include "substitutes/bar/BarBandCollection.h"
+#include "substitutes/bar/BarTool.h"
+#include "substitutes/bar/BarToolCollection.h"
+
+#include <QList>
+
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kMagic = "CORVANE-BAR-LAYOUT";
+constexpr int kFormatVersion = 1;
+
+QByteArray Escape(const QString& text) {
+  QByteArray out;
+  for (const char c : text.toUtf8()) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+QString Unescape(const QByteArray& text) {
+  QByteArray out;
+  for (int i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++i >= text.size()) throw std::runtime_error("dangling escape");
+    switch (text[i]) {
+      case '\\': out += '\\'; break;
+      case 't': out += '\t'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      default: throw std::runtime_error("unknown escape");
+    }
+  }
+  return QString::fromUtf8(out);
+}
+
+// "type<TAB>value" of a stored value; objects and arrays are not kept in files.
+QByteArray EncodeValue(const VARIANT& v) {
+  switch (v.vt) {
+    case VT_I2: return "i2\t" + QByteArray::number(v.iVal);
+    case VT_I4: return "i4\t" + QByteArray::number(static_cast<qint32>(v.lVal));
+    case VT_UI4: return "u4\t" + QByteArray::number(static_cast<quint32>(v.ulVal));
+    case VT_BOOL: return QByteArray("bool\t") + (v.boolVal != 0 ? "1" : "0");
+    case VT_R8: return "r8\t" + QByteArray::number(v.dblVal, 'g', 17);
+    case VT_BSTR: return "str\t" + Escape(COleVariant(v).ToString().qstr());
+    default: return "empty\t";
+  }
+}
+
+long long ParseInteger(const QByteArray& text, long long low, long long high) {
+  bool ok = false;
+  const long long value = text.toLongLong(&ok, 10);
+  if (!ok || value < low || value > high) throw std::runtime_error("bad number");
+  return value;
+}
+
+COleVariant DecodeValue(const QByteArray& type, const QByteArray& text) {
+  if (type == "i2") return COleVariant(static_cast<short>(ParseInteger(text, -32768, 32767)));
+  if (type == "i4") return COleVariant(static_cast<long>(ParseInteger(text, INT32_MIN, INT32_MAX)));
+  if (type == "u4") {
+    COleVariant v;
+    v.vt = VT_UI4;
+    v.ulVal = static_cast<ULONG>(ParseInteger(text, 0, UINT32_MAX));
+    return v;
+  }
+  if (type == "bool") {
+    if (text != "0" && text != "1") throw std::runtime_error("bad boolean");
+    return COleVariant(text == "1");
+  }
+  if (type == "r8") {
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (!ok) throw std::runtime_error("bad number");
+    return COleVariant(d);
+  }
+  if (type == "str") return COleVariant(CString(Unescape(text)));
+  if (type == "empty" && text.isEmpty()) return COleVariant();
+  throw std::runtime_error("bad value type");
+}
+
+QByteArray PropertyLine(const char* record, DISPID id, const VARIANT& v) {
+  return QByteArray(record) + '\t' + QByteArray::number(static_cast<qint32>(id)) + '\t' + EncodeValue(v) + '\n';
+}
+
+void WriteTool(QByteArray& out, const char* where, const CBarTool& tool) {
+  out += QByteArray("tool\t") + where + '\n';
+  for (const CBarTool::Property& p : CBarTool::Properties()) out += PropertyLine("tp", p.id, tool.Get(p.id));
+  if (!tool.Shortcut().IsEmpty()) out += "tkey\t" + Escape(tool.Shortcut().qstr()) + '\n';
+  for (const CString& item : tool.ComboItems()) out += "titem\t" + Escape(item.qstr()) + '\n';
+  for (const auto& icon : tool.IconStates())
+    out += "ticon\t" + QByteArray::number(static_cast<qint32>(icon.first)) + '\t' +
+           QByteArray::number(static_cast<qint32>(icon.second)) + '\n';
+}
+
+void WriteBand(QByteArray& out, int level, const CBarBand& band, int* tools) {
+  out += "band\t" + QByteArray::number(level) + '\n';
+  for (const CBarBand::Property& p : CBarBand::Properties()) out += PropertyLine("bp", p.id, band.Get(p.id));
+  for (const CBarTool* tool : band.Tools()->Items()) {
+    WriteTool(out, "band", *tool);
+    ++*tools;
+  }
+}
+
+bool KnownToolProperty(DISPID id) {
+  for (const CBarTool::Property& p : CBarTool::Properties()) {
+    if (p.id == id) return true;
+  }
+  return false;
+}
+
+bool KnownBandProperty(DISPID id) {
+  for (const CBarBand::Property& p : CBarBand::Properties()) {
+    if (p.id == id) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CBarLayoutFile::CBarLayoutFile() : m_bands(CBarBandCollection::Create()), m_tools(CBarToolCollection::Create(true)) {}
+
+CBarLayoutFile::~CBarLayoutFile() {
+  m_bands->Release();
+  m_tools->Release();
+}
+
+const char* CBarLayoutFile::KindName(Kind kind) {
+  switch (kind) {
+    case Kind::Layout: return "layout";
+    case Kind::Changes: return "changes";
+    case Kind::MenuUsage: return "menuusage";
+  }
+  return "layout";
+}
+
+quint32 CBarLayoutFile::Checksum(const QByteArray& data) {
+  static const std::array<quint32, 256> table = [] {
+    std::array<quint32, 256> t{};
+    for (quint32 i = 0; i < 256; ++i) {
+      quint32 c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char ch : data) crc = table[(crc ^ static_cast<quint8>(ch)) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+QByteArray CBarLayoutFile::Write() const {
+  QByteArray out = QByteArray(kMagic) + '\t' + QByteArray::number(kFormatVersion) + '\t' + KindName(m_kind) + '\n';
+  int bands = 0;
+  int tools = 0;
+  if (m_kind == Kind::MenuUsage) {
+    for (const auto& u : m_usage)
+      out += "usage\t" + QByteArray::number(static_cast<qint32>(u.first)) + '\t' +
+             QByteArray::number(static_cast<qint32>(u.second)) + '\n';
+  } else {
+    for (const auto& p : m_barProperties) out += PropertyLine("bar", p.first, p.second);
+    for (const CBarBand* band : m_bands->Items()) {
+      WriteBand(out, 0, *band, &tools);
+      ++bands;
+      for (const CBarBand* child : band->ChildBands()->Items()) {
+        WriteBand(out, 1, *child, &tools);
+        ++bands;
+      }
+    }
+    for (const CBarTool* tool : m_tools->Items()) {
+      WriteTool(out, "bar", *tool);
+      ++tools;
+    }
+  }
+  const quint32 crc = Checksum(out);
+  out += "end\t" + QByteArray::number(bands) + '\t' + QByteArray::number(tools) + '\t' +
+         QByteArray::number(crc, 16).rightJustified(8, '0') + '\n';
+  return out;
+}
+
+void CBarLayoutFile::Clear() {
+  m_bands->Clear();
+  m_tools->Clear();
+  m_barProperties.clear();
+  m_usage.clear();
+}
+
+bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error) {
+  Clear();
+  m_kind = expected;
+  CBarBand* band = nullptr;       // the band that "bp" and band tools refer to
+  CBarBand* topBand = nullptr;    // the last top-level band (parent of child bands)
+  CBarTool* tool = nullptr;       // the tool that "tp", "tkey", ... refer to
+  int bands = 0;
+  int tools = 0;
+  int lineNo = 0;
+  bool ended = false;
+  try {
+    qsizetype pos = 0;
+    while (pos < data.size()) {
+      const qsizetype eol = data.indexOf('\n', pos);
+      if (eol < 0) throw std::runtime_error("last line is not complete");
+      const QByteArray line = data.mid(pos, eol - pos);
+      const qsizetype lineStart = pos;
+      pos = eol + 1;
+      ++lineNo;
+      if (ended) throw std::runtime_error("data after the end record");
+      const QList<QByteArray> f = line.split('\t');
+      const QByteArray& rec = f[0];
+      if (lineNo == 1) {
+        if (f.size() != 3 || rec != kMagic) throw std::runtime_error("not a bar layout file");
+        if (f[1] != QByteArray::number(kFormatVersion)) throw std::runtime_error("unsupported format version");
+        if (f[2] != KindName(expected)) throw std::runtime_error("wrong kind of file");
+        continue;
+      }
+      if (line.isEmpty() || rec.startsWith('#')) continue;
+      if (rec == "end") {
+        if (f.size() != 4) throw std::runtime_error("bad end record");
+        if (ParseInteger(f[1], 0, INT32_MAX) != bands || ParseInteger(f[2], 0, INT32_MAX) != tools)
+          throw std::runtime_error("record counts do not match");
+        bool ok = false;
+        const quint32 crc = f[3].toUInt(&ok, 16);
+        if (!ok || crc != Checksum(data.left(lineStart))) throw std::runtime_error("checksum mismatch");
+        ended = true;
+      } else if (rec == "usage" && expected == Kind::MenuUsage) {
+        if (f.size() != 3) throw std::runtime_error("bad usage record");
+        m_usage[static_cast<LONG>(ParseInteger(f[1], INT32_MIN, INT32_MAX))] =
+            static_cast<LONG>(ParseInteger(f[2], 0, INT32_MAX));
+      } else if (expected == Kind::MenuUsage) {
+        throw std::runtime_error("unexpected record");
+      } else if (rec == "bar") {
+        if (f.size() != 4 || band != nullptr) throw std::runtime_error("bad bar record");
+        m_barProperties[static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX))] = DecodeValue(f[2], f[3]);
+      } else if (rec == "band") {
+        if (f.size() != 2) throw std::runtime_error("bad band record");
+        const long long level = ParseInteger(f[1], 0, 1);
+        if (level == 1 && topBand == nullptr) throw std::runtime_error("child band without a band");
+        CBarBand* created = CBarBand::Create();
+        band = level == 0 ? m_bands->Append(created) : topBand->ChildBands()->Append(created);
+        created->Release();
+        if (level == 0) topBand = band;
+        tool = nullptr;
+        ++bands;
+      } else if (rec == "bp") {
+        if (f.size() != 4 || band == nullptr || tool != nullptr) throw std::runtime_error("band property out of place");
+        const auto id = static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX));
+        if (!KnownBandProperty(id)) throw std::runtime_error("unknown band property");
+        band->Set(id, DecodeValue(f[2], f[3]));
+      } else if (rec == "tool") {
+        if (f.size() != 2) throw std::runtime_error("bad tool record");
+        CBarTool* created = CBarTool::Create();
+        if (f[1] == "band") {
+          if (band == nullptr) throw std::runtime_error("band tool without a band");
+          tool = band->Tools()->Append(created);
+        } else if (f[1] == "bar") {
+          band = nullptr;
+          tool = m_tools->Append(created);
+        } else {
+          created->Release();
+          throw std::runtime_error("bad tool place");
+        }
+        created->Release();
+        ++tools;
+      } else if (rec == "tp") {
+        if (f.size() != 4 || tool == nullptr) throw std::runtime_error("tool property out of place");
+        const auto id = static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX));
+        if (!KnownToolProperty(id)) throw std::runtime_error("unknown tool property");
+        tool->Set(id, DecodeValue(f[2], f[3]));
+      } else if (rec == "tkey" || rec == "titem") {
+        if (f.size() != 2 || tool == nullptr) throw std::runtime_error("tool record out of place");
+        if (rec == "tkey") {
+          tool->SetShortcut(CString(Unescape(f[1])));
+        } else {
+          std::vector<CString> items = tool->ComboItems();
+          items.push_back(CString(Unescape(f[1])));
+          tool->SetComboItems(items);
+        }
+      } else if (rec == "ticon") {
+        if (f.size() != 3 || tool == nullptr) throw std::runtime_error("tool record out of place");
+        tool->SetIconState(static_cast<LONG>(ParseInteger(f[1], INT32_MIN, INT32_MAX)),
+                           static_cast<LONG>(ParseInteger(f[2], INT32_MIN, INT32_MAX)));
+      } else {
+        throw std::runtime_error("unknown record");
+      }
+    }
+    if (lineNo == 0) throw std::runtime_error("empty file");
+    if (!ended) throw std::runtime_error("the end record is missing");
+  } catch (const COleException&) {
+    Clear();
+    if (error != nullptr) *error = QString("line %1: value of the wrong type").arg(lineNo);
+    return false;
+  } catch (const std::exception& e) {
+    Clear();
+    if (error != nullptr) *error = QString("line %1: %2").arg(lineNo).arg(QString::fromUtf8(e.what()));
+    return false;
+  }
+  return true;
+}

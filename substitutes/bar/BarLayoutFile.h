@@ -1,0 +1,53 @@
+#pragma once
+// CBarLayoutFile: the bar's layout, changes and menu-usage files in our own text format
+// (docs/bar-layout-format.md). Writing produces the whole file; reading checks the header, every record,
+// the record counts and the checksum before it hands anything over, so a damaged or truncated file is
+// rejected as a whole and never loaded in part. UI thread only (it builds bar objects).
+
+#include "platform/com/OleVariant.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+
+class CBarBandCollection;
+class CBarToolCollection;
+
+class CBarLayoutFile {
+ public:
+  enum class Kind { Layout, Changes, MenuUsage };
+
+  CBarLayoutFile();
+  ~CBarLayoutFile();
+  CBarLayoutFile(const CBarLayoutFile&) = delete;
+  CBarLayoutFile& operator=(const CBarLayoutFile&) = delete;
+
+  Kind GetKind() const { return m_kind; }
+  void SetKind(Kind kind) { m_kind = kind; }
+  // The content (borrowed; the file object owns them).
+  CBarBandCollection* Bands() const { return m_bands; }
+  CBarToolCollection* Tools() const { return m_tools; }
+  std::map<DISPID, COleVariant>& BarProperties() { return m_barProperties; }
+  std::map<LONG, LONG>& Usage() { return m_usage; }
+
+  // The file's bytes. Layout and changes files hold the bar properties, bands and tools; a menu-usage
+  // file holds the usage counts only.
+  QByteArray Write() const;
+  // Replaces the content with the parsed `data`; false with a reason in *error (content left empty)
+  // when the data is not a complete, undamaged file of `expected` kind.
+  bool Read(const QByteArray& data, Kind expected, QString* error);
+
+  static const char* KindName(Kind kind);
+  // CRC-32 (the common polynomial) of `data`.
+  static quint32 Checksum(const QByteArray& data);
+
+ private:
+  void Clear();
+
+  Kind m_kind = Kind::Layout;
+  CBarBandCollection* m_bands;
+  CBarToolCollection* m_tools;
+  std::map<DISPID, COleVariant> m_barProperties;
+  std::map<LONG, LONG> m_usage;
+};

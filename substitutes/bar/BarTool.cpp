@@ -1,0 +1,128 @@
+#include "substitutes/bar/BarTool.h"
+
+#include "platform/com/OleDispatchException.h"
+#include "substitutes/bar/BarIds.h"
+
+const std::vector<CBarTool::Property>& CBarTool::Properties() {
+  static const std::vector<Property> props = {
+      {19, VT_I4, u"ToolID"},         {20, VT_BSTR, u"Name"},          {-518, VT_BSTR, u"Caption"},
+      {22, VT_BSTR, u"ToolTipText"},  {30, VT_BSTR, u"Description"},   {31, VT_I4, u"ControlType"},
+      {35, VT_BSTR, u"SubBand"},      {49, VT_BSTR, u"Category"},      {100, VT_BSTR, u"Text"},
+      {26, VT_BOOL, u"Checked"},      {136, VT_BOOL, u"Visible"},      {-514, VT_BOOL, u"Enabled"},
+      {8, VT_I4, u"Property8"},       {15, VT_I4, u"Property15"},      {21, VT_I4, u"Property21"},
+      {27, VT_I4, u"Style"},          {28, VT_I4, u"Property28"},      {37, VT_I4, u"Property37"},
+      {103, VT_I2, u"Property103"},   {104, VT_I2, u"Property104"},    {105, VT_I2, u"Property105"},
+      {106, VT_I4, u"Property106"},   {158, VT_BOOL, u"Property158"},  {179, VT_EMPTY, u"TagVariant"},
+      {247, VT_EMPTY, u"Property247"}, {255, VT_I4, u"Property255"},   {285, VT_BOOL, u"Property285"},
+      {287, VT_I2, u"Property287"},   {313, VT_I4, u"Property313"},    {334, VT_I2, u"Property334"},
+      {335, VT_I2, u"Property335"},   {336, VT_I4, u"Property336"},    {344, VT_I4, u"Property344"},
+      {392, VT_BSTR, u"Property392"}, {-547, VT_I2, u"SelStart"},      {-548, VT_I2, u"SelLength"},
+  };
+  return props;
+}
+
+namespace {
+
+COleVariant Initial(const CBarTool::Property& p) {
+  switch (p.vt) {
+    case VT_I2:
+      return COleVariant(short(0));
+    case VT_I4:
+      return COleVariant(0L);
+    case VT_BOOL:
+      return COleVariant(p.id == barctl::kToolVisible || p.id == barctl::kToolEnabled);
+    case VT_BSTR:
+      return COleVariant(CString());
+    default:
+      return COleVariant();
+  }
+}
+
+}  // namespace
+
+CBarTool::CBarTool() { AddMembers(); }
+
+CBarTool* CBarTool::Create(LONG id, const CString& name) {
+  auto* tool = new CBarTool();
+  tool->Set(barctl::kToolId, COleVariant(id));
+  tool->Set(barctl::kToolName, COleVariant(name));
+  return tool;
+}
+
+void CBarTool::AddMembers() {
+  for (const Property& p : Properties()) AddStoredProperty(p.id, p.name, Initial(p));
+  // The list object of a combo box, kept as given.
+  AddStoredProperty(102, u"List", COleVariant());
+  AddProperty(DISPID_HWND, u"hWnd", [](CDispArgs&, COleVariant& r) { r = COleVariant(0L); }, nullptr);
+  AddMethod(barctl::kToolCopy, u"CreateCopy", [this](CDispArgs&, COleVariant& r) {
+    r = COleVariant::FromDispatch(Clone(), false);
+  });
+  AddMethod(56, u"SetPicture", [this](CDispArgs& a, COleVariant&) {
+    m_pictures[a.Long(0)] = a.Count() > 1 ? a.Variant(1) : COleVariant();
+  });
+  AddMethod(58, u"GetPicture", [this](CDispArgs& a, COleVariant& r) {
+    const auto it = m_pictures.find(a.Long(0));
+    if (it != m_pictures.end()) r = it->second;
+  });
+  AddMethod(406, u"ClearPicture", [this](CDispArgs& a, COleVariant&) { m_pictures.erase(a.Long(0)); });
+  AddProperty(
+      288, u"IconState",
+      [this](CDispArgs& a, COleVariant& r) {
+        const auto it = m_iconStates.find(a.Long(0));
+        r = COleVariant(it == m_iconStates.end() ? 0L : static_cast<long>(it->second));
+      },
+      [this](CDispArgs& a, const COleVariant& v) { m_iconStates[a.Long(0)] = v.ToLong(); });
+  // Combo-box list: add an item (363), count (364 and 117), item text (229), list refreshed (-554).
+  AddMethod(363, u"AddItem", [this](CDispArgs& a, COleVariant&) { m_comboItems.push_back(a.String(0)); });
+  AddProperty(364, u"ListCount", [this](CDispArgs&, COleVariant& r) {
+    r = COleVariant(static_cast<short>(m_comboItems.size()));
+  }, nullptr);
+  AddMethod(117, u"ListCount2", [this](CDispArgs&, COleVariant& r) {
+    r = COleVariant(static_cast<short>(m_comboItems.size()));
+  });
+  AddProperty(229, u"ListItem", [this](CDispArgs& a, COleVariant& r) {
+    const LONG i = a.Long(0);
+    if (i < 0 || i >= static_cast<LONG>(m_comboItems.size())) throw COleDispatchException(DISP_E_BADINDEX, u"Invalid index");
+    r = COleVariant(m_comboItems[static_cast<size_t>(i)]);
+  }, nullptr);
+  AddMethod(-554, u"Refresh", [](CDispArgs&, COleVariant&) {});
+}
+
+CBarTool* CBarTool::Clone() const {
+  auto* copy = new CBarTool();
+  copy->ApplyFrom(*this);
+  copy->Set(barctl::kToolId, Get(barctl::kToolId));
+  return copy;
+}
+
+void CBarTool::ApplyFrom(const CBarTool& other) {
+  for (const Property& p : Properties()) {
+    if (p.id != barctl::kToolId) SetStored(p.id, other.GetStored(p.id));
+  }
+  SetStored(102, other.GetStored(102));
+  m_shortcut = other.m_shortcut;
+  m_comboItems = other.m_comboItems;
+  m_iconStates = other.m_iconStates;
+  m_pictures = other.m_pictures;
+}
+
+void CBarTool::Set(DISPID id, const COleVariant& value) {
+  for (const Property& p : Properties()) {
+    if (p.id != id || p.vt == VT_EMPTY || value.vt == p.vt) continue;
+    COleVariant converted;
+    converted.ChangeType(p.vt, &value);
+    SetStored(id, converted);
+    return;
+  }
+  SetStored(id, value);
+}
+
+LONG CBarTool::Id() const { return Get(barctl::kToolId).ToLong(); }
+CString CBarTool::Name() const { return Get(barctl::kToolName).ToString(); }
+CString CBarTool::Caption() const { return Get(barctl::kToolCaption).ToString(); }
+CString CBarTool::ToolTip() const { return Get(barctl::kToolTip).ToString(); }
+CString CBarTool::SubBand() const { return Get(barctl::kToolSubBand).ToString(); }
+LONG CBarTool::ControlType() const { return Get(barctl::kToolControlType).ToLong(); }
+bool CBarTool::Visible() const { return Get(barctl::kToolVisible).ToBool(); }
+bool CBarTool::Enabled() const { return Get(barctl::kToolEnabled).ToBool(); }
+bool CBarTool::Checked() const { return Get(barctl::kToolChecked).ToBool(); }

@@ -1,0 +1,66 @@
+#pragma once
+// CBarTool: one tool of the bar control substitute (button, menu item, combo box, edit field, label,
+// separator). It keeps every property its users put and answers them back; the properties it knows are
+// listed by Properties() with their types, so a layout file can store and restore them. A tool belongs to
+// at most one collection; an unplaced tool (made by a collection's method 42 or a copy) belongs to none.
+// UI thread only.
+
+#include "platform/com/DispatchObject.h"
+
+#include <map>
+#include <vector>
+
+class CBarTool : public CDispatchObject {
+ public:
+  struct Property {
+    DISPID id;
+    VARTYPE vt;
+    const char16_t* name;
+  };
+  // The stored properties of a tool, in file order.
+  static const std::vector<Property>& Properties();
+
+  // A new unplaced tool with one reference.
+  static CBarTool* Create(LONG id = 0, const CString& name = CString());
+  // A copy with every property (one reference, unplaced).
+  CBarTool* Clone() const;
+  // Copies every property of `other` except the tool id.
+  void ApplyFrom(const CBarTool& other);
+
+  COleVariant Get(DISPID id) const { return GetStored(id); }
+  void Set(DISPID id, const COleVariant& value);
+  LONG Id() const;
+  CString Name() const;
+  CString Caption() const;
+  CString ToolTip() const;
+  CString SubBand() const;
+  LONG ControlType() const;
+  bool Visible() const;
+  bool Enabled() const;
+  bool Checked() const;
+
+  // The shortcut key text ("Ctrl+N", "F1"); empty for none.
+  const CString& Shortcut() const { return m_shortcut; }
+  void SetShortcut(const CString& key) { m_shortcut = key; }
+  // The list of a combo-box tool and the icon states (method 288).
+  const std::vector<CString>& ComboItems() const { return m_comboItems; }
+  void SetComboItems(const std::vector<CString>& items) { m_comboItems = items; }
+  const std::map<LONG, LONG>& IconStates() const { return m_iconStates; }
+  void SetIconState(LONG index, LONG value) { m_iconStates[index] = value; }
+
+  bool IsPlaced() const { return m_placed; }
+  void SetPlaced(bool placed) { m_placed = placed; }
+
+ protected:
+  CBarTool();
+  ~CBarTool() override = default;
+
+ private:
+  void AddMembers();
+
+  CString m_shortcut;
+  std::vector<CString> m_comboItems;
+  std::map<LONG, LONG> m_iconStates;
+  std::map<LONG, COleVariant> m_pictures;
+  bool m_placed = false;
+};

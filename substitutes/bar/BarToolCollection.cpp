@@ -1,0 +1,132 @@
+#include "substitutes/bar/BarToolCollection.h"
+
+#include "platform/com/OleDispatchException.h"
+#include "substitutes/bar/BarIds.h"
+#include "substitutes/bar/BarTool.h"
+
+namespace {
+
+bool IsNumberKey(const VARIANT& key) {
+  return key.vt == VT_I2 || key.vt == VT_I4 || key.vt == VT_R8 || key.vt == VT_R4 || key.vt == VT_UI4;
+}
+
+bool ParseDecimal(const CString& text, LONG* value) {
+  bool ok = false;
+  const int v = text.qstr().trimmed().toInt(&ok, 10);
+  if (ok) *value = v;
+  return ok;
+}
+
+}  // namespace
+
+CBarToolCollection::CBarToolCollection(bool findsById) : m_findsById(findsById) { AddMembers(); }
+
+CBarToolCollection::~CBarToolCollection() { Clear(); }
+
+CBarToolCollection* CBarToolCollection::Create(bool findsById) { return new CBarToolCollection(findsById); }
+
+void CBarToolCollection::AddMembers() {
+  auto item = [this](CDispArgs& a, COleVariant& r) {
+    r = COleVariant::FromDispatch(ItemOrThrow(a.Variant(0)));
+  };
+  AddMethod(barctl::kItem, u"Item", item);
+  AddProperty(barctl::kItem, u"Item", item, nullptr);
+  auto count = [this](CDispArgs&, COleVariant& r) { r = COleVariant(static_cast<short>(Count())); };
+  AddMethod(barctl::kCount, u"Count", count);
+  AddProperty(barctl::kCount, u"Count", count, nullptr);
+  AddMethod(barctl::kAdd, u"Add", [this](CDispArgs& a, COleVariant& r) {
+    CBarTool* tool = CBarTool::Create(a.Long(0), a.String(1));
+    Append(tool);
+    r = COleVariant::FromDispatch(tool, false);
+  });
+  AddMethod(barctl::kRemove, u"Remove", [this](CDispArgs& a, COleVariant&) {
+    CBarTool* tool = ItemOrThrow(a.Variant(0));
+    Remove(tool);
+  });
+  AddMethod(barctl::kNewTool, u"CreateTool", [](CDispArgs& a, COleVariant& r) {
+    const LONG id = a.IsMissing(0) ? 0 : a.Long(0);
+    const CString name = a.IsMissing(1) ? CString() : a.String(1);
+    r = COleVariant::FromDispatch(CBarTool::Create(id, name), false);
+  });
+  AddMethod(barctl::kRemoveAll, u"RemoveAll", [this](CDispArgs&, COleVariant&) { Clear(); });
+  auto insert = [this](CDispArgs& a, COleVariant&) {
+    auto* tool = dynamic_cast<CBarTool*>(a.Dispatch(1));
+    if (tool == nullptr) throw COleDispatchException(E_INVALIDARG, u"Not a tool of this bar");
+    Insert(a.Long(0), tool);
+  };
+  AddMethod(barctl::kInsertTool, u"InsertTool", insert);
+  AddMethod(barctl::kInsertAt, u"Insert", insert);
+  AddMethod(barctl::kRemoveTool, u"DeleteTool", [this](CDispArgs& a, COleVariant&) {
+    auto* tool = dynamic_cast<CBarTool*>(a.Dispatch(0));
+    if (tool == nullptr || !Remove(tool)) throw COleDispatchException(DISP_E_BADINDEX, u"Tool not in collection");
+  });
+}
+
+CBarTool* CBarToolCollection::Insert(int position, CBarTool* tool) {
+  CBarTool* placed = tool;
+  if (tool->IsPlaced()) {
+    placed = tool->Clone();
+  } else {
+    tool->AddRef();
+  }
+  placed->SetPlaced(true);
+  if (position < 0 || position > Count()) position = Count();
+  m_tools.insert(m_tools.begin() + position, placed);
+  return placed;
+}
+
+CBarTool* CBarToolCollection::FindByName(const CString& name) const {
+  for (CBarTool* t : m_tools) {
+    if (t->Name() == name) return t;
+  }
+  return nullptr;
+}
+
+CBarTool* CBarToolCollection::FindById(LONG id) const {
+  for (CBarTool* t : m_tools) {
+    if (t->Id() == id) return t;
+  }
+  return nullptr;
+}
+
+CBarTool* CBarToolCollection::Find(const VARIANT& key) const {
+  if (IsNumberKey(key)) {
+    const LONG index = COleVariant(key).ToLong();
+    if (index < 0 || index >= Count()) return nullptr;
+    return m_tools[static_cast<size_t>(index)];
+  }
+  if (key.vt != VT_BSTR) return nullptr;
+  const CString name = COleVariant(key).ToString();
+  if (CBarTool* byName = FindByName(name)) return byName;
+  LONG id = 0;
+  if (m_findsById && ParseDecimal(name, &id)) return FindById(id);
+  return nullptr;
+}
+
+CBarTool* CBarToolCollection::ItemOrThrow(const VARIANT& key) const {
+  CBarTool* tool = Find(key);
+  if (tool == nullptr) throw COleDispatchException(DISP_E_BADINDEX, u"Invalid key");
+  return tool;
+}
+
+bool CBarToolCollection::Remove(CBarTool* tool) {
+  for (size_t i = 0; i < m_tools.size(); ++i) {
+    if (m_tools[i] == tool) {
+      RemoveAt(static_cast<int>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+void CBarToolCollection::RemoveAt(int index) {
+  if (index < 0 || index >= Count()) return;
+  CBarTool* tool = m_tools[static_cast<size_t>(index)];
+  m_tools.erase(m_tools.begin() + index);
+  tool->SetPlaced(false);
+  tool->Release();
+}
+
+void CBarToolCollection::Clear() {
+  while (!m_tools.empty()) RemoveAt(Count() - 1);
+}

@@ -1,0 +1,318 @@
+#include "substitutes/bar/BarWidget.h"
+
+#include "platform/core/Handles.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/ui/Wnd.h"
+#include "substitutes/bar/ActiveBarControl.h"
+#include "substitutes/bar/BarBand.h"
+#include "substitutes/bar/BarBandCollection.h"
+#include "substitutes/bar/BarIds.h"
+#include "substitutes/bar/BarTool.h"
+#include "substitutes/bar/BarToolCollection.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Popup bands may open each other; a loop in a damaged layout must not recurse without end.
+constexpr int kMaxMenuDepth = 8;
+
+// Captions of the default layout are string ids until the program localizes them; show them as they are.
+QString Text(const CString& s) { return s.qstr(); }
+
+}  // namespace
+
+CBarWidget::CBarWidget(CActiveBarControl* bar, QWidget* parent) : QWidget(parent), m_bar(bar) {
+  if (parent != nullptr) parent->installEventFilter(this);
+  Rebuild();
+}
+
+CBarWidget::~CBarWidget() {
+  delete m_statusBar.data();
+}
+
+std::shared_ptr<void> CBarWidget::Hold(CBarTool* tool) const {
+  tool->AddRef();
+  return std::shared_ptr<void>(tool, [](void* p) { static_cast<CBarTool*>(p)->Release(); });
+}
+
+std::shared_ptr<void> CBarWidget::Hold(CBarBand* band) const {
+  band->AddRef();
+  return std::shared_ptr<void>(band, [](void* p) { static_cast<CBarBand*>(p)->Release(); });
+}
+
+std::vector<QToolBar*> CBarWidget::ToolBars() const {
+  std::vector<QToolBar*> out;
+  for (const auto& t : m_toolBars) {
+    if (t) out.push_back(t.data());
+  }
+  return out;
+}
+
+void CBarWidget::Clear() {
+  // Old widgets may be inside one of their own signals (a click handler that changes the bar): delete
+  // them later, hidden at once.
+  for (QObject* old : {static_cast<QObject*>(m_menuBar.data()), static_cast<QObject*>(m_toolArea.data()),
+                       static_cast<QObject*>(m_statusBar.data())}) {
+    if (old == nullptr) continue;
+    if (auto* w = qobject_cast<QWidget*>(old)) w->hide();
+    old->deleteLater();
+  }
+  m_toolBars.clear();
+  m_placed.clear();
+}
+
+void CBarWidget::Rebuild() {
+  Clear();
+  m_menuBar = nullptr;
+  m_statusBar = nullptr;
+  m_toolArea = new QWidget(this);
+  if (m_bar == nullptr) return;
+  for (CBarBand* band : m_bar->Bands()->Items()) {
+    if (!band->Visible()) continue;
+    switch (band->Type()) {
+      case barctl::kBandMenuBar:
+        if (!m_menuBar) BuildMenuBar(band);
+        break;
+      case barctl::kBandToolbar:
+        BuildToolBar(band);
+        break;
+      case barctl::kBandStatusBar:
+        if (!m_statusBar) BuildStatusBar(band);
+        break;
+      default:
+        break;
+    }
+  }
+  m_toolArea->show();
+  LayOut();
+}
+
+QAction* CBarWidget::MakeAction(QObject* parent, CBarTool* tool) {
+  auto* action = new QAction(Text(tool->Caption()), parent);
+  action->setObjectName(tool->Name().qstr());
+  action->setToolTip(Text(tool->ToolTip()));
+  action->setEnabled(tool->Enabled());
+  if (tool->Checked()) {
+    action->setCheckable(true);
+    action->setChecked(true);
+  }
+  if (!tool->Shortcut().IsEmpty()) action->setShortcut(QKeySequence(tool->Shortcut().qstr()));
+  auto held = Hold(tool);
+  QObject::connect(action, &QAction::triggered, this, [this, held, tool]() {
+    if (m_bar != nullptr) m_bar->OnToolClicked(tool);
+  });
+  QObject::connect(action, &QAction::hovered, this, [this, held, tool]() {
+    if (m_bar != nullptr) m_bar->OnMenuItemEnter(tool);
+  });
+  return action;
+}
+
+QMenu* CBarWidget::MakePopup(QWidget* parent, CBarBand* band, int depth) {
+  auto* menu = new QMenu(parent);
+  menu->setObjectName(band->Name().qstr());
+  auto held = Hold(band);
+  QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu, band, depth, held]() {
+    // The program fills generated menus while the band opens; render what it left.
+    if (m_bar != nullptr) m_bar->OnBandOpened(band);
+    FillMenu(menu, band, depth);
+  });
+  QObject::connect(menu, &QMenu::aboutToHide, this, [this, band, held]() {
+    if (m_bar != nullptr) m_bar->OnBandClosed(band);
+  });
+  FillMenu(menu, band, depth);
+  return menu;
+}
+
+void CBarWidget::FillMenu(QMenu* menu, CBarBand* band, int depth) {
+  menu->clear();
+  for (QMenu* old : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+  if (m_bar == nullptr) return;
+  for (CBarTool* tool : band->Tools()->Items()) {
+    if (!tool->Visible()) continue;
+    if (tool->ControlType() == barctl::kToolSeparator) {
+      menu->addSeparator();
+      continue;
+    }
+    CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->Bands()->FindByName(tool->SubBand());
+    if (sub != nullptr && depth < kMaxMenuDepth) {
+      QMenu* child = MakePopup(menu, sub, depth + 1);
+      child->setTitle(Text(tool->Caption()));
+      child->menuAction()->setObjectName(tool->Name().qstr());
+      child->menuAction()->setEnabled(tool->Enabled());
+      menu->addMenu(child);
+      continue;
+    }
+    menu->addAction(MakeAction(menu, tool));
+  }
+}
+
+void CBarWidget::BuildMenuBar(CBarBand* band) {
+  m_menuBar = new QMenuBar(this);
+  m_menuBar->setObjectName(band->Name().qstr());
+  m_menuBar->setNativeMenuBar(false);
+  m_placed.push_back({m_menuBar.data(), nullptr, band, nullptr, Hold(band)});
+  for (CBarTool* tool : band->Tools()->Items()) {
+    if (!tool->Visible() || tool->ControlType() == barctl::kToolSeparator) continue;
+    CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->Bands()->FindByName(tool->SubBand());
+    if (sub == nullptr) {
+      m_menuBar->addAction(MakeAction(m_menuBar, tool));
+      continue;
+    }
+    QMenu* menu = MakePopup(m_menuBar, sub, 1);
+    menu->setTitle(Text(tool->Caption()));
+    menu->menuAction()->setObjectName(tool->Name().qstr());
+    menu->menuAction()->setEnabled(tool->Enabled());
+    m_menuBar->addMenu(menu);
+  }
+  m_menuBar->show();
+}
+
+void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* tool) {
+  QAction* action = nullptr;
+  switch (tool->ControlType()) {
+    case barctl::kToolSeparator:
+      action = toolBar->addSeparator();
+      break;
+    case barctl::kToolCombo: {
+      auto* combo = new QComboBox(toolBar);
+      combo->setObjectName(tool->Name().qstr());
+      combo->setToolTip(Text(tool->ToolTip()));
+      for (const CString& item : tool->ComboItems()) combo->addItem(item.qstr());
+      combo->setEnabled(tool->Enabled());
+      auto held = Hold(tool);
+      QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, held, tool](int) {
+        if (m_bar != nullptr) m_bar->OnComboSelChange(tool);
+      });
+      action = toolBar->addWidget(combo);
+      break;
+    }
+    case barctl::kToolEdit: {
+      auto* edit = new QLineEdit(Text(tool->Get(barctl::kToolText).ToString()), toolBar);
+      edit->setObjectName(tool->Name().qstr());
+      edit->setToolTip(Text(tool->ToolTip()));
+      edit->setMaximumWidth(80);
+      action = toolBar->addWidget(edit);
+      break;
+    }
+    case barctl::kToolLabel: {
+      auto* label = new QLabel(Text(tool->Caption()), toolBar);
+      label->setObjectName(tool->Name().qstr());
+      action = toolBar->addWidget(label);
+      break;
+    }
+    default: {
+      action = MakeAction(toolBar, tool);
+      CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->Bands()->FindByName(tool->SubBand());
+      if (sub != nullptr) action->setMenu(MakePopup(toolBar, sub, 1));
+      toolBar->addAction(action);
+      break;
+    }
+  }
+  m_placed.push_back({toolBar, action, band, tool, Hold(tool)});
+}
+
+void CBarWidget::BuildToolBar(CBarBand* band) {
+  auto* toolBar = new QToolBar(Text(band->Caption()), m_toolArea);
+  toolBar->setObjectName(band->Name().qstr());
+  toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  m_placed.push_back({toolBar, nullptr, band, nullptr, Hold(band)});
+  for (CBarTool* tool : band->Tools()->Items()) {
+    if (tool->Visible()) AddToolBarItem(toolBar, band, tool);
+  }
+  toolBar->show();
+  m_toolBars.emplace_back(toolBar);
+}
+
+void CBarWidget::BuildStatusBar(CBarBand* band) {
+  m_statusBar = new QStatusBar(parentWidget() != nullptr ? parentWidget() : this);
+  m_statusBar->setObjectName(band->Name().qstr());
+  m_statusBar->setSizeGripEnabled(false);
+  m_placed.push_back({m_statusBar.data(), nullptr, band, nullptr, Hold(band)});
+  for (CBarTool* tool : band->Tools()->Items()) {
+    if (!tool->Visible()) continue;
+    const QString caption = Text(tool->Caption());
+    auto* pane = new QLabel(caption.isEmpty() ? Text(tool->ToolTip()) : caption, m_statusBar);
+    pane->setObjectName(tool->Name().qstr());
+    pane->setToolTip(Text(tool->ToolTip()));
+    m_statusBar->addWidget(pane);
+    m_placed.push_back({pane, nullptr, band, tool, Hold(tool)});
+  }
+  m_statusBar->show();
+}
+
+void CBarWidget::LayOut() {
+  QWidget* parent = parentWidget();
+  const int width = parent != nullptr ? parent->width() : this->width();
+  int y = 0;
+  if (m_menuBar) {
+    const int h = m_menuBar->sizeHint().height();
+    m_menuBar->setGeometry(0, 0, width, h);
+    y += h;
+  }
+  int x = 0;
+  int rowTop = 0;
+  int rowHeight = 0;
+  for (const auto& t : m_toolBars) {
+    if (!t) continue;
+    const QSize hint = t->sizeHint();
+    if (x > 0 && x + hint.width() > width) {
+      rowTop += rowHeight;
+      x = 0;
+      rowHeight = 0;
+    }
+    t->setGeometry(x, rowTop, hint.width(), hint.height());
+    x += hint.width();
+    rowHeight = std::max(rowHeight, hint.height());
+  }
+  const int toolHeight = rowTop + rowHeight;
+  if (m_toolArea) m_toolArea->setGeometry(0, y, width, toolHeight);
+  y += toolHeight;
+  setGeometry(0, 0, width, y);
+  int bottom = parent != nullptr ? parent->height() : y;
+  if (m_statusBar && parent != nullptr) {
+    const int h = m_statusBar->sizeHint().height();
+    bottom -= h;
+    m_statusBar->setGeometry(0, bottom, width, h);
+  }
+  if (m_bar == nullptr || m_bar->ClientAreaHandle() == 0) return;
+  CWnd* client = CWindowRegistry::Lookup(platform::HandleFromValue(static_cast<std::uint32_t>(m_bar->ClientAreaHandle())));
+  QWidget* area = client != nullptr ? client->GetWidget() : nullptr;
+  if (area != nullptr && area->parentWidget() == parent) area->setGeometry(0, y, width, std::max(0, bottom - y));
+}
+
+bool CBarWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) LayOut();
+  return QWidget::eventFilter(watched, event);
+}
+
+CBarBand* CBarWidget::BandAt(const QPoint& global) const {
+  for (const Placed& p : m_placed) {
+    if (p.tool != nullptr || !p.widget) continue;
+    const QRect r(p.widget->mapToGlobal(QPoint(0, 0)), p.widget->size());
+    if (p.widget->isVisible() && r.contains(global)) return p.band;
+  }
+  return nullptr;
+}
+
+CBarTool* CBarWidget::ToolAt(const QPoint& global) const {
+  for (const Placed& p : m_placed) {
+    if (p.tool == nullptr || !p.widget || !p.widget->isVisible()) continue;
+    QRect r(p.widget->mapToGlobal(QPoint(0, 0)), p.widget->size());
+    if (auto* toolBar = qobject_cast<QToolBar*>(p.widget.data()); toolBar != nullptr && p.action != nullptr)
+      r = QRect(toolBar->mapToGlobal(toolBar->actionGeometry(p.action).topLeft()),
+                toolBar->actionGeometry(p.action).size());
+    if (r.contains(global)) return p.tool;
+  }
+  return nullptr;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// CBarWidget: the bar control's window. It renders the bar's bands with Qt: the menu bar band as a
+// QMenuBar whose items open the popup bands as menus, every visible toolbar band as a QToolBar (buttons,
+// combo boxes, edit fields, labels, separators), and the status bar band as a QStatusBar at the bottom of
+// the parent window. It lays itself out along the parent's top edge and the status bar along its bottom
+// edge, and gives the client-area window (when one is set) the space between. User actions go back to the
+// bar, which raises its events. Rebuild() renders the bar's current content again. UI thread only.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class CActiveBarControl;
+class CBarBand;
+class CBarTool;
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+class QMenu;
+class QAction;
+
+class CBarWidget : public QWidget {
+ public:
+  CBarWidget(CActiveBarControl* bar, QWidget* parent);
+  ~CBarWidget() override;
+
+  // Renders the bands again and lays out.
+  void Rebuild();
+  // The bar is going away; the window stops reporting to it.
+  void Detach() { m_bar = nullptr; }
+  // The band or tool at a screen position (borrowed); null when none.
+  CBarBand* BandAt(const QPoint& global) const;
+  CBarTool* ToolAt(const QPoint& global) const;
+
+  QMenuBar* MenuBar() const { return m_menuBar.data(); }
+  QStatusBar* StatusBar() const { return m_statusBar.data(); }
+  std::vector<QToolBar*> ToolBars() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Placed {
+    QPointer<QWidget> widget;
+    QAction* action;
+    CBarBand* band;
+    CBarTool* tool;
+    std::shared_ptr<void> hold;  // keeps band or tool alive while it is shown
+  };
+  void Clear();
+  void BuildMenuBar(CBarBand* band);
+  void FillMenu(QMenu* menu, CBarBand* band, int depth);
+  QMenu* MakePopup(QWidget* parent, CBarBand* band, int depth);
+  void BuildToolBar(CBarBand* band);
+  void AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* tool);
+  void BuildStatusBar(CBarBand* band);
+  QAction* MakeAction(QObject* parent, CBarTool* tool);
+  std::shared_ptr<void> Hold(CBarTool* tool) const;
+  std::shared_ptr<void> Hold(CBarBand* band) const;
+  void LayOut();
+
+  CActiveBarControl* m_bar;
+  QPointer<QMenuBar> m_menuBar;
+  QPointer<QWidget> m_toolArea;
+  QPointer<QStatusBar> m_statusBar;
+  std::vector<QPointer<QToolBar>> m_toolBars;
+  std::vector<Placed> m_placed;
+};
