@@ -1,0 +1,114 @@
+#include "platform/ui/PropertySheet.h"
+
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/PropertyPage.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+CPropertySheet::CPropertySheet(const CString& caption, CWnd* parent, UINT selectPage)
+    : m_caption(caption), m_parent(parent), m_startPage(selectPage) {}
+
+CPropertySheet::~CPropertySheet() = default;
+
+void CPropertySheet::AddPage(CPropertyPage* page) {
+  if (page) m_pages.push_back(page);
+}
+
+CPropertyPage* CPropertySheet::GetPage(int index) const {
+  return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)] : nullptr;
+}
+
+QTabWidget* CPropertySheet::Tabs() const { return GetWidget() ? GetWidget()->findChild<QTabWidget*>() : nullptr; }
+
+int CPropertySheet::GetActiveIndex() const {
+  QTabWidget* tabs = Tabs();
+  return tabs ? tabs->currentIndex() : static_cast<int>(m_startPage);
+}
+
+CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(GetActiveIndex()); }
+
+BOOL CPropertySheet::SetActivePage(int index) {
+  if (!GetPage(index)) return FALSE;
+  QTabWidget* tabs = Tabs();
+  if (!tabs) {
+    m_startPage = static_cast<UINT>(index);
+    return TRUE;
+  }
+  CPropertyPage* current = GetActivePage();
+  if (current && current->m_hWnd && !current->OnKillActive()) return FALSE;
+  tabs->setCurrentIndex(index);
+  return TRUE;
+}
+
+BOOL CPropertySheet::Apply() {
+  CPropertyPage* active = GetActivePage();
+  if (active && active->m_hWnd && !active->OnKillActive()) return FALSE;
+  for (CPropertyPage* p : m_pages) {
+    if (!p->m_hWnd) continue;
+    if (!p->OnApply()) return FALSE;
+    p->SetModified(FALSE);
+  }
+  return TRUE;
+}
+
+LRESULT CPropertySheet::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_CLOSE) return CWnd::DefWindowProc(message, wParam, lParam);
+  // Closing the sheet's window is its Cancel.
+  PressButton(PSBTN_CANCEL);
+  return 0;
+}
+
+void CPropertySheet::PressButton(int button) {
+  auto* token = static_cast<CMessageQueue::LoopToken*>(m_loop);
+  if (button == PSBTN_APPLYNOW) {
+    Apply();
+    return;
+  }
+  if (button == PSBTN_OK && !Apply()) return;
+  if (token) CMessageQueue::ForCurrentThread()->EndLoop(token, button == PSBTN_OK ? IDOK : IDCANCEL);
+}
+
+INT_PTR CPropertySheet::DoModal() {
+  QWidget* parentWidget = m_parent && m_parent->GetWidget() ? m_parent->GetWidget()->window() : nullptr;
+  auto* dialog = new QDialog(parentWidget);
+  auto* layout = new QVBoxLayout(dialog);
+  auto* tabs = new QTabWidget(dialog);
+  layout->addWidget(tabs);
+  auto* buttons = new QDialogButtonBox(dialog);
+  QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
+  QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+  QPushButton* apply = (m_dwFlags & PSH_NOAPPLYNOW) ? nullptr : buttons->addButton(QDialogButtonBox::Apply);
+  layout->addWidget(buttons);
+  if (!CreateFromWidget(dialog, m_parent, 0, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, m_caption)) return -1;
+  for (CPropertyPage* page : m_pages) {
+    auto* area = new QWidget;
+    tabs->addTab(area, page->GetCaption().qstr());
+    if (!page->CreatePage(this, area)) return -1;
+    area->setMinimumSize(page->GetWidget()->size());
+  }
+  CMessageQueue::LoopToken token;
+  m_loop = &token;
+  QObject::connect(ok, &QPushButton::clicked, dialog, [this] { PressButton(PSBTN_OK); });
+  QObject::connect(cancel, &QPushButton::clicked, dialog, [this] { PressButton(PSBTN_CANCEL); });
+  QObject::connect(dialog, &QDialog::rejected, dialog, [this] { PressButton(PSBTN_CANCEL); });
+  if (apply) QObject::connect(apply, &QPushButton::clicked, dialog, [this] { PressButton(PSBTN_APPLYNOW); });
+  QObject::connect(tabs, &QTabWidget::currentChanged, dialog, [this](int index) {
+    if (CPropertyPage* p = GetPage(index)) p->OnSetActive();
+  });
+  tabs->setCurrentIndex(static_cast<int>(m_startPage) < GetPageCount() ? static_cast<int>(m_startPage) : 0);
+  if (CPropertyPage* first = GetActivePage()) first->OnSetActive();
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->show();
+  CMessageQueue::ForCurrentThread()->RunLoop(&token);
+  const INT_PTR result = token.ended ? token.result : IDCANCEL;
+  m_loop = nullptr;
+  for (CPropertyPage* p : m_pages) {
+    if (p->m_hWnd) p->DestroyWindow();
+  }
+  DestroyWindow();
+  return result;
+}
