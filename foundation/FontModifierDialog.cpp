@@ -8,6 +8,7 @@
 #include "platform/ui/Theme.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QFontMetrics>
 #include <QPixmap>
 #include <QStringList>
@@ -24,6 +25,8 @@ class TabSizeWatcher : public QObject {
   TabSizeWatcher(HWND dialog, QObject* parent) : QObject(parent), m_dialog(dialog) {}
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() != QEvent::Resize) return false;
+    const auto* r = static_cast<QResizeEvent*>(e);
+    if (r->size() == r->oldSize()) return false;
     if (auto* dlg = dynamic_cast<CFontModifierDialog*>(CWnd::FromHandle(m_dialog))) dlg->OnTabCtrlSize();
     return false;
   }
@@ -113,8 +116,12 @@ void CFontModifierDialog::UpdateThemedTabBackground() {
   CWnd* tab = CWnd::FromHandle(m_tabCtrl);
   if (!m_themedTabBackground || !tab || !tab->GetWidget()) return;
   QWidget* w = tab->GetWidget();
-  if (w->width() <= 0 || w->height() <= 0) return;
-  m_tabBackgroundBrush = CreatePatternBrush(w->grab());
+  if (w->width() <= 0 || w->height() <= 0 || m_paintingTab) return;
+  // Taking the picture may lay the control out again, which must not start another picture.
+  m_paintingTab = true;
+  const QPixmap picture = w->grab();
+  m_paintingTab = false;
+  m_tabBackgroundBrush = CreatePatternBrush(picture);
 }
 
 void CFontModifierDialog::OnTabCtrlSize() {

@@ -73,4 +73,5 @@ class CFontModifierDialog : public CDialog {
  private:
   std::unique_ptr<CFont> m_dialogFontStore;
   QObject* m_tabWatcher = nullptr;  // stands in for the tab control's subclass procedure
+  bool m_paintingTab = false;
 };
