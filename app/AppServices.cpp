@@ -1,0 +1,158 @@
+#include "app/AppServices.h"
+
+#include "app/InstanceHandlerIds.h"
+#include "app/ListCommDriver.h"
+#include "app/LoginManagerDriver.h"
+#include "foundation/MtxHandle.h"
+#include "platform/com/OleDispatchDriver.h"
+#include "platform/com/OleDispatchException.h"
+#include "platform/com/OleException.h"
+#include "platform/trace/Trace.h"
+
+namespace {
+CAppServices* g_appServices = nullptr;
+}  // namespace
+
+CAppServices::CAppServices() : m_mtxHandle(new CMtxHandle()) {}
+
+CAppServices::~CAppServices() {
+  if (g_appServices == this) g_appServices = nullptr;
+  delete m_mtxHandle;
+}
+
+CMtxHandle& CAppServices::GetMtxHandle() { return *m_mtxHandle; }
+
+COleVariant CAppServices::GetInstanceHandlerNamedValue(const CString& name) {
+  COleVariant result;
+  if (!m_instanceHandler) return result;
+  COleDispatchDriver handler(m_instanceHandler, FALSE);
+  try {
+    handler.InvokeHelper(instance_handler::kDispidGetNamedValue, DISPATCH_METHOD, VT_EMPTY, nullptr,
+                         VTS_BSTR VTS_PVARIANT, name, static_cast<VARIANT*>(&result));
+  } catch (const COleDispatchException&) {
+    result.Clear();
+  } catch (const COleException&) {
+    result.Clear();
+  }
+  return result;
+}
+
+HRESULT CAppServices::DoTheFileShadowingForIniFile(const CString& file, BOOL takeMutex) {
+  (void)file;
+  if (takeMutex) GetMtxHandle().CheckIniFileWriteUnlocked();
+  if (takeMutex) GetMtxHandle().ReleaseIniFileWrite(TRUE);
+  return E_FAIL;
+}
+
+HRESULT CAppServices::DoTheFileShadowingForNoteMarkerIniFile(const CString& file, BOOL takeMutex) {
+  (void)file;
+  if (takeMutex) GetMtxHandle().CheckNoteMarkerIniFileWriteUnLocked();
+  if (takeMutex) GetMtxHandle().ReleaseNoteMarkerIniFileWriteMutex(TRUE);
+  return E_FAIL;
+}
+
+HRESULT CAppServices::GetCurrentUserDir(CString& folder) {
+  if (!folder.IsEmpty() && folder.Right(1) != u"\\") folder += u'\\';
+  return S_OK;
+}
+
+HRESULT CAppServices::GetApplicationHomeDir(CString& folder) {
+  const HRESULT hr = GetCurrentUserDir(folder);
+  if (folder.IsEmpty()) return hr;
+  // Trailing backslash, then the user's folder, then "par".
+  for (int i = 0; i < 3; ++i) {
+    const int cut = folder.ReverseFind(u'\\');
+    folder = cut < 0 ? CString() : folder.Left(cut);
+  }
+  folder += u'\\';
+  return hr;
+}
+
+HRESULT CAppServices::GetSessionUserName(CString& name) {
+  (void)name;
+  return E_FAIL;
+}
+
+void CAppServices::CheckIfOneOfTheListViews(const CString& name, int& viewKind, int& alarmTemplate) const {
+  (void)name;
+  viewKind = -1;
+  alarmTemplate = -1;
+}
+
+CAppServices* GetAppServices() { return g_appServices; }
+
+void SetAppServices(CAppServices* services) { g_appServices = services; }
+
+BOOL IsUserLoggedIn() { return g_appServices && g_appServices->IsUserLoggedIn(); }
+
+HRESULT CAppServices::QueryAuthorizationLevel(const CString& group, int& level) {
+  LONG answer = -1;
+  const HRESULT hr = CLoginManagerDriver(m_loginManager).GetAuthorizationLevel(group, answer);
+  if (SUCCEEDED(hr)) level = answer;
+  return hr;
+}
+
+int CAppServices::CheckAuthorizationLevelAccess(const CString& group, int requiredLevel, BOOL& granted) {
+  granted = FALSE;
+  if (!IsUserLoggedIn() || !m_loginManager || group.IsEmpty()) return -1;
+  if (group.CompareNoCase(u"PASSWORD_HANDLING") == 0 && IsAnonymousSession()) return -1;
+  int level = -1;
+  if (FAILED(QueryAuthorizationLevel(group, level))) {
+    TRACE(u"CCorvaneApp::CheckAuthorizationLevelAccess(...) FAILED, Group=%s, Required Level=%d, Current "
+          u"Level=%d, OK=%d\n",
+          group, requiredLevel, -1, 0);
+    return -1;
+  }
+  granted = level >= requiredLevel;
+  TRACE(u"CCorvaneApp::CheckAuthorizationLevelAccess(...), Group=%s, Required Level=%d, Current Level=%d, "
+        u"OK=%d\n",
+        group, requiredLevel, level, granted);
+  return level;
+}
+
+HRESULT CAppServices::EvaluateScript(const CString& program, LONG& status, COleVariant& value) {
+  return CListCommDriver(m_listComm).EvaluateScript(program, status, value);
+}
+
+BOOL CAppServices::CheckVOrSDSuffixesFound(const CString& text, int& position) {
+  CString lower(text);
+  lower.MakeLower();
+  for (const char16_t* suffix : {u".v", u".sd"}) {
+    const CString s(suffix);
+    for (int at = lower.Find(s); at >= 0; at = lower.Find(s, at + 1)) {
+      const int end = at + s.GetLength();
+      const bool atEnd = end == lower.GetLength();
+      const bool quoted = !atEnd && lower[end] == u'"';
+      const bool blankThenMore = !atEnd && lower[end] == u' ' && end + 1 < lower.GetLength();
+      if (atEnd || quoted || blankThenMore) {
+        position = at;
+        return TRUE;
+      }
+    }
+  }
+  return FALSE;
+}
+
+BOOL CAppServices::IsSystemPicture(const CString& displayPath) const {
+  CString path = displayPath.IsEmpty() ? GetLoadedViewFile() : displayPath;
+  path = path.Mid(path.ReverseFind(u'\\') + 1);
+  for (const char16_t* name : {u"startup.v", u"loading.v", u"logo.v"}) {
+    if (path.CompareNoCase(name) == 0) return TRUE;
+  }
+  return FALSE;
+}
+
+CString CAppServices::ParsePDFileName(const CString& display, int /*argumentForm*/, int part) const {
+  const CString name = display.IsEmpty() ? GetLoadedViewFile() : display;
+  if (name.IsEmpty()) return CString();
+  const int slash = name.ReverseFind(u'\\');
+  if (part == 1) return slash < 0 ? CString() : name.Left(slash);
+  const CString file = name.Mid(slash + 1);
+  for (const char16_t* ext : {u".v", u".sd"}) {
+    const CString e(ext);
+    if (file.GetLength() > e.GetLength() && file.Right(e.GetLength()).CompareNoCase(e) == 0) {
+      return file.Left(file.GetLength() - e.GetLength());
+    }
+  }
+  return file;
+}

@@ -1,0 +1,161 @@
+#pragma once
+// CAppServices: what the foundation and definition classes ask of the application object, its login handler
+// and its command line: who is logged in and where the user's and the application's folders are, the base
+// system's named values through the instance handler, file shadowing, the process's mutex object and the
+// view state the settings read and write.
+//
+// The application object derives from this class and installs itself with SetAppServices at start-up;
+// tests install a fake that overrides the virtual members. Without an installed object nobody is logged
+// in, every named value is missing and shadowing fails. User-interface thread only.
+
+#include "platform/com/Dispatch.h"
+#include "platform/com/OleVariant.h"
+#include "platform/core/Types.h"
+#include "platform/text/String.h"
+
+class CCorvaneView;
+#include <cstdint>
+
+class CMtxHandle;
+
+class CAppServices {
+ public:
+  CAppServices();
+  virtual ~CAppServices();
+  CAppServices(const CAppServices&) = delete;
+  CAppServices& operator=(const CAppServices&) = delete;
+
+  // TRUE while a user is logged in to an application.
+  virtual BOOL IsUserLoggedIn() const { return FALSE; }
+
+  // The instance handler object (not owned here; null while it does not exist).
+  IDispatch* GetInstanceHandler() const { return m_instanceHandler; }
+  void SetInstanceHandler(IDispatch* handler) { m_instanceHandler = handler; }
+  // One call of the instance handler's named-value method; an empty variant when the handler is missing
+  // or the call fails.
+  virtual COleVariant GetInstanceHandlerNamedValue(const CString& name);
+
+  // Asks the base system to replicate a file written while a user is logged in. With takeMutex the request
+  // is bracketed by "mtxWriteIniFile" ("mtxNoteMarkerWrite"). E_FAIL when nobody is logged in or the base
+  // system's communication object is missing.
+  virtual HRESULT DoTheFileShadowingForIniFile(const CString& file, BOOL takeMutex);
+  virtual HRESULT DoTheFileShadowingForNoteMarkerIniFile(const CString& file, BOOL takeMutex);
+
+  // The login handler's folders: the user's home folder with a trailing backslash (unchanged while nobody
+  // is logged in, a backslash appended when not empty) and the application home (the user folder without
+  // its last two levels, with a trailing backslash).
+  virtual HRESULT GetCurrentUserDir(CString& folder);
+  HRESULT GetApplicationHomeDir(CString& folder);
+  // E_FAIL and the text unchanged while nobody is logged in.
+  virtual HRESULT GetSessionUserName(CString& name);
+  // Set for a session started without the start-up settings; then the configured start display is not used.
+  virtual BOOL IsSessionWithoutStartupSettings() const { return FALSE; }
+
+  // The process's named mutexes.
+  CMtxHandle& GetMtxHandle();
+
+  // Command line: the layout name (option "layout") and the start display or list keyword.
+  virtual CString GetLayoutName() const { return CString(); }
+  virtual CString GetCommandLineStartDisplay() const { return CString(); }
+
+  // The file shown in the process display control; empty without the control's window.
+  virtual CString GetLoadedViewFile() const { return CString(); }
+  // The list-display keywords: the view kind (-1 for a name that is none) and the alarm list template.
+  virtual void CheckIfOneOfTheListViews(const CString& name, int& viewKind, int& alarmTemplate) const;
+  // The login manager's time-format check: S_OK when accepted; a failure when refused or when there is no
+  // login manager object (E_NOINTERFACE then).
+  virtual HRESULT CheckTimeFormat(const CString& format) { (void)format; return E_NOINTERFACE; }
+
+  // The current view and the view the settings request (view kinds: -1 none, 0 process display, 1 alarm
+  // list, 2 event list, 3 blocking list, 4 trends, 5 reports, 6 user activity log, 7 signal list, 8 and up
+  // custom displays; alarm list templates 1000 and 1001; trend and report modes 0 graphical, 1 tabular).
+  int m_viewKind = -1;
+  int m_alarmListTemplate = -1;
+  int m_trendMode = 0;
+  int m_reportMode = 0;
+  int m_requestedViewKind = -1;
+  int m_requestedAlarmListTemplate = -1;
+  int m_requestedTrendMode = 0;
+  int m_requestedReportMode = 0;
+
+  // --- Authorization, login details and the shown views (read by the definitions) ---
+
+  // The login manager object (not owned here; null while it does not exist).
+  IDispatch* GetLoginManager() const { return m_loginManager; }
+  void SetLoginManager(IDispatch* loginManager) { m_loginManager = loginManager; }
+  // The list communication object (not owned here; null while it does not exist).
+  IDispatch* GetListComm() const { return m_listComm; }
+  void SetListComm(IDispatch* listComm) { m_listComm = listComm; }
+  // The login manager's level query: the session user's level in the group. E_POINTER without a login
+  // manager object, the object's failure otherwise (level unchanged).
+  virtual HRESULT QueryAuthorizationLevel(const CString& group, int& level);
+  // The logged-in user's level in the group, -1 when it cannot be had: nobody logged in, no login manager,
+  // an empty group, "PASSWORD_HANDLING" in an anonymous session, or a failed query. `granted` is set exactly
+  // when a level was had and it is at least the required level.
+  int CheckAuthorizationLevelAccess(const CString& group, int requiredLevel, BOOL& granted);
+  // Whether the session is anonymous.
+  virtual BOOL IsAnonymousSession() const { return FALSE; }
+  // The logged-in application's name as stored at login (upper case); empty while nobody is logged in.
+  virtual CString GetLoggedInApplicationName() const { return CString(); }
+  // The user-interface language code in upper case.
+  virtual CString GetCorvaneLang() const { return CString(u"EN"); }
+  // The shown display's name (the display control's display name); empty without the control's window.
+  virtual CString GetLoadedDisplayName() const { return CString(); }
+  // The display control's current scale factor; 0 without the control's window.
+  virtual double GetCurrentScaleFactor() const { return 0.0; }
+  // The process display view; null while there is none (no communication object, frame or active view).
+  virtual CCorvaneView* GetCorvaneView() const { return nullptr; }
+  // The hosted control of a list, trend or report view slot (1 to 6); null while it does not exist.
+  virtual IDispatch* GetViewControl(int viewKind) const { (void)viewKind; return nullptr; }
+  // Has the base system evaluate a script program through the list communication object; E_POINTER
+  // without that object.
+  virtual HRESULT EvaluateScript(const CString& program, LONG& status, COleVariant& value);
+
+  // TRUE when the text holds a ".v" (else ".sd") file name at its end or followed by a double quote or by a
+  // blank and further text; `position` is the index of the suffix's dot.
+  static BOOL CheckVOrSDSuffixesFound(const CString& text, int& position);
+  // Whether the display (empty: the shown one) is one of "startup.v", "loading.v" and "logo.v".
+  BOOL IsSystemPicture(const CString& displayPath) const;
+  // Part 0: the display's file name without folder and without ".v"/".sd"; part 1: its folder. An empty
+  // display means the shown one; empty when no name is known.
+  CString ParsePDFileName(const CString& display, int argumentForm, int part) const;
+
+  // --- Session details, the display control's periods and program launching (read by the common utilities) ---
+
+  // The base system's second communication object and the signal connector (not owned; null while missing).
+  virtual IDispatch* GetSecondCommObject() const { return nullptr; }
+  virtual IDispatch* GetSignalConnector() const { return nullptr; }
+  // The login handler's logged-in application number; -1 while nobody is logged in.
+  virtual LONG GetLoggedInApplicationNumber() const { return -1; }
+  // Command line: the "topmost" flag, and the "updateperiod" (blink FALSE) or "blinkcheckperiod" (blink TRUE)
+  // value of the "pgview" option; FALSE when that value was not given.
+  virtual BOOL IsTopmostRequested() const { return FALSE; }
+  virtual BOOL GetPgViewPeriod(BOOL blink, int& period) const { (void)blink; (void)period; return FALSE; }
+  // The process display control: whether its window exists, and handing it its update and blink periods.
+  virtual BOOL HasDisplayControlWindow() const { return FALSE; }
+  virtual void SetDVPlayerUpdatePeriod(int period) { (void)period; }
+  virtual void SetDVPlayerBlinkCheckPeriod(int period) { (void)period; }
+  // The update period of the process display view's watchdog; nothing while there is no view.
+  virtual void SetDisplayViewUpdatePeriod(int period) { (void)period; }
+  // The main window's handle value (the owner of started programs); 0 while there is none.
+  virtual std::uint32_t GetMainWindowValue() const { return 0; }
+  // Runs the display-version upgrade notice modally; TRUE when it closed with OK, with its check box state.
+  virtual BOOL RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain) {
+    (void)title; (void)text; (void)dontShowAgain;
+    return FALSE;
+  }
+
+ private:
+  IDispatch* m_instanceHandler = nullptr;
+  IDispatch* m_loginManager = nullptr;
+  IDispatch* m_listComm = nullptr;
+  CMtxHandle* m_mtxHandle;
+};
+
+// The installed application services; null when none is installed.
+CAppServices* GetAppServices();
+// Installs (or, with null, removes) the application services. The caller keeps ownership.
+void SetAppServices(CAppServices* services);
+
+// TRUE while a user is logged in (FALSE without application services).
+BOOL IsUserLoggedIn();

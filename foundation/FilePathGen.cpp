@@ -1,0 +1,432 @@
+#include "foundation/FilePathGen.h"
+
+#include "app/AppServices.h"
+#include "foundation/FileSysUtils.h"
+#include "foundation/IniFileHandle.h"
+#include "layout/LayoutHandling.h"
+#include "platform/fs/FileApi.h"
+#include "platform/time/Clock.h"
+#include "platform/trace/Trace.h"
+
+namespace {
+
+const char16_t kIniFileName[] = u"Corvane.ini";
+const char16_t kGlobalDefaultIniFileName[] = u"default_Corvane.ini";
+
+CString NamedTextValue(const CString& name) {
+  CAppServices* app = GetAppServices();
+  if (!app || !app->GetInstanceHandler()) return CString();
+  const COleVariant value = app->GetInstanceHandlerNamedValue(name);
+  return value.vt == VT_BSTR ? value.ToString() : CString();
+}
+
+CString LowerCopy(const CString& text) {
+  CString lower(text);
+  lower.MakeLower();
+  return lower;
+}
+
+// Position of the last ".v", letter case ignored (it need not end the name); -1 when there is none.
+int LastDotV(const CString& name) {
+  const CString lower = LowerCopy(name);
+  int at = -1;
+  for (int i = lower.Find(u".v"); i >= 0; i = lower.Find(u".v", i + 1)) at = i;
+  return at;
+}
+
+}  // namespace
+
+// ---- roots
+
+CString CFilePathGen::InstallRoot() {
+  // The installation drive: the first two characters of the base system's start-up path.
+  return NamedTextValue(u"SYS_STARTUP_PATH").Left(2);
+}
+
+CString CFilePathGen::DisplayEngineRoot() { return NamedTextValue(u"DV_REG_PATH"); }
+
+CString CFilePathGen::UserFolder() {
+  CString folder;
+  CAppServices* app = GetAppServices();
+  if (!app || !app->IsUserLoggedIn()) return folder;
+  app->GetCurrentUserDir(folder);
+  return folder;
+}
+
+CString CFilePathGen::ApplicationHome() {
+  CString folder;
+  CAppServices* app = GetAppServices();
+  if (!app || !app->IsUserLoggedIn()) return folder;
+  app->GetApplicationHomeDir(folder);
+  return folder;
+}
+
+CString CFilePathGen::SessionUserName() {
+  CString name;
+  CAppServices* app = GetAppServices();
+  if (!app || !app->IsUserLoggedIn()) return name;
+  if (app->GetSessionUserName(name) < 0) name.Empty();
+  return name;
+}
+
+CFileSysUtils* CFilePathGen::FileSys() const {
+  if (!m_pLayoutHandling || !m_pLayoutHandling->GetIniFileHandle()) return nullptr;
+  return m_pLayoutHandling->GetIniFileHandle()->GetFileSysUtils();
+}
+
+BOOL CFilePathGen::Exists(const CString& name) {
+  return !name.IsEmpty() && GetFileAttributes(name) != INVALID_FILE_ATTRIBUTES;
+}
+
+CString CFilePathGen::EmptyWhenMissing(const CString& name, BOOL emptyWhenMissing) {
+  if (emptyWhenMissing && !name.IsEmpty() && !Exists(name)) return CString();
+  return name;
+}
+
+BOOL CFilePathGen::IsPlainName(const CString& name) {
+  if (name.IsEmpty() || name == u"." || name == u"..") return FALSE;
+  return name.FindOneOf(u"\\/:") < 0;
+}
+
+// ---- install root and display engine root
+
+CString CFilePathGen::GetConfigurationFolder() {
+  const CString root = InstallRoot();
+  return root.IsEmpty() ? root : root + u"\\kn\\sa_pax\\defaults\\misc\\";
+}
+
+CString CFilePathGen::GetDefaultIconFolderFullPath() {
+  const CString root = InstallRoot();
+  return root.IsEmpty() ? root : root + u"\\kn\\sa_pax\\defaults\\icons\\";
+}
+
+CString CFilePathGen::GetDefaultClutFolder() {
+  const CString root = InstallRoot();
+  return root.IsEmpty() ? root : root + u"\\kn\\prog\\graphicsEngine\\etc\\";
+}
+
+CString CFilePathGen::GetDefaultClutFile() {
+  const CString folder = GetDefaultClutFolder();
+  return folder.IsEmpty() ? folder : folder + u"TORMAN_colors.clut";
+}
+
+CString CFilePathGen::GetDefaultIniFileFullPathFileName() {
+  const CString folder = GetConfigurationFolder();
+  return folder.IsEmpty() ? folder : folder + kIniFileName;
+}
+
+CString CFilePathGen::GetGlobalDefaultIniFileFullPathFileName() {
+  const CString folder = GetConfigurationFolder();
+  return folder.IsEmpty() ? folder : folder + kGlobalDefaultIniFileName;
+}
+
+CString CFilePathGen::GetDefaultIconDefFile() { return GetGlobalDefaultIniFileFullPathFileName(); }
+
+CString CFilePathGen::GetGlobalCustomNoteLocalizeDefsIniFileFullPathName() {
+  return GetGlobalDefaultIniFileFullPathFileName();
+}
+
+CString CFilePathGen::GetDefaultLayoutFile(BOOL emptyWhenMissing) {
+  const CString folder = GetConfigurationFolder();
+  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"SDIActiveBar.tb2", emptyWhenMissing);
+}
+
+CString CFilePathGen::GetPrjSpecLayoutFile(BOOL emptyWhenMissing) {
+  const CString folder = GetConfigurationFolder();
+  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"default_SDIActiveBar_Prj.tb2", emptyWhenMissing);
+}
+
+CString CFilePathGen::GetDialogLogoFile() {
+  const CString folder = GetConfigurationFolder();
+  return folder.IsEmpty() ? folder : folder + u"DialogLogo.bmp";
+}
+
+CString CFilePathGen::GetTempFolder() {
+  const CString root = InstallRoot();
+  return root.IsEmpty() ? root : root + u"\\kn\\temp\\";
+}
+
+CString CFilePathGen::GetTempIniFile() {
+  const CString folder = GetTempFolder();
+  return folder.IsEmpty() ? folder : folder + u"~temp_Corvane.ini";
+}
+
+CString CFilePathGen::GetUpdIniFileFullPathFileName() {
+  const CString folder = GetTempFolder();
+  return folder.IsEmpty() ? folder : folder + u"Corvane_Upd.ini";
+}
+
+CString CFilePathGen::GetUpdIniFileFullPathFileNameTemp() {
+  const CString folder = GetTempFolder();
+  if (folder.IsEmpty()) return folder;
+  CString stamp = platform::time::FormatTime(u"%Y-%m-%d %H:%M:%S", QDateTime::currentDateTime());
+  stamp.Remove(u':');
+  return folder + u"Corvane_Upd_Updated_" + stamp + u".ini";
+}
+
+CString CFilePathGen::GetDisplayViewsFolder() {
+  const CString root = DisplayEngineRoot();
+  return root.IsEmpty() ? root : root + u"\\lib\\views\\";
+}
+
+CString CFilePathGen::GetDefaultStartupPictureFile() {
+  const CString folder = GetDisplayViewsFolder();
+  return folder.IsEmpty() ? folder : folder + u"startup.v";
+}
+
+CString CFilePathGen::GetDefaultLogoPictureFile() {
+  const CString root = DisplayEngineRoot();
+  return root.IsEmpty() ? root : root + u"\\etc\\logo.v";
+}
+
+CString CFilePathGen::GetGlobalNoteMarkerFolder(BOOL emptyWhenMissing) {
+  const CString root = DisplayEngineRoot();
+  return root.IsEmpty() ? root : EmptyWhenMissing(root + u"\\lib\\views", emptyWhenMissing);
+}
+
+// ---- application level
+
+CString CFilePathGen::GetApplicationHomeParDir() {
+  const CString home = ApplicationHome();
+  return home.IsEmpty() ? home : home + u"par\\apl\\";
+}
+
+CString CFilePathGen::GetAppSpecificIniFileName() {
+  const CString folder = GetApplicationHomeParDir();
+  return folder.IsEmpty() ? folder : folder + kIniFileName;
+}
+
+CString CFilePathGen::GetAppCustomNoteLocalizeDefsIniFileFullPathName() { return GetAppSpecificIniFileName(); }
+CString CFilePathGen::GetCustCmdLocalizeDefsIniFileFullPathName() { return GetAppSpecificIniFileName(); }
+CString CFilePathGen::GetListDisplayLocalizeDefsIniFileFullPathName() { return GetAppSpecificIniFileName(); }
+CString CFilePathGen::GetAppIconDefFile() { return GetAppSpecificIniFileName(); }
+
+CString CFilePathGen::GetAppDefaultIconFolderFullPath() {
+  const CString folder = GetApplicationHomeParDir();
+  return folder.IsEmpty() ? folder : folder + u"icons\\";
+}
+
+CString CFilePathGen::GetAppDialogLogoFile() {
+  const CString folder = GetApplicationHomeParDir();
+  return folder.IsEmpty() ? folder : folder + u"misc\\DialogLogo.bmp";
+}
+
+CString CFilePathGen::GetAppSpecLayoutFile(BOOL emptyWhenMissing) {
+  const CString folder = GetApplicationHomeParDir();
+  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"SDIActiveBar_Apl.tb2", emptyWhenMissing);
+}
+
+CString CFilePathGen::GetAppSpecNoteMarkerFolder(BOOL emptyWhenMissing) {
+  const CString folder = GetApplicationHomeParDir();
+  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"Notes", emptyWhenMissing);
+}
+
+CString CFilePathGen::GetProcessGraphicsPictureCommonFolder(BOOL emptyWhenMissing) {
+  const CString folder = GetApplicationHomeParDir();
+  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"Process\\MENU", emptyWhenMissing);
+}
+
+void CFilePathGen::MoveOlderFolder(const CString& olderFolder, const CString& newFolder) {
+  CFileSysUtils* fs = FileSys();
+  if (!fs || olderFolder.IsEmpty() || Exists(newFolder) || !Exists(olderFolder)) return;
+  // A failed move leaves the older folder in place; the next request tries again.
+  fs->MoveFolderContents(olderFolder, newFolder, FALSE);
+}
+
+CString CFilePathGen::GetCommonShortcutPics(BOOL emptyWhenMissing) {
+  const CString pictures = GetPicSpecFolderPath(FALSE);
+  const CString parFolder = GetApplicationHomeParDir();
+  if (pictures.IsEmpty() || parFolder.IsEmpty()) return CString();
+  const CString folder = parFolder + u"Process\\TOOLBAR_SHORTCUTS";
+  MoveOlderFolder(pictures + u"\\COMMON", folder);
+  return EmptyWhenMissing(folder, emptyWhenMissing);
+}
+
+CString CFilePathGen::GetPicSpecFolderPath(BOOL emptyWhenMissing) {
+  const CString home = ApplicationHome();
+  return home.IsEmpty() ? home : EmptyWhenMissing(home + u"PICT", emptyWhenMissing);
+}
+
+CString CFilePathGen::GetPaletteFolderPath(BOOL emptyWhenMissing) {
+  const CString home = ApplicationHome();
+  return home.IsEmpty() ? home : EmptyWhenMissing(home + u"APLMOD4\\Palette", emptyWhenMissing);
+}
+
+CString CFilePathGen::GetContextMenuFolderPath(BOOL emptyWhenMissing) {
+  const CString home = ApplicationHome();
+  return home.IsEmpty() ? home : EmptyWhenMissing(home + u"MENUS", emptyWhenMissing);
+}
+
+CString CFilePathGen::GetContextMenuConfigFile(BOOL emptyWhenMissing) {
+  const CString folder = GetContextMenuFolderPath(emptyWhenMissing);
+  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"\\config.ini", emptyWhenMissing);
+}
+
+// ---- user level
+
+CString CFilePathGen::GetIniFileFullPathFileName() {
+  CString file;
+  if (IsUserLoggedIn()) {
+    const CString folder = UserFolder();
+    if (!folder.IsEmpty()) file = folder + kIniFileName;
+  } else {
+    file = GetGlobalDefaultIniFileFullPathFileName();
+  }
+  return Exists(file) ? file : CString();
+}
+
+CString CFilePathGen::GetCustCmdUserDefinedDefsIniFileFullPathName() { return GetIniFileFullPathFileName(); }
+CString CFilePathGen::GetUserCustomNoteDefsIniFileFullPathName() { return GetIniFileFullPathFileName(); }
+
+CString CFilePathGen::GetGlobalIniFileName() {
+  const CString file = GetAppSpecificIniFileName();
+  return file.IsEmpty() ? GetGlobalDefaultIniFileFullPathFileName() : file;
+}
+
+CString CFilePathGen::GetProcessGraphicsPictureUserCommonFolder(BOOL emptyWhenMissing) {
+  const CString folder = UserFolder();
+  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"Process\\MENU", emptyWhenMissing);
+}
+
+CString CFilePathGen::GetUserSpecNoteMarkerFolder(BOOL emptyWhenMissing) {
+  const CString folder = UserFolder();
+  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"Notes", emptyWhenMissing);
+}
+
+CString CFilePathGen::GetUserSpecShortcutPics(BOOL emptyWhenMissing, const CString& userName) {
+  if (!IsUserLoggedIn()) return CString();
+  const CString name = userName.IsEmpty() ? SessionUserName() : userName;
+  CString folder;
+  CString olderFolder;
+  if (!name.IsEmpty()) {
+    // The name may come from another user's list or a message: it must stay one folder level.
+    if (!IsPlainName(name)) {
+      TRACE(u"CFilePathGen::GetUserSpecShortcutPics, refused user name %s\n", name);
+      return CString();
+    }
+    const CString home = ApplicationHome();
+    if (home.IsEmpty()) return CString();
+    folder = home + u"par\\" + name + u"\\Process\\TOOLBAR_SHORTCUTS";
+    const CString pictures = GetPicSpecFolderPath(FALSE);
+    if (!pictures.IsEmpty()) olderFolder = pictures + u"\\" + name;
+  } else {
+    const CString userFolder = UserFolder();
+    if (userFolder.IsEmpty()) return CString();
+    folder = userFolder + u"Process\\TOOLBAR_SHORTCUTS";
+  }
+  MoveOlderFolder(olderFolder, folder);
+  return EmptyWhenMissing(folder, emptyWhenMissing);
+}
+
+// ---- per display
+
+CString CFilePathGen::LoadedOrGiven(const CString& display) {
+  if (!display.IsEmpty()) return display;
+  CAppServices* app = GetAppServices();
+  return app ? app->GetLoadedViewFile() : CString();
+}
+
+CString CFilePathGen::ResolveDisplay(const CString& display) {
+  const CString name = LoadedOrGiven(display);
+  const CString lower = LowerCopy(name);
+  if (lower.Find(u"\\kn\\apl\\") >= 0) return name;
+  if (lower.Find(u"startup.v") >= 0) return GetDefaultStartupPictureFile();
+  if (lower.IsEmpty() || lower.Find(u"logo.v") >= 0) return GetDefaultLogoPictureFile();
+  return name;
+}
+
+CString CFilePathGen::DisplaySubFolder(const CString& display, BOOL createFolder) {
+  const CString file = ResolveDisplay(display);
+  const int slash = file.ReverseFind(u'\\');
+  if (slash <= 0) return CString();
+  const CString folder = file.Left(slash);
+  CString name = file.Mid(slash + 1);
+  const CString lower = LowerCopy(name);
+  if (lower.GetLength() > 2 && lower.Right(2) == u".v") {
+    name = name.Left(name.GetLength() - 2);
+  } else if (lower.GetLength() > 3 && lower.Right(3) == u".sd") {
+    name = name.Left(name.GetLength() - 3);
+  }
+  if (!IsPlainName(name)) return CString();
+  const CString subFolder = folder + u"\\" + name + u"\\";
+  CFileSysUtils* fs = FileSys();
+  if (createFolder && fs && !Exists(subFolder)) fs->CreateFolderOrDelegate(subFolder);
+  return subFolder;
+}
+
+CString CFilePathGen::DisplayFile(const CString& display, const CString& fileName, BOOL createFolder) {
+  const CString folder = DisplaySubFolder(display, createFolder);
+  return folder.IsEmpty() ? folder : folder + fileName;
+}
+
+CString CFilePathGen::GetPictureLocalizeDefsIniFileFullPathName(const CString& display, BOOL createFolder) {
+  return DisplayFile(display, u"Title.ini", createFolder);
+}
+
+CString CFilePathGen::GetPicturePgViewIniFileFullPathNameGlobal(const CString& display, BOOL createFolder) {
+  return DisplayFile(display, u"ALev_Appl.ini", createFolder);
+}
+
+CString CFilePathGen::GetPicturePgViewIniFileFullPathNameUser(const CString& display, BOOL createFolder) {
+  return DisplayFile(display, u"Title_User.ini", createFolder);
+}
+
+CString CFilePathGen::GetZoomAreaIniFileFullPathNameGlobal(const CString& display, BOOL createFolder) {
+  return DisplayFile(display, u"ZoomArea_Appl.ini", createFolder);
+}
+
+CString CFilePathGen::GetZoomAreaIniFileFullPathNameUser(const CString& display, BOOL createFolder) {
+  return DisplayFile(display, u"ZoomArea_User.ini", createFolder);
+}
+
+CString CFilePathGen::GetZoomAreaIniFileFullPathNameTemp(const CString& display, BOOL createFolder) {
+  const CString user = SessionUserName();
+  if (user.IsEmpty()) return DisplayFile(display, u"ZoomArea_Temp.ini", createFolder);
+  if (!IsPlainName(user)) return CString();
+  return DisplayFile(display, u"_" + user + u"_ZoomArea_Temp.ini", createFolder);
+}
+
+CString CFilePathGen::GetAutoZoomingIniFileFullPathNameUser(const CString& display, BOOL createFolder) {
+  // Moving the auto-zoom items still kept in the user settings file belongs to the process display
+  // definitions, which ask for this name themselves before they read the file.
+  return DisplayFile(display, u"AutoZoom_User.ini", createFolder);
+}
+
+CString CFilePathGen::GetNoteMarkerIniFileFullPathName2Ex(const CString& display) {
+  return display.IsEmpty() ? display : CFileSysUtils::StripExtension(display) + u"\\NoteMarker.ini";
+}
+
+CString CFilePathGen::GetNoteMarkerIniFileFullPathNameEx(const CString& display) {
+  return display.IsEmpty() ? display : CFileSysUtils::StripExtension(display) + u".ini";
+}
+
+CString CFilePathGen::GetNoteMarkerIniFileFullPathName(const CString& display, BOOL createFolder) {
+  const CString name = LoadedOrGiven(display);
+  TRACE(u"CFilePathGen::GetNoteMarkerIniFileFullPathName(...), for file=%s\n", name);
+  const CString current = GetNoteMarkerIniFileFullPathName2Ex(name);
+  if (current.IsEmpty()) return current;
+  const CString older = GetNoteMarkerIniFileFullPathNameEx(name);
+  CFileSysUtils* fs = FileSys();
+  if (fs && !Exists(current) && Exists(older) && fs->MoveFileCreatingFolders(older, current, FALSE)) {
+    if (CAppServices* app = GetAppServices()) app->DoTheFileShadowingForNoteMarkerIniFile(current, TRUE);
+  }
+  if (createFolder && fs) {
+    const CString folder = current.Left(current.ReverseFind(u'\\'));
+    if (!Exists(folder)) fs->CreateFolderOrDelegate(folder);
+  }
+  return current;
+}
+
+CString CFilePathGen::GetPicSpecMenuFolderPath(BOOL emptyWhenMissing, const CString& display) {
+  const CString name = LoadedOrGiven(display);
+  const int dot = LastDotV(name);
+  if (dot < 0) return CString();
+  return EmptyWhenMissing(name.Left(dot) + u"\\MENU", emptyWhenMissing);
+}
+
+CString CFilePathGen::GetPicSpecMenuFolderPathOld(BOOL emptyWhenMissing, const CString& display) {
+  const CString name = LoadedOrGiven(display);
+  const int dot = LastDotV(name);
+  if (dot < 0) return CString();
+  return EmptyWhenMissing(name.Left(dot) + u"_MENU\\", emptyWhenMissing);
+}
