@@ -1,0 +1,161 @@
+#include "substitutes/display/DisplayRenderer.h"
+
+#include "platform/text/String.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace {
+
+using Doc = CDisplayDocument;
+
+Qt::PenStyle PenStyleOf(int style) {
+  switch (style) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+  }
+}
+
+QRectF ClientBox(const Doc::Object& o, const QTransform& toClient) {
+  const QRect e = o.Extent();
+  if (e.isNull()) return QRectF();
+  return toClient.mapRect(QRectF(QPointF(e.left(), e.top()), QPointF(e.right(), e.bottom()))).normalized();
+}
+
+}  // namespace
+
+QTransform CDisplayRenderer::RootTransform(const CViewTransform& view) {
+  const QPointF origin = view.WorldToClient(QPointF(0, 0));
+  const double s = view.AbsoluteScaleFactor();
+  return QTransform(s, 0, 0, -s, origin.x(), origin.y());
+}
+
+QTransform CDisplayRenderer::InnerTransform(const Doc::Object& sub, const QTransform& outer) {
+  const QPoint at = sub.points.empty() ? QPoint() : sub.points[0];
+  return QTransform(sub.scaleX, 0, 0, sub.scaleY, at.x(), at.y()) * outer;
+}
+
+QString CDisplayRenderer::ValueText(const Doc::Object& o) {
+  if (!o.variable) return QString();
+  const QVariant& v = o.variable->value;
+  QString format = o.format;
+  if (format.isEmpty()) {
+    format = o.variable->kind == Doc::KindDouble ? QStringLiteral("%1.2f") : QStringLiteral("%s");
+  }
+  const int percent = format.indexOf(QLatin1Char('%'));
+  QChar conversion;
+  for (int i = percent + 1; percent >= 0 && i < format.size(); ++i) {
+    if (format[i].isLetter()) {
+      conversion = format[i].toLower();
+      break;
+    }
+  }
+  using platform::text::FormatArg;
+  if (conversion == QLatin1Char('f') || conversion == QLatin1Char('e') || conversion == QLatin1Char('g')) {
+    return platform::text::FormatText(format, {FormatArg(v.toDouble())});
+  }
+  if (conversion == QLatin1Char('d') || conversion == QLatin1Char('i') || conversion == QLatin1Char('x')) {
+    return platform::text::FormatText(format, {FormatArg(static_cast<long>(std::lround(v.toDouble())))});
+  }
+  if (conversion == QLatin1Char('s')) return platform::text::FormatText(format, {FormatArg(v.toString())});
+  return format + v.toString();
+}
+
+bool CDisplayRenderer::IsShown(const Doc::Object& o) const {
+  if (o.erased) return false;
+  if (m_options.priorityActive && o.priority >= 0 && o.priority > m_options.visibilityPriority) return false;
+  for (const auto& rule : o.rules) {
+    if (rule->trigger != Doc::TriggerUpdate || !rule->Holds()) continue;
+    if (rule->action == Doc::ActionHide) return false;
+    if (rule->action == Doc::ActionBlink && !m_options.blinkOn) return false;
+  }
+  return true;
+}
+
+QColor CDisplayRenderer::RuleColor(const Doc::Object& o, const QColor& normal) const {
+  QColor color = normal;
+  for (const auto& rule : o.rules) {
+    if (rule->trigger == Doc::TriggerUpdate && rule->action == Doc::ActionColor && rule->Holds()) {
+      color = m_colors.Resolve(rule->color);
+    }
+  }
+  return color;
+}
+
+void CDisplayRenderer::Render(QPainter& painter, const Doc& doc, const CViewTransform& view) const {
+  const QSize size = view.ClientSize();
+  painter.fillRect(QRect(QPoint(0, 0), size), m_colors.Resolve(doc.background));
+  DrawDocument(painter, doc, RootTransform(view), QRectF(QPointF(0, 0), QSizeF(size)), 0, QColor());
+}
+
+void CDisplayRenderer::DrawDocument(QPainter& painter, const Doc& doc, const QTransform& toClient,
+                                    const QRectF& clip, int depth, const QColor& overrideColor) const {
+  for (const auto& object : doc.objects) {
+    const Doc::Object& o = *object;
+    if (!IsShown(o)) continue;
+    const QRectF box = ClientBox(o, toClient).adjusted(-o.lineWidth, -o.lineWidth, o.lineWidth, o.lineWidth);
+    if (!box.isNull() && !box.intersects(clip)) continue;
+    if (o.type == Doc::Subdrawing) {
+      if (!o.inner || depth >= 16) continue;
+      const QColor inner = o.recolored ? m_colors.Resolve(o.color) : overrideColor;
+      DrawDocument(painter, *o.inner, InnerTransform(o, toClient), clip, depth + 1, inner);
+      continue;
+    }
+    DrawObject(painter, o, toClient, overrideColor);
+  }
+}
+
+void CDisplayRenderer::DrawObject(QPainter& painter, const Doc::Object& o, const QTransform& toClient,
+                                  const QColor& overrideColor) const {
+  const QColor normal = overrideColor.isValid() ? overrideColor : m_colors.Resolve(o.color);
+  const QColor lineColor = RuleColor(o, normal);
+  QColor fillColor = m_colors.Resolve(o.fill);
+  if (fillColor.isValid() && (lineColor != m_colors.Resolve(o.color))) fillColor = lineColor;
+  painter.setPen(QPen(lineColor, o.lineWidth, PenStyleOf(o.lineStyle)));
+  painter.setBrush(fillColor.isValid() ? QBrush(fillColor) : QBrush(Qt::NoBrush));
+  QPolygonF poly;
+  for (const QPoint& p : o.points) poly << toClient.map(QPointF(p));
+  switch (o.type) {
+    case Doc::Line:
+    case Doc::Polyline:
+      painter.drawPolyline(poly);
+      return;
+    case Doc::Polygon:
+      painter.drawPolygon(poly);
+      return;
+    case Doc::Rectangle:
+      painter.drawRect(QRectF(poly[0], poly[1]).normalized());
+      return;
+    case Doc::Ellipse:
+      painter.drawEllipse(QRectF(poly[0], poly[1]).normalized());
+      return;
+    case Doc::Text:
+    case Doc::Value: {
+      const double pixels = std::fabs(toClient.m22()) * o.textHeight;
+      if (pixels < 3.0) return;  // too small to read
+      QFont font = painter.font();
+      font.setPixelSize(std::max(1, static_cast<int>(pixels * 0.8)));
+      painter.setFont(font);
+      painter.drawText(QPointF(poly[0].x(), poly[0].y() - pixels * 0.2), o.type == Doc::Text ? o.text : ValueText(o));
+      return;
+    }
+    case Doc::Subdrawing:
+      return;
+  }
+}
+
+Doc::ObjectPtr CDisplayRenderer::Pick(const Doc& doc, const CViewTransform& view, const QPointF& client) const {
+  const QTransform toClient = RootTransform(view);
+  for (auto it = doc.objects.rbegin(); it != doc.objects.rend(); ++it) {
+    const Doc::Object& o = **it;
+    if (!o.detectable || !IsShown(o)) continue;
+    if (ClientBox(o, toClient).adjusted(-3, -3, 3, 3).contains(client)) return *it;
+  }
+  return nullptr;
+}
