@@ -57,8 +57,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     }
     AFX_CALL call;
     call.message = message;
-    call.id = nID;
-    call.code = code;
+    call.cmdId = nID;
+    call.notifyCode = code;
     call.extra = pExtra;
     LRESULT result = 0;
     call.pResult = &result;

@@ -14,8 +14,8 @@ struct AFX_CALL {
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
-  UINT id = 0;          // command or control id
-  UINT code = 0;        // notification code
+  UINT cmdId = 0;       // command or control id
+  UINT notifyCode = 0;  // notification code
   void* extra = nullptr;  // CCmdUI* for update handlers, NMHDR* for notifications
   LRESULT* pResult = nullptr;
 };

@@ -44,9 +44,9 @@ class CWnd;
 #define ON_COMMAND(id, fn) \
   {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, AfxSig_Plain, AFX_THUNK((AFX_SELF->*(fn))(); return 0;)},
 #define ON_COMMAND_EX(id, fn) \
-  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, AfxSig_Ex, AFX_THUNK(return (AFX_SELF->*(fn))(c_.id);)},
+  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, AfxSig_Ex, AFX_THUNK(return (AFX_SELF->*(fn))(c_.cmdId);)},
 #define ON_COMMAND_RANGE(id, idLast, fn) \
-  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, AfxSig_Plain, AFX_THUNK((AFX_SELF->*(fn))(c_.id); return 0;)},
+  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, AfxSig_Plain, AFX_THUNK((AFX_SELF->*(fn))(c_.cmdId); return 0;)},
 #define ON_UPDATE_COMMAND_UI(id, fn)                                                                  \
   {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, AfxSig_Plain, \
    AFX_THUNK((AFX_SELF->*(fn))(static_cast<CCmdUI*>(c_.extra)); return 0;)},
@@ -56,7 +56,7 @@ class CWnd;
 #define ON_CONTROL(code, id, fn) \
   {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), nullptr, AfxSig_Plain, AFX_THUNK((AFX_SELF->*(fn))(); return 0;)},
 #define ON_CONTROL_RANGE(code, id, idLast, fn) \
-  {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, AfxSig_Plain, AFX_THUNK((AFX_SELF->*(fn))(c_.id); return 0;)},
+  {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, AfxSig_Plain, AFX_THUNK((AFX_SELF->*(fn))(c_.cmdId); return 0;)},
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
 #define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
@@ -75,7 +75,7 @@ class CWnd;
    AFX_THUNK((AFX_SELF->*(fn))(static_cast<NMHDR*>(c_.extra), c_.pResult); return 0;)},
 #define ON_NOTIFY_RANGE(code, id, idLast, fn)                                                          \
   {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, AfxSig_Plain, \
-   AFX_THUNK((AFX_SELF->*(fn))(c_.id, static_cast<NMHDR*>(c_.extra), c_.pResult); return 0;)},
+   AFX_THUNK((AFX_SELF->*(fn))(c_.cmdId, static_cast<NMHDR*>(c_.extra), c_.pResult); return 0;)},
 // Handled by the control itself before its parent sees it.
 #define ON_NOTIFY_REFLECT(code, fn)                                                                   \
   {WM_REFLECT_BASE + WM_NOTIFY, static_cast<UINT>(code), 0, 0, nullptr, AfxSig_Plain,                  \
@@ -114,7 +114,7 @@ class CWnd;
 #define ON_WM_CTLCOLOR()                                                                              \
   {WM_CTLCOLOR, 0, 0, 0, nullptr, AfxSig_Plain,                                                       \
    AFX_THUNK(return reinterpret_cast<LRESULT>(AFX_SELF->OnCtlColor(reinterpret_cast<CDC*>(c_.wParam),  \
-                                                                   CWnd::FromHandle(reinterpret_cast<HWND>(c_.lParam)), c_.code));)},
+                                                                   CWnd::FromHandle(reinterpret_cast<HWND>(c_.lParam)), c_.notifyCode));)},
 #define ON_WM_DRAWITEM() \
   {WM_DRAWITEM, 0, 0, 0, nullptr, AfxSig_Plain, AFX_THUNK(AFX_SELF->OnDrawItem(static_cast<int>(c_.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(c_.lParam)); return TRUE;)},
 #define AFX_MOUSE_ENTRY(msg, fn) \

@@ -271,7 +271,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
   call.lParam = lParam;
   if (message == WM_CTLCOLOR) {
     // lParam carries the control's handle in its low and the colour kind in its high 32 bits.
-    call.code = static_cast<UINT>(static_cast<std::uint64_t>(lParam) >> 32);
+    call.notifyCode = static_cast<UINT>(static_cast<std::uint64_t>(lParam) >> 32);
     call.lParam = static_cast<LPARAM>(static_cast<std::uint64_t>(lParam) & 0xffffffffu);
   }
   LRESULT result = 0;
