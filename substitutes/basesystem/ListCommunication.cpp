@@ -1,0 +1,208 @@
+#include "substitutes/basesystem/ListCommunication.h"
+
+#include "platform/com/OleException.h"
+#include "platform/fs/PathMap.h"
+#include "platform/trace/Trace.h"
+#include "substitutes/basesystem/BaseSystemIds.h"
+#include "substitutes/basesystem/CommunicationObject.h"
+#include "substitutes/basesystem/ScriptEvaluator.h"
+#include "substitutes/basesystem/VariantArrays.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace basesys;
+
+namespace {
+
+void Throw(HRESULT hr) { AfxThrowOleException(hr); }
+
+COleVariant ToVariant(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: return COleVariant(static_cast<long>(v.toLongLong()));
+    case QMetaType::Double: return COleVariant(v.toDouble());
+    case QMetaType::Bool: return COleVariant(v.toBool());
+    case QMetaType::QString: return COleVariant(CString(v.toString()));
+    case QMetaType::QVariantList: {
+      const QVariantList list = v.toList();
+      bool texts = true;
+      for (const QVariant& e : list) texts = texts && e.typeId() == QMetaType::QString;
+      if (texts) return TextArray(v.toStringList());
+      std::vector<COleVariant> items;
+      for (const QVariant& e : list) items.push_back(ToVariant(e));
+      return VariantArray(items);
+    }
+    case QMetaType::QVariantMap: {
+      // A LIST comes back as its attribute names and values, alternating.
+      std::vector<COleVariant> items;
+      const QVariantMap map = v.toMap();
+      for (auto it = map.begin(); it != map.end(); ++it) {
+        items.emplace_back(CString(it.key()));
+        items.push_back(ToVariant(it.value()));
+      }
+      return VariantArray(items);
+    }
+    default: return COleVariant();
+  }
+}
+
+}  // namespace
+
+CListCommunication::CListCommunication() : CServerObject(ListCommIid()) {
+  AddConnectionPoint(ListCommCallBackIid());
+  AddConnectionPoint(ListCommDisplayCallBackIid());
+  AddSessionMembers();
+  AddScriptMembers();
+  AddAlarmMembers();
+  AddFileMembers();
+}
+
+CBaseSystemSession& CListCommunication::Session() {
+  if (!m_session) Throw(kNoConnection);
+  return *m_session;
+}
+
+void CListCommunication::AddSessionMembers() {
+  Method(listcomm::kTakeCommunication, u"TakeCommunication", [this](CDispArgs& a, COleVariant&) {
+    m_session = CCommunicationObject::SessionOf(a.Dispatch(0));
+    if (!m_session) Throw(E_INVALIDARG);
+    m_callBackPeriod = m_session->Installation().Setting("list_callback_period", "1000").toLong();
+  });
+  Method(listcomm::kSetSessionValue, u"SetSessionValue", [this](CDispArgs& a, COleVariant&) {
+    Session();
+    m_namedValues[a.String(0).qstr().toUpper()] = a.Variant(1);
+  });
+  Method(listcomm::kWriteNamedValue, u"WriteNamedValue", [this](CDispArgs& a, COleVariant&) {
+    Session();
+    m_namedValues[a.String(0).qstr().toUpper()] = a.Variant(1);
+    if (a.Count() > 2) a.SetVariant(2, COleVariant());
+  });
+  Method(listcomm::kNamedValue, u"NamedValue", [this](CDispArgs& a, COleVariant&) {
+    const QString name = a.String(0).qstr().toUpper();
+    if (!m_namedValues.contains(name)) Throw(DISP_E_UNKNOWNNAME);
+    a.SetVariant(1, m_namedValues.value(name));
+  });
+  Method(listcomm::kConnectApplication, u"ConnectApplication", [this](CDispArgs& a, COleVariant&) {
+    CBaseSystemSession& s = Session();
+    if (!s.LoggedIn() || s.ApplicationNumber() != a.Long(0)) Throw(kNotLoggedIn);
+    m_connected = true;
+  });
+  Method(listcomm::kIsConnected, u"IsConnected", [this](CDispArgs& a, COleVariant&) { a.SetBool(0, m_connected); });
+  Method(listcomm::kDisconnect, u"Disconnect", [this](CDispArgs&, COleVariant&) { m_connected = false; });
+  Method(listcomm::kSetCallBackPeriod, u"SetCallBackPeriod", [this](CDispArgs& a, COleVariant&) {
+    if (a.Long(0) < 1) Throw(E_INVALIDARG);
+    m_callBackPeriod = a.Long(0);
+  });
+  Method(listcomm::kCallBackPeriod, u"CallBackPeriod",
+         [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_callBackPeriod); });
+  Method(listcomm::kProcessCallBacks, u"ProcessCallBacks", [this](CDispArgs&, COleVariant&) {
+    if (m_connected) FireEvent(listcomm::kEventUpdate, {}, ListCommCallBackIid());
+  });
+  Method(listcomm::kSimulateNotification, u"SimulateNotification", [this](CDispArgs& a, COleVariant&) {
+    FireEvent(listcomm::kEventNotification, {COleVariant(a.String(0)), COleVariant(a.String(1)), a.Variant(2)},
+              ListCommDisplayCallBackIid());
+  });
+  Method(listcomm::kDateTimeFormat, u"DateTimeFormat", [this](CDispArgs& a, COleVariant&) {
+    a.SetString(0, CString(Session().Installation().Setting("datetime_format", "%Y-%m-%d %H:%M:%S")));
+  });
+}
+
+void CListCommunication::AddScriptMembers() {
+  Method(listcomm::kEvaluate, u"Evaluate", [this](CDispArgs& a, COleVariant&) {
+    CBaseSystemSession& s = Session();
+    CScriptEvaluator evaluator(s.Installation(), s.Variables());
+    QVariant value;
+    const long status = evaluator.Run(a.String(0).qstr(), &value);
+    if (status != 0) TRACE(u"ListCommunication: script status %ld: %s\n", status, CString(evaluator.LastError()));
+    a.SetLong(1, status);
+    a.SetVariant(2, status == 0 ? ToVariant(value) : COleVariant());
+  });
+  Method(listcomm::kWriteVariable, u"WriteVariable", [this](CDispArgs& a, COleVariant&) {
+    const QString name = a.String(0).qstr().toUpper();
+    if (name.isEmpty()) Throw(E_INVALIDARG);
+    Session().Variables()[name] = Describe(a.Variant(1));
+  });
+  Method(listcomm::kPreconfigurations, u"Preconfigurations", [this](CDispArgs& a, COleVariant&) {
+    Session();
+    const QString kind = a.String(0).qstr().toUpper();
+    if (!QStringList{"ALARM", "EVENT", "BLOCKING", "UAL"}.contains(kind)) Throw(E_INVALIDARG);
+    a.SetVariant(2, TextArray({kind + "_DEFAULT"}));
+  });
+  Method(listcomm::kExtractAttribute, u"ExtractAttribute", [](CDispArgs& a, COleVariant& r) {
+    r = TextArray(TextsOf(a.Variant(1)));
+  });
+  Method(listcomm::kSetReportInterval, u"SetReportInterval", [this](CDispArgs& a, COleVariant&) {
+    if (a.Long(0) < 1) Throw(E_INVALIDARG);
+    m_reportInterval = a.Long(0);
+  });
+  Method(listcomm::kReportInterval, u"ReportInterval",
+         [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_reportInterval); });
+  Method(listcomm::kReportIntervalDefinition, u"ReportIntervalDefinition", [](CDispArgs& a, COleVariant&) {
+    a.SetVariant(0, VariantArray({COleVariant(u"VALUES"), LongArray({900, 3600, 86400})}));
+  });
+}
+
+QStringList CListCommunication::AlarmRow(const CInstallation::Alarm& alarm) const {
+  return {alarm.time.toString("yyyy-MM-dd HH:mm:ss"), alarm.object, alarm.text, QString::number(alarm.priority),
+          alarm.state.toUpper()};
+}
+
+void CListCommunication::AddAlarmMembers() {
+  auto alarms = [this]() {
+    std::vector<CInstallation::Alarm> out;
+    CBaseSystemSession& s = Session();
+    if (!s.LoggedIn()) Throw(kNotLoggedIn);
+    for (const auto& a : s.Installation().Alarms())
+      if (a.state != "off" && (a.application.isEmpty() || a.application == s.Application())) out.push_back(a);
+    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.time > y.time; });
+    return out;
+  };
+  Method(listcomm::kAlarmState, u"AlarmState", [alarms](CDispArgs& a, COleVariant&) {
+    long state = 0;
+    for (const auto& alarm : alarms()) state = std::max(state, alarm.state == "blinking" ? 2L : 1L);
+    a.SetLong(0, state);
+  });
+  Method(listcomm::kAlarmRow, u"AlarmRow", [this, alarms](CDispArgs& a, COleVariant&) {
+    const auto list = alarms();
+    a.SetVariant(0, TextArray(list.empty() ? QStringList() : AlarmRow(list.front())));
+  });
+  Method(listcomm::kAlarmRows, u"AlarmRows", [this, alarms](CDispArgs& a, COleVariant&) {
+    QStringList rows;
+    const auto list = alarms();
+    for (size_t i = 0; i < list.size() && static_cast<long>(i) < a.Long(0); ++i) rows << AlarmRow(list[i]).join('\t');
+    a.SetVariant(1, TextArray(rows));
+  });
+  Method(listcomm::kFormatYtColumn, u"FormatYtColumn",
+         [](CDispArgs& a, COleVariant&) { a.SetString(1, CString("YT " + Describe(a.Variant(0)))); });
+}
+
+QString CListCommunication::ConfinedPath(const CString& path) {
+  const QString rootText = Session().Installation().Setting("install_root");
+  const QString root = platform::fs::ToNative(CString(rootText + "\\"));
+  const QString native = platform::fs::ToNative(path);
+  if (root.isEmpty() || native.isEmpty()) return QString();
+  const QString cleanRoot = QDir::cleanPath(root) + '/';
+  const QString cleanPath = QDir::cleanPath(native);
+  if (!cleanPath.startsWith(cleanRoot)) {
+    TRACE(u"ListCommunication: refused path outside the installation: %s\n", path);
+    return QString();
+  }
+  return cleanPath;
+}
+
+void CListCommunication::AddFileMembers() {
+  Method(listcomm::kCreateFolder, u"CreateFolder", [this](CDispArgs& a, COleVariant&) {
+    if (!Session().LoggedIn()) Throw(kNotLoggedIn);
+    const QString native = ConfinedPath(a.String(0));
+    if (native.isEmpty()) Throw(E_ACCESSDENIED);
+    if (!QDir().mkpath(native)) Throw(E_FAIL);
+  });
+  Method(listcomm::kDeleteFile, u"DeleteFile", [this](CDispArgs& a, COleVariant&) {
+    if (!Session().LoggedIn()) Throw(kNotLoggedIn);
+    const QString native = ConfinedPath(a.String(0));
+    if (native.isEmpty()) Throw(E_ACCESSDENIED);
+    if (!QFileInfo(native).isFile() || !QFile::remove(native)) Throw(E_FAIL);
+  });
+}

@@ -1,0 +1,32 @@
+#pragma once
+// CListCommunication: the base system's list communication object: script evaluation, script variables and
+// named values, the alarm state and alarm rows of the logged-in application, folder creation and file
+// deletion on the user's behalf (confined to the installation's install root), the list call-back period and
+// the two call-back interfaces (event 0 update, event 1 notification). UI thread only.
+
+#include "substitutes/basesystem/BaseSystemSession.h"
+#include "substitutes/basesystem/ServerObject.h"
+
+#include <QMap>
+#include <memory>
+
+class CListCommunication : public CServerObject {
+ public:
+  CListCommunication();
+
+ private:
+  CBaseSystemSession& Session();
+  void AddSessionMembers();
+  void AddScriptMembers();
+  void AddAlarmMembers();
+  void AddFileMembers();
+  // The native path of a program path inside the install root; empty (and traced) for anything else.
+  QString ConfinedPath(const CString& path);
+  QStringList AlarmRow(const CInstallation::Alarm& alarm) const;
+
+  std::shared_ptr<CBaseSystemSession> m_session;
+  bool m_connected = false;
+  long m_callBackPeriod = 1000;
+  long m_reportInterval = 3600;
+  QMap<QString, COleVariant> m_namedValues;
+};

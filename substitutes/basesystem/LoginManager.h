@@ -1,0 +1,37 @@
+#pragma once
+// CLoginManager: the base system's login manager. It works on the session of the communication object it is
+// handed: connection, session values, the tool-services login of the session user, levels per group, named
+// events and values, visual tools, and the dialog-command events (2: command; 3: command, argument).
+// A password set on it is kept in memory for the login call only. UI thread only.
+
+#include "substitutes/basesystem/BaseSystemSession.h"
+#include "substitutes/basesystem/ServerObject.h"
+
+#include <QMap>
+#include <memory>
+
+class CLoginManager : public CServerObject {
+ public:
+  CLoginManager();
+  // Raises the dialog command events (both, in order 2 then 3).
+  void FireDialogCommand(const CString& command, const COleVariant& argument);
+  // The named events raised through it, as "NAME=value".
+  const QStringList& RaisedEvents() const { return m_events; }
+
+ private:
+  CBaseSystemSession& Session();
+  void AddLoginMembers();
+  void AddValueMembers();
+  void AddToolMembers();
+
+  std::shared_ptr<CBaseSystemSession> m_session;
+  bool m_connected = false;
+  bool m_loggedIn = false;
+  QString m_app;
+  QString m_user;
+  QString m_password;
+  QMap<QString, COleVariant> m_sessionValues;
+  QMap<QString, COleVariant> m_namedValues;
+  QStringList m_events;
+  long m_toolSessions = 0;
+};

@@ -1,0 +1,35 @@
+#include "substitutes/basesystem/ServerObject.h"
+
+#include "substitutes/basesystem/BaseSystemIds.h"
+#include "substitutes/basesystem/VariantArrays.h"
+
+CServerObject::CServerObject(REFIID iid) : m_iid(iid) {
+  AddInterface(iid);
+  AddProperty(
+      basesys::kCallLog, u"CallLog", [this](CDispArgs&, COleVariant& r) { r = basesys::TextArray(m_calls); },
+      nullptr);
+  AddMethod(basesys::kClearCallLog, u"ClearCallLog", [this](CDispArgs&, COleVariant&) { m_calls.clear(); });
+}
+
+void CServerObject::Method(DISPID id, const char16_t* name, CDispatchObject::Method method,
+                           std::set<UINT> secretPositions) {
+  m_names[id] = CString(name).qstr();
+  if (!secretPositions.empty()) m_secret[id] = secretPositions;
+  AddMethod(id, name, std::move(method));
+}
+
+HRESULT CServerObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
+                              EXCEPINFO* excepInfo) {
+  const auto name = m_names.find(member);
+  if (name != m_names.end()) {
+    QStringList args;
+    const UINT count = params ? params->cArgs : 0;
+    const auto secret = m_secret.find(member);
+    for (UINT i = 0; i < count; ++i) {
+      const bool hidden = secret != m_secret.end() && secret->second.count(i);
+      args << (hidden ? QString("***") : basesys::Describe(params->rgvarg[count - 1 - i]));
+    }
+    m_calls << QString("%1(%2)").arg(name->second, args.join(", "));
+  }
+  return CDispatchObject::Invoke(member, flags, params, result, excepInfo);
+}

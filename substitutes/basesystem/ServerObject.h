@@ -1,0 +1,32 @@
+#pragma once
+// CServerObject: base of the base system's simulated servers. Every call that reaches Invoke is recorded as
+// "Name(arg, arg)" (outputs shown as <out>, secret arguments as "***"), so tests can assert what the program
+// called and in which order. The record is read through the member kCallLog (an array of texts) or Calls().
+// UI thread only.
+
+#include "platform/com/DispatchObject.h"
+
+#include <QStringList>
+#include <map>
+#include <set>
+
+class CServerObject : public CDispatchObject {
+ public:
+  HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
+
+  const QStringList& Calls() const { return m_calls; }
+  void ClearCalls() { m_calls.clear(); }
+
+ protected:
+  explicit CServerObject(REFIID iid);
+  // A method whose arguments at `secretPositions` are never recorded in the clear.
+  void Method(DISPID id, const char16_t* name, CDispatchObject::Method method, std::set<UINT> secretPositions = {});
+  // Recorded under a name; the call's arguments are recorded by Invoke.
+  void Record(const QString& line) { m_calls << line; }
+
+ private:
+  IID m_iid;
+  std::map<DISPID, QString> m_names;
+  std::map<DISPID, std::set<UINT>> m_secret;
+  QStringList m_calls;
+};

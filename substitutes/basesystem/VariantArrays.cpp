@@ -1,0 +1,89 @@
+#include "substitutes/basesystem/VariantArrays.h"
+
+#include "platform/com/SafeArray.h"
+
+namespace basesys {
+
+COleVariant TextArray(const QStringList& texts) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
+  for (int i = 0; i < texts.size(); ++i) {
+    const LONG index = i;
+    BSTR b = SysAllocString(reinterpret_cast<const char16_t*>(texts[i].utf16()));
+    SafeArrayPutElement(array, &index, b);
+    SysFreeString(b);
+  }
+  return COleVariant::FromArray(array);
+}
+
+COleVariant LongArray(const QList<long>& values) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(values.size()));
+  for (int i = 0; i < values.size(); ++i) {
+    const LONG index = i;
+    const LONG v = values[i];
+    SafeArrayPutElement(array, &index, &v);
+  }
+  return COleVariant::FromArray(array);
+}
+
+COleVariant VariantArray(const std::vector<COleVariant>& values) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
+  for (size_t i = 0; i < values.size(); ++i) {
+    const LONG index = static_cast<LONG>(i);
+    SafeArrayPutElement(array, &index, static_cast<const VARIANT*>(&values[i]));
+  }
+  return COleVariant::FromArray(array);
+}
+
+QStringList TextsOf(const VARIANT& in, bool* ok) {
+  const VARIANT& value = (in.vt == (VT_BYREF | VT_VARIANT)) ? *in.pvarVal : in;
+  if (ok) *ok = true;
+  if (value.vt == VT_BSTR) return {CString(value.bstrVal).qstr()};
+  if (!(value.vt & VT_ARRAY) || !value.parray) {
+    if (ok) *ok = false;
+    return {};
+  }
+  const VARTYPE type = value.vt & VT_TYPEMASK;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(value.parray, 1, &lower);
+  SafeArrayGetUBound(value.parray, 1, &upper);
+  QStringList out;
+  for (LONG i = lower; i <= upper; ++i) {
+    if (type == VT_BSTR) {
+      BSTR b = nullptr;
+      SafeArrayGetElement(value.parray, &i, &b);
+      out << CString(b).qstr();
+      SysFreeString(b);
+    } else if (type == VT_VARIANT) {
+      COleVariant v;
+      SafeArrayGetElement(value.parray, &i, static_cast<VARIANT*>(&v));
+      try {
+        out << v.ToString().qstr();
+      } catch (...) {
+        out << QString();
+      }
+    } else if (type == VT_I4) {
+      LONG l = 0;
+      SafeArrayGetElement(value.parray, &i, &l);
+      out << QString::number(l);
+    } else {
+      if (ok) *ok = false;
+      return {};
+    }
+  }
+  return out;
+}
+
+QString Describe(const VARIANT& in) {
+  const VARIANT& value = (in.vt == (VT_BYREF | VT_VARIANT)) ? *in.pvarVal : in;
+  if (value.vt & VT_BYREF) return "<out>";
+  if (value.vt == VT_EMPTY) return "<empty>";
+  if (value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) return "<object>";
+  if (value.vt & VT_ARRAY) return "[" + TextsOf(value).join(", ") + "]";
+  try {
+    return COleVariant(value).ToString().qstr();
+  } catch (...) {
+    return "<?>";
+  }
+}
+
+}  // namespace basesys
