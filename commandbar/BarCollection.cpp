@@ -1,0 +1,18 @@
+#include "commandbar/BarCollection.h"
+
+namespace {
+constexpr DISPID kItem = 0;
+constexpr DISPID kCount = 1;
+}  // namespace
+
+LONG CBarCollection::Count() const {
+  LONG count = 0;
+  InvokeHelper(kCount, DISPATCH_PROPERTYGET, VT_I4, &count, nullptr);
+  return count;
+}
+
+LPDISPATCH CBarCollection::Item(LONG index) const {
+  LPDISPATCH item = nullptr;
+  InvokeHelper(kItem, DISPATCH_METHOD | DISPATCH_PROPERTYGET, VT_DISPATCH, &item, VTS_I4, index);
+  return item;
+}

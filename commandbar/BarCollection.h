@@ -1,0 +1,14 @@
+#pragma once
+// CBarCollection: a borrowed view on one collection of the bar control (bands, tools, child bands),
+// numbered from 0. Items are new references the caller releases. Failures throw COleDispatchException.
+
+#include "platform/com/OleDispatchDriver.h"
+
+class CBarCollection : public COleDispatchDriver {
+ public:
+  explicit CBarCollection(LPDISPATCH collection) : COleDispatchDriver(collection, FALSE) {}
+
+  LONG Count() const;
+  // Null when the collection gives no object for the index.
+  LPDISPATCH Item(LONG index) const;
+};

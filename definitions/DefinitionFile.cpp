@@ -1,0 +1,108 @@
+#include "definitions/DefinitionFile.h"
+
+#include "app/AppServices.h"
+#include "foundation/IniFileHandle.h"
+#include "foundation/MtxHandle.h"
+#include "platform/trace/Trace.h"
+
+namespace {
+
+// Brackets one access with "mtxWriteIniFile"; the work goes ahead also when the wait fails.
+class IniLock {
+ public:
+  IniLock() : m_app(GetAppServices()) {
+    if (m_app) m_app->GetMtxHandle().CheckIniFileWriteUnlocked();
+  }
+  ~IniLock() {
+    if (m_app) m_app->GetMtxHandle().ReleaseIniFileWrite(TRUE);
+  }
+  IniLock(const IniLock&) = delete;
+  IniLock& operator=(const IniLock&) = delete;
+
+ private:
+  CAppServices* m_app;
+};
+
+}  // namespace
+
+CDefinitionFile::CDefinitionFile(CIniFileHandle* ini, const CString& file, const CString& section)
+    : m_ini(ini), m_file(file), m_section(section) {}
+
+BOOL CDefinitionFile::IsUsableSectionName(const CString& section) {
+  return !section.IsEmpty() && section.FindOneOf(CString(u"\r\n[]")) < 0;
+}
+
+BOOL CDefinitionFile::IsValid() const {
+  return m_ini && !m_file.IsEmpty() && IsUsableSectionName(m_section);
+}
+
+BOOL CDefinitionFile::SectionExists() const {
+  if (!IsValid()) return FALSE;
+  IniLock lock;
+  return m_ini->IniSectionExists(m_file, m_section, FALSE);
+}
+
+int CDefinitionFile::Read(const KeyOutputs& keys) const {
+  if (!IsValid()) return -1;
+  IniLock lock;
+  if (!m_ini->IniSectionExists(m_file, m_section, FALSE)) return -1;
+  int read = 0;
+  for (const auto& key : keys) {
+    if (!m_ini->IniKeyExists(m_file, m_section, key.first, FALSE)) continue;
+    *key.second = m_ini->GetIniString(m_file, m_section, key.first, TRUE);
+    ++read;
+  }
+  return read;
+}
+
+BOOL CDefinitionFile::Write(const KeyValues& values, BOOL createFolders) const {
+  if (!IsValid()) return FALSE;
+  BOOL ok = TRUE;
+  {
+    IniLock lock;
+    BOOL first = TRUE;
+    for (const auto& value : values) {
+      if (!m_ini->WriteIniString(m_section, value.first, value.second, m_file, first && createFolders)) ok = FALSE;
+      first = FALSE;
+    }
+  }
+  if (!ok) {
+    TRACE(u"CDefinitionFile::Write FAILED, File=%s, Section=%s\n", m_file, m_section);
+    return FALSE;
+  }
+  Shadow();
+  return TRUE;
+}
+
+BOOL CDefinitionFile::DeleteSection() const {
+  if (!IsValid()) return FALSE;
+  BOOL ok;
+  {
+    IniLock lock;
+    ok = m_ini->DeleteIniSection(m_file, m_section);
+  }
+  if (ok) Shadow();
+  return ok;
+}
+
+BOOL CDefinitionFile::DeleteKey(const CString& key) const {
+  if (!IsValid()) return FALSE;
+  BOOL ok;
+  {
+    IniLock lock;
+    ok = m_ini->DeleteIniKey(m_file, m_section, key);
+  }
+  if (ok) Shadow();
+  return ok;
+}
+
+BOOL CDefinitionFile::KeyExists(const CString& key) const {
+  if (!IsValid()) return FALSE;
+  IniLock lock;
+  return m_ini->IniKeyExists(m_file, m_section, key, FALSE);
+}
+
+void CDefinitionFile::Shadow() const {
+  CAppServices* app = GetAppServices();
+  if (app && IsUserLoggedIn()) app->DoTheFileShadowingForIniFile(m_file, TRUE);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// CCorvaneView: the process display view. This is the part the automatic zoom reads: the visible part of
+// the display in a coordinate system of the display control (100 client, 112 screen, 119 world). The
+// window, events and commands join it with the process display view subsystem. UI thread only.
+
+#include "platform/core/Types.h"
+
+class CCorvaneView {
+ public:
+  static constexpr LONG kWorldCoordinates = 119;
+
+  CCorvaneView() = default;
+  virtual ~CCorvaneView() = default;
+  CCorvaneView(const CCorvaneView&) = delete;
+  CCorvaneView& operator=(const CCorvaneView&) = delete;
+
+  // The client rectangle converted into the coordinate system: first the right-top corner, then the
+  // left-bottom one. All four are -1 and the answer FALSE when the control is missing or the conversion fails.
+  virtual BOOL GetVisibleWorldRect(LONG& x1, LONG& y1, LONG& x2, LONG& y2, LONG coordSystem);
+  // The centre of the client rectangle, in world coordinates when `convert` is set; FALSE on failure.
+  virtual BOOL GetVisibleCenterPoint(LONG& x, LONG& y, BOOL convert);
+  // Zooms the display control to the rectangle (converted into world coordinates first when given in
+  // another system) and reports the zoom change to the base system with `report`.
+  virtual void DoTheZooming(LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG report);
+};
