@@ -288,12 +288,20 @@ INT_PTR CDialog::DoModal() {
     CenterWindow();
     widget->show();
   }
-  CMessageQueue::ForCurrentThread()->RunLoop(&token);
-  const int result = token.ended ? token.result : IDCANCEL;
+  auto queue = CMessageQueue::ForCurrentThread();
+  queue->RunLoop(&token);
+  // A quit ends the dialog as Cancel would.
+  const int result = token.ended && !queue->IsQuitPosted() ? token.result : IDCANCEL;
   m_modal = false;
   m_loopToken = nullptr;
   if (m_hWnd) DestroyWindow();
   return result;
+}
+
+void CDialog::PostNcDestroy() {
+  // A modal dialog whose window was destroyed from outside ends its loop.
+  auto* token = static_cast<CMessageQueue::LoopToken*>(m_loopToken);
+  if (m_modal && token && !token->ended) CMessageQueue::ForCurrentThread()->EndLoop(token, IDCANCEL);
 }
 
 void CDialog::GotoDlgCtrl(CWnd* control) {

@@ -49,6 +49,8 @@ class CDialog : public CWnd {
 
  protected:
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Derived dialogs that override this call it: it ends a modal loop whose window was destroyed.
+  void PostNcDestroy() override;
   // Builds the window and its controls, sends WM_INITDIALOG.
   BOOL CreateFromTemplate(const CDialogTemplate& dialogTemplate, CWnd* parent);
   CWnd* m_pParentWnd = nullptr;

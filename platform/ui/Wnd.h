@@ -4,8 +4,8 @@
 // map first (OnWndMsg), then DefWindowProc. WM_COMMAND and WM_NOTIFY from child controls go through the
 // control itself first (reflection) and then through OnCmdMsg.
 //
-// UI-thread objects: a window is used on the thread that created it; other threads reach it with
-// SendMessage/PostMessage on its handle.
+// UI-thread objects: windows are created on the application's main thread (Qt widgets live there) and used
+// there; other threads reach them with SendMessage/PostMessage on their handles.
 
 #include "platform/text/String.h"
 #include "platform/ui/CmdTarget.h"

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -127,6 +128,14 @@ TEST_F(UiMessageLoop, TimersFireInDueOrderOnVirtualTime) {
   EXPECT_EQ(wnd.timers, (std::vector<UINT_PTR>{2}));
 }
 
+TEST_F(UiMessageLoop, TimerFiresOnTheRealClockUntilKilled) {
+  wnd.SetTimer(9, 20);
+  ASSERT_TRUE(platform::ui::ProcessEventsUntil([&] { return wnd.timers.size() >= 2; }, 5000));
+  EXPECT_EQ(wnd.timers[0], 9u);
+  EXPECT_TRUE(wnd.KillTimer(9));
+  EXPECT_FALSE(wnd.KillTimer(9));
+}
+
 TEST_F(UiMessageLoop, PeekMessageRemovesPendingTimerMessagesOnly) {
   platform::ui::SetVirtualClock(true);
   wnd.SetTimer(7, 50);
@@ -226,6 +235,22 @@ TEST_F(UiMessageLoop, PostedMessageIsServedInsideModalDialogLoop) {
   EXPECT_EQ(dlg.DoModal(), 77);
   EXPECT_TRUE(dlg.sawMessage);
   EXPECT_EQ(wnd.probes, (std::vector<WPARAM>{9}));
+  EXPECT_FALSE(dlg.m_hWnd);
+}
+
+class CClosedFromOutside : public CModalProbe {
+ public:
+  BOOL OnInitDialog() override {
+    CModalProbe::OnInitDialog();
+    QTimer::singleShot(0, [this] { DestroyWindow(); });
+    return TRUE;
+  }
+};
+
+TEST_F(UiMessageLoop, ModalDialogDestroyedFromOutsideEndsItsLoop) {
+  ASSERT_TRUE(CDialogTemplate::Register("DIALOG 59001\nSTYLE POPUP CAPTION\nSIZE 100 50\nEND\n"));
+  CClosedFromOutside dlg;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_FALSE(dlg.m_hWnd);
 }
 
