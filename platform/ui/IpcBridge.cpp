@@ -1,6 +1,7 @@
 #include "platform/ui/IpcBridge.h"
 
 #include "platform/ipc/Ipc.h"
+#include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -27,7 +28,13 @@ void EnsureDeliveryHandler() {
   if (!app || QThread::currentThread() != app->thread()) return;
   if (started.exchange(true)) return;
   // Incoming messages go into this process's queues like local posts (a broadcast to every top-level window).
+  // Only registered messages are taken from other processes: private messages may carry pointers that mean
+  // nothing (or something harmful) outside the process that made them.
   platform::ipc::SetDeliveryHandler([](HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg < 0xC000 || msg > 0xFFFF) {
+      TRACE(u"message 0x%x from another process dropped: not a registered message\n", msg);
+      return;
+    }
     if (target != HWND_BROADCAST) {
       ::PostMessage(target, msg, wParam, lParam);
       return;
