@@ -5,9 +5,14 @@
 #include "platform/trace/Trace.h"
 #include "substitutes/basesystem/BaseSystemIds.h"
 #include "substitutes/basesystem/CommCompanion.h"
+#include "substitutes/basesystem/CommonPrint.h"
 #include "substitutes/basesystem/CommunicationObject.h"
+#include "substitutes/basesystem/DmsLauncher.h"
+#include "substitutes/basesystem/InstanceHandler.h"
 #include "substitutes/basesystem/ListCommunication.h"
 #include "substitutes/basesystem/LoginManager.h"
+#include "substitutes/basesystem/SettingsTool.h"
+#include "substitutes/basesystem/SignalConnector.h"
 
 #include <QDir>
 #include <QMutex>
@@ -63,4 +68,17 @@ void RegisterBaseSystemFactories() {
   RegisterClassFactory(LoginManagerClsid(), u"KelvaneLoginManager.LoginManager", Simple<CLoginManager>());
   RegisterClassFactory(CompanionClsid(), u"KelvaneLoginManager.Companion", Simple<CCommCompanion>());
   RegisterClassFactory(ListCommClsid(), u"EabListComm.ListComm", Simple<CListCommunication>());
+  RegisterClassFactory(InstanceHandlerClsid(), u"InstanceHandler.InstanceHandler", Simple<CInstanceHandler>());
+  RegisterClassFactory(SignalConnectorClsid(), u"OPCConnection.SignalConnector", Simple<CSignalConnector>());
+  RegisterClassFactory(CommonPrintClsid(), u"CommonPrint.CommonPrint", Simple<CCommonPrint>());
+  RegisterClassFactory(LauncherClsid(), u"ROVIrovero.Launcher", Simple<CDmsLauncher>());
+  RegisterClassFactory(ColorToolClsid(), u"ColorSettingTool.ColorSettingTool",
+                       [](QWidget*, CreatedObject* out) {
+                         out->object = static_cast<IDispatch*>(new CSettingsTool(CSettingsTool::ColorTool));
+                         return S_OK;
+                       });
+  RegisterClassFactory(OptionsDialogClsid(), u"OptionsDialog.OptionsDialog", [](QWidget*, CreatedObject* out) {
+    out->object = static_cast<IDispatch*>(new CSettingsTool(CSettingsTool::OptionsDialog));
+    return S_OK;
+  });
 }

@@ -1,0 +1,39 @@
+#include "substitutes/basesystem/DmsLauncher.h"
+
+#include "platform/com/ClassRegistry.h"
+#include "platform/com/OleException.h"
+#include "platform/registry/Registry.h"
+#include "substitutes/basesystem/BaseSystemIds.h"
+
+#include <QProcess>
+
+using namespace basesys;
+
+namespace {
+
+void CheckKind(const CString& kind) {
+  if (kind != u"NE" && kind != u"WS" && kind != u"SA") AfxThrowOleException(E_INVALIDARG);
+}
+
+}  // namespace
+
+CDmsLauncher::CDmsLauncher() : CServerObject(LauncherIid()) {
+  Method(launcher::kLaunch, u"Launch", [this](CDispArgs& a, COleVariant&) {
+    CheckKind(a.String(0));
+    if (!Run({"/LAUNCH", "/" + a.String(0).qstr()})) AfxThrowOleException(E_FAIL);
+  });
+  Method(launcher::kLaunchWithSession, u"LaunchWithSession", [this](CDispArgs& a, COleVariant&) {
+    CheckKind(a.String(0));
+    if (!Run({"/LAUNCH", "/" + a.String(0).qstr(), "/LOGIN", a.String(1).qstr()})) AfxThrowOleException(E_FAIL);
+  });
+  Method(launcher::kRegisterSession, u"RegisterSession", [](CDispArgs& a, COleVariant&) { CheckKind(a.String(2)); });
+  Method(launcher::kUnregisterSession, u"UnregisterSession",
+         [](CDispArgs& a, COleVariant&) { CheckKind(a.String(2)); });
+}
+
+bool CDmsLauncher::Run(const QStringList& arguments) {
+  CString path;
+  const CString key = CString(u"SOFTWARE\\Classes\\CLSID\\") + StringFromCLSID(LauncherClsid()) + u"\\LocalServer32";
+  if (!platform::registry::ReadString(HKEY_LOCAL_MACHINE, key, CString(), &path) || path.IsEmpty()) return false;
+  return QProcess::startDetached(path.qstr(), arguments);
+}

@@ -1,0 +1,304 @@
+#include "substitutes/basesystem/InstanceHandler.h"
+
+#include "platform/com/OleException.h"
+#include "platform/core/Handles.h"
+#include "platform/ipc/Ipc.h"
+#include "substitutes/basesystem/BaseSystemFactories.h"
+#include "substitutes/basesystem/BaseSystemIds.h"
+#include "substitutes/basesystem/Installation.h"
+#include "substitutes/basesystem/InstanceRecords.h"
+#include "substitutes/basesystem/VariantArrays.h"
+
+#include <QJsonArray>
+#include <unistd.h>
+
+using namespace basesys;
+
+namespace {
+
+void Throw(HRESULT hr) { AfxThrowOleException(hr); }
+
+void UpdateOrFail(const std::function<void(QJsonObject&)>& change) {
+  if (!CInstanceRecords::Update(change)) Throw(E_FAIL);
+}
+
+QJsonArray ToJson(const QStringList& list) { return QJsonArray::fromStringList(list); }
+
+QStringList FromJson(const QJsonValue& value) {
+  QStringList out;
+  for (const QJsonValue& v : value.toArray()) out << v.toString();
+  return out;
+}
+
+void Broadcast(const char16_t* name, long wParam) {
+  const UINT msg = RegisterWindowMessage(name);
+  if (msg != 0) platform::ipc::BroadcastToOthers(msg, static_cast<WPARAM>(wParam), 0);
+}
+
+}  // namespace
+
+CInstanceHandler::CInstanceHandler() : CServerObject(InstanceHandlerIid()) {
+  AddWindowMembers();
+  AddInstanceMembers();
+  AddLoginOnceMembers();
+  AddValueMembers();
+}
+
+void CInstanceHandler::AddWindowMembers() {
+  Method(instance::kGetReceiverWindow, u"GetReceiverWindow", [](CDispArgs& a, COleVariant&) {
+    a.SetLong(0, CInstanceRecords::Read().value("receiverWindow").toInteger());
+  });
+  Method(instance::kSetReceiverWindow, u"SetReceiverWindow", [](CDispArgs& a, COleVariant&) {
+    const long hwnd = a.Long(0);
+    UpdateOrFail([hwnd](QJsonObject& r) { r["receiverWindow"] = static_cast<qint64>(hwnd); });
+  });
+  Method(instance::kGetHandOverMessage, u"GetHandOverMessage", [](CDispArgs& a, COleVariant&) {
+    a.SetLong(0, CInstanceRecords::Read().value("handOverMessage").toInteger());
+  });
+  Method(instance::kSetHandOverMessage, u"SetHandOverMessage", [](CDispArgs& a, COleVariant&) {
+    const long msg = a.Long(0);
+    UpdateOrFail([msg](QJsonObject& r) { r["handOverMessage"] = static_cast<qint64>(msg); });
+  });
+  Method(instance::kSetHandOverText, u"SetHandOverText", [](CDispArgs& a, COleVariant&) {
+    const QString text = a.String(0).qstr();
+    UpdateOrFail([text](QJsonObject& r) { r["handOverText"] = text; });
+  });
+  Method(instance::kNotifyReceiver, u"NotifyReceiver", [](CDispArgs&, COleVariant&) {
+    const QJsonObject r = CInstanceRecords::Read();
+    const auto hwnd = static_cast<std::uint32_t>(r.value("receiverWindow").toInteger());
+    const auto msg = static_cast<UINT>(r.value("handOverMessage").toInteger());
+    if (hwnd == 0 || msg == 0) Throw(E_FAIL);
+    const HWND target = platform::HandleFromValue(hwnd);
+    if (!platform::ipc::PostToProcess(platform::HandleProcess(target), target, msg, 0, 0)) Throw(E_FAIL);
+  });
+  Method(instance::kRegisterWindowName, u"RegisterWindowName", [](CDispArgs& a, COleVariant&) {
+    const QString name = a.String(0).qstr().toUpper();
+    const long id = a.Long(1);
+    if (name.isEmpty()) Throw(E_INVALIDARG);
+    bool taken = false;
+    UpdateOrFail([&](QJsonObject& r) {
+      QJsonObject names = r.value("windowNames").toObject();
+      const QJsonObject entry = names.value(name).toObject();
+      if (!entry.isEmpty() && entry.value("instance").toInteger() != id) {
+        taken = true;
+        return;
+      }
+      names[name] = QJsonObject{{"instance", static_cast<qint64>(id)}};
+      r["windowNames"] = names;
+    });
+    if (taken) Throw(E_ACCESSDENIED);
+  });
+  Method(instance::kRemoveWindowName, u"RemoveWindowName", [](CDispArgs& a, COleVariant&) {
+    const QString name = a.String(0).qstr().toUpper();
+    UpdateOrFail([name](QJsonObject& r) {
+      if (name.isEmpty()) {
+        r.remove("windowNames");
+        return;
+      }
+      QJsonObject names = r.value("windowNames").toObject();
+      names.remove(name);
+      r["windowNames"] = names;
+    });
+  });
+  Method(instance::kLookUpWindowName, u"LookUpWindowName", [](CDispArgs& a, COleVariant&) {
+    const QJsonObject entry =
+        CInstanceRecords::Read().value("windowNames").toObject().value(a.String(0).qstr().toUpper()).toObject();
+    a.SetLong(1, entry.isEmpty() ? -1 : static_cast<LONG>(entry.value("instance").toInteger()));
+    if (a.Count() > 2) a.SetVariant(2, COleVariant());
+    if (a.Count() > 3) a.SetBool(3, !entry.isEmpty());
+  });
+  Method(instance::kHandOverToWindowName, u"HandOverToWindowName", [](CDispArgs& a, COleVariant&) {
+    const QString name = a.String(0).qstr().toUpper();
+    const QStringList args = TextsOf(a.Variant(2));
+    long owner = -1;
+    UpdateOrFail([&](QJsonObject& r) {
+      QJsonObject names = r.value("windowNames").toObject();
+      QJsonObject entry = names.value(name).toObject();
+      if (entry.isEmpty()) return;
+      owner = static_cast<long>(entry.value("instance").toInteger());
+      entry["handOver"] = ToJson(args);
+      names[name] = entry;
+      r["windowNames"] = names;
+    });
+    if (owner == -1) Throw(E_INVALIDARG);
+    Broadcast(u"SkylWindowName", owner);
+  });
+  Method(instance::kGetWindowNameHandOver, u"GetWindowNameHandOver", [](CDispArgs& a, COleVariant&) {
+    const QString name = a.String(0).qstr().toUpper();
+    long owner = -1;
+    QStringList args;
+    UpdateOrFail([&](QJsonObject& r) {
+      QJsonObject names = r.value("windowNames").toObject();
+      QJsonObject entry = names.value(name).toObject();
+      if (entry.isEmpty()) return;
+      owner = static_cast<long>(entry.value("instance").toInteger());
+      args = FromJson(entry.value("handOver"));
+      entry.remove("handOver");  // a hand-over is taken once
+      names[name] = entry;
+      r["windowNames"] = names;
+    });
+    a.SetLong(1, owner);
+    a.SetVariant(2, TextArray(args));
+  });
+  Method(instance::kAddMainWindow, u"AddMainWindow", [](CDispArgs& a, COleVariant&) {
+    const qint64 hwnd = a.Long(0);
+    UpdateOrFail([hwnd](QJsonObject& r) {
+      QJsonArray windows = r.value("mainWindows").toArray();
+      if (!windows.contains(hwnd)) windows.append(hwnd);
+      r["mainWindows"] = windows;
+    });
+  });
+  Method(instance::kRemoveMainWindow, u"RemoveMainWindow", [](CDispArgs& a, COleVariant&) {
+    const qint64 hwnd = a.Long(0);
+    UpdateOrFail([hwnd](QJsonObject& r) {
+      QJsonArray kept;
+      for (const QJsonValue& v : r.value("mainWindows").toArray())
+        if (v.toInteger() != hwnd) kept.append(v);
+      r["mainWindows"] = kept;
+    });
+  });
+}
+
+void CInstanceHandler::AddInstanceMembers() {
+  Method(instance::kCleanExit, u"CleanExit", [this](CDispArgs& a, COleVariant&) { m_cleanExit = a.Bool(0); });
+  Method(instance::kBeforeControlCreation, u"BeforeControlCreation", [](CDispArgs&, COleVariant&) {});
+  Method(instance::kAfterControlCreation, u"AfterControlCreation", [](CDispArgs&, COleVariant&) {});
+  Method(instance::kLogoffCurrentTSSession, u"LogoffCurrentTSSession", [](CDispArgs&, COleVariant&) {});
+  Method(instance::kSetTracing, u"SetTracing", [this](CDispArgs& a, COleVariant&) { m_tracing = a.Bool(0); });
+  Method(instance::kRemoveInstance, u"RemoveInstance", [](CDispArgs& a, COleVariant&) {
+    const qint64 id = a.Long(0);
+    UpdateOrFail([id](QJsonObject& r) {
+      if (id == -1) {
+        r.remove("instances");
+        return;
+      }
+      QJsonArray kept;
+      for (const QJsonValue& v : r.value("instances").toArray())
+        if (v.toInteger() != id) kept.append(v);
+      r["instances"] = kept;
+    });
+  });
+  Method(instance::kSetValue, u"SetValue", [](CDispArgs& a, COleVariant&) {
+    const qint64 key = a.Long(0);
+    const qint64 value = a.Long(1);
+    UpdateOrFail([key, value](QJsonObject& r) {
+      QJsonObject values = r.value("values").toObject();
+      values[QString::number(key)] = value;
+      r["values"] = values;
+      // Every instance that reports a value is known to the handler.
+      QJsonArray instances = r.value("instances").toArray();
+      if (!instances.contains(key)) instances.append(key);
+      r["instances"] = instances;
+    });
+  });
+  Method(instance::kInstanceCount, u"InstanceCount", [](CDispArgs& a, COleVariant&) {
+    a.SetLong(0, static_cast<LONG>(CInstanceRecords::Read().value("instances").toArray().size()));
+  });
+  Method(instance::kSessionUser, u"SessionUser", [](CDispArgs& a, COleVariant&) {
+    const QJsonObject user = CInstanceRecords::Read().value("sessionUser").toObject();
+    a.SetString(0, CString(user.value("user").toString()));
+    a.SetString(1, CString(user.value("application").toString()));
+  });
+  Method(instance::kSetSessionUser, u"SetSessionUser", [](CDispArgs& a, COleVariant&) {
+    const QJsonObject user{{"user", a.String(0).qstr()}, {"application", a.String(1).qstr()}};
+    UpdateOrFail([user](QJsonObject& r) { r["sessionUser"] = user; });
+  });
+  Method(instance::kPublishNotice, u"PublishNotice", [](CDispArgs& a, COleVariant&) {
+    const QString name = a.String(0).qstr();
+    const QStringList texts = TextsOf(a.Variant(1));
+    bool ok = false;
+    const long key = texts.isEmpty() ? 0 : texts.first().toLong(&ok);
+    if (name.isEmpty() || !ok) Throw(E_INVALIDARG);
+    UpdateOrFail([&](QJsonObject& r) {
+      QJsonObject notices = r.value("notices").toObject();
+      notices[texts.first()] = QJsonObject{{"name", name}, {"texts", ToJson(texts.mid(1))}};
+      r["notices"] = notices;
+    });
+    const UINT msg = RegisterWindowMessage(CString(name));
+    if (msg != 0) platform::ipc::BroadcastToOthers(msg, static_cast<WPARAM>(key), 0);
+  });
+  Method(instance::kReadNotice, u"ReadNotice", [](CDispArgs& a, COleVariant&) {
+    const QJsonObject notice =
+        CInstanceRecords::Read().value("notices").toObject().value(QString::number(a.Long(0))).toObject();
+    if (notice.isEmpty()) Throw(E_INVALIDARG);
+    a.SetVariant(1, TextArray(FromJson(notice.value("texts"))));
+  });
+}
+
+void CInstanceHandler::AddLoginOnceMembers() {
+  Method(
+      instance::kSetSessionInfoForLoginOnce, u"SetSessionInfoForLoginOnce",
+      [this](CDispArgs& a, COleVariant&) {
+        const long id = a.Long(0);
+        const QString password = a.String(2).qstr();
+        if (!m_handOver.Offer(password)) Throw(E_FAIL);
+        m_depositedId = id;
+        // Everything but the password goes to the shared records.
+        const QJsonObject deposit{{"user", a.String(1).qstr()},    {"application", a.String(3).qstr()},
+                                  {"role", a.String(4).qstr()},    {"display", a.String(5).qstr()},
+                                  {"argument", a.String(6).qstr()}, {"pid", static_cast<qint64>(getpid())},
+                                  {"state", 1}};
+        UpdateOrFail([&](QJsonObject& r) {
+          QJsonObject all = r.value("loginOnce").toObject();
+          all[QString::number(id)] = deposit;
+          r["loginOnce"] = all;
+          r["lastLoginOnce"] = static_cast<qint64>(id);
+        });
+      },
+      {2});
+  Method(instance::kLoginOnceState, u"LoginOnceState", [this](CDispArgs& a, COleVariant&) {
+    if (m_depositedId == 0 && !m_handOver.Served()) {
+      a.SetLong(0, 0);
+      return;
+    }
+    m_handOver.Poll();
+    const QJsonObject deposit =
+        CInstanceRecords::Read().value("loginOnce").toObject().value(QString::number(m_depositedId)).toObject();
+    a.SetLong(0, m_handOver.Served() || deposit.isEmpty() ? 2 : 1);
+  });
+  Method(instance::kGetSessionInfoWithRole, u"GetSessionInfoWithRole", [](CDispArgs& a, COleVariant&) {
+    long id = a.Long(0);
+    QJsonObject deposit;
+    UpdateOrFail([&](QJsonObject& r) {
+      QJsonObject all = r.value("loginOnce").toObject();
+      if (id == -1) id = static_cast<long>(r.value("lastLoginOnce").toInteger());
+      deposit = all.value(QString::number(id)).toObject();
+      all.remove(QString::number(id));  // a deposit is taken once
+      r["loginOnce"] = all;
+    });
+    if (deposit.isEmpty()) Throw(E_FAIL);
+    QString password;
+    CLoginOnceHandOver::Collect(static_cast<long>(deposit.value("pid").toInteger()), 3000, &password);
+    const QString texts[] = {deposit.value("user").toString(), password, deposit.value("application").toString(),
+                             deposit.value("role").toString(), deposit.value("display").toString(),
+                             deposit.value("argument").toString()};
+    for (UINT i = 0; i < 6 && i + 1 < a.Count(); ++i) a.SetString(i + 1, CString(texts[i]));
+    password.fill(QChar(0));
+  });
+}
+
+void CInstanceHandler::AddValueMembers() {
+  Method(instance::kNamedValue, u"NamedValue", [](CDispArgs& a, COleVariant&) {
+    const QString name = a.String(0).qstr().toUpper();
+    CInstallation installation;
+    QString error;
+    const bool loaded = installation.Load(basesys::InstallationFolder(), &error);
+    if (name == "SYSINFO_SYS_RUNNING") {
+      a.SetVariant(1, COleVariant(static_cast<short>(loaded ? -1 : 0), VT_BOOL));
+      return;
+    }
+    if (!loaded) Throw(E_FAIL);
+    QString value;
+    if (name == "SYS_STARTUP_PATH") value = installation.Setting("install_root");
+    else if (name == "DV_REG_PATH") value = installation.Setting("display_engine_root");
+    else if (!installation.NamedValue(name, &value)) Throw(DISP_E_UNKNOWNNAME);
+    a.SetVariant(1, COleVariant(CString(value)));
+  });
+  Method(instance::kWorkstationName, u"WorkstationName", [](CDispArgs& a, COleVariant&) {
+    CInstallation installation;
+    QString error;
+    QString name = installation.Load(basesys::InstallationFolder(), &error) ? installation.Setting("workstation")
+                                                                             : QString();
+    a.SetString(0, CString(name));
+  });
+}

@@ -1,0 +1,121 @@
+#include "substitutes/basesystem/LoginOnceHandOver.h"
+
+#include "platform/core/PlatformConfig.h"
+#include "platform/ipc/PeerCheck.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+bool FillAddress(const QString& path, sockaddr_un* address) {
+  const QByteArray native = QFile::encodeName(path);
+  if (native.size() >= static_cast<int>(sizeof address->sun_path)) return false;
+  std::memset(address, 0, sizeof *address);
+  address->sun_family = AF_UNIX;
+  std::memcpy(address->sun_path, native.constData(), native.size());
+  return true;
+}
+
+void Wipe(QString* text) {
+  text->fill(QChar(0));
+  text->clear();
+}
+
+}  // namespace
+
+CLoginOnceHandOver::~CLoginOnceHandOver() { Withdraw(); }
+
+QString CLoginOnceHandOver::SocketPath(long pid) {
+  return QDir(platform::RuntimeFolder()).filePath(QString("loginonce-%1.sock").arg(pid));
+}
+
+bool CLoginOnceHandOver::Offer(const QString& password) {
+  Withdraw();
+  sockaddr_un address;
+  const QString path = SocketPath(static_cast<long>(getpid()));
+  if (!FillAddress(path, &address)) return false;
+  m_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (m_fd < 0) return false;
+  ::unlink(address.sun_path);
+  const mode_t old = umask(0077);
+  const bool bound = bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  umask(old);
+  if (!bound || listen(m_fd, 2) != 0) {
+    Withdraw();
+    return false;
+  }
+  m_password = password;
+  m_served = false;
+  return true;
+}
+
+bool CLoginOnceHandOver::Poll() {
+  if (m_served || m_fd < 0) return m_served;
+  for (;;) {
+    const int peer = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (peer < 0) return false;
+    // Only a process of the same user may take the password.
+    if (!platform::ipc::IsAcceptedPeerSocket(peer)) {
+      ::close(peer);
+      continue;
+    }
+    QByteArray data = m_password.toUtf8();
+    const bool sent = ::send(peer, data.constData(), data.size(), MSG_NOSIGNAL) == data.size();
+    data.fill('\0');
+    ::close(peer);
+    if (!sent) continue;
+    m_served = true;
+    Withdraw();
+    m_served = true;
+    return true;
+  }
+}
+
+void CLoginOnceHandOver::Withdraw() {
+  Wipe(&m_password);
+  if (m_fd < 0) return;
+  ::close(m_fd);
+  m_fd = -1;
+  ::unlink(QFile::encodeName(SocketPath(static_cast<long>(getpid()))).constData());
+}
+
+bool CLoginOnceHandOver::Collect(long pid, int timeoutMs, QString* password) {
+  sockaddr_un address;
+  if (!FillAddress(SocketPath(pid), &address)) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      !platform::ipc::IsAcceptedPeerSocket(fd)) {
+    ::close(fd);
+    return false;
+  }
+  QByteArray data;
+  QElapsedTimer timer;
+  timer.start();
+  bool complete = false;
+  while (timer.elapsed() < timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    char buffer[256];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      complete = n == 0;
+      break;
+    }
+    data.append(buffer, static_cast<int>(n));
+  }
+  ::close(fd);
+  if (!complete) return false;
+  *password = QString::fromUtf8(data);
+  data.fill('\0');
+  return true;
+}
