@@ -18,6 +18,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QWidget>
@@ -194,6 +196,67 @@ TEST_F(UiDialogNotify, LabelEditCanBeRefusedByTheParent) {
   EXPECT_NE(tree->EditLabel(item), nullptr);
   EXPECT_TRUE(tree->EndEditLabelNow(TRUE));
   EXPECT_EQ(tree->GetItemText(item), CString(u"Area"));
+}
+
+class CDragProbe : public CDialog {
+ public:
+  CDragProbe() : CDialog(59100) {}
+  CString dragged;
+  void OnBeginDrag(NMHDR* hdr, LRESULT*) {
+    auto* nm = reinterpret_cast<NMTREEVIEW*>(hdr);
+    dragged = static_cast<CTreeCtrl*>(GetDlgItem(1143))->GetItemText(nm->itemNew.hItem);
+  }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDragProbe, CDialog)
+  ON_NOTIFY(TVN_BEGINDRAG, 1143, &CDragProbe::OnBeginDrag)
+END_MESSAGE_MAP()
+
+// The tree control object that follows the mouse while an item is dragged.
+class CFollowingTree : public CTreeCtrl {
+ public:
+  std::vector<UINT> mouse;
+  void OnMouseMove(UINT, CPoint) { mouse.push_back(WM_MOUSEMOVE); }
+  void OnLButtonUp(UINT, CPoint) { mouse.push_back(WM_LBUTTONUP); }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFollowingTree, CTreeCtrl)
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+TEST_F(UiDialogNotify, DraggingAnItemNotifiesTheParentAndMouseMessagesReachTheTreeObject) {
+  CDragProbe probe;
+  ASSERT_TRUE(probe.Create(59100));
+  probe.ShowWindow(SW_SHOW);
+  CFollowingTree tree;
+  CDataExchange dx(&probe, FALSE);
+  DDX_Control(&dx, 1143, tree);
+  ASSERT_TRUE(tree.m_hWnd);
+  EXPECT_EQ(probe.GetDlgItem(1143), &tree);
+  HTREEITEM area = tree.InsertItem(u"North");
+  CRect r;
+  ASSERT_TRUE(tree.GetItemRect(area, &r, TRUE));
+  QWidget* viewport = tree.Tree()->viewport();
+  const QPointF start(r.left + 5, r.top + 3);
+  const QPointF far(r.left + 60, r.top + 40);
+  QMouseEvent press(QEvent::MouseButtonPress, start, viewport->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &press);
+  QMouseEvent move(QEvent::MouseMove, far, viewport->mapToGlobal(far), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, far, viewport->mapToGlobal(far), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &release);
+  EXPECT_EQ(probe.dragged, CString(u"North"));
+  ASSERT_FALSE(tree.mouse.empty());
+  EXPECT_EQ(tree.mouse.back(), static_cast<UINT>(WM_LBUTTONUP));
+  probe.DestroyWindow();
+  EXPECT_FALSE(tree.m_hWnd);
 }
 
 }  // namespace
