@@ -1,0 +1,244 @@
+#include "substitutes/lists/ListControl.h"
+
+#include "platform/com/OleException.h"
+#include "platform/com/SafeArray.h"
+
+namespace {
+
+IUnknown* UnknownArgument(const VARIANT& raw) {
+  const VARIANT* v = raw.vt == (VT_BYREF | VT_VARIANT) ? raw.pvarVal : &raw;
+  switch (v->vt) {
+    case VT_UNKNOWN:
+    case VT_DISPATCH: return v->punkVal;
+    case VT_UNKNOWN | VT_BYREF:
+    case VT_DISPATCH | VT_BYREF: return v->ppunkVal != nullptr ? *v->ppunkVal : nullptr;
+    case VT_EMPTY:
+    case VT_NULL: return nullptr;
+    default: throw COleException(DISP_E_TYPEMISMATCH);
+  }
+}
+
+COleVariant TextArray(const std::vector<QString>& texts) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
+  for (LONG i = 0; i < static_cast<LONG>(texts.size()); ++i) {
+    const COleVariant text{CString(texts[static_cast<size_t>(i)])};
+    SafeArrayPutElement(array, &i, text.bstrVal);
+  }
+  return COleVariant::FromArray(array);
+}
+
+}  // namespace
+
+CListControl::CListControl(ListKind kind) : m_kind(kind) {
+  switch (kind) {
+    case ListKind::Alarms: AddAlarmMembers(); break;
+    case ListKind::Events: AddEventMembers(); break;
+    case ListKind::Blockings: AddBlockingMembers(); break;
+    case ListKind::UserActivity: AddUserActivityMembers(); break;
+    case ListKind::Trends: AddTrendMembers(); break;
+    case ListKind::Reports: AddReportMembers(); break;
+  }
+}
+
+CListControl::~CListControl() {
+  if (m_parent != nullptr) m_parent->Release();
+}
+
+CListControl* CListControl::Create(ListKind kind) { return new CListControl(kind); }
+
+int CListControl::CallCount(DISPID id) const {
+  int n = 0;
+  for (const RecordedCall& c : m_calls) n += c.id == id ? 1 : 0;
+  return n;
+}
+
+HRESULT CListControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) {
+  RecordedCall call{member, flags, {}};
+  if (params != nullptr && params->rgvarg != nullptr) {
+    for (UINT i = params->cArgs; i > 0; --i) {
+      COleVariant copy;
+      VariantCopyInd(&copy, &params->rgvarg[i - 1]);
+      call.args.push_back(copy);
+    }
+  }
+  const HRESULT hr = CDispatchObject::Invoke(member, flags, params, result, excepInfo);
+  if (SUCCEEDED(hr)) {
+    m_calls.push_back(std::move(call));
+    if (m_changed) m_changed();
+  }
+  return hr;
+}
+
+void CListControl::Plain(std::initializer_list<DISPID> ids) {
+  for (const DISPID id : ids) AddMethod(id, u"", [](CDispArgs&, COleVariant&) {});
+}
+
+void CListControl::SetParentMember(DISPID id) {
+  AddMethod(id, u"SetListControlParent", [this](CDispArgs& a, COleVariant&) {
+    IUnknown* parent = a.Count() > 0 ? UnknownArgument(a.Raw(0)) : nullptr;
+    if (parent != nullptr) parent->AddRef();
+    if (m_parent != nullptr) m_parent->Release();
+    m_parent = parent;
+  });
+}
+
+void CListControl::ActiveMember(DISPID id) {
+  AddMethod(id, u"SetActive", [this](CDispArgs& a, COleVariant&) {
+    m_state.active = a.Bool(0);
+    if (m_state.active) ++m_state.refreshCount;
+  });
+}
+
+void CListControl::ArgumentsMember(DISPID id) {
+  AddMethod(id, u"GetDisplayArguments", [this](CDispArgs& a, COleVariant&) {
+    a.SetString(0, m_state.preconfigurationKind);
+    a.SetString(1, m_state.preconfiguration);
+  });
+}
+
+void CListControl::OpenPreconfigurationMember(DISPID id) {
+  AddMethod(id, u"OpenPreconfiguration", [this](CDispArgs& a, COleVariant&) {
+    m_state.preconfigurationKind = a.String(0);
+    m_state.preconfiguration = a.String(1);
+    ++m_state.refreshCount;
+  });
+}
+
+void CListControl::NamedPreconfigurationMember(DISPID id) {
+  AddMethod(id, u"OpenNamedPreconfiguration", [this](CDispArgs& a, COleVariant&) {
+    m_state.preconfiguration = a.String(0);
+    ++m_state.refreshCount;
+  });
+}
+
+void CListControl::LongFlagMember(DISPID id, LONG State::*field) {
+  AddMethod(id, u"", [this, field](CDispArgs& a, COleVariant&) { m_state.*field = a.Long(0); });
+}
+
+void CListControl::StoredLong(DISPID id, const char16_t* name, LONG State::*field) {
+  AddProperty(
+      id, name, [this, field](CDispArgs&, COleVariant& r) { r = COleVariant(static_cast<long>(m_state.*field)); },
+      [this, field](CDispArgs&, const COleVariant& v) { m_state.*field = v.ToLong(); });
+}
+
+COleVariant CListControl::PreconfigurationList() const {
+  return TextArray(GetListDataSource()->Preconfigurations(m_kind));
+}
+
+void CListControl::AddAlarmMembers() {
+  Plain({1, 2, 3, 6, 7, 8, 9, 18, 19, 21, 22, 24, 25, 28, 31, 32, 33, 34, 35, 39});
+  AddMethod(10, u"SelectTemplate", [this](CDispArgs& a, COleVariant&) { m_state.alarmTemplate = a.Short(0); });
+  AddMethod(11, u"ShowHeaders", [this](CDispArgs& a, COleVariant&) { m_state.headersShown = a.Bool(0); });
+  AddMethod(12, u"ShowInfoFields", [this](CDispArgs& a, COleVariant&) { m_state.infoFieldsShown = a.Bool(0); });
+  AddMethod(16, u"PresentationMode", [this](CDispArgs& a, COleVariant&) { m_state.presentationMode = a.Bool(0); });
+  SetParentMember(17);
+  NamedPreconfigurationMember(20);
+  ArgumentsMember(26);
+  OpenPreconfigurationMember(27);
+  AddMethod(36, u"ResetFilter", [](CDispArgs& a, COleVariant&) { a.Bool(0); });
+  ActiveMember(38);
+}
+
+void CListControl::AddEventMembers() {
+  Plain({1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 20, 21, 25, 26, 29, 30, 31, 32, 33, 37});
+  AddMethod(9, u"ShowHeaders", [this](CDispArgs& a, COleVariant&) { m_state.headersShown = a.Long(0) != 0; });
+  SetParentMember(13);
+  AddMethod(15, u"PresentationMode", [this](CDispArgs& a, COleVariant&) { m_state.presentationMode = a.Bool(0); });
+  AddProperty(18, u"InfoFields", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_state.infoFieldsShown); },
+              [this](CDispArgs&, const COleVariant& v) { m_state.infoFieldsShown = v.ToBool(); });
+  NamedPreconfigurationMember(19);
+  ArgumentsMember(27);
+  OpenPreconfigurationMember(28);
+  AddMethod(34, u"ResetFilter", [](CDispArgs& a, COleVariant&) { a.Bool(0); });
+  ActiveMember(36);
+}
+
+void CListControl::AddBlockingMembers() {
+  Plain({1, 3, 4, 7, 8, 9, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 30});
+  AddMethod(10, u"ShowHeaders", [this](CDispArgs& a, COleVariant&) { m_state.headersShown = a.Long(0) != 0; });
+  AddMethod(11, u"ShowInfoFields", [this](CDispArgs& a, COleVariant&) { m_state.infoFieldsShown = a.Long(0) != 0; });
+  SetParentMember(13);
+  LongFlagMember(23, &State::selectiveBlocking);
+  ArgumentsMember(26);
+  OpenPreconfigurationMember(27);
+  ActiveMember(31);
+}
+
+void CListControl::AddUserActivityMembers() {
+  Plain({1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 24, 26});
+  AddMethod(6, u"ShowHeaders", [this](CDispArgs& a, COleVariant&) { m_state.headersShown = a.Long(0) != 0; });
+  AddMethod(7, u"ShowInfoFields", [this](CDispArgs& a, COleVariant&) { m_state.infoFieldsShown = a.Long(0) != 0; });
+  SetParentMember(8);
+  ArgumentsMember(20);
+  OpenPreconfigurationMember(21);
+  ActiveMember(25);
+}
+
+void CListControl::AddTrendMembers() {
+  Plain({7, 8, 12, 13, 22, 23, 26, 31, 40, 42, 44});
+  SetParentMember(1);
+  NamedPreconfigurationMember(2);
+  AddMethod(3, u"SavePreconfiguration", [this](CDispArgs& a, COleVariant&) { m_state.preconfiguration = a.String(0); });
+  AddMethod(11, u"PeriodCommand", [this](CDispArgs& a, COleVariant&) { m_state.lastPeriodCommand = a.String(0); });
+  AddProperty(14, u"ViewMode", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_state.viewMode); },
+              [this](CDispArgs&, const COleVariant& v) { m_state.viewMode = static_cast<short>(v.ToLong()); });
+  StoredLong(15, u"Property15", &State::property15);
+  StoredLong(16, u"Hairline", &State::hairline);
+  StoredLong(18, u"Frozen", &State::frozen);
+  AddProperty(19, u"ResetZoom", nullptr, [](CDispArgs&, const COleVariant&) {});
+  AddMethod(20, u"Refresh", [this](CDispArgs&, COleVariant&) { ++m_state.refreshCount; });
+  LongFlagMember(21, &State::lastGraphPeriodCommand);
+  AddMethod(24, u"FirstPeriodState", [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_state.frozen == 0 ? 1 : 0); });
+  AddMethod(25, u"LastPeriodState", [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_state.frozen == 0 ? 1 : 0); });
+  AddMethod(27, u"Export", [](CDispArgs& a, COleVariant&) { a.String(0); });
+  ArgumentsMember(30);
+  AddMethod(32, u"Preconfigurations", [this](CDispArgs& a, COleVariant&) { a.SetVariant(0, PreconfigurationList()); });
+  AddMethod(37, u"SubscribeColourEvents", [this](CDispArgs&, COleVariant&) { m_state.colourEventsSubscribed = true; });
+  AddMethod(38, u"ColourEventRequest", [this](CDispArgs&, COleVariant&) { m_state.colourEventsSubscribed = false; });
+  AddMethod(39, u"ZoomPanSelectState", [this](CDispArgs& a, COleVariant&) {
+    a.SetShort(0, m_state.viewMode);
+    a.SetLong(1, 0);
+  });
+  LongFlagMember(41, &State::legend);
+}
+
+void CListControl::AddReportMembers() {
+  Plain({6, 9, 16, 17, 18, 33, 36, 45, 48, 51});
+  SetParentMember(1);
+  OpenPreconfigurationMember(2);
+  AddMethod(3, u"SavePreconfiguration", [this](CDispArgs& a, COleVariant&) { m_state.preconfiguration = a.String(0); });
+  AddMethod(8, u"PeriodCommand", [this](CDispArgs& a, COleVariant&) {
+    m_state.lastPeriodCommand = a.String(0);
+    m_state.period = a.String(0);
+  });
+  AddProperty(10, u"ViewMode", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_state.viewMode); },
+              [this](CDispArgs&, const COleVariant& v) { m_state.viewMode = static_cast<short>(v.ToLong()); });
+  StoredLong(11, u"Hairline", &State::hairline);
+  StoredLong(13, u"Frozen", &State::frozen);
+  AddProperty(14, u"ResetZoom", nullptr, [](CDispArgs&, const COleVariant&) {});
+  AddMethod(19, u"Export", [](CDispArgs& a, COleVariant&) { a.String(0); });
+  AddMethod(22, u"Refresh", [this](CDispArgs&, COleVariant&) { ++m_state.refreshCount; });
+  AddMethod(24, u"ReportPages", [this](CDispArgs& a, COleVariant&) { a.SetVariant(0, PreconfigurationList()); });
+  AddMethod(25, u"SelectPage", [this](CDispArgs& a, COleVariant&) { m_state.reportPage = a.String(0); });
+  ArgumentsMember(27);
+  AddMethod(28, u"Period", [this](CDispArgs& a, COleVariant&) { a.SetString(0, m_state.period); });
+  AddMethod(29, u"FirstPeriodState", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_state.frozen == 0 ? 1L : 0L); });
+  AddMethod(30, u"LastPeriodState", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_state.frozen == 0 ? 1L : 0L); });
+  AddProperty(31, u"LoadDurationCurves", nullptr,
+              [this](CDispArgs&, const COleVariant& v) { m_state.loadDurationCurves = v.ToLong(); });
+  AddMethod(32, u"ComboText", [this](CDispArgs& a, COleVariant&) { a.SetString(0, m_state.reportPage); });
+  AddMethod(34, u"QuickReport", [this](CDispArgs& a, COleVariant&) {
+    m_state.quickReport = a.String(0);
+    ++m_state.refreshCount;
+  });
+  AddMethod(35, u"StructuredPreconfigurations", [this](CDispArgs& a, COleVariant&) {
+    a.SetVariant(0, PreconfigurationList());
+  });
+  AddMethod(42, u"SubscribeColourEvents", [this](CDispArgs&, COleVariant&) { m_state.colourEventsSubscribed = true; });
+  AddMethod(43, u"ColourEventRequest", [this](CDispArgs&, COleVariant&) { m_state.colourEventsSubscribed = false; });
+  AddMethod(44, u"ZoomPanSelectState", [this](CDispArgs& a, COleVariant&) {
+    a.SetShort(0, m_state.viewMode);
+    a.SetLong(1, 0);
+  });
+  LongFlagMember(47, &State::legend);
+}

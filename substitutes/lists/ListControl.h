@@ -1,0 +1,85 @@
+#pragma once
+// CListControl: the substitute of the alarm list, event list, blocking list, user activity log, trend and
+// measurement-report controls. One class serves all six; its kind picks the member table, so the control
+// answers exactly the dispatch ids its wrapper calls (other ids: DISP_E_MEMBERNOTFOUND). Every call is
+// recorded; the members that set state (activation, template, headers, information fields, modes, frozen
+// flag, hairline, legend, preconfiguration, periods, the `IListControlParent` pointer) keep it and the
+// reading members answer from it and from the list data source. UI thread only.
+
+#include "platform/com/DispatchObject.h"
+#include "substitutes/lists/ListDataSource.h"
+
+#include <functional>
+#include <vector>
+
+class CListControl : public CDispatchObject {
+ public:
+  struct RecordedCall {
+    DISPID id;
+    WORD flags;
+    std::vector<COleVariant> args;  // left to right, by-reference values dereferenced
+  };
+  struct State {
+    bool active = false;
+    short alarmTemplate = 0;
+    bool headersShown = true;
+    bool infoFieldsShown = true;
+    bool presentationMode = false;  // alarm and event lists: frozen (true) or updating
+    LONG frozen = 0;                // trends and reports: 1 frozen, 0 updating
+    short viewMode = 0;             // trends and reports: 0 graphical, 1 tabular
+    LONG hairline = 0;
+    LONG legend = 1;
+    LONG loadDurationCurves = 0;
+    LONG property15 = 0;
+    LONG selectiveBlocking = 0;
+    CString preconfiguration;       // the second display argument
+    CString preconfigurationKind;   // the first display argument
+    CString period;
+    CString lastPeriodCommand;
+    LONG lastGraphPeriodCommand = 0;
+    CString reportPage;
+    CString quickReport;
+    bool colourEventsSubscribed = false;
+    int refreshCount = 0;
+  };
+
+  static CListControl* Create(ListKind kind);
+
+  ListKind Kind() const { return m_kind; }
+  const State& GetState() const { return m_state; }
+  const std::vector<RecordedCall>& Calls() const { return m_calls; }
+  int CallCount(DISPID id) const;
+  // The `IListControlParent` the program handed over (borrowed; the control holds one reference).
+  IUnknown* Parent() const { return m_parent; }
+  // Called after every successful call (the window renders again).
+  void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+
+  HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
+
+ protected:
+  explicit CListControl(ListKind kind);
+  ~CListControl() override;
+
+ private:
+  void Plain(std::initializer_list<DISPID> ids);
+  void SetParentMember(DISPID id);
+  void ActiveMember(DISPID id);
+  void ArgumentsMember(DISPID id);
+  void OpenPreconfigurationMember(DISPID id);
+  void NamedPreconfigurationMember(DISPID id);
+  void LongFlagMember(DISPID id, LONG State::*field);
+  void AddAlarmMembers();
+  void AddEventMembers();
+  void AddBlockingMembers();
+  void AddUserActivityMembers();
+  void AddTrendMembers();
+  void AddReportMembers();
+  void StoredLong(DISPID id, const char16_t* name, LONG State::*field);
+  COleVariant PreconfigurationList() const;
+
+  ListKind m_kind;
+  State m_state;
+  std::vector<RecordedCall> m_calls;
+  IUnknown* m_parent = nullptr;
+  std::function<void()> m_changed;
+};

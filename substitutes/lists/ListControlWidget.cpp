@@ -1,0 +1,116 @@
+#include "substitutes/lists/ListControlWidget.h"
+
+#include "substitutes/lists/ListControl.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace {
+
+bool IsChartKind(ListKind kind) { return kind == ListKind::Trends || kind == ListKind::Reports; }
+
+}  // namespace
+
+CListControlWidget::CListControlWidget(CListControl* control, QWidget* parent)
+    : QWidget(parent), m_control(control), m_info(new QLabel(this)), m_table(new QTableWidget(this)) {
+  m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  setAutoFillBackground(true);
+  Refresh();
+}
+
+CListControlWidget::~CListControlWidget() = default;
+
+bool CListControlWidget::ShowsChart() const {
+  return m_control != nullptr && IsChartKind(m_control->Kind()) && m_control->GetState().viewMode == 0;
+}
+
+void CListControlWidget::Refresh() {
+  if (m_control == nullptr) return;
+  const CListControl::State& s = m_control->GetState();
+  const bool frozen = IsChartKind(m_control->Kind()) ? s.frozen != 0 : (s.presentationMode || !s.active);
+  QString info = s.preconfiguration.IsEmpty() ? QString("No Preconfiguration") : s.preconfiguration.qstr();
+  if (frozen) info += "  [frozen]";
+  m_info->setText(info);
+  m_info->setVisible(s.infoFieldsShown);
+  m_table->horizontalHeader()->setVisible(s.headersShown);
+  m_table->setVisible(!ShowsChart());
+  FillTable();
+  LayOut();
+  update();
+}
+
+void CListControlWidget::FillTable() {
+  const auto source = GetListDataSource();
+  const ListKind kind = m_control->Kind();
+  const QString preconfiguration = m_control->GetState().preconfiguration.qstr();
+  const std::vector<QString> columns = source->Columns(kind);
+  m_table->clear();
+  m_table->setColumnCount(static_cast<int>(columns.size()));
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+    m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(columns[static_cast<size_t>(c)]));
+  std::vector<std::vector<QString>> rows;
+  if (IsChartKind(kind)) {
+    for (const auto& sample : source->Samples(kind, preconfiguration))
+      rows.push_back({QString::number(sample.first), QString::number(sample.second)});
+  } else {
+    rows = source->Rows(kind, preconfiguration);
+  }
+  m_table->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const auto& row = rows[static_cast<size_t>(r)];
+    for (int c = 0; c < static_cast<int>(row.size()) && c < m_table->columnCount(); ++c)
+      m_table->setItem(r, c, new QTableWidgetItem(row[static_cast<size_t>(c)]));
+  }
+}
+
+void CListControlWidget::LayOut() {
+  const int infoHeight = m_info->isVisible() ? m_info->sizeHint().height() : 0;
+  m_info->setGeometry(4, 0, width() - 8, infoHeight);
+  m_table->setGeometry(0, infoHeight, width(), std::max(0, height() - infoHeight));
+}
+
+void CListControlWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+void CListControlWidget::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (!ShowsChart()) return;
+  const auto samples = GetListDataSource()->Samples(m_control->Kind(), m_control->GetState().preconfiguration.qstr());
+  const int top = m_info->isVisible() ? m_info->height() : 0;
+  const QRectF area(40, top + 10, std::max(1, width() - 50), std::max(1, height() - top - 30));
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawRect(area);
+  if (samples.size() < 2) return;
+  const auto [minX, maxX] = std::minmax_element(samples.begin(), samples.end(),
+                                                [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto [minY, maxY] = std::minmax_element(samples.begin(), samples.end(),
+                                                [](const auto& a, const auto& b) { return a.second < b.second; });
+  const double spanX = std::max(1e-9, maxX->first - minX->first);
+  const double spanY = std::max(1e-9, maxY->second - minY->second);
+  QPainterPath path;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const QPointF p(area.left() + (samples[i].first - minX->first) / spanX * area.width(),
+                    area.bottom() - (samples[i].second - minY->second) / spanY * area.height());
+    if (i == 0) {
+      path.moveTo(p);
+    } else {
+      path.lineTo(p);
+    }
+  }
+  painter.setPen(QPen(QColor(0, 90, 200), 2));
+  painter.drawPath(path);
+  if (m_control->GetState().hairline != 0) {
+    painter.setPen(QPen(Qt::red, 1, Qt::DashLine));
+    painter.drawLine(QPointF(area.center().x(), area.top()), QPointF(area.center().x(), area.bottom()));
+  }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// IListDataSource: where the list, trend and report controls take their content from — the base system's
+// alarms, events, blockings, user activity log, trend samples and measurement reports. The base system
+// plugs its own source in with SetListDataSource; until then an in-memory source (empty unless a test or
+// the demo fills it) answers. Get/Set are for the UI thread.
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+enum class ListKind { Alarms, Events, Blockings, UserActivity, Trends, Reports };
+
+class IListDataSource {
+ public:
+  virtual ~IListDataSource() = default;
+  // Column headings of a table.
+  virtual std::vector<QString> Columns(ListKind kind) const = 0;
+  // The rows of a table under a preconfiguration (empty name: the default one), newest last.
+  virtual std::vector<std::vector<QString>> Rows(ListKind kind, const QString& preconfiguration) const = 0;
+  // Samples (x = time in seconds, y = value) of the curve of a trend or report preconfiguration.
+  virtual std::vector<std::pair<double, double>> Samples(ListKind kind, const QString& preconfiguration) const = 0;
+  // Names of the preconfigurations the user can open.
+  virtual std::vector<QString> Preconfigurations(ListKind kind) const = 0;
+};
+
+// The source the controls read; never null.
+std::shared_ptr<IListDataSource> GetListDataSource();
+// Replaces the source; null puts the in-memory default back.
+void SetListDataSource(std::shared_ptr<IListDataSource> source);

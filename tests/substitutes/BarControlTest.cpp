@@ -1,0 +1,448 @@
+// The bar control substitute: collections, layout files, the built-in default layout, rendering, events.
+
+#include "controls/ActBarBand.h"
+#include "controls/ActBarTool.h"
+#include "controls/ActiveBar3.h"
+#include "platform/com/EventSink.h"
+#include "platform/com/OleDispatchException.h"
+#include "substitutes/bar/ActiveBarControl.h"
+#include "substitutes/bar/BarBand.h"
+#include "substitutes/bar/BarBandCollection.h"
+#include "substitutes/bar/BarControlFactory.h"
+#include "substitutes/bar/BarIds.h"
+#include "substitutes/bar/BarTool.h"
+#include "substitutes/bar/BarToolCollection.h"
+#include "substitutes/bar/BarWidget.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// One dispatch call; throws COleDispatchException on failure like a wrapper would.
+COleVariant Call(IDispatch* target, DISPID id, WORD flags, std::vector<COleVariant> args = {}) {
+  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), flags == DISPATCH_PROPERTYPUT ? &named : nullptr,
+                    static_cast<UINT>(reversed.size()), flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
+  COleVariant result;
+  EXCEPINFO info{};
+  const HRESULT hr = target->Invoke(id, flags, &params, &result, &info);
+  if (FAILED(hr)) COleDispatchException::ThrowFromInvoke(hr, &info);
+  return result;
+}
+
+COleVariant Method(IDispatch* t, DISPID id, std::vector<COleVariant> args = {}) {
+  return Call(t, id, DISPATCH_METHOD, std::move(args));
+}
+COleVariant Get(IDispatch* t, DISPID id) { return Call(t, id, DISPATCH_PROPERTYGET); }
+void Put(IDispatch* t, DISPID id, const COleVariant& v) { Call(t, id, DISPATCH_PROPERTYPUT, {v}); }
+
+// Owns one reference of a bar object.
+template <typename T>
+struct Ref {
+  explicit Ref(T* p) : ptr(p) {}
+  ~Ref() {
+    if (ptr != nullptr) ptr->Release();
+  }
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  T* operator->() const { return ptr; }
+  T* ptr;
+};
+
+CString Scratch(const char* name) { return CString(QDir(testenv::NewScratchFolder("bar")).filePath(name)); }
+
+// A small layout: a menu bar with two popups (one with a child band), a toolbar with every control type,
+// a status bar, and the bar's own tool collection.
+void BuildFixture(CActiveBarControl* bar) {
+  IDispatch* bands = bar->Bands();
+  auto addBand = [&](const char16_t* name, LONG type, const char16_t* caption) {
+    COleVariant band = Method(bands, barctl::kAdd, {COleVariant(name)});
+    Put(band.pdispVal, barctl::kBandType, COleVariant(type));
+    Put(band.pdispVal, DISPID_CAPTION, COleVariant(caption));
+    Put(band.pdispVal, barctl::kBandFlags, COleVariant(127L));
+    return band;
+  };
+  auto addTool = [&](const COleVariant& band, LONG id, const char16_t* name, const char16_t* caption,
+                     LONG type = 0, const char16_t* sub = u"") {
+    COleVariant tools = Get(band.pdispVal, barctl::kBandTools);
+    COleVariant tool = Method(tools.pdispVal, barctl::kAdd, {COleVariant(id), COleVariant(name)});
+    Put(tool.pdispVal, DISPID_CAPTION, COleVariant(caption));
+    Put(tool.pdispVal, barctl::kToolControlType, COleVariant(type));
+    Put(tool.pdispVal, barctl::kToolSubBand, COleVariant(sub));
+    Put(tool.pdispVal, barctl::kToolTip, COleVariant(caption));
+    Put(tool.pdispVal, barctl::kToolText, COleVariant(u"ICO:PROD_ICON;\tTMS:1;"));
+    Method(bar->Tools(), barctl::kAdd, {COleVariant(id), COleVariant(name)});
+    return tool;
+  };
+  COleVariant menu = addBand(u"Menu Bar", barctl::kBandMenuBar, u"Menu Bar");
+  COleVariant main = addBand(u"miMain", barctl::kBandPopupType, u"&Main");
+  COleVariant help = addBand(u"miHelp", barctl::kBandPopupType, u"&Help");
+  COleVariant toolbar = addBand(u"tbMain", barctl::kBandToolbar, u"Main");
+  COleVariant status = addBand(u"sbStatusBar", barctl::kBandStatusBar, u"Status Bar");
+  addTool(menu, 35555, u"miMain", u"&Main", 0, u"miMain");
+  addTool(menu, 35563, u"miHelp", u"&Help", 0, u"miHelp");
+  addTool(main, 32770, u"miFileOpen", u"Open...");
+  addTool(main, 47023, u"miSeparator", u"", barctl::kToolSeparator);
+  addTool(main, 32816, u"miMExit", u"Exit");
+  addTool(help, 32804, u"miHAboutKelvane", u"About");
+  addTool(toolbar, 62222, u"tbFileOpen", u"Open");
+  addTool(toolbar, 62224, u"tbMPrint", u"Print");
+  addTool(toolbar, 47002, u"miSeparator", u"", barctl::kToolSeparator);
+  addTool(toolbar, 62085, u"cmbProcessDisplays", u"Displays", barctl::kToolCombo);
+  addTool(toolbar, 33071, u"tbZoomScale", u"Zoom", barctl::kToolEdit);
+  addTool(status, 61003, u"sbStatusBarVersionInfo", u"Version 1.0", barctl::kToolLabel);
+  addTool(status, 61002, u"sbStatusBarSessionInfo", u"operator @ demo", barctl::kToolLabel);
+  COleVariant children = Get(main.pdispVal, barctl::kBandChildBands);
+  COleVariant child = Method(children.pdispVal, barctl::kAdd, {COleVariant(u"miMainChild")});
+  COleVariant childTools = Get(child.pdispVal, barctl::kBandTools);
+  Method(childTools.pdispVal, barctl::kAdd, {COleVariant(7L), COleVariant(u"miChildTool")});
+  Put(help.pdispVal, 178, COleVariant(u"TSP:1;"));
+  Put(help.pdispVal, 325, COleVariant(4000000000.0));
+}
+
+// Every stored property of two bars, band by band and tool by tool.
+void ExpectSameTools(CBarToolCollection* a, CBarToolCollection* b, const QString& where) {
+  ASSERT_EQ(a->Count(), b->Count()) << where.toStdString();
+  for (int i = 0; i < a->Count(); ++i) {
+    const CBarTool* x = a->Items()[static_cast<size_t>(i)];
+    const CBarTool* y = b->Items()[static_cast<size_t>(i)];
+    for (const CBarTool::Property& p : CBarTool::Properties())
+      EXPECT_TRUE(x->Get(p.id) == y->Get(p.id)) << where.toStdString() << " tool " << i << " property " << p.id;
+    EXPECT_EQ(x->Shortcut(), y->Shortcut());
+  }
+}
+
+void ExpectSameBands(CBarBandCollection* a, CBarBandCollection* b) {
+  ASSERT_EQ(a->Count(), b->Count());
+  for (int i = 0; i < a->Count(); ++i) {
+    CBarBand* x = a->Items()[static_cast<size_t>(i)];
+    CBarBand* y = b->Items()[static_cast<size_t>(i)];
+    for (const CBarBand::Property& p : CBarBand::Properties())
+      EXPECT_TRUE(x->Get(p.id) == y->Get(p.id)) << "band " << i << " property " << p.id;
+    ExpectSameTools(x->Tools(), y->Tools(), x->Name().qstr());
+    ExpectSameBands(x->ChildBands(), y->ChildBands());
+  }
+}
+
+void ExpectSameBars(CActiveBarControl* a, CActiveBarControl* b) {
+  ExpectSameBands(a->Bands(), b->Bands());
+  ExpectSameTools(a->Tools(), b->Tools(), "bar tools");
+}
+
+}  // namespace
+
+TEST(BarCollections, NumberedFromZeroFoundByNameAndByIdAndMissingItemsFail) {
+  Ref<CActiveBarControl> bar(CActiveBarControl::Create());
+  BuildFixture(bar.ptr);
+  IDispatch* bands = bar->Bands();
+  EXPECT_EQ(Method(bands, barctl::kCount).vt, VT_I2);
+  EXPECT_EQ(Method(bands, barctl::kCount).iVal, 5);
+  EXPECT_EQ(CBarBand::Create()->Release(), 0u);
+  COleVariant first = Method(bands, barctl::kItem, {COleVariant(0L)});
+  EXPECT_EQ(Get(first.pdispVal, barctl::kBandName).ToString(), CString(u"Menu Bar"));
+  COleVariant byName = Method(bands, barctl::kItem, {COleVariant(u"tbMain")});
+  COleVariant again = Method(bands, barctl::kItem, {COleVariant(3L)});
+  EXPECT_EQ(byName.pdispVal, again.pdispVal) << "one pointer per object";
+  COleVariant byId = Method(bar->Tools(), barctl::kItem, {COleVariant(u"62224")});
+  EXPECT_EQ(Get(byId.pdispVal, barctl::kToolName).ToString(), CString(u"tbMPrint"));
+  for (const COleVariant& missing : {COleVariant(5L), COleVariant(-1L), COleVariant(u"nope")})
+    EXPECT_THROW(Method(bands, barctl::kItem, {missing}), COleDispatchException);
+  // Band tools do not answer tool ids.
+  COleVariant tools = Get(byName.pdispVal, barctl::kBandTools);
+  EXPECT_THROW(Method(tools.pdispVal, barctl::kItem, {COleVariant(u"62224")}), COleDispatchException);
+}
+
+TEST(BarCollections, ToolsAreMadeInsertedCopiedAndRemoved) {
+  Ref<CActiveBarControl> bar(CActiveBarControl::Create());
+  BuildFixture(bar.ptr);
+  CBarBand* main = bar->Bands()->FindByName(CString(u"miMain"));
+  IDispatch* tools = main->Tools();
+  COleVariant fresh = Method(tools, barctl::kNewTool);
+  ASSERT_EQ(fresh.vt, VT_DISPATCH);
+  Put(fresh.pdispVal, barctl::kToolId, COleVariant(54000L));
+  Put(fresh.pdispVal, barctl::kToolName, COleVariant(u"miHistory"));
+  EXPECT_EQ(main->Tools()->Count(), 3) << "an unplaced tool is in no band";
+  Method(tools, barctl::kInsertTool, {COleVariant(1L), fresh, COleVariant(false)});
+  ASSERT_EQ(main->Tools()->Count(), 4);
+  EXPECT_EQ(main->Tools()->Items()[1], fresh.pdispVal) << "inserted at position 1, the same object";
+  COleVariant copy = Method(fresh.pdispVal, barctl::kToolCopy);
+  EXPECT_NE(copy.pdispVal, fresh.pdispVal);
+  EXPECT_EQ(Get(copy.pdispVal, barctl::kToolName).ToString(), CString(u"miHistory"));
+  Method(tools, barctl::kInsertAt, {COleVariant(-1L), copy});
+  EXPECT_EQ(main->Tools()->Items().back()->Name(), CString(u"miHistory"));
+  // A tool placed elsewhere is copied into the band, so each band holds its own instance.
+  CBarBand* help = bar->Bands()->FindByName(CString(u"miHelp"));
+  Method(help->Tools(), barctl::kInsertAt, {COleVariant(-1L), fresh});
+  EXPECT_NE(help->Tools()->Items().back(), fresh.pdispVal);
+  EXPECT_EQ(help->Tools()->Items().back()->Id(), 54000);
+  Method(tools, barctl::kRemoveTool, {fresh});
+  EXPECT_EQ(main->Tools()->FindByName(CString(u"miHistory")), main->Tools()->Items().back());
+  Method(tools, barctl::kRemove, {COleVariant(0L)});
+  EXPECT_EQ(main->Tools()->Items().front()->Name(), CString(u"miSeparator"));
+  Method(tools, barctl::kRemoveAll);
+  EXPECT_EQ(main->Tools()->Count(), 0);
+  EXPECT_THROW(Method(tools, barctl::kRemoveTool, {fresh}), COleDispatchException);
+}
+
+TEST(BarCollections, BandCopyInsertedAtTheEndCarriesItsTools) {
+  Ref<CActiveBarControl> bar(CActiveBarControl::Create());
+  BuildFixture(bar.ptr);
+  CBarBand* main = bar->Bands()->FindByName(CString(u"miMain"));
+  COleVariant copy = Method(main, barctl::kBandCopy);
+  Put(copy.pdispVal, barctl::kBandName, COleVariant(u"miMainCopy"));
+  Method(bar->Bands(), barctl::kInsertBand, {COleVariant(-1L), copy});
+  ASSERT_EQ(bar->Bands()->Count(), 6);
+  CBarBand* last = bar->Bands()->Items().back();
+  EXPECT_EQ(last->Name(), CString(u"miMainCopy"));
+  EXPECT_EQ(last->Tools()->Count(), 3);
+  EXPECT_NE(last->Tools()->Items()[0], main->Tools()->Items()[0]);
+  EXPECT_EQ(last->ChildBands()->Count(), 1);
+}
+
+TEST(BarControl, AnswersTheMembersTheWrappersCall) {
+  RegisterBarControlFactories();
+  QWidget frame;
+  frame.resize(640, 480);
+  CActiveBar3 wrapper;
+  ASSERT_TRUE(wrapper.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
+  auto* bar = dynamic_cast<CActiveBarControl*>(wrapper.GetControlDispatch());
+  ASSERT_NE(bar, nullptr);
+  BuildFixture(bar);
+  wrapper.SetClientAreaHWnd(1234);
+  wrapper.SetBoolProperty411(TRUE);
+  wrapper.RecalcLayout();
+  EXPECT_EQ(bar->ClientAreaHandle(), 1234);
+  CString version;
+  wrapper.GetProperty(290, VT_BSTR, &version);
+  EXPECT_EQ(version, CString(u"10.0.0.0"));
+  COleDispatchDriver bands(wrapper.GetBands());
+  LONG count = 0;
+  bands.InvokeHelper(1, DISPATCH_METHOD, VT_I4, &count, nullptr);
+  ASSERT_EQ(count, 5);
+  LPDISPATCH item = nullptr;
+  COleVariant index(4L);
+  bands.InvokeHelper(0, DISPATCH_METHOD, VT_DISPATCH, &item, VTS_PVARIANT, &index);
+  CActBarBand band(item);
+  EXPECT_EQ(band.GetName(), CString(u"sbStatusBar"));
+  EXPECT_EQ(band.GetLongProperty1(), 127);
+  band.SetLongProperty15(9);
+  EXPECT_EQ(band.GetLongProperty15(), 9);
+  band.SetVariantProperty178(COleVariant(u"TSP:1;"));
+  EXPECT_EQ(band.GetVariantProperty178().ToString(), CString(u"TSP:1;"));
+  COleDispatchDriver tools(band.GetTools());
+  LPDISPATCH toolItem = nullptr;
+  COleVariant toolIndex(0L);
+  tools.InvokeHelper(0, DISPATCH_METHOD, VT_DISPATCH, &toolItem, VTS_PVARIANT, &toolIndex);
+  CActBarTool tool(toolItem);
+  EXPECT_EQ(tool.GetName(), CString(u"sbStatusBarVersionInfo"));
+  EXPECT_EQ(tool.GetLongProperty19(), 61003);
+  tool.SetCaption(u"Version 2.0");
+  tool.SetSelStart(3);
+  EXPECT_EQ(tool.GetCaptionProperty(), CString(u"Version 2.0"));
+  EXPECT_EQ(tool.GetSelStart(), 3);
+  EXPECT_TRUE(tool.GetVisible());
+  EXPECT_TRUE(tool.GetEnabled());
+  EXPECT_FALSE(tool.GetChecked());
+  tool.ClearPicture(0);
+  wrapper.RefreshTool(tool);
+  auto* pane = frame.findChild<QLabel*>("sbStatusBarVersionInfo");
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->text(), QString("Version 2.0"));
+  // The bar's own texts are numbered 0 to 58.
+  wrapper.InvokeHelper(128, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_BSTR, 58L, u"Customize");
+  EXPECT_THROW(wrapper.InvokeHelper(128, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_BSTR, 59L, u"x"),
+               COleDispatchException);
+}
+
+TEST(BarLayoutFiles, LayoutChangesAndMenuUsageRoundTripBandByBandToolByTool) {
+  Ref<CActiveBarControl> source(CActiveBarControl::Create());
+  BuildFixture(source.ptr);
+  source->Bands()->FindByName(CString(u"miMain"))->Tools()->Items()[0]->SetShortcut(CString(u"Ctrl+O"));
+  source->Bands()->FindByName(CString(u"tbMain"))->Tools()->Items()[3]->SetComboItems({CString(u"a"), CString(u"b")});
+  Put(source.ptr, 385, COleVariant(4L));
+  source->OnToolClicked(source->Tools()->Items()[2]);
+  source->OnToolClicked(source->Tools()->Items()[2]);
+  const CString layout = Scratch("SDIActiveBar.tb2");
+  const CString changes = Scratch("SDIActiveBar.chg");
+  const CString usage = Scratch("MenuUsage.mnu");
+  Method(source.ptr, 107, {COleVariant(u""), COleVariant(layout), COleVariant(1L)});
+  Method(source.ptr, 242, {COleVariant(changes), COleVariant(1L)});
+  Method(source.ptr, 304, {COleVariant(usage), COleVariant(1L)});
+
+  Ref<CActiveBarControl> loaded(CActiveBarControl::Create());
+  Method(loaded.ptr, 108, {COleVariant(u""), COleVariant(layout), COleVariant(1L)});
+  ExpectSameBars(source.ptr, loaded.ptr);
+  EXPECT_EQ(Get(loaded.ptr, 385).ToLong(), 4);
+  EXPECT_EQ(loaded->Bands()->FindByName(CString(u"tbMain"))->Tools()->Items()[3]->ComboItems().size(), 2u);
+
+  Ref<CActiveBarControl> changed(CActiveBarControl::Create());
+  Method(changed.ptr, 243, {COleVariant(changes), COleVariant(1L)});
+  ExpectSameBars(source.ptr, changed.ptr);
+  Method(changed.ptr, 305, {COleVariant(usage), COleVariant(1L)});
+  EXPECT_EQ(changed->MenuUsage().at(32816), 2);
+}
+
+TEST(BarLayoutFiles, DamagedFilesAreRejectedWholeAndTheBarKeepsItsLayout) {
+  Ref<CActiveBarControl> source(CActiveBarControl::Create());
+  BuildFixture(source.ptr);
+  const CString good = Scratch("good.tb2");
+  source->SaveLayout(good);
+  QFile file(good.qstr());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  file.close();
+  const int middle = bytes.indexOf("miFileOpen");
+  struct Case {
+    const char* name;
+    std::function<QByteArray(QByteArray)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"truncated in the middle", [](QByteArray b) { return b.left(b.size() / 2); }},
+      {"end record lost", [](QByteArray b) { return b.left(b.lastIndexOf("end\t")); }},
+      {"last line cut", [](QByteArray b) { return b.left(b.size() - 1); }},
+      {"one byte changed", [middle](QByteArray b) { b[middle] = 'X'; return b; }},
+      {"a band record removed", [](QByteArray b) { const int at = b.indexOf("band\t0\n", 10); return b.remove(at, 7); }},
+      {"a changes file", [](QByteArray b) { return b.replace("\tlayout\n", "\tchanges\n"); }},
+      {"another format", [](QByteArray b) { return b.replace("CORVANE-BAR-LAYOUT\t1", "CORVANE-BAR-LAYOUT\t2"); }},
+      {"empty", [](QByteArray) { return QByteArray(); }},
+      {"data after the end", [](QByteArray b) { return b + "band\t0\n"; }},
+  };
+  Ref<CActiveBarControl> target(CActiveBarControl::Create());
+  Method(target.ptr, 108, {COleVariant(u""), COleVariant(good), COleVariant(1L)});
+  for (const Case& c : cases) {
+    const CString damaged = Scratch("damaged.tb2");
+    QFile out(damaged.qstr());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.damage(bytes));
+    out.close();
+    EXPECT_THROW(Method(target.ptr, 108, {COleVariant(u""), COleVariant(damaged), COleVariant(1L)}),
+                 COleDispatchException)
+        << c.name;
+    ExpectSameBars(source.ptr, target.ptr);
+  }
+  EXPECT_THROW(target->LoadLayout(Scratch("missing.tb2")), COleDispatchException);
+  EXPECT_THROW(target->LoadChanges(good), COleDispatchException) << "a layout is not a changes file";
+}
+
+TEST(BarDefaultLayout, BuiltInResourceLoadsWithItsBandsToolsAndVersionEntries) {
+  Ref<CActiveBarControl> bar(CActiveBarControl::Create());
+  Method(bar.ptr, 108, {COleVariant(u"191"), COleVariant(0L), COleVariant(4L)});
+  ASSERT_EQ(bar->Bands()->Count(), 58);
+  ASSERT_EQ(bar->Tools()->Count(), 401);
+  int bandTools = 0;
+  for (CBarBand* band : bar->Bands()->Items()) {
+    bandTools += band->Tools()->Count();
+    EXPECT_EQ(band->ChildBands()->Count(), 0);
+  }
+  EXPECT_EQ(bandTools, 401);
+  std::vector<CString> menuCaptions;
+  for (CBarTool* t : bar->Bands()->FindByName(CString(u"Menu Bar"))->Tools()->Items()) menuCaptions.push_back(t->Caption());
+  const std::vector<CString> expected = {u"4000", u"62060", u"4006",  u"62063", u"4016", u"3990", u"4126",
+                                         u"4127", u"4128",  u"4129",  u"4135",  u"3899", u"3898", u"4037"};
+  EXPECT_EQ(menuCaptions, expected);
+  CBarTool* info = bar->Tools()->FindByName(CString(u"tbViewInfoField"));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Get(barctl::kToolText).ToString(),
+            CString(u"PINFO:941;ACTBARVER:VER3;LAYOUT:NEW;TFS:4;ACTBARINDORIG:93;ACTBARIND:94;REFED:REFOK;"));
+  CBarBand* navigate = bar->Bands()->FindByName(CString(u"miNavigate"));
+  EXPECT_EQ(navigate->Tools()->FindById(47026)->Get(barctl::kToolText).ToString(), CString(u"HistoryNavBegin"));
+  EXPECT_EQ(bar->Bands()->FindByName(CString(u"sbStatusBar"))->Flags(), 802);
+  EXPECT_EQ(bar->Bands()->FindByName(CString(u"UnAssigned"))->Caption(), CString(u"UnAssigned"));
+  EXPECT_EQ(bar->Tools()->FindByName(CString(u"miMNewWindow"))->Shortcut(), CString(u"Ctrl+N"));
+  EXPECT_THROW(Method(bar.ptr, 108, {COleVariant(u"192"), COleVariant(0L), COleVariant(4L)}), COleDispatchException);
+
+  // Written as the default layout file and read again, it is the same layout.
+  const CString path = Scratch("SDIActiveBar.tb2");
+  Method(bar.ptr, 107, {COleVariant(u""), COleVariant(path), COleVariant(1L)});
+  Ref<CActiveBarControl> reread(CActiveBarControl::Create());
+  reread->LoadLayout(path);
+  ExpectSameBars(bar.ptr, reread.ptr);
+}
+
+TEST(BarRendering, MenuBarToolbarAndStatusBarRenderOffscreenAndAToolClickRaisesTheEvent) {
+  RegisterBarControlFactories();
+  QWidget frame;
+  frame.resize(720, 300);
+  CActiveBar3 wrapper;
+  ASSERT_TRUE(wrapper.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
+  auto* bar = dynamic_cast<CActiveBarControl*>(wrapper.GetControlDispatch());
+  ASSERT_NE(bar, nullptr);
+  BuildFixture(bar);
+  wrapper.RecalcLayout();
+  frame.show();
+  QApplication::processEvents();
+
+  CBarWidget* widget = bar->Widget();
+  ASSERT_NE(widget, nullptr);
+  ASSERT_NE(widget->MenuBar(), nullptr);
+  QStringList titles;
+  for (QAction* a : widget->MenuBar()->actions()) titles << a->text();
+  EXPECT_EQ(titles, QStringList({"&Main", "&Help"}));
+  QMenu* mainMenu = widget->MenuBar()->actions()[0]->menu();
+  ASSERT_NE(mainMenu, nullptr);
+  ASSERT_EQ(mainMenu->actions().size(), 3);
+  EXPECT_TRUE(mainMenu->actions()[1]->isSeparator());
+  ASSERT_EQ(widget->ToolBars().size(), 1u);
+  ASSERT_NE(widget->StatusBar(), nullptr);
+  EXPECT_TRUE(widget->StatusBar()->isVisible());
+  EXPECT_EQ(widget->StatusBar()->geometry().bottom(), frame.height() - 1);
+  const QString png = QDir(testenv::OutputFolder()).filePath("BarRendering.png");
+  ASSERT_TRUE(frame.grab().save(png));
+  EXPECT_TRUE(QFile::exists(png));
+
+  std::vector<CString> clicked;
+  std::vector<CString> opened;
+  CEventSink* sink = CEventSink::Create();
+  sink->On(barctl::kEventToolClick, [&](CDispArgs& a) {
+    clicked.push_back(CActBarTool(a.Dispatch(0)).GetName());
+  });
+  sink->On(barctl::kEventBandOpen, [&](CDispArgs& a) {
+    IDispatch* band = a.Dispatch(0);
+    band->AddRef();
+    opened.push_back(CActBarBand(band).GetName());
+  });
+  ASSERT_TRUE(sink->Advise(static_cast<IDispatch*>(bar), IID_IDispatch));
+  QToolBar* toolBar = widget->ToolBars()[0];
+  QAction* print = toolBar->findChild<QAction*>("tbMPrint");
+  ASSERT_NE(print, nullptr);
+  auto* button = qobject_cast<QAbstractButton*>(toolBar->widgetForAction(print));
+  ASSERT_NE(button, nullptr);
+  button->click();
+  EXPECT_EQ(clicked, std::vector<CString>({CString(u"tbMPrint")}));
+  EXPECT_EQ(bar->MenuUsage().at(62224), 1);
+  // Opening a popup band tells the program first, so it can fill the menu.
+  emit mainMenu->aboutToShow();
+  EXPECT_EQ(opened, std::vector<CString>({CString(u"miMain")}));
+  // A click handler that rebuilds the bar does not pull the toolbar out from under the click.
+  sink->On(barctl::kEventToolClick, [&](CDispArgs&) { wrapper.RecalcLayout(); });
+  button->click();
+  QApplication::processEvents();
+  sink->Unadvise();
+  sink->Release();
+}
+
+TEST(BarRendering, EventsReachSinksAdvisedOnTheBarsEventInterface) {
+  Ref<CActiveBarControl> bar(CActiveBarControl::Create());
+  BuildFixture(bar.ptr);
+  int calls = 0;
+  CEventSink* sink = CEventSink::Create();
+  sink->On(barctl::kEventBandClose, [&](CDispArgs& a) { calls += a.Dispatch(0) != nullptr ? 1 : 0; });
+  ASSERT_TRUE(sink->Advise(static_cast<IDispatch*>(bar.ptr), barctl::BarEventsIid()));
+  bar->OnBandClosed(bar->Bands()->Items()[1]);
+  EXPECT_EQ(calls, 1);
+  sink->Unadvise();
+  sink->Release();
+}
