@@ -183,6 +183,8 @@ BOOL CDialog::CreateControls(const CDialogTemplate& t) {
       if ((style & BS_TYPEMASK) == BS_OWNERDRAW) type = BS_OWNERDRAW;
       ok = b->Create(c.text, (style & ~BS_TYPEMASK) | type, r, this, id);
       if (ok && type == BS_DEFPUSHBUTTON) m_defId = id;
+      // A group box only frames; a box later in the template must not take the clicks of the controls it frames.
+      if (ok && type == BS_GROUPBOX) b->GetWidget()->setAttribute(Qt::WA_TransparentForMouseEvents);
       made = b;
     } else if (kind == "EDITTEXT") {
       auto* e = new CEdit;

@@ -80,6 +80,22 @@ TEST(UiDialog, ZoomDialogControlsSitAtTheirDialogUnitPositionsAndRenders) {
   dlg.DestroyWindow();
 }
 
+TEST(UiDialog, EmbeddedTemplatesAreRegisteredAndGroupBoxesLeaveClicksToTheirControls) {
+  const CDialogTemplate* t = CDialogTemplate::Find(237);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->controls.size(), 19u);
+  CDialog dlg(237);
+  ASSERT_TRUE(dlg.Create(237));
+  dlg.ShowWindow(SW_SHOW);
+  // The last control, a group box, lies over the list boxes it frames.
+  QWidget* list = dlg.GetDlgItem(1118)->GetWidget();
+  const QPoint inList = list->geometry().center();
+  QWidget* hit = dlg.GetWidget()->childAt(inList);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit == list || list->isAncestorOf(hit));
+  dlg.DestroyWindow();
+}
+
 TEST(UiDialog, TemplateErrorsNameTheLine) {
   struct Case {
     const char* text;
