@@ -1,0 +1,248 @@
+// The list, trend and report control substitutes, driven through the program's wrappers.
+
+#include "controls/AlarmListCtl.h"
+#include "controls/BlockingListCtl.h"
+#include "controls/EventListCtl.h"
+#include "controls/MeasControl.h"
+#include "controls/TrendControl.h"
+#include "controls/UalListCtl.h"
+#include "platform/com/DispatchObject.h"
+#include "platform/com/OleDispatchException.h"
+#include "platform/com/SafeArray.h"
+#include "substitutes/lists/InMemoryListDataSource.h"
+#include "substitutes/lists/ListControl.h"
+#include "substitutes/lists/ListControlFactory.h"
+#include "substitutes/lists/ListControlWidget.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTableWidget>
+
+namespace {
+
+// A stand-in for the main frame's call-back interface.
+class ParentObject : public CDispatchObject {
+ public:
+  ParentObject() = default;
+};
+
+template <typename Wrapper>
+CListControl* CreateOn(Wrapper& wrapper, QWidget& parent, UINT id) {
+  RegisterListControlFactories();
+  if (!wrapper.Create(u"List", COleControlWnd::kStyleVisible, QRect(0, 0, 400, 300), &parent, id)) return nullptr;
+  return dynamic_cast<CListControl*>(wrapper.GetControlDispatch());
+}
+
+class ListControls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_source = std::make_shared<CInMemoryListDataSource>();
+    SetListDataSource(m_source);
+    m_frame.resize(400, 300);
+  }
+  void TearDown() override { SetListDataSource(nullptr); }
+
+  std::shared_ptr<CInMemoryListDataSource> m_source;
+  QWidget m_frame;
+};
+
+}  // namespace
+
+TEST_F(ListControls, AlarmListAnswersEveryWrapperMemberAndKeepsItsState) {
+  CAlarmListCtl alarms;
+  CListControl* control = CreateOn(alarms, m_frame, 1002);
+  ASSERT_NE(control, nullptr);
+  alarms.Filters();
+  alarms.Settings();
+  alarms.GoToLatestAlarm();
+  alarms.AcknowledgeAll();
+  alarms.AcknowledgePage();
+  alarms.Reset();
+  alarms.Help();
+  alarms.SelectTemplate(2);
+  alarms.ShowColumnHeaders(FALSE);
+  alarms.ShowInfoFields(FALSE);
+  alarms.SetPresentationMode(TRUE);
+  alarms.LayoutSettings();
+  alarms.Print();
+  alarms.CopyToClipboard();
+  alarms.Find();
+  alarms.LogoutCleanup();
+  alarms.ColorSettings();
+  alarms.AcknowledgeSelected();
+  alarms.SelectAll();
+  alarms.Activate();
+  alarms.BeforeTemplateOpen();
+  alarms.OpenPreconfigurationDialog();
+  alarms.SavePreconfiguration();
+  alarms.ResetFilter(TRUE);
+  alarms.Export();
+  alarms.OpenPreconfiguration(u"ALARMLIST", u"Feeders");
+  alarms.SetActive(TRUE);
+  const CListControl::State& s = control->GetState();
+  EXPECT_EQ(s.alarmTemplate, 2);
+  EXPECT_FALSE(s.headersShown);
+  EXPECT_FALSE(s.infoFieldsShown);
+  EXPECT_TRUE(s.presentationMode);
+  EXPECT_TRUE(s.active);
+  CString first, second;
+  alarms.GetDisplayArguments(&first, &second);
+  EXPECT_EQ(second, CString(u"Feeders"));
+  EXPECT_EQ(first, CString(u"ALARMLIST"));
+  alarms.OpenNamedPreconfiguration(u"Station A");
+  alarms.GetDisplayArguments(&first, &second);
+  EXPECT_EQ(second, CString(u"Station A"));
+  EXPECT_EQ(control->CallCount(28), 1);
+  EXPECT_EQ(control->Calls().back().id, 26);
+  // A member the control does not have fails like a real control's would.
+  EXPECT_THROW(alarms.InvokeHelper(5, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr), COleDispatchException);
+}
+
+TEST_F(ListControls, EveryListHoldsTheParentPointerWithOneReference) {
+  auto* parent = new ParentObject();
+  {
+    CEventListCtl events;
+    CBlockingListCtl blockings;
+    CUalListCtl ual;
+    CTrendControl trends;
+    CMeasControl reports;
+    CAlarmListCtl alarms;
+    std::vector<CListControl*> controls = {CreateOn(events, m_frame, 1003), CreateOn(blockings, m_frame, 1004),
+                                           CreateOn(ual, m_frame, 1005),    CreateOn(trends, m_frame, 1005),
+                                           CreateOn(reports, m_frame, 1006), CreateOn(alarms, m_frame, 1002)};
+    for (CListControl* c : controls) ASSERT_NE(c, nullptr);
+    events.SetListControlParent(static_cast<IDispatch*>(parent));
+    blockings.SetListControlParent(static_cast<IDispatch*>(parent));
+    ual.SetListControlParent(static_cast<IDispatch*>(parent));
+    trends.SetListControlParent(static_cast<IDispatch*>(parent));
+    reports.SetListControlParent(static_cast<IDispatch*>(parent));
+    alarms.SetListControlParent(static_cast<IDispatch*>(parent));
+    EXPECT_EQ(parent->RefCount(), 7u);
+    for (CListControl* c : controls) EXPECT_EQ(c->Parent(), static_cast<IUnknown*>(static_cast<IDispatch*>(parent)));
+    alarms.SetListControlParent(nullptr);
+    EXPECT_EQ(parent->RefCount(), 6u);
+  }
+  EXPECT_EQ(parent->RefCount(), 1u) << "destroyed controls release the parent";
+  parent->Release();
+}
+
+TEST_F(ListControls, EventBlockingAndUserActivityListsKeepActivationAndArguments) {
+  CEventListCtl events;
+  CBlockingListCtl blockings;
+  CUalListCtl ual;
+  CListControl* e = CreateOn(events, m_frame, 1003);
+  CListControl* b = CreateOn(blockings, m_frame, 1004);
+  CListControl* u = CreateOn(ual, m_frame, 1005);
+  ASSERT_TRUE(e && b && u);
+  events.ShowColumnHeaders(0);
+  events.SetShowInfoFields(FALSE);
+  events.SetActive(TRUE);
+  events.OpenPreconfiguration(u"EVENTLIST", u"Today");
+  blockings.SelectiveBlocking(3);
+  blockings.SetActive(FALSE);
+  ual.ShowInfoFields(0);
+  ual.OpenPreconfiguration(u"UAL", u"Operators");
+  EXPECT_FALSE(e->GetState().headersShown);
+  EXPECT_FALSE(e->GetState().infoFieldsShown);
+  EXPECT_TRUE(e->GetState().active);
+  EXPECT_EQ(b->GetState().selectiveBlocking, 3);
+  EXPECT_FALSE(b->GetState().active);
+  EXPECT_FALSE(u->GetState().infoFieldsShown);
+  CString first, second;
+  events.GetDisplayArguments(&first, &second);
+  EXPECT_EQ(second, CString(u"Today"));
+  blockings.GetDisplayArguments(&first, &second);
+  EXPECT_TRUE(second.IsEmpty());
+  ual.GetDisplayArguments(&first, &second);
+  EXPECT_EQ(second, CString(u"Operators"));
+}
+
+TEST_F(ListControls, TrendAndReportKeepModesFrozenFlagsPeriodsAndAnswerTheirLists) {
+  m_source->SetSamples(ListKind::Trends, "Feeder 1", {{0, 1.0}, {60, 3.0}, {120, 2.0}});
+  m_source->SetSamples(ListKind::Reports, "Energy", {{0, 10.0}, {3600, 12.0}});
+  CTrendControl trends;
+  CMeasControl reports;
+  CListControl* t = CreateOn(trends, m_frame, 1005);
+  CListControl* r = CreateOn(reports, m_frame, 1006);
+  ASSERT_TRUE(t && r);
+  EXPECT_EQ(trends.GetFrozen(), 0);
+  trends.SetFrozen(1);
+  EXPECT_EQ(trends.GetFrozen(), 1);
+  trends.SetViewMode(1);
+  EXPECT_EQ(trends.GetViewMode(), 1);
+  trends.SetHairline(1);
+  EXPECT_EQ(trends.GetHairline(), 1);
+  trends.SetLongProperty15(0);
+  trends.SetResetZoom(COleVariant(1L));
+  trends.OpenPreconfiguration(u"Feeder 1");
+  trends.PeriodCommand(u"NEXT");
+  trends.GraphPeriodCommand(2);
+  trends.Refresh();
+  LONG firstState = -1, lastState = -1;
+  trends.GetFirstPeriodState(&firstState);
+  trends.GetLastPeriodState(&lastState);
+  EXPECT_EQ(firstState, 0) << "frozen: no period stepping";
+  short mode = -1;
+  LONG zoom = -1;
+  trends.GetZoomPanSelectState(&mode, &zoom);
+  EXPECT_EQ(mode, 1);
+  COleVariant list;
+  trends.GetPreconfigurations(&list, 0);
+  ASSERT_EQ(list.vt, VT_ARRAY | VT_BSTR);
+  LONG upper = -1;
+  SafeArrayGetUBound(list.parray, 1, &upper);
+  EXPECT_EQ(upper, 0);
+  EXPECT_EQ(t->GetState().lastPeriodCommand, CString(u"NEXT"));
+  EXPECT_EQ(t->GetState().lastGraphPeriodCommand, 2);
+  CString first, second;
+  trends.GetDisplayArguments(&first, &second);
+  EXPECT_EQ(second, CString(u"Feeder 1"));
+
+  reports.SetFrozen(0);
+  reports.SetViewMode(0);
+  reports.SetLoadDurationCurves(1);
+  reports.OpenPreconfiguration(u"REPORT", u"Energy");
+  reports.PeriodCommand(u"2024-05");
+  CString period;
+  reports.GetPeriod(&period);
+  EXPECT_EQ(period, CString(u"2024-05"));
+  EXPECT_EQ(reports.GetFirstPeriodState(), 1);
+  reports.SelectPage(u"Page 2");
+  CString combo;
+  reports.GetComboText(&combo);
+  EXPECT_EQ(combo, CString(u"Page 2"));
+  reports.OpenQuickReport(u"DAILY15");
+  EXPECT_EQ(r->GetState().quickReport, CString(u"DAILY15"));
+  EXPECT_EQ(r->GetState().loadDurationCurves, 1);
+  COleVariant pages;
+  reports.GetReportPages(&pages);
+  EXPECT_EQ(pages.vt, VT_ARRAY | VT_BSTR);
+}
+
+TEST_F(ListControls, RenderATableAndAChartOffscreen) {
+  m_source->AddRow(ListKind::Alarms, "Feeders", {"12:00:01", "Feeder 1", "Breaker open", "Unack"});
+  m_source->AddRow(ListKind::Alarms, "Feeders", {"12:00:05", "Feeder 2", "Overcurrent", "Ack"});
+  m_source->SetSamples(ListKind::Trends, "Feeder 1", {{0, 1.0}, {60, 3.0}, {120, 2.0}, {180, 4.0}});
+  CAlarmListCtl alarms;
+  CTrendControl trends;
+  CListControl* a = CreateOn(alarms, m_frame, 1002);
+  ASSERT_NE(a, nullptr);
+  alarms.OpenPreconfiguration(u"ALARMLIST", u"Feeders");
+  auto* table = dynamic_cast<CListControlWidget*>(alarms.GetWidget());
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->Table()->rowCount(), 2);
+  EXPECT_EQ(table->Table()->item(1, 2)->text(), QString("Overcurrent"));
+  ASSERT_TRUE(table->grab().save(QDir(testenv::OutputFolder()).filePath("AlarmListControl.png")));
+
+  ASSERT_NE(CreateOn(trends, m_frame, 1005), nullptr);
+  trends.OpenPreconfiguration(u"Feeder 1");
+  auto* chart = dynamic_cast<CListControlWidget*>(trends.GetWidget());
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->ShowsChart());
+  ASSERT_TRUE(chart->grab().save(QDir(testenv::OutputFolder()).filePath("TrendControl.png")));
+  trends.SetViewMode(1);
+  EXPECT_FALSE(chart->ShowsChart());
+  EXPECT_EQ(chart->Table()->rowCount(), 4);
+}
