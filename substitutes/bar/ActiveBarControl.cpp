@@ -202,18 +202,18 @@ std::map<DISPID, COleVariant> CActiveBarControl::SavedProperties() const {
 }
 
 void CActiveBarControl::LoadLayout(const CString& path) {
-  const QByteArray data = ReadWholeFile(path);
   CBarLayoutFile file;
-  ReadOrFail(file, data, CBarLayoutFile::Kind::Layout, path);
-  MoveItems(file.Bands(), m_bands);
-  MoveItems(file.Tools(), m_tools);
-  for (const auto& p : file.BarProperties()) SetStored(p.first, p.second);
-  Relayout();
+  ReadOrFail(file, ReadWholeFile(path), CBarLayoutFile::Kind::Layout, path);
+  TakeContent(file);
 }
 
 void CActiveBarControl::LoadLayoutData(const QByteArray& data) {
   CBarLayoutFile file;
   ReadOrFail(file, data, CBarLayoutFile::Kind::Layout, CString(u"(resource)"));
+  TakeContent(file);
+}
+
+void CActiveBarControl::TakeContent(CBarLayoutFile& file) {
   MoveItems(file.Bands(), m_bands);
   MoveItems(file.Tools(), m_tools);
   for (const auto& p : file.BarProperties()) SetStored(p.first, p.second);
@@ -232,13 +232,9 @@ void CActiveBarControl::SaveLayout(const CString& path) const {
 // Our changes file keeps the whole state the user changed (bands, tools, bar settings): loaded after its
 // layout it gives back exactly what was saved.
 void CActiveBarControl::LoadChanges(const CString& path) {
-  const QByteArray data = ReadWholeFile(path);
   CBarLayoutFile file;
-  ReadOrFail(file, data, CBarLayoutFile::Kind::Changes, path);
-  MoveItems(file.Bands(), m_bands);
-  MoveItems(file.Tools(), m_tools);
-  for (const auto& p : file.BarProperties()) SetStored(p.first, p.second);
-  Relayout();
+  ReadOrFail(file, ReadWholeFile(path), CBarLayoutFile::Kind::Changes, path);
+  TakeContent(file);
 }
 
 void CActiveBarControl::SaveChanges(const CString& path) const {

@@ -14,6 +14,7 @@
 
 class CBarBand;
 class CBarBandCollection;
+class CBarLayoutFile;
 class CBarTool;
 class CBarToolCollection;
 class CBarWidget;
@@ -63,6 +64,7 @@ class CActiveBarControl : public CDispatchObject {
   void FireWithObjects(DISPID event, IDispatch* first, IDispatch* second = nullptr, bool two = false);
   void ApplyToolEverywhere(CBarTool* source);
   void Relayout();
+  void TakeContent(CBarLayoutFile& file);
   std::map<DISPID, COleVariant> SavedProperties() const;
 
   CBarBandCollection* m_bands;

@@ -35,6 +35,8 @@ QString Text(const CString& s) { return s.qstr(); }
 CBarWidget::CBarWidget(CActiveBarControl* bar, QWidget* parent) : QWidget(parent), m_bar(bar) {
   if (parent != nullptr) parent->installEventFilter(this);
   Rebuild();
+  // The host gives the window its own rectangle after creation; the bar decides its place itself.
+  QMetaObject::invokeMethod(this, [this]() { LayOut(); }, Qt::QueuedConnection);
 }
 
 CBarWidget::~CBarWidget() {

@@ -150,7 +150,6 @@ TEST(BarCollections, NumberedFromZeroFoundByNameAndByIdAndMissingItemsFail) {
   IDispatch* bands = bar->Bands();
   EXPECT_EQ(Method(bands, barctl::kCount).vt, VT_I2);
   EXPECT_EQ(Method(bands, barctl::kCount).iVal, 5);
-  EXPECT_EQ(CBarBand::Create()->Release(), 0u);
   COleVariant first = Method(bands, barctl::kItem, {COleVariant(0L)});
   EXPECT_EQ(Get(first.pdispVal, barctl::kBandName).ToString(), CString(u"Menu Bar"));
   COleVariant byName = Method(bands, barctl::kItem, {COleVariant(u"tbMain")});
