@@ -1,6 +1,7 @@
 #include "foundation/CommonUtils.h"
 
 #include "app/AppServices.h"
+#include "foundation/NLSResourceLoader.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/SafeArray.h"
 #include "platform/fs/PathMap.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gmock/gmock.h>
 
@@ -47,6 +49,18 @@ class FakeApp : public CAppServices {
 
 class CommonUtilsTest : public ::testing::Test {
  protected:
+  // The English texts come from the program file's own table: this test program carries it.
+  static void SetUpTestSuite() {
+    s_loader = new CNLSResourceLoader(CString(testenv::SelfPath()));
+    s_loader->LoadDefaultResourceDll(CString(testenv::SelfPath()));
+  }
+  static void TearDownTestSuite() {
+    s_loader->UnLoadDLLDefaultResourceFile();
+    delete s_loader;
+    s_loader = nullptr;
+  }
+  static CNLSResourceLoader* s_loader;
+
   void SetUp() override {
     m_drive = testenv::NewScratchFolder("drive");
     platform::fs::SetDrive(u'C', m_drive);
@@ -68,6 +82,8 @@ class CommonUtilsTest : public ::testing::Test {
   CCommonUtils m_utils;
   QString m_drive;
 };
+
+CNLSResourceLoader* CommonUtilsTest::s_loader = nullptr;
 
 TEST(CommonUtilsCalc, MaxIniValueLength) {
   const std::pair<const char*, int> cases[] = {{"42", 12},   {"12345678901", 12}, {"0", 1500},  {"-5", 1500},
