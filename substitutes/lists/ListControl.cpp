@@ -58,6 +58,8 @@ HRESULT CListControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARI
     for (UINT i = params->cArgs; i > 0; --i) {
       COleVariant copy;
       VariantCopyInd(&copy, &params->rgvarg[i - 1]);
+      // The log keeps no objects alive: an interface argument is recorded as an empty value.
+      if (copy.vt == VT_UNKNOWN || copy.vt == VT_DISPATCH) copy.Clear();
       call.args.push_back(copy);
     }
   }

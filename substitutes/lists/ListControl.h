@@ -17,7 +17,7 @@ class CListControl : public CDispatchObject {
   struct RecordedCall {
     DISPID id;
     WORD flags;
-    std::vector<COleVariant> args;  // left to right, by-reference values dereferenced
+    std::vector<COleVariant> args;  // left to right, by-reference values dereferenced, objects empty
   };
   struct State {
     bool active = false;

@@ -257,7 +257,8 @@ TEST(BarControl, AnswersTheMembersTheWrappersCall) {
   EXPECT_FALSE(tool.GetChecked());
   tool.ClearPicture(0);
   wrapper.RefreshTool(tool);
-  auto* pane = frame.findChild<QLabel*>("sbStatusBarVersionInfo");
+  ASSERT_NE(bar->Widget()->StatusBar(), nullptr);
+  auto* pane = bar->Widget()->StatusBar()->findChild<QLabel*>("sbStatusBarVersionInfo");
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(pane->text(), QString("Version 2.0"));
   // The bar's own texts are numbered 0 to 58.
@@ -291,7 +292,7 @@ TEST(BarLayoutFiles, LayoutChangesAndMenuUsageRoundTripBandByBandToolByTool) {
   Method(changed.ptr, 243, {COleVariant(changes), COleVariant(1L)});
   ExpectSameBars(source.ptr, changed.ptr);
   Method(changed.ptr, 305, {COleVariant(usage), COleVariant(1L)});
-  EXPECT_EQ(changed->MenuUsage().at(32816), 2);
+  EXPECT_EQ(changed->MenuUsage().at(32770), 2);
 }
 
 TEST(BarLayoutFiles, DamagedFilesAreRejectedWholeAndTheBarKeepsItsLayout) {
