@@ -70,7 +70,7 @@ void CListControlWidget::FillTable() {
 }
 
 void CListControlWidget::LayOut() {
-  const int infoHeight = m_info->isVisible() ? m_info->sizeHint().height() : 0;
+  const int infoHeight = m_info->isHidden() ? 0 : m_info->sizeHint().height();
   m_info->setGeometry(4, 0, width() - 8, infoHeight);
   m_table->setGeometry(0, infoHeight, width(), std::max(0, height() - infoHeight));
 }
@@ -84,7 +84,7 @@ void CListControlWidget::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (!ShowsChart()) return;
   const auto samples = GetListDataSource()->Samples(m_control->Kind(), m_control->GetState().preconfiguration.qstr());
-  const int top = m_info->isVisible() ? m_info->height() : 0;
+  const int top = m_info->isHidden() ? 0 : m_info->height();
   const QRectF area(40, top + 10, std::max(1, width() - 50), std::max(1, height() - top - 30));
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
