@@ -92,7 +92,8 @@ CDisplayControl::~CDisplayControl() {
 
 HRESULT CDisplayControl::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
   // One event interface: whatever id the container knows it by.
-  return CDispatchObject::FindConnectionPoint(iid == GUID_NULL ? iid : EventsIid(), point);
+  (void)iid;
+  return CDispatchObject::FindConnectionPoint(EventsIid(), point);
 }
 
 QWidget* CDisplayControl::Widget() const { return m_widget.data(); }

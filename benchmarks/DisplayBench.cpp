@@ -1,0 +1,88 @@
+// Display engine: load a display of 5,000 objects (goal: under 50 ms) and render it once at 1920x1080
+// (goal: under 30 ms).
+
+#include "platform/com/OleVariant.h"
+#include "substitutes/display/DisplayControl.h"
+#include "substitutes/display/DisplayFileParser.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString g_file;
+
+// A display of `count` objects of every kind, spread over the world, with a few live variables.
+QByteArray MakeDisplay(int count) {
+  QByteArray text = "CORVANE-DISPLAY 1\nname \"Bench\"\ndatasource DisplayInfo\nend\ndatasource P\n";
+  for (int v = 0; v < 50; ++v) text += QByteArray("  variable V") + QByteArray::number(v) + " double 0 signal \"S" + QByteArray::number(v) + "\"\n";
+  text += "end\n";
+  const char* kinds[] = {"rectangle", "line", "ellipse", "text", "value", "polygon"};
+  for (int i = 0; i < count; ++i) {
+    const int x = -15000 + (i * 37) % 30000;
+    const int y = -15000 + (i * 91) % 30000;
+    const char* kind = kinds[i % 6];
+    text += QByteArray("object ") + kind + " O" + QByteArray::number(i) + "\n";
+    const QByteArray p = QByteArray::number(x) + " " + QByteArray::number(y);
+    const QByteArray q = QByteArray::number(x + 300) + " " + QByteArray::number(y + 200);
+    if (i % 6 == 0 || i % 6 == 2) text += "  rect " + p + " " + q + "\n  fill " + QByteArray::number(i % 16) + "\n";
+    if (i % 6 == 1) text += "  points " + p + " " + q + "\n";
+    if (i % 6 == 3) text += "  at " + p + "\n  text \"Label " + QByteArray::number(i) + "\"\n";
+    if (i % 6 == 4) text += "  at " + p + "\n  variable V" + QByteArray::number(i % 50) + "\n";
+    if (i % 6 == 5) text += "  points " + p + " " + q + " " + QByteArray::number(x) + " " + QByteArray::number(y + 300) + "\n";
+    text += "  color " + QByteArray::number(i % 16) + "\n  attribute SAObjectType \"Thing\"\n";
+    if (i % 10 == 0) text += "  rule update V1 > 50 color 1\n";
+    text += "end\n";
+  }
+  return text;
+}
+
+void BM_LoadDisplay5000(benchmark::State& state) {
+  for (auto _ : state) {
+    CDisplayFileParser parser;
+    benchmark::DoNotOptimize(parser.Load(g_file));
+  }
+}
+
+void BM_RenderDisplay5000(benchmark::State& state) {
+  auto* control = new CDisplayControl(nullptr);
+  control->OnResize(QSize(1920, 1080));
+  DISPPARAMS params;
+  COleVariant name(CString(g_file));
+  DISPID put = DISPID_PROPERTYPUT;
+  params.rgvarg = &name;
+  params.rgdispidNamedArgs = &put;
+  params.cArgs = 1;
+  params.cNamedArgs = 1;
+  if (FAILED(control->Invoke(9, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr))) state.SkipWithError("load failed");
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    control->Paint(painter);
+  }
+  control->Release();
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadDisplay5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderDisplay5000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir folder;
+  g_file = folder.path() + QStringLiteral("/bench.v");
+  QFile f(g_file);
+  if (!f.open(QIODevice::WriteOnly)) return 1;
+  f.write(MakeDisplay(5000));
+  f.close();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

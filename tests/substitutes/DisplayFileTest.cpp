@@ -1,0 +1,155 @@
+#include "substitutes/display/DisplayFileParser.h"
+#include "substitutes/display/ViewTransform.h"
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Fixtures() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/display"); }
+
+void Write(const QString& path, const QByteArray& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(text);
+}
+
+TEST(DisplayFile, StationFixtureLoadsObjectsSourcesAndEmbeddedDrawing) {
+  CDisplayFileParser parser;
+  auto doc = parser.Load(Fixtures() + QStringLiteral("/station.v"));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->title, QStringLiteral("Station overview"));
+  EXPECT_EQ(doc->objects.size(), 7u);
+  EXPECT_EQ(doc->HomeExtent(), QRect(QPoint(-8000, -5000), QPoint(8000, 5000)));
+  ASSERT_TRUE(doc->attributes.Find(QStringLiteral("SAUpdateRate")));
+  EXPECT_EQ(doc->attributes.Find(QStringLiteral("SAUpdateRate"))->value, QStringLiteral("250"));
+
+  // The workplace's variables exist once "DisplayInfo" is declared.
+  auto info = doc->FindDataSource(QStringLiteral("DisplayInfo"));
+  ASSERT_TRUE(info);
+  for (const char* name : {"UserLanguage", "UserName", "VisibilityPriority", "LowerLeftX", "LowerLeftY",
+                           "UpperRightX", "UpperRightY"}) {
+    EXPECT_TRUE(info->Find(QString::fromLatin1(name))) << name;
+  }
+
+  // The subdrawing's file is found ignoring letter case; its mappings follow the display's variables.
+  const auto& breaker = doc->objects[3];
+  ASSERT_EQ(breaker->type, CDisplayDocument::Subdrawing);
+  ASSERT_TRUE(breaker->inner);
+  EXPECT_TRUE(breaker->inner->attributes.Find(QStringLiteral("SAAuthGroup")));
+  ASSERT_EQ(breaker->mappings.size(), 4u);
+  EXPECT_EQ(breaker->mappings[3]->parameter, 2.0);
+  doc->FindVariable(QStringLiteral("Bay1_Breaker"))->value = 1;
+  doc->PropagateMappings();
+  EXPECT_EQ(breaker->inner->FindVariable(QStringLiteral("State"))->value.toInt(), 1);
+  // The embedded drawing's extent is placed at its anchor.
+  EXPECT_EQ(breaker->Extent().left(), -2400);
+  EXPECT_EQ(breaker->Extent().bottom(), 400);
+}
+
+struct BadCase {
+  const char* text;
+  int line;
+  const char* fragment;
+};
+
+class DisplayFileErrors : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(DisplayFileErrors, LoadFailsNamingFileAndLine) {
+  const BadCase& c = GetParam();
+  const QString folder = testenv::NewScratchFolder(QStringLiteral("bad"));
+  const QString file = folder + QStringLiteral("/x.v");
+  Write(file, QByteArray(c.text));
+  CDisplayFileParser parser;
+  try {
+    parser.Load(file);
+    FAIL() << "loaded: " << c.text;
+  } catch (const CDisplayFileParser::Error& e) {
+    EXPECT_EQ(e.Line(), c.line) << e.Text().toStdString();
+    EXPECT_TRUE(e.Text().contains(QString::fromUtf8(c.fragment))) << e.Text().toStdString();
+    if (c.line > 0) {
+      EXPECT_TRUE(e.Text().startsWith(file + QStringLiteral(":") + QString::number(c.line)));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DisplayFileErrors,
+    ::testing::Values(
+        BadCase{"", 0, "not a display file"},
+        BadCase{"DISPLAY 2\n", 1, "not a display file"},
+        BadCase{"CORVANE-DISPLAY 1\nfoo 1\n", 2, "unknown statement"},
+        BadCase{"CORVANE-DISPLAY 1\n\nobject rectangle R\n rect 0 0 20000 5\nend\n", 4, "outside -16384..16383"},
+        BadCase{"CORVANE-DISPLAY 1\nattribute A \"open\n", 2, "unterminated"},
+        BadCase{"CORVANE-DISPLAY 1\nobject circle C\nend\n", 2, "unknown object type"},
+        BadCase{"CORVANE-DISPLAY 1\nobject rectangle R\n rect 0 0 5 5\n", 2, "not closed"},
+        BadCase{"CORVANE-DISPLAY 1\nobject rectangle R\nend\n", 2, "lacks its position"},
+        BadCase{"CORVANE-DISPLAY 1\nobject value V\n at 0 0\n variable Nope\nend\n", 4, "unknown variable"},
+        BadCase{"CORVANE-DISPLAY 1\nobject subdrawing S\n at 0 0\n file \"missing.sd\"\nend\n", 4, "cannot open"},
+        BadCase{"CORVANE-DISPLAY 1\nobject subdrawing S\n at 0 0\n file \"x.v\"\nend\n", 4, "embeds itself"},
+        BadCase{"CORVANE-DISPLAY 1\nobject rectangle R\n rect 0 0 5 5\n rule update always explode\nend\n", 4,
+                "unknown rule action"},
+        BadCase{"CORVANE-DISPLAY 1\ndatasource D\n variable v long zero\nend\n", 3, "not an integer"},
+        BadCase{"CORVANE-DISPLAY 1\nend\n", 2, "without a block"}));
+
+TEST(DisplayFile, ErrorInsideEmbeddedDrawingNamesThatFile) {
+  const QString folder = testenv::NewScratchFolder(QStringLiteral("nested"));
+  Write(folder + QStringLiteral("/inner.sd"), "CORVANE-DISPLAY 1\n\n\nbogus\n");
+  Write(folder + QStringLiteral("/outer.v"), "CORVANE-DISPLAY 1\nobject subdrawing S\n at 0 0\n file inner.sd\nend\n");
+  CDisplayFileParser parser;
+  try {
+    parser.Load(folder + QStringLiteral("/outer.v"));
+    FAIL();
+  } catch (const CDisplayFileParser::Error& e) {
+    EXPECT_TRUE(e.Text().contains(QStringLiteral("inner.sd:4:"))) << e.Text().toStdString();
+  }
+}
+
+TEST(ViewTransform, ClientPixelAndWorldAgreeAtTheAnchorAndRoundTrip) {
+  CViewTransform view;
+  view.SetClientSize(QSize(800, 600));
+  view.Reset(QRect(QPoint(-8000, -6000), QPoint(8000, 6000)));
+  EXPECT_DOUBLE_EQ(view.CurrentScaleFactor(), 1.0);
+  EXPECT_DOUBLE_EQ(view.AbsoluteScaleFactor(), 0.05);
+  double x = 0, y = 0;
+  // The centre pixel the workplace computes (399, 299) is the same point in 100 and 112 and shows the centre.
+  ASSERT_TRUE(view.Transform(399, 299, CViewTransform::Client, &x, &y, CViewTransform::Pixel));
+  EXPECT_EQ(x, 399);
+  EXPECT_EQ(y, 299);
+  ASSERT_TRUE(view.Transform(399, 299, CViewTransform::Pixel, &x, &y, CViewTransform::World));
+  EXPECT_DOUBLE_EQ(x, 0.0);
+  EXPECT_DOUBLE_EQ(y, 0.0);
+  // y grows downwards in 100 and upwards in 112 and 119.
+  double wx = 0, wy = 0;
+  view.Transform(399, 0, CViewTransform::Client, &wx, &wy, CViewTransform::World);
+  EXPECT_GT(wy, 0);
+  view.Transform(399, 0, CViewTransform::Client, &x, &y, CViewTransform::Pixel);
+  EXPECT_EQ(y, 598);
+  double cx = 0, cy = 0;
+  view.Transform(wx, wy, CViewTransform::World, &cx, &cy, CViewTransform::Client);
+  EXPECT_NEAR(cx, 399, 1e-9);
+  EXPECT_NEAR(cy, 0, 1e-9);
+  EXPECT_FALSE(view.Transform(0, 0, 101, &x, &y, CViewTransform::World));
+}
+
+TEST(ViewTransform, ScaleFactorsStayConsistentAndWithinLimits) {
+  CViewTransform view;
+  view.SetClientSize(QSize(1000, 1000));
+  view.Reset(QRect(QPoint(-10000, -10000), QPoint(10000, 10000)));
+  const double initial = view.AbsoluteScaleFactor();
+  view.SetCurrentScaleFactor(4.0);
+  EXPECT_DOUBLE_EQ(view.AbsoluteScaleFactor(), 4.0 * initial);
+  view.ZoomToArea(0, 0, 100, 100);
+  EXPECT_DOUBLE_EQ(view.AbsoluteScaleFactor(), 10.0);
+  EXPECT_DOUBLE_EQ(view.CurrentScaleFactor(), 10.0 / initial);
+  view.SetCurrentScaleFactor(1e9);  // beyond the engine's limit: clamped
+  EXPECT_DOUBLE_EQ(view.AbsoluteScaleFactor(), CViewTransform::kMaxAbsoluteScale);
+  view.SetCurrentScaleFactor(-3);   // refused
+  EXPECT_DOUBLE_EQ(view.AbsoluteScaleFactor(), CViewTransform::kMaxAbsoluteScale);
+}
+
+}  // namespace
