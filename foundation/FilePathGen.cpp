@@ -39,8 +39,7 @@ int LastDotV(const CString& name) {
 // ---- roots
 
 CString CFilePathGen::InstallRoot() {
-  // The installation drive: the first two characters of the base system's start-up path.
-  return NamedTextValue(u"SYS_STARTUP_PATH").Left(2);
+  return m_pLayoutHandling ? m_pLayoutHandling->GetCommonUtils().GetSysStartupPath() : CString();
 }
 
 CString CFilePathGen::DisplayEngineRoot() { return NamedTextValue(u"DV_REG_PATH"); }

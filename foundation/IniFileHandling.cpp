@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "definitions/GenericDisplay.h"
+#include "foundation/CommonUtils.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
@@ -27,8 +28,9 @@ const char16_t kIndexSection[] = u"INI_INDEX";
 const char16_t kIndexKey[] = u"CorvaneIniFileRunningIndex";
 const char16_t kNone[] = u"NONE";
 const char16_t kHistorySection[] = u"HISTORYNAV";
-// Values longer than this are not taken from a settings file.
-constexpr int kMaxIniValueLength = 1500;
+const char16_t kManualFullPath[] = u"\\kn\\Documentation\\EN\\TORMAN_Operation Manual.pdf";
+const char16_t kManualPath[] = u"\\kn\\Documentation\\";
+const char16_t kManualName[] = u"TORMAN_Operation Manual";
 
 // "mtxWriteIniFile" for the life of the object; the work goes ahead when the wait times out.
 class IniWriteLock {
@@ -69,11 +71,6 @@ std::vector<CString> TakeNameList(LPTSTR list) {
   return names;
 }
 
-BOOL IsDriveLetterPath(const CString& text) {
-  CString plain(text);
-  plain.Remove(u'"');
-  return plain.GetLength() > 2 && plain[1] == u':' && (plain[2] == u'\\' || plain[2] == u'/');
-}
 
 }  // namespace
 
@@ -102,17 +99,12 @@ CString CIniFileHandling::UserIniFile(const CString& userFolder) {
 }
 
 BOOL CIniFileHandling::MayOverwrite(const CString& file) const {
-  TRACE(u"CIniFileHandling::MayOverwrite, sFile=%s\n", file);
-  return !Exists(file) || platform::fs::HasWriteAccess(file);
+  return m_pLayoutHandling && m_pLayoutHandling->GetCommonUtils().CheckUserRights(file);
 }
 
 // A path without drive letter is rooted on the install root.
 CString CIniFileHandling::RootedPath(const CString& path) {
-  const int q = path.Left(1) == u"\"" ? 1 : 0;
-  if (path.GetLength() < 3 + q || IsDriveLetterPath(path)) return path;
-  const CString root = Paths() ? Paths()->GetConfigurationFolder().Left(2) : CString();
-  if (q) return u"\"" + root + (path[1] == u'\\' ? CString() : CString(u"\\")) + path.Mid(1);
-  return root + (path[0] == u'\\' ? CString() : CString(u"\\")) + path;
+  return m_pLayoutHandling ? m_pLayoutHandling->GetCommonUtils().CheckHasDriveLetterEntry(path) : path;
 }
 
 int CIniFileHandling::CustomDisplayIndex(const CString& name) { return CGenericDisplay::GetCustomDisplayIndex(name, TRUE); }
@@ -136,7 +128,7 @@ CString CIniFileHandling::GetIniValueUserAplGlobal(LPCTSTR section, LPCTSTR key,
     if (!answered && useApplication) answered = ask(paths->GetAppSpecificIniFileName());
   }
   if (!answered && useGlobal) answered = ask(paths->GetGlobalDefaultIniFileFullPathFileName());
-  if (!answered || answer.GetLength() >= kMaxIniValueLength) return CString();
+  if (!answered || answer.GetLength() >= CCommonUtils::GetMaxIniValueLength(answer)) return CString();
   return answer;
 }
 
@@ -454,6 +446,8 @@ int CIniFileHandling::GetAutoLogoutNotifyTimeSecsIniVal() {
 void CIniFileHandling::GetTheLogoutNotifyAppTimesIniVals(int& enable, int times[5]) {
   enable = 1;
   for (int i = 0; i < 5; ++i) times[i] = -1;
+  if (IsUserLoggedIn() && m_pLayoutHandling)
+    m_pLayoutHandling->GetCommonUtils().GetTheLogoutNotifyAppTimes(times[0], times[1], times[2], times[3], times[4]);
   static const char16_t* const kKeys[5] = {u"1STNotify", u"2NDNotify", u"3RDNotify", u"4THNotify", u"5THNotify"};
   enable = LookupSwitch0(u"LOGOUT", u"EnableNotify", kUser | kApp);
   for (int i = 0; i < 5; ++i) LookupNumber(u"LOGOUT", kKeys[i], kUser | kApp, times[i]);
@@ -521,17 +515,17 @@ int CIniFileHandling::GetLoginDlgShortcutIniVal() {
 
 CString CIniFileHandling::GetManualFullPathIniVal() {
   const CString text = Lookup(u"MANUAL", u"ManualFullPathFileName", kUser | kApp);
-  return text.IsEmpty() ? CString(u"\\kn\\Documentation\\EN\\TORMAN_Operation Manual.pdf") : text;
+  return text.IsEmpty() ? CString(kManualFullPath) : text;
 }
 
 CString CIniFileHandling::GetManualPathIniVal() {
   const CString text = Lookup(u"MANUAL", u"ManualPath", kUser | kApp);
-  return text.IsEmpty() ? CString(u"\\kn\\Documentation\\") : text;
+  return text.IsEmpty() ? CString(kManualPath) : text;
 }
 
 CString CIniFileHandling::GetManualNameIniVal() {
   const CString text = Lookup(u"MANUAL", u"ManualName", kUser | kApp);
-  return text.IsEmpty() ? CString(u"TORMAN_Operation Manual") : text;
+  return text.IsEmpty() ? CString(kManualName) : text;
 }
 
 int CIniFileHandling::GetNewWindowLoginIniVal() { return LookupSwitch1(u"LOGIN", u"NewWindowLogin", kUser | kApp, 0); }
@@ -611,9 +605,10 @@ void CIniFileHandling::SetIniValuesToDefault() {
   if (!m_pLayoutHandling) return;
   CLayoutHandling& o = *m_pLayoutHandling;
   o.SetSettingsMembersToDefault();
-  o.m_sManualFullPath = u"\\kn\\Documentation\\EN\\TORMAN_Operation Manual.pdf";
-  o.m_sManualPath = u"\\kn\\Documentation\\";
-  o.m_sManualName = u"TORMAN_Operation Manual";
+  CCommonUtils& utils = o.GetCommonUtils();
+  utils.m_sManualFullPath = kManualFullPath;
+  utils.m_sManualPath = kManualPath;
+  utils.m_sManualName = kManualName;
   o.m_sConfiguredDayFormat.Empty();
   o.m_iDVPlayerUpdatePeriod = 1000;
   o.m_iDVPlayerBlinkPeriod = 1000;
@@ -621,6 +616,7 @@ void CIniFileHandling::SetIniValuesToDefault() {
   o.m_sClutFileText.Empty();
   o.m_iSessionTimeout = 0;
   o.m_iInactivityTimeout = 0;
+  utils.SetUpdateValuesForDVPlayer(-1, -1);
 }
 
 BOOL CIniFileHandling::MakeINIFileHandling(CString& startDisplay, const CString& userFolder) {
@@ -640,10 +636,6 @@ BOOL CIniFileHandling::MakeINIFileHandling(CString& startDisplay, const CString&
     startDisplay.Empty();
     SetIniValuesToDefault();
     return FALSE;
-  } catch (const COleDispatchException&) {
-    startDisplay.Empty();
-    SetIniValuesToDefault();
-    return FALSE;
   }
   return TRUE;
 }
@@ -658,9 +650,9 @@ void CIniFileHandling::ReadAllValues(CString& startDisplay) {
   o.m_iControlDlgContextMenu = GetControlDlgContextMenu();
   GetVKEPLToolOffsetIniVal(o.m_iVKEPLToolOffsetX, o.m_iVKEPLToolOffsetY);
   o.m_iLoginDlgShortcut = GetLoginDlgShortcutIniVal();
-  o.m_sManualFullPath = GetManualFullPathIniVal();
-  o.m_sManualPath = GetManualPathIniVal();
-  o.m_sManualName = GetManualNameIniVal();
+  o.GetCommonUtils().m_sManualFullPath = GetManualFullPathIniVal();
+  o.GetCommonUtils().m_sManualPath = GetManualPathIniVal();
+  o.GetCommonUtils().m_sManualName = GetManualNameIniVal();
   o.m_iNewWindowLogin = GetNewWindowLoginIniVal();
   o.m_iStatusbarUpdateRate = GetStatusbarUpdateRateIniVal();
   o.m_iStatusbarSwapDate = GetStatusbarSwapDateIniVal();
@@ -700,6 +692,7 @@ void CIniFileHandling::ReadAllValues(CString& startDisplay) {
   GetTheLogoutNotifyAppTimesIniVals(o.m_iEnableLogoutNotify, o.m_iLogoutNotifyTimes);
   o.m_iDVPlayerUpdatePeriod = GetDVPlayerUpdateRateInMilliSecondsIniVal();
   o.m_iDVPlayerBlinkPeriod = GetDVPlayerBlinkPeriodInMilliSecondsIniVal();
+  o.GetCommonUtils().SetUpdateValuesForDVPlayer(-1, -1);
   o.m_iAutoZoomEnabled = GetAutoZoomEnabledIniVal();
   o.m_iCommsCheckTimeInMilliSeconds = GetCommsCheckTimeInMilliSecondsIniVal();
 }
@@ -1004,7 +997,7 @@ BOOL CIniFileHandling::UpdateHistoryNavItemsIniVals(const CString& display, cons
   CIniFileHandle* ini = Ini();
   if (!ini || !Paths()) return FALSE;
   const CString name = file.IsEmpty() ? Paths()->GetIniFileFullPathFileName() : file;
-  const CString entry = IsDriveLetterPath(display) ? display.Mid(2) : display;
+  const CString entry = CCommonUtils::IsDriveLetterPath(display) ? display.Mid(2) : display;
   if (!ini->IniSectionExists(name, kHistorySection, FALSE)) return FALSE;
   IniWriteLock lock;
   const CString slot = ForwardHistoryNavIniVal(name, entry);

@@ -51,15 +51,12 @@ class CLayoutHandling : public CActBarHelper {
   int m_iDVPlayerBlinkPeriod = 1000;
   // Style of the file-system menus ("Style" of the context-menu configuration).
   int m_iMenuStructureStyle = 1;
-  // The user manual: its full path, its folder and its name.
-  CString m_sManualFullPath;
-  CString m_sManualPath;
-  CString m_sManualName;
 
  protected:
   CFilePathGen m_filePathGen;
   CIniFileHandling m_iniFileHandling;
   CZoomAreaDefs m_zoomAreaDefs;
+  CCommonUtils m_commonUtils;
   CAuthGroupHandle m_authGroupHandle;
   CProcessDisplayDefs m_processDisplayDefs;
   CListDisplayDefs m_listDisplayDefs;
