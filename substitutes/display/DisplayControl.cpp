@@ -96,6 +96,17 @@ HRESULT CDisplayControl::FindConnectionPoint(REFIID iid, IConnectionPoint** poin
   return CDispatchObject::FindConnectionPoint(EventsIid(), point);
 }
 
+HRESULT CDisplayControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) {
+  SyncSize();
+  return CDispatchObject::Invoke(member, flags, params, result, excepInfo);
+}
+
+void CDisplayControl::SyncSize() {
+  if (!m_widget) return;
+  const QSize size(std::max(1, m_widget->width()), std::max(1, m_widget->height()));
+  if (size != m_scene->view.ClientSize()) m_scene->view.SetClientSize(size);
+}
+
 QWidget* CDisplayControl::Widget() const { return m_widget.data(); }
 
 void CDisplayControl::AddStoredProperties() {
@@ -371,6 +382,7 @@ void CDisplayControl::Repaint() {
 }
 
 void CDisplayControl::Paint(QPainter& painter) {
+  SyncSize();
   if (!m_scene->document) {
     painter.fillRect(QRect(QPoint(0, 0), m_scene->view.ClientSize()), Qt::black);
     return;
@@ -383,6 +395,7 @@ void CDisplayControl::Paint(QPainter& painter) {
 }
 
 QImage CDisplayControl::RenderImage() {
+  SyncSize();
   QImage image(m_scene->view.ClientSize(), QImage::Format_RGB32);
   QPainter painter(&image);
   Paint(painter);
@@ -390,6 +403,7 @@ QImage CDisplayControl::RenderImage() {
 }
 
 void CDisplayControl::OnResize(const QSize& size) {
+  if (m_widget && m_widget->size() != size) m_widget->resize(size);
   m_scene->view.SetClientSize(size);
   Repaint();
 }
@@ -399,6 +413,7 @@ void CDisplayControl::OnMouse(MouseKind kind, const QMouseEvent& event) {
   const long x = Round(at.x());
   const long y = Round(at.y());
   const short shift = ShiftOf(event.modifiers());
+  SyncSize();
   AddRef();  // a handler may release the control
   if (m_scene->document) {
     CDisplayRenderer::Options options;

@@ -36,6 +36,7 @@ class CDisplayControl : public CDispatchObject {
   static IID EventsIid();
 
   HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
+  HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
 
   QWidget* Widget() const;
   const CDisplayScene& Scene() const { return *m_scene; }
@@ -59,6 +60,8 @@ class CDisplayControl : public CDispatchObject {
   void LoadViewFile(const QString& name);
   void SetClutFile(const QString& name);
   QString BaseFolder() const;
+  // Follows the window's size (a hidden window gets no resize events).
+  void SyncSize();
   void ApplyTimers();
   void Blink();
   void Repaint();

@@ -39,8 +39,17 @@ QStringList Tokenize(const QString& line, const QString& file, int lineNo) {
         text += c;
         continue;
       }
-      const QChar e = line[i++];
-      text += e == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : e;
+      // Only \", \\ and \n are escapes: paths keep their backslashes.
+      const QChar e = line[i];
+      if (e == QLatin1Char('"') || e == QLatin1Char('\\')) {
+        text += e;
+        ++i;
+      } else if (e == QLatin1Char('n')) {
+        text += QLatin1Char('\n');
+        ++i;
+      } else {
+        text += c;
+      }
     }
     if (!closed) throw Error(file, lineNo, QStringLiteral("unterminated quoted text"));
     tokens << text;

@@ -11,7 +11,11 @@ void CViewTransform::Reset(const QRect& home) {
   m_home = home;
   const double width = std::max(1, home.right() - home.left());
   const double height = std::max(1, home.bottom() - home.top());
-  m_initial = std::min(m_size.width() / width, m_size.height() / height);
+  // The home centre sits at the anchor pixel, which lies half a pixel left of and above the middle: fit the
+  // smaller half on each axis so that the whole home area shows.
+  const double halfX = std::max(1.0, AnchorX());
+  const double halfY = std::max(1.0, AnchorY());
+  m_initial = std::min(2.0 * halfX / width, 2.0 * halfY / height);
   m_current = 1.0;
   m_center = QPointF((home.left() + home.right()) / 2.0, (home.top() + home.bottom()) / 2.0);
 }

@@ -114,7 +114,13 @@ TEST(ViewTransform, ClientPixelAndWorldAgreeAtTheAnchorAndRoundTrip) {
   view.SetClientSize(QSize(800, 600));
   view.Reset(QRect(QPoint(-8000, -6000), QPoint(8000, 6000)));
   EXPECT_DOUBLE_EQ(view.CurrentScaleFactor(), 1.0);
-  EXPECT_DOUBLE_EQ(view.AbsoluteScaleFactor(), 0.05);
+  double x1, y1, x2, y2;
+  view.VisibleWorld(&x1, &y1, &x2, &y2);
+  EXPECT_LE(x1, -8000);
+  EXPECT_LE(y1, -6000);
+  EXPECT_GE(x2, 8000);
+  EXPECT_GE(y2, 6000);
+  EXPECT_NEAR(y2 - y1, 12000, 2.01 / view.AbsoluteScaleFactor());  // the height limits
   double x = 0, y = 0;
   // The centre pixel the workplace computes (399, 299) is the same point in 100 and 112 and shows the centre.
   ASSERT_TRUE(view.Transform(399, 299, CViewTransform::Client, &x, &y, CViewTransform::Pixel));
