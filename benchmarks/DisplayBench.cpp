@@ -52,7 +52,7 @@ void BM_RenderDisplay5000(benchmark::State& state) {
   auto* control = new CDisplayControl(nullptr);
   control->OnResize(QSize(1920, 1080));
   DISPPARAMS params;
-  COleVariant name(CString(g_file));
+  COleVariant name{CString(g_file)};
   DISPID put = DISPID_PROPERTYPUT;
   params.rgvarg = &name;
   params.rgdispidNamedArgs = &put;
