@@ -1,0 +1,202 @@
+// The instance handler's records shared between two workplace processes: a window name registered by one
+// process receives the other's hand-over, a keyed notice reaches it with its texts, and a login-once deposit
+// hands the password over once, to the process that asks, without writing it to a file.
+
+#include "BaseSystemTestSupport.h"
+
+#include "ChildRoles.h"
+#include "platform/core/Handles.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/ipc/Ipc.h"
+#include "substitutes/basesystem/InstanceRecords.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <unistd.h>
+
+using namespace basesys;
+using bstest::Call;
+
+namespace {
+
+constexpr int kBoundMs = 15000;
+constexpr long kChildInstance = 5001;
+
+bool WaitFor(const std::function<bool()>& done, int boundMs = kBoundMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > boundMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Child: owns the window name "PANEL"; writes the window-name hand-over and the keyed notice it receives,
+// one line each, then exits.
+TESTENV_CHILD_ROLE(windowNameOwner) {
+  if (argc < 2) return 2;
+  const QString ready = QString::fromLocal8Bit(argv[0]);
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  COleDispatchDriver handler;
+  if (!handler.CreateDispatch(InstanceHandlerClsid())) return 4;
+  if (Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"Panel", kChildInstance,
+           COleVariant()) != S_OK)
+    return 5;
+  const UINT windowNameMsg = RegisterWindowMessage(u"SkylWindowName");
+  const UINT userInputMsg = RegisterWindowMessage(u"SkylUserInput");
+  QStringList lines;
+  QEventLoop loop;
+  platform::ipc::SetDeliveryHandler([&](HWND, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == windowNameMsg && static_cast<long>(wParam) == kChildInstance) {
+      LONG owner = 0;
+      VARIANT args;
+      args.vt = VT_EMPTY;
+      Call(handler, instance::kGetWindowNameHandOver, VTS_BSTR VTS_PI4 VTS_PVARIANT, u"PANEL", &owner, &args);
+      lines << QString("hand-over %1 %2").arg(owner).arg(TextsOf(args).join(","));
+      VariantClear(&args);
+    } else if (msg == userInputMsg) {
+      VARIANT texts;
+      texts.vt = VT_EMPTY;
+      Call(handler, instance::kReadNotice, VTS_I4 VTS_PVARIANT, static_cast<LONG>(wParam), &texts);
+      lines << QString("notice %1 %2").arg(wParam).arg(TextsOf(texts).join(","));
+      VariantClear(&texts);
+    }
+    if (lines.size() == 2) loop.quit();
+  });
+  platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(::getpid(), 3), CString("Skylet panel")}});
+  platform::fs::WriteFileAtomic(ready, "ready");
+  QTimer::singleShot(kBoundMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  platform::fs::WriteFileAtomic(out, lines.join('\n').toUtf8());
+  return lines.size() == 2 ? 0 : 3;
+}
+
+// Child: the process started with the login-once option; collects the deposit and reports whether the
+// password it got is the expected one (the password itself is never written).
+TESTENV_CHILD_ROLE(loginOnceTaker) {
+  if (argc < 1) return 2;
+  COleDispatchDriver handler;
+  if (!handler.CreateDispatch(InstanceHandlerClsid())) return 4;
+  BSTR texts[6] = {};
+  const HRESULT hr = Call(handler, instance::kGetSessionInfoWithRole,
+                          VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, -1L, &texts[0],
+                          &texts[1], &texts[2], &texts[3], &texts[4], &texts[5]);
+  QStringList report{QString::number(hr)};
+  for (int i = 0; i < 6; ++i) {
+    report << (i == 1 ? QString(CString(texts[i]) == CString(u"Op-pass1") ? "password-ok" : "password-wrong")
+                      : CString(texts[i]).qstr());
+    SysFreeString(texts[i]);
+  }
+  platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), report.join('|').toUtf8());
+  return 0;
+}
+
+class InstanceHandlerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    bstest::MakeInstallation();
+    ASSERT_TRUE(handler.CreateDispatch(InstanceHandlerClsid()));
+    folder = testenv::NewScratchFolder("ih");
+  }
+  void TearDown() override {
+    if (child.state() != QProcess::NotRunning) {
+      child.kill();
+      child.waitForFinished(5000);
+    }
+  }
+  void Start(const char* role, const QStringList& args) {
+    child.start(testenv::SelfPath(), QStringList{"--child", role} + args);
+    ASSERT_TRUE(child.waitForStarted(5000));
+  }
+  COleDispatchDriver handler;
+  QString folder;
+  QProcess child;
+};
+
+TEST_F(InstanceHandlerTest, WindowNameHandOverAndKeyedNoticeReachTheOtherProcess) {
+  Start("windowNameOwner", {folder + "/ready", folder + "/out"});
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder + "/ready"); }));
+  LONG owner = 0;
+  VARIANT none;
+  none.vt = VT_EMPTY;
+  short found = 0;
+  ASSERT_EQ(S_OK, Call(handler, instance::kLookUpWindowName, VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, u"panel",
+                       &owner, &none, &found));
+  EXPECT_EQ(kChildInstance, owner);
+  EXPECT_NE(0, found);
+  LONG nobody = 0;
+  Call(handler, instance::kLookUpWindowName, VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, u"OTHER", &nobody, &none,
+       &found);
+  EXPECT_EQ(-1, nobody);
+  // A second registration of the same name by another instance is refused.
+  EXPECT_TRUE(FAILED(Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"PANEL", 77L,
+                          COleVariant())));
+  EXPECT_EQ(S_OK, Call(handler, instance::kHandOverToWindowName, VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, u"PANEL",
+                       owner, TextArray({"bay1.v", "-ll:1,2"}), TRUE));
+  EXPECT_EQ(S_OK, Call(handler, instance::kPublishNotice, VTS_BSTR VTS_VARIANT, u"SkylUserInput",
+                       TextArray({"4998", "OPERATOR", "DEMO", "1"})));
+  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  EXPECT_EQ(0, child.exitCode());
+  const QStringList lines = QString::fromUtf8(ReadAll(folder + "/out")).split('\n');
+  EXPECT_THAT(lines, testing::UnorderedElementsAre("hand-over 5001 bay1.v,-ll:1,2", "notice 4998 OPERATOR,DEMO,1"));
+}
+
+TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceAndNeverStoresIt) {
+  LONG state = -1;
+  EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
+  EXPECT_EQ(0, state);
+  ASSERT_EQ(S_OK, Call(handler, instance::kSetSessionInfoForLoginOnce,
+                       VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR, 4242L, u"OPERATOR",
+                       u"Op-pass1", u"DEMO", u"SHIFT", u"bay1.v", u""));
+  EXPECT_FALSE(ReadAll(CInstanceRecords::FilePath()).contains("Op-pass1"));
+  EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
+  EXPECT_EQ(1, state);
+  Start("loginOnceTaker", {folder + "/report"});
+  // The depositing process serves the password from its wait loop.
+  ASSERT_TRUE(WaitFor([&] {
+    Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
+    return state >= 2;
+  }));
+  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  EXPECT_EQ("0|OPERATOR|password-ok|DEMO|SHIFT|bay1.v|", ReadAll(folder + "/report").toStdString());
+  // The deposit is gone: a second taker gets nothing.
+  BSTR texts[6] = {};
+  EXPECT_TRUE(FAILED(Call(handler, instance::kGetSessionInfoWithRole,
+                          VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, 4242L, &texts[0],
+                          &texts[1], &texts[2], &texts[3], &texts[4], &texts[5])));
+  for (BSTR b : texts) SysFreeString(b);
+  for (const QString& line : bstest::CallLog(handler)) EXPECT_FALSE(line.contains("Op-pass1"));
+}
+
+TEST_F(InstanceHandlerTest, NamedValuesComeFromTheInstallation) {
+  VARIANT v;
+  v.vt = VT_EMPTY;
+  ASSERT_EQ(S_OK, Call(handler, instance::kNamedValue, VTS_BSTR VTS_PVARIANT, u"SYS_STARTUP_PATH", &v));
+  EXPECT_EQ("C:", Describe(v).toStdString());
+  VariantClear(&v);
+  ASSERT_EQ(S_OK, Call(handler, instance::kNamedValue, VTS_BSTR VTS_PVARIANT, u"SYSINFO_SYS_RUNNING", &v));
+  EXPECT_EQ(VT_BOOL, v.vt);
+  EXPECT_EQ(-1, v.boolVal);
+  VariantClear(&v);
+  EXPECT_TRUE(FAILED(Call(handler, instance::kNamedValue, VTS_BSTR VTS_PVARIANT, u"NO_SUCH_VALUE", &v)));
+  BSTR name = nullptr;
+  ASSERT_EQ(S_OK, Call(handler, instance::kWorkstationName, VTS_PBSTR, &name));
+  EXPECT_EQ("TESTWS", CString(name).qstr().toStdString());
+  SysFreeString(name);
+}
+
+}  // namespace

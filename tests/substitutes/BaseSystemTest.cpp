@@ -1,0 +1,378 @@
+// The simulated base system's servers against the calls the workplace makes: installation loading, logins
+// with their detail codes, levels, password changes, the login manager, list communication, the companion,
+// the signal connector and the colour tool's dialog.
+
+#include "BaseSystemTestSupport.h"
+
+#include "platform/com/ClassRegistry.h"
+#include "substitutes/basesystem/Installation.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <gmock/gmock.h>
+
+using namespace basesys;
+using bstest::Call;
+using testing::HasSubstr;
+
+namespace {
+
+class BaseSystemTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = bstest::MakeInstallation();
+    ASSERT_TRUE(comm.CreateDispatch(CommunicationClsid()));
+  }
+  HRESULT Login(const char16_t* user, const char16_t* password, const char16_t* app, LONG* detail) {
+    return Call(comm, comm::kUserLogin, VTS_BSTR VTS_BSTR VTS_BSTR VTS_PI4, user, password, app, detail);
+  }
+  COleDispatchDriver Create(REFCLSID clsid) {
+    COleDispatchDriver d;
+    EXPECT_TRUE(d.CreateDispatch(clsid));
+    EXPECT_EQ(S_OK, Call(d, 1, VTS_DISPATCH, static_cast<IDispatch*>(comm)));
+    return d;
+  }
+  QString folder;
+  COleDispatchDriver comm;
+};
+
+TEST_F(BaseSystemTest, DamagedFileNamesFileAndLineAndKeepsWhatWasLoaded) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* where;
+  } cases[] = {
+      {"applications.cfg", "[application DEMO]\nnumber = one\n", "applications.cfg:2"},
+      {"applications.cfg", "[application DEMO]\nnumber = 1\nhome = C:\\x\ncolour = red\n", "applications.cfg:4"},
+      {"users.cfg", "[user A]\nsalt = 00ff\nhash = 12\n", "users.cfg:1"},
+      {"signals.cfg", "\n\n[signal X]\nsource = noise:1\n", "signals.cfg:4"},
+      {"alarms.cfg", "[alarm 1]\ntime = yesterday\n", "alarms.cfg:1"},
+      {"system.cfg", "[system]\njust some words\n", "system.cfg:2"},
+      {"system.cfg", "[system\n", "system.cfg:1"},
+  };
+  CInstallation installation;
+  QString error;
+  ASSERT_TRUE(installation.Load(folder, &error)) << error.toStdString();
+  for (const Case& c : cases) {
+    const QString path = folder + "/" + c.file;
+    QFile original(path);
+    original.open(QIODevice::ReadOnly);
+    const QByteArray kept = original.readAll();
+    original.close();
+    bstest::WriteText(path, c.text);
+    EXPECT_FALSE(installation.Load(folder, &error)) << c.file;
+    EXPECT_THAT(error.toStdString(), HasSubstr(c.where));
+    // The earlier installation is still whole.
+    EXPECT_NE(nullptr, installation.FindUser("OPERATOR"));
+    EXPECT_NE(nullptr, installation.FindApplication("DEMO"));
+    // A server cannot be created on a damaged installation.
+    COleDispatchDriver broken;
+    HRESULT hr = S_OK;
+    EXPECT_FALSE(broken.CreateDispatch(CommunicationClsid(), &hr));
+    bstest::WriteText(path, QString::fromUtf8(kept));
+  }
+}
+
+TEST_F(BaseSystemTest, ServerMissingFailsCreation) {
+  platform::com::UnregisterClassFactory(LoginManagerClsid());
+  COleDispatchDriver d;
+  HRESULT hr = S_OK;
+  EXPECT_FALSE(d.CreateDispatch(LoginManagerClsid(), &hr));
+  EXPECT_EQ(REGDB_E_CLASSNOTREG, hr);
+}
+
+TEST_F(BaseSystemTest, LoginOutcomesAndDetailCodes) {
+  struct Case {
+    const char16_t* user;
+    const char16_t* password;
+    const char16_t* app;
+    bool ok;
+    LONG detail;
+  } cases[] = {
+      {u"operator", u"Op-pass1", u"demo", true, 0},
+      {u"OPERATOR", u"op-pass1", u"DEMO", false, kDetailBadCredentials},
+      {u"NOBODY", u"Op-pass1", u"DEMO", false, kDetailBadCredentials},
+      {u"OPERATOR", u"Op-pass1", u"NOAPP", false, kDetailBadCredentials},
+      {u"EXPIREDUSER", u"Old-pass1", u"DEMO", false, kDetailExpired},
+      {u"RESETUSER", u"Old-pass1", u"DEMO", false, kDetailMustChange},
+      {u"LOCKEDUSER", u"Op-pass1", u"DEMO", false, kDetailLocked},
+      {u"NOROLES", u"Op-pass1", u"DEMO", false, kDetailNoRoles},
+  };
+  for (const Case& c : cases) {
+    Call(comm, comm::kLogout, VTS_NONE);
+    LONG detail = -1;
+    const HRESULT hr = Login(c.user, c.password, c.app, &detail);
+    EXPECT_EQ(c.ok, SUCCEEDED(hr)) << CString(c.user).qstr().toStdString();
+    EXPECT_EQ(c.detail, detail) << CString(c.user).qstr().toStdString();
+  }
+  // The password never appears in the call record.
+  for (const QString& line : bstest::CallLog(comm)) EXPECT_FALSE(line.contains("Op-pass1")) << line.toStdString();
+}
+
+TEST_F(BaseSystemTest, SessionQueriesAndLevels) {
+  LONG level = 99;
+  EXPECT_TRUE(FAILED(Call(comm, comm::kAuthorizationLevel, VTS_BSTR VTS_PI4, u"GENERAL", &level)));
+  BSTR text = nullptr;
+  EXPECT_TRUE(FAILED(Call(comm, comm::kSessionUserName, VTS_PBSTR, &text)));
+  LONG detail = 0;
+  ASSERT_EQ(S_OK, Login(u"ENGINEER", u"Eng-pass2", u"DEMO", &detail));
+  EXPECT_EQ(S_OK, Call(comm, comm::kAuthorizationLevel, VTS_BSTR VTS_PI4, u"tools", &level));
+  EXPECT_EQ(2, level);
+  EXPECT_EQ(S_OK, Call(comm, comm::kAuthorizationLevel, VTS_BSTR VTS_PI4, u"SKY_UNKNOWN", &level));
+  EXPECT_EQ(0, level);
+  EXPECT_EQ(S_OK, Call(comm, comm::kSessionUserName, VTS_PBSTR, &text));
+  EXPECT_EQ(CString(u"ENGINEER").qstr().toStdString(), CString(text).qstr().toStdString());
+  EXPECT_EQ(S_OK, Call(comm, comm::kApplicationState, VTS_BSTR VTS_PBSTR, u"STANDBY", &text));
+  EXPECT_EQ(CString(u"WARM").qstr().toStdString(), CString(text).qstr().toStdString());
+  EXPECT_EQ(S_OK, Call(comm, comm::kApplicationState, VTS_BSTR VTS_PBSTR, u"NOAPP", &text));
+  EXPECT_EQ(CString(u"UNDEFINED").qstr().toStdString(), CString(text).qstr().toStdString());
+  SysFreeString(text);
+  Call(comm, comm::kSimulateConnected, VTS_BOOL, FALSE);
+  short connected = -1;
+  EXPECT_EQ(S_OK, Call(comm, comm::kIsConnected, VTS_PBOOL, &connected));
+  EXPECT_EQ(0, connected);
+}
+
+TEST_F(BaseSystemTest, PasswordChangeFollowsTheRulesAndStoresOnlyHashes) {
+  LONG detail = 0;
+  ASSERT_TRUE(FAILED(Login(u"RESETUSER", u"Old-pass1", u"DEMO", &detail)));
+  BSTR reason = nullptr;
+  EXPECT_EQ(S_OK, Call(comm, comm::kPasswordChangeReason, VTS_PBSTR, &reason));
+  EXPECT_EQ(CString(u"RESET").qstr().toStdString(), CString(reason).qstr().toStdString());
+  SysFreeString(reason);
+  LONG status = -1;
+  const auto change = [&](const char16_t* oldPw, const char16_t* newPw) {
+    return Call(comm, comm::kChangePassword, VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_PI4, u"RESET", u"RESETUSER",
+                oldPw, newPw, &status);
+  };
+  EXPECT_TRUE(FAILED(change(u"wrong", u"New-pass9")));
+  EXPECT_EQ(S_OK, change(u"Old-pass1", u"short"));
+  EXPECT_EQ(kDetailPolicy, status);
+  EXPECT_EQ(S_OK, change(u"Old-pass1", u"My-resetuser-1"));
+  EXPECT_EQ(kDetailPolicy, status);  // holds the user name
+  EXPECT_EQ(S_OK, change(u"Old-pass1", u"Old-pass1"));
+  EXPECT_EQ(kStatusSamePassword, status);
+  EXPECT_EQ(S_OK, change(u"Old-pass1", u"New-pass9"));
+  EXPECT_EQ(0, status);
+  Call(comm, comm::kLogout, VTS_NONE);
+  EXPECT_EQ(S_OK, Login(u"RESETUSER", u"New-pass9", u"DEMO", &detail));
+  QFile users(folder + "/users.cfg");
+  ASSERT_TRUE(users.open(QIODevice::ReadOnly));
+  const QByteArray stored = users.readAll();
+  EXPECT_FALSE(stored.contains("New-pass9"));
+  EXPECT_FALSE(stored.contains("must_change = RESET"));
+}
+
+TEST_F(BaseSystemTest, LoginManagerLogsInTheSessionUserAndAnswersSessionValues) {
+  COleDispatchDriver lm = Create(LoginManagerClsid());
+  LONG detail = 0;
+  ASSERT_EQ(S_OK, Login(u"OPERATOR", u"Op-pass1", u"DEMO", &detail));
+  EXPECT_EQ(S_OK, Call(lm, login::kSetSessionValue, VTS_BSTR VTS_VARIANT, u"WINDOW_HANDLE", COleVariant(42L)));
+  EXPECT_EQ(S_OK, Call(lm, login::kConnect, VTS_NONE));
+  Call(lm, login::kSetApplication, VTS_BSTR, u"DEMO");
+  Call(lm, login::kSetUserName, VTS_BSTR, u"OPERATOR");
+  Call(lm, login::kSetPassword, VTS_BSTR, u"wrong");
+  BSTR out = nullptr;
+  EXPECT_EQ(kBadUserInformation, Call(lm, login::kLogin, VTS_PBSTR, &out));
+  Call(lm, login::kSetPassword, VTS_BSTR, u"Op-pass1");
+  EXPECT_EQ(S_OK, Call(lm, login::kLogin, VTS_PBSTR, &out));
+  SysFreeString(out);
+  LONG number = 0;
+  EXPECT_EQ(S_OK, Call(lm, login::kApplicationNumber, VTS_PI4, &number));
+  EXPECT_EQ(1, number);
+  VARIANT values;
+  values.vt = VT_EMPTY;
+  EXPECT_EQ(S_OK, Call(lm, login::kSessionValues, VTS_PVARIANT, &values));
+  const QStringList pairs = TextsOf(values);
+  VariantClear(&values);
+  ASSERT_GE(pairs.size(), 6);
+  EXPECT_EQ("SKYLET_SESSION_TIMEOUT", pairs[0]);
+  EXPECT_EQ("30", pairs[1]);
+  EXPECT_EQ("10", pairs[3]);
+  EXPECT_EQ(S_OK, Call(lm, login::kCheckTimeFormat, VTS_BSTR, u"%Y-%m-%d %H:%M:%S"));
+  EXPECT_TRUE(FAILED(Call(lm, login::kCheckTimeFormat, VTS_BSTR, u"%Q")));
+  BSTR home = nullptr;
+  BSTR errorText = nullptr;
+  LONG errorCode = -1;
+  EXPECT_EQ(S_OK, Call(lm, login::kUserHome, VTS_PI4 VTS_PBSTR VTS_PBSTR, &errorCode, &errorText, &home));
+  EXPECT_EQ(CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\").qstr().toStdString(), CString(home).qstr().toStdString());
+  SysFreeString(home);
+  SysFreeString(errorText);
+  for (const QString& line : bstest::CallLog(lm)) EXPECT_FALSE(line.contains("Op-pass1")) << line.toStdString();
+}
+
+TEST_F(BaseSystemTest, ScriptEvaluationOfTheFormsTheWorkplaceSends) {
+  COleDispatchDriver lc = Create(ListCommClsid());
+  LONG detail = 0;
+  ASSERT_EQ(S_OK, Login(u"OPERATOR", u"Op-pass1", u"DEMO", &detail));
+  Call(lc, listcomm::kWriteVariable, VTS_BSTR VTS_VARIANT VTS_I4, u"LEVEL", COleVariant(7L), 0L);
+  struct Case {
+    const char16_t* program;
+    LONG status;
+    const char* result;
+  } cases[] = {
+      {u"#return LIST(DISPLAY_TYPE=\"PROCESS_GRAPHICS\",DISPLAY_ARG=\"\")", 0,
+       "[DISPLAY_ARG, , DISPLAY_TYPE, PROCESS_GRAPHICS]"},
+      {u"#return LIST(R=10,G=20,B=30)", 0, "[B, 30, G, 20, R, 10]"},
+      {u"#return DO(FDU_APL_OBJ_REV:C)", listcomm::kStatusUnknownObject, "<empty>"},
+      {u"#return DO(ACK_SOUND:C, \"ON\")", 0, "acknowledged"},
+      {u"@enable=false\n#error ignore\n@enable=(ACK_SOUND:PIU1 == 1)\n#return %enable", 0, "True"},
+      {u"@enable=false\n#error ignore\n@enable=(NOSUCH:PIU1 == 1)\n#return %enable", 0, "False"},
+      {u"#return append(append(path(\"BBONE\"), path(\"SAGR_TOOL\")), path(\"SYS_TOOL\"))\n", 0,
+       "[C:\\kn\\tools\\bbone, C:\\kn\\tools\\extra, C:\\kn\\tools\\sys]"},
+      {u"#return STATION1:PPV", 0, "[station.v, bay1.v]"},
+      {u"@a = LIST(x = 1 +)", listcomm::kStatusSyntax, "<empty>"},
+      {u"@a = LIST(x = \"fine\")", 0, "<empty>"},
+      {u"#return %LEVEL", 0, "7"},
+      {u"#local l_info = list()\n#if data_type(l_info) == \"LIST\" #then #block\n#return 5\n#block_end\n#return 6", 0,
+       "5"},
+      {u"#return shell(\"rm -rf /\")", listcomm::kStatusUnknownFunction, "<empty>"},
+      {u"#return path(\"BBONE\"", listcomm::kStatusSyntax, "<empty>"},
+  };
+  for (const Case& c : cases) {
+    LONG status = -1;
+    VARIANT result;
+    result.vt = VT_EMPTY;
+    EXPECT_EQ(S_OK, Call(lc, listcomm::kEvaluate, VTS_BSTR VTS_PI4 VTS_PVARIANT, c.program, &status, &result));
+    EXPECT_EQ(c.status, status) << CString(c.program).qstr().toStdString();
+    EXPECT_EQ(c.result, Describe(result).toStdString()) << CString(c.program).qstr().toStdString();
+    VariantClear(&result);
+  }
+}
+
+TEST_F(BaseSystemTest, ListCommunicationAlarmsFilesAndCallBacks) {
+  COleDispatchDriver lc = Create(ListCommClsid());
+  LONG state = -1;
+  EXPECT_TRUE(FAILED(Call(lc, listcomm::kAlarmState, VTS_PI4, &state)));
+  LONG detail = 0;
+  ASSERT_EQ(S_OK, Login(u"OPERATOR", u"Op-pass1", u"DEMO", &detail));
+  EXPECT_EQ(S_OK, Call(lc, listcomm::kAlarmState, VTS_PI4, &state));
+  EXPECT_EQ(2, state);
+  VARIANT row;
+  row.vt = VT_EMPTY;
+  EXPECT_EQ(S_OK, Call(lc, listcomm::kAlarmRow, VTS_PVARIANT, &row));
+  EXPECT_THAT(TextsOf(row).join("|").toStdString(), HasSubstr("Overcurrent"));  // newest first
+  VariantClear(&row);
+  LONG period = 0;
+  EXPECT_EQ(S_OK, Call(lc, listcomm::kCallBackPeriod, VTS_PI4, &period));
+  EXPECT_EQ(750, period);
+  // Folders and files on the user's behalf stay inside the installation.
+  EXPECT_EQ(S_OK, Call(lc, listcomm::kCreateFolder, VTS_BSTR, u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\Notes"));
+  EXPECT_TRUE(QDir(platform::fs::ToNative(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\Notes")).exists());
+  EXPECT_EQ(E_ACCESSDENIED, Call(lc, listcomm::kCreateFolder, VTS_BSTR, u"D:\\elsewhere"));
+  EXPECT_EQ(E_ACCESSDENIED, Call(lc, listcomm::kDeleteFile, VTS_BSTR, u"\\\\server\\share\\x.txt"));
+  bstest::WriteText(platform::fs::ToNative(u"C:\\kn\\temp\\old.txt"), "x");
+  EXPECT_EQ(S_OK, Call(lc, listcomm::kDeleteFile, VTS_BSTR, u"C:\\kn\\temp\\old.txt"));
+  EXPECT_FALSE(QFile::exists(platform::fs::ToNative(u"C:\\kn\\temp\\old.txt")));
+  EXPECT_TRUE(FAILED(Call(lc, listcomm::kDeleteFile, VTS_BSTR, u"C:\\kn\\temp\\old.txt")));
+  // Call-backs reach the sinks of both interfaces.
+  bstest::RecordingSink* sink = bstest::RecordingSink::Create();
+  IConnectionPointContainer* container = nullptr;
+  static_cast<IDispatch*>(lc)->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+  ASSERT_NE(nullptr, container);
+  IConnectionPoint* update = nullptr;
+  IConnectionPoint* notify = nullptr;
+  container->FindConnectionPoint(ListCommCallBackIid(), &update);
+  container->FindConnectionPoint(ListCommDisplayCallBackIid(), &notify);
+  DWORD c1 = 0, c2 = 0;
+  update->Advise(static_cast<IDispatch*>(sink), &c1);
+  notify->Advise(static_cast<IDispatch*>(sink), &c2);
+  EXPECT_EQ(S_OK, Call(lc, listcomm::kConnectApplication, VTS_I4, 1L));
+  Call(lc, listcomm::kProcessCallBacks, VTS_NONE);
+  Call(lc, listcomm::kSimulateNotification, VTS_BSTR VTS_BSTR VTS_VARIANT, u"ShowLegend", u"TGM",
+       COleVariant(static_cast<short>(1)));
+  EXPECT_THAT(sink->events, testing::ElementsAre("0:", "1:ShowLegend|TGM|1"));
+  update->Unadvise(c1);
+  notify->Unadvise(c2);
+  update->Release();
+  notify->Release();
+  container->Release();
+  sink->Release();
+}
+
+TEST_F(BaseSystemTest, CompanionAnswersLogoutNoticeTimes) {
+  COleDispatchDriver c = Create(CompanionClsid());
+  EXPECT_TRUE(FAILED(Call(c, companion::kSelectApplication, VTS_I4, 9L)));
+  EXPECT_EQ(S_OK, Call(c, companion::kSelectApplication, VTS_I4, 1L));
+  VARIANT times, other;
+  times.vt = other.vt = VT_EMPTY;
+  EXPECT_EQ(S_OK, Call(c, companion::kLogoutNotifications, VTS_PVARIANT VTS_PVARIANT, &times, &other));
+  EXPECT_EQ(VT_ARRAY | VT_I4, times.vt);
+  EXPECT_EQ(QStringList({"300", "60", "10"}), TextsOf(times));
+  VariantClear(&times);
+  VariantClear(&other);
+}
+
+TEST_F(BaseSystemTest, SignalConnectorRaisesValuesOfImportedSignals) {
+  COleDispatchDriver sc = Create(SignalConnectorClsid());
+  bstest::RecordingSink* sink = bstest::RecordingSink::Create();
+  IConnectionPointContainer* container = nullptr;
+  static_cast<IDispatch*>(sc)->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+  IConnectionPoint* point = nullptr;
+  container->FindConnectionPoint(SignalConnectorEventsIid(), &point);
+  DWORD cookie = 0;
+  ASSERT_EQ(S_OK, point->Advise(static_cast<IDispatch*>(sink), &cookie));
+  Call(sc, sigconn::kSetUpdatePeriod, VTS_I4, 20L);
+  EXPECT_EQ(S_OK, Call(sc, sigconn::kImportSignals, VTS_VARIANT,
+                       TextArray({"STATION1:ALARM", "STATION1:BREAKER", "NO:SUCH"})));
+  Call(sc, sigconn::kRefresh, VTS_NONE);
+  ASSERT_FALSE(sink->events.isEmpty());
+  EXPECT_THAT(sink->events.first().toStdString(), HasSubstr("[1, 2, 3]|[2, "));
+  EXPECT_THAT(sink->events.first().toStdString(), HasSubstr(", -1]"));
+  // The square wave changes: further events arrive from the timer.
+  for (int i = 0; i < 100 && sink->events.size() < 2; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(10);
+  }
+  EXPECT_GE(sink->events.size(), 2);
+  EXPECT_THAT(sink->events.last().toStdString(), HasSubstr("1:[2]|"));
+  Call(sc, sigconn::kStop, VTS_NONE);
+  point->Unadvise(cookie);
+  point->Release();
+  container->Release();
+  sink->Release();
+}
+
+TEST_F(BaseSystemTest, ColourToolDialogCallsTheSink) {
+  COleDispatchDriver tool;
+  ASSERT_TRUE(tool.CreateDispatch(ColorToolClsid()));
+  bstest::RecordingSink* sink = bstest::RecordingSink::Create();
+  sink->browseAnswer = "C:\\kn\\prog\\graphicsEngine\\etc\\night.clut";
+  IConnectionPointContainer* container = nullptr;
+  static_cast<IDispatch*>(tool)->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+  IConnectionPoint* point = nullptr;
+  ASSERT_EQ(S_OK, container->FindConnectionPoint(ColorToolEventsIid(), &point));
+  DWORD cookie = 0;
+  point->Advise(static_cast<IDispatch*>(sink), &cookie);
+  // Press Browse, then OK, while the tool's dialog runs.
+  QTimer::singleShot(50, []() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    dialog->findChild<QPushButton*>("browse")->click();
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  });
+  BSTR ignored = nullptr;
+  short flag = 1;
+  short answer = 0;
+  EXPECT_EQ(S_OK, Call(tool, tool::kOpen, VTS_PBSTR VTS_BSTR VTS_PI2 VTS_BOOL VTS_PBOOL, &ignored, u"StatusTab",
+                       &flag, TRUE, &answer));
+  SysFreeString(ignored);
+  EXPECT_NE(0, answer);
+  ASSERT_EQ(2, sink->events.size());
+  EXPECT_THAT(sink->events[0].toStdString(), testing::StartsWith("3:"));
+  EXPECT_EQ("1:", sink->events[1]);
+  VARIANT clut;
+  clut.vt = VT_EMPTY;
+  EXPECT_EQ(S_OK, Call(tool, tool::kGetNamedValue, VTS_BSTR VTS_VARIANT VTS_PVARIANT, u"ClutFile", COleVariant(),
+                       &clut));
+  EXPECT_EQ("C:\\kn\\prog\\graphicsEngine\\etc\\night.clut", Describe(clut).toStdString());
+  VariantClear(&clut);
+  point->Unadvise(cookie);
+  point->Release();
+  container->Release();
+  sink->Release();
+}
+
+}  // namespace
