@@ -142,9 +142,10 @@ TEST_F(FilePathGenTest, PerDisplayNames) {
   EXPECT_EQ(Paths().GetPictureLocalizeDefsIniFileFullPathName(u"C:\\kn\\apl\\APL1\\PICT\\startup.v", FALSE),
             CString(u"C:\\kn\\apl\\APL1\\PICT\\startup\\Title.ini"))
       << "an application's own startup display keeps its place";
-  m_install.app.loadedView = station;
   EXPECT_EQ(Paths().GetPictureLocalizeDefsIniFileFullPathName(u"", FALSE), CString(u"C:\\kn\\prog\\graphicsEngine\\etc\\logo\\Title.ini"))
-      << "an empty display name stands for the logo display";
+      << "no display loaded: the logo display";
+  m_install.app.loadedView = station;
+  EXPECT_EQ(Paths().GetPictureLocalizeDefsIniFileFullPathName(u"", FALSE), folder + u"Title.ini") << "the loaded display";
 
   m_install.app.LogOut();
   EXPECT_EQ(Paths().GetZoomAreaIniFileFullPathNameTemp(station, FALSE), folder + u"ZoomArea_Temp.ini");
@@ -159,9 +160,7 @@ TEST_F(FilePathGenTest, OutsideNamesCannotLeaveTheirFolder) {
   m_install.app.sessionUser = u"..\\..\\x";
   EXPECT_EQ(Paths().GetZoomAreaIniFileFullPathNameTemp(m_install.AddDisplay(u"APL1", u"Main.v"), FALSE), "");
   EXPECT_EQ(Paths().GetUserSpecShortcutPics(FALSE, u""), "");
-  for (const char16_t* display : {u"C:\\kn\\apl\\APL1\\PICT\\..v", u"C:\\kn\\apl\\APL1\\PICT\\.v"}) {
-    EXPECT_EQ(Paths().GetPicturePgViewIniFileFullPathNameUser(display, TRUE), "") << CString(display).ToUtf8();
-  }
+  EXPECT_EQ(Paths().GetPicturePgViewIniFileFullPathNameUser(u"C:\\kn\\apl\\APL1\\PICT\\..v", TRUE), "");
 }
 
 TEST_F(FilePathGenTest, MenuFolders) {

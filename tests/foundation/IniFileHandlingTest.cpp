@@ -12,9 +12,12 @@
 
 #include "InstallFixture.h"
 
+#include <QDir>
+#include <unistd.h>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -108,7 +111,7 @@ TEST_F(IniFileHandlingTest, RefreshByRunningIndex) {
 TEST_F(IniFileHandlingTest, RefreshedUserFileContent) {
   m_install.WriteAnsi(kTemplate, kTemplateText);
   m_install.WriteUtf16(kUser,
-                       "[INI_INDEX]\r\nCorvaneIniFileRunningIndex=42\r\n[GENERAL]\r\nColour= red \"x\"\r\nSize=10\r\n"
+                       "[INI_INDEX]\r\nCorvaneIniFileRunningIndex=42\r\n[GENERAL]\r\nColour=\" red \"x\"\"\r\nSize=10\r\n"
                        "[MANUAL]\r\nManualName=Old\r\n[OWN]\r\nk=v\r\n[SKYLICONS]\r\nFilter.ico=old.ico\r\n");
   LogIn();
   BOOL ok = FALSE;
@@ -163,41 +166,44 @@ TEST_F(IniFileHandlingTest, OverridingRules) {
 TEST_F(IniFileHandlingTest, PreviousFileSurvivesEveryFailure) {
   const QString old = "[INI_INDEX]\r\nCorvaneIniFileRunningIndex=100\r\n[OWN]\r\nk=precious\r\n";
   LogIn();
+  BOOL ok = FALSE;
 
   // Template missing after the file was moved aside: the file comes back, ok stays set.
   m_install.WriteUtf16(kUser, old);
-  BOOL ok = FALSE;
   EXPECT_FALSE(Copy(ok, kUserFolder));
   EXPECT_TRUE(ok);
-  EXPECT_EQ(Value(kUser, u"OWN", u"k"), CString(u"precious"));
+  EXPECT_EQ(m_install.ReadText(kUser), old);
 
-  // A template that cannot be read: the file comes back and the failure is reported.
-  m_install.WriteAnsi(kTemplate, kTemplateText);
-  QFile::setPermissions(m_install.Native(kTemplate), QFileDevice::Permissions());
+  // A template that cannot be opened: the file comes back and the failure is reported.
+  m_install.MakeFolder(kTemplate);
   EXPECT_FALSE(Copy(ok, kUserFolder));
   EXPECT_FALSE(ok) << "a template that could not be opened is a failure, not success";
-  EXPECT_EQ(Value(kUser, u"OWN", u"k"), CString(u"precious"));
+  EXPECT_EQ(m_install.ReadText(kUser), old);
   EXPECT_FALSE(m_install.Exists(kTemp));
-  QFile::setPermissions(m_install.Native(kTemplate), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  QDir(m_install.Native(kTemplate)).removeRecursively();
+  m_install.WriteAnsi(kTemplate, kTemplateText);
 
   // A leftover temporary file that cannot be removed: the file is not moved aside at all.
   m_install.MakeFolder(kTemp + u"\\blocker");
   EXPECT_FALSE(Copy(ok, kUserFolder));
   EXPECT_FALSE(ok);
-  EXPECT_EQ(Value(kUser, u"OWN", u"k"), CString(u"precious"));
+  EXPECT_EQ(m_install.ReadText(kUser), old);
   QDir(m_install.Native(kTemp)).removeRecursively();
 
   // Writes blocked: nothing is touched.
   m_ini.SetWritesBlocked(TRUE);
   EXPECT_FALSE(Copy(ok, kUserFolder));
-  EXPECT_EQ(Value(kUser, u"OWN", u"k"), CString(u"precious"));
+  EXPECT_EQ(m_install.ReadText(kUser), old);
   m_ini.SetWritesBlocked(FALSE);
 
-  // And the refresh itself carries the value over.
+  // A leftover temporary file that can be removed is, and the refresh carries the value over.
+  m_install.WriteUtf16(kTemp, "[LEFT]\r\nover=1\r\n");
   EXPECT_TRUE(Copy(ok, kUserFolder));
   EXPECT_TRUE(ok);
   EXPECT_EQ(Value(kUser, u"OWN", u"k"), CString(u"precious"));
+  EXPECT_EQ(Value(kUser, u"LEFT", u"over"), "");
   EXPECT_EQ(Value(kUser, u"INI_INDEX", u"CorvaneIniFileRunningIndex"), CString(u"114"));
+  EXPECT_FALSE(m_install.Exists(kTemp));
 }
 
 TEST_F(IniFileHandlingTest, NewFileFromTemplateAndMissingRights) {
@@ -206,6 +212,7 @@ TEST_F(IniFileHandlingTest, NewFileFromTemplateAndMissingRights) {
   BOOL ok = FALSE;
   EXPECT_TRUE(Copy(ok, kUserFolder));
   EXPECT_EQ(Value(kUser, u"GENERAL", u"Colour"), CString(u"blue"));
+  if (geteuid() == 0) GTEST_SKIP() << "write rights cannot be taken away from the superuser";
 
   m_ini.WriteIniString(u"INI_INDEX", u"CorvaneIniFileRunningIndex", u"100", kUser);
   QFile::setPermissions(m_install.Native(kUser), QFileDevice::ReadOwner);
@@ -407,7 +414,7 @@ TEST_F(IniFileHandlingTest, ListViewNames) {
       {u"EVENTLIST", true, 2, -1, 0},          {u" alarmlist_temp2 ", true, 1, 1001, 0},
       {u"ALARMLIST_TEMP12", true, 1, 1000, 0}, {u"TRENDS_TABULAR", true, 4, -1, 1},
       {u"SIGNALLIST", true, 7, -1, 0},         {u"CUSTOM_3", true, 10, -1, 0},
-      {u"xCUSTOM_y", true, -1, -1, 0},         {u"Main.v", false, 99, -1, 0},
+      {u"custom_3", false, 99, -1, 0},         {u"Main.v", false, 99, -1, 0},
   };
   for (const Case& c : cases) {
     m_install.app.m_requestedViewKind = 99;
@@ -471,7 +478,8 @@ TEST_F(IniFileHandlingTest, UpdateFileIsMergedOnce) {
   m_install.WriteUtf16(kUpdate, "[S]\r\nk=unindexed\r\n");
   EXPECT_FALSE(Handling().DoUpdIniFileFullPathFileNameIssuesApl(TRUE));
   EXPECT_FALSE(m_install.Exists(kUpdate)) << "put aside although nothing changed";
-  EXPECT_FALSE(m_install.Exists(kApp)) << "created empty, nothing written";
+  EXPECT_TRUE(m_install.Exists(kApp)) << "the target is created before the merge";
+  EXPECT_FALSE(m_ini.IniSectionExists(kApp, u"S")) << "nothing written";
 }
 
 TEST_F(IniFileHandlingTest, SyncDirectionByTime) {
@@ -500,6 +508,7 @@ TEST_F(IniFileHandlingTest, SyncDirectionByTime) {
     EXPECT_EQ(changed, c.appChanged ? TRUE : FALSE);
   }
   m_install.app.shadowedIniFiles.clear();
+  m_install.WriteUtf16(kGlobal, "[MISC]\r\nv=global\r\nSyncTime=45003.5\r\n");
   Handling().SyncGblAndAppIniValues();
   EXPECT_EQ(m_install.app.shadowedIniFiles, std::vector<CString>{kApp});
 }

@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 #include "app/InstanceHandlerIds.h"
 #include "platform/com/DispatchObject.h"
+#include "platform/com/OleException.h"
 #include "platform/fs/PathMap.h"
 
 #include <QDir>
