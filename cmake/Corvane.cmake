@@ -22,7 +22,7 @@ function(corvane_add_folder_library folder)
   endif()
   add_library(${folder} STATIC ${sources})
   target_include_directories(${folder} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${folder} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Threads::Threads)
+  target_link_libraries(${folder} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Qt6::Network Threads::Threads)
   set(CORVANE_LIBRARIES ${CORVANE_LIBRARIES} ${folder} PARENT_SCOPE)
 endfunction()
 
@@ -32,7 +32,7 @@ function(corvane_finish_libraries)
   string(JOIN "," group ${CORVANE_LIBRARIES})
   target_link_libraries(corvane_all INTERFACE
       "$<LINK_GROUP:RESCAN,${group}>"
-      Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Threads::Threads
+      Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Qt6::Network Threads::Threads
       Boost::system Boost::date_time Boost::random OpenSSL::SSL OpenSSL::Crypto PkgConfig::UNWIND
       ${CMAKE_DL_LIBS})
   set(CORVANE_LIBRARIES ${CORVANE_LIBRARIES} PARENT_SCOPE)
