@@ -2,6 +2,8 @@
 // an application and a global default settings file of the usual size. Goal: under 20 ms per pass.
 
 #include "app/AppServices.h"
+#include "app/InstanceHandlerIds.h"
+#include "platform/com/DispatchObject.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/IniFileHandling.h"
 #include "layout/LayoutHandling.h"
@@ -16,14 +18,21 @@
 
 namespace {
 
+// The instance handler's named values, answered through the object model as the real server does.
+class BenchInstanceHandler : public CDispatchObject {
+ public:
+  BenchInstanceHandler() {
+    AddMethod(instance_handler::kDispidGetNamedValue, u"GetNamedValue", [](CDispArgs& args, COleVariant&) {
+      const CString name = args.String(0);
+      if (name == u"SYS_STARTUP_PATH") args.SetVariant(1, COleVariant(u"C:\\kn"));
+      if (name == u"DV_REG_PATH") args.SetVariant(1, COleVariant(u"C:\\kn\\prog\\graphicsEngine"));
+    });
+  }
+};
+
 class BenchAppServices : public CAppServices {
  public:
   BOOL IsUserLoggedIn() const override { return TRUE; }
-  COleVariant GetInstanceHandlerNamedValue(const CString& name) override {
-    if (name == u"SYS_STARTUP_PATH") return COleVariant(u"C:\\kn");
-    if (name == u"DV_REG_PATH") return COleVariant(u"C:\\kn\\prog\\graphicsEngine");
-    return COleVariant();
-  }
   HRESULT GetCurrentUserDir(CString& folder) override {
     folder = u"C:\\kn\\apl\\APL1\\par\\USER1\\";
     return S_OK;
@@ -39,8 +48,9 @@ QString SettingsText(const QString& flavour) {
   for (const char* s : sections) {
     text += QString("[%1]\r\n").arg(s);
     for (int k = 0; k < 12; ++k) text += QString("%1Key%2=%3 value %2\r\n").arg(s).arg(k).arg(flavour);
+    if (QString(s) == "SKYLUI") text += "GMenuBar=1\r\nTView=1\r\nIconSize=24x24\r\n";
+    if (QString(s) == "FILEVIEW") text += "UpdateRate=500\r\n";
   }
-  text += "[SKYLUI]\r\nGMenuBar=1\r\nTView=1\r\nIconSize=24x24\r\n[FILEVIEW]\r\nUpdateRate=500\r\n";
   for (int s = 0; s < 20; ++s) {
     text += QString("[LISTVIEW__%1]\r\n").arg(s);
     for (int k = 0; k < 10; ++k) text += QString("Column%1=%2\r\n").arg(k).arg(s * k);
@@ -67,6 +77,8 @@ void BM_MakeINIFileHandling(benchmark::State& state) {
   WriteUtf16(c + "/kn/apl/APL1/par/USER1/Corvane.ini", SettingsText("user"));
   QDir().mkpath(c + "/kn/prog/graphicsEngine/lib/views");
   BenchAppServices app;
+  BenchInstanceHandler* handler = new BenchInstanceHandler();
+  app.SetInstanceHandler(handler);
   SetAppServices(&app);
   CIniFileHandle ini;
   {
@@ -75,11 +87,13 @@ void BM_MakeINIFileHandling(benchmark::State& state) {
     CString start;
     for (auto _ : state) {
       const BOOL read = owner.GetIniFileHandling().MakeINIFileHandling(start, CString());
-      benchmark::DoNotOptimize(read);
+      if (!read || owner.m_iDVPlayerUpdatePeriod != 500) state.SkipWithError("the settings were not read");
     }
     owner.m_pIniFileHandle = nullptr;
   }
   SetAppServices(nullptr);
+  app.SetInstanceHandler(nullptr);
+  handler->Release();
 }
 BENCHMARK(BM_MakeINIFileHandling)->Unit(benchmark::kMillisecond);
 

@@ -122,12 +122,15 @@ CString CIniFileHandling::GetIniValueUserAplGlobal(LPCTSTR section, LPCTSTR key,
     answer = ini->GetIniString(file, section, key, TRUE);
     return !IsAbsent(answer);
   };
+  const bool fixed = m_levelFiles.fixed;
   bool answered = false;
   if (IsUserLoggedIn()) {
-    if (useUser) answered = ask(paths->GetIniFileFullPathFileName());
-    if (!answered && useApplication) answered = ask(paths->GetAppSpecificIniFileName());
+    if (useUser) answered = ask(fixed ? m_levelFiles.user : paths->GetIniFileFullPathFileName());
+    if (!answered && useApplication)
+      answered = ask(fixed ? m_levelFiles.application : paths->GetAppSpecificIniFileName());
   }
-  if (!answered && useGlobal) answered = ask(paths->GetGlobalDefaultIniFileFullPathFileName());
+  if (!answered && useGlobal)
+    answered = ask(fixed ? m_levelFiles.global : paths->GetGlobalDefaultIniFileFullPathFileName());
   if (!answered || answer.GetLength() >= CCommonUtils::GetMaxIniValueLength(answer)) return CString();
   return answer;
 }
@@ -630,9 +633,13 @@ BOOL CIniFileHandling::MakeINIFileHandling(CString& startDisplay, const CString&
     SetIniValuesToDefault();
     return FALSE;
   }
+  m_levelFiles = {true, Paths()->GetIniFileFullPathFileName(), Paths()->GetAppSpecificIniFileName(),
+                  Paths()->GetGlobalDefaultIniFileFullPathFileName()};
   try {
     ReadAllValues(startDisplay);
+    m_levelFiles = LevelFiles();
   } catch (const COleException&) {
+    m_levelFiles = LevelFiles();
     startDisplay.Empty();
     SetIniValuesToDefault();
     return FALSE;

@@ -173,6 +173,14 @@ class CIniFileHandling {
   CString RootedPath(const CString& path);
   int CustomDisplayIndex(const CString& name);
 
+  // The three level files, fixed for the length of one read pass (the names do not change during it).
+  struct LevelFiles {
+    bool fixed = false;
+    CString user;
+    CString application;
+    CString global;
+  };
+  LevelFiles m_levelFiles;
   CString m_sStartingPicturePath;
   CLayoutHandling* m_pLayoutHandling = nullptr;
 };
