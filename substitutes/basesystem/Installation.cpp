@@ -229,11 +229,12 @@ bool CInstallation::ReadSignals(const CConfigFile& f, QString* error) {
 }
 
 bool CInstallation::ReadAlarms(const CConfigFile& f, QString* error) {
-  QSet<QString> seen;
+  QSet<QString> seenAlarms;
+  QSet<QString> seenEvents;
   for (const auto& s : f.Sections()) {
     if (s.kind != "alarm" && s.kind != "event")
       return Fail(f, s.line, QString("unknown section [%1]").arg(s.kind), error);
-    if (!CheckName(f, s, &seen, error)) return false;
+    if (!CheckName(f, s, s.kind == "alarm" ? &seenAlarms : &seenEvents, error)) return false;
     if (!CheckKeys(f, s, {"application", "time", "object", "text", "state", "priority"}, error)) return false;
     Alarm a;
     a.id = s.name;

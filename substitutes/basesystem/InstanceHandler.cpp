@@ -251,10 +251,8 @@ void CInstanceHandler::AddLoginOnceMembers() {
       a.SetLong(0, 0);
       return;
     }
-    m_handOver.Poll();
-    const QJsonObject deposit =
-        CInstanceRecords::Read().value("loginOnce").toObject().value(QString::number(m_depositedId)).toObject();
-    a.SetLong(0, m_handOver.Served() || deposit.isEmpty() ? 2 : 1);
+    // Collected means the password was handed over; the records alone do not tell.
+    a.SetLong(0, m_handOver.Poll() ? 2 : 1);
   });
   Method(instance::kGetSessionInfoWithRole, u"GetSessionInfoWithRole", [](CDispArgs& a, COleVariant&) {
     long id = a.Long(0);

@@ -51,6 +51,7 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
   if (argc < 2) return 2;
   const QString ready = QString::fromLocal8Bit(argv[0]);
   const QString out = QString::fromLocal8Bit(argv[1]);
+  RegisterBaseSystemFactories();
   COleDispatchDriver handler;
   if (!handler.CreateDispatch(InstanceHandlerClsid())) return 4;
   if (Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"Panel", kChildInstance,
@@ -89,6 +90,7 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
 // password it got is the expected one (the password itself is never written).
 TESTENV_CHILD_ROLE(loginOnceTaker) {
   if (argc < 1) return 2;
+  RegisterBaseSystemFactories();
   COleDispatchDriver handler;
   if (!handler.CreateDispatch(InstanceHandlerClsid())) return 4;
   BSTR texts[6] = {};

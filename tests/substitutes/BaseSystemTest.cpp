@@ -23,6 +23,9 @@ class BaseSystemTest : public testing::Test {
  protected:
   void SetUp() override {
     folder = bstest::MakeInstallation();
+    CInstallation check;
+    QString error;
+    ASSERT_TRUE(check.Load(folder, &error)) << error.toStdString();
     ASSERT_TRUE(comm.CreateDispatch(CommunicationClsid()));
   }
   HRESULT Login(const char16_t* user, const char16_t* password, const char16_t* app, LONG* detail) {
