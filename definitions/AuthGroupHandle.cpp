@@ -230,9 +230,13 @@ BOOL CAuthGroupHandle::CustomCommandDecision(BOOL definitionOnly, LONG toolId, c
   }
   rangeRecognised = TRUE;
   if (type == u"PROCESS_GRAPHICS") {
+    // Whatever follows the display file's suffix goes; the suffix stays, because the display's definition
+    // is filed under its full file name.
     int position = -1;
-    if (CAppServices::CheckVOrSDSuffixesFound(file, position)) file = file.Left(position);
-    // The display check names the display by its file; strip surrounding quotes a command may carry.
+    if (CAppServices::CheckVOrSDSuffixesFound(file, position)) {
+      const int suffixLength = file.Mid(position + 1, 1).CompareNoCase(u"v") == 0 ? 2 : 3;
+      file = file.Left(position + suffixLength);
+    }
     file.Trim(u'"');
     return DisplayDecision(definitionOnly, file, group, levelText, requiredLevel, currentLevel);
   }

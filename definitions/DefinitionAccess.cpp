@@ -23,8 +23,7 @@ BOOL CDefinitionAccess::ParseRequiredLevel(const CString& levelText, int& level)
     level = LeadingNumber(text);
     return TRUE;
   }
-  const bool negative = text[0] == u'-' && text.GetLength() > 1 && text[1] >= u'0' && text[1] <= u'9';
-  level = negative ? -LeadingNumber(text.Mid(1)) : -1;
+  level = kUnmetLevel;
   return FALSE;
 }
 

@@ -361,7 +361,7 @@ BOOL CProcessDisplayDefs::SaveAutoZoomingVals() {
   if (!app || app->IsSystemPicture(CString()) || !m_layoutHandling || !Ini()) return FALSE;
   const CString display = app->GetLoadedViewFile();
   if (display.IsEmpty()) return FALSE;
-  const CString file = m_layoutHandling->GetFilePathGen().GetAutoZoomingIniFileFullPathNameUser(display, TRUE);
+  const CString file = GetAutoZoomingIniFile(display, TRUE);
   if (file.IsEmpty()) return FALSE;
   const double scale = app->GetCurrentScaleFactor();
   LONG values[6] = {0, 0, 0, 0, 0, 0};
@@ -375,6 +375,17 @@ BOOL CProcessDisplayDefs::SaveAutoZoomingVals() {
   CDefinitionFile::KeyValues keys{{kPath, display}, {u"ScaleFactor", CString::Formatted(u"%.16f", scale)}};
   for (int i = 0; i < 6; ++i) keys.emplace_back(kZoomKeys[i], CString::Formatted(u"%d", values[i]));
   return CDefinitionFile(Ini(), file, GeneratePgSectionName(TRUE, kAutoZoom, display, kNoNumber)).Write(keys, TRUE);
+}
+
+CString CProcessDisplayDefs::GetAutoZoomingIniFile(const CString& displayPath, BOOL createFolder) {
+  if (!m_layoutHandling) return CString();
+  CFilePathGen& paths = m_layoutHandling->GetFilePathGen();
+  const CString file = paths.GetAutoZoomingIniFileFullPathNameUser(displayPath, createFolder);
+  if (file.IsEmpty() || !IsUserLoggedIn()) return file;
+  if (MoveIniItems(kAutoZoom, paths.GetIniFileFullPathFileName(), file)) {
+    CDefinitionFile(Ini(), file, kAutoZoom).Shadow();
+  }
+  return file;
 }
 
 BOOL CProcessDisplayDefs::MoveIniItems(const CString& matchText, const CString& sourceFile,

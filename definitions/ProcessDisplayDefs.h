@@ -92,6 +92,9 @@ class CProcessDisplayDefs {
   BOOL SaveAutoZoomingVals();
   // Whether the scale or one of the six values differs from the remembered one (or that is unset).
   BOOL GetTheMemVarAutoZoomChanged(double scale, const LONG values[6]) const;
+  // The display's auto-zoom file, after the auto-zoom sections still kept in the user's settings file were
+  // moved into the files of their displays (the file is shadowed when something moved into it).
+  CString GetAutoZoomingIniFile(const CString& displayPath, BOOL createFolder);
   // Moves the sections of the source file whose names contain the match text (letter case ignored) into
   // the auto-zoom file of the display each names, under that display's section name. A section whose
   // display cannot be placed stays where it is. TRUE when at least one value was written to the target.

@@ -1,0 +1,357 @@
+// CAuthGroupHandle: the fixed checks, the tool decision order (own definition, fixed rule, "GENERAL" 0),
+// the fixed-rule table, the two-group rule, command 62056, the preconfiguration ranges, and the menu-item
+// access definitions.
+
+#include "definitions/AuthGroupHandle.h"
+#include "definitions/ToolAuthRules.h"
+
+#include "DefsFixture.h"
+
+#include <set>
+
+using defs_test::DefsFixture;
+
+namespace {
+
+// A bar tool with the properties the decision reads.
+class FakeTool : public CDispatchObject {
+ public:
+  FakeTool(LONG id, const CString& name, const CString& text) {
+    AddStoredProperty(19, u"ToolID", COleVariant(static_cast<LONG>(id)));
+    AddStoredProperty(20, u"Name", COleVariant(name));
+    AddStoredProperty(100, u"Text", COleVariant(text));
+    AddStoredProperty(49, u"Category", COleVariant(CString(u"Cat")));
+    AddStoredProperty(35, u"SubBand", COleVariant(CString(u"")));
+    AddStoredProperty(31, u"ControlType", COleVariant(static_cast<LONG>(0)));
+    AddStoredProperty(-514, u"Enabled", COleVariant(static_cast<short>(-1), VT_BOOL));
+  }
+};
+
+struct Decision {
+  BOOL returned = FALSE;
+  BOOL allowed = FALSE;
+  CString group;
+  int required = -2;
+  int current = -2;
+  BOOL range = FALSE;
+  BOOL defined = FALSE;
+};
+
+class AuthGroupHandleTest : public DefsFixture {
+ protected:
+  CAuthGroupHandle& Auth() { return m_layout.GetAuthGroupHandle(); }
+
+  Decision Decide(LONG id, const CString& name = u"tool", const CString& text = u"") {
+    CActBarTool tool(new FakeTool(id, name, text));
+    Decision d;
+    d.returned = Auth().CheckCanEnableTool(&tool, d.allowed, d.group, d.required, d.current, d.range, d.defined);
+    return d;
+  }
+  void StoreMenuItem(LONG id, const CString& group, const CString& level) {
+    EXPECT_TRUE(Auth().SaveAppSpecificMenuItemAccessDefs(id, u"Cat", u"tool", u"", u"0", group, level, 0));
+  }
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Fixed checks
+
+TEST_F(AuthGroupHandleTest, FixedChecksByScope) {
+  LogIn({{"SKY_ZOOMAREA_HANDLING", 2}, {"GENERAL", 4}});
+  EXPECT_TRUE(Auth().CanEnableAppZoomAreaHandling());
+  EXPECT_TRUE(Auth().CanEnableUserZoomAreaHandling());
+  m_loginManager->levels["SKY_ZOOMAREA_HANDLING"] = 1;
+  EXPECT_FALSE(Auth().CanEnableAppZoomAreaHandling());
+  EXPECT_TRUE(Auth().CanEnableUserZoomAreaHandling());
+
+  CString group;
+  int current = 0, required = 0;
+  EXPECT_FALSE(Auth().CanEnablePrjProcessDisplayShortcuts(group, current, required));
+  EXPECT_EQ(group, "GENERAL");
+  EXPECT_EQ(required, 5);
+  EXPECT_EQ(current, 4);
+  EXPECT_TRUE(Auth().CanEnableAppProcessDisplayShortcuts(group, current, required));
+  EXPECT_TRUE(Auth().CheckCanEnableUserCustomizeSearchPGDlg(group, current, required));
+  EXPECT_FALSE(Auth().CheckCanEnablePrjCustomizeSearchPGDlg(group, current, required));
+  EXPECT_FALSE(Auth().CheckCanEnableAppCustomNotes(u"", group, required, current));
+  EXPECT_EQ(group, "SKY_NOTEMARKER_HANDLING");
+  EXPECT_EQ(required, 2);
+  EXPECT_EQ(current, -1) << "the login manager knows no level in that group";
+}
+
+TEST_F(AuthGroupHandleTest, FixedChecksRefuseWithoutLoginOrLoginManagerAndReportWhatTheyNeed) {
+  CString group;
+  int current = 9, required = 9;
+  EXPECT_FALSE(Auth().CanEnableAplUserLayoutSetting(group, current, required));
+  EXPECT_EQ(group, "SKY_MANAGE_LAYOUTS");
+  EXPECT_EQ(required, 2);
+  EXPECT_EQ(current, -1);
+  LogIn({{"SKY_MANAGE_LAYOUTS", 5}, {"GENERAL", 0}, {"PASSWORD_HANDLING", 5}});
+  EXPECT_TRUE(Auth().CanEnableAplUserLayoutSetting(group, current, required));
+  m_app.SetLoginManager(nullptr);
+  EXPECT_FALSE(Auth().CanEnableAplUserLayoutSetting(group, current, required));
+  EXPECT_EQ(current, -1);
+  m_app.SetLoginManager(m_loginManager);
+  m_loginManager->fail = true;
+  EXPECT_FALSE(Auth().CanEnableAplUserLayoutSetting(group, current, required));
+  m_loginManager->fail = false;
+  EXPECT_TRUE(Decide(12345).allowed) << "level 0 in GENERAL is granted when it can be read";
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The fixed-rule table
+
+TEST(ToolAuthRulesTest, TableHoldsTheRulesAndNoIdTwice) {
+  struct Row {
+    int id;
+    const char* group;
+    int level;
+  };
+  const Row rows[] = {{32793, "TOOLS", 2},          {64088, "TOOLS", 2},
+                      {32691, "GENERAL", 2},        {32783, "GENERAL", 5},
+                      {7525, "GENERAL", 5},         {7566, "GENERAL", 1},
+                      {54200, "GENERAL", 5},        {54299, "GENERAL", 5},
+                      {54300, "SKY_NOTEMARKER_HANDLING", 2}, {54499, "SKY_NOTEMARKER_HANDLING", 1},
+                      {33065, "SKY_NOTEMARKER_HANDLING", 1}, {35580, "EVENT_HANDLING", 1},
+                      {64027, "EVENT_HANDLING", 1}, {32906, "ALARM_HANDLING", 1},
+                      {62247, "ALARM_HANDLING", 1}, {64024, "ALARM_HANDLING", 1},
+                      {64030, "BLOCKING_HANDLING", 1}, {32937, "TREND_HANDLING", 2},
+                      {33028, "TREND_HANDLING", 1}, {60033, "REPORTS", 1},
+                      {64075, "PASSWORD_HANDLING", 1}, {32871, "SKY_ALARMS_CUSTOMIZE", 1},
+                      {32838, "SKY_EVENTS_CUSTOMIZE", 1}, {32890, "SKY_BLOCKINGS_CUSTOMIZE", 1},
+                      {7560, "SKY_UAL_CUSTOMIZE", 1}, {62231, "SKY_TRENDS_CUSTOMIZE", 1},
+                      {62279, "SKY_REPORTS_CUSTOMIZE", 1}, {40020, "SKY_TOOLBAR_CUSTOMIZE", 1},
+                      {62271, "SKY_TOPOLOGY_HANDLING", 1}};
+  for (const Row& row : rows) {
+    const CToolAuthRules::Rule* rule = CToolAuthRules::FindRule(row.id);
+    ASSERT_NE(rule, nullptr) << row.id;
+    EXPECT_EQ(CString(rule->group), row.group) << row.id;
+    EXPECT_EQ(rule->level, row.level) << row.id;
+  }
+  for (int id : {62056, 32815, 40026, 54199, 54500, 12345}) EXPECT_EQ(CToolAuthRules::FindRule(id), nullptr) << id;
+  for (int id : {32815, 33195, 5139, 62077, 40026, 40023}) EXPECT_TRUE(CToolAuthRules::IsCustomizeCommand(id)) << id;
+
+  int count = 0;
+  const CToolAuthRules::Rule* rules = CToolAuthRules::Rules(count);
+  std::set<int> seen;
+  for (int i = 0; i < count; ++i) {
+    for (int id = rules[i].firstId; id <= rules[i].lastId; ++id) EXPECT_TRUE(seen.insert(id).second) << id;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Decision order
+
+TEST_F(AuthGroupHandleTest, DecisionOrderOwnDefinitionThenFixedRuleThenGeneral) {
+  LogIn({{"GENERAL", 1}, {"TREND_HANDLING", 1}});
+  struct Case {
+    const char* name;
+    LONG id;
+    const char16_t* storedLevel;  // null: no menu-item definition
+    BOOL allowed;
+    const char* group;
+    int required;
+    int current;
+    BOOL defined;
+  };
+  const Case cases[] = {
+      {"no definition, no rule", 12345, nullptr, TRUE, "GENERAL", 0, 1, FALSE},
+      {"fixed rule", 32937, nullptr, FALSE, "TREND_HANDLING", 2, 1, FALSE},
+      {"own definition overrides the rule", 32937, u"1", TRUE, "TREND_HANDLING", 1, 1, TRUE},
+      {"own definition closes", 12346, u"3", FALSE, "TREND_HANDLING", 3, 1, TRUE},
+  };
+  for (const Case& c : cases) {
+    if (c.storedLevel) StoreMenuItem(c.id, u"TREND_HANDLING", c.storedLevel);
+    const Decision d = Decide(c.id);
+    EXPECT_TRUE(d.returned) << c.name;
+    EXPECT_EQ(d.allowed, c.allowed) << c.name;
+    EXPECT_EQ(d.group, c.group) << c.name;
+    EXPECT_EQ(d.required, c.required) << c.name;
+    EXPECT_EQ(d.current, c.current) << c.name;
+    EXPECT_EQ(d.defined, c.defined) << c.name;
+  }
+  CActBarTool none;
+  EXPECT_FALSE(Auth().CanEnableToolbarCustomizeItems(CActBarTool(new FakeTool(12345, u"t", u""))))
+      << "tool-based checks have no GENERAL fallback";
+  EXPECT_FALSE(Auth().CanEnableAlarmAcking(none));
+  m_app.loggedIn = FALSE;
+  Decision untouched = Decide(12345);
+  EXPECT_FALSE(untouched.returned);
+  EXPECT_EQ(untouched.required, -2) << "outputs untouched while nobody is logged in";
+}
+
+TEST_F(AuthGroupHandleTest, DefinitionThatCannotBeAskedRefusesInsteadOfFallingThrough) {
+  LogIn({{"GENERAL", 5}});
+  StoreMenuItem(12347, u"TREND_HANDLING", u"1");
+  Decision d = Decide(12347);
+  EXPECT_FALSE(d.allowed) << "the login manager knows no TREND_HANDLING level";
+  EXPECT_EQ(d.group, "TREND_HANDLING");
+  EXPECT_EQ(d.required, 1);
+  EXPECT_EQ(d.current, -1);
+  StoreMenuItem(12348, u"", u"-1");
+  EXPECT_FALSE(Decide(12348).allowed) << "a stored -1 opens nothing";
+  StoreMenuItem(12349, u"", u"0");
+  EXPECT_TRUE(Decide(12349).allowed);
+}
+
+TEST_F(AuthGroupHandleTest, CustomizeCommandsReportTheLowerOfTwoGroups) {
+  LogIn({{"SKY_MENU_CUSTOMIZE", 3}, {"SKY_TOOLBAR_CUSTOMIZE", 0}});
+  Decision d = Decide(40026);
+  EXPECT_FALSE(d.allowed);
+  EXPECT_EQ(d.group, "SKY_TOOLBAR_CUSTOMIZE");
+  EXPECT_EQ(d.required, 1);
+  EXPECT_EQ(d.current, 0);
+  m_loginManager->levels = {{"SKY_MENU_CUSTOMIZE", 2}, {"SKY_TOOLBAR_CUSTOMIZE", 2}};
+  d = Decide(40026);
+  EXPECT_TRUE(d.allowed);
+  EXPECT_EQ(d.group, "SKY_MENU_CUSTOMIZE");
+  EXPECT_EQ(d.current, 2);
+}
+
+TEST_F(AuthGroupHandleTest, MainMenuSaveHasARuleOnlyWithTheNewLayoutInTheTrendsView) {
+  LogIn({{"GENERAL", 1}, {"TREND_HANDLING", 0}});
+  struct Case {
+    BOOL newLayout;
+    int view;
+    const char* group;
+  };
+  for (const Case& c : {Case{TRUE, 4, "TREND_HANDLING"}, Case{TRUE, 0, "GENERAL"}, Case{FALSE, 4, "GENERAL"}}) {
+    m_layout.m_bNewLayout = c.newLayout;
+    m_app.m_viewKind = c.view;
+    const Decision d = Decide(62056);
+    EXPECT_EQ(d.group, c.group) << c.newLayout << " " << c.view;
+    EXPECT_EQ(d.allowed, CString(c.group) == u"GENERAL");
+  }
+}
+
+TEST_F(AuthGroupHandleTest, PreconfigurationRangesDecideByTheirListDefinition) {
+  LogIn({{"GENERAL", 2}});
+  struct Case {
+    LONG id;
+    const char16_t* macro;
+    bool application;
+  };
+  const Case cases[] = {{43000, u"TRENDS", true},        {43799, u"TRENDS", true},       {43800, u"TRENDS", false},
+                        {48000, u"ALARMLIST", true},     {48999, u"ALARMLIST", false},   {49500, u"ALARMLIST", true},
+                        {49800, u"ALARMLIST", false},    {50000, u"BLOCKINGLIST", true}, {50999, u"BLOCKINGLIST", false},
+                        {51000, u"EVENTLIST", true},     {51800, u"EVENTLIST", false},   {52299, u"UALLIST", true},
+                        {52300, u"UALLIST", false},      {52500, u"REPORTS", true},      {52999, u"REPORTS", false}};
+  for (const Case& c : cases) {
+    const CString text = CString::Formatted(u"Pre%ld", c.id);
+    Write(c.application ? AppIni() : UserIni(), CString(u"LISTVIEW__") + c.macro + u"_" + text, u"AuthLevel", u"3");
+    const Decision d = Decide(c.id, u"pre", text);
+    EXPECT_TRUE(d.range) << c.id;
+    EXPECT_TRUE(d.defined) << c.id;
+    EXPECT_FALSE(d.allowed) << c.id;
+    EXPECT_EQ(d.required, 3) << c.id;
+    EXPECT_EQ(d.current, 2) << c.id;
+  }
+  const Decision open = Decide(43001, u"pre", u"NoDefinition");
+  EXPECT_TRUE(open.range);
+  EXPECT_FALSE(open.defined);
+  EXPECT_EQ(open.group, "GENERAL") << "no definition: the fixed rules, then the fallback";
+}
+
+TEST_F(AuthGroupHandleTest, DisplayToolsAndTheViewInformationFieldAreJudgedByTheUsersLevel) {
+  LogIn({{"GENERAL", 1}});
+  Write(MainFolderFile(u"ALev_Appl.ini"), u"PGVIEW____Main.sd__APL1", u"AuthLevel", u"3");
+  Decision d = Decide(41005, u"Main.sd");
+  EXPECT_TRUE(d.range);
+  EXPECT_FALSE(d.allowed);
+  EXPECT_EQ(d.required, 3);
+  EXPECT_TRUE(Decide(41006, u"Bay.sd").allowed) << "no definition: fallback";
+
+  m_app.loadedView = MainDisplay();
+  m_app.m_viewKind = 0;
+  m_layout.m_toolInitializations.InitViewInfo(new FakeTool(35607, u"tbViewInfoField", u""));
+  d = Decide(35607);
+  EXPECT_TRUE(d.range);
+  EXPECT_FALSE(d.allowed) << "the shown display's definition, not its mere presence";
+  EXPECT_EQ(d.current, 1);
+  m_loginManager->levels["GENERAL"] = 3;
+  EXPECT_TRUE(Decide(35607).allowed);
+  m_layout.m_toolInitializations.InitViewInfo(nullptr);
+}
+
+TEST_F(AuthGroupHandleTest, CustomCommandIsJudgedByItsOwnCommand) {
+  LogIn({{"GENERAL", 1}});
+  Write(MainFolderFile(u"ALev_Appl.ini"), u"PGVIEW____Main.sd__APL1", u"AuthLevel", u"3");
+  // The tool being customized is another one; it must not decide for this tool.
+  m_layout.GetCustCmdManager().m_customizeToolText = u"CMD:*PROG2_notepad.exe;";
+  const CString text = CString(u"CMD:*PROG1_PROCESS_GRAPHICS@1") + MainDisplay() + u"@20@30@4@5;";
+  Decision d = Decide(45012, u"Open main", text);
+  EXPECT_TRUE(d.range);
+  EXPECT_FALSE(d.allowed);
+  EXPECT_EQ(d.required, 3);
+
+  Write(AppIni(), u"LISTVIEW__TRENDS_Feeders", u"AuthLevel", u"0");
+  d = Decide(45013, u"Trends", u"CMD:*PROG1_TRENDS@1Feeders@20@30@4@5;");
+  EXPECT_TRUE(d.allowed);
+  EXPECT_TRUE(d.defined);
+
+  EXPECT_TRUE(Auth().SaveAppSpecificMenuItemAccessDefs(45014, u"", u"Notepad", u"", u"0", u"", u"2", 2));
+  d = Decide(45014, u"Notepad", u"CMD:*PROG2_notepad.exe;");
+  EXPECT_FALSE(d.range);
+  EXPECT_FALSE(d.allowed) << "a command that opens no display: its kind-2 definition";
+  EXPECT_EQ(d.required, 2);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Menu-item access definitions
+
+TEST_F(AuthGroupHandleTest, MenuItemSectionsAndTheirKeys) {
+  LogIn();
+  CString suffix;
+  EXPECT_EQ(Auth().GenerateMenuItemSectionName(u"33100", u"Lock", 0, suffix), "MENUITEM_ACCESS__33100");
+  suffix.Empty();
+  EXPECT_EQ(Auth().GenerateMenuItemSectionName(u"45012", u"Run", 2, suffix), "MENUITEM_ACCESS__45012__Run");
+  EXPECT_EQ(suffix, "45012__Run");
+  suffix.Empty();
+  EXPECT_EQ(Auth().GenerateMenuItemSectionName(u"36001", u"Item", 3, suffix), "MENUITEM_ACCESS__36001__Item__")
+      << "no display loaded";
+  m_app.loadedView = MainDisplay();
+  suffix.Empty();
+  EXPECT_EQ(Auth().GenerateMenuItemSectionName(u"36001", u"Item", 3, suffix), "MENUITEM_ACCESS__36001__Item__Main");
+
+  CActBarTool tool(new FakeTool(33100, u"Lock", u""));
+  EXPECT_TRUE(Auth().SetAppSpecificMenuItemAccess(&tool, u"SKY_TOOLBAR_CUSTOMIZE", u"2", 0));
+  const CString section(u"MENUITEM_ACCESS__33100");
+  EXPECT_EQ(Read(AppIni(), section, u"ID"), "33100");
+  EXPECT_EQ(Read(AppIni(), section, u"Toolid"), "33100");
+  EXPECT_EQ(Read(AppIni(), section, u"ToolName"), "Lock");
+  EXPECT_EQ(Read(AppIni(), section, u"ToolControlType"), "0");
+  EXPECT_EQ(Read(AppIni(), section, u"AuthLevel"), "2");
+  CString group, level;
+  EXPECT_TRUE(Auth().GetAppSpecificMenuItemAccess(33100, u"Lock", group, level, 0));
+  EXPECT_EQ(group, "SKY_TOOLBAR_CUSTOMIZE");
+  EXPECT_FALSE(Auth().SaveAppSpecificMenuItemAccessDefs(33101, u"", u"Bad]name", u"", u"0", u"", u"1", 2))
+      << "a tool name that would break the file";
+}
+
+TEST_F(AuthGroupHandleTest, MenuItemEvaluationWithoutLogin) {
+  StoreMenuItem(100, u"", u"0");
+  StoreMenuItem(101, u"", u"1");
+  CString group;
+  int current = -1, required = -1;
+  EXPECT_TRUE(Auth().CheckMenuItemAccess(group, current, required, 100, u"tool", 0));
+  EXPECT_FALSE(Auth().CheckMenuItemAccess(group, current, required, 101, u"tool", 0));
+  EXPECT_EQ(current, 0);
+  EXPECT_EQ(required, 1);
+  LogIn({{"GENERAL", 2}});
+  StoreMenuItem(102, u"", u"2");
+  EXPECT_TRUE(Auth().CheckMenuItemAccess(group, current, required, 102, u"tool", 0)) << "empty group is GENERAL";
+}
+
+TEST_F(AuthGroupHandleTest, DeleteReportsWhatHappened) {
+  LogIn();
+  EXPECT_FALSE(Auth().DeleteAppSpecificMenuItemAccess(200, u"tool", 0)) << "nothing to delete";
+  EXPECT_FALSE(QFileInfo::exists(Native(AppIni())));
+  StoreMenuItem(200, u"", u"1");
+  m_ini.SetWritesBlocked(TRUE);
+  EXPECT_FALSE(Auth().DeleteAppSpecificMenuItemAccess(200, u"tool", 0)) << "a failed removal is no success";
+  m_ini.SetWritesBlocked(FALSE);
+  EXPECT_TRUE(SectionExists(AppIni(), u"MENUITEM_ACCESS__200"));
+  EXPECT_TRUE(Auth().DeleteAppSpecificMenuItemAccess(200, u"tool", 0));
+  EXPECT_FALSE(SectionExists(AppIni(), u"MENUITEM_ACCESS__200"));
+}
+
+}  // namespace
