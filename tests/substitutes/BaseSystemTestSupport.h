@@ -89,6 +89,7 @@ HRESULT Call(const COleDispatchDriver& d, DISPID id, platform::com::ParamInfo pa
 // The server's call record.
 inline QStringList CallLog(const COleDispatchDriver& d) {
   VARIANT v;
+  v.vt = VT_EMPTY;
   d.GetProperty(basesys::kCallLog, VT_VARIANT, &v);
   QStringList out = basesys::TextsOf(v);
   VariantClear(&v);
