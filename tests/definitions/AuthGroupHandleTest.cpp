@@ -4,6 +4,7 @@
 
 #include "definitions/AuthGroupHandle.h"
 #include "definitions/ToolAuthRules.h"
+#include "app/ListCommDriver.h"
 
 #include "DefsFixture.h"
 
@@ -352,6 +353,41 @@ TEST_F(AuthGroupHandleTest, DeleteReportsWhatHappened) {
   EXPECT_TRUE(SectionExists(AppIni(), u"MENUITEM_ACCESS__200"));
   EXPECT_TRUE(Auth().DeleteAppSpecificMenuItemAccess(200, u"tool", 0));
   EXPECT_FALSE(SectionExists(AppIni(), u"MENUITEM_ACCESS__200"));
+}
+
+}  // namespace
+
+namespace {
+
+// The list communication object's script evaluation: answers the sound state as the script's value.
+class FakeListComm : public CDispatchObject {
+ public:
+  FakeListComm() {
+    AddMethod(CListCommDriver::kDispidEvaluateScript, u"EvaluateScript", [this](CDispArgs& args, COleVariant&) {
+      program = args.String(0);
+      args.SetLong(1, 0);
+      args.SetVariant(2, COleVariant(static_cast<LONG>(sound)));
+    });
+  }
+  CString program;
+  LONG sound = 0;
+};
+
+TEST_F(AuthGroupHandleTest, AudioAlarmAcknowledgementNeedsTheSoundOnAndTheRight) {
+  LogIn({{"ALARM_HANDLING", 1}});
+  FakeListComm* listComm = new FakeListComm;
+  m_app.SetListComm(listComm);
+  BOOL soundOn = TRUE;
+  EXPECT_FALSE(Auth().CanEnableAudioAlarmAcking(CActBarTool(new FakeTool(35583, u"ack", u"")), soundOn));
+  EXPECT_FALSE(soundOn);
+  EXPECT_EQ(listComm->program, "@enable=false\n#error ignore\n@enable=(ACK_SOUND:PIU1 == 1)\n#return %enable");
+  listComm->sound = 1;
+  EXPECT_TRUE(Auth().CanEnableAudioAlarmAcking(CActBarTool(new FakeTool(35583, u"ack", u"")), soundOn));
+  EXPECT_TRUE(soundOn);
+  m_loginManager->levels["ALARM_HANDLING"] = 0;
+  EXPECT_FALSE(Auth().CanEnableAudioAlarmAcking(CActBarTool(new FakeTool(35583, u"ack", u"")), soundOn));
+  m_app.SetListComm(nullptr);
+  listComm->Release();
 }
 
 }  // namespace
