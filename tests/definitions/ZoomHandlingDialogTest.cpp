@@ -150,8 +150,12 @@ TEST_F(ZoomHandlingDialogTest, EnablingByRightsTabListChoiceAndLogin) {
     EXPECT_EQ(Enabled(1064), c.saveUser);
     EXPECT_EQ(Enabled(1140), c.newFolder);
     EXPECT_EQ(Enabled(1060), c.listRadios);
-    if (c.userRight && !c.appRight) EXPECT_TRUE(Checked(1064));
-    if (c.tab == 1) EXPECT_TRUE(Checked(1062) && Checked(1064));
+    if (c.userRight && !c.appRight) {
+      EXPECT_TRUE(Checked(1064));
+    }
+    if (c.tab == 1) {
+      EXPECT_TRUE(Checked(1062) && Checked(1064));
+    }
     m_dlg.ResetDialogState();
     m_dlg.DestroyWindow();
   }
