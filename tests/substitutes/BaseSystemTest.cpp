@@ -5,6 +5,8 @@
 #include "BaseSystemTestSupport.h"
 
 #include "platform/com/ClassRegistry.h"
+#include "platform/core/PlatformConfig.h"
+#include "substitutes/basesystem/DmsRegistration.h"
 #include "substitutes/basesystem/Installation.h"
 
 #include <QApplication>
@@ -376,6 +378,25 @@ TEST_F(BaseSystemTest, ColourToolDialogCallsTheSink) {
   point->Release();
   container->Release();
   sink->Release();
+}
+
+TEST_F(BaseSystemTest, LauncherStartsTheRegisteredStandInWithItsVerbs) {
+  const QString programs = QDir(QCoreApplication::applicationDirPath() + "/../..").absolutePath();
+  if (!QFile::exists(programs + "/ROVIrovero")) GTEST_SKIP() << "stand-in programs not built";
+  ASSERT_TRUE(RegisterDistributionManagementProducts(programs));
+  COleDispatchDriver launcherObject;
+  ASSERT_TRUE(launcherObject.CreateDispatch(CString(u"ROVIrovero.Launcher")));
+  EXPECT_EQ(E_INVALIDARG, Call(launcherObject, launcher::kLaunch, VTS_BSTR, u"XX"));
+  EXPECT_EQ(S_OK, Call(launcherObject, launcher::kRegisterSession, VTS_BSTR VTS_BSTR VTS_BSTR, u"S1", u"", u"WS"));
+  EXPECT_EQ(S_OK, Call(launcherObject, launcher::kLaunchWithSession, VTS_BSTR VTS_BSTR VTS_BSTR, u"WS", u"S1", u""));
+  const QString log = QDir(platform::RuntimeFolder()).filePath("standin-calls.log");
+  QByteArray text;
+  for (int i = 0; i < 500 && !text.contains("\n"); ++i) {
+    QThread::msleep(10);
+    QFile f(log);
+    if (f.open(QIODevice::ReadOnly)) text = f.readAll();
+  }
+  EXPECT_EQ("ROVIrovero /LAUNCH /WS /LOGIN S1\n", text.toStdString());
 }
 
 }  // namespace
