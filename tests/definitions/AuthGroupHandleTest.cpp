@@ -5,6 +5,9 @@
 #include "definitions/AuthGroupHandle.h"
 #include "definitions/ToolAuthRules.h"
 #include "app/ListCommDriver.h"
+#include "platform/com/ClassRegistry.h"
+
+#include <QWidget>
 
 #include "DefsFixture.h"
 
@@ -388,6 +391,113 @@ TEST_F(AuthGroupHandleTest, AudioAlarmAcknowledgementNeedsTheSoundOnAndTheRight)
   EXPECT_FALSE(Auth().CanEnableAudioAlarmAcking(CActBarTool(new FakeTool(35583, u"ack", u"")), soundOn));
   m_app.SetListComm(nullptr);
   listComm->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// A collection of the bar (numbered from 0) holding references to its items.
+class FakeCollection : public CDispatchObject {
+ public:
+  FakeCollection() {
+    auto item = [this](CDispArgs& args, COleVariant& result) {
+      result = COleVariant::FromDispatch(items.at(static_cast<size_t>(args.Long(0))));
+    };
+    AddMethod(0, u"Item", item);
+    AddProperty(0, u"Item", item, nullptr);
+    AddProperty(1, u"Count", [this](CDispArgs&, COleVariant& r) { r = COleVariant(static_cast<LONG>(items.size())); },
+                nullptr);
+  }
+  ~FakeCollection() override {
+    for (IDispatch* item : items) item->Release();
+  }
+  std::vector<IDispatch*> items;
+};
+
+class FakeBand : public CDispatchObject {
+ public:
+  explicit FakeBand(FakeCollection* tools) {
+    AddStoredProperty(13, u"Type", COleVariant(static_cast<LONG>(0)));
+    AddProperty(36, u"Tools", [tools](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(tools); }, nullptr);
+    AddProperty(281, u"ChildBands", [](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(nullptr); },
+                nullptr);
+  }
+};
+
+class FakeBar : public CDispatchObject {
+ public:
+  FakeBar() {
+    AddProperty(67, u"Tools", [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(tools); }, nullptr);
+    AddProperty(131, u"Bands", [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(bands); }, nullptr);
+    AddMethod(38, u"RecalcLayout", [this](CDispArgs&, COleVariant&) { ++recalcs; });
+    bands->items.push_back(new FakeBand(tools));
+  }
+  ~FakeBar() override {
+    tools->Release();
+    bands->Release();
+  }
+  FakeTool* AddTool(LONG id) {
+    FakeTool* tool = new FakeTool(id, u"tool", u"");
+    tools->items.push_back(tool);
+    return tool;
+  }
+  FakeCollection* tools = new FakeCollection;
+  FakeCollection* bands = new FakeCollection;
+  int recalcs = 0;
+};
+
+class MenuAccessOnBarTest : public AuthGroupHandleTest {
+ protected:
+  void SetUp() override {
+    AuthGroupHandleTest::SetUp();
+    m_bar = new FakeBar;
+    FakeBar* bar = m_bar;
+    platform::com::RegisterClassFactory(CActiveBar3::GetClsid(), u"", [bar](QWidget*, platform::com::CreatedObject* out) {
+      bar->AddRef();
+      out->object = static_cast<IDispatch*>(bar);
+      return S_OK;
+    });
+    ASSERT_TRUE(m_layout.GetActBarPtr()->Create(u"bar", 0, QRect(0, 0, 10, 10), &m_parent, 1));
+  }
+  void TearDown() override {
+    m_layout.GetActBarPtr()->DestroyWindow();
+    platform::com::UnregisterClassFactory(CActiveBar3::GetClsid());
+    m_bar->Release();
+    AuthGroupHandleTest::TearDown();
+  }
+  static BOOL Enabled(FakeTool* tool) {
+    CActBarTool driver(tool);
+    tool->AddRef();
+    return driver.GetEnabled();
+  }
+  QWidget m_parent;
+  FakeBar* m_bar = nullptr;
+};
+
+TEST_F(MenuAccessOnBarTest, DisablesOnlyToolsWhoseDefinitionTheUserDoesNotMeet) {
+  FakeTool* closed = m_bar->AddTool(300);
+  FakeTool* open = m_bar->AddTool(301);
+  FakeTool* noLevel = m_bar->AddTool(302);
+  StoreMenuItem(300, u"", u"3");
+  StoreMenuItem(301, u"", u"1");
+  StoreMenuItem(302, u"", u"");
+  StoreMenuItem(399, u"", u"5");  // a tool the bar does not have
+
+  Auth().SetMenuAccessItemsByAuthLevel(101);
+  EXPECT_TRUE(Enabled(closed)) << "nothing happens without a logged-in user";
+
+  LogIn({{"GENERAL", 2}});
+  StoreMenuItem(300, u"", u"3");
+  StoreMenuItem(301, u"", u"1");
+  StoreMenuItem(302, u"", u"");
+  Auth().SetMenuAccessItemsByAuthLevel(101);
+  EXPECT_FALSE(Enabled(closed));
+  EXPECT_TRUE(Enabled(open));
+  EXPECT_TRUE(Enabled(noLevel)) << "an empty AuthLevel leaves the tool alone";
+  EXPECT_EQ(m_bar->recalcs, 1);
+  Auth().SetMenuAccessItemsByAuthLevel(101);
+  EXPECT_EQ(m_bar->recalcs, 1) << "nothing changed the second time";
 }
 
 }  // namespace
