@@ -1,7 +1,16 @@
 #include "controls/ActiveBar3.h"
 
+IMPLEMENT_DYNCREATE(CActiveBar3, COleControlWnd)
 
 CLSID CActiveBar3::GetClsid() { return platform::com::GuidFromText(u"{5407153D-022F-4CD2-8BFF-465569BC5DB8}"); }
+
+BOOL CActiveBar3::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id, void*) {
+  return Create(windowName, style, rect, parent, id);
+}
+
+BOOL CActiveBar3::Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CreateControl(GetClsid(), windowName, style, rect, parent, id);
+}
 
 BOOL CActiveBar3::Create(LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id) {
   return CreateControl(GetClsid(), windowName, style, rect, parent, id);

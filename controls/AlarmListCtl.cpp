@@ -2,7 +2,17 @@
 
 #include "platform/com/BstrOut.h"
 
+IMPLEMENT_DYNCREATE(CAlarmListCtl, COleControlWnd)
+
 CLSID CAlarmListCtl::GetClsid() { return platform::com::GuidFromText(u"{DB2C79E6-826C-4970-9D5B-D7E7372ABC1A}"); }
+
+BOOL CAlarmListCtl::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id, void*) {
+  return Create(windowName, style, rect, parent, id);
+}
+
+BOOL CAlarmListCtl::Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CreateControl(GetClsid(), windowName, style, rect, parent, id);
+}
 
 BOOL CAlarmListCtl::Create(LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id) {
   return CreateControl(GetClsid(), windowName, style, rect, parent, id);

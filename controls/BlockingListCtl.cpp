@@ -2,7 +2,18 @@
 
 #include "platform/com/BstrOut.h"
 
+IMPLEMENT_DYNCREATE(CBlockingListCtl, COleControlWnd)
+
 CLSID CBlockingListCtl::GetClsid() { return platform::com::GuidFromText(u"{4225CD69-837C-410B-B6BB-9C590E67A9F0}"); }
+
+BOOL CBlockingListCtl::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                              void*) {
+  return Create(windowName, style, rect, parent, id);
+}
+
+BOOL CBlockingListCtl::Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CreateControl(GetClsid(), windowName, style, rect, parent, id);
+}
 
 BOOL CBlockingListCtl::Create(LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id) {
   return CreateControl(GetClsid(), windowName, style, rect, parent, id);

@@ -7,13 +7,20 @@
 #include "platform/com/OleVariant.h"
 
 class CBlockingListCtl : public COleControlWnd {
+  DECLARE_DYNCREATE(CBlockingListCtl)
+
  public:
   CBlockingListCtl() = default;
   ~CBlockingListCtl() override = default;
   // The control's class id.
   static CLSID GetClsid();
-  // Creates the control window (no persistence data, no storage); FALSE when it cannot be created.
-  virtual BOOL Create(LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id);
+  // Creating the window creates the control (no persistence data, no storage); FALSE when it cannot be
+  // created. The class name and the context are not used.
+  BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+              void* context = nullptr) override;
+  virtual BOOL Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // The same under a plain widget; the window then has no parent window.
+  BOOL Create(LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id);
 
   void Settings();
   void Print();

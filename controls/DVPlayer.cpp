@@ -3,7 +3,17 @@
 #include "controls/DVObject.h"
 #include "controls/DVView.h"
 
+IMPLEMENT_DYNCREATE(CDVPlayer, COleControlWnd)
+
 CLSID CDVPlayer::GetClsid() { return platform::com::GuidFromText(u"{5BDCB7B3-51BE-11D2-9D0F-000000000000}"); }
+
+BOOL CDVPlayer::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id, void*) {
+  return Create(windowName, style, rect, parent, id);
+}
+
+BOOL CDVPlayer::Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CreateControl(GetClsid(), windowName, style, rect, parent, id);
+}
 
 BOOL CDVPlayer::Create(LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id) {
   return CreateControl(GetClsid(), windowName, style, rect, parent, id);

@@ -2,7 +2,17 @@
 
 #include "platform/com/BstrOut.h"
 
+IMPLEMENT_DYNCREATE(CEventListCtl, COleControlWnd)
+
 CLSID CEventListCtl::GetClsid() { return platform::com::GuidFromText(u"{925242B5-5920-4F78-921C-5BACF1AC61BC}"); }
+
+BOOL CEventListCtl::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id, void*) {
+  return Create(windowName, style, rect, parent, id);
+}
+
+BOOL CEventListCtl::Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CreateControl(GetClsid(), windowName, style, rect, parent, id);
+}
 
 BOOL CEventListCtl::Create(LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id) {
   return CreateControl(GetClsid(), windowName, style, rect, parent, id);

@@ -2,7 +2,17 @@
 
 #include "platform/com/BstrOut.h"
 
+IMPLEMENT_DYNCREATE(CMeasControl, COleControlWnd)
+
 CLSID CMeasControl::GetClsid() { return platform::com::GuidFromText(u"{8A5482D8-3D01-4DF0-90C5-277765CB5B12}"); }
+
+BOOL CMeasControl::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id, void*) {
+  return Create(windowName, style, rect, parent, id);
+}
+
+BOOL CMeasControl::Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CreateControl(GetClsid(), windowName, style, rect, parent, id);
+}
 
 BOOL CMeasControl::Create(LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id) {
   return CreateControl(GetClsid(), windowName, style, rect, parent, id);

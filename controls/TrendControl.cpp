@@ -2,7 +2,17 @@
 
 #include "platform/com/BstrOut.h"
 
+IMPLEMENT_DYNCREATE(CTrendControl, COleControlWnd)
+
 CLSID CTrendControl::GetClsid() { return platform::com::GuidFromText(u"{23E1B40E-4AE9-43E9-A6D6-7FA2AE554097}"); }
+
+BOOL CTrendControl::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id, void*) {
+  return Create(windowName, style, rect, parent, id);
+}
+
+BOOL CTrendControl::Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CreateControl(GetClsid(), windowName, style, rect, parent, id);
+}
 
 BOOL CTrendControl::Create(LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id) {
   return CreateControl(GetClsid(), windowName, style, rect, parent, id);

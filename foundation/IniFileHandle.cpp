@@ -19,6 +19,11 @@ bool SameName(const CString& a, LPCTSTR b, BOOL caseSensitive) {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CIniFileHandle, CWnd)
+
+BEGIN_MESSAGE_MAP(CIniFileHandle, CWnd)
+END_MESSAGE_MAP()
+
 CIniFileHandle::CIniFileHandle() : m_pFileSysUtils(new CFileSysUtils) {}
 
 CIniFileHandle::~CIniFileHandle() { delete m_pFileSysUtils; }

@@ -12,23 +12,26 @@
 // User-interface thread only; no lock of its own: callers serialise INI work between processes with the
 // named mutex "mtxWriteIniFile".
 //
-// Not a window: only members and methods are used (the window base class is left out).
+// A window object that is never created as a window: only its members are used.
 
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
+#include "platform/ui/Wnd.h"
 
 #include <map>
 #include <vector>
 
 class CFileSysUtils;
 
-class CIniFileHandle {
+class CIniFileHandle : public CWnd {
+  DECLARE_DYNAMIC(CIniFileHandle)
+
  public:
   static constexpr int kValueBufferSize = 10241;
   static constexpr int kListBufferSize = 20480;
 
   CIniFileHandle();
-  ~CIniFileHandle();
+  ~CIniFileHandle() override;
   CIniFileHandle(const CIniFileHandle&) = delete;
   CIniFileHandle& operator=(const CIniFileHandle&) = delete;
 
@@ -58,6 +61,9 @@ class CIniFileHandle {
   // Blocks or allows every write, here and in the file-system helper.
   void SetWritesBlocked(BOOL blocked);
   CFileSysUtils* GetFileSysUtils() { return m_pFileSysUtils; }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 
  private:
   enum LookupKind { kLookupSection = 1, kLookupKey = 2, kLookupValue = 3 };

@@ -1,18 +1,47 @@
 #include "platform/com/OleControlWnd.h"
 
+IMPLEMENT_DYNAMIC(COleControlWnd, CWnd)
+
+namespace {
+QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+}  // namespace
+
 COleControlWnd::COleControlWnd() = default;
 
-COleControlWnd::~COleControlWnd() = default;
+COleControlWnd::~COleControlWnd() {
+  // Here, not in ~CWnd: the window's destruction must still reach this class's PostNcDestroy.
+  if (m_hWnd) DestroyWindow();
+  m_host.reset();
+}
+
+BOOL COleControlWnd::CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                                   UINT id) {
+  QWidget* parentWidget = parent ? parent->GetWidget() : nullptr;
+  return AttachControl(clsid, windowName, style, ToQRect(rect), parentWidget, parent, id);
+}
 
 BOOL COleControlWnd::CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const QRect& rect,
                                    QWidget* parent, UINT id) {
-  m_host.reset();
-  m_host = CControlHost::Create(clsid, CString(windowName), rect, parent, id, (style & kStyleVisible) != 0);
-  return m_host ? TRUE : FALSE;
+  return AttachControl(clsid, windowName, style, rect, parent, nullptr, id);
 }
 
-BOOL COleControlWnd::DestroyWindow() {
-  if (!m_host) return FALSE;
+BOOL COleControlWnd::AttachControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const QRect& rect,
+                                   QWidget* parentWidget, CWnd* parent, UINT id) {
+  if (m_hWnd) DestroyWindow();
   m_host.reset();
+  // Shown by the window layer, once the window can hear its show message.
+  m_host = CControlHost::Create(clsid, CString(windowName), rect, parentWidget, id, false);
+  if (!m_host) return FALSE;
+  if (!CreateFromWidget(m_host->GetWidget(), parent, id, style)) {
+    m_host.reset();  // the widget is gone already
+    return FALSE;
+  }
   return TRUE;
+}
+
+void COleControlWnd::PostNcDestroy() {
+  // The host deletes the widget now (the window layer would only delete it later) and then releases the
+  // control, so the control never outlives its window's widget.
+  m_host.reset();
+  CWnd::PostNcDestroy();
 }

@@ -1,33 +1,38 @@
 #pragma once
-// COleControlWnd: the window side of a hosted control — creates the control by class id as a child of a
-// parent widget and calls its dispatch members. The control wrappers (CDVPlayer, CActiveBar3, the list
-// controls) derive from it. Calls on a wrapper whose control was never created, or was destroyed, do
-// nothing and leave the result as it was; a failed call throws COleDispatchException. UI thread only.
+// COleControlWnd: a window that hosts a control created by class id. The control's widget becomes the
+// window's widget, so the window has a handle, a child id, a parent and the widget's messages; the window
+// holds one reference to the control's dispatch object. Destroying the window (or the wrapper) deletes the
+// widget and then releases the control. The control wrappers (CDVPlayer, CActiveBar3, the list controls)
+// derive from it.
+//
+// Calls on a wrapper whose control was never created, or was destroyed, do nothing and leave the result as
+// it was; a failed call throws COleDispatchException. UI thread only.
 
 #include "platform/com/ControlHost.h"
 #include "platform/com/OleDispatchDriver.h"
+#include "platform/ui/Wnd.h"
 
 #include <memory>
 
-class COleControlWnd {
+class COleControlWnd : public CWnd {
+  DECLARE_DYNAMIC(COleControlWnd)
+
  public:
   COleControlWnd();
-  virtual ~COleControlWnd();
-  COleControlWnd(const COleControlWnd&) = delete;
-  COleControlWnd& operator=(const COleControlWnd&) = delete;
+  ~COleControlWnd() override;
 
   // Window style bit that shows the control at creation.
-  static constexpr DWORD kStyleVisible = 0x10000000;
+  static constexpr DWORD kStyleVisible = WS_VISIBLE;
 
-  // Creates the control (no persistence data, no storage); FALSE when its class is not registered or it
-  // fails to start. A control created before is destroyed first.
+  // Creates control `clsid` (no persistence data, no storage) as child `id` of `parent`, placed at `rect` in
+  // the parent's client coordinates. FALSE when the parent has no window, the class is not registered or
+  // the control fails to start. A window created before is destroyed first.
+  BOOL CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // The same under a plain widget: the window has no parent window, its widget is a child of `parent`.
   BOOL CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id);
-  BOOL DestroyWindow();
 
-  // The control's window; null when there is none.
-  QWidget* GetWidget() const { return m_host ? m_host->GetWidget() : nullptr; }
+  // The control's dispatch object (borrowed); null when there is no control.
   IDispatch* GetControlDispatch() const { return m_host ? m_host->GetDispatch() : nullptr; }
-  UINT GetDlgCtrlID() const { return m_host ? m_host->GetDlgCtrlID() : 0; }
 
   template <typename... Args>
   void InvokeHelper(DISPID member, WORD flags, VARTYPE returnType, void* result, platform::com::ParamInfo params,
@@ -45,6 +50,13 @@ class COleControlWnd {
     InvokeHelper(member, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, code, value);
   }
 
+ protected:
+  // The window is gone: the control goes with it.
+  void PostNcDestroy() override;
+
  private:
+  BOOL AttachControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const QRect& rect, QWidget* parentWidget,
+                     CWnd* parent, UINT id);
+
   std::unique_ptr<CControlHost> m_host;
 };

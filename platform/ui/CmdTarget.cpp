@@ -2,6 +2,8 @@
 
 #include "platform/ui/CmdUI.h"
 
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
 namespace {
 const AFX_MSGMAP_ENTRY kNoEntries[] = {{0, 0, 0, 0, nullptr, 0, nullptr}};
 const AFX_MSGMAP kRootMap = {nullptr, &kNoEntries[0]};

@@ -4,6 +4,7 @@
 //
 // UI-thread objects: a map is read on the thread that dispatches to the object.
 
+#include "platform/ui/Object.h"
 #include "platform/ui/UiDefs.h"
 
 class CCmdTarget;
@@ -56,7 +57,9 @@ struct AFX_CMDHANDLERINFO {
 #define WM_REFLECT_BASE 0xBC00
 #define AFX_REGISTERED_MESSAGE 0xC000
 
-class CCmdTarget {
+class CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
+
  public:
   CCmdTarget() = default;
   virtual ~CCmdTarget() = default;

@@ -31,6 +31,8 @@ CWnd CWnd::wndBottom;
 CWnd CWnd::wndTopMost;
 CWnd CWnd::wndNoTopMost;
 
+IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
+
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
@@ -156,7 +158,8 @@ void CWnd::DestroyTree(bool root) {
   if (auto queue = CWindowRegistry::QueueOf(self)) queue->KillTimersOf(self);
   if (CWnd* parent = FromHandle(m_parentHwnd)) parent->RemoveChild(self);
   CWindowRegistry::Unregister(self);
-  if (m_bridge) m_bridge->Detach();
+  // The bridge is a child of the widget: gone when Qt destroyed the widget (with a parent widget) first.
+  if (m_bridge && m_widget) m_bridge->Detach();
   m_bridge = nullptr;
   if (root && m_widget) {
     m_widget->hide();

@@ -30,6 +30,8 @@ class CFont;
 #define GW_CHILD 5
 
 class CWnd : public CCmdTarget {
+  DECLARE_DYNCREATE(CWnd)
+
  public:
   CWnd();
   ~CWnd() override;

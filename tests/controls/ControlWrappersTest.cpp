@@ -1,19 +1,26 @@
 #include "controls/ActBarTool.h"
+#include "controls/ActiveBar3.h"
 #include "controls/AlarmListCtl.h"
+#include "controls/BlockingListCtl.h"
 #include "controls/DVAttributes.h"
 #include "controls/DVObject.h"
 #include "controls/DVObjects.h"
 #include "controls/DVPlayer.h"
 #include "controls/DVView.h"
+#include "controls/EventListCtl.h"
 #include "controls/MeasControl.h"
 #include "controls/RecordingDispatch.h"
 #include "controls/TrendControl.h"
+#include "controls/UalListCtl.h"
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/OleDispatchException.h"
+#include "platform/ui/Rect.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -44,7 +51,7 @@ TEST_F(HostedRecorder, ProcessDisplayIsCreatedByItsClassIdWithNameAndId) {
     ASSERT_TRUE(player.Create(u"ProcessDisplay", COleControlWnd::kStyleVisible, QRect(0, 0, 640, 480), &parent, 1001));
     ASSERT_NE(player.GetWidget(), nullptr);
     EXPECT_EQ(player.GetWidget()->objectName(), QString("ProcessDisplay"));
-    EXPECT_EQ(player.GetDlgCtrlID(), 1001u);
+    EXPECT_EQ(player.GetDlgCtrlID(), 1001);
     EXPECT_EQ(rec.refs, 2u);
   }
   EXPECT_EQ(rec.refs, 1u);  // destroying the window released the control
@@ -162,6 +169,50 @@ TEST_F(HostedRecorder, ListControlsPassStringsOutAndResultsBack) {
   EXPECT_EQ(rec.Last().values[0].boolVal, VARIANT_FALSE);
   rec.failWith = E_UNEXPECTED;
   EXPECT_THROW(alarms.AcknowledgeAll(), COleDispatchException);
+}
+
+struct WindowClassCase {
+  CRuntimeClass* runtimeClass;
+  const char* name;
+  CLSID clsid;
+};
+
+TEST_F(HostedRecorder, EachControlWindowIsMadeByItsRunTimeClassAndCreatesItsControlAsAWindow) {
+  const WindowClassCase cases[] = {
+      {RUNTIME_CLASS(CDVPlayer), "CDVPlayer", CDVPlayer::GetClsid()},
+      {RUNTIME_CLASS(CActiveBar3), "CActiveBar3", CActiveBar3::GetClsid()},
+      {RUNTIME_CLASS(CAlarmListCtl), "CAlarmListCtl", CAlarmListCtl::GetClsid()},
+      {RUNTIME_CLASS(CEventListCtl), "CEventListCtl", CEventListCtl::GetClsid()},
+      {RUNTIME_CLASS(CBlockingListCtl), "CBlockingListCtl", CBlockingListCtl::GetClsid()},
+      {RUNTIME_CLASS(CTrendControl), "CTrendControl", CTrendControl::GetClsid()},
+      {RUNTIME_CLASS(CMeasControl), "CMeasControl", CMeasControl::GetClsid()},
+      {RUNTIME_CLASS(CUalListCtl), "CUalListCtl", CUalListCtl::GetClsid()},
+  };
+  CWnd view;
+  ASSERT_TRUE(view.Create(nullptr, u"View", 0, CRect(0, 0, 400, 300), nullptr, 0));
+  for (const WindowClassCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host(c.clsid);
+    EXPECT_STREQ(c.runtimeClass->m_lpszClassName, c.name);
+    std::unique_ptr<CObject> object(c.runtimeClass->CreateObject());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetRuntimeClass(), c.runtimeClass);
+    EXPECT_TRUE(object->IsKindOf(RUNTIME_CLASS(CWnd)));
+    EXPECT_EQ(object->IsKindOf(RUNTIME_CLASS(CDVPlayer)), c.runtimeClass == RUNTIME_CLASS(CDVPlayer));
+    auto* wnd = dynamic_cast<CWnd*>(object.get());
+    ASSERT_NE(wnd, nullptr);
+    // The window class's own creation function creates the control of the wrapper's class id.
+    ASSERT_TRUE(wnd->Create(nullptr, u"Control", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 80), &view, 1005));
+    EXPECT_EQ(rec.refs, 2u);
+    EXPECT_EQ(view.GetDlgItem(1005), wnd);
+    EXPECT_EQ(wnd->GetWidget()->parentWidget(), view.GetWidget());
+    object.reset();
+    EXPECT_EQ(rec.refs, 1u);
+    EXPECT_EQ(view.GetDlgItem(1005), nullptr);
+    platform::com::UnregisterClassFactory(c.clsid);
+  }
+  // The common base has no dynamic creation.
+  EXPECT_EQ(RUNTIME_CLASS(COleControlWnd)->CreateObject(), nullptr);
 }
 
 TEST(ListControls, AControlWithoutWindowReceivesNothing) {

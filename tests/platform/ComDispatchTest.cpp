@@ -7,9 +7,15 @@
 #include "platform/com/OleControlWnd.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleDispatchException.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/WinApi.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -375,7 +381,7 @@ TEST_F(ComRegistry, HostsAControlAsAChildWindow) {
   EXPECT_EQ(w->objectName(), QString("ProcessDisplay"));
   EXPECT_EQ(w->geometry(), QRect(5, 6, 300, 200));
   EXPECT_EQ(CControlHost::ControlIdOf(w), 1001u);
-  EXPECT_EQ(wnd.GetDlgCtrlID(), 1001u);
+  EXPECT_EQ(wnd.GetDlgCtrlID(), 1001);
   EXPECT_FALSE(w->isHidden());
   LONG total = 0;
   wnd.InvokeHelper(1, DISPATCH_METHOD, VT_I4, &total, VTS_I4, 3);
@@ -391,6 +397,92 @@ TEST_F(ComRegistry, HostsAControlAsAChildWindow) {
 
   EXPECT_FALSE(wnd.CreateControl(platform::com::GuidFromText(u"{00000000-0000-0000-0000-0000000000AA}"), u"X", 0,
                                  QRect(), &parent, 7));
+}
+
+// A hosted control that notes the window messages its widget produces.
+class WatchedControl : public COleControlWnd {
+ public:
+  std::vector<QSize> sizes;
+  std::vector<CPoint> clicks;
+
+ protected:
+  void OnSize(UINT, int cx, int cy) { sizes.push_back(QSize(cx, cy)); }
+  void OnLButtonDown(UINT, CPoint point) { clicks.push_back(point); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(WatchedControl, COleControlWnd)
+  ON_WM_SIZE()
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(ComRegistry, AHostedControlIsAChildWindowOfItsParentWindow) {
+  g_counterDestroyed = false;
+  CWnd frame;
+  ASSERT_TRUE(frame.Create(nullptr, u"Frame", WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0));
+  WatchedControl wnd;
+  ASSERT_TRUE(wnd.CreateControl(kWidgetClass, u"AlarmDisplay", WS_CHILD | WS_VISIBLE, CRect(5, 6, 305, 206), &frame,
+                                1002));
+  EXPECT_TRUE(IsWindow(wnd.m_hWnd));
+  EXPECT_EQ(CWnd::FromHandle(wnd.m_hWnd), &wnd);
+  EXPECT_EQ(wnd.GetParent(), &frame);
+  EXPECT_EQ(frame.GetDlgItem(1002), &wnd);
+  ASSERT_NE(wnd.GetWidget(), nullptr);
+  EXPECT_EQ(wnd.GetWidget()->parentWidget(), frame.GetWidget());
+  EXPECT_EQ(wnd.GetWidget()->geometry(), QRect(5, 6, 300, 200));
+  EXPECT_TRUE(wnd.IsWindowVisible());
+
+  // The widget's events arrive as the window's messages.
+  wnd.MoveWindow(10, 20, 200, 100);
+  EXPECT_EQ(wnd.GetWidget()->geometry(), QRect(10, 20, 200, 100));
+  ASSERT_FALSE(wnd.sizes.empty());
+  EXPECT_EQ(wnd.sizes.back(), QSize(200, 100));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(7, 8), QPointF(7, 8), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(wnd.GetWidget(), &press);
+  EXPECT_EQ(wnd.clicks, std::vector<CPoint>({CPoint(7, 8)}));
+  wnd.ShowWindow(SW_HIDE);
+  EXPECT_TRUE(wnd.GetWidget()->isHidden());
+
+  // Destroying the parent window destroys the control's window and releases the control.
+  const HWND handle = wnd.m_hWnd;
+  EXPECT_TRUE(frame.DestroyWindow());
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_EQ(wnd.m_hWnd, nullptr);
+  EXPECT_EQ(wnd.GetControlDispatch(), nullptr);
+  EXPECT_TRUE(g_counterDestroyed);
+}
+
+TEST_F(ComRegistry, ControlWindowCreationFailsWithoutAParentWindowAndReplacesAnEarlierControl) {
+  g_counterDestroyed = false;
+  COleControlWnd wnd;
+  EXPECT_FALSE(wnd.CreateControl(kWidgetClass, u"X", WS_CHILD, CRect(0, 0, 10, 10), static_cast<CWnd*>(nullptr), 7));
+  CWnd unborn;  // no window yet
+  EXPECT_FALSE(wnd.CreateControl(kWidgetClass, u"X", WS_CHILD, CRect(0, 0, 10, 10), &unborn, 7));
+  EXPECT_EQ(wnd.m_hWnd, nullptr);
+  EXPECT_EQ(wnd.GetControlDispatch(), nullptr);
+
+  QWidget parent;
+  ASSERT_TRUE(wnd.CreateControl(kWidgetClass, u"First", 0, QRect(), &parent, 7));
+  const HWND first = wnd.m_hWnd;
+  ASSERT_TRUE(wnd.CreateControl(kWidgetClass, u"Second", 0, QRect(), &parent, 8));
+  EXPECT_TRUE(g_counterDestroyed);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_TRUE(IsWindow(wnd.m_hWnd));
+  EXPECT_EQ(parent.findChildren<QWidget*>().size(), 1);
+}
+
+TEST_F(ComRegistry, ControlWhoseWidgetWentWithItsParentWidgetIsStillReleased) {
+  g_counterDestroyed = false;
+  auto* parent = new QWidget;
+  {
+    COleControlWnd wnd;
+    ASSERT_TRUE(wnd.CreateControl(kWidgetClass, u"X", WS_VISIBLE, QRect(0, 0, 50, 50), parent, 7));
+    delete parent;  // takes the control's widget along
+    EXPECT_EQ(wnd.GetWidget(), nullptr);
+    EXPECT_FALSE(g_counterDestroyed);
+  }
+  EXPECT_TRUE(g_counterDestroyed);
 }
 
 }  // namespace
