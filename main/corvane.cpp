@@ -1,14 +1,111 @@
-// Entry point of the workplace.
+// Entry point of the workplace: puts the demo installation in place on the first start, registers the
+// stand-in components and shows the start window with the start display (or the display named by the first
+// argument). "--screenshot <file.png>" saves a picture of the window once the display is shown, then exits.
+
+#include "app/DemoInstall.h"
+#include "foundation/NLSResourceLoader.h"
+#include "main/StartFrame.h"
+#include "main/StartView.h"
+#include "platform/core/PlatformConfig.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WinApp.h"
+#include "substitutes/bar/BarControlFactory.h"
+#include "substitutes/basesystem/BaseSystemFactories.h"
+#include "substitutes/display/DisplayEngineFactories.h"
+#include "substitutes/lists/ListControlFactory.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Time for the bar's layout and the display's first value update before the picture is taken.
+constexpr int kScreenshotDelayMs = 1500;
+
+struct Options {
+  QString displayArgument;
+  QString screenshot;
+  bool valid = true;
+};
+
+Options ParseOptions(const QStringList& args) {
+  Options options;
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == "--screenshot") {
+      if (i + 1 >= args.size()) options.valid = false;
+      else options.screenshot = args[++i];
+    } else if (options.displayArgument.isEmpty()) {
+      options.displayArgument = args[i];
+    } else {
+      options.valid = false;
+    }
+  }
+  return options;
+}
+
+QString DemoSource() {
+  const QString fromEnvironment = qEnvironmentVariable("CORVANE_DEMO_DIR");
+  return fromEnvironment.isEmpty() ? QString(CORVANE_DEMO_DIR) : fromEnvironment;
+}
+
+void RegisterComponents() {
+  RegisterDisplayEngineFactories();
+  RegisterBarControlFactories();
+  RegisterListControlFactories();
+  RegisterBaseSystemFactories();
+}
+
+int Fail(const QString& text) {
+  std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
+  return 1;
+}
+
+void TakeScreenshot(CStartFrame* frame, const QString& file) {
+  QTimer::singleShot(kScreenshotDelayMs, [frame, file] {
+    const bool saved = frame->GetWidget() != nullptr && frame->GetWidget()->grab().save(file, "PNG");
+    if (!saved) std::fprintf(stderr, "corvane: cannot save the screenshot \"%s\"\n", file.toLocal8Bit().constData());
+    platform::ui::PostQuitMessage(saved ? 0 : 1);
+  });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow frame;
-  frame.setWindowTitle("Skylet");
-  frame.setCentralWidget(new QLabel("Skylet workplace"));
-  frame.resize(1024, 768);
-  frame.show();
-  return app.exec();
+  QApplication qapp(argc, argv);
+  const Options options = ParseOptions(QApplication::arguments());
+  if (!options.valid) return Fail("usage: corvane [display file] [--screenshot <file.png>]");
+
+  CDemoInstall demo(DemoSource(), platform::MachineFolder());
+  QString error;
+  if (!demo.Ensure(&error)) return Fail(error);
+  // Programs the workplace starts read the same base system.
+  basesys::SetInstallationFolder(demo.BaseSystemFolder());
+  qputenv("CORVANE_BASESYSTEM_DIR", demo.BaseSystemFolder().toLocal8Bit());
+  const CString display = demo.StartDisplay(options.displayArgument);
+  RegisterComponents();
+
+  CNLSResourceLoader texts;
+  texts.LoadDefaultResourceDll(CNLSResourceLoader::GetAppPath() + CNLSResourceLoader::GetAppFileName());
+  CWinApp app(u"Skylet");
+  auto frame = std::make_unique<CStartFrame>();
+  CString failure;
+  if (!frame->CreateWorkplace(CString(u"Skylet"), &failure)) return Fail(failure.qstr());
+  app.m_pMainWnd = frame.get();
+  if (!frame->GetStartView()->ShowDisplay(display, &failure)) {
+    const QString text = QString("The display \"%1\" cannot be shown: %2").arg(display.qstr(), failure.qstr());
+    if (!options.screenshot.isEmpty()) {
+      frame->DestroyWindow();
+      return Fail(text);
+    }
+    frame->MessageBox(CString(text), u"Skylet", MB_OK | MB_ICONWARNING);
+  }
+  frame->ActivateFrame();
+  if (!options.screenshot.isEmpty()) TakeScreenshot(frame.get(), options.screenshot);
+  const int code = app.Run();
+  if (frame->GetSafeHwnd() != nullptr) frame->DestroyWindow();
+  return code;
 }

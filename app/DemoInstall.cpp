@@ -1,0 +1,157 @@
+#include "app/DemoInstall.h"
+
+#include "platform/fs/AtomicFile.h"
+#include "platform/fs/PathMap.h"
+#include "platform/profile/Profile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <csignal>
+#include <cstring>
+#include <sys/types.h>
+
+namespace {
+
+const char kCopyName[] = "demo";
+const char16_t kSettingsTemplate[] = u"C:\\kn\\sa_pax\\defaults\\misc\\Corvane.ini";
+const char16_t kStationOverview[] = u"C:\\kn\\apl\\DEMO\\PICT\\station.v";
+const char kPartialPrefix[] = ".demo-copy-";
+
+// A partial copy belongs to a live process only while that process runs.
+bool ProcessAlive(qint64 pid) {
+  if (pid <= 0 || pid > 0x7fffffff) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+bool CopyTree(const QString& from, const QString& to, QString* error) {
+  if (!QDir().mkpath(to)) {
+    *error = QString("cannot create \"%1\"").arg(to);
+    return false;
+  }
+  const QDir source(from);
+  QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    const QFileInfo info = it.fileInfo();
+    const QString target = to + "/" + source.relativeFilePath(info.filePath());
+    if (info.isDir()) {
+      if (QDir().mkpath(target)) continue;
+      *error = QString("cannot create \"%1\"").arg(target);
+      return false;
+    }
+    if (!QFile::copy(info.filePath(), target)) {
+      *error = QString("cannot copy \"%1\" to \"%2\"").arg(info.filePath(), target);
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when the drive table already names a folder for C:.
+bool MapsDriveC(const QByteArray& table) {
+  for (const QByteArray& raw : table.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.size() >= 4 && (line[0] == 'C' || line[0] == 'c') && line[1] == ':') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CDemoInstall::CDemoInstall(const QString& demoFolder, const QString& machineFolder)
+    : m_demo(QDir::cleanPath(demoFolder)), m_machine(QDir::cleanPath(machineFolder)) {}
+
+QString CDemoInstall::CopyFolder() const { return m_machine + "/" + kCopyName; }
+QString CDemoInstall::DriveCFolder() const { return CopyFolder() + "/drive_c"; }
+QString CDemoInstall::BaseSystemFolder() const { return CopyFolder() + "/basesystem"; }
+
+CString CDemoInstall::StartDisplay(const QString& argument) const {
+  if (argument.size() >= 2 && argument[1] == QLatin1Char(':')) return CString(argument);
+  if (!argument.isEmpty()) return CString(QFileInfo(argument).absoluteFilePath());
+  TCHAR buffer[1024];
+  GetPrivateProfileString(u"STARTUP", u"StartupPicture", kStationOverview, buffer, 1024, kSettingsTemplate);
+  return buffer[0] != 0 ? CString(buffer) : CString(kStationOverview);
+}
+
+bool CDemoInstall::Ensure(QString* error) {
+  QString ignored;
+  if (error == nullptr) error = &ignored;
+  m_copied = false;
+  if (!QDir().mkpath(m_machine)) {
+    *error = QString("cannot create the machine folder \"%1\"").arg(m_machine);
+    return false;
+  }
+  RemoveStaleCopies();
+  if (!QFileInfo(CopyFolder()).isDir() && !CopyIntoPlace(error)) return false;
+  return MapDriveC(error);
+}
+
+bool CDemoInstall::SourceIsComplete() const {
+  return QFileInfo(m_demo + "/drive_c").isDir() && QFileInfo(m_demo + "/basesystem").isDir();
+}
+
+// Left over by a start that was interrupted while copying: its process is gone, so nobody finishes it.
+void CDemoInstall::RemoveStaleCopies() const {
+  const QDir machine(m_machine);
+  const QStringList partials =
+      machine.entryList({QString(kPartialPrefix) + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const QString& name : partials) {
+    bool ok = false;
+    const qint64 pid = name.mid(static_cast<int>(sizeof(kPartialPrefix)) - 1).toLongLong(&ok);
+    if (ok && pid != QCoreApplication::applicationPid() && ProcessAlive(pid)) continue;
+    QDir(machine.filePath(name)).removeRecursively();
+  }
+}
+
+bool CDemoInstall::CopyIntoPlace(QString* error) {
+  if (!SourceIsComplete()) {
+    *error = QString("the demo installation \"%1\" is missing or incomplete (drive_c, basesystem)").arg(m_demo);
+    return false;
+  }
+  const QString partial = m_machine + "/" + kPartialPrefix + QString::number(QCoreApplication::applicationPid());
+  QDir(partial).removeRecursively();
+  if (!CopyTree(m_demo, partial, error)) {
+    QDir(partial).removeRecursively();
+    return false;
+  }
+  // rename() never replaces a non-empty folder: if another start finished first, its copy stays.
+  if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(CopyFolder()).constData()) != 0) {
+    const int why = errno;
+    QDir(partial).removeRecursively();
+    if (QFileInfo(CopyFolder()).isDir()) return true;
+    *error = QString("cannot move the demo copy into \"%1\" (%2)").arg(CopyFolder(), QString::fromLocal8Bit(strerror(why)));
+    return false;
+  }
+  m_copied = true;
+  return true;
+}
+
+bool CDemoInstall::MapDriveC(QString* error) const {
+  const QString path = m_machine + "/drives";
+  QFile file(path);
+  QByteArray table;
+  if (file.exists()) {
+    if (!file.open(QIODevice::ReadOnly)) {
+      *error = QString("cannot read the drive table \"%1\"").arg(path);
+      return false;
+    }
+    table = file.readAll();
+    file.close();
+  }
+  if (MapsDriveC(table)) return true;
+  if (!table.isEmpty() && !table.endsWith('\n')) table += '\n';
+  table += "C: " + QFile::encodeName(DriveCFolder()) + '\n';
+  if (!platform::fs::WriteFileAtomic(path, table)) {
+    *error = QString("cannot write the drive table \"%1\"").arg(path);
+    return false;
+  }
+  platform::fs::ReloadDriveTable();
+  return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// CDemoInstall: puts the demo installation into the simulated machine on the first start.
+//
+// The demo source folder holds "drive_c" (drive C: of the machine) and "basesystem" (the base system's
+// installation folder). On the first start the whole folder is copied to "<machine>/demo": first into a
+// temporary folder of this process, then renamed into place, so an interrupted copy is never taken for a
+// finished one and is simply redone next time. An existing copy is the user's data and is never touched.
+// The machine's drive table gets C: pointing at the copy's drive_c unless it already maps C:.
+//
+// Not thread-safe; call once at start-up. Several processes starting at once are safe: each copies into
+// its own temporary folder and the first rename wins.
+
+#include "platform/text/String.h"
+
+#include <QString>
+
+class CDemoInstall {
+ public:
+  CDemoInstall(const QString& demoFolder, const QString& machineFolder);
+
+  // Makes sure the machine holds a copy of the demo and that drive C: is mapped. False with `error` set
+  // when the demo source is missing or a file cannot be copied or written.
+  bool Ensure(QString* error);
+
+  // True when the last Ensure made a new copy (false when it found one).
+  bool Copied() const { return m_copied; }
+  // The display to show first: `argument` when given (a program path "C:\..." as it stands, a native path
+  // made absolute), else the start display of the installation's settings template, else the station
+  // overview of the demo application.
+  CString StartDisplay(const QString& argument) const;
+
+  // Native folders of the copy.
+  QString CopyFolder() const;
+  QString DriveCFolder() const;
+  QString BaseSystemFolder() const;
+
+ private:
+  bool SourceIsComplete() const;
+  void RemoveStaleCopies() const;
+  bool CopyIntoPlace(QString* error);
+  bool MapDriveC(QString* error) const;
+
+  QString m_demo;
+  QString m_machine;
+  bool m_copied = false;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// CStartFrame: the workplace's start window: the bar control with the built-in default layout (menu bar,
+// toolbars, status bar) around one view with the process display control. The bar places itself along the
+// top and bottom edges of the client area and gives the view the space between. UI thread only.
+
+#include "controls/ActiveBar3.h"
+#include "platform/ui/FrameWnd.h"
+
+class CStartView;
+
+class CStartFrame : public CFrameWnd {
+ public:
+  CStartFrame() = default;
+  ~CStartFrame() override = default;
+
+  // Creates the hidden window titled `title`, its view with the display control and the bar. FALSE with the
+  // reason in `error` when a part cannot be created; the window is destroyed again then.
+  BOOL CreateWorkplace(const CString& title, CString* error);
+  CStartView* GetStartView() const;
+  CActiveBar3& GetBar() { return m_bar; }
+
+ protected:
+  // The client area leaves its children's placement to the bar (a plain widget, no automatic layout).
+  QWidget* CreateWidgetForCreate(QWidget* parentWidget) override;
+  // The bar's window has no parent window (it lives in the client area's widget), so it goes here.
+  void OnDestroy();
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  BOOL CreateBar(CString* error);
+  // Turns string-table ids in band and tool captions into texts; ids without a text keep their number.
+  void LocalizeBar();
+
+  CActiveBar3 m_bar;
+};

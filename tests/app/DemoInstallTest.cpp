@@ -1,0 +1,166 @@
+// The demo installation on the first start: copied once, the user's copy kept, an interrupted copy redone,
+// drive C: mapped without overriding the user's drive table.
+
+#include "app/DemoInstall.h"
+
+#include "platform/core/PlatformConfig.h"
+#include "platform/fs/PathMap.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& data) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(data);
+}
+
+QStringList PartialCopies(const QString& machine) {
+  return QDir(machine).entryList({".demo-copy-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+class DemoInstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    demo = testenv::NewScratchFolder("demo");
+    machine = testenv::NewScratchFolder("machine");
+    WriteFile(demo + "/drive_c/kn/apl/DEMO/PICT/station.v", "CORVANE-DISPLAY 1\n");
+    WriteFile(demo + "/drive_c/kn/sa_pax/defaults/misc/Corvane.ini",
+              "[STARTUP]\r\nStartupPicture=C:\\kn\\apl\\DEMO\\PICT\\station.v\r\n");
+    WriteFile(demo + "/basesystem/system.cfg", "[system]\n");
+    QDir().mkpath(demo + "/drive_c/kn/temp");  // empty folders are part of the installation too
+  }
+
+  QString demo;
+  QString machine;
+};
+
+TEST_F(DemoInstallTest, FirstStartCopiesTheWholeDemoAndMapsDriveCToTheCopy) {
+  CDemoInstall install(demo, machine);
+  QString error;
+  ASSERT_TRUE(install.Ensure(&error)) << error.toStdString();
+  EXPECT_TRUE(install.Copied());
+  EXPECT_EQ(install.DriveCFolder(), machine + "/demo/drive_c");
+  EXPECT_EQ(install.BaseSystemFolder(), machine + "/demo/basesystem");
+  EXPECT_EQ(ReadFile(install.DriveCFolder() + "/kn/apl/DEMO/PICT/station.v"), "CORVANE-DISPLAY 1\n");
+  EXPECT_EQ(ReadFile(install.BaseSystemFolder() + "/system.cfg"), "[system]\n");
+  EXPECT_TRUE(QFileInfo(install.DriveCFolder() + "/kn/temp").isDir());
+  EXPECT_EQ(ReadFile(machine + "/drives"), "C: " + QFile::encodeName(install.DriveCFolder()) + "\n");
+  EXPECT_TRUE(PartialCopies(machine).isEmpty());
+}
+
+TEST_F(DemoInstallTest, LaterStartKeepsTheUsersCopyAsItIs) {
+  CDemoInstall first(demo, machine);
+  ASSERT_TRUE(first.Ensure(nullptr));
+  const QString copy = first.DriveCFolder();
+  WriteFile(copy + "/kn/apl/DEMO/PICT/station.v", "changed by the user");
+  WriteFile(copy + "/kn/apl/DEMO/PICT/mine.v", "added by the user");
+  ASSERT_TRUE(QFile::remove(first.BaseSystemFolder() + "/system.cfg"));
+  WriteFile(demo + "/drive_c/kn/new-in-the-source.txt", "new");
+
+  CDemoInstall second(demo, machine);
+  QString error;
+  ASSERT_TRUE(second.Ensure(&error)) << error.toStdString();
+  EXPECT_FALSE(second.Copied());
+  EXPECT_EQ(ReadFile(copy + "/kn/apl/DEMO/PICT/station.v"), "changed by the user");
+  EXPECT_EQ(ReadFile(copy + "/kn/apl/DEMO/PICT/mine.v"), "added by the user");
+  EXPECT_FALSE(QFileInfo::exists(second.BaseSystemFolder() + "/system.cfg"));
+  EXPECT_FALSE(QFileInfo::exists(copy + "/kn/new-in-the-source.txt"));
+}
+
+TEST_F(DemoInstallTest, CopyLeftByAnInterruptedStartIsRedoneButOneInProgressIsLeftAlone) {
+  // A process id above every possible one stands for a start that died while copying.
+  const QString dead = machine + "/.demo-copy-2147483646";
+  WriteFile(dead + "/drive_c/kn/half.txt", "half");
+  const QString running = machine + "/.demo-copy-" + QString::number(getppid());
+  WriteFile(running + "/drive_c/kn/busy.txt", "busy");
+
+  CDemoInstall install(demo, machine);
+  QString error;
+  ASSERT_TRUE(install.Ensure(&error)) << error.toStdString();
+  EXPECT_TRUE(install.Copied());
+  EXPECT_FALSE(QFileInfo::exists(dead));
+  EXPECT_TRUE(QFileInfo::exists(running + "/drive_c/kn/busy.txt"));
+  EXPECT_FALSE(QFileInfo::exists(install.DriveCFolder() + "/kn/half.txt"));
+  EXPECT_TRUE(QFileInfo::exists(install.DriveCFolder() + "/kn/apl/DEMO/PICT/station.v"));
+}
+
+TEST_F(DemoInstallTest, DriveTableOfTheUserIsKeptAndOnlyAMissingDriveCIsAdded) {
+  struct Case {
+    const char* name;
+    QByteArray before;
+    bool addsC;
+  };
+  const QByteArray other = "D: /data/other";
+  const std::vector<Case> cases = {
+      {"user maps C: elsewhere", "C: /data/mine\n" + other + "\n", false},
+      {"lower-case letter", "c: /data/mine\n", false},
+      {"no C:, no final line break", other, true},
+      {"comment only", "# C: /not/this\n", true},
+  };
+  for (const Case& c : cases) {
+    const QString m = testenv::NewScratchFolder("machine");
+    WriteFile(m + "/drives", c.before);
+    CDemoInstall install(demo, m);
+    ASSERT_TRUE(install.Ensure(nullptr)) << c.name;
+    QByteArray expected = c.before;
+    if (c.addsC) {
+      if (!expected.endsWith('\n')) expected += '\n';
+      expected += "C: " + QFile::encodeName(install.DriveCFolder()) + "\n";
+    }
+    EXPECT_EQ(ReadFile(m + "/drives"), expected) << c.name;
+  }
+}
+
+TEST_F(DemoInstallTest, MissingOrIncompleteDemoIsAnErrorAndLeavesNothingBehind) {
+  const QString incomplete = testenv::NewScratchFolder("incomplete");
+  WriteFile(incomplete + "/drive_c/kn/x.txt", "x");  // no basesystem
+  for (const QString& source : {machine + "/does-not-exist", incomplete}) {
+    const QString m = testenv::NewScratchFolder("machine");
+    CDemoInstall install(source, m);
+    QString error;
+    EXPECT_FALSE(install.Ensure(&error));
+    EXPECT_TRUE(error.contains(source)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(install.CopyFolder()));
+    EXPECT_TRUE(PartialCopies(m).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m + "/drives"));
+  }
+}
+
+TEST_F(DemoInstallTest, StartDisplayIsTheArgumentElseTheTemplatesStartPictureElseTheStationOverview) {
+  const QString savedMachine = platform::MachineFolder();
+  platform::SetMachineFolder(machine);
+  platform::fs::ReloadDriveTable();
+  CDemoInstall install(demo, machine);
+  ASSERT_TRUE(install.Ensure(nullptr));
+
+  EXPECT_EQ(install.StartDisplay("C:\\kn\\apl\\DEMO\\PICT\\bay1.v"), CString(u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v"));
+  EXPECT_EQ(install.StartDisplay("/abs/bay2.v"), CString(u"/abs/bay2.v"));
+  EXPECT_EQ(install.StartDisplay("rel/bay2.v"), CString(QDir::current().absoluteFilePath("rel/bay2.v")));
+  EXPECT_EQ(install.StartDisplay(QString()), CString(u"C:\\kn\\apl\\DEMO\\PICT\\station.v"));
+
+  WriteFile(install.DriveCFolder() + "/kn/sa_pax/defaults/misc/Corvane.ini",
+            "[STARTUP]\r\nStartupPicture=C:\\kn\\apl\\DEMO\\PICT\\busbar.v\r\n");
+  EXPECT_EQ(install.StartDisplay(QString()), CString(u"C:\\kn\\apl\\DEMO\\PICT\\busbar.v"));
+  ASSERT_TRUE(QFile::remove(install.DriveCFolder() + "/kn/sa_pax/defaults/misc/Corvane.ini"));
+  EXPECT_EQ(install.StartDisplay(QString()), CString(u"C:\\kn\\apl\\DEMO\\PICT\\station.v"));
+
+  platform::SetMachineFolder(savedMachine);
+  platform::fs::ReloadDriveTable();
+}
+
+}  // namespace
