@@ -1,10 +1,9 @@
 #include "app/AppServices.h"
 
-#include "app/InstanceHandlerIds.h"
 #include "app/ListCommDriver.h"
 #include "app/LoginManagerDriver.h"
 #include "foundation/MtxHandle.h"
-#include "platform/com/OleDispatchDriver.h"
+#include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
@@ -25,10 +24,9 @@ CMtxHandle& CAppServices::GetMtxHandle() { return *m_mtxHandle; }
 COleVariant CAppServices::GetInstanceHandlerNamedValue(const CString& name) {
   COleVariant result;
   if (!m_instanceHandler) return result;
-  COleDispatchDriver handler(m_instanceHandler, FALSE);
   try {
-    handler.InvokeHelper(instance_handler::kDispidGetNamedValue, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                         VTS_BSTR VTS_PVARIANT, name, static_cast<VARIANT*>(&result));
+    platform::com::InvokeByName(m_instanceHandler, u"NamedValue", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                VTS_BSTR VTS_PVARIANT, name, static_cast<VARIANT*>(&result));
   } catch (const COleDispatchException&) {
     result.Clear();
   } catch (const COleException&) {

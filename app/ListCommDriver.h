@@ -7,7 +7,8 @@
 
 class CListCommDriver : public COleDispatchDriver {
  public:
-  // Evaluation: method(program BSTR, out status I4, out value VARIANT).
+  // Evaluation: method "EvaluateScript"(program BSTR, out status I4, out value VARIANT), called by name. The
+  // DISPID is the one this program's own stand-ins of the list communication object register.
   static constexpr DISPID kDispidEvaluateScript = 40;
 
   explicit CListCommDriver(IDispatch* listComm) : COleDispatchDriver(listComm, FALSE) {}

@@ -8,7 +8,8 @@
 
 class CLoginManagerDriver : public COleDispatchDriver {
  public:
-  // Level query: method(group BSTR, out level I4).
+  // Level query: method "GetAuthorizationLevel"(group BSTR, out level I4), called by name. The DISPID is
+  // the one this program's own stand-ins of the login manager register.
   static constexpr DISPID kDispidAuthorizationLevel = 12;
 
   explicit CLoginManagerDriver(IDispatch* loginManager) : COleDispatchDriver(loginManager, FALSE) {}

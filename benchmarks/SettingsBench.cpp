@@ -2,7 +2,6 @@
 // an application and a global default settings file of the usual size. Goal: under 20 ms per pass.
 
 #include "app/AppServices.h"
-#include "app/InstanceHandlerIds.h"
 #include "platform/com/DispatchObject.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/IniFileHandling.h"
@@ -22,7 +21,7 @@ namespace {
 class BenchInstanceHandler : public CDispatchObject {
  public:
   BenchInstanceHandler() {
-    AddMethod(instance_handler::kDispidGetNamedValue, u"GetNamedValue", [](CDispArgs& args, COleVariant&) {
+    AddMethod(1, u"NamedValue", [](CDispArgs& args, COleVariant&) {
       const CString name = args.String(0);
       if (name == u"SYS_STARTUP_PATH") args.SetVariant(1, COleVariant(u"C:\\kn"));
       if (name == u"DV_REG_PATH") args.SetVariant(1, COleVariant(u"C:\\kn\\prog\\graphicsEngine"));

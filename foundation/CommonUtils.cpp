@@ -1,10 +1,9 @@
 #include "foundation/CommonUtils.h"
 
 #include "app/AppServices.h"
-#include "app/BaseSystemCallIds.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/Bstr.h"
-#include "platform/com/OleDispatchDriver.h"
+#include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/SafeArray.h"
 #include "platform/fs/FileApi.h"
@@ -74,11 +73,10 @@ HRESULT CCommonUtils::GetLoginSessionInfo(int& sessionTimeout, int& inactivityTi
   inactivityTimeout = 0;
   CAppServices* app = GetAppServices();
   if (!IsUserLoggedIn() || !app || !app->GetLoginManager()) return S_FALSE;
-  COleDispatchDriver loginManager(app->GetLoginManager(), FALSE);
   COleVariant values;
   const HRESULT hr = Guarded([&] {
-    loginManager.InvokeHelper(base_system_ids::kLoginManagerSessionValues, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                              VTS_PVARIANT, static_cast<VARIANT*>(&values));
+    platform::com::InvokeByName(app->GetLoginManager(), u"SessionValues", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                VTS_PVARIANT, static_cast<VARIANT*>(&values));
   });
   LONG lower = 0, upper = -1;
   if (FAILED(hr) || !ArrayBounds(values, VT_VARIANT, lower, upper)) return hr;
@@ -97,16 +95,17 @@ HRESULT CCommonUtils::GetLoginSessionInfo(int& sessionTimeout, int& inactivityTi
 HRESULT CCommonUtils::GetTheLogoutNotifyAppTimes(int& t1, int& t2, int& t3, int& t4, int& t5) {
   CAppServices* app = GetAppServices();
   if (!IsUserLoggedIn() || !app || !app->GetSecondCommObject()) return S_FALSE;
-  COleDispatchDriver comm(app->GetSecondCommObject(), FALSE);
+  IDispatch* comm = app->GetSecondCommObject();
   HRESULT hr = Guarded([&] {
-    comm.InvokeHelper(base_system_ids::kSecondCommSelectApplication, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4,
-                      static_cast<long>(app->GetLoggedInApplicationNumber()));
+    platform::com::InvokeByName(comm, u"SelectApplication", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4,
+                                static_cast<long>(app->GetLoggedInApplicationNumber()));
   });
   if (FAILED(hr)) return hr;
   COleVariant times, reserved;
   hr = Guarded([&] {
-    comm.InvokeHelper(base_system_ids::kSecondCommLogoutNotifyTimes, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                      VTS_PVARIANT VTS_PVARIANT, static_cast<VARIANT*>(&times), static_cast<VARIANT*>(&reserved));
+    platform::com::InvokeByName(comm, u"LogoutNotifications", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                VTS_PVARIANT VTS_PVARIANT, static_cast<VARIANT*>(&times),
+                                static_cast<VARIANT*>(&reserved));
   });
   LONG lower = 0, upper = -1;
   // An answer of another kind leaves every output as it was.
@@ -126,11 +125,10 @@ CString CCommonUtils::GetTheDayFormat(BOOL withHour, BOOL withMinutes, BOOL with
   if (m_pLayoutHandling && app && app->GetListComm() && IsUserLoggedIn()) {
     CString& cached = m_pLayoutHandling->m_sCachedDayFormat;
     if (!cached.IsEmpty()) return cached;
-    COleDispatchDriver listComm(app->GetListComm(), FALSE);
     BSTR format = nullptr;
     const HRESULT hr = Guarded([&] {
-      listComm.InvokeHelper(base_system_ids::kListCommDateTimeFormat, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR,
-                            &format);
+      platform::com::InvokeByName(app->GetListComm(), u"DateTimeFormat", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                  VTS_PBSTR, &format);
     });
     const CString text(format);
     SysFreeString(format);
@@ -246,10 +244,9 @@ void CCommonUtils::SetUpdateValuesForDVPlayer(int updatePeriod, int blinkPeriod)
   }
   if (updatePeriod < 1) return;
   if (app->GetSignalConnector()) {
-    COleDispatchDriver connector(app->GetSignalConnector(), FALSE);
     const HRESULT hr = Guarded([&] {
-      connector.InvokeHelper(base_system_ids::kSignalConnectorUpdatePeriod, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4,
-                             static_cast<long>(updatePeriod));
+      platform::com::InvokeByName(app->GetSignalConnector(), u"SetUpdatePeriod", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                  VTS_I4, static_cast<long>(updatePeriod));
     });
     if (FAILED(hr)) TRACE(u"CCommonUtils::SetUpdateValuesForDVPlayer, signal connector failed (%ld)\n", static_cast<long>(hr));
   }

@@ -1,7 +1,6 @@
 #include "frame/DisplayShortcuts.h"
 
 #include "app/AppServices.h"
-#include "app/BaseSystemCallIds.h"
 #include "definitions/AuthGroupHandle.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/FileSysUtils.h"
@@ -9,7 +8,7 @@
 #include "layout/LayoutHandling.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/Bstr.h"
-#include "platform/com/OleDispatchDriver.h"
+#include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"
@@ -73,9 +72,8 @@ std::vector<CString> CDisplayShortcuts::ApplicationUsers() {
   if (!app || !app->GetLoginManager() || !IsUserLoggedIn()) return users;
   COleVariant values;
   try {
-    COleDispatchDriver loginManager(app->GetLoginManager(), FALSE);
-    loginManager.InvokeHelper(base_system_ids::kLoginManagerSessionValues, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                              VTS_PVARIANT, static_cast<VARIANT*>(&values));
+    platform::com::InvokeByName(app->GetLoginManager(), u"SessionValues", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                VTS_PVARIANT, static_cast<VARIANT*>(&values));
   } catch (const COleDispatchException&) {
     return users;
   } catch (const COleException&) {

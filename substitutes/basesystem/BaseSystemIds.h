@@ -1,7 +1,7 @@
 #pragma once
 // Identities and member numbers of the simulated base system's servers. The program reaches these servers
-// only through their class ids and dispatch calls; the numbers below are the dispatch ids every caller uses
-// (they are also documented in docs/installation-format.md). Members can be looked up by name as well.
+// only through their class ids and dispatch calls by member name (GetIDsOfNames); the numbers below are the
+// servers' own dispatch ids, which the substitutes' tests use directly.
 
 #include "platform/com/ComTypes.h"
 
@@ -117,6 +117,7 @@ constexpr DISPID kUserHome = 25;           // (out I4 error code, out BSTR error
 constexpr DISPID kCheckTimeFormat = 26;    // (format)
 constexpr DISPID kIsAnonymousSession = 27; // (out BOOL)
 constexpr DISPID kUserName = 28;           // (out BSTR)
+constexpr DISPID kGetAuthorizationLevel = 29;  // the level query under the name the workplace calls
 constexpr DISPID kSimulateDialogCommand = 9100;  // (command, argument): fires the dialog command events
 constexpr DISPID kEventDialogCommand = 2;        // event: (command)
 constexpr DISPID kEventDialogCommand2 = 3;       // event: (command, argument VARIANT)
@@ -151,6 +152,7 @@ constexpr DISPID kProcessCallBacks = 16;    // (): raises the pending call-backs
 constexpr DISPID kDateTimeFormat = 17;      // (out BSTR)
 constexpr DISPID kNamedValue = 18;          // (name, out VARIANT)
 constexpr DISPID kEvaluate = 56;            // (expression, out I4 status, out VARIANT result)
+constexpr DISPID kEvaluateScript = 57;      // the evaluation under the name the workplace calls
 constexpr DISPID kPreconfigurations = 59;   // (list kind, scope, out VARIANT)
 constexpr DISPID kExtractAttribute = 89;    // (attribute, objects VARIANT) -> VARIANT
 constexpr DISPID kSetReportInterval = 93;   // (seconds)

@@ -110,7 +110,7 @@ void CListCommunication::AddSessionMembers() {
 }
 
 void CListCommunication::AddScriptMembers() {
-  Method(listcomm::kEvaluate, u"Evaluate", [this](CDispArgs& a, COleVariant&) {
+  auto evaluate = [this](CDispArgs& a, COleVariant&) {
     CBaseSystemSession& s = Session();
     CScriptEvaluator evaluator(s.Installation(), s.Variables());
     QVariant value;
@@ -118,7 +118,9 @@ void CListCommunication::AddScriptMembers() {
     if (status != 0) TRACE(u"ListCommunication: script status %ld: %s\n", status, CString(evaluator.LastError()));
     a.SetLong(1, status);
     a.SetVariant(2, status == 0 ? ToVariant(value) : COleVariant());
-  });
+  };
+  Method(listcomm::kEvaluate, u"Evaluate", evaluate);
+  Method(listcomm::kEvaluateScript, u"EvaluateScript", evaluate);
   Method(listcomm::kWriteVariable, u"WriteVariable", [this](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
     if (name.isEmpty()) Throw(E_INVALIDARG);

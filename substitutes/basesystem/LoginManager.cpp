@@ -98,11 +98,13 @@ void CLoginManager::AddLoginMembers() {
     if (!Session().LoggedIn()) Throw(kNotLoggedIn);
     a.SetBool(0, Session().Anonymous());
   });
-  Method(login::kAuthorizationLevel, u"AuthorizationLevel", [this](CDispArgs& a, COleVariant&) {
+  auto level = [this](CDispArgs& a, COleVariant&) {
     long level = -1;
     if (!Session().Level(a.String(0).qstr(), &level)) Throw(kNotLoggedIn);
     a.SetLong(1, level);
-  });
+  };
+  Method(login::kAuthorizationLevel, u"AuthorizationLevel", level);
+  Method(login::kGetAuthorizationLevel, u"GetAuthorizationLevel", level);
   Method(login::kUserHome, u"UserHome", [this](CDispArgs& a, COleVariant&) {
     if (!Session().LoggedIn()) Throw(kNotLoggedIn);
     a.SetLong(0, 0);

@@ -21,7 +21,7 @@ namespace {
 class FakeLoginManager : public CDispatchObject {
  public:
   explicit FakeLoginManager(std::vector<COleVariant> values) : m_values(std::move(values)) {
-    AddMethod(21, u"SessionValues", [this](CDispArgs& args, COleVariant&) {
+    AddMethod(7, u"SessionValues", [this](CDispArgs& args, COleVariant&) {
       SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(m_values.size()));
       for (LONG i = 0; i < static_cast<LONG>(m_values.size()); ++i)
         SafeArrayPutElement(array, &i, static_cast<const VARIANT*>(&m_values[static_cast<size_t>(i)]));

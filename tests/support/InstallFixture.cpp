@@ -1,7 +1,6 @@
 #include "InstallFixture.h"
 
 #include "TestEnv.h"
-#include "app/InstanceHandlerIds.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/OleException.h"
 #include "platform/fs/PathMap.h"
@@ -18,7 +17,7 @@ namespace {
 class FakeInstanceHandler : public CDispatchObject {
  public:
   explicit FakeInstanceHandler(std::map<CString, CString>* values) {
-    AddMethod(instance_handler::kDispidGetNamedValue, u"GetNamedValue", [values](CDispArgs& args, COleVariant&) {
+    AddMethod(1, u"NamedValue", [values](CDispArgs& args, COleVariant&) {
       const auto found = values->find(args.String(0));
       if (found == values->end()) throw COleException(E_FAIL);
       args.SetVariant(1, COleVariant(found->second));
