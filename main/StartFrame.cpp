@@ -107,6 +107,14 @@ BOOL CStartFrame::CreateBar(CString* error) {
   return TRUE;
 }
 
+void CStartFrame::LayOutBar() {
+  try {
+    m_bar.RecalcLayout();
+  } catch (const COleDispatchException&) {
+    // The bar lays itself out again on the next resize.
+  }
+}
+
 void CStartFrame::LocalizeBar() {
   COleDispatchDriver bands(m_bar.GetBands());
   const LONG bandCount = Count(bands);

@@ -18,6 +18,9 @@ class CStartFrame : public CFrameWnd {
   BOOL CreateWorkplace(const CString& title, CString* error);
   CStartView* GetStartView() const;
   CActiveBar3& GetBar() { return m_bar; }
+  // Places bar and view for the window's current size at once (the bar otherwise does it a moment later);
+  // a display loaded afterwards fits the view it is shown in.
+  void LayOutBar();
 
  protected:
   // The client area leaves its children's placement to the bar (a plain widget, no automatic layout).

@@ -15,6 +15,7 @@
 #include "substitutes/lists/ListControlFactory.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,7 +38,7 @@ Options ParseOptions(const QStringList& args) {
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == "--screenshot") {
       if (i + 1 >= args.size()) options.valid = false;
-      else options.screenshot = args[++i];
+      else options.screenshot = QFileInfo(args[++i]).absoluteFilePath();  // the text loader moves the cwd
     } else if (options.displayArgument.isEmpty()) {
       options.displayArgument = args[i];
     } else {
@@ -68,7 +69,7 @@ void TakeScreenshot(CStartFrame* frame, const QString& file) {
   QTimer::singleShot(kScreenshotDelayMs, [frame, file] {
     const bool saved = frame->GetWidget() != nullptr && frame->GetWidget()->grab().save(file, "PNG");
     if (!saved) std::fprintf(stderr, "corvane: cannot save the screenshot \"%s\"\n", file.toLocal8Bit().constData());
-    platform::ui::PostQuitMessage(saved ? 0 : 1);
+    PostQuitMessage(saved ? 0 : 1);
   });
 }
 
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
   CString failure;
   if (!frame->CreateWorkplace(CString(u"Skylet"), &failure)) return Fail(failure.qstr());
   app.m_pMainWnd = frame.get();
+  frame->ActivateFrame();
+  frame->LayOutBar();
   if (!frame->GetStartView()->ShowDisplay(display, &failure)) {
     const QString text = QString("The display \"%1\" cannot be shown: %2").arg(display.qstr(), failure.qstr());
     if (!options.screenshot.isEmpty()) {
@@ -103,7 +106,6 @@ int main(int argc, char** argv) {
     }
     frame->MessageBox(CString(text), u"Skylet", MB_OK | MB_ICONWARNING);
   }
-  frame->ActivateFrame();
   if (!options.screenshot.isEmpty()) TakeScreenshot(frame.get(), options.screenshot);
   const int code = app.Run();
   if (frame->GetSafeHwnd() != nullptr) frame->DestroyWindow();

@@ -59,7 +59,7 @@ RunResult RunOnce(const QStringList& args, const QString& machine) {
 }
 
 // xvfb-run -a can lose the race for a display number against a test running at the same time.
-RunResult Run(const QStringList& args, const QString& machine) {
+RunResult RunProgram(const QStringList& args, const QString& machine) {
   RunResult result;
   for (int attempt = 0; attempt < kXvfbAttempts; ++attempt) {
     result = RunOnce(args, machine);
@@ -98,7 +98,7 @@ QString Picture(const char* name) {
 TEST(Smoke, FirstStartCopiesTheDemoAndShowsTheStationOverviewWithMenusToolbarsAndStatusBar) {
   const QString machine = testenv::NewScratchFolder("machine");
   const QString file = Picture("corvane-start.png");
-  const RunResult run = Run({"--screenshot", file}, machine);
+  const RunResult run = RunProgram({"--screenshot", file}, machine);
   ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
   ExpectWorkplacePicture(file);
   EXPECT_TRUE(QFileInfo(machine + "/demo/drive_c/kn/apl/DEMO/PICT/station.v").isFile());
@@ -108,7 +108,7 @@ TEST(Smoke, FirstStartCopiesTheDemoAndShowsTheStationOverviewWithMenusToolbarsAn
   QFile marker(machine + "/demo/drive_c/kn/temp/user-file.txt");
   ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
   marker.close();
-  const RunResult again = Run({"--screenshot", Picture("corvane-second-start.png")}, machine);
+  const RunResult again = RunProgram({"--screenshot", Picture("corvane-second-start.png")}, machine);
   ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
   EXPECT_TRUE(marker.exists());
 }
@@ -124,7 +124,7 @@ TEST(Smoke, DisplayNamedOnTheCommandLineIsShownByProgramPathOrNativePath) {
   };
   for (const auto& c : cases) {
     const QString file = Picture(c.picture);
-    const RunResult run = Run({c.display, "--screenshot", file}, machine);
+    const RunResult run = RunProgram({c.display, "--screenshot", file}, machine);
     ASSERT_EQ(run.exitCode, 0) << c.display.toStdString() << ": " << run.errors.toStdString();
     ExpectWorkplacePicture(file);
   }
@@ -133,14 +133,14 @@ TEST(Smoke, DisplayNamedOnTheCommandLineIsShownByProgramPathOrNativePath) {
 TEST(Smoke, DisplayThatCannotBeLoadedFailsTheScreenshotRunWithItsName) {
   const QString machine = testenv::NewScratchFolder("machine");
   const QString file = Picture("corvane-missing-display.png");
-  const RunResult run = Run({"C:\\kn\\apl\\DEMO\\PICT\\missing.v", "--screenshot", file}, machine);
+  const RunResult run = RunProgram({"C:\\kn\\apl\\DEMO\\PICT\\missing.v", "--screenshot", file}, machine);
   EXPECT_NE(run.exitCode, 0);
   EXPECT_TRUE(run.errors.contains("missing.v")) << run.errors.toStdString();
   EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST(Smoke, BadCommandLineIsRefusedWithTheUsage) {
-  const RunResult run = Run({"--screenshot"}, testenv::NewScratchFolder("machine"));
+  const RunResult run = RunProgram({"--screenshot"}, testenv::NewScratchFolder("machine"));
   EXPECT_NE(run.exitCode, 0);
   EXPECT_TRUE(run.errors.contains("usage")) << run.errors.toStdString();
 }
