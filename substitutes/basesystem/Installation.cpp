@@ -229,12 +229,13 @@ bool CInstallation::ReadSignals(const CConfigFile& f, QString* error) {
 }
 
 bool CInstallation::ReadAlarms(const CConfigFile& f, QString* error) {
-  QSet<QString> seenAlarms;
-  QSet<QString> seenEvents;
+  // Ids are unique per kind.
+  QMap<QString, QSet<QString>> seen;
+  QMap<QString, std::vector<Alarm>*> lists{
+      {"alarm", &m_alarms}, {"event", &m_events}, {"blocking", &m_blockings}, {"activity", &m_activities}};
   for (const auto& s : f.Sections()) {
-    if (s.kind != "alarm" && s.kind != "event")
-      return Fail(f, s.line, QString("unknown section [%1]").arg(s.kind), error);
-    if (!CheckName(f, s, s.kind == "alarm" ? &seenAlarms : &seenEvents, error)) return false;
+    if (!lists.contains(s.kind)) return Fail(f, s.line, QString("unknown section [%1]").arg(s.kind), error);
+    if (!CheckName(f, s, &seen[s.kind], error)) return false;
     if (!CheckKeys(f, s, {"application", "time", "object", "text", "state", "priority"}, error)) return false;
     Alarm a;
     a.id = s.name;
@@ -248,7 +249,7 @@ bool CInstallation::ReadAlarms(const CConfigFile& f, QString* error) {
     if (!QStringList{"blinking", "steady", "off"}.contains(a.state))
       return Fail(f, s.line, QString("%1 \"%2\": unknown state \"%3\"").arg(s.kind, s.name, a.state), error);
     if (const auto* e = s.Find("priority"); e && !ParseLong(f, *e, &a.priority, error)) return false;
-    (s.kind == "alarm" ? m_alarms : m_events).push_back(a);
+    lists.value(s.kind)->push_back(a);
   }
   return true;
 }

@@ -70,6 +70,9 @@ class CInstallation {
   const std::vector<Signal>& Signals() const { return m_signals; }
   const std::vector<Alarm>& Alarms() const { return m_alarms; }
   const std::vector<Alarm>& Events() const { return m_events; }
+  // Blockings (object: what is blocked) and the user activity log (object: the user), in file order.
+  const std::vector<Alarm>& Blockings() const { return m_blockings; }
+  const std::vector<Alarm>& Activities() const { return m_activities; }
   const Policy& PasswordPolicy() const { return m_policy; }
 
   // [system] settings and [values] named values of the base system.
@@ -96,6 +99,8 @@ class CInstallation {
   std::vector<Signal> m_signals;
   std::vector<Alarm> m_alarms;
   std::vector<Alarm> m_events;
+  std::vector<Alarm> m_blockings;
+  std::vector<Alarm> m_activities;
   Policy m_policy;
   QMap<QString, QString> m_settings;
   QMap<QString, QString> m_values;

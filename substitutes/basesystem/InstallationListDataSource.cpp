@@ -1,0 +1,97 @@
+#include "substitutes/basesystem/InstallationListDataSource.h"
+
+#include "platform/trace/Trace.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kFiles[] = {"system.cfg", "applications.cfg", "users.cfg", "signals.cfg", "alarms.cfg"};
+
+QString TimeText(const QDateTime& time) { return time.toString("yyyy-MM-dd HH:mm:ss"); }
+
+std::vector<CInstallation::Alarm> OldestFirst(std::vector<CInstallation::Alarm> entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  return entries;
+}
+
+}  // namespace
+
+CInstallationListDataSource::CInstallationListDataSource(const QString& folder,
+                                                         std::shared_ptr<IListDataSource> charts)
+    : m_folder(folder), m_charts(std::move(charts)) {}
+
+std::vector<QString> CInstallationListDataSource::Columns(ListKind kind) const {
+  switch (kind) {
+    case ListKind::Alarms: return {"Time", "Object", "Text", "Priority", "State"};
+    case ListKind::Events:
+    case ListKind::Blockings: return {"Time", "Object", "Text"};
+    case ListKind::UserActivity: return {"Time", "User", "Activity"};
+    default: return m_charts ? m_charts->Columns(kind) : std::vector<QString>();
+  }
+}
+
+std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kind,
+                                                                    const QString& preconfiguration) const {
+  if (IsChart(kind)) return m_charts ? m_charts->Rows(kind, preconfiguration) : std::vector<std::vector<QString>>();
+  std::vector<std::vector<QString>> rows;
+  const CInstallation* installation = Current();
+  if (!installation) return rows;
+  const std::vector<CInstallation::Alarm>* entries = &installation->Alarms();
+  if (kind == ListKind::Events) entries = &installation->Events();
+  if (kind == ListKind::Blockings) entries = &installation->Blockings();
+  if (kind == ListKind::UserActivity) entries = &installation->Activities();
+  for (const auto& e : OldestFirst(*entries)) {
+    if (kind != ListKind::Alarms) {
+      rows.push_back({TimeText(e.time), e.object, e.text});
+      continue;
+    }
+    // A gone alarm leaves the list.
+    if (e.state == "off") continue;
+    rows.push_back({TimeText(e.time), e.object, e.text, QString::number(e.priority), e.state.toUpper()});
+  }
+  return rows;
+}
+
+std::vector<std::pair<double, double>> CInstallationListDataSource::Samples(ListKind kind,
+                                                                            const QString& preconfiguration) const {
+  return m_charts ? m_charts->Samples(kind, preconfiguration) : std::vector<std::pair<double, double>>();
+}
+
+std::vector<QString> CInstallationListDataSource::Preconfigurations(ListKind kind) const {
+  switch (kind) {
+    case ListKind::Alarms: return {"ALARM_DEFAULT"};
+    case ListKind::Events: return {"EVENT_DEFAULT"};
+    case ListKind::Blockings: return {"BLOCKING_DEFAULT"};
+    case ListKind::UserActivity: return {"UAL_DEFAULT"};
+    default: return m_charts ? m_charts->Preconfigurations(kind) : std::vector<QString>();
+  }
+}
+
+QString CInstallationListDataSource::FilesSignature() const {
+  QString signature;
+  const QDir dir(m_folder);
+  for (const char* name : kFiles) {
+    const QFileInfo info(dir.filePath(name));
+    signature += QString("%1:%2;").arg(info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1).arg(info.size());
+  }
+  return signature;
+}
+
+const CInstallation* CInstallationListDataSource::Current() const {
+  const QString signature = FilesSignature();
+  if (!m_signature.isEmpty() && signature == m_signature) return m_loaded ? &m_installation : nullptr;
+  m_signature = signature;
+  QString error;
+  CInstallation next;
+  m_loaded = next.Load(m_folder, &error);
+  if (!m_loaded) {
+    TRACE(u"Lists: base system installation cannot be read: %s\n", CString(error));
+    return nullptr;
+  }
+  m_installation = next;
+  return &m_installation;
+}

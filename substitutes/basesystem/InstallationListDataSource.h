@@ -1,0 +1,34 @@
+#pragma once
+// CInstallationListDataSource: the list controls' content from the base-system installation: its alarms
+// (those not gone), events, blockings and user activity log, oldest first, under every preconfiguration.
+// The installation is read again when one of its files changed; a folder that cannot be read gives empty
+// lists. Trend and report samples come from the source it was stacked on. UI thread only.
+
+#include "substitutes/basesystem/Installation.h"
+#include "substitutes/lists/ListDataSource.h"
+
+#include <QString>
+
+class CInstallationListDataSource : public IListDataSource {
+ public:
+  // `folder`: the installation folder; `charts`: answers trends and reports (may be null: none).
+  CInstallationListDataSource(const QString& folder, std::shared_ptr<IListDataSource> charts);
+
+  std::vector<QString> Columns(ListKind kind) const override;
+  std::vector<std::vector<QString>> Rows(ListKind kind, const QString& preconfiguration) const override;
+  std::vector<std::pair<double, double>> Samples(ListKind kind, const QString& preconfiguration) const override;
+  std::vector<QString> Preconfigurations(ListKind kind) const override;
+
+ private:
+  static bool IsChart(ListKind kind) { return kind == ListKind::Trends || kind == ListKind::Reports; }
+  // The installation as its files are now; null when it cannot be read.
+  const CInstallation* Current() const;
+  // Changes whenever one of the installation's files is written.
+  QString FilesSignature() const;
+
+  QString m_folder;
+  std::shared_ptr<IListDataSource> m_charts;
+  mutable CInstallation m_installation;
+  mutable QString m_signature;
+  mutable bool m_loaded = false;
+};
