@@ -73,6 +73,29 @@ void TakeScreenshot(CStartFrame* frame, const QString& file) {
   });
 }
 
+// Shows the start window with `display` and serves it until it is closed (or the screenshot is taken).
+int RunWorkplace(const CString& display, const QString& screenshot) {
+  CWinApp app(u"Skylet");
+  auto frame = std::make_unique<CStartFrame>();
+  CString failure;
+  if (!frame->CreateWorkplace(CString(u"Skylet"), &failure)) return Fail(failure.qstr());
+  app.m_pMainWnd = frame.get();
+  frame->ActivateFrame();
+  frame->LayOutBar();
+  if (!frame->GetStartView()->ShowDisplay(display, &failure)) {
+    const QString text = QString("The display \"%1\" cannot be shown: %2").arg(display.qstr(), failure.qstr());
+    if (!screenshot.isEmpty()) {
+      frame->DestroyWindow();
+      return Fail(text);
+    }
+    frame->MessageBox(CString(text), u"Skylet", MB_OK | MB_ICONWARNING);
+  }
+  if (!screenshot.isEmpty()) TakeScreenshot(frame.get(), screenshot);
+  const int code = app.Run();
+  if (frame->GetSafeHwnd() != nullptr) frame->DestroyWindow();
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,28 +109,10 @@ int main(int argc, char** argv) {
   // Programs the workplace starts read the same base system.
   basesys::SetInstallationFolder(demo.BaseSystemFolder());
   qputenv("CORVANE_BASESYSTEM_DIR", demo.BaseSystemFolder().toLocal8Bit());
+  // Before the text loader makes the program folder the current directory.
   const CString display = demo.StartDisplay(options.displayArgument);
   RegisterComponents();
-
   CNLSResourceLoader texts;
   texts.LoadDefaultResourceDll(CNLSResourceLoader::GetAppPath() + CNLSResourceLoader::GetAppFileName());
-  CWinApp app(u"Skylet");
-  auto frame = std::make_unique<CStartFrame>();
-  CString failure;
-  if (!frame->CreateWorkplace(CString(u"Skylet"), &failure)) return Fail(failure.qstr());
-  app.m_pMainWnd = frame.get();
-  frame->ActivateFrame();
-  frame->LayOutBar();
-  if (!frame->GetStartView()->ShowDisplay(display, &failure)) {
-    const QString text = QString("The display \"%1\" cannot be shown: %2").arg(display.qstr(), failure.qstr());
-    if (!options.screenshot.isEmpty()) {
-      frame->DestroyWindow();
-      return Fail(text);
-    }
-    frame->MessageBox(CString(text), u"Skylet", MB_OK | MB_ICONWARNING);
-  }
-  if (!options.screenshot.isEmpty()) TakeScreenshot(frame.get(), options.screenshot);
-  const int code = app.Run();
-  if (frame->GetSafeHwnd() != nullptr) frame->DestroyWindow();
-  return code;
+  return RunWorkplace(display, options.screenshot);
 }
