@@ -5,6 +5,7 @@
 
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/PathMap.h"
+#include "ChildRoles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <memory>
+#include <vector>
 
 #include <unistd.h>
+
+// One start of the program: argv = demo folder, machine folder.
+TESTENV_CHILD_ROLE(ensureDemo) {
+  if (argc < 2) return 2;
+  CDemoInstall install(QString::fromLocal8Bit(argv[0]), QString::fromLocal8Bit(argv[1]));
+  return install.Ensure(nullptr) ? 0 : 1;
+}
 
 namespace {
 
@@ -139,6 +151,25 @@ TEST_F(DemoInstallTest, MissingOrIncompleteDemoIsAnErrorAndLeavesNothingBehind) 
     EXPECT_TRUE(PartialCopies(m).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(m + "/drives"));
   }
+}
+
+TEST_F(DemoInstallTest, StartsAtTheSameTimeEndWithOneCompleteCopyAndOneDriveEntry) {
+  for (int i = 0; i < 50; ++i) WriteFile(demo + QString("/drive_c/kn/bulk/file%1.txt").arg(i), QByteArray(4096, 'x'));
+  std::vector<std::unique_ptr<QProcess>> starts;
+  for (int i = 0; i < 4; ++i) {
+    starts.push_back(std::make_unique<QProcess>());
+    starts.back()->start(testenv::SelfPath(), {"--child", "ensureDemo", demo, machine});
+  }
+  for (auto& p : starts) {
+    ASSERT_TRUE(p->waitForFinished(60000));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
+  }
+  CDemoInstall install(demo, machine);
+  EXPECT_EQ(QDir(install.DriveCFolder() + "/kn/bulk").entryList(QDir::Files).size(), 50);
+  EXPECT_TRUE(QFileInfo::exists(install.BaseSystemFolder() + "/system.cfg"));
+  EXPECT_TRUE(PartialCopies(machine).isEmpty());
+  EXPECT_EQ(ReadFile(machine + "/drives"), "C: " + QFile::encodeName(install.DriveCFolder()) + "\n");
 }
 
 TEST_F(DemoInstallTest, StartDisplayIsTheArgumentElseTheTemplatesStartPictureElseTheStationOverview) {
