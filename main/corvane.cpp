@@ -11,6 +11,7 @@
 #include "platform/ui/WinApp.h"
 #include "substitutes/bar/BarControlFactory.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
+#include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/display/DisplayEngineFactories.h"
 #include "substitutes/lists/ListControlFactory.h"
 
@@ -53,11 +54,13 @@ QString DemoSource() {
   return fromEnvironment.isEmpty() ? QString(CORVANE_DEMO_DIR) : fromEnvironment;
 }
 
+// The base system's installation folder must be set before: the displays and lists read it.
 void RegisterComponents() {
   RegisterDisplayEngineFactories();
   RegisterBarControlFactories();
   RegisterListControlFactories();
   RegisterBaseSystemFactories();
+  basesys::ConnectSubstitutes();
 }
 
 int Fail(const QString& text) {
@@ -114,5 +117,7 @@ int main(int argc, char** argv) {
   RegisterComponents();
   CNLSResourceLoader texts;
   texts.LoadDefaultResourceDll(CNLSResourceLoader::GetAppPath() + CNLSResourceLoader::GetAppFileName());
-  return RunWorkplace(display, options.screenshot);
+  const int code = RunWorkplace(display, options.screenshot);
+  basesys::DisconnectSubstitutes();
+  return code;
 }
