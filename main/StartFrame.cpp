@@ -103,6 +103,9 @@ BOOL CStartFrame::CreateBar(CString* error) {
   } catch (const COleDispatchException& e) {
     *error = CString(u"The default bar layout could not be loaded: ") + e.m_strDescription;
     return FALSE;
+  } catch (const COleException& e) {
+    *error = CString(u"The default bar layout could not be loaded: ") + CString(QString::fromUtf8(e.what()));
+    return FALSE;
   }
   return TRUE;
 }
