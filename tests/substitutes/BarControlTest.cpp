@@ -407,7 +407,9 @@ TEST(BarRendering, MenuBarToolbarAndStatusBarRenderOffscreenAndAToolClickRaisesT
   std::vector<CString> opened;
   CEventSink* sink = CEventSink::Create();
   sink->On(barctl::kEventToolClick, [&](CDispArgs& a) {
-    clicked.push_back(CActBarTool(a.Dispatch(0)).GetName());
+    IDispatch* tool = a.Dispatch(0);  // borrowed: the wrapper takes over one reference
+    tool->AddRef();
+    clicked.push_back(CActBarTool(tool).GetName());
   });
   sink->On(barctl::kEventBandOpen, [&](CDispArgs& a) {
     IDispatch* band = a.Dispatch(0);
