@@ -43,11 +43,23 @@ CString TextOfId(const CString& idText) {
   return text == kNotFound ? CString() : text;
 }
 
-void LocalizeText(const COleDispatchDriver& object, DISPID member) {
+void LocalizeText(const COleDispatchDriver& object, DISPID member, const CString& fallback = CString()) {
   CString current;
   object.GetProperty(member, VT_BSTR, &current);
-  const CString text = TextOfId(current);
+  CString text = TextOfId(current);
+  // A string number without an English text yet: show the tool's own name rather than the number.
+  if (text.IsEmpty() && !current.IsEmpty() && current.SpanIncluding(u"0123456789") == current) text = fallback;
   if (!text.IsEmpty()) object.SetProperty(member, VT_BSTR, static_cast<LPCTSTR>(text));
+}
+
+// "tbFileOpen" -> "FileOpen", "tbMPrint" -> "Print": the tool name without its kind prefix (lower-case letters
+// and, where one follows, a single menu-group capital).
+CString ReadableToolName(const CString& name) {
+  auto upper = [&](int k) { return k < name.GetLength() && name[k] >= u'A' && name[k] <= u'Z'; };
+  int i = 0;
+  while (i < name.GetLength() && name[i] >= u'a' && name[i] <= u'z') ++i;
+  if (upper(i) && upper(i + 1)) ++i;
+  return i < name.GetLength() ? name.Mid(i) : name;
 }
 
 }  // namespace
@@ -128,8 +140,9 @@ void CStartFrame::LocalizeBar() {
     const LONG toolCount = Count(tools);
     for (LONG t = 0; t < toolCount; ++t) {
       CActBarTool tool(Item(tools, t));
-      LocalizeText(tool, kCaption);
-      LocalizeText(tool, kToolTip);
+      const CString readable = ReadableToolName(tool.GetName());
+      LocalizeText(tool, kCaption, readable);
+      LocalizeText(tool, kToolTip, readable);
     }
   }
 }
