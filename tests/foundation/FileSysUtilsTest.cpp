@@ -6,7 +6,7 @@
 #include "platform/fs/PathMap.h"
 #include "platform/fs/ShellLink.h"
 
-#include "TestEnv.h"
+#include "ScratchDrive.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -27,24 +27,9 @@ namespace {
 
 using Names = std::vector<CString>;
 
-class FileSysUtilsTest : public ::testing::Test {
+class FileSysUtilsTest : public testenv::ScratchDriveTest {
  protected:
-  void SetUp() override {
-    m_root = testenv::NewScratchFolder("fsu");
-    platform::fs::SetDrive(u'C', m_root);
-  }
-  QString Native(const QString& rel) const { return m_root + "/" + rel; }
-  void Write(const QString& rel, const QByteArray& data = "x") {
-    QDir().mkpath(QFileInfo(Native(rel)).absolutePath());
-    QFile f(Native(rel));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-  }
-  QByteArray Read(const QString& rel) const {
-    QFile f(Native(rel));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
-  bool Exists(const QString& rel) const { return QFileInfo::exists(Native(rel)); }
+  FileSysUtilsTest() : ScratchDriveTest("fsu") {}
   void Link(const CString& shortcut, const CString& target) {
     QDir().mkpath(QFileInfo(platform::fs::ToNative(shortcut)).absolutePath());
     platform::fs::ShellLink link;
@@ -72,7 +57,6 @@ class FileSysUtilsTest : public ::testing::Test {
       return answer;
     });
   }
-  QString m_root;
   CFileSysUtils m_utils;
   std::vector<std::pair<UINT, CString>> m_messages;
 };

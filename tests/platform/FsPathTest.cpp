@@ -6,7 +6,7 @@
 #include "platform/fs/LogicalCompare.h"
 #include "platform/fs/PathMap.h"
 
-#include "TestEnv.h"
+#include "ScratchDrive.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,29 +21,14 @@
 
 namespace {
 
-class FsPathTest : public ::testing::Test {
+class FsPathTest : public testenv::ScratchDriveTest {
  protected:
-  void SetUp() override {
-    m_root = testenv::NewScratchFolder("fs");
-    platform::fs::SetDrive(u'C', m_root);
-  }
-  QString Native(const QString& rel) const { return m_root + "/" + rel; }
-  void Write(const QString& rel, const QByteArray& data = "x") {
-    QDir().mkpath(QFileInfo(Native(rel)).absolutePath());
-    QFile f(Native(rel));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-  }
-  QByteArray Read(const QString& rel) const {
-    QFile f(Native(rel));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
+  FsPathTest() : ScratchDriveTest("fs") {}
   static std::vector<QString> Names(const std::vector<platform::fs::FolderEntry>& entries) {
     std::vector<QString> names;
     for (const auto& e : entries) names.push_back(e.name.qstr());
     return names;
   }
-  QString m_root;
 };
 
 TEST_F(FsPathTest, ComponentsAreFoundIgnoringLetterCase) {

@@ -4,7 +4,7 @@
 #include "platform/fs/PathMap.h"
 #include "platform/fs/ShellFileOperation.h"
 
-#include "TestEnv.h"
+#include "ScratchDrive.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,23 +13,9 @@
 
 namespace {
 
-class FsShellMoveTest : public ::testing::Test {
+class FsShellMoveTest : public testenv::ScratchDriveTest {
  protected:
-  void SetUp() override {
-    m_root = testenv::NewScratchFolder("move");
-    platform::fs::SetDrive(u'C', m_root);
-  }
-  QString Native(const QString& rel) const { return m_root + "/" + rel; }
-  void Write(const QString& rel, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(Native(rel)).absolutePath());
-    QFile f(Native(rel));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-  }
-  QByteArray Read(const QString& rel) const {
-    QFile f(Native(rel));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
+  FsShellMoveTest() : ScratchDriveTest("move") {}
   int Move(const char16_t* from, const char16_t* to, WORD flags) {
     std::u16string f(from), t(to);
     f.push_back(u'\0');
@@ -41,7 +27,6 @@ class FsShellMoveTest : public ::testing::Test {
     op.fFlags = flags;
     return SHFileOperation(&op);
   }
-  QString m_root;
 };
 
 constexpr WORD kRename = FOF_MULTIDESTFILES | FOF_RENAMEONCOLLISION | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
