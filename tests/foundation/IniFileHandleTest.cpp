@@ -6,7 +6,8 @@
 #include "foundation/FileSysUtils.h"
 #include "platform/fs/PathMap.h"
 
-#include "TestEnv.h"
+#include "ScratchDrive.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,15 +22,6 @@ void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8(
 
 namespace {
 
-QByteArray Utf16(const QString& text) {
-  QByteArray bytes("\xFF\xFE", 2);
-  for (QChar c : text) {
-    bytes.append(static_cast<char>(c.unicode() & 0xFF));
-    bytes.append(static_cast<char>(c.unicode() >> 8));
-  }
-  return bytes;
-}
-
 // The names of a double-NUL list joined by "|".
 QString Names(LPCTSTR list) {
   QStringList names;
@@ -37,25 +29,10 @@ QString Names(LPCTSTR list) {
   return names.join("|");
 }
 
-class IniFileHandleTest : public ::testing::Test {
+class IniFileHandleTest : public testenv::ScratchDriveTest {
  protected:
-  void SetUp() override {
-    m_root = testenv::NewScratchFolder("ini");
-    platform::fs::SetDrive(u'C', m_root);
-  }
-  QString Native(const QString& rel) const { return m_root + "/" + rel; }
-  void Write(const QString& rel, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(Native(rel)).absolutePath());
-    QFile f(Native(rel));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-  }
-  QByteArray Read(const QString& rel) const {
-    QFile f(Native(rel));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
+  IniFileHandleTest() : ScratchDriveTest("ini") {}
 
-  QString m_root;
   CIniFileHandle m_ini;
 };
 
@@ -80,7 +57,7 @@ TEST_F(IniFileHandleTest, WriteCreatesFoldersAndAUtf16File) {
   EXPECT_FALSE(QFileInfo::exists(Native("new")));
 
   ASSERT_TRUE(m_ini.WriteIniString(u"S", u"k", u"\u00c4\u03a9", file, TRUE));
-  EXPECT_EQ(Read("new/deeper/n.ini"), Utf16(QString::fromUtf8("[S]\r\nk=ÄΩ\r\n")));
+  EXPECT_EQ(Read("new/deeper/n.ini"), testenv::Utf16LeWithBom(QString::fromUtf8("[S]\r\nk=ÄΩ\r\n")));
   EXPECT_EQ(m_ini.GetIniString(file, u"s", u"K").qstr(), QString::fromUtf8("ÄΩ"));
 
   ASSERT_TRUE(m_ini.WriteIniString(u"S", u"empty", u"", file));
@@ -116,7 +93,7 @@ TEST_F(IniFileHandleTest, BlockedWritesChangeNothing) {
 }
 
 TEST_F(IniFileHandleTest, LongValueIsCutTo10240) {
-  Write("cfg/a.ini", Utf16("[S]\r\nk=" + QString(10241, u'x') + "y\r\nm=" + QString(10240, u'z') + "\r\n"));
+  Write("cfg/a.ini", testenv::Utf16LeWithBom("[S]\r\nk=" + QString(10241, u'x') + "y\r\nm=" + QString(10240, u'z') + "\r\n"));
   EXPECT_EQ(m_ini.GetIniString(kFile, u"S", u"k").qstr(), QString(10240, u'x'));
   EXPECT_EQ(m_ini.GetIniString(kFile, u"S", u"m").GetLength(), 10240);
 }
@@ -136,7 +113,7 @@ TEST_F(IniFileHandleTest, NameLists) {
   // More names than the list buffer holds: cut, ending with two NULs.
   QString many;
   for (int i = 0; i < 3000; ++i) many += QString("[Section%1]\r\n").arg(i, 5, 10, QChar('0'));
-  Write("cfg/big.ini", Utf16(many));
+  Write("cfg/big.ini", testenv::Utf16LeWithBom(many));
   std::unique_ptr<TCHAR[]> cut(m_ini.GetIniSectionNames(CString(u"C:\\cfg\\big.ini")));
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(cut[CIniFileHandle::kListBufferSize - 2], 0);

@@ -6,7 +6,9 @@
 #include "platform/trace/Trace.h"
 
 #include "support/ChildRoles.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -25,60 +27,27 @@
 
 namespace {
 
+using testenv::ChildProcess;
+
 constexpr int kBound = 10000;     // every wait for another process ends after this many milliseconds
 constexpr DWORD kShortWait = 150;  // replaces the 25000 ms wait
 
-bool WaitForFile(const QString& path) {
-  for (int waited = 0; waited < kBound; waited += 5) {
-    if (QFile::exists(path)) return true;
-    QThread::msleep(5);
-  }
-  return false;
-}
-
 LPCTSTR U(const QString& text) { return reinterpret_cast<LPCTSTR>(text.utf16()); }
-
-class Child {
- public:
-  explicit Child(const QStringList& args, const QString& runtimeFolder = QString()) {
-    if (!runtimeFolder.isEmpty()) {
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert("CORVANE_RUNTIME_DIR", runtimeFolder);
-      m_process.setProcessEnvironment(env);
-    }
-    m_process.start(testenv::SelfPath(), QStringList{"--child"} + args);
-    m_process.waitForStarted(kBound);
-  }
-  ~Child() {
-    if (m_process.state() != QProcess::NotRunning) Kill();
-  }
-  void Kill() {
-    ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
-    m_process.waitForFinished(kBound);
-  }
-  int Finish() {
-    if (!m_process.waitForFinished(kBound)) return -1;
-    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
-  }
-
- private:
-  QProcess m_process;
-};
 
 // A child that takes the mutex through its own CMtxHandle and keeps it until killed.
 class Holder {
  public:
   explicit Holder(const QString& name, const QString& runtimeFolder = QString())
       : m_ready(testenv::NewScratchFolder("hold") + "/ready"),
-        m_child(std::make_unique<Child>(QStringList{"holdMutex", name, m_ready}, runtimeFolder)) {
-    m_holding = WaitForFile(m_ready);
+        m_child(std::make_unique<ChildProcess>(QStringList{"holdMutex", name, m_ready}, runtimeFolder)) {
+    m_holding = testenv::WaitForFile(m_ready, kBound);
   }
   bool Holding() const { return m_holding; }
   void Kill() { m_child->Kill(); }
 
  private:
   QString m_ready;
-  std::unique_ptr<Child> m_child;
+  std::unique_ptr<ChildProcess> m_child;
   bool m_holding = false;
 };
 
@@ -86,7 +55,7 @@ enum Outcome { Obtained = 0, TimedOut = 1, Abandoned = 2, Failed = 3 };
 
 // Another process (a "third instance") tries the mutex for waitMs.
 int TryInOtherProcess(const QString& name, int waitMs) {
-  Child child({"tryMutex", name, QString::number(waitMs)});
+  ChildProcess child({"tryMutex", name, QString::number(waitMs)});
   return child.Finish();
 }
 

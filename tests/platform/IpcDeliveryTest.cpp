@@ -9,7 +9,9 @@
 #include "platform/ipc/WireMessage.h"
 
 #include "support/ChildRoles.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,21 +35,14 @@
 namespace {
 
 using platform::ipc::SessionFiles;
+using testenv::ChildProcess;
 
 constexpr int kBoundMs = 15000;
 
 std::uint32_t SelfPid() { return static_cast<std::uint32_t>(::getpid()); }
 
-// Runs the event loop until `done` holds or the bound passes.
 bool WaitFor(const std::function<bool()>& done, int boundMs = kBoundMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > boundMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
+  return testenv::WaitFor(done, boundMs);
 }
 
 void PumpEvents(int ms) {
@@ -93,28 +88,6 @@ TESTENV_CHILD_ROLE(ipcDeafReceiver) {
   QThread::msleep(kBoundMs);
   return 0;
 }
-
-class ChildProcess {
- public:
-  ChildProcess(const char* role, const QStringList& args) {
-    m_process.start(testenv::SelfPath(), QStringList{"--child", role} + args);
-    m_process.waitForStarted(kBoundMs);
-  }
-  ~ChildProcess() { Kill(); }
-  std::uint32_t Pid() const { return static_cast<std::uint32_t>(m_process.processId()); }
-  void Kill() {
-    if (m_process.state() == QProcess::NotRunning) return;
-    m_process.kill();
-    m_process.waitForFinished(kBoundMs);
-  }
-  int WaitExitCode() {
-    if (!m_process.waitForFinished(kBoundMs)) return -1;
-    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
-  }
-
- private:
-  QProcess m_process;
-};
 
 QByteArray WaitForFile(const QString& path) {
   QByteArray content;
@@ -162,7 +135,7 @@ TEST_F(IpcDelivery, PostedMessagesArriveWholeAndInOrderEvenInABurst) {
 
 TEST_F(IpcDelivery, BroadcastReachesAnotherProcessUnderTheSameId) {
   const QString folder = testenv::NewScratchFolder("broadcast");
-  ChildProcess child("ipcReceiver", {"SkylProcessStarted", folder + "/ready", folder + "/out"});
+  ChildProcess child({"ipcReceiver", "SkylProcessStarted", folder + "/ready", folder + "/out"}, QString(), kBoundMs);
   const QByteArray childId = WaitForFile(folder + "/ready");
   ASSERT_FALSE(childId.isEmpty());
   const UINT id = RegisterWindowMessage(u"skylprocessstarted");
@@ -177,7 +150,7 @@ TEST_F(IpcDelivery, BroadcastReachesAnotherProcessUnderTheSameId) {
 
   platform::ipc::BroadcastToOthers(id, 0x1234, -5);
   EXPECT_EQ(WaitForFile(folder + "/out"), QString("65535 %1 4660 -5").arg(id).toUtf8());
-  EXPECT_EQ(child.WaitExitCode(), 0);
+  EXPECT_EQ(child.Finish(), 0);
   // A process that ends normally takes its endpoint and window list along.
   EXPECT_FALSE(QFileInfo::exists(SessionFiles::EndpointPath(child.Pid())));
   EXPECT_FALSE(QFileInfo::exists(SessionFiles::WindowsFile(child.Pid())));
@@ -185,19 +158,19 @@ TEST_F(IpcDelivery, BroadcastReachesAnotherProcessUnderTheSameId) {
 
 TEST_F(IpcDelivery, PostReachesTheAddressedWindowOfAnotherProcess) {
   const QString folder = testenv::NewScratchFolder("post");
-  ChildProcess child("ipcReceiver", {"OpenCST", folder + "/ready", folder + "/out"});
+  ChildProcess child({"ipcReceiver", "OpenCST", folder + "/ready", folder + "/out"}, QString(), kBoundMs);
   ASSERT_FALSE(WaitForFile(folder + "/ready").isEmpty());
   const UINT id = RegisterWindowMessage(u"OpenCST");
   const HWND window = platform::MakeHandle(child.Pid(), 7);
   ASSERT_TRUE(platform::ipc::PostToProcess(child.Pid(), window, id, platform::HandleValue(window), 0));
   const std::uint32_t value = platform::HandleValue(window);
   EXPECT_EQ(WaitForFile(folder + "/out"), QString("%1 %2 %1 0").arg(value).arg(id).toUtf8());
-  EXPECT_EQ(child.WaitExitCode(), 0);
+  EXPECT_EQ(child.Finish(), 0);
 }
 
 TEST_F(IpcDelivery, MessageToAProcessThatHasDiedIsDroppedAndItsLeftoversRemoved) {
   const QString folder = testenv::NewScratchFolder("dead");
-  ChildProcess child("ipcReceiver", {"CloseWindowWhenExited", folder + "/ready", folder + "/out"});
+  ChildProcess child({"ipcReceiver", "CloseWindowWhenExited", folder + "/ready", folder + "/out"}, QString(), kBoundMs);
   ASSERT_FALSE(WaitForFile(folder + "/ready").isEmpty());
   const std::uint32_t pid = child.Pid();
   child.Kill();  // killed: no chance to clean up
@@ -224,7 +197,7 @@ TEST_F(IpcDelivery, StoppedDeliveryClosesTheEndpoint) {
 
 TEST_F(IpcDelivery, SenderNeverWaitsForAPeerThatDoesNotRead) {
   const QString folder = testenv::NewScratchFolder("deaf");
-  ChildProcess child("ipcDeafReceiver", {folder + "/ready"});
+  ChildProcess child({"ipcDeafReceiver", folder + "/ready"}, QString(), kBoundMs);
   ASSERT_FALSE(WaitForFile(folder + "/ready").isEmpty());
   QFile limitFile("/proc/sys/net/core/somaxconn");
   int backlog = 4096;

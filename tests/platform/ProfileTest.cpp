@@ -8,6 +8,7 @@
 #include "platform/text/String.h"
 #include "ChildRoles.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,15 +22,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray Utf16(const QString& text) {
-  QByteArray bytes("\xFF\xFE", 2);
-  for (QChar c : text) {
-    bytes.append(static_cast<char>(c.unicode() & 0xFF));
-    bytes.append(static_cast<char>(c.unicode() >> 8));
-  }
-  return bytes;
-}
 
 QByteArray ReadBytes(const QString& native) {
   QFile f(native);
@@ -114,7 +106,7 @@ TEST_F(ProfileTest, LookupRules) {
     WriteBytes(Native("a.ini"), c.file);
     EXPECT_EQ(Read(File("a.ini"), c.section, c.key).qstr(), QString::fromUtf8(c.expected)) << c.what;
     EXPECT_EQ(m_count, static_cast<DWORD>(QString::fromUtf8(c.expected).size())) << c.what;
-    WriteBytes(Native("u.ini"), Utf16(QString::fromUtf8(c.file)));
+    WriteBytes(Native("u.ini"), testenv::Utf16LeWithBom(QString::fromUtf8(c.file)));
     EXPECT_EQ(Read(File("u.ini"), c.section, c.key).qstr(), QString::fromUtf8(c.expected)) << "UTF-16: " << c.what;
   }
 }
@@ -158,15 +150,15 @@ TEST_F(ProfileTest, Encodings) {
   EXPECT_EQ(ReadBytes(Native("a.ini")), QByteArray("[S]\r\nk=caf\xE9 \x80\r\nn=\xE9t\xE9\r\n"));
 
   const QString greek = QString::fromUtf8("Ωμέγα");
-  WriteBytes(Native("u.ini"), Utf16("[S]\r\nk=" + greek + "\r\n"));
+  WriteBytes(Native("u.ini"), testenv::Utf16LeWithBom("[S]\r\nk=" + greek + "\r\n"));
   EXPECT_EQ(Read(File("u.ini"), u"S", u"k").qstr(), greek);
   ASSERT_TRUE(WritePrivateProfileString(u"S", u"n", CString(greek), File("u.ini")));
-  EXPECT_EQ(ReadBytes(Native("u.ini")), Utf16("[S]\r\nk=" + greek + "\r\nn=" + greek + "\r\n"));
+  EXPECT_EQ(ReadBytes(Native("u.ini")), testenv::Utf16LeWithBom("[S]\r\nk=" + greek + "\r\nn=" + greek + "\r\n"));
 
   // A file holding only the byte-order mark is written as UTF-16LE.
   WriteBytes(Native("bom.ini"), QByteArray("\xFF\xFE", 2));
   ASSERT_TRUE(WritePrivateProfileString(u"S", u"k", u"v", File("bom.ini")));
-  EXPECT_EQ(ReadBytes(Native("bom.ini")), Utf16("[S]\r\nk=v\r\n"));
+  EXPECT_EQ(ReadBytes(Native("bom.ini")), testenv::Utf16LeWithBom("[S]\r\nk=v\r\n"));
 
   // A file the write creates is 8-bit.
   ASSERT_TRUE(WritePrivateProfileString(u"S", u"k", u"v", File("new.ini")));
@@ -274,7 +266,7 @@ TEST_F(ProfileTest, WriteFailures) {
 
 TEST_F(ProfileTest, ValueTruncation) {
   const QString longValue(10241, u'x');
-  WriteBytes(Native("t.ini"), Utf16("[S]\r\nk=" + longValue + "\r\nshort=abc\r\n"));
+  WriteBytes(Native("t.ini"), testenv::Utf16LeWithBom("[S]\r\nk=" + longValue + "\r\nshort=abc\r\n"));
   std::vector<char16_t> buffer(10241, u'#');
   SetLastError(99);
   EXPECT_EQ(GetPrivateProfileString(u"S", u"k", u"NONE", buffer.data(), 10241, File("t.ini")), 10240u);
@@ -331,7 +323,7 @@ TEST_F(ProfileTest, ListTruncation) {
   // Truncation at the program's list size.
   QString names;
   for (int i = 0; i < 2000; ++i) names += QString("[Section%1]\r\n").arg(i, 5, 10, QChar('0'));
-  WriteBytes(Native("big.ini"), Utf16(names));
+  WriteBytes(Native("big.ini"), testenv::Utf16LeWithBom(names));
   std::vector<char16_t> buffer(20480, u'#');
   EXPECT_EQ(GetPrivateProfileSectionNames(buffer.data(), 20480, File("big.ini")), 20478u);
   EXPECT_EQ(buffer[20478], 0);

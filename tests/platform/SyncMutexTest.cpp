@@ -6,7 +6,9 @@
 #include "platform/sync/Sync.h"
 
 #include "support/ChildRoles.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,28 +30,9 @@
 
 namespace {
 
+using testenv::ChildProcess;
+
 constexpr int kBound = 10000;  // every wait for another process ends after this many milliseconds
-
-bool WaitForFile(const QString& path) {
-  for (int waited = 0; waited < kBound; waited += 5) {
-    if (QFile::exists(path)) return true;
-    QThread::msleep(5);
-  }
-  return false;
-}
-
-QString ReadFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void WriteFile(const QString& path, const QString& text) {
-  QFile f(path + ".tmp");
-  f.open(QIODevice::WriteOnly);
-  f.write(text.toUtf8());
-  f.close();
-  QFile::rename(path + ".tmp", path);
-}
 
 // Wait results as child exit codes.
 int CodeOf(DWORD result) {
@@ -61,37 +44,9 @@ int CodeOf(DWORD result) {
   }
 }
 
-// A helper child started from this executable; killed if still running at the end of the test.
-class Child {
- public:
-  explicit Child(const QStringList& args, const QString& runtimeFolder = QString()) {
-    if (!runtimeFolder.isEmpty()) {
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert("CORVANE_RUNTIME_DIR", runtimeFolder);
-      m_process.setProcessEnvironment(env);
-    }
-    m_process.start(testenv::SelfPath(), QStringList{"--child"} + args);
-    m_process.waitForStarted(kBound);
-  }
-  ~Child() {
-    if (m_process.state() != QProcess::NotRunning) Kill();
-  }
-  void Kill() {
-    ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
-    m_process.waitForFinished(kBound);
-  }
-  int Finish() {
-    if (!m_process.waitForFinished(kBound)) return -1;
-    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
-  }
-
- private:
-  QProcess m_process;
-};
-
 // Another process tries the mutex for waitMs: 0 obtained, 1 timed out, 2 abandoned, 3 failed.
 int TryInOtherProcess(const QString& name, int waitMs) {
-  Child child({"tryMutex", name, QString::number(waitMs)});
+  ChildProcess child({"tryMutex", name, QString::number(waitMs)});
   return child.Finish();
 }
 
@@ -114,17 +69,17 @@ TESTENV_CHILD_ROLE(holdMutex) {
   HANDLE mutex = CreateMutex(nullptr, TRUE, U(name));
   if (!mutex) return 91;
   if (GetLastError() == ERROR_ALREADY_EXISTS && WaitForSingleObject(mutex, kBound) != WAIT_OBJECT_0) return 92;
-  WriteFile(ready, "held");
+  testenv::WriteTextFileAtomic(ready, "held");
   const QString command = ready + ".cmd";
   for (int waited = 0; waited < 6 * kBound; waited += 5) {
     if (QFile::exists(command)) break;
     QThread::msleep(5);
   }
-  const QString what = ReadFile(command);
+  const QString what = testenv::ReadTextFile(command);
   if (what == "exit") return 0;
   if (what == "release") ReleaseMutex(mutex);
   if (what == "close") CloseHandle(mutex);
-  WriteFile(ready + ".ack", what);
+  testenv::WriteTextFileAtomic(ready + ".ack", what);
   QThread::msleep(6 * kBound);  // until killed
   return 0;
 }
@@ -151,21 +106,21 @@ class Holder {
  public:
   explicit Holder(const QString& name, const QString& runtimeFolder = QString())
       : m_ready(testenv::NewScratchFolder("hold") + "/ready"),
-        m_child(std::make_unique<Child>(QStringList{"holdMutex", name, m_ready}, runtimeFolder)) {
-    m_holding = WaitForFile(m_ready);
+        m_child(std::make_unique<ChildProcess>(QStringList{"holdMutex", name, m_ready}, runtimeFolder)) {
+    m_holding = testenv::WaitForFile(m_ready, kBound);
   }
   bool Holding() const { return m_holding; }
   // Sends release / close / exit and waits until the child has done it.
   bool Command(const QString& what) {
-    WriteFile(m_ready + ".cmd", what);
+    testenv::WriteTextFileAtomic(m_ready + ".cmd", what);
     if (what == "exit") return m_child->Finish() == 0;
-    return WaitForFile(m_ready + ".ack");
+    return testenv::WaitForFile(m_ready + ".ack", kBound);
   }
   void Kill() { m_child->Kill(); }
 
  private:
   QString m_ready;
-  std::unique_ptr<Child> m_child;
+  std::unique_ptr<ChildProcess> m_child;
   bool m_holding = false;
 };
 
@@ -183,12 +138,12 @@ TEST(SyncMutexTest, ExistsExactlyWhileSomeProcessHoldsAHandle) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   EXPECT_EQ(TryInOtherProcess(name, 0), 0);
   {
-    Child open({"openMutex", name});
+    ChildProcess open({"openMutex", name});
     EXPECT_EQ(open.Finish(), 0);
   }
   EXPECT_TRUE(CloseHandle(first));
   EXPECT_TRUE(CloseHandle(second));
-  Child open({"openMutex", name});
+  ChildProcess open({"openMutex", name});
   EXPECT_EQ(open.Finish(), 1);
 }
 
