@@ -91,25 +91,11 @@ void ProcessObject::Reap() {
   do {
     done = ::waitpid(m_pid, &status, 0);
   } while (done < 0 && errno == EINTR);
-  if (!m_terminated) m_exitCode = done == m_pid ? ExitCodeOf(status) : 0;
-  m_finished = true;
-  m_changed.notify_all();
-}
-
-DWORD ProcessObject::Wait(DWORD milliseconds) {
-  const Deadline deadline = DeadlineAfter(milliseconds);
-  std::unique_lock<std::mutex> guard(m_lock);
-  auto isFinished = [this] { return m_finished; };
-  if (!deadline)
-    m_changed.wait(guard, isFinished);
-  else if (!m_changed.wait_until(guard, *deadline, isFinished))
-    return WAIT_TIMEOUT;
-  return WAIT_OBJECT_0;
-}
-
-DWORD ProcessObject::ExitCode() {
-  std::lock_guard<std::mutex> guard(m_lock);
-  return m_finished ? m_exitCode : STILL_ACTIVE;
+  // A terminated program keeps the code given to Terminate.
+  if (m_terminated)
+    FinishLocked(m_exitCode);
+  else
+    FinishLocked(done == m_pid ? ExitCodeOf(status) : 0);
 }
 
 bool ProcessObject::Terminate(DWORD exitCode) {

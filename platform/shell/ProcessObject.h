@@ -7,29 +7,25 @@
 // Exit code: STILL_ACTIVE while the program runs; its exit status when it ends; 128 + the signal number
 // when a signal ended it; the code given to Terminate when that ended it.
 
-#include "platform/sync/KernelObject.h"
+#include "platform/sync/ExitCodeObject.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include <sys/types.h>
 
 namespace platform {
 namespace shell {
 
-class ProcessObject : public KernelObject, public std::enable_shared_from_this<ProcessObject> {
+class ProcessObject : public ExitCodeObject, public std::enable_shared_from_this<ProcessObject> {
  public:
   // Starts the native program with the arguments (without the program name) in `folder` (empty: the
   // current folder). Null with the errno value in *error when it cannot be started.
   static std::shared_ptr<ProcessObject> Start(const QString& program, const QStringList& arguments,
                                               const QString& folder, int* error);
 
-  DWORD Wait(DWORD milliseconds) override;
-  DWORD ExitCode();
   DWORD ProcessId() const { return static_cast<DWORD>(m_pid); }
   // Ends the program at once; its exit code becomes `exitCode`. False when it has already ended.
   bool Terminate(DWORD exitCode);
@@ -38,11 +34,7 @@ class ProcessObject : public KernelObject, public std::enable_shared_from_this<P
   void Reap();
 
   pid_t m_pid = 0;
-  std::mutex m_lock;
-  std::condition_variable m_changed;
-  bool m_finished = false;
   bool m_terminated = false;
-  DWORD m_exitCode = 0;
 };
 
 }  // namespace shell

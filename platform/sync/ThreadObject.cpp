@@ -30,25 +30,7 @@ void ThreadObject::Run(Routine routine, void* parameter) {
   m_changed.notify_all();
   const DWORD code = routine(parameter);
   std::lock_guard<std::mutex> guard(m_lock);
-  m_exitCode = code;
-  m_finished = true;
-  m_changed.notify_all();
-}
-
-DWORD ThreadObject::Wait(DWORD milliseconds) {
-  const Deadline deadline = DeadlineAfter(milliseconds);
-  std::unique_lock<std::mutex> guard(m_lock);
-  auto isFinished = [this] { return m_finished; };
-  if (!deadline)
-    m_changed.wait(guard, isFinished);
-  else if (!m_changed.wait_until(guard, *deadline, isFinished))
-    return WAIT_TIMEOUT;
-  return WAIT_OBJECT_0;
-}
-
-DWORD ThreadObject::ExitCode() {
-  std::lock_guard<std::mutex> guard(m_lock);
-  return m_finished ? m_exitCode : STILL_ACTIVE;
+  FinishLocked(code);
 }
 
 }  // namespace platform
