@@ -21,32 +21,10 @@ const std::vector<CBarBand::Property>& CBarBand::Properties() {
   return props;
 }
 
-namespace {
-
-COleVariant Initial(const CBarBand::Property& p) {
-  switch (p.vt) {
-    case VT_I2:
-      return COleVariant(short(0));
-    case VT_I4:
-      return COleVariant(0L);
-    case VT_UI4: {
-      COleVariant v;
-      v.vt = VT_UI4;
-      v.ulVal = 0;
-      return v;
-    }
-    case VT_BOOL:
-      return COleVariant(p.id == barctl::kBandVisible);
-    case VT_BSTR:
-      return COleVariant(CString());
-    default:
-      return COleVariant();
-  }
-}
-
-}  // namespace
-
-CBarBand::CBarBand() : m_tools(CBarToolCollection::Create(false)), m_childBands(CBarBandCollection::Create()) {
+CBarBand::CBarBand()
+    : CBarPropertyObject(Properties()),
+      m_tools(CBarToolCollection::Create(false)),
+      m_childBands(CBarBandCollection::Create()) {
   AddMembers();
 }
 
@@ -62,7 +40,7 @@ CBarBand* CBarBand::Create(const CString& name) {
 }
 
 void CBarBand::AddMembers() {
-  for (const Property& p : Properties()) AddStoredProperty(p.id, p.name, Initial(p));
+  AddStoredProperties({barctl::kBandVisible});
   AddStoredProperty(DISPID_PICTURE, u"Picture", COleVariant());
   AddProperty(barctl::kBandTools, u"Tools",
               [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(m_tools); }, nullptr);
@@ -90,17 +68,6 @@ CBarBand* CBarBand::Clone() const {
     c->Release();
   }
   return copy;
-}
-
-void CBarBand::Set(DISPID id, const COleVariant& value) {
-  for (const Property& p : Properties()) {
-    if (p.id != id || p.vt == VT_EMPTY || value.vt == p.vt) continue;
-    COleVariant converted;
-    converted.ChangeType(p.vt, &value);
-    SetStored(id, converted);
-    return;
-  }
-  SetStored(id, value);
 }
 
 CString CBarBand::Name() const { return Get(barctl::kBandName).ToString(); }

@@ -4,20 +4,15 @@
 // reads and copies; Properties() lists the stored ones with their types for the layout files. UI thread
 // only.
 
-#include "platform/com/DispatchObject.h"
+#include "substitutes/bar/BarPropertyObject.h"
 
 #include <vector>
 
 class CBarToolCollection;
 class CBarBandCollection;
 
-class CBarBand : public CDispatchObject {
+class CBarBand : public CBarPropertyObject {
  public:
-  struct Property {
-    DISPID id;
-    VARTYPE vt;
-    const char16_t* name;
-  };
   static const std::vector<Property>& Properties();
 
   // A new band with one reference.
@@ -25,8 +20,6 @@ class CBarBand : public CDispatchObject {
   // A deep copy (tools and child bands copied), one reference.
   CBarBand* Clone() const;
 
-  COleVariant Get(DISPID id) const { return GetStored(id); }
-  void Set(DISPID id, const COleVariant& value);
   CString Name() const;
   CString Caption() const;
   LONG Type() const;

@@ -3,33 +3,20 @@
 // name and raises a dispatch exception for a missing item; objects handed out are new references. Holds
 // one reference to each band. UI thread only.
 
-#include "platform/com/DispatchObject.h"
-
-#include <vector>
+#include "substitutes/bar/BarCollection.h"
 
 class CBarBand;
 
-class CBarBandCollection : public CDispatchObject {
+class CBarBandCollection : public CBarCollection<CBarBand> {
  public:
   static CBarBandCollection* Create();
 
-  const std::vector<CBarBand*>& Items() const { return m_bands; }
-  int Count() const { return static_cast<int>(m_bands.size()); }
-  // Inserts at `position` (appends outside 0..Count); adds a reference; a placed band is copied.
-  CBarBand* Insert(int position, CBarBand* band);
-  CBarBand* Append(CBarBand* band) { return Insert(-1, band); }
-  CBarBand* Find(const VARIANT& key) const;
-  CBarBand* FindByName(const CString& name) const;
-  void RemoveAt(int index);
-  void Clear();
+  CBarBand* Find(const VARIANT& key) const override;
 
  protected:
   CBarBandCollection();
-  ~CBarBandCollection() override;
+  ~CBarBandCollection() override = default;
 
  private:
   void AddMembers();
-  CBarBand* ItemOrThrow(const VARIANT& key) const;
-
-  std::vector<CBarBand*> m_bands;
 };

@@ -21,26 +21,7 @@ const std::vector<CBarTool::Property>& CBarTool::Properties() {
   return props;
 }
 
-namespace {
-
-COleVariant Initial(const CBarTool::Property& p) {
-  switch (p.vt) {
-    case VT_I2:
-      return COleVariant(short(0));
-    case VT_I4:
-      return COleVariant(0L);
-    case VT_BOOL:
-      return COleVariant(p.id == barctl::kToolVisible || p.id == barctl::kToolEnabled);
-    case VT_BSTR:
-      return COleVariant(CString());
-    default:
-      return COleVariant();
-  }
-}
-
-}  // namespace
-
-CBarTool::CBarTool() { AddMembers(); }
+CBarTool::CBarTool() : CBarPropertyObject(Properties()) { AddMembers(); }
 
 CBarTool* CBarTool::Create(LONG id, const CString& name) {
   auto* tool = new CBarTool();
@@ -50,7 +31,7 @@ CBarTool* CBarTool::Create(LONG id, const CString& name) {
 }
 
 void CBarTool::AddMembers() {
-  for (const Property& p : Properties()) AddStoredProperty(p.id, p.name, Initial(p));
+  AddStoredProperties({barctl::kToolVisible, barctl::kToolEnabled});
   // The list object of a combo box, kept as given.
   AddStoredProperty(102, u"List", COleVariant());
   AddProperty(DISPID_HWND, u"hWnd", [](CDispArgs&, COleVariant& r) { r = COleVariant(0L); }, nullptr);
@@ -104,17 +85,6 @@ void CBarTool::ApplyFrom(const CBarTool& other) {
   m_comboItems = other.m_comboItems;
   m_iconStates = other.m_iconStates;
   m_pictures = other.m_pictures;
-}
-
-void CBarTool::Set(DISPID id, const COleVariant& value) {
-  for (const Property& p : Properties()) {
-    if (p.id != id || p.vt == VT_EMPTY || value.vt == p.vt) continue;
-    COleVariant converted;
-    converted.ChangeType(p.vt, &value);
-    SetStored(id, converted);
-    return;
-  }
-  SetStored(id, value);
 }
 
 LONG CBarTool::Id() const { return Get(barctl::kToolId).ToLong(); }

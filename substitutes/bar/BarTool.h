@@ -5,18 +5,13 @@
 // at most one collection; an unplaced tool (made by a collection's method 42 or a copy) belongs to none.
 // UI thread only.
 
-#include "platform/com/DispatchObject.h"
+#include "substitutes/bar/BarPropertyObject.h"
 
 #include <map>
 #include <vector>
 
-class CBarTool : public CDispatchObject {
+class CBarTool : public CBarPropertyObject {
  public:
-  struct Property {
-    DISPID id;
-    VARTYPE vt;
-    const char16_t* name;
-  };
   // The stored properties of a tool, in file order.
   static const std::vector<Property>& Properties();
 
@@ -27,8 +22,6 @@ class CBarTool : public CDispatchObject {
   // Copies every property of `other` except the tool id.
   void ApplyFrom(const CBarTool& other);
 
-  COleVariant Get(DISPID id) const { return GetStored(id); }
-  void Set(DISPID id, const COleVariant& value);
   LONG Id() const;
   CString Name() const;
   CString Caption() const;

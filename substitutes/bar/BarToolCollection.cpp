@@ -21,19 +21,10 @@ bool ParseDecimal(const CString& text, LONG* value) {
 
 CBarToolCollection::CBarToolCollection(bool findsById) : m_findsById(findsById) { AddMembers(); }
 
-CBarToolCollection::~CBarToolCollection() { Clear(); }
-
 CBarToolCollection* CBarToolCollection::Create(bool findsById) { return new CBarToolCollection(findsById); }
 
 void CBarToolCollection::AddMembers() {
-  auto item = [this](CDispArgs& a, COleVariant& r) {
-    r = COleVariant::FromDispatch(ItemOrThrow(a.Variant(0)));
-  };
-  AddMethod(barctl::kItem, u"Item", item);
-  AddProperty(barctl::kItem, u"Item", item, nullptr);
-  auto count = [this](CDispArgs&, COleVariant& r) { r = COleVariant(static_cast<short>(Count())); };
-  AddMethod(barctl::kCount, u"Count", count);
-  AddProperty(barctl::kCount, u"Count", count, nullptr);
+  AddItemMembers();
   AddMethod(barctl::kAdd, u"Add", [this](CDispArgs& a, COleVariant& r) {
     CBarTool* tool = CBarTool::Create(a.Long(0), a.String(1));
     Append(tool);
@@ -62,71 +53,19 @@ void CBarToolCollection::AddMembers() {
   });
 }
 
-CBarTool* CBarToolCollection::Insert(int position, CBarTool* tool) {
-  CBarTool* placed = tool;
-  if (tool->IsPlaced()) {
-    placed = tool->Clone();
-  } else {
-    tool->AddRef();
-  }
-  placed->SetPlaced(true);
-  if (position < 0 || position > Count()) position = Count();
-  m_tools.insert(m_tools.begin() + position, placed);
-  return placed;
-}
-
-CBarTool* CBarToolCollection::FindByName(const CString& name) const {
-  for (CBarTool* t : m_tools) {
-    if (t->Name() == name) return t;
-  }
-  return nullptr;
-}
-
 CBarTool* CBarToolCollection::FindById(LONG id) const {
-  for (CBarTool* t : m_tools) {
+  for (CBarTool* t : Items()) {
     if (t->Id() == id) return t;
   }
   return nullptr;
 }
 
 CBarTool* CBarToolCollection::Find(const VARIANT& key) const {
-  if (IsNumberKey(key)) {
-    const LONG index = COleVariant(key).ToLong();
-    if (index < 0 || index >= Count()) return nullptr;
-    return m_tools[static_cast<size_t>(index)];
-  }
+  if (IsNumberKey(key)) return At(COleVariant(key).ToLong());
   if (key.vt != VT_BSTR) return nullptr;
   const CString name = COleVariant(key).ToString();
   if (CBarTool* byName = FindByName(name)) return byName;
   LONG id = 0;
   if (m_findsById && ParseDecimal(name, &id)) return FindById(id);
   return nullptr;
-}
-
-CBarTool* CBarToolCollection::ItemOrThrow(const VARIANT& key) const {
-  CBarTool* tool = Find(key);
-  if (tool == nullptr) throw COleDispatchException(DISP_E_BADINDEX, u"Invalid key");
-  return tool;
-}
-
-bool CBarToolCollection::Remove(CBarTool* tool) {
-  for (size_t i = 0; i < m_tools.size(); ++i) {
-    if (m_tools[i] == tool) {
-      RemoveAt(static_cast<int>(i));
-      return true;
-    }
-  }
-  return false;
-}
-
-void CBarToolCollection::RemoveAt(int index) {
-  if (index < 0 || index >= Count()) return;
-  CBarTool* tool = m_tools[static_cast<size_t>(index)];
-  m_tools.erase(m_tools.begin() + index);
-  tool->SetPlaced(false);
-  tool->Release();
-}
-
-void CBarToolCollection::Clear() {
-  while (!m_tools.empty()) RemoveAt(Count() - 1);
 }

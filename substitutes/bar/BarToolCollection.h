@@ -4,39 +4,24 @@
 // exception for a missing item. The collection holds one reference to each tool; objects it hands out
 // are new references. UI thread only.
 
-#include "platform/com/DispatchObject.h"
-
-#include <vector>
+#include "substitutes/bar/BarCollection.h"
 
 class CBarTool;
 
-class CBarToolCollection : public CDispatchObject {
+class CBarToolCollection : public CBarCollection<CBarTool> {
  public:
   // `findsById`: Item also accepts a tool id written in decimal (the bar's own collection).
   static CBarToolCollection* Create(bool findsById);
 
-  const std::vector<CBarTool*>& Items() const { return m_tools; }
-  int Count() const { return static_cast<int>(m_tools.size()); }
-  // Inserts `tool` at `position` (appends for a position outside 0..Count); adds a reference. A tool
-  // already placed in another collection is copied, so every collection holds instances of its own.
-  CBarTool* Insert(int position, CBarTool* tool);
-  CBarTool* Append(CBarTool* tool) { return Insert(-1, tool); }
-  // Null when absent. Name comparison is exact.
-  CBarTool* Find(const VARIANT& key) const;
-  CBarTool* FindByName(const CString& name) const;
+  CBarTool* Find(const VARIANT& key) const override;
   CBarTool* FindById(LONG id) const;
-  bool Remove(CBarTool* tool);
-  void RemoveAt(int index);
-  void Clear();
 
  protected:
   explicit CBarToolCollection(bool findsById);
-  ~CBarToolCollection() override;
+  ~CBarToolCollection() override = default;
 
  private:
   void AddMembers();
-  CBarTool* ItemOrThrow(const VARIANT& key) const;
 
   bool m_findsById;
-  std::vector<CBarTool*> m_tools;
 };

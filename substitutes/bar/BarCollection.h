@@ -1,0 +1,44 @@
+#pragma once
+// CBarCollection: the shared part of the bar's band and tool collections: items numbered from 0, one
+// reference held to each, Item and Count for the collection's users, and a dispatch exception for a
+// missing item. Instantiated for CBarBand and CBarTool only. UI thread only.
+
+#include "platform/com/DispatchObject.h"
+
+#include <vector>
+
+template <class T>
+class CBarCollection : public CDispatchObject {
+ public:
+  const std::vector<T*>& Items() const { return m_items; }
+  int Count() const { return static_cast<int>(m_items.size()); }
+  // Inserts `item` at `position` (appends for a position outside 0..Count); adds a reference. An item
+  // already placed in another collection is copied, so every collection holds instances of its own.
+  T* Insert(int position, T* item);
+  T* Append(T* item) { return Insert(-1, item); }
+  // Null when absent.
+  virtual T* Find(const VARIANT& key) const = 0;
+  // Name comparison is exact.
+  T* FindByName(const CString& name) const;
+  bool Remove(T* item);
+  void RemoveAt(int index);
+  void Clear();
+
+ protected:
+  CBarCollection() = default;
+  ~CBarCollection() override { Clear(); }
+
+  // Item (by any key Find takes) and Count, each as a method and a property.
+  void AddItemMembers();
+  T* ItemOrThrow(const VARIANT& key) const;
+  // Null outside 0..Count-1.
+  T* At(LONG index) const;
+
+ private:
+  std::vector<T*> m_items;
+};
+
+class CBarBand;
+class CBarTool;
+extern template class CBarCollection<CBarBand>;
+extern template class CBarCollection<CBarTool>;
