@@ -102,6 +102,21 @@ BOOL CDefinitionFile::KeyExists(const CString& key) const {
   return m_ini->IniKeyExists(m_file, m_section, key, FALSE);
 }
 
+BOOL CDefinitionFile::SyncTitles(const std::vector<CString>& codes, const std::vector<CString>& titles,
+                                 const std::vector<CString>& previousCodes) const {
+  if (!IsValid() || titles.size() < codes.size()) return FALSE;
+  BOOL ok = TRUE;
+  for (const CString& previous : previousCodes) {
+    bool kept = false;
+    for (const CString& code : codes) kept = kept || code.CompareNoCase(previous) == 0;
+    if (!kept && KeyExists(previous) && !DeleteKey(previous)) ok = FALSE;
+  }
+  KeyValues values;
+  for (size_t i = 0; i < codes.size(); ++i) values.emplace_back(codes[i], titles[i]);
+  if (!values.empty() && !Write(values, TRUE)) ok = FALSE;
+  return ok;
+}
+
 void CDefinitionFile::Shadow() const {
   CAppServices* app = GetAppServices();
   if (app && IsUserLoggedIn()) app->DoTheFileShadowingForIniFile(m_file, TRUE);

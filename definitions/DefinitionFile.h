@@ -40,6 +40,11 @@ class CDefinitionFile {
   BOOL DeleteSection() const;
   BOOL DeleteKey(const CString& key) const;
   BOOL KeyExists(const CString& key) const;
+  // Brings a section of localized titles up to date: a key of previousCodes no longer in codes (letter
+  // case ignored) is removed, then each code is written with its title. FALSE when titles is shorter
+  // than codes (nothing changed) or when a removal or the write failed.
+  BOOL SyncTitles(const std::vector<CString>& codes, const std::vector<CString>& titles,
+                  const std::vector<CString>& previousCodes) const;
   // Hands the file to the base system while a user is logged in.
   void Shadow() const;
 

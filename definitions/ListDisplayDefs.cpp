@@ -289,17 +289,7 @@ BOOL CListDisplayDefs::SyncListDisplayLocalizationValuesIniFile(const std::vecto
   CString name(macro), args(arguments);
   Complete(name, args, viewSlot);
   const CDefinitionFile definition(Ini(), LocalizeFile(), GenerateListSectionName(name, args));
-  if (!definition.IsValid() || titles.size() < codes.size()) return FALSE;
-  BOOL ok = TRUE;
-  for (const CString& previous : previousCodes) {
-    bool kept = false;
-    for (const CString& code : codes) kept = kept || code.CompareNoCase(previous) == 0;
-    if (!kept && definition.KeyExists(previous) && !definition.DeleteKey(previous)) ok = FALSE;
-  }
-  CDefinitionFile::KeyValues values;
-  for (size_t i = 0; i < codes.size(); ++i) values.emplace_back(codes[i], titles[i]);
-  if (!values.empty() && !definition.Write(values, TRUE)) ok = FALSE;
-  return ok;
+  return definition.SyncTitles(codes, titles, previousCodes);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -272,17 +272,7 @@ BOOL CProcessDisplayDefs::SyncPgViewLocalizationValuesIniFile(const std::vector<
   const CString display = CompletePath(displayPath);
   const CDefinitionFile definition(Ini(), TitlesFile(display, titlesFile),
                                    GeneratePgSectionName2(kLocalize, display, kNoNumber));
-  if (!definition.IsValid() || titles.size() < codes.size()) return FALSE;
-  BOOL ok = TRUE;
-  for (const CString& previous : previousCodes) {
-    bool kept = false;
-    for (const CString& code : codes) kept = kept || code.CompareNoCase(previous) == 0;
-    if (!kept && definition.KeyExists(previous) && !definition.DeleteKey(previous)) ok = FALSE;
-  }
-  CDefinitionFile::KeyValues values;
-  for (size_t i = 0; i < codes.size(); ++i) values.emplace_back(codes[i], titles[i]);
-  if (!values.empty() && !definition.Write(values, TRUE)) ok = FALSE;
-  return ok;
+  return definition.SyncTitles(codes, titles, previousCodes);
 }
 
 CString CProcessDisplayDefs::CheckCurrentPictureViewName(const CString& displayPath) {
