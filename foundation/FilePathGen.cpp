@@ -82,6 +82,10 @@ CString CFilePathGen::EmptyWhenMissing(const CString& name, BOOL emptyWhenMissin
   return name;
 }
 
+CString CFilePathGen::Below(const CString& folder, const CString& rel, BOOL emptyWhenMissing) {
+  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + rel, emptyWhenMissing);
+}
+
 BOOL CFilePathGen::IsPlainName(const CString& name) {
   if (name.IsEmpty() || name == u"." || name == u"..") return FALSE;
   return name.FindOneOf(u"\\/:") < 0;
@@ -91,32 +95,32 @@ BOOL CFilePathGen::IsPlainName(const CString& name) {
 
 CString CFilePathGen::GetConfigurationFolder() {
   const CString root = InstallRoot();
-  return root.IsEmpty() ? root : root + u"\\kn\\sa_pax\\defaults\\misc\\";
+  return Below(root, u"\\kn\\sa_pax\\defaults\\misc\\");
 }
 
 CString CFilePathGen::GetDefaultIconFolderFullPath() {
   const CString root = InstallRoot();
-  return root.IsEmpty() ? root : root + u"\\kn\\sa_pax\\defaults\\icons\\";
+  return Below(root, u"\\kn\\sa_pax\\defaults\\icons\\");
 }
 
 CString CFilePathGen::GetDefaultClutFolder() {
   const CString root = InstallRoot();
-  return root.IsEmpty() ? root : root + u"\\kn\\prog\\graphicsEngine\\etc\\";
+  return Below(root, u"\\kn\\prog\\graphicsEngine\\etc\\");
 }
 
 CString CFilePathGen::GetDefaultClutFile() {
   const CString folder = GetDefaultClutFolder();
-  return folder.IsEmpty() ? folder : folder + u"TORMAN_colors.clut";
+  return Below(folder, u"TORMAN_colors.clut");
 }
 
 CString CFilePathGen::GetDefaultIniFileFullPathFileName() {
   const CString folder = GetConfigurationFolder();
-  return folder.IsEmpty() ? folder : folder + kIniFileName;
+  return Below(folder, kIniFileName);
 }
 
 CString CFilePathGen::GetGlobalDefaultIniFileFullPathFileName() {
   const CString folder = GetConfigurationFolder();
-  return folder.IsEmpty() ? folder : folder + kGlobalDefaultIniFileName;
+  return Below(folder, kGlobalDefaultIniFileName);
 }
 
 CString CFilePathGen::GetDefaultIconDefFile() { return GetGlobalDefaultIniFileFullPathFileName(); }
@@ -127,32 +131,32 @@ CString CFilePathGen::GetGlobalCustomNoteLocalizeDefsIniFileFullPathName() {
 
 CString CFilePathGen::GetDefaultLayoutFile(BOOL emptyWhenMissing) {
   const CString folder = GetConfigurationFolder();
-  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"SDIActiveBar.tb2", emptyWhenMissing);
+  return Below(folder, u"SDIActiveBar.tb2", emptyWhenMissing);
 }
 
 CString CFilePathGen::GetPrjSpecLayoutFile(BOOL emptyWhenMissing) {
   const CString folder = GetConfigurationFolder();
-  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"default_SDIActiveBar_Prj.tb2", emptyWhenMissing);
+  return Below(folder, u"default_SDIActiveBar_Prj.tb2", emptyWhenMissing);
 }
 
 CString CFilePathGen::GetDialogLogoFile() {
   const CString folder = GetConfigurationFolder();
-  return folder.IsEmpty() ? folder : folder + u"DialogLogo.bmp";
+  return Below(folder, u"DialogLogo.bmp");
 }
 
 CString CFilePathGen::GetTempFolder() {
   const CString root = InstallRoot();
-  return root.IsEmpty() ? root : root + u"\\kn\\temp\\";
+  return Below(root, u"\\kn\\temp\\");
 }
 
 CString CFilePathGen::GetTempIniFile() {
   const CString folder = GetTempFolder();
-  return folder.IsEmpty() ? folder : folder + u"~temp_Corvane.ini";
+  return Below(folder, u"~temp_Corvane.ini");
 }
 
 CString CFilePathGen::GetUpdIniFileFullPathFileName() {
   const CString folder = GetTempFolder();
-  return folder.IsEmpty() ? folder : folder + u"Corvane_Upd.ini";
+  return Below(folder, u"Corvane_Upd.ini");
 }
 
 CString CFilePathGen::GetUpdIniFileFullPathFileNameTemp() {
@@ -165,34 +169,34 @@ CString CFilePathGen::GetUpdIniFileFullPathFileNameTemp() {
 
 CString CFilePathGen::GetDisplayViewsFolder() {
   const CString root = DisplayEngineRoot();
-  return root.IsEmpty() ? root : root + u"\\lib\\views\\";
+  return Below(root, u"\\lib\\views\\");
 }
 
 CString CFilePathGen::GetDefaultStartupPictureFile() {
   const CString folder = GetDisplayViewsFolder();
-  return folder.IsEmpty() ? folder : folder + u"startup.v";
+  return Below(folder, u"startup.v");
 }
 
 CString CFilePathGen::GetDefaultLogoPictureFile() {
   const CString root = DisplayEngineRoot();
-  return root.IsEmpty() ? root : root + u"\\etc\\logo.v";
+  return Below(root, u"\\etc\\logo.v");
 }
 
 CString CFilePathGen::GetGlobalNoteMarkerFolder(BOOL emptyWhenMissing) {
   const CString root = DisplayEngineRoot();
-  return root.IsEmpty() ? root : EmptyWhenMissing(root + u"\\lib\\views", emptyWhenMissing);
+  return Below(root, u"\\lib\\views", emptyWhenMissing);
 }
 
 // ---- application level
 
 CString CFilePathGen::GetApplicationHomeParDir() {
   const CString home = ApplicationHome();
-  return home.IsEmpty() ? home : home + u"par\\apl\\";
+  return Below(home, u"par\\apl\\");
 }
 
 CString CFilePathGen::GetAppSpecificIniFileName() {
   const CString folder = GetApplicationHomeParDir();
-  return folder.IsEmpty() ? folder : folder + kIniFileName;
+  return Below(folder, kIniFileName);
 }
 
 CString CFilePathGen::GetAppCustomNoteLocalizeDefsIniFileFullPathName() { return GetAppSpecificIniFileName(); }
@@ -202,27 +206,27 @@ CString CFilePathGen::GetAppIconDefFile() { return GetAppSpecificIniFileName(); 
 
 CString CFilePathGen::GetAppDefaultIconFolderFullPath() {
   const CString folder = GetApplicationHomeParDir();
-  return folder.IsEmpty() ? folder : folder + u"icons\\";
+  return Below(folder, u"icons\\");
 }
 
 CString CFilePathGen::GetAppDialogLogoFile() {
   const CString folder = GetApplicationHomeParDir();
-  return folder.IsEmpty() ? folder : folder + u"misc\\DialogLogo.bmp";
+  return Below(folder, u"misc\\DialogLogo.bmp");
 }
 
 CString CFilePathGen::GetAppSpecLayoutFile(BOOL emptyWhenMissing) {
   const CString folder = GetApplicationHomeParDir();
-  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"SDIActiveBar_Apl.tb2", emptyWhenMissing);
+  return Below(folder, u"SDIActiveBar_Apl.tb2", emptyWhenMissing);
 }
 
 CString CFilePathGen::GetAppSpecNoteMarkerFolder(BOOL emptyWhenMissing) {
   const CString folder = GetApplicationHomeParDir();
-  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"Notes", emptyWhenMissing);
+  return Below(folder, u"Notes", emptyWhenMissing);
 }
 
 CString CFilePathGen::GetProcessGraphicsPictureCommonFolder(BOOL emptyWhenMissing) {
   const CString folder = GetApplicationHomeParDir();
-  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"Process\\MENU", emptyWhenMissing);
+  return Below(folder, u"Process\\MENU", emptyWhenMissing);
 }
 
 void CFilePathGen::MoveOlderFolder(const CString& olderFolder, const CString& newFolder) {
@@ -243,22 +247,22 @@ CString CFilePathGen::GetCommonShortcutPics(BOOL emptyWhenMissing) {
 
 CString CFilePathGen::GetPicSpecFolderPath(BOOL emptyWhenMissing) {
   const CString home = ApplicationHome();
-  return home.IsEmpty() ? home : EmptyWhenMissing(home + u"PICT", emptyWhenMissing);
+  return Below(home, u"PICT", emptyWhenMissing);
 }
 
 CString CFilePathGen::GetPaletteFolderPath(BOOL emptyWhenMissing) {
   const CString home = ApplicationHome();
-  return home.IsEmpty() ? home : EmptyWhenMissing(home + u"APLMOD4\\Palette", emptyWhenMissing);
+  return Below(home, u"APLMOD4\\Palette", emptyWhenMissing);
 }
 
 CString CFilePathGen::GetContextMenuFolderPath(BOOL emptyWhenMissing) {
   const CString home = ApplicationHome();
-  return home.IsEmpty() ? home : EmptyWhenMissing(home + u"MENUS", emptyWhenMissing);
+  return Below(home, u"MENUS", emptyWhenMissing);
 }
 
 CString CFilePathGen::GetContextMenuConfigFile(BOOL emptyWhenMissing) {
   const CString folder = GetContextMenuFolderPath(emptyWhenMissing);
-  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"\\config.ini", emptyWhenMissing);
+  return Below(folder, u"\\config.ini", emptyWhenMissing);
 }
 
 // ---- user level
@@ -284,12 +288,12 @@ CString CFilePathGen::GetGlobalIniFileName() {
 
 CString CFilePathGen::GetProcessGraphicsPictureUserCommonFolder(BOOL emptyWhenMissing) {
   const CString folder = UserFolder();
-  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"Process\\MENU", emptyWhenMissing);
+  return Below(folder, u"Process\\MENU", emptyWhenMissing);
 }
 
 CString CFilePathGen::GetUserSpecNoteMarkerFolder(BOOL emptyWhenMissing) {
   const CString folder = UserFolder();
-  return folder.IsEmpty() ? folder : EmptyWhenMissing(folder + u"Notes", emptyWhenMissing);
+  return Below(folder, u"Notes", emptyWhenMissing);
 }
 
 CString CFilePathGen::GetUserSpecShortcutPics(BOOL emptyWhenMissing, const CString& userName) {
@@ -355,7 +359,7 @@ CString CFilePathGen::DisplaySubFolder(const CString& display, BOOL createFolder
 
 CString CFilePathGen::DisplayFile(const CString& display, const CString& fileName, BOOL createFolder) {
   const CString folder = DisplaySubFolder(display, createFolder);
-  return folder.IsEmpty() ? folder : folder + fileName;
+  return Below(folder, fileName);
 }
 
 CString CFilePathGen::GetPictureLocalizeDefsIniFileFullPathName(const CString& display, BOOL createFolder) {

@@ -112,6 +112,8 @@ class CFilePathGen {
   CFileSysUtils* FileSys() const;
   static BOOL Exists(const CString& name);
   static CString EmptyWhenMissing(const CString& name, BOOL emptyWhenMissing);
+  // folder + rel (see EmptyWhenMissing); empty when the folder is unknown.
+  static CString Below(const CString& folder, const CString& rel, BOOL emptyWhenMissing = FALSE);
   // The display's file (the loaded one for an empty name), with the system displays mapped to the engine's.
   CString ResolveDisplay(const CString& display);
   // "<display folder>\<display name>\"; empty when either part is unknown or the name is no plain name.
