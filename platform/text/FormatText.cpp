@@ -13,7 +13,7 @@ namespace platform {
 namespace text {
 namespace {
 
-struct Spec {
+struct Directive {
   bool left = false;      // '-'
   bool plus = false;      // '+'
   bool space = false;     // ' '
@@ -79,79 +79,79 @@ double ToDouble(const FormatArg& arg) {
   }
 }
 
-QString Pad(const QString& body, const Spec& spec) {
-  const int missing = spec.width - static_cast<int>(body.size());
+QString Pad(const QString& body, const Directive& directive) {
+  const int missing = directive.width - static_cast<int>(body.size());
   if (missing <= 0) return body;
-  if (spec.left) return body + QString(missing, QLatin1Char(' '));
+  if (directive.left) return body + QString(missing, QLatin1Char(' '));
   return QString(missing, QLatin1Char(' ')) + body;
 }
 
 // Text, characters and pointers honour the '0' flag too: the padding is zeros instead of blanks.
-QString PadText(const QString& body, const Spec& spec) {
-  const int missing = spec.width - static_cast<int>(body.size());
-  if (missing <= 0 || spec.left || !spec.zero) return Pad(body, spec);
+QString PadText(const QString& body, const Directive& directive) {
+  const int missing = directive.width - static_cast<int>(body.size());
+  if (missing <= 0 || directive.left || !directive.zero) return Pad(body, directive);
   return QString(missing, QLatin1Char('0')) + body;
 }
 
 // Digits of the value widened to the precision; precision 0 shows the value 0 as no digits at all.
-QString DigitsWithPrecision(std::uint64_t magnitude, int base, const Spec& spec) {
-  if (spec.precision == 0 && magnitude == 0) return QString();
+QString DigitsWithPrecision(std::uint64_t magnitude, int base, const Directive& directive) {
+  if (directive.precision == 0 && magnitude == 0) return QString();
   QString digits = QString::number(magnitude, base);
-  const int zeros = spec.precision - static_cast<int>(digits.size());
+  const int zeros = directive.precision - static_cast<int>(digits.size());
   if (zeros > 0) digits.prepend(QString(zeros, QLatin1Char('0')));
   return digits;
 }
 
 // Sign or prefix, then the digits, zero-padded up to the width when asked for and no precision was given.
-QString ComposeNumber(const QString& prefix, QString digits, const Spec& spec) {
-  if (spec.zero && !spec.left && spec.precision < 0) {
-    const int zeros = spec.width - static_cast<int>(prefix.size() + digits.size());
+QString ComposeNumber(const QString& prefix, QString digits, const Directive& directive) {
+  if (directive.zero && !directive.left && directive.precision < 0) {
+    const int zeros = directive.width - static_cast<int>(prefix.size() + digits.size());
     if (zeros > 0) digits.prepend(QString(zeros, QLatin1Char('0')));
   }
-  return Pad(prefix + digits, spec);
+  return Pad(prefix + digits, directive);
 }
 
-QString FormatSigned(const FormatArg& arg, const Spec& spec) {
-  const std::int64_t v = ToSigned(arg, spec.wide64);
+QString FormatSigned(const FormatArg& arg, const Directive& directive) {
+  const std::int64_t v = ToSigned(arg, directive.wide64);
   const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
   QString prefix;
   if (v < 0) prefix = QStringLiteral("-");
-  else if (spec.plus) prefix = QStringLiteral("+");
-  else if (spec.space) prefix = QStringLiteral(" ");
-  return ComposeNumber(prefix, DigitsWithPrecision(magnitude, 10, spec), spec);
+  else if (directive.plus) prefix = QStringLiteral("+");
+  else if (directive.space) prefix = QStringLiteral(" ");
+  return ComposeNumber(prefix, DigitsWithPrecision(magnitude, 10, directive), directive);
 }
 
-QString FormatUnsigned(const FormatArg& arg, const Spec& spec) {
-  const std::uint64_t v = ToUnsigned(arg, spec.wide64);
-  const char16_t c = spec.conversion;
+QString FormatUnsigned(const FormatArg& arg, const Directive& directive) {
+  const std::uint64_t v = ToUnsigned(arg, directive.wide64);
+  const char16_t c = directive.conversion;
   const int base = (c == u'x' || c == u'X') ? 16 : (c == u'o' ? 8 : 10);
-  QString digits = DigitsWithPrecision(v, base, spec);
+  QString digits = DigitsWithPrecision(v, base, directive);
   if (c == u'X') digits = digits.toUpper();
   QString prefix;
-  if (spec.alt && base == 16 && v != 0) prefix = c == u'X' ? QStringLiteral("0X") : QStringLiteral("0x");
+  if (directive.alt && base == 16 && v != 0) prefix = c == u'X' ? QStringLiteral("0X") : QStringLiteral("0x");
   // The octal marker is a leading zero, added only when the digits do not start with one already.
-  if (spec.alt && base == 8 && !digits.startsWith(QLatin1Char('0'))) digits.prepend(QLatin1Char('0'));
-  return ComposeNumber(prefix, digits, spec);
+  if (directive.alt && base == 8 && !digits.startsWith(QLatin1Char('0'))) digits.prepend(QLatin1Char('0'));
+  return ComposeNumber(prefix, digits, directive);
 }
 
-QString FormatPointer(const FormatArg& arg, const Spec& spec) {
+QString FormatPointer(const FormatArg& arg, const Directive& directive) {
   const std::uint64_t v = ToUnsigned(arg, true);
   QString digits = QString::number(v, 16).toUpper();
   const int full = static_cast<int>(sizeof(void*) * 2);
   if (digits.size() < full) digits.prepend(QString(full - digits.size(), QLatin1Char('0')));
-  return PadText(digits, spec);
+  return PadText(digits, directive);
 }
 
-QString FormatFloating(const FormatArg& arg, const Spec& spec) {
+QString FormatFloating(const FormatArg& arg, const Directive& directive) {
   std::string f = "%";
-  if (spec.left) f += '-';
-  if (spec.plus) f += '+';
-  if (spec.space) f += ' ';
-  if (spec.zero) f += '0';
-  if (spec.alt) f += '#';
-  if (spec.width > 0) f += std::to_string(spec.width);
-  if (spec.precision >= 0) f += '.' + std::to_string(std::min(spec.precision, 350));
-  f += static_cast<char>(spec.conversion);
+  if (directive.left) f += '-';
+  if (directive.plus) f += '+';
+  if (directive.space) f += ' ';
+  if (directive.zero) f += '0';
+  if (directive.alt) f += '#';
+  if (directive.width > 0) f += std::to_string(directive.width);
+  if (directive.precision >= 0) f += '.' + std::to_string(std::min(directive.precision, 350));
+  f += static_cast<char>(directive.conversion);
   const double v = ToDouble(arg);
   const int needed = std::snprintf(nullptr, 0, f.c_str(), v);
   if (needed <= 0) return QString();
@@ -161,26 +161,26 @@ QString FormatFloating(const FormatArg& arg, const Spec& spec) {
   return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-QString FormatChar(const FormatArg& arg, const Spec& spec) {
-  if (arg.kind == FormatArg::Text) return PadText(QString(), spec);
+QString FormatChar(const FormatArg& arg, const Directive& directive) {
+  if (arg.kind == FormatArg::Text) return PadText(QString(), directive);
   const char16_t ch = static_cast<char16_t>(ToUnsigned(arg, true) & 0xFFFF);
-  return PadText(QString(QChar(ch)), spec);
+  return PadText(QString(QChar(ch)), directive);
 }
 
-QString FormatString(const FormatArg& arg, const Spec& spec) {
-  if (arg.kind != FormatArg::Text) return PadText(QString(), spec);
-  if (spec.precision >= 0 && spec.precision < arg.s.size()) return PadText(arg.s.left(spec.precision), spec);
-  return PadText(arg.s, spec);
+QString FormatString(const FormatArg& arg, const Directive& directive) {
+  if (arg.kind != FormatArg::Text) return PadText(QString(), directive);
+  if (directive.precision >= 0 && directive.precision < arg.s.size()) return PadText(arg.s.left(directive.precision), directive);
+  return PadText(arg.s, directive);
 }
 
-QString Convert(const FormatArg& arg, const Spec& spec) {
-  switch (spec.conversion) {
-    case u'd': case u'i': return FormatSigned(arg, spec);
-    case u'u': case u'x': case u'X': case u'o': return FormatUnsigned(arg, spec);
-    case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': return FormatFloating(arg, spec);
-    case u'c': case u'C': return FormatChar(arg, spec);
-    case u's': case u'S': return FormatString(arg, spec);
-    case u'p': return FormatPointer(arg, spec);
+QString Convert(const FormatArg& arg, const Directive& directive) {
+  switch (directive.conversion) {
+    case u'd': case u'i': return FormatSigned(arg, directive);
+    case u'u': case u'x': case u'X': case u'o': return FormatUnsigned(arg, directive);
+    case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': return FormatFloating(arg, directive);
+    case u'c': case u'C': return FormatChar(arg, directive);
+    case u's': case u'S': return FormatString(arg, directive);
+    case u'p': return FormatPointer(arg, directive);
     default: return QString();
   }
 }
@@ -206,28 +206,28 @@ int ReadCount(const QString& format, qsizetype& pos, ArgCursor& args, bool& from
   return n;
 }
 
-void ReadFlags(const QString& format, qsizetype& pos, Spec& spec) {
+void ReadFlags(const QString& format, qsizetype& pos, Directive& directive) {
   for (; pos < format.size(); ++pos) {
     switch (format.at(pos).unicode()) {
-      case '-': spec.left = true; break;
-      case '+': spec.plus = true; break;
-      case ' ': spec.space = true; break;
-      case '0': spec.zero = true; break;
-      case '#': spec.alt = true; break;
+      case '-': directive.left = true; break;
+      case '+': directive.plus = true; break;
+      case ' ': directive.space = true; break;
+      case '0': directive.zero = true; break;
+      case '#': directive.alt = true; break;
       default: return;
     }
   }
 }
 
-void ReadLength(const QString& format, qsizetype& pos, Spec& spec) {
+void ReadLength(const QString& format, qsizetype& pos, Directive& directive) {
   const QStringView rest = QStringView(format).mid(pos);
-  if (rest.startsWith(u"I64")) { spec.wide64 = true; pos += 3; return; }
+  if (rest.startsWith(u"I64")) { directive.wide64 = true; pos += 3; return; }
   if (rest.startsWith(u"I32")) { pos += 3; return; }
-  if (rest.startsWith(u"ll")) { spec.wide64 = true; pos += 2; return; }
+  if (rest.startsWith(u"ll")) { directive.wide64 = true; pos += 2; return; }
   if (rest.startsWith(u"hh")) { pos += 2; return; }
   if (rest.isEmpty()) return;
   switch (rest.front().unicode()) {
-    case 'I': case 'j': case 'z': case 't': case 'q': spec.wide64 = true; ++pos; return;
+    case 'I': case 'j': case 'z': case 't': case 'q': directive.wide64 = true; ++pos; return;
     case 'h': case 'l': case 'L': case 'w': ++pos; return;
     default: return;
   }
@@ -253,28 +253,28 @@ QString FormatText(const QString& format, std::initializer_list<FormatArg> argLi
       ++pos;
       continue;
     }
-    Spec spec;
-    ReadFlags(format, pos, spec);
+    Directive directive;
+    ReadFlags(format, pos, directive);
     bool starred = false;
-    spec.width = ReadCount(format, pos, args, starred);
-    if (spec.width < 0) {  // a negative '*' width means left alignment
-      spec.left = true;
-      spec.width = -spec.width;
+    directive.width = ReadCount(format, pos, args, starred);
+    if (directive.width < 0) {  // a negative '*' width means left alignment
+      directive.left = true;
+      directive.width = -directive.width;
     }
     if (pos < format.size() && format.at(pos) == QLatin1Char('.')) {
       ++pos;
-      spec.precision = ReadCount(format, pos, args, starred);
-      if (spec.precision < 0) spec.precision = -1;  // a negative '*' precision counts as none
+      directive.precision = ReadCount(format, pos, args, starred);
+      if (directive.precision < 0) directive.precision = -1;  // a negative '*' precision counts as none
     }
-    ReadLength(format, pos, spec);
+    ReadLength(format, pos, directive);
     if (pos >= format.size() || !IsConversion(format.at(pos).unicode())) {
       // Not a conversion: keep the text as it stands rather than guess.
       out += QStringView(format).mid(percent, pos - percent);
       continue;
     }
-    spec.conversion = format.at(pos).unicode();
+    directive.conversion = format.at(pos).unicode();
     ++pos;
-    out += Convert(args.Next(), spec);
+    out += Convert(args.Next(), directive);
   }
   return out;
 }

@@ -75,11 +75,11 @@ DATE ToOleDate(const QDateTime& time) {
   return ToOleDate(time, &date) ? date : -1;
 }
 
-QDateTime FromOleDate(DATE date, Qt::TimeSpec spec) {
+QDateTime FromOleDate(DATE date, Qt::TimeSpec timeSpec) {
   QDate day;
   qint64 ms = 0;
   if (!SplitOleDate(date, 1, &day, &ms)) return QDateTime();
-  return QDateTime(day, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), spec);
+  return QDateTime(day, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), timeSpec);
 }
 
 SYSTEMTIME ToSystemTime(const QDateTime& time) {
@@ -98,12 +98,12 @@ SYSTEMTIME ToSystemTime(const QDateTime& time) {
   return st;
 }
 
-QDateTime FromSystemTime(const SYSTEMTIME& time, Qt::TimeSpec spec) {
+QDateTime FromSystemTime(const SYSTEMTIME& time, Qt::TimeSpec timeSpec) {
   const QDate d(time.wYear, time.wMonth, time.wDay);
   if (!InDateRange(d)) return QDateTime();
   const QTime t(time.wHour, time.wMinute, time.wSecond, time.wMilliseconds);
   if (!t.isValid() || time.wHour > 23) return QDateTime();
-  return QDateTime(d, t, spec);
+  return QDateTime(d, t, timeSpec);
 }
 
 }  // namespace time

@@ -43,17 +43,17 @@ BOOL VariantTimeToSystemTime(DATE date, SYSTEMTIME* time);
 namespace platform {
 namespace time {
 
-// The wall-clock date and time of `time` (in its own time spec) as DATE, to the millisecond.
+// The wall-clock date and time of `time` (in its own time timeSpec) as DATE, to the millisecond.
 // False, with `date` untouched, for an invalid time or one outside the DATE range.
 bool ToOleDate(const QDateTime& time, DATE* date);
 // As above; -1 for an invalid time, the value the program writes when the time cannot be read.
 DATE ToOleDate(const QDateTime& time);
-// DATE to a date-time of the given spec, rounded to the millisecond; invalid outside the DATE range.
-QDateTime FromOleDate(DATE date, Qt::TimeSpec spec = Qt::LocalTime);
+// DATE to a date-time of the given timeSpec, rounded to the millisecond; invalid outside the DATE range.
+QDateTime FromOleDate(DATE date, Qt::TimeSpec timeSpec = Qt::LocalTime);
 
 SYSTEMTIME ToSystemTime(const QDateTime& time);
 // Invalid for fields out of range; milliseconds are kept.
-QDateTime FromSystemTime(const SYSTEMTIME& time, Qt::TimeSpec spec = Qt::LocalTime);
+QDateTime FromSystemTime(const SYSTEMTIME& time, Qt::TimeSpec timeSpec = Qt::LocalTime);
 
 // True when every '%' of the format starts one of the conversions a A b B c d H I j m M p S U w W x X y Y
 // z Z %, optionally with the '#' flag between; a lone '%' at the end is invalid. The other platform's C
