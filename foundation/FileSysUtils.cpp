@@ -151,6 +151,9 @@ BOOL CFileSysUtils::MoveFileCreatingFolders(const CString& source, const CString
   if (!Exists(source)) return FALSE;
   if (Exists(target)) {
     if (!overwrite) return FALSE;
+    // The target is replaced as a forced deletion would remove it: a read-only one is made normal first.
+    const DWORD attributes = GetFileAttributes(target);
+    if ((attributes & FILE_ATTRIBUTE_READONLY) && !SetFileAttributes(target, FILE_ATTRIBUTE_NORMAL)) return FALSE;
     return MoveFileEx(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
   }
   return MoveFile(source, target);

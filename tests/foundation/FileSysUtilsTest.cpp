@@ -197,6 +197,15 @@ TEST_F(FileSysUtilsTest, MoveOntoAnExistingTargetNeedsOverwriteAndNeverLosesIt) 
   EXPECT_TRUE(m_utils.MoveFileCreatingFolders(u"C:\\a.txt", u"C:\\t.txt", TRUE));
   EXPECT_EQ(Read("t.txt"), "a");
   EXPECT_FALSE(Exists("a.txt"));
+
+  // A read-only target is replaced too, as a forced deletion would have removed it.
+  Write("b.txt", "b");
+  ASSERT_TRUE(SetFileAttributes(u"C:\\t.txt", FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(m_utils.MoveFileCreatingFolders(u"C:\\b.txt", u"C:\\t.txt", FALSE));
+  EXPECT_EQ(Read("t.txt"), "a");
+  EXPECT_TRUE(m_utils.MoveFileCreatingFolders(u"C:\\b.txt", u"C:\\t.txt", TRUE));
+  EXPECT_EQ(Read("t.txt"), "b");
+  EXPECT_FALSE(Exists("b.txt"));
 }
 
 TEST_F(FileSysUtilsTest, FolderContentsMoveKeepsBothFilesOnCollision) {
