@@ -6,7 +6,7 @@
 HRESULT CListCommDriver::EvaluateScript(const CString& program, LONG& status, COleVariant& value) {
   if (IsEmpty()) return E_POINTER;
   try {
-    platform::com::InvokeByName(m_lpDispatch, u"EvaluateScript", DISPATCH_METHOD, VT_EMPTY, nullptr,
+    platform::com::InvokeByName(m_lpDispatch, u"Evaluate", DISPATCH_METHOD, VT_EMPTY, nullptr,
                                 VTS_BSTR VTS_PI4 VTS_PVARIANT, program, &status, static_cast<VARIANT*>(&value));
   } catch (const COleDispatchException& e) {
     return FAILED(e.m_scError) ? e.m_scError : E_FAIL;

@@ -7,10 +7,7 @@
 
 class CListCommDriver : public COleDispatchDriver {
  public:
-  // Evaluation: method "EvaluateScript"(program BSTR, out status I4, out value VARIANT), called by name. The
-  // DISPID is the one this program's own stand-ins of the list communication object register.
-  static constexpr DISPID kDispidEvaluateScript = 40;
-
+  // Evaluation: method "Evaluate"(program BSTR, out status I4, out value VARIANT), called by name.
   explicit CListCommDriver(IDispatch* listComm) : COleDispatchDriver(listComm, FALSE) {}
 
   // Has the base system run the script program; E_POINTER without an object.

@@ -7,7 +7,7 @@ HRESULT CLoginManagerDriver::GetAuthorizationLevel(const CString& group, LONG& l
   if (IsEmpty()) return E_POINTER;
   LONG answer = -1;
   try {
-    platform::com::InvokeByName(m_lpDispatch, u"GetAuthorizationLevel", DISPATCH_METHOD, VT_EMPTY, nullptr,
+    platform::com::InvokeByName(m_lpDispatch, u"AuthorizationLevel", DISPATCH_METHOD, VT_EMPTY, nullptr,
                                 VTS_BSTR VTS_PI4, group, &answer);
   } catch (const COleDispatchException& e) {
     return FAILED(e.m_scError) ? e.m_scError : E_FAIL;

@@ -8,10 +8,7 @@
 
 class CLoginManagerDriver : public COleDispatchDriver {
  public:
-  // Level query: method "GetAuthorizationLevel"(group BSTR, out level I4), called by name. The DISPID is
-  // the one this program's own stand-ins of the login manager register.
-  static constexpr DISPID kDispidAuthorizationLevel = 12;
-
+  // Level query: method "AuthorizationLevel"(group BSTR, out level I4), called by name.
   explicit CLoginManagerDriver(IDispatch* loginManager) : COleDispatchDriver(loginManager, FALSE) {}
 
   // The session user's level in the group; E_POINTER without an object, the object's failure otherwise

@@ -120,7 +120,6 @@ void CListCommunication::AddScriptMembers() {
     a.SetVariant(2, status == 0 ? ToVariant(value) : COleVariant());
   };
   Method(listcomm::kEvaluate, u"Evaluate", evaluate);
-  Method(listcomm::kEvaluateScript, u"EvaluateScript", evaluate);
   Method(listcomm::kWriteVariable, u"WriteVariable", [this](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
     if (name.isEmpty()) Throw(E_INVALIDARG);

@@ -104,7 +104,6 @@ void CLoginManager::AddLoginMembers() {
     a.SetLong(1, level);
   };
   Method(login::kAuthorizationLevel, u"AuthorizationLevel", level);
-  Method(login::kGetAuthorizationLevel, u"GetAuthorizationLevel", level);
   Method(login::kUserHome, u"UserHome", [this](CDispArgs& a, COleVariant&) {
     if (!Session().LoggedIn()) Throw(kNotLoggedIn);
     a.SetLong(0, 0);

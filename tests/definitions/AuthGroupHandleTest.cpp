@@ -4,7 +4,6 @@
 
 #include "definitions/AuthGroupHandle.h"
 #include "definitions/ToolAuthRules.h"
-#include "app/ListCommDriver.h"
 #include "platform/com/ClassRegistry.h"
 
 #include <QWidget>
@@ -366,7 +365,7 @@ namespace {
 class FakeListComm : public CDispatchObject {
  public:
   FakeListComm() {
-    AddMethod(CListCommDriver::kDispidEvaluateScript, u"EvaluateScript", [this](CDispArgs& args, COleVariant&) {
+    AddMethod(1, u"Evaluate", [this](CDispArgs& args, COleVariant&) {
       program = args.String(0);
       args.SetLong(1, 0);
       args.SetVariant(2, COleVariant(static_cast<LONG>(sound)));

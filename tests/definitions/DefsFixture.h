@@ -4,7 +4,6 @@
 // manager answering levels per group, and the layout-handling base that owns the definition objects.
 
 #include "app/AppServices.h"
-#include "app/LoginManagerDriver.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
@@ -33,7 +32,7 @@ namespace defs_test {
 class FakeLoginManager : public CDispatchObject {
  public:
   FakeLoginManager() {
-    AddMethod(CLoginManagerDriver::kDispidAuthorizationLevel, u"GetAuthorizationLevel",
+    AddMethod(1, u"AuthorizationLevel",
               [this](CDispArgs& args, COleVariant&) {
                 ++calls;
                 const auto it = levels.find(args.String(0).qstr());
