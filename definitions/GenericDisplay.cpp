@@ -1,6 +1,7 @@
 #include "definitions/GenericDisplay.h"
 
 #include "app/AppServices.h"
+#include "definitions/DefinitionAccess.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/fs/FileApi.h"
@@ -74,6 +75,7 @@ int CGenericDisplay::GetCustomDisplayIndex(const CString& name, BOOL toSlot) {
   if (name.IsEmpty()) return -1;
   const int at = name.Find(kMacroPrefix);
   if (at < 0) return -1;
-  const int number = _wtoi(name.Mid(at + kMacroPrefix.GetLength()));
+  // Digits only: a sign or blank after the prefix must not turn the name into a list view's slot.
+  const int number = CDefinitionAccess::LeadingNumber(name.Mid(at + kMacroPrefix.GetLength()));
   return toSlot ? number + kSlotOffset : number;
 }

@@ -19,7 +19,8 @@ TEST(GenericDisplayMacroTest, MacrosAndSlotsConvertBothWays) {
   const Case cases[] = {
       {u"CUSTOM_3", TRUE, 10}, {u"CUSTOM_3", FALSE, 3},         {u"", TRUE, -1},
       {u"PROCESS_GRAPHICS", TRUE, -1}, {u"custom_3", TRUE, -1}, {u"x CUSTOM_2", FALSE, 2},
-      {u"CUSTOM_", TRUE, 7},
+      {u"CUSTOM_", TRUE, 7},           {u"CUSTOM_-1", TRUE, 7},   {u"CUSTOM_ 3", FALSE, 0},
+      {u"CUSTOM_12x", FALSE, 12},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CGenericDisplay::GetCustomDisplayIndex(c.name, c.toSlot), c.expected) << CString(c.name).ToUtf8();
