@@ -92,6 +92,30 @@ TEST_F(HostedRecorder, TransformRectFillsBothCornersInOrder) {
   EXPECT_EQ(y2, -50);
 }
 
+TEST_F(HostedRecorder, ProcessDisplayMethodsPassTheirArgumentsInTheirOrder) {
+  Host(CDVPlayer::GetClsid());
+  CDVPlayer player;
+  ASSERT_TRUE(player.Create(u"ProcessDisplay", 0, QRect(), &parent, 1001));
+  auto longs = [this] {
+    std::vector<LONG> got;
+    for (const COleVariant& v : rec.Last().values) got.push_back(v.lVal);
+    return got;
+  };
+  player.PanToPoint(1, 2, 119);
+  EXPECT_EQ(longs(), (std::vector<LONG>{1, 2, 119}));
+  player.ZoomToArea(1, 2, 3, 4, 119);
+  EXPECT_EQ(longs(), (std::vector<LONG>{1, 2, 3, 4, 119}));
+  LONG a = 21, b = 22, c = 23, d = 24;
+  player.TransformPoint(5, 6, 100, &a, &b, 119);
+  EXPECT_EQ(longs(), (std::vector<LONG>{5, 6, 100, 21, 22, 119}));
+  player.TransformRect(1, 2, 3, 4, 112, &a, &b, &c, &d, 119);
+  EXPECT_EQ(longs(), (std::vector<LONG>{1, 2, 3, 4, 112, 21, 22, 23, 24, 119}));
+  player.PanByOffset(-3, 4, 100);
+  EXPECT_EQ(longs(), (std::vector<LONG>{-3, 4, 100}));
+  player.GetAnchorRectangle(&a, &b, &c, &d);
+  EXPECT_EQ(longs(), (std::vector<LONG>{21, 22, 23, 24}));
+}
+
 TEST_F(HostedRecorder, ObjectPropertiesComeBackAsOwningWrappers) {
   Host(CDVPlayer::GetClsid());
   CDVPlayer player;
@@ -148,6 +172,39 @@ TEST(DisplayObjectModel, ExistsAndExtentConvertTheirResults) {
   EXPECT_EQ(ury, 40);
 }
 
+// Each in-argument gets its own value, so a swapped or misplaced argument shows.
+TEST(DisplayObjectModel, MethodsPassTheirArgumentsInTheirOrder) {
+  RecordingDispatch target;
+  RecordingDispatch lineAttributes;
+  auto longs = [&target] {
+    std::vector<LONG> got;
+    for (const COleVariant& v : target.Last().values) got.push_back(v.vt == VT_I4 ? v.lVal : -999);
+    return got;
+  };
+  CDVView view;
+  view.AttachDispatch(&target, FALSE);
+  view.AddRectangle(1, 2, 3, 4, 119, &lineAttributes);
+  EXPECT_EQ(target.Last().dispid, 54);
+  EXPECT_EQ(longs(), (std::vector<LONG>{1, 2, 3, 4, 119, -999}));
+  EXPECT_EQ(target.Last().values[5].pdispVal, &lineAttributes);
+  view.AddSubdrawing(5, 6, u"NoteMarkerSymbol1.sd", 119, &lineAttributes);
+  EXPECT_EQ(target.Last().dispid, 56);
+  EXPECT_EQ(longs(), (std::vector<LONG>{5, 6, -999, 119, -999}));
+  EXPECT_EQ(target.Last().values[2].ToString(), CString(u"NoteMarkerSymbol1.sd"));
+  view.SetPriorityResolution(3, 2.5f);
+  EXPECT_EQ(target.Last().values[0].lVal, 3);
+  EXPECT_FLOAT_EQ(target.Last().values[1].fltVal, 2.5f);
+
+  CDVObject object;
+  object.AttachDispatch(&target, FALSE);
+  object.Move(-7, 8, 100);
+  EXPECT_EQ(target.Last().dispid, 35);
+  EXPECT_EQ(longs(), (std::vector<LONG>{-7, 8, 100}));
+  LONG llx = 11, lly = 12, urx = 13, ury = 14;
+  object.GetExtent(&llx, &lly, &urx, &ury, 119);
+  EXPECT_EQ(longs(), (std::vector<LONG>{11, 12, 13, 14, 119}));
+}
+
 TEST(DisplayObjectModel, EmptyDriverMakesNoCall) {
   CDVView none;
   EXPECT_TRUE(none.GetAttributes().IsEmpty());
@@ -164,6 +221,10 @@ TEST_F(HostedRecorder, ListControlsPassStringsOutAndResultsBack) {
   alarms.GetDisplayArguments(&first, &second);
   EXPECT_EQ(first, CString(u"ALARMLIST_TEMP1"));
   EXPECT_EQ(second, CString(u"filter=1"));
+  alarms.OpenPreconfiguration(u"ALARMLIST_TEMP2", u"station=3");
+  EXPECT_EQ(rec.Last().dispid, 27);
+  EXPECT_EQ(rec.Last().values[0].ToString(), CString(u"ALARMLIST_TEMP2"));
+  EXPECT_EQ(rec.Last().values[1].ToString(), CString(u"station=3"));
   alarms.SetActive(FALSE);
   EXPECT_EQ(rec.Last().dispid, 38);
   EXPECT_EQ(rec.Last().values[0].boolVal, VARIANT_FALSE);
