@@ -36,6 +36,9 @@ const Localized kTexts[] = {
 
 }  // namespace
 
+// The dialog bases carry no class record of their own; the nearest one is the window's.
+IMPLEMENT_DYNAMIC(CPGDisplayVisibility, CWnd)
+
 BEGIN_MESSAGE_MAP(CPGDisplayVisibility, CFontModifierDialog)
   ON_BN_CLICKED(kAppRadio, &CPGDisplayVisibility::OnApplicationSpecific)
   ON_BN_CLICKED(kUserRadio, &CPGDisplayVisibility::OnUserSpecific)

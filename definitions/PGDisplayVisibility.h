@@ -17,6 +17,8 @@
 #include <vector>
 
 class CPGDisplayVisibility : public CFontModifierDialog, public CHookedMessageBox {
+  DECLARE_DYNAMIC(CPGDisplayVisibility)
+
  public:
   static constexpr UINT IDD = 237;
   static constexpr UINT kStoreMessage = WM_USER + 28;

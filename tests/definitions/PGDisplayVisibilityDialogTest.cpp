@@ -308,4 +308,13 @@ TEST_F(PGDisplayVisibilityDialogTest, LocalizedTexts) {
   EXPECT_EQ(text, CString(u"Apply"));
 }
 
+TEST_F(PGDisplayVisibilityDialogTest, CarriesItsOwnClassRecordWithoutDynamicCreation) {
+  const CRuntimeClass* record = m_dlg.GetRuntimeClass();
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->m_lpszClassName, "CPGDisplayVisibility");
+  EXPECT_EQ(record->m_pfnCreateObject, nullptr);
+  EXPECT_TRUE(m_dlg.IsKindOf(RUNTIME_CLASS(CPGDisplayVisibility)));
+  EXPECT_TRUE(m_dlg.IsKindOf(RUNTIME_CLASS(CWnd)));
+}
+
 }  // namespace
