@@ -29,6 +29,15 @@ bool ExistsUnquoted(const CString& text) {
   return !s.IsEmpty() && PathFileExists(s);
 }
 
+// A file, not a folder: the manual is opened as a document.
+bool IsExistingFile(const CString& text) {
+  CString s(text);
+  s.Trim(u'"');
+  if (s.IsEmpty()) return false;
+  const DWORD attributes = GetFileAttributes(s);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 // Is `file` the program itself rather than a document the program opens?
 bool NamesTheProgram(const CString& file, const CString& program) {
   const CString given = WithoutQuotes(file);
@@ -190,7 +199,7 @@ void CCommonUtils::ShowDocumentation(const CString& path) {
     const CString root = GetSysStartupPath();
     if (!root.IsEmpty()) file = root + m_sManualFullPath;
   }
-  if (!ExistsUnquoted(file)) {
+  if (!IsExistingFile(file)) {
     ShowMessage(CNLSResourceLoader::LoadLocalizedString(194));
     return;
   }

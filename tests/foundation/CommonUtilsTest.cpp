@@ -272,6 +272,10 @@ TEST_F(CommonUtilsTest, LaunchFailuresShowTheirMessages) {
   m_utils.ShowDocumentation(CString());
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1], CString("Documentation not available."));
+  QDir().mkpath(m_drive + "/manual.pdf");  // a folder of that name is no manual
+  m_utils.ShowDocumentation(u"C:\\manual.pdf");
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2], CString("Documentation not available."));
 }
 
 }  // namespace
