@@ -261,8 +261,9 @@ CString CFilePathGen::GetContextMenuFolderPath(BOOL emptyWhenMissing) {
 }
 
 CString CFilePathGen::GetContextMenuConfigFile(BOOL emptyWhenMissing) {
+  // The option applies to the folder only: a missing file still has its name.
   const CString folder = GetContextMenuFolderPath(emptyWhenMissing);
-  return Below(folder, u"\\config.ini", emptyWhenMissing);
+  return Below(folder, u"\\config.ini");
 }
 
 // ---- user level

@@ -93,6 +93,10 @@ TEST_F(FilePathGenTest, ApplicationAndUserNamesWhileLoggedIn) {
 
   m_install.WriteUtf16(u"C:\\kn\\apl\\APL1\\par\\USER1\\Corvane.ini", "[A]\r\n");
   EXPECT_EQ(Paths().GetIniFileFullPathFileName(), CString(u"C:\\kn\\apl\\APL1\\par\\USER1\\Corvane.ini"));
+
+  // Empty when missing asks only for the folder: the configuration file itself need not exist.
+  m_install.MakeFolder(u"C:\\kn\\apl\\APL1\\MENUS");
+  EXPECT_EQ(Paths().GetContextMenuConfigFile(TRUE), CString(u"C:\\kn\\apl\\APL1\\MENUS\\config.ini"));
 }
 
 TEST_F(FilePathGenTest, MissingRootsGiveEmptyNames) {
