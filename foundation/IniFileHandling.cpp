@@ -807,9 +807,9 @@ BOOL CIniFileHandling::SetViewAppearanceIniVals() {
   auto writeSwitch = [&](LPCTSTR key, const CActBarHelper::FoundInt& member) {
     write(key, member.value != 0 ? CString(u"1") : CString(u"0"));
   };
-  // The presentation is tabular (1) or graphical (any other value, written as 0).
-  auto writePresentation = [&](LPCTSTR key, const CActBarHelper::FoundInt& member) {
-    write(key, member.value == 1 ? CString(u"1") : CString(u"0"));
+  // A number is written back as it was read, so that a later read gives the same view.
+  auto writeNumber = [&](LPCTSTR key, const CActBarHelper::FoundInt& member) {
+    write(key, CString::Formatted(u"%d", member.value));
   };
   writeSwitch(u"GLockToolbars", o.m_GLockToolbars);
   writeSwitch(u"GMenuBar", o.m_GMenuBar);
@@ -843,11 +843,11 @@ BOOL CIniFileHandling::SetViewAppearanceIniVals() {
       writeSwitch(u"UALShowHeaders", o.m_UALShowHeaders);
       break;
     case 4:
-      writePresentation(u"TView", o.m_TView);
+      writeNumber(u"TView", o.m_TView);
       if (app->m_trendMode == 0) writeSwitch(u"TGShowHairline", o.m_TGShowHairline);
       break;
     case 5:
-      writePresentation(u"MRView", o.m_MRView);
+      writeNumber(u"MRView", o.m_MRView);
       if (app->m_reportMode == 0) {
         writeSwitch(u"MRGShowHairline", o.m_MRGShowHairline);
         writeSwitch(u"MRGLoadDC", o.m_MRGLoadDC);
