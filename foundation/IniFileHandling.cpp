@@ -807,7 +807,8 @@ BOOL CIniFileHandling::SetViewAppearanceIniVals() {
   auto writeSwitch = [&](LPCTSTR key, const CActBarHelper::FoundInt& member) {
     write(key, member.value != 0 ? CString(u"1") : CString(u"0"));
   };
-  // A number is written back as it was read, so that a later read gives the same view.
+  // A number is written back as it was read, so that a later read gives the same view (writing every value other
+  // than 1 as 0 would turn a stored 2 into 0 and lose the user's choice).
   auto writeNumber = [&](LPCTSTR key, const CActBarHelper::FoundInt& member) {
     write(key, CString::Formatted(u"%d", member.value));
   };

@@ -375,6 +375,13 @@ TEST_F(IniFileHandlingTest, ViewAppearanceReadAndWriteBack) {
   m_install.app.m_viewKind = 4;
   Handling().SetViewAppearanceIniVals();
   EXPECT_EQ(Value(kUser, u"SKYLUINight", u"TView"), CString(u"2")) << "read as 2, written back as 2";
+  m_owner.m_TView.value = 1;
+  m_owner.m_MRView.value = 7;
+  Handling().SetViewAppearanceIniVals();
+  EXPECT_EQ(Value(kUser, u"SKYLUINight", u"TView"), CString(u"1"));
+  m_install.app.m_viewKind = 5;
+  Handling().SetViewAppearanceIniVals();
+  EXPECT_EQ(Value(kUser, u"SKYLUINight", u"MRView"), CString(u"7")) << "every number comes back as read";
   EXPECT_EQ(Value(kUser, u"SKYLUI", u"GMenuBar"), CString(u"0")) << "other layouts untouched";
 }
 
