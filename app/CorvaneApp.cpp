@@ -1,0 +1,5 @@
+#include "app/CorvaneApp.h"
+
+CCorvaneApp::CCorvaneApp() = default;
+
+CCorvaneApp::~CCorvaneApp() = default;
