@@ -35,7 +35,7 @@
 
 namespace {
 
-QString Fixtures() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/display"); }
+QString Fixtures() { return testenv::SourceFolder() + QStringLiteral("/tests/substitutes/fixtures/display"); }
 
 CString Text(const QString& s) { return CString(s); }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString Fixtures() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/display"); }
+QString Fixtures() { return testenv::SourceFolder() + QStringLiteral("/tests/substitutes/fixtures/display"); }
 
 void Write(const QString& path, const QByteArray& text) {
   QFile f(path);

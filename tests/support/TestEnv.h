@@ -14,6 +14,8 @@ QString RuntimeFolder();
 QString NewScratchFolder(const QString& hint = QString());
 // Where tests put pictures and other output a person may look at (the build tree's test-output folder).
 QString OutputFolder();
+// The source tree's root folder (fixtures and the demo installation live below it).
+QString SourceFolder();
 // Path of the running test executable (for tests that start themselves as a helper child).
 QString SelfPath();
 

@@ -43,6 +43,8 @@ QString NewScratchFolder(const QString& hint) {
   return path;
 }
 
+QString SourceFolder() { return QStringLiteral(CORVANE_SOURCE_DIR); }
+
 QString OutputFolder() {
   QString out = QString::fromLocal8Bit(qgetenv("CORVANE_TEST_OUTPUT"));
   if (out.isEmpty()) out = QDir::currentPath() + "/test-output";
