@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "app/CorvaneApp.h"
 #include "app/ListCommDriver.h"
 #include "app/LoginManagerDriver.h"
 #include "foundation/MtxHandle.h"
@@ -113,44 +114,17 @@ HRESULT CAppServices::EvaluateScript(const CString& program, LONG& status, COleV
 }
 
 BOOL CAppServices::CheckVOrSDSuffixesFound(const CString& text, int& position) {
-  CString lower(text);
-  lower.MakeLower();
-  for (const char16_t* suffix : {u".v", u".sd"}) {
-    const CString s(suffix);
-    for (int at = lower.Find(s); at >= 0; at = lower.Find(s, at + 1)) {
-      const int end = at + s.GetLength();
-      const bool atEnd = end == lower.GetLength();
-      const bool quoted = !atEnd && lower[end] == u'"';
-      const bool blankThenMore = !atEnd && lower[end] == u' ' && end + 1 < lower.GetLength();
-      if (atEnd || quoted || blankThenMore) {
-        position = at;
-        return TRUE;
-      }
-    }
-  }
-  return FALSE;
+  return CCorvaneApp::CheckVOrSDSuffixesFound(text, position);
 }
 
 BOOL CAppServices::IsSystemPicture(const CString& displayPath) const {
-  CString path = displayPath.IsEmpty() ? GetLoadedViewFile() : displayPath;
-  path = path.Mid(path.ReverseFind(u'\\') + 1);
-  for (const char16_t* name : {u"startup.v", u"loading.v", u"logo.v"}) {
-    if (path.CompareNoCase(name) == 0) return TRUE;
+  const CString name = ParsePDFileName(displayPath.IsEmpty() ? GetLoadedViewFile() : displayPath, TRUE, FALSE);
+  for (const char16_t* system : {u"startup.v", u"loading.v", u"logo.v"}) {
+    if (name.CompareNoCase(system) == 0) return TRUE;
   }
   return FALSE;
 }
 
-CString CAppServices::ParsePDFileName(const CString& display, int /*argumentForm*/, int part) const {
-  const CString name = display.IsEmpty() ? GetLoadedViewFile() : display;
-  if (name.IsEmpty()) return CString();
-  const int slash = name.ReverseFind(u'\\');
-  if (part == 1) return slash < 0 ? CString() : name.Left(slash);
-  const CString file = name.Mid(slash + 1);
-  for (const char16_t* ext : {u".v", u".sd"}) {
-    const CString e(ext);
-    if (file.GetLength() > e.GetLength() && file.Right(e.GetLength()).CompareNoCase(e) == 0) {
-      return file.Left(file.GetLength() - e.GetLength());
-    }
-  }
-  return file;
+CString CAppServices::ParsePDFileName(const CString& display, BOOL stripArguments, BOOL folder) const {
+  return CCorvaneApp::CutPDFileName(display.IsEmpty() ? GetLoadedViewFile() : display, stripArguments, folder);
 }

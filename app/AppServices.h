@@ -111,14 +111,18 @@ class CAppServices {
   // without that object.
   virtual HRESULT EvaluateScript(const CString& program, LONG& status, COleVariant& value);
 
-  // TRUE when the text holds a ".v" (else ".sd") file name at its end or followed by a double quote or by a
-  // blank and further text; `position` is the index of the suffix's dot.
+  // Display names; the application object (CCorvaneApp) gives the rules. TRUE when the text carries ".v"
+  // (else ".sd") at its end, before a closing double quote, before a blank, or before ".lnk" at its end;
+  // `position` is the index of the suffix's dot.
   static BOOL CheckVOrSDSuffixesFound(const CString& text, int& position);
-  // Whether the display (empty: the shown one) is one of "startup.v", "loading.v" and "logo.v".
+  // Whether the display (empty: the shown one) is "startup.v", "loading.v" or "logo.v", as ParsePDFileName
+  // with the strip-arguments flag names it.
   BOOL IsSystemPicture(const CString& displayPath) const;
-  // Part 0: the display's file name without folder and without ".v"/".sd"; part 1: its folder. An empty
-  // display means the shown one; empty when no name is known.
-  CString ParsePDFileName(const CString& display, int argumentForm, int part) const;
+  // The normalised display name (empty display: the shown one): its file name without the display suffix,
+  // with `stripArguments` the file name without what follows the suffix, with `folder` its folder. This
+  // default only cuts the given or shown name; the application adds the main-window check and the default
+  // displays.
+  virtual CString ParsePDFileName(const CString& display, BOOL stripArguments, BOOL folder) const;
 
   // --- Session details, the display control's periods and program launching (read by the common utilities) ---
 

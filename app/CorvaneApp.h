@@ -6,7 +6,12 @@
 
 #include "app/AppServices.h"
 #include "app/CmdLine.h"
+#include "app/CrashNotice.h"
 #include "platform/ui/WinApp.h"
+#include "view/DisplayInfoHelper.h"
+
+#include <exception>
+#include <vector>
 
 class CCorvaneApp : public CWinApp, public CAppServices {
  public:
@@ -22,6 +27,50 @@ class CCorvaneApp : public CWinApp, public CAppServices {
 
 
   // --- Display file names, notifications, documents and crash dumps ---
+
+  // Display file names. Letter case never counts. TRUE when the name carries the suffix in one of these
+  // forms, the first that matches deciding: at its end; before a closing double quote at its end; before a
+  // blank (its last such place); before a double quote and a blank (its last such place); with
+  // `allowShortcut`, before ".lnk" at its end. `position` is the index of the suffix's first character, -1
+  // without a match.
+  static BOOL IsSuffixFound(const CString& name, const CString& suffix, int& position, BOOL allowShortcut);
+  // ".v", else ".sd", shortcut forms allowed.
+  static BOOL CheckVOrSDSuffixesFound(const CString& name, int& position);
+  // The one normaliser of display names, for per-display keys, title and notifications. Empty without a
+  // main window. An empty name means the shown display. Outside the applications' folders ("\kn\apl\") a
+  // display whose file is "startup.v" or "logo.v" (or an empty name) stands for the display engine's default
+  // start-up or logo display. Then: with `folder`, the folder before the last backslash without a leading
+  // double quote; else the file part, cut before its display suffix, or, with `stripArguments`, cut at the
+  // first blank after the suffix and without its enclosing double quotes. A name without a display suffix
+  // keeps its file part as it is. (IsSystemPicture compares what this gives with `stripArguments`.)
+  CString ParsePDFileName(const CString& name, BOOL stripArguments, BOOL folder) const override;
+  // The text steps of ParsePDFileName once the name is known (also the stand-ins' form).
+  static CString CutPDFileName(const CString& name, BOOL stripArguments, BOOL folder);
+  // Remembers the last-write times of the shown display file and of its embedded displays (after a load).
+  void StorePDModifiedTime();
+  // Compares the remembered times with the files; when one changed, stores the new times and, after the
+  // reload question (string 62400) when `showQuestion` is set, opens the display again. The question is
+  // never on the screen twice.
+  void CheckPDModifiedTime(BOOL showQuestion);
+  // The display-information object the document attaches to the display control.
+  CDisplayInfoHelper& GetDisplayInfoHelper() { return m_displayInfoHelper; }
+  // Set while a changed display is being opened again.
+  BOOL IsReloadingChangedDisplay() const { return m_reloadingChangedDisplay; }
+
+  // Crash dumps. Installs the fault handling (dumps "Corvane_<stamp>.dmp", the clean-exit notice and crash
+  // box after a fault); start-up, once. FALSE when a handler could not be installed.
+  BOOL InstallCrashHandling();
+  // The dumps' folder (the base system's temporary folder, a program path); until it is set they go to the
+  // current folder.
+  void SetCrashDumpFolder(const CString& folder);
+  // What the clean-exit notice after a fault tells the instance handler; handed on whenever it changes.
+  void SetCrashCleanExitValues(const CCrashNotice::CleanExit& values);
+  // Whether a fault writes a dump (automatic logout and -sdown switch dumps off for good); process-wide.
+  static void SetCrashDumpEnabled(BOOL enabled);
+  // Writes "Corvane_Exception_<stamp>.dmp" of the current state; `note` says what failed.
+  void CreateExceptionDump(const CString& note = CString());
+  // An exception escaped a window procedure: the dump above; 1 as the message's result; the program goes on.
+  LRESULT ProcessWndProcException(std::exception_ptr exception, const MSG* msg) override;
 
 
 
@@ -43,6 +92,16 @@ class CCorvaneApp : public CWinApp, public CAppServices {
 
 
   // --- State of display file names, notifications, documents and crash dumps ---
+
+  struct DisplayFileTime {
+    CString file;
+    int lastWrite;  // as CCommonUtils::GetFileModifiedTime gives it
+  };
+  // The files of the shown display: the display file first, then its embedded displays.
+  std::vector<DisplayFileTime> m_displayFileTimes;
+  BOOL m_displayChangedQuestionOpen = FALSE;
+  BOOL m_reloadingChangedDisplay = FALSE;
+  CDisplayInfoHelper m_displayInfoHelper;
 
 
 

@@ -33,6 +33,11 @@ class CActBarHelper : public CHookedMessageBox {
   CActBarHelper(const CActBarHelper&) = delete;
   CActBarHelper& operator=(const CActBarHelper&) = delete;
 
+  // The argument of the last display change (empty when it had none); the measurement-report commands read it.
+  void SetCurrentDisplayArg(const CString& argument) { m_sCurrentDisplayArg = argument; }
+  const CString& GetCurrentDisplayArg() const { return m_sCurrentDisplayArg; }
+  CString m_sCurrentDisplayArg;
+
   // The frame's INI access object (owned by the frame; null until the frame has made it).
   CIniFileHandle* m_pIniFileHandle = nullptr;
 

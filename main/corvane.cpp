@@ -2,6 +2,7 @@
 // stand-in components and shows the start window with the start display (or the display named by the first
 // argument). "--screenshot <file.png>" saves a picture of the window once the display is shown, then exits.
 
+#include "app/CrashNotice.h"
 #include "app/DemoInstall.h"
 #include "foundation/NLSResourceLoader.h"
 #include "main/StartFrame.h"
@@ -102,6 +103,9 @@ int RunWorkplace(const CString& display, const QString& screenshot) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A fault's notice runs as a copy of the program started by the fault handler; nothing else starts then.
+  const int notice = CCrashNotice::RunIfRequested(argc, argv, &RegisterBaseSystemFactories);
+  if (notice >= 0) return notice;
   QApplication qapp(argc, argv);
   const Options options = ParseOptions(QApplication::arguments());
   if (!options.valid) return Fail("usage: corvane [display file] [--screenshot <file.png>]");

@@ -3,7 +3,11 @@
 // the display in a coordinate system of the display control (100 client, 112 screen, 119 world). The
 // window, events and commands join it with the process display view subsystem. UI thread only.
 
+#include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
+#include "platform/text/String.h"
+
+class CDVObject;
 
 class CCorvaneView {
  public:
@@ -22,4 +26,11 @@ class CCorvaneView {
   // Zooms the display control to the rectangle (converted into world coordinates first when given in
   // another system) and reports the zoom change to the base system with `report`.
   virtual void DoTheZooming(LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG report);
+
+  // TRUE when the display object is an embedded display: a subdrawing (type 21) whose file carries ".v"
+  // (the forms of CCorvaneApp::IsSuffixFound, shortcuts not allowed); `file` is then that file name, else
+  // empty. A failing call of the object counts as FALSE.
+  static BOOL IsEmbeddedDisplay(CDVObject& object, CString& file);
+  // The same for a plain dispatch pointer of a display object (not taken over); FALSE for null.
+  static BOOL IsEmbeddedDisplayFromDispatch(IDispatch* object, CString& file);
 };

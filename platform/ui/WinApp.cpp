@@ -1,5 +1,6 @@
 #include "platform/ui/WinApp.h"
 
+#include "platform/trace/Trace.h"
 #include "platform/ui/SingleDocTemplate.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
@@ -7,8 +8,22 @@
 #include <QCoreApplication>
 
 namespace {
+
 CWinApp* g_app = nullptr;  // the one application object
+
+LRESULT TraceWndProcException(std::exception_ptr exception, const MSG* msg) {
+  CString what(u"unknown exception");
+  try {
+    if (exception) std::rethrow_exception(exception);
+  } catch (const std::exception& e) {
+    what = CString(QString::fromUtf8(e.what()));
+  } catch (...) {
+  }
+  TRACE(u"CWinApp::ProcessWndProcException(...), message=0x%04x, %s\n", msg ? msg->message : 0u, what);
+  return 0;
 }
+
+}  // namespace
 
 CWinApp::CWinApp(LPCTSTR appName) : m_strAppName(appName) {
   if (!g_app) g_app = this;
@@ -35,6 +50,10 @@ CDocument* CWinApp::OpenDocumentFile(LPCTSTR pathName) {
   return t ? t->OpenDocumentFile(pathName) : nullptr;
 }
 
+LRESULT CWinApp::ProcessWndProcException(std::exception_ptr exception, const MSG* msg) {
+  return TraceWndProcException(exception, msg);
+}
+
 CString CWinApp::AppName() {
   if (g_app && !g_app->m_strAppName.IsEmpty()) return g_app->m_strAppName;
   return CString(QCoreApplication::applicationName());
@@ -42,3 +61,17 @@ CString CWinApp::AppName() {
 
 CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+LRESULT AfxCallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return wnd->WindowProc(message, wParam, lParam);
+  } catch (...) {
+    MSG msg;
+    msg.hwnd = wnd->GetSafeHwnd();
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    if (!g_app) return TraceWndProcException(std::current_exception(), &msg);
+    return g_app->ProcessWndProcException(std::current_exception(), &msg);
+  }
+}

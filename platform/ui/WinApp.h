@@ -5,7 +5,9 @@
 
 #include "platform/text/String.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/UiDefs.h"
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,9 @@ class CWinApp : public CCmdTarget {
 
   void AddDocTemplate(CSingleDocTemplate* docTemplate);  // takes ownership
   virtual CDocument* OpenDocumentFile(LPCTSTR pathName);
+  // An exception that escaped a window procedure while `msg` was dispatched; the result becomes the
+  // message's result and the message loop goes on. The default traces it and returns 0.
+  virtual LRESULT ProcessWndProcException(std::exception_ptr exception, const MSG* msg);
   CSingleDocTemplate* GetDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
 
   // The application's name (the default title of frames and message boxes).
@@ -40,3 +45,6 @@ class CWinApp : public CCmdTarget {
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
+// Calls the window's procedure the way message dispatch does: an exception escaping it goes to the
+// application's ProcessWndProcException (without an application: traced, result 0).
+LRESULT AfxCallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -31,4 +31,9 @@ int ChildProcess::Finish() {
   return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
 }
 
+int ChildProcess::TermSignal() const {
+  if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::CrashExit) return 0;
+  return m_process.exitCode();  // a crashed child's exit code is the signal's number
+}
+
 }  // namespace testenv

@@ -27,6 +27,8 @@ class ChildProcess {
   void Kill();
   // The child's exit code; -1 if it did not end within the bound, -2 if it crashed.
   int Finish();
+  // After Finish: the signal that ended the child; 0 when it exited by itself.
+  int TermSignal() const;
 
  private:
   QProcess m_process;

@@ -1,0 +1,149 @@
+// CCorvaneApp: display file names and the modification times of the shown display.
+
+#include "app/CorvaneApp.h"
+
+#include "foundation/CommonUtils.h"
+#include "foundation/FilePathGen.h"
+#include "foundation/HookedMessageBox.h"
+#include "layout/LayoutHandling.h"
+#include "platform/fs/FileApi.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr UINT kIdsDisplayChanged = 62400;  // "Process Display has been changed and needs to be refreshed. ..."
+
+bool EndsWith(const QString& name, const QString& tail) { return name.endsWith(tail, Qt::CaseInsensitive); }
+
+// The frame's layout-handling base, which holds the common utilities and the path builder; null while the
+// main window is not the workplace's frame.
+CLayoutHandling* FrameLayout(CWnd* mainWindow) { return dynamic_cast<CLayoutHandling*>(mainWindow); }
+
+BOOL FileExists(const CString& file) { return !file.IsEmpty() && GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES; }
+
+// The display's own file name: the part after the last backslash without a leading double quote and without
+// what follows its display suffix (arguments, a closing quote, ".lnk").
+CString BareDisplayFile(const CString& name) {
+  CString file = name.Mid(name.ReverseFind(u'\\') + 1);
+  if (file.Left(1) == u"\"") file = file.Mid(1);
+  int position = -1;
+  if (CCorvaneApp::CheckVOrSDSuffixesFound(file, position)) {
+    const int suffixLength = file.Mid(position, 3).CompareNoCase(u".sd") == 0 ? 3 : 2;
+    file = file.Left(position + suffixLength);
+  }
+  return file;
+}
+
+}  // namespace
+
+BOOL CCorvaneApp::IsSuffixFound(const CString& name, const CString& suffix, int& position, BOOL allowShortcut) {
+  position = -1;
+  if (suffix.IsEmpty()) return FALSE;
+  const QString& text = name.qstr();
+  const QString& s = suffix.qstr();
+  if (EndsWith(text, s)) {
+    position = text.size() - s.size();
+  } else if (EndsWith(text, s + u'"')) {
+    position = text.size() - s.size() - 1;
+  } else if (text.lastIndexOf(s + u' ', -1, Qt::CaseInsensitive) >= 0) {
+    position = text.lastIndexOf(s + u' ', -1, Qt::CaseInsensitive);
+  } else if (text.lastIndexOf(s + QStringLiteral("\" "), -1, Qt::CaseInsensitive) >= 0) {
+    position = text.lastIndexOf(s + QStringLiteral("\" "), -1, Qt::CaseInsensitive);
+  } else if (allowShortcut && EndsWith(text, s + QStringLiteral(".lnk"))) {
+    position = text.size() - s.size() - 4;
+  }
+  return position >= 0;
+}
+
+BOOL CCorvaneApp::CheckVOrSDSuffixesFound(const CString& name, int& position) {
+  return IsSuffixFound(name, u".v", position, TRUE) || IsSuffixFound(name, u".sd", position, TRUE);
+}
+
+CString CCorvaneApp::CutPDFileName(const CString& name, BOOL stripArguments, BOOL folder) {
+  if (name.IsEmpty()) return name;
+  const int slash = name.ReverseFind(u'\\');
+  if (folder) {
+    CString before = slash < 0 ? CString() : name.Left(slash);
+    if (before.Left(1) == u"\"") before = before.Mid(1);
+    return before;
+  }
+  CString file = name.Mid(slash + 1);
+  int position = -1;
+  if (!CheckVOrSDSuffixesFound(file, position)) return file;
+  if (!stripArguments) return file.Left(position);
+  const int blank = file.Find(u' ', position);
+  if (blank >= 0) file = file.Left(blank);
+  if (file.Left(1) == u"\"") file = file.Mid(1);
+  if (file.Right(1) == u"\"") file = file.Left(file.GetLength() - 1);
+  return file;
+}
+
+CString CCorvaneApp::ParsePDFileName(const CString& name, BOOL stripArguments, BOOL folder) const {
+  if (!m_pMainWnd || !m_pMainWnd->GetSafeHwnd()) return CString();
+  CString display = name.IsEmpty() ? GetLoadedViewFile() : name;
+  CString lower(display);
+  lower.MakeLower();
+  if (lower.Find(u"\\kn\\apl\\") < 0) {
+    // Only the file itself counts: "catalogo.v" is not the logo display.
+    const CString file = BareDisplayFile(display);
+    CFilePathGen paths;
+    if (file.CompareNoCase(u"startup.v") == 0) {
+      display = paths.GetDefaultStartupPictureFile();
+    } else if (display.IsEmpty() || file.CompareNoCase(u"logo.v") == 0) {
+      display = paths.GetDefaultLogoPictureFile();
+    }
+  }
+  return CutPDFileName(display, stripArguments, folder);
+}
+
+void CCorvaneApp::StorePDModifiedTime() {
+  m_displayFileTimes.clear();
+  const CString display = GetLoadedViewFile();
+  if (!m_pMainWnd || !m_pMainWnd->GetSafeHwnd()) return;
+  CLayoutHandling* layout = FrameLayout(m_pMainWnd);
+  CCommonUtils ownUtils;
+  CFilePathGen ownPaths;
+  CCommonUtils& utils = layout ? layout->GetCommonUtils() : ownUtils;
+  CFilePathGen& paths = layout ? layout->GetFilePathGen() : ownPaths;
+  if (FileExists(display)) {
+    m_displayFileTimes.push_back({display, utils.GetFileModifiedTime(display)});
+    // Moves an old-style note-marker file into place now, while the display is fresh.
+    (void)paths.GetNoteMarkerIniFileFullPathName(display, FALSE);
+  }
+  for (const CString& embedded : m_displayInfoHelper.GetEmbeddedDisplayFiles()) {
+    const CString path = utils.DoThePictInstStuff(embedded, TRUE);
+    if (FileExists(path)) m_displayFileTimes.push_back({path, utils.GetFileModifiedTime(path)});
+  }
+}
+
+void CCorvaneApp::CheckPDModifiedTime(BOOL showQuestion) {
+  TRACE(u"CCorvaneApp::CheckPDModifiedTime(...), bShowMsg=%d\n", showQuestion);
+  if (m_displayFileTimes.empty() || !m_pMainWnd || !m_pMainWnd->GetSafeHwnd()) return;
+  CLayoutHandling* layout = FrameLayout(m_pMainWnd);
+  CCommonUtils ownUtils;
+  CCommonUtils& utils = layout ? layout->GetCommonUtils() : ownUtils;
+  bool changed = false;
+  // Every record is brought up to date, so the same save never asks twice.
+  for (DisplayFileTime& record : m_displayFileTimes) {
+    const int now = utils.GetFileModifiedTime(record.file);
+    if (now == record.lastWrite) continue;
+    TRACE(u"CCorvaneApp::CheckPDModifiedTime(...), %s, stored=%ld, new=%ld\n", record.file,
+          static_cast<long>(record.lastWrite), static_cast<long>(now));
+    record.lastWrite = now;
+    changed = true;
+  }
+  if (!changed) return;
+  if (showQuestion) {
+    if (m_displayChangedQuestionOpen) return;
+    m_displayChangedQuestionOpen = TRUE;
+    const int answer = CHookedMessageBox().DoMessageBoxId(kIdsDisplayChanged, MB_YESNO | MB_ICONEXCLAMATION);
+    m_displayChangedQuestionOpen = FALSE;
+    if (answer == IDNO) return;
+  }
+  if (m_displayChangedQuestionOpen) return;
+  const CString display = GetLoadedViewFile();
+  m_reloadingChangedDisplay = TRUE;
+  OpenDocumentFile(display);
+  m_reloadingChangedDisplay = FALSE;
+}

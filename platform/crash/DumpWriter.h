@@ -1,0 +1,31 @@
+#pragma once
+// The dump file: a text record of a fault (docs/crash-dump-format.md): what happened, the process and
+// thread, the registers of the signal context, a backtrace and the loaded modules. Everything here is
+// async-signal-safe: it runs inside the fault handler, on its alternate stack, and also serves the dumps
+// written from normal context.
+
+#include <csignal>
+#include <cstddef>
+
+namespace platform::crash {
+
+struct DumpEvent {
+  int signal = 0;                  // 0: a dump without signal part
+  const siginfo_t* info = nullptr;  // the signal's details (may be null)
+  const void* context = nullptr;    // the signal's ucontext_t; null: backtrace from the writer's caller
+  const char* note = nullptr;       // what happened, in words (may be null)
+};
+
+// Creates the file anew (mode 0600, a link in its place is not followed) and writes the dump. Returns 0
+// or the errno of the failed step: creating, writing or closing the file.
+int WriteDump(const char* path, const DumpEvent& event, const char* stamp);
+
+// The time stamp "%Y%m%d_%H%M%S" (15 characters and the terminating zero) of a time in seconds since 1970,
+// shifted by a UTC offset in seconds, as local time. `out` holds at least 16 characters.
+void FormatStamp(long long seconds, long utcOffset, char* out);
+
+// The dump name "<prefix>_<stamp>.dmp" appended to `folder` (empty: no folder, the current one). FALSE
+// when it does not fit into `size` characters with the terminating zero.
+bool BuildDumpPath(const char* folder, const char* prefix, const char* stamp, char* out, std::size_t size);
+
+}  // namespace platform::crash
