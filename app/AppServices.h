@@ -143,6 +143,15 @@ class CAppServices {
   virtual void SetDisplayViewUpdatePeriod(int period) { (void)period; }
   // The main window's handle value (the owner of started programs); 0 while there is none.
   virtual std::uint32_t GetMainWindowValue() const { return 0; }
+  // The base system's communication object (not owned; null while it does not exist); the session role the
+  // login handler keeps (empty while nobody is logged in); and the process display control's conversion of
+  // a rectangle from screen (112) to world (119) coordinates, FALSE without the control's window.
+  virtual IDispatch* GetCommunicationObject() const { return nullptr; }
+  virtual CString GetSessionRole() const { return CString(); }
+  virtual BOOL TransformScreenRectToWorld(LONG& x1, LONG& y1, LONG& x2, LONG& y2) {
+    (void)x1; (void)y1; (void)x2; (void)y2;
+    return FALSE;
+  }
   // Runs the display-version upgrade notice modally; TRUE when it closed with OK, with its check box state.
   virtual BOOL RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain) {
     (void)title; (void)text; (void)dontShowAgain;

@@ -24,7 +24,88 @@ class CCorvaneApp : public CWinApp, public CAppServices {
 
   // --- Command line, new instances, process identity and hand-over to a running instance ---
 
+  // The recorded command line; the start-up, the frame and the views read its flags directly.
+  CCmdLine m_cmdLine;
+  // 1 once this instance registered its -windowname with the instance handler.
+  int m_windowNameRegistered = 0;
+  // 1 when this instance receives the displays handed over for the distribution-management product, with
+  // the id of the registered message "MessageFromLumenCommandlineUsing" (0 until registered).
+  int m_isLumenReceiver = 0;
+  UINT m_lumenMsg = 0;
 
+  // Command-line answers for the lower folders: the -layout file, the start display, -topmost, and the
+  // -pgview update period (blink FALSE) or blink check period (blink TRUE) when given.
+  CString GetLayoutName() const override;
+  CString GetCommandLineStartDisplay() const override;
+  BOOL IsTopmostRequested() const override;
+  BOOL GetPgViewPeriod(BOOL blink, int& period) const override;
+
+  // Process identity, cached for the process (see CProcessIdentity).
+  static LONG GetInstanceId();
+  static DWORD GetProcessId();
+  static DWORD GetTerminalSessionId();
+  // The workstation name: asked from the instance handler first, then from the system; then kept.
+  CString GetComputerName() const;
+  // "first (second)" from the base system's two session description texts, rebuilt on every call; the
+  // second alone when the first is empty; empty while nobody is logged in.
+  CString GetSessionInfoText() const;
+  // A recorded -instanceid becomes this process's instance id.
+  void ApplyCommandLineInstanceId();
+
+  // Rebuilt options for a new instance: each begins with " -", or is empty when the option was not given.
+  CString GetLayoutArg() const;
+  CString GetLogoutOnceArg() const;
+  CString GetCloseOnceArg() const;
+  CString GetLogoutScriptArg() const;
+  CString GetSetLoginArg() const;
+  CString GetLogoutDurationArg() const;
+  CString GetSdownArg() const;
+  CString GetScoldArg() const;
+  CString GetCheckPgChangeArg() const;
+  CString GetCheckPgCycleArg() const;
+  CString GetMemCheckArg() const;
+  CString GetDebugLevelArg() const;
+  CString GetDebugArg() const;
+  CString GetNotifyArg() const;
+  CString GetCloseWindowArg() const;
+  CString GetLoginRunVsoArg() const;
+  CString GetLoginRunToolIdArg() const;
+  CString GetPgViewArg() const;
+  CString GetLocateObjectArg() const;
+  CString GetDisplayArg() const;
+  CString GetSessionArg() const;
+  CString GetLoginScriptArg() const;
+  CString GetLoginScriptWithArgsArg() const;
+  // The -ll/-ur rectangle; with keepCoordSys behind its -coordsys option, otherwise in world coordinates
+  // (screen coordinates converted through the process display control).
+  CString GetZoomRectangleArg(BOOL keepCoordSys);
+
+  // Deposits the login with the instance handler, starts a new instance of the program that logs in once
+  // with it, and waits (at most 25 s) until that instance took it. The password reaches the new instance
+  // only through the instance handler, never on its command line. S_OK, the deposit's failure (nothing
+  // started), E_FAIL when the program could not be started, or CNewInstanceStarter::kHandOverTimedOut.
+  HRESULT CreateNewCVProcess(const CString& folder, const CString& user, const CString& password,
+                             const CString& application, const CString& role, const CString& startDisplay,
+                             const CString& startDisplayArg, BOOL useRecordedStartDisplay);
+  // Deposits six login-once texts under this process's instance id. Called with an empty user and
+  // application while a user is logged in, it takes user, application and (when empty) role from the
+  // session, with an empty password. E_FAIL without the instance handler object.
+  HRESULT SetSessionInfoForLoginOnce(const CString& user, const CString& password, const CString& application,
+                                     const CString& role, const CString& startDisplay,
+                                     const CString& startDisplayArg);
+
+  // -windowname at start-up: TRUE when a running instance holds the name and took this start's display
+  // (this start then releases the start-up mutex and ends); otherwise FALSE, with registerLater set when
+  // nobody holds the name.
+  BOOL HandStartToNamedWindow(BOOL& registerLater);
+  // Registers the -windowname with this process's instance id; TRUE (and m_windowNameRegistered) on success.
+  BOOL RegisterWindowName();
+  // -lumen at start-up: TRUE when a receiver instance runs and took this start's display (the start then
+  // ends). `receiver` gets the receiver window the instance handler knows (0 none).
+  BOOL CanCloseThisInstance(HWND& receiver);
+  // -lumen once the main window exists: becomes the receiver (or hands the display to a receiver that
+  // appeared meanwhile, returning FALSE: the start then ends) and posts the start-up message WM_USER+0x44.
+  BOOL BecomeLumenReceiver(HWND receiver);
 
   // --- Display file names, notifications, documents and crash dumps ---
 

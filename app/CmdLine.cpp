@@ -1,0 +1,813 @@
+#include "app/CmdLine.h"
+
+#include "platform/trace/Trace.h"
+
+#include <initializer_list>
+#include <utility>
+
+IMPLEMENT_DYNAMIC(CCmdLine, CCommandLineInfo)
+
+const char16_t* const CCmdLine::kListKeywords[10] = {
+    u"ALARMLIST_TEMP1",   u"ALARMLIST_TEMP2", u"EVENTLIST",       u"BLOCKINGLIST", u"TRENDS_GRAPHICAL",
+    u"TRENDS_TABULAR",    u"REPORTS_GRAPHICAL", u"REPORTS_TABULAR", u"UALLIST",      u"SIGNALLIST"};
+
+namespace {
+
+BOOL g_traceOnSwitch = FALSE;
+BOOL g_traceOffSwitch = FALSE;
+
+struct FlagWord {
+  const char16_t* word;
+  BOOL CCmdLine::*flag;
+};
+
+// Step 1: maintenance and wait starts.
+const FlagWord kStartWords[] = {
+    {u"version", &CCmdLine::m_version}, {u"touch", &CCmdLine::m_touch}, {u"wait", &CCmdLine::m_wait}};
+
+// Step 6: the Lumen start and the options that take the positional values after them.
+const FlagWord kCollectorWords[] = {
+    {u"lumen", &CCmdLine::m_lumen},
+    {u"layout", &CCmdLine::m_layout},
+    {u"loginscript", &CCmdLine::m_loginScript},
+    {u"logoutscript", &CCmdLine::m_logoutScript},
+    {u"loginscriptwithargs", &CCmdLine::m_loginScriptWithArgs},
+    {u"loginonce", &CCmdLine::m_loginOnce},
+    {u"login", &CCmdLine::m_login},
+    {u"setlogin", &CCmdLine::m_setLogin}};
+
+// Step 7: title, window and maintenance flags.
+const FlagWord kWindowWords[] = {
+    {u"pid", &CCmdLine::m_pid},
+    {u"tsid", &CCmdLine::m_tsid},
+    {u"tsuser", &CCmdLine::m_tsuser},
+    {u"tsip", &CCmdLine::m_tsip},
+    {u"silentexit", &CCmdLine::m_silentExit},
+    {u"nosplash", &CCmdLine::m_noSplash},
+    {u"topmost", &CCmdLine::m_topmost},
+    {u"nominimize", &CCmdLine::m_noMinimize},
+    {u"nomaximize", &CCmdLine::m_noMaximize},
+    {u"noresize", &CCmdLine::m_noResize},
+    {u"noborder", &CCmdLine::m_noBorder},
+    {u"nomove", &CCmdLine::m_noMove},
+    {u"noclose", &CCmdLine::m_noClose},
+    {u"updateicons", &CCmdLine::m_updateIcons},
+    {u"refreshcat", &CCmdLine::m_refreshCat}};
+
+// Step 18: the mouse and touch switches.
+const FlagWord kDisableWords[] = {
+    {u"disablemousewheelzoom", &CCmdLine::m_disableMouseWheelZoom},
+    {u"disablemousemiddlepan", &CCmdLine::m_disableMouseMiddlePan},
+    {u"disabletouchzoom", &CCmdLine::m_disableTouchZoom},
+    {u"disabletouchpan", &CCmdLine::m_disableTouchPan},
+    {u"disabletouchflicks", &CCmdLine::m_disableTouchFlicks}};
+
+template <std::size_t N>
+BOOL SetExactFlag(CCmdLine& cmdLine, const FlagWord (&words)[N], const CString& lower) {
+  for (const FlagWord& w : words) {
+    if (lower == w.word) {
+      cmdLine.*(w.flag) = TRUE;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+BOOL Contains(const CString& lower, const char16_t* word) { return lower.Find(CString(word)) >= 0; }
+
+BOOL Begins(const CString& lower, const char16_t* word) {
+  const CString w(word);
+  return lower.Left(w.GetLength()) == w;
+}
+
+// The text from the first colon on, colons trimmed from both ends; empty without a colon.
+CString ColonValue(const CString& text) {
+  const int colon = text.Find(u':');
+  if (colon < 0) return CString();
+  CString value = text.Mid(colon);
+  value.Trim(u':');
+  return value;
+}
+
+// A number of at most nine characters (longer values are not recorded).
+BOOL ShortNumber(const CString& value, LONG& number) {
+  if (value.IsEmpty() || value.GetLength() > 9) return FALSE;
+  number = _wtol(value);
+  return TRUE;
+}
+
+// A one-character value as a number; a non-digit counts as 0.
+LONG OneCharNumber(const CString& value) {
+  const char16_t ch = value[0];
+  return ch >= u'0' && ch <= u'9' ? ch - u'0' : 0;
+}
+
+BOOL IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+
+// The window size field of the login-run options: one character 0 to 4 is recorded, another single
+// character is an error, a longer (or empty) field leaves the size as it is.
+BOOL ParseRunSize(const CString& field, LONG& size) {
+  if (field.GetLength() != 1) return TRUE;
+  if (!IsDigit(field[0]) || field[0] > u'4') return FALSE;
+  size = field[0] - u'0';
+  return TRUE;
+}
+
+void WipeText(CString& text) {
+  if (text.IsEmpty()) return;
+  text.qstr().fill(QChar(0));
+  text.Empty();
+}
+
+}  // namespace
+
+CCmdLine::~CCmdLine() { WipeText(m_loginPassword); }
+
+BOOL CCmdLine::IsTraceOnSwitchSet() { return g_traceOnSwitch; }
+BOOL CCmdLine::IsTraceOffSwitchSet() { return g_traceOffSwitch; }
+
+void CCmdLine::SetTraceSwitches(BOOL traceOn, BOOL traceOff) {
+  g_traceOnSwitch = traceOn;
+  g_traceOffSwitch = traceOff;
+  platform::SetTraceOn(traceOn && !traceOff);
+}
+
+BOOL CCmdLine::IsListKeyword(const CString& text) {
+  for (const char16_t* keyword : kListKeywords) {
+    if (text.CompareNoCase(keyword) == 0) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CCmdLine::StartsWithOption(const CString& text, const CString& word) {
+  CString lower(text);
+  lower.MakeLower();
+  CString w(word);
+  w.MakeLower();
+  return lower.Left(w.GetLength()) == w;
+}
+
+BOOL CCmdLine::GetOptionValue(const CString& text, const CString& word, CString& value) {
+  value.Empty();
+  if (!StartsWithOption(text, word)) return FALSE;
+  const int colon = text.Find(u':');
+  if (colon < 0) return FALSE;
+  value = text.Mid(colon + 1);
+  value.Trim();
+  return !value.IsEmpty();
+}
+
+CString CCmdLine::GetKeyedValue(const CString& list, const CString& key) {
+  CString lower(list);
+  lower.MakeLower();
+  const int at = lower.Find(key);
+  if (at < 0) return CString();
+  const int equals = lower.Find(u'=', at);
+  if (equals < 0) return CString();
+  CString value = lower.Mid(equals + 1);
+  const int end = value.FindOneOf(u";\n");
+  return end < 0 ? value : value.Left(end);
+}
+
+void CCmdLine::ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) {
+  const CString typed(param);
+  CString lower(typed);
+  lower.MakeLower();
+  // A positional value may be the login password: it never reaches the trace.
+  const bool mayBePassword = !isFlag && m_login && m_loginUserGiven && !m_loginPasswordGiven;
+  TRACE(u"CCmdLine::ParseParam(...), arg:%s\n", mayBePassword ? CString(u"<hidden>") : typed);
+  if (isFlag) ParseOption(typed, lower);
+  else ParsePositional(typed, lower);
+  ++m_argCount;
+  CCommandLineInfo::ParseParam(param, isFlag, isLast);
+}
+
+void CCmdLine::ParsePositional(const CString& typed, const CString& lower) {
+  bool consumed = false;
+  if (m_startDisplayGiven && m_listKeywordPos >= 0 && m_argCount == m_listKeywordPos + 1) {
+    m_startDisplayArg = typed;
+    consumed = true;
+  }
+  if (lower == u"process") m_processDisplay = TRUE;
+  if (lower.Right(2) == u".v") {
+    m_startDisplayGiven = TRUE;
+    m_startDisplay = typed;
+    consumed = true;
+  }
+  if (IsListKeyword(typed)) {
+    m_startDisplayGiven = TRUE;
+    m_startDisplay = typed;
+    m_listKeywordPos = m_argCount;
+    return;
+  }
+  if (!consumed) OfferToCollectors(typed);
+}
+
+void CCmdLine::OfferToCollectors(const CString& typed) {
+  // Fills the first value whose given-flag is clear.
+  auto fillFirstFree = [&typed](std::initializer_list<std::pair<CString*, BOOL*>> fields) {
+    for (const auto& slot : fields) {
+      if (*slot.second) continue;
+      *slot.first = typed;
+      *slot.second = TRUE;
+      return;
+    }
+  };
+  if (m_login) {
+    if (m_loginUserGiven && m_loginPasswordGiven && m_loginApplicationGiven && m_setLogin) m_error = TRUE;
+    fillFirstFree({{&m_loginUser, &m_loginUserGiven},
+                   {&m_loginPassword, &m_loginPasswordGiven},
+                   {&m_loginApplication, &m_loginApplicationGiven},
+                   {&m_loginRole, &m_loginRoleGiven}});
+  }
+  if (m_setLogin) {
+    fillFirstFree({{&m_setLoginUser, &m_setLoginUserGiven}, {&m_setLoginApplication, &m_setLoginApplicationGiven}});
+  }
+  if (m_layout && m_layoutFile.IsEmpty()) m_layoutFile = typed;
+  if ((m_loginScript || m_loginScriptWithArgs) && m_loginScriptFile.IsEmpty()) {
+    // "-login user -loginscript file": the login collector took the file as the password.
+    if (m_loginUserGiven && m_loginPasswordGiven && !m_loginApplicationGiven) {
+      m_loginScriptFile = m_loginPassword;
+      WipeText(m_loginPassword);
+    } else {
+      m_loginScriptFile = typed;
+    }
+  }
+  if (m_logoutScript && m_logoutScriptFile.IsEmpty()) m_logoutScriptFile = typed;
+}
+
+void CCmdLine::ParseOption(const CString& typed, const CString& lower) {
+  m_anyOption = TRUE;
+  if (ParseFirstOptionSteps(lower)) return;
+  if (ParseMiddleOptionSteps(lower)) return;
+  if (ParseLastOptionSteps(typed, lower)) return;
+  m_error = TRUE;
+}
+
+// Steps 1 to 11: start flags, zoom rectangle, window, collectors, language and the keyed lists.
+BOOL CCmdLine::ParseFirstOptionSteps(const CString& lower) {
+  if (SetExactFlag(*this, kStartWords, lower)) return TRUE;
+  if (lower.Left(2) == u"ll") {
+    m_ll = TRUE;
+    ParseCorner(lower, m_x1, m_y1, m_x1Given, m_y1Given);
+    return TRUE;
+  }
+  if (lower.Left(2) == u"ur") {
+    m_ur = TRUE;
+    ParseCorner(lower, m_x2, m_y2, m_x2Given, m_y2Given);
+    return TRUE;
+  }
+  if (Contains(lower, u"coordsys")) {
+    if (Contains(lower, u"world")) m_coordSys = kWorldCoordinates;
+    else if (Contains(lower, u"screen")) m_coordSys = kScreenCoordinates;
+    return TRUE;
+  }
+  if (Contains(lower, u"displaymode")) {
+    const CString value = ColonValue(lower);
+    if (!Begins(lower, u"displaymode") || value.IsEmpty()) return TRUE;
+    m_displayMode = TRUE;
+    m_displayModeText = value;
+    return TRUE;
+  }
+  if (Contains(lower, u"display")) {
+    ParseDisplayGeometry(lower);
+    return TRUE;
+  }
+  if (SetExactFlag(*this, kCollectorWords, lower)) return TRUE;
+  if (SetExactFlag(*this, kWindowWords, lower)) return TRUE;
+  if (Contains(lower, u"lang")) {
+    ParseLanguage(lower);
+    return TRUE;
+  }
+  if (Contains(lower, u"pgview")) {
+    if (Begins(lower, u"pgview")) ParseDVPlayerInfoVals(ColonValue(lower));
+    return TRUE;
+  }
+  if (Contains(lower, u"locate_object")) {
+    ParseLocateObject(lower.Mid(14));
+    return TRUE;
+  }
+  if (lower == u"light") {
+    m_light = TRUE;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Steps 12 to 22: tracing, close and logout requests, base-system events, login runs and checks.
+BOOL CCmdLine::ParseMiddleOptionSteps(const CString& lower) {
+  LONG number = 0;
+  if (Contains(lower, u"debuglevel")) {
+    if (!Begins(lower, u"debuglevel")) return TRUE;
+    m_debugLevel = TRUE;
+    if (ShortNumber(ColonValue(lower), number)) m_debugLevelValue = number;
+    return TRUE;
+  }
+  if (Contains(lower, u"debug")) {
+    if (!Begins(lower, u"debug")) return TRUE;
+    SetTraceSwitches(TRUE, g_traceOffSwitch);
+    if (ShortNumber(ColonValue(lower), number)) m_traceProcessId = number;
+    return TRUE;
+  }
+  if (Contains(lower, u"memcheck")) {
+    if (!Begins(lower, u"memcheck")) return TRUE;
+    m_memCheck = TRUE;
+    CString value = ColonValue(lower);
+    if (!value.IsEmpty() && value.GetLength() < 260) m_memCheckText = value.MakeUpper();
+    return TRUE;
+  }
+  if (Contains(lower, u"notrace")) {
+    if (!Begins(lower, u"notrace")) return TRUE;
+    SetTraceSwitches(g_traceOnSwitch, TRUE);
+    if (ShortNumber(ColonValue(lower), number)) m_traceProcessId = number;
+    return TRUE;
+  }
+  if (Contains(lower, u"closewindow")) {
+    ParseCloseWindow(lower);
+    return TRUE;
+  }
+  if (Contains(lower, u"logoutonce")) {
+    ParseOnceRequest(lower, u"logoutonce", m_logoutOnce);
+    return TRUE;
+  }
+  if (Contains(lower, u"closeonce")) {
+    ParseOnceRequest(lower, u"closeonce", m_closeOnce);
+    return TRUE;
+  }
+  if (SetExactFlag(*this, kDisableWords, lower)) return TRUE;
+  if (Contains(lower, u"logoutduration") || Contains(lower, u"sdown") || Contains(lower, u"scold")) {
+    ParseEventAction(lower);
+    return TRUE;
+  }
+  if (Contains(lower, u"loginrunvso") || Contains(lower, u"loginruntoolid")) {
+    ParseLoginRun(lower);
+    return TRUE;
+  }
+  if (Contains(lower, u"checkpgchange") || Contains(lower, u"checkpgcycle")) {
+    ParseCheck(lower);
+    return TRUE;
+  }
+  if (Contains(lower, u"notify")) {
+    if (!Begins(lower, u"notify")) return TRUE;
+    m_notify = TRUE;
+    if (ShortNumber(ColonValue(lower), number)) m_notifyProcessId = number;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Steps 23 to 27: the named values, instance id and session, and the accepted no-op "childwindow".
+BOOL CCmdLine::ParseLastOptionSteps(const CString& typed, const CString& lower) {
+  if (Contains(lower, u"windowname")) {
+    ParseNamedValue(lower, u"windowname", m_windowNameGiven, m_windowName);
+    return TRUE;
+  }
+  if (Contains(lower, u"title")) {
+    ParseNamedValue(typed, u"title", m_titleGiven, m_title);
+    return TRUE;
+  }
+  if (Contains(lower, u"activate")) {
+    ParseNamedValue(typed, u"activate", m_activateGiven, m_activate);
+    return TRUE;
+  }
+  if (Contains(lower, u"instanceid") || Contains(lower, u"session")) {
+    ParseInstanceIdOrSession(lower);
+    return TRUE;
+  }
+  if (Contains(lower, u"parent")) {
+    ParseNamedValue(typed, u"parent", m_parentGiven, m_parent);
+    return TRUE;
+  }
+  return Contains(lower, u"childwindow");
+}
+
+void CCmdLine::ParseCorner(const CString& lower, LONG& x, LONG& y, BOOL& xGiven, BOOL& yGiven) {
+  if (lower.GetLength() <= 2) return;
+  const CString values = lower.Mid(3);
+  const int comma = values.Find(u',');
+  if (comma < 0) return;
+  x = _wtol(values.Left(comma).Left(9));
+  y = _wtol(values.Mid(comma + 1).Left(9));
+  xGiven = TRUE;
+  yGiven = TRUE;
+}
+
+void CCmdLine::ParseDisplayGeometry(const CString& lower) {
+  m_display = TRUE;
+  const CString values = lower.Mid(8);
+  if (values.Find(u',') < 0) return;
+  LONG* const fields[] = {&m_displayX, &m_displayY, &m_displayWidth, &m_displayHeight};
+  BOOL* const given[] = {&m_displayXGiven, &m_displayYGiven, &m_displayWidthGiven, &m_displayHeightGiven};
+  int start = 0;
+  for (int i = 0; i < 4 && start <= values.GetLength(); ++i) {
+    const int comma = i < 3 ? values.Find(u',', start) : -1;
+    const CString field = comma < 0 ? values.Mid(start) : values.Mid(start, comma - start);
+    if (!field.IsEmpty()) {
+      *fields[i] = _wtol(field.Left(9));
+      *given[i] = TRUE;
+    }
+    if (comma < 0) break;
+    start = comma + 1;
+  }
+}
+
+void CCmdLine::ParseLanguage(const CString& lower) {
+  const CString value = ColonValue(lower);
+  if (value.IsEmpty()) return;
+  if (Begins(lower, u"lang")) {
+    m_lang = TRUE;
+    m_langCode = value;
+  } else if (Begins(lower, u"userlang")) {
+    m_userLang = TRUE;
+    m_userLangCode = value;
+  }
+}
+
+void CCmdLine::ParseCloseWindow(const CString& lower) {
+  m_closeWindow = TRUE;
+  const int colon = lower.Find(u':');
+  if (colon < 0) return;
+  const CString rest = lower.Mid(colon + 1);
+  const int comma = rest.Find(u',');
+  const CString pid = comma < 0 ? rest : rest.Left(comma);
+  if (!pid.IsEmpty() && pid.GetLength() <= 9) {
+    m_closeWindowPid = _wtol(pid);
+    m_closeWindowPidGiven = TRUE;
+  }
+  const CString flag = comma < 0 ? CString() : rest.Mid(comma + 1);
+  if (!flag.IsEmpty()) {
+    m_closeWindowFlag = flag == u"1" ? 1 : 0;
+    m_closeWindowFlagGiven = TRUE;
+  }
+}
+
+void CCmdLine::ParseOnceRequest(const CString& lower, const CString& word, BOOL& flag) {
+  CString value;
+  if (GetOptionValue(lower, word, value)) {
+    flag = TRUE;
+    if (value == u"all") m_onceAll = TRUE;
+    else m_onceTarget = value;
+    return;
+  }
+  if (StartsWithOption(lower, word)) flag = TRUE;
+}
+
+void CCmdLine::ParseEventAction(const CString& lower) {
+  const char16_t* const word =
+      Contains(lower, u"logoutduration") ? u"logoutduration" : Contains(lower, u"sdown") ? u"sdown" : u"scold";
+  const CString value = ColonValue(lower);
+  if (!Begins(lower, word) || value.IsEmpty()) return;
+  const CString action = value == u"closetssession" ? CString(u"closetssession") : CString(u"closeskylet");
+  if (CString(word) == u"logoutduration") {
+    m_logoutDuration = TRUE;
+    m_logoutDurationAction = action;
+  } else if (CString(word) == u"sdown") {
+    m_stopAction = TRUE;
+    m_stopActionText = action;
+  } else {
+    m_coldAction = TRUE;
+    m_coldActionFile = value;
+  }
+}
+
+void CCmdLine::ParseLoginRun(const CString& lower) {
+  const bool vso = Contains(lower, u"loginrunvso");
+  if (!Begins(lower, vso ? u"loginrunvso" : u"loginruntoolid")) return;
+  (vso ? m_runVso : m_runTool) = TRUE;
+  if (lower.Find(u':') < 0) return;
+  const CString value = ColonValue(lower);
+  if (vso) ParseLoginRunVso(value);
+  else ParseLoginRunToolId(value);
+}
+
+// file,object[,lookandfeel[,size[,custom]]]; the custom value runs to the end, commas included.
+void CCmdLine::ParseLoginRunVso(const CString& value) {
+  const int comma = value.Find(u',');
+  const CString file = comma < 0 ? CString() : value.Left(comma);
+  const CString rest = comma < 0 ? CString() : value.Mid(comma + 1);
+  if (file.IsEmpty() || rest.IsEmpty()) {
+    m_error = TRUE;
+    return;
+  }
+  m_runVsoFile = file;
+  const int objectEnd = rest.Find(u',');
+  if (objectEnd < 0) {
+    m_runVsoObject = rest;
+    return;
+  }
+  m_runVsoObject = rest.Left(objectEnd);
+  const CString fields = rest.Mid(objectEnd + 1);
+  const int lookEnd = fields.Find(u',');
+  m_runVsoLookAndFeel = (lookEnd < 0 ? fields : fields.Left(lookEnd)) == u"1" ? 1 : 0;
+  if (lookEnd < 0) return;
+  const CString sizeAndCustom = fields.Mid(lookEnd + 1);
+  const int sizeEnd = sizeAndCustom.Find(u',');
+  if (!ParseRunSize(sizeEnd < 0 ? sizeAndCustom : sizeAndCustom.Left(sizeEnd), m_runVsoSize)) m_error = TRUE;
+  if (sizeEnd >= 0) m_runVsoCustom = sizeAndCustom.Mid(sizeEnd + 1);
+}
+
+void CCmdLine::ParseLoginRunToolId(const CString& value) {
+  const int comma = value.Find(u',');
+  if (comma < 0) {
+    if (value.IsEmpty()) m_error = TRUE;
+    else m_runToolId = value;
+    return;
+  }
+  if (comma > 0) m_runToolId = value.Left(comma);
+  if (!ParseRunSize(value.Mid(comma + 1), m_runToolSize)) m_error = TRUE;
+}
+
+void CCmdLine::ParseCheck(const CString& lower) {
+  const bool change = Contains(lower, u"checkpgchange");
+  const CString value = ColonValue(lower);
+  if (!Begins(lower, change ? u"checkpgchange" : u"checkpgcycle") || value.IsEmpty()) return;
+  (change ? m_checkPgChange : m_checkPgCycle) = TRUE;
+  (change ? m_checkPgChangeValue : m_checkPgCycleValue) = value == u"0" ? 0 : 1;
+}
+
+void CCmdLine::ParseNamedValue(const CString& text, const CString& word, BYTE& given, CString& value) {
+  CString found;
+  if (!GetOptionValue(text, word, found)) return;
+  given = 1;
+  value = found;
+}
+
+void CCmdLine::ParseInstanceIdOrSession(const CString& lower) {
+  if (Contains(lower, u"instanceid")) {
+    if (!Begins(lower, u"instanceid")) return;
+    const int colon = lower.Find(u':');
+    if (colon < 0) return;
+    CString value = lower.Mid(colon + 1);
+    value.Trim(u"instanceid");
+    if (ShortNumber(value, m_instanceId)) m_instanceIdGiven = TRUE;
+    return;
+  }
+  const CString value = ColonValue(lower);
+  if (!Begins(lower, u"session") || value.IsEmpty()) return;
+  m_session = TRUE;
+  m_sessionName = value;
+}
+
+BOOL CCmdLine::HasCompleteLoginValues() const {
+  return m_loginUserGiven && m_loginPasswordGiven && m_loginApplicationGiven;
+}
+
+void CCmdLine::NormaliseLoginValues() {
+  if (!m_loginUser.IsEmpty() && !m_loginPassword.IsEmpty() && m_loginApplication.IsEmpty()) {
+    // Two values: the application, then the user.
+    m_loginApplication = m_loginUser;
+    m_loginUser = m_loginPassword;
+    WipeText(m_loginPassword);
+    m_loginUserGiven = TRUE;
+    m_loginApplicationGiven = TRUE;
+    m_loginPasswordGiven = FALSE;
+  }
+  if (!m_loginUser.IsEmpty() && m_loginApplication.IsEmpty()) {
+    // One value: the application alone.
+    m_loginApplication = m_loginUser;
+    m_loginUser.Empty();
+    m_loginRole.Empty();
+    m_loginApplicationGiven = TRUE;
+    m_loginUserGiven = FALSE;
+    m_loginPasswordGiven = FALSE;
+    m_loginRoleGiven = FALSE;
+  }
+}
+
+CString CCmdLine::GetLoginUserName() {
+  NormaliseLoginValues();
+  return m_loginUser;
+}
+
+CString CCmdLine::GetLoginApplication() {
+  GetLoginUserName();
+  return m_loginApplication;
+}
+
+CString CCmdLine::GetLoginRole() {
+  GetLoginUserName();
+  return m_loginRole;
+}
+
+void CCmdLine::ClearLoginValues() {
+  m_loginUser.Empty();
+  WipeText(m_loginPassword);
+  m_loginApplication.Empty();
+  m_loginRole.Empty();
+  m_loginUserGiven = FALSE;
+  m_loginPasswordGiven = FALSE;
+  m_loginApplicationGiven = FALSE;
+  m_loginRoleGiven = FALSE;
+  m_login = FALSE;
+}
+
+void CCmdLine::EmptyLoginPassword() { WipeText(m_loginPassword); }
+
+BOOL CCmdLine::HasZoomRectangle() const {
+  return m_ll && m_ur && m_x1Given && m_y1Given && m_x2Given && m_y2Given;
+}
+
+BOOL CCmdLine::GetZoomRectangle(LONG& x1, LONG& y1, LONG& x2, LONG& y2) const {
+  if (!HasZoomRectangle()) return FALSE;
+  x1 = m_x1;
+  y1 = m_y1;
+  x2 = m_x2;
+  y2 = m_y2;
+  return TRUE;
+}
+
+BOOL CCmdLine::HasDisplayGeometry() const {
+  return m_displayXGiven && m_displayYGiven && m_displayWidthGiven && m_displayHeightGiven;
+}
+
+BOOL CCmdLine::GetDisplayPosition(LONG& x, LONG& y) const {
+  if (!HasDisplayGeometry()) return FALSE;
+  x = m_displayX;
+  y = m_displayY;
+  return TRUE;
+}
+
+BOOL CCmdLine::GetDisplaySize(LONG& width, LONG& height) const {
+  if (!HasDisplayGeometry()) return FALSE;
+  width = m_displayWidth;
+  height = m_displayHeight;
+  return TRUE;
+}
+
+CString CCmdLine::GetLoginRunVsoCustom(BOOL quoted) const {
+  if (!quoted || m_runVsoCustom.IsEmpty()) return m_runVsoCustom;
+  CString inner(m_runVsoCustom);
+  const bool opens = inner[0] == u'"';
+  const bool closes = inner.GetLength() > (opens ? 1 : 0) && inner[inner.GetLength() - 1] == u'"';
+  if (opens) inner = inner.Mid(1);
+  if (closes) inner = inner.Left(inner.GetLength() - 1);
+  inner.Replace(u"\"", u"\\\"");
+  return CString(u"\"") + inner + u"\"";
+}
+
+CCmdLine::Refusal CCmdLine::GetRefusedCombination() const {
+  if (g_traceOnSwitch && g_traceOffSwitch) return kDebugWithNoTrace;
+  if (m_noClose && (m_light || m_noBorder)) return kNoCloseWithLightOrNoBorder;
+  if (m_error) return kParseError;
+  if (m_login && m_loginOnce) return kLoginWithLoginOnce;
+  if (m_login && m_setLogin && !HasCompleteLoginValues()) return kIncompleteLoginWithSetLogin;
+  return kNotRefused;
+}
+
+// --- The keyed lists of -pgview and -locate_object ---
+
+namespace {
+
+enum class PgKind { Bool, OneChar, Number, Text, Short };
+
+struct PgViewKeyInfo {
+  const char16_t* key;
+  PgKind kind;
+  LONG low;
+  LONG high;
+  LONG CCmdLine::PgViewSettings::*number;
+  CString CCmdLine::PgViewSettings::*text;
+  const char16_t* trace;
+};
+
+using S = CCmdLine::PgViewSettings;
+const PgViewKeyInfo kPgViewKeys[CCmdLine::kPgViewKeyCount] = {
+    {u"tooltips", PgKind::Bool, 0, 1, &S::tooltips, nullptr,
+     u"CCorvaneView::ParseDVPlayerInfoVals, enable tooltips cmdline val=%d\n"},
+    {u"errorfilter", PgKind::OneChar, 0, 3, &S::errorFilter, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, error filter cmdline val=%ld\n"},
+    {u"errormsgtype", PgKind::OneChar, 0, 1, &S::errorMsgType, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, error message type cmdline val=%ld\n"},
+    {u"clickonobjectfilter", PgKind::OneChar, 0, 3, &S::clickOnObjectFilter, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, click on object filter cmdline val=%ld\n"},
+    {u"mouseoverfilter", PgKind::OneChar, 0, 3, &S::mouseOverFilter, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, mouse over filter cmdline val=%ld\n"},
+    {u"inputusedfilter", PgKind::OneChar, 0, 3, &S::inputUsedFilter, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, input used filter cmdline val=%ld\n"},
+    {u"autoupdate", PgKind::Bool, 0, 1, &S::autoUpdate, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, auto update cmdline val=%d\n"},
+    {u"updateperiod", PgKind::Number, 0, 0, &S::updatePeriod, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, update period cmdline val=%ld\n"},
+    {u"blinkcheckperiod", PgKind::Number, 0, 0, &S::blinkCheckPeriod, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, blink check period cmdline val=%ld\n"},
+    {u"enableblinkonload", PgKind::Bool, 0, 1, &S::enableBlinkOnLoad, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, enable blink on load cmdline val=%d\n"},
+    {u"drawviewonload", PgKind::Bool, 0, 1, &S::drawViewOnLoad, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, draw view on load cmdline val=%d\n"},
+    {u"readdataonupdate", PgKind::Bool, 0, 1, &S::readDataOnUpdate, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, read data on update cmdline val=%d\n"},
+    {u"autorepair", PgKind::OneChar, 0, 2, &S::autoRepair, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, auto repair cmdline val=%ld\n"},
+    {u"firestateevents", PgKind::Bool, 0, 1, &S::fireStateEvents, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, fire state events cmdline val=%d\n"},
+    {u"drawmode", PgKind::OneChar, 0, 1, &S::drawMode, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, draw mode cmdline val=%ld\n"},
+    {u"drawportstretch", PgKind::Bool, 0, 1, &S::drawPortStretch, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, draw port stretch cmdline val=%d\n"},
+    {u"drawporttype", PgKind::OneChar, 0, 1, &S::drawPortType, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, draw port type cmdline val=%ld\n"},
+    {u"enablerules", PgKind::Bool, 0, 1, &S::enableRules, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, enable rules cmdline val=%d\n"},
+    {u"enableviewrestable", PgKind::Bool, 0, 1, &S::enableViewResTable, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, enable view resource table cmdline val=%d\n"},
+    {u"commandstream", PgKind::Text, 0, 0, nullptr, &S::commandStream,
+     u"CCmdLine::ParseDVPlayerInfoVals, command stream cmdline val=%s\n"},
+    {u"reloadcommandstream", PgKind::Bool, 0, 1, &S::reloadCommandStream, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, reload command stream cmdline val=%d\n"},
+    {u"urltarget", PgKind::Text, 0, 0, nullptr, &S::urlTarget,
+     u"CCmdLine::ParseDVPlayerInfoVals, url target cmdline val=%s\n"},
+    {u"dvpathprefix", PgKind::Text, 0, 0, nullptr, &S::dvPathPrefix,
+     u"CCmdLine::ParseDVPlayerInfoVals, path prefix cmdline val=%s\n"},
+    {u"dvpathsuffix", PgKind::Text, 0, 0, nullptr, &S::dvPathSuffix,
+     u"CCmdLine::ParseDVPlayerInfoVals, path suffix cmdline val=%s\n"},
+    {u"serverpath", PgKind::Text, 0, 0, nullptr, &S::serverPath,
+     u"CCmdLine::ParseDVPlayerInfoVals, server path cmdline val=%s\n"},
+    {u"anchor", PgKind::OneChar, 0, 4, &S::anchor, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, anchor cmdline val=%ld\n"},
+    {u"anchorname", PgKind::Text, 0, 0, nullptr, &S::anchorName,
+     u"CCmdLine::ParseDVPlayerInfoVals, anchor name cmdline val=%s\n"},
+    {u"useambientbackcolor", PgKind::Bool, 0, 1, &S::useAmbientBackColor, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, use ambient back color cmdline val=%d\n"},
+    {u"borderstyle", PgKind::Short, 0, 1, nullptr, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, border style cmdline val=%d\n"},
+    {u"linestylemode", PgKind::OneChar, 1, 5, &S::lineStyleMode, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, line style mode cmdline val=%ld\n"},
+    {u"layermask", PgKind::Number, 0, 0, &S::layerMask, nullptr,
+     u"CCmdLine::ParseDVPlayerInfoVals, layer mask cmdline val=%ld\n"}};
+
+// The number a -pgview or locate value stands for; FALSE when the value breaks its rule.
+BOOL AcceptNumber(const CString& value, PgKind kind, LONG low, LONG high, LONG& number) {
+  if (kind == PgKind::Number) return ShortNumber(value, number);
+  if (value.GetLength() != 1) return FALSE;
+  number = OneCharNumber(value);
+  return number >= low && number <= high;
+}
+
+}  // namespace
+
+const char16_t* CCmdLine::PgViewKeyName(PgViewKey key) { return kPgViewKeys[key].key; }
+
+CString CCmdLine::PgViewValueText(PgViewKey key) const {
+  const PgViewKeyInfo& info = kPgViewKeys[key];
+  switch (info.kind) {
+    case PgKind::Text: return m_pgView.*(info.text);
+    case PgKind::Short: return CString::Formatted(u"%d", static_cast<int>(m_pgView.borderStyle));
+    case PgKind::Bool: return CString::Formatted(u"%d", m_pgView.*(info.number));
+    default: return CString::Formatted(u"%ld", m_pgView.*(info.number));
+  }
+}
+
+void CCmdLine::ParseDVPlayerInfoVals(const CString& list) {
+  for (int i = 0; i < kPgViewKeyCount; ++i) {
+    const PgViewKeyInfo& info = kPgViewKeys[i];
+    const CString value = GetKeyedValue(list, info.key);
+    if (value.IsEmpty()) continue;
+    if (info.kind == PgKind::Text) {
+      m_pgView.*(info.text) = value;
+      m_pgViewGiven[i] = TRUE;
+      TRACE(info.trace, value);
+      continue;
+    }
+    LONG number = 0;
+    if (!AcceptNumber(value, info.kind, info.low, info.high, number)) continue;
+    if (info.kind == PgKind::Short) m_pgView.borderStyle = static_cast<short>(number);
+    else m_pgView.*(info.number) = number;
+    m_pgViewGiven[i] = TRUE;
+    TRACE(info.trace, number);
+  }
+}
+
+void CCmdLine::ParseLocateObject(const CString& list) {
+  struct TextKey {
+    const char16_t* key;
+    CString CCmdLine::*value;
+    BOOL CCmdLine::*given;
+  };
+  static const TextKey kTexts[] = {{u"oi", &CCmdLine::m_locateOi, &CCmdLine::m_locateOiGiven},
+                                   {u"ln", &CCmdLine::m_locateLn, &CCmdLine::m_locateLnGiven},
+                                   {u"ix", &CCmdLine::m_locateIx, &CCmdLine::m_locateIxGiven}};
+  for (const TextKey& k : kTexts) {
+    const CString value = GetKeyedValue(list, k.key);
+    if (value.IsEmpty()) continue;
+    this->*(k.value) = value;
+    this->*(k.given) = TRUE;
+  }
+  const CString showDialog = GetKeyedValue(list, u"showdlg");
+  if (showDialog == u"1" || showDialog == u"0") {
+    m_locateShowDlg = showDialog == u"1" ? 1 : 0;
+    m_locateShowDlgGiven = TRUE;
+  }
+  LONG number = 0;
+  if (ShortNumber(GetKeyedValue(list, u"zoomlevel"), number) && number <= 5) {
+    m_locateZoomLevel = number;
+    m_locateZoomLevelGiven = TRUE;
+  }
+  if (AcceptNumber(GetKeyedValue(list, u"zoomauto"), PgKind::OneChar, 0, 3, number)) {
+    m_locateZoomAuto = number;
+    m_locateZoomAutoGiven = TRUE;
+  }
+  if (AcceptNumber(GetKeyedValue(list, u"matchall"), PgKind::OneChar, 0, 2, number)) {
+    m_locateMatchAll = number;
+    m_locateMatchAllGiven = TRUE;
+  }
+}

@@ -1,0 +1,160 @@
+// CCorvaneApp: starting a new instance that logs in once, and handing this start's display to a running
+// instance named by -windowname or to the receiver of the distribution-management product (-lumen).
+
+#include "app/CmdLineArgs.h"
+#include "app/CorvaneApp.h"
+#include "app/InstanceHandOverDriver.h"
+#include "app/NewInstanceStarter.h"
+#include "platform/com/SafeArray.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr UINT kStartWithoutStartupIniAndLoginDlg = WM_USER + 0x44;
+constexpr const char16_t* kLumenMessageName = u"MessageFromLumenCommandlineUsing";
+
+// A window of this process or a published top-level window of another workplace process of the session.
+BOOL IsSessionWindow(HWND window) {
+  if (window == nullptr) return FALSE;
+  if (::IsWindow(window)) return TRUE;
+  for (const auto& w : platform::ui::ListTopLevelWindows()) {
+    if (w.hwnd == window) return TRUE;
+  }
+  return FALSE;
+}
+
+COleVariant TextArray(const CString& first, const CString& second) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, 2);
+  const CString texts[] = {first, second};
+  for (LONG i = 0; i < 2; ++i) {
+    BSTR text = SysAllocString(texts[i]);
+    SafeArrayPutElement(array, &i, text);
+    SysFreeString(text);
+  }
+  return COleVariant::FromArray(array);
+}
+
+void TraceFailure(const char16_t* what, HRESULT hr) {
+  TRACE(u"CCorvaneApp, instance handler call %s FAILED (%ld)\n", what, static_cast<long>(hr));
+}
+
+}  // namespace
+
+HRESULT CCorvaneApp::CreateNewCVProcess(const CString& folder, const CString& user, const CString& password,
+                                        const CString& application, const CString& role,
+                                        const CString& startDisplay, const CString& startDisplayArg,
+                                        BOOL useRecordedStartDisplay) {
+  TRACE(u"CCorvaneApp::CreateNewCVProcess()\n");
+  const HRESULT deposited =
+      SetSessionInfoForLoginOnce(user, password, application, role, startDisplay, startDisplayArg);
+  if (FAILED(deposited)) return deposited;
+  const CString parameters = CCmdLineArgs::NewInstanceParameters(m_cmdLine, GetInstanceId(), startDisplay,
+                                                                 startDisplayArg, useRecordedStartDisplay);
+  return CNewInstanceStarter::StartAndWait(folder, parameters, GetInstanceHandler());
+}
+
+BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
+  registerLater = FALSE;
+  const CString name = m_cmdLine.GetWindowName();
+  if (!m_cmdLine.m_windowNameGiven || name.IsEmpty()) return FALSE;
+  CInstanceHandOverDriver handler(GetInstanceHandler());
+  LONG owner = -1;
+  COleVariant value;
+  BOOL flag = FALSE;
+  HRESULT hr = handler.LookUpWindowName(name, owner, value, flag);
+  if (FAILED(hr)) {
+    // Nobody can be asked: start as a window of its own, without claiming the name.
+    TraceFailure(u"LookUpWindowName", hr);
+    return FALSE;
+  }
+  if (owner == -1) {
+    registerLater = TRUE;
+    return FALSE;
+  }
+  const CString start = m_cmdLine.GetStartDisplay();
+  COleVariant texts;
+  if (CCmdLine::IsListKeyword(start)) {
+    texts = TextArray(start, m_cmdLine.GetStartDisplayArgument());
+  } else {
+    texts = TextArray(m_cmdLine.m_processDisplay ? CString(u"process") : start, GetZoomRectangleArg(FALSE));
+  }
+  hr = handler.HandOverToWindowName(name, owner, texts, flag);
+  if (FAILED(hr)) {
+    // The owner did not get the display: this start opens it in a window of its own.
+    TraceFailure(u"HandOverToWindowName", hr);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CCorvaneApp::RegisterWindowName() {
+  const HRESULT hr =
+      CInstanceHandOverDriver(GetInstanceHandler()).RegisterWindowName(m_cmdLine.GetWindowName(), GetInstanceId(),
+                                                                        COleVariant());
+  if (FAILED(hr)) {
+    TraceFailure(u"RegisterWindowName", hr);
+    return FALSE;
+  }
+  m_windowNameRegistered = 1;
+  return TRUE;
+}
+
+BOOL CCorvaneApp::CanCloseThisInstance(HWND& receiver) {
+  TRACE(u"CCorvaneApp::CanCloseThisInstance(...)\n");
+  receiver = nullptr;
+  CInstanceHandOverDriver handler(GetInstanceHandler());
+  if (!handler.IsEmpty() && FAILED(handler.GetReceiverWindow(receiver))) receiver = nullptr;
+  const long value = static_cast<long>(platform::HandleValue(receiver));
+  if (!IsSessionWindow(receiver)) {
+    TRACE(u"CCorvaneApp::CanCloseThisInstance, window does not exist (%ld)!\n", value);
+    return FALSE;
+  }
+  TRACE(u"CCorvaneApp::CanCloseThisInstance, window exists (%ld)!\n", value);
+  HRESULT hr = handler.SetHandOverText(m_cmdLine.GetStartDisplay() + GetZoomRectangleArg(FALSE));
+  if (SUCCEEDED(hr)) hr = handler.NotifyReceiver();
+  if (FAILED(hr)) {
+    // The receiver was not told: this start goes on with a window of its own.
+    TraceFailure(u"NotifyReceiver", hr);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CCorvaneApp::BecomeLumenReceiver(HWND receiver) {
+  CInstanceHandOverDriver handler(GetInstanceHandler());
+  const CString start = m_cmdLine.GetStartDisplay();
+  const HWND mainWindow = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+  const bool hasMainWindow = ::IsWindow(mainWindow) != FALSE;
+  bool notify = false;
+  HRESULT hr = S_OK;
+  if (receiver != nullptr && IsSessionWindow(receiver)) {
+    // A receiver appeared while this instance started: it takes the display.
+    hr = handler.SetHandOverText(start);
+    if (SUCCEEDED(hr)) hr = handler.NotifyReceiver();
+    if (SUCCEEDED(hr)) return FALSE;
+    TraceFailure(u"NotifyReceiver", hr);
+  }
+  if (receiver != nullptr || m_lumenMsg == 0) {
+    m_lumenMsg = RegisterWindowMessage(kLumenMessageName);
+    m_isLumenReceiver = 1;
+    UINT current = 0;
+    if (receiver == nullptr && FAILED(handler.GetHandOverMessage(current))) current = 0;
+    if (receiver != nullptr || current == 0) hr = handler.SetHandOverMessage(m_lumenMsg);
+    if (FAILED(hr)) TraceFailure(u"SetHandOverMessage", hr);
+  }
+  if (hasMainWindow) {
+    hr = handler.SetReceiverWindow(mainWindow);
+    if (SUCCEEDED(hr)) hr = handler.SetHandOverText(start);
+    if (FAILED(hr)) TraceFailure(u"SetReceiverWindow", hr);
+    notify = SUCCEEDED(hr);
+  }
+  if (mainWindow) ::PostMessage(mainWindow, kStartWithoutStartupIniAndLoginDlg, 0, 0);
+  if (notify) {
+    hr = handler.NotifyReceiver();
+    if (FAILED(hr)) TraceFailure(u"NotifyReceiver", hr);
+  }
+  return TRUE;
+}

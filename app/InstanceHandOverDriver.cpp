@@ -1,0 +1,106 @@
+#include "app/InstanceHandOverDriver.h"
+
+#include "platform/com/Bstr.h"
+#include "platform/com/DispatchByName.h"
+
+using platform::com::TryInvokeByName;
+
+namespace {
+
+LONG HandleArg(HWND window) { return static_cast<LONG>(platform::HandleValue(window)); }
+
+}  // namespace
+
+HRESULT CInstanceHandOverDriver::GetReceiverWindow(HWND& window) {
+  if (IsEmpty()) return E_POINTER;
+  LONG value = 0;
+  const HRESULT hr =
+      TryInvokeByName(m_lpDispatch, u"GetReceiverWindow", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PI4, &value);
+  if (SUCCEEDED(hr)) window = platform::HandleFromValue(static_cast<std::uint32_t>(value));
+  return hr;
+}
+
+HRESULT CInstanceHandOverDriver::SetReceiverWindow(HWND window) {
+  if (IsEmpty()) return E_POINTER;
+  return TryInvokeByName(m_lpDispatch, u"SetReceiverWindow", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4,
+                         HandleArg(window));
+}
+
+HRESULT CInstanceHandOverDriver::GetHandOverMessage(UINT& message) {
+  if (IsEmpty()) return E_POINTER;
+  LONG value = 0;
+  const HRESULT hr =
+      TryInvokeByName(m_lpDispatch, u"GetHandOverMessage", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PI4, &value);
+  if (SUCCEEDED(hr)) message = static_cast<UINT>(value);
+  return hr;
+}
+
+HRESULT CInstanceHandOverDriver::SetHandOverMessage(UINT message) {
+  if (IsEmpty()) return E_POINTER;
+  return TryInvokeByName(m_lpDispatch, u"SetHandOverMessage", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4,
+                         static_cast<LONG>(message));
+}
+
+HRESULT CInstanceHandOverDriver::SetHandOverText(const CString& text) {
+  if (IsEmpty()) return E_POINTER;
+  return TryInvokeByName(m_lpDispatch, u"SetHandOverText", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR, text);
+}
+
+HRESULT CInstanceHandOverDriver::NotifyReceiver() {
+  if (IsEmpty()) return E_POINTER;
+  return TryInvokeByName(m_lpDispatch, u"NotifyReceiver", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_NONE);
+}
+
+HRESULT CInstanceHandOverDriver::RegisterWindowName(const CString& name, LONG instanceId, const COleVariant& value) {
+  if (IsEmpty()) return E_POINTER;
+  return TryInvokeByName(m_lpDispatch, u"RegisterWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                         VTS_BSTR VTS_I4 VTS_VARIANT, name, instanceId, static_cast<const VARIANT&>(value));
+}
+
+HRESULT CInstanceHandOverDriver::LookUpWindowName(const CString& name, LONG& instanceId, COleVariant& value,
+                                                  BOOL& flag) {
+  if (IsEmpty()) return E_POINTER;
+  LONG id = -1;
+  short found = 0;
+  value.Clear();
+  const HRESULT hr = TryInvokeByName(m_lpDispatch, u"LookUpWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                     VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, name, &id,
+                                     static_cast<VARIANT*>(&value), &found);
+  if (FAILED(hr)) return hr;
+  instanceId = id;
+  flag = found != 0;
+  return hr;
+}
+
+HRESULT CInstanceHandOverDriver::HandOverToWindowName(const CString& name, LONG instanceId,
+                                                      const COleVariant& texts, BOOL flag) {
+  if (IsEmpty()) return E_POINTER;
+  return TryInvokeByName(m_lpDispatch, u"HandOverToWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                         VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, name, instanceId, static_cast<const VARIANT&>(texts),
+                         flag);
+}
+
+HRESULT CInstanceHandOverDriver::SetSessionInfoForLoginOnce(LONG instanceId, const CString& user,
+                                                            const CString& password, const CString& application,
+                                                            const CString& role, const CString& display,
+                                                            const CString& displayArgument) {
+  if (IsEmpty()) return E_POINTER;
+  return TryInvokeByName(m_lpDispatch, u"SetSessionInfoForLoginOnce", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                         VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR, instanceId, user, password,
+                         application, role, display, displayArgument);
+}
+
+HRESULT CInstanceHandOverDriver::GetLoginOnceState(LONG& state) {
+  if (IsEmpty()) return E_POINTER;
+  return TryInvokeByName(m_lpDispatch, u"LoginOnceState", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PI4, &state);
+}
+
+HRESULT CInstanceHandOverDriver::GetWorkstationName(CString& name) {
+  if (IsEmpty()) return E_POINTER;
+  BSTR answer = nullptr;
+  const HRESULT hr =
+      TryInvokeByName(m_lpDispatch, u"WorkstationName", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR, &answer);
+  if (SUCCEEDED(hr)) name = CString(answer);
+  SysFreeString(answer);
+  return hr;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// CCommandLineInfo: the class library's record of a program's command line. ParseCommandLine splits the
+// command line into arguments, strips the leading "-" or "/" of an option and calls ParseParam once per
+// argument, in order, with the is-last flag on the final one; a derived class overrides ParseParam to
+// record options of its own and calls this class's ParseParam for the standard recognition:
+//
+//   options "Embedding" and "Automation"  -> m_bRunEmbedded, m_bRunAutomated (started by an automation client)
+//   options "RegServer" and "UnregServer" -> m_nShellCommand AppRegister, AppUnregister
+//   the first argument that is no option  -> m_strFileName (and FileOpen once the last argument was seen)
+//
+// Option words match without regard to letter case; anything else is left to the derived class.
+// Not thread-safe; filled once at start-up.
+
+#include "platform/text/String.h"
+#include "platform/ui/Object.h"
+
+#include <vector>
+
+class CCommandLineInfo : public CObject {
+  DECLARE_DYNAMIC(CCommandLineInfo)
+
+ public:
+  enum ShellCommand { FileNew, FileOpen, AppRegister, AppUnregister, FileNothing = -1 };
+
+  CCommandLineInfo() = default;
+  ~CCommandLineInfo() override = default;
+
+  // One argument: `param` without its leading "-" or "/" when `isFlag` is set; `isLast` on the final one.
+  virtual void ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast);
+
+  BOOL m_bRunEmbedded = FALSE;
+  BOOL m_bRunAutomated = FALSE;
+  ShellCommand m_nShellCommand = FileNew;
+  CString m_strFileName;
+};
+
+namespace platform::ui {
+
+// Hands every argument to info.ParseParam as described above. An argument that is only "-" or "/" is an
+// option with an empty text.
+void ParseCommandLine(CCommandLineInfo& info, const std::vector<CString>& arguments);
+// The same for a parameter text, split by the other platform's argument rules (platform/shell/CommandLine.h).
+void ParseCommandLineText(CCommandLineInfo& info, const CString& parameters);
+// The same for this program's own arguments (the program name left out).
+void ParseProgramCommandLine(CCommandLineInfo& info);
+
+}  // namespace platform::ui

@@ -1,0 +1,423 @@
+// The recorded command line: each option form, the fixed order in which words are tried (a value can
+// decide the match), lower-casing, the positional collectors, keyed lists, numbers, the login values and
+// the refused combinations. Arguments are given as one text and split by the other platform's rules.
+
+#include "app/CmdLine.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/CommandLineInfo.h"
+
+#include <gmock/gmock.h>
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+std::unique_ptr<CCmdLine> Parse(const char* text) {
+  auto cmdLine = std::make_unique<CCmdLine>();
+  platform::ui::ParseCommandLineText(*cmdLine, CString(text));
+  return cmdLine;
+}
+
+class CmdLineTest : public testing::Test {
+ protected:
+  void SetUp() override { CCmdLine::SetTraceSwitches(FALSE, FALSE); }
+  void TearDown() override { CCmdLine::SetTraceSwitches(FALSE, FALSE); }
+};
+
+struct Case {
+  const char* args;
+  std::function<void(const CCmdLine&)> check;
+};
+
+void RunCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    CCmdLine::SetTraceSwitches(FALSE, FALSE);
+    c.check(*Parse(c.args));
+  }
+}
+
+TEST_F(CmdLineTest, OptionWordsAreTriedInTheirOrderAndTheFirstMatchDecides) {
+  RunCases({
+      {"-title:\"Main display\"",
+       [](const CCmdLine& c) {  // "display" is tried before "title"
+         EXPECT_TRUE(c.m_display);
+         EXPECT_EQ(0, c.m_titleGiven);
+         EXPECT_FALSE(c.m_error);
+       }},
+      {"-windowname:lang",
+       [](const CCmdLine& c) {  // the language words come first and neither accepts it
+         EXPECT_EQ(0, c.m_windowNameGiven);
+         EXPECT_FALSE(c.m_lang);
+         EXPECT_FALSE(c.m_userLang);
+         EXPECT_FALSE(c.m_error);
+       }},
+      {"-xcloseonce -xlang:de -xdisplaymode:zoom",
+       [](const CCmdLine& c) {
+         EXPECT_FALSE(c.m_closeOnce);
+         EXPECT_FALSE(c.m_lang);
+         EXPECT_FALSE(c.m_displayMode);
+         EXPECT_FALSE(c.m_display);  // "displaymode" decided, so "display" was never tried
+         EXPECT_FALSE(c.m_error);
+       }},
+      {"-childwindow", [](const CCmdLine& c) { EXPECT_FALSE(c.m_error); }},
+      {"-nosuchoption -topmost",
+       [](const CCmdLine& c) {  // the error stays, later options are still recorded
+         EXPECT_TRUE(c.m_error);
+         EXPECT_TRUE(c.m_topmost);
+       }},
+      {"-TopMost /NOBORDER -Light -version -touch -wait -lumen",
+       [](const CCmdLine& c) {
+         EXPECT_TRUE(c.m_topmost && c.m_noBorder && c.m_light && c.m_version && c.m_touch && c.m_wait && c.m_lumen);
+         EXPECT_TRUE(c.m_anyOption);
+       }},
+      {"-topmostx", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error); }},
+  });
+}
+
+TEST_F(CmdLineTest, ValuesAreLowerCasedExceptTitleActivateAndParent) {
+  const auto c = Parse(
+      "-lang:DE -USERLANG:FR -windowname:North -title:\"Bay One\" -activate:ALARMLIST_TEMP1 -parent:Main "
+      "-session:Night -scold:C:\\Run.BAT -memcheck:abc");
+  EXPECT_TRUE(c->m_lang);
+  EXPECT_EQ(CString(u"de"), c->GetLang());
+  EXPECT_TRUE(c->m_userLang);
+  EXPECT_EQ(CString(u"fr"), c->m_userLangCode);
+  EXPECT_EQ(CString(u"north"), c->GetWindowName());
+  EXPECT_EQ(CString(u"Bay One"), c->m_title);
+  EXPECT_EQ(CString(u"ALARMLIST_TEMP1"), c->m_activate);
+  EXPECT_EQ(CString(u"Main"), c->m_parent);
+  EXPECT_EQ(CString(u"night"), c->m_sessionName);
+  EXPECT_EQ(CString(u"c:\\run.bat"), c->m_coldActionFile);
+  EXPECT_EQ(CString(u"ABC"), c->m_memCheckText);  // kept in upper case
+  EXPECT_FALSE(c->m_error);
+
+  const auto onlyUser = Parse("-userlang:DE");
+  EXPECT_FALSE(onlyUser->m_lang);
+  EXPECT_EQ(CString(u"de"), onlyUser->m_userLangCode);
+  EXPECT_EQ(CString(u"fr"), Parse("-lang:de -lang:fr")->GetLang());  // a repeated value: the last one
+}
+
+TEST_F(CmdLineTest, CornersWindowGeometryAndNumbers) {
+  RunCases({
+      {"-LL:10,20 -ur:30,40",
+       [](const CCmdLine& c) {
+         LONG x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+         ASSERT_TRUE(c.GetZoomRectangle(x1, y1, x2, y2));
+         EXPECT_EQ(std::vector<LONG>({10, 20, 30, 40}), std::vector<LONG>({x1, y1, x2, y2}));
+         EXPECT_EQ(CCmdLine::kWorldCoordinates, c.GetCoordSys());
+       }},
+      {"-ll -ur:1,2",
+       [](const CCmdLine& c) {
+         EXPECT_TRUE(c.m_ll);
+         EXPECT_FALSE(c.m_x1Given);
+         EXPECT_FALSE(c.HasZoomRectangle());
+       }},
+      {"-ll:-5,+7 -coordsys:screen",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(-5, c.m_x1);
+         EXPECT_EQ(7, c.m_y1);
+         EXPECT_EQ(CCmdLine::kScreenCoordinates, c.GetCoordSys());
+       }},
+      {"-display:10,20",
+       [](const CCmdLine& c) {
+         EXPECT_TRUE(c.m_displayXGiven && c.m_displayYGiven);
+         EXPECT_FALSE(c.m_displayWidthGiven);
+         LONG x = 0, y = 0;
+         EXPECT_FALSE(c.GetDisplayPosition(x, y));  // used only with all four values
+       }},
+      {"-display:1234567890,5,,7",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(123456789, c.m_displayX);  // cut to nine characters
+         EXPECT_FALSE(c.m_displayWidthGiven);
+         EXPECT_TRUE(c.m_displayHeightGiven);
+       }},
+      {"-display:1,2,3,4,5",
+       [](const CCmdLine& c) {
+         LONG w = 0, h = 0;
+         ASSERT_TRUE(c.GetDisplaySize(w, h));
+         EXPECT_EQ(3, w);
+         EXPECT_EQ(4, h);  // "4,5" read as a number stops at the comma
+       }},
+      {"-display", [](const CCmdLine& c) { EXPECT_TRUE(c.m_display && !c.m_displayXGiven); }},
+      {"\"-notify: +42\"", [](const CCmdLine& c) { EXPECT_EQ(42, c.m_notifyProcessId); }},
+      {"-notify:12abc", [](const CCmdLine& c) { EXPECT_EQ(12, c.m_notifyProcessId); }},
+      {"-notify:abc", [](const CCmdLine& c) { EXPECT_EQ(0, c.m_notifyProcessId); }},
+      {"-notify:1234567890",
+       [](const CCmdLine& c) {  // more than nine characters: only the flag
+         EXPECT_TRUE(c.m_notify);
+         EXPECT_EQ(-1, c.m_notifyProcessId);
+       }},
+      {"-debuglevel", [](const CCmdLine& c) { EXPECT_TRUE(c.m_debugLevel); }},
+      {"-debuglevel:-3", [](const CCmdLine& c) { EXPECT_EQ(-3, c.m_debugLevelValue); }},
+      {"-instanceid:1234", [](const CCmdLine& c) { EXPECT_TRUE(c.m_instanceIdGiven && c.m_instanceId == 1234); }},
+      {"-instanceid:", [](const CCmdLine& c) { EXPECT_FALSE(c.m_instanceIdGiven); }},
+      {"-closewindow:4711,0",
+       [](const CCmdLine& c) {
+         EXPECT_TRUE(c.m_closeWindowPidGiven && c.m_closeWindowFlagGiven);
+         EXPECT_EQ(4711, c.m_closeWindowPid);
+         EXPECT_EQ(0, c.m_closeWindowFlag);
+       }},
+      {"-closewindow",
+       [](const CCmdLine& c) {
+         EXPECT_TRUE(c.m_closeWindow);
+         EXPECT_FALSE(c.m_closeWindowPidGiven);
+         EXPECT_EQ(1, c.m_closeWindowFlag);
+       }},
+  });
+}
+
+TEST_F(CmdLineTest, RequestsEventsAndChecks) {
+  RunCases({
+      {"-closeonce", [](const CCmdLine& c) { EXPECT_TRUE(c.m_closeOnce && !c.m_onceAll && c.m_onceTarget.IsEmpty()); }},
+      {"-closeonce:", [](const CCmdLine& c) { EXPECT_TRUE(c.m_closeOnce && !c.m_onceAll && c.m_onceTarget.IsEmpty()); }},
+      {"-closeonce:ALL", [](const CCmdLine& c) { EXPECT_TRUE(c.m_closeOnce && c.m_onceAll); }},
+      {"-logoutonce:\" North \"",
+       [](const CCmdLine& c) {
+         EXPECT_TRUE(c.m_logoutOnce);
+         EXPECT_EQ(CString(u"north"), c.m_onceTarget);
+       }},
+      {"-logoutduration:anything", [](const CCmdLine& c) { EXPECT_EQ(CString(u"closeskylet"), c.m_logoutDurationAction); }},
+      {"-logoutduration:CLOSETSSESSION",
+       [](const CCmdLine& c) { EXPECT_EQ(CString(u"closetssession"), c.m_logoutDurationAction); }},
+      {"-logoutduration", [](const CCmdLine& c) { EXPECT_FALSE(c.m_logoutDuration); }},
+      {"-sdown:closetssession", [](const CCmdLine& c) { EXPECT_EQ(CString(u"closetssession"), c.m_stopActionText); }},
+      {"-checkpgchange:0 -checkpgcycle:x",
+       [](const CCmdLine& c) {
+         EXPECT_TRUE(c.m_checkPgChange && c.m_checkPgCycle);
+         EXPECT_EQ(0, c.m_checkPgChangeValue);
+         EXPECT_EQ(1, c.m_checkPgCycleValue);
+       }},
+      {"-displaymode:ZOOM", [](const CCmdLine& c) { EXPECT_EQ(CString(u"zoom"), c.m_displayModeText); }},
+  });
+}
+
+TEST_F(CmdLineTest, LoginRunValues) {
+  RunCases({
+      {"\"-loginrunvso:tool.vso,Obj,1,3,say \\\"Hi\\\",twice\"",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"tool.vso"), c.GetLoginRunVsoFile());
+         EXPECT_EQ(CString(u"obj"), c.m_runVsoObject);
+         EXPECT_EQ(1, c.m_runVsoLookAndFeel);
+         EXPECT_EQ(3, c.m_runVsoSize);
+         EXPECT_EQ(CString(u"say \"hi\",twice"), c.m_runVsoCustom);  // commas and quotes included
+       }},
+      {"\"-loginrunvso:tool.vso,obj,0,12,a,b\"",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(-1, c.m_runVsoSize);  // two characters: ignored
+         EXPECT_EQ(CString(u"a,b"), c.m_runVsoCustom);
+         EXPECT_FALSE(c.m_error);
+       }},
+      {"-loginrunvso:tool.vso,obj", [](const CCmdLine& c) { EXPECT_EQ(CString(u"obj"), c.m_runVsoObject); }},
+      {"-loginrunvso", [](const CCmdLine& c) { EXPECT_TRUE(c.m_runVso && !c.m_error); }},
+      {"-loginrunvso:tool.vso", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error); }},
+      {"-loginrunvso:,obj", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error); }},
+      {"-loginrunvso:tool.vso,obj,1,5", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error); }},
+      {"-loginruntoolid:mytool,5", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error); }},
+      {"-loginruntoolid:mytool,x", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error); }},
+      {"-loginruntoolid:mytool,12",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"mytool"), c.GetLoginRunToolId());
+         EXPECT_EQ(-1, c.m_runToolSize);
+         EXPECT_FALSE(c.m_error);
+       }},
+      {"-loginruntoolid:MyTool,4", [](const CCmdLine& c) { EXPECT_EQ(4, c.m_runToolSize); }},
+      {"-loginruntoolid:", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error); }},
+  });
+}
+
+TEST_F(CmdLineTest, CustomValueQuotedForTheTool) {
+  CCmdLine c;
+  EXPECT_EQ(CString(), c.GetLoginRunVsoCustom(TRUE));
+  const std::pair<const char16_t*, const char16_t*> rows[] = {
+      {u"a\"b", u"\"a\\\"b\""}, {u"plain", u"\"plain\""}, {u"\"opened", u"\"opened\""}, {u"\"both\"", u"\"both\""}};
+  for (const auto& row : rows) {
+    c.m_runVsoCustom = row.first;
+    EXPECT_EQ(CString(row.second), c.GetLoginRunVsoCustom(TRUE));
+    EXPECT_EQ(CString(row.first), c.GetLoginRunVsoCustom(FALSE));
+  }
+}
+
+TEST_F(CmdLineTest, KeyedListsTakeTheFirstOccurrenceOfAKey) {
+  RunCases({
+      {"-pgview:tooltips=2;linestylemode=0",
+       [](const CCmdLine& c) {
+         EXPECT_FALSE(c.m_pgViewGiven[CCmdLine::kTooltips]);
+         EXPECT_FALSE(c.m_pgViewGiven[CCmdLine::kLineStyleMode]);
+       }},
+      {"-pgview:anchorname=ab;anchor=2",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"ab"), c.m_pgView.anchorName);
+         EXPECT_FALSE(c.m_pgViewGiven[CCmdLine::kAnchor]);  // "anchor" first occurs in "anchorname"
+       }},
+      {"-pgview:reloadcommandstream=1;commandstream=abc",
+       [](const CCmdLine& c) { EXPECT_EQ(CString(u"1"), c.m_pgView.commandStream); }},
+      {"-PGVIEW:UpdatePeriod=1500;blinkcheckperiod=1234567890;borderstyle=1;tooltips=x",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(1500, c.m_pgView.updatePeriod);
+         EXPECT_FALSE(c.m_pgViewGiven[CCmdLine::kBlinkCheckPeriod]);
+         EXPECT_EQ(1, c.m_pgView.borderStyle);
+         EXPECT_TRUE(c.m_pgViewGiven[CCmdLine::kTooltips]);  // a non-digit counts as 0
+         EXPECT_EQ(0, c.m_pgView.tooltips);
+       }},
+      {"-xpgview:tooltips=1", [](const CCmdLine& c) { EXPECT_FALSE(c.m_pgViewGiven[CCmdLine::kTooltips]); }},
+      {"-locate_object:oi=Breaker;ix=3;showdlg=2;zoomlevel=6;zoomauto=3;matchall=2",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"breaker"), c.GetLocateObjectId());
+         EXPECT_EQ(CString(u"3"), c.GetLocateObjectIndex());
+         EXPECT_FALSE(c.m_locateLnGiven);
+         EXPECT_FALSE(c.m_locateShowDlgGiven);    // only "0" or "1"
+         EXPECT_FALSE(c.m_locateZoomLevelGiven);  // above 5
+         EXPECT_EQ(3, c.m_locateZoomAuto);
+         EXPECT_EQ(2, c.m_locateMatchAll);
+       }},
+  });
+  EXPECT_EQ(CString(u"x"), CCmdLine::GetKeyedValue(u"a=1\nb=x;c=2", u"b"));
+  EXPECT_EQ(CString(), CCmdLine::GetKeyedValue(u"a=1", u"z"));
+}
+
+TEST_F(CmdLineTest, PositionalValuesAndCollectors) {
+  RunCases({
+      {"-login op -loginscript start.txt",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"op"), c.m_loginUser);
+         EXPECT_EQ(CString(u"start.txt"), c.m_loginScriptFile);
+         EXPECT_TRUE(c.m_loginPassword.IsEmpty());
+         EXPECT_TRUE(c.m_loginPasswordGiven);
+         EXPECT_FALSE(c.HasCompleteLoginValues());
+       }},
+      {"-login op -loginscript start.txt APPL",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"APPL"), c.m_loginApplication);
+         EXPECT_TRUE(c.HasCompleteLoginValues());
+       }},
+      {"-layout -login x",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"x"), c.GetLayoutFileName());
+         EXPECT_EQ(CString(u"x"), c.m_loginUser);
+       }},
+      {"-layout a -layout b", [](const CCmdLine& c) { EXPECT_EQ(CString(u"a"), c.GetLayoutFileName()); }},
+      {"-login u p a -setlogin z", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error); }},
+      {"-setlogin OPERATOR DEMO extra",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"OPERATOR"), c.GetSetLoginUserName());
+         EXPECT_EQ(CString(u"DEMO"), c.GetSetLoginApplication());
+         EXPECT_FALSE(c.IsSetLoginApplicationOnly());
+       }},
+      {"EVENTLIST \"My Preset\"",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"EVENTLIST"), c.GetStartDisplay());
+         EXPECT_EQ(CString(u"My Preset"), c.GetStartDisplayArgument());
+       }},
+      {"-layout plant.v \"My Preset\"",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"plant.v"), c.GetStartDisplay());
+         EXPECT_TRUE(c.GetStartDisplayArgument().IsEmpty());
+         EXPECT_EQ(CString(u"My Preset"), c.GetLayoutFileName());
+       }},
+      {"EVENTLIST -pid Preset", [](const CCmdLine& c) { EXPECT_TRUE(c.GetStartDisplayArgument().IsEmpty()); }},
+      {"eventlist", [](const CCmdLine& c) { EXPECT_EQ(CString(u"eventlist"), c.GetStartDisplay()); }},
+      {"-layout Process",
+       [](const CCmdLine& c) {
+         EXPECT_TRUE(c.m_processDisplay);
+         EXPECT_EQ(CString(u"Process"), c.GetLayoutFileName());  // still offered to the collectors
+       }},
+      {"c:\\plant.views\\Main.V",
+       [](const CCmdLine& c) {
+         EXPECT_TRUE(c.m_startDisplayGiven);
+         EXPECT_EQ(CString(u"c:\\plant.views\\Main.V"), c.GetStartDisplay());
+       }},
+      {"c:\\plant.v\\main.vso", [](const CCmdLine& c) { EXPECT_FALSE(c.m_startDisplayGiven); }},
+  });
+}
+
+TEST_F(CmdLineTest, LoginValuesAreNormalisedWhenRead) {
+  const auto one = Parse("-login APPL");
+  EXPECT_EQ(CString(u"APPL"), one->GetLoginApplication());
+  EXPECT_TRUE(one->GetLoginUserName().IsEmpty());
+  EXPECT_TRUE(one->GetLoginRole().IsEmpty());
+  EXPECT_FALSE(one->m_loginUserGiven);
+
+  const auto two = Parse("-login A B");
+  EXPECT_EQ(CString(u"B"), two->GetLoginUserName());
+  EXPECT_EQ(CString(u"A"), two->GetLoginApplication());
+  EXPECT_TRUE(two->GetLoginPassword().IsEmpty());
+  EXPECT_FALSE(two->m_loginPasswordGiven);
+
+  const auto four = Parse("-login u p APPL SHIFT");
+  EXPECT_EQ(CString(u"u"), four->GetLoginUserName());
+  EXPECT_EQ(CString(u"p"), four->GetLoginPassword());
+  EXPECT_EQ(CString(u"SHIFT"), four->GetLoginRole());
+  four->EmptyLoginPassword();
+  EXPECT_TRUE(four->GetLoginPassword().IsEmpty());
+  EXPECT_TRUE(four->HasCompleteLoginValues());
+  four->ClearLoginValues();
+  EXPECT_FALSE(four->m_login || four->m_loginUserGiven || four->HasCompleteLoginValues());
+  EXPECT_TRUE(four->GetLoginApplication().IsEmpty());
+}
+
+TEST_F(CmdLineTest, RefusedCombinationsInTheirOrder) {
+  const std::pair<const char*, CCmdLine::Refusal> rows[] = {
+      {"-topmost", CCmdLine::kNotRefused},
+      {"-nosuchoption -debug -notrace -noclose -light", CCmdLine::kDebugWithNoTrace},
+      {"-nosuchoption -noclose -light", CCmdLine::kNoCloseWithLightOrNoBorder},
+      {"-noclose -noborder", CCmdLine::kNoCloseWithLightOrNoBorder},
+      {"-login u p a -loginonce -nosuchoption", CCmdLine::kParseError},
+      {"-login u p a -loginonce", CCmdLine::kLoginWithLoginOnce},
+      {"-login u -setlogin", CCmdLine::kIncompleteLoginWithSetLogin},
+      {"-login u p a -setlogin", CCmdLine::kNotRefused},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.first);
+    CCmdLine::SetTraceSwitches(FALSE, FALSE);
+    EXPECT_EQ(row.second, Parse(row.first)->GetRefusedCombination());
+  }
+}
+
+TEST_F(CmdLineTest, TraceSwitchesFollowDebugAndNoTrace) {
+  const auto debug = Parse("-debug:4711");
+  EXPECT_TRUE(CCmdLine::IsTraceOnSwitchSet());
+  EXPECT_TRUE(platform::IsTraceOn());
+  EXPECT_EQ(4711, debug->m_traceProcessId);
+  Parse("-notrace");
+  EXPECT_TRUE(CCmdLine::IsTraceOffSwitchSet());
+  EXPECT_FALSE(platform::IsTraceOn());
+  CCmdLine::SetTraceSwitches(FALSE, FALSE);
+  Parse("-xdebug");  // "debug" must begin the option
+  EXPECT_FALSE(CCmdLine::IsTraceOnSwitchSet());
+}
+
+// Everything this process writes to standard error while `run` runs.
+QByteArray CaptureStandardError(const std::function<void()>& run) {
+  QTemporaryFile file;
+  EXPECT_TRUE(file.open());
+  fflush(stderr);
+  const int saved = dup(2);
+  dup2(file.handle(), 2);
+  run();
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  QFile read(file.fileName());
+  read.open(QIODevice::ReadOnly);
+  return read.readAll();
+}
+
+TEST_F(CmdLineTest, TheLoginPasswordNeverReachesTheTrace) {
+  const QByteArray traced = CaptureStandardError([] {
+    CCmdLine::SetTraceSwitches(TRUE, FALSE);
+    Parse("-login OPERATOR Op-secret1 DEMO");
+    CCmdLine::SetTraceSwitches(FALSE, FALSE);
+  });
+  EXPECT_TRUE(traced.contains("arg:OPERATOR"));
+  EXPECT_TRUE(traced.contains("arg:DEMO"));
+  EXPECT_FALSE(traced.contains("Op-secret1"));
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+// Hand-overs between instances: what a -windowname start hands to the owner of its name, the -windowname
+// and -lumen hand-overs between two processes, and a complete -login that starts a fresh instance which
+// takes the login once through the instance handler: the password is on no command line, in no trace and
+// in no file, and the starter reports a new instance that never takes it.
+
+#include "ChildRoles.h"
+#include "TestEnv.h"
+
+#include "app/CorvaneApp.h"
+#include "app/NewInstanceStarter.h"
+#include "app/ProcessIdentity.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/DispatchByName.h"
+#include "platform/com/DispatchObject.h"
+#include "platform/com/OleDispatchDriver.h"
+#include "platform/com/OleException.h"
+#include "platform/com/SafeArray.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/ui/CommandLineInfo.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/Wnd.h"
+#include "substitutes/basesystem/BaseSystemFactories.h"
+#include "substitutes/basesystem/BaseSystemIds.h"
+#include "substitutes/basesystem/InstanceRecords.h"
+
+#include <gmock/gmock.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <functional>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBoundMs = 15000;
+constexpr UINT kLumenStartMessage = WM_USER + 0x44;
+const char kPassword[] = "Op-secret1";
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WaitForFile(const QString& path, int boundMs = kBoundMs) {
+  return platform::ui::ProcessEventsUntil([&] { return QFile::exists(path); }, boundMs);
+}
+
+std::vector<CString> Arguments(int argc, char** argv, int first) {
+  std::vector<CString> out;
+  for (int i = first; i < argc; ++i) out.emplace_back(QString::fromLocal8Bit(argv[i]));
+  return out;
+}
+
+QStringList Texts(const VARIANT& value) {
+  QStringList out;
+  if (value.vt != (VT_ARRAY | VT_BSTR)) return out;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(value.parray, 1, &low);
+  SafeArrayGetUBound(value.parray, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    BSTR text = nullptr;
+    SafeArrayGetElement(value.parray, &i, &text);
+    out << CString(text).qstr();
+    SysFreeString(text);
+  }
+  return out;
+}
+
+// A top-level window that records the messages it gets.
+class CRecordingWnd : public CWnd {
+ public:
+  BOOL CreateTopLevel(const CString& title) {
+    RECT r{0, 0, 320, 200};
+    return Create(nullptr, title, WS_OVERLAPPEDWINDOW, r, nullptr, 0);
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    messages.emplace_back(message, wParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  int Count(UINT message) const {
+    int n = 0;
+    for (const auto& m : messages) n += m.first == message ? 1 : 0;
+    return n;
+  }
+  std::vector<std::pair<UINT, WPARAM>> messages;
+};
+
+// The application object of a start, with the simulated instance handler.
+class StartingApp : public CCorvaneApp {
+ public:
+  explicit StartingApp(const std::vector<CString>& arguments) {
+    RegisterBaseSystemFactories();
+    platform::ui::ParseCommandLine(m_cmdLine, arguments);
+    ApplyCommandLineInstanceId();
+    m_handler.CreateDispatch(basesys::InstanceHandlerClsid());
+    SetInstanceHandler(m_handler);
+  }
+  ~StartingApp() override { SetInstanceHandler(nullptr); }
+  BOOL TransformScreenRectToWorld(LONG& x1, LONG& y1, LONG& x2, LONG& y2) override {
+    x1 *= 10, y1 *= 10, x2 *= 10, y2 *= 10;
+    return TRUE;
+  }
+  COleDispatchDriver m_handler;
+};
+
+// ---- What a -windowname start hands over (a recording instance handler) ----
+
+class FakeWindowNames : public CDispatchObject {
+ public:
+  FakeWindowNames() {
+    AddMethod(11, u"RegisterWindowName", [this](CDispArgs& a, COleVariant&) {
+      calls << QString("register %1 %2").arg(a.String(0).qstr()).arg(a.Long(1));
+    });
+    AddMethod(13, u"LookUpWindowName", [this](CDispArgs& a, COleVariant&) {
+      a.SetLong(1, owner);
+      a.SetBool(3, owner != -1);
+    });
+    AddMethod(14, u"HandOverToWindowName", [this](CDispArgs& a, COleVariant&) {
+      calls << QString("hand over %1 %2 [%3] %4")
+                   .arg(a.String(0).qstr())
+                   .arg(a.Long(1))
+                   .arg(Texts(a.Variant(2)).join("|"))
+                   .arg(a.Bool(3) ? 1 : 0);
+    });
+  }
+  LONG owner = -1;
+  QStringList calls;
+};
+
+class WindowNameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CProcessIdentity::ResetForTests();
+    handler = new FakeWindowNames();
+  }
+  void TearDown() override {
+    handler->Release();
+    CProcessIdentity::ResetForTests();
+  }
+  // Runs the -windowname step of one start; returns its result, registerLater and the handler's calls.
+  QString Start(const std::vector<CString>& arguments) {
+    StartingApp app(arguments);
+    app.SetInstanceHandler(handler);
+    handler->calls.clear();
+    BOOL registerLater = FALSE;
+    const BOOL handedOver = app.HandStartToNamedWindow(registerLater);
+    if (registerLater && app.RegisterWindowName()) handler->calls << QString("registered %1").arg(app.m_windowNameRegistered);
+    return QString("%1 %2 %3").arg(handedOver).arg(registerLater).arg(handler->calls.join("; "));
+  }
+  FakeWindowNames* handler = nullptr;
+};
+
+TEST_F(WindowNameTest, TheOwnerGetsTheDisplayOrTheListKeywordAndItsPreconfiguration) {
+  handler->owner = 5001;
+  const std::pair<std::vector<CString>, const char*> rows[] = {
+      {{u"-windowname:North", u"bay7.v", u"-ll:1,2", u"-ur:3,4"},
+       "1 0 hand over north 5001 [bay7.v| -ll:1,2 -ur:3,4] 1"},
+      {{u"-windowname:North", u"bay7.v", u"-ll:1,2", u"-ur:3,4", u"-coordsys:screen"},
+       "1 0 hand over north 5001 [bay7.v| -ll:10,20 -ur:30,40] 1"},
+      {{u"-windowname:North", u"process"}, "1 0 hand over north 5001 [process|] 1"},
+      {{u"-windowname:North"}, "1 0 hand over north 5001 [|] 1"},
+      {{u"-windowname:North", u"EVENTLIST", u"Night shift"}, "1 0 hand over north 5001 [EVENTLIST|Night shift] 1"},
+      {{u"-topmost"}, "0 0 "},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.second, Start(row.first).toStdString());
+}
+
+TEST_F(WindowNameTest, AFreeNameIsRegisteredWithThisInstanceId) {
+  EXPECT_EQ("0 1 register north 777; registered 1",
+            Start({u"-windowname:North", u"-instanceid:777"}).toStdString());
+}
+
+// ---- Two processes with the simulated instance handler ----
+
+// Child: owns the window name "north" and writes the hand-over it receives.
+TESTENV_CHILD_ROLE(windowNameOwner) {
+  if (argc < 2) return 2;
+  const QString ready = QString::fromLocal8Bit(argv[0]);
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  StartingApp app({u"-windowname:North", u"-instanceid:5001"});
+  BOOL registerLater = FALSE;
+  if (app.HandStartToNamedWindow(registerLater) || !registerLater || !app.RegisterWindowName()) return 3;
+  CRecordingWnd frame;
+  if (!frame.CreateTopLevel(u"Skylet North")) return 4;
+  const UINT windowNameMsg = RegisterWindowMessage(u"SkylWindowName");
+  platform::fs::WriteFileAtomic(ready, "ready");
+  if (!platform::ui::ProcessEventsUntil([&] { return frame.Count(windowNameMsg) > 0; }, kBoundMs)) return 5;
+  LONG owner = 0;
+  COleVariant texts;
+  platform::com::InvokeByName(app.m_handler, u"GetWindowNameHandOver", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                              VTS_BSTR VTS_PI4 VTS_PVARIANT, CString(u"north"), &owner,
+                              static_cast<VARIANT*>(&texts));
+  platform::fs::WriteFileAtomic(out, QString("%1 [%2]").arg(owner).arg(Texts(texts).join("|")).toUtf8());
+  frame.DestroyWindow();
+  return 0;
+}
+
+// Child: the first -lumen start becomes the receiver and writes the text handed to it by a later start.
+TESTENV_CHILD_ROLE(lumenReceiver) {
+  if (argc < 2) return 2;
+  const QString ready = QString::fromLocal8Bit(argv[0]);
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  StartingApp app({u"-lumen", u"-instanceid:6001"});
+  CRecordingWnd frame;
+  if (!frame.CreateTopLevel(u"Skylet Lumen")) return 4;
+  app.m_pMainWnd = &frame;
+  HWND receiver = nullptr;
+  if (app.CanCloseThisInstance(receiver)) return 3;  // nobody receives yet
+  if (!app.BecomeLumenReceiver(receiver)) return 3;
+  const UINT lumenMsg = app.m_lumenMsg;
+  // Its own start message, and the notice of its own (empty) start display.
+  if (!platform::ui::ProcessEventsUntil(
+          [&] { return frame.Count(kLumenStartMessage) == 1 && frame.Count(lumenMsg) == 1; }, kBoundMs))
+    return 5;
+  platform::fs::WriteFileAtomic(ready, "ready");
+  if (!platform::ui::ProcessEventsUntil([&] { return frame.Count(lumenMsg) == 2; }, kBoundMs)) return 6;
+  const QString text = CInstanceRecords::Read().value("handOverText").toString();
+  platform::fs::WriteFileAtomic(out, QString("%1 %2").arg(app.m_isLumenReceiver).arg(text).toUtf8());
+  app.m_pMainWnd = nullptr;
+  frame.DestroyWindow();
+  return 0;
+}
+
+class HandOverTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CProcessIdentity::ResetForTests();
+    folder = testenv::NewScratchFolder("handover");
+  }
+  void TearDown() override {
+    if (child.state() != QProcess::NotRunning) {
+      child.kill();
+      child.waitForFinished(5000);
+    }
+    CProcessIdentity::ResetForTests();
+  }
+  void StartChild(const char* role) {
+    child.start(testenv::SelfPath(), {"--child", role, folder + "/ready", folder + "/out"});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(WaitForFile(folder + "/ready"));
+  }
+  void ExpectChildReported(const char* report) {
+    ASSERT_TRUE(child.waitForFinished(kBoundMs));
+    EXPECT_EQ(0, child.exitCode());
+    EXPECT_EQ(report, ReadAll(folder + "/out").toStdString());
+  }
+  QString folder;
+  QProcess child;
+};
+
+TEST_F(HandOverTest, ASecondStartWithTheSameWindowNameHandsItsDisplayToTheFirst) {
+  StartChild("windowNameOwner");
+  StartingApp second({u"-windowname:north", u"bay7.v", u"-ll:1,2", u"-ur:3,4"});
+  BOOL registerLater = TRUE;
+  EXPECT_TRUE(second.HandStartToNamedWindow(registerLater));
+  EXPECT_FALSE(registerLater);
+  ExpectChildReported("5001 [bay7.v| -ll:1,2 -ur:3,4]");
+}
+
+TEST_F(HandOverTest, ALaterLumenStartHandsItsDisplayToTheReceiver) {
+  StartChild("lumenReceiver");
+  StartingApp later({u"-lumen", u"bay7.v", u"-ll:1,2", u"-ur:3,4"});
+  HWND receiver = nullptr;
+  EXPECT_TRUE(later.CanCloseThisInstance(receiver));
+  EXPECT_EQ(static_cast<std::uint32_t>(child.processId()), platform::HandleProcess(receiver));
+  ExpectChildReported("1 bay7.v -ll:1,2 -ur:3,4");
+}
+
+// ---- A complete -login: a fresh instance logs in once ----
+
+// Child: the instance started with -loginonce. Takes the deposit of its -instanceid, reports what it got
+// (the password only as right or wrong) and whether a second take finds anything, then waits until the
+// test has read its argument vector.
+TESTENV_CHILD_ROLE(loginOnceTaker) {
+  if (argc < 1) return 2;
+  const QString folder = QString::fromLocal8Bit(argv[0]);
+  StartingApp app(Arguments(argc, argv, 1));
+  const CCmdLine& c = app.m_cmdLine;
+  QStringList report{QString::number(::getpid())};
+  for (int take = 0; take < 2; ++take) {
+    BSTR texts[6] = {};
+    const HRESULT hr = platform::com::TryInvokeByName(
+        app.m_handler, u"GetSessionInfoWithRole", DISPATCH_METHOD, VT_EMPTY, nullptr,
+        VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, CCorvaneApp::GetInstanceId(),
+        &texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &texts[5]);
+    report << (SUCCEEDED(hr) ? "taken" : "nothing");
+    for (int i = 0; i < 6; ++i) {
+      const CString text(texts[i]);
+      if (SUCCEEDED(hr)) report << (i == 1 ? QString(text == CString(kPassword) ? "password-ok" : "password-wrong")
+                                           : text.qstr());
+      SysFreeString(texts[i]);
+    }
+  }
+  report << QString("loginonce=%1 topmost=%2 lang=%3 error=%4")
+                .arg(c.m_loginOnce)
+                .arg(c.m_topmost)
+                .arg(c.GetLang().qstr())
+                .arg(c.m_error);
+  platform::fs::WriteFileAtomic(folder + "/report", report.join('|').toUtf8());
+  return WaitForFile(folder + "/finish") ? 0 : 7;
+}
+
+// Child: an instance that never takes the login.
+TESTENV_CHILD_ROLE(neverTakes) { return 0; }
+
+// Everything this process (and what it starts meanwhile) writes to standard error while `run` runs.
+QByteArray CaptureStandardError(const std::function<void()>& run) {
+  QTemporaryFile file;
+  EXPECT_TRUE(file.open());
+  fflush(stderr);
+  const int saved = dup(2);
+  dup2(file.handle(), 2);
+  run();
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  return ReadAll(file.fileName());
+}
+
+class LoginOnceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CProcessIdentity::ResetForTests();
+    CProcessIdentity::SetInstanceId(4242);
+    folder = testenv::NewScratchFolder("loginonce");
+  }
+  void TearDown() override {
+    CNewInstanceStarter::SetForTests({}, 0);
+    CCmdLine::SetTraceSwitches(FALSE, FALSE);
+    CProcessIdentity::ResetForTests();
+  }
+  // The start-up's steps for a complete -login: read the values, empty the kept password, start.
+  HRESULT StartWithLogin(StartingApp& app) {
+    CCmdLine& c = app.m_cmdLine;
+    EXPECT_TRUE(c.HasCompleteLoginValues());
+    const CString user = c.GetLoginUserName();
+    CString password = c.GetLoginPassword();
+    const CString application = c.GetLoginApplication();
+    const CString role = c.GetLoginRole();
+    c.EmptyLoginPassword();
+    const HRESULT hr = app.CreateNewCVProcess(CString(), user, password, application, role, c.GetStartDisplay(),
+                                              c.GetStartDisplayArgument(), TRUE);
+    password.Empty();
+    return hr;
+  }
+  QString folder;
+};
+
+QByteArray CommandLineOf(const QString& pid) { return ReadAll(QString("/proc/%1/cmdline").arg(pid)); }
+
+TEST_F(LoginOnceTest, TheNewInstanceTakesTheLoginOnceAndThePasswordIsOnNoCommandLine) {
+  CNewInstanceStarter::SetForTests({u"--child", u"loginOnceTaker", CString(folder)}, kBoundMs);
+  HRESULT hr = E_UNEXPECTED;
+  const QByteArray traced = CaptureStandardError([&] {
+    CCmdLine::SetTraceSwitches(TRUE, FALSE);  // the new instance traces too (-debug is handed on)
+    StartingApp app({u"-login", u"OPERATOR", CString(kPassword), u"DEMO", u"SHIFT", u"-topmost", u"-lang:DE",
+                     u"C:\\my plant\\bay7.v"});
+    hr = StartWithLogin(app);
+    EXPECT_TRUE(app.m_cmdLine.GetLoginPassword().IsEmpty());
+    ASSERT_TRUE(WaitForFile(folder + "/report"));
+  });
+  EXPECT_EQ(S_OK, hr);
+  const QStringList report = QString::fromUtf8(ReadAll(folder + "/report")).split('|');
+  ASSERT_EQ(10, report.size()) << report.join('|').toStdString();
+  EXPECT_EQ("taken|OPERATOR|password-ok|DEMO|SHIFT|C:\\my plant\\bay7.v||nothing|"
+            "loginonce=1 topmost=1 lang=de error=0",
+            report.mid(1).join('|').toStdString());
+  const QByteArray childArguments = CommandLineOf(report[0]);
+  EXPECT_TRUE(childArguments.contains("-loginonce"));
+  EXPECT_TRUE(childArguments.contains("-instanceid:4242"));
+  EXPECT_FALSE(childArguments.contains(kPassword));
+  EXPECT_FALSE(CommandLineOf(QString::number(::getpid())).contains(kPassword));
+  platform::fs::WriteFileAtomic(folder + "/finish", "finish");
+
+  EXPECT_TRUE(traced.contains("CCorvaneApp::CreateNewCVProcess()"));
+  EXPECT_TRUE(traced.contains("arg:loginonce"));  // the new instance's own trace
+  EXPECT_FALSE(traced.contains(kPassword));
+  EXPECT_FALSE(ReadAll(CInstanceRecords::FilePath()).contains(kPassword));
+}
+
+TEST_F(LoginOnceTest, TheStarterReportsANewInstanceThatNeverTakesTheLogin) {
+  CNewInstanceStarter::SetForTests({u"--child", u"neverTakes"}, 1000);
+  StartingApp app({u"-login", u"OPERATOR", CString(kPassword), u"DEMO"});
+  EXPECT_EQ(CNewInstanceStarter::kHandOverTimedOut, StartWithLogin(app));
+}
+
+TEST_F(LoginOnceTest, NothingIsStartedWithoutTheInstanceHandler) {
+  CNewInstanceStarter::SetForTests({u"--child", u"neverTakes"}, 1000);
+  StartingApp app({u"-login", u"OPERATOR", CString(kPassword), u"DEMO"});
+  app.SetInstanceHandler(nullptr);
+  EXPECT_EQ(E_FAIL, StartWithLogin(app));
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The class library's command-line record: the automation and registration switches in either prefix and
+// any case, the first positional value as the file to open, and the arguments handed on one by one with the
+// prefix stripped and the last one marked.
+
+#include "platform/ui/CommandLineInfo.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+class CRecordingInfo : public CCommandLineInfo {
+ public:
+  void ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) override {
+    seen.push_back(CString(isFlag ? u"flag:" : u"value:") + param + (isLast ? u" (last)" : u""));
+    CCommandLineInfo::ParseParam(param, isFlag, isLast);
+  }
+  std::vector<CString> seen;
+};
+
+TEST(UiCommandLineInfo, RecognisesTheStandardSwitchesAndTheFile) {
+  struct Row {
+    const char* text;
+    BOOL embedded;
+    BOOL automated;
+    CCommandLineInfo::ShellCommand command;
+    const char16_t* file;
+  };
+  const Row rows[] = {
+      {"", FALSE, FALSE, CCommandLineInfo::FileNew, u""},
+      {"-Automation", FALSE, TRUE, CCommandLineInfo::FileNew, u""},
+      {"/EMBEDDING", TRUE, FALSE, CCommandLineInfo::FileNew, u""},
+      {"-regserver", FALSE, FALSE, CCommandLineInfo::AppRegister, u""},
+      {"/UnregServer plant.v", FALSE, FALSE, CCommandLineInfo::AppUnregister, u"plant.v"},
+      {"\"my plant.v\" other.v -topmost", FALSE, FALSE, CCommandLineInfo::FileOpen, u"my plant.v"},
+      {"-Automationx --automation", FALSE, FALSE, CCommandLineInfo::FileNew, u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    CCommandLineInfo info;
+    platform::ui::ParseCommandLineText(info, CString(row.text));
+    EXPECT_EQ(row.embedded, info.m_bRunEmbedded);
+    EXPECT_EQ(row.automated, info.m_bRunAutomated);
+    EXPECT_EQ(row.command, info.m_nShellCommand);
+    EXPECT_EQ(CString(row.file), info.m_strFileName);
+  }
+}
+
+TEST(UiCommandLineInfo, HandsEveryArgumentOnWithoutItsPrefix) {
+  CRecordingInfo info;
+  platform::ui::ParseCommandLine(info, {u"-login", u"/-x", u"-", u"a b"});
+  EXPECT_THAT(info.seen, testing::ElementsAre(CString(u"flag:login"), CString(u"flag:-x"), CString(u"flag:"),
+                                              CString(u"value:a b (last)")));
+}
+
+}  // namespace
