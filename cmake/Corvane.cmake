@@ -51,6 +51,11 @@ endfunction()
 function(corvane_add_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE corvane_all corvane_testsupport GTest::gmock)
+  # Tests find their fixtures beside __FILE__; a compiler cache with a base folder hands the compiler a path
+  # relative to the build folder, which this maps back to the source tree.
+  file(RELATIVE_PATH source_from_build ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  string(REGEX REPLACE "/$" "" source_from_build "${source_from_build}")
+  target_compile_options(${name} PRIVATE "-fmacro-prefix-map=${source_from_build}/=${CMAKE_SOURCE_DIR}/")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVANE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
