@@ -29,7 +29,8 @@ bool ProcessAlive(qint64 pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-bool CopyTree(const QString& from, const QString& to, QString* error) {
+// Copies the tree `from` into `to`; with `keepExisting` a file `to` already holds stays as it is.
+bool CopyTree(const QString& from, const QString& to, bool keepExisting, QString* error) {
   if (!QDir().mkpath(to)) {
     *error = QString("cannot create \"%1\"").arg(to);
     return false;
@@ -46,6 +47,7 @@ bool CopyTree(const QString& from, const QString& to, QString* error) {
       *error = QString("cannot create \"%1\"").arg(target);
       return false;
     }
+    if (keepExisting && QFileInfo::exists(target)) continue;
     if (!QFile::copy(info.filePath(), target)) {
       *error = QString("cannot copy \"%1\" to \"%2\"").arg(info.filePath(), target);
       return false;
@@ -65,8 +67,10 @@ bool MapsDriveC(const QByteArray& table) {
 
 }  // namespace
 
-CDemoInstall::CDemoInstall(const QString& demoFolder, const QString& machineFolder)
-    : m_demo(QDir::cleanPath(demoFolder)), m_machine(QDir::cleanPath(machineFolder)) {}
+CDemoInstall::CDemoInstall(const QString& demoFolder, const QString& machineFolder, const QString& overlayFolder)
+    : m_demo(QDir::cleanPath(demoFolder)),
+      m_machine(QDir::cleanPath(machineFolder)),
+      m_overlay(overlayFolder.isEmpty() ? QString() : QDir::cleanPath(overlayFolder)) {}
 
 QString CDemoInstall::CopyFolder() const { return m_machine + "/" + kCopyName; }
 QString CDemoInstall::DriveCFolder() const { return CopyFolder() + "/drive_c"; }
@@ -117,7 +121,8 @@ bool CDemoInstall::CopyIntoPlace(QString* error) {
   }
   const QString partial = m_machine + "/" + kPartialPrefix + QString::number(QCoreApplication::applicationPid());
   QDir(partial).removeRecursively();
-  if (!CopyTree(m_demo, partial, error)) {
+  const bool withOverlay = !m_overlay.isEmpty() && QFileInfo(m_overlay).isDir();
+  if (!CopyTree(m_demo, partial, false, error) || (withOverlay && !CopyTree(m_overlay, partial, true, error))) {
     QDir(partial).removeRecursively();
     return false;
   }

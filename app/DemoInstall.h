@@ -6,6 +6,8 @@
 // temporary folder of this process, then renamed into place, so an interrupted copy is never taken for a
 // finished one and is simply redone next time. An existing copy is the user's data and is never touched.
 // The machine's drive table gets C: pointing at the copy's drive_c unless it already maps C:.
+// An overlay folder, when given and present, holds files made at build time in the demo's own layout (the
+// icon files); they go into the copy with the demo, and a file the demo folder itself holds wins.
 //
 // Not thread-safe; call once at start-up. Several processes starting at once are safe: each copies into
 // its own temporary folder and the first rename wins.
@@ -16,7 +18,7 @@
 
 class CDemoInstall {
  public:
-  CDemoInstall(const QString& demoFolder, const QString& machineFolder);
+  CDemoInstall(const QString& demoFolder, const QString& machineFolder, const QString& overlayFolder = QString());
 
   // Makes sure the machine holds a copy of the demo and that drive C: is mapped. False with `error` set
   // when the demo source is missing or a file cannot be copied or written.
@@ -42,5 +44,6 @@ class CDemoInstall {
 
   QString m_demo;
   QString m_machine;
+  QString m_overlay;
   bool m_copied = false;
 };

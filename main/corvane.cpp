@@ -55,6 +55,12 @@ QString DemoSource() {
   return fromEnvironment.isEmpty() ? QString(CORVANE_DEMO_DIR) : fromEnvironment;
 }
 
+// Files the build made for the demo (the icon files), laid over it when it is copied.
+QString DemoOverlay() {
+  const QString fromEnvironment = qEnvironmentVariable("CORVANE_DEMO_OVERLAY_DIR");
+  return fromEnvironment.isEmpty() ? QString(CORVANE_DEMO_OVERLAY_DIR) : fromEnvironment;
+}
+
 // The base system's installation folder must be set before: the displays and lists read it.
 void RegisterComponents() {
   RegisterDisplayEngineFactories();
@@ -110,7 +116,7 @@ int main(int argc, char** argv) {
   const Options options = ParseOptions(QApplication::arguments());
   if (!options.valid) return Fail("usage: corvane [display file] [--screenshot <file.png>]");
 
-  CDemoInstall demo(DemoSource(), platform::MachineFolder());
+  CDemoInstall demo(DemoSource(), platform::MachineFolder(), DemoOverlay());
   QString error;
   if (!demo.Ensure(&error)) return Fail(error);
   // Programs the workplace starts read the same base system.

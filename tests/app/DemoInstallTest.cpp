@@ -75,6 +75,25 @@ TEST_F(DemoInstallTest, FirstStartCopiesTheWholeDemoAndMapsDriveCToTheCopy) {
   EXPECT_TRUE(PartialCopies(machine).isEmpty());
 }
 
+// The build's generated files (the icons) join the copy; where the demo holds the same file, the demo's wins.
+// A missing overlay folder is no error: the demo alone is copied.
+TEST_F(DemoInstallTest, OverlayFilesJoinTheCopyAndTheDemosOwnFilesWin) {
+  const QString overlay = testenv::NewScratchFolder("overlay");
+  WriteFile(overlay + "/drive_c/kn/sa_pax/defaults/icons/Open.ico", "icon");
+  WriteFile(overlay + "/drive_c/kn/apl/DEMO/PICT/station.v", "generated");
+  CDemoInstall install(demo, machine, overlay);
+  QString error;
+  ASSERT_TRUE(install.Ensure(&error)) << error.toStdString();
+  EXPECT_EQ(ReadFile(install.DriveCFolder() + "/kn/sa_pax/defaults/icons/Open.ico"), "icon");
+  EXPECT_EQ(ReadFile(install.DriveCFolder() + "/kn/apl/DEMO/PICT/station.v"), "CORVANE-DISPLAY 1\n");
+
+  const QString otherMachine = testenv::NewScratchFolder("machine");
+  CDemoInstall withoutOverlay(demo, otherMachine, overlay + "/missing");
+  ASSERT_TRUE(withoutOverlay.Ensure(&error)) << error.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(withoutOverlay.DriveCFolder() + "/kn/apl/DEMO/PICT/station.v"));
+  EXPECT_FALSE(QFileInfo::exists(withoutOverlay.DriveCFolder() + "/kn/sa_pax/defaults/icons"));
+}
+
 TEST_F(DemoInstallTest, LaterStartKeepsTheUsersCopyAsItIs) {
   CDemoInstall first(demo, machine);
   ASSERT_TRUE(first.Ensure(nullptr));
