@@ -107,7 +107,8 @@ CAutomationServer* CAutomationServer::Instance() {
   if (!connection.isConnected() || connection.interface() == nullptr) return nullptr;
   wire::RegisterTypes();
   auto* server = new CAutomationServer(connection);
-  if (!server->m_connection.registerVirtualObject(QLatin1String(bus::kRootPath), server, QDBusConnection::SubPath)) {
+  if (!server->WatchConnections() ||
+      !server->m_connection.registerVirtualObject(QLatin1String(bus::kRootPath), server, QDBusConnection::SubPath)) {
     delete server;
     return nullptr;
   }
@@ -118,11 +119,14 @@ CAutomationServer* CAutomationServer::Instance() {
 CAutomationServer* CAutomationServer::Existing() { return g_server.data(); }
 
 CAutomationServer::CAutomationServer(const QDBusConnection& connection)
-    : QDBusVirtualObject(QCoreApplication::instance()), m_connection(connection) {
-  // One watch on every owner change of the bus, set up before any name is claimed: a caller cannot reach
-  // this server before the watch stands, so no departure goes unseen.
-  connect(m_connection.interface(), &QDBusConnectionInterface::serviceOwnerChanged, this,
-          &CAutomationServer::OnOwnerChanged);
+    : QDBusVirtualObject(QCoreApplication::instance()), m_connection(connection) {}
+
+// One watch on every owner change of the bus, set up before any name is claimed: a caller cannot reach this
+// server before the watch stands, so no departure goes unseen.
+bool CAutomationServer::WatchConnections() {
+  return m_connection.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                              SLOT(OnOwnerChanged(QString, QString, QString)));
 }
 
 HRESULT CAutomationServer::ClaimName(REFCLSID clsid) {

@@ -47,8 +47,13 @@ class CAutomationServer : public QDBusVirtualObject {
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
+ private Q_SLOTS:
+  // The bus daemon's signal for every change of a name's owner.
+  void OnOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
  private:
   explicit CAutomationServer(const QDBusConnection& connection);
+  bool WatchConnections();
 
   struct Export {
     IDispatch* object = nullptr;           // holds one reference per outside reference counted below
@@ -56,7 +61,6 @@ class CAutomationServer : public QDBusVirtualObject {
   };
 
   bool IsAccepted(const QString& sender);
-  void OnOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
   void Send(const QDBusMessage& reply);
   void SendError(const QDBusMessage& message, const char* name, const QString& text);
 

@@ -161,7 +161,7 @@ HRESULT CRemoteDispatch::Invoke(DISPID member, WORD flags, DISPPARAMS* params, V
   for (UINT i = 0; i < namedCount; ++i) named.push_back(params->rgdispidNamedArgs[i]);
 
   QDBusMessage call = Call(m_service, m_path, "Invoke");
-  call << static_cast<qint32>(member) << static_cast<quint16>(flags) << QVariant::fromValue(args)
+  call << static_cast<qint32>(member) << QVariant::fromValue(static_cast<quint16>(flags)) << QVariant::fromValue(args)
        << QVariant::fromValue(named) << (result != nullptr);
   QList<QVariant> answer;
   HRESULT hr = Exchange(call, "i(qv)a(qv)(qsssui)", &answer);
