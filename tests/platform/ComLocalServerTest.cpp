@@ -11,6 +11,7 @@
 #include "platform/com/OleTemplateServer.h"
 #include "platform/com/RemoteDispatch.h"
 #include "platform/com/SafeArray.h"
+#include "platform/com/WireValue.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/WinApi.h"
@@ -49,6 +50,7 @@
 namespace {
 
 namespace bus = platform::com::bus;
+namespace wire = platform::com::wire;
 using platform::com::GuidFromText;
 using testenv::ChildProcess;
 
@@ -594,6 +596,58 @@ TEST_F(ComLocalServer, ObjectReferencesCrossOnlyAsTheServersOwnObject) {
   EXPECT_TRUE(Same(result, nothing));
 
   EXPECT_EQ(Call(echo, kMakeObject, {}, &result), DISP_E_TYPEMISMATCH);
+  echo->Release();
+}
+
+TEST_F(ComLocalServer, MalformedCallsAreRefusedAndServingGoesOn) {
+  IDispatch* echo = CreateEcho();
+  ASSERT_NE(echo, nullptr);
+  const auto* proxy = dynamic_cast<CRemoteDispatch*>(echo);
+  ASSERT_NE(proxy, nullptr);
+  auto value = [](quint16 vt, const QVariant& payload) {
+    wire::Value v;
+    v.vt = vt;
+    v.payload = QDBusVariant(payload);
+    return v;
+  };
+  auto nested = [&](int depth) {
+    wire::Value v = value(VT_I4, QVariant::fromValue(qint32(1)));
+    for (int i = 0; i < depth; ++i) {
+      wire::Array array;
+      array.elements << v;
+      v = value(VT_ARRAY | VT_VARIANT, QVariant::fromValue(array));
+    }
+    return v;
+  };
+  wire::Array mixed;
+  mixed.elements << value(VT_BSTR, QByteArray());
+  struct Case {
+    const char* what;
+    wire::Value argument;
+    HRESULT expected;
+  };
+  const std::vector<Case> cases = {
+      {"text carried as a number", value(VT_BSTR, QVariant::fromValue(qint32(5))), DISP_E_BADVARTYPE},
+      {"text of an odd byte count", value(VT_BSTR, QByteArray("abc")), DISP_E_BADVARTYPE},
+      {"array element of another kind", value(VT_ARRAY | VT_I4, QVariant::fromValue(mixed)), DISP_E_BADVARTYPE},
+      {"kind the transport does not carry", value(VT_CY, QVariant::fromValue(qlonglong(1))), DISP_E_BADVARTYPE},
+      {"arrays nested too deep", nested(wire::kMaxNesting + 1), DISP_E_BADVARTYPE},
+      {"arrays nested to the limit", nested(wire::kMaxNesting), S_OK},
+      {"object the caller does not hold", value(VT_DISPATCH, QStringLiteral("/org/corvane/Automation/Object_999")),
+       DISP_E_TYPEMISMATCH},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QDBusMessage reply =
+        Raw(proxy->Service(), proxy->Path(), bus::kObjectInterface, "Invoke",
+            {QVariant::fromValue(qint32(kEcho)), QVariant::fromValue(quint16(DISPATCH_METHOD)),
+             QVariant::fromValue(QList<wire::Value>{c.argument}), QVariant::fromValue(QList<int>()), QVariant(true)});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments().value(0).toInt(), c.expected);
+  }
+  const QDBusMessage wrongShape = Raw(proxy->Service(), proxy->Path(), bus::kObjectInterface, "Invoke", {QString("x")});
+  EXPECT_EQ(wrongShape.errorName(), QLatin1String(bus::kErrorBadRequest));
+  EXPECT_GT(CallLong(echo, kPid), 0);
   echo->Release();
 }
 
