@@ -94,7 +94,7 @@ QByteArray BstrBytes(BSTR text) {
 
 HRESULT EncodeAt(const VARIANT& value, Value* out, const ObjectNamer& namer, int depth);
 
-HRESULT EncodeArray(SAFEARRAY* array, Value* out, const ObjectNamer& namer, int depth) {
+HRESULT EncodeArray(SAFEARRAY* array, Value* out, int depth) {
   VARTYPE element = VT_EMPTY;
   if (array == nullptr || FAILED(SafeArrayGetVartype(array, &element)) || !IsArrayElementKind(element) ||
       SafeArrayGetDim(array) != 1)
@@ -116,7 +116,7 @@ HRESULT EncodeArray(SAFEARRAY* array, Value* out, const ObjectNamer& namer, int 
       hr = SafeArrayGetElement(array, &index, &item.llVal);
     }
     Value encoded;
-    if (SUCCEEDED(hr)) hr = EncodeAt(item, &encoded, namer, depth + 1);
+    if (SUCCEEDED(hr)) hr = EncodeAt(item, &encoded, ObjectNamer(), depth + 1);  // no objects inside arrays
     VariantClear(&item);
     if (FAILED(hr)) return hr;
     wire.elements.push_back(encoded);
@@ -164,7 +164,7 @@ HRESULT EncodeAt(const VARIANT& value, Value* out, const ObjectNamer& namer, int
     if (SUCCEEDED(hr)) out->vt = value.vt;
     return hr;
   }
-  if ((value.vt & VT_ARRAY) != 0) return EncodeArray(value.parray, out, namer, depth);
+  if ((value.vt & VT_ARRAY) != 0) return EncodeArray(value.parray, out, depth);
   out->vt = value.vt;
   switch (value.vt) {
     case VT_EMPTY: case VT_NULL: out->payload = Payload(QVariant::fromValue(uchar(0))); return S_OK;
