@@ -4,6 +4,7 @@
 #include "platform/com/ClassObjects.h"
 #include "platform/com/OleLockApp.h"
 #include "platform/com/WireValue.h"
+#include "platform/ui/WinApi.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -126,7 +127,10 @@ CAutomationServer::CAutomationServer(const QDBusConnection& connection)
 bool CAutomationServer::WatchConnections() {
   return m_connection.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
-                              SLOT(OnOwnerChanged(QString, QString, QString)));
+                              SLOT(OnOwnerChanged(QString, QString, QString))) &&
+         m_connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+                              QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
+                              SLOT(OnBusLost()));
 }
 
 HRESULT CAutomationServer::ClaimName(REFCLSID clsid) {
@@ -168,6 +172,18 @@ void CAutomationServer::OnOwnerChanged(const QString& name, const QString& /*old
   DropConnection(name);
 }
 
+void CAutomationServer::OnBusLost() {
+  m_stopped = true;
+  m_names.clear();
+  m_peers.clear();
+  std::set<QString> callers;
+  for (const auto& entry : m_exports) {
+    for (const auto& held : entry.second.references) callers.insert(held.first);
+  }
+  for (const QString& caller : callers) DropConnection(caller);
+  if (!AfxOleGetUserCtrl() && AfxOleCanExitApp()) PostQuitMessage(0);
+}
+
 void CAutomationServer::Send(const QDBusMessage& reply) { m_connection.send(reply); }
 
 void CAutomationServer::SendError(const QDBusMessage& message, const char* name, const QString& text) {
@@ -179,12 +195,12 @@ bool CAutomationServer::handleMessage(const QDBusMessage& message, const QDBusCo
   const QString path = message.path();
   const QString iface = message.interface();
   const QString member = message.member();
-  if (iface == QLatin1String("org.freedesktop.DBus.Introspectable") && member == QLatin1String("Introspect")) {
-    Send(message.createReply(QVariant(introspect(path))));
-    return true;
-  }
   if (!IsAccepted(message.service())) {
     SendError(message, bus::kErrorAccessDenied, QStringLiteral("the caller runs as another user"));
+    return true;
+  }
+  if (iface == QLatin1String("org.freedesktop.DBus.Introspectable") && member == QLatin1String("Introspect")) {
+    Send(message.createReply(QVariant(introspect(path))));
     return true;
   }
   const QString signature = message.signature();

@@ -11,7 +11,9 @@
 // - References are counted per caller connection. A connection can use and release only objects it holds
 //   a reference to, and when it leaves the bus (closed, killed, crashed) its references are dropped.
 // - Every served object holds the application lock (OleLockApp.h) until its last outside reference goes,
-//   so a process started for automation ends with its last object.
+//   so a process started for automation ends with its last object. When the bus itself goes away nobody
+//   can reach the process any more: every reference is dropped, and a process started for automation ends
+//   even when it never served an object.
 // - An object reference crosses only as the path of an object of this server that the caller holds; any
 //   other object argument or result is refused with DISP_E_TYPEMISMATCH.
 // Main (UI) thread only: the bus delivers calls through the thread's event loop, one at a time.
@@ -50,6 +52,8 @@ class CAutomationServer : public QDBusVirtualObject {
  private Q_SLOTS:
   // The bus daemon's signal for every change of a name's owner.
   void OnOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+  // This process's own connection to the bus is gone.
+  void OnBusLost();
 
  private:
   explicit CAutomationServer(const QDBusConnection& connection);

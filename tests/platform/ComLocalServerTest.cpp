@@ -890,7 +890,8 @@ class SharedBus {
     m_daemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
     if (m_daemon.waitForReadyRead(kBoundMs)) m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
   }
-  ~SharedBus() {
+  ~SharedBus() { Stop(); }
+  void Stop() {
     m_daemon.kill();
     m_daemon.waitForFinished(kBoundMs);
   }
@@ -976,6 +977,18 @@ TEST_F(ComLocalServer, ServerOfAnotherUserIsNotUsed) {
   EXPECT_EQ(testenv::ReadTextFile(result), QString::number(static_cast<quint32>(E_ACCESSDENIED), 16));
   foreign.kill();
   foreign.waitForFinished(kBoundMs);
+}
+
+TEST_F(ComLocalServer, ServerStartedForAutomationEndsWithItsBus) {
+  SharedBus own;
+  ASSERT_FALSE(own.Address().isEmpty());
+  QProcess server;
+  own.StartChild(server, {"echoServer", "single", "/Automation"}, false);
+  ASSERT_TRUE(WaitOwnedOn(own.Address(), bus::ClassBusName(kEchoClass)));
+  own.Stop();  // no client can reach it any more, and none ever created an object
+  ASSERT_TRUE(server.waitForFinished(kBoundMs));
+  EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(server.exitCode(), 0);
 }
 
 }  // namespace
