@@ -392,6 +392,15 @@ class ComLocalServer : public ::testing::Test {
     SetLocalServer(kEchoClass, SelfCommand("echoServer single"));
   }
 
+  // A server started for a creation that it refused still waits for a client: let each such server serve
+  // one object, so that it ends and the next test starts from a bus without echo servers.
+  void TearDown() override {
+    for (int i = 0; i < 5 && NameOwned(bus::ClassBusName(kEchoClass)); ++i) {
+      IDispatch* object = nullptr;
+      if (Create(kEchoClass, &object) == S_OK) object->Release();
+    }
+  }
+
   IDispatch* CreateEcho() {
     IDispatch* object = nullptr;
     EXPECT_EQ(Create(kEchoClass, &object), S_OK);
