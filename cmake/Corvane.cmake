@@ -48,10 +48,17 @@ function(corvane_add_folder_tests)
   endforeach()
 endfunction()
 
+# Tests named in CORVANE_BUS_TESTS talk over the session bus: each runs under a private bus of its own.
+find_program(CORVANE_DBUS_RUN_SESSION dbus-run-session)
+
 function(corvane_add_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE corvane_all corvane_testsupport GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
+  if(name IN_LIST CORVANE_BUS_TESTS AND CORVANE_DBUS_RUN_SESSION)
+    add_test(NAME ${name} COMMAND ${CORVANE_DBUS_RUN_SESSION} -- $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVANE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
       TIMEOUT 300)

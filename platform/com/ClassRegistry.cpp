@@ -1,5 +1,7 @@
 #include "platform/com/ClassRegistry.h"
 
+#include "platform/com/ClassObjects.h"
+#include "platform/com/LocalServer.h"
 #include "platform/text/String.h"
 
 #include <map>
@@ -81,12 +83,20 @@ bool FindProgId(const CString& progId, CLSID* clsid) {
 }  // namespace com
 }  // namespace platform
 
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD /*context*/, REFIID iid, void** object) {
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (outer != nullptr) return CLASS_E_NOAGGREGATION;
   platform::com::CreatedObject created;
   const HRESULT hr = platform::com::CreateClassObject(clsid, nullptr, &created);
+  if (hr == REGDB_E_CLASSNOTREG) {
+    // Not a component of this program: a class object this process runs, else another process's server.
+    bool found = false;
+    const HRESULT running = platform::com::CreateFromRunningClass(clsid, context, iid, object, &found);
+    if (found) return running;
+    if ((context & CLSCTX_LOCAL_SERVER) == 0) return hr;
+    return platform::com::CreateLocalServerObject(clsid, iid, object);
+  }
   if (FAILED(hr)) return hr;
   const HRESULT qi = created.object->QueryInterface(iid, object);
   created.object->Release();

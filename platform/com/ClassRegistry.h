@@ -38,7 +38,9 @@ HRESULT CreateClassObject(REFCLSID clsid, QWidget* parent, CreatedObject* out);
 }  // namespace platform
 
 // Creates an object of a registered class and queries it for `iid`. `outer` must be null
-// (CLASS_E_NOAGGREGATION); REGDB_E_CLASSNOTREG for an unknown class.
+// (CLASS_E_NOAGGREGATION). A class without a factory here is created through a class object this process runs
+// (ClassObjects.h) or, with CLSCTX_LOCAL_SERVER in `context`, by its server program (LocalServer.h), which
+// hands back a proxy. REGDB_E_CLASSNOTREG for a class registered nowhere.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
 // A registered ProgID (ignoring case) or a "{...}" class id text; CO_E_CLASSSTRING otherwise.
 HRESULT CLSIDFromProgID(const CString& progId, CLSID* clsid);

@@ -4,11 +4,15 @@
 //
 // UI-thread objects: a map is read on the thread that dispatches to the object.
 
+#include "platform/com/ComTypes.h"
 #include "platform/ui/Object.h"
 #include "platform/ui/UiDefs.h"
 
+#include <memory>
+
 class CCmdTarget;
 class CCmdUI;
+class IDispatch;
 
 // Arguments handed to a message-map thunk.
 struct AFX_CALL {
@@ -61,8 +65,8 @@ class CCmdTarget : public CObject {
   DECLARE_DYNAMIC(CCmdTarget)
 
  public:
-  CCmdTarget() = default;
-  virtual ~CCmdTarget() = default;
+  CCmdTarget();
+  virtual ~CCmdTarget();
   CCmdTarget(const CCmdTarget&) = delete;
   CCmdTarget& operator=(const CCmdTarget&) = delete;
 
@@ -76,7 +80,31 @@ class CCmdTarget : public CObject {
   // Finds the first entry for a command-like message with a code and an id.
   static const AFX_MSGMAP_ENTRY* FindCommandEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id);
 
+  // --- Automation (UI thread only) ---
+  // Gives the object a dispatch interface of its own, which has no members: every name and DISPID is unknown
+  // to it. Called by the constructor of a class that takes part in automation.
+  void EnableAutomation();
+  // The object's dispatch interface, null unless automation is enabled. With addRef the caller gets a
+  // reference of its own; otherwise it borrows the object's.
+  IDispatch* GetIDispatch(BOOL addRef);
+  // References to the object's interfaces. The object starts with one, its creator's; the Release that takes
+  // away the last one calls OnFinalRelease.
+  DWORD ExternalAddRef();
+  DWORD ExternalRelease();
+  // The dispatch interface for IUnknown, IDispatch and the interfaces added with AddDispatchInterface (a new
+  // reference); E_NOINTERFACE otherwise.
+  HRESULT ExternalQueryInterface(REFIID iid, void** object);
+  // Runs when the last reference is released: deletes the object, which must have been made with new.
+  virtual void OnFinalRelease();
+
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
+  // Interface-map entry: the dispatch interface also answers `iid` (a dispinterface of the object's class).
+  void AddDispatchInterface(REFIID iid);
+
+ private:
+  class XDispatch;
+  std::unique_ptr<XDispatch> m_xDispatch;
+  DWORD m_dwRef = 1;
 };

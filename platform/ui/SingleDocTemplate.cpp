@@ -16,6 +16,12 @@ CSingleDocTemplate::~CSingleDocTemplate() {
   if (m_frame && CWnd::FromHandle(m_frame->m_hWnd) == m_frame) m_frame->DestroyWindow();
 }
 
+CDocument* CSingleDocTemplate::CreateNewDocument() {
+  CDocument* document = m_makeDocument ? m_makeDocument() : nullptr;
+  if (document) document->m_pDocTemplate = this;
+  return document;
+}
+
 CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR pathName, BOOL makeVisible) {
   const bool created = !m_document;
   if (created) {

@@ -29,6 +29,9 @@ class CSingleDocTemplate {
   // Returns the document, or nullptr when it could not be opened.
   CDocument* OpenDocumentFile(LPCTSTR pathName, BOOL makeVisible = TRUE);
   CDocument* GetDocument() const { return m_document.get(); }
+  // A new document of the template's document class, apart from the template's own one (for objects that an
+  // automation client creates): no frame, no view; the caller owns it. Null when the class makes none.
+  CDocument* CreateNewDocument();
   CFrameWnd* GetFrame() const { return m_frame; }
   UINT GetResourceId() const { return m_resourceId; }
 
