@@ -144,7 +144,10 @@ void CActBarHelper::SetSettingsMembersToDefault() {
 BOOL CActBarHelper::CreateActBarControl(CWnd* parent, CActiveBar3* bar, BOOL isMain) {
   TRACE(u"CActBarHelper::CreateActBarControl(...)\n");
   if (isMain && m_actBar.GetSafeHwnd()) return TRUE;
-  if (CreateActBar3(parent, bar, isMain)) return TRUE;
+  if (CreateActBar3(parent, bar, isMain)) {
+    if (!isMain) m_bWorkBarCreated = TRUE;
+    return TRUE;
+  }
   DoMessageBox(CNLSResourceLoader::LoadLocalizedString(kCouldNotCreateBar), MB_OK | MB_ICONERROR);
   return FALSE;
 }

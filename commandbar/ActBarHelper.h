@@ -185,6 +185,8 @@ class CActBarHelper : public CBandToolFinder, public CHookedMessageBox {
   BOOL m_newLayoutType = FALSE;
   // The user layout path the picture-specific menu was built for; emptied at every load.
   CString m_sPicMenuLayoutFile;
+  // Set once a second bar was created.
+  BOOL m_bWorkBarCreated = FALSE;
   // Acquisitions of "mtxSaveLayout" minus counted releases.
   int iCountSavingLayoutMutex = 0;
   // How long an acquisition waits (tests shorten it).

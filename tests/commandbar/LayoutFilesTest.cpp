@@ -4,6 +4,8 @@
 
 #include "commandbar/ActBarHelper.h"
 
+#include "foundation/FileSysUtils.h"
+#include "foundation/IniFileHandle.h"
 #include "platform/fs/AtomicFile.h"
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
@@ -214,13 +216,22 @@ TEST_F(LayoutFilesTest, DeletionStopsAtTheFirstFailureAndCountsAMissingFileAsDel
   EXPECT_EQ(m_host.install.Read(CString(kLayout) + u".sync"), QByteArray("l")) << "sync copy made first";
 
   QDir().rmdir(m_host.install.Native(kChanges));
+  CIniFileHandle ini;
+  Helper().m_pIniFileHandle = &ini;
+  ini.GetFileSysUtils()->SetWritesBlocked(TRUE);
+  EXPECT_FALSE(Helper().DeleteLayoutFiles(kLayout, kChanges, kMenuUsage, FALSE, FALSE))
+      << "the frame's write block holds for layout files too";
+  EXPECT_TRUE(m_host.install.Exists(kMenuUsage));
+  ini.GetFileSysUtils()->SetWritesBlocked(FALSE);
   EXPECT_TRUE(Helper().DeleteLayoutFiles(kLayout, kChanges, kMenuUsage, FALSE, FALSE));
   EXPECT_FALSE(m_host.install.Exists(kMenuUsage));
+  Helper().m_pIniFileHandle = nullptr;
 }
 
 TEST_F(LayoutFilesTest, TheBackupIsACopyOfTheLayoutFileAndAMissingBackupDoesNotLoad) {
   std::unique_ptr<CActiveBar3> work = m_host.WorkBar();
   ASSERT_TRUE(work);
+  EXPECT_TRUE(Helper().m_bWorkBarCreated);
   EXPECT_FALSE(Helper().LoadBackupLayoutFile(work.get()));
   EXPECT_EQ(m_host.boxes.Texts(), QStringList{kLoadFailed});
   m_host.install.Write(kLayout, Layout("backedUp"));
