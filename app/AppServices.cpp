@@ -36,6 +36,23 @@ COleVariant CAppServices::GetInstanceHandlerNamedValue(const CString& name) {
   return result;
 }
 
+BOOL CAppServices::GetSysInfoValues(CString (&values)[kSysInfoValueCount]) {
+  static const char16_t* const kNames[kSysInfoValueCount] = {
+      u"SYS_CONTROL_PANEL",       u"SYS_NOTIFY_WINDOW",     u"SYSINFO_PRODUCT",
+      u"SYSINFO_REVISION",        u"SYSINFO_PACKAGE_STATUS", u"SYSINFO_RELEASE_DATE",
+      u"SYSINFO_MAJOR_RELEASE",   u"SYSINFO_MINOR_RELEASE",  u"SYSINFO_PATCH_LEVEL"};
+  if (!m_instanceHandler) return FALSE;
+  BOOL allTexts = TRUE;
+  for (int i = 0; i < kSysInfoValueCount; ++i) {
+    const COleVariant value = GetInstanceHandlerNamedValue(CString(kNames[i]));
+    if (value.vt == VT_BSTR)
+      values[i] = value.ToString();
+    else
+      allTexts = FALSE;
+  }
+  return allTexts;
+}
+
 HRESULT CAppServices::DoTheFileShadowingForIniFile(const CString& file, BOOL takeMutex) {
   (void)file;
   if (takeMutex) GetMtxHandle().CheckIniFileWriteUnlocked();

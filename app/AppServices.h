@@ -28,6 +28,16 @@ class CAppServices {
   // TRUE while a user is logged in to an application.
   virtual BOOL IsUserLoggedIn() const { return FALSE; }
 
+  // The base system's nine system-information values, in this order: "SYS_CONTROL_PANEL",
+  // "SYS_NOTIFY_WINDOW", "SYSINFO_PRODUCT", "SYSINFO_REVISION", "SYSINFO_PACKAGE_STATUS",
+  // "SYSINFO_RELEASE_DATE", "SYSINFO_MAJOR_RELEASE", "SYSINFO_MINOR_RELEASE", "SYSINFO_PATCH_LEVEL"
+  // (the status bar's version text is made of the last three). TRUE only when all nine are texts; FALSE
+  // without asking while there is no instance handler.
+  static constexpr int kSysInfoValueCount = 9;
+  virtual BOOL GetSysInfoValues(CString (&values)[kSysInfoValueCount]);
+  // The status bar's session text; empty while nobody is logged in.
+  virtual CString GetSessionInfoText() { return CString(); }
+
   // The instance handler object (not owned here; null while it does not exist).
   IDispatch* GetInstanceHandler() const { return m_instanceHandler; }
   void SetInstanceHandler(IDispatch* handler) { m_instanceHandler = handler; }

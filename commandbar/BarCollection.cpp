@@ -16,3 +16,10 @@ LPDISPATCH CBarCollection::Item(LONG index) const {
   InvokeHelper(kItem, DISPATCH_METHOD | DISPATCH_PROPERTYGET, VT_DISPATCH, &item, VTS_I4, index);
   return item;
 }
+
+LPDISPATCH CBarCollection::Item(const CString& key) const {
+  LPDISPATCH item = nullptr;
+  InvokeHelper(kItem, DISPATCH_METHOD | DISPATCH_PROPERTYGET, VT_DISPATCH, &item, VTS_BSTR,
+               static_cast<LPCTSTR>(key));
+  return item;
+}

@@ -140,3 +140,15 @@ LPDISPATCH CActBarBand::GetPicture() {
   InvokeHelper(-523, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, nullptr);
   return result;
 }
+
+LONG CActBarBand::GetBandType() {
+  LONG result = 0;
+  InvokeHelper(13, DISPATCH_PROPERTYGET, VT_I4, &result, nullptr);
+  return result;
+}
+
+LPDISPATCH CActBarBand::GetChildBands() {
+  LPDISPATCH result = nullptr;
+  InvokeHelper(281, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, nullptr);
+  return result;
+}

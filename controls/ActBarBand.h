@@ -41,4 +41,8 @@ class CActBarBand : public CControlDispatchDriver {
   COleVariant GetVariantProperty178();
   void SetVariantProperty178(const VARIANT& newValue);
   LPDISPATCH GetPicture();
+  // Band type (13): 0 toolbar, 1 menu bar, 2 popup menu, 3 status bar.
+  LONG GetBandType();
+  // The band's collection of child bands (281; a new reference; null for an empty driver).
+  LPDISPATCH GetChildBands();
 };

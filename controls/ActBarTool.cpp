@@ -90,3 +90,31 @@ void CActBarTool::SetSelLength(short newValue) {
 void CActBarTool::ClearPicture(LONG state) {
   InvokeHelper(406, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, state);
 }
+
+void CActBarTool::SetText(LPCTSTR newValue) {
+  InvokeHelper(100, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BSTR, newValue);
+}
+
+void CActBarTool::SetEnabled(BOOL newValue) {
+  InvokeHelper(-514, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, newValue);
+}
+
+void CActBarTool::SetVisible(BOOL newValue) {
+  InvokeHelper(136, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, newValue);
+}
+
+LONG CActBarTool::GetControlType() {
+  LONG result = 0;
+  InvokeHelper(31, DISPATCH_PROPERTYGET, VT_I4, &result, nullptr);
+  return result;
+}
+
+LONG CActBarTool::GetLongProperty106() {
+  LONG result = 0;
+  InvokeHelper(106, DISPATCH_PROPERTYGET, VT_I4, &result, nullptr);
+  return result;
+}
+
+void CActBarTool::SetLongProperty106(LONG newValue) {
+  InvokeHelper(106, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_I4, newValue);
+}

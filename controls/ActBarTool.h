@@ -30,4 +30,12 @@ class CActBarTool : public CControlDispatchDriver {
   void SetSelLength(short newValue);
   // Removes the picture of one state (0 to 3).
   void ClearPicture(LONG state);
+  void SetText(LPCTSTR newValue);
+  void SetEnabled(BOOL newValue);
+  void SetVisible(BOOL newValue);
+  // Control type (31): 0 button, 2 combo box, 3 edit field, 4 label, 5 separator.
+  LONG GetControlType();
+  // A combo box's property 106.
+  LONG GetLongProperty106();
+  void SetLongProperty106(LONG newValue);
 };

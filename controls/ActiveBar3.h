@@ -33,4 +33,20 @@ class CActiveBar3 : public COleControlWnd {
   void RecalcLayout();
   // Refreshes a tool after its caption or state changed.
   void RefreshTool(LPDISPATCH tool);
+  // Back colour (OLE colour: an RGB value, or 0x80000000 with a system colour index).
+  OLE_COLOR GetBackColor();
+  void SetBackColor(OLE_COLOR newValue);
+  // Prepares a new bar: method 419 with a command text and a number, method 404, property 405.
+  void InvokeMethod419(LPCTSTR command, LONG number);
+  void InvokeMethod404(BOOL value);
+  void SetLongProperty405(LONG newValue);
+  // Layout files. Load layout (108): kind 1 reads the file named by `source` (text empty), kind 4 the
+  // program's layout resource whose id `text` gives in decimal. Save layout (107), changes (243 load, 242
+  // save) and menu usage (305 load, 304 save) take the path and 1.
+  void LoadLayout(LPCTSTR text, const VARIANT& source, LONG kind);
+  void SaveLayout(LPCTSTR text, LPCTSTR path, LONG flag);
+  void LoadChanges(LPCTSTR path, LONG flag);
+  void SaveChanges(LPCTSTR path, LONG flag);
+  void LoadMenuUsage(LPCTSTR path, LONG flag);
+  void SaveMenuUsage(LPCTSTR path, LONG flag);
 };

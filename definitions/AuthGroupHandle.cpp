@@ -154,7 +154,7 @@ BOOL CAuthGroupHandle::CheckCanEnableTool(CActBarTool* tool, BOOL& allowed, CStr
 
 BOOL CAuthGroupHandle::CheckCanEnableToolById(LONG toolId) {
   if (!m_layoutHandling) return FALSE;
-  CActBarTool tool(m_layoutHandling->m_bandToolFinder.GetToolById(toolId, 0));
+  CActBarTool tool(m_layoutHandling->GetToolById(toolId));
   if (tool.IsEmpty()) return FALSE;
   BOOL allowed = FALSE, range = FALSE, defined = FALSE;
   CString group;
@@ -291,7 +291,7 @@ BOOL CAuthGroupHandle::CheckHardCodedValues(LONG toolId, CString& group, int& re
   if (!IsUserLoggedIn()) return FALSE;
   if (toolId == CToolAuthRules::kMainMenuSave) {
     CAppServices* app = GetAppServices();
-    const BOOL newLayout = m_layoutHandling && m_layoutHandling->m_bNewLayout;
+    const BOOL newLayout = m_layoutHandling && m_layoutHandling->m_newLayoutType;
     if (!newLayout || !app || app->m_viewKind != kTrendsView) return FALSE;
     group = u"TREND_HANDLING";
     requiredLevel = 1;
@@ -330,7 +330,7 @@ BOOL CAuthGroupHandle::DecideByTool(CActBarTool& tool, CString& group, int& requ
 }
 
 BOOL CAuthGroupHandle::DecideByDefaultTool(CActBarTool& tool, LONG defaultToolId) {
-  if (tool.IsEmpty() && m_layoutHandling) tool.AttachDispatch(m_layoutHandling->m_bandToolFinder.GetToolById(defaultToolId, 0));
+  if (tool.IsEmpty() && m_layoutHandling) tool.AttachDispatch(m_layoutHandling->GetToolById(defaultToolId));
   CString group;
   int required = -1, current = -1;
   return DecideByTool(tool, group, required, current);
@@ -349,13 +349,13 @@ BOOL CAuthGroupHandle::CanEnableNoteMarkerHandling(LONG toolId, CString& group, 
   requiredLevel = currentLevel = -1;
   if (toolId == -1) return FixedCheck(kNotes, 1, &group, &currentLevel, &requiredLevel);
   if (!m_layoutHandling) return FALSE;
-  CActBarTool tool(m_layoutHandling->m_bandToolFinder.GetToolById(toolId, 0));
+  CActBarTool tool(m_layoutHandling->GetToolById(toolId));
   return DecideByTool(tool, group, requiredLevel, currentLevel);
 }
 
 BOOL CAuthGroupHandle::CanEnableAudioAlarmAcking(CActBarTool tool, BOOL& soundOn) {
   soundOn = FALSE;
-  if (tool.IsEmpty() && m_layoutHandling) tool.AttachDispatch(m_layoutHandling->m_bandToolFinder.GetToolById(35583, 0));
+  if (tool.IsEmpty() && m_layoutHandling) tool.AttachDispatch(m_layoutHandling->GetToolById(35583));
   CAppServices* app = GetAppServices();
   if (!app || !IsUserLoggedIn()) return FALSE;
   LONG status = 0;
@@ -388,7 +388,7 @@ void CAuthGroupHandle::SetMenuAccessItemsByAuthLevel(int action) {
   BOOL changed = FALSE;
   for (const auto& item : items) {
     if (item.second == -1 || toolIds.count(item.first) == 0) continue;
-    CActBarTool tool(m_layoutHandling->m_bandToolFinder.FindBandToolById(item.first, -1, 0));
+    CActBarTool tool(m_layoutHandling->FindBandToolById(item.first, -1));
     if (tool.IsEmpty()) continue;
     CString group;
     int required = -1, current = -1;

@@ -55,18 +55,27 @@ class CMtxHandle {
   int iCounthNoteMarkerIniFileWriteMutex = 0;
   int iCounthErrorLogMutex = 0;
 
- private:
-  // A mutex handle and the number of ownerships the thread took through it and has not given back.
+  // A mutex handle and the number of ownerships the thread took through it and has not given back. Owners
+  // that keep a named mutex of their own (the bar layer's "mtxSaveLayout") use the same Check, Release and
+  // Drop, so every mutex of the program follows one ownership and nesting rule.
   struct Held {
     HANDLE handle = nullptr;
     int owned = 0;
   };
 
-  BOOL Check(Held& held, int& counter, LPCTSTR traceFormat, LPCTSTR name, DWORD waitMilliseconds,
-             bool giveBackAbandoned);
-  BOOL Release(Held& held, int& counter, BOOL count, LPCTSTR traceFormat, bool traceBeforeDecrement);
-  static HANDLE CreateOrOpen(LPCTSTR name);
+  // Obtains a handle when none is held (created, or opened when it exists) and waits for the mutex. TRUE
+  // after a normal wait; FALSE after a time-out, a failure, or an abandoned mutex, which the thread then
+  // owns and the matching Release gives back (unless giveBackAbandoned gives it back at once).
+  static BOOL Check(Held& held, int& counter, LPCTSTR traceFormat, LPCTSTR name, DWORD waitMilliseconds,
+                    bool giveBackAbandoned);
+  // Gives back what the matching Check took; closes the handle once no ownership is left. FALSE when no
+  // handle was held.
+  static BOOL Release(Held& held, int& counter, BOOL count, LPCTSTR traceFormat, bool traceBeforeDecrement);
+  // Gives back every ownership still held and closes the handle.
   static void Drop(Held& held);
+
+ private:
+  static HANDLE CreateOrOpen(LPCTSTR name);
 
   const DWORD m_wait;
   Held m_startUp;

@@ -11,14 +11,12 @@
 
 namespace {
 
-constexpr UINT kBarId = 2;
-constexpr LONG kLayoutFromResource = 4;
-constexpr const char16_t* kDefaultLayout = u"191";
+// The installation's configuration folder (install root "C:" of the demo installation).
+constexpr const char16_t* kDefaultLayoutFile = u"C:\\kn\\sa_pax\\defaults\\misc\\SDIActiveBar.tb2";
 constexpr DISPID kCollectionItem = 0;
 constexpr DISPID kCollectionCount = 1;
 constexpr DISPID kCaption = -518;
 constexpr DISPID kToolTip = 22;
-constexpr DISPID kLoadLayout = 108;
 const CString kNotFound(u"<TEXT NOT FOUND>");
 
 LONG Count(const COleDispatchDriver& collection) {
@@ -43,23 +41,11 @@ CString TextOfId(const CString& idText) {
   return text == kNotFound ? CString() : text;
 }
 
-void LocalizeText(const COleDispatchDriver& object, DISPID member, const CString& fallback = CString()) {
+void LocalizeText(const COleDispatchDriver& object, DISPID member) {
   CString current;
   object.GetProperty(member, VT_BSTR, &current);
-  CString text = TextOfId(current);
-  // A string number without an English text yet: show the tool's own name rather than the number.
-  if (text.IsEmpty() && !current.IsEmpty() && current.SpanIncluding(u"0123456789") == current) text = fallback;
+  const CString text = TextOfId(current);
   if (!text.IsEmpty()) object.SetProperty(member, VT_BSTR, static_cast<LPCTSTR>(text));
-}
-
-// "tbFileOpen" -> "FileOpen", "tbMPrint" -> "Print": the tool name without its kind prefix (lower-case letters
-// and, where one follows, a single menu-group capital).
-CString ReadableToolName(const CString& name) {
-  auto upper = [&](int k) { return k < name.GetLength() && name[k] >= u'A' && name[k] <= u'Z'; };
-  int i = 0;
-  while (i < name.GetLength() && name[i] >= u'a' && name[i] <= u'z') ++i;
-  if (upper(i) && upper(i + 1)) ++i;
-  return i < name.GetLength() ? name.Mid(i) : name;
 }
 
 }  // namespace
@@ -69,7 +55,7 @@ BEGIN_MESSAGE_MAP(CStartFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 void CStartFrame::OnDestroy() {
-  if (m_bar.GetSafeHwnd() != nullptr) m_bar.DestroyWindow();
+  if (GetBar().GetSafeHwnd() != nullptr) GetBar().DestroyWindow();
   CFrameWnd::OnDestroy();
 }
 
@@ -102,21 +88,24 @@ BOOL CStartFrame::CreateWorkplace(const CString& title, CString* error) {
 }
 
 BOOL CStartFrame::CreateBar(CString* error) {
-  if (!m_bar.Create(u"", COleControlWnd::kStyleVisible, QRect(), ClientArea(), kBarId)) {
+  if (!m_barHelper.CreateActBarControl(this, nullptr, TRUE)) {
     *error = CString(u"The bar control could not be created.");
     return FALSE;
   }
-  try {
-    m_bar.InvokeHelper(kLoadLayout, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_BSTR VTS_I4, kDefaultLayout,
-                       u"", kLayoutFromResource);
-    LocalizeBar();
-    m_bar.SetClientAreaHWnd(static_cast<LONG>(platform::HandleValue(GetStartView()->GetSafeHwnd())));
-    m_bar.RecalcLayout();
-  } catch (const COleDispatchException& e) {
-    *error = CString(u"The default bar layout could not be loaded: ") + e.m_strDescription;
+  m_barHelper.m_pActiveBar = m_barHelper.GetActBarPtr();
+  m_barHelper.m_toolInitializations.m_pActiveBar = m_barHelper.GetActBarPtr();
+  m_barHelper.m_sDefaultLayoutFile = kDefaultLayoutFile;
+  // Writes the file from the built-in layout when it is missing or of another version, and loads it.
+  if (!m_barHelper.CheckDefaultLayoutVersion()) {
+    *error = CString(u"The default bar layout could not be loaded.");
     return FALSE;
+  }
+  try {
+    LocalizeBar();
+    GetBar().SetClientAreaHWnd(static_cast<LONG>(platform::HandleValue(GetStartView()->GetSafeHwnd())));
+    GetBar().RecalcLayout();
   } catch (const COleException& e) {
-    *error = CString(u"The default bar layout could not be loaded: ") + CString(QString::fromUtf8(e.what()));
+    *error = CString(u"The default bar layout could not be shown: ") + CString(QString::fromUtf8(e.what()));
     return FALSE;
   }
   return TRUE;
@@ -124,14 +113,14 @@ BOOL CStartFrame::CreateBar(CString* error) {
 
 void CStartFrame::LayOutBar() {
   try {
-    m_bar.RecalcLayout();
+    GetBar().RecalcLayout();
   } catch (const COleDispatchException&) {
     // The bar lays itself out again on the next resize.
   }
 }
 
 void CStartFrame::LocalizeBar() {
-  COleDispatchDriver bands(m_bar.GetBands());
+  COleDispatchDriver bands(GetBar().GetBands());
   const LONG bandCount = Count(bands);
   for (LONG b = 0; b < bandCount; ++b) {
     CActBarBand band(Item(bands, b));
@@ -140,9 +129,8 @@ void CStartFrame::LocalizeBar() {
     const LONG toolCount = Count(tools);
     for (LONG t = 0; t < toolCount; ++t) {
       CActBarTool tool(Item(tools, t));
-      const CString readable = ReadableToolName(tool.GetName());
-      LocalizeText(tool, kCaption, readable);
-      LocalizeText(tool, kToolTip, readable);
+      LocalizeText(tool, kCaption);
+      LocalizeText(tool, kToolTip);
     }
   }
 }

@@ -177,6 +177,12 @@ COleVariant CDispatchObject::GetStored(DISPID id) const {
   return it == m_members.end() ? COleVariant() : it->second.value;
 }
 
+const COleVariant& CDispatchObject::StoredValue(DISPID id) const {
+  static const COleVariant kEmpty;
+  const auto it = m_members.find(id);
+  return it == m_members.end() ? kEmpty : it->second.value;
+}
+
 void CDispatchObject::SetStored(DISPID id, const COleVariant& value) {
   const auto it = m_members.find(id);
   if (it != m_members.end()) it->second.value = value;

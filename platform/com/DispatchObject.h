@@ -52,6 +52,8 @@ class CDispatchObject : public IDispatch, public IConnectionPointContainer {
   // A property that keeps the last value put (converted to the initial value's type unless that is empty).
   void AddStoredProperty(DISPID id, const char16_t* name, const COleVariant& initial);
   COleVariant GetStored(DISPID id) const;
+  // The stored value itself (an empty variant for an unknown id); valid until the value is put again.
+  const COleVariant& StoredValue(DISPID id) const;
   void SetStored(DISPID id, const COleVariant& value);
   // Answers QueryInterface for `iid` with this object's IDispatch (a dispinterface of its own).
   void AddInterface(REFIID iid);

@@ -221,12 +221,7 @@ void CActiveBarControl::TakeContent(CBarLayoutFile& file) {
 }
 
 void CActiveBarControl::SaveLayout(const CString& path) const {
-  CBarLayoutFile file;
-  file.SetKind(CBarLayoutFile::Kind::Layout);
-  for (CBarBand* band : m_bands->Items()) file.Bands()->Append(band);
-  for (CBarTool* tool : m_tools->Items()) file.Tools()->Append(tool);
-  file.BarProperties() = SavedProperties();
-  WriteWholeFile(path, file.Write());
+  WriteWholeFile(path, CBarLayoutFile::Write(CBarLayoutFile::Kind::Layout, m_bands, m_tools, SavedProperties(), {}));
 }
 
 // Our changes file keeps the whole state the user changed (bands, tools, bar settings): loaded after its
@@ -238,12 +233,7 @@ void CActiveBarControl::LoadChanges(const CString& path) {
 }
 
 void CActiveBarControl::SaveChanges(const CString& path) const {
-  CBarLayoutFile file;
-  file.SetKind(CBarLayoutFile::Kind::Changes);
-  for (CBarBand* band : m_bands->Items()) file.Bands()->Append(band);
-  for (CBarTool* tool : m_tools->Items()) file.Tools()->Append(tool);
-  file.BarProperties() = SavedProperties();
-  WriteWholeFile(path, file.Write());
+  WriteWholeFile(path, CBarLayoutFile::Write(CBarLayoutFile::Kind::Changes, m_bands, m_tools, SavedProperties(), {}));
 }
 
 void CActiveBarControl::LoadMenuUsage(const CString& path) {

@@ -55,7 +55,7 @@ void CBarBand::AddMembers() {
 
 CBarBand* CBarBand::Clone() const {
   auto* copy = new CBarBand();
-  for (const Property& p : Properties()) copy->SetStored(p.id, GetStored(p.id));
+  for (const Property& p : Properties()) copy->Put(p.id, Value(p.id));
   copy->SetStored(DISPID_PICTURE, GetStored(DISPID_PICTURE));
   for (CBarTool* tool : m_tools->Items()) {
     CBarTool* t = tool->Clone();
@@ -71,6 +71,7 @@ CBarBand* CBarBand::Clone() const {
 }
 
 CString CBarBand::Name() const { return Get(barctl::kBandName).ToString(); }
+bool CBarBand::NameIs(const CString& name) const { return TextIs(barctl::kBandName, name); }
 CString CBarBand::Caption() const { return Get(DISPID_CAPTION).ToString(); }
 LONG CBarBand::Type() const { return Get(barctl::kBandType).ToLong(); }
 LONG CBarBand::Flags() const { return Get(barctl::kBandFlags).ToLong(); }

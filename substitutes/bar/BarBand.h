@@ -21,6 +21,7 @@ class CBarBand : public CBarPropertyObject {
   CBarBand* Clone() const;
 
   CString Name() const;
+  bool NameIs(const CString& name) const;
   CString Caption() const;
   LONG Type() const;
   LONG Flags() const;

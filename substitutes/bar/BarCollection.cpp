@@ -32,7 +32,7 @@ T* CBarCollection<T>::Insert(int position, T* item) {
 template <class T>
 T* CBarCollection<T>::FindByName(const CString& name) const {
   for (T* item : m_items) {
-    if (item->Name() == name) return item;
+    if (item->NameIs(name)) return item;
   }
   return nullptr;
 }

@@ -21,6 +21,7 @@ constexpr DISPID kInsertTool = 69;
 constexpr DISPID kInsertBand = 70;
 constexpr DISPID kRemoveTool = 72;
 constexpr DISPID kInsertAt = 125;
+constexpr DISPID kToolById = 138;
 
 // Bands.
 constexpr DISPID kBandFlags = 1;
@@ -42,6 +43,8 @@ constexpr DISPID kToolControlType = 31;
 constexpr DISPID kToolSubBand = 35;
 constexpr DISPID kToolCopy = 45;
 constexpr DISPID kToolCategory = 49;
+constexpr DISPID kToolDropDownWidth = 104;
+constexpr DISPID kToolListIndex = 105;
 constexpr DISPID kToolText = 100;
 constexpr DISPID kToolVisible = 136;
 constexpr DISPID kToolCaption = -518;

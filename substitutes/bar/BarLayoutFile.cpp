@@ -8,6 +8,11 @@
 #include "substitutes/bar/BarToolCollection.h"
 
 #include <QList>
+#include <QStringView>
+
+#include "platform/com/Bstr.h"
+
+#include <algorithm>
 
 #include <array>
 #include <stdexcept>
@@ -17,9 +22,14 @@ namespace {
 constexpr const char* kMagic = "CORVANE-BAR-LAYOUT";
 constexpr int kFormatVersion = 1;
 
-QByteArray Escape(const QString& text) {
-  QByteArray out;
-  for (const char c : text.toUtf8()) {
+// Appends the text as UTF-8 with `\`, TAB, LF and CR escaped.
+void AppendEscaped(QByteArray& out, QStringView text) {
+  const QByteArray utf8 = text.toUtf8();
+  if (std::none_of(utf8.begin(), utf8.end(), [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; })) {
+    out += utf8;
+    return;
+  }
+  for (const char c : utf8) {
     switch (c) {
       case '\\': out += "\\\\"; break;
       case '\t': out += "\\t"; break;
@@ -28,6 +38,11 @@ QByteArray Escape(const QString& text) {
       default: out += c;
     }
   }
+}
+
+QByteArray Escape(const QString& text) {
+  QByteArray out;
+  AppendEscaped(out, text);
   return out;
 }
 
@@ -51,16 +66,19 @@ QString Unescape(const QByteArray& text) {
   return QString::fromUtf8(out);
 }
 
-// "type<TAB>value" of a stored value; objects and arrays are not kept in files.
-QByteArray EncodeValue(const VARIANT& v) {
+// Appends "type<TAB>value" of a stored value; objects and arrays are not kept in files.
+void AppendValue(QByteArray& out, const VARIANT& v) {
   switch (v.vt) {
-    case VT_I2: return "i2\t" + QByteArray::number(v.iVal);
-    case VT_I4: return "i4\t" + QByteArray::number(static_cast<qint32>(v.lVal));
-    case VT_UI4: return "u4\t" + QByteArray::number(static_cast<quint32>(v.ulVal));
-    case VT_BOOL: return QByteArray("bool\t") + (v.boolVal != 0 ? "1" : "0");
-    case VT_R8: return "r8\t" + QByteArray::number(v.dblVal, 'g', 17);
-    case VT_BSTR: return "str\t" + Escape(COleVariant(v).ToString().qstr());
-    default: return "empty\t";
+    case VT_I2: out += "i2\t"; out += QByteArray::number(v.iVal); return;
+    case VT_I4: out += "i4\t"; out += QByteArray::number(static_cast<qint32>(v.lVal)); return;
+    case VT_UI4: out += "u4\t"; out += QByteArray::number(static_cast<quint32>(v.ulVal)); return;
+    case VT_BOOL: out += v.boolVal != 0 ? "bool\t1" : "bool\t0"; return;
+    case VT_R8: out += "r8\t"; out += QByteArray::number(v.dblVal, 'g', 17); return;
+    case VT_BSTR:
+      out += "str\t";
+      AppendEscaped(out, QStringView(v.bstrVal, static_cast<qsizetype>(SysStringLen(v.bstrVal))));
+      return;
+    default: out += "empty\t"; return;
   }
 }
 
@@ -95,13 +113,18 @@ COleVariant DecodeValue(const QByteArray& type, const QByteArray& text) {
   throw std::runtime_error("bad value type");
 }
 
-QByteArray PropertyLine(const char* record, DISPID id, const VARIANT& v) {
-  return QByteArray(record) + '\t' + QByteArray::number(static_cast<qint32>(id)) + '\t' + EncodeValue(v) + '\n';
+void AppendProperty(QByteArray& out, const char* record, DISPID id, const VARIANT& v) {
+  out += record;
+  out += '\t';
+  out += QByteArray::number(static_cast<qint32>(id));
+  out += '\t';
+  AppendValue(out, v);
+  out += '\n';
 }
 
 void WriteTool(QByteArray& out, const char* where, const CBarTool& tool) {
   out += QByteArray("tool\t") + where + '\n';
-  for (const CBarTool::Property& p : CBarTool::Properties()) out += PropertyLine("tp", p.id, tool.Get(p.id));
+  for (const CBarTool::Property& p : CBarTool::Properties()) AppendProperty(out, "tp", p.id, tool.Value(p.id));
   if (!tool.Shortcut().IsEmpty()) out += "tkey\t" + Escape(tool.Shortcut().qstr()) + '\n';
   for (const CString& item : tool.ComboItems()) out += "titem\t" + Escape(item.qstr()) + '\n';
   for (const auto& icon : tool.IconStates())
@@ -111,7 +134,7 @@ void WriteTool(QByteArray& out, const char* where, const CBarTool& tool) {
 
 void WriteBand(QByteArray& out, int level, const CBarBand& band, int* tools) {
   out += "band\t" + QByteArray::number(level) + '\n';
-  for (const CBarBand::Property& p : CBarBand::Properties()) out += PropertyLine("bp", p.id, band.Get(p.id));
+  for (const CBarBand::Property& p : CBarBand::Properties()) AppendProperty(out, "bp", p.id, band.Value(p.id));
   for (const CBarTool* tool : band.Tools()->Items()) {
     WriteTool(out, "band", *tool);
     ++*tools;
@@ -165,17 +188,20 @@ quint32 CBarLayoutFile::Checksum(const QByteArray& data) {
   return crc ^ 0xFFFFFFFFu;
 }
 
-QByteArray CBarLayoutFile::Write() const {
-  QByteArray out = QByteArray(kMagic) + '\t' + QByteArray::number(kFormatVersion) + '\t' + KindName(m_kind) + '\n';
+QByteArray CBarLayoutFile::Write(Kind kind, const CBarBandCollection* bandCollection,
+                                  const CBarToolCollection* toolCollection,
+                                  const std::map<DISPID, COleVariant>& barProperties, const std::map<LONG, LONG>& usage) {
+  QByteArray out = QByteArray(kMagic) + '\t' + QByteArray::number(kFormatVersion) + '\t' + KindName(kind) + '\n';
+  out.reserve(1 << 20);
   int bands = 0;
   int tools = 0;
-  if (m_kind == Kind::MenuUsage) {
-    for (const auto& u : m_usage)
+  if (kind == Kind::MenuUsage) {
+    for (const auto& u : usage)
       out += "usage\t" + QByteArray::number(static_cast<qint32>(u.first)) + '\t' +
              QByteArray::number(static_cast<qint32>(u.second)) + '\n';
   } else {
-    for (const auto& p : m_barProperties) out += PropertyLine("bar", p.first, p.second);
-    for (const CBarBand* band : m_bands->Items()) {
+    for (const auto& p : barProperties) AppendProperty(out, "bar", p.first, p.second);
+    for (const CBarBand* band : bandCollection->Items()) {
       WriteBand(out, 0, *band, &tools);
       ++bands;
       for (const CBarBand* child : band->ChildBands()->Items()) {
@@ -183,7 +209,7 @@ QByteArray CBarLayoutFile::Write() const {
         ++bands;
       }
     }
-    for (const CBarTool* tool : m_tools->Items()) {
+    for (const CBarTool* tool : toolCollection->Items()) {
       WriteTool(out, "bar", *tool);
       ++tools;
     }

@@ -33,7 +33,10 @@ class CBarLayoutFile {
 
   // The file's bytes. Layout and changes files hold the bar properties, bands and tools; a menu-usage
   // file holds the usage counts only.
-  QByteArray Write() const;
+  QByteArray Write() const { return Write(m_kind, m_bands, m_tools, m_barProperties, m_usage); }
+  // The same for content held elsewhere (the bar's own collections), read where it is, not copied.
+  static QByteArray Write(Kind kind, const CBarBandCollection* bands, const CBarToolCollection* tools,
+                          const std::map<DISPID, COleVariant>& barProperties, const std::map<LONG, LONG>& usage);
   // Replaces the content with the parsed `data`; false with a reason in *error (content left empty)
   // when the data is not a complete, undamaged file of `expected` kind.
   bool Read(const QByteArray& data, Kind expected, QString* error);

@@ -1,5 +1,11 @@
 #include "substitutes/bar/BarPropertyObject.h"
 
+#include "platform/com/Bstr.h"
+#include "platform/com/DispArgs.h"
+#include "platform/com/OleException.h"
+
+#include <QStringView>
+
 #include <algorithm>
 
 namespace {
@@ -27,17 +33,99 @@ COleVariant Initial(const CBarPropertyObject::Property& p, std::initializer_list
 
 }  // namespace
 
+CBarPropertyObject::CBarPropertyObject(const std::vector<Property>& properties)
+    : m_properties(properties), m_values(properties.size()) {}
+
+int CBarPropertyObject::IndexOf(DISPID id) const {
+  for (size_t i = 0; i < m_properties.size(); ++i) {
+    if (m_properties[i].id == id) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void CBarPropertyObject::AddStoredProperties(std::initializer_list<DISPID> trueAtStart) {
-  for (const Property& p : m_properties) AddStoredProperty(p.id, p.name, Initial(p, trueAtStart));
+  for (size_t i = 0; i < m_properties.size(); ++i) m_values[i] = Initial(m_properties[i], trueAtStart);
+}
+
+const COleVariant& CBarPropertyObject::Value(DISPID id) const {
+  const int index = IndexOf(id);
+  return index < 0 ? StoredValue(id) : m_values[static_cast<size_t>(index)];
 }
 
 void CBarPropertyObject::Set(DISPID id, const COleVariant& value) {
-  for (const Property& p : m_properties) {
-    if (p.id != id || p.vt == VT_EMPTY || value.vt == p.vt) continue;
-    COleVariant converted;
-    converted.ChangeType(p.vt, &value);
-    SetStored(id, converted);
+  const int index = IndexOf(id);
+  if (index < 0) return SetStored(id, value);
+  const Property& p = m_properties[static_cast<size_t>(index)];
+  COleVariant& stored = m_values[static_cast<size_t>(index)];
+  if (p.vt == VT_EMPTY || value.vt == p.vt) {
+    stored = value;
     return;
   }
-  SetStored(id, value);
+  COleVariant converted;
+  converted.ChangeType(p.vt, &value);
+  stored = converted;
+}
+
+void CBarPropertyObject::Put(DISPID id, const COleVariant& value) {
+  const int index = IndexOf(id);
+  if (index < 0) return SetStored(id, value);
+  m_values[static_cast<size_t>(index)] = value;
+}
+
+LONG CBarPropertyObject::LongOf(DISPID id) const {
+  const COleVariant& value = Value(id);
+  return value.vt == VT_I4 ? static_cast<LONG>(value.lVal) : value.ToLong();
+}
+
+bool CBarPropertyObject::TextIs(DISPID id, const CString& text) const {
+  const COleVariant& value = Value(id);
+  if (value.vt != VT_BSTR) return value.ToString() == text;
+  return QStringView(value.bstrVal, static_cast<qsizetype>(SysStringLen(value.bstrVal))) == text.qstr();
+}
+
+HRESULT CBarPropertyObject::GetIDsOfNames(const LPCOLESTR* names, UINT count, DISPID* ids) {
+  if (names == nullptr || ids == nullptr) return E_POINTER;
+  HRESULT hr = S_OK;
+  for (UINT i = 0; i < count; ++i) {
+    ids[i] = DISPID_UNKNOWN;
+    for (const Property& p : m_properties) {
+      if (CString(p.name).CompareNoCase(CString(names[i])) == 0) ids[i] = p.id;
+    }
+    if (ids[i] == DISPID_UNKNOWN && FAILED(CDispatchObject::GetIDsOfNames(&names[i], 1, &ids[i])))
+      hr = DISP_E_UNKNOWNNAME;
+  }
+  return hr;
+}
+
+// A put keeps the type the property holds (any value while it is empty); a get, also asked as a method,
+// gives a copy.
+HRESULT CBarPropertyObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* excepInfo) {
+  const int index = IndexOf(member);
+  if (index < 0) return CDispatchObject::Invoke(member, flags, params, result, excepInfo);
+  if (params != nullptr && params->cArgs > 0 && params->rgvarg == nullptr) return E_INVALIDARG;
+  COleVariant& stored = m_values[static_cast<size_t>(index)];
+  const CDispArgs args(flags, params);
+  try {
+    if (args.IsPut()) {
+      const COleVariant value = args.PutValue();
+      if (stored.vt == VT_EMPTY || value.vt == stored.vt) {
+        stored = value;
+      } else {
+        COleVariant converted;
+        converted.ChangeType(stored.vt, &value);
+        stored = converted;
+      }
+      return S_OK;
+    }
+  } catch (const COleException& e) {
+    return e.m_sc;
+  }
+  if ((flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD)) == 0) return DISP_E_MEMBERNOTFOUND;
+  if (result != nullptr) {
+    VariantClear(result);
+    COleVariant copy(stored);
+    *result = copy.Detach();
+  }
+  return S_OK;
 }

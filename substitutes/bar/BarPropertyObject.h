@@ -1,7 +1,9 @@
 #pragma once
 // CBarPropertyObject: the shared part of a band and a tool of the bar control substitute: a table of
 // stored properties with their types, each starting empty of its type, and values put converted to the
-// property's type. UI thread only.
+// property's type. The table's values are kept in one array per object and answered here (gets and puts
+// by dispatch id or name), so a layout of hundreds of tools is built and dropped quickly; the object's
+// other members are the dispatch object's own. UI thread only.
 
 #include "platform/com/DispatchObject.h"
 
@@ -16,19 +18,32 @@ class CBarPropertyObject : public CDispatchObject {
     const char16_t* name;
   };
 
-  COleVariant Get(DISPID id) const { return GetStored(id); }
+  COleVariant Get(DISPID id) const { return Value(id); }
+  // Without copying the value (an empty variant for an id the object does not store).
+  const COleVariant& Value(DISPID id) const;
   // Stores `value`, converted to the property's type unless the property keeps any type (VT_EMPTY).
   void Set(DISPID id, const COleVariant& value);
+  // Stores `value` as it is (copying from another object of the same kind).
+  void Put(DISPID id, const COleVariant& value);
+  // Lookups over whole collections use these.
+  LONG LongOf(DISPID id) const;
+  bool TextIs(DISPID id, const CString& text) const;
+
+  HRESULT GetIDsOfNames(const LPCOLESTR* names, UINT count, DISPID* ids) override;
+  HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
 
  protected:
   // `properties` outlives the object (a static table of the derived class).
-  explicit CBarPropertyObject(const std::vector<Property>& properties) : m_properties(properties) {}
+  explicit CBarPropertyObject(const std::vector<Property>& properties);
   ~CBarPropertyObject() override = default;
 
-  // Adds every property of the table as a stored property; the boolean ones named in `trueAtStart` start
+  // Gives every property of the table its first value: the boolean ones named in `trueAtStart` start
   // TRUE, every other one starts as zero, FALSE, an empty text or empty.
   void AddStoredProperties(std::initializer_list<DISPID> trueAtStart);
 
  private:
+  int IndexOf(DISPID id) const;
+
   const std::vector<Property>& m_properties;
+  std::vector<COleVariant> m_values;
 };

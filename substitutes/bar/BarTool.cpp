@@ -78,7 +78,7 @@ CBarTool* CBarTool::Clone() const {
 
 void CBarTool::ApplyFrom(const CBarTool& other) {
   for (const Property& p : Properties()) {
-    if (p.id != barctl::kToolId) SetStored(p.id, other.GetStored(p.id));
+    if (p.id != barctl::kToolId) Put(p.id, other.Value(p.id));
   }
   SetStored(102, other.GetStored(102));
   m_shortcut = other.m_shortcut;
@@ -87,7 +87,8 @@ void CBarTool::ApplyFrom(const CBarTool& other) {
   m_pictures = other.m_pictures;
 }
 
-LONG CBarTool::Id() const { return Get(barctl::kToolId).ToLong(); }
+LONG CBarTool::Id() const { return LongOf(barctl::kToolId); }
+bool CBarTool::NameIs(const CString& name) const { return TextIs(barctl::kToolName, name); }
 CString CBarTool::Name() const { return Get(barctl::kToolName).ToString(); }
 CString CBarTool::Caption() const { return Get(barctl::kToolCaption).ToString(); }
 CString CBarTool::ToolTip() const { return Get(barctl::kToolTip).ToString(); }

@@ -24,6 +24,7 @@ class CBarTool : public CBarPropertyObject {
 
   LONG Id() const;
   CString Name() const;
+  bool NameIs(const CString& name) const;
   CString Caption() const;
   CString ToolTip() const;
   CString SubBand() const;

@@ -47,6 +47,11 @@ void CBarToolCollection::AddMembers() {
   };
   AddMethod(barctl::kInsertTool, u"InsertTool", insert);
   AddMethod(barctl::kInsertAt, u"Insert", insert);
+  AddMethod(barctl::kToolById, u"ToolById", [this](CDispArgs& a, COleVariant& r) {
+    CBarTool* tool = FindById(a.Long(0));
+    if (tool == nullptr) throw COleDispatchException(DISP_E_BADINDEX, u"No tool with this id");
+    r = COleVariant::FromDispatch(tool);
+  });
   AddMethod(barctl::kRemoveTool, u"DeleteTool", [this](CDispArgs& a, COleVariant&) {
     auto* tool = dynamic_cast<CBarTool*>(a.Dispatch(0));
     if (tool == nullptr || !Remove(tool)) throw COleDispatchException(DISP_E_BADINDEX, u"Tool not in collection");

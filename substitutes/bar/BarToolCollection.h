@@ -1,8 +1,9 @@
 #pragma once
 // CBarToolCollection: the tools of a band, or the bar's collection of every tool. Numbered from 0; Item
-// takes a position or a name (the bar's collection also a tool id in decimal) and raises a dispatch
-// exception for a missing item. The collection holds one reference to each tool; objects it hands out
-// are new references. UI thread only.
+// takes a position or a name (the bar's collection also a tool id in decimal), method 138 a tool id; both
+// raise a dispatch exception for a missing item. The collection holds one reference to each tool; objects
+// it hands out are new references. Adding and inserting change this collection only: a band's tools and
+// the bar's own collection are kept apart (docs/bar-layout-format.md). UI thread only.
 
 #include "substitutes/bar/BarCollection.h"
 

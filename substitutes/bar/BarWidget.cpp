@@ -11,6 +11,7 @@
 #include "substitutes/bar/BarToolCollection.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeySequence>
@@ -76,6 +77,13 @@ void CBarWidget::Clear() {
 
 void CBarWidget::Rebuild() {
   Clear();
+  if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+    m_stale = true;
+    m_menuBar = nullptr;
+    m_statusBar = nullptr;
+    return;
+  }
+  m_stale = false;
   m_menuBar = nullptr;
   m_statusBar = nullptr;
   m_toolArea = new QWidget(this);
@@ -191,6 +199,10 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
       combo->setObjectName(tool->Name().qstr());
       combo->setToolTip(Text(tool->ToolTip()));
       for (const CString& item : tool->ComboItems()) combo->addItem(item.qstr());
+      // 105: the selected entry (-1 none); 104: the width of the opened list in pixels (0: as wide as needed).
+      combo->setCurrentIndex(static_cast<int>(tool->Get(barctl::kToolListIndex).ToLong()));
+      const LONG dropDownWidth = tool->Get(barctl::kToolDropDownWidth).ToLong();
+      if (dropDownWidth > 1) combo->view()->setMinimumWidth(static_cast<int>(dropDownWidth));
       combo->setEnabled(tool->Enabled());
       auto held = Hold(tool);
       QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, held, tool](int) {
@@ -291,6 +303,11 @@ void CBarWidget::LayOut() {
   CWnd* client = CWindowRegistry::Lookup(platform::HandleFromValue(static_cast<std::uint32_t>(m_bar->ClientAreaHandle())));
   QWidget* area = client != nullptr ? client->GetWidget() : nullptr;
   if (area != nullptr && area->parentWidget() == parent) area->setGeometry(0, y, width, std::max(0, bottom - y));
+}
+
+void CBarWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_stale) Rebuild();
 }
 
 bool CBarWidget::eventFilter(QObject* watched, QEvent* event) {

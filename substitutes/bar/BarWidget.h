@@ -4,7 +4,9 @@
 // combo boxes, edit fields, labels, separators), and the status bar band as a QStatusBar at the bottom of
 // the parent window. It lays itself out along the parent's top edge and the status bar along its bottom
 // edge, and gives the client-area window (when one is set) the space between. User actions go back to the
-// bar, which raises its events. Rebuild() renders the bar's current content again. UI thread only.
+// bar, which raises its events. Rebuild() renders the bar's current content again; a bar whose window was
+// hidden on purpose (a second bar that only reads layouts) renders nothing until it is shown. UI thread
+// only.
 
 #include <QPointer>
 #include <QWidget>
@@ -20,6 +22,7 @@ class CBarTool;
 #include <QToolBar>
 
 class QMenu;
+class QShowEvent;
 class QAction;
 
 class CBarWidget : public QWidget {
@@ -41,6 +44,7 @@ class CBarWidget : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Placed {
@@ -63,6 +67,8 @@ class CBarWidget : public QWidget {
   void LayOut();
 
   CActiveBarControl* m_bar;
+  // Content changed while the window was hidden on purpose.
+  bool m_stale = false;
   QPointer<QMenuBar> m_menuBar;
   QPointer<QWidget> m_toolArea;
   QPointer<QStatusBar> m_statusBar;

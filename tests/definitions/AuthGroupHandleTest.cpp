@@ -5,6 +5,7 @@
 #include "definitions/AuthGroupHandle.h"
 #include "definitions/ToolAuthRules.h"
 #include "platform/com/ClassRegistry.h"
+#include "platform/com/OleDispatchException.h"
 
 #include <QWidget>
 
@@ -218,7 +219,7 @@ TEST_F(AuthGroupHandleTest, MainMenuSaveHasARuleOnlyWithTheNewLayoutInTheTrendsV
     const char* group;
   };
   for (const Case& c : {Case{TRUE, 4, "TREND_HANDLING"}, Case{TRUE, 0, "GENERAL"}, Case{FALSE, 4, "GENERAL"}}) {
-    m_layout.m_bNewLayout = c.newLayout;
+    m_layout.m_newLayoutType = c.newLayout;
     m_app.m_viewKind = c.view;
     const Decision d = Decide(62056);
     EXPECT_EQ(d.group, c.group) << c.newLayout << " " << c.view;
@@ -265,14 +266,14 @@ TEST_F(AuthGroupHandleTest, DisplayToolsAndTheViewInformationFieldAreJudgedByThe
 
   m_app.loadedView = MainDisplay();
   m_app.m_viewKind = 0;
-  m_layout.m_toolInitializations.InitViewInfo(new FakeTool(35607, u"tbViewInfoField", u""));
+  m_layout.m_toolInitializations.m_tbViewInfoField.AttachDispatch(new FakeTool(35607, u"tbViewInfoField", u""));
   d = Decide(35607);
   EXPECT_TRUE(d.range);
   EXPECT_FALSE(d.allowed) << "the shown display's definition, not its mere presence";
   EXPECT_EQ(d.current, 1);
   m_loginManager->levels["GENERAL"] = 3;
   EXPECT_TRUE(Decide(35607).allowed);
-  m_layout.m_toolInitializations.InitViewInfo(nullptr);
+  m_layout.m_toolInitializations.m_tbViewInfoField.ReleaseDispatch();
 }
 
 TEST_F(AuthGroupHandleTest, CustomCommandIsJudgedByItsOwnCommand) {
@@ -401,7 +402,21 @@ class FakeCollection : public CDispatchObject {
  public:
   FakeCollection() {
     auto item = [this](CDispArgs& args, COleVariant& result) {
-      result = COleVariant::FromDispatch(items.at(static_cast<size_t>(args.Long(0))));
+      const COleVariant key = args.Variant(0);
+      if (key.vt != VT_BSTR) {
+        result = COleVariant::FromDispatch(items.at(static_cast<size_t>(args.Long(0))));
+        return;
+      }
+      // The bar's Tools collection also finds a tool by its id in decimal.
+      for (IDispatch* item : items) {
+        LONG id = 0;
+        COleDispatchDriver(item, FALSE).GetProperty(19, VT_I4, &id);
+        if (QString::number(id) == key.ToString().qstr()) {
+          result = COleVariant::FromDispatch(item);
+          return;
+        }
+      }
+      throw COleDispatchException(DISP_E_BADINDEX, u"Invalid key");
     };
     AddMethod(0, u"Item", item);
     AddProperty(0, u"Item", item, nullptr);
@@ -458,6 +473,7 @@ class MenuAccessOnBarTest : public AuthGroupHandleTest {
       return S_OK;
     });
     ASSERT_TRUE(m_layout.GetActBarPtr()->Create(u"bar", 0, QRect(0, 0, 10, 10), &m_parent, 1));
+    m_layout.m_pActiveBar = m_layout.GetActBarPtr();
   }
   void TearDown() override {
     m_layout.GetActBarPtr()->DestroyWindow();

@@ -19,6 +19,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QStatusBar>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -447,4 +449,62 @@ TEST(BarRendering, EventsReachSinksAdvisedOnTheBarsEventInterface) {
   EXPECT_EQ(calls, 1);
   sink->Unadvise();
   sink->Release();
+}
+
+// Adding to a band's tools or to the bar's own collection changes that collection only; a band's tools
+// also answer a tool id (138) with the first tool of that id.
+TEST(BarCollections, BandToolsAndTheBarsToolsAreKeptApartAndFindToolsById) {
+  Ref<CActiveBarControl> bar(CActiveBarControl::Create());
+  BuildFixture(bar.ptr);
+  CBarBand* main = bar->Bands()->FindByName(CString(u"miMain"));
+  const int barTools = bar->Tools()->Count();
+  Method(main->Tools(), barctl::kAdd, {COleVariant(4711L), COleVariant(u"miNew")});
+  EXPECT_EQ(bar->Tools()->Count(), barTools) << "a band's new tool is not added to the bar's tools";
+  Method(bar->Tools(), barctl::kAdd, {COleVariant(4712L), COleVariant(u"barOnly")});
+  EXPECT_EQ(main->Tools()->Count(), 4);
+
+  COleVariant byId = Method(main->Tools(), barctl::kToolById, {COleVariant(4711L)});
+  EXPECT_EQ(byId.pdispVal, main->Tools()->Items().back());
+  COleVariant open = Method(main->Tools(), barctl::kToolById, {COleVariant(32770L)});
+  EXPECT_EQ(Get(open.pdispVal, barctl::kToolName).ToString(), CString(u"miFileOpen"));
+  EXPECT_THROW(Method(main->Tools(), barctl::kToolById, {COleVariant(4712L)}), COleDispatchException);
+
+  // Band and tool properties answer by name too.
+  DISPID id = 0;
+  LPCOLESTR name = u"Caption";
+  ASSERT_EQ(static_cast<IDispatch*>(main)->GetIDsOfNames(&name, 1, &id), S_OK);
+  EXPECT_EQ(id, DISPID_CAPTION);
+  Put(open.pdispVal, barctl::kToolEnabled, COleVariant(0L));
+  EXPECT_EQ(Get(open.pdispVal, barctl::kToolEnabled).vt, VT_BOOL) << "a put keeps the property's type";
+}
+
+TEST(BarRendering, ComboBoxShowsItsSelectedEntryAndAHiddenBarDrawsNothingUntilShown) {
+  RegisterBarControlFactories();
+  QWidget frame;
+  frame.resize(720, 300);
+  CActiveBar3 shown;
+  CActiveBar3 hidden;
+  ASSERT_TRUE(shown.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
+  ASSERT_TRUE(hidden.Create(u"", 0, QRect(), &frame, 556));
+  hidden.ShowWindow(SW_HIDE);
+  frame.show();
+  for (CActiveBar3* wrapper : {&shown, &hidden}) {
+    auto* bar = dynamic_cast<CActiveBarControl*>(wrapper->GetControlDispatch());
+    BuildFixture(bar);
+    CBarTool* combo = bar->Bands()->FindByName(CString(u"tbMain"))->Tools()->FindByName(CString(u"cmbProcessDisplays"));
+    combo->SetComboItems({CString(u"a.v"), CString(u"b.v"), CString(u"c.v")});
+    Put(combo, barctl::kToolListIndex, COleVariant(short(2)));
+    wrapper->RecalcLayout();
+  }
+  CBarWidget* widget = dynamic_cast<CActiveBarControl*>(shown.GetControlDispatch())->Widget();
+  auto* box = widget->findChild<QComboBox*>("cmbProcessDisplays");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->currentIndex(), 2);
+
+  CBarWidget* unseen = dynamic_cast<CActiveBarControl*>(hidden.GetControlDispatch())->Widget();
+  EXPECT_EQ(unseen->MenuBar(), nullptr);
+  EXPECT_EQ(unseen->StatusBar(), nullptr) << "no second status bar on the frame";
+  EXPECT_EQ(frame.findChildren<QStatusBar*>().size(), 1);
+  hidden.ShowWindow(SW_SHOW);
+  EXPECT_NE(unseen->MenuBar(), nullptr) << "drawn once shown";
 }

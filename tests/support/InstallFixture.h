@@ -40,6 +40,7 @@ class FakeAppServices : public CAppServices {
   CString GetLoadedViewFile() const override { return loadedView; }
   void CheckIfOneOfTheListViews(const CString& name, int& viewKind, int& alarmTemplate) const override;
   HRESULT CheckTimeFormat(const CString& format) override;
+  CString GetSessionInfoText() override { return sessionInfoText; }
 
   // Logs the user in to the application of the fixture's layout (user folder C:\kn\apl\<app>\par\<user>\).
   void LogIn(const CString& application, const CString& user);
@@ -53,6 +54,7 @@ class FakeAppServices : public CAppServices {
   CString commandLineDisplay;
   CString loadedView;
   HRESULT timeFormatResult = E_NOINTERFACE;
+  CString sessionInfoText;
   std::vector<CString> checkedTimeFormats;
   std::vector<CString> shadowedIniFiles;
   std::vector<CString> shadowedNoteMarkerFiles;
