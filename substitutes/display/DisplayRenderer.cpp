@@ -43,6 +43,7 @@ QTransform CDisplayRenderer::InnerTransform(const Doc::Object& sub, const QTrans
 
 QString CDisplayRenderer::ValueText(const Doc::Object& o) {
   if (!o.variable) return QString();
+  if (!o.variable->available) return QString::fromLatin1(kNotAvailable);
   const QVariant& v = o.variable->value;
   QString format = o.format;
   if (format.isEmpty()) {

@@ -24,6 +24,8 @@ class CDisplayRenderer {
   void Render(QPainter& painter, const CDisplayDocument& doc, const CViewTransform& view) const;
   // The topmost detectable, visible object of the display under `client`; null when there is none.
   CDisplayDocument::ObjectPtr Pick(const CDisplayDocument& doc, const CViewTransform& view, const QPointF& client) const;
+  // What a value object shows while its variable has no live value.
+  static constexpr const char* kNotAvailable = "n/a";
   // The text a value object shows.
   static QString ValueText(const CDisplayDocument::Object& o);
 

@@ -13,7 +13,7 @@
 namespace {
 
 // The source tree's demo folder, found from this file's own path.
-QString DemoFolder() { return QDir(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../../demo").absolutePath(); }
+QString DemoFolder() { return QDir(QStringLiteral(CORVANE_TEST_SOURCE_DIR "/../../demo")).absolutePath(); }
 
 TEST(BaseSystemDemoTest, InstallationLoadsWithThreeUsersOfTheirLevels) {
   CInstallation installation;

@@ -35,7 +35,7 @@
 
 namespace {
 
-QString Fixtures() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/display"); }
+QString Fixtures() { return QStringLiteral(CORVANE_TEST_SOURCE_DIR "/fixtures/display"); }
 
 CString Text(const QString& s) { return CString(s); }
 
