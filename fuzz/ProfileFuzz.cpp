@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<char16_t> small(bufferSize), large(4096);
   const DWORD sections = GetPrivateProfileSectionNames(large.data(), static_cast<DWORD>(large.size()), kFile);
   GetPrivateProfileSectionNames(small.data(), bufferSize, kFile);
-  for (const CString& section : Names(large, sections)) {
+  // Writes replace the file atomically and cost a flush each: a few per input, the rest are reads.
+  const std::vector<CString> sectionNames = Names(large, sections);
+  for (const CString& section : sectionNames) {
     const DWORD keys = GetPrivateProfileString(section, nullptr, u"", large.data(), static_cast<DWORD>(large.size()),
                                                kFile);
     for (const CString& key : Names(large, keys)) {
@@ -50,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       GetPrivateProfileString(section, key, u"default", small.data(), bufferSize, kFile);
       GetPrivateProfileInt(section, key, -1, kFile);
     }
-    WritePrivateProfileString(section, u"FuzzKey", u"value", kFile);
-    WritePrivateProfileString(section, u"FuzzKey", nullptr, kFile);
+  }
+  if (!sectionNames.empty()) {
+    WritePrivateProfileString(sectionNames.back(), u"FuzzKey", u"value", kFile);
+    WritePrivateProfileString(sectionNames.front(), u"FuzzKey", nullptr, kFile);
   }
   WritePrivateProfileString(u"Fuzz", u"Key", u"\"quoted\"", kFile);
   GetPrivateProfileString(u"Fuzz", u"Key", u"", small.data(), bufferSize, kFile);

@@ -89,7 +89,8 @@ const char kValuesDisplay[] =
     "  variable Breaker long 5 signal \"STATION1:BREAKER\"\n"
     "end\n"
     "object value VoltageText\n at 0 0\n variable Voltage\n format \"%1.1f kV\"\nend\n"
-    "object value BreakerText\n at 0 300\n variable Breaker\n format \"%d\"\nend\n";
+    "object value BreakerText\n at 0 300\n variable Breaker\n format \"%d\"\nend\n"
+    "object rectangle BreakerState\n rect 0 400 100 500\n fill 2\n rule update Breaker = 0 color 1\nend\n";
 
 CDisplayControl* LoadValuesDisplay() {
   const QString file = testenv::NewScratchFolder("display") + "/values.v";
@@ -165,6 +166,7 @@ TEST_F(SubstituteWiringTest, DamagedInstallationIsReportedAndNoValueLooksLive) {
     CDisplayControl* control = LoadValuesDisplay();
     EXPECT_EQ(ShownText(*control, 0), QString("n/a"));
     EXPECT_EQ(ShownText(*control, 1), QString("n/a"));
+    EXPECT_TRUE(CDisplayRenderer::HasNoLiveState(*control->Scene().document->objects.at(2)));  // drawn grey
     control->Release();
 
     QFile restore(path);
@@ -177,6 +179,7 @@ TEST_F(SubstituteWiringTest, DamagedInstallationIsReportedAndNoValueLooksLive) {
   EXPECT_TRUE(basesys::ReportInstallationFault(nullptr));
   CDisplayControl* control = LoadValuesDisplay();
   EXPECT_NE(ShownText(*control, 1), QString("n/a"));
+  EXPECT_FALSE(CDisplayRenderer::HasNoLiveState(*control->Scene().document->objects.at(2)));
   control->Release();
 }
 
