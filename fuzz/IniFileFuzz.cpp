@@ -1,5 +1,5 @@
-// The INI reader: any bytes parse; every name it lists can be looked up; edits and a write-back keep the
-// document readable.
+// The INI reader: any bytes parse; every name it lists can be looked up; a value written reads back, also
+// after the document is written out and parsed again.
 #include "FuzzSupport.h"
 #include "platform/profile/IniDocument.h"
 
@@ -26,9 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc.DeleteKey(sections.last(), QStringLiteral("Fuzz"));
     doc.DeleteSection(sections.last());
   }
+  // A value written is the value read, before and after the document is written out and read again.
   doc.SetValue(QStringLiteral("Added"), QStringLiteral("Key"), QStringLiteral("Value"));
-  IniDocument again = IniDocument::Parse(doc.Serialize());
   QString value;
-  again.FindValue(QStringLiteral("Added"), QStringLiteral("Key"), &value);
+  if (!doc.FindValue(QStringLiteral("Added"), QStringLiteral("Key"), &value) || value != QStringLiteral("Value")) {
+    __builtin_trap();
+  }
+  IniDocument again = IniDocument::Parse(doc.Serialize());
+  if (!again.FindValue(QStringLiteral("Added"), QStringLiteral("Key"), &value) || value != QStringLiteral("Value")) {
+    __builtin_trap();
+  }
   return 0;
 }
