@@ -1,5 +1,7 @@
 // Display engine: load a display of 5,000 objects (goal: under 50 ms) and render it once at 1920x1080
-// (goal: under 30 ms).
+// (goal: under 30 ms); a display that embeds a drawing ten times, each embedding the next ten times, six
+// levels deep, reaches the load budget and fails (goal: under 1 s, and far below the memory of a whole
+// load).
 
 #include "platform/com/OleVariant.h"
 #include "substitutes/display/DisplayControl.h"
@@ -15,6 +17,22 @@
 namespace {
 
 QString g_file;
+QString g_nested;
+
+// level0.v .. level6.sd: each level embeds the next ten times; the last holds one rectangle.
+bool WriteNestedDisplays(const QString& folder) {
+  for (int level = 0; level <= 6; ++level) {
+    QByteArray text = "CORVANE-DISPLAY 1\n";
+    if (level == 6) text += "object rectangle R\n rect 0 0 10 10\nend\n";
+    for (int i = 0; level < 6 && i < 10; ++i) {
+      text += "object subdrawing S" + QByteArray::number(i) + "\n at " + QByteArray::number(i * 20) + " 0\n file level" +
+              QByteArray::number(level + 1) + ".sd\nend\n";
+    }
+    QFile f(folder + QStringLiteral("/level%1.%2").arg(level).arg(level == 0 ? "v" : "sd"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) return false;
+  }
+  return true;
+}
 
 // A display of `count` objects of every kind, spread over the world, with a few live variables.
 QByteArray MakeDisplay(int count) {
@@ -48,6 +66,17 @@ void BM_LoadDisplay5000(benchmark::State& state) {
   }
 }
 
+void BM_NestedDisplayReachesTheBudget(benchmark::State& state) {
+  for (auto _ : state) {
+    CDisplayFileParser parser;
+    try {
+      parser.Load(g_nested);
+      state.SkipWithError("the nested display loaded");
+    } catch (const CDisplayFileParser::Error&) {
+    }
+  }
+}
+
 void BM_RenderDisplay5000(benchmark::State& state) {
   auto* control = new CDisplayControl(nullptr);
   control->OnResize(QSize(1920, 1080));
@@ -71,6 +100,7 @@ void BM_RenderDisplay5000(benchmark::State& state) {
 
 BENCHMARK(BM_LoadDisplay5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderDisplay5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NestedDisplayReachesTheBudget)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -81,6 +111,8 @@ int main(int argc, char** argv) {
   if (!f.open(QIODevice::WriteOnly)) return 1;
   f.write(MakeDisplay(5000));
   f.close();
+  if (!WriteNestedDisplays(folder.path())) return 1;
+  g_nested = folder.path() + QStringLiteral("/level0.v");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

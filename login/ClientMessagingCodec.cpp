@@ -6,6 +6,7 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <sstream>
 
@@ -160,6 +161,10 @@ bool ClientMessagingCodec::ParseText(const std::string& text, Tree& tree, std::s
     error = "not valid UTF-8";
     return false;
   }
+  if (NestingDepth(text, kMaxNesting) > kMaxNesting) {
+    error = "nested deeper than " + std::to_string(kMaxNesting) + " levels";
+    return false;
+  }
   try {
     std::istringstream in(text);
     Tree parsed;
@@ -253,6 +258,28 @@ bool ClientMessagingCodec::IsValidUtf8(const std::string& text) {
     i += len;
   }
   return true;
+}
+
+int ClientMessagingCodec::NestingDepth(const std::string& text, int limit) {
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;  // the escaped character, a quote included
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
 }
 
 std::string ClientMessagingCodec::EscapeJson(const std::string& value) {

@@ -45,8 +45,12 @@ class ClientMessagingCodec {
   std::string FormatStopClientMessaging(std::int32_t registrationId, std::int32_t cookie) const;
   std::string FormatDisconnect(std::int32_t cookie) const;
 
+  // Deepest nesting of objects and arrays a server text may have.
+  static constexpr int kMaxNesting = 32;
+
   // Parses one server text into a tree of string values. False, with the reason in `error`, when the
-  // text is not valid UTF-8 or not valid JSON; never throws.
+  // text is not valid UTF-8, nested deeper than kMaxNesting or not valid JSON; never throws. The depth is
+  // checked before the JSON reader sees the text, whose recursion would otherwise end on the stack.
   bool ParseText(const std::string& text, Tree& tree, std::string& error) const;
 
   // Finds "response" and its "type". On success `response` points into `tree`.
@@ -64,5 +68,7 @@ class ClientMessagingCodec {
   // saturates at the 32-bit limits.
   static std::int32_t ParseDecimal(const std::string& text);
   static bool IsValidUtf8(const std::string& text);
+  // The deepest nesting of brackets ("{", "[") outside quoted strings; counting stops past `limit`.
+  static int NestingDepth(const std::string& text, int limit);
   static std::string EscapeJson(const std::string& value);
 };

@@ -4,13 +4,22 @@
 // area-of-responsibility message to its listener. It serves one connection and never reconnects.
 //
 // Threads: construct, Connect, Send and destroy on one thread (the UI thread); every handler and every
-// listener call runs on the network thread with the client mutex held. Destruction never waits for the
-// server: it stops the event loop and joins the network thread as soon as a running handler has finished.
+// listener call runs on the network thread. The client mutex guards the state only: the listener is called
+// after it is released, with copies of what the call needs, so a listener may ask the client for its
+// state or send through it. Destruction sends a close frame (1000) on an open connection and waits a short
+// while for the server's answer; it never waits longer, stops the event loop and joins the network thread
+// as soon as a running handler has finished.
 //
-// TLS verifies the server's certificate chain and host name, against the system's certificate
-// authorities or those of a configured file; a failed check ends in the listener's OnFailed. Only
-// TLS 1.2 and newer are accepted.
+// TLS verifies the server's certificate chain and host name (or IP address), against the system's
+// certificate authorities or those of a configured file; a failed check ends in the listener's OnFailed.
+// Only TLS 1.2 and newer are accepted, at OpenSSL security level 2 or higher whatever the machine's policy
+// says (no RSA keys under 2048 bits, no SHA-1 signatures). An IP address is never sent as the server name.
+//
+// A server that answers with a subprotocol the client did not offer is refused (OnFailed); one that answers
+// with none is accepted. A server that stops answering is noticed by pings: when no pong comes within the
+// pong timeout the connection is closed and the listener hears OnClosed.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +34,9 @@ class WebSocketClient {
   // Connection states.
   enum State : std::int32_t { kNone = 0, kOpen = 1, kLoggedIn = 2, kRegistered = 3 };
 
+  static constexpr std::chrono::milliseconds kDefaultPingInterval{30000};
+  static constexpr std::chrono::milliseconds kDefaultPongTimeout{10000};
+
   // `listener` may be null and must outlive the client; so must `codec`.
   WebSocketClient(bool tls, CWebSocketCallbacks* listener, const ClientMessagingCodec& codec);
   ~WebSocketClient();
@@ -33,10 +45,14 @@ class WebSocketClient {
 
   // Trusts the certificate authorities of this PEM file instead of the system store. Call before Connect.
   void SetCaFile(const std::string& path);
+  // How often an open connection is pinged and how long a pong may take (also the longest wait for the
+  // server's answer to a close). Call before Connect.
+  void SetKeepAlive(std::chrono::milliseconds pingInterval, std::chrono::milliseconds pongTimeout);
 
   // Opens the connection to `uri` (ws:// or wss://) offering the subprotocol "ostrel-ap" and the header
   // "Origin", and starts the network thread. An unusable address leaves the client unconnected without a
-  // report. A rejected subprotocol or header throws std::exception. Only the first call connects.
+  // report. A rejected subprotocol or header throws std::exception. Only the first call connects. When the
+  // connect text cannot be sent (a session id that is not UTF-8) the connection is closed as failed.
   void Connect(const std::string& uri, const std::string& origin, std::int32_t applicationNumber,
                const std::string& sessionId);
 

@@ -83,7 +83,9 @@ void TakeScreenshot(CStartFrame* frame, const QString& file) {
   });
 }
 
-// Shows the start window with `display` and serves it until it is closed (or the screenshot is taken).
+// Shows the start window with `display` and serves it until it is closed (or the screenshot is taken). A
+// damaged base-system installation is reported at once (a message box, and stderr) and ends the run with
+// exit code 1 however the window is closed; the screenshot run reports it on stderr only.
 int RunWorkplace(const CString& display, const QString& screenshot) {
   CWinApp app(u"Skylet");
   auto frame = std::make_unique<CStartFrame>();
@@ -100,10 +102,11 @@ int RunWorkplace(const CString& display, const QString& screenshot) {
     }
     frame->MessageBox(CString(text), u"Skylet", MB_OK | MB_ICONWARNING);
   }
+  const bool installationSound = basesys::ReportInstallationFault(frame->GetSafeHwnd(), screenshot.isEmpty());
   if (!screenshot.isEmpty()) TakeScreenshot(frame.get(), screenshot);
   const int code = app.Run();
   if (frame->GetSafeHwnd() != nullptr) frame->DestroyWindow();
-  return code;
+  return code == 0 && !installationSound ? 1 : code;
 }
 
 }  // namespace

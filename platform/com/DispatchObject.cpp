@@ -4,9 +4,16 @@
 
 #include <cstring>
 
-CDispatchObject::CDispatchObject() : m_refs(1) {}
+namespace {
+std::atomic<long> g_liveObjects{0};
+}
+
+CDispatchObject::CDispatchObject() : m_refs(1) { ++g_liveObjects; }
+
+long CDispatchObject::LiveObjects() { return g_liveObjects.load(); }
 
 CDispatchObject::~CDispatchObject() {
+  --g_liveObjects;
   for (auto& point : m_points) point->UnadviseAll();
 }
 

@@ -37,6 +37,9 @@ class CDispatchObject : public IDispatch, public IConnectionPointContainer {
   HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
 
   ULONG RefCount() const { return m_refs.load(); }
+  // Objects made and not yet deleted, in this process; lets a test see that a failed reader gave back
+  // everything it made.
+  static long LiveObjects();
 
   // Raises an event on the connection point `iid` (the first one added when iid is GUID_NULL) with the
   // arguments left to right; returns the number of sinks called. By-reference arguments reach the sinks as

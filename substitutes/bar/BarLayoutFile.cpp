@@ -15,9 +15,18 @@
 #include <algorithm>
 
 #include <array>
+#include <memory>
 #include <stdexcept>
 
 namespace {
+
+// A bar object the reader made and still holds: released on every way out, a throw included (the
+// collection it is appended to takes a reference of its own).
+struct ReleaseObject {
+  void operator()(CDispatchObject* object) const { object->Release(); }
+};
+template <typename T>
+using Made = std::unique_ptr<T, ReleaseObject>;
 
 constexpr const char* kMagic = "CORVANE-BAR-LAYOUT";
 constexpr int kFormatVersion = 1;
@@ -277,9 +286,8 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
         if (f.size() != 2) throw std::runtime_error("bad band record");
         const long long level = ParseInteger(f[1], 0, 1);
         if (level == 1 && topBand == nullptr) throw std::runtime_error("child band without a band");
-        CBarBand* created = CBarBand::Create();
-        band = level == 0 ? m_bands->Append(created) : topBand->ChildBands()->Append(created);
-        created->Release();
+        const Made<CBarBand> created(CBarBand::Create());
+        band = level == 0 ? m_bands->Append(created.get()) : topBand->ChildBands()->Append(created.get());
         if (level == 0) topBand = band;
         tool = nullptr;
         ++bands;
@@ -290,18 +298,16 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
         band->Set(id, DecodeValue(f[2], f[3]));
       } else if (rec == "tool") {
         if (f.size() != 2) throw std::runtime_error("bad tool record");
-        CBarTool* created = CBarTool::Create();
+        const Made<CBarTool> created(CBarTool::Create());
         if (f[1] == "band") {
           if (band == nullptr) throw std::runtime_error("band tool without a band");
-          tool = band->Tools()->Append(created);
+          tool = band->Tools()->Append(created.get());
         } else if (f[1] == "bar") {
           band = nullptr;
-          tool = m_tools->Append(created);
+          tool = m_tools->Append(created.get());
         } else {
-          created->Release();
           throw std::runtime_error("bad tool place");
         }
-        created->Release();
         ++tools;
       } else if (rec == "tp") {
         if (f.size() != 4 || tool == nullptr) throw std::runtime_error("tool property out of place");

@@ -36,7 +36,11 @@ bool CConfigFile::Parse(const QByteArray& text, const QString& origin, QString* 
   std::vector<Section> sections;
   const QString all = QString::fromUtf8(text);
   if (all.contains(QChar::ReplacementCharacter)) {
-    *error = QString("%1: not UTF-8 text").arg(origin);
+    // The line of the first byte that is not UTF-8, so that the file can be mended there.
+    const QList<QByteArray> raw = text.split('\n');
+    int bad = 0;
+    while (bad < raw.size() && !QString::fromUtf8(raw[bad]).contains(QChar::ReplacementCharacter)) ++bad;
+    *error = Fault(bad + 1, "not UTF-8 text");
     return false;
   }
   const QStringList lines = all.split('\n');

@@ -160,6 +160,8 @@ bool CInstallation::ReadApplications(const CConfigFile& f, QString* error) {
     numbers.insert(a.number);
     m_apps.push_back(a);
   }
+  // Nobody can log in to a base system without applications: an empty file is a damaged one.
+  if (m_apps.empty()) return Fail(f, 1, "no application is defined", error);
   return true;
 }
 

@@ -65,6 +65,10 @@ void CScriptEvaluator::Throw(long status, const QString& text) { throw ScriptFau
 long CScriptEvaluator::Run(const QString& program, QVariant* result) {
   *result = QVariant();
   m_error.clear();
+  if (program.size() > kMaxProgramLength) {
+    m_error = QString("program longer than %1 characters").arg(kMaxProgramLength);
+    return listcomm::kStatusSyntax;
+  }
   bool ignoreErrors = false;
   int skip = 0;
   const QStringList lines = program.split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
@@ -91,32 +95,36 @@ long CScriptEvaluator::Run(const QString& program, QVariant* result) {
   return 0;
 }
 
-bool CScriptEvaluator::RunStatement(const QString& line, bool* returned, QVariant* result, int* skip) {
-  const QString lower = line.toLower();
+bool CScriptEvaluator::RunStatement(const QString& text, bool* returned, QVariant* result, int* skip) {
+  const auto starts = [](QStringView view, QStringView word) { return view.startsWith(word, Qt::CaseInsensitive); };
   if (*skip > 0) {
-    if (lower.startsWith("#block_end")) --*skip;
-    else if (lower.endsWith("#block")) ++*skip;
+    if (starts(text, u"#block_end")) --*skip;
+    else if (text.endsWith(QLatin1String("#block"), Qt::CaseInsensitive)) ++*skip;
     return false;
   }
-  if (lower.startsWith("#block_end")) return false;
-  if (lower.startsWith("#return")) {
-    *result = Expression(line.mid(7));
-    *returned = true;
-    return true;
-  }
-  if (lower.startsWith("#if")) {
-    const int then = lower.indexOf("#then");
+  // "#if c #then <statement>" chains are walked along the one line: no level copies the rest of it.
+  qsizetype start = 0;
+  for (int level = 0; starts(QStringView(text).mid(start), u"#if"); ++level) {
+    if (level >= kMaxNesting) Throw(listcomm::kStatusSyntax, "#if nested too deeply");
+    const qsizetype then = QStringView(text).indexOf(u"#then", start, Qt::CaseInsensitive);
     if (then < 0) Throw(listcomm::kStatusSyntax, "#if without #then");
-    const bool condition = Truth(Expression(line.mid(3, then - 3)));
-    const QString rest = line.mid(then + 5).trimmed();
-    if (rest.compare("#block", Qt::CaseInsensitive) == 0) {
+    const bool condition = Truth(Expression(text.mid(start + 3, then - start - 3)));
+    start = then + 5;
+    while (start < text.size() && text[start].isSpace()) ++start;
+    if (QStringView(text).mid(start).compare(u"#block", Qt::CaseInsensitive) == 0) {
       if (!condition) *skip = 1;
       return false;
     }
     if (!condition) return false;
-    return RunStatement(rest, returned, result, skip);
   }
-  if (lower.startsWith("#local")) {
+  const QString line = start == 0 ? text : text.mid(start);
+  if (starts(line, u"#block_end")) return false;
+  if (starts(line, u"#return")) {
+    *result = Expression(line.mid(7));
+    *returned = true;
+    return true;
+  }
+  if (starts(line, u"#local")) {
     QString rest = line.mid(6).trimmed();
     int pos = 0;
     const QString name = Identifier(rest, &pos).toUpper();
@@ -173,6 +181,13 @@ QVariant CScriptEvaluator::Parse(const QString& t, int* pos) {
 }
 
 QVariant CScriptEvaluator::Primary(const QString& t, int* pos) {
+  // Parentheses, calls and lists all pass through here: one bound keeps the recursion off the stack's end.
+  if (m_nesting >= kMaxNesting) Throw(listcomm::kStatusSyntax, "expression nested too deeply");
+  ++m_nesting;
+  struct Leave {
+    int& nesting;
+    ~Leave() { --nesting; }
+  } leave{m_nesting};
   SkipBlanks(t, pos);
   if (*pos >= t.size()) Throw(listcomm::kStatusSyntax, "value missing");
   const QChar c = t[*pos];
@@ -276,6 +291,7 @@ QVariant CScriptEvaluator::Call(const QString& name, const QString& t, int* pos)
     CScriptEvaluator inner(m_installation, m_variables);
     inner.m_locals = m_locals;
     inner.m_depth = m_depth;
+    inner.m_nesting = m_nesting;
     const long status = inner.Run(a[0].toString(), &sub);
     --m_depth;
     if (status != 0) Throw(status, inner.LastError());

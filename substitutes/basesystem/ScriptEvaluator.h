@@ -5,7 +5,9 @@
 //   expressions literals (numbers, "text", true, false), variables (%v or v), comparisons (== <> != < > <= >=),
 //               OBJECT:ATTRIBUTE, value.attribute, LIST(k=e, ...), list(), and the functions DO, path, append,
 //               data_type, attribute_exists, file_manager("EXISTS", f), fm_kepl_file, read_text.
-// Anything else stops with a status code (BaseSystemIds.h); status 0 means the program ran. Values are
+// Anything else stops with a status code (BaseSystemIds.h); status 0 means the program ran. Programs
+// longer than kMaxProgramLength and expressions or "#if" chains nested deeper than kMaxNesting stop with
+// the syntax status, as other unsupported forms do. Values are
 // QVariant: int, double, bool, QString, QVariantList (vector), QVariantMap (LIST). UI thread only.
 
 #include <QMap>
@@ -16,6 +18,9 @@ class CInstallation;
 
 class CScriptEvaluator {
  public:
+  static constexpr int kMaxProgramLength = 256 * 1024;
+  static constexpr int kMaxNesting = 64;
+
   CScriptEvaluator(const CInstallation& installation, QMap<QString, QString>& variables);
   // Runs `program`; returns the status and puts the returned value (invalid QVariant when none) in `result`.
   long Run(const QString& program, QVariant* result);
@@ -43,5 +48,6 @@ class CScriptEvaluator {
   QMap<QString, QString>& m_variables;
   QMap<QString, QVariant> m_locals;
   QString m_error;
-  int m_depth = 0;
+  int m_depth = 0;    // programs run by DO
+  int m_nesting = 0;  // expressions being read
 };

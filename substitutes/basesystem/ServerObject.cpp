@@ -3,7 +3,7 @@
 #include "substitutes/basesystem/BaseSystemIds.h"
 #include "substitutes/basesystem/VariantArrays.h"
 
-CServerObject::CServerObject(REFIID iid) : m_iid(iid) {
+CServerObject::CServerObject(REFIID iid) {
   AddInterface(iid);
   AddProperty(
       basesys::kCallLog, u"CallLog", [this](CDispArgs&, COleVariant& r) { r = basesys::TextArray(m_calls); },

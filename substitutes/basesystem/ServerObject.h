@@ -25,7 +25,6 @@ class CServerObject : public CDispatchObject {
   void Record(const QString& line) { m_calls << line; }
 
  private:
-  IID m_iid;
   std::map<DISPID, QString> m_names;
   std::map<DISPID, std::set<UINT>> m_secret;
   QStringList m_calls;

@@ -29,6 +29,7 @@ CSignalConnector::CSignalConnector() : CServerObject(SignalConnectorIid()) {
       for (const auto& s : m_session->Installation().Signals()) {
         if (s.name.compare(name, Qt::CaseInsensitive) != 0) continue;
         item.known = true;
+        item.analog = s.kind == "analog";
         item.source = CSignalSource(s.source);
       }
       m_items.push_back(item);
@@ -55,16 +56,20 @@ CSignalConnector::CSignalConnector() : CServerObject(SignalConnectorIid()) {
 CSignalConnector::~CSignalConnector() { m_timer.stop(); }
 
 void CSignalConnector::Tick() {
-  QList<long> handles, values;
+  QList<long> handles;
+  std::vector<COleVariant> values;
   const qint64 now = m_clock.elapsed();
   for (size_t i = 0; i < m_items.size(); ++i) {
     Item& item = m_items[i];
-    const long value = item.known ? static_cast<long>(std::lround(item.source.ValueAt(now))) : -1;
-    if (value == item.last) continue;
+    double value = item.known ? item.source.ValueAt(now) : -1.0;
+    if (!item.analog) value = static_cast<double>(std::lround(value));
+    if (item.reported && value == item.last) continue;
+    item.reported = true;
     item.last = value;
     handles << static_cast<long>(i + 1);
-    values << value;
+    // Analog values keep their fraction ("111.4 kV"); states stay the integers the alarm indicators read.
+    values.push_back(item.analog ? COleVariant(value) : COleVariant(static_cast<long>(value)));
   }
   if (handles.isEmpty()) return;
-  FireEvent(sigconn::kEventValuesChanged, {LongArray(handles), LongArray(values)}, SignalConnectorEventsIid());
+  FireEvent(sigconn::kEventValuesChanged, {LongArray(handles), VariantArray(values)}, SignalConnectorEventsIid());
 }

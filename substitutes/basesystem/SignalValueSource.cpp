@@ -11,16 +11,32 @@
 
 namespace {
 
-// The elements of an array of 32-bit integers; empty for anything else.
-QList<long> LongsOf(const VARIANT& value) {
-  QList<long> out;
+// The elements of an array of 32-bit integers or of variants, as numbers: integers stay integers, doubles
+// keep their fraction; an element that is neither is left out of the values (its handle finds none).
+QList<QVariant> NumbersOf(const VARIANT& value) {
+  QList<QVariant> out;
   LONG lower = 0, upper = -1;
-  if (value.vt != (VT_ARRAY | VT_I4) || !value.parray) return out;
+  const VARTYPE type = value.vt & VT_TYPEMASK;
+  if (!(value.vt & VT_ARRAY) || !value.parray || (type != VT_I4 && type != VT_VARIANT)) return out;
   if (FAILED(SafeArrayGetLBound(value.parray, 1, &lower)) || FAILED(SafeArrayGetUBound(value.parray, 1, &upper)))
     return out;
   for (LONG i = lower; i <= upper; ++i) {
-    LONG element = 0;
-    if (SUCCEEDED(SafeArrayGetElement(value.parray, &i, &element))) out << element;
+    if (type == VT_I4) {
+      LONG element = 0;
+      out << (SUCCEEDED(SafeArrayGetElement(value.parray, &i, &element)) ? QVariant(static_cast<int>(element))
+                                                                          : QVariant());
+      continue;
+    }
+    COleVariant element;
+    if (FAILED(SafeArrayGetElement(value.parray, &i, static_cast<VARIANT*>(&element)))) {
+      out << QVariant();
+    } else if (element.vt == VT_R8 || element.vt == VT_R4) {
+      out << QVariant(element.vt == VT_R8 ? element.dblVal : static_cast<double>(element.fltVal));
+    } else if (element.vt == VT_I4 || element.vt == VT_I2) {
+      out << QVariant(static_cast<int>(element.vt == VT_I4 ? element.lVal : element.iVal));
+    } else {
+      out << QVariant();
+    }
   }
   return out;
 }
@@ -43,7 +59,7 @@ bool CSignalValueSource::Read(const QString& signal, QVariant* value) {
   }
   const auto found = m_values.constFind(signal.toUpper());
   if (found == m_values.constEnd()) return false;
-  *value = static_cast<int>(found.value());
+  *value = found.value();
   return true;
 }
 
@@ -79,12 +95,12 @@ bool CSignalValueSource::Open() {
 }
 
 void CSignalValueSource::OnValuesChanged(CDispArgs& args) {
-  const QList<long> handles = LongsOf(args.Variant(0));
-  const QList<long> values = LongsOf(args.Variant(1));
+  const QList<QVariant> handles = NumbersOf(args.Variant(0));
+  const QList<QVariant> values = NumbersOf(args.Variant(1));
   bool changed = false;
   for (int i = 0; i < handles.size() && i < values.size(); ++i) {
-    const long handle = handles[i];
-    if (handle < 1 || handle > m_names.size()) continue;
+    const long handle = handles[i].typeId() == QMetaType::Int ? handles[i].toInt() : 0;
+    if (handle < 1 || handle > m_names.size() || !values[i].isValid()) continue;
     m_values[m_names[static_cast<int>(handle - 1)]] = values[i];
     changed = true;
   }

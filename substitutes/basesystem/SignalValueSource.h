@@ -1,10 +1,11 @@
 #pragma once
 // CSignalValueSource: the display engine's live values from the base system. It opens the installation
 // with a communication object of its own, imports every signal of the installation into a signal
-// connector and keeps the latest value each values-changed event brings (signals the installation does
-// not know are not answered, so the display keeps their values). The installation is opened at the first
-// read; when it cannot be opened no value is answered and the folder is not tried again. UI thread only
-// (the connector's timer runs on it).
+// connector and keeps the latest value each values-changed event brings: analog values as doubles, states
+// as integers. Signals the installation does not know are not answered, so the display shows them as not
+// available. The installation is opened at the first read; when it cannot be opened no value is answered
+// (every bound value shows as not available) and the folder is not tried again. UI thread only (the
+// connector's timer runs on it).
 
 #include "platform/com/OleDispatchDriver.h"
 #include "substitutes/display/DisplayValueSource.h"
@@ -39,6 +40,6 @@ class CSignalValueSource : public IDisplayValueSource {
   COleDispatchDriver m_connector;
   CEventSink* m_sink = nullptr;
   QStringList m_names;            // client handle i + 1 is m_names[i], upper case
-  QHash<QString, long> m_values;  // by upper-case name
+  QHash<QString, QVariant> m_values;  // by upper-case name: int for states, double for analog values
   quint64 m_generation = 0;
 };

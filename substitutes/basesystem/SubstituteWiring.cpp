@@ -1,10 +1,14 @@
 #include "substitutes/basesystem/SubstituteWiring.h"
 
+#include "platform/ui/MessageBox.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
+#include "substitutes/basesystem/Installation.h"
 #include "substitutes/basesystem/InstallationListDataSource.h"
 #include "substitutes/basesystem/SignalValueSource.h"
 #include "substitutes/display/DisplayValueSources.h"
 #include "substitutes/lists/ListDataSource.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -32,6 +36,30 @@ void DisconnectSubstitutes() {
   CDisplayValueSources::SetCurrent(nullptr);
   SetListDataSource(ChartSource());
   ChartSource().reset();
+}
+
+QString InstallationFault() {
+  CInstallation installation;
+  QString error;
+  return installation.Load(InstallationFolder(), &error) ? QString() : error;
+}
+
+bool ReportInstallationFault(HWND owner, bool showBox) {
+  const QString fault = InstallationFault();
+  if (fault.isEmpty()) return true;
+  std::fprintf(stderr, "The base-system installation cannot be used: %s\n", fault.toLocal8Bit().constData());
+  std::fflush(stderr);
+  if (showBox) {
+    platform::ui::MessageBoxRequest box;
+    box.owner = owner;
+    box.text = CString(QString("The base-system installation cannot be used:\n\n%1\n\n"
+                               "No value shown is live: values without a source show as n/a.")
+                           .arg(fault));
+    box.caption = platform::ui::ApplicationTitle();
+    box.style = MB_OK | MB_ICONERROR;
+    platform::ui::ShowMessageBox(box);
+  }
+  return false;
 }
 
 }  // namespace basesys

@@ -357,11 +357,18 @@ bool CDisplayControl::UpdateValues() {
   bool changed = false;
   for (const auto& variable : m_signalVariables) {
     QVariant value;
-    if (!source->Read(variable->signal, &value)) continue;
     QVariant converted;
-    if (!CDisplayVariableObject::ConvertTo(value, variable->kind, &converted)) continue;
-    if (converted == variable->value) continue;
+    const bool answered = source->Read(variable->signal, &value) &&
+                          CDisplayVariableObject::ConvertTo(value, variable->kind, &converted);
+    // A signal with no source keeps its start value, marked so that it does not look live.
+    if (!answered) {
+      changed = changed || variable->available;
+      variable->available = false;
+      continue;
+    }
+    if (converted == variable->value && variable->available) continue;
     variable->value = converted;
+    variable->available = true;
     changed = true;
   }
   if (changed) {

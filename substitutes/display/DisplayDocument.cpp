@@ -41,7 +41,7 @@ int Compare(const QVariant& a, const QVariant& b) {
 
 bool CDisplayDocument::Rule::Holds() const {
   if (condition == ConditionAlways) return true;
-  if (!variable) return false;
+  if (!variable || !variable->available) return false;
   const int c = Compare(variable->value, operand);
   switch (op) {
     case OpEq: return c == 0;
@@ -126,7 +126,9 @@ void CDisplayDocument::PropagateMappings() {
   for (const auto& o : objects) {
     if (o->type != Subdrawing || !o->inner) continue;
     for (const auto& m : o->mappings) {
-      if (m->viewVariable && m->mappedVariable) m->viewVariable->value = m->mappedVariable->value;
+      if (!m->viewVariable || !m->mappedVariable) continue;
+      m->viewVariable->value = m->mappedVariable->value;
+      m->viewVariable->available = m->mappedVariable->available;
     }
     o->inner->PropagateMappings();
   }

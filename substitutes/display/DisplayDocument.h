@@ -42,6 +42,9 @@ class CDisplayDocument {
     QVariant value;
     QString signal;        // bound signal of the value source; empty when none
     QStringList items;     // value list of a list variable
+    // False while the value source has no value for the bound signal (or, through a mapping, for the
+    // variable this one follows): the value is then the start value and must not be shown as live.
+    bool available = true;
   };
   using VariablePtr = std::shared_ptr<Variable>;
 
@@ -77,7 +80,7 @@ class CDisplayDocument {
     QVariant operand;
     Action action = ActionColor;
     ColorRef color;
-    bool Holds() const;  // the condition, for the variable's current value
+    bool Holds() const;  // the condition, for the variable's current value; never for one not available
   };
   using RulePtr = std::shared_ptr<Rule>;
 
@@ -134,7 +137,8 @@ class CDisplayDocument {
   // The area a zoom reset shows.
   QRect HomeExtent() const;
   QRect ObjectsExtent() const;
-  // Copies mapped values into the embedded drawings' own variables, at every depth.
+  // Copies mapped values (and whether they are available) into the embedded drawings' own variables, at
+  // every depth.
   void PropagateMappings();
   // Every variable bound to a signal, at every depth (embedded drawings bind through mappings).
   void CollectSignalVariables(std::vector<VariablePtr>* out) const;

@@ -370,13 +370,26 @@ QString CDisplayFileParser::ResolveNative(const QString& name, const QString& ba
   return CaseInsensitiveLookup(QDir::cleanPath(base + QLatin1Char('/') + relative));
 }
 
+void CDisplayFileParser::Spend(const QString& file, int line, int objects, qint64 characters) {
+  m_objects += objects;
+  m_characters += characters;
+  if (m_objects > kMaxObjects || m_characters > kMaxCharacters) {
+    throw Error(file, line, QStringLiteral("too many objects"));
+  }
+}
+
 std::shared_ptr<CDisplayDocument> CDisplayFileParser::Load(const QString& name, const QString& baseFolder) {
   m_stack.clear();
+  m_objects = 0;
+  m_characters = 0;
   return LoadAt(name, baseFolder, 0, QString(), 0);
 }
 
 std::shared_ptr<CDisplayDocument> CDisplayFileParser::Parse(const QString& text, const QString& file) {
   m_stack = QStringList{QFileInfo(file).absoluteFilePath()};
+  m_objects = 0;
+  m_characters = 0;
+  Spend(file, 0, 0, text.size());
   return ParseAt(text, file, 0);
 }
 
@@ -398,6 +411,7 @@ std::shared_ptr<CDisplayDocument> CDisplayFileParser::LoadAt(const QString& name
     }
     cached = m_texts.insert(key, QString::fromUtf8(f.readAll()));
   }
+  Spend(shownAs, requesterLine, 0, cached.value().size());
   m_stack.push_back(key);
   auto doc = ParseAt(cached.value(), native, depth);
   m_stack.pop_back();
@@ -443,6 +457,7 @@ std::shared_ptr<CDisplayDocument> CDisplayFileParser::ParseAt(const QString& tex
       continue;
     }
     if (source) {
+      Spend(file, r.Line(), 1, 0);
       ParseVariable(r, source.get());
       continue;
     }
@@ -473,6 +488,7 @@ std::shared_ptr<CDisplayDocument> CDisplayFileParser::ParseAt(const QString& tex
       blockLine = r.Line();
     } else if (k == QLatin1String("object")) {
       r.NeedCount(2, 2);
+      Spend(file, r.Line(), 1, 0);
       bool ok = false;
       object = std::make_unique<ObjectRefs>();
       object->object = std::make_shared<Doc::Object>();

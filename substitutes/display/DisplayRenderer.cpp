@@ -43,6 +43,7 @@ QTransform CDisplayRenderer::InnerTransform(const Doc::Object& sub, const QTrans
 
 QString CDisplayRenderer::ValueText(const Doc::Object& o) {
   if (!o.variable) return QString();
+  if (!o.variable->available) return QString::fromLatin1(kNotAvailable);
   const QVariant& v = o.variable->value;
   QString format = o.format;
   if (format.isEmpty()) {
@@ -76,6 +77,16 @@ bool CDisplayRenderer::IsShown(const Doc::Object& o) const {
     if (rule->action == Doc::ActionBlink && !m_options.blinkOn) return false;
   }
   return true;
+}
+
+bool CDisplayRenderer::HasNoLiveState(const Doc::Object& o) {
+  for (const auto& rule : o.rules) {
+    if (rule->trigger == Doc::TriggerUpdate && rule->condition == Doc::ConditionCompare && rule->variable &&
+        !rule->variable->available) {
+      return true;
+    }
+  }
+  return false;
 }
 
 QColor CDisplayRenderer::RuleColor(const Doc::Object& o, const QColor& normal) const {
@@ -114,9 +125,14 @@ void CDisplayRenderer::DrawDocument(QPainter& painter, const Doc& doc, const QTr
 void CDisplayRenderer::DrawObject(QPainter& painter, const Doc::Object& o, const QTransform& toClient,
                                   const QColor& overrideColor) const {
   const QColor normal = overrideColor.isValid() ? overrideColor : m_colors.Resolve(o.color);
-  const QColor lineColor = RuleColor(o, normal);
+  QColor lineColor = RuleColor(o, normal);
   QColor fillColor = m_colors.Resolve(o.fill);
   if (fillColor.isValid() && (lineColor != m_colors.Resolve(o.color))) fillColor = lineColor;
+  if (HasNoLiveState(o)) {
+    // Its rules cannot tell a state: grey rather than the colours of one.
+    lineColor = m_colors.Resolve(Doc::ColorRef::Index(kNotAvailableColor));
+    if (fillColor.isValid()) fillColor = lineColor;
+  }
   painter.setPen(QPen(lineColor, o.lineWidth, PenStyleOf(o.lineStyle)));
   painter.setBrush(fillColor.isValid() ? QBrush(fillColor) : QBrush(Qt::NoBrush));
   QPolygonF poly;

@@ -24,6 +24,12 @@ class CDisplayRenderer {
   void Render(QPainter& painter, const CDisplayDocument& doc, const CViewTransform& view) const;
   // The topmost detectable, visible object of the display under `client`; null when there is none.
   CDisplayDocument::ObjectPtr Pick(const CDisplayDocument& doc, const CViewTransform& view, const QPointF& client) const;
+  // What a value object shows while its variable has no live value, and the palette colour (grey) of an
+  // object whose update rules depend on a variable without one.
+  static constexpr const char* kNotAvailable = "n/a";
+  static constexpr int kNotAvailableColor = 8;
+  // True when an update rule of the object compares a variable that has no live value.
+  static bool HasNoLiveState(const CDisplayDocument::Object& o);
   // The text a value object shows.
   static QString ValueText(const CDisplayDocument::Object& o);
 

@@ -12,6 +12,7 @@ CDisplayVariableObject::CDisplayVariableObject(std::shared_ptr<CDisplayScene> sc
       0, u"Value", [this](CDispArgs&, COleVariant& r) { r = ToOle(m_variable->value); },
       [this](CDispArgs&, const COleVariant& v) {
         m_variable->value = FromOle(v, m_variable->kind);
+        m_variable->available = true;
         if (m_scene->document) m_scene->document->PropagateMappings();
         m_scene->Repaint();
       });

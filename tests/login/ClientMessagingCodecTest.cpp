@@ -184,6 +184,36 @@ TEST_F(ClientMessagingCodecTest, TextsThatAreNotValidUtf8JsonAreRefused) {
   }
 }
 
+TEST_F(ClientMessagingCodecTest, TextsNestedDeeperThanTheLimitAreRefusedBeforeParsing) {
+  const int limit = ClientMessagingCodec::kMaxNesting;
+  const auto nested = [](int depth, const std::string& open, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    text += "1";
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  const std::string deepString = "{\"a\":\"" + std::string(100, '[') + "\\\"{{\"}";
+  const struct {
+    std::string text;
+    bool accepted;
+  } cases[] = {
+      {nested(limit, "[", "]"), true},
+      {nested(limit + 1, "[", "]"), false},
+      {"[" + nested(limit - 1, "{\"a\":", "}") + "]", true},
+      {"[" + nested(limit, "{\"a\":", "}") + "]", false},
+      {nested(100000, "[", "]"), false},           // 200 KB, as deep as a hostile server makes it
+      {std::string(100000, '['), false},           // never closed
+      {deepString, true},                           // brackets inside a string, an escaped quote among them
+      {"{\"a\":[],\"b\":" + nested(limit - 1, "[", "]") + "}", true},  // depth counts, not totals
+  };
+  for (const auto& c : cases) {
+    ClientMessagingCodec::Tree tree;
+    std::string error;
+    EXPECT_EQ(codec.ParseText(c.text, tree, error), c.accepted) << c.text.substr(0, 80) << ": " << error;
+  }
+}
+
 TEST_F(ClientMessagingCodecTest, Utf8ConversionsRejectInvalidInput) {
   EXPECT_EQ(codec.ToUtf8(CString(u"a\u00e9\U0001F600")), "a\xc3\xa9\xf0\x9f\x98\x80");
   const char16_t loneLow[] = {0xDC00, u'a', 0};

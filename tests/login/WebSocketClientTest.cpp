@@ -9,18 +9,21 @@
 #include "WsTestServer.h"
 
 #include <QFile>
+#include <QtGlobal>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <openssl/ssl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -321,6 +324,138 @@ TEST_F(WebSocketClientTest, StopReturnsWhileTheHandshakeIsUnanswered) {
   ::close(listener);
 }
 
+TEST_F(WebSocketClientTest, DeeplyNestedTextIsDroppedAndTheSessionGoesOn) {
+  WsTestServer server;
+  auto client = MakeClient();
+  Register(server, *client);
+  server.SendText(std::string(100000, '[') + std::string(100000, ']'));  // 200 KB, 100,000 levels
+  server.SendText(kRequest);
+  Sync(server, *client);
+  EXPECT_EQ(listener.MessageCount(), 1u);
+  EXPECT_EQ(client->GetState(), WebSocketClient::kRegistered);
+}
+
+TEST_F(WebSocketClientTest, OnlyTheOfferedSubprotocolOrNoneIsAccepted) {
+  const struct {
+    const char* answer;
+    bool accepted;
+  } cases[] = {{"ostrel-ap", true}, {"", true}, {"chat", false}, {"ostrel-ap-2", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("answer '") + c.answer + "'");
+    RecordingListener heard;
+    WsTestServer server;
+    server.SetSubprotocolAnswer(c.answer);
+    WebSocketClient client(false, &heard, codec);
+    client.Connect(server.Uri(), kOrigin, 12, kSession);
+    if (c.accepted) {
+      EXPECT_EQ(NextText(server), codec.FormatConnect(12, kSession));
+      EXPECT_EQ(client.GetState(), WebSocketClient::kOpen);
+      continue;
+    }
+    ASSERT_TRUE(heard.WaitFor([&heard] { return heard.failed == 1; }));
+    EXPECT_EQ(heard.closed, 0);
+    EXPECT_EQ(client.GetState(), WebSocketClient::kNone);
+    EXPECT_TRUE(server.NoTextWithin(100ms));
+  }
+}
+
+TEST_F(WebSocketClientTest, LoginTextThatCannotBeSentEndsInFailure) {
+  WsTestServer server;
+  auto client = MakeClient();
+  client->Connect(server.Uri(), kOrigin, 12, "SESSION-\xff\xfe");  // not UTF-8: no text frame can carry it
+  ASSERT_TRUE(listener.WaitFor([this] { return listener.failed == 1; }));
+  EXPECT_EQ(listener.closed, 0);
+  EXPECT_EQ(client->GetState(), WebSocketClient::kNone);
+  int code = 0;
+  EXPECT_TRUE(server.WaitForClientClose(code, kWait));
+  EXPECT_EQ(code, 1011);
+  EXPECT_TRUE(server.NoTextWithin(0ms));
+}
+
+TEST_F(WebSocketClientTest, DestructionSendsANormalCloseFrame) {
+  WsTestServer server;
+  auto client = MakeClient();
+  Register(server, *client);
+  client.reset();
+  int code = 0;
+  ASSERT_TRUE(server.WaitForClientClose(code, kWait));
+  EXPECT_EQ(code, 1000);
+  EXPECT_EQ(listener.closed + listener.failed, 0);  // the owner that goes away hears nothing
+}
+
+TEST_F(WebSocketClientTest, InvalidUtf8InATextFrameClosesWith1007) {
+  WsTestServer server;
+  auto client = MakeClient();
+  Register(server, *client);
+  server.SendRawTextFrame("{\"login\":\"\xff\"}");
+  int code = 0;
+  ASSERT_TRUE(server.WaitForClientClose(code, kWait));
+  EXPECT_EQ(code, 1007);
+  EXPECT_TRUE(listener.WaitFor([this] { return listener.closed == 1; }));
+  EXPECT_EQ(listener.MessageCount(), 0u);
+}
+
+TEST_F(WebSocketClientTest, AnsweredPingsKeepTheConnectionAFrozenServerIsClosed) {
+  WsTestServer server;
+  auto client = MakeClient();
+  client->SetKeepAlive(20ms, 2000ms);
+  Register(server, *client);
+  // Pings go out and are answered: the connection stays.
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (server.PingCount() < 5 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_GE(server.PingCount(), 5);
+  EXPECT_EQ(client->GetState(), WebSocketClient::kRegistered);
+  EXPECT_EQ(listener.closed + listener.failed, 0);
+
+  // A second client on a server that hangs: no pong comes, the connection is closed and reported as closed.
+  RecordingListener heard;
+  WsTestServer hung;
+  WebSocketClient frozenClient(false, &heard, codec);
+  frozenClient.SetKeepAlive(50ms, 300ms);
+  frozenClient.Connect(hung.Uri(), kOrigin, 12, kSession);
+  NextText(hung);
+  hung.Freeze();
+  ASSERT_TRUE(heard.WaitFor([&heard] { return heard.closed == 1; }));
+  EXPECT_EQ(heard.failed, 0);
+  EXPECT_EQ(frozenClient.GetState(), WebSocketClient::kNone);
+}
+
+// A listener that asks the client from inside its calls: the client's mutex is not held there.
+class AskingListener : public RecordingListener {
+ public:
+  void OnRegistered() override {
+    seenState = client->GetState();
+    seenId = client->GetRegistrationId();
+    RecordingListener::OnRegistered();
+  }
+  void OnMessage(std::unique_ptr<AorMessage> message) override {
+    sendResult = client->Send("{\"echo\":1}");
+    RecordingListener::OnMessage(std::move(message));
+  }
+  WebSocketClient* client = nullptr;
+  std::atomic<int> seenState{-1}, seenId{-1};
+  std::error_code sendResult = std::make_error_code(std::errc::io_error);
+};
+
+TEST_F(WebSocketClientTest, ListenerMayAskTheClientAndSendFromInsideACall) {
+  WsTestServer server;
+  AskingListener asking;
+  WebSocketClient client(false, &asking, codec);
+  asking.client = &client;
+  client.Connect(server.Uri(), kOrigin, 12, kSession);
+  NextText(server);
+  server.SendText(kLoginOk);
+  NextText(server);
+  server.SendText(kRegistered42);
+  ASSERT_TRUE(asking.WaitFor([&asking] { return asking.registered == 1; }));
+  EXPECT_EQ(asking.seenState, WebSocketClient::kRegistered);
+  EXPECT_EQ(asking.seenId, 42);
+  server.SendText(kRequest);
+  ASSERT_TRUE(asking.WaitFor([&asking] { return asking.messages.size() == 1; }));
+  EXPECT_FALSE(asking.sendResult);
+  EXPECT_EQ(NextText(server), "{\"echo\":1}");
+}
+
 // Certificates made once for the TLS tests: a test CA, a server certificate it signed for 127.0.0.1, one
 // it signed for another host, and a self-signed one for 127.0.0.1.
 class WebSocketClientTlsTest : public WebSocketClientTest {
@@ -335,7 +470,9 @@ class WebSocketClientTlsTest : public WebSocketClientTest {
               SignedCertificate("wronghost", "subjectAltName=DNS:wrong.example") &&
               Openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
                        "-keyout", "self.key", "-out", "self.crt", "-days", "2", "-subj", "/CN=127.0.0.1",
-                       "-addext", "subjectAltName=IP:127.0.0.1"});
+                       "-addext", "subjectAltName=IP:127.0.0.1"}) &&
+              SignedCertificate("weakkey", "subjectAltName=IP:127.0.0.1", "rsa:1024", "-sha256") &&
+              SignedCertificate("sha1", "subjectAltName=IP:127.0.0.1", "ec", "-sha1");
   }
   static void TearDownTestSuite() {
     delete s_folder;
@@ -359,15 +496,19 @@ class WebSocketClientTlsTest : public WebSocketClientTest {
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
   }
 
-  static bool SignedCertificate(const QString& name, const QString& altNames) {
+  // `key` "ec" (P-256) or an RSA size ("rsa:1024"); `digest` the CA's signature digest.
+  static bool SignedCertificate(const QString& name, const QString& altNames, const QString& key = "ec",
+                                const QString& digest = "-sha256") {
     QFile extensions(QString::fromStdString(*s_folder) + "/" + name + ".ext");
     if (!extensions.open(QIODevice::WriteOnly)) return false;
     extensions.write(altNames.toUtf8() + "\n");
     extensions.close();
-    return Openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                    name + ".key", "-out", name + ".csr", "-subj", "/CN=" + name}) &&
+    QStringList request{"req", "-newkey", key, "-nodes", "-keyout", name + ".key", "-out", name + ".csr",
+                        "-subj", "/CN=" + name};
+    if (key == "ec") request << "-pkeyopt" << "ec_paramgen_curve:prime256v1";
+    return Openssl(request) &&
            Openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.crt", "-CAkey", "ca.key", "-CAcreateserial",
-                    "-out", name + ".crt", "-days", "2", "-extfile", name + ".ext"});
+                    digest, "-out", name + ".crt", "-days", "2", "-extfile", name + ".ext"});
   }
 
   static std::string* s_folder;
@@ -410,6 +551,58 @@ TEST_F(WebSocketClientTlsTest, ServersThatCannotBeVerifiedAreRefused) {
     EXPECT_EQ(server.ConnectionCount(), 0);
     EXPECT_TRUE(server.NoTextWithin(0ms));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WebSocketClientTlsTest, WeakKeysAndSha1SignaturesAreRefusedWhateverTheMachinePolicy) {
+  // Run a second time by CTest with OPENSSL_CONF naming a lowered policy (security level 0): then the
+  // machine itself would let both certificates in, and only the client's own level refuses them.
+  if (qEnvironmentVariableIsSet("OPENSSL_CONF")) {
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> probe(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    ASSERT_TRUE(probe);
+    ASSERT_EQ(SSL_CTX_get_security_level(probe.get()), 0) << "the lowered policy is not in force";
+  }
+  const struct {
+    const char* certificate;
+    bool accepted;
+  } cases[] = {{"server", true}, {"weakkey", false}, {"sha1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.certificate);
+    RecordingListener heard;
+    WsTestServer::TlsFiles files = Files(c.certificate);
+    files.securityLevel = 0;  // the server offers whatever it has
+    WsTestServer server(files);
+    WebSocketClient client(true, &heard, codec);
+    client.SetCaFile(File("ca.crt"));
+    client.Connect(server.Uri(), kOrigin, 12, kSession);
+    if (c.accepted) {
+      EXPECT_EQ(NextText(server), codec.FormatConnect(12, kSession));
+      continue;
+    }
+    EXPECT_TRUE(heard.WaitFor([&heard] { return heard.failed == 1; }));
+    EXPECT_EQ(server.ConnectionCount(), 0);
+  }
+}
+
+TEST_F(WebSocketClientTlsTest, AnAddressIsNotSentAsServerNameAHostNameIs) {
+  {
+    WsTestServer server(Files("server"));
+    auto client = MakeClient(true);
+    client->SetCaFile(File("ca.crt"));
+    client->Connect(server.Uri(), kOrigin, 12, kSession);
+    EXPECT_EQ(NextText(server), codec.FormatConnect(12, kSession));  // checked against IP:127.0.0.1
+    EXPECT_EQ(server.ServerName(), "");
+  }
+  WsTestServer server(Files("server"));
+  RecordingListener heard;
+  WebSocketClient client(true, &heard, codec);
+  client.SetCaFile(File("ca.crt"));
+  client.Connect("wss://localhost:" + std::to_string(server.Port()) + "/", kOrigin, 12, kSession);
+  EXPECT_EQ(NextText(server), codec.FormatConnect(12, kSession));
+  EXPECT_EQ(server.ServerName(), "localhost");
 }
 
 }  // namespace

@@ -139,6 +139,22 @@ TEST(Smoke, DisplayThatCannotBeLoadedFailsTheScreenshotRunWithItsName) {
   EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+TEST(Smoke, DamagedInstallationIsReportedWithFileAndLineAndFailsTheRun) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  ASSERT_EQ(RunProgram({"--screenshot", Picture("corvane-before-damage.png")}, machine).exitCode, 0);
+  QFile signalsFile(machine + "/demo/basesystem/signals.cfg");
+  ASSERT_TRUE(signalsFile.open(QIODevice::Append));
+  signalsFile.write("\n[signal BAY9:U]\nkind = analog\nsource = noise:3\n");
+  signalsFile.close();
+
+  const QString file = Picture("corvane-damaged-installation.png");
+  const RunResult run = RunProgram({"--screenshot", file}, machine);
+  EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains("signals.cfg:")) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains("unknown source")) << run.errors.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(file));  // the workplace still comes up, its values shown as not available
+}
+
 TEST(Smoke, BadCommandLineIsRefusedWithTheUsage) {
   const RunResult run = RunProgram({"--screenshot"}, testenv::NewScratchFolder("machine"));
   EXPECT_NE(run.exitCode, 0);

@@ -10,6 +10,7 @@
 #include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarControlFactory.h"
 #include "substitutes/bar/BarIds.h"
+#include "substitutes/bar/BarLayoutFile.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 #include "substitutes/bar/BarWidget.h"
@@ -337,6 +338,25 @@ TEST(BarLayoutFiles, DamagedFilesAreRejectedWholeAndTheBarKeepsItsLayout) {
   }
   EXPECT_THROW(target->LoadLayout(Scratch("missing.tb2")), COleDispatchException);
   EXPECT_THROW(target->LoadChanges(good), COleDispatchException) << "a layout is not a changes file";
+}
+
+TEST(BarLayoutFiles, AFailedReadGivesBackEveryObjectItMade) {
+  const char* const damaged[] = {
+      "CORVANE-BAR-LAYOUT\t1\tlayout\ntool\tband\n",  // a band tool before any band
+      "CORVANE-BAR-LAYOUT\t1\tlayout\ntool\tshelf\n",
+      "CORVANE-BAR-LAYOUT\t1\tlayout\nband\t1\n",
+      "CORVANE-BAR-LAYOUT\t1\tlayout\nband\t0\ntool\tband\ntp\t-1\ti4\t1\n",
+      "CORVANE-BAR-LAYOUT\t1\tlayout\nband\t0\nband\t1\ntool\tbar\nend\t2\t1\t00000000\n",
+  };
+  for (const char* text : damaged) {
+    const long before = CDispatchObject::LiveObjects();
+    {
+      CBarLayoutFile file;
+      QString error;
+      EXPECT_FALSE(file.Read(QByteArray(text), CBarLayoutFile::Kind::Layout, &error)) << text;
+    }
+    EXPECT_EQ(before, CDispatchObject::LiveObjects()) << text;
+  }
 }
 
 TEST(BarDefaultLayout, BuiltInResourceLoadsWithItsBandsToolsAndVersionEntries) {

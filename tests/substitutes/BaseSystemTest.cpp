@@ -8,6 +8,7 @@
 #include "platform/core/PlatformConfig.h"
 #include "substitutes/basesystem/DmsRegistration.h"
 #include "substitutes/basesystem/Installation.h"
+#include "substitutes/basesystem/ScriptEvaluator.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -243,6 +244,38 @@ TEST_F(BaseSystemTest, ScriptEvaluationOfTheFormsTheWorkplaceSends) {
     EXPECT_EQ(S_OK, Call(lc, listcomm::kEvaluate, VTS_BSTR VTS_PI4 VTS_PVARIANT, c.program, &status, &result));
     EXPECT_EQ(c.status, status) << CString(c.program).qstr().toStdString();
     EXPECT_EQ(c.result, Describe(result).toStdString()) << CString(c.program).qstr().toStdString();
+    VariantClear(&result);
+  }
+}
+
+// Hostile programs: deep nesting and long texts end with the syntax status instead of exhausting the stack
+// or the memory; forms just inside the limits still run.
+TEST_F(BaseSystemTest, ScriptNestingAndLengthStopWithTheSyntaxStatus) {
+  COleDispatchDriver lc = Create(ListCommClsid());
+  LONG detail = 0;
+  ASSERT_EQ(S_OK, Login(u"OPERATOR", u"Op-pass1", u"DEMO", &detail));
+  const auto repeat = [](const QString& part, int n) { return part.repeated(n); };
+  const int limit = CScriptEvaluator::kMaxNesting;
+  struct Case {
+    QString program;
+    LONG status;
+  } cases[] = {
+      {"#return " + repeat("(", 30000) + "1" + repeat(")", 30000), listcomm::kStatusSyntax},
+      {"#return " + repeat("(", 30000), listcomm::kStatusSyntax},
+      {"#return " + repeat("append(", 30000) + "1" + repeat(")", 30000), listcomm::kStatusSyntax},
+      {repeat("#if true #then ", 8000) + "#return 1", listcomm::kStatusSyntax},
+      {"#error ignore\n" + repeat("#if true #then ", 8000) + "#return 1", listcomm::kStatusSyntax},
+      {"#return \"" + repeat("x", CScriptEvaluator::kMaxProgramLength) + "\"", listcomm::kStatusSyntax},
+      {"#return " + repeat("(", limit - 1) + "1" + repeat(")", limit - 1), 0},
+      {repeat("#if true #then ", limit - 1) + "#return 1", 0},
+      {repeat("#if true #then ", 3) + "#if false #then #return 2\n#return 3", 0},
+  };
+  for (const Case& c : cases) {
+    LONG status = -1;
+    VARIANT result;
+    result.vt = VT_EMPTY;
+    EXPECT_EQ(S_OK, Call(lc, listcomm::kEvaluate, VTS_BSTR VTS_PI4 VTS_PVARIANT, CString(c.program), &status, &result));
+    EXPECT_EQ(c.status, status) << c.program.left(60).toStdString();
     VariantClear(&result);
   }
 }

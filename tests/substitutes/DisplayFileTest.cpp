@@ -109,6 +109,55 @@ TEST(DisplayFile, ErrorInsideEmbeddedDrawingNamesThatFile) {
   }
 }
 
+// Writes level0.v .. level<levels>.sd: every level embeds the next `fanOut` times; the last one holds a
+// rectangle. A few kilobytes of files that make fanOut^levels objects when embedded copy by copy.
+QString WriteEmbeddingChain(const QString& name, int levels, int fanOut) {
+  const QString folder = testenv::NewScratchFolder(name);
+  for (int level = 0; level <= levels; ++level) {
+    QByteArray text = "CORVANE-DISPLAY 1\n";
+    if (level == levels) text += "object rectangle R\n rect 0 0 10 10\nend\n";
+    for (int i = 0; level < levels && i < fanOut; ++i) {
+      text += "object subdrawing S" + QByteArray::number(i) + "\n at " + QByteArray::number(i * 20) +
+              " 0\n file level" + QByteArray::number(level + 1) + ".sd\nend\n";
+    }
+    Write(folder + QStringLiteral("/level%1.%2").arg(level).arg(level == 0 ? "v" : "sd"), text);
+  }
+  return folder + QStringLiteral("/level0.v");
+}
+
+TEST(DisplayFile, EmbeddingBeyondTheLoadBudgetFailsWithTooManyObjects) {
+  CDisplayFileParser parser;
+  // Six levels of ten: a million copies; the load stops at the budget.
+  try {
+    parser.Load(WriteEmbeddingChain(QStringLiteral("budget6"), 6, 10));
+    FAIL() << "loaded";
+  } catch (const CDisplayFileParser::Error& e) {
+    EXPECT_TRUE(e.Text().contains(QStringLiteral(".sd:"))) << e.Text().toStdString();
+    EXPECT_TRUE(e.Text().endsWith(QStringLiteral(": too many objects"))) << e.Text().toStdString();
+    EXPECT_GT(e.Line(), 0);
+  }
+  // Three levels of ten load.
+  const auto doc = parser.Load(WriteEmbeddingChain(QStringLiteral("budget3"), 3, 10));
+  ASSERT_EQ(doc->objects.size(), 10u);
+  EXPECT_EQ(doc->objects[0]->inner->objects[0]->inner->objects.size(), 10u);
+
+  // Text counts too: a large drawing embedded often enough runs out of characters before it is parsed again.
+  const QString folder = testenv::NewScratchFolder(QStringLiteral("budgettext"));
+  const int copies = 8;
+  const QByteArray comment = "# " + QByteArray(CDisplayFileParser::kMaxCharacters / (copies - 1), 'x') + "\n";
+  Write(folder + QStringLiteral("/big.sd"), "CORVANE-DISPLAY 1\n" + comment);
+  QByteArray outer = "CORVANE-DISPLAY 1\n";
+  for (int i = 0; i < copies; ++i) outer += "object subdrawing S" + QByteArray::number(i) + "\n at 0 0\n file big.sd\nend\n";
+  Write(folder + QStringLiteral("/outer.v"), outer);
+  try {
+    parser.Load(folder + QStringLiteral("/outer.v"));
+    FAIL() << "loaded";
+  } catch (const CDisplayFileParser::Error& e) {
+    EXPECT_TRUE(e.Text().startsWith(folder + QStringLiteral("/outer.v:"))) << e.Text().toStdString();
+    EXPECT_TRUE(e.Text().endsWith(QStringLiteral(": too many objects"))) << e.Text().toStdString();
+  }
+}
+
 TEST(ViewTransform, ClientPixelAndWorldAgreeAtTheAnchorAndRoundTrip) {
   CViewTransform view;
   view.SetClientSize(QSize(800, 600));

@@ -6,6 +6,8 @@
 #include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/display/DisplayControl.h"
 #include "substitutes/display/DisplayDocument.h"
+#include "substitutes/display/DisplayRenderer.h"
+#include "platform/ui/MessageBox.h"
 #include "substitutes/lists/InMemoryListDataSource.h"
 #include "substitutes/lists/ListControl.h"
 #include "substitutes/lists/ListControlWidget.h"
@@ -15,6 +17,8 @@
 #include <QTableWidget>
 #include <QWidget>
 #include <gmock/gmock.h>
+
+using testing::HasSubstr;
 
 #include <set>
 
@@ -59,7 +63,10 @@ TEST_F(SubstituteWiringTest, SignalChangesReachTheDisplayVariables) {
                               CString(file));
   control->UpdateValues();
   EXPECT_EQ(ValueOf(*control, "Indicator").toInt(), 2);  // constant:2
-  EXPECT_EQ(ValueOf(*control, "Unknown").toInt(), 7);    // not in the installation: kept
+  // Not in the installation: the start value stays, marked as not available.
+  EXPECT_EQ(ValueOf(*control, "Unknown").toInt(), 7);
+  EXPECT_FALSE(control->Scene().document->FindVariable("Unknown")->available);
+  EXPECT_TRUE(control->Scene().document->FindVariable("Indicator")->available);
 
   // square:100 — the breaker signal alternates between 0 and 1.
   std::set<int> seen;
@@ -71,6 +78,108 @@ TEST_F(SubstituteWiringTest, SignalChangesReachTheDisplayVariables) {
     seen.insert(ValueOf(*control, "Breaker").toInt());
   }
   EXPECT_THAT(seen, testing::ElementsAre(0, 1));
+  control->Release();
+}
+
+// A display with a value object per signal, each showing its value with one decimal.
+const char kValuesDisplay[] =
+    "CORVANE-DISPLAY 1\n"
+    "datasource Process\n"
+    "  variable Voltage double 0 signal \"STATION1:VOLTAGE\"\n"
+    "  variable Breaker long 5 signal \"STATION1:BREAKER\"\n"
+    "end\n"
+    "object value VoltageText\n at 0 0\n variable Voltage\n format \"%1.1f kV\"\nend\n"
+    "object value BreakerText\n at 0 300\n variable Breaker\n format \"%d\"\nend\n"
+    "object rectangle BreakerState\n rect 0 400 100 500\n fill 2\n rule update Breaker = 0 color 1\nend\n";
+
+CDisplayControl* LoadValuesDisplay() {
+  const QString file = testenv::NewScratchFolder("display") + "/values.v";
+  bstest::WriteText(file, kValuesDisplay);
+  CDisplayControl* control = new CDisplayControl(nullptr);
+  platform::com::InvokeByName(control, u"ViewFile", DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BSTR,
+                              CString(file));
+  control->UpdateValues();
+  return control;
+}
+
+QString ShownText(const CDisplayControl& control, int object) {
+  return CDisplayRenderer::ValueText(*control.Scene().document->objects.at(static_cast<size_t>(object)));
+}
+
+TEST_F(SubstituteWiringTest, AnalogValuesKeepTheirFractionOnTheWayToTheDisplay) {
+  QFile signalsFile(folder + "/signals.cfg");
+  ASSERT_TRUE(signalsFile.open(QIODevice::Append));
+  signalsFile.write("[signal STATION1:VOLTAGE]\nkind = analog\nsource = constant:111.4\n");
+  signalsFile.close();
+  CDisplayControl* control = LoadValuesDisplay();
+  EXPECT_EQ(ShownText(*control, 0), QString("111.4 kV"));
+  EXPECT_EQ(ValueOf(*control, "Voltage").toDouble(), 111.4);
+  control->Release();
+}
+
+// A damaged installation: the user is told which file and line, on stderr and in a message box, and no
+// display value looks live.
+TEST_F(SubstituteWiringTest, DamagedInstallationIsReportedAndNoValueLooksLive) {
+  QByteArray noise;
+  quint32 seed = 12345;
+  for (int i = 0; i < 300; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noise += static_cast<char>(seed >> 24);
+  }
+  noise[40] = '\xff';
+  const struct {
+    const char* file;
+    QByteArray text;
+    const char* where;
+  } cases[] = {
+      {"signals.cfg", "[signal STATION1:BREAKER]\nkind = binary\nsource = noise:7\n", "signals.cfg:3: "},
+      {"signals.cfg", noise, "signals.cfg:"},
+      {"applications.cfg", "", "applications.cfg:1: "},
+  };
+  std::vector<platform::ui::MessageBoxRequest> boxes;
+  platform::ui::SetMessageBoxAnswerer([&boxes](const platform::ui::MessageBoxRequest& box) {
+    boxes.push_back(box);
+    return IDOK;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = folder + "/" + c.file;
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray kept = original.readAll();
+    original.close();
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(c.text);
+    damaged.close();
+    basesys::ConnectSubstitutes();  // a fresh value source on the damaged installation
+
+    boxes.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(basesys::ReportInstallationFault(nullptr));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(errors, HasSubstr(c.where));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_THAT(boxes[0].text.qstr().toStdString(), HasSubstr(c.where));
+    EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+
+    CDisplayControl* control = LoadValuesDisplay();
+    EXPECT_EQ(ShownText(*control, 0), QString("n/a"));
+    EXPECT_EQ(ShownText(*control, 1), QString("n/a"));
+    EXPECT_TRUE(CDisplayRenderer::HasNoLiveState(*control->Scene().document->objects.at(2)));  // drawn grey
+    control->Release();
+
+    QFile restore(path);
+    ASSERT_TRUE(restore.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    restore.write(kept);
+  }
+  platform::ui::SetMessageBoxAnswerer(nullptr);
+  basesys::ConnectSubstitutes();
+  boxes.clear();
+  EXPECT_TRUE(basesys::ReportInstallationFault(nullptr));
+  CDisplayControl* control = LoadValuesDisplay();
+  EXPECT_NE(ShownText(*control, 1), QString("n/a"));
+  EXPECT_FALSE(CDisplayRenderer::HasNoLiveState(*control->Scene().document->objects.at(2)));
   control->Release();
 }
 

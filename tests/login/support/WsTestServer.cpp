@@ -22,6 +22,16 @@ class WsTestServer::Engine {
   virtual void SendBinary(const std::string& bytes) = 0;
   virtual void CloseConnection() = 0;
   virtual void SendPartialFrame() = 0;
+  virtual void SendRawTextFrame(const std::string& payload) = 0;
+  virtual void Freeze() = 0;
+
+  void Thaw() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      frozen = false;
+    }
+    changed.notify_all();
+  }
 
   std::uint16_t port = 0;
   bool tls = false;
@@ -31,6 +41,12 @@ class WsTestServer::Engine {
   int connections = 0;
   std::vector<std::string> subprotocols;
   std::string origin;
+  std::string serverName;
+  bool answerSet = false;
+  std::string subprotocolAnswer;
+  bool frozen = false;
+  int clientCloseCode = 0;
+  int pings = 0;
   std::deque<std::string> texts;
   Responder responder;
 };
@@ -49,9 +65,12 @@ class EngineImpl : public WsTestServer::Engine {
     m_server.init_asio();
     if constexpr (std::is_same_v<Config, websocketpp::config::asio_tls>) {
       const WsTestServer::TlsFiles copy = *files;
-      m_server.set_tls_init_handler([copy](Hdl) {
+      m_server.set_tls_init_handler([this, copy](Hdl) {
         namespace ssl = boost::asio::ssl;
         auto context = std::make_shared<ssl::context>(ssl::context::tls_server);
+        if (copy.securityLevel >= 0) SSL_CTX_set_security_level(context->native_handle(), copy.securityLevel);
+        SSL_CTX_set_tlsext_servername_callback(context->native_handle(), &EngineImpl::RecordServerName);
+        SSL_CTX_set_tlsext_servername_arg(context->native_handle(), static_cast<Engine*>(this));
         context->use_certificate_chain_file(copy.certificateChain);
         context->use_private_key_file(copy.privateKey, ssl::context::pem);
         return context;
@@ -69,6 +88,21 @@ class EngineImpl : public WsTestServer::Engine {
     m_server.set_message_handler([this](Hdl hdl, typename Server::message_ptr message) {
       OnMessage(hdl, message->get_payload());
     });
+    m_server.set_ping_handler([this](Hdl, std::string) {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++pings;
+      return true;
+    });
+    m_server.set_close_handler([this](Hdl hdl) {
+      std::error_code ec;
+      auto connection = m_server.get_con_from_hdl(hdl, ec);
+      if (ec) return;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        clientCloseCode = connection->get_remote_close_code();
+      }
+      changed.notify_all();
+    });
     m_server.listen(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
     m_server.start_accept();
     boost::system::error_code ec;
@@ -77,6 +111,7 @@ class EngineImpl : public WsTestServer::Engine {
   }
 
   ~EngineImpl() override {
+    Thaw();
     m_server.stop();
     m_thread.join();
   }
@@ -97,20 +132,41 @@ class EngineImpl : public WsTestServer::Engine {
   }
 
   void SendPartialFrame() override {
-    if constexpr (std::is_same_v<Config, websocketpp::config::asio>) {
-      std::error_code ec;
-      auto connection = m_server.get_con_from_hdl(Current(), ec);
-      if (ec) return;
-      std::promise<void> written;
-      m_server.get_io_service().post([connection, &written] {
-        // A text frame announcing 4096 bytes of payload, of which only a few follow.
-        static const unsigned char bytes[] = {0x81, 0x7E, 0x10, 0x00, '{', '"', 'l', 'o', 'g'};
-        boost::system::error_code writeError;
-        boost::asio::write(connection->get_raw_socket(), boost::asio::buffer(bytes, sizeof bytes), writeError);
-        written.set_value();
-      });
-      written.get_future().wait_for(std::chrono::seconds(5));
+    // A text frame announcing 4096 bytes of payload, of which only a few follow.
+    static const char bytes[] = {'\x81', '\x7E', '\x10', '\x00', '{', '"', 'l', 'o', 'g'};
+    WriteRaw(std::string(bytes, sizeof bytes));
+  }
+
+  void SendRawTextFrame(const std::string& payload) override {
+    std::string frame = "\x81";
+    if (payload.size() < 126) {
+      frame += static_cast<char>(payload.size());
+    } else {
+      frame += '\x7E';
+      frame += static_cast<char>(payload.size() >> 8);
+      frame += static_cast<char>(payload.size() & 0xFF);
     }
+    WriteRaw(frame + payload);
+  }
+
+  void Freeze() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      frozen = true;
+    }
+    // The server's only thread waits here until it is thawed.
+    m_server.get_io_service().post([this] {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [this] { return !frozen; });
+    });
+  }
+
+  static int RecordServerName(SSL* ssl, int*, void* arg) {
+    auto* engine = static_cast<Engine*>(arg);
+    const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+    std::lock_guard<std::mutex> lock(engine->mutex);
+    engine->serverName = name != nullptr ? name : "";
+    return SSL_TLSEXT_ERR_OK;
   }
 
  private:
@@ -119,11 +175,37 @@ class EngineImpl : public WsTestServer::Engine {
     return m_current;
   }
 
+  void WriteRaw(const std::string& bytes) {
+    if constexpr (std::is_same_v<Config, websocketpp::config::asio>) {
+      std::error_code ec;
+      auto connection = m_server.get_con_from_hdl(Current(), ec);
+      if (ec) return;
+      auto written = std::make_shared<std::promise<void>>();
+      m_server.get_io_service().post([connection, bytes, written] {
+        boost::system::error_code writeError;
+        boost::asio::write(connection->get_raw_socket(), boost::asio::buffer(bytes), writeError);
+        written->set_value();
+      });
+      written->get_future().wait_for(std::chrono::seconds(5));
+    }
+  }
+
   bool OnValidate(Hdl hdl) {
     auto connection = m_server.get_con_from_hdl(hdl);
     const auto& offered = connection->get_requested_subprotocols();
-    for (const auto& name : offered) {
-      if (name == "ostrel-ap") connection->select_subprotocol(name);
+    bool answerSet = false;
+    std::string answer;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      answerSet = this->answerSet;
+      answer = subprotocolAnswer;
+    }
+    if (answerSet) {
+      if (!answer.empty()) connection->replace_header("Sec-WebSocket-Protocol", answer);
+    } else {
+      for (const auto& name : offered) {
+        if (name == "ostrel-ap") connection->select_subprotocol(name);
+      }
     }
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -215,3 +297,32 @@ void WsTestServer::SendBinary(const std::string& bytes) { m_engine->SendBinary(b
 void WsTestServer::CloseConnection() { m_engine->CloseConnection(); }
 
 void WsTestServer::SendPartialFrame() { m_engine->SendPartialFrame(); }
+
+void WsTestServer::SendRawTextFrame(const std::string& payload) { m_engine->SendRawTextFrame(payload); }
+
+void WsTestServer::Freeze() { m_engine->Freeze(); }
+
+void WsTestServer::Thaw() { m_engine->Thaw(); }
+
+int WsTestServer::PingCount() const {
+  std::lock_guard<std::mutex> lock(m_engine->mutex);
+  return m_engine->pings;
+}
+
+std::string WsTestServer::ServerName() const {
+  std::lock_guard<std::mutex> lock(m_engine->mutex);
+  return m_engine->serverName;
+}
+
+void WsTestServer::SetSubprotocolAnswer(const std::string& subprotocol) {
+  std::lock_guard<std::mutex> lock(m_engine->mutex);
+  m_engine->answerSet = true;
+  m_engine->subprotocolAnswer = subprotocol;
+}
+
+bool WsTestServer::WaitForClientClose(int& code, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(m_engine->mutex);
+  if (!m_engine->changed.wait_for(lock, timeout, [this] { return m_engine->clientCloseCode != 0; })) return false;
+  code = m_engine->clientCloseCode;
+  return true;
+}

@@ -1,0 +1,42 @@
+// The base-system installation reader: the input holds the five files of an installation, separated by
+// lines "%%" (system, applications, users, signals, alarms), and is read as a whole installation; each part
+// is also parsed as a single file.
+#include "FuzzSupport.h"
+#include "substitutes/basesystem/ConfigFile.h"
+#include "substitutes/basesystem/Installation.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::SetUpProcess(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const char* const kFiles[] = {"system.cfg", "applications.cfg", "users.cfg", "signals.cfg", "alarms.cfg"};
+  const QByteArray bytes = fuzz::Bytes(data, size);
+  QList<QByteArray> parts;
+  qsizetype from = 0;
+  for (int i = 0; i < 4; ++i) {
+    const qsizetype at = bytes.indexOf("\n%%\n", from);
+    if (at < 0) break;
+    parts << bytes.mid(from, at - from);
+    from = at + 4;
+  }
+  parts << bytes.mid(from);
+  while (parts.size() < 5) parts << QByteArray();
+
+  const QString folder = fuzz::WorkFolder() + "/installation";
+  QDir().mkpath(folder);
+  for (int i = 0; i < 5; ++i) {
+    CConfigFile single;
+    QString error;
+    single.Parse(parts[i], kFiles[i], &error);
+    if (!fuzz::WriteFile(folder + "/" + kFiles[i], parts[i])) return 0;
+  }
+  CInstallation installation;
+  QString error;
+  if (installation.Load(folder, &error)) {
+    installation.AuthorizationGroups();
+    for (const auto& user : installation.Users()) installation.FindUser(user.name);
+  }
+  return 0;
+}
