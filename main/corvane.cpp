@@ -2,6 +2,7 @@
 // stand-in components and shows the start window with the start display (or the display named by the first
 // argument). "--screenshot <file.png>" saves a picture of the window once the display is shown, then exits.
 
+#include "app/CorvaneApp.h"
 #include "app/DemoInstall.h"
 #include "foundation/NLSResourceLoader.h"
 #include "main/StartFrame.h"
@@ -78,7 +79,8 @@ void TakeScreenshot(CStartFrame* frame, const QString& file) {
 
 // Shows the start window with `display` and serves it until it is closed (or the screenshot is taken).
 int RunWorkplace(const CString& display, const QString& screenshot) {
-  CWinApp app(u"Skylet");
+  CWinApp& app = theApp;
+  app.m_strAppName = u"Skylet";
   auto frame = std::make_unique<CStartFrame>();
   CString failure;
   if (!frame->CreateWorkplace(CString(u"Skylet"), &failure)) return Fail(failure.qstr());
