@@ -140,7 +140,8 @@ void CCorvaneApp::ReloadTheTormanClutFile(const CString& file, BOOL redraw) {
       const COleVariant answer = GetNamedValue(m_colorSettingTool, u"ClutFile", COleVariant());
       if (answer.vt == VT_BSTR) clut = answer.ToString();
     }
-    if (clut.IsEmpty()) clut = CFilePathGen().GetDefaultClutFile();
+    CFrameServices* frame = GetFrameServices();
+    if (clut.IsEmpty() && frame) clut = frame->GetFilePathGen().GetDefaultClutFile();
   }
   TRACE(u"CCorvaneApp::ReloadTheTormanClutFile(%s, %d)\n", clut, redraw);
   if (clut.IsEmpty()) return;
@@ -160,19 +161,18 @@ BOOL CCorvaneApp::BrowseForFile(CString& path, int mode, BOOL doNotOpen, const C
                                 const CString& filter, CWnd* owner) {
   TRACE(u"CCorvaneApp::BrowseForFile(...)\n");
   CFrameWnd* frame = GetMainFrame();
-  if (frame == nullptr) return FALSE;
+  CFrameServices* services = GetFrameServices();
+  if (frame == nullptr || services == nullptr) return FALSE;
   platform::ui::FileChooserRequest request;
   const int slash = path.ReverseFind(u'\\');
   if (slash < 0) {
-    request.folder = CFilePathGen().GetPicSpecFolderPath(FALSE);
+    request.folder = services->GetFilePathGen().GetPicSpecFolderPath(FALSE);
     request.fileName = path;
   } else {
     request.folder = path.Left(slash);
     request.fileName = path.Mid(slash + 1);
   }
-  if (CFrameServices* services = GetFrameServices()) {
-    request.font = services->GetDlgColorsAndFont(request.textColor, request.backColor);
-  }
+  request.font = services->GetDlgColorsAndFont(request.textColor, request.backColor);
   request.title = title;
   request.filter = filter;
   // Modes: 0 open, 1 select, 2 save, 3 import, 4 export.
@@ -181,7 +181,6 @@ BOOL CCorvaneApp::BrowseForFile(CString& path, int mode, BOOL doNotOpen, const C
   CString chosen;
   if (!platform::ui::ShowFileChooser(request, chosen)) return FALSE;
   path = chosen;
-  CFrameServices* services = GetFrameServices();
-  if (!doNotOpen && services) services->OpenDocumentFileHelper(path, 1, 0, 1, 1);
+  if (!doNotOpen) services->OpenDocumentFileHelper(path, 1, 0, 1, 1);
   return TRUE;
 }

@@ -64,7 +64,15 @@ HRESULT HandCommunication(IDispatch* object, IDispatch* communication) {
                          communication);
 }
 
-CString Describe(const COleVariant& value) { return value.vt == VT_EMPTY ? CString(u"<empty>") : value.ToString(); }
+CString Describe(const COleVariant& value) {
+  if (value.vt == VT_EMPTY) return CString(u"<empty>");
+  if (value.vt & VT_ARRAY) return CString(u"<array>");
+  try {
+    return value.ToString();
+  } catch (const COleException&) {
+    return CString(u"<?>");
+  }
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 // CFrameServices: what the application object asks of the main frame beyond what every frame window offers
-// (active view, layout, title): the frame's custom-display configuration, its layout-saving mutex, the bar's
+// (active view, layout, title): the frame's custom-display configuration and file names, its layout-saving
+// mutex, the bar's
 // dialog colours and font, and the frame's own way of opening a display file. The main frame derives from
 // it; the application finds it on its main window. UI thread only.
 
@@ -8,6 +9,7 @@
 #include "platform/text/String.h"
 #include "platform/ui/UiDefs.h"
 
+class CFilePathGen;
 class CFont;
 class CGenericDisplay;
 
@@ -17,6 +19,8 @@ class CFrameServices {
 
   // The custom displays configured for the frame's settings files.
   virtual CGenericDisplay& GetGenericDisplay() = 0;
+  // The frame's builder of file and folder names.
+  virtual CFilePathGen& GetFilePathGen() = 0;
   // "mtxSaveLayout" of the frame's bar layer: taken with the nesting count of the process (waiting at most
   // 25000 ms; TRUE only when the wait succeeded) and given back one level.
   virtual BOOL CheckSavingLayoutMutexUnLocked() = 0;
