@@ -180,7 +180,7 @@ BOOL CCorvaneApp::CreateHostedControl(Wrapper& control, const char16_t* name, UI
   } else if (control.Create(name, style, rect, m_views[slot], id)) {
     return TRUE;
   }
-  ShowCreationFailure(failureText, static_cast<long>(GetLastError()));
+  ShowCreationFailure(failureText, static_cast<LONG>(GetLastError()));
   return FALSE;
 }
 

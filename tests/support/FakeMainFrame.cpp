@@ -15,6 +15,7 @@ FakeMainFrame::FakeMainFrame(CCorvaneApp& app) : m_app(app) {
   if (!Create(nullptr, u"Skylet", WS_OVERLAPPEDWINDOW, rect, nullptr, 0, &context)) return;
   m_processDisplayView = GetActiveView();
   m_actBar.Create(u"", COleControlWnd::kStyleVisible, QRect(), ClientArea(), 2);
+  ShowWindow(SW_SHOW);
   if (m_app.m_views.empty()) m_app.m_views.push_back(m_processDisplayView);
   m_app.m_pMainWnd = this;
 }
