@@ -61,6 +61,8 @@ class AppTest : public ::testing::Test {
   // The "[values]" lines the installation gets.
   virtual QString InstallationValues() const { return QString(); }
 
+ public:
+
   // The start-up's order: instance handler, communication object, login manager with its companion, list
   // communication, common print, signal connector, colour setting tool.
   void CreateOutsideObjects() {
