@@ -32,7 +32,13 @@ QStringList NameFilters(const CString& filter) {
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     if (parts[i].isEmpty()) break;
     const QString patterns = QString(parts[i + 1]).replace(';', ' ');
-    out << QString("%1 (%2)").arg(parts[i], patterns);
+    // The dialog reads the patterns from the description's last parentheses, which the description often
+    // shows already ("Displays (*.v)"): those are replaced by the patterns that count.
+    QString description = parts[i].trimmed();
+    if (description.endsWith(')') && description.contains('(')) {
+      description = description.left(description.lastIndexOf('(')).trimmed();
+    }
+    out << QString("%1 (%2)").arg(description, patterns);
   }
   return out;
 }

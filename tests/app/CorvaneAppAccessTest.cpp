@@ -193,7 +193,9 @@ TEST_F(CorvaneAppAccessTest, EachFileKindTakesItsOwnLock) {
     const QString traced = Traced([&] { hr = c.request(*app); });
     EXPECT_EQ(hr, S_OK) << c.name;
     EXPECT_EQ(traced.contains("CMtxHandle::"), c.lockLine != nullptr) << c.name << "\n" << traced.toStdString();
-    if (c.lockLine) EXPECT_TRUE(traced.contains(c.lockLine)) << c.name << "\n" << traced.toStdString();
+    if (c.lockLine) {
+      EXPECT_TRUE(traced.contains(c.lockLine)) << c.name << "\n" << traced.toStdString();
+    }
   }
   EXPECT_EQ(CommCalls().filter("ShadowFile(").size(), 4);
 
