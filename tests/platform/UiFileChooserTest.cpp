@@ -12,22 +12,40 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
-// Runs `act` on the chooser's dialog once it shows.
+// Runs `act` once on the chooser when it shows. A box the dialog raises in reply is closed, and a dialog
+// still open long after `act` is cancelled, so that a test fails instead of hanging.
 void OnChooser(const std::function<void(QFileDialog*)>& act) {
   auto* timer = new QTimer;
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    act(dialog);
+  auto acted = std::make_shared<bool>(false);
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, act, acted, ticks] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      box->reject();
+      return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) {
+      if (!*acted) return;
+      timer->stop();
+      timer->deleteLater();
+      return;
+    }
+    if (!*acted) {
+      *acted = true;
+      act(dialog);
+    } else if (++*ticks > 500) {
+      static_cast<QDialog*>(dialog)->reject();
+    }
   });
   timer->start();
 }
@@ -80,10 +98,11 @@ TEST_F(UiFileChooser, CancelledOrUnmappedChoiceLeavesThePathAlone) {
   EXPECT_EQ(chosen, CString(u"unchanged"));
 
   // A file outside every mapped drive has no program path.
-  const QString outside = testenv::NewScratchFolder("outside") + "/elsewhere.v";
-  QFile(outside).open(QIODevice::WriteOnly);
+  const QString outside = testenv::NewScratchFolder("outside");
+  QFile(outside + "/elsewhere.v").open(QIODevice::WriteOnly);
   OnChooser([&](QFileDialog* dialog) {
-    dialog->selectFile(outside);
+    dialog->setDirectory(outside);
+    dialog->selectFile("elsewhere.v");
     static_cast<QDialog*>(dialog)->accept();
   });
   EXPECT_FALSE(platform::ui::ShowFileChooser(Request(), chosen));
