@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -101,8 +102,8 @@ TEST_F(UiFileChooser, CancelledOrUnmappedChoiceLeavesThePathAlone) {
   const QString outside = testenv::NewScratchFolder("outside");
   QFile(outside + "/elsewhere.v").open(QIODevice::WriteOnly);
   OnChooser([&](QFileDialog* dialog) {
-    dialog->setDirectory(outside);
-    dialog->selectFile("elsewhere.v");
+    // As typed by the user: a full path in the name field.
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(outside + "/elsewhere.v");
     static_cast<QDialog*>(dialog)->accept();
   });
   EXPECT_FALSE(platform::ui::ShowFileChooser(Request(), chosen));
