@@ -106,8 +106,10 @@ TEST_F(UiFileChooser, CancelledOrUnmappedChoiceLeavesThePathAlone) {
     dialog->findChild<QLineEdit*>("fileNameEdit")->setText(outside + "/elsewhere.v");
     static_cast<QDialog*>(dialog)->accept();
   });
-  EXPECT_FALSE(platform::ui::ShowFileChooser(Request(), chosen));
-  EXPECT_EQ(chosen, CString(u"unchanged"));
+  platform::ui::FileChooserRequest nothingProposed = Request();
+  nothingProposed.fileName.Empty();  // a proposed name would stay selected in the list beside the typed one
+  EXPECT_FALSE(platform::ui::ShowFileChooser(nothingProposed, chosen));
+  EXPECT_EQ(chosen, CString(u"unchanged")) << chosen.ToUtf8();
 }
 
 TEST_F(UiFileChooser, AnswererStandsInForTheDialogAndEveryRequestIsRecorded) {
