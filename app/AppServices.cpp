@@ -15,6 +15,8 @@ CAppServices* g_appServices = nullptr;
 
 CAppServices::CAppServices() : m_mtxHandle(new CMtxHandle()) {}
 
+CAppServices::CAppServices(DWORD mutexWaitMilliseconds) : m_mtxHandle(new CMtxHandle(mutexWaitMilliseconds)) {}
+
 CAppServices::~CAppServices() {
   if (g_appServices == this) g_appServices = nullptr;
   delete m_mtxHandle;

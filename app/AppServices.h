@@ -21,6 +21,8 @@ class CMtxHandle;
 class CAppServices {
  public:
   CAppServices();
+  // The process's mutexes wait at most `mutexWaitMilliseconds` instead of the usual 25000 ms (tests).
+  explicit CAppServices(DWORD mutexWaitMilliseconds);
   virtual ~CAppServices();
   CAppServices(const CAppServices&) = delete;
   CAppServices& operator=(const CAppServices&) = delete;
@@ -101,8 +103,9 @@ class CAppServices {
   virtual HRESULT QueryAuthorizationLevel(const CString& group, int& level);
   // The logged-in user's level in the group, -1 when it cannot be had: nobody logged in, no login manager,
   // an empty group, "PASSWORD_HANDLING" in an anonymous session, or a failed query. `granted` is set exactly
-  // when a level was had and it is at least the required level.
-  int CheckAuthorizationLevelAccess(const CString& group, int requiredLevel, BOOL& granted);
+  // when a level was had and it is at least the required level. The application object asks the base
+  // system's communication object instead of the login manager.
+  virtual int CheckAuthorizationLevelAccess(const CString& group, int requiredLevel, BOOL& granted);
   // Whether the session is anonymous.
   virtual BOOL IsAnonymousSession() const { return FALSE; }
   // The logged-in application's name as stored at login (upper case); empty while nobody is logged in.

@@ -7,20 +7,221 @@
 #include "app/AppServices.h"
 #include "app/CmdLine.h"
 #include "app/CrashNotice.h"
+#include "app/CorvaneSink.h"
+#include "controls/AlarmListCtl.h"
+#include "controls/BlockingListCtl.h"
+#include "controls/DVPlayer.h"
+#include "controls/EventListCtl.h"
+#include "controls/MeasControl.h"
+#include "controls/TrendControl.h"
+#include "controls/UalListCtl.h"
+#include "foundation/HookedMessageBox.h"
+#include "platform/time/Clock.h"
 #include "platform/ui/WinApp.h"
 #include "view/DisplayInfoHelper.h"
 
 #include <exception>
 #include <vector>
 
-class CCorvaneApp : public CWinApp, public CAppServices {
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CActiveBar3;
+class CControlHost;
+class CEventSink;
+class CFrameServices;
+class CFrameWnd;
+class CLoginHandlerState;
+class CView;
+class IConnectionPoint;
+struct CDVPlayerSettings;
+namespace platform {
+class InstanceRegistration;
+}
+
+class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBox {
  public:
   CCorvaneApp();
+  // The process's named mutexes wait at most `mutexWaitMilliseconds` (tests use short waits).
+  explicit CCorvaneApp(DWORD mutexWaitMilliseconds);
   ~CCorvaneApp() override;
 
   // --- The application object, outside objects, hosted controls, view slots and authorization ---
 
+  // A registered-message id that matches no message: the value every id holds until it is registered.
+  static constexpr UINT kUnregisteredMessage = 10001;
+  // The advise cookie of an event sink that is not connected.
+  static constexpr DWORD kUnadvisedCookie = 0xFEFEFEFE;
+  // View slots: the process display, the first list slot and the first custom display.
+  static constexpr int kProcessDisplaySlot = 0;
+  static constexpr int kFirstListSlot = 1;
+  static constexpr int kFirstCustomSlot = 8;
+  // The child window id the visible view carries; the view of slot n is created with kFirstPaneId + n.
+  static constexpr UINT kFirstPaneId = 59648;
+  // CreateViews modes: list views and custom displays, list views only (slots 1 to 7), custom displays only.
+  static constexpr int kCreateAllViews = 1001;
+  static constexpr int kCreateListViews = 1002;
+  static constexpr int kCreateCustomViews = 1003;
 
+  // The application: its main window as a frame (null without one), and the frame's services for the
+  // application (null when the main window offers none).
+  CFrameWnd* GetMainFrame() const;
+  CFrameServices* GetFrameServices() const;
+  // Live processes started from this program's file in the log-on session, this one included. A process that
+  // was killed no longer counts.
+  int GetRunningInstanceCount() const;
+
+  // Login state: TRUE when the login handler exists, its logged-in flag is set and its application number is
+  // not -1.
+  BOOL IsUserLoggedIn() const override;
+  HRESULT GetCurrentUserDir(CString& folder) override;
+  HRESULT GetSessionUserName(CString& name) override;
+  BOOL IsAnonymousSession() const override;
+  CString GetLoggedInApplicationName() const override;
+  LONG GetLoggedInApplicationNumber() const override;
+  HRESULT CheckTimeFormat(const CString& format) override;
+  IDispatch* GetSecondCommObject() const override { return m_commCompanion; }
+  IDispatch* GetSignalConnector() const override { return m_signalConnector; }
+  std::uint32_t GetMainWindowValue() const override;
+
+  // Outside objects. The creators trace their name, succeed at once when the object exists, show the object's
+  // failure text with the error code in an error box when it cannot be created, and otherwise hand the new
+  // object what it needs (see each). Instance handler: the clean-exit notice with TRUE (a failed notice is
+  // thrown as COleException).
+  HRESULT CreateSingleton();
+  // Always creates a new communication object (the caller releases the old one), connects the application's
+  // logout events and starts it; the failing step's result.
+  HRESULT CreateTORMANCommunication();
+  // The login manager (given the communication object, its dialog-command events connected) and the second
+  // object made with it; 1 when both exist afterwards.
+  BOOL CreateCommObjects();
+  // The list communication object, given the communication object; 0 when that hand-over fails.
+  BOOL CreateEABListComm();
+  // Common print, given the communication object (a failed hand-over is thrown as COleException).
+  BOOL CreateCommonPrint();
+  // The signal connector, given the communication object; the hand-over's result.
+  HRESULT CreateOPCHandler();
+  // The colour setting tool and the options dialog, each with the automation sink connected to its event
+  // connection point (a failed connection is ignored).
+  HRESULT CreateColorSettingTool();
+  HRESULT CreateOptionsDialog();
+  // The login manager exists, or with `recreate` is created now (CreateCommObjects' result).
+  BOOL CheckMemVarValid(BOOL recreate);
+  // Nine product values of the base system through the instance handler: control panel, system console,
+  // product, revision, package status, release date, major release, minor release and patch level. TRUE only
+  // when all nine are texts; FALSE without asking when there is no instance handler.
+  BOOL GetSysInfoValues(CString& controlPanel, CString& systemConsole, CString& product, CString& revision,
+                        CString& packageStatus, CString& releaseDate, CString& majorRelease,
+                        CString& minorRelease, CString& patchLevel);
+
+  // The application's event sinks: the signal connector's item values, the login manager's dialog commands,
+  // the communication object's logout events. Each is connected at most once: a second Advise is refused
+  // with CONNECT_E_ADVISELIMIT. Unadvise is harmless when not connected.
+  HRESULT AdviseSignalConnectorEvents();
+  void UnadviseSignalConnectorEvents();
+  HRESULT AdviseLoginManagerEvents();
+  void UnadviseLoginManagerEvents();
+  HRESULT AdviseCommunicationEvents();
+  void UnadviseCommunicationEvents();
+  DWORD GetSignalConnectorCookie() const { return m_signalConnectorCookie; }
+  DWORD GetLoginManagerCookie() const { return m_loginManagerCookie; }
+  DWORD GetCommunicationCookie() const { return m_communicationCookie; }
+  // The event handlers. They record what arrived (ReceivedEvents) until the program acts on these events.
+  void OpcItemValuesChanged(const COleVariant& handles, const COleVariant& values);
+  void DialogCommand(const CString& command);
+  void DialogCommand2(const CString& command, const COleVariant& argument);
+  void OnLogoutEvent(LONG reason, LONG appNumber);
+  const std::vector<CString>& ReceivedEvents() const { return m_receivedEvents; }
+
+  // Hosted controls. The process display control is created only while the instance handler exists (1
+  // without it), inside the handler's creation bracket (whose failures are thrown as COleException), hidden,
+  // as child 1001 of view slot 0; then the display settings of the start are applied. 0 with text 197 and the
+  // last error code when it cannot be created.
+  BOOL CreateDVPlayerControl();
+  // Applies the display settings in their fixed order; a setting not given takes the default where there is
+  // one (error filter 3, error message type 0, click-on-object filter 0, automatic update 1, draw view on
+  // load 0, auto-repair 1, anchor 3, anchor name "Bounding Box") and is left alone otherwise. Automatic
+  // update and update period are written only when they differ from the control's.
+  void ApplyDVPlayerSettings(const CDVPlayerSettings& settings);
+  // The alarm, event, blocking and user-activity-log controls not created yet, in that order; the first
+  // failure shows its text with the last error code and ends the call.
+  BOOL CreateListsControls();
+  BOOL CreateTrendsControl();
+  BOOL CreateMeasReportsControl();
+  // One control per configured custom display, hosted in the views from slot 8 on in creation order.
+  // Returns the configured slots (also for displays whose control failed); `allCreated` is 1 when every
+  // control was created. With `showFailures` one error box lists the identifiers that failed.
+  std::vector<LONG> CreateCustomDisplayControls(BOOL& allCreated, BOOL showFailures);
+  // Releases the custom-display controls; with `destroyViews` also destroys their views. Either way the slot
+  // list is cut back to its first 8 entries.
+  void ReleaseCustomDisplayControls(BOOL destroyViews);
+  // The custom-display control of a slot from 8 on; null when there is none.
+  IDispatch* GetCustomDisplayControl(int slot) const;
+  // Set the display control's automatic update or update period when its window exists and the value differs.
+  void SetDVPlayerAutoUpdate(BOOL autoUpdate);
+  void SetDVPlayerUpdatePeriod(int period) override;
+  void SetDVPlayerBlinkCheckPeriod(int period) override;
+  BOOL HasDisplayControlWindow() const override;
+  CString GetLoadedViewFile() const override;
+  CString GetLoadedDisplayName() const override;
+  double GetCurrentScaleFactor() const override;
+  IDispatch* GetViewControl(int viewKind) const override;
+
+  // View slots. CreateViews appends the host views of the mode (slots 1 to 7 for 1001 and 1002, one per
+  // configured custom display for 1001 and 1003) as hidden children of the main frame; FALSE when a window
+  // could not be created or the slot list is not in the state the mode needs (slot 0 alone for 1002, slots
+  // 0 to 7 for 1003).
+  BOOL CreateViews(int mode);
+  // Shows the view of a slot in the main frame: the two views exchange their child ids, the old one hides,
+  // the bar lays out the new one, which is shown, activated and laid out. Without a main window `mainWindow`
+  // is 0 and nothing changes but a cleared alarm template (TRUE); FALSE without an active view or for a slot
+  // beyond the list.
+  BOOL SwitchView(int slot, CActiveBar3* bar, BOOL& mainWindow, int alarmTemplate);
+  // The slot and variant of a view name ("ALARMLIST_TEMP2" -> 1, 1001; "CUSTOM_9" -> 9, -1), both -1 for a
+  // name that names no list or custom view.
+  void CheckIfOneOfTheListViews(const CString& name, int& slot, int& variant) const override;
+  // The template or mode a list view shows: kind 1 the alarm template, 4 the trends mode, 5 the reports
+  // mode, -1 for the current view; -1 for every other kind.
+  int GetViewTemplateId(int viewKind) const;
+
+  // Authorization: the logged-in user's level in the group as the base system's communication object gives
+  // it, -1 when it cannot be had (nobody logged in, no communication object, empty group, "PASSWORD_HANDLING"
+  // in an anonymous session, a failed query); `granted` when the level is at least the required one.
+  int CheckAuthorizationLevelAccess(const CString& group, int requiredLevel, BOOL& granted) override;
+  // The list-command guard: S_OK with `canExecute` 1 when a user is logged in to an application, else
+  // E_FAIL after an information box (165 without login handler or application, 163 when not connected).
+  HRESULT CheckCanExecuteListCommand(BOOL& canExecute);
+
+  // File shadowing: the communication object's request for the file while a user is logged in (its result),
+  // E_FAIL otherwise. With `lock` the request is bracketed by the file's mutex, whatever the wait gives:
+  // "mtxWriteIniFile" for settings and script files, "mtxNoteMarkerWrite" for note markers and the frame's
+  // "mtxSaveLayout" for layout files (only while the main window exists).
+  HRESULT DoTheFileShadowingForIniFile(const CString& file, BOOL lock) override;
+  HRESULT DoTheFileShadowingForLayoutFiles(const CString& file, BOOL lock);
+  HRESULT DoTheFileShadowingForNoteMarkerIniFile(const CString& file, BOOL lock) override;
+  HRESULT DoTheFileShadowingForKeplFile(const CString& file, BOOL lock);
+  HRESULT DoTheFileShadowing(const CString& file);
+
+  // Colour setting tool. InitializeCST hands the tool the session context once per login (TRUE when it holds
+  // it); OpenColorSettingTool opens it on a tab, editable at "TOOLS" level 2 or more (TRUE when the tool
+  // answered TRUE; 165 when nobody is logged in or there is no communication object).
+  BOOL InitializeCST();
+  BOOL OpenColorSettingTool(const CString& tab, short flag);
+  void SendCSTColorValues(int request);
+  // TRUE when the tool's colour table file differs (ignoring case) from the display control's.
+  BOOL CheckCSChanged();
+  // The colour (0x00BBGGRR) of a colour index; FALSE without the tool.
+  BOOL GetColorIndexValue(LONG index, COLORREF& colour);
+  // Makes the display control read its colour table file again (an empty file: the tool's, else the display
+  // engine's default), and with `redraw` redraws it.
+  void ReloadTheTormanClutFile(const CString& file, BOOL redraw);
+  // Shows the file chooser (modes 0 open, 1 select, 2 save, 3 import, 4 export) starting in the folder of
+  // `path` (the picture folder when it names none), owned by `owner` or else the main frame. TRUE with the
+  // chosen file in `path`, which is then opened as a process display unless `doNotOpen`. FALSE without a
+  // main frame or when the user cancels.
+  BOOL BrowseForFile(CString& path, int mode, BOOL doNotOpen, const CString& title, const CString& filter,
+                     CWnd* owner);
 
   // --- Command line, new instances, process identity and hand-over to a running instance ---
 
@@ -166,7 +367,133 @@ class CCorvaneApp : public CWinApp, public CAppServices {
  private:
   // --- State of the application object ---
 
+ public:
+  // The view slots (index = view kind); the views delete themselves with their windows.
+  std::vector<CView*> m_views;
+  // The hosted controls.
+  CDVPlayer m_dvPlayer;
+  CAlarmListCtl m_alarmListCtl;
+  CEventListCtl m_eventListCtl;
+  CBlockingListCtl m_blockingListCtl;
+  CTrendControl m_trendControl;
+  CMeasControl m_measControl;
+  CUalListCtl m_ualListCtl;
+  // One control per created custom display, in creation order (one reference each).
+  std::vector<IDispatch*> m_customDisplayControls;
+  // The login handler (created by the start-up sequence; owned).
+  CLoginHandlerState* m_loginHandler = nullptr;
+  // The outside objects (one reference each; null while missing).
+  IDispatch* m_colorSettingTool = nullptr;
+  IConnectionPoint* m_colorSettingToolConnection = nullptr;
+  DWORD m_colorSettingToolCookie = 0;
+  IDispatch* m_instanceHandler = nullptr;
+  IDispatch* m_listComm = nullptr;
+  IDispatch* m_loginManager = nullptr;
+  IDispatch* m_communication = nullptr;
+  IDispatch* m_optionsDialog = nullptr;
+  IDispatch* m_commCompanion = nullptr;
+  IConnectionPoint* m_optionsDialogConnection = nullptr;
+  DWORD m_optionsDialogCookie = 0;
+  IDispatch* m_commonPrint = nullptr;
+  // Brackets the handling of the signal connector's values.
+  std::recursive_mutex m_opcValuesLock;
+  IDispatch* m_signalConnector = nullptr;
+  BYTE m_signalConnectorAdvised = 0;
+  // The colour setting tool holds the session context; cleared by the logout.
+  BOOL m_cstInitialized = FALSE;
+  // The request value of the last SendCSTColorValues; the next "ColorSchemeLoaded" is not broadcast.
+  int m_bSetSkipCSToolColorsChangedMsg = 0;
+  // The ids of the window messages registered by name; kUnregisteredMessage until registered.
+  UINT m_uSkylDebugOrNoTraceProcessMsg = kUnregisteredMessage;
+  UINT m_uSkylNotifyProcessMsg = kUnregisteredMessage;
+  UINT m_uRulesInDisplayObjectMsg = kUnregisteredMessage;
+  UINT m_uCorvaneClosedMsg = kUnregisteredMessage;
+  UINT m_uCorvaneActivatedMsg = kUnregisteredMessage;
+  UINT m_uCorvaneLogoutMsg = kUnregisteredMessage;
+  UINT m_uOpcServerDownMsg = kUnregisteredMessage;
+  UINT m_uSignalConnectorDataChangedMsg = kUnregisteredMessage;
+  UINT m_uInstanceHandlerNotRunningMsg = kUnregisteredMessage;
+  UINT m_uCloseWindowWhenExitedMsg = kUnregisteredMessage;
+  UINT m_uSkylAppWindowLogoutOnceMsg = kUnregisteredMessage;
+  UINT m_uSkylAppWindowCloseOnceMsg = kUnregisteredMessage;
+  UINT m_uVariableChangeMessageMsg = kUnregisteredMessage;
+  UINT m_uRefreshDisplayShortcutsMsg = kUnregisteredMessage;
+  UINT m_uSkylWindowNameMsg = kUnregisteredMessage;
+  UINT m_uCSToolColorsChangedMsg = kUnregisteredMessage;
+  UINT m_uKELVDownFromSkylMsg = kUnregisteredMessage;
+  UINT m_uSkylUserLogsInMsg = kUnregisteredMessage;
+  UINT m_uSkylUserLogsOutMsg = kUnregisteredMessage;
+  UINT m_uSkylClosedMsg = kUnregisteredMessage;
+  UINT m_uOpenCSTMsg = kUnregisteredMessage;
+  UINT m_uProcessDisplaySavedMsg = kUnregisteredMessage;
+  UINT m_uNoteMarkersChangedMsg = kUnregisteredMessage;
+  UINT m_uOptSettingsChangedMsg = kUnregisteredMessage;
+  UINT m_uSkylProcessStartedMsg = kUnregisteredMessage;
+  UINT m_uSkylSessionSyncMsg = kUnregisteredMessage;
+  UINT m_uSkylUserInputMsg = kUnregisteredMessage;
+  UINT m_uOstrelAppLogoutMsg = kUnregisteredMessage;
+  UINT m_uAorUIAppLogoutMsg = kUnregisteredMessage;
+  // The current view kind (-1 until the first switch), the alarm template (-1 after a switch elsewhere), the
+  // trend and report modes (0 graphical, 1 tabular; 1000 and 2000 until set), and the same for the start
+  // view the settings name. They are the services' own view members under the application's names.
+  int& m_currentView = m_viewKind;
+  int& m_trendsMode = m_trendMode;
+  int& m_reportsMode = m_reportMode;
+  int& m_startViewKind = m_requestedViewKind;
+  int& m_startViewAlarmListTemplate = m_requestedAlarmListTemplate;
+  int& m_startViewTrendsMode = m_requestedTrendMode;
+  int& m_startViewReportsMode = m_requestedReportMode;
+  // Which information message the exit shows: base system lost, session timeout, inactivity timeout, user
+  // logged out.
+  int m_exitMsgBaseSystemLost = 0;
+  int m_exitMsgSessionTimeout = 0;
+  int m_exitMsgInactivityTimeout = 0;
+  int m_exitMsgUserLoggedOut = 0;
+  int m_logoffTsSessionAtExit = 0;
+  // Interaction enables: zoom and pan of the loaded display, then the effective mouse and touch enables.
+  int m_zoomPanEnabled = 1;
+  int m_mouseWheelZoomEnabled = 1;
+  int m_touchZoomEnabled = 1;
+  int m_mouseMiddlePanEnabled = 1;
+  int m_touchPanEnabled = 1;
+  int m_touchFlicksEnabled = 1;
+  // The automation sink the colour setting tool and the options dialog call.
+  CCorvaneSink m_automationSink;
+  // State of the process display view kept here.
+  int m_zoomPanAllowed = 1;
+  int m_panByClickPending = 0;
+  int m_movingNoteMarker = 0;
+  int m_scalingNoteMarker = 0;
+  int m_notifyMouseCoordinates = 0;
 
+ public:
+  // Keeps the services' borrowed pointers (GetInstanceHandler, GetLoginManager, GetListComm) in step with the
+  // objects held here; the creators call it, code that sets those members directly calls it too.
+  void PublishOutsideObjects();
+
+ private:
+  template <typename Wrapper>
+  BOOL CreateHostedControl(Wrapper& control, const char16_t* name, UINT id, int slot, const RECT& rect,
+                           DWORD style, UINT failureText);
+  BOOL CanHostInSlot(int slot) const;
+  RECT ListControlRect() const;
+  HRESULT AdviseSink(CEventSink* sink, IDispatch* source, const GUID& events, DWORD& cookie);
+  void UnadviseSink(IDispatch* source, const GUID& events, DWORD& cookie);
+  HRESULT ConnectAutomationSink(IDispatch* tool, const GUID& events, IConnectionPoint*& connection,
+                                DWORD& cookie);
+  void ShowCreationFailure(UINT textId, long code);
+  CDVPlayerSettings CommandLineDVPlayerSettings() const;
+  LONG LevelInGroup(const CString& group);
+
+  std::unique_ptr<platform::InstanceRegistration> m_instanceRegistration;
+  CEventSink* m_signalConnectorSink = nullptr;
+  CEventSink* m_loginManagerSink = nullptr;
+  CEventSink* m_communicationSink = nullptr;
+  DWORD m_signalConnectorCookie = kUnadvisedCookie;
+  DWORD m_loginManagerCookie = kUnadvisedCookie;
+  DWORD m_communicationCookie = kUnadvisedCookie;
+  std::vector<std::unique_ptr<CControlHost>> m_customDisplayHosts;
+  std::vector<CString> m_receivedEvents;
 
   // --- State of the command line, new instances and process identity ---
 
@@ -194,3 +521,13 @@ class CCorvaneApp : public CWinApp, public CAppServices {
 
 
 };
+
+// The program's one application object, defined by the entry point. Library code reaches it through
+// AfxGetApp() and GetAppServices().
+extern CCorvaneApp theApp;
+
+// The program's own folder with a trailing backslash.
+CString GetAppDirectory();
+// Converts the time to an OLE date and back; TRUE only when year, month, day, hour, minute and second come
+// back unchanged. A null `date` is thrown as COleException(E_FAIL).
+BOOL ConvertSystemTimeToOleDate(const SYSTEMTIME& time, DATE* date);

@@ -1,6 +1,8 @@
 #pragma once
-// CListCommDriver: the caller's side of the base system's list communication object for script
-// evaluation. Borrows the application's reference; a failure comes back as an HRESULT. UI thread only.
+// CListCommDriver: the caller's side of the base system's list communication object: script evaluation, the
+// list preconfigurations, attribute extraction and the measurement reports' time interval. Borrows the
+// application's reference; every call is made by member name and a failure comes back as an HRESULT
+// (E_POINTER without an object, outputs untouched). UI thread only.
 
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleVariant.h"
@@ -12,4 +14,14 @@ class CListCommDriver : public COleDispatchDriver {
 
   // Has the base system run the script program; E_POINTER without an object.
   HRESULT EvaluateScript(const CString& program, LONG& status, COleVariant& value);
+  // "Preconfigurations"(list kind "ALARM", "EVENT", "BLOCKING" or "UAL", scope "APPLICATION" or "USER", out
+  // names): the scope's preconfiguration names.
+  HRESULT GetPreconfigurations(const CString& listKind, const CString& scope, COleVariant& names);
+  // "ExtractAttribute"(attribute, objects) -> the attribute's values of the objects, as an array.
+  HRESULT ExtractAttribute(const CString& attribute, const VARIANT& objects, COleVariant& values);
+  // "SetReportInterval"(seconds), "ReportInterval"() -> seconds and "ReportIntervalDefinition"(out
+  // definition): the current time interval of the measurement reports and the intervals offered.
+  HRESULT SetReportInterval(LONG seconds);
+  HRESULT GetReportInterval(LONG& seconds);
+  HRESULT GetReportIntervalDefinition(COleVariant& definition);
 };

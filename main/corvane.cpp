@@ -3,6 +3,7 @@
 // argument). "--screenshot <file.png>" saves a picture of the window once the display is shown, then exits.
 
 #include "app/CrashNotice.h"
+#include "app/CorvaneApp.h"
 #include "app/DemoInstall.h"
 #include "foundation/NLSResourceLoader.h"
 #include "main/StartFrame.h"
@@ -87,7 +88,8 @@ void TakeScreenshot(CStartFrame* frame, const QString& file) {
 // damaged base-system installation is reported at once (a message box, and stderr) and ends the run with
 // exit code 1 however the window is closed; the screenshot run reports it on stderr only.
 int RunWorkplace(const CString& display, const QString& screenshot) {
-  CWinApp app(u"Skylet");
+  CWinApp& app = theApp;
+  app.m_strAppName = u"Skylet";
   auto frame = std::make_unique<CStartFrame>();
   CString failure;
   if (!frame->CreateWorkplace(CString(u"Skylet"), &failure)) return Fail(failure.qstr());

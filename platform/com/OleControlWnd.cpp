@@ -1,5 +1,7 @@
 #include "platform/com/OleControlWnd.h"
 
+#include "platform/core/LastError.h"
+
 IMPLEMENT_DYNAMIC(COleControlWnd, CWnd)
 
 namespace {
@@ -30,8 +32,13 @@ BOOL COleControlWnd::AttachControl(REFCLSID clsid, LPCTSTR windowName, DWORD sty
   if (m_hWnd) DestroyWindow();
   m_host.reset();
   // Shown by the window layer, once the window can hear its show message.
-  m_host = CControlHost::Create(clsid, CString(windowName), rect, parentWidget, id, false);
-  if (!m_host) return FALSE;
+  HRESULT error = S_OK;
+  m_host = CControlHost::Create(clsid, CString(windowName), rect, parentWidget, id, false, &error);
+  if (!m_host) {
+    // Callers report why the control is missing with the last error code.
+    SetLastError(static_cast<DWORD>(error));
+    return FALSE;
+  }
   if (!CreateFromWidget(m_host->GetWidget(), parent, id, style)) {
     m_host.reset();  // the widget is gone already
     return FALSE;

@@ -181,6 +181,8 @@ struct TVHITTESTINFO {
 #define WM_RBUTTONDBLCLK 0x0206
 #define WM_MOUSEWHEEL 0x020A
 #define WM_PRINTCLIENT 0x0318
+// The class library's own message: a view's OnInitialUpdate.
+#define WM_INITIALUPDATE 0x0364
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 

@@ -19,6 +19,12 @@ BOOL CView::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const REC
   return TRUE;
 }
 
+LRESULT CView::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_INITIALUPDATE) return CWnd::DefWindowProc(message, wParam, lParam);
+  OnInitialUpdate();
+  return 0;
+}
+
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
 void CView::OnUpdate(CView*, LPARAM, CCmdTarget*) {

@@ -18,6 +18,8 @@ class CView : public CWnd {
   BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
   BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
               void* context = nullptr) override;
+  // WM_INITIALUPDATE runs OnInitialUpdate.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CDocument* m_pDocument = nullptr;
 

@@ -100,6 +100,8 @@ bool CWidgetBridge::eventFilter(QObject* watched, QEvent* event) {
       wnd->WindowProc(WM_SIZE, kind, MAKELPARAM(r->size().width(), r->size().height()));
       return false;
     }
+    case QEvent::ToolTip:
+      return !wnd->AreToolTipsEnabled();
     case QEvent::Close: {
       if (watched != widget) return false;
       // The window decides in its WM_CLOSE handler; the default destroys it.

@@ -473,6 +473,12 @@ CFont* CWnd::GetFont() const { return m_font; }
 
 // ---- family ----
 
+BOOL CWnd::EnableToolTips(BOOL enable) {
+  const BOOL previous = m_toolTips;
+  m_toolTips = enable ? TRUE : FALSE;
+  return previous;
+}
+
 int CWnd::SetDlgCtrlID(int id) {
   const int old = static_cast<int>(m_id);
   m_id = static_cast<UINT>(id);

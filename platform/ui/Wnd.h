@@ -123,6 +123,9 @@ class CWnd : public CCmdTarget {
   int GetWindowTextLength() const;
   void SetFont(CFont* font, BOOL redraw = TRUE);
   CFont* GetFont() const;
+  // Whether the window shows tooltips (on until switched off); returns the previous state.
+  BOOL EnableToolTips(BOOL enable = TRUE);
+  BOOL AreToolTipsEnabled() const { return m_toolTips; }
 
   // ---- family ----
   int GetDlgCtrlID() const { return static_cast<int>(m_id); }
@@ -210,6 +213,7 @@ class CWnd : public CCmdTarget {
   DWORD m_style = 0;
   DWORD m_exStyle = 0;
   CFont* m_font = nullptr;
+  BOOL m_toolTips = TRUE;
   struct CurrentMessage {
     UINT message;
     WPARAM wParam;

@@ -210,3 +210,25 @@ TEST(UiPropertySheet, OkAppliesEveryCreatedPage) {
 }
 
 }  // namespace
+
+namespace {
+
+class CountingView : public CView {
+ public:
+  void OnInitialUpdate() override { ++updates; }
+  int updates = 0;
+};
+
+TEST(UiView, InitialUpdateMessageRunsTheViewsInitialUpdate) {
+  CWnd parent;
+  const RECT rect{0, 0, 100, 100};
+  ASSERT_TRUE(parent.Create(nullptr, u"parent", 0, rect, nullptr, 0));
+  CountingView view;
+  ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD, rect, &parent, 5));
+  view.SendMessage(WM_INITIALUPDATE);
+  view.SendMessage(WM_INITIALUPDATE);
+  EXPECT_EQ(view.updates, 2);
+  parent.DestroyWindow();
+}
+
+}  // namespace

@@ -31,10 +31,9 @@ inline QString UserSection(const QString& name, const QString& password, const Q
       .arg(name, salt, CPasswordHash::Compute(password, salt, 1000), extra);
 }
 
-// Writes an installation below a fresh scratch folder, maps drive C: to its "drive_c" and points the servers
-// at it; returns the installation folder.
-inline QString MakeInstallation() {
-  const QString root = testenv::NewScratchFolder("basesystem");
+// Writes an installation below `root`, maps drive C: to its "drive_c" and points the servers at it; returns
+// the installation folder.
+inline QString MakeInstallationIn(const QString& root) {
   const QString drive = root + "/drive_c";
   QDir().mkpath(drive + "/kn/apl/DEMO/par/OPERATOR");
   QDir().mkpath(drive + "/kn/temp");
@@ -74,6 +73,9 @@ inline QString MakeInstallation() {
   RegisterBaseSystemFactories();
   return folder;
 }
+
+// The same below a fresh scratch folder.
+inline QString MakeInstallation() { return MakeInstallationIn(testenv::NewScratchFolder("basesystem")); }
 
 // Calls one member; returns its result code instead of throwing.
 template <typename... Args>

@@ -1,0 +1,106 @@
+// Authorization levels, the list-command guard and the file shadowing requests of the application object.
+
+#include "app/CorvaneApp.h"
+
+#include "app/CommunicationDriver.h"
+#include "app/FrameServices.h"
+#include "app/LoginHandlerState.h"
+#include "foundation/MtxHandle.h"
+#include "platform/trace/Trace.h"
+
+namespace {
+
+constexpr UINT kNotConnectedToApplication = 165;
+constexpr UINT kBaseSystemNotReachable = 163;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Authorization
+
+int CCorvaneApp::CheckAuthorizationLevelAccess(const CString& group, int requiredLevel, BOOL& granted) {
+  TRACE(u"CCorvaneApp::CheckAuthorizationLevelAccess(...)\n");
+  granted = FALSE;
+  LONG level = -1;
+  // Whatever cannot be asked is refused: no level, nothing granted.
+  if (IsUserLoggedIn() && m_communication && !group.IsEmpty()) {
+    if (group.CompareNoCase(u"PASSWORD_HANDLING") == 0 && IsAnonymousSession()) return -1;
+    if (FAILED(CCommunicationDriver(m_communication).GetAuthorizationLevel(group, level))) {
+      TRACE(u"CCorvaneApp::CheckAuthorizationLevelAccess(...) FAILED, Group=%s, Required Level=%d, Current "
+            u"Level=%d, OK=%d\n",
+            group, requiredLevel, level, granted);
+      return -1;
+    }
+    granted = level >= requiredLevel;
+  }
+  TRACE(u"CCorvaneApp::CheckAuthorizationLevelAccess(...), Group=%s, Required Level=%d, Current Level=%d, "
+        u"OK=%d\n",
+        group, requiredLevel, level, granted);
+  return level;
+}
+
+LONG CCorvaneApp::LevelInGroup(const CString& group) {
+  LONG level = -1;
+  CCommunicationDriver(m_communication).GetAuthorizationLevel(group, level);
+  return level;
+}
+
+HRESULT CCorvaneApp::CheckCanExecuteListCommand(BOOL& canExecute) {
+  TRACE(u"CCorvaneApp::CheckCanExecuteListCommand()\n");
+  canExecute = FALSE;
+  UINT message = kNotConnectedToApplication;
+  if (m_loginHandler && m_loginHandler->m_connected) {
+    if (m_loginHandler->m_appNumber != -1) {
+      canExecute = TRUE;
+      return S_OK;
+    }
+  } else if (m_loginHandler) {
+    message = kBaseSystemNotReachable;
+  }
+  DoMessageBoxId(message, MB_ICONINFORMATION);
+  return E_FAIL;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// File shadowing
+
+HRESULT CCorvaneApp::DoTheFileShadowing(const CString& file) {
+  if (!m_communication || !IsUserLoggedIn()) return E_FAIL;
+  return CCommunicationDriver(m_communication).ShadowFile(file);
+}
+
+HRESULT CCorvaneApp::DoTheFileShadowingForIniFile(const CString& file, BOOL lock) {
+  TRACE(u"CCorvaneApp::DoTheFileShadowingForIniFile(...)\n");
+  // The wait's outcome does not matter: after a time-out the request is made all the same.
+  if (lock) GetMtxHandle().CheckIniFileWriteUnlocked();
+  const HRESULT hr = DoTheFileShadowing(file);
+  if (lock) GetMtxHandle().ReleaseIniFileWrite(TRUE);
+  return hr;
+}
+
+HRESULT CCorvaneApp::DoTheFileShadowingForLayoutFiles(const CString& file, BOOL lock) {
+  TRACE(u"CCorvaneApp::DoTheFileShadowingForLayoutFiles(...)\n");
+  // The layout lock belongs to the main frame's bar layer.
+  CFrameServices* frame = lock ? GetFrameServices() : nullptr;
+  if (frame) frame->CheckSavingLayoutMutexUnLocked();
+  const HRESULT hr = DoTheFileShadowing(file);
+  if (frame) frame->ReleaseSavingLayoutMutex(TRUE);
+  return hr;
+}
+
+HRESULT CCorvaneApp::DoTheFileShadowingForNoteMarkerIniFile(const CString& file, BOOL lock) {
+  TRACE(u"CCorvaneApp::DoTheFileShadowingForNoteMarkerIniFile(...)\n");
+  if (lock) GetMtxHandle().CheckNoteMarkerIniFileWriteUnLocked();
+  const HRESULT hr = DoTheFileShadowing(file);
+  if (lock) GetMtxHandle().ReleaseNoteMarkerIniFileWriteMutex(TRUE);
+  return hr;
+}
+
+HRESULT CCorvaneApp::DoTheFileShadowingForKeplFile(const CString& file, BOOL lock) {
+  TRACE(u"CCorvaneApp::DoTheFileShadowingForKeplFile(...)\n");
+  // Script files are written under the settings mutex, so they are shadowed under it too.
+  if (lock) GetMtxHandle().CheckIniFileWriteUnlocked();
+  const HRESULT hr = DoTheFileShadowing(file);
+  if (lock) GetMtxHandle().ReleaseIniFileWrite(TRUE);
+  return hr;
+}

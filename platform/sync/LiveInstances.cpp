@@ -1,0 +1,93 @@
+#include "platform/sync/LiveInstances.h"
+
+#include "platform/core/PlatformConfig.h"
+#include "platform/ipc/SessionFiles.h"
+#include "platform/sync/LockFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::atomic<int> g_serial{0};
+
+QString GroupFolder(const QString& group) {
+  const QString folder = QDir(RuntimeFolder()).filePath("instances/" + group);
+  QDir().mkpath(folder);
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return folder;
+}
+
+std::uint32_t PidOfName(const QString& fileName) {
+  bool ok = false;
+  const std::uint32_t pid = fileName.section('-', 0, 0).toUInt(&ok);
+  return ok ? pid : 0;
+}
+
+// A registration that is being made carries the temporary suffix until its lock is held, so a count never
+// takes it for a leftover; one whose process is gone is removed.
+void RemoveAbandonedTemporary(const QDir& folder, const QString& name) {
+  if (!ipc::SessionFiles::ProcessExists(PidOfName(name))) QFile::remove(folder.filePath(name));
+}
+
+// Live when another open file description holds the lock; a file nobody locks is a leftover.
+bool ProbeLive(const QString& path) {
+  LockFile probe;
+  if (!probe.Open(path, false)) return false;
+  switch (probe.TryLock(LockFile::kOwnership, true)) {
+    case LockFile::Result::Busy:
+      return true;
+    case LockFile::Result::Locked:
+      QFile::remove(path);
+      return false;
+    case LockFile::Result::Failed:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+InstanceRegistration::InstanceRegistration(const QString& group) : m_file(new LockFile) {
+  const QDir folder(GroupFolder(group));
+  const QString stem = QString("%1-%2").arg(::getpid()).arg(g_serial.fetch_add(1));
+  const QString temporary = folder.filePath(stem + ".tmp");
+  const QString path = folder.filePath(stem + ".lock");
+  if (!m_file->Open(temporary, true)) return;
+  if (m_file->TryLock(LockFile::kOwnership, true) != LockFile::Result::Locked ||
+      !QFile::rename(temporary, path)) {
+    QFile::remove(temporary);
+    return;
+  }
+  m_path = path;
+}
+
+InstanceRegistration::~InstanceRegistration() {
+  if (!m_path.isEmpty()) QFile::remove(m_path);
+  m_file.reset();
+}
+
+int InstanceRegistration::CountLive(const QString& group) {
+  const QDir folder(GroupFolder(group));
+  int live = 0;
+  for (const QString& name : folder.entryList(QDir::Files)) {
+    if (name.endsWith(".tmp")) RemoveAbandonedTemporary(folder, name);
+    else if (name.endsWith(".lock") && ProbeLive(folder.filePath(name))) ++live;
+  }
+  return live;
+}
+
+QString InstanceRegistration::ProgramGroup() {
+  const QString program = QFileInfo("/proc/self/exe").symLinkTarget();
+  const QByteArray digest = QCryptographicHash::hash(program.toUtf8(), QCryptographicHash::Sha256).toHex();
+  return QString::fromLatin1(digest.left(16));
+}
+
+}  // namespace platform

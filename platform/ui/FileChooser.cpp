@@ -1,0 +1,113 @@
+#include "platform/ui/FileChooser.h"
+
+#include "platform/fs/PathMap.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Wnd.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFont>
+#include <QPalette>
+#include <QStringList>
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_mutex;
+platform::ui::FileChooserAnswerer g_answerer;
+std::vector<platform::ui::FileChooserRequest> g_shown;
+constexpr std::size_t kMaxRecorded = 64;
+
+void Record(const platform::ui::FileChooserRequest& request) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_shown.size() >= kMaxRecorded) g_shown.erase(g_shown.begin());
+  g_shown.push_back(request);
+}
+
+// "Displays (*.v)|*.v|All (*.*)|*.*|" -> "Displays (*.v)" and "All (*.*)" with their patterns.
+QStringList NameFilters(const CString& filter) {
+  const QStringList parts = filter.qstr().split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    const QString patterns = QString(parts[i + 1]).replace(';', ' ');
+    // The dialog reads the patterns from the description's last parentheses, which the description often
+    // shows already ("Displays (*.v)"): those are replaced by the patterns that count.
+    QString description = parts[i].trimmed();
+    if (description.endsWith(')') && description.contains('(')) {
+      description = description.left(description.lastIndexOf('(')).trimmed();
+    }
+    out << QString("%1 (%2)").arg(description, patterns);
+  }
+  return out;
+}
+
+QColor ColorOf(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+void Dress(QFileDialog& dialog, const platform::ui::FileChooserRequest& request) {
+  QPalette palette = dialog.palette();
+  if (request.backColor != platform::ui::FileChooserRequest::kKeepColor) {
+    palette.setColor(QPalette::Window, ColorOf(request.backColor));
+  }
+  if (request.textColor != platform::ui::FileChooserRequest::kKeepColor) {
+    palette.setColor(QPalette::WindowText, ColorOf(request.textColor));
+  }
+  dialog.setPalette(palette);
+  if (request.font && request.font->GetSafeHandle()) dialog.setFont(*CFont::ToQFont(request.font->GetSafeHandle()));
+}
+
+BOOL RunDialog(const platform::ui::FileChooserRequest& request, CString& chosen) {
+  CWnd* owner = CWnd::FromHandle(request.owner);
+  QWidget* parent = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
+  QFileDialog dialog(parent, request.title.qstr());
+  // The program's own dialog, so the folders shown are the mapped drives, not a desktop portal's view.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  const QString folder = platform::fs::ToNative(request.folder);
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  if (!request.fileName.IsEmpty()) dialog.selectFile(request.fileName.qstr());
+  const QStringList filters = NameFilters(request.filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  Dress(dialog, request);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FALSE;
+  const QString native = QDir::cleanPath(dialog.selectedFiles().front());
+  const CString path = platform::fs::FromNative(native);
+  // A file outside every mapped drive has no program path; the program could not open it either.
+  if (path.IsEmpty()) return FALSE;
+  chosen = path;
+  return TRUE;
+}
+
+}  // namespace
+
+namespace platform::ui {
+
+BOOL ShowFileChooser(const FileChooserRequest& request, CString& chosen) {
+  FileChooserAnswerer answerer;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    answerer = g_answerer;
+  }
+  Record(request);
+  if (answerer) return answerer(request, chosen);
+  return RunDialog(request, chosen);
+}
+
+void SetFileChooserAnswerer(FileChooserAnswerer answerer) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_answerer = std::move(answerer);
+}
+
+std::vector<FileChooserRequest> ShownFileChoosers() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_shown;
+}
+
+void ClearShownFileChoosers() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_shown.clear();
+}
+
+}  // namespace platform::ui
