@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QWidget>
 
@@ -98,6 +99,12 @@ bool CWidgetBridge::eventFilter(QObject* watched, QEvent* event) {
       auto* r = static_cast<QResizeEvent*>(event);
       const WPARAM kind = widget->isMaximized() ? SIZE_MAXIMIZED : (widget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED);
       wnd->WindowProc(WM_SIZE, kind, MAKELPARAM(r->size().width(), r->size().height()));
+      return false;
+    }
+    case QEvent::Move: {
+      if (watched != widget) return false;
+      const QPoint at = static_cast<QMoveEvent*>(event)->pos();
+      wnd->WindowProc(WM_MOVE, 0, MAKELPARAM(at.x(), at.y()));
       return false;
     }
     case QEvent::Close: {
