@@ -38,6 +38,8 @@ constexpr LONG kWorld = 119;
 constexpr UINT kMaxText = 61767;
 // Embedded displays nest only a few levels; the bound keeps a broken object tree from running away.
 constexpr int kMaxEmbeddingDepth = 16;
+// Objects between two updates of the progress count in the caption.
+constexpr long kProgressStep = 500;
 
 CString FileTitle(const CString& file) {
   CString name = file.Mid(file.ReverseFind(u'\\') + 1);
@@ -152,7 +154,10 @@ std::vector<CDVObject> CSearchProcessGraphics::SearchObjects(const CString& name
     }
     const LONG count = collection->GetLongProperty1();
     for (LONG i = 1; i <= count; ++i) {
-      SetWindowText(CString::Formatted(u"%s (%ld)", m_sInitialCaption, m_lCounter));
+      // A caption change reaches every workplace process's window list, so the count is shown in steps.
+      if (m_lCounter % kProgressStep == 0) {
+        SetWindowText(CString::Formatted(u"%s (%ld)", m_sInitialCaption, m_lCounter));
+      }
       ++m_lCounter;
       CDVObject object = collection->Item(COleVariant(i));
       if (object.IsEmpty()) continue;
