@@ -63,6 +63,10 @@ BOOL CActBarTool::GetEnabled() {
   return result;
 }
 
+void CActBarTool::SetEnabled(BOOL newValue) {
+  InvokeHelper(-514, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, newValue);
+}
+
 void CActBarTool::SetCaption(LPCTSTR newValue) {
   InvokeHelper(-518, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BSTR, newValue);
 }

@@ -23,6 +23,7 @@ class CActBarTool : public CControlDispatchDriver {
   CString GetText();
   BOOL GetVisible();
   BOOL GetEnabled();
+  void SetEnabled(BOOL newValue);
   void SetCaption(LPCTSTR newValue);
   short GetSelStart();
   void SetSelStart(short newValue);
