@@ -7,6 +7,8 @@
 #include "substitutes/display/DisplayControl.h"
 #include "substitutes/display/DisplayFileParser.h"
 
+#include "BenchDisplay.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -32,31 +34,6 @@ bool WriteNestedDisplays(const QString& folder) {
     if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) return false;
   }
   return true;
-}
-
-// A display of `count` objects of every kind, spread over the world, with a few live variables.
-QByteArray MakeDisplay(int count) {
-  QByteArray text = "CORVANE-DISPLAY 1\nname \"Bench\"\ndatasource DisplayInfo\nend\ndatasource P\n";
-  for (int v = 0; v < 50; ++v) text += QByteArray("  variable V") + QByteArray::number(v) + " double 0 signal \"S" + QByteArray::number(v) + "\"\n";
-  text += "end\n";
-  const char* kinds[] = {"rectangle", "line", "ellipse", "text", "value", "polygon"};
-  for (int i = 0; i < count; ++i) {
-    const int x = -15000 + (i * 37) % 30000;
-    const int y = -15000 + (i * 91) % 30000;
-    const char* kind = kinds[i % 6];
-    text += QByteArray("object ") + kind + " O" + QByteArray::number(i) + "\n";
-    const QByteArray p = QByteArray::number(x) + " " + QByteArray::number(y);
-    const QByteArray q = QByteArray::number(x + 300) + " " + QByteArray::number(y + 200);
-    if (i % 6 == 0 || i % 6 == 2) text += "  rect " + p + " " + q + "\n  fill " + QByteArray::number(i % 16) + "\n";
-    if (i % 6 == 1) text += "  points " + p + " " + q + "\n";
-    if (i % 6 == 3) text += "  at " + p + "\n  text \"Label " + QByteArray::number(i) + "\"\n";
-    if (i % 6 == 4) text += "  at " + p + "\n  variable V" + QByteArray::number(i % 50) + "\n";
-    if (i % 6 == 5) text += "  points " + p + " " + q + " " + QByteArray::number(x) + " " + QByteArray::number(y + 300) + "\n";
-    text += "  color " + QByteArray::number(i % 16) + "\n  attribute SAObjectType \"Thing\"\n";
-    if (i % 10 == 0) text += "  rule update V1 > 50 color 1\n";
-    text += "end\n";
-  }
-  return text;
 }
 
 void BM_LoadDisplay5000(benchmark::State& state) {
@@ -109,7 +86,7 @@ int main(int argc, char** argv) {
   g_file = folder.path() + QStringLiteral("/bench.v");
   QFile f(g_file);
   if (!f.open(QIODevice::WriteOnly)) return 1;
-  f.write(MakeDisplay(5000));
+  f.write(BenchDisplay(5000));
   f.close();
   if (!WriteNestedDisplays(folder.path())) return 1;
   g_nested = folder.path() + QStringLiteral("/level0.v");

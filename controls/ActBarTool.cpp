@@ -63,6 +63,10 @@ BOOL CActBarTool::GetEnabled() {
   return result;
 }
 
+void CActBarTool::SetEnabled(BOOL newValue) {
+  InvokeHelper(-514, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, newValue);
+}
+
 void CActBarTool::SetCaption(LPCTSTR newValue) {
   InvokeHelper(-518, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BSTR, newValue);
 }
@@ -93,10 +97,6 @@ void CActBarTool::ClearPicture(LONG state) {
 
 void CActBarTool::SetText(LPCTSTR newValue) {
   InvokeHelper(100, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BSTR, newValue);
-}
-
-void CActBarTool::SetEnabled(BOOL newValue) {
-  InvokeHelper(-514, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, newValue);
 }
 
 void CActBarTool::SetVisible(BOOL newValue) {

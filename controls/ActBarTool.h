@@ -23,6 +23,7 @@ class CActBarTool : public CControlDispatchDriver {
   CString GetText();
   BOOL GetVisible();
   BOOL GetEnabled();
+  void SetEnabled(BOOL newValue);
   void SetCaption(LPCTSTR newValue);
   short GetSelStart();
   void SetSelStart(short newValue);
@@ -31,7 +32,6 @@ class CActBarTool : public CControlDispatchDriver {
   // Removes the picture of one state (0 to 3).
   void ClearPicture(LONG state);
   void SetText(LPCTSTR newValue);
-  void SetEnabled(BOOL newValue);
   void SetVisible(BOOL newValue);
   // Control type (31): 0 button, 2 combo box, 3 edit field, 4 label, 5 separator.
   LONG GetControlType();

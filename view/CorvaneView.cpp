@@ -21,6 +21,8 @@ BOOL CCorvaneView::GetVisibleCenterPoint(LONG& /*x*/, LONG& /*y*/, BOOL /*conver
 void CCorvaneView::DoTheZooming(LONG /*x1*/, LONG /*y1*/, LONG /*x2*/, LONG /*y2*/, LONG /*coordSystem*/,
                                 LONG /*report*/) {}
 
+void CCorvaneView::DoThePanning(LONG /*mode*/, LONG /*x*/, LONG /*y*/, LONG /*coordSystem*/, LONG /*report*/) {}
+
 BOOL CCorvaneView::IsEmbeddedDisplay(CDVObject& object, CString& file) {
   file.Empty();
   CString subdrawing;

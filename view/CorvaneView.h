@@ -26,6 +26,9 @@ class CCorvaneView {
   // Zooms the display control to the rectangle (converted into world coordinates first when given in
   // another system) and reports the zoom change to the base system with `report`.
   virtual void DoTheZooming(LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG report);
+  // Mode 0 centres the display at (x, y) given in the coordinate system; reports the zoom change with
+  // `report`.
+  virtual void DoThePanning(LONG mode, LONG x, LONG y, LONG coordSystem, LONG report);
 
   // TRUE when the display object is an embedded display: a subdrawing (type 21) whose file carries ".v"
   // (the forms of CCorvaneApp::IsSuffixFound, shortcuts not allowed); `file` is then that file name, else

@@ -41,7 +41,8 @@ class CDisplayDocument {
     VariableKind kind = KindDouble;
     QVariant value;
     QString signal;        // bound signal of the value source; empty when none
-    QStringList items;     // value list of a list variable
+    QStringList items;     // value list of a list variable; of an OPC variable: signal, item id
+    QString opcItemId;     // OPC item id ("opc" binding); empty when none
     // False while the value source has no value for the bound signal (or, through a mapping, for the
     // variable this one follows): the value is then the start value and must not be shown as live.
     bool available = true;

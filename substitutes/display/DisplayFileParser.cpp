@@ -279,6 +279,27 @@ void ParseObjectProperty(const FileReader& r, ObjectRefs* refs) {
   }
 }
 
+// The optional "signal SIGNAL" and "opc ITEMID" after a variable's initial value, each at most once. An OPC
+// variable reports a value list of two items, the signal and the item id, as the base system's do.
+void ParseVariableBindings(const FileReader& r, Doc::Variable* v) {
+  const QStringList& t = r.Tokens();
+  bool signal = false;
+  bool opc = false;
+  for (int i = 4; i < t.size(); i += 2) {
+    const QString word = t[i].toLower();
+    const bool known = (word == QLatin1String("signal") && !signal) || (word == QLatin1String("opc") && !opc);
+    if (!known || i + 1 >= t.size()) r.Fail(QStringLiteral("unexpected text after the variable"));
+    if (word == QLatin1String("signal")) {
+      signal = true;
+      v->signal = t[i + 1];
+    } else {
+      opc = true;
+      v->opcItemId = t[i + 1];
+    }
+  }
+  if (opc) v->items = QStringList{v->signal, v->opcItemId};
+}
+
 void ParseVariable(const FileReader& r, Doc::DataSource* source) {
   const QStringList& t = r.Tokens();
   if (r.Keyword() != QLatin1String("variable")) r.Fail(QStringLiteral("expected \"variable\" or \"end\""));
@@ -310,11 +331,7 @@ void ParseVariable(const FileReader& r, Doc::DataSource* source) {
   } else {
     r.Fail(QStringLiteral("unknown variable kind \"%1\"").arg(t[2]));
   }
-  if (t.size() == 6 && t[4].compare(QLatin1String("signal"), Qt::CaseInsensitive) == 0) {
-    v->signal = t[5];
-  } else if (t.size() != 4) {
-    r.Fail(QStringLiteral("unexpected text after the variable"));
-  }
+  ParseVariableBindings(r, v.get());
   source->variables.push_back(v);
 }
 

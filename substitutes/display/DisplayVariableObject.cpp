@@ -18,8 +18,8 @@ CDisplayVariableObject::CDisplayVariableObject(std::shared_ptr<CDisplayScene> sc
       });
   AddProperty(1, u"Name", [this](CDispArgs&, COleVariant& r) { r = COleVariant(CString(m_variable->name)); }, nullptr);
   AddProperty(5, u"DataObject", [this](CDispArgs&, COleVariant& r) {
-    const long type = m_variable->kind == CDisplayDocument::KindList ? CDisplayDocument::kListDataType
-                                                                      : CDisplayDocument::kPlainDataType;
+    const bool list = m_variable->kind == CDisplayDocument::KindList || !m_variable->opcItemId.isEmpty();
+    const long type = list ? CDisplayDocument::kListDataType : CDisplayDocument::kPlainDataType;
     r = COleVariant::FromDispatch(new CDisplayDataObject(type), false);
   }, nullptr);
   AddProperty(1001, u"Values", [this](CDispArgs&, COleVariant& r) {

@@ -207,4 +207,35 @@ TEST(ViewTransform, ScaleFactorsStayConsistentAndWithinLimits) {
   EXPECT_DOUBLE_EQ(view.AbsoluteScaleFactor(), CViewTransform::kMaxAbsoluteScale);
 }
 
+// OPC item ids: "opc" after the initial value (with or without a signal) makes an OPC variable whose value
+// list is the signal and the item id; the binding words may come once each, with their value.
+TEST(DisplayFile, OpcBindingsOfVariables) {
+  CDisplayFileParser parser;
+  const auto doc = parser.Parse(QStringLiteral("CORVANE-DISPLAY 1\ndatasource P\n"
+                                               " variable A double 0 signal \"Bay1.Breaker\" opc \"APL\\B1\\CB\\3\"\n"
+                                               " variable B long 0 opc \"X\\Y\"\n"
+                                               " variable C long 0 signal S\nend\n"),
+                                QStringLiteral("opc.v"));
+  const auto& vars = doc->dataSources[0]->variables;
+  EXPECT_EQ(vars[0]->signal, QStringLiteral("Bay1.Breaker"));
+  EXPECT_EQ(vars[0]->items, (QStringList{QStringLiteral("Bay1.Breaker"), QStringLiteral("APL\\B1\\CB\\3")}));
+  EXPECT_EQ(vars[0]->kind, CDisplayDocument::KindDouble);
+  EXPECT_EQ(vars[1]->items, (QStringList{QString(), QStringLiteral("X\\Y")}));
+  EXPECT_TRUE(vars[2]->opcItemId.isEmpty());
+  EXPECT_TRUE(vars[2]->items.isEmpty());
+
+  for (const char* bad : {" variable D long 0 opc\n", " variable D long 0 opc A opc B\n",
+                          " variable D long 0 signal S signal T\n", " variable D long 0 scale 2\n"}) {
+    try {
+      parser.Parse(QStringLiteral("CORVANE-DISPLAY 1\ndatasource P\n") + QString::fromUtf8(bad) +
+                       QStringLiteral("end\n"),
+                   QStringLiteral("bad.v"));
+      ADD_FAILURE() << "loaded: " << bad;
+    } catch (const CDisplayFileParser::Error& e) {
+      EXPECT_EQ(e.Line(), 3) << bad;
+      EXPECT_TRUE(e.Text().contains(QStringLiteral("unexpected text after the variable"))) << bad;
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// CViewHistoryTools: the bar side of the view history: the captions and the enabled state of the Back
+// (menu 32773, toolbar 62232) and Forward (menu 32774, toolbar 62233) tools. The toolbar tools take part
+// only in the new layout. A caption is written only when it changes, and every change is carried over to
+// all copies of the tool in the bar. A bar without its window, or without the tool, is left alone.
+// UI thread only.
+
+#include "platform/core/Types.h"
+#include "platform/text/String.h"
+
+#include <vector>
+
+class CActBarHelper;
+class CViewHistory;
+
+class CViewHistoryTools {
+ public:
+  static constexpr LONG kBackMenuItem = 32773;
+  static constexpr LONG kForwardMenuItem = 32774;
+  static constexpr LONG kBackToolbarTool = 62232;
+  static constexpr LONG kForwardToolbarTool = 62233;
+
+  explicit CViewHistoryTools(CActBarHelper* bar) : m_bar(bar) {}
+
+  // SetBackAndForwardCaptions: "Back (<previous>)" / "Forward (<next>)" or the bare texts; with
+  // `setEnabled` the tools are enabled exactly when there is an entry to go to.
+  void SetBackAndForwardCaptions(const CViewHistory& history, BOOL setEnabled);
+  // CommonPartForCheckBackAndForwardEnablingAndDisabling: the enabled state only.
+  void CommonPartForCheckBackAndForwardEnablingAndDisabling(const CViewHistory& history);
+  // EnableBackandForwardButtons: both tools at once.
+  void EnableBackandForwardButtons(BOOL enable);
+  // mEnableDisableBackMI / mEnableDisableForwardMI.
+  void EnableBackTools(BOOL enable);
+  void EnableForwardTools(BOOL enable);
+  void RecalcLayout();
+
+ private:
+  std::vector<LONG> ToolIds(BOOL forward) const;
+  // TRUE when the caption changed.
+  BOOL SetCaption(LONG toolId, const CString& caption);
+  void SetEnabled(LONG toolId, BOOL enable);
+
+  CActBarHelper* m_bar;
+};
