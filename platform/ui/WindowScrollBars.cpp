@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -193,8 +194,10 @@ bool CWindowScrollBars::eventFilter(QObject* watched, QEvent* event) {
   const int bar = sb == m_vert.widget ? SB_VERT : SB_HORZ;
   switch (event->type()) {
     case QEvent::Wheel:
-      // Not the bar's: ignored here, the event goes on to the window, which hears WM_MOUSEWHEEL.
-      event->ignore();
+      // Not the bar's: the window hears it.
+      if (CWnd* wnd = platform::ui::detail::WindowOfOwnWidget(m_widget)) {
+        platform::ui::detail::SendWheel(wnd, static_cast<QWheelEvent*>(event));
+      }
       return true;
     case QEvent::MouseButtonRelease:
       // A thumb drag ends with the slider's release; arrow and track clicks end here.

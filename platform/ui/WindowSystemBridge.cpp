@@ -132,7 +132,7 @@ bool CWindowSystemBridge::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop: return OnDrop(wnd, event);
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: OnMouse(wnd, watched, event); return false;
+    case QEvent::MouseButtonDblClick: OnMouse(wnd, event); return false;
     case QEvent::Move: return OnMove(wnd, event);
     case QEvent::Resize: return OnResize(wnd, event);
     case QEvent::WindowStateChange: OnStateChange(wnd, event); return false;
@@ -152,19 +152,10 @@ bool CWindowSystemBridge::eventFilter(QObject* watched, QEvent* event) {
 
 bool CWindowSystemBridge::OnWheel(CWnd* wnd, QEvent* event) {
   auto* wheel = static_cast<QWheelEvent*>(event);
-  const int delta = std::clamp(wheel->angleDelta().y(), -32768, 32767);
-  if (delta == 0) return false;  // a sideways step is not a WM_MOUSEWHEEL
-  const QPoint pt = wheel->globalPosition().toPoint();
-  const HWND savedHwnd = t_wheelHwnd;
-  const bool savedPassOn = t_wheelPassOn;
-  t_wheelHwnd = m_hwnd;
-  t_wheelPassOn = false;
-  const WPARAM wParam = MAKEWPARAM(KeyFlags(wheel->buttons(), wheel->modifiers()), static_cast<WORD>(static_cast<short>(delta)));
-  AfxCallWndProc(wnd, WM_MOUSEWHEEL, wParam, MAKELPARAM(pt.x(), pt.y()));
-  const bool passOn = t_wheelPassOn;
-  t_wheelHwnd = savedHwnd;
-  t_wheelPassOn = savedPassOn;
-  if (passOn) return false;  // Qt offers it to the widget and then to the parent window
+  // Qt hands a step that a child window let go on to the parent widget; the child's default processing has
+  // given it to this window already.
+  if (IsOverChildWindow(wheel->position().toPoint())) return false;
+  if (platform::ui::detail::SendWheel(wnd, wheel)) return false;  // Qt offers it to the widget itself too
   wheel->accept();
   return true;
 }
@@ -198,13 +189,17 @@ bool CWindowSystemBridge::OnDrop(CWnd* wnd, QEvent* event) {
 
 // ---- cursor ----
 
-void CWindowSystemBridge::OnMouse(CWnd* wnd, QObject*, QEvent* event) {
+bool CWindowSystemBridge::IsOverChildWindow(const QPoint& point) const {
+  for (QWidget* w = m_widget->childAt(point); w && w != m_widget; w = w->parentWidget()) {
+    if (HasWindowSystemBridge(w)) return true;
+  }
+  return false;
+}
+
+void CWindowSystemBridge::OnMouse(CWnd* wnd, QEvent* event) {
   auto* mouse = static_cast<QMouseEvent*>(event);
   // Qt hands a move that a child window left alone on to the parent; the child has sent its own.
-  QWidget* hit = m_widget->childAt(mouse->position().toPoint());
-  for (QWidget* w = hit; w && w != m_widget; w = w->parentWidget()) {
-    if (HasWindowSystemBridge(w)) return;
-  }
+  if (IsOverChildWindow(mouse->position().toPoint())) return;
   UINT mouseMessage = WM_MOUSEMOVE;
   const bool right = mouse->button() == Qt::RightButton;
   if (event->type() == QEvent::MouseButtonPress) mouseMessage = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
@@ -335,8 +330,15 @@ void CWindowSystemBridge::OnStateChange(CWnd* wnd, QEvent* event) {
   // A maximize or restore moves and resizes the window: no user move.
   m_inSizeMove = false;
   m_sizeMoveTimer->stop();
-  m_quietUntil = SteadyMs() + kSizeMoveQuietMs;
-  if (!m_widget->isWindow() || !event->spontaneous()) return;  // the program's own ShowWindow
+  const qint64 now = SteadyMs();
+  m_quietUntil = now + kSizeMoveQuietMs;
+  if (!m_widget->isWindow()) return;
+  if (!event->spontaneous()) {
+    // The program's own ShowWindow. The window manager's late echoes of it look like its own changes.
+    m_programStateUntil = now + kSizeMoveQuietMs;
+    return;
+  }
+  if (now < m_programStateUntil) return;
   const auto* change = static_cast<QWindowStateChangeEvent*>(event);
   const UINT command = SystemCommandOf(change->oldState(), m_widget->windowState());
   if (!command) return;
@@ -379,14 +381,27 @@ CWnd* WindowOfOwnWidget(QWidget* widget) {
   return nullptr;
 }
 
+bool SendWheel(CWnd* wnd, QWheelEvent* wheel) {
+  const int delta = std::clamp(wheel->angleDelta().y(), -32768, 32767);
+  if (delta == 0) return true;  // a sideways step is not a WM_MOUSEWHEEL
+  const QPoint pt = wheel->globalPosition().toPoint();
+  const HWND savedHwnd = t_wheelHwnd;
+  const bool savedPassOn = t_wheelPassOn;
+  t_wheelHwnd = wnd->m_hWnd;
+  t_wheelPassOn = false;
+  const WPARAM wParam = MAKEWPARAM(KeyFlags(wheel->buttons(), wheel->modifiers()), static_cast<WORD>(static_cast<short>(delta)));
+  AfxCallWndProc(wnd, WM_MOUSEWHEEL, wParam, MAKELPARAM(pt.x(), pt.y()));
+  const bool passOn = t_wheelPassOn;
+  t_wheelHwnd = savedHwnd;
+  t_wheelPassOn = savedPassOn;
+  return passOn;
+}
+
 LRESULT WindowSystemDefault(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MOUSEWHEEL:
-      if (wnd->m_hWnd == t_wheelHwnd) {
-        t_wheelPassOn = true;
-        return 0;
-      }
-      // A step the program sent itself goes to the parent window.
+      if (wnd->m_hWnd == t_wheelHwnd) t_wheelPassOn = true;
+      // Up the chain of parent windows until one keeps it.
       if (IsChildWindow(wnd) && wnd->GetParent()) return SendMessage(wnd->GetParent()->m_hWnd, message, wParam, lParam);
       return 0;
     case WM_SETCURSOR:

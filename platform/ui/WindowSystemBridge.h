@@ -4,12 +4,13 @@
 // WM_WINDOWPOSCHANGED before WM_SIZE, as the program expects.
 //
 // - WM_DROPFILES: files dropped on a window that takes them (DropFiles.h).
-// - WM_MOUSEWHEEL: a vertical wheel step over the window. The default processing lets the step go on to the
-//   widget itself and then to the parent window, so a handler that does not call Default() keeps it.
+// - WM_MOUSEWHEEL: a vertical wheel step over the window (also over its scroll bars). The default processing
+//   hands it to the parent window and lets the widget itself have it too (a Qt control scrolls); a handler
+//   that does not call Default() keeps it.
 // - WM_SYSCOMMAND: SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE when the user changes the window's state through the
 //   window manager (the title bar). The window manager has already applied the state, so the default
 //   processing then does nothing; a handler that wants another state sets it (ShowWindow). The program's own
-//   ShowWindow sends no system command. A WM_SYSCOMMAND the program sends is carried out by the default
+//   ShowWindow sends no system command (nor do the window manager's echoes of it within 300 ms). A WM_SYSCOMMAND the program sends is carried out by the default
 //   processing (SC_CLOSE sends WM_CLOSE).
 // - WM_MOVING, then WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED and WM_MOVE for every move of a window; WM_MOVING
 //   only while the user moves a top-level window. Resizes send WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED
@@ -38,6 +39,7 @@
 
 class CWnd;
 class QTimer;
+class QWheelEvent;
 class QWidget;
 
 class CWindowSystemBridge : public QObject {
@@ -55,7 +57,8 @@ class CWindowSystemBridge : public QObject {
   bool OnWheel(CWnd* wnd, QEvent* event);
   bool OnDrag(CWnd* wnd, QEvent* event);
   bool OnDrop(CWnd* wnd, QEvent* event);
-  void OnMouse(CWnd* wnd, QObject* watched, QEvent* event);
+  void OnMouse(CWnd* wnd, QEvent* event);
+  bool IsOverChildWindow(const QPoint& point) const;
   bool OnMove(CWnd* wnd, QEvent* event);
   bool OnResize(CWnd* wnd, QEvent* event);
   void OnStateChange(CWnd* wnd, QEvent* event);
@@ -75,11 +78,14 @@ class CWindowSystemBridge : public QObject {
   bool m_inSizeMove = false;
   QTimer* m_sizeMoveTimer;
   qint64 m_quietUntil = 0;  // no user move before this (steady clock, ms)
+  qint64 m_programStateUntil = 0;  // no user state change before this
 };
 
 namespace platform::ui::detail {
 // The window whose own widget this is (not a window of a parent or child widget); nullptr when none.
 CWnd* WindowOfOwnWidget(QWidget* widget);
+// Sends a wheel step to the window as WM_MOUSEWHEEL; true when its default processing ran (the step goes on).
+bool SendWheel(CWnd* wnd, QWheelEvent* wheel);
 // The default processing of the window-system messages (CWnd::DefWindowProc hands them over). Returns 0 for
 // a message it does not know.
 LRESULT WindowSystemDefault(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
