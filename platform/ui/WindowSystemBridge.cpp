@@ -132,7 +132,7 @@ bool CWindowSystemBridge::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop: return OnDrop(wnd, event);
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: OnMouse(wnd, event); return false;
+    case QEvent::MouseButtonDblClick: return OnMouse(wnd, event);
     case QEvent::Move: return OnMove(wnd, event);
     case QEvent::Resize: return OnResize(wnd, event);
     case QEvent::WindowStateChange: OnStateChange(wnd, event); return false;
@@ -196,15 +196,19 @@ bool CWindowSystemBridge::IsOverChildWindow(const QPoint& point) const {
   return false;
 }
 
-void CWindowSystemBridge::OnMouse(CWnd* wnd, QEvent* event) {
+bool CWindowSystemBridge::OnMouse(CWnd* wnd, QEvent* event) {
   auto* mouse = static_cast<QMouseEvent*>(event);
-  // Qt hands a move that a child window left alone on to the parent; the child has sent its own.
-  if (IsOverChildWindow(mouse->position().toPoint())) return;
+  // Qt hands a mouse event that a child window left alone on to the parent; the child has sent its own
+  // messages. A move without a button (which reaches windows only because they track the mouse) ends here.
+  if (IsOverChildWindow(mouse->position().toPoint())) {
+    return event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton;
+  }
   UINT mouseMessage = WM_MOUSEMOVE;
   const bool right = mouse->button() == Qt::RightButton;
   if (event->type() == QEvent::MouseButtonPress) mouseMessage = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
   if (event->type() == QEvent::MouseButtonDblClick) mouseMessage = right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
   AfxCallWndProc(wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hwnd), MAKELPARAM(HTCLIENT, mouseMessage));
+  return false;
 }
 
 // ---- placement ----

@@ -10,8 +10,8 @@
 // - WM_SYSCOMMAND: SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE when the user changes the window's state through the
 //   window manager (the title bar). The window manager has already applied the state, so the default
 //   processing then does nothing; a handler that wants another state sets it (ShowWindow). The program's own
-//   ShowWindow sends no system command (nor do the window manager's echoes of it within 300 ms). A WM_SYSCOMMAND the program sends is carried out by the default
-//   processing (SC_CLOSE sends WM_CLOSE).
+//   ShowWindow sends no system command, nor do the window manager's late echoes of it (within 300 ms). A
+//   WM_SYSCOMMAND the program sends is carried out by the default processing (SC_CLOSE sends WM_CLOSE).
 // - WM_MOVING, then WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED and WM_MOVE for every move of a window; WM_MOVING
 //   only while the user moves a top-level window. Resizes send WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED
 //   (WM_SIZE follows from the CWidgetBridge). The window manager reports a move or resize after the fact:
@@ -23,7 +23,7 @@
 // - WM_ACTIVATE: a top-level window became the active window (WA_ACTIVE) or stopped being it (WA_INACTIVE),
 //   lParam the other window when known.
 // - WM_SETCURSOR: before every mouse move and button press over the window (HTCLIENT and the mouse message);
-//   the default processing asks the parent window first (Win32 order) and answers what it answers. Windows
+//   the default processing of a child window asks its parent window and answers what that answers. Windows
 //   track the mouse so that moves without a button reach them.
 // - WM_INITMENU / WM_INITMENUPOPUP: nothing on this platform opens a native menu for a window (the bar
 //   control draws its own, the window manager owns the system menu), so they come only from the program.
@@ -57,7 +57,7 @@ class CWindowSystemBridge : public QObject {
   bool OnWheel(CWnd* wnd, QEvent* event);
   bool OnDrag(CWnd* wnd, QEvent* event);
   bool OnDrop(CWnd* wnd, QEvent* event);
-  void OnMouse(CWnd* wnd, QEvent* event);
+  bool OnMouse(CWnd* wnd, QEvent* event);
   bool IsOverChildWindow(const QPoint& point) const;
   bool OnMove(CWnd* wnd, QEvent* event);
   bool OnResize(CWnd* wnd, QEvent* event);

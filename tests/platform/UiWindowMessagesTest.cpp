@@ -490,9 +490,9 @@ TEST_F(UiWindowMessages, CursorMessageComesFirstAndAsksTheParentWindow) {
   };
   move(child.GetWidget(), QPointF(5, 5));
   EXPECT_EQ(child.log, (std::vector<std::string>{"cursor self 1 200", "mousemove"}));
-  EXPECT_EQ(top.Lines("cursor"), (std::vector<std::string>{"cursor child 1 200"}));  // the child's default asked it
-  move(top.GetWidget(), QPointF(25, 35));  // Qt hands the move on: not a second cursor message
-  EXPECT_EQ(top.Lines("cursor").size(), 1u);
+  EXPECT_EQ(top.log, (std::vector<std::string>{"cursor child 1 200"}));  // the child's default asked it
+  move(top.GetWidget(), QPointF(25, 35));  // Qt hands the move on: neither a cursor message nor a move
+  EXPECT_EQ(top.log.size(), 1u);
 
   // A parent that answers TRUE decides for the child.
   top.cursorAnswer = TRUE;
