@@ -1,12 +1,16 @@
 #include "platform/ui/FrameWnd.h"
 
 #include "platform/ui/Document.h"
+#include "platform/ui/DropFiles.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 
 #include <QMainWindow>
 #include <QResizeEvent>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,11 @@ class ViewArea : public QWidget {
 };
 
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+  ON_WM_DROPFILES()
+  ON_WM_ACTIVATE()
+END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
 CFrameWnd::~CFrameWnd() = default;
@@ -143,4 +152,25 @@ void CFrameWnd::PostNcDestroy() {
     app->m_pMainWnd = nullptr;
     PostQuitMessage(0);
   }
+}
+
+void CFrameWnd::OnDropFiles(HDROP drop) {
+  SetForegroundWindow();
+  const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+  std::vector<CString> files;
+  for (UINT i = 0; i < count; ++i) {
+    std::u16string name(DragQueryFile(drop, i, nullptr, 0) + 1, u'\0');
+    DragQueryFile(drop, i, name.data(), static_cast<UINT>(name.size()));
+    files.emplace_back(name.c_str());
+  }
+  DragFinish(drop);
+  CWinApp* app = AfxGetApp();
+  for (const CString& file : files) {
+    if (app) app->OpenDocumentFile(file);
+  }
+}
+
+void CFrameWnd::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+  if (m_pActiveView) m_pActiveView->OnActivateFrame(state, this);
+  CWnd::OnActivate(state, other, minimized);
 }

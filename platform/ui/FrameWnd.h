@@ -48,7 +48,14 @@ class CFrameWnd : public CWnd {
   BOOL m_bAutoMenuEnable = TRUE;
   UINT m_nIDHelp = 0;
 
+  // Dropped files: each is opened as a document through the application, then the handle is finished.
+  void OnDropFiles(HDROP drop);
+  // Tells the active view (OnActivateFrame) before the default processing.
+  void OnActivate(UINT state, CWnd* other, BOOL minimized);
+
  protected:
+  DECLARE_MESSAGE_MAP()
+
   QWidget* CreateWidgetForCreate(QWidget* parentWidget) override;
   void PostNcDestroy() override;
   CString GetTextOfWidget() const override;

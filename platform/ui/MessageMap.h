@@ -128,3 +128,6 @@ class CWnd;
 #define ON_WM_KEYDOWN()                                                                               \
   {WM_KEYDOWN, 0, 0, 0, nullptr, AfxSig_Plain,                                                        \
    AFX_THUNK(AFX_SELF->OnKeyDown(static_cast<UINT>(c_.wParam), LOWORD(c_.lParam), HIWORD(c_.lParam)); return 0;)},
+
+// Entries of the window-system messages (dropped files, wheel, placement, activation, cursor, scroll bars).
+#include "platform/ui/WindowMessageMap.h"

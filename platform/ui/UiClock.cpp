@@ -1,7 +1,9 @@
 #include "platform/ui/UiClock.h"
 
+#include "platform/ui/ClockSleeper.h"
 #include "platform/ui/MessageQueue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -31,14 +33,29 @@ void SetVirtualClock(bool on) {
   const std::int64_t after = ClockNowMs();
   // Pending timers keep their remaining time across the switch.
   for (auto& queue : CMessageQueue::AllQueues()) queue->ShiftTimers(after - before);
+  detail::ClockSwitched();
 }
+
+namespace {
+void MoveVirtualTimeTo(std::int64_t when) {
+  g_virtualNow.store(when);
+  for (auto& queue : CMessageQueue::AllQueues()) queue->AdvanceTimersTo(when);
+}
+}  // namespace
 
 void AdvanceVirtualTime(std::int64_t ms) {
   std::lock_guard<std::mutex> lock(g_clockMutex);
   if (!g_virtual.load() || ms < 0) return;
   const std::int64_t target = g_virtualNow.load() + ms;
-  g_virtualNow.store(target);
-  for (auto& queue : CMessageQueue::AllQueues()) queue->AdvanceTimersTo(target);
+  // Background threads sleeping on this clock wake in due order, between the timers, one round at a time.
+  for (;;) {
+    detail::SettleSleepers();
+    std::int64_t due = 0;
+    if (!detail::NextSleeperDue(target, &due)) break;
+    MoveVirtualTimeTo(std::max(due, g_virtualNow.load()));
+    detail::WakeSleepersDue(g_virtualNow.load());
+  }
+  MoveVirtualTimeTo(target);
 }
 
 }  // namespace platform::ui

@@ -15,8 +15,9 @@ void SetVirtualClock(bool on);
 bool IsVirtualClock();
 
 // Advances the virtual clock; every timer that falls due meanwhile posts its WM_TIMER messages in due order to
-// its window's queue. Does nothing while the virtual clock is off. The messages are dispatched by the queues'
-// loops (or PumpMessages()).
+// its window's queue, and background threads sleeping on the clock (ClockSleeper.h) wake in due order between
+// them, each round done before the clock goes on. Does nothing while the virtual clock is off. The messages
+// are dispatched by the queues' loops (or PumpMessages()).
 void AdvanceVirtualTime(std::int64_t ms);
 
 }  // namespace platform::ui

@@ -531,3 +531,6 @@ struct LASTINPUTINFO {
   UINT cbSize = sizeof(LASTINPUTINFO);
   DWORD dwTime = 0;
 };
+
+// The window-system messages and the scroll-bar records.
+#include "platform/ui/WindowMessageDefs.h"

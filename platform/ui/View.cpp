@@ -33,6 +33,8 @@ void CView::OnUpdate(CView*, LPARAM, CCmdTarget*) {
 
 void CView::OnActivateView(BOOL, CView*, CView*) {}
 
+void CView::OnActivateFrame(UINT, CFrameWnd*) {}
+
 BOOL CView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
   if (CWnd::OnCmdMsg(id, code, extra, info)) return TRUE;
   return m_pDocument && m_pDocument->OnCmdMsg(id, code, extra, info);

@@ -5,6 +5,7 @@
 #include "platform/ui/Wnd.h"
 
 class CDocument;
+class CFrameWnd;
 
 class CView : public CWnd {
  public:
@@ -15,6 +16,8 @@ class CView : public CWnd {
   virtual void OnInitialUpdate();
   virtual void OnUpdate(CView* sender, LPARAM hint, CCmdTarget* hintObject);
   virtual void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
+  // The frame became active (WA_ACTIVE, WA_CLICKACTIVE) or inactive (WA_INACTIVE).
+  virtual void OnActivateFrame(UINT state, CFrameWnd* frame);
   BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
   BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
               void* context = nullptr) override;

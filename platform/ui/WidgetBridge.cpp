@@ -96,9 +96,10 @@ bool CWidgetBridge::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::Resize: {
       if (watched != widget) return false;
-      auto* r = static_cast<QResizeEvent*>(event);
       const WPARAM kind = widget->isMaximized() ? SIZE_MAXIMIZED : (widget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED);
-      wnd->WindowProc(WM_SIZE, kind, MAKELPARAM(r->size().width(), r->size().height()));
+      RECT client;  // the size less the window's scroll bars
+      wnd->GetClientRect(&client);
+      wnd->WindowProc(WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
       return false;
     }
     case QEvent::ToolTip:

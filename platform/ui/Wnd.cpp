@@ -7,6 +7,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WidgetBridge.h"
+#include "platform/ui/WindowScrollBars.h"
+#include "platform/ui/WindowSystemBridge.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/WinApi.h"
 
@@ -88,6 +90,8 @@ void CWnd::AttachWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style, DWO
   m_parentHwnd = parent ? parent->m_hWnd : nullptr;
   m_bridge = new CWidgetBridge(m_hWnd, widget);
   widget->installEventFilter(m_bridge);
+  // Installed last, so it sees each event first (WM_SETCURSOR before WM_MOUSEMOVE and so on).
+  widget->installEventFilter(new CWindowSystemBridge(m_hWnd, widget));
   if (parent) parent->AddChild(m_hWnd);
 }
 
@@ -250,7 +254,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       return 0;
     default:
-      return 0;
+      return platform::ui::detail::WindowSystemDefault(this, message, wParam, lParam);
   }
 }
 
@@ -622,7 +626,7 @@ void CWnd::GetWindowRect(LPRECT rect) const {
 void CWnd::GetClientRect(LPRECT rect) const {
   if (!rect) return;
   *rect = RECT();
-  if (m_widget) *rect = ToRect(QRect(QPoint(0, 0), m_widget->size()));
+  if (m_widget) *rect = platform::ui::ClientRectOf(m_widget.data());  // less the scroll bars
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {

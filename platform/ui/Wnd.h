@@ -100,6 +100,28 @@ class CWnd : public CCmdTarget {
   void OnRButtonDown(UINT flags, CPoint point);
   void OnRButtonUp(UINT flags, CPoint point);
   void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+  // Window-system messages (WindowMessageMap.h, WindowSystemBridge.h); each runs the default processing.
+  void OnDropFiles(HDROP drop);
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint pt);
+  void OnSysCommand(UINT id, LPARAM lParam);
+  void OnInitMenu(HMENU menu);
+  void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu);
+  void OnMoving(UINT side, LPRECT rect);
+  void OnWindowPosChanging(WINDOWPOS* pos);
+  void OnWindowPosChanged(WINDOWPOS* pos);
+  void OnMove(int x, int y);
+  void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  void OnExitSizeMove();
+  void OnHScroll(UINT code, UINT pos, CWnd* scrollBar);
+  void OnVScroll(UINT code, UINT pos, CWnd* scrollBar);
+
+  // ---- dropped files and scroll bars (DropFiles.h, WindowScrollBars.h) ----
+  void DragAcceptFiles(BOOL accept = TRUE);
+  // Sets the members of the bar (SB_HORZ, SB_VERT) that info->fMask names; FALSE for another bar.
+  BOOL SetScrollInfo(int bar, LPCSCROLLINFO info, BOOL redraw = TRUE);
+  BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL) const;
+  void ShowScrollBar(UINT bar, BOOL show = TRUE);
 
   // ---- timers ----
   UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void* unused = nullptr);
