@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QWidget>
 
@@ -104,12 +103,6 @@ bool CWidgetBridge::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::ToolTip:
       return !wnd->AreToolTipsEnabled();
-    case QEvent::Move: {
-      if (watched != widget) return false;
-      const QPoint at = static_cast<QMoveEvent*>(event)->pos();
-      wnd->WindowProc(WM_MOVE, 0, MAKELPARAM(at.x(), at.y()));
-      return false;
-    }
     case QEvent::Close: {
       if (watched != widget) return false;
       // The window decides in its WM_CLOSE handler; the default destroys it.
