@@ -123,6 +123,10 @@ class CWnd : public CCmdTarget {
   int GetWindowTextLength() const;
   void SetFont(CFont* font, BOOL redraw = TRUE);
   CFont* GetFont() const;
+  // A drawing context for measuring text in this window (the window's font selected); null before the
+  // window exists. Give it back with ReleaseDC.
+  CDC* GetDC();
+  int ReleaseDC(CDC* dc);
 
   // ---- family ----
   int GetDlgCtrlID() const { return static_cast<int>(m_id); }

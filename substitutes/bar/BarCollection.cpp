@@ -26,6 +26,7 @@ T* CBarCollection<T>::Insert(int position, T* item) {
   placed->SetPlaced(true);
   if (position < 0 || position > Count()) position = Count();
   m_items.insert(m_items.begin() + position, placed);
+  OnPlaced(placed);
   return placed;
 }
 
@@ -65,6 +66,7 @@ template <class T>
 void CBarCollection<T>::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
   T* item = m_items[static_cast<size_t>(index)];
+  OnUnplaced(item);
   m_items.erase(m_items.begin() + index);
   item->SetPlaced(false);
   item->Release();

@@ -31,7 +31,11 @@ COleVariant Initial(const CBarPropertyObject::Property& p, std::initializer_list
   }
 }
 
+long long g_dispatchPuts = 0;
+
 }  // namespace
+
+long long CBarPropertyObject::DispatchPutCount() { return g_dispatchPuts; }
 
 CBarPropertyObject::CBarPropertyObject(const std::vector<Property>& properties)
     : m_properties(properties), m_values(properties.size()) {}
@@ -116,6 +120,8 @@ HRESULT CBarPropertyObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params
         converted.ChangeType(stored.vt, &value);
         stored = converted;
       }
+      ++g_dispatchPuts;
+      AfterDispatchPut(member);
       return S_OK;
     }
   } catch (const COleException& e) {

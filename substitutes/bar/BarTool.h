@@ -10,6 +10,8 @@
 #include <map>
 #include <vector>
 
+class CBarToolCollection;
+
 class CBarTool : public CBarPropertyObject {
  public:
   // The stored properties of a tool, in file order.
@@ -44,17 +46,22 @@ class CBarTool : public CBarPropertyObject {
 
   bool IsPlaced() const { return m_placed; }
   void SetPlaced(bool placed) { m_placed = placed; }
+  // The bar's own collection while this tool is one of its tools (it mirrors the tool's states).
+  void SetMirror(const CBarToolCollection* owner) { m_mirror = owner; }
 
  protected:
   CBarTool();
   ~CBarTool() override = default;
+  void AfterDispatchPut(DISPID id) override;
 
  private:
   void AddMembers();
+  void AddComboMembers();
 
   CString m_shortcut;
   std::vector<CString> m_comboItems;
   std::map<LONG, LONG> m_iconStates;
   std::map<LONG, COleVariant> m_pictures;
   bool m_placed = false;
+  const CBarToolCollection* m_mirror = nullptr;
 };
