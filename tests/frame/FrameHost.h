@@ -66,10 +66,11 @@ class FrameHost {
 
   // The built-in layout with the general tool slots filled as the frame fills them after a load.
   bool LoadDefault() { return frame.LoadDefaultLayout() && InitializeActBarTools(); }
+  // A small layout (general tool slots not filled).
   bool LoadText(const QByteArray& text) {
     const CString path = u"C:\\kn\\temp\\fixture.tb2";
     install.Write(path, text);
-    return frame.LoadLayoutFile(path, FALSE) && InitializeActBarTools();
+    return frame.LoadLayoutFile(path, FALSE) != FALSE;
   }
   // The frame's order after a layout load; stops at the first step that reports FALSE (the main
   // toolbar's result does not count).
