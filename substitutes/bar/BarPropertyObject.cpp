@@ -101,8 +101,8 @@ HRESULT CBarPropertyObject::GetIDsOfNames(const LPCOLESTR* names, UINT count, DI
   return hr;
 }
 
-// A put keeps the type the property holds (any value while it is empty); a get, also asked as a method,
-// gives a copy.
+// A put keeps the type the property holds (any value while it is empty, and always for a property of any
+// type); a get, also asked as a method, gives a copy.
 HRESULT CBarPropertyObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO* excepInfo) {
   const int index = IndexOf(member);
@@ -113,7 +113,8 @@ HRESULT CBarPropertyObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params
   try {
     if (args.IsPut()) {
       const COleVariant value = args.PutValue();
-      if (stored.vt == VT_EMPTY || value.vt == stored.vt) {
+      // A property of any type (a tag) takes every value as it is.
+      if (m_properties[static_cast<size_t>(index)].vt == VT_EMPTY || stored.vt == VT_EMPTY || value.vt == stored.vt) {
         stored = value;
       } else {
         COleVariant converted;
