@@ -9,6 +9,7 @@
 #include "platform/trace/Trace.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
+#include "substitutes/bar/BarContent.h"
 #include "substitutes/bar/BarIds.h"
 #include "substitutes/bar/BarLayoutFile.h"
 #include "substitutes/bar/BarTool.h"
@@ -126,6 +127,16 @@ CBarWidget* CActiveBarControl::CreateWidget(QWidget* parent) {
 
 LONG CActiveBarControl::ClientAreaHandle() const { return GetStored(372).ToLong(); }
 
+// Laying out, refreshing and asking for the band or tool at a point change nothing the window shows;
+// every other put or method may.
+HRESULT CActiveBarControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                  EXCEPINFO* excepInfo) {
+  const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+  const bool readsOnly = member == 38 || member == 341 || member == 330 || member == 331;
+  if (put || (flags == DISPATCH_METHOD && !readsOnly)) barctl::MarkContentChanged();
+  return CDispatchObject::Invoke(member, flags, params, result, excepInfo);
+}
+
 HRESULT CActiveBarControl::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
   return CDispatchObject::FindConnectionPoint(iid == IID_IDispatch ? barctl::BarEventsIid() : iid, point);
 }
@@ -241,6 +252,7 @@ void CActiveBarControl::LoadLayoutData(const QByteArray& data) {
 }
 
 void CActiveBarControl::TakeContent(CBarLayoutFile& file) {
+  barctl::MarkContentChanged();
   MoveItems(file.Bands(), m_bands);
   MoveItems(file.Tools(), m_tools);
   for (const auto& p : file.BarProperties()) SetStored(p.first, p.second);
@@ -293,7 +305,11 @@ void CActiveBarControl::ApplyToolEverywhere(CBarTool* source) {
 }
 
 void CActiveBarControl::Relayout() {
-  if (m_widget) m_widget->Rebuild();
+  if (!m_widget) return;
+  const unsigned long long generation = barctl::ContentGeneration();
+  if (generation == m_renderedGeneration) return;
+  m_renderedGeneration = generation;
+  m_widget->Rebuild();
 }
 
 void CActiveBarControl::FireWithObjects(DISPID event, IDispatch* first, IDispatch* second, bool two) {

@@ -54,6 +54,7 @@ class CActiveBarControl : public CDispatchObject {
   void OnComboSelChange(CBarTool* tool);
 
   HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
+  HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
 
  protected:
   CActiveBarControl();
@@ -76,5 +77,7 @@ class CActiveBarControl : public CDispatchObject {
   std::map<LONG, ULONG> m_indexedColours;
   std::map<LONG, COleVariant> m_fontsBySize;
   CString m_version;
+  // The content generation the window rendered last.
+  unsigned long long m_renderedGeneration = ~0ull;
   QPointer<CBarWidget> m_widget;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/com/OleDispatchException.h"
 #include "substitutes/bar/BarBand.h"
+#include "substitutes/bar/BarContent.h"
 #include "substitutes/bar/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 
@@ -17,6 +18,7 @@ void CBarCollection<T>::AddItemMembers() {
 
 template <class T>
 T* CBarCollection<T>::Insert(int position, T* item) {
+  barctl::MarkContentChanged();
   T* placed = item;
   if (item->IsPlaced()) {
     placed = item->Clone();
@@ -65,6 +67,7 @@ bool CBarCollection<T>::Remove(T* item) {
 template <class T>
 void CBarCollection<T>::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
+  barctl::MarkContentChanged();
   T* item = m_items[static_cast<size_t>(index)];
   OnUnplaced(item);
   m_items.erase(m_items.begin() + index);

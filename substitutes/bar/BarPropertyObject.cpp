@@ -3,6 +3,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/DispArgs.h"
 #include "platform/com/OleException.h"
+#include "substitutes/bar/BarContent.h"
 
 #include <QStringView>
 
@@ -57,6 +58,7 @@ const COleVariant& CBarPropertyObject::Value(DISPID id) const {
 }
 
 void CBarPropertyObject::Set(DISPID id, const COleVariant& value) {
+  barctl::MarkContentChanged();
   const int index = IndexOf(id);
   if (index < 0) return SetStored(id, value);
   const Property& p = m_properties[static_cast<size_t>(index)];
@@ -71,6 +73,7 @@ void CBarPropertyObject::Set(DISPID id, const COleVariant& value) {
 }
 
 void CBarPropertyObject::Put(DISPID id, const COleVariant& value) {
+  barctl::MarkContentChanged();
   const int index = IndexOf(id);
   if (index < 0) return SetStored(id, value);
   m_values[static_cast<size_t>(index)] = value;
@@ -105,6 +108,9 @@ HRESULT CBarPropertyObject::GetIDsOfNames(const LPCOLESTR* names, UINT count, DI
 // type); a get, also asked as a method, gives a copy.
 HRESULT CBarPropertyObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO* excepInfo) {
+  // Puts and plain method calls may change what the bar shows; gets never do.
+  if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0 || flags == DISPATCH_METHOD)
+    barctl::MarkContentChanged();
   const int index = IndexOf(member);
   if (index < 0) return CDispatchObject::Invoke(member, flags, params, result, excepInfo);
   if (params != nullptr && params->cArgs > 0 && params->rgvarg == nullptr) return E_INVALIDARG;

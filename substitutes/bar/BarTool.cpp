@@ -2,6 +2,7 @@
 
 #include "platform/com/OleDispatchException.h"
 #include "substitutes/bar/BarComboList.h"
+#include "substitutes/bar/BarContent.h"
 #include "substitutes/bar/BarIds.h"
 #include "substitutes/bar/BarToolCollection.h"
 
@@ -112,3 +113,18 @@ LONG CBarTool::ControlType() const { return Get(barctl::kToolControlType).ToLong
 bool CBarTool::Visible() const { return Get(barctl::kToolVisible).ToBool(); }
 bool CBarTool::Enabled() const { return Get(barctl::kToolEnabled).ToBool(); }
 bool CBarTool::Checked() const { return Get(barctl::kToolChecked).ToBool(); }
+
+void CBarTool::SetShortcut(const CString& key) {
+  barctl::MarkContentChanged();
+  m_shortcut = key;
+}
+
+void CBarTool::SetComboItems(const std::vector<CString>& items) {
+  barctl::MarkContentChanged();
+  m_comboItems = items;
+}
+
+void CBarTool::SetIconState(LONG index, LONG value) {
+  barctl::MarkContentChanged();
+  m_iconStates[index] = value;
+}

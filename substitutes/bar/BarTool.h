@@ -37,12 +37,12 @@ class CBarTool : public CBarPropertyObject {
 
   // The shortcut key text ("Ctrl+N", "F1"); empty for none.
   const CString& Shortcut() const { return m_shortcut; }
-  void SetShortcut(const CString& key) { m_shortcut = key; }
+  void SetShortcut(const CString& key);
   // The list of a combo-box tool and the icon states (method 288).
   const std::vector<CString>& ComboItems() const { return m_comboItems; }
-  void SetComboItems(const std::vector<CString>& items) { m_comboItems = items; }
+  void SetComboItems(const std::vector<CString>& items);
   const std::map<LONG, LONG>& IconStates() const { return m_iconStates; }
-  void SetIconState(LONG index, LONG value) { m_iconStates[index] = value; }
+  void SetIconState(LONG index, LONG value);
 
   bool IsPlaced() const { return m_placed; }
   void SetPlaced(bool placed) { m_placed = placed; }
