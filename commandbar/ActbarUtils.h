@@ -1,19 +1,169 @@
 #pragma once
-// CActbarUtils: helpers over the whole bar. This is the part the tool authorization uses. UI thread only.
+// CActbarUtils: the toolbox through which the program changes the bar's tools and bands: enabled, checked
+// and visible states (read first, written only when they differ), showing and hiding bands, the band flag
+// bits that lock toolbars, open them for customization and list them in the toolbars menu, the installed
+// bar's version check, the colours and font dialogs take over from the bar, per-tool fonts; the run-time
+// items of the toolbars menu, the main-menu names and the picture-files toolbar and combo box; and the
+// band bookkeeping: band-name snapshots, user-created bands and tools, tool categories and the login-time
+// cache of the bar's tool ids.
+//
+// A by-value member of the layout handling, which hands it its back pointer right after construction;
+// through it every function reaches the main bar, the finders, the tool cache, the authorization and the
+// layout handling's state. Without the back pointer, or while the main bar has no window, calls do nothing
+// and queries give their initial values. A null tool or band is nothing to do. User-interface thread only.
 
+#include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
+#include "platform/text/String.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Wnd.h"
 
+#include <map>
 #include <set>
+#include <vector>
 
-class CActBarHelper;
+class CActiveBar3;
+class CDC;
+class CLayoutHandling;
 
-class CActbarUtils {
+class CActbarUtils : public CWnd {
  public:
-  void SetActBarHelper(CActBarHelper* owner) { m_owner = owner; }
+  // Band flag bits.
+  static constexpr LONG kPlacementBits = 0x1F;
+  static constexpr LONG kCustomizeBit = 0x20;
+  static constexpr LONG kListingBit = 0x40;
+  // Ids of the run-time items of the toolbars menu: the first, and the menu bar's own switch, which the
+  // items never take.
+  static constexpr LONG kFirstToolbarsMenuItemId = 54000;
+  static constexpr LONG kMenuBarSwitchId = 54098;
+  static constexpr LONG kLastToolbarsMenuRangeId = 54099;
 
-  // Fills the set with the ids of all tools of the bar (nothing when the bar is not created).
-  void GetTheToolIdsHelper(std::set<LONG>& toolIds, int reserved, int kind);
+  CActbarUtils();
+  ~CActbarUtils() override;
+  void SetLayoutHandling(CLayoutHandling* owner) { m_pLayoutHandling = owner; }
+
+  // --- Single tools (the id forms find the tool in the bar's Tools collection) ---
+
+  // With checkRights, enabling happens only when the logged-in user may use the tool.
+  void EnableActbarItem(LONG toolId, BOOL enable, BOOL checkRights);
+  void EnableActbarItem(LPDISPATCH tool, BOOL enable, BOOL checkRights);
+  void CheckActbarItem(LONG toolId, BOOL check);
+  void MakeVisibleActbarItem(LONG toolId, BOOL visible);
+  void MakeVisibleActbarItem(LPDISPATCH tool, BOOL visible);
+
+  // --- All tools, bands and band flags ---
+
+  // Every tool of every band and child band; the keep flags leave the blinking tool, the run-mode and
+  // busbar tools and the history tools of top-level bands alone when enabling.
+  void EnableAllActivebarTools(BOOL enable, BOOL keepBlinking, BOOL keepRunModeAndBusbar, BOOL keepHistory);
+  // Shows or hides every band and child band (with exceptStatusBars, status bars and their child bands stay).
+  void EnableBands(BOOL show, BOOL exceptStatusBars);
+  // Clears (lock) or sets the placement bits of every toolbar and menu bar, child bands included, except
+  // "tbFullScreen" and its child bands; then lays the bar out again.
+  void FreezeToolbars(BOOL lock);
+  static LONG GetFreezeBandFlags(BOOL lock, LONG flags);
+  // Placement and customize bits of the toolbars ("tbPicFiles" keeps its customize bit).
+  void SwitchToolbarsDocking(BOOL dock);
+  void SetBandDockFlags(LPDISPATCH band, BOOL dock, BOOL keepCustomizeBit);
+  // The listing bit of every toolbar but "tbFullScreen".
+  void EnableToolbarsFlag40(BOOL set);
+  void SetBandFlag40(BOOL set, LPDISPATCH band);
+  void SetToolbarBandFlag20(BOOL set, LPDISPATCH band);
+  // Placement, customize and listing bits of popup menus and menu bars, reserved bands and their child
+  // bands left out.
+  void MenusCustomizationEnable(BOOL enable);
+  // FALSE, changing nothing, for a reserved band.
+  BOOL SetMenuBandCustomizable(LPDISPATCH band, BOOL enable);
+
+  // --- Version, colours and fonts ---
+
+  // Compares the installed bar's version with "10.0.0.0" (four numbers, missing ones 0); an older one sets
+  // ok FALSE and, with showMessage, is reported as a stop message. Returns the installed version text.
+  CString CheckActBarVersion(BOOL& ok, BOOL showMessage);
+  // The bar's fore, back and selection colours, its font handle and point size; returns the bar's font
+  // object (the caller releases it; null when the bar has none). With wanted FALSE every output is 0, the
+  // point size -1 and nothing is returned.
+  LPDISPATCH GetDlgColorsAndFont(COLORREF& fore, COLORREF& back, COLORREF& selection, HFONT& font, int& pointSize,
+                                 BOOL wanted);
+  // The point size of a logical font on the bar window's device; -1 without the bar window.
+  int GetPointSizeFromLogFont(const LOGFONT& font);
+  // Gives the tool a font of its own: the bar's font sizeStep points larger and weightStep heavier; a size
+  // step of 0 gives the tool the bar's font back.
+  void IncreaseToolFontSize(LONG toolId, int sizeStep, int weightStep, BOOL relayout);
+  // The font of the view-information field from its "TFS:" entry (4 when missing; stored with writeDefault).
+  void SetViewInfoFieldPropFont(BOOL writeDefault);
+
+  // --- Queries ---
+
+  // 100: whether the alarm-row tool is visible, 101: the blinking tool; FALSE for anything else.
+  BOOL GetSomeInstancesOfToolVisible(int which);
+  void GetBandIncludesAlarmOrBlinkTool(const CString& bandName, BOOL& hasAlarmRowTool, BOOL& hasBlinkingTool);
+  // The band and tool under the mouse; empty names and -1 outside every band.
+  void GetCurrentCursorBandAndTool(CDC* dc, CString& bandName, LONG& bandType, CString& toolName, LONG& toolId,
+                                   LONG& controlType, CString& category);
+  static BOOL CheckSemiGraphicsTools(LONG toolId);
+  static CString MakeDoubleBackslashes(const CString& text);
+
+  // --- Toolbars menu, main menus, picture files, combo boxes ---
+
+  // One check item per listed toolbar in "miToolbars" (ids from 54000, at most 98, checked while the
+  // toolbar is visible), after the layout's own items.
+  void CreateMenuToolbarItems();
+  void EmptyMenuToolbarItems();
+  void GetAllMainMenuBarNamesToVector();
+  // Letter case ignored.
+  BOOL IsOneOfMainMenuBarNames(const CString& name);
+  // Mode 1 empties the display combo box and the picture-file list, -1 follows "PDCombobox", other modes
+  // remove the display tools (41000-42999) of "tbPicFiles".
+  void EmptyPicSpecificMenuItems(int mode);
+  std::vector<CString> GetApplicationToolbarFiles();
+  // Selects the combo entry of the display (no entry when the list does not hold it).
+  void SelectProcessDisplayComboboxFileName(const CString& displayFile);
+  // Sets the selection while the combo-change guard is raised.
+  void SetComboBoxIndex(LPDISPATCH comboTool, int index);
+  // The width in twips that the combo's widest entry needs in the window's font; -1 without items, tool or
+  // drawing context.
+  int GetComboBoxWidth(LPDISPATCH comboTool, CWnd* window);
+
+  // The picture-file list of the display combo box (display files and captions, in entry order) and the
+  // flag set while the display chosen in the combo box is being opened.
+  std::vector<CString> m_picFiles;
+  std::vector<CString> m_picCaptions;
+  BOOL m_bComboOpening = FALSE;
+
+  // --- Band bookkeeping and categories ---
+
+  // Takes the band names of the bar (null: the main bar) into the previous or the current snapshot; for the
+  // current one, `names` gets the bands that are not in the previous one.
+  void CheckBandsInfo(std::vector<CString>& names, BOOL intoPrevious, BOOL toolbarsOnly, CActiveBar3* bar = nullptr);
+  // One band; TRUE when its name was added.
+  BOOL CheckBandsInfo(LPDISPATCH band, BOOL toolbarsOnly, BOOL intoPrevious);
+  void GetBandsInfoNewBands(std::vector<CString>& names);
+  // The band's name when a user created it ("CPX:" "Custom"), else empty.
+  CString GetBandCustomCreatedName(LPDISPATCH band);
+  CString GetBandCustomCreatedName(const CString& bandName, CActiveBar3* bar);
+  static BOOL GetToolIsCustomCreated(const CString& toolName);
+  // Removes every tool with an id in [firstId, lastId] from the band; TRUE when one was removed.
+  BOOL RemoveTools(LPDISPATCH band, LONG firstId, LONG lastId);
+  // Mode 0 nothing, 1 every tool, 2 user-created tools only: adds the tool to the bar's Tools collection
+  // with the category (or only sets the category of the equal tool there), or removes its entry.
+  void MakeCategoryUpdate(BOOL add, const CString& category, LPDISPATCH tool, int mode, CActiveBar3* bar = nullptr);
+  // Tool id -> tool text (kind 100 the bar's Tools, 101 the bands, 102 both; 41000-42999 left out), from
+  // the login-time cache while it is enabled and filled.
+  void GetTheToolIdsHelper(std::map<LONG, CString>& toolTexts, CActiveBar3* bar, int kind);
+  void GetTheToolIdsHelper(std::set<LONG>& toolIds, CActiveBar3* bar, int kind);
+  // The login handler switches the cache: on at the start of a login (unfilled), off after its post-login
+  // actions.
+  void EnableToolIdCache();
+  void DisableToolIdCache();
 
  private:
-  CActBarHelper* m_owner = nullptr;
+  // The main bar while it has a window; null otherwise.
+  CActiveBar3* MainBar() const;
+  // The given bar, else the main bar; null when it has no window.
+  CActiveBar3* BarOrMain(CActiveBar3* bar) const;
+  void SetBandFlagsIfType(LPDISPATCH band, BOOL lock);
+  void RemoveToolsInRange(LPDISPATCH tools, LONG firstId, LONG lastId, BOOL fromStart);
+
+  CLayoutHandling* m_pLayoutHandling = nullptr;
 };

@@ -50,6 +50,7 @@ void CtoolInitializations::RegisterSlots() {
              &m_miMeasReports};
   for (CActBarTool& pane : m_sbStatusBarDExtended) m_slots.push_back(&pane);
   m_availability = {&m_bMainToolbarAvailable, &m_bMenuToolbarItemBandAvailable, &m_bPicFilesComboBoxAvailable};
+  RegisterViewSlots();
 }
 
 void CtoolInitializations::RemoveActBarTools() {

@@ -9,6 +9,12 @@
 // failed lookup until RemoveActBarTools, the others look up again while a slot is empty. The frame calls
 // RemoveActBarTools before every layout load and when it is destroyed, so no slot outlives its layout.
 //
+// The view-specific part makes only the current list view's menu and toolbars usable and visible: each
+// list, trend and report view has its menu band, its toolbar and, for trends and reports, a graphical and a
+// tabular mode toolbar. Every state is read before it is written, so running the same switch twice writes
+// nothing; each hiding function lays the bar out once at its end. It also fills the view-specific slots
+// (the mode and toggle items of the views), which the frame's list code reads.
+//
 // The finder base searches the frame's main bar once the frame has pointed it there. User-interface
 // thread only.
 
@@ -75,6 +81,100 @@ class CtoolInitializations : public CWnd, public CBandToolFinder {
   // only when the layout has no version pane.
   BOOL SetStatusBarInfo();
 
+  // --- Views: menus, toolbars and their visibility (the views in their fixed order: alarm list 1, alarm
+  // list 2, event list, blocking list, user activity log, trends, measurement reports) ---
+
+  // The view's menu band and its drop-down menus become usable, the other list menus unusable; nothing
+  // unless all seven list menu bands are cached.
+  void InitAlarmListTemp1MenuItems();
+  void InitAlarmListTemp2MenuItems();
+  void InitEventListMenuItems();
+  void InitBlockingListMenuItems();
+  void InitUalListMenuItems();
+  void InitTrendsListMenuItems();
+  void InitMeasReportsListMenuItems();
+  BOOL DisableAllListMenuItems();
+  // The view's toolbar becomes usable, the other list toolbars unusable (the mode toolbars of trends and
+  // reports are left to the view's mode); nothing unless the list toolbars and the report menu band are
+  // cached.
+  void InitAlarmListTemp1ToolbarIssues();
+  void InitAlarmListTemp2ToolbarIssues();
+  void InitEventListToolbarIssues();
+  void InitBlockingListToolbarIssues();
+  void InitUalListToolbarIssues();
+  void InitTrendsListToolbarIssues();
+  void InitMeasReportsListToolbarIssues();
+  BOOL DisableAllListToolbarItems();
+  // Every tool of both mode toolbars; the KeepClearCurLog form leaves "tbTrendsTabuClearCurLog" alone.
+  void EnableTrendsModeToolbars(BOOL enable);
+  void EnableTrendsModeToolbarsKeepClearCurLog(BOOL enable);
+  void EnableMeasReportsModeToolbars(BOOL enable);
+  // Shows the view's toolbar and hides the other list toolbars, then the common toolbars.
+  void InitAlarmListTemp1ToolbarsHiding(BOOL zoom);
+  void InitAlarmListTemp2ToolbarsHiding(BOOL zoom);
+  void InitEventListToolbarsHiding(BOOL zoom);
+  void InitBlockingListToolbarsHiding(BOOL zoom);
+  void InitUalListToolbarsHiding(BOOL zoom);
+  void InitTrendsListToolbarsHiding(BOOL zoom);
+  void InitMeasReportsToolbarsHiding(BOOL zoom);
+  // Hides all eleven list and mode toolbars; FALSE when the list toolbars are not all there.
+  BOOL InitAllListToolbarsHiding(BOOL busbar, BOOL zoom);
+  void InitGraphModeModeSpecificToolbarHiding();
+  void InitTabularModeSpecificToolbarHiding();
+  void InitMeasReportsGraphModeModeSpecificToolbarHiding();
+  void InitMeasReportsTabularModeSpecificToolbarHiding();
+  void InitCustomDisplayToolbarHiding();
+  // The toolbars every view shows: the picture-files toolbar while a user is logged in, busbar colouring
+  // and zoom control as asked, the alarm row, view information and main toolbars always (also when the
+  // user hid them), and a hidden status bar with its menu item's check mark.
+  void InitCommonPartForHiding(BOOL busbar, BOOL zoom);
+
+  // --- Views: their cached items (TRUE when the group is there) ---
+
+  BOOL InitAlarmListTemp1ShowHeadersToggle();
+  BOOL InitAlarmListTemp1ShowHeadersYesNoMIs();
+  BOOL InitAlarmListTemp1ShowinfofieldsToggle();
+  BOOL InitAlarmListTemp1ShowinfoFieldsYesNoMIs();
+  BOOL InitAlarmListTemp2ShowHeadersToggle();
+  BOOL InitAlarmListTemp2ShowHeadersYesNoMIs();
+  BOOL InitAlarmListTemp2ShowInfoFieldsToggle();
+  BOOL InitAlarmListTemp2ShowinfofieldsYesNoMIs();
+  BOOL InitEventListShowHeadersToggle();
+  BOOL InitEventListShowHeadersYesNoMIs();
+  BOOL InitEventListShowInfoFieldsToggle();
+  BOOL InitEventListShowinfofieldsYesNoMIs();
+  BOOL InitBlockingListShowHeadersToggle();
+  BOOL InitBlockingListShowHeadersYesNoMIs();
+  BOOL InitBlockingListShowinfofieldsToggle();
+  BOOL InitBlockingListShowinfofieldsYesNoMIs();
+  BOOL InitUalListShowHeadersToggle();
+  BOOL InitUalListShowinfofieldsToggle();
+  BOOL InitTrendsTabularGraphicalMIs();
+  BOOL InitTrendsTabularGraphicalToggle();
+  BOOL InitTrendsShowHairlineYesNoMIs();
+  BOOL InitTrendsShowHairlineToggle();
+  BOOL InitTrendsAutoZoomPanningMIs();
+  BOOL InitTrendsPeriodMIs();
+  BOOL InitTrendsTabuSetPeriodBtn();
+  BOOL InitMeasReportsTabularGraphicalMIs();
+  BOOL InitMeasReportsTabularGraphicalToggle();
+  BOOL InitMeasReportsShowHairlineYesNoMIs();
+  BOOL InitMeasReportsShowHairlineToggle();
+  BOOL InitMeasReportsLoadDurationCurvesNoMIs();
+  BOOL InitMeasReportsLoadDurationCurvesToggle();
+  BOOL InitMeasReportsAutoZoomPanningMIs();
+  // Looked up by id while the bar window exists and a slot is empty; the callers test the slots.
+  void InitAlarmListTemp1UpdatingFrozenMIs();
+  void InitAlarmListTemp2UpdatingFrozenMIs();
+  void InitEventListUpdatingFrozenMIs();
+  void InitTrendsUpdatingFrozenMIs();
+  void InitMeasReportsUpdatingFrozenMIs();
+  void InitAlarmListTemp1UpdateFrozenToolbarBtn();
+  void InitAlarmListTemp2UpdateFrozenToolbarBtn();
+  void InitEventListUpdateFrozenToolbarBtn();
+  void InitTrendsUpdateFrozenBtn();
+  void InitMeasReportsUpdateFrozenBtn();
+
   // The cached view-information field: whether it is there, and its id (-1 when not).
   BOOL HasViewInfoTool() const { return !m_tbViewInfoField.IsEmpty(); }
   LONG GetViewInfoToolId();
@@ -139,6 +239,119 @@ class CtoolInitializations : public CWnd, public CBandToolFinder {
   BOOL m_bMenuToolbarItemBandAvailable = TRUE;
   BOOL m_bPicFilesComboBoxAvailable = TRUE;
 
+  // --- The view-specific slots (ids of the built-in default layout) ---
+  // Alarm list, template 1.
+  CActBarTool m_miAL1Updating;            // 32846
+  CActBarTool m_miAL1Frozen;              // 32767
+  CActBarTool m_tbAL1UpdateFrozen;        // 33000
+  CActBarTool m_miAL1ShowHeaders;         // 32700
+  CActBarTool m_miAL1ShowHeadersYes;      // 32701
+  CActBarTool m_miAL1ShowHeadersNo;       // 32702
+  CActBarTool m_miAL1ShowInfoFields;      // 32855
+  CActBarTool m_miAL1ShowInfoFieldsYes;   // 32897
+  CActBarTool m_miAL1ShowInfoFieldsNo;    // 32898
+  // Alarm list, template 2.
+  CActBarTool m_miAL2Updating;            // 32860
+  CActBarTool m_miAL2Frozen;              // 32766
+  CActBarTool m_tbAL2UpdateFrozen;        // 33001
+  CActBarTool m_miAL2ShowHeaders;         // 32703
+  CActBarTool m_miAL2ShowHeadersYes;      // 32704
+  CActBarTool m_miAL2ShowHeadersNo;       // 32705
+  CActBarTool m_miAL2ShowInfoFields;      // 32871
+  CActBarTool m_miAL2ShowInfoFieldsYes;   // 32875
+  CActBarTool m_miAL2ShowInfoFieldsNo;    // 32876
+  // Event list.
+  CActBarTool m_miELUpdating;             // 32823
+  CActBarTool m_miELFrozen;               // 32824
+  CActBarTool m_tbELUpdateFrozen;         // 33003
+  CActBarTool m_miELShowHeaders;          // 32706
+  CActBarTool m_miELShowHeadersYes;       // 32707
+  CActBarTool m_miELShowHeadersNo;        // 32708
+  CActBarTool m_miELShowInfoFields;       // 32838
+  CActBarTool m_miELShowInfoFieldsYes;    // 32839
+  CActBarTool m_miELShowInfoFieldsNo;     // 32840
+  // Blocking list.
+  CActBarTool m_miBLShowHeaders;          // 32709
+  CActBarTool m_miBLShowHeadersYes;       // 32710
+  CActBarTool m_miBLShowHeadersNo;        // 32711
+  CActBarTool m_miBLShowInfoFields;       // 32890
+  CActBarTool m_miBLShowInfoFieldsYes;    // 32891
+  CActBarTool m_miBLShowInfoFieldsNo;     // 32892
+  // User activity log.
+  CActBarTool m_miUALShowHeaders;         // 7563
+  CActBarTool m_miUALShowInfoFields;      // 7560
+  // Trends.
+  CActBarTool m_miTUpdating;              // 5130
+  CActBarTool m_miTFrozen;                // 5131
+  CActBarTool m_tbTUpdateFrozen;          // 32913
+  CActBarTool m_miTTabular;               // 30982
+  CActBarTool m_miTGraphical;             // 30983
+  CActBarTool m_tbTTabularGraphical;      // 62088
+  CActBarTool m_miTShowHairlineYes;       // 30989
+  CActBarTool m_miTShowHairlineNo;        // 30990
+  CActBarTool m_miTShowHairline;          // 30988
+  CActBarTool m_miTResetZoom;             // 32919
+  CActBarTool m_miTAutoZoom;              // 32916
+  CActBarTool m_miTSelection;             // 33068
+  CActBarTool m_miTPanning;               // 32945
+  CActBarTool m_miTPeriodFirst;           // 62094
+  CActBarTool m_miTPeriodPrevious;        // 62097
+  CActBarTool m_miTPeriodNext;            // 62100
+  CActBarTool m_miTPeriodLast;            // 62103
+  CActBarTool m_miTSetPeriod;             // 62106
+  CActBarTool m_tbTTabuSetPeriod;         // 62109
+  // Measurement reports.
+  CActBarTool m_miMRUpdating;             // 60009
+  CActBarTool m_miMRFrozen;               // 60006
+  CActBarTool m_tbMRUpdateFrozen;         // 60003
+  CActBarTool m_miMRTabular;              // 60012
+  CActBarTool m_miMRGraphical;            // 60015
+  CActBarTool m_tbMRTabularGraphical;     // 62091
+  CActBarTool m_miMRShowHairlineYes;      // 60069
+  CActBarTool m_miMRShowHairlineNo;       // 60072
+  CActBarTool m_miMRShowHairline;         // 60075
+  CActBarTool m_miMRLoadDurationCurvesYes;  // 61578
+  CActBarTool m_miMRLoadDurationCurvesNo;   // 61581
+  CActBarTool m_miMRLoadDurationCurves;     // 61575
+  CActBarTool m_miMRResetZoom;            // 60042
+  CActBarTool m_miMRAutoZoom;             // 60045
+  CActBarTool m_miMRSelection;            // 60048
+  CActBarTool m_miMRPanning;              // 60051
+
+  // Availability of the view-specific groups that many layouts lack (TRUE until a lookup fails).
+  BOOL m_bAL1ShowHeadersToggleAvailable = TRUE;
+  BOOL m_bAL1ShowHeadersYesNoAvailable = TRUE;
+  BOOL m_bAL1ShowInfoFieldsToggleAvailable = TRUE;
+  BOOL m_bAL1ShowInfoFieldsYesNoAvailable = TRUE;
+  BOOL m_bAL2ShowHeadersToggleAvailable = TRUE;
+  BOOL m_bAL2ShowHeadersYesNoAvailable = TRUE;
+  BOOL m_bAL2ShowInfoFieldsToggleAvailable = TRUE;
+  BOOL m_bAL2ShowInfoFieldsYesNoAvailable = TRUE;
+  BOOL m_bELShowHeadersToggleAvailable = TRUE;
+  BOOL m_bELShowHeadersYesNoAvailable = TRUE;
+  BOOL m_bELShowInfoFieldsToggleAvailable = TRUE;
+  BOOL m_bELShowInfoFieldsYesNoAvailable = TRUE;
+  BOOL m_bBLShowHeadersToggleAvailable = TRUE;
+  BOOL m_bBLShowHeadersYesNoAvailable = TRUE;
+  BOOL m_bBLShowInfoFieldsToggleAvailable = TRUE;
+  BOOL m_bBLShowInfoFieldsYesNoAvailable = TRUE;
+  BOOL m_bUALShowHeadersToggleAvailable = TRUE;
+  BOOL m_bUALShowInfoFieldsToggleAvailable = TRUE;
+  BOOL m_bTTabularGraphicalMIsAvailable = TRUE;
+  BOOL m_bTTabularGraphicalToggleAvailable = TRUE;
+  BOOL m_bTShowHairlineYesNoAvailable = TRUE;
+  BOOL m_bTShowHairlineToggleAvailable = TRUE;
+  BOOL m_bTAutoZoomPanningAvailable = TRUE;
+  BOOL m_bTPeriodMIsAvailable = TRUE;
+  BOOL m_bTTabuSetPeriodAvailable = TRUE;
+  BOOL m_bMRTabularGraphicalMIsAvailable = TRUE;
+  BOOL m_bMRTabularGraphicalToggleAvailable = TRUE;
+  BOOL m_bMRShowHairlineYesNoAvailable = TRUE;
+  BOOL m_bMRShowHairlineToggleAvailable = TRUE;
+  BOOL m_bMRLoadDurationCurvesYesNoAvailable = TRUE;
+  BOOL m_bMRLoadDurationCurvesToggleAvailable = TRUE;
+  BOOL m_bMRAutoZoomPanningAvailable = TRUE;
+
  protected:
   // Slots and availability flags that RemoveActBarTools resets; the view-specific groups register theirs
   // here too.
@@ -150,6 +363,14 @@ class CtoolInitializations : public CWnd, public CBandToolFinder {
     CActBarTool* slot;
     LONG id;
   };
+  // One list view: its menu band, its toolbar and its mode toolbars (empty for the list views).
+  struct ViewBars {
+    CActBarBand* menu;
+    CActBarBand* toolbar;
+    CActBarBand* graphMode;
+    CActBarBand* tabularMode;
+  };
+  enum class View { AlarmList1, AlarmList2, EventList, BlockingList, UalList, Trends, MeasReports };
   struct BandSlot {
     CActBarBand* slot;
     const char16_t* name;
@@ -164,6 +385,21 @@ class CtoolInitializations : public CWnd, public CBandToolFinder {
   void EnableBandTools(const CString& bandName, BOOL enable, std::vector<CString>& followed);
   void Refresh(LPDISPATCH tool);
   void RegisterSlots();
+  void RegisterViewSlots();
+
+  ViewBars BarsOf(View view);
+  void InitViewMenuItems(View view);
+  BOOL AllListMenuBandsCached() const;
+  BOOL ListToolbarsCachedForIssues() const;
+  void InitViewToolbarIssues(View view);
+  void EnableBandToolsOf(CActBarBand& band, BOOL enable, const CString& keepToolName = CString());
+  void InitViewToolbarsHiding(View view, BOOL zoom);
+  void RelayoutBar();
+  // A toggle or Yes/No group looked up by walking the bar's tools; gives up after a failed lookup. With
+  // barShortcut the group counts as there while the finder has no bar window.
+  BOOL InitWalkedGroup(BOOL& available, std::initializer_list<ToolSlot> group, bool barShortcut);
+  // Items looked up by id while the bar window exists and a slot is empty.
+  void InitIdGroup(std::initializer_list<ToolSlot> group);
 
   BOOL m_bNewLayoutTypeInUse = FALSE;
 };

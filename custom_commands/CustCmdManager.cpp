@@ -1,5 +1,8 @@
 #include "custom_commands/CustCmdManager.h"
 
+#include "controls/ActBarTool.h"
+#include "layout/LayoutHandling.h"
+
 namespace {
 
 // The value of "key" up to the next ";" (or the end); empty when the key is missing.
@@ -43,4 +46,20 @@ BOOL CCustCmdManager::CheckCustToolDisplayDefined(int& processDisplay) {
   if (type.IsEmpty()) return FALSE;
   processDisplay = type == u"PROCESS_GRAPHICS" ? 1 : 0;
   return TRUE;
+}
+
+CString CCustCmdManager::GetTFSToolText(LPDISPATCH tool) {
+  if (!tool) return CString();
+  CActBarTool driver;
+  driver.AttachDispatch(tool, FALSE);
+  return CActBarHelper::GetEntryValue(driver.GetText(), u"TFS:");
+}
+
+void CCustCmdManager::SetTFSToolText(LPDISPATCH tool, const CString& value) {
+  if (!tool || !m_pLayoutHandling) return;
+  CActBarTool driver;
+  driver.AttachDispatch(tool, FALSE);
+  m_pLayoutHandling->CheckSavingLayoutMutexUnLocked();
+  driver.SetText(CActBarHelper::SetTextStrValue(driver.GetText(), value, u"TFS:"));
+  m_pLayoutHandling->ReleaseSavingLayoutMutex(TRUE);
 }

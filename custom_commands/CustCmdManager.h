@@ -1,13 +1,28 @@
 #pragma once
 // CCustCmdManager: custom commands kept in the bar tools' texts. This is the part the tool authorization
-// reads: parsing a command that opens a display. The editing, execution and dialogs join it with the
-// custom-command subsystem. UI thread only.
+// and the bar utilities use: parsing a command that opens a display, and the font step of a tool. The
+// editing, execution and dialogs join it with the custom-command subsystem. It is built with its icon
+// handler and without owner; the layout handling that holds it gives it its owner right after. UI thread
+// only.
 
+#include "commandbar/IconHandler.h"
+#include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
+class CLayoutHandling;
+
 class CCustCmdManager {
  public:
+  void SetLayoutHandling(CLayoutHandling* owner) { m_pLayoutHandling = owner; }
+  CLayoutHandling* GetLayoutHandling() const { return m_pLayoutHandling; }
+  CIconHandler& GetIconHandler() { return m_iconHandler; }
+
+  // The "TFS:" entry of a tool's text (the tool's font step); empty when absent or without a tool.
+  CString GetTFSToolText(LPDISPATCH tool);
+  // Writes the "TFS:" entry under the layout mutex "mtxSaveLayout" (an empty value removes it).
+  void SetTFSToolText(LPDISPATCH tool, const CString& value);
+
   // Parses a command that opens a display ("*PROG1_" type "@1" file "@2" window "@3" light "@4" name "@5"
   // options). The text may be a whole tool text; then its "CMD:" entry is parsed. With an empty text the
   // command of the tool being customized is parsed. Outputs are emptied first.
@@ -20,4 +35,8 @@ class CCustCmdManager {
 
   // The text of the tool being customized (set when the bar's customization popup opens; empty when none).
   CString m_customizeToolText;
+
+ private:
+  CIconHandler m_iconHandler;
+  CLayoutHandling* m_pLayoutHandling = nullptr;
 };

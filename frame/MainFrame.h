@@ -16,11 +16,15 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
 
   // --- Frame object, creation, settings and window placement ---
 
-
+  // The check of the installed bar's version at the frame's creation: FALSE, after the stop message, when
+  // the bar is older than required; the frame then ends the program (m_bExitAfterVersionCheck records it).
+  BOOL CheckActBarVersionAtCreation();
 
   // --- View configuration of the bar: hiding, enabling and tool states per view ---
 
-
+  // Shows the current view's toolbars and hides the other views' ones, by the application's current view
+  // kind and the alarm list's template or the trend and report views' mode.
+  void DoViewConfigTheHiding();
 
   // --- Layout sequence: start-up copy, migration, custom displays band, localization, icons, menus ---
 
@@ -56,7 +60,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
  private:
   // --- State: frame object, creation, settings and window placement ---
 
-
+  // Set when the version check found the bar older than required: the program must end.
+  BOOL m_bExitAfterVersionCheck = FALSE;
 
   // --- State: view configuration of the bar ---
 

@@ -1,20 +1,54 @@
 #include "layout/LayoutHandling.h"
 
 CLayoutHandling::CLayoutHandling() {
-  m_filePathGen.SetLayoutHandling(this);
-  m_iniFileHandling.SetLayoutHandling(this);
-  m_zoomAreaDefs.SetLayoutHandling(this);
-  m_commonUtils.SetLayoutHandling(this);
-  m_authGroupHandle.SetLayoutHandling(this);
-  m_processDisplayDefs.SetLayoutHandling(this);
-  m_listDisplayDefs.SetLayoutHandling(this);
-  m_genericDisplay.SetLayoutHandling(this);
-  m_actbarUtils.SetActBarHelper(this);
+  ResetAtConstruction();
+  HandOutBackPointers();
 }
 
 CLayoutHandling::~CLayoutHandling() = default;
 
-void CLayoutHandling::ResetSettingCustInfo() { m_sCachedDayFormat.Empty(); }
+void CLayoutHandling::ResetAtConstruction() {
+  m_mainMenuBarNames.clear();
+  m_toolIdCache = ToolIdCache();
+  m_localizationWorkLists.Clear();
+  SettingCustInfoRecord& info = m_settingCustInfo;
+  info.strCustBandName.Empty();
+  info.strCustSecondName.Empty();
+  info.iCustToolId = -1001;
+  info.bSpecChanged = 0;
+  info.bCustomizing = 0;
+  info.bPrjSpecChanged = 0;
+  info.bAppSpecChanged = 0;
+  ResetSettingCustInfo();
+  info.bNewToolbarPending = 0;
+  info.bMainMenuPopupOpen = 0;
+  for (int& value : info.aiBandEventScratch) value = 0;
+  info.tagSnapshot.Clear();
+  info.m_prevBandsInfo.clear();
+  info.m_currBandsInfo.clear();
+  info.strBandEventText.Empty();
+  m_iMenuStructureStyle = 3;
+  m_fsMenu.SetListHiddenFilesAndFolders(TRUE);
+}
+
+void CLayoutHandling::HandOutBackPointers() {
+  m_commonUtils.SetLayoutHandling(this);
+  m_actbarUtils.SetLayoutHandling(this);
+  m_filePathGen.SetLayoutHandling(this);
+  m_custCmdManager.SetLayoutHandling(this);
+  m_authGroupHandle.SetLayoutHandling(this);
+  m_processDisplayDefs.SetLayoutHandling(this);
+  m_listDisplayDefs.SetLayoutHandling(this);
+  m_zoomAreaDefs.SetLayoutHandling(this);
+  m_genericDisplay.SetLayoutHandling(this);
+  m_iniFileHandling.SetLayoutHandling(this);
+}
+
+void CLayoutHandling::ResetSettingCustInfo() {
+  for (int& value : m_settingCustInfo.aiPopupScratch) value = 0;
+  for (int& value : m_settingCustInfo.aiCommandScratch) value = 0;
+  m_sCachedDayFormat.Empty();
+}
 
 int CLayoutHandling::GetFSMENUIdentifierType(const CString& itemPath) {
   CString path(itemPath);

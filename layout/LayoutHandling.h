@@ -1,12 +1,21 @@
 #pragma once
-// CLayoutHandling: the layout-handling base of the main frame. It owns the foundation and definition
-// objects that work on the frame's behalf as by-value members and hands each a back pointer to itself
-// right after construction; through it they reach the INI access object, the settings members of the
-// bar-layout base, the message boxes and each other. The members live exactly as long as the frame.
+// CLayoutHandling: the layout-handling base of the main frame. It owns, as by-value members built in a
+// fixed order, the objects that keep the bar's layout and its items in order and that work on the frame's
+// behalf (directory-tree menus, common utilities, bar utilities, file names, custom commands, authorization,
+// display and list definitions, zoom areas, custom displays, settings files), and hands each but the
+// directory-tree menus a back pointer to itself right after construction; through it they reach the bar,
+// the INI access object, the settings members of the bar-layout base, the message boxes and each other.
+// The members live exactly as long as the frame and die in the reverse order, before the base.
+//
+// It also keeps the state of the bar customization in progress, the login-time cache of the bar's tool
+// ids, the names of the menu bar's menus, and it reads and writes the tags of bands and tools: entries
+// "KEY:value;" in the band tag (178) and the tool tag (179), with the entry rules of the tool texts.
 // User-interface thread only.
 
 #include "commandbar/ActBarHelper.h"
 #include "commandbar/ActbarUtils.h"
+#include "commandbar/FSMenu.h"
+#include "commandbar/ToolIdCache.h"
 #include "custom_commands/CustCmdManager.h"
 #include "definitions/AuthGroupHandle.h"
 #include "definitions/GenericDisplay.h"
@@ -16,23 +25,28 @@
 #include "foundation/CommonUtils.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/IniFileHandling.h"
+#include "layout/LocalizationWorkLists.h"
+#include "layout/SettingCustInfoRecord.h"
 #include "platform/text/String.h"
+
+#include <vector>
 
 class CLayoutHandling : public CActBarHelper {
  public:
   CLayoutHandling();
   ~CLayoutHandling() override;
 
+  CFSMenu& GetFSMenu() { return m_fsMenu; }
+  CCommonUtils& GetCommonUtils() { return m_commonUtils; }
+  CActbarUtils& GetActbarUtils() { return m_actbarUtils; }
   CFilePathGen& GetFilePathGen() { return m_filePathGen; }
-  CIniFileHandling& GetIniFileHandling() { return m_iniFileHandling; }
-  CZoomAreaDefs& GetZoomAreaDefs() { return m_zoomAreaDefs; }
+  CCustCmdManager& GetCustCmdManager() { return m_custCmdManager; }
   CAuthGroupHandle& GetAuthGroupHandle() { return m_authGroupHandle; }
   CProcessDisplayDefs& GetProcessDisplayDefs() { return m_processDisplayDefs; }
   CListDisplayDefs& GetListDisplayDefs() { return m_listDisplayDefs; }
+  CZoomAreaDefs& GetZoomAreaDefs() { return m_zoomAreaDefs; }
   CGenericDisplay& GetGenericDisplay() { return m_genericDisplay; }
-  CActbarUtils& GetActbarUtils() { return m_actbarUtils; }
-  CCustCmdManager& GetCustCmdManager() { return m_custCmdManager; }
-  CCommonUtils& GetCommonUtils() { return m_commonUtils; }
+  CIniFileHandling& GetIniFileHandling() { return m_iniFileHandling; }
   // The kind of a file-system menu item's access definition: 2 for the context-menu folder and the
   // application's process-display menu folder, 3 for the user's process-display menu folder and the shown
   // display's menu folder (letter case ignored, in this order); 2 for any other path.
@@ -40,8 +54,38 @@ class CLayoutHandling : public CActBarHelper {
   // The frame's INI access object; null while the frame has none.
   CIniFileHandle* GetIniFileHandle() const { return m_pIniFileHandle; }
 
-  // Empties the cached day format so that it is asked from the base system again.
+  // The frame calls this at the end of every customization: the scratch values of the customization state
+  // become 0 (names, iCustToolId, the level-change flags, the snapshot and bCustomizing stay) and the cached
+  // day format is emptied, so that it is asked from the base system again.
   void ResetSettingCustInfo();
+
+  // --- Band and tool tags ---
+
+  // The value of `key` in the band's tag (the whole tag for an empty key); empty for a null band or a tag
+  // that holds no text.
+  CString GetBandTagValue(LPDISPATCH band, const CString& key);
+  // Sets (an empty value removes) the entry and writes the tag back as text; returns the new tag text. An
+  // entry that lost its ";" is replaced too. The band must not be null.
+  CString SetBandTagValue(LPDISPATCH band, const CString& key, const CString& value);
+  CString GetToolTagValue(LPDISPATCH tool, const CString& key);
+  CString SetToolTagValue(LPDISPATCH tool, const CString& key, const CString& value);
+  // "TSP:": the publishing time stamp, an OLE date written with "%f"; -1 stands for now (local time, whole
+  // seconds). With remove the entry goes. FALSE only for a null band.
+  BOOL WriteXXXSpecificInfoToBand(LPDISPATCH band, double date, BOOL remove);
+  // "VFLAG:": the band's specific level (0 user, 1 project, 2 application), written with "%d".
+  BOOL WriteVisibilityInfoToBand(LPDISPATCH band, int level, BOOL remove);
+  // The band's stored level, -1 when none. Without a band the band named by strCustBandName is used. With
+  // checkOwner a level of -1 or 0 gives way to the level of the band holding the tool that opens this band.
+  int GetStoredVisibility(LPDISPATCH band, BOOL checkOwner);
+
+  // --- Categories ---
+
+  // Makes the entries and categories of the bar's Tools collection follow the bands (bar null: the main
+  // bar). With rebuild the collection is emptied and every band tool gets its band's name as category;
+  // without, the entries equal to a band tool (category and id) are replaced by the band tools.
+  void RefreshActbarCategories(CActiveBar3* bar, BOOL rebuild);
+
+  // --- State kept for the bar code ---
 
   // The configured day format ("DAYFORMAT"), empty when not configured, and the base system's cached one.
   CString m_sConfiguredDayFormat;
@@ -49,18 +93,34 @@ class CLayoutHandling : public CActBarHelper {
   // Configured update and blink periods of the process display control, in milliseconds.
   int m_iDVPlayerUpdatePeriod = 1000;
   int m_iDVPlayerBlinkPeriod = 1000;
-  // Style of the file-system menus ("Style" of the context-menu configuration).
-  int m_iMenuStructureStyle = 1;
+
+  // Set while the program itself sets a combo tool's selection: the combo-change handler ignores it then.
+  BOOL m_bComboChangeByProgram = FALSE;
+  // Set by the picture-specific folder browsing once the picture-files toolbar is filled.
+  BOOL m_bPicFilesCollected = FALSE;
+
+  LocalizationWorkLists m_localizationWorkLists;
+  SettingCustInfoRecord m_settingCustInfo;
+  ToolIdCache m_toolIdCache;
+  // The names of the menu bar's tools (its menus), in band order.
+  std::vector<CString> m_mainMenuBarNames;
+  // Style of the directory-tree menus; the settings set it.
+  int m_iMenuStructureStyle = 3;
 
  protected:
-  CFilePathGen m_filePathGen;
-  CIniFileHandling m_iniFileHandling;
-  CZoomAreaDefs m_zoomAreaDefs;
+  CFSMenu m_fsMenu;
   CCommonUtils m_commonUtils;
+  CActbarUtils m_actbarUtils;
+  CFilePathGen m_filePathGen;
+  CCustCmdManager m_custCmdManager;
   CAuthGroupHandle m_authGroupHandle;
   CProcessDisplayDefs m_processDisplayDefs;
   CListDisplayDefs m_listDisplayDefs;
+  CZoomAreaDefs m_zoomAreaDefs;
   CGenericDisplay m_genericDisplay;
-  CActbarUtils m_actbarUtils;
-  CCustCmdManager m_custCmdManager;
+  CIniFileHandling m_iniFileHandling;
+
+ private:
+  void ResetAtConstruction();
+  void HandOutBackPointers();
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/DC.h"
 
+#include "platform/com/ComTypes.h"
 #include "platform/ui/Font.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QScreen>
 
 namespace {
+int g_dpiOverride = 0;
+
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
@@ -61,6 +64,26 @@ COLORREF GetSysColor(int index) {
     default: return 0;
   }
 }
+
+HRESULT OleTranslateColor(std::uint32_t oleColor, void*, COLORREF* color) {
+  if (!color) return E_POINTER;
+  *color = (oleColor & 0x80000000u) ? GetSysColor(static_cast<int>(oleColor & 0xFFu)) : (oleColor & 0xFFFFFFu);
+  return S_OK;
+}
+
+namespace platform::ui {
+
+void SetLogicalDpiOverride(int dpi) { g_dpiOverride = dpi > 0 ? dpi : 0; }
+
+int LogicalDpi(bool vertical) {
+  if (g_dpiOverride > 0) return g_dpiOverride;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return 96;
+  const double dpi = vertical ? screen->logicalDotsPerInchY() : screen->logicalDotsPerInchX();
+  return dpi >= 1.0 ? static_cast<int>(dpi) : 96;
+}
+
+}  // namespace platform::ui
 
 int GetSystemMetrics(int index) {
   switch (index) {
@@ -168,11 +191,15 @@ void CDC::DrawFocusRect(LPCRECT rect) {
   m_painter->drawRect(rect->left, rect->top, rect->right - rect->left - 1, rect->bottom - rect->top - 1);
 }
 
+QFont CDC::MeasuringFont() const {
+  if (m_font && m_font->GetSafeHandle()) return *CFont::ToQFont(m_font->GetSafeHandle());
+  if (m_fontHandle) return *CFont::ToQFont(m_fontHandle);
+  return QApplication::font();
+}
+
 SIZE CDC::GetTextExtent(const CString& text) const {
   SIZE s;
-  const QFontMetrics fm = m_painter ? m_painter->fontMetrics()
-                                    : QFontMetrics(m_font && m_font->GetSafeHandle() ? *CFont::ToQFont(m_font->GetSafeHandle())
-                                                                                    : QApplication::font());
+  const QFontMetrics fm = m_painter ? m_painter->fontMetrics() : QFontMetrics(MeasuringFont());
   s.cx = fm.horizontalAdvance(text.qstr());
   s.cy = fm.height();
   return s;
@@ -180,9 +207,7 @@ SIZE CDC::GetTextExtent(const CString& text) const {
 
 BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
   if (!tm) return FALSE;
-  const QFontMetrics fm = m_painter ? m_painter->fontMetrics()
-                                    : QFontMetrics(m_font && m_font->GetSafeHandle() ? *CFont::ToQFont(m_font->GetSafeHandle())
-                                                                                    : QApplication::font());
+  const QFontMetrics fm = m_painter ? m_painter->fontMetrics() : QFontMetrics(MeasuringFont());
   tm->tmHeight = fm.height();
   tm->tmAscent = fm.ascent();
   tm->tmDescent = fm.descent();
@@ -191,9 +216,24 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
   return TRUE;
 }
 
+HFONT CDC::SelectFontHandle(HFONT font) {
+  const HFONT old = m_font ? m_font->GetSafeHandle() : m_fontHandle;
+  m_font = nullptr;
+  m_fontHandle = font;
+  if (m_painter) m_painter->setFont(font ? *CFont::ToQFont(font) : QApplication::font());
+  return old;
+}
+
+int CDC::GetDeviceCaps(int index) const {
+  if (index == LOGPIXELSX) return platform::ui::LogicalDpi(false);
+  if (index == LOGPIXELSY) return platform::ui::LogicalDpi(true);
+  return 0;
+}
+
 CFont* CDC::SelectObject(CFont* font) {
   CFont* old = m_font;
   m_font = font;
+  m_fontHandle = nullptr;
   if (m_painter && font && font->GetSafeHandle()) m_painter->setFont(*CFont::ToQFont(font->GetSafeHandle()));
   return old;
 }

@@ -9,8 +9,11 @@
 #include "platform/text/String.h"
 #include "platform/ui/UiDefs.h"
 
+#include <cstdint>
+
 class QPainter;
 class QBrush;
+class QFont;
 class QPixmap;
 class CFont;
 
@@ -50,6 +53,19 @@ int GetSystemMetrics(int index);
 #define SM_CXVSCROLL 2
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+// Device capabilities (GetDeviceCaps).
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+
+// An OLE colour (an RGB value, or 0x80000000 with a system colour index) as a plain colour.
+HRESULT OleTranslateColor(std::uint32_t oleColor, void* palette, COLORREF* color);
+
+namespace platform::ui {
+// The pixels per logical inch that drawing contexts report: the primary screen's unless a test has set
+// another value (0 gives the screen's back).
+void SetLogicalDpiOverride(int dpi);
+int LogicalDpi(bool vertical);
+}  // namespace platform::ui
 
 class CDC {
  public:
@@ -82,8 +98,14 @@ class CDC {
   SIZE GetTextExtent(const CString& text) const;
   BOOL GetTextMetrics(TEXTMETRIC* tm) const;
   CFont* SelectObject(CFont* font);
+  // Selects a font by its handle (null: the default font) and returns the handle selected before.
+  HFONT SelectFontHandle(HFONT font);
+  // LOGPIXELSX and LOGPIXELSY; 0 for anything else.
+  int GetDeviceCaps(int index) const;
 
  private:
+  QFont MeasuringFont() const;
+
   QPainter* m_painter;
   COLORREF m_textColor = 0;
   bool m_textColorSet = false;
@@ -93,4 +115,5 @@ class CDC {
   POINT m_pos;
   COLORREF m_penColor = 0;
   CFont* m_font = nullptr;
+  HFONT m_fontHandle = nullptr;
 };

@@ -475,6 +475,19 @@ void CWnd::SetFont(CFont* font, BOOL) {
 
 CFont* CWnd::GetFont() const { return m_font; }
 
+CDC* CWnd::GetDC() {
+  if (!m_widget) return nullptr;
+  auto* dc = new CDC();
+  if (m_font) dc->SelectObject(m_font);
+  return dc;
+}
+
+int CWnd::ReleaseDC(CDC* dc) {
+  if (!dc) return 0;
+  delete dc;
+  return 1;
+}
+
 // ---- family ----
 
 BOOL CWnd::EnableToolTips(BOOL enable) {

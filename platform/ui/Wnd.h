@@ -148,6 +148,10 @@ class CWnd : public CCmdTarget {
   // Whether the window shows tooltips (on until switched off); returns the previous state.
   BOOL EnableToolTips(BOOL enable = TRUE);
   BOOL AreToolTipsEnabled() const { return m_toolTips; }
+  // A drawing context for measuring text in this window (the window's font selected); null before the
+  // window exists. Give it back with ReleaseDC.
+  CDC* GetDC();
+  int ReleaseDC(CDC* dc);
 
   // ---- family ----
   int GetDlgCtrlID() const { return static_cast<int>(m_id); }

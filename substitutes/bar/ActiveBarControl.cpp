@@ -1,12 +1,15 @@
 #include "substitutes/bar/ActiveBarControl.h"
 
 #include "platform/com/OleDispatchException.h"
+#include "platform/com/OleFont.h"
+#include "platform/ui/DC.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/PathMap.h"
 #include "platform/res/RawResource.h"
 #include "platform/trace/Trace.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
+#include "substitutes/bar/BarContent.h"
 #include "substitutes/bar/BarIds.h"
 #include "substitutes/bar/BarLayoutFile.h"
 #include "substitutes/bar/BarTool.h"
@@ -14,8 +17,15 @@
 #include "substitutes/bar/BarWidget.h"
 
 #include <QFile>
+#include <QGuiApplication>
+
+#include <algorithm>
 
 namespace {
+
+int MulDivRounded(LONG value, int numerator, int denominator) {
+  return static_cast<int>((static_cast<long long>(value) * numerator + denominator / 2) / denominator);
+}
 
 constexpr LONG kLoadFromFile = 1;
 constexpr LONG kLoadFromResource = 4;
@@ -30,6 +40,18 @@ COleVariant Colour(ULONG value) {
   v.ulVal = value;
   return v;
 }
+
+// The bar's own font until a user puts another: the desktop's user-interface font at 9 points.
+LOGFONT DefaultFont() {
+  LOGFONT font;
+  font.lfHeight = -MulDivRounded(9, platform::ui::LogicalDpi(true), 72);
+  const QString face = QGuiApplication::font().family().left(LF_FACESIZE - 1);
+  std::copy(face.utf16(), face.utf16() + face.size(), font.lfFaceName);
+  return font;
+}
+
+// Twips (the bar's point arguments) to screen pixels.
+int TwipsToPixels(LONG twips, bool vertical) { return MulDivRounded(twips, platform::ui::LogicalDpi(vertical), 1440); }
 
 [[noreturn]] void Fail(const QString& text) { throw COleDispatchException(E_FAIL, CString(text)); }
 
@@ -80,7 +102,8 @@ void MoveItems(CBarToolCollection* from, CBarToolCollection* to) {
 }  // namespace
 
 CActiveBarControl::CActiveBarControl()
-    : m_bands(CBarBandCollection::Create()), m_tools(CBarToolCollection::Create(true)) {
+    : m_bands(CBarBandCollection::Create()), m_tools(CBarToolCollection::Create(true)), m_version(barctl::kVersion) {
+  m_tools->SetBands(m_bands);
   AddConnectionPoint(barctl::BarEventsIid());
   AddMembers();
   AddLayoutMembers();
@@ -89,6 +112,8 @@ CActiveBarControl::CActiveBarControl()
 
 CActiveBarControl::~CActiveBarControl() {
   if (m_widget) m_widget->Detach();
+  // Someone may still hold the tool collection: it must not reach the bands once they are gone.
+  m_tools->SetBands(nullptr);
   m_bands->Release();
   m_tools->Release();
 }
@@ -102,6 +127,16 @@ CBarWidget* CActiveBarControl::CreateWidget(QWidget* parent) {
 
 LONG CActiveBarControl::ClientAreaHandle() const { return GetStored(372).ToLong(); }
 
+// Laying out, refreshing and asking for the band or tool at a point change nothing the window shows;
+// every other put or method may.
+HRESULT CActiveBarControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                  EXCEPINFO* excepInfo) {
+  const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+  const bool readsOnly = member == 38 || member == 341 || member == 330 || member == 331;
+  if (put || (flags == DISPATCH_METHOD && !readsOnly)) barctl::MarkContentChanged();
+  return CDispatchObject::Invoke(member, flags, params, result, excepInfo);
+}
+
 HRESULT CActiveBarControl::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
   return CDispatchObject::FindConnectionPoint(iid == IID_IDispatch ? barctl::BarEventsIid() : iid, point);
 }
@@ -109,9 +144,9 @@ HRESULT CActiveBarControl::FindConnectionPoint(REFIID iid, IConnectionPoint** po
 void CActiveBarControl::AddMembers() {
   AddProperty(131, u"Bands", [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(m_bands); }, nullptr);
   AddProperty(67, u"Tools", [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(m_tools); }, nullptr);
-  AddProperty(290, u"Version", [](CDispArgs&, COleVariant& r) { r = COleVariant(barctl::kVersion); }, nullptr);
+  AddProperty(290, u"Version", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_version); }, nullptr);
   AddStoredProperty(-513, u"ForeColor", Colour(0x000000));
-  AddStoredProperty(-512, u"Font", COleVariant());
+  AddStoredProperty(-512, u"Font", COleVariant::FromDispatch(COleFont::Create(DefaultFont()), false));
   AddStoredProperty(-501, u"BackColor", Colour(0xF0F0F0));
   AddStoredProperty(-500, u"Appearance", COleVariant(0L));
   AddStoredProperty(126, u"Property126", COleVariant(0L));
@@ -185,12 +220,15 @@ void CActiveBarControl::AddLayoutMembers() {
 void CActiveBarControl::AddWindowMembers() {
   AddMethod(38, u"RecalcLayout", [this](CDispArgs&, COleVariant&) { Relayout(); });
   AddMethod(341, u"RefreshTool", [this](CDispArgs&, COleVariant&) { Relayout(); });
-  AddMethod(330, u"BandFromPoint", [this](CDispArgs& a, COleVariant& r) {
-    CBarBand* band = m_widget ? m_widget->BandAt(QPoint(a.Long(0), a.Long(1))) : nullptr;
+  // The band (331) and the tool (330) at a screen point given in twips; nothing when there is none.
+  AddMethod(331, u"BandFromPoint", [this](CDispArgs& a, COleVariant& r) {
+    const QPoint at(TwipsToPixels(a.Long(0), false), TwipsToPixels(a.Long(1), true));
+    CBarBand* band = m_widget ? m_widget->BandAt(at) : nullptr;
     if (band != nullptr) r = COleVariant::FromDispatch(band);
   });
-  AddMethod(331, u"ToolFromPoint", [this](CDispArgs& a, COleVariant& r) {
-    CBarTool* tool = m_widget ? m_widget->ToolAt(QPoint(a.Long(0), a.Long(1))) : nullptr;
+  AddMethod(330, u"ToolFromPoint", [this](CDispArgs& a, COleVariant& r) {
+    const QPoint at(TwipsToPixels(a.Long(0), false), TwipsToPixels(a.Long(1), true));
+    CBarTool* tool = m_widget ? m_widget->ToolAt(at) : nullptr;
     if (tool != nullptr) r = COleVariant::FromDispatch(tool);
   });
 }
@@ -214,6 +252,7 @@ void CActiveBarControl::LoadLayoutData(const QByteArray& data) {
 }
 
 void CActiveBarControl::TakeContent(CBarLayoutFile& file) {
+  barctl::MarkContentChanged();
   MoveItems(file.Bands(), m_bands);
   MoveItems(file.Tools(), m_tools);
   for (const auto& p : file.BarProperties()) SetStored(p.first, p.second);
@@ -266,7 +305,11 @@ void CActiveBarControl::ApplyToolEverywhere(CBarTool* source) {
 }
 
 void CActiveBarControl::Relayout() {
-  if (m_widget) m_widget->Rebuild();
+  if (!m_widget) return;
+  const unsigned long long generation = barctl::ContentGeneration();
+  if (generation == m_renderedGeneration) return;
+  m_renderedGeneration = generation;
+  m_widget->Rebuild();
 }
 
 void CActiveBarControl::FireWithObjects(DISPID event, IDispatch* first, IDispatch* second, bool two) {

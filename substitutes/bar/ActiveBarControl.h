@@ -31,6 +31,8 @@ class CActiveBarControl : public CDispatchObject {
   CBarBandCollection* Bands() const { return m_bands; }  // borrowed
   CBarToolCollection* Tools() const { return m_tools; }  // borrowed
   const std::map<LONG, LONG>& MenuUsage() const { return m_usage; }
+  // The version text the bar reports (290); tests pretend other installed versions with it.
+  void SetVersionText(const CString& version) { m_version = version; }
   LONG ClientAreaHandle() const;
 
   // Layout files by program path (drive-letter text) or native path. Throw COleDispatchException with the
@@ -52,6 +54,7 @@ class CActiveBarControl : public CDispatchObject {
   void OnComboSelChange(CBarTool* tool);
 
   HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
+  HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
 
  protected:
   CActiveBarControl();
@@ -73,5 +76,8 @@ class CActiveBarControl : public CDispatchObject {
   std::map<LONG, CString> m_texts;
   std::map<LONG, ULONG> m_indexedColours;
   std::map<LONG, COleVariant> m_fontsBySize;
+  CString m_version;
+  // The content generation the window rendered last.
+  unsigned long long m_renderedGeneration = ~0ull;
   QPointer<CBarWidget> m_widget;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/com/OleDispatchException.h"
 #include "substitutes/bar/BarBand.h"
+#include "substitutes/bar/BarContent.h"
 #include "substitutes/bar/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 
@@ -17,6 +18,7 @@ void CBarCollection<T>::AddItemMembers() {
 
 template <class T>
 T* CBarCollection<T>::Insert(int position, T* item) {
+  barctl::MarkContentChanged();
   T* placed = item;
   if (item->IsPlaced()) {
     placed = item->Clone();
@@ -26,6 +28,7 @@ T* CBarCollection<T>::Insert(int position, T* item) {
   placed->SetPlaced(true);
   if (position < 0 || position > Count()) position = Count();
   m_items.insert(m_items.begin() + position, placed);
+  OnPlaced(placed);
   return placed;
 }
 
@@ -64,7 +67,9 @@ bool CBarCollection<T>::Remove(T* item) {
 template <class T>
 void CBarCollection<T>::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
+  barctl::MarkContentChanged();
   T* item = m_items[static_cast<size_t>(index)];
+  OnUnplaced(item);
   m_items.erase(m_items.begin() + index);
   item->SetPlaced(false);
   item->Release();

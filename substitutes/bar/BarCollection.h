@@ -33,6 +33,9 @@ class CBarCollection : public CDispatchObject {
   T* ItemOrThrow(const VARIANT& key) const;
   // Null outside 0..Count-1.
   T* At(LONG index) const;
+  // An item has just been placed in, or is about to leave, this collection.
+  virtual void OnPlaced(T* item) { (void)item; }
+  virtual void OnUnplaced(T* item) { (void)item; }
 
  private:
   std::vector<T*> m_items;

@@ -3,6 +3,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/DispArgs.h"
 #include "platform/com/OleException.h"
+#include "substitutes/bar/BarContent.h"
 
 #include <QStringView>
 
@@ -31,7 +32,11 @@ COleVariant Initial(const CBarPropertyObject::Property& p, std::initializer_list
   }
 }
 
+long long g_dispatchPuts = 0;
+
 }  // namespace
+
+long long CBarPropertyObject::DispatchPutCount() { return g_dispatchPuts; }
 
 CBarPropertyObject::CBarPropertyObject(const std::vector<Property>& properties)
     : m_properties(properties), m_values(properties.size()) {}
@@ -53,6 +58,7 @@ const COleVariant& CBarPropertyObject::Value(DISPID id) const {
 }
 
 void CBarPropertyObject::Set(DISPID id, const COleVariant& value) {
+  barctl::MarkContentChanged();
   const int index = IndexOf(id);
   if (index < 0) return SetStored(id, value);
   const Property& p = m_properties[static_cast<size_t>(index)];
@@ -67,6 +73,7 @@ void CBarPropertyObject::Set(DISPID id, const COleVariant& value) {
 }
 
 void CBarPropertyObject::Put(DISPID id, const COleVariant& value) {
+  barctl::MarkContentChanged();
   const int index = IndexOf(id);
   if (index < 0) return SetStored(id, value);
   m_values[static_cast<size_t>(index)] = value;
@@ -97,10 +104,13 @@ HRESULT CBarPropertyObject::GetIDsOfNames(const LPCOLESTR* names, UINT count, DI
   return hr;
 }
 
-// A put keeps the type the property holds (any value while it is empty); a get, also asked as a method,
-// gives a copy.
+// A put keeps the type the property holds (any value while it is empty, and always for a property of any
+// type); a get, also asked as a method, gives a copy.
 HRESULT CBarPropertyObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO* excepInfo) {
+  // Puts and plain method calls may change what the bar shows; gets never do.
+  if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0 || flags == DISPATCH_METHOD)
+    barctl::MarkContentChanged();
   const int index = IndexOf(member);
   if (index < 0) return CDispatchObject::Invoke(member, flags, params, result, excepInfo);
   if (params != nullptr && params->cArgs > 0 && params->rgvarg == nullptr) return E_INVALIDARG;
@@ -109,13 +119,16 @@ HRESULT CBarPropertyObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params
   try {
     if (args.IsPut()) {
       const COleVariant value = args.PutValue();
-      if (stored.vt == VT_EMPTY || value.vt == stored.vt) {
+      // A property of any type (a tag) takes every value as it is.
+      if (m_properties[static_cast<size_t>(index)].vt == VT_EMPTY || stored.vt == VT_EMPTY || value.vt == stored.vt) {
         stored = value;
       } else {
         COleVariant converted;
         converted.ChangeType(stored.vt, &value);
         stored = converted;
       }
+      ++g_dispatchPuts;
+      AfterDispatchPut(member);
       return S_OK;
     }
   } catch (const COleException& e) {

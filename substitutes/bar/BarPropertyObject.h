@@ -29,6 +29,10 @@ class CBarPropertyObject : public CDispatchObject {
   LONG LongOf(DISPID id) const;
   bool TextIs(DISPID id, const CString& text) const;
 
+  // Property puts through the dispatch interface on any band or tool since the program started: tests
+  // use the difference to see whether a piece of work wrote to the bar at all.
+  static long long DispatchPutCount();
+
   HRESULT GetIDsOfNames(const LPCOLESTR* names, UINT count, DISPID* ids) override;
   HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
 
@@ -40,6 +44,8 @@ class CBarPropertyObject : public CDispatchObject {
   // Gives every property of the table its first value: the boolean ones named in `trueAtStart` start
   // TRUE, every other one starts as zero, FALSE, an empty text or empty.
   void AddStoredProperties(std::initializer_list<DISPID> trueAtStart);
+  // Called after a put through the dispatch interface has stored the property's new value.
+  virtual void AfterDispatchPut(DISPID id) { (void)id; }
 
  private:
   int IndexOf(DISPID id) const;

@@ -1,7 +1,10 @@
 #include "substitutes/bar/BarTool.h"
 
 #include "platform/com/OleDispatchException.h"
+#include "substitutes/bar/BarComboList.h"
+#include "substitutes/bar/BarContent.h"
 #include "substitutes/bar/BarIds.h"
+#include "substitutes/bar/BarToolCollection.h"
 
 const std::vector<CBarTool::Property>& CBarTool::Properties() {
   static const std::vector<Property> props = {
@@ -32,8 +35,6 @@ CBarTool* CBarTool::Create(LONG id, const CString& name) {
 
 void CBarTool::AddMembers() {
   AddStoredProperties({barctl::kToolVisible, barctl::kToolEnabled});
-  // The list object of a combo box, kept as given.
-  AddStoredProperty(102, u"List", COleVariant());
   AddProperty(DISPID_HWND, u"hWnd", [](CDispArgs&, COleVariant& r) { r = COleVariant(0L); }, nullptr);
   AddMethod(barctl::kToolCopy, u"CreateCopy", [this](CDispArgs&, COleVariant& r) {
     r = COleVariant::FromDispatch(Clone(), false);
@@ -53,7 +54,18 @@ void CBarTool::AddMembers() {
         r = COleVariant(it == m_iconStates.end() ? 0L : static_cast<long>(it->second));
       },
       [this](CDispArgs& a, const COleVariant& v) { m_iconStates[a.Long(0)] = v.ToLong(); });
-  // Combo-box list: add an item (363), count (364 and 117), item text (229), list refreshed (-554).
+  AddComboMembers();
+}
+
+void CBarTool::AddComboMembers() {
+  // The list as an object of its own (102); putting another tool's list copies its items.
+  AddProperty(
+      102, u"List", [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(CBarComboList::Create(this), false); },
+      [this](CDispArgs&, const COleVariant& v) {
+        const auto* list = v.vt == VT_DISPATCH ? dynamic_cast<CBarComboList*>(v.pdispVal) : nullptr;
+        if (list != nullptr) m_comboItems = list->Tool()->ComboItems();
+      });
+  // Add an item (363), count (364 and 117), item text (229), empty the list (-554).
   AddMethod(363, u"AddItem", [this](CDispArgs& a, COleVariant&) { m_comboItems.push_back(a.String(0)); });
   AddProperty(364, u"ListCount", [this](CDispArgs&, COleVariant& r) {
     r = COleVariant(static_cast<short>(m_comboItems.size()));
@@ -66,7 +78,12 @@ void CBarTool::AddMembers() {
     if (i < 0 || i >= static_cast<LONG>(m_comboItems.size())) throw COleDispatchException(DISP_E_BADINDEX, u"Invalid index");
     r = COleVariant(m_comboItems[static_cast<size_t>(i)]);
   }, nullptr);
-  AddMethod(-554, u"Refresh", [](CDispArgs&, COleVariant&) {});
+  AddMethod(-554, u"Clear", [this](CDispArgs&, COleVariant&) { m_comboItems.clear(); });
+}
+
+void CBarTool::AfterDispatchPut(DISPID id) {
+  if (m_mirror && (id == barctl::kToolEnabled || id == barctl::kToolChecked || id == barctl::kToolVisible))
+    m_mirror->MirrorState(*this, id);
 }
 
 CBarTool* CBarTool::Clone() const {
@@ -80,7 +97,6 @@ void CBarTool::ApplyFrom(const CBarTool& other) {
   for (const Property& p : Properties()) {
     if (p.id != barctl::kToolId) Put(p.id, other.Value(p.id));
   }
-  SetStored(102, other.GetStored(102));
   m_shortcut = other.m_shortcut;
   m_comboItems = other.m_comboItems;
   m_iconStates = other.m_iconStates;
@@ -97,3 +113,18 @@ LONG CBarTool::ControlType() const { return Get(barctl::kToolControlType).ToLong
 bool CBarTool::Visible() const { return Get(barctl::kToolVisible).ToBool(); }
 bool CBarTool::Enabled() const { return Get(barctl::kToolEnabled).ToBool(); }
 bool CBarTool::Checked() const { return Get(barctl::kToolChecked).ToBool(); }
+
+void CBarTool::SetShortcut(const CString& key) {
+  barctl::MarkContentChanged();
+  m_shortcut = key;
+}
+
+void CBarTool::SetComboItems(const std::vector<CString>& items) {
+  barctl::MarkContentChanged();
+  m_comboItems = items;
+}
+
+void CBarTool::SetIconState(LONG index, LONG value) {
+  barctl::MarkContentChanged();
+  m_iconStates[index] = value;
+}

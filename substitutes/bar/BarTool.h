@@ -10,6 +10,8 @@
 #include <map>
 #include <vector>
 
+class CBarToolCollection;
+
 class CBarTool : public CBarPropertyObject {
  public:
   // The stored properties of a tool, in file order.
@@ -35,26 +37,31 @@ class CBarTool : public CBarPropertyObject {
 
   // The shortcut key text ("Ctrl+N", "F1"); empty for none.
   const CString& Shortcut() const { return m_shortcut; }
-  void SetShortcut(const CString& key) { m_shortcut = key; }
+  void SetShortcut(const CString& key);
   // The list of a combo-box tool and the icon states (method 288).
   const std::vector<CString>& ComboItems() const { return m_comboItems; }
-  void SetComboItems(const std::vector<CString>& items) { m_comboItems = items; }
+  void SetComboItems(const std::vector<CString>& items);
   const std::map<LONG, LONG>& IconStates() const { return m_iconStates; }
-  void SetIconState(LONG index, LONG value) { m_iconStates[index] = value; }
+  void SetIconState(LONG index, LONG value);
 
   bool IsPlaced() const { return m_placed; }
   void SetPlaced(bool placed) { m_placed = placed; }
+  // The bar's own collection while this tool is one of its tools (it mirrors the tool's states).
+  void SetMirror(const CBarToolCollection* owner) { m_mirror = owner; }
 
  protected:
   CBarTool();
   ~CBarTool() override = default;
+  void AfterDispatchPut(DISPID id) override;
 
  private:
   void AddMembers();
+  void AddComboMembers();
 
   CString m_shortcut;
   std::vector<CString> m_comboItems;
   std::map<LONG, LONG> m_iconStates;
   std::map<LONG, COleVariant> m_pictures;
   bool m_placed = false;
+  const CBarToolCollection* m_mirror = nullptr;
 };

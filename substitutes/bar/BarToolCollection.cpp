@@ -1,6 +1,8 @@
 #include "substitutes/bar/BarToolCollection.h"
 
 #include "platform/com/OleDispatchException.h"
+#include "substitutes/bar/BarBand.h"
+#include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 
@@ -22,6 +24,34 @@ bool ParseDecimal(const CString& text, LONG* value) {
 CBarToolCollection::CBarToolCollection(bool findsById) : m_findsById(findsById) { AddMembers(); }
 
 CBarToolCollection* CBarToolCollection::Create(bool findsById) { return new CBarToolCollection(findsById); }
+
+// Tools leave while this object is still whole, so none keeps a pointer to it.
+CBarToolCollection::~CBarToolCollection() { Clear(); }
+
+void CBarToolCollection::SetBands(CBarBandCollection* bands) {
+  m_bands = bands;
+  for (CBarTool* tool : Items()) tool->SetMirror(m_bands ? this : nullptr);
+}
+
+void CBarToolCollection::OnPlaced(CBarTool* tool) {
+  if (m_bands) tool->SetMirror(this);
+}
+
+void CBarToolCollection::OnUnplaced(CBarTool* tool) { tool->SetMirror(nullptr); }
+
+void CBarToolCollection::MirrorState(const CBarTool& source, DISPID id) const {
+  if (!m_bands) return;
+  const LONG toolId = source.Id();
+  auto mirror = [&](const CBarBand* band) {
+    for (CBarTool* tool : band->Tools()->Items()) {
+      if (tool != &source && tool->Id() == toolId) tool->Put(id, source.Value(id));
+    }
+  };
+  for (const CBarBand* band : m_bands->Items()) {
+    mirror(band);
+    for (const CBarBand* child : band->ChildBands()->Items()) mirror(child);
+  }
+}
 
 void CBarToolCollection::AddMembers() {
   AddItemMembers();

@@ -3,10 +3,13 @@
 // takes a position or a name (the bar's collection also a tool id in decimal), method 138 a tool id; both
 // raise a dispatch exception for a missing item. The collection holds one reference to each tool; objects
 // it hands out are new references. Adding and inserting change this collection only: a band's tools and
-// the bar's own collection are kept apart (docs/bar-layout-format.md). UI thread only.
+// the bar's own collection are kept apart (docs/bar-layout-format.md); only the enabled, checked and visible
+// states put on a tool of the bar's own collection reach every instance of that tool in the bands, as the
+// program expects when it changes a tool found by its id. UI thread only.
 
 #include "substitutes/bar/BarCollection.h"
 
+class CBarBandCollection;
 class CBarTool;
 
 class CBarToolCollection : public CBarCollection<CBarTool> {
@@ -17,12 +20,22 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
   CBarTool* Find(const VARIANT& key) const override;
   CBarTool* FindById(LONG id) const;
 
+  // The bar's bands (borrowed; null to stop mirroring): the bar's own collection then mirrors its tools'
+  // states into them.
+  void SetBands(CBarBandCollection* bands);
+  // Copies the state `id` of `source` to every tool with its id in the bands and their child bands.
+  void MirrorState(const CBarTool& source, DISPID id) const;
+
  protected:
   explicit CBarToolCollection(bool findsById);
-  ~CBarToolCollection() override = default;
+  ~CBarToolCollection() override;
+
+  void OnPlaced(CBarTool* tool) override;
+  void OnUnplaced(CBarTool* tool) override;
 
  private:
   void AddMembers();
 
   bool m_findsById;
+  CBarBandCollection* m_bands = nullptr;
 };

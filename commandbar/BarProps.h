@@ -1,0 +1,48 @@
+#pragma once
+// Band and tool properties that the bar utilities read and write beside the wrappers' own members, one
+// dispatch call each. The object is borrowed; a failing call throws COleDispatchException.
+
+#include "platform/com/OleDispatchDriver.h"
+
+namespace barprops {
+
+constexpr DISPID kBandFlags = 1;
+constexpr DISPID kBandVisible = 14;
+constexpr DISPID kToolChecked = 26;
+constexpr DISPID kToolCategory = 49;
+
+inline LONG GetLong(LPDISPATCH object, DISPID id) {
+  LONG value = 0;
+  COleDispatchDriver(object, FALSE).InvokeHelper(id, DISPATCH_PROPERTYGET, VT_I4, &value, nullptr);
+  return value;
+}
+
+inline BOOL GetBool(LPDISPATCH object, DISPID id) {
+  BOOL value = FALSE;
+  COleDispatchDriver(object, FALSE).InvokeHelper(id, DISPATCH_PROPERTYGET, VT_BOOL, &value, nullptr);
+  return value;
+}
+
+inline void SetLong(LPDISPATCH object, DISPID id, LONG value) {
+  COleDispatchDriver(object, FALSE).SetProperty(id, VT_I4, value);
+}
+
+inline void SetBool(LPDISPATCH object, DISPID id, BOOL value) {
+  COleDispatchDriver(object, FALSE).SetProperty(id, VT_BOOL, value);
+}
+
+inline void SetText(LPDISPATCH object, DISPID id, const CString& value) {
+  COleDispatchDriver(object, FALSE).SetProperty(id, VT_BSTR, value);
+}
+
+inline LONG BandFlags(LPDISPATCH band) { return GetLong(band, kBandFlags); }
+inline void SetBandFlags(LPDISPATCH band, LONG flags) { SetLong(band, kBandFlags, flags); }
+inline BOOL BandVisible(LPDISPATCH band) { return GetBool(band, kBandVisible); }
+
+// Writes the band's visibility only when it differs.
+inline void ShowBand(LPDISPATCH band, BOOL show) {
+  if (!band) return;
+  if ((BandVisible(band) != 0) != (show != 0)) SetBool(band, kBandVisible, show);
+}
+
+}  // namespace barprops
