@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,9 @@ class IniFileStore {
 
   // Forgets every cached file.
   void Clear();
+
+  // How long a change waits for the file's lock before it fails (10 s; tests shorten it).
+  void SetLockWait(std::chrono::milliseconds wait);
 
  private:
   IniFileStore();

@@ -48,8 +48,8 @@ int CountOccurrences(const QString& s, const QString& sub) {
 
 namespace platform {
 namespace text {
-FormatArg::FormatArg(const char16_t* v) : kind(Text), s(FromU16(v)) {}
-FormatArg::FormatArg(const char* v) : kind(Text), s(QString::fromUtf8(v ? v : "")) {}
+FormatArg::FormatArg(const char16_t* v) : kind(Text), s(FromU16(v)), nullText(v == nullptr) {}
+FormatArg::FormatArg(const char* v) : kind(Text), s(QString::fromUtf8(v ? v : "")), nullText(v == nullptr) {}
 FormatArg::FormatArg(const CString& v) : kind(Text), s(v.qstr()) {}
 FormatArg::FormatArg(const std::string& v) : kind(Text), s(QString::fromStdString(v)) {}
 }  // namespace text

@@ -26,6 +26,7 @@ struct FormatArg {
   double d = 0.0;
   QString s;
   const void* p = nullptr;
+  bool nullText = false;  // a null text pointer: "%s" shows "(null)"
 
   FormatArg(int v) : kind(Int), i(v) {}
   FormatArg(long v) : kind(Int), i(v) {}
@@ -51,7 +52,8 @@ struct FormatArg {
 
 // printf with the other platform's rules over typed arguments (see CString::Format). Never fails: a missing
 // argument formats as empty text or 0, text given for a number counts as 0, a number given for text as empty
-// text, and a '%' that starts no known conversion is kept as it stands.
+// text, a null text pointer as "(null)". "h" makes an integer conversion 16 bits wide, "hh" 8 bits. An
+// unknown conversion letter writes the letter; a '%' at the very end writes nothing.
 QString FormatText(const QString& format, std::initializer_list<FormatArg> args);
 
 }  // namespace text

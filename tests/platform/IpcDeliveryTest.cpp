@@ -69,12 +69,11 @@ TESTENV_CHILD_ROLE(ipcReceiver) {
   bool received = false;
   platform::ipc::SetDeliveryHandler([&](HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
     const QString line = QString("%1 %2 %3 %4").arg(platform::HandleValue(target)).arg(msg).arg(wParam).arg(lParam);
-    platform::fs::WriteFileAtomic(outFile, line.toUtf8());
-    received = true;
+    received = platform::fs::WriteFileAtomic(outFile, line.toUtf8());
     loop.quit();
   });
   platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(SelfPid(), 7), CString("Skylet receiver")}});
-  platform::fs::WriteFileAtomic(readyFile, QByteArray::number(id));
+  if (!platform::fs::WriteFileAtomic(readyFile, QByteArray::number(id))) return 4;
   QTimer::singleShot(kBoundMs, &loop, &QEventLoop::quit);
   loop.exec();
   return received ? 0 : 3;
@@ -84,7 +83,7 @@ TESTENV_CHILD_ROLE(ipcReceiver) {
 TESTENV_CHILD_ROLE(ipcDeafReceiver) {
   if (argc < 1) return 2;
   platform::ipc::SetDeliveryHandler([](HWND, UINT, WPARAM, LPARAM) {});
-  platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), "ready");
+  if (!platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), "ready")) return 4;
   QThread::msleep(kBoundMs);
   return 0;
 }
