@@ -2,6 +2,7 @@
 
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/PathMap.h"
+#include "platform/fs/PrivateFolder.h"
 #include "platform/profile/Profile.h"
 
 #include <QCoreApplication>
@@ -29,8 +30,13 @@ bool ProcessAlive(qint64 pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kOwnerProgram = kOwnerFile | QFile::ExeOwner;
+
+// The copy is the user's alone (it holds the users' password hashes): folders 0700, files 0600 (0700 for
+// programs).
 bool CopyTree(const QString& from, const QString& to, QString* error) {
-  if (!QDir().mkpath(to)) {
+  if (!platform::fs::CreateFoldersOwnerOnly(to)) {
     *error = QString("cannot create \"%1\"").arg(to);
     return false;
   }
@@ -42,11 +48,12 @@ bool CopyTree(const QString& from, const QString& to, QString* error) {
     const QFileInfo info = it.fileInfo();
     const QString target = to + "/" + source.relativeFilePath(info.filePath());
     if (info.isDir()) {
-      if (QDir().mkpath(target)) continue;
+      if (platform::fs::CreateFoldersOwnerOnly(target)) continue;
       *error = QString("cannot create \"%1\"").arg(target);
       return false;
     }
-    if (!QFile::copy(info.filePath(), target)) {
+    if (!QFile::copy(info.filePath(), target) ||
+        !QFile::setPermissions(target, info.isExecutable() ? kOwnerProgram : kOwnerFile)) {
       *error = QString("cannot copy \"%1\" to \"%2\"").arg(info.filePath(), target);
       return false;
     }
@@ -84,7 +91,7 @@ bool CDemoInstall::Ensure(QString* error) {
   QString ignored;
   if (error == nullptr) error = &ignored;
   m_copied = false;
-  if (!QDir().mkpath(m_machine)) {
+  if (!platform::fs::CreateFoldersOwnerOnly(m_machine)) {
     *error = QString("cannot create the machine folder \"%1\"").arg(m_machine);
     return false;
   }

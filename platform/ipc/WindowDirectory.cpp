@@ -50,7 +50,9 @@ bool WindowDirectory::Publish(const std::vector<std::pair<HWND__*, CString>>& wi
 
 std::vector<WindowDirectory::Entry> WindowDirectory::List() {
   std::vector<Entry> result;
-  const QDir folder(SessionFiles::WindowsFolder());
+  const QString windows = SessionFiles::WindowsFolder();
+  if (windows.isEmpty()) return result;
+  const QDir folder(windows);
   for (const QString& name : folder.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
     const std::uint32_t pid = SessionFiles::PidOfFileName(name);
     if (pid == 0) continue;

@@ -40,7 +40,10 @@ QJsonObject ReadFile() {
 
 }  // namespace
 
-QString CInstanceRecords::FilePath() { return QDir(platform::RuntimeFolder()).filePath("instance-records.json"); }
+QString CInstanceRecords::FilePath() {
+  const QString runtime = platform::RuntimeFolder();
+  return runtime.isEmpty() ? QString() : QDir(runtime).filePath("instance-records.json");
+}
 
 bool CInstanceRecords::Update(const std::function<void(QJsonObject&)>& change) {
   RecordsLock lock;

@@ -18,7 +18,7 @@ namespace {
 
 bool FillAddress(const QString& path, sockaddr_un* address) {
   const QByteArray native = QFile::encodeName(path);
-  if (native.size() >= static_cast<int>(sizeof address->sun_path)) return false;
+  if (native.isEmpty() || native.size() >= static_cast<int>(sizeof address->sun_path)) return false;
   std::memset(address, 0, sizeof *address);
   address->sun_family = AF_UNIX;
   std::memcpy(address->sun_path, native.constData(), native.size());
@@ -35,7 +35,8 @@ void Wipe(QString* text) {
 CLoginOnceHandOver::~CLoginOnceHandOver() { Withdraw(); }
 
 QString CLoginOnceHandOver::SocketPath(long pid) {
-  return QDir(platform::RuntimeFolder()).filePath(QString("loginonce-%1.sock").arg(pid));
+  const QString runtime = platform::RuntimeFolder();
+  return runtime.isEmpty() ? QString() : QDir(runtime).filePath(QString("loginonce-%1.sock").arg(pid));
 }
 
 bool CLoginOnceHandOver::Offer(const QString& password) {

@@ -1,0 +1,52 @@
+#include "OtherUser.h"
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testenv {
+
+bool CanActAsOtherUsers() { return ::geteuid() == 0 && !QStandardPaths::findExecutable("setpriv").isEmpty(); }
+
+UserFolder::UserFolder(uid_t uid, mode_t mode) {
+  QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/corvane-user-XXXXXX");
+  if (!::mkdtemp(pattern.data())) return;
+  m_path = QFile::decodeName(pattern);
+  if (::geteuid() == 0 && ::chown(pattern.constData(), uid, uid) != 0) m_path.clear();
+  if (!m_path.isEmpty()) ::chmod(pattern.constData(), mode);
+}
+
+UserFolder::~UserFolder() {
+  if (!m_path.isEmpty()) QDir(m_path).removeRecursively();
+}
+
+int RunChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env, int boundMs) {
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  const QStringList childArgs = QStringList{"--child"} + args;
+  if (::geteuid() == 0) {
+    const QString id = QString::number(uid);
+    child.start("setpriv", QStringList{"--reuid=" + id, "--regid=" + id, "--clear-groups", "--", SelfPath()} +
+                               childArgs);
+  } else {
+    child.start(SelfPath(), childArgs);
+  }
+  if (!child.waitForStarted(boundMs)) return -1;
+  if (!child.waitForFinished(boundMs)) {
+    child.kill();
+    child.waitForFinished(boundMs);
+    return -1;
+  }
+  return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
+}
+
+}  // namespace testenv
