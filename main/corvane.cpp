@@ -7,6 +7,7 @@
 #include "main/StartFrame.h"
 #include "main/StartView.h"
 #include "platform/core/PlatformConfig.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 #include "substitutes/bar/BarControlFactory.h"
@@ -105,6 +106,12 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   const Options options = ParseOptions(QApplication::arguments());
   if (!options.valid) return Fail("usage: corvane [display file] [--screenshot <file.png>]");
+  // The session's runtime folder must be this user's alone (the refusal is on stderr already).
+  const QString runtimeProblem = platform::RuntimeFolderProblem();
+  if (!runtimeProblem.isEmpty()) {
+    if (options.screenshot.isEmpty()) ::MessageBox(nullptr, CString(runtimeProblem), u"Skylet", MB_OK | MB_ICONERROR);
+    return 1;
+  }
 
   CDemoInstall demo(DemoSource(), platform::MachineFolder());
   QString error;

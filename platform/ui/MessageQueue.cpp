@@ -176,7 +176,7 @@ void CMessageQueue::ServeSent() {
     }
     LRESULT result = 0;
     CWnd* wnd = CWindowRegistry::Lookup(s->hwnd);
-    if (wnd && CWindowRegistry::QueueOf(s->hwnd).get() == this) result = wnd->WindowProc(s->message, s->wParam, s->lParam);
+    if (wnd && CWindowRegistry::QueueOf(s->hwnd).get() == this) result = AfxCallWndProc(wnd, s->message, s->wParam, s->lParam);
     std::lock_guard<std::mutex> lock(s->mutex);
     s->result = result;
     s->done = true;
@@ -204,7 +204,7 @@ bool CMessageQueue::DispatchPosted(Posted& item) {
     if (item.drop) item.drop();
     return false;
   }
-  wnd->WindowProc(item.msg.message, item.msg.wParam, item.msg.lParam);
+  AfxCallWndProc(wnd, item.msg.message, item.msg.wParam, item.msg.lParam);
   return true;
 }
 

@@ -45,7 +45,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!queue) return 0;
   if (queue->IsCurrentThread()) {
     CWnd* wnd = CWnd::FromHandle(hwnd);
-    return wnd ? wnd->WindowProc(message, wParam, lParam) : 0;
+    return wnd ? AfxCallWndProc(wnd, message, wParam, lParam) : 0;
   }
   return queue->SendFromOtherThread(hwnd, message, wParam, lParam);
 }

@@ -1,6 +1,8 @@
 #include "platform/ui/WinApp.h"
 
+#include "platform/trace/Trace.h"
 #include "platform/ui/SingleDocTemplate.h"
+#include "platform/ui/TerminationSignals.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
 
@@ -22,6 +24,8 @@ CWinApp::~CWinApp() {
 int CWinApp::ExitInstance() { return m_exitCode; }
 
 int CWinApp::Run() {
+  // SIGTERM, SIGINT and SIGHUP close the main window while the loop runs, as the user would.
+  CTerminationSignals closeOnSignals;
   m_exitCode = platform::ui::RunMessageLoop();
   return ExitInstance();
 }
@@ -33,6 +37,25 @@ void CWinApp::AddDocTemplate(CSingleDocTemplate* docTemplate) {
 CDocument* CWinApp::OpenDocumentFile(LPCTSTR pathName) {
   CSingleDocTemplate* t = GetDocTemplate();
   return t ? t->OpenDocumentFile(pathName) : nullptr;
+}
+
+namespace {
+LRESULT TraceWndProcException(const std::exception* e, const MSG* msg) {
+  TRACE(u"CWinApp::ProcessWndProcException: message 0x%04X to window %p failed: %s\n", msg ? msg->message : 0u,
+        msg ? static_cast<const void*>(msg->hwnd) : nullptr, e ? e->what() : "an exception of unknown type");
+  return msg && msg->message == WM_CREATE ? -1 : 0;
+}
+}  // namespace
+
+LRESULT CWinApp::ProcessWndProcException(const std::exception* e, const MSG* msg) { return TraceWndProcException(e, msg); }
+
+LRESULT CWinApp::HandleWndProcException(const std::exception* e, const MSG* msg) {
+  try {
+    return g_app ? g_app->ProcessWndProcException(e, msg) : TraceWndProcException(e, msg);
+  } catch (...) {
+    TRACE(u"CWinApp::HandleWndProcException: the exception handler itself failed\n");
+    return 0;
+  }
 }
 
 CString CWinApp::AppName() {

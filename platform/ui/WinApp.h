@@ -1,11 +1,14 @@
 #pragma once
 // CWinApp: the application object (one per process). The program's InitInstance builds the main window;
-// Run serves the UI thread's messages until PostQuitMessage and returns ExitInstance's code. Commands that no
-// window handled reach the application last.
+// Run serves the UI thread's messages until PostQuitMessage and returns ExitInstance's code; while it runs,
+// SIGTERM, SIGINT and SIGHUP close the main window in order (TerminationSignals.h). Commands that no window
+// handled reach the application last.
 
 #include "platform/text/String.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/UiDefs.h"
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -29,6 +32,14 @@ class CWinApp : public CCmdTarget {
 
   // The application's name (the default title of frames and message boxes).
   static CString AppName();
+
+  // Called with an exception that a message handler let out (`e` null for one that is no std::exception);
+  // the result becomes the message's result. The default traces it and answers 0 (-1 for WM_CREATE, so that
+  // the window is not created half-way). An application overrides it to do more (a dump, a message).
+  virtual LRESULT ProcessWndProcException(const std::exception* e, const MSG* msg);
+  // Hands the exception to the application's ProcessWndProcException (the default handling without an
+  // application); an exception out of that is traced and swallowed too.
+  static LRESULT HandleWndProcException(const std::exception* e, const MSG* msg);
 
   CWnd* m_pMainWnd = nullptr;
   CString m_strAppName;

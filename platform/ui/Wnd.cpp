@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WidgetBridge.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/WinApi.h"
 
@@ -121,7 +122,7 @@ BOOL CWnd::CreateFromWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style,
     cs.dwExStyle = exStyle;
     const CString name = text;
     cs.lpszName = name;
-    if (WindowProc(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    if (AfxCallWndProc(this, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
       DestroyWindow();
       return FALSE;
     }
@@ -150,7 +151,7 @@ BOOL CWnd::DestroyWindow() {
 
 void CWnd::DestroyTree(bool root) {
   const HWND self = m_hWnd;
-  WindowProc(WM_DESTROY, 0, 0);
+  AfxCallWndProc(this, WM_DESTROY, 0, 0);
   const std::vector<HWND> children = m_children;
   for (HWND child : children) {
     if (CWnd* c = FromHandle(child)) c->DestroyTree(false);
@@ -205,11 +206,34 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
 
 // ---- messages ----
 
+LRESULT AfxCallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!wnd) return 0;
+  MSG msg;
+  msg.hwnd = wnd->m_hWnd;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  try {
+    return wnd->WindowProc(message, wParam, lParam);
+  } catch (const std::exception& e) {
+    return CWinApp::HandleWndProcException(&e, &msg);
+  } catch (...) {
+    return CWinApp::HandleWndProcException(nullptr, &msg);
+  }
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The record of the message being handled goes also when its handler throws.
+  struct Current {
+    std::vector<CurrentMessage>& stack;
+    ~Current() {
+      if (!stack.empty()) stack.pop_back();
+    }
+  };
   m_current.push_back(CurrentMessage{message, wParam, lParam});
+  Current current{m_current};
   LRESULT result = 0;
   if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
-  if (!m_current.empty()) m_current.pop_back();
   return result;
 }
 
@@ -323,7 +347,7 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) { return ::Po
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep) {
   for (CWnd* child : GetChildWindows()) {
     const HWND h = child->m_hWnd;
-    child->WindowProc(message, wParam, lParam);
+    AfxCallWndProc(child, message, wParam, lParam);
     CWnd* still = FromHandle(h);
     if (deep && still) still->SendMessageToDescendants(message, wParam, lParam, TRUE);
   }
@@ -334,12 +358,12 @@ LRESULT CWnd::NotifyParent(NMHDR& hdr) {
   hdr.idFrom = m_id;
   CWnd* parent = GetParent();
   if (!parent) return 0;
-  return parent->WindowProc(WM_NOTIFY, m_id, reinterpret_cast<LPARAM>(&hdr));
+  return AfxCallWndProc(parent, WM_NOTIFY, m_id, reinterpret_cast<LPARAM>(&hdr));
 }
 
 void CWnd::CommandToParent(UINT code) {
   CWnd* parent = GetParent();
-  if (parent) parent->WindowProc(WM_COMMAND, MAKEWPARAM(m_id, code), reinterpret_cast<LPARAM>(m_hWnd));
+  if (parent) AfxCallWndProc(parent, WM_COMMAND, MAKEWPARAM(m_id, code), reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 // ---- default handlers ----
@@ -448,7 +472,7 @@ void CWnd::SetTextOfWidget(const CString& text) {
 
 void CWnd::SetWindowText(LPCTSTR text) {
   if (!m_hWnd) return;
-  WindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u""));
+  AfxCallWndProc(this, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u""));
 }
 
 void CWnd::GetWindowText(CString& text) const { text = GetTextOfWidget(); }
@@ -752,7 +776,7 @@ void CWnd::ApplyParentColors() {
   CDC dc;
   const UINT kind = CtlColorKind();
   const LPARAM lp = static_cast<LPARAM>((static_cast<std::uint64_t>(kind) << 32) | platform::HandleValue(m_hWnd));
-  auto brush = reinterpret_cast<HBRUSH>(parent->WindowProc(WM_CTLCOLOR, reinterpret_cast<WPARAM>(&dc), lp));
+  auto brush = reinterpret_cast<HBRUSH>(AfxCallWndProc(parent, WM_CTLCOLOR, reinterpret_cast<WPARAM>(&dc), lp));
   QPalette pal = m_widget->palette();
   if (dc.TextColorSet()) {
     pal.setColor(QPalette::WindowText, ToQColor(dc.GetTextColor()));

@@ -29,6 +29,14 @@ class CFont;
 #define GW_OWNER 4
 #define GW_CHILD 5
 
+class CWnd;
+
+// Runs the window procedure of `wnd` for one message: the one place where the platform hands a message to a
+// window (posted and sent messages, messages made from Qt events, notifications of controls). An exception
+// that a handler lets out stops here: it goes to the application's ProcessWndProcException (traced, by
+// default) and its answer is the result, so that one failed call never ends the program.
+LRESULT AfxCallWndProc(CWnd* wnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
 

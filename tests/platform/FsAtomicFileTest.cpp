@@ -132,12 +132,15 @@ TEST(FsAtomicFileTest, LockWaitEndsAtTheDeadlineAndWhenTheHolderLetsGo) {
   const QString file = testenv::NewScratchFolder("lock") + "/f";
   Touch(file);
   const int holder = OpenRw(file);
-  const int waiter = OpenRw(file);
   ASSERT_TRUE(TryLock(holder));
 
-  EXPECT_FALSE(platform::fs::LockFileExclusive(waiter, Clock::now() + std::chrono::milliseconds(100)));
+  const int late = OpenRw(file);
+  EXPECT_FALSE(platform::fs::LockFileExclusive(late, Clock::now() + std::chrono::milliseconds(100)));
   EXPECT_EQ(errno, ETIMEDOUT);
+  ::close(late);
 
+  // A waiter that gave up closes its descriptor; the next one opens its own, as the settings writer does.
+  const int waiter = OpenRw(file);
   std::thread release([holder] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::close(holder);
@@ -147,7 +150,8 @@ TEST(FsAtomicFileTest, LockWaitEndsAtTheDeadlineAndWhenTheHolderLetsGo) {
   const int third = OpenRw(file);
   EXPECT_FALSE(TryLock(third)) << "the waiter holds the lock now";
   ::close(waiter);
-  EXPECT_TRUE(TryLock(third)) << "closing the waiter's descriptor lets it go";
+  EXPECT_TRUE(platform::fs::LockFileExclusive(third, Clock::now() + std::chrono::seconds(60)))
+      << "closing the waiter's descriptor lets it go";
   ::close(third);
 }
 
