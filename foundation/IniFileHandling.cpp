@@ -62,14 +62,6 @@ CString Lower(const CString& text) {
   return lower;
 }
 
-// The names of a double-NUL-terminated list (freed here).
-std::vector<CString> TakeNameList(LPTSTR list) {
-  std::vector<CString> names;
-  if (!list) return names;
-  for (LPCTSTR p = list; *p; p += std::char_traits<char16_t>::length(p) + 1) names.emplace_back(p);
-  delete[] list;
-  return names;
-}
 
 
 }  // namespace
@@ -274,9 +266,9 @@ BOOL CIniFileHandling::CopyIniSections(const CString& source, const CString& tar
   if (!filtered) CheckIniFileRunningIndex(source, sourceIndex);
   if (!Exists(source) || !Exists(target)) return FALSE;
   BOOL copied = FALSE;
-  for (const CString& section : TakeNameList(ini->GetIniSectionNames(source))) {
+  for (const CString& section : ini->GetIniSectionNameList(source)) {
     if (section.IsEmpty() || (!filtered && IsRunningIndexName(section))) continue;
-    for (const CString& key : TakeNameList(ini->GetIniSectionKeys(source, section))) {
+    for (const CString& key : ini->GetIniSectionKeyList(source, section)) {
       if (key.IsEmpty() || (!filtered && IsRunningIndexName(key))) continue;
       if (CopyIniKey(source, target, section, key, sourceIndex, sectionFilter)) copied = TRUE;
     }
@@ -350,7 +342,7 @@ void CIniFileHandling::GetAllLangsAndCodes(const CString& section, const CString
                                            std::vector<CString>& values) {
   CIniFileHandle* ini = Ini();
   if (!ini || section.IsEmpty() || !ini->IniSectionExists(file, section, FALSE)) return;
-  for (const CString& key : TakeNameList(ini->GetIniSectionKeys(file, section))) {
+  for (const CString& key : ini->GetIniSectionKeyList(file, section)) {
     if (key.IsEmpty() || key == kNone || key.CompareNoCase(u"Path") == 0 ||
         key.CompareNoCase(u"GMTFileCreated") == 0 || key.CompareNoCase(u"GMTFileModified") == 0)
       continue;
@@ -966,7 +958,7 @@ void CIniFileHandling::GetHistoryNavFileNamesIniVals(std::vector<CString>& keys,
   if (!ini || !Paths()) return;
   const CString name = file.IsEmpty() ? Paths()->GetIniFileFullPathFileName() : file;
   if (!ini->IniSectionExists(name, kHistorySection, FALSE)) return;
-  for (const CString& key : TakeNameList(ini->GetIniSectionKeys(name, kHistorySection))) {
+  for (const CString& key : ini->GetIniSectionKeyList(name, kHistorySection)) {
     if (key.IsEmpty() || key == kNone) continue;
     keys.push_back(key);
     const CString value = ini->GetIniString(name, kHistorySection, key, TRUE);
@@ -1083,7 +1075,7 @@ void CIniFileHandling::SyncSectionByTime(const CString& section, const CString& 
   const CString& destination = toApplication ? appFile : globalFile;
   if (!ini->IniSectionExists(source, section, FALSE)) return;
   IniWriteLock lock;
-  for (const CString& key : TakeNameList(ini->GetIniSectionKeys(source, section))) {
+  for (const CString& key : ini->GetIniSectionKeyList(source, section)) {
     if (IsAbsent(key)) continue;
     ini->WriteIniString(section, key, ini->GetIniString(source, section, key, TRUE), destination, TRUE);
   }
@@ -1114,7 +1106,7 @@ void CIniFileHandling::RemoveSections(const CString& text) {
   if (user.IsEmpty()) return;
   const CString wanted = Lower(text);
   std::vector<CString> doomed;
-  for (const CString& section : TakeNameList(Ini()->GetIniSectionNames(user))) {
+  for (const CString& section : Ini()->GetIniSectionNameList(user)) {
     if (Lower(section).Find(wanted) >= 0) doomed.push_back(section);
   }
   for (const CString& section : doomed) Ini()->DeleteIniSection(user, section);

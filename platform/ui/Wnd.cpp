@@ -94,6 +94,7 @@ void CWnd::AttachWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style, DWO
 
 BOOL CWnd::CreateFromWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style, DWORD exStyle, const CString& text,
                             bool sendCreate) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!widget || m_hWnd) {
     delete widget;
     return FALSE;
@@ -144,6 +145,7 @@ void CWnd::UpdateTopLevelEntry() {
 }
 
 BOOL CWnd::DestroyWindow() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_hWnd) return FALSE;
   DestroyTree(true);
   return TRUE;
@@ -183,6 +185,7 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
 }
 
 BOOL CWnd::SubclassWindow(HWND hwnd) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   CWnd* current = FromHandle(hwnd);
   if (!current || current == this || m_hWnd) return FALSE;
   // This object takes over the window; the previous object lets go of it.
@@ -223,6 +226,7 @@ LRESULT AfxCallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   // The record of the message being handled goes also when its handler throws.
   struct Current {
     std::vector<CurrentMessage>& stack;
@@ -389,15 +393,25 @@ void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 
 // ---- timers ----
 
-UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) { return ::SetTimer(m_hWnd, id, elapseMs, nullptr); }
-BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  return ::SetTimer(m_hWnd, id, elapseMs, nullptr);
+}
+BOOL CWnd::KillTimer(UINT_PTR id) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  return ::KillTimer(m_hWnd, id);
+}
 
 // ---- state ----
 
-BOOL CWnd::ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
+BOOL CWnd::ShowWindow(int cmd) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  return ::ShowWindow(m_hWnd, cmd);
+}
 BOOL CWnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
 
 BOOL CWnd::EnableWindow(BOOL enable) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return FALSE;
   const BOOL wasDisabled = !m_widget->isEnabled();
   m_widget->setEnabled(enable != FALSE);
@@ -409,6 +423,7 @@ BOOL CWnd::IsIconic() const { return m_widget && m_widget->isMinimized(); }
 BOOL CWnd::IsZoomed() const { return m_widget && m_widget->isMaximized(); }
 
 CWnd* CWnd::SetFocus() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   CWnd* old = GetFocus();
   if (m_widget) m_widget->setFocus(Qt::OtherFocusReason);
   return old;
@@ -471,13 +486,18 @@ void CWnd::SetTextOfWidget(const CString& text) {
 }
 
 void CWnd::SetWindowText(LPCTSTR text) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_hWnd) return;
   AfxCallWndProc(this, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u""));
 }
 
-void CWnd::GetWindowText(CString& text) const { text = GetTextOfWidget(); }
+void CWnd::GetWindowText(CString& text) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  text = GetTextOfWidget();
+}
 
 int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!buffer || maxCount <= 0) return 0;
   const CString text = GetTextOfWidget();
   const int n = std::min(text.GetLength(), maxCount - 1);
@@ -489,6 +509,7 @@ int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const {
 int CWnd::GetWindowTextLength() const { return GetTextOfWidget().GetLength(); }
 
 void CWnd::SetFont(CFont* font, BOOL) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   m_font = font;
   if (font && font->GetSafeHandle() && m_widget) m_widget->setFont(*CFont::ToQFont(font->GetSafeHandle()));
 }
@@ -504,6 +525,7 @@ int CWnd::SetDlgCtrlID(int id) {
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   for (HWND child : m_children) {
     CWnd* c = FromHandle(child);
     if (c && c->m_id == static_cast<UINT>(id)) return c;
@@ -571,12 +593,14 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
 }
 
 void CWnd::CheckDlgButton(int id, UINT check) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   CWnd* c = GetDlgItem(id);
   auto* b = c ? qobject_cast<QAbstractButton*>(c->GetWidget()) : nullptr;
   if (b) b->setChecked(check != BST_UNCHECKED);
 }
 
 UINT CWnd::IsDlgButtonChecked(int id) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   CWnd* c = GetDlgItem(id);
   auto* b = c ? qobject_cast<QAbstractButton*>(c->GetWidget()) : nullptr;
   return b && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
@@ -598,6 +622,7 @@ DWORD CWnd::GetStyle() const {
 }
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   const DWORD before = GetStyle();
   m_style = (m_style & ~remove) | add;
   if (m_widget) {
@@ -611,6 +636,7 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
 }
 
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   const DWORD before = m_exStyle;
   m_exStyle = (m_exStyle & ~remove) | add;
   if (m_widget && ((remove | add) & WS_EX_TOPMOST)) {
@@ -626,6 +652,7 @@ BOOL CWnd::IsTopMost() const { return (m_exStyle & WS_EX_TOPMOST) != 0; }
 // ---- geometry ----
 
 void CWnd::GetWindowRect(LPRECT rect) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!rect) return;
   *rect = RECT();
   if (!m_widget) return;
@@ -638,12 +665,14 @@ void CWnd::GetWindowRect(LPRECT rect) const {
 }
 
 void CWnd::GetClientRect(LPRECT rect) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!rect) return;
   *rect = RECT();
   if (m_widget) *rect = ToRect(QRect(QPoint(0, 0), m_widget->size()));
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return;
   if (m_widget->isWindow()) {
     m_widget->move(x, y);
@@ -658,6 +687,7 @@ void CWnd::MoveWindow(LPCRECT rect, BOOL repaint) {
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return FALSE;
   if (after == &wndTopMost) ModifyStyleEx(0, WS_EX_TOPMOST);
   if (after == &wndNoTopMost) ModifyStyleEx(WS_EX_TOPMOST, 0);
@@ -697,6 +727,7 @@ void CWnd::ScreenToClient(LPRECT rect) const {
 }
 
 BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!placement || !m_widget) return FALSE;
   placement->flags = 0;
   if (m_widget->isMinimized()) placement->showCmd = SW_SHOWMINIMIZED;
@@ -710,6 +741,7 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
 }
 
 BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!placement || !m_widget) return FALSE;
   const QRect r = ToQRect(placement->rcNormalPosition);
   if (m_widget->isMaximized() || m_widget->isMinimized()) m_widget->showNormal();
@@ -728,6 +760,7 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement) {
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return;
   QRect area;
   CWnd* owner = alternateOwner ? alternateOwner : GetParent();
@@ -748,6 +781,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
 }
 
 void CWnd::Invalidate(BOOL) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return;
   ApplyParentColors();
   for (CWnd* child : GetChildWindows()) child->ApplyParentColors();
@@ -755,6 +789,7 @@ void CWnd::Invalidate(BOOL) {
 }
 
 void CWnd::UpdateWindow() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (m_widget) m_widget->repaint();
 }
 
@@ -766,6 +801,7 @@ BOOL CWnd::RedrawWindow(LPCRECT, void*, UINT flags) {
 }
 
 CWnd* CWnd::SetCapture() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (m_widget) m_widget->grabMouse();
   return nullptr;
 }

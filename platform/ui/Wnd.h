@@ -5,8 +5,10 @@
 // control itself first (reflection) and then through OnCmdMsg.
 //
 // UI-thread objects: windows are created on the application's main thread (Qt widgets live there) and used
-// there; other threads reach them with SendMessage/PostMessage on their handles.
+// there; other threads reach them with SendMessage/PostMessage on their handles. Debug builds check this at
+// the public entry points (ThreadCheck.h); classes derived from CWnd check theirs with m_threadChecker.
 
+#include "platform/core/ThreadCheck.h"
 #include "platform/text/String.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/MessageMap.h"
@@ -198,6 +200,9 @@ class CWnd : public CCmdTarget {
   void CommandToParent(UINT code);
 
   DECLARE_MESSAGE_MAP()
+
+  // Bound to the thread that first uses the window (normally the thread that creates it).
+  platform::ThreadChecker m_threadChecker;
 
  public:
   // Platform internals.
