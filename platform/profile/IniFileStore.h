@@ -31,7 +31,7 @@ class IniFileStore {
   // Applies `change` to the file's current content and writes the result back when it returns true. A
   // missing file is first created empty (8-bit) when `createIfMissing`, else the update succeeds with
   // nothing to change. False with *error set when the file cannot be created, locked, read or written.
-  bool Update(const QString& nativePath, bool createIfMissing, const std::function<bool(IniDocument&)>& change,
+  [[nodiscard]] bool Update(const QString& nativePath, bool createIfMissing, const std::function<bool(IniDocument&)>& change,
               DWORD* error);
 
   // Forgets every cached file.

@@ -39,4 +39,4 @@ UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTST
 // the next section); deleting what is not there succeeds and creates nothing.
 // Names or values that would change the file's structure are refused (ERROR_INVALID_PARAMETER): a line
 // break anywhere, "]" in a section name, "=" in a key name, or a key name that begins with "[" or ";".
-BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file);
+[[nodiscard]] BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file);

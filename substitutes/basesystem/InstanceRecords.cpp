@@ -22,7 +22,7 @@ class RecordsLock {
     m_owned = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
   }
   ~RecordsLock() {
-    if (m_owned) ReleaseMutex(m_mutex);
+    if (m_owned && !ReleaseMutex(m_mutex)) TRACE(u"CInstanceRecords: lock not given back (%lu)\n", GetLastError());
     if (m_mutex) CloseHandle(m_mutex);
   }
   bool Owned() const { return m_owned; }
