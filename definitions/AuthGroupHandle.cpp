@@ -393,7 +393,7 @@ void CAuthGroupHandle::SetMenuAccessItemsByAuthLevel(int action) {
     const BOOL allowed = CheckToolAllowedToExecute(FALSE, item.first, tool.GetName(), tool.GetText(), group, required,
                                                    current, range);
     if (allowed || !tool.GetEnabled()) continue;
-    tool.InvokeHelper(-514, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, FALSE);
+    tool.InvokeHelper(DISPID_ENABLED, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, FALSE);
     changed = TRUE;
   }
   if (changed) m_layoutHandling->GetActBarPtr()->RecalcLayout();

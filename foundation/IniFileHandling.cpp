@@ -31,6 +31,10 @@ const char16_t kHistorySection[] = u"HISTORYNAV";
 const char16_t kManualFullPath[] = u"\\kn\\Documentation\\EN\\TORMAN_Operation Manual.pdf";
 const char16_t kManualPath[] = u"\\kn\\Documentation\\";
 const char16_t kManualName[] = u"TORMAN_Operation Manual";
+// Messages of the string table.
+constexpr UINT kIdsIndexOfNewerProgram = 321;    // a settings file written for a newer program
+constexpr UINT kIdsTemplateIndexDiffers = 324;   // the template is not of the expected format
+constexpr UINT kIdsNoRightsToRefresh = 291;      // the user may not overwrite the settings file
 
 // "mtxWriteIniFile" for the life of the object; the work goes ahead when the wait times out.
 class IniWriteLock {
@@ -137,7 +141,7 @@ BOOL CIniFileHandling::CheckIniFileRunningIndex(const CString& file, int& index)
   if (value <= 0) return FALSE;
   index = value;
   if (value < kExpectedRunningIndex) return FALSE;
-  if (value > kExpectedRunningIndex) ShowError(321);
+  if (value > kExpectedRunningIndex) ShowError(kIdsIndexOfNewerProgram);
   return TRUE;
 }
 
@@ -150,7 +154,7 @@ void CIniFileHandling::TestTemplateIndex() {
     const CString text = ini->GetIniString(templateFile, kIndexSection, kIndexKey, TRUE);
     if (!text.IsEmpty() && text.GetLength() < 10 && _wtoi(text) != 0) index = _wtoi(text);
   }
-  if (index != -1 && index != kExpectedRunningIndex) ShowError(324);
+  if (index != -1 && index != kExpectedRunningIndex) ShowError(kIdsTemplateIndexDiffers);
 }
 
 BOOL CIniFileHandling::INIFileCopy(CString& folder, CString& path, BOOL& ok, BOOL shadow,
@@ -171,7 +175,7 @@ BOOL CIniFileHandling::INIFileCopy(CString& folder, CString& path, BOOL& ok, BOO
     int index = -1;
     if (CheckIniFileRunningIndex(target, index)) return TRUE;
     if (!MayOverwrite(target)) {
-      ShowError(291);
+      ShowError(kIdsNoRightsToRefresh);
       ok = FALSE;
       return FALSE;
     }

@@ -48,6 +48,16 @@ RECT ToRect(const QRect& r) {
   return out;
 }
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// Copies a window text into a caller's buffer of `maxCount` characters (terminator included), cut to fit;
+// returns the characters copied.
+int CopyText(const CString& text, LPTSTR buffer, int maxCount) {
+  if (!buffer || maxCount <= 0) return 0;
+  const int n = std::min(text.GetLength(), maxCount - 1);
+  std::copy(text.GetString(), text.GetString() + n, buffer);
+  buffer[n] = 0;
+  return n;
+}
 }  // namespace
 
 CWnd::CWnd() = default;
@@ -258,16 +268,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_GETTEXTLENGTH:
       return GetTextOfWidget().GetLength();
-    case WM_GETTEXT: {
-      auto* buffer = reinterpret_cast<LPTSTR>(lParam);
-      const int max = static_cast<int>(wParam);
-      if (!buffer || max <= 0) return 0;
-      const CString text = GetTextOfWidget();
-      const int n = std::min(text.GetLength(), max - 1);
-      std::copy(text.GetString(), text.GetString() + n, buffer);
-      buffer[n] = 0;
-      return n;
-    }
+    case WM_GETTEXT:
+      return CopyText(GetTextOfWidget(), reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam));
     case WM_SETFONT: {
       QFont* font = CFont::ToQFont(reinterpret_cast<HFONT>(wParam));
       if (font && m_widget) m_widget->setFont(*font);
@@ -498,12 +500,7 @@ void CWnd::GetWindowText(CString& text) const {
 
 int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const {
   CORVANE_CHECK_THREAD(m_threadChecker);
-  if (!buffer || maxCount <= 0) return 0;
-  const CString text = GetTextOfWidget();
-  const int n = std::min(text.GetLength(), maxCount - 1);
-  std::copy(text.GetString(), text.GetString() + n, buffer);
-  buffer[n] = 0;
-  return n;
+  return CopyText(GetTextOfWidget(), buffer, maxCount);
 }
 
 int CWnd::GetWindowTextLength() const { return GetTextOfWidget().GetLength(); }
@@ -802,8 +799,9 @@ BOOL CWnd::RedrawWindow(LPCRECT, void*, UINT flags) {
 
 CWnd* CWnd::SetCapture() {
   CORVANE_CHECK_THREAD(m_threadChecker);
+  CWnd* previous = WindowOfWidget(QWidget::mouseGrabber());
   if (m_widget) m_widget->grabMouse();
-  return nullptr;
+  return previous;
 }
 
 void CWnd::ApplyParentColors() {

@@ -175,6 +175,7 @@ class CWnd : public CCmdTarget {
   void Invalidate(BOOL erase = TRUE);
   void UpdateWindow();
   BOOL RedrawWindow(LPCRECT rect = nullptr, void* region = nullptr, UINT flags = RDW_INVALIDATE | RDW_ERASE);
+  // Sends the mouse to this window; returns the window that had it before (nullptr: none).
   CWnd* SetCapture();
   BOOL IsTopMost() const;
 
