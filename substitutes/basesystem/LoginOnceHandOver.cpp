@@ -2,6 +2,7 @@
 
 #include "platform/core/PlatformConfig.h"
 #include "platform/ipc/PeerCheck.h"
+#include "platform/text/String.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -25,10 +26,7 @@ bool FillAddress(const QString& path, sockaddr_un* address) {
   return true;
 }
 
-void Wipe(QString* text) {
-  text->fill(QChar(0));
-  text->clear();
-}
+void Wipe(QString* text) { platform::text::SecureWipe(*text); }
 
 }  // namespace
 
@@ -71,7 +69,7 @@ bool CLoginOnceHandOver::Poll() {
     }
     QByteArray data = m_password.toUtf8();
     const bool sent = ::send(peer, data.constData(), data.size(), MSG_NOSIGNAL) == data.size();
-    data.fill('\0');
+    platform::text::SecureWipe(data);
     ::close(peer);
     if (!sent) continue;
     m_served = true;
