@@ -10,6 +10,7 @@
 
 #include "DefsFixture.h"
 
+#include <functional>
 #include <set>
 
 using defs_test::DefsFixture;
@@ -79,6 +80,124 @@ TEST_F(AuthGroupHandleTest, FixedChecksByScope) {
   EXPECT_EQ(group, "SKY_NOTEMARKER_HANDLING");
   EXPECT_EQ(required, 2);
   EXPECT_EQ(current, -1) << "the login manager knows no level in that group";
+}
+
+// Every fixed feature check: its group and level, and what its shape reports (A: nothing; B: group,
+// current, required; C: group, required, current after an unused text). Each row is asked one level short
+// of the rule, at the rule's level, and with nobody logged in.
+TEST_F(AuthGroupHandleTest, EveryFixedCheckAsksItsGroupAtItsLevel) {
+  struct Report {
+    BOOL granted = FALSE;
+    CString group = u"<none>";
+    int current = -9;
+    int required = -9;
+  };
+  using Check = std::function<Report(CAuthGroupHandle&)>;
+  const auto shapeA = [](BOOL (CAuthGroupHandle::*check)()) {
+    return Check([check](CAuthGroupHandle& a) {
+      Report r;
+      r.granted = (a.*check)();
+      return r;
+    });
+  };
+  const auto shapeB = [](BOOL (CAuthGroupHandle::*check)(CString&, int&, int&)) {
+    return Check([check](CAuthGroupHandle& a) {
+      Report r;
+      r.granted = (a.*check)(r.group, r.current, r.required);
+      return r;
+    });
+  };
+  const auto shapeC = [](BOOL (CAuthGroupHandle::*check)(const CString&, CString&, int&, int&)) {
+    return Check([check](CAuthGroupHandle& a) {
+      Report r;
+      r.granted = (a.*check)(u"ignored", r.group, r.required, r.current);
+      return r;
+    });
+  };
+  struct Row {
+    const char* name;
+    char shape;
+    Check check;
+    const char* group;
+    int level;
+  };
+  const Row rows[] = {
+      {"CanEnablePrjLayoutSetting", 'B', shapeB(&CAuthGroupHandle::CanEnablePrjLayoutSetting), "GENERAL", 5},
+      {"CanEnableAplUserLayoutSetting", 'B', shapeB(&CAuthGroupHandle::CanEnableAplUserLayoutSetting),
+       "SKY_MANAGE_LAYOUTS", 2},
+      {"CanEnablePrjProcessDisplayShortcuts", 'B', shapeB(&CAuthGroupHandle::CanEnablePrjProcessDisplayShortcuts),
+       "GENERAL", 5},
+      {"CanEnableAppProcessDisplayShortcuts", 'B', shapeB(&CAuthGroupHandle::CanEnableAppProcessDisplayShortcuts),
+       "GENERAL", 2},
+      {"CanEnableUserProcessDisplayShortcuts", 'B', shapeB(&CAuthGroupHandle::CanEnableUserProcessDisplayShortcuts),
+       "GENERAL", 1},
+      {"CheckCanEnablePrjCustomizeSearchPGDlg", 'B', shapeB(&CAuthGroupHandle::CheckCanEnablePrjCustomizeSearchPGDlg),
+       "GENERAL", 5},
+      {"CheckCanEnableAppCustomizeSearchPGDlg", 'B', shapeB(&CAuthGroupHandle::CheckCanEnableAppCustomizeSearchPGDlg),
+       "GENERAL", 2},
+      {"CheckCanEnableUserCustomizeSearchPGDlg", 'B',
+       shapeB(&CAuthGroupHandle::CheckCanEnableUserCustomizeSearchPGDlg), "GENERAL", 1},
+      {"CheckCanEnablePrjCustomizeNoteMarkerDlg", 'B',
+       shapeB(&CAuthGroupHandle::CheckCanEnablePrjCustomizeNoteMarkerDlg), "GENERAL", 5},
+      {"CheckCanEnablePrjCustomNotes", 'C', shapeC(&CAuthGroupHandle::CheckCanEnablePrjCustomNotes), "GENERAL", 5},
+      {"CheckCanEnableAppCustomNotes", 'C', shapeC(&CAuthGroupHandle::CheckCanEnableAppCustomNotes),
+       "SKY_NOTEMARKER_HANDLING", 2},
+      {"CheckCanEnableUserCustomNotes", 'C', shapeC(&CAuthGroupHandle::CheckCanEnableUserCustomNotes),
+       "SKY_NOTEMARKER_HANDLING", 1},
+      {"CanEnableAppZoomAreaHandling", 'A', shapeA(&CAuthGroupHandle::CanEnableAppZoomAreaHandling),
+       "SKY_ZOOMAREA_HANDLING", 2},
+      {"CanEnableUserZoomAreaHandling", 'A', shapeA(&CAuthGroupHandle::CanEnableUserZoomAreaHandling),
+       "SKY_ZOOMAREA_HANDLING", 1},
+      {"CanEnableAuthorizing", 'A', shapeA(&CAuthGroupHandle::CanEnableAuthorizing), "SKY_AUTHORIZE", 2},
+      {"CanEnableCustomCommands", 'A', shapeA(&CAuthGroupHandle::CanEnableCustomCommands), "SKY_CONFIG_COMMANDS", 2},
+      {"CanEnableMenuCustomize", 'A', shapeA(&CAuthGroupHandle::CanEnableMenuCustomize), "SKY_MENU_CUSTOMIZE", 1},
+      {"CanEnableToolbarCustomize", 'A', shapeA(&CAuthGroupHandle::CanEnableToolbarCustomize),
+       "SKY_TOOLBAR_CUSTOMIZE", 1},
+      {"CheckCanEnableSemiGraphicsToolSize", 'A', shapeA(&CAuthGroupHandle::CheckCanEnableSemiGraphicsToolSize),
+       "TOOLS", 1},
+      {"CheckCanEnableToolFontSize", 'A', shapeA(&CAuthGroupHandle::CheckCanEnableToolFontSize), "TOOLS", 1},
+  };
+  for (const Row& row : rows) {
+    m_app.loggedIn = FALSE;
+    Report r = row.check(Auth());
+    EXPECT_FALSE(r.granted) << row.name << " with nobody logged in";
+    if (row.shape != 'A') {
+      EXPECT_EQ(r.group, CString(row.group)) << row.name;
+      EXPECT_EQ(r.required, row.level) << row.name;
+      EXPECT_EQ(r.current, -1) << row.name << " with nobody logged in";
+    }
+    LogIn({{row.group, row.level - 1}});
+    r = row.check(Auth());
+    EXPECT_FALSE(r.granted) << row.name << " one level short";
+    if (row.shape != 'A') {
+      EXPECT_EQ(r.current, row.level - 1) << row.name;
+    }
+    // Only the row's own group answers: a check that asked another group would fail here.
+    LogIn({{row.group, row.level}});
+    r = row.check(Auth());
+    EXPECT_TRUE(r.granted) << row.name << " at its level";
+    if (row.shape != 'A') {
+      EXPECT_EQ(r.current, row.level) << row.name;
+    }
+  }
+}
+
+TEST_F(AuthGroupHandleTest, PasswordHandlingIsNeverGrantedInAnAnonymousSession) {
+  LogIn({{"PASSWORD_HANDLING", 5}, {"GENERAL", 5}});
+  BOOL granted = FALSE;
+  EXPECT_EQ(m_app.CheckAuthorizationLevelAccess(u"PASSWORD_HANDLING", 1, granted), 5);
+  EXPECT_TRUE(granted);
+  EXPECT_TRUE(Decide(64075).allowed) << "the change-password command";
+  m_app.anonymous = TRUE;
+  for (const char16_t* group : {u"PASSWORD_HANDLING", u"password_handling"}) {
+    granted = TRUE;
+    EXPECT_EQ(m_app.CheckAuthorizationLevelAccess(group, 0, granted), -1);
+    EXPECT_FALSE(granted);
+  }
+  const Decision d = Decide(64075);
+  EXPECT_FALSE(d.allowed);
+  EXPECT_EQ(d.current, -1);
+  EXPECT_EQ(m_app.CheckAuthorizationLevelAccess(u"GENERAL", 5, granted), 5) << "other groups are asked as ever";
 }
 
 TEST_F(AuthGroupHandleTest, FixedChecksRefuseWithoutLoginOrLoginManagerAndReportWhatTheyNeed) {
