@@ -189,8 +189,10 @@ BOOL CIniFileHandling::INIFileCopy(CString& folder, CString& path, BOOL& ok, BOO
   return TRUE;
 }
 
-// Steps 4.3 to 6 of the refresh. The previous file is moved aside only when the leftover temporary file is
-// gone, and is moved back whenever the new file could not be made, so it is never lost.
+// Makes the settings file anew from the template: an existing file is first moved aside to the temporary
+// file (only once a leftover temporary file is gone), the template is copied in its place, and the values
+// of the file moved aside are carried over before it is deleted; a new file gets the built-in defaults.
+// Whenever the new file cannot be made, the previous one is moved back, so it is never lost.
 BOOL CIniFileHandling::RefreshFromTemplate(const CString& target, const CString& templateFile,
                                            const CString& tempFile, BOOL targetExists, BOOL& ok) {
   CFileSysUtils* fs = Ini()->GetFileSysUtils();
@@ -979,12 +981,15 @@ CString CIniFileHandling::ForwardHistoryNavIniVal(const CString& file, const CSt
   std::vector<CString> values;
   GetHistoryNavFileNamesIniVals(keys, values, name);
   if (keys.empty()) return CString();
-  // The entries after the new first one: the old list without empty slots, up to the stop value.
+  // The entries after the new first one: the old list moved on by one slot. The shift ends where the
+  // visited display stood before (its first place only, so a later copy of it stays where it is), and an
+  // empty slot is closed up instead of being skipped, so that no entry is doubled or lost on its way.
   std::vector<CString> entries;
+  bool stopped = stopValue.IsEmpty();
   for (const CString& value : values) {
     if (value.IsEmpty()) continue;
-    if (!stopValue.IsEmpty() && value == stopValue) {
-      // Drop the visited entry; what follows it keeps its slot.
+    if (!stopped && value == stopValue) {
+      stopped = true;
       continue;
     }
     entries.push_back(value);

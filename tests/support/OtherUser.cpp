@@ -28,11 +28,12 @@ UserFolder::~UserFolder() {
   if (!m_path.isEmpty()) QDir(m_path).removeRecursively();
 }
 
-int RunChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env, int boundMs) {
+namespace {
+
+int RunAs(uid_t uid, const QStringList& childArgs, const QProcessEnvironment& env, int boundMs) {
   QProcess child;
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedChannels);
-  const QStringList childArgs = QStringList{"--child"} + args;
   if (::geteuid() == 0) {
     const QString id = QString::number(uid);
     child.start("setpriv", QStringList{"--reuid=" + id, "--regid=" + id, "--clear-groups", "--", SelfPath()} +
@@ -47,6 +48,23 @@ int RunChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& en
     return -1;
   }
   return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
+}
+
+}  // namespace
+
+int RunChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env, int boundMs) {
+  return RunAs(uid, QStringList{"--child"} + args, env, boundMs);
+}
+
+int RunTestAs(uid_t uid, const QString& testName, int boundMs) {
+  UserFolder tmp(uid);
+  if (tmp.Path().isEmpty()) return -3;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TMPDIR", tmp.Path());
+  env.remove("CORVANE_MACHINE_DIR");
+  env.remove("CORVANE_RUNTIME_DIR");
+  env.remove("XDG_RUNTIME_DIR");
+  return RunAs(uid, {"--gtest_filter=" + testName}, env, boundMs);
 }
 
 }  // namespace testenv

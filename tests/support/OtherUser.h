@@ -40,4 +40,8 @@ class UserFolder {
 // when it crashed. Without root rights the child runs as this user.
 int RunChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env, int boundMs = 20000);
 
+// Runs one test of this executable ("Suite.Name") as `uid` in a temporary folder that user owns; the exit
+// code (0: the test passed), as RunChildAs. The test then runs as any test does, with folders of its own.
+int RunTestAs(uid_t uid, const QString& testName, int boundMs = 60000);
+
 }  // namespace testenv
