@@ -30,8 +30,7 @@ UserFolder::~UserFolder() {
 
 namespace {
 
-int RunAs(uid_t uid, const QStringList& childArgs, const QProcessEnvironment& env, int boundMs) {
-  QProcess child;
+void StartAs(QProcess& child, uid_t uid, const QStringList& childArgs, const QProcessEnvironment& env) {
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedChannels);
   if (::geteuid() == 0) {
@@ -41,6 +40,11 @@ int RunAs(uid_t uid, const QStringList& childArgs, const QProcessEnvironment& en
   } else {
     child.start(SelfPath(), childArgs);
   }
+}
+
+int RunAs(uid_t uid, const QStringList& childArgs, const QProcessEnvironment& env, int boundMs) {
+  QProcess child;
+  StartAs(child, uid, childArgs, env);
   if (!child.waitForStarted(boundMs)) return -1;
   if (!child.waitForFinished(boundMs)) {
     child.kill();
@@ -51,6 +55,13 @@ int RunAs(uid_t uid, const QStringList& childArgs, const QProcessEnvironment& en
 }
 
 }  // namespace
+
+std::unique_ptr<QProcess> StartChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env) {
+  auto child = std::make_unique<QProcess>();
+  StartAs(*child, uid, QStringList{"--child"} + args, env);
+  child->waitForStarted(20000);
+  return child;
+}
 
 int RunChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env, int boundMs) {
   return RunAs(uid, QStringList{"--child"} + args, env, boundMs);

@@ -6,9 +6,12 @@
 //   testenv::UserFolder home(testenv::kUserA);
 //   EXPECT_EQ(testenv::RunChildAs(testenv::kUserA, {"role", home.Path()}, env), 0);
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 #include <sys/types.h>
 
@@ -39,6 +42,9 @@ class UserFolder {
 // supplementary groups) with exactly `env`; the exit code, -1 when it did not end within the bound, -2
 // when it crashed. Without root rights the child runs as this user.
 int RunChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env, int boundMs = 20000);
+
+// Starts the child role as `uid` and returns at once (the child is killed when the object goes).
+std::unique_ptr<QProcess> StartChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env);
 
 // Runs one test of this executable ("Suite.Name") as `uid` in a temporary folder that user owns; the exit
 // code (0: the test passed), as RunChildAs. The test then runs as any test does, with folders of its own.
