@@ -8,6 +8,7 @@
 #include "main/StartView.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TerminationSignals.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 #include "substitutes/bar/BarControlFactory.h"
@@ -104,6 +105,9 @@ int RunWorkplace(const CString& display, const QString& screenshot) {
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
+  // From here on SIGTERM, SIGINT and SIGHUP end the program in order: the main window is closed once the
+  // loop runs, or the loop ends at once when there is no window yet.
+  CTerminationSignals closeOnSignals;
   const Options options = ParseOptions(QApplication::arguments());
   if (!options.valid) return Fail("usage: corvane [display file] [--screenshot <file.png>]");
   // The session's runtime folder must be this user's alone (the refusal is on stderr already).
