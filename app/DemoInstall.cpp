@@ -2,6 +2,7 @@
 
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/PathMap.h"
+#include "platform/fs/PrivateFolder.h"
 #include "platform/profile/Profile.h"
 
 #include <QCoreApplication>
@@ -29,9 +30,13 @@ bool ProcessAlive(qint64 pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// Copies the tree `from` into `to`; with `keepExisting` a file `to` already holds stays as it is.
+constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kOwnerProgram = kOwnerFile | QFile::ExeOwner;
+
+// Copies the tree `from` into `to`; with `keepExisting` a file `to` already holds stays as it is. The copy is
+// the user's alone (it holds the users' password hashes): folders 0700, files 0600 (0700 for programs).
 bool CopyTree(const QString& from, const QString& to, bool keepExisting, QString* error) {
-  if (!QDir().mkpath(to)) {
+  if (!platform::fs::CreateFoldersOwnerOnly(to)) {
     *error = QString("cannot create \"%1\"").arg(to);
     return false;
   }
@@ -43,12 +48,13 @@ bool CopyTree(const QString& from, const QString& to, bool keepExisting, QString
     const QFileInfo info = it.fileInfo();
     const QString target = to + "/" + source.relativeFilePath(info.filePath());
     if (info.isDir()) {
-      if (QDir().mkpath(target)) continue;
+      if (platform::fs::CreateFoldersOwnerOnly(target)) continue;
       *error = QString("cannot create \"%1\"").arg(target);
       return false;
     }
     if (keepExisting && QFileInfo::exists(target)) continue;
-    if (!QFile::copy(info.filePath(), target)) {
+    if (!QFile::copy(info.filePath(), target) ||
+        !QFile::setPermissions(target, info.isExecutable() ? kOwnerProgram : kOwnerFile)) {
       *error = QString("cannot copy \"%1\" to \"%2\"").arg(info.filePath(), target);
       return false;
     }
@@ -88,7 +94,7 @@ bool CDemoInstall::Ensure(QString* error) {
   QString ignored;
   if (error == nullptr) error = &ignored;
   m_copied = false;
-  if (!QDir().mkpath(m_machine)) {
+  if (!platform::fs::CreateFoldersOwnerOnly(m_machine)) {
     *error = QString("cannot create the machine folder \"%1\"").arg(m_machine);
     return false;
   }

@@ -1,6 +1,8 @@
 // The profile functions on UTF-16LE files of 2 KB and 1 MB: reading one value (the usual case, a file that
-// did not change since the last read; and a first read that must parse the file) and writing one value.
-// Goals: a read from the 2 KB file under 20 µs, from the 1 MB file under 5 ms.
+// did not change since the last read; and a first read that must parse the file) and writing one value,
+// also by several writers of the same file at once (they wait for the file's lock in turn).
+// Goals: a read from the 2 KB file under 20 µs, from the 1 MB file under 5 ms; with 8 writers of the 2 KB
+// file no write waits longer than a few writes take, none fails.
 
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/PathMap.h"
@@ -85,12 +87,25 @@ void BM_WriteValue(benchmark::State& state) {
   }
 }
 
+// Every thread writes keys of its own into the same file; a failed write is counted, not hidden.
+void BM_ContendedWrites(benchmark::State& state) {
+  const CString& file = TheFiles().small;
+  const CString key = CString(QString("Writer%1").arg(state.thread_index()));
+  int i = 0;
+  int failed = 0;
+  for (auto _ : state) {
+    if (!WritePrivateProfileString(u"Contended", key, CString(QString::number(i++)), file)) ++failed;
+  }
+  state.counters["failed"] = benchmark::Counter(failed, benchmark::Counter::kAvgThreads);
+}
+
 }  // namespace
 
 // Argument 0: the 2 KB file; 1: the 1 MB file.
 BENCHMARK(BM_ReadValue)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadValueFirstTime)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteValue)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContendedWrites)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

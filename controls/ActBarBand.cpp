@@ -137,7 +137,7 @@ void CActBarBand::SetVariantProperty178(const VARIANT& newValue) {
 
 LPDISPATCH CActBarBand::GetPicture() {
   LPDISPATCH result = nullptr;
-  InvokeHelper(-523, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, nullptr);
+  InvokeHelper(DISPID_PICTURE, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, nullptr);
   return result;
 }
 

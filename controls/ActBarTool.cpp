@@ -59,7 +59,7 @@ BOOL CActBarTool::GetVisible() {
 
 BOOL CActBarTool::GetEnabled() {
   BOOL result = 0;
-  InvokeHelper(-514, DISPATCH_PROPERTYGET, VT_BOOL, &result, nullptr);
+  InvokeHelper(DISPID_ENABLED, DISPATCH_PROPERTYGET, VT_BOOL, &result, nullptr);
   return result;
 }
 
@@ -68,7 +68,7 @@ void CActBarTool::SetEnabled(BOOL newValue) {
 }
 
 void CActBarTool::SetCaption(LPCTSTR newValue) {
-  InvokeHelper(-518, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BSTR, newValue);
+  InvokeHelper(DISPID_CAPTION, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BSTR, newValue);
 }
 
 short CActBarTool::GetSelStart() {

@@ -389,23 +389,23 @@ CString CDVPlayer::GetLocalDVPath() {
 
 short CDVPlayer::GetBorderStyle() {
   short result = 0;
-  InvokeHelper(-504, DISPATCH_PROPERTYGET, VT_I2, &result, nullptr);
+  InvokeHelper(DISPID_BORDERSTYLE, DISPATCH_PROPERTYGET, VT_I2, &result, nullptr);
   return result;
 }
 
 void CDVPlayer::SetBorderStyle(short newValue) {
-  InvokeHelper(-504, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_I2, newValue);
+  InvokeHelper(DISPID_BORDERSTYLE, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_I2, newValue);
 }
 
 LONG CDVPlayer::GetHWnd() {
   LONG result = 0;
-  InvokeHelper(-515, DISPATCH_PROPERTYGET, VT_I4, &result, nullptr);
+  InvokeHelper(DISPID_HWND, DISPATCH_PROPERTYGET, VT_I4, &result, nullptr);
   return result;
 }
 
 LONG CDVPlayer::GetReadyState() {
   LONG result = 0;
-  InvokeHelper(-525, DISPATCH_PROPERTYGET, VT_I4, &result, nullptr);
+  InvokeHelper(DISPID_READYSTATE, DISPATCH_PROPERTYGET, VT_I4, &result, nullptr);
   return result;
 }
 

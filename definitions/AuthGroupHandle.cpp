@@ -373,15 +373,12 @@ void CAuthGroupHandle::SetMenuAccessItemsByAuthLevel(int action) {
   const CString file = MenuItemFile();
   if (!ini || file.IsEmpty()) return;
   std::vector<std::pair<LONG, int>> items;
-  LPTSTR sections = ini->GetIniSectionNames(file);
-  for (LPCTSTR p = sections; p && *p; p += std::char_traits<char16_t>::length(p) + 1) {
-    const CString section(p);
+  for (const CString& section : ini->GetIniSectionNameList(file)) {
     if (section.Find(kMenuItemPrefix) < 0 || !ini->IniKeyExists(file, section, u"Toolid", FALSE)) continue;
     const CString level = ini->IniKeyExists(file, section, u"AuthLevel", FALSE)
                               ? ini->GetIniString(file, section, u"AuthLevel", TRUE) : CString();
     items.emplace_back(_wtol(ini->GetIniString(file, section, u"Toolid", TRUE)), level.IsEmpty() ? -1 : _wtoi(level));
   }
-  delete[] sections;
   if (!IsUserLoggedIn()) return;
   std::set<LONG> toolIds;
   m_layoutHandling->GetActbarUtils().GetTheToolIdsHelper(toolIds, 0, 102);
@@ -396,7 +393,7 @@ void CAuthGroupHandle::SetMenuAccessItemsByAuthLevel(int action) {
     const BOOL allowed = CheckToolAllowedToExecute(FALSE, item.first, tool.GetName(), tool.GetText(), group, required,
                                                    current, range);
     if (allowed || !tool.GetEnabled()) continue;
-    tool.InvokeHelper(-514, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, FALSE);
+    tool.InvokeHelper(DISPID_ENABLED, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, FALSE);
     changed = TRUE;
   }
   if (changed) m_layoutHandling->GetActBarPtr()->RecalcLayout();

@@ -55,15 +55,11 @@ void CGenericDisplay::GetAllCustomDisplayIniKeys(const CString& section, const C
                                                  std::vector<CString>& keys, std::vector<CString>& values) {
   CIniFileHandle* ini = m_layoutHandling ? m_layoutHandling->GetIniFileHandle() : nullptr;
   if (!ini || section.IsEmpty() || !ini->IniSectionExists(file, section, FALSE)) return;
-  LPTSTR list = ini->GetIniSectionKeys(file, section);
-  if (!list) return;
-  for (LPCTSTR key = list; *key; key += std::char_traits<char16_t>::length(key) + 1) {
-    const CString name(key);
+  for (const CString& name : ini->GetIniSectionKeyList(file, section)) {
     if (name.IsEmpty() || name == u"NONE") continue;
     keys.push_back(name);
     values.push_back(ini->GetIniString(file, section, name, TRUE));
   }
-  delete[] list;
 }
 
 CString CGenericDisplay::GetCustomDisplayMacro(LONG number, BOOL fromSlot) {

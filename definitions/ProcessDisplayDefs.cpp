@@ -49,13 +49,6 @@ int CustomNoteNumber(LONG toolId) {
   return -1;
 }
 
-std::vector<CString> NameList(LPTSTR list) {
-  std::vector<CString> names;
-  for (LPCTSTR p = list; p && *p; p += std::char_traits<char16_t>::length(p) + 1) names.emplace_back(p);
-  delete[] list;
-  return names;
-}
-
 }  // namespace
 
 CProcessDisplayDefs::CProcessDisplayDefs() { InitAutoZoomingMemVars(); }
@@ -388,7 +381,7 @@ BOOL CProcessDisplayDefs::MoveIniItems(const CString& matchText, const CString& 
   CAppServices* app = GetAppServices();
   if (app) app->GetMtxHandle().CheckIniFileWriteUnlocked();
   BOOL wroteTarget = FALSE;
-  for (const CString& section : NameList(ini->GetIniSectionNames(sourceFile))) {
+  for (const CString& section : ini->GetIniSectionNameList(sourceFile)) {
     CString lower(section);
     lower.MakeLower();
     if (lower.Find(match) >= 0) MoveSection(section, sourceFile, targetFile, wroteTarget);
@@ -430,7 +423,7 @@ BOOL CProcessDisplayDefs::MoveSection(const CString& section, const CString& sou
     return FALSE;
   }
   CDefinitionFile::KeyValues values;
-  for (const CString& key : NameList(ini->GetIniSectionKeys(sourceFile, section))) {
+  for (const CString& key : ini->GetIniSectionKeyList(sourceFile, section)) {
     if (key == u"NONE") continue;
     values.emplace_back(key, ini->GetIniString(sourceFile, section, key, TRUE));
   }

@@ -27,13 +27,6 @@ BOOL IsKnownScope(int scope) {
   return scope == kZoomAreaScopeApp || scope == kZoomAreaScopeUser || scope == kZoomAreaScopeTemp;
 }
 
-// Splits a double-NUL-terminated name list.
-std::vector<CString> SplitList(LPCTSTR list) {
-  std::vector<CString> out;
-  for (LPCTSTR p = list; p && *p; p += std::char_traits<char16_t>::length(p) + 1) out.emplace_back(p);
-  return out;
-}
-
 }  // namespace
 
 CZoomAreaDefs::~CZoomAreaDefs() { m_pLayoutHandling = nullptr; }
@@ -84,8 +77,7 @@ BOOL CZoomAreaDefs::KeyExists(const CString& file, const CString& section, const
 }
 
 std::vector<CString> CZoomAreaDefs::SectionKeys(const CString& file, const CString& section) const {
-  std::unique_ptr<TCHAR[]> list(Ini()->GetIniSectionKeys(file, section));
-  std::vector<CString> keys = SplitList(list.get());
+  std::vector<CString> keys = Ini()->GetIniSectionKeyList(file, section);
   if (keys.size() == 1 && keys[0] == u"NONE") keys.clear();
   return keys;
 }
@@ -280,8 +272,7 @@ void CZoomAreaDefs::CommonPartForGetZoomAreaNames(CString path, BOOL allDisplays
     expected = CString(kSectionPrefix) + u"__" + shown.Mid(shown.ReverseFind(u'\\') + 1) + u"__" + suffix;
     expected.MakeLower();
   }
-  std::unique_ptr<TCHAR[]> sectionList(ini->GetIniSectionNames(path));
-  for (const CString& section : SplitList(sectionList.get())) {
+  for (const CString& section : ini->GetIniSectionNameList(path)) {
     if (section.Find(kSectionPrefix) < 0) continue;
     if (!expected.IsEmpty()) {
       CString lower = section;

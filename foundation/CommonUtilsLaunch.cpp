@@ -15,6 +15,16 @@
 namespace {
 
 constexpr int kKeeperGiveUpMs = 25000;
+// Messages of the string table.
+constexpr UINT kIdsDocumentationNotAvailable = 194;
+constexpr UINT kIdsAccessDenied = 400;
+constexpr UINT kIdsAssociationIncomplete = 401;
+constexpr UINT kIdsNoAssociation = 402;
+constexpr UINT kIdsNotEnoughMemory = 403;
+constexpr UINT kIdsSharingViolation = 404;
+constexpr UINT kIdsOutOfResources = 405;
+constexpr UINT kIdsFileNotFound = 406;
+constexpr UINT kIdsPathNotFound = 407;
 constexpr int kKeeperPollMs = 50;
 
 CString WithoutQuotes(const CString& text) {
@@ -54,14 +64,14 @@ bool NamesTheProgram(const CString& file, const CString& program) {
 
 UINT CCommonUtils::ShellErrorStringId(int code) {
   switch (code) {
-    case 0: return 405;
-    case SE_ERR_FNF: return 406;
-    case SE_ERR_PNF: return 407;
-    case SE_ERR_ACCESSDENIED: return 400;
-    case SE_ERR_OOM: return 403;
-    case SE_ERR_SHARE: return 404;
-    case SE_ERR_ASSOCINCOMPLETE: return 401;
-    case SE_ERR_NOASSOC: return 402;
+    case 0: return kIdsOutOfResources;
+    case SE_ERR_FNF: return kIdsFileNotFound;
+    case SE_ERR_PNF: return kIdsPathNotFound;
+    case SE_ERR_ACCESSDENIED: return kIdsAccessDenied;
+    case SE_ERR_OOM: return kIdsNotEnoughMemory;
+    case SE_ERR_SHARE: return kIdsSharingViolation;
+    case SE_ERR_ASSOCINCOMPLETE: return kIdsAssociationIncomplete;
+    case SE_ERR_NOASSOC: return kIdsNoAssociation;
     default: return 0;
   }
 }
@@ -200,7 +210,7 @@ void CCommonUtils::ShowDocumentation(const CString& path) {
     if (!root.IsEmpty()) file = root + m_sManualFullPath;
   }
   if (!IsExistingFile(file)) {
-    ShowMessage(CNLSResourceLoader::LoadLocalizedString(194));
+    ShowMessage(CNLSResourceLoader::LoadLocalizedString(kIdsDocumentationNotAvailable));
     return;
   }
   MyShellExecute(u"open", file, CString(), CString(), TRUE);

@@ -127,7 +127,9 @@ BOOL CFileSysUtils::CreateUnicodeFileIfMissing(const CString& file) {
   if (native.isEmpty()) return FALSE;
   QFile out(native);
   // NewOnly: a file that appeared meanwhile is kept as it is.
-  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return Exists(file) ? TRUE : FALSE;
+  // Owner only, as every settings file the program makes.
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+    return Exists(file) ? TRUE : FALSE;
   const bool ok = out.write("\xFF\xFE", 2) == 2;
   out.close();
   if (ok) return TRUE;

@@ -17,6 +17,9 @@
 namespace {
 
 constexpr UINT kProductNameId = 127;
+constexpr UINT kIdsFontDialogTitle = 62040;
+constexpr UINT kIdsFontDialogOk = 61998;
+constexpr UINT kIdsFontDialogCancel = 61999;
 
 struct CaptionRule {
   int buttonId;
@@ -50,10 +53,10 @@ const FontDialogText kFontLabels[] = {
 };
 
 void LocalizeFontDialog(QFontDialog* dialog) {
-  dialog->setWindowTitle(Text(62040).qstr());
+  dialog->setWindowTitle(Text(kIdsFontDialogTitle).qstr());
   for (auto* box : dialog->findChildren<QDialogButtonBox*>()) {
-    if (QAbstractButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(Text(61998).qstr());
-    if (QAbstractButton* cancel = box->button(QDialogButtonBox::Cancel)) cancel->setText(Text(61999).qstr());
+    if (QAbstractButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(Text(kIdsFontDialogOk).qstr());
+    if (QAbstractButton* cancel = box->button(QDialogButtonBox::Cancel)) cancel->setText(Text(kIdsFontDialogCancel).qstr());
   }
   for (const FontDialogText& t : kFontLabels) {
     const QString qt = QString::fromLatin1(t.qtText);

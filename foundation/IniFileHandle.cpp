@@ -33,6 +33,7 @@ BOOL CIniFileHandle::FileExists(LPCTSTR file) {
 }
 
 CString CIniFileHandle::GetIniString(LPCTSTR file, LPCTSTR section, LPCTSTR key, BOOL useCache) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!FileExists(file)) return CString();
   if (useCache && m_bReadCacheMode) return LookupIniCache(kLookupValue, file, section, key, FALSE);
   TCHAR buffer[kValueBufferSize];
@@ -44,6 +45,7 @@ CString CIniFileHandle::GetIniString(LPCTSTR file, LPCTSTR section, LPCTSTR key,
 
 BOOL CIniFileHandle::WriteIniString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file,
                                     BOOL createFolders) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (m_bWritesBlocked || !file) return FALSE;
   if (createFolders) m_pFileSysUtils->CreateMissingParentFolders(file);
   // A new file starts as UTF-16LE so that every text the program writes survives.
@@ -52,68 +54,84 @@ BOOL CIniFileHandle::WriteIniString(LPCTSTR section, LPCTSTR key, LPCTSTR value,
 }
 
 BOOL CIniFileHandle::DeleteIniKey(LPCTSTR file, LPCTSTR section, LPCTSTR key) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (m_bWritesBlocked || !FileExists(file)) return FALSE;
   return WritePrivateProfileString(section, key, nullptr, file);
 }
 
 BOOL CIniFileHandle::DeleteIniSection(LPCTSTR file, LPCTSTR section) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (m_bWritesBlocked || !FileExists(file)) return FALSE;
   return WritePrivateProfileString(section, nullptr, nullptr, file);
 }
 
-LPTSTR CIniFileHandle::ReadNameList(LPCTSTR file, LPCTSTR section) {
-  LPTSTR buffer = new TCHAR[kListBufferSize];
+std::unique_ptr<TCHAR[]> CIniFileHandle::ReadNameList(LPCTSTR file, LPCTSTR section) {
+  auto buffer = std::make_unique<TCHAR[]>(kListBufferSize);
   SetLastError(ERROR_SUCCESS);
-  const DWORD count = GetPrivateProfileString(section, nullptr, kNone, buffer, kListBufferSize, file);
-  if (count == 0 || GetLastError() != ERROR_SUCCESS) {
-    delete[] buffer;
-    return nullptr;
-  }
+  const DWORD count = GetPrivateProfileString(section, nullptr, kNone, buffer.get(), kListBufferSize, file);
+  if (count == 0 || GetLastError() != ERROR_SUCCESS) return nullptr;
   return buffer;
 }
 
-BOOL CIniFileHandle::ListHolds(LPCTSTR list, LPCTSTR name, BOOL caseSensitive) {
-  for (LPCTSTR entry = list; *entry; entry += Length(entry) + 1)
-    if (SameName(CString(entry), name, caseSensitive)) return TRUE;
+std::vector<CString> CIniFileHandle::SplitNameList(LPCTSTR list) {
+  std::vector<CString> names;
+  for (LPCTSTR entry = list; entry && *entry; entry += Length(entry) + 1) names.emplace_back(entry);
+  return names;
+}
+
+BOOL CIniFileHandle::ListHolds(const std::vector<CString>& names, LPCTSTR name, BOOL caseSensitive) {
+  for (const CString& entry : names)
+    if (SameName(entry, name, caseSensitive)) return TRUE;
   return FALSE;
 }
 
 BOOL CIniFileHandle::IniKeyExists(LPCTSTR file, LPCTSTR section, LPCTSTR key, BOOL caseSensitive) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!FileExists(file)) return FALSE;
   if (m_bReadCacheMode) return !LookupIniCache(kLookupKey, file, section, key, caseSensitive).IsEmpty();
-  LPTSTR keys = ReadNameList(file, section);
-  if (!keys) return FALSE;
-  const BOOL found = CString(keys) != kNone && ListHolds(keys, key, caseSensitive);
-  delete[] keys;
-  return found;
+  const std::vector<CString> keys = GetIniSectionKeyList(file, section);
+  return !keys.empty() && keys.front() != kNone && ListHolds(keys, key, caseSensitive);
 }
 
 BOOL CIniFileHandle::IniSectionExists(LPCTSTR file, LPCTSTR section, BOOL caseSensitive) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!FileExists(file)) return FALSE;
   if (m_bReadCacheMode) return !LookupIniCache(kLookupSection, file, section, nullptr, caseSensitive).IsEmpty();
-  LPTSTR names = ReadNameList(file, nullptr);
-  if (!names) return FALSE;
-  const BOOL found = ListHolds(names, section, caseSensitive);
-  delete[] names;
-  return found;
+  return ListHolds(GetIniSectionNameList(file), section, caseSensitive);
 }
 
 LPTSTR CIniFileHandle::GetIniSectionKeys(LPCTSTR file, LPCTSTR section) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!FileExists(file)) return nullptr;
-  return ReadNameList(file, section);
+  return ReadNameList(file, section).release();
 }
 
 LPTSTR CIniFileHandle::GetIniSectionNames(LPCTSTR file) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!FileExists(file)) return nullptr;
-  return ReadNameList(file, nullptr);
+  return ReadNameList(file, nullptr).release();
+}
+
+std::vector<CString> CIniFileHandle::GetIniSectionKeyList(LPCTSTR file, LPCTSTR section) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  if (!FileExists(file)) return {};
+  return SplitNameList(ReadNameList(file, section).get());
+}
+
+std::vector<CString> CIniFileHandle::GetIniSectionNameList(LPCTSTR file) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  if (!FileExists(file)) return {};
+  return SplitNameList(ReadNameList(file, nullptr).get());
 }
 
 void CIniFileHandle::SetReadCacheMode(BOOL on) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   m_bReadCacheMode = on;
   if (!on) m_readCache.clear();
 }
 
 void CIniFileHandle::SetWritesBlocked(BOOL blocked) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   m_bWritesBlocked = blocked;
   m_pFileSysUtils->SetWritesBlocked(blocked);
 }
@@ -124,18 +142,14 @@ BOOL CIniFileHandle::LoadIniFileToCache(LPCTSTR file, BOOL skipIfLoaded) {
       if (cached.first.CompareNoCase(file) == 0) return FALSE;
   }
   CachedFile content;
-  LPTSTR sections = FileExists(file) ? GetIniSectionNames(file) : nullptr;
-  for (LPCTSTR section = sections; section && *section; section += Length(section) + 1) {
-    LPTSTR keys = GetIniSectionKeys(file, section);
-    for (LPCTSTR key = keys; key && *key; key += Length(key) + 1) {
+  for (const CString& section : GetIniSectionNameList(file)) {
+    for (const CString& key : GetIniSectionKeyList(file, section)) {
       const CString value = GetIniString(file, section, key, FALSE);
-      content.sections.emplace_back(section);
-      content.keys.emplace_back(key);
+      content.sections.push_back(section);
+      content.keys.push_back(key);
       content.values.push_back(value == kNone ? CString() : value);
     }
-    delete[] keys;
   }
-  delete[] sections;
   m_readCache[CString(file)] = std::move(content);
   return TRUE;
 }

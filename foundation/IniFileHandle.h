@@ -9,8 +9,8 @@
 // helper, and a read cache that holds whole files for the length of one batch of look-ups.
 //
 // Reads answer a missing file with an empty text, FALSE or null; nothing throws or shows a message.
-// User-interface thread only; no lock of its own: callers serialise INI work between processes with the
-// named mutex "mtxWriteIniFile".
+// User-interface thread only (checked in debug builds); no lock of its own: callers serialise INI work
+// between processes with the named mutex "mtxWriteIniFile".
 //
 // A window object that is never created as a window: only its members are used.
 
@@ -19,6 +19,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class CFileSysUtils;
@@ -53,6 +54,10 @@ class CIniFileHandle : public CWnd {
   // caller frees it with delete[]. A key list that begins with "NONE" means no keys.
   LPTSTR GetIniSectionKeys(LPCTSTR file, LPCTSTR section);
   LPTSTR GetIniSectionNames(LPCTSTR file);
+  // The same lists as texts, in file order (empty where the functions above give null); the program uses
+  // these, so that no caller frees a buffer by hand.
+  std::vector<CString> GetIniSectionKeyList(LPCTSTR file, LPCTSTR section);
+  std::vector<CString> GetIniSectionNameList(LPCTSTR file);
 
   // On: look-ups that ask for the cache are answered from whole files loaded at their first look-up. Off:
   // the cache is emptied. Writes never touch the cache: a file written while it is on keeps answering with
@@ -76,8 +81,9 @@ class CIniFileHandle : public CWnd {
 
   static BOOL FileExists(LPCTSTR file);
   // Reads a name list into a new buffer; null on error or when nothing was read.
-  static LPTSTR ReadNameList(LPCTSTR file, LPCTSTR section);
-  static BOOL ListHolds(LPCTSTR list, LPCTSTR name, BOOL caseSensitive);
+  static std::unique_ptr<TCHAR[]> ReadNameList(LPCTSTR file, LPCTSTR section);
+  static std::vector<CString> SplitNameList(LPCTSTR list);
+  static BOOL ListHolds(const std::vector<CString>& names, LPCTSTR name, BOOL caseSensitive);
 
   BOOL LoadIniFileToCache(LPCTSTR file, BOOL skipIfLoaded);
   CString LookupIniCache(int kind, LPCTSTR file, LPCTSTR section, LPCTSTR key, BOOL caseSensitive);

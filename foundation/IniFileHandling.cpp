@@ -31,6 +31,10 @@ const char16_t kHistorySection[] = u"HISTORYNAV";
 const char16_t kManualFullPath[] = u"\\kn\\Documentation\\EN\\TORMAN_Operation Manual.pdf";
 const char16_t kManualPath[] = u"\\kn\\Documentation\\";
 const char16_t kManualName[] = u"TORMAN_Operation Manual";
+// Messages of the string table.
+constexpr UINT kIdsIndexOfNewerProgram = 321;    // a settings file written for a newer program
+constexpr UINT kIdsTemplateIndexDiffers = 324;   // the template is not of the expected format
+constexpr UINT kIdsNoRightsToRefresh = 291;      // the user may not overwrite the settings file
 
 // "mtxWriteIniFile" for the life of the object; the work goes ahead when the wait times out.
 class IniWriteLock {
@@ -62,14 +66,6 @@ CString Lower(const CString& text) {
   return lower;
 }
 
-// The names of a double-NUL-terminated list (freed here).
-std::vector<CString> TakeNameList(LPTSTR list) {
-  std::vector<CString> names;
-  if (!list) return names;
-  for (LPCTSTR p = list; *p; p += std::char_traits<char16_t>::length(p) + 1) names.emplace_back(p);
-  delete[] list;
-  return names;
-}
 
 
 }  // namespace
@@ -145,7 +141,7 @@ BOOL CIniFileHandling::CheckIniFileRunningIndex(const CString& file, int& index)
   if (value <= 0) return FALSE;
   index = value;
   if (value < kExpectedRunningIndex) return FALSE;
-  if (value > kExpectedRunningIndex) ShowError(321);
+  if (value > kExpectedRunningIndex) ShowError(kIdsIndexOfNewerProgram);
   return TRUE;
 }
 
@@ -158,7 +154,7 @@ void CIniFileHandling::TestTemplateIndex() {
     const CString text = ini->GetIniString(templateFile, kIndexSection, kIndexKey, TRUE);
     if (!text.IsEmpty() && text.GetLength() < 10 && _wtoi(text) != 0) index = _wtoi(text);
   }
-  if (index != -1 && index != kExpectedRunningIndex) ShowError(324);
+  if (index != -1 && index != kExpectedRunningIndex) ShowError(kIdsTemplateIndexDiffers);
 }
 
 BOOL CIniFileHandling::INIFileCopy(CString& folder, CString& path, BOOL& ok, BOOL shadow,
@@ -179,7 +175,7 @@ BOOL CIniFileHandling::INIFileCopy(CString& folder, CString& path, BOOL& ok, BOO
     int index = -1;
     if (CheckIniFileRunningIndex(target, index)) return TRUE;
     if (!MayOverwrite(target)) {
-      ShowError(291);
+      ShowError(kIdsNoRightsToRefresh);
       ok = FALSE;
       return FALSE;
     }
@@ -193,8 +189,10 @@ BOOL CIniFileHandling::INIFileCopy(CString& folder, CString& path, BOOL& ok, BOO
   return TRUE;
 }
 
-// Steps 4.3 to 6 of the refresh. The previous file is moved aside only when the leftover temporary file is
-// gone, and is moved back whenever the new file could not be made, so it is never lost.
+// Makes the settings file anew from the template: an existing file is first moved aside to the temporary
+// file (only once a leftover temporary file is gone), the template is copied in its place, and the values
+// of the file moved aside are carried over before it is deleted; a new file gets the built-in defaults.
+// Whenever the new file cannot be made, the previous one is moved back, so it is never lost.
 BOOL CIniFileHandling::RefreshFromTemplate(const CString& target, const CString& templateFile,
                                            const CString& tempFile, BOOL targetExists, BOOL& ok) {
   CFileSysUtils* fs = Ini()->GetFileSysUtils();
@@ -274,9 +272,9 @@ BOOL CIniFileHandling::CopyIniSections(const CString& source, const CString& tar
   if (!filtered) CheckIniFileRunningIndex(source, sourceIndex);
   if (!Exists(source) || !Exists(target)) return FALSE;
   BOOL copied = FALSE;
-  for (const CString& section : TakeNameList(ini->GetIniSectionNames(source))) {
+  for (const CString& section : ini->GetIniSectionNameList(source)) {
     if (section.IsEmpty() || (!filtered && IsRunningIndexName(section))) continue;
-    for (const CString& key : TakeNameList(ini->GetIniSectionKeys(source, section))) {
+    for (const CString& key : ini->GetIniSectionKeyList(source, section)) {
       if (key.IsEmpty() || (!filtered && IsRunningIndexName(key))) continue;
       if (CopyIniKey(source, target, section, key, sourceIndex, sectionFilter)) copied = TRUE;
     }
@@ -350,7 +348,7 @@ void CIniFileHandling::GetAllLangsAndCodes(const CString& section, const CString
                                            std::vector<CString>& values) {
   CIniFileHandle* ini = Ini();
   if (!ini || section.IsEmpty() || !ini->IniSectionExists(file, section, FALSE)) return;
-  for (const CString& key : TakeNameList(ini->GetIniSectionKeys(file, section))) {
+  for (const CString& key : ini->GetIniSectionKeyList(file, section)) {
     if (key.IsEmpty() || key == kNone || key.CompareNoCase(u"Path") == 0 ||
         key.CompareNoCase(u"GMTFileCreated") == 0 || key.CompareNoCase(u"GMTFileModified") == 0)
       continue;
@@ -966,7 +964,7 @@ void CIniFileHandling::GetHistoryNavFileNamesIniVals(std::vector<CString>& keys,
   if (!ini || !Paths()) return;
   const CString name = file.IsEmpty() ? Paths()->GetIniFileFullPathFileName() : file;
   if (!ini->IniSectionExists(name, kHistorySection, FALSE)) return;
-  for (const CString& key : TakeNameList(ini->GetIniSectionKeys(name, kHistorySection))) {
+  for (const CString& key : ini->GetIniSectionKeyList(name, kHistorySection)) {
     if (key.IsEmpty() || key == kNone) continue;
     keys.push_back(key);
     const CString value = ini->GetIniString(name, kHistorySection, key, TRUE);
@@ -983,12 +981,15 @@ CString CIniFileHandling::ForwardHistoryNavIniVal(const CString& file, const CSt
   std::vector<CString> values;
   GetHistoryNavFileNamesIniVals(keys, values, name);
   if (keys.empty()) return CString();
-  // The entries after the new first one: the old list without empty slots, up to the stop value.
+  // The entries after the new first one: the old list moved on by one slot. The shift ends where the
+  // visited display stood before (its first place only, so a later copy of it stays where it is), and an
+  // empty slot is closed up instead of being skipped, so that no entry is doubled or lost on its way.
   std::vector<CString> entries;
+  bool stopped = stopValue.IsEmpty();
   for (const CString& value : values) {
     if (value.IsEmpty()) continue;
-    if (!stopValue.IsEmpty() && value == stopValue) {
-      // Drop the visited entry; what follows it keeps its slot.
+    if (!stopped && value == stopValue) {
+      stopped = true;
       continue;
     }
     entries.push_back(value);
@@ -1083,7 +1084,7 @@ void CIniFileHandling::SyncSectionByTime(const CString& section, const CString& 
   const CString& destination = toApplication ? appFile : globalFile;
   if (!ini->IniSectionExists(source, section, FALSE)) return;
   IniWriteLock lock;
-  for (const CString& key : TakeNameList(ini->GetIniSectionKeys(source, section))) {
+  for (const CString& key : ini->GetIniSectionKeyList(source, section)) {
     if (IsAbsent(key)) continue;
     ini->WriteIniString(section, key, ini->GetIniString(source, section, key, TRUE), destination, TRUE);
   }
@@ -1114,7 +1115,7 @@ void CIniFileHandling::RemoveSections(const CString& text) {
   if (user.IsEmpty()) return;
   const CString wanted = Lower(text);
   std::vector<CString> doomed;
-  for (const CString& section : TakeNameList(Ini()->GetIniSectionNames(user))) {
+  for (const CString& section : Ini()->GetIniSectionNameList(user)) {
     if (Lower(section).Find(wanted) >= 0) doomed.push_back(section);
   }
   for (const CString& section : doomed) Ini()->DeleteIniSection(user, section);

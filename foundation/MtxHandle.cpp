@@ -2,6 +2,15 @@
 
 #include "platform/trace/Trace.h"
 
+namespace {
+
+// A mutex this thread owns goes back; a failure (it was not owned after all) is only traced.
+void GiveBack(HANDLE mutex) {
+  if (!ReleaseMutex(mutex)) TRACE(u"CMtxHandle: ReleaseMutex failed (%lu)\n", GetLastError());
+}
+
+}  // namespace
+
 CMtxHandle::CMtxHandle(DWORD waitMilliseconds) : m_wait(waitMilliseconds) {}
 
 CMtxHandle::~CMtxHandle() {
@@ -106,7 +115,7 @@ BOOL CMtxHandle::Check(Held& held, int& counter, LPCTSTR traceFormat, LPCTSTR na
   if (result == WAIT_ABANDONED) {
     // The thread owns it now. A caller that gives up without a Release must not keep it owned.
     if (giveBackAbandoned)
-      ReleaseMutex(held.handle);
+      GiveBack(held.handle);
     else
       ++held.owned;
   }
@@ -121,7 +130,7 @@ BOOL CMtxHandle::Release(Held& held, int& counter, BOOL count, LPCTSTR traceForm
     if (!traceBeforeDecrement) TRACE(traceFormat, counter);
   }
   if (held.owned > 0) {
-    ReleaseMutex(held.handle);
+    GiveBack(held.handle);
     // An enclosing Check still owns it: keep the handle for its Release.
     if (--held.owned > 0) return TRUE;
   }
@@ -142,7 +151,7 @@ HANDLE CMtxHandle::CreateOrOpen(LPCTSTR name) {
 
 void CMtxHandle::Drop(Held& held) {
   if (!held.handle) return;
-  for (; held.owned > 0; --held.owned) ReleaseMutex(held.handle);
+  for (; held.owned > 0; --held.owned) GiveBack(held.handle);
   CloseHandle(held.handle);
   held.handle = nullptr;
 }

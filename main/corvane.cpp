@@ -9,6 +9,8 @@
 #include "main/StartFrame.h"
 #include "main/StartView.h"
 #include "platform/core/PlatformConfig.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TerminationSignals.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 #include "substitutes/bar/BarControlFactory.h"
@@ -118,8 +120,17 @@ int main(int argc, char** argv) {
   const int notice = CCrashNotice::RunIfRequested(argc, argv, &RegisterBaseSystemFactories);
   if (notice >= 0) return notice;
   QApplication qapp(argc, argv);
+  // From here on SIGTERM, SIGINT and SIGHUP end the program in order: the main window is closed once the
+  // loop runs, or the loop ends at once when there is no window yet.
+  CTerminationSignals closeOnSignals;
   const Options options = ParseOptions(QApplication::arguments());
   if (!options.valid) return Fail("usage: corvane [display file] [--screenshot <file.png>]");
+  // The session's runtime folder must be this user's alone (the refusal is on stderr already).
+  const QString runtimeProblem = platform::RuntimeFolderProblem();
+  if (!runtimeProblem.isEmpty()) {
+    if (options.screenshot.isEmpty()) ::MessageBox(nullptr, CString(runtimeProblem), u"Skylet", MB_OK | MB_ICONERROR);
+    return 1;
+  }
 
   CDemoInstall demo(DemoSource(), platform::MachineFolder(), DemoOverlay());
   QString error;

@@ -37,9 +37,12 @@ BSTR SysAllocString(const char16_t* text) {
   return SysAllocStringLen(text, static_cast<UINT>(TextLength(text)));
 }
 
+// Every text is overwritten before its memory is freed: any of them may have carried a password.
 void SysFreeString(BSTR text) {
   if (text == nullptr) return;
-  std::free(reinterpret_cast<char*>(text) - kPrefix);
+  char* block = reinterpret_cast<char*>(text) - kPrefix;
+  ::explicit_bzero(block, kPrefix + SysStringByteLen(text) + sizeof(char16_t));
+  std::free(block);
 }
 
 UINT SysStringByteLen(BSTR text) {

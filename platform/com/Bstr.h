@@ -10,7 +10,7 @@ typedef char16_t* BSTR;
 
 BSTR SysAllocString(const char16_t* text);                       // null text gives null
 BSTR SysAllocStringLen(const char16_t* text, UINT length);        // null text: `length` zeroed characters
-void SysFreeString(BSTR text);                                    // null is allowed
+void SysFreeString(BSTR text);  // null is allowed; the text is overwritten before it is freed
 UINT SysStringLen(BSTR text);                                     // characters; 0 for null
 UINT SysStringByteLen(BSTR text);
 // Replaces *target with a copy of text, freeing the old value. FALSE when out of memory.

@@ -43,6 +43,7 @@ ULONG CDispatchObject::Release() {
 }
 
 HRESULT CDispatchObject::GetIDsOfNames(const LPCOLESTR* names, UINT count, DISPID* ids) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (names == nullptr || ids == nullptr) return E_POINTER;
   HRESULT hr = S_OK;
   for (UINT i = 0; i < count; ++i) {
@@ -111,6 +112,7 @@ void FillExcepInfo(EXCEPINFO* info, const COleDispatchException& e) {
 
 HRESULT CDispatchObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
                                 EXCEPINFO* excepInfo) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   const auto it = m_members.find(member);
   if (it == m_members.end()) return DISP_E_MEMBERNOTFOUND;
   if (params != nullptr && params->cArgs > 0 && params->rgvarg == nullptr) return E_INVALIDARG;
@@ -136,6 +138,7 @@ HRESULT CDispatchObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params, V
 }
 
 HRESULT CDispatchObject::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (point == nullptr) return E_POINTER;
   *point = GetConnectionPoint(iid);
   if (*point == nullptr) return CONNECT_E_NOCONNECTION;
@@ -144,12 +147,14 @@ HRESULT CDispatchObject::FindConnectionPoint(REFIID iid, IConnectionPoint** poin
 }
 
 int CDispatchObject::FireEvent(DISPID event, const std::vector<COleVariant>& args, REFIID iid) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   std::vector<VARIANT> reversed(args.rbegin(), args.rend());  // shallow: args keep ownership
   DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
   return FireEventParams(event, &params, iid);
 }
 
 int CDispatchObject::FireEventParams(DISPID event, DISPPARAMS* params, REFIID iid) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   CConnectionPoint* point = iid == GUID_NULL ? (m_points.empty() ? nullptr : m_points.front().get())
                                              : GetConnectionPoint(iid);
   if (point == nullptr) return 0;

@@ -8,10 +8,12 @@
 // COleDispatchException(code, description) (returned as DISP_E_EXCEPTION with the description).
 // A DISPID nobody registered answers DISP_E_MEMBERNOTFOUND; so does a put on a read-only property or a get
 // on a method. Objects that raise events add connection points and fire them by DISPID.
-// The object is created with one reference; the last Release deletes it. UI thread only.
+// The object is created with one reference; the last Release deletes it. UI thread only (the thread of
+// its first call; debug builds check Invoke and the event calls), except AddRef and Release.
 
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/DispArgs.h"
+#include "platform/core/ThreadCheck.h"
 
 #include <atomic>
 #include <functional>
@@ -75,6 +77,7 @@ class CDispatchObject : public IDispatch, public IConnectionPointContainer {
   HRESULT CallMember(Member& m, WORD flags, DISPPARAMS* params, COleVariant& result);
 
   std::atomic<ULONG> m_refs;
+  platform::ThreadChecker m_threadChecker;
   std::map<DISPID, Member> m_members;
   std::vector<IID> m_interfaces;
   std::vector<std::unique_ptr<CConnectionPoint>> m_points;

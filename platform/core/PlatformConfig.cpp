@@ -1,11 +1,15 @@
 #include "platform/core/PlatformConfig.h"
 
+#include "platform/fs/PrivateFolder.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
+#include <cstdio>
+
 #include <unistd.h>
 
 namespace platform {
@@ -14,12 +18,8 @@ namespace {
 QMutex g_lock;
 QString g_machine;
 QString g_runtime;
-
-QString EnsurePrivateFolder(const QString& folder) {
-  QDir().mkpath(folder);
-  ::chmod(QFile::encodeName(folder).constData(), 0700);
-  return folder;
-}
+bool g_runtimeChecked = false;
+QString g_runtimeProblem;
 
 QString DefaultMachineFolder() {
   const QByteArray env = qgetenv("CORVANE_MACHINE_DIR");
@@ -29,16 +29,37 @@ QString DefaultMachineFolder() {
   return data + "/corvane/machine";
 }
 
-QString DefaultRuntimeFolder() {
+// The runtime folder as a base that exists already and the levels below it that this program owns.
+struct RuntimeLocation {
+  QString base;
+  QStringList levels;
+  QString Folder() const { return QDir::cleanPath(base + "/" + levels.join('/')); }
+};
+
+RuntimeLocation Explicit(const QString& folder) {
+  const QFileInfo info(QDir::cleanPath(folder));
+  return {info.absolutePath(), {info.fileName()}};
+}
+
+RuntimeLocation DefaultRuntimeLocation() {
   const QByteArray env = qgetenv("CORVANE_RUNTIME_DIR");
-  if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-  QString base = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-  if (base.isEmpty() || !QDir(base).exists())
-    base = QDir::tempPath() + QString("/corvane-%1").arg(::getuid());
-  else
-    base += "/corvane";
+  if (!env.isEmpty()) return Explicit(QString::fromLocal8Bit(env));
   const QString session = LogonSessionId();
-  return base + "/session-" + (session.isEmpty() ? QString("user") : session);
+  const QString sessionLevel = "session-" + (session.isEmpty() ? QString("user") : session);
+  const QString xdg = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+  if (!xdg.isEmpty() && QDir(xdg).exists()) return {xdg, {"corvane", sessionLevel}};
+  return {QDir::tempPath(), {QString("corvane-%1").arg(::getuid()), sessionLevel}};
+}
+
+// Called with g_lock held.
+void CheckRuntimeFolder(const RuntimeLocation& location) {
+  g_runtime = location.Folder();
+  g_runtimeChecked = true;
+  g_runtimeProblem.clear();
+  // The base of an explicitly named folder may be missing (a fresh scratch folder): it is the caller's.
+  if (!QDir(location.base).exists()) fs::CreateFoldersOwnerOnly(location.base);
+  if (!fs::EnsurePrivateFolderChain(location.base, location.levels, &g_runtimeProblem))
+    std::fprintf(stderr, "%s\n", g_runtimeProblem.toLocal8Bit().constData());
 }
 
 }  // namespace
@@ -56,13 +77,21 @@ void SetMachineFolder(const QString& folder) {
 
 QString RuntimeFolder() {
   QMutexLocker lock(&g_lock);
-  if (g_runtime.isEmpty()) g_runtime = DefaultRuntimeFolder();
-  return EnsurePrivateFolder(g_runtime);
+  if (!g_runtimeChecked) CheckRuntimeFolder(g_runtime.isEmpty() ? DefaultRuntimeLocation() : Explicit(g_runtime));
+  return g_runtimeProblem.isEmpty() ? g_runtime : QString();
+}
+
+QString RuntimeFolderProblem() {
+  RuntimeFolder();
+  QMutexLocker lock(&g_lock);
+  return g_runtimeProblem;
 }
 
 void SetRuntimeFolder(const QString& folder) {
   QMutexLocker lock(&g_lock);
   g_runtime = folder;
+  g_runtimeChecked = false;
+  g_runtimeProblem.clear();
 }
 
 QString LogonSessionId() {

@@ -17,8 +17,14 @@ namespace platform {
 QString MachineFolder();
 void SetMachineFolder(const QString& folder);
 
-// The session's runtime folder (created on first use, mode 0700).
+// The session's runtime folder, created on first use. Every level this program owns (below the system's
+// temporary folder or XDG_RUNTIME_DIR; an explicitly set folder itself) is created with mode 0700 and used
+// only when it is a folder, not a link, owned by this user with mode 0700. Empty when that check refused
+// the folder: nothing of the session may be kept or looked for then.
 QString RuntimeFolder();
+// Why the runtime folder was refused (a message for the user), empty when it is fine.
+QString RuntimeFolderProblem();
+// Names the runtime folder (checked at its next use).
 void SetRuntimeFolder(const QString& folder);
 
 // The log-on session id: the audit session id where the system has one, else empty (the user alone).

@@ -1,6 +1,13 @@
 #pragma once
 // Whole-file writes that never leave a torn file: the data goes to a temporary file in the same folder, is
 // flushed, and then replaces the original by rename. A reader sees either the old or the new content.
+//
+// A new file is readable and writable by its owner only (0600); a rewrite keeps the mode of the file it
+// replaces. A symbolic link is followed: the file it names is replaced, the link stays.
+//
+// The temporary file is named after the target and the writing process (".<name>.tmp.<pid>-<start>.<n>"),
+// so that a writer killed between writing and renaming leaves nothing for long: the next write of the same
+// file removes the temporaries of processes that no longer run. Thread-safe.
 
 #include <QByteArray>
 #include <QString>
@@ -9,7 +16,10 @@ namespace platform {
 namespace fs {
 
 // Writes `data` to the native path atomically; false (and the original untouched) on any failure.
-bool WriteFileAtomic(const QString& nativePath, const QByteArray& data);
+[[nodiscard]] bool WriteFileAtomic(const QString& nativePath, const QByteArray& data);
+
+// The prefix of the temporary files of `fileName` (a name without folder), for tests and clean-ups.
+QString TemporaryPrefix(const QString& fileName);
 
 }  // namespace fs
 }  // namespace platform

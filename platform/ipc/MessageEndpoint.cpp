@@ -26,7 +26,7 @@ bool FillAddress(const QString& path, sockaddr_un& addr) {
   const QByteArray native = QFile::encodeName(path);
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
-  if (native.size() >= static_cast<int>(sizeof addr.sun_path)) return false;
+  if (native.isEmpty() || native.size() >= static_cast<int>(sizeof addr.sun_path)) return false;
   std::memcpy(addr.sun_path, native.constData(), native.size());
   return true;
 }
@@ -51,6 +51,7 @@ int BindListener(const QString& path) {
 }  // namespace
 
 std::unique_ptr<MessageEndpoint> MessageEndpoint::Open(Handler handler) {
+  SessionFiles::RemoveRecordsOfEndedProcesses();
   const QString path = SessionFiles::EndpointPath(static_cast<std::uint32_t>(::getpid()));
   const int fd = BindListener(path);
   if (fd < 0) return nullptr;

@@ -1,5 +1,6 @@
 #include "platform/ipc/MessageSender.h"
 
+#include "platform/ipc/PeerCheck.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/trace/Trace.h"
 
@@ -30,6 +31,11 @@ MessageSender::Result SendOn(int fd, std::uint32_t pid, const sockaddr_un& addr,
     TRACE(u"MessageSender: cannot reach process %u (errno %d)\n", pid, errno);
     return MessageSender::Result::Failed;
   }
+  // As the receiver checks its senders: whoever listens on the endpoint must be this user.
+  if (!IsAcceptedPeerSocket(fd)) {
+    TRACE(u"MessageSender: the endpoint of process %u is not this user's, message %u not sent\n", pid, message.msg);
+    return MessageSender::Result::Failed;
+  }
   unsigned char buffer[sizeof(WireMessage)];
   EncodeWireMessage(message, buffer);
   if (::send(fd, buffer, sizeof buffer, MSG_DONTWAIT | MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof buffer))
@@ -47,7 +53,7 @@ MessageSender::Result MessageSender::Send(std::uint32_t pid, const WireMessage& 
   sockaddr_un addr;
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
-  if (path.size() >= static_cast<int>(sizeof addr.sun_path)) return Result::Failed;
+  if (path.isEmpty() || path.size() >= static_cast<int>(sizeof addr.sun_path)) return Result::Failed;
   std::memcpy(addr.sun_path, path.constData(), path.size());
   const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return Result::Failed;

@@ -1,6 +1,7 @@
 #include "platform/ipc/SessionFiles.h"
 
 #include "platform/core/PlatformConfig.h"
+#include "platform/fs/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,23 +14,29 @@
 namespace platform::ipc {
 namespace {
 
+// Empty when the runtime folder or the sub-folder failed its check: then nothing is published or looked up.
 QString PrivateSubFolder(const QString& name) {
-  const QString folder = platform::RuntimeFolder() + "/" + name;
-  if (!QDir(folder).exists()) {
-    QDir().mkpath(folder);
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-  }
-  return folder;
+  const QString runtime = platform::RuntimeFolder();
+  if (runtime.isEmpty()) return QString();
+  const QString folder = runtime + "/" + name;
+  return platform::fs::EnsurePrivateFolder(folder, nullptr) ? folder : QString();
 }
+
+QString InRuntime(const QString& name) {
+  const QString runtime = platform::RuntimeFolder();
+  return runtime.isEmpty() ? QString() : runtime + "/" + name;
+}
+
+QString InFolder(const QString& folder, const QString& name) { return folder.isEmpty() ? QString() : folder + "/" + name; }
 
 }  // namespace
 
-QString SessionFiles::RegisteredNamesFile() { return platform::RuntimeFolder() + "/registered-messages.txt"; }
-QString SessionFiles::RegisteredNamesLock() { return platform::RuntimeFolder() + "/registered-messages.lock"; }
+QString SessionFiles::RegisteredNamesFile() { return InRuntime("registered-messages.txt"); }
+QString SessionFiles::RegisteredNamesLock() { return InRuntime("registered-messages.lock"); }
 QString SessionFiles::EndpointFolder() { return PrivateSubFolder("endpoints"); }
-QString SessionFiles::EndpointPath(std::uint32_t pid) { return EndpointFolder() + QString("/%1.sock").arg(pid); }
+QString SessionFiles::EndpointPath(std::uint32_t pid) { return InFolder(EndpointFolder(), QString("%1.sock").arg(pid)); }
 QString SessionFiles::WindowsFolder() { return PrivateSubFolder("windows"); }
-QString SessionFiles::WindowsFile(std::uint32_t pid) { return WindowsFolder() + QString("/%1.txt").arg(pid); }
+QString SessionFiles::WindowsFile(std::uint32_t pid) { return InFolder(WindowsFolder(), QString("%1.txt").arg(pid)); }
 
 std::uint32_t SessionFiles::PidOfFileName(const QString& fileName) {
   const int dot = fileName.indexOf('.');
@@ -48,8 +55,21 @@ bool SessionFiles::ProcessExists(std::uint32_t pid) {
 }
 
 void SessionFiles::RemoveLeftovers(std::uint32_t pid) {
-  QFile::remove(EndpointPath(pid));
-  QFile::remove(WindowsFile(pid));
+  const QString endpoint = EndpointPath(pid);
+  const QString windows = WindowsFile(pid);
+  if (!endpoint.isEmpty()) QFile::remove(endpoint);
+  if (!windows.isEmpty()) QFile::remove(windows);
+}
+
+void SessionFiles::RemoveRecordsOfEndedProcesses() {
+  const std::uint32_t self = static_cast<std::uint32_t>(::getpid());
+  for (const QString& folder : {EndpointFolder(), WindowsFolder()}) {
+    if (folder.isEmpty()) continue;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::System)) {
+      const std::uint32_t pid = PidOfFileName(name);
+      if (pid != 0 && pid != self && !ProcessExists(pid)) RemoveLeftovers(pid);
+    }
+  }
 }
 
 }  // namespace platform::ipc

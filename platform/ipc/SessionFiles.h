@@ -25,6 +25,9 @@ class SessionFiles {
   static bool ProcessExists(std::uint32_t pid);
   // Removes what a process that no longer exists left behind.
   static void RemoveLeftovers(std::uint32_t pid);
+  // Removes the endpoints and window lists of every process that no longer runs (done when a process opens
+  // its endpoint, so that records of processes killed without closing do not pile up).
+  static void RemoveRecordsOfEndedProcesses();
 };
 
 }  // namespace platform::ipc

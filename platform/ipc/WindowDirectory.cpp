@@ -1,6 +1,7 @@
 #include "platform/ipc/WindowDirectory.h"
 
 #include "platform/core/Handles.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/MessageNameRegistry.h"
 #include "platform/ipc/SessionFiles.h"
@@ -50,7 +51,9 @@ bool WindowDirectory::Publish(const std::vector<std::pair<HWND__*, CString>>& wi
 
 std::vector<WindowDirectory::Entry> WindowDirectory::List() {
   std::vector<Entry> result;
-  const QDir folder(SessionFiles::WindowsFolder());
+  const QString windows = SessionFiles::WindowsFolder();
+  if (windows.isEmpty()) return result;
+  const QDir folder(windows);
   for (const QString& name : folder.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
     const std::uint32_t pid = SessionFiles::PidOfFileName(name);
     if (pid == 0) continue;
@@ -67,16 +70,6 @@ std::vector<WindowDirectory::Entry> WindowDirectory::List() {
   return result;
 }
 
-unsigned long long WindowDirectory::ProcessStartTime(std::uint32_t pid) {
-  QFile stat(QString("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray text = stat.readAll();
-  // The command name may hold blanks and parentheses; the fields after it start behind the last ')'.
-  const int close = text.lastIndexOf(')');
-  if (close < 0) return 0;
-  const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-  // Field 22 of the whole line is the start time; field 3 is the first one after the name.
-  return fields.size() > 19 ? fields[19].toULongLong() : 0;
-}
+unsigned long long WindowDirectory::ProcessStartTime(std::uint32_t pid) { return platform::ProcessStartTime(pid); }
 
 }  // namespace platform::ipc

@@ -31,16 +31,43 @@ QByteArray EncodeUtf16Le(const QString& text) {
   return bytes;
 }
 
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
 bool IsUtf16Le(const QByteArray& bytes) {
   return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
 }
 
-// A header line is "[name]"; text after the "]" is ignored.
+bool IsUtf8WithMark(const QByteArray& bytes) { return bytes.startsWith(kUtf8Mark); }
+
+// A line ends at CRLF, LF or a lone CR; a last line without its end counts, an empty one does not.
+QStringList SplitLines(const QString& text) {
+  QStringList lines;
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text.at(i);
+    if (c != u'\r' && c != u'\n') continue;
+    lines << text.mid(start, i - start);
+    if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) lines << text.mid(start);
+  return lines;
+}
+
+// A header line is "[name]"; text after the "]" is ignored. "[name" without its "]" is no header.
 bool HeaderName(QStringView trimmedLine, QString* name) {
   if (!trimmedLine.startsWith(u'[')) return false;
   const qsizetype close = trimmedLine.indexOf(u']');
-  *name = (close < 0 ? trimmedLine.mid(1) : trimmedLine.mid(1, close - 1)).trimmed().toString();
+  if (close < 0) return false;
+  *name = trimmedLine.mid(1, close - 1).trimmed().toString();
   return true;
+}
+
+// In a file of 8-bit units a NUL ends the text of a value, as it ends a C string.
+QStringView CutAtNul(QStringView text) {
+  const qsizetype nul = text.indexOf(QChar(0));
+  return nul < 0 ? text : text.left(nul);
 }
 
 QStringView Unquote(QStringView value) {
@@ -58,13 +85,14 @@ IniDocument IniDocument::Parse(const QByteArray& bytes) {
   if (IsUtf16Le(bytes)) {
     doc.m_encoding = Encoding::Utf16Le;
     text = DecodeUtf16Le(bytes);
+  } else if (IsUtf8WithMark(bytes)) {
+    doc.m_encoding = Encoding::Utf8;
+    const qsizetype mark = static_cast<qsizetype>(sizeof kUtf8Mark - 1);
+    text = QString::fromUtf8(bytes.constData() + mark, bytes.size() - mark);
   } else {
     text = CString::FromAnsi(bytes.toStdString()).qstr();
   }
-  doc.m_lines = text.split(u'\n');
-  if (!doc.m_lines.isEmpty() && doc.m_lines.back().isEmpty()) doc.m_lines.removeLast();
-  for (QString& line : doc.m_lines)
-    if (line.endsWith(u'\r')) line.chop(1);
+  doc.m_lines = SplitLines(text);
   doc.Reindex();
   return doc;
 }
@@ -79,6 +107,7 @@ QByteArray IniDocument::Serialize() const {
     text += QLatin1String("\r\n");
   }
   if (m_encoding == Encoding::Utf16Le) return EncodeUtf16Le(text);
+  if (m_encoding == Encoding::Utf8) return QByteArray(kUtf8Mark) + text.toUtf8();
   const std::string ansi = CString(text).ToAnsi();
   return QByteArray(ansi.data(), static_cast<qsizetype>(ansi.size()));
 }
@@ -103,7 +132,9 @@ void IniDocument::Reindex() {
     if (eq < 0) continue;
     const QStringView line(m_lines[i]);
     const QStringView name = trimmed.left(eq).trimmed();
-    const QStringView value = Unquote(trimmed.mid(eq + 1).trimmed());
+    QStringView rawValue = trimmed.mid(eq + 1);
+    if (m_encoding != Encoding::Utf16Le) rawValue = CutAtNul(rawValue);
+    const QStringView value = Unquote(rawValue.trimmed());
     KeyEntry entry;
     entry.line = i;
     entry.nameStart = static_cast<int>(name.data() - line.data());
@@ -163,7 +194,9 @@ bool IniDocument::FindValue(const QString& section, const QString& key, QString*
 QStringList IniDocument::SectionNames() const {
   QStringList names;
   names.reserve(static_cast<qsizetype>(m_sections.size()));
-  for (const Section& s : m_sections) names << s.name;
+  // An empty name would end a NUL-separated list early and hide every later section.
+  for (const Section& s : m_sections)
+    if (!s.name.isEmpty()) names << s.name;
   return names;
 }
 
@@ -176,17 +209,24 @@ bool IniDocument::KeyNames(const QString& section, QStringList* keys) const {
 }
 
 void IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
-  const QString line = key.trimmed() + u'=' + value;
   const Section* s = FindSection(section);
   if (!s) {
-    m_lines << (u'[' + section.trimmed() + u']') << line;
+    m_lines << (u'[' + section.trimmed() + u']') << (key.trimmed() + u'=' + value);
   } else if (const KeyEntry* k = FindKey(*s, key)) {
-    m_lines[k->line] = line;
+    // The key keeps the spelling it has in the file.
+    m_lines[k->line] = NameOf(*k).toString() + u'=' + value;
   } else {
-    const int after = s->keys.empty() ? s->headerLine : s->keys.back().line;
-    m_lines.insert(after + 1, line);
+    m_lines.insert(LastFilledLine(*s) + 1, key.trimmed() + u'=' + value);
   }
   Reindex();
+}
+
+// The section's last line that is not blank (its header when all are): a new key goes below it, above the
+// blank lines that set the section off from the next one.
+int IniDocument::LastFilledLine(const Section& section) const {
+  for (int i = section.endLine - 1; i > section.headerLine; --i)
+    if (!QStringView(m_lines[i]).trimmed().isEmpty()) return i;
+  return section.headerLine;
 }
 
 bool IniDocument::DeleteKey(const QString& section, const QString& key) {

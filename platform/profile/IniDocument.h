@@ -3,7 +3,9 @@
 //
 // Lookups follow the profile rules: section and key names match ignoring letter case, the first section and
 // the first key of a name win, names and values are trimmed of surrounding blanks, and one pair of
-// surrounding double or single quotes is removed from a value. Lines that are neither section headers nor
+// surrounding double or single quotes is removed from a value. A line ends at CRLF, LF or a lone CR. A
+// header is "[name]" ("[name" without "]" is none); a section with an empty name is not listed. In files of
+// 8-bit units (Windows-1252, UTF-8) a NUL ends a value. Lines that are neither section headers nor
 // "key=value" lines (comments, blank and odd lines) are kept as they stand. Every line is written back with
 // CRLF. Not thread-safe; the profile functions share documents as immutable values.
 
@@ -19,11 +21,12 @@ namespace profile {
 
 class IniDocument {
  public:
-  enum class Encoding { Ansi, Utf16Le };
+  enum class Encoding { Ansi, Utf16Le, Utf8 };
 
-  // Decodes a file's bytes: "FF FE" first means UTF-16LE, anything else 8-bit Windows-1252.
+  // Decodes a file's bytes: "FF FE" first means UTF-16LE, "EF BB BF" UTF-8, anything else 8-bit
+  // Windows-1252.
   static IniDocument Parse(const QByteArray& bytes);
-  // The file's bytes in the document's encoding (UTF-16LE with its byte-order mark).
+  // The file's bytes in the document's encoding (UTF-16LE and UTF-8 with their byte-order marks).
   QByteArray Serialize() const;
 
   Encoding encoding() const { return m_encoding; }
@@ -31,13 +34,13 @@ class IniDocument {
 
   // The value of section/key; false when the section or the key is absent.
   bool FindValue(const QString& section, const QString& key, QString* value) const;
-  // Every section name in file order.
+  // Every section name in file order, empty names left out.
   QStringList SectionNames() const;
   // The key names of the section in file order; false when the section is absent.
   bool KeyNames(const QString& section, QStringList* keys) const;
 
-  // Replaces the key's value, or adds the key after the last key of its section, or adds the section with
-  // the key at the end of the document.
+  // Replaces the value of the section's first key of that name (the key keeps its spelling), or adds the
+  // key after the section's last line that is not blank, or adds the section with the key at the end.
   void SetValue(const QString& section, const QString& key, const QString& value);
   // Each returns false (and changes nothing) when there was nothing to delete.
   bool DeleteKey(const QString& section, const QString& key);
@@ -66,6 +69,7 @@ class IniDocument {
   void IndexKeys(Section& section) const;
   const Section* FindSection(const QString& name) const;
   const KeyEntry* FindKey(const Section& section, const QString& name) const;
+  int LastFilledLine(const Section& section) const;
   QStringView NameOf(const KeyEntry& key) const;
   QStringView ValueOf(const KeyEntry& key) const;
 

@@ -2,17 +2,17 @@
 
 #include "platform/core/LastError.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/FileLockWait.h"
 
 #include <QFile>
 #include <QMutex>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <map>
-#include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +22,7 @@ namespace {
 
 constexpr size_t kMaxCachedFiles = 32;
 // A writer that holds a file's lock longer than this makes other writers of that file fail, not hang.
-constexpr auto kLockWait = std::chrono::seconds(10);
+constexpr auto kDefaultLockWait = std::chrono::milliseconds(10000);
 
 struct Identity {
   dev_t dev = 0;
@@ -92,6 +92,7 @@ struct IniFileStore::Impl {
   };
 
   QMutex lock;
+  std::atomic<std::chrono::milliseconds::rep> lockWaitMs{kDefaultLockWait.count()};
   std::map<QString, Entry> entries;
   quint64 useCounter = 0;
 
@@ -153,6 +154,8 @@ IniFileStore& IniFileStore::Instance() {
 IniFileStore::IniFileStore() : d(std::make_unique<Impl>()) {}
 IniFileStore::~IniFileStore() = default;
 
+void IniFileStore::SetLockWait(std::chrono::milliseconds wait) { d->lockWaitMs = wait.count(); }
+
 void IniFileStore::Clear() {
   QMutexLocker guard(&d->lock);
   d->entries.clear();
@@ -182,9 +185,10 @@ std::shared_ptr<const IniDocument> IniFileStore::Load(const QString& nativePath,
 
 namespace {
 
-// Creates an empty file unless one exists; false with *error when the folder is missing or not writable.
+// Creates an empty file (owner only) unless one exists; false with *error when the folder is missing or not
+// writable.
 bool CreateEmpty(const QByteArray& native, DWORD* error) {
-  const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) {
     ::close(fd);
     return true;
@@ -201,15 +205,6 @@ bool IsWritable(const QByteArray& native, int fd) {
   return ::access(native.constData(), W_OK) == 0;
 }
 
-bool LockExclusive(int fd, std::chrono::steady_clock::time_point deadline) {
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 // True while the path still names the file behind the descriptor (no writer replaced it meanwhile).
 bool StillCurrent(const QByteArray& native, int fd) {
   struct stat byPath, byFd;
@@ -222,9 +217,10 @@ bool StillCurrent(const QByteArray& native, int fd) {
 bool IniFileStore::Update(const QString& nativePath, bool createIfMissing,
                           const std::function<bool(IniDocument&)>& change, DWORD* error) {
   const QByteArray native = NativeBytes(nativePath);
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(d->lockWaitMs.load());
   for (;;) {
-    Fd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+    // Open for writing: the lock is a write lock. A file we may not write fails here (EACCES).
+    Fd fd(::open(native.constData(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0) {
       if (errno != ENOENT) {
         *error = ErrorFromErrno(errno);
@@ -239,7 +235,8 @@ bool IniFileStore::Update(const QString& nativePath, bool createIfMissing,
       *error = ERROR_ACCESS_DENIED;
       return false;
     }
-    if (!LockExclusive(fd.get(), deadline)) {
+    // Writers wait in the kernel and are woken as the holder lets go; past the deadline the write fails.
+    if (!fs::LockFileExclusive(fd.get(), deadline)) {
       *error = ERROR_ACCESS_DENIED;
       return false;
     }

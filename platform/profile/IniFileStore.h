@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -30,11 +31,14 @@ class IniFileStore {
   // Applies `change` to the file's current content and writes the result back when it returns true. A
   // missing file is first created empty (8-bit) when `createIfMissing`, else the update succeeds with
   // nothing to change. False with *error set when the file cannot be created, locked, read or written.
-  bool Update(const QString& nativePath, bool createIfMissing, const std::function<bool(IniDocument&)>& change,
+  [[nodiscard]] bool Update(const QString& nativePath, bool createIfMissing, const std::function<bool(IniDocument&)>& change,
               DWORD* error);
 
   // Forgets every cached file.
   void Clear();
+
+  // How long a change waits for the file's lock before it fails (10 s; tests shorten it).
+  void SetLockWait(std::chrono::milliseconds wait);
 
  private:
   IniFileStore();

@@ -2,11 +2,15 @@
 // The INI profile functions. File names are program paths ("C:\kn\x.ini"), mapped by the path model.
 //
 // Rules: section and key names match ignoring letter case; blanks around names and values are trimmed; one
-// pair of surrounding double or single quotes is removed from a value on read; a file that starts with the
-// byte-order mark FF FE is read and written as UTF-16LE, any other file as 8-bit Windows-1252; written lines
-// end with CRLF; a new key goes after the last key of its section, a new section at the end of the file;
-// every other line is kept as it stands. A write replaces the whole file atomically, so a reader sees
-// either the old or the new file, never a mix. Thread-safe.
+// pair of surrounding double or single quotes is removed from a value on read; lines end at CRLF, LF or a
+// lone CR; "[name" without its "]" is no section header, and a section with an empty name is left out of
+// the section list. A file that starts with the byte-order mark FF FE is read and written as UTF-16LE, one
+// that starts with EF BB BF as UTF-8 (mark kept), any other file as 8-bit Windows-1252, where a NUL byte
+// ends a value. Written lines end with CRLF; writing a key that exists changes only the value of the first
+// key of that name (its spelling stays); a new key goes after the last non-blank line of its section, a new
+// section at the end of the file; every other line is kept as it stands. A write replaces the whole file
+// atomically, so a reader sees either the old or the new file, never a mix; a new file is readable by its
+// owner only. Thread-safe.
 //
 // Last error: the read functions set it on every call: ERROR_SUCCESS when the value, key list or section
 // list was found, ERROR_FILE_NOT_FOUND when the file, section or key is absent (the default is delivered
@@ -35,4 +39,4 @@ UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTST
 // the next section); deleting what is not there succeeds and creates nothing.
 // Names or values that would change the file's structure are refused (ERROR_INVALID_PARAMETER): a line
 // break anywhere, "]" in a section name, "=" in a key name, or a key name that begins with "[" or ";".
-BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file);
+[[nodiscard]] BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file);

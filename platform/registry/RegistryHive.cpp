@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryHive.h"
 
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/PrivateFolder.h"
 #include "platform/registry/Registry.h"
 
 #include <QDir>
@@ -93,8 +94,8 @@ QByteArray ReadWhole(const QString& file) {
 class FolderLock {
  public:
   explicit FolderLock(const QString& folder) {
-    QDir().mkpath(folder);
-    m_fd = ::open(QFile::encodeName(folder + "/.lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    platform::fs::CreateFoldersOwnerOnly(folder);
+    m_fd = ::open(QFile::encodeName(folder + "/.lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0) return;
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
     while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {

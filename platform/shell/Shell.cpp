@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -47,6 +46,18 @@ bool IsRunVerb(const CString& verb) { return IsOpenVerb(verb) || verb.CompareNoC
 
 bool IsRunnable(const QFileInfo& info) { return info.isFile() && info.isExecutable(); }
 
+// A bare program name in the folders of PATH, absolute ones only: an empty or relative entry would mean
+// the current folder, where anyone who can write there could plant a program.
+QString FindInSearchPath(const QString& name) {
+  const QString path = QString::fromLocal8Bit(qgetenv("PATH"));
+  for (const QString& folder : path.split(u':')) {
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) continue;
+    const QString candidate = QDir(folder).absoluteFilePath(name);
+    if (IsRunnable(QFileInfo(candidate))) return candidate;
+  }
+  return QString();
+}
+
 // The native folder of a program-path or native folder name; empty text with *code set when it is missing.
 QString NativeFolder(const CString& folder, int* code) {
   const QString name = Unquoted(folder);
@@ -75,8 +86,18 @@ QString NativeFile(const CString& file, const QString& folder, int* code) {
   } else if (!IsNetworkPath(name)) {
     const QDir base(folder.isEmpty() ? QDir::currentPath() : folder);
     native = base.absoluteFilePath(QString(name).replace(u'\\', u'/'));
-    if (!QFileInfo::exists(native) && !HasSeparator(name)) {
-      const QString found = QStandardPaths::findExecutable(name);
+    // A bare name without a folder: programs come from PATH only, never from the current folder; a
+    // document there is still opened.
+    const bool bare = !HasSeparator(name);
+    if (bare && folder.isEmpty()) {
+      const QString found = FindInSearchPath(name);
+      if (!found.isEmpty()) return found;
+      if (IsRunnable(QFileInfo(native))) {
+        *code = SE_ERR_FNF;
+        return QString();
+      }
+    } else if (bare && !QFileInfo::exists(native)) {
+      const QString found = FindInSearchPath(name);
       if (!found.isEmpty()) native = found;
     }
   }
@@ -98,7 +119,7 @@ QString NativeProgram(const CString& program) {
   else if (name.startsWith(u'/'))
     native = name;
   else if (!HasSeparator(name))
-    native = QStandardPaths::findExecutable(name);
+    native = FindInSearchPath(name);
   return IsRunnable(QFileInfo(native)) ? native : QString();
 }
 

@@ -9,8 +9,10 @@
 // rules (CommandLine.h) and never passes through a shell, and no file's existence changes the split.
 //
 // File names are program paths ("C:\kn\x.v", mapped through the drive table) or native absolute paths. A
-// bare name is looked for in the given folder, then in the search path; another relative name is taken
-// from the given folder, else from the current folder. A document reaches its program as a native path.
+// bare name is looked for in the given folder, then in the search path (its absolute folders); without a
+// folder, a bare program name comes from the search path only, never from the current folder (a bare
+// document name still opens from there). Another relative name is taken from the given folder, else from
+// the current folder. A document reaches its program as a native path.
 //
 // Result codes ("instance" values): above 32 means success; failures are SE_ERR_FNF (file missing),
 // SE_ERR_PNF (folder missing or a name without mapping), SE_ERR_ACCESSDENIED, SE_ERR_OOM, SE_ERR_SHARE

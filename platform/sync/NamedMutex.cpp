@@ -2,6 +2,7 @@
 
 #include "platform/core/LastError.h"
 #include "platform/core/PlatformConfig.h"
+#include "platform/fs/PrivateFolder.h"
 #include "platform/sync/Sync.h"
 
 #include <QCryptographicHash>
@@ -77,11 +78,12 @@ QString EscapedName(const QString& name) {
 
 QString GlobalFolder() { return QDir::cleanPath(MachineFolder()) + QStringLiteral("-mutexes"); }
 
-bool EnsurePrivateFolder(const QString& path) {
+// The folder of a lock file: below the checked runtime folder it is checked the same way; the machine's
+// folder of global mutexes is created owner-only.
+bool EnsureLockFolder(const QString& path) {
   const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder)) return false;
-  ::chmod(QFile::encodeName(folder).constData(), 0700);
-  return true;
+  if (QFileInfo(path).absolutePath().startsWith(GlobalFolder())) return fs::CreateFoldersOwnerOnly(folder);
+  return fs::EnsurePrivateFolder(folder, nullptr);
 }
 
 }  // namespace
@@ -96,7 +98,9 @@ QString NamedMutex::LockFilePath(const QString& name) {
   if (name.startsWith(kGlobalPrefix))
     return GlobalFolder() + "/" + EscapedName(name.mid(kGlobalPrefix.size())) + ".mutex";
   const QString local = name.startsWith(kLocalPrefix) ? name.mid(kLocalPrefix.size()) : name;
-  return RuntimeFolder() + "/mutexes/" + EscapedName(local) + ".mutex";
+  const QString runtime = RuntimeFolder();
+  if (runtime.isEmpty()) return QString();  // a runtime folder that failed its check holds no mutex
+  return runtime + "/mutexes/" + EscapedName(local) + ".mutex";
 }
 
 std::shared_ptr<NamedMutex> NamedMutex::Create(const QString& name, bool initialOwner, DWORD* error) {
@@ -120,13 +124,17 @@ std::shared_ptr<NamedMutex> NamedMutex::Attach(const QString& name, bool create,
     return local;
   }
   const QString path = LockFilePath(name);
+  if (path.isEmpty()) {
+    *error = ERROR_ACCESS_DENIED;
+    return nullptr;
+  }
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> registryGuard(registry.lock);
   if (auto existing = registry.byPath[path].lock()) {
     *error = create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS;
     return existing;
   }
-  if (create && !EnsurePrivateFolder(path)) {
+  if (create && !EnsureLockFolder(path)) {
     *error = ERROR_PATH_NOT_FOUND;
     return nullptr;
   }

@@ -48,7 +48,7 @@ HANDLE CreateMutex(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCTSTR 
 // Opens an existing named mutex; null with ERROR_FILE_NOT_FOUND when no process holds a handle to it.
 HANDLE OpenMutex(DWORD desiredAccess, BOOL inheritHandle, LPCTSTR name);
 // Gives back one level of the calling thread's ownership; FALSE with ERROR_NOT_OWNER when it owns none.
-BOOL ReleaseMutex(HANDLE mutex);
+[[nodiscard]] BOOL ReleaseMutex(HANDLE mutex);
 
 // An event of this process (named events are not supported: null with ERROR_INVALID_PARAMETER).
 HANDLE CreateEvent(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCTSTR name);

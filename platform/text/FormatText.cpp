@@ -1,7 +1,9 @@
 // printf over typed arguments, with the other platform's rules: %s and %S both take text (the argument's
-// type decides, not the letter), %p prints the full pointer as upper-case hex, length modifiers only decide
-// whether a negative value shown as unsigned is 32 or 64 bits wide. A missing or mistyped argument never
-// crashes: text where a number is wanted counts as 0, a number where text is wanted as empty text.
+// type decides, not the letter), %p prints the full pointer as upper-case hex, "h" and "hh" cut integers to
+// 16 and 8 bits, and the other length modifiers only decide whether a negative value shown as unsigned is 32
+// or 64 bits wide. A missing or mistyped argument never crashes: text where a number is wanted counts as 0,
+// a number where text is wanted as empty text, a null text pointer as "(null)". An unknown conversion
+// letter stands for itself; a lone '%' at the end of the format writes nothing.
 #include "platform/text/String.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@ struct Directive {
   int width = 0;
   int precision = -1;     // -1: none given
   bool wide64 = false;    // ll, I64, j, z, t, q: 64-bit
+  int narrowBits = 0;     // h: 16, hh: 8; 0 leaves the value as it is
   char16_t conversion = 0;
 };
 
@@ -111,8 +114,21 @@ QString ComposeNumber(const QString& prefix, QString digits, const Directive& di
   return Pad(prefix + digits, directive);
 }
 
+// The value cut to the width "h" or "hh" asks for, as the callee's va_arg of a short or char would see it.
+std::int64_t NarrowSigned(std::int64_t v, int bits) {
+  if (bits == 16) return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+  if (bits == 8) return static_cast<std::int8_t>(static_cast<std::uint8_t>(v));
+  return v;
+}
+
+std::uint64_t NarrowUnsigned(std::uint64_t v, int bits) {
+  if (bits == 16) return static_cast<std::uint16_t>(v);
+  if (bits == 8) return static_cast<std::uint8_t>(v);
+  return v;
+}
+
 QString FormatSigned(const FormatArg& arg, const Directive& directive) {
-  const std::int64_t v = ToSigned(arg, directive.wide64);
+  const std::int64_t v = NarrowSigned(ToSigned(arg, directive.wide64), directive.narrowBits);
   const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
   QString prefix;
   if (v < 0) prefix = QStringLiteral("-");
@@ -122,7 +138,7 @@ QString FormatSigned(const FormatArg& arg, const Directive& directive) {
 }
 
 QString FormatUnsigned(const FormatArg& arg, const Directive& directive) {
-  const std::uint64_t v = ToUnsigned(arg, directive.wide64);
+  const std::uint64_t v = NarrowUnsigned(ToUnsigned(arg, directive.wide64), directive.narrowBits);
   const char16_t c = directive.conversion;
   const int base = (c == u'x' || c == u'X') ? 16 : (c == u'o' ? 8 : 10);
   QString digits = DigitsWithPrecision(v, base, directive);
@@ -168,6 +184,11 @@ QString FormatChar(const FormatArg& arg, const Directive& directive) {
 }
 
 QString FormatString(const FormatArg& arg, const Directive& directive) {
+  const bool nullPointer = arg.kind == FormatArg::Pointer && arg.p == nullptr;
+  if (arg.nullText || nullPointer) {
+    const QString null = QStringLiteral("(null)");
+    return PadText(directive.precision >= 0 ? null.left(directive.precision) : null, directive);
+  }
   if (arg.kind != FormatArg::Text) return PadText(QString(), directive);
   if (directive.precision >= 0 && directive.precision < arg.s.size()) return PadText(arg.s.left(directive.precision), directive);
   return PadText(arg.s, directive);
@@ -224,11 +245,12 @@ void ReadLength(const QString& format, qsizetype& pos, Directive& directive) {
   if (rest.startsWith(u"I64")) { directive.wide64 = true; pos += 3; return; }
   if (rest.startsWith(u"I32")) { pos += 3; return; }
   if (rest.startsWith(u"ll")) { directive.wide64 = true; pos += 2; return; }
-  if (rest.startsWith(u"hh")) { pos += 2; return; }
+  if (rest.startsWith(u"hh")) { directive.narrowBits = 8; pos += 2; return; }
   if (rest.isEmpty()) return;
   switch (rest.front().unicode()) {
     case 'I': case 'j': case 'z': case 't': case 'q': directive.wide64 = true; ++pos; return;
-    case 'h': case 'l': case 'L': case 'w': ++pos; return;
+    case 'h': directive.narrowBits = 16; ++pos; return;
+    case 'l': case 'L': case 'w': ++pos; return;
     default: return;
   }
 }
@@ -267,9 +289,9 @@ QString FormatText(const QString& format, std::initializer_list<FormatArg> argLi
       if (directive.precision < 0) directive.precision = -1;  // a negative '*' precision counts as none
     }
     ReadLength(format, pos, directive);
-    if (pos >= format.size() || !IsConversion(format.at(pos).unicode())) {
-      // Not a conversion: keep the text as it stands rather than guess.
-      out += QStringView(format).mid(percent, pos - percent);
+    if (pos >= format.size()) break;  // a '%' (with flags or sizes) at the end writes nothing
+    if (!IsConversion(format.at(pos).unicode())) {
+      out += format.at(pos++);  // an unknown conversion letter writes itself
       continue;
     }
     directive.conversion = format.at(pos).unicode();

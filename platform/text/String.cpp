@@ -1,5 +1,7 @@
 #include "platform/text/String.h"
 
+#include <string.h>
+
 #include <QCollator>
 #include <algorithm>
 
@@ -48,8 +50,19 @@ int CountOccurrences(const QString& s, const QString& sub) {
 
 namespace platform {
 namespace text {
-FormatArg::FormatArg(const char16_t* v) : kind(Text), s(FromU16(v)) {}
-FormatArg::FormatArg(const char* v) : kind(Text), s(QString::fromUtf8(v ? v : "")) {}
+void SecureWipe(QString& text) {
+  // data() of a text that is not shared writes in place; a shared one would be copied first.
+  if (!text.isEmpty() && text.isDetached()) ::explicit_bzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+  text.clear();
+}
+
+void SecureWipe(QByteArray& bytes) {
+  if (!bytes.isEmpty() && bytes.isDetached()) ::explicit_bzero(bytes.data(), static_cast<size_t>(bytes.size()));
+  bytes.clear();
+}
+
+FormatArg::FormatArg(const char16_t* v) : kind(Text), s(FromU16(v)), nullText(v == nullptr) {}
+FormatArg::FormatArg(const char* v) : kind(Text), s(QString::fromUtf8(v ? v : "")), nullText(v == nullptr) {}
 FormatArg::FormatArg(const CString& v) : kind(Text), s(v.qstr()) {}
 FormatArg::FormatArg(const std::string& v) : kind(Text), s(QString::fromStdString(v)) {}
 }  // namespace text

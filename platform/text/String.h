@@ -26,6 +26,7 @@ struct FormatArg {
   double d = 0.0;
   QString s;
   const void* p = nullptr;
+  bool nullText = false;  // a null text pointer: "%s" shows "(null)"
 
   FormatArg(int v) : kind(Int), i(v) {}
   FormatArg(long v) : kind(Int), i(v) {}
@@ -51,8 +52,26 @@ struct FormatArg {
 
 // printf with the other platform's rules over typed arguments (see CString::Format). Never fails: a missing
 // argument formats as empty text or 0, text given for a number counts as 0, a number given for text as empty
-// text, and a '%' that starts no known conversion is kept as it stands.
+// text, a null text pointer as "(null)". "h" makes an integer conversion 16 bits wide, "hh" 8 bits. An
+// unknown conversion letter writes the letter; a '%' at the very end writes nothing.
 QString FormatText(const QString& format, std::initializer_list<FormatArg> args);
+
+// Secrets (passwords) are overwritten before their memory goes back to the heap. A text shared with other
+// holders (implicit sharing) is only let go: the last holder overwrites it. Both leave the text empty.
+void SecureWipe(QString& text);
+void SecureWipe(QByteArray& bytes);
+
+// Overwrites a secret text when the scope ends, also when it ends by an exception.
+class WipeOnExit {
+ public:
+  explicit WipeOnExit(QString& text) : m_text(text) {}
+  ~WipeOnExit() { SecureWipe(m_text); }
+  WipeOnExit(const WipeOnExit&) = delete;
+  WipeOnExit& operator=(const WipeOnExit&) = delete;
+
+ private:
+  QString& m_text;
+};
 
 }  // namespace text
 }  // namespace platform
@@ -84,6 +103,8 @@ class CString {
   int GetLength() const { return static_cast<int>(m_s.size()); }
   bool IsEmpty() const { return m_s.isEmpty(); }
   void Empty() { m_s.clear(); }
+  // Empty() for a secret: the characters are overwritten first (see platform::text::SecureWipe).
+  void SecureEmpty() { platform::text::SecureWipe(m_s); }
   char16_t GetAt(int index) const;
   char16_t operator[](int index) const { return GetAt(index); }
   void SetAt(int index, char16_t ch);

@@ -161,5 +161,5 @@ void CButton::PaintOwnerDrawn(void* painter) {
   dis.hDC = reinterpret_cast<HDC>(qp);
   dis.rcItem.right = button->width();
   dis.rcItem.bottom = button->height();
-  parent->WindowProc(WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
+  AfxCallWndProc(parent, WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
 }

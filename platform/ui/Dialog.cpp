@@ -33,7 +33,7 @@ class DialogWidget : public QDialog {
       // The dialog may paint its own background (WM_ERASEBKGND).
       QPainter painter(this);
       CDC dc(&painter);
-      if (dlg->WindowProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0)) return;
+      if (AfxCallWndProc(dlg, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0)) return;
     }
     QDialog::paintEvent(e);
   }
@@ -67,7 +67,7 @@ class DialogWidget : public QDialog {
     CWnd* dlg = CWnd::FromHandle(hwnd);
     if (!dlg) return;
     CWnd* control = dlg->GetDlgItem(static_cast<int>(id));
-    dlg->WindowProc(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control ? reinterpret_cast<LPARAM>(control->m_hWnd) : 0);
+    AfxCallWndProc(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control ? reinterpret_cast<LPARAM>(control->m_hWnd) : 0);
   }
 };
 
@@ -144,7 +144,7 @@ BOOL CDialog::CreateFromTemplate(const CDialogTemplate& t, CWnd* parent) {
     DestroyWindow();
     return FALSE;
   }
-  const LRESULT focusDefault = WindowProc(WM_INITDIALOG, 0, 0);
+  const LRESULT focusDefault = AfxCallWndProc(this, WM_INITDIALOG, 0, 0);
   if (!m_hWnd) return FALSE;  // the dialog ended itself while initialising
   ApplyControlColors();
   if (focusDefault) {
@@ -231,7 +231,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return OnInitDialog();
     case WM_CLOSE:
       // Closing a dialog is its Cancel.
-      WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      AfxCallWndProc(this, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
       return 0;
     default:
       return CWnd::DefWindowProc(message, wParam, lParam);

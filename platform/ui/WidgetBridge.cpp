@@ -1,6 +1,7 @@
 #include "platform/ui/WidgetBridge.h"
 
 #include "platform/ui/Input.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
 #include <QCloseEvent>
@@ -79,10 +80,14 @@ bool CWidgetBridge::PreTranslateKey(QObject* watched, QKeyEvent* e) {
   msg.message = e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
   msg.wParam = VirtualKeyOf(*e);
   msg.lParam = 1;
-  for (CWnd* w = CWnd::FromHandle(m_hwnd); w; w = w->GetParent()) {
-    if (w->PreTranslateMessage(&msg)) return true;
-    QWidget* widget = w->GetWidget();
-    if (!widget || widget->isWindow()) break;
+  try {
+    for (CWnd* w = CWnd::FromHandle(m_hwnd); w; w = w->GetParent()) {
+      if (w->PreTranslateMessage(&msg)) return true;
+      QWidget* widget = w->GetWidget();
+      if (!widget || widget->isWindow()) break;
+    }
+  } catch (...) {
+    CWinApp::HandleWndProcException(std::current_exception(), &msg);
   }
   return false;
 }
@@ -98,7 +103,7 @@ bool CWidgetBridge::eventFilter(QObject* watched, QEvent* event) {
       const WPARAM kind = widget->isMaximized() ? SIZE_MAXIMIZED : (widget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED);
       RECT client;  // the size less the window's scroll bars
       wnd->GetClientRect(&client);
-      wnd->WindowProc(WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
+      AfxCallWndProc(wnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
       return false;
     }
     case QEvent::ToolTip:
@@ -107,7 +112,7 @@ bool CWidgetBridge::eventFilter(QObject* watched, QEvent* event) {
       if (watched != widget) return false;
       // The window decides in its WM_CLOSE handler; the default destroys it.
       event->ignore();
-      wnd->WindowProc(WM_CLOSE, 0, 0);
+      AfxCallWndProc(wnd, WM_CLOSE, 0, 0);
       return true;
     }
     case QEvent::MouseButtonPress:
@@ -120,25 +125,25 @@ bool CWidgetBridge::eventFilter(QObject* watched, QEvent* event) {
         auto* part = qobject_cast<QWidget*>(watched);
         if (part && widget) p = part->mapTo(widget, p);
       }
-      wnd->WindowProc(MouseMessage(*m), MouseFlags(*m), MAKELPARAM(p.x(), p.y()));
+      AfxCallWndProc(wnd, MouseMessage(*m), MouseFlags(*m), MAKELPARAM(p.x(), p.y()));
       return false;
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       auto* k = static_cast<QKeyEvent*>(event);
       if (PreTranslateKey(watched, k)) return true;
-      if (event->type() == QEvent::KeyPress && watched == widget) wnd->WindowProc(WM_KEYDOWN, VirtualKeyOf(*k), 1);
+      if (event->type() == QEvent::KeyPress && watched == widget) AfxCallWndProc(wnd, WM_KEYDOWN, VirtualKeyOf(*k), 1);
       return false;
     }
     case QEvent::FocusIn:
-      if (watched == widget) wnd->WindowProc(WM_SETFOCUS, 0, 0);
+      if (watched == widget) AfxCallWndProc(wnd, WM_SETFOCUS, 0, 0);
       return false;
     case QEvent::FocusOut:
-      if (watched == widget) wnd->WindowProc(WM_KILLFOCUS, 0, 0);
+      if (watched == widget) AfxCallWndProc(wnd, WM_KILLFOCUS, 0, 0);
       return false;
     case QEvent::Show:
     case QEvent::Hide:
-      if (watched == widget) wnd->WindowProc(WM_SHOWWINDOW, event->type() == QEvent::Show ? TRUE : FALSE, 0);
+      if (watched == widget) AfxCallWndProc(wnd, WM_SHOWWINDOW, event->type() == QEvent::Show ? TRUE : FALSE, 0);
       return false;
     default:
       return false;

@@ -2,6 +2,7 @@
 
 #include "platform/trace/Trace.h"
 #include "platform/ui/SingleDocTemplate.h"
+#include "platform/ui/TerminationSignals.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
 
@@ -20,7 +21,7 @@ LRESULT TraceWndProcException(std::exception_ptr exception, const MSG* msg) {
   } catch (...) {
   }
   TRACE(u"CWinApp::ProcessWndProcException(...), message=0x%04x, %s\n", msg ? msg->message : 0u, what);
-  return 0;
+  return msg && msg->message == WM_CREATE ? -1 : 0;
 }
 
 }  // namespace
@@ -37,6 +38,8 @@ CWinApp::~CWinApp() {
 int CWinApp::ExitInstance() { return m_exitCode; }
 
 int CWinApp::Run() {
+  // SIGTERM, SIGINT and SIGHUP close the main window while the loop runs, as the user would.
+  CTerminationSignals closeOnSignals;
   m_exitCode = platform::ui::RunMessageLoop();
   return ExitInstance();
 }
@@ -54,6 +57,15 @@ LRESULT CWinApp::ProcessWndProcException(std::exception_ptr exception, const MSG
   return TraceWndProcException(exception, msg);
 }
 
+LRESULT CWinApp::HandleWndProcException(std::exception_ptr exception, const MSG* msg) {
+  try {
+    return g_app ? g_app->ProcessWndProcException(exception, msg) : TraceWndProcException(exception, msg);
+  } catch (...) {
+    TRACE(u"CWinApp::HandleWndProcException: the exception handler itself failed\n");
+    return 0;
+  }
+}
+
 CString CWinApp::AppName() {
   if (g_app && !g_app->m_strAppName.IsEmpty()) return g_app->m_strAppName;
   return CString(QCoreApplication::applicationName());
@@ -62,16 +74,3 @@ CString CWinApp::AppName() {
 CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
-LRESULT AfxCallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return wnd->WindowProc(message, wParam, lParam);
-  } catch (...) {
-    MSG msg;
-    msg.hwnd = wnd->GetSafeHwnd();
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    if (!g_app) return TraceWndProcException(std::current_exception(), &msg);
-    return g_app->ProcessWndProcException(std::current_exception(), &msg);
-  }
-}

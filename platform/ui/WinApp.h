@@ -1,7 +1,8 @@
 #pragma once
 // CWinApp: the application object (one per process). The program's InitInstance builds the main window;
-// Run serves the UI thread's messages until PostQuitMessage and returns ExitInstance's code. Commands that no
-// window handled reach the application last.
+// Run serves the UI thread's messages until PostQuitMessage and returns ExitInstance's code; while it runs,
+// SIGTERM, SIGINT and SIGHUP close the main window in order (TerminationSignals.h). Commands that no window
+// handled reach the application last.
 
 #include "platform/text/String.h"
 #include "platform/ui/CmdTarget.h"
@@ -27,13 +28,19 @@ class CWinApp : public CCmdTarget {
 
   void AddDocTemplate(CSingleDocTemplate* docTemplate);  // takes ownership
   virtual CDocument* OpenDocumentFile(LPCTSTR pathName);
-  // An exception that escaped a window procedure while `msg` was dispatched; the result becomes the
-  // message's result and the message loop goes on. The default traces it and returns 0.
-  virtual LRESULT ProcessWndProcException(std::exception_ptr exception, const MSG* msg);
   CSingleDocTemplate* GetDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
 
   // The application's name (the default title of frames and message boxes).
   static CString AppName();
+
+  // Called with an exception that a message handler let out while `msg` was dispatched; the result becomes
+  // the message's result and the message loop goes on. The default traces it and answers 0 (-1 for
+  // WM_CREATE, so that the window is not created half-way). An application overrides it to do more (a
+  // dump, a message).
+  virtual LRESULT ProcessWndProcException(std::exception_ptr exception, const MSG* msg);
+  // Hands the exception to the application's ProcessWndProcException (the default handling without an
+  // application); an exception out of that is traced and swallowed too.
+  static LRESULT HandleWndProcException(std::exception_ptr exception, const MSG* msg);
 
   CWnd* m_pMainWnd = nullptr;
   CString m_strAppName;
@@ -45,6 +52,3 @@ class CWinApp : public CCmdTarget {
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
-// Calls the window's procedure the way message dispatch does: an exception escaping it goes to the
-// application's ProcessWndProcException (without an application: traced, result 0).
-LRESULT AfxCallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);

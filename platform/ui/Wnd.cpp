@@ -9,6 +9,7 @@
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WindowScrollBars.h"
 #include "platform/ui/WindowSystemBridge.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/WinApi.h"
 
@@ -49,6 +50,16 @@ RECT ToRect(const QRect& r) {
   return out;
 }
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// Copies a window text into a caller's buffer of `maxCount` characters (terminator included), cut to fit;
+// returns the characters copied.
+int CopyText(const CString& text, LPTSTR buffer, int maxCount) {
+  if (!buffer || maxCount <= 0) return 0;
+  const int n = std::min(text.GetLength(), maxCount - 1);
+  std::copy(text.GetString(), text.GetString() + n, buffer);
+  buffer[n] = 0;
+  return n;
+}
 }  // namespace
 
 CWnd::CWnd() = default;
@@ -97,6 +108,7 @@ void CWnd::AttachWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style, DWO
 
 BOOL CWnd::CreateFromWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style, DWORD exStyle, const CString& text,
                             bool sendCreate) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!widget || m_hWnd) {
     delete widget;
     return FALSE;
@@ -125,7 +137,7 @@ BOOL CWnd::CreateFromWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style,
     cs.dwExStyle = exStyle;
     const CString name = text;
     cs.lpszName = name;
-    if (WindowProc(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    if (AfxCallWndProc(this, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
       DestroyWindow();
       return FALSE;
     }
@@ -147,6 +159,7 @@ void CWnd::UpdateTopLevelEntry() {
 }
 
 BOOL CWnd::DestroyWindow() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_hWnd) return FALSE;
   DestroyTree(true);
   return TRUE;
@@ -154,7 +167,7 @@ BOOL CWnd::DestroyWindow() {
 
 void CWnd::DestroyTree(bool root) {
   const HWND self = m_hWnd;
-  WindowProc(WM_DESTROY, 0, 0);
+  AfxCallWndProc(this, WM_DESTROY, 0, 0);
   const std::vector<HWND> children = m_children;
   for (HWND child : children) {
     if (CWnd* c = FromHandle(child)) c->DestroyTree(false);
@@ -186,6 +199,7 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
 }
 
 BOOL CWnd::SubclassWindow(HWND hwnd) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   CWnd* current = FromHandle(hwnd);
   if (!current || current == this || m_hWnd) return FALSE;
   // This object takes over the window; the previous object lets go of it.
@@ -209,11 +223,33 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
 
 // ---- messages ----
 
+LRESULT AfxCallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!wnd) return 0;
+  MSG msg;
+  msg.hwnd = wnd->m_hWnd;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  try {
+    return wnd->WindowProc(message, wParam, lParam);
+  } catch (...) {
+    return CWinApp::HandleWndProcException(std::current_exception(), &msg);
+  }
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  // The record of the message being handled goes also when its handler throws.
+  struct Current {
+    std::vector<CurrentMessage>& stack;
+    ~Current() {
+      if (!stack.empty()) stack.pop_back();
+    }
+  };
   m_current.push_back(CurrentMessage{message, wParam, lParam});
+  Current current{m_current};
   LRESULT result = 0;
   if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
-  if (!m_current.empty()) m_current.pop_back();
   return result;
 }
 
@@ -234,16 +270,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_GETTEXTLENGTH:
       return GetTextOfWidget().GetLength();
-    case WM_GETTEXT: {
-      auto* buffer = reinterpret_cast<LPTSTR>(lParam);
-      const int max = static_cast<int>(wParam);
-      if (!buffer || max <= 0) return 0;
-      const CString text = GetTextOfWidget();
-      const int n = std::min(text.GetLength(), max - 1);
-      std::copy(text.GetString(), text.GetString() + n, buffer);
-      buffer[n] = 0;
-      return n;
-    }
+    case WM_GETTEXT:
+      return CopyText(GetTextOfWidget(), reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam));
     case WM_SETFONT: {
       QFont* font = CFont::ToQFont(reinterpret_cast<HFONT>(wParam));
       if (font && m_widget) m_widget->setFont(*font);
@@ -327,7 +355,7 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) { return ::Po
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep) {
   for (CWnd* child : GetChildWindows()) {
     const HWND h = child->m_hWnd;
-    child->WindowProc(message, wParam, lParam);
+    AfxCallWndProc(child, message, wParam, lParam);
     CWnd* still = FromHandle(h);
     if (deep && still) still->SendMessageToDescendants(message, wParam, lParam, TRUE);
   }
@@ -338,12 +366,12 @@ LRESULT CWnd::NotifyParent(NMHDR& hdr) {
   hdr.idFrom = m_id;
   CWnd* parent = GetParent();
   if (!parent) return 0;
-  return parent->WindowProc(WM_NOTIFY, m_id, reinterpret_cast<LPARAM>(&hdr));
+  return AfxCallWndProc(parent, WM_NOTIFY, m_id, reinterpret_cast<LPARAM>(&hdr));
 }
 
 void CWnd::CommandToParent(UINT code) {
   CWnd* parent = GetParent();
-  if (parent) parent->WindowProc(WM_COMMAND, MAKEWPARAM(m_id, code), reinterpret_cast<LPARAM>(m_hWnd));
+  if (parent) AfxCallWndProc(parent, WM_COMMAND, MAKEWPARAM(m_id, code), reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 // ---- default handlers ----
@@ -369,15 +397,25 @@ void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 
 // ---- timers ----
 
-UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) { return ::SetTimer(m_hWnd, id, elapseMs, nullptr); }
-BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  return ::SetTimer(m_hWnd, id, elapseMs, nullptr);
+}
+BOOL CWnd::KillTimer(UINT_PTR id) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  return ::KillTimer(m_hWnd, id);
+}
 
 // ---- state ----
 
-BOOL CWnd::ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
+BOOL CWnd::ShowWindow(int cmd) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  return ::ShowWindow(m_hWnd, cmd);
+}
 BOOL CWnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
 
 BOOL CWnd::EnableWindow(BOOL enable) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return FALSE;
   const BOOL wasDisabled = !m_widget->isEnabled();
   m_widget->setEnabled(enable != FALSE);
@@ -389,6 +427,7 @@ BOOL CWnd::IsIconic() const { return m_widget && m_widget->isMinimized(); }
 BOOL CWnd::IsZoomed() const { return m_widget && m_widget->isMaximized(); }
 
 CWnd* CWnd::SetFocus() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   CWnd* old = GetFocus();
   if (m_widget) m_widget->setFocus(Qt::OtherFocusReason);
   return old;
@@ -451,24 +490,25 @@ void CWnd::SetTextOfWidget(const CString& text) {
 }
 
 void CWnd::SetWindowText(LPCTSTR text) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_hWnd) return;
-  WindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u""));
+  AfxCallWndProc(this, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u""));
 }
 
-void CWnd::GetWindowText(CString& text) const { text = GetTextOfWidget(); }
+void CWnd::GetWindowText(CString& text) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  text = GetTextOfWidget();
+}
 
 int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const {
-  if (!buffer || maxCount <= 0) return 0;
-  const CString text = GetTextOfWidget();
-  const int n = std::min(text.GetLength(), maxCount - 1);
-  std::copy(text.GetString(), text.GetString() + n, buffer);
-  buffer[n] = 0;
-  return n;
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  return CopyText(GetTextOfWidget(), buffer, maxCount);
 }
 
 int CWnd::GetWindowTextLength() const { return GetTextOfWidget().GetLength(); }
 
 void CWnd::SetFont(CFont* font, BOOL) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   m_font = font;
   if (font && font->GetSafeHandle() && m_widget) m_widget->setFont(*CFont::ToQFont(font->GetSafeHandle()));
 }
@@ -503,6 +543,7 @@ int CWnd::SetDlgCtrlID(int id) {
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   for (HWND child : m_children) {
     CWnd* c = FromHandle(child);
     if (c && c->m_id == static_cast<UINT>(id)) return c;
@@ -570,12 +611,14 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
 }
 
 void CWnd::CheckDlgButton(int id, UINT check) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   CWnd* c = GetDlgItem(id);
   auto* b = c ? qobject_cast<QAbstractButton*>(c->GetWidget()) : nullptr;
   if (b) b->setChecked(check != BST_UNCHECKED);
 }
 
 UINT CWnd::IsDlgButtonChecked(int id) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   CWnd* c = GetDlgItem(id);
   auto* b = c ? qobject_cast<QAbstractButton*>(c->GetWidget()) : nullptr;
   return b && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
@@ -597,6 +640,7 @@ DWORD CWnd::GetStyle() const {
 }
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   const DWORD before = GetStyle();
   m_style = (m_style & ~remove) | add;
   if (m_widget) {
@@ -610,6 +654,7 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
 }
 
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   const DWORD before = m_exStyle;
   m_exStyle = (m_exStyle & ~remove) | add;
   if (m_widget && ((remove | add) & WS_EX_TOPMOST)) {
@@ -625,6 +670,7 @@ BOOL CWnd::IsTopMost() const { return (m_exStyle & WS_EX_TOPMOST) != 0; }
 // ---- geometry ----
 
 void CWnd::GetWindowRect(LPRECT rect) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!rect) return;
   *rect = RECT();
   if (!m_widget) return;
@@ -637,12 +683,14 @@ void CWnd::GetWindowRect(LPRECT rect) const {
 }
 
 void CWnd::GetClientRect(LPRECT rect) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!rect) return;
   *rect = RECT();
   if (m_widget) *rect = platform::ui::ClientRectOf(m_widget.data());  // less the scroll bars
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return;
   if (m_widget->isWindow()) {
     m_widget->move(x, y);
@@ -657,6 +705,7 @@ void CWnd::MoveWindow(LPCRECT rect, BOOL repaint) {
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return FALSE;
   if (after == &wndTopMost) ModifyStyleEx(0, WS_EX_TOPMOST);
   if (after == &wndNoTopMost) ModifyStyleEx(WS_EX_TOPMOST, 0);
@@ -696,6 +745,7 @@ void CWnd::ScreenToClient(LPRECT rect) const {
 }
 
 BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!placement || !m_widget) return FALSE;
   placement->flags = 0;
   if (m_widget->isMinimized()) placement->showCmd = SW_SHOWMINIMIZED;
@@ -709,6 +759,7 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
 }
 
 BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!placement || !m_widget) return FALSE;
   const QRect r = ToQRect(placement->rcNormalPosition);
   if (m_widget->isMaximized() || m_widget->isMinimized()) m_widget->showNormal();
@@ -727,6 +778,7 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement) {
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return;
   QRect area;
   CWnd* owner = alternateOwner ? alternateOwner : GetParent();
@@ -747,6 +799,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
 }
 
 void CWnd::Invalidate(BOOL) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return;
   ApplyParentColors();
   for (CWnd* child : GetChildWindows()) child->ApplyParentColors();
@@ -754,6 +807,7 @@ void CWnd::Invalidate(BOOL) {
 }
 
 void CWnd::UpdateWindow() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   if (m_widget) m_widget->repaint();
 }
 
@@ -765,8 +819,10 @@ BOOL CWnd::RedrawWindow(LPCRECT, void*, UINT flags) {
 }
 
 CWnd* CWnd::SetCapture() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  CWnd* previous = WindowOfWidget(QWidget::mouseGrabber());
   if (m_widget) m_widget->grabMouse();
-  return nullptr;
+  return previous;
 }
 
 void CWnd::ApplyParentColors() {
@@ -775,7 +831,7 @@ void CWnd::ApplyParentColors() {
   CDC dc;
   const UINT kind = CtlColorKind();
   const LPARAM lp = static_cast<LPARAM>((static_cast<std::uint64_t>(kind) << 32) | platform::HandleValue(m_hWnd));
-  auto brush = reinterpret_cast<HBRUSH>(parent->WindowProc(WM_CTLCOLOR, reinterpret_cast<WPARAM>(&dc), lp));
+  auto brush = reinterpret_cast<HBRUSH>(AfxCallWndProc(parent, WM_CTLCOLOR, reinterpret_cast<WPARAM>(&dc), lp));
   QPalette pal = m_widget->palette();
   if (dc.TextColorSet()) {
     pal.setColor(QPalette::WindowText, ToQColor(dc.GetTextColor()));

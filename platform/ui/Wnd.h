@@ -5,8 +5,10 @@
 // control itself first (reflection) and then through OnCmdMsg.
 //
 // UI-thread objects: windows are created on the application's main thread (Qt widgets live there) and used
-// there; other threads reach them with SendMessage/PostMessage on their handles.
+// there; other threads reach them with SendMessage/PostMessage on their handles. Debug builds check this at
+// the public entry points (ThreadCheck.h); classes derived from CWnd check theirs with m_threadChecker.
 
+#include "platform/core/ThreadCheck.h"
 #include "platform/text/String.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/MessageMap.h"
@@ -28,6 +30,14 @@ class CFont;
 #define GW_HWNDPREV 3
 #define GW_OWNER 4
 #define GW_CHILD 5
+
+class CWnd;
+
+// Runs the window procedure of `wnd` for one message: the one place where the platform hands a message to a
+// window (posted and sent messages, messages made from Qt events, notifications of controls). An exception
+// that a handler lets out stops here: it goes to the application's ProcessWndProcException (traced, by
+// default) and its answer is the result, so that one failed call never ends the program.
+LRESULT AfxCallWndProc(CWnd* wnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
@@ -194,6 +204,7 @@ class CWnd : public CCmdTarget {
   void Invalidate(BOOL erase = TRUE);
   void UpdateWindow();
   BOOL RedrawWindow(LPCRECT rect = nullptr, void* region = nullptr, UINT flags = RDW_INVALIDATE | RDW_ERASE);
+  // Sends the mouse to this window; returns the window that had it before (nullptr: none).
   CWnd* SetCapture();
   BOOL IsTopMost() const;
 
@@ -219,6 +230,9 @@ class CWnd : public CCmdTarget {
   void CommandToParent(UINT code);
 
   DECLARE_MESSAGE_MAP()
+
+  // Bound to the thread that first uses the window (normally the thread that creates it).
+  platform::ThreadChecker m_threadChecker;
 
  public:
   // Platform internals.

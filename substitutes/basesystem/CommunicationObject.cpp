@@ -125,7 +125,9 @@ void CCommunicationObject::AddLoginMembers() {
       comm::kUserLogin, u"UserLogin",
       [this](CDispArgs& a, COleVariant&) {
         long detail = 0;
-        const HRESULT hr = m_session->LoginUser(a.String(0).qstr(), a.String(1).qstr(), a.String(2).qstr(), &detail);
+        QString password = a.String(1).qstr();
+        const platform::text::WipeOnExit wipe(password);
+        const HRESULT hr = m_session->LoginUser(a.String(0).qstr(), password, a.String(2).qstr(), &detail);
         a.SetLong(3, detail);
         if (FAILED(hr)) Throw(hr);
       },
@@ -181,7 +183,11 @@ void CCommunicationObject::AddLoginMembers() {
       comm::kChangePassword, u"ChangePassword",
       [this](CDispArgs& a, COleVariant&) {
         HRESULT hr = S_OK;
-        const long status = m_session->ChangePassword(a.String(1).qstr(), a.String(2).qstr(), a.String(3).qstr(), &hr);
+        QString oldPassword = a.String(2).qstr();
+        QString newPassword = a.String(3).qstr();
+        const platform::text::WipeOnExit wipeOld(oldPassword);
+        const platform::text::WipeOnExit wipeNew(newPassword);
+        const long status = m_session->ChangePassword(a.String(1).qstr(), oldPassword, newPassword, &hr);
         if (FAILED(hr)) Throw(hr);
         a.SetLong(4, status);
       },

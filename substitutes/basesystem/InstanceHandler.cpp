@@ -230,7 +230,8 @@ void CInstanceHandler::AddLoginOnceMembers() {
       instance::kSetSessionInfoForLoginOnce, u"SetSessionInfoForLoginOnce",
       [this](CDispArgs& a, COleVariant&) {
         const long id = a.Long(0);
-        const QString password = a.String(2).qstr();
+        QString password = a.String(2).qstr();
+        const platform::text::WipeOnExit wipe(password);  // the hand-over keeps (and later wipes) its own
         if (!m_handOver.Offer(password)) Throw(E_FAIL);
         m_depositedId = id;
         // Everything but the password goes to the shared records.

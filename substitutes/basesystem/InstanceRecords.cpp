@@ -22,7 +22,7 @@ class RecordsLock {
     m_owned = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
   }
   ~RecordsLock() {
-    if (m_owned) ReleaseMutex(m_mutex);
+    if (m_owned && !ReleaseMutex(m_mutex)) TRACE(u"CInstanceRecords: lock not given back (%lu)\n", GetLastError());
     if (m_mutex) CloseHandle(m_mutex);
   }
   bool Owned() const { return m_owned; }
@@ -40,7 +40,10 @@ QJsonObject ReadFile() {
 
 }  // namespace
 
-QString CInstanceRecords::FilePath() { return QDir(platform::RuntimeFolder()).filePath("instance-records.json"); }
+QString CInstanceRecords::FilePath() {
+  const QString runtime = platform::RuntimeFolder();
+  return runtime.isEmpty() ? QString() : QDir(runtime).filePath("instance-records.json");
+}
 
 bool CInstanceRecords::Update(const std::function<void(QJsonObject&)>& change) {
   RecordsLock lock;

@@ -23,6 +23,8 @@ bool IsValidTimeFormat(const QString& format) {
 }
 }  // namespace
 
+CLoginManager::~CLoginManager() { platform::text::SecureWipe(m_password); }
+
 CLoginManager::CLoginManager() : CServerObject(LoginManagerIid()) {
   AddConnectionPoint(LoginManagerEventsIid());
   AddLoginMembers();
@@ -49,7 +51,7 @@ void CLoginManager::AddLoginMembers() {
   Method(login::kClose, u"Close", [this](CDispArgs&, COleVariant&) {
     m_connected = false;
     m_loggedIn = false;
-    m_password.clear();
+    platform::text::SecureWipe(m_password);
   });
   Method(login::kIsConnected, u"IsConnected", [this](CDispArgs& a, COleVariant&) { a.SetBool(0, m_connected); });
   Method(login::kConnect, u"Connect", [this](CDispArgs&, COleVariant&) {
@@ -63,12 +65,17 @@ void CLoginManager::AddLoginMembers() {
   Method(login::kSetApplication, u"SetApplication", [this](CDispArgs& a, COleVariant&) { m_app = a.String(0).qstr(); });
   Method(login::kSetUserName, u"SetUserName", [this](CDispArgs& a, COleVariant&) { m_user = a.String(0).qstr(); });
   Method(
-      login::kSetPassword, u"SetPassword", [this](CDispArgs& a, COleVariant&) { m_password = a.String(0).qstr(); },
+      login::kSetPassword, u"SetPassword",
+      [this](CDispArgs& a, COleVariant&) {
+        platform::text::SecureWipe(m_password);
+        m_password = a.String(0).qstr();
+      },
       {0});
   Method(login::kLogin, u"Login", [this](CDispArgs& a, COleVariant&) {
     CBaseSystemSession& s = Session();
-    const QString password = m_password;
-    m_password.clear();
+    QString password;
+    password.swap(m_password);  // kept for this call only, overwritten when it ends
+    const platform::text::WipeOnExit wipe(password);
     if (m_app.isEmpty()) Throw(kAppNameEmpty);
     if (!m_connected) Throw(static_cast<HRESULT>(0x80040012u));
     if (!s.LoggedIn() || s.Application().compare(m_app, Qt::CaseInsensitive) != 0) Throw(kNotLoggedIn);

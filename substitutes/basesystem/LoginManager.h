@@ -13,6 +13,7 @@
 class CLoginManager : public CServerObject {
  public:
   CLoginManager();
+  ~CLoginManager() override;
   // Raises the dialog command events (both, in order 2 then 3).
   void FireDialogCommand(const CString& command, const COleVariant& argument);
   // The named events raised through it, as "NAME=value".

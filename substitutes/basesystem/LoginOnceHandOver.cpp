@@ -2,6 +2,7 @@
 
 #include "platform/core/PlatformConfig.h"
 #include "platform/ipc/PeerCheck.h"
+#include "platform/text/String.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -18,24 +19,22 @@ namespace {
 
 bool FillAddress(const QString& path, sockaddr_un* address) {
   const QByteArray native = QFile::encodeName(path);
-  if (native.size() >= static_cast<int>(sizeof address->sun_path)) return false;
+  if (native.isEmpty() || native.size() >= static_cast<int>(sizeof address->sun_path)) return false;
   std::memset(address, 0, sizeof *address);
   address->sun_family = AF_UNIX;
   std::memcpy(address->sun_path, native.constData(), native.size());
   return true;
 }
 
-void Wipe(QString* text) {
-  text->fill(QChar(0));
-  text->clear();
-}
+void Wipe(QString* text) { platform::text::SecureWipe(*text); }
 
 }  // namespace
 
 CLoginOnceHandOver::~CLoginOnceHandOver() { Withdraw(); }
 
 QString CLoginOnceHandOver::SocketPath(long pid) {
-  return QDir(platform::RuntimeFolder()).filePath(QString("loginonce-%1.sock").arg(pid));
+  const QString runtime = platform::RuntimeFolder();
+  return runtime.isEmpty() ? QString() : QDir(runtime).filePath(QString("loginonce-%1.sock").arg(pid));
 }
 
 bool CLoginOnceHandOver::Offer(const QString& password) {
@@ -70,7 +69,7 @@ bool CLoginOnceHandOver::Poll() {
     }
     QByteArray data = m_password.toUtf8();
     const bool sent = ::send(peer, data.constData(), data.size(), MSG_NOSIGNAL) == data.size();
-    data.fill('\0');
+    platform::text::SecureWipe(data);
     ::close(peer);
     if (!sent) continue;
     m_served = true;

@@ -1,5 +1,7 @@
 #include "substitutes/basesystem/PasswordHash.h"
 
+#include "platform/text/String.h"
+
 #include <QByteArray>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -8,11 +10,12 @@
 QString CPasswordHash::Compute(const QString& password, const QString& saltHex, int iterations) {
   const QByteArray salt = QByteArray::fromHex(saltHex.toLatin1());
   if (salt.isEmpty() || iterations < 1) return QString();
-  const QByteArray pw = password.toUtf8();
+  QByteArray pw = password.toUtf8();
   unsigned char out[32];
-  if (PKCS5_PBKDF2_HMAC(pw.constData(), pw.size(), reinterpret_cast<const unsigned char*>(salt.constData()),
-                        salt.size(), iterations, EVP_sha256(), sizeof out, out) != 1)
-    return QString();
+  const int derived = PKCS5_PBKDF2_HMAC(pw.constData(), pw.size(), reinterpret_cast<const unsigned char*>(salt.constData()),
+                                        salt.size(), iterations, EVP_sha256(), sizeof out, out);
+  platform::text::SecureWipe(pw);
+  if (derived != 1) return QString();
   return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out), sizeof out).toHex());
 }
 

@@ -5,6 +5,9 @@
 
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/PathMap.h"
+#include "platform/profile/Profile.h"
+#include "platform/registry/Registry.h"
+#include "OtherUser.h"
 #include "ChildRoles.h"
 #include "TestEnv.h"
 
@@ -18,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // One start of the program: argv = demo folder, machine folder.
@@ -25,6 +29,33 @@ TESTENV_CHILD_ROLE(ensureDemo) {
   if (argc < 2) return 2;
   CDemoInstall install(QString::fromLocal8Bit(argv[0]), QString::fromLocal8Bit(argv[1]));
   return install.Ensure(nullptr) ? 0 : 1;
+}
+
+// A first start as the user makes it, in the user's data folder with the usual umask: the demo copy, a
+// registry value and a new settings file. argv = demo folder, settings file (a program path).
+TESTENV_CHILD_ROLE(firstStart) {
+  if (argc < 2) return 2;
+  ::umask(022);
+  CDemoInstall install(QString::fromLocal8Bit(argv[0]), platform::MachineFolder());
+  if (!install.Ensure(nullptr)) return 3;
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\Skylet", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                     nullptr, &key, &disposition) != ERROR_SUCCESS)
+    return 4;
+  const DWORD one = 1;
+  const LONG set = RegSetValueEx(key, u"FirstStart", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+  RegCloseKey(key);
+  if (set != ERROR_SUCCESS) return 5;
+  const CString settings = CString(QString::fromLocal8Bit(argv[1]));
+  return WritePrivateProfileString(u"STARTUP", u"First", u"1", settings) ? 0 : 6;
+}
+
+// Reads a file; 0 when it could be read, 1 when it was refused.
+TESTENV_CHILD_ROLE(readFile) {
+  if (argc < 1) return 2;
+  QFile file(QString::fromLocal8Bit(argv[0]));
+  return file.open(QIODevice::ReadOnly) ? 0 : 1;
 }
 
 namespace {
@@ -92,6 +123,56 @@ TEST_F(DemoInstallTest, OverlayFilesJoinTheCopyAndTheDemosOwnFilesWin) {
   ASSERT_TRUE(withoutOverlay.Ensure(&error)) << error.toStdString();
   EXPECT_TRUE(QFileInfo::exists(withoutOverlay.DriveCFolder() + "/kn/apl/DEMO/PICT/station.v"));
   EXPECT_FALSE(QFileInfo::exists(withoutOverlay.DriveCFolder() + "/kn/sa_pax/defaults/icons"));
+}
+
+// What a first start leaves in the user's data folder is the user's alone: folders 0700, files 0600,
+// whatever the umask; another local user can read none of it. Run as root, the start runs as one
+// unprivileged user and the reads as another.
+TEST(DemoInstallFirstStartTest, LeavesTheUsersFilesToTheUserAlone) {
+  const bool twoUsers = testenv::CanActAsOtherUsers();
+  const uid_t user = twoUsers ? testenv::kUserA : ::getuid();
+  testenv::UserFolder home(user);
+  ASSERT_FALSE(home.Path().isEmpty());
+  // The demo to copy, readable by the user (made by this process, with its own umask).
+  const QString demo = home.Path() + "/demo-source";
+  WriteFile(demo + "/drive_c/kn/apl/DEMO/PICT/station.v", "CORVANE-DISPLAY 1\n");
+  WriteFile(demo + "/drive_c/kn/temp/keep.txt", "");
+  WriteFile(demo + "/basesystem/users.cfg", "[user OPERATOR]\nsalt = 00\nhash = 00\n");
+  const QString dataHome = home.Path() + "/data";
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("CORVANE_MACHINE_DIR");
+  env.insert("XDG_DATA_HOME", dataHome);
+  env.insert("HOME", home.Path());
+  ASSERT_EQ(testenv::RunChildAs(user, {"firstStart", demo, "C:\\kn\\temp\\first.ini"}, env), 0);
+
+  const QString machine = dataHome + "/corvane/machine";
+  struct Expected {
+    QString path;
+    mode_t mode;
+  };
+  const Expected expected[] = {
+      {dataHome, 0700},
+      {dataHome + "/corvane", 0700},
+      {machine, 0700},
+      {machine + "/drives", 0600},
+      {machine + "/demo", 0700},
+      {machine + "/demo/basesystem", 0700},
+      {machine + "/demo/basesystem/users.cfg", 0600},
+      {machine + "/demo/drive_c/kn/apl/DEMO/PICT/station.v", 0600},
+      {machine + "/registry/HKCU.json", 0600},
+      {machine + "/demo/drive_c/kn/temp/first.ini", 0600},
+  };
+  for (const Expected& e : expected) {
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(e.path).constData(), &st), 0) << e.path.toStdString();
+    EXPECT_EQ(st.st_mode & 07777, e.mode) << e.path.toStdString();
+    EXPECT_EQ(st.st_uid, user) << e.path.toStdString();
+  }
+  if (!twoUsers) return;  // the second user's part needs root
+  // The home folder stands open to others, as many are: the data folders themselves must keep them out.
+  ASSERT_EQ(::chmod(QFile::encodeName(home.Path()).constData(), 0755), 0);
+  for (const QString& file : {machine + "/demo/basesystem/users.cfg", machine + "/registry/HKCU.json"})
+    EXPECT_EQ(testenv::RunChildAs(testenv::kUserB, {"readFile", file}, env), 1) << file.toStdString();
 }
 
 TEST_F(DemoInstallTest, LaterStartKeepsTheUsersCopyAsItIs) {

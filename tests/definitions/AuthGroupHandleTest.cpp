@@ -4,6 +4,7 @@
 
 #include "definitions/AuthGroupHandle.h"
 #include "definitions/ToolAuthRules.h"
+#include "foundation/FileSysUtils.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/OleDispatchException.h"
 
@@ -11,6 +12,8 @@
 
 #include "DefsFixture.h"
 
+#include <functional>
+#include <map>
 #include <set>
 
 using defs_test::DefsFixture;
@@ -80,6 +83,124 @@ TEST_F(AuthGroupHandleTest, FixedChecksByScope) {
   EXPECT_EQ(group, "SKY_NOTEMARKER_HANDLING");
   EXPECT_EQ(required, 2);
   EXPECT_EQ(current, -1) << "the login manager knows no level in that group";
+}
+
+// Every fixed feature check: its group and level, and what its shape reports (A: nothing; B: group,
+// current, required; C: group, required, current after an unused text). Each row is asked one level short
+// of the rule, at the rule's level, and with nobody logged in.
+TEST_F(AuthGroupHandleTest, EveryFixedCheckAsksItsGroupAtItsLevel) {
+  struct Report {
+    BOOL granted = FALSE;
+    CString group = u"<none>";
+    int current = -9;
+    int required = -9;
+  };
+  using Check = std::function<Report(CAuthGroupHandle&)>;
+  const auto shapeA = [](BOOL (CAuthGroupHandle::*check)()) {
+    return Check([check](CAuthGroupHandle& a) {
+      Report r;
+      r.granted = (a.*check)();
+      return r;
+    });
+  };
+  const auto shapeB = [](BOOL (CAuthGroupHandle::*check)(CString&, int&, int&)) {
+    return Check([check](CAuthGroupHandle& a) {
+      Report r;
+      r.granted = (a.*check)(r.group, r.current, r.required);
+      return r;
+    });
+  };
+  const auto shapeC = [](BOOL (CAuthGroupHandle::*check)(const CString&, CString&, int&, int&)) {
+    return Check([check](CAuthGroupHandle& a) {
+      Report r;
+      r.granted = (a.*check)(u"ignored", r.group, r.required, r.current);
+      return r;
+    });
+  };
+  struct Row {
+    const char* name;
+    char shape;
+    Check check;
+    const char* group;
+    int level;
+  };
+  const Row rows[] = {
+      {"CanEnablePrjLayoutSetting", 'B', shapeB(&CAuthGroupHandle::CanEnablePrjLayoutSetting), "GENERAL", 5},
+      {"CanEnableAplUserLayoutSetting", 'B', shapeB(&CAuthGroupHandle::CanEnableAplUserLayoutSetting),
+       "SKY_MANAGE_LAYOUTS", 2},
+      {"CanEnablePrjProcessDisplayShortcuts", 'B', shapeB(&CAuthGroupHandle::CanEnablePrjProcessDisplayShortcuts),
+       "GENERAL", 5},
+      {"CanEnableAppProcessDisplayShortcuts", 'B', shapeB(&CAuthGroupHandle::CanEnableAppProcessDisplayShortcuts),
+       "GENERAL", 2},
+      {"CanEnableUserProcessDisplayShortcuts", 'B', shapeB(&CAuthGroupHandle::CanEnableUserProcessDisplayShortcuts),
+       "GENERAL", 1},
+      {"CheckCanEnablePrjCustomizeSearchPGDlg", 'B', shapeB(&CAuthGroupHandle::CheckCanEnablePrjCustomizeSearchPGDlg),
+       "GENERAL", 5},
+      {"CheckCanEnableAppCustomizeSearchPGDlg", 'B', shapeB(&CAuthGroupHandle::CheckCanEnableAppCustomizeSearchPGDlg),
+       "GENERAL", 2},
+      {"CheckCanEnableUserCustomizeSearchPGDlg", 'B',
+       shapeB(&CAuthGroupHandle::CheckCanEnableUserCustomizeSearchPGDlg), "GENERAL", 1},
+      {"CheckCanEnablePrjCustomizeNoteMarkerDlg", 'B',
+       shapeB(&CAuthGroupHandle::CheckCanEnablePrjCustomizeNoteMarkerDlg), "GENERAL", 5},
+      {"CheckCanEnablePrjCustomNotes", 'C', shapeC(&CAuthGroupHandle::CheckCanEnablePrjCustomNotes), "GENERAL", 5},
+      {"CheckCanEnableAppCustomNotes", 'C', shapeC(&CAuthGroupHandle::CheckCanEnableAppCustomNotes),
+       "SKY_NOTEMARKER_HANDLING", 2},
+      {"CheckCanEnableUserCustomNotes", 'C', shapeC(&CAuthGroupHandle::CheckCanEnableUserCustomNotes),
+       "SKY_NOTEMARKER_HANDLING", 1},
+      {"CanEnableAppZoomAreaHandling", 'A', shapeA(&CAuthGroupHandle::CanEnableAppZoomAreaHandling),
+       "SKY_ZOOMAREA_HANDLING", 2},
+      {"CanEnableUserZoomAreaHandling", 'A', shapeA(&CAuthGroupHandle::CanEnableUserZoomAreaHandling),
+       "SKY_ZOOMAREA_HANDLING", 1},
+      {"CanEnableAuthorizing", 'A', shapeA(&CAuthGroupHandle::CanEnableAuthorizing), "SKY_AUTHORIZE", 2},
+      {"CanEnableCustomCommands", 'A', shapeA(&CAuthGroupHandle::CanEnableCustomCommands), "SKY_CONFIG_COMMANDS", 2},
+      {"CanEnableMenuCustomize", 'A', shapeA(&CAuthGroupHandle::CanEnableMenuCustomize), "SKY_MENU_CUSTOMIZE", 1},
+      {"CanEnableToolbarCustomize", 'A', shapeA(&CAuthGroupHandle::CanEnableToolbarCustomize),
+       "SKY_TOOLBAR_CUSTOMIZE", 1},
+      {"CheckCanEnableSemiGraphicsToolSize", 'A', shapeA(&CAuthGroupHandle::CheckCanEnableSemiGraphicsToolSize),
+       "TOOLS", 1},
+      {"CheckCanEnableToolFontSize", 'A', shapeA(&CAuthGroupHandle::CheckCanEnableToolFontSize), "TOOLS", 1},
+  };
+  for (const Row& row : rows) {
+    m_app.loggedIn = FALSE;
+    Report r = row.check(Auth());
+    EXPECT_FALSE(r.granted) << row.name << " with nobody logged in";
+    if (row.shape != 'A') {
+      EXPECT_EQ(r.group, CString(row.group)) << row.name;
+      EXPECT_EQ(r.required, row.level) << row.name;
+      EXPECT_EQ(r.current, -1) << row.name << " with nobody logged in";
+    }
+    LogIn({{row.group, row.level - 1}});
+    r = row.check(Auth());
+    EXPECT_FALSE(r.granted) << row.name << " one level short";
+    if (row.shape != 'A') {
+      EXPECT_EQ(r.current, row.level - 1) << row.name;
+    }
+    // Only the row's own group answers: a check that asked another group would fail here.
+    LogIn({{row.group, row.level}});
+    r = row.check(Auth());
+    EXPECT_TRUE(r.granted) << row.name << " at its level";
+    if (row.shape != 'A') {
+      EXPECT_EQ(r.current, row.level) << row.name;
+    }
+  }
+}
+
+TEST_F(AuthGroupHandleTest, PasswordHandlingIsNeverGrantedInAnAnonymousSession) {
+  LogIn({{"PASSWORD_HANDLING", 5}, {"GENERAL", 5}});
+  BOOL granted = FALSE;
+  EXPECT_EQ(m_app.CheckAuthorizationLevelAccess(u"PASSWORD_HANDLING", 1, granted), 5);
+  EXPECT_TRUE(granted);
+  EXPECT_TRUE(Decide(64075).allowed) << "the change-password command";
+  m_app.anonymous = TRUE;
+  for (const char16_t* group : {u"PASSWORD_HANDLING", u"password_handling"}) {
+    granted = TRUE;
+    EXPECT_EQ(m_app.CheckAuthorizationLevelAccess(group, 0, granted), -1);
+    EXPECT_FALSE(granted);
+  }
+  const Decision d = Decide(64075);
+  EXPECT_FALSE(d.allowed);
+  EXPECT_EQ(d.current, -1);
+  EXPECT_EQ(m_app.CheckAuthorizationLevelAccess(u"GENERAL", 5, granted), 5) << "other groups are asked as ever";
 }
 
 TEST_F(AuthGroupHandleTest, FixedChecksRefuseWithoutLoginOrLoginManagerAndReportWhatTheyNeed) {
@@ -274,6 +395,45 @@ TEST_F(AuthGroupHandleTest, DisplayToolsAndTheViewInformationFieldAreJudgedByThe
   m_loginManager->levels["GENERAL"] = 3;
   EXPECT_TRUE(Decide(35607).allowed);
   m_layout.m_toolInitializations.m_tbViewInfoField.ReleaseDispatch();
+}
+
+// File-system menu items (36000 to 36999): a shortcut to a display is judged by that display's definition;
+// any other item by its menu-item definition of the kind its folder gives.
+TEST_F(AuthGroupHandleTest, FileSystemMenuItemsByShortcutTargetOrByTheirFoldersKind) {
+  LogIn({{"GENERAL", 1}});
+  Write(MainFolderFile(u"ALev_Appl.ini"), u"PGVIEW____Main.sd__APL1", u"AuthLevel", u"3");
+  QDir().mkpath(m_root + "/kn/apl/APL1/MENUS");
+  const CString link = u"C:\\kn\\apl\\APL1\\MENUS\\Main.lnk";
+  ASSERT_EQ(m_ini.GetFileSysUtils()->CreateShortcutFile(MainDisplay(), link, u"Main"), S_OK);
+  Decision d = Decide(36001, u"Main", link);
+  EXPECT_FALSE(d.allowed) << "the display behind the shortcut needs level 3";
+  EXPECT_EQ(d.required, 3);
+  EXPECT_TRUE(d.defined);
+  EXPECT_FALSE(d.range) << "the range flag is the display tools' own";
+
+  struct Case {
+    const char* what;
+    LONG id;
+    const char16_t* text;
+    int kind;  // the definition stored for the item
+  };
+  const Case cases[] = {
+      {"an item of the context-menu folder: kind 2", 36002, u"C:\\kn\\apl\\APL1\\MENUS\\Tools\\notes.txt", 2},
+      {"an item of the user's display menu folder: kind 3", 36003,
+       u"C:\\kn\\apl\\APL1\\par\\op1\\Process\\MENU\\bay.txt", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Decide(c.id, u"item", c.text).allowed) << c.what << ": no definition, the fallback";
+    // A definition of the other kind is not the item's.
+    const int other = c.kind == 2 ? 3 : 2;
+    EXPECT_TRUE(Auth().SaveAppSpecificMenuItemAccessDefs(c.id, u"Cat", u"item", u"", u"0", u"", u"4", other));
+    EXPECT_TRUE(Decide(c.id, u"item", c.text).allowed) << c.what << ": the other kind's definition";
+    EXPECT_TRUE(Auth().SaveAppSpecificMenuItemAccessDefs(c.id, u"Cat", u"item", u"", u"0", u"", u"2", c.kind));
+    d = Decide(c.id, u"item", c.text);
+    EXPECT_FALSE(d.allowed) << c.what;
+    EXPECT_EQ(d.required, 2) << c.what;
+    EXPECT_TRUE(d.defined) << c.what;
+  }
 }
 
 TEST_F(AuthGroupHandleTest, CustomCommandIsJudgedByItsOwnCommand) {
@@ -489,6 +649,78 @@ class MenuAccessOnBarTest : public AuthGroupHandleTest {
   QWidget m_parent;
   FakeBar* m_bar = nullptr;
 };
+
+// The checks that decide by a tool take their own tool from the bar when none is given; without it on the
+// bar there is nothing to decide by.
+TEST_F(MenuAccessOnBarTest, ToolChecksFindTheirDefaultToolOnTheBar) {
+  using Check = BOOL (CAuthGroupHandle::*)(CActBarTool);
+  struct Case {
+    const char* what;
+    Check check;
+    LONG tool;
+    std::map<QString, int> enough;  // levels that grant it
+    std::map<QString, int> short_;  // levels that do not
+  };
+  const std::map<QString, int> customize{{"SKY_MENU_CUSTOMIZE", 1}, {"SKY_TOOLBAR_CUSTOMIZE", 1}};
+  const std::map<QString, int> menuOnly{{"SKY_MENU_CUSTOMIZE", 3}, {"SKY_TOOLBAR_CUSTOMIZE", 0}};
+  const Case cases[] = {
+      {"CanEnableToolsChangeMenuFont", &CAuthGroupHandle::CanEnableToolsChangeMenuFont, 33195, customize, menuOnly},
+      {"CanEnableToolsReset", &CAuthGroupHandle::CanEnableToolsReset, 40026, customize, menuOnly},
+      {"CanEnableToolsResetLocalizations", &CAuthGroupHandle::CanEnableToolsResetLocalizations, 40023, customize,
+       menuOnly},
+      {"CanEnableToolsResetToolbarPos", &CAuthGroupHandle::CanEnableToolsResetToolbarPos, 40020,
+       {{"SKY_TOOLBAR_CUSTOMIZE", 1}}, {{"SKY_TOOLBAR_CUSTOMIZE", 0}}},
+      {"CanEnableTrendsClearLog", &CAuthGroupHandle::CanEnableTrendsClearLog, 32937, {{"TREND_HANDLING", 2}},
+       {{"TREND_HANDLING", 1}}},
+  };
+  for (const Case& c : cases) {
+    LogIn(c.enough);
+    EXPECT_FALSE((Auth().*c.check)(CActBarTool())) << c.what << ": its tool is not on the bar";
+    m_bar->AddTool(c.tool);
+    EXPECT_TRUE((Auth().*c.check)(CActBarTool())) << c.what;
+    LogIn(c.short_);
+    EXPECT_FALSE((Auth().*c.check)(CActBarTool())) << c.what;
+  }
+  LogIn({{"ALARM_HANDLING", 5}, {"SKY_TOOLBAR_CUSTOMIZE", 5}, {"GENERAL", 5}});
+  EXPECT_FALSE(Auth().CanEnableAlarmAcking(CActBarTool())) << "no default tool";
+  EXPECT_FALSE(Auth().CanEnableToolbarCustomizeItems(CActBarTool())) << "no default tool";
+  EXPECT_TRUE(Auth().CanEnableAlarmAcking(CActBarTool(new FakeTool(32906, u"ack", u""))));
+}
+
+TEST_F(MenuAccessOnBarTest, NoteMarkerHandlingByGroupOrByTool) {
+  LogIn({{"SKY_NOTEMARKER_HANDLING", 1}});
+  CString group;
+  int required = 0, current = 0;
+  EXPECT_TRUE(Auth().CanEnableNoteMarkerHandling(-1, group, required, current));
+  EXPECT_EQ(group, "SKY_NOTEMARKER_HANDLING");
+  EXPECT_EQ(required, 1);
+  EXPECT_EQ(current, 1);
+
+  group.Empty();
+  EXPECT_FALSE(Auth().CanEnableNoteMarkerHandling(33065, group, required, current)) << "the tool is not on the bar";
+  EXPECT_EQ(required, -1);
+  m_bar->AddTool(33065);  // note marker symbol 5: a fixed rule
+  EXPECT_TRUE(Auth().CanEnableNoteMarkerHandling(33065, group, required, current));
+  EXPECT_EQ(group, "SKY_NOTEMARKER_HANDLING");
+  StoreMenuItem(33065, u"GENERAL", u"4");
+  EXPECT_FALSE(Auth().CanEnableNoteMarkerHandling(33065, group, required, current)) << "its own definition first";
+  EXPECT_EQ(required, 4);
+  m_loginManager->levels["SKY_NOTEMARKER_HANDLING"] = 0;
+  m_bar->AddTool(12345);
+  EXPECT_FALSE(Auth().CanEnableNoteMarkerHandling(12345, group, required, current))
+      << "a tool with neither definition nor rule is not allowed (no fallback)";
+}
+
+TEST_F(MenuAccessOnBarTest, ToolByIdIsDecidedOrRefusedWhenUnknown) {
+  LogIn({{"GENERAL", 0}, {"TREND_HANDLING", 2}});
+  m_bar->AddTool(12345);
+  m_bar->AddTool(32937);
+  EXPECT_TRUE(Auth().CheckCanEnableToolById(12345)) << "the fallback";
+  EXPECT_TRUE(Auth().CheckCanEnableToolById(32937));
+  EXPECT_FALSE(Auth().CheckCanEnableToolById(54321)) << "no such tool on the bar";
+  m_loginManager->levels["TREND_HANDLING"] = 1;
+  EXPECT_FALSE(Auth().CheckCanEnableToolById(32937));
+}
 
 TEST_F(MenuAccessOnBarTest, DisablesOnlyToolsWhoseDefinitionTheUserDoesNotMeet) {
   FakeTool* closed = m_bar->AddTool(300);

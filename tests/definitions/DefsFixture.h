@@ -83,6 +83,7 @@ class FakeApp : public CAppServices {
     return S_OK;
   }
   CString GetLoadedViewFile() const override { return loadedView; }
+  BOOL IsAnonymousSession() const override { return anonymous; }
   CString GetLoggedInApplicationName() const override { return loggedIn ? application : CString(); }
   CString GetCorvaneLang() const override { return language; }
   double GetCurrentScaleFactor() const override { return scale; }
@@ -93,6 +94,7 @@ class FakeApp : public CAppServices {
   }
 
   BOOL loggedIn = FALSE;
+  BOOL anonymous = FALSE;
   CString user = u"op1";
   CString application = u"APL1";
   CString userDir = u"C:\\kn\\apl\\APL1\\par\\op1\\";

@@ -209,6 +209,53 @@ TEST_F(ProcessDisplayDefsTest, LocalizationSyncDeletesDroppedCodesOnly) {
   EXPECT_EQ(Read(titles, section, u"DE"), "Anlage");
 }
 
+// A custom-note tool of the bar: id, text (the note's file) and caption.
+class NoteTool : public CDispatchObject {
+ public:
+  NoteTool(LONG id, const CString& text, const CString& caption) {
+    AddStoredProperty(19, u"ToolID", COleVariant(id));
+    AddStoredProperty(100, u"Text", COleVariant(text));
+    AddStoredProperty(DISPID_CAPTION, u"Caption", COleVariant(caption));
+  }
+  CString Caption() const { return GetStored(DISPID_CAPTION).ToString(); }
+};
+
+// Custom-note tools take their title as caption: project notes from the global default file, application
+// notes from the application file, user notes only from the user's own definition; an empty title leaves
+// the caption as it was.
+TEST_F(ProcessDisplayDefsTest, CustomNoteCaptionsComeFromTheirTitles) {
+  LogIn();
+  const CString note(u"C:\\notes\\Valve.sd");
+  const CString section(u"LOCALIZE____Valve.sd");
+  struct Case {
+    const char* what;
+    LONG id;
+    CString titlesFile;  // where "*.*" = Valve is written; empty: nowhere
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"an application note whose definitions are empty keeps its caption", 54310, CString(), "old"},
+      {"an application note with a title in the application file", 54310, AppIni(), "Valve"},
+      {"an application note does not look in the global file", 54310, DefaultIni(), "old"},
+      {"a project note with a title in the global file", 54210, DefaultIni(), "Valve"},
+      {"a user note has no localized titles", 54410, AppIni(), "old"},
+      {"a tool outside the note ranges is left alone", 54500, AppIni(), "old"},
+  };
+  for (const Case& c : cases) {
+    for (const CString& file : {AppIni(), DefaultIni()}) m_ini.DeleteIniSection(file, section);
+    Write(AppIni(), section, u"Path", note);  // a definition without titles
+    if (!c.titlesFile.IsEmpty()) Write(c.titlesFile, section, u"*.*", u"Valve");
+    NoteTool* tool = new NoteTool(c.id, note, u"old");
+    tool->AddRef();
+    std::vector<CActBarTool> tools;
+    tools.emplace_back();  // an empty entry is skipped
+    tools.emplace_back(tool);
+    Defs().CheckCustomNoteLocalizations(tools);
+    EXPECT_EQ(tool->Caption(), CString(c.caption)) << c.what;
+    tool->Release();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Automatic zoom
 

@@ -6,7 +6,10 @@
 #include "platform/com/SafeArray.h"
 #include "platform/fs/PathMap.h"
 #include "platform/ui/MessageBox.h"
+#include "ChildRoles.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
+#include "platform/shell/CommandLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,16 @@
 #include <QRegularExpression>
 
 #include <gmock/gmock.h>
+
+// Writes the arguments it got (after the output file) and its folder as lines, in one step.
+TESTENV_CHILD_ROLE(recordLaunch) {
+  if (argc < 1) return 2;
+  QStringList lines;
+  for (int i = 1; i < argc; ++i) lines << QString::fromUtf8(argv[i]);
+  lines << QDir::currentPath();
+  testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[0]), lines.join('\n'));
+  return 0;
+}
 
 namespace {
 
@@ -251,6 +264,51 @@ TEST_F(CommonUtilsTest, RootingOfPathsAndReferences) {
   EXPECT_EQ(m_utils.MakeAplPicturePath(u"PICT", u"x.v"), CString());
   m_app.loggedIn = TRUE;
   EXPECT_EQ(m_utils.MakeAplPicturePath(u"PICT", u"x.v"), CString("\\\\APL\\5\\P\\PICT\\x.v"));
+}
+
+// A program is started with the parameters given; a document given without parameters goes to the program
+// its kind is associated with, which gets the document.
+TEST_F(CommonUtilsTest, LaunchStartsAProgramOrOpensADocumentWithItsProgram) {
+  std::vector<CString> shown;
+  platform::ui::SetMessageBoxAnswerer([&](const platform::ui::MessageBoxRequest& r) {
+    shown.push_back(r.text);
+    return IDOK;
+  });
+  const QString out = m_drive + "/launched.txt";
+  const CString self(testenv::SelfPath());
+  const CString recorder = platform::shell::QuoteArgument(self) + u" --child recordLaunch " +
+                           platform::shell::QuoteArgument(CString(out));
+  QFile associations(testenv::MachineFolder() + "/associations");
+  ASSERT_TRUE(associations.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  associations.write(("[open]\n.txt = " + recorder.qstr() + " --view \"%1\"\n").toUtf8());
+  associations.close();
+  MakeFile("Data/report.txt");
+  QDir().mkpath(m_drive + "/work");
+
+  struct Case {
+    const char* what;
+    CString file;
+    CString parameters;
+    CString folder;
+    QStringList expected;  // arguments the started program got, then its folder
+  };
+  const Case cases[] = {
+      {"a program with parameters", self, CString(u"--child recordLaunch ") + platform::shell::QuoteArgument(CString(out)) +
+       u" one \"two words\"", u"C:\\work", {"one", "two words", QDir(m_drive + "/work").canonicalPath()}},
+      {"a document without parameters", u"C:\\Data\\report.txt", CString(), CString(),
+       {"--view", QFileInfo(m_drive + "/Data/report.txt").canonicalFilePath(), QDir::currentPath()}},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(out);
+    EXPECT_TRUE(m_utils.MyShellExecute(u"open", c.file, c.parameters, c.folder, TRUE)) << c.what;
+    ASSERT_TRUE(testenv::WaitForFile(out, 20000)) << c.what;
+    QStringList got = testenv::ReadTextFile(out).split('\n');
+    for (QString& arg : got)
+      if (QFileInfo::exists(arg)) arg = QFileInfo(arg).canonicalFilePath();
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
+  EXPECT_TRUE(shown.empty()) << "no failure, no message";
+  QFile::remove(testenv::MachineFolder() + "/associations");
 }
 
 TEST_F(CommonUtilsTest, LaunchFailuresShowTheirMessages) {

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -58,6 +60,9 @@ TEST_F(IniFileHandleTest, WriteCreatesFoldersAndAUtf16File) {
 
   ASSERT_TRUE(m_ini.WriteIniString(u"S", u"k", u"\u00c4\u03a9", file, TRUE));
   EXPECT_EQ(Read("new/deeper/n.ini"), testenv::Utf16LeWithBom(QString::fromUtf8("[S]\r\nk=ÄΩ\r\n")));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(Native("new/deeper/n.ini")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "a new settings file is the owner's alone";
   EXPECT_EQ(m_ini.GetIniString(file, u"s", u"K").qstr(), QString::fromUtf8("ÄΩ"));
 
   ASSERT_TRUE(m_ini.WriteIniString(u"S", u"empty", u"", file));
@@ -119,6 +124,15 @@ TEST_F(IniFileHandleTest, NameLists) {
   EXPECT_EQ(cut[CIniFileHandle::kListBufferSize - 2], 0);
   EXPECT_EQ(cut[CIniFileHandle::kListBufferSize - 1], 0);
   EXPECT_TRUE(Names(cut.get()).startsWith("Section00000|Section00001|"));
+
+  // The same lists as texts.
+  EXPECT_EQ(m_ini.GetIniSectionNameList(kFile), (std::vector<CString>{u"One", u"Two"}));
+  EXPECT_EQ(m_ini.GetIniSectionKeyList(kFile, u"one"), (std::vector<CString>{u"a", u"B"}));
+  EXPECT_TRUE(m_ini.GetIniSectionKeyList(kFile, u"Two").empty());
+  EXPECT_TRUE(m_ini.GetIniSectionNameList(u"C:\\cfg\\missing.ini").empty());
+  const std::vector<CString> cutList = m_ini.GetIniSectionNameList(CString(u"C:\\cfg\\big.ini"));
+  ASSERT_EQ(cutList.size(), 1576u) << "cut where the buffer is";
+  EXPECT_EQ(cutList.back(), CString(u"Sec"));
 }
 
 struct ExistsCase {

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include "InstallFixture.h"
+#include "OtherUser.h"
 
 #include <QDir>
 #include <unistd.h>
@@ -206,14 +207,26 @@ TEST_F(IniFileHandlingTest, PreviousFileSurvivesEveryFailure) {
   EXPECT_FALSE(m_install.Exists(kTemp));
 }
 
-TEST_F(IniFileHandlingTest, NewFileFromTemplateAndMissingRights) {
+TEST_F(IniFileHandlingTest, NewFileFromTemplate) {
   m_install.WriteAnsi(kTemplate, kTemplateText);
   LogIn();
   BOOL ok = FALSE;
   EXPECT_TRUE(Copy(ok, kUserFolder));
+  EXPECT_TRUE(ok);
   EXPECT_EQ(Value(kUser, u"GENERAL", u"Colour"), CString(u"blue"));
-  if (geteuid() == 0) GTEST_SKIP() << "write rights cannot be taken away from the superuser";
+}
 
+// Write rights cannot be taken away from the superuser: run as root, the test runs itself as another user.
+TEST_F(IniFileHandlingTest, MissingRightsToRefresh) {
+  if (geteuid() == 0) {
+    if (!testenv::CanActAsOtherUsers()) GTEST_SKIP() << "no way to act as an unprivileged user";
+    EXPECT_EQ(testenv::RunTestAs(testenv::kUserA, "IniFileHandlingTest.MissingRightsToRefresh"), 0);
+    return;
+  }
+  m_install.WriteAnsi(kTemplate, kTemplateText);
+  LogIn();
+  BOOL ok = FALSE;
+  ASSERT_TRUE(Copy(ok, kUserFolder));
   m_ini.WriteIniString(u"INI_INDEX", u"CorvaneIniFileRunningIndex", u"100", kUser);
   QFile::setPermissions(m_install.Native(kUser), QFileDevice::ReadOwner);
   EXPECT_FALSE(Copy(ok, kUserFolder));
@@ -277,6 +290,115 @@ TEST_F(IniFileHandlingTest, ValueRules) {
   m_install.WriteUtf16(kGlobal, "[COMMSCHECK]\r\nWaitTimeForCommunicationChecking=5\r\n[BUSBARCOLORING]\r\nEnableBusbarColoring=0\r\n");
   EXPECT_EQ(Handling().GetCommsCheckTimeInMilliSecondsIniVal(), 7000) << "user level only";
   EXPECT_EQ(Handling().GetEnableBusbarColoring(), 1);
+}
+
+// Settings read at fixed levels: a value at a level the setting does not read is left alone, the first level
+// it reads that holds a value answers.
+TEST_F(IniFileHandlingTest, SettingsAnswerFromTheirOwnLevels) {
+  LogIn();
+  const auto cursor = [](int which) {
+    return [which](CIniFileHandling& h) {
+      int v[4] = {0, 0, 0, 0};
+      h.GetCursorAdaptIniVals(v[0], v[1], v[2], v[3]);
+      return v[which];
+    };
+  };
+  struct Case {
+    const char* what;
+    const char* section;
+    const char* key;
+    const char* user;    // null: no value at that level
+    const char* app;
+    const char* global;
+    std::function<int(CIniFileHandling&)> get;
+    int expected;
+  };
+  const Case cases[] = {
+      {"context menu: default", "CONTROL", "UseContextMenu", nullptr, nullptr, nullptr,
+       [](CIniFileHandling& h) { return h.GetControlDlgContextMenu(); }, 0},
+      {"context menu: the user level is not read", "CONTROL", "UseContextMenu", "1", nullptr, nullptr,
+       [](CIniFileHandling& h) { return h.GetControlDlgContextMenu(); }, 0},
+      {"context menu: global", "CONTROL", "UseContextMenu", nullptr, nullptr, "1",
+       [](CIniFileHandling& h) { return h.GetControlDlgContextMenu(); }, 1},
+      {"context menu: application before global", "CONTROL", "UseContextMenu", nullptr, "0", "1",
+       [](CIniFileHandling& h) { return h.GetControlDlgContextMenu(); }, 0},
+      {"dialog time-out: default", "CONTROL", "DlgTimeOut", "5", nullptr, nullptr,
+       [](CIniFileHandling& h) { return h.GetControlDlgTimeOut(); }, 100},
+      {"dialog time-out: application", "CONTROL", "DlgTimeOut", nullptr, "250", "300",
+       [](CIniFileHandling& h) { return h.GetControlDlgTimeOut(); }, 250},
+      {"dialog time-out: global", "CONTROL", "DlgTimeOut", nullptr, nullptr, "300",
+       [](CIniFileHandling& h) { return h.GetControlDlgTimeOut(); }, 300},
+      {"start delay: default", "MISC", "StartupDisplayDelay", "1", nullptr, nullptr,
+       [](CIniFileHandling& h) { return h.GetStartupDisplayDelay(); }, 2000},
+      {"start delay: application", "MISC", "StartupDisplayDelay", nullptr, "500", "700",
+       [](CIniFileHandling& h) { return h.GetStartupDisplayDelay(); }, 500},
+      {"start delay: global", "MISC", "StartupDisplayDelay", nullptr, nullptr, "700",
+       [](CIniFileHandling& h) { return h.GetStartupDisplayDelay(); }, 700},
+      {"logo: default", "LOGO", "NorvikLogo", "0", nullptr, nullptr,
+       [](CIniFileHandling& h) { return h.GetUseNorvikLogo(); }, 1},
+      {"logo: switched off globally", "LOGO", "NorvikLogo", nullptr, nullptr, "0",
+       [](CIniFileHandling& h) { return h.GetUseNorvikLogo(); }, 0},
+      {"logo: application before global", "LOGO", "NorvikLogo", nullptr, "1", "0",
+       [](CIniFileHandling& h) { return h.GetUseNorvikLogo(); }, 1},
+      {"logo: any text but 0 keeps it", "LOGO", "NorvikLogo", nullptr, "off", nullptr,
+       [](CIniFileHandling& h) { return h.GetUseNorvikLogo(); }, 1},
+      {"cursor click x: default", "CURSORADAPT", "CursorClickDeltaX", nullptr, nullptr, nullptr, cursor(0), 25},
+      {"cursor click y: user", "CURSORADAPT", "CursorClickDeltaY", "3", "4", "6", cursor(1), 3},
+      {"cursor move x: application", "CURSORADAPT", "CursorMoveDeltaX", nullptr, "4", "6", cursor(2), 4},
+      {"cursor move y: global", "CURSORADAPT", "CursorMoveDeltaY", nullptr, nullptr, "6", cursor(3), 6},
+      {"cursor move y: default", "CURSORADAPT", "CursorMoveDeltaY", nullptr, nullptr, nullptr, cursor(3), 5},
+  };
+  for (const Case& c : cases) {
+    const auto put = [&](const CString& file, const char* value) {
+      m_install.WriteUtf16(file, value ? QString("[%1]\r\n%2=%3\r\n").arg(c.section, c.key, value) : QString());
+    };
+    put(kUser, c.user);
+    put(kApp, c.app);
+    put(kGlobal, c.global);
+    EXPECT_EQ(c.get(Handling()), c.expected) << c.what;
+  }
+}
+
+TEST_F(IniFileHandlingTest, MenuStyleWindowPlacementAndTheUpgradeNotice) {
+  const CString config(u"C:\\kn\\apl\\APL1\\MENUS\\config.ini");
+  EXPECT_FALSE(Handling().GetMenuStructureStyleFromIniFile()) << "nobody logged in";
+  LogIn();
+  struct Style {
+    const char* text;  // null: no configuration file
+    int style;
+  };
+  for (const Style& c : {Style{"23", 2}, Style{nullptr, 1}, Style{"NONE", 1}, Style{"3", 3}}) {
+    m_owner.m_iMenuStructureStyle = -1;
+    if (c.text) {
+      m_install.WriteUtf16(config, QString("[FileSystemMenu]\r\nStyle=%1\r\n").arg(c.text));
+    } else {
+      QFile::remove(m_install.Native(config));
+    }
+    EXPECT_TRUE(Handling().GetMenuStructureStyleFromIniFile()) << (c.text ? c.text : "no file");
+    EXPECT_EQ(m_owner.m_iMenuStructureStyle, c.style) << (c.text ? c.text : "no file");
+  }
+
+  m_install.WriteUtf16(kUser, "[WINDOW_POSITION]\r\nBottomCoord=700\r\nLeftCoord=10\r\nRightCoord=900\r\n"
+                              "TopCoord=NONE\r\n[SESSION__night]\r\nShowCmd=3\r\n");
+  m_install.WriteUtf16(kApp, "[WINDOW_POSITION]\r\nTopCoord=20\r\nShowCmd=1\r\n");
+  CString bottom, left, right, top, show;
+  Handling().GetWindowPlacementIniVals(u"WINDOW_POSITION", bottom, left, right, top, show);
+  EXPECT_EQ(bottom, CString(u"700"));
+  EXPECT_EQ(left, CString(u"10"));
+  EXPECT_EQ(right, CString(u"900"));
+  EXPECT_EQ(top, "") << "NONE reads as empty; the application file is not asked";
+  EXPECT_EQ(show, "");
+  Handling().GetWindowPlacementIniVals(u"SESSION__night", bottom, left, right, top, show);
+  EXPECT_EQ(show, CString(u"3"));
+  EXPECT_EQ(bottom, "");
+
+  EXPECT_EQ(Handling().GetAskNtIntegration(), 1);
+  EXPECT_TRUE(Handling().SetAskNtIntegrationDisabled(TRUE));
+  EXPECT_EQ(Value(kUser, u"MESSAGES", u"NTGenerationMsg"), CString(u"0"));
+  EXPECT_EQ(Handling().GetAskNtIntegration(), 0);
+  m_ini.SetWritesBlocked(TRUE);
+  EXPECT_FALSE(Handling().SetAskNtIntegrationDisabled(FALSE)) << "the write's result";
+  m_ini.SetWritesBlocked(FALSE);
 }
 
 TEST_F(IniFileHandlingTest, ShortcutLetterOffsetsAndDateFormat) {
@@ -448,7 +570,11 @@ TEST_F(IniFileHandlingTest, HistoryShifts) {
       {{"A", "B", "C", "D"}, "C", {"C", "A", "B", "D"}},
       {{"A", "B", "C", "D"}, "E", {"E", "A", "B", "C"}},
       {{"A", "", "C", "D"}, "E", {"E", "A", "C", "D"}},  // the empty slot closes up: nothing lost or doubled
+      {{"A", "", "C", "D"}, "C", {"C", "A", "D", ""}},
       {{"A", "B", "C", "D"}, "A", {"A", "B", "C", "D"}},
+      // A display that stands twice: the shift stops at its first place, the later copy stays.
+      {{"A", "C", "B", "C"}, "C", {"C", "A", "B", "C"}},
+      {{"C", "A", "C", "B"}, "C", {"C", "A", "C", "B"}},
       {{"", "", "", ""}, "E", {"E", "", "", ""}},
       {{"\\x\\A.v", "B", "", ""}, "C:\\x\\A.v", {"\\x\\A.v", "B", "", ""}},
   };

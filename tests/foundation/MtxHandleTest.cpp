@@ -161,7 +161,7 @@ TESTENV_CHILD_ROLE(tryMutex) {
   HANDLE mutex = CreateMutex(nullptr, FALSE, U(QString::fromLocal8Bit(argv[0])));
   if (!mutex) return Failed;
   const DWORD result = WaitForSingleObject(mutex, static_cast<DWORD>(atoi(argv[1])));
-  if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex);
+  if ((result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) && !ReleaseMutex(mutex)) return Failed;
   if (result == WAIT_OBJECT_0) return Obtained;
   if (result == WAIT_TIMEOUT) return TimedOut;
   return result == WAIT_ABANDONED ? Abandoned : Failed;

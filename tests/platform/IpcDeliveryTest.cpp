@@ -12,6 +12,7 @@
 #include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
+#include "support/OtherUser.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -69,12 +70,11 @@ TESTENV_CHILD_ROLE(ipcReceiver) {
   bool received = false;
   platform::ipc::SetDeliveryHandler([&](HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
     const QString line = QString("%1 %2 %3 %4").arg(platform::HandleValue(target)).arg(msg).arg(wParam).arg(lParam);
-    platform::fs::WriteFileAtomic(outFile, line.toUtf8());
-    received = true;
+    received = platform::fs::WriteFileAtomic(outFile, line.toUtf8());
     loop.quit();
   });
   platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(SelfPid(), 7), CString("Skylet receiver")}});
-  platform::fs::WriteFileAtomic(readyFile, QByteArray::number(id));
+  if (!platform::fs::WriteFileAtomic(readyFile, QByteArray::number(id))) return 4;
   QTimer::singleShot(kBoundMs, &loop, &QEventLoop::quit);
   loop.exec();
   return received ? 0 : 3;
@@ -84,7 +84,7 @@ TESTENV_CHILD_ROLE(ipcReceiver) {
 TESTENV_CHILD_ROLE(ipcDeafReceiver) {
   if (argc < 1) return 2;
   platform::ipc::SetDeliveryHandler([](HWND, UINT, WPARAM, LPARAM) {});
-  platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), "ready");
+  if (!platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), "ready")) return 4;
   QThread::msleep(kBoundMs);
   return 0;
 }
@@ -277,6 +277,62 @@ int SendAsOtherUser(const QByteArray& endpoint, UINT msg) {
     QThread::msleep(5);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// A process killed without closing leaves its endpoint and window list; the next process that opens its
+// endpoint removes them, and nothing of a process that still runs.
+TEST_F(IpcDelivery, RecordsOfEndedProcessesGoWhenAProcessOpensItsEndpoint) {
+  const QString folder = testenv::NewScratchFolder("ended");
+  ChildProcess child({"ipcReceiver", "CorvaneClosed", folder + "/ready", folder + "/out"}, QString(), kBoundMs);
+  ASSERT_FALSE(WaitForFile(folder + "/ready").isEmpty());
+  const std::uint32_t pid = child.Pid();
+  child.Kill();
+  ASSERT_TRUE(QFileInfo::exists(SessionFiles::EndpointPath(pid)));
+  ASSERT_TRUE(QFileInfo::exists(SessionFiles::WindowsFile(pid)));
+  const std::uint32_t running = static_cast<std::uint32_t>(::getppid());
+  const QString runningWindows = SessionFiles::WindowsFile(running);
+  ASSERT_TRUE(platform::fs::WriteFileAtomic(runningWindows, "started\t1\n"));
+  const QString notOurs = SessionFiles::WindowsFolder() + "/notes.txt";
+  ASSERT_TRUE(platform::fs::WriteFileAtomic(notOurs, "x"));
+
+  Receive();
+  EXPECT_FALSE(QFileInfo::exists(SessionFiles::EndpointPath(pid)));
+  EXPECT_FALSE(QFileInfo::exists(SessionFiles::WindowsFile(pid)));
+  EXPECT_TRUE(QFileInfo::exists(runningWindows)) << "a process that runs keeps its records";
+  EXPECT_TRUE(QFileInfo::exists(notOurs)) << "a file that names no process stays";
+  QFile::remove(runningWindows);
+  QFile::remove(notOurs);
+}
+
+// Listens on a socket at argv[0] and writes argv[1] when it does; stays until killed (bounded).
+TESTENV_CHILD_ROLE(listenAt) {
+  if (argc < 2) return 2;
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  sockaddr_un addr {};
+  addr.sun_family = AF_UNIX;
+  const QByteArray path = QFile::encodeName(QString::fromLocal8Bit(argv[0]));
+  std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) return 3;
+  testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[1]), "ready");
+  QThread::msleep(kBoundMs);
+  return 0;
+}
+
+// Another local user puts a socket of its own where a peer's endpoint is looked for: the sender checks who
+// listens, as the receiver checks who sends, and gives the message to nobody else.
+TEST_F(IpcDelivery, SenderRefusesAnEndpointOfAnotherUser) {
+  if (!testenv::CanActAsOtherUsers()) GTEST_SKIP() << "needs root to act as a second user";
+  testenv::UserFolder other(testenv::kUserB);
+  const QString socket = other.Path() + "/endpoint.sock";
+  auto child = testenv::StartChildAs(testenv::kUserB, {"listenAt", socket, other.Path() + "/ready"},
+                                     QProcessEnvironment::systemEnvironment());
+  ASSERT_TRUE(testenv::WaitForFile(other.Path() + "/ready", kBoundMs));
+  const std::uint32_t pid = static_cast<std::uint32_t>(child->processId());
+  ASSERT_TRUE(QFile::link(socket, SessionFiles::EndpointPath(pid)));
+  EXPECT_FALSE(platform::ipc::PostToProcess(pid, platform::MakeHandle(pid, 7), 0xC323, 0, 0));
+  QFile::remove(SessionFiles::EndpointPath(pid));
+  child->kill();
+  child->waitForFinished(kBoundMs);
 }
 
 TEST_F(IpcDelivery, PeerOfAnotherUserIsRefused) {

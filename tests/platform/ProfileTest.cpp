@@ -19,7 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +168,45 @@ TEST_F(ProfileTest, Encodings) {
   // A file the write creates is 8-bit.
   ASSERT_TRUE(WritePrivateProfileString(u"S", u"k", u"v", File("new.ini")));
   EXPECT_EQ(ReadBytes(Native("new.ini")), QByteArray("[S]\r\nk=v\r\n"));
+
+  // A file that starts with the UTF-8 mark is UTF-8 both ways, never a mix of encodings.
+  WriteBytes(Native("u8.ini"), "\xEF\xBB\xBF[S]\r\nk=caf\xC3\xA9 \xE2\x82\xAC\r\n");
+  EXPECT_EQ(Read(File("u8.ini"), u"S", u"k").qstr(), QString::fromUtf8("café €"));
+  ASSERT_TRUE(WritePrivateProfileString(u"S", u"n", CString(greek), File("u8.ini")));
+  EXPECT_EQ(ReadBytes(Native("u8.ini")),
+            QByteArray("\xEF\xBB\xBF[S]\r\nk=caf\xC3\xA9 \xE2\x82\xAC\r\nn=") + greek.toUtf8() + "\r\n");
+}
+
+// Files written by hand or by other programs: line ends, odd headers and NUL bytes read as elsewhere.
+TEST_F(ProfileTest, HandWrittenFiles) {
+  struct Case {
+    const char* what;
+    QByteArray file;
+    const char16_t* section;  // null: the section list
+    const char16_t* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"empty section names are not listed", QByteArray("[A]\r\n[]\r\nx=1\r\n[ ]\r\n[B]\r\ny=2\r\n"), nullptr, nullptr,
+       "A|B"},
+      {"a key under an empty header is not in the section before", QByteArray("[A]\r\n[]\r\nx=1\r\n"), u"A", u"x",
+       "NONE"},
+      {"lone CR ends a line", QByteArray("[S]\ra=1\rb=2"), u"S", u"b", "2"},
+      {"lone CR: the value stops at the CR", QByteArray("[S]\ra=1\rb=2"), u"S", u"a", "1"},
+      {"lone CR file lists its sections", QByteArray("[A]\rk=1\r[B]\r"), nullptr, nullptr, "A|B"},
+      {"mixed line ends", QByteArray("[A]\r\na=1\rb=2\nc=3"), u"A", u"c", "3"},
+      {"[Name without ] starts no section", QByteArray("[S]\r\n[T\r\nk=v\r\n"), u"S", u"k", "v"},
+      {"[Name without ] is not listed", QByteArray("[S]\r\n[T\r\n[U]\r\n"), nullptr, nullptr, "S|U"},
+      {"NUL ends a value", QByteArray("[S]\r\nk=12\0tail\r\nn=3\r\n", 22), u"S", u"k", "12"},
+      {"NUL: the next line still reads", QByteArray("[S]\r\nk=12\0tail\r\nn=3\r\n", 22), u"S", u"n", "3"},
+      {"NUL right after =", QByteArray("[S]\r\nk=\0x\r\n", 11), u"S", u"k", ""},
+      {"UTF-8 mark, header on the first line", QByteArray("\xEF\xBB\xBF[S]\r\nk=v\r\n"), nullptr, nullptr, "S"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(Native("h.ini"), c.file);
+    const QString got = c.section ? Read(File("h.ini"), c.section, c.key).qstr() : List(File("h.ini"), nullptr);
+    EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.what;
+  }
 }
 
 struct WriteCase {
@@ -176,10 +220,21 @@ struct WriteCase {
 
 TEST_F(ProfileTest, WriteLayout) {
   const WriteCase cases[] = {
-      {"replace keeps the line's place", "[S]\r\na=1\r\nb=2\r\n", u"S", u"A", u"9", "[S]\r\nA=9\r\nb=2\r\n"},
-      {"new key after the section's last key", "[S]\r\na=1\r\n; note\r\n\r\n[T]\r\nx=1\r\n", u"s", u"b", u"2",
-       "[S]\r\na=1\r\nb=2\r\n; note\r\n\r\n[T]\r\nx=1\r\n"},
-      {"new key in a section without keys", "[S]\r\n; c\r\n[T]\r\n", u"S", u"k", u"v", "[S]\r\nk=v\r\n; c\r\n[T]\r\n"},
+      {"replace keeps the line's place and the key's spelling", "[S]\r\na=1\r\nb=2\r\n", u"S", u"A", u"9",
+       "[S]\r\na=9\r\nb=2\r\n"},
+      {"blanks around the stored key go, its spelling stays", "[S]\r\n  MyKey = 1\r\n", u"S", u"mykey", u"9",
+       "[S]\r\nMyKey=9\r\n"},
+      {"of duplicate keys the first changes", "[S]\r\nKey=1\r\nkey=2\r\n", u"S", u"KEY", u"9",
+       "[S]\r\nKey=9\r\nkey=2\r\n"},
+      {"new key after the section's last non-blank line", "[S]\r\na=1\r\n; note\r\n\r\n[T]\r\nx=1\r\n", u"s", u"b",
+       u"2", "[S]\r\na=1\r\n; note\r\nb=2\r\n\r\n[T]\r\nx=1\r\n"},
+      {"new key after a line without =, before the blank lines", "[S]\r\na=1\r\nodd\r\n\r\n\r\n[T]\r\n", u"S", u"b",
+       u"2", "[S]\r\na=1\r\nodd\r\nb=2\r\n\r\n\r\n[T]\r\n"},
+      {"new key before blank lines at the end", "[S]\r\na=1\r\n\r\n", u"S", u"b", u"2", "[S]\r\na=1\r\nb=2\r\n\r\n"},
+      {"new key in a section without keys", "[S]\r\n; c\r\n[T]\r\n", u"S", u"k", u"v", "[S]\r\n; c\r\nk=v\r\n[T]\r\n"},
+      {"new key under a header followed by blanks", "[S]\r\n\r\n[T]\r\n", u"S", u"k", u"v", "[S]\r\nk=v\r\n\r\n[T]\r\n"},
+      {"lone CR file becomes CRLF", "[S]\ra=1\rb=2\r", u"S", u"a", u"9", "[S]\r\na=9\r\nb=2\r\n"},
+      {"[Name without ] is no header", "[S]\r\n[T\r\na=1\r\n", u"T", u"k", u"v", "[S]\r\n[T\r\na=1\r\n[T]\r\nk=v\r\n"},
       {"new section at the end", "; head\r\n[S]\r\na=1\r\n", u"T", u"k", u"v", "; head\r\n[S]\r\na=1\r\n[T]\r\nk=v\r\n"},
       {"file without final line end", "[S]\r\na=1", u"S", u"b", u"2", "[S]\r\na=1\r\nb=2\r\n"},
       {"LF file becomes CRLF, odd lines kept", "[S]\nodd line\na=1\n", u"S", u"a", u"2", "[S]\r\nodd line\r\na=2\r\n"},
@@ -212,7 +267,7 @@ TEST_F(ProfileTest, WriteReadBack) {
   EXPECT_EQ(Read(File("r.ini"), u"SEC", u"key"), "quoted");
   ASSERT_TRUE(WritePrivateProfileString(u"sec", u"KEY", u"  padded  ", File("r.ini")));
   EXPECT_EQ(Read(File("r.ini"), u"Sec", u"Key"), "padded");
-  EXPECT_EQ(ReadBytes(Native("r.ini")), QByteArray("[Sec]\r\nKEY=  padded  \r\n"));
+  EXPECT_EQ(ReadBytes(Native("r.ini")), QByteArray("[Sec]\r\nKey=  padded  \r\n"));
   ASSERT_TRUE(WritePrivateProfileString(u"sec", u"n", u"-42xyz", File("r.ini")));
   EXPECT_EQ(static_cast<int>(GetPrivateProfileInt(u"Sec", u"n", 7, File("r.ini"))), -42);
   EXPECT_EQ(GetPrivateProfileInt(u"Sec", u"Key", 7, File("r.ini")), 0u);
@@ -395,6 +450,34 @@ TEST_F(ProfileTest, ReaderNeverSeesATornFile) {
   EXPECT_EQ(child->exitCode(), 0);
   EXPECT_GT(seen[0], 0);
   EXPECT_GT(seen[1], 0) << "the rewrites were never observed";
+}
+
+// A lock held past the deadline makes the write fail and leaves the file as it was; a lock let go in time
+// lets the waiting write through.
+TEST_F(ProfileTest, WriterWaitsForTheLockUpToTheDeadline) {
+  const QByteArray before("[S]\r\nk=1\r\n");
+  WriteBytes(Native("lock.ini"), before);
+  const int holder = ::open(QFile::encodeName(Native("lock.ini")).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+
+  platform::profile::IniFileStore::Instance().SetLockWait(std::chrono::milliseconds(300));
+  EXPECT_FALSE(WritePrivateProfileString(u"S", u"k", u"2", File("lock.ini")));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(ReadBytes(Native("lock.ini")), before);
+
+  platform::profile::IniFileStore::Instance().SetLockWait(std::chrono::milliseconds(30000));
+  std::thread release([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::close(holder);
+  });
+  EXPECT_TRUE(WritePrivateProfileString(u"S", u"k", u"3", File("lock.ini")));
+  release.join();
+  EXPECT_EQ(ReadBytes(Native("lock.ini")), QByteArray("[S]\r\nk=3\r\n"));
+  platform::profile::IniFileStore::Instance().SetLockWait(std::chrono::milliseconds(10000));
 }
 
 TEST_F(ProfileTest, ConcurrentWritersLoseNothing) {

@@ -154,6 +154,69 @@ TEST_F(ShellExecuteTest, DocumentWithoutAssociationGoesToTheDesktopOpener) {
   EXPECT_EQ(platform::shell::ResultCode(FindExecutable(u"C:\\Data\\plan.xyz", nullptr, found)), SE_ERR_NOASSOC);
 }
 
+// A bare program name comes from the absolute folders of PATH only: a program of that name in the current
+// folder, or reached through an empty or relative PATH entry, is never started. A bare document name still
+// opens from the current folder; a folder the caller names is searched as asked.
+TEST_F(ShellExecuteTest, BareProgramNamesComeFromThePathOnly) {
+  const QString cwd = testenv::NewScratchFolder("cwd");
+  const QString bin = testenv::NewScratchFolder("bin");
+  for (const QString& folder : {cwd, bin}) ASSERT_TRUE(QFile::link(testenv::SelfPath(), folder + "/probe-tool"));
+  QFile(cwd + "/note.txt").open(QIODevice::WriteOnly);
+  WriteAssociations("[open]\n.txt = " + RecorderCommand() + " --note \"%1\"\n");
+  const QByteArray savedPath = qgetenv("PATH");
+  const QString savedCwd = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(cwd));
+  const CString parameters = CString("--child recordArgs ") + platform::shell::QuoteArgument(CString(m_out));
+  struct Case {
+    const char* what;
+    QByteArray path;
+    const char16_t* file;
+    const char16_t* folder;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"only in the current folder", "/usr/bin:/bin", u"probe-tool", nullptr, false},
+      {"an empty PATH entry", ":/usr/bin", u"probe-tool", nullptr, false},
+      {"a relative PATH entry", ".:/usr/bin", u"probe-tool", nullptr, false},
+      {"in an absolute PATH folder", QFile::encodeName(bin) + ":/usr/bin", u"probe-tool", nullptr, true},
+      {"a bare document name", "/usr/bin:/bin", u"note.txt", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(m_out);
+    qputenv("PATH", c.path);
+    SHELLEXECUTEINFO info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpVerb = u"open";
+    info.lpFile = c.file;
+    const bool document = CString(c.file) == u"note.txt";
+    info.lpParameters = document ? CString() : parameters;
+    info.lpDirectory = c.folder;
+    const BOOL started = ShellExecuteEx(&info);
+    EXPECT_EQ(started != FALSE, c.runs) << c.what << " (code " << platform::shell::ResultCode(info.hInstApp) << ")";
+    if (info.hProcess) {
+      EXPECT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0) << c.what;
+      CloseHandle(info.hProcess);
+    }
+    EXPECT_EQ(QFile::exists(m_out), c.runs) << c.what;
+  }
+  // The caller's own folder holding the program is searched as asked.
+  ASSERT_TRUE(QFile::link(testenv::SelfPath(), m_drive + "/probe-tool"));
+  QFile::remove(m_out);
+  SHELLEXECUTEINFO info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpFile = u"probe-tool";
+  info.lpParameters = parameters;
+  info.lpDirectory = u"C:\\";
+  EXPECT_TRUE(ShellExecuteEx(&info));
+  if (info.hProcess) {
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
+    CloseHandle(info.hProcess);
+  }
+  EXPECT_TRUE(QFile::exists(m_out));
+  qputenv("PATH", savedPath);
+  QDir::setCurrent(savedCwd);
+}
+
 TEST_F(ShellExecuteTest, FailuresGiveTheirCodes) {
   MakeFile("Data/doc.abc");
   MakeFile("Data/doc.def");

@@ -116,7 +116,6 @@ TEST(StringFormatTest, TextCharacterAndPercent) {
       {"-5s", CString::Formatted(u"%-5s|", u"ab"), u"ab   |"},
       {"5s", CString::Formatted(u"%5s|", u"ab"), u"   ab|"},
       {".2s", CString::Formatted(u"%.2s", u"abcdef"), u"ab"},
-      {"null char16_t*", CString::Formatted(u"[%s]", static_cast<const char16_t*>(nullptr)), u"[]"},
       {"c char16_t", CString::Formatted(u"%c", u'A'), u"A"},
       {"c euro", CString::Formatted(u"%c", u'\u20AC'), u"\u20AC"},
       {"c char", CString::Formatted(u"%c", 'z'), u"z"},
@@ -141,9 +140,31 @@ TEST(StringFormatTest, MissingOrMistypedArgumentsNeverCrash) {
       {"text for d", CString::Formatted(u"%d", u"12"), u"0"},
       {"text for x", CString::Formatted(u"%04x", CString(u"12")), u"0000"},
       {"number for s", CString::Formatted(u"[%s]", 5), u"[]"},
-      {"unknown conversion kept", CString::Formatted(u"%y %d", 1), u"%y 1"},
-      {"trailing percent kept", CString::Formatted(u"50%"), u"50%"},
       {"extra args ignored", CString::Formatted(u"%d", 1, 2, 3), u"1"},
+  });
+}
+
+// What files and traces written by the other platform's printf show for these forms.
+TEST(StringFormatTest, ShortSizesNullTextAndOddDirectives) {
+  ExpectCases({
+      {"hd cuts to 16 bits", CString::Formatted(u"%hd", 65537), u"1"},
+      {"hd wraps to negative", CString::Formatted(u"%hd", 40000), u"-25536"},
+      {"hu of -1", CString::Formatted(u"%hu", -1), u"65535"},
+      {"hx of -1", CString::Formatted(u"%hx", -1), u"ffff"},
+      {"hi of a DWORD", CString::Formatted(u"%hi", 0xFFFFFFFFu), u"-1"},
+      {"hhd cuts to 8 bits", CString::Formatted(u"%hhd", 300), u"44"},
+      {"hhu of -1", CString::Formatted(u"%hhu", -1), u"255"},
+      {"hs is still text", CString::Formatted(u"%hs", u"ab"), u"ab"},
+      {"null char16_t*", CString::Formatted(u"[%s]", static_cast<const char16_t*>(nullptr)), u"[(null)]"},
+      {"null char*", CString::Formatted(u"[%s]", static_cast<const char*>(nullptr)), u"[(null)]"},
+      {"nullptr", CString::Formatted(u"[%s]", nullptr), u"[(null)]"},
+      {"null with width and precision", CString::Formatted(u"[%8.3s]", static_cast<const char16_t*>(nullptr)),
+       u"[     (nu]"},
+      {"empty text is not null", CString::Formatted(u"[%s]", CString()), u"[]"},
+      {"unknown conversion writes its letter", CString::Formatted(u"%y %d", 1), u"y 1"},
+      {"unknown conversion after flags and width", CString::Formatted(u"<%-5y>", 1), u"<y>"},
+      {"lone percent at the end", CString::Formatted(u"50%"), u"50"},
+      {"percent and flags at the end", CString::Formatted(u"50%-0"), u"50"},
   });
 }
 

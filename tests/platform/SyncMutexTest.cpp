@@ -77,7 +77,7 @@ TESTENV_CHILD_ROLE(holdMutex) {
   }
   const QString what = testenv::ReadTextFile(command);
   if (what == "exit") return 0;
-  if (what == "release") ReleaseMutex(mutex);
+  if (what == "release" && !ReleaseMutex(mutex)) return 5;
   if (what == "close") CloseHandle(mutex);
   testenv::WriteTextFileAtomic(ready + ".ack", what);
   QThread::msleep(6 * kBound);  // until killed
@@ -90,7 +90,7 @@ TESTENV_CHILD_ROLE(tryMutex) {
   HANDLE mutex = CreateMutex(nullptr, FALSE, U(name));
   if (!mutex) return 3;
   const DWORD result = WaitForSingleObject(mutex, static_cast<DWORD>(atoi(argv[1])));
-  if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex);
+  if ((result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) && !ReleaseMutex(mutex)) return 5;
   return CodeOf(result);
 }
 
@@ -208,7 +208,7 @@ TEST(SyncMutexTest, KilledLastHolderTakesTheMutexWithIt) {
   ASSERT_NE(mutex, nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "a new mutex is not abandoned";
-  ReleaseMutex(mutex);
+  EXPECT_TRUE(ReleaseMutex(mutex));
   CloseHandle(mutex);
 }
 
@@ -227,7 +227,7 @@ TEST(SyncMutexTest, PlainNamesBelongToTheSessionGlobalNamesToTheMachine) {
   HANDLE shared = CreateMutex(nullptr, FALSE, U(global));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   EXPECT_EQ(WaitForSingleObject(shared, 0), WAIT_TIMEOUT);
-  ReleaseMutex(mine);
+  EXPECT_TRUE(ReleaseMutex(mine));
   CloseHandle(mine);
   CloseHandle(shared);
 }
@@ -259,13 +259,15 @@ TEST(SyncMutexTest, OwnerThreadRecursesOtherThreadsWait) {
     DWORD result = 0;
     std::thread([&] {
       result = WaitForSingleObject(mutex, waitMs);
-      if (result == WAIT_OBJECT_0) ReleaseMutex(mutex);
+      if (result == WAIT_OBJECT_0) {
+        EXPECT_TRUE(ReleaseMutex(mutex));
+      }
     }).join();
     return result;
   };
   DWORD notOwner = 0;
   std::thread([&] {
-    ReleaseMutex(mutex);
+    EXPECT_FALSE(ReleaseMutex(mutex));
     notOwner = GetLastError();
   }).join();
   EXPECT_EQ(notOwner, static_cast<DWORD>(ERROR_NOT_OWNER));
@@ -298,7 +300,7 @@ TEST_P(SyncMutexThreadsTest, ThreadsExcludeEachOther) {
         if (inside.fetch_add(1) != 0) ++overlaps;
         ++total;
         inside.fetch_sub(1);
-        ReleaseMutex(mutex);
+        EXPECT_TRUE(ReleaseMutex(mutex));
       }
     });
   }
@@ -316,7 +318,7 @@ TEST_P(SyncMutexThreadsTest, ThreadEndingWhileOwningAbandonsIt) {
   EXPECT_TRUE(ReleaseMutex(mutex));
   std::thread([mutex] {
     EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "released cleanly after the abandonment";
-    ReleaseMutex(mutex);
+    EXPECT_TRUE(ReleaseMutex(mutex));
   }).join();
   CloseHandle(mutex);
 }

@@ -173,6 +173,30 @@ TEST_F(UiFramework, PlacementTopmostAndCoordinates) {
   EXPECT_LE(client.Width(), frameClient.Width());
 }
 
+TEST_F(UiFramework, CaptureAndWindowTextHandBackWhatWasThere) {
+  frame->ShowWindow(SW_SHOW);
+  CView* view = frame->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->SetCapture(), nullptr) << "nobody had the mouse";
+  EXPECT_EQ(frame->SetCapture(), view) << "the view had it";
+  EXPECT_EQ(view->SetCapture(), frame);
+  view->GetWidget()->releaseMouse();
+
+  frame->SetWindowText(u"Skylet - station");
+  struct { int size; int copied; const char16_t* text; } cases[] = {
+      {64, 16, u"Skylet - station"}, {7, 6, u"Skylet"}, {1, 0, u""}};
+  for (const auto& c : cases) {
+    std::vector<char16_t> buffer(static_cast<size_t>(c.size) + 1, u'#');
+    EXPECT_EQ(frame->GetWindowText(buffer.data(), c.size), c.copied) << c.size;
+    EXPECT_EQ(CString(buffer.data()), CString(c.text)) << c.size;
+    EXPECT_EQ(buffer[static_cast<size_t>(c.size)], u'#') << "nothing written beyond the buffer";
+    std::fill(buffer.begin(), buffer.end(), u'#');
+    EXPECT_EQ(frame->SendMessage(WM_GETTEXT, static_cast<WPARAM>(c.size), reinterpret_cast<LPARAM>(buffer.data())),
+              c.copied);
+    EXPECT_EQ(CString(buffer.data()), CString(c.text)) << "WM_GETTEXT " << c.size;
+  }
+}
+
 TEST_F(UiFramework, DestroyingTheMainWindowEndsTheLoop) {
   QTimer::singleShot(0, [this] { frame->SendMessage(WM_CLOSE); });
   EXPECT_EQ(app.Run(), 0);

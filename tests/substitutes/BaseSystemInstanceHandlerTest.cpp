@@ -79,10 +79,10 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
     if (lines.size() == 2) loop.quit();
   });
   platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(::getpid(), 3), CString("Skylet panel")}});
-  platform::fs::WriteFileAtomic(ready, "ready");
+  if (!platform::fs::WriteFileAtomic(ready, "ready")) return 4;
   QTimer::singleShot(kBoundMs, &loop, &QEventLoop::quit);
   loop.exec();
-  platform::fs::WriteFileAtomic(out, lines.join('\n').toUtf8());
+  if (!platform::fs::WriteFileAtomic(out, lines.join('\n').toUtf8())) return 4;
   return lines.size() == 2 ? 0 : 3;
 }
 
@@ -103,8 +103,7 @@ TESTENV_CHILD_ROLE(loginOnceTaker) {
                       : CString(texts[i]).qstr());
     SysFreeString(texts[i]);
   }
-  platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), report.join('|').toUtf8());
-  return 0;
+  return platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), report.join('|').toUtf8()) ? 0 : 4;
 }
 
 class InstanceHandlerTest : public testing::Test {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -40,6 +41,8 @@ QString NewScratchFolder(const QString& hint) {
   const QString path = g_scratch->path() + "/" + (hint.isEmpty() ? QString("scratch") : hint) +
                        QString::number(g_counter.fetch_add(1));
   QDir().mkpath(path);
+  // Private like the folders the program makes (a runtime folder must be, or it is refused).
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return path;
 }
 
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
   const QString runtime = scratch.path() + "/runtime";
   QDir().mkpath(machine);
   QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   platform::SetMachineFolder(machine);
   platform::SetRuntimeFolder(runtime);
   qputenv("CORVANE_MACHINE_DIR", machine.toLocal8Bit());

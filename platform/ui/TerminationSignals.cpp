@@ -1,0 +1,81 @@
+#include "platform/ui/TerminationSignals.h"
+
+#include "platform/trace/Trace.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+
+#include <QSocketNotifier>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+int g_pipe[2] = {-1, -1};
+std::atomic<bool> g_installed{false};
+struct sigaction g_previous[sizeof kSignals / sizeof kSignals[0]];
+QSocketNotifier* g_notifier = nullptr;
+
+void OnSignal(int signal) {
+  const int saved = errno;
+  const unsigned char number = static_cast<unsigned char>(signal);
+  // A full pipe means a close is pending already; losing this byte changes nothing.
+  [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
+  errno = saved;
+}
+
+// On the UI thread: one close for every signal read.
+void ServeSignals() {
+  unsigned char numbers[16];
+  const ssize_t n = ::read(g_pipe[0], numbers, sizeof numbers);
+  for (ssize_t i = 0; i < n; ++i) {
+    TRACE(u"Termination signal %d: closing the main window\n", static_cast<int>(numbers[i]));
+    CWnd* main = AfxGetMainWnd();
+    if (main && main->GetSafeHwnd()) {
+      ::PostMessage(main->GetSafeHwnd(), WM_CLOSE, 0, 0);
+    } else {
+      PostQuitMessage(0);
+    }
+  }
+}
+
+void ClosePipe() {
+  for (int& fd : g_pipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+}  // namespace
+
+CTerminationSignals::CTerminationSignals() {
+  if (g_installed.exchange(true)) return;
+  if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_installed = false;
+    return;
+  }
+  g_notifier = new QSocketNotifier(static_cast<qintptr>(g_pipe[0]), QSocketNotifier::Read);
+  QObject::connect(g_notifier, &QSocketNotifier::activated, g_notifier, [] { ServeSignals(); });
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) ::sigaction(kSignals[i], &action, &g_previous[i]);
+  m_active = true;
+}
+
+CTerminationSignals::~CTerminationSignals() {
+  if (!m_active) return;
+  for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+  delete g_notifier;
+  g_notifier = nullptr;
+  ClosePipe();
+  g_installed = false;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Ending the program in order when the system or a user asks it to stop: SIGTERM, SIGINT and SIGHUP close
+// the application's main window the way the user does (WM_CLOSE posted to it), so that its own close
+// handling runs and the message loop ends as after a close. Without a main window the loop is asked to
+// quit. CWinApp::Run installs this for the time it runs; a program that has work to do before its loop runs
+// opens a scope of its own earlier (a signal is then served when the loop runs).
+//
+// The signal handler only writes the signal's number to a pipe (async-signal-safe); the UI thread reads it
+// and acts. One scope at a time; create and destroy it on the UI thread. Earlier handlers come back when
+// the scope ends.
+
+class CTerminationSignals {
+ public:
+  CTerminationSignals();
+  ~CTerminationSignals();
+  CTerminationSignals(const CTerminationSignals&) = delete;
+  CTerminationSignals& operator=(const CTerminationSignals&) = delete;
+
+  // False when the handlers could not be installed (another scope is active, no pipe).
+  bool Active() const { return m_active; }
+
+ private:
+  bool m_active = false;
+};

@@ -1,0 +1,173 @@
+// The session's runtime folder: every level the program owns is created 0700 and used only when it is a
+// folder of this user with mode 0700; one that another user made first, or a link, is refused with a
+// message. Each case runs in a child with its own environment (as an unprivileged user when run as root).
+
+#include "platform/core/PlatformConfig.h"
+#include "platform/core/ProcessInfo.h"
+#include "ChildRoles.h"
+#include "OtherUser.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Looks the runtime folder up as a start of the program would: 0 accepted, 1 refused (message on stderr).
+TESTENV_CHILD_ROLE(runtimeFolder) {
+  const QString folder = platform::RuntimeFolder();
+  if (!folder.isEmpty()) return 0;
+  std::fprintf(stderr, "refused: %s\n", platform::RuntimeFolderProblem().toLocal8Bit().constData());
+  return platform::RuntimeFolderProblem().isEmpty() ? 2 : 1;
+}
+
+// Makes a folder (argv[1] octal mode, umask cleared) or, with a third argument, a link to argv[2].
+TESTENV_CHILD_ROLE(precreate) {
+  if (argc < 2) return 2;
+  const QByteArray path = QFile::encodeName(QString::fromLocal8Bit(argv[0]));
+  if (argc >= 3) return ::symlink(argv[2], path.constData()) == 0 ? 0 : 3;
+  ::umask(0);
+  return ::mkdir(path.constData(), static_cast<mode_t>(std::strtoul(argv[1], nullptr, 8))) == 0 ? 0 : 3;
+}
+
+namespace {
+
+struct Level {
+  bool exists = false;
+  bool link = false;
+  uid_t owner = 0;
+  mode_t mode = 0;
+};
+
+Level Inspect(const QString& path) {
+  struct stat st {};
+  Level level;
+  level.exists = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+  level.link = level.exists && S_ISLNK(st.st_mode);
+  level.owner = st.st_uid;
+  level.mode = st.st_mode & 07777;
+  return level;
+}
+
+// The user the cases run as: an unprivileged one when this test runs as root.
+uid_t TheUser() { return testenv::CanActAsOtherUsers() ? testenv::kUserA : ::getuid(); }
+
+QString SessionLevel() {
+  const QString session = platform::LogonSessionId();
+  return "session-" + (session.isEmpty() ? QString("user") : session);
+}
+
+// An environment without the test's own runtime folder: the default location is computed.
+QProcessEnvironment BaseEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("CORVANE_RUNTIME_DIR");
+  env.remove("XDG_RUNTIME_DIR");
+  return env;
+}
+
+void MakeFolderOf(const QString& path, uid_t owner, mode_t mode) {
+  ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), 0700), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+TEST(RuntimeFolderTest, LevelsAreCreatedPrivateAndCheckedWhenThere) {
+  const uid_t user = TheUser();
+  const QString top = QString("corvane-%1").arg(user);
+  enum Setup { kNothing, kOwnOpenFolder, kLinkToOwnFolder, kFileInPlace, kOwnPrivateFolder };
+  struct Case {
+    const char* what;
+    Setup setup;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"nothing there: both levels created 0700", kNothing, true},
+      {"the user's own folder, mode 0700", kOwnPrivateFolder, true},
+      {"the user's own folder, mode 0755", kOwnOpenFolder, false},
+      {"a link to a private folder of the user", kLinkToOwnFolder, false},
+      {"a file in place of the folder", kFileInPlace, false},
+  };
+  for (const Case& c : cases) {
+    testenv::UserFolder tmp(user);
+    const QString level = tmp.Path() + "/" + top;
+    switch (c.setup) {
+      case kNothing: break;
+      case kOwnPrivateFolder: MakeFolderOf(level, user, 0700); break;
+      case kOwnOpenFolder: MakeFolderOf(level, user, 0755); break;
+      case kLinkToOwnFolder:
+        MakeFolderOf(tmp.Path() + "/elsewhere", user, 0700);
+        ASSERT_TRUE(QFile::link(tmp.Path() + "/elsewhere", level));
+        if (::geteuid() == 0) {
+          ASSERT_EQ(::lchown(QFile::encodeName(level).constData(), user, user), 0);
+        }
+        break;
+      case kFileInPlace: {
+        QFile file(level);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        break;
+      }
+    }
+    QProcessEnvironment env = BaseEnvironment();
+    env.insert("TMPDIR", tmp.Path());
+    EXPECT_EQ(testenv::RunChildAs(user, {"runtimeFolder"}, env), c.accepted ? 0 : 1) << c.what;
+    if (!c.accepted) {
+      EXPECT_FALSE(Inspect(level + "/" + SessionLevel()).exists) << c.what << ": nothing made in a refused folder";
+      continue;
+    }
+    for (const QString& path : {level, level + "/" + SessionLevel()}) {
+      const Level made = Inspect(path);
+      EXPECT_TRUE(made.exists && !made.link) << c.what;
+      EXPECT_EQ(made.owner, user) << c.what;
+      EXPECT_EQ(made.mode, 0700u) << c.what;
+    }
+  }
+}
+
+TEST(RuntimeFolderTest, LevelsBelowTheUsersRuntimeDirectoryAreCheckedToo) {
+  const uid_t user = TheUser();
+  testenv::UserFolder xdg(user);
+  QProcessEnvironment env = BaseEnvironment();
+  env.insert("XDG_RUNTIME_DIR", xdg.Path());
+  ASSERT_EQ(testenv::RunChildAs(user, {"runtimeFolder"}, env), 0);
+  EXPECT_EQ(Inspect(xdg.Path() + "/corvane").mode, 0700u);
+  EXPECT_EQ(Inspect(xdg.Path() + "/corvane/" + SessionLevel()).mode, 0700u);
+
+  testenv::UserFolder open(user);
+  MakeFolderOf(open.Path() + "/corvane", user, 0775);
+  env.insert("XDG_RUNTIME_DIR", open.Path());
+  EXPECT_EQ(testenv::RunChildAs(user, {"runtimeFolder"}, env), 1);
+}
+
+// Another local user creates the folder (or a link) in the shared temporary folder before the first start.
+TEST(RuntimeFolderTest, AFolderAnotherUserCreatedFirstIsRefused) {
+  if (!testenv::CanActAsOtherUsers()) GTEST_SKIP() << "needs root to act as two users";
+  const QString top = QString("corvane-%1").arg(testenv::kUserA);
+  struct Case {
+    const char* what;
+    QStringList precreate;  // arguments after the path
+  };
+  const Case cases[] = {
+      {"a folder open to everyone", {"777"}},
+      {"a private folder of the other user", {"700"}},
+      {"a link to the other user's folder", {"0", "/tmp"}},
+  };
+  for (const Case& c : cases) {
+    testenv::UserFolder shared(0, 01777);
+    QProcessEnvironment env = BaseEnvironment();
+    env.insert("TMPDIR", shared.Path());
+    ASSERT_EQ(testenv::RunChildAs(testenv::kUserB, QStringList{"precreate", shared.Path() + "/" + top} + c.precreate, env),
+              0)
+        << c.what;
+    EXPECT_EQ(testenv::RunChildAs(testenv::kUserA, {"runtimeFolder"}, env), 1) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "OtherUser.h"
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testenv {
+
+bool CanActAsOtherUsers() { return ::geteuid() == 0 && !QStandardPaths::findExecutable("setpriv").isEmpty(); }
+
+UserFolder::UserFolder(uid_t uid, mode_t mode) {
+  QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/corvane-user-XXXXXX");
+  if (!::mkdtemp(pattern.data())) return;
+  m_path = QFile::decodeName(pattern);
+  if (::geteuid() == 0 && ::chown(pattern.constData(), uid, uid) != 0) m_path.clear();
+  if (!m_path.isEmpty()) ::chmod(pattern.constData(), mode);
+}
+
+UserFolder::~UserFolder() {
+  if (!m_path.isEmpty()) QDir(m_path).removeRecursively();
+}
+
+namespace {
+
+void StartAs(QProcess& child, uid_t uid, const QStringList& childArgs, const QProcessEnvironment& env) {
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  if (::geteuid() == 0) {
+    const QString id = QString::number(uid);
+    child.start("setpriv", QStringList{"--reuid=" + id, "--regid=" + id, "--clear-groups", "--", SelfPath()} +
+                               childArgs);
+  } else {
+    child.start(SelfPath(), childArgs);
+  }
+}
+
+int RunAs(uid_t uid, const QStringList& childArgs, const QProcessEnvironment& env, int boundMs) {
+  QProcess child;
+  StartAs(child, uid, childArgs, env);
+  if (!child.waitForStarted(boundMs)) return -1;
+  if (!child.waitForFinished(boundMs)) {
+    child.kill();
+    child.waitForFinished(boundMs);
+    return -1;
+  }
+  return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
+}
+
+}  // namespace
+
+std::unique_ptr<QProcess> StartChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env) {
+  auto child = std::make_unique<QProcess>();
+  StartAs(*child, uid, QStringList{"--child"} + args, env);
+  child->waitForStarted(20000);
+  return child;
+}
+
+int RunChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env, int boundMs) {
+  return RunAs(uid, QStringList{"--child"} + args, env, boundMs);
+}
+
+int RunTestAs(uid_t uid, const QString& testName, int boundMs) {
+  UserFolder tmp(uid);
+  if (tmp.Path().isEmpty()) return -3;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TMPDIR", tmp.Path());
+  env.remove("CORVANE_MACHINE_DIR");
+  env.remove("CORVANE_RUNTIME_DIR");
+  env.remove("XDG_RUNTIME_DIR");
+  return RunAs(uid, {"--gtest_filter=" + testName}, env, boundMs);
+}
+
+}  // namespace testenv

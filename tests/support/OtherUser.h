@@ -1,0 +1,53 @@
+#pragma once
+// Tests that need a second local user: run as root, they start helper children (ChildRoles.h) as
+// unprivileged users with setpriv, in folders those users own. Run as anyone else they skip such cases.
+//
+//   if (!testenv::CanActAsOtherUsers()) GTEST_SKIP() << ...;
+//   testenv::UserFolder home(testenv::kUserA);
+//   EXPECT_EQ(testenv::RunChildAs(testenv::kUserA, {"role", home.Path()}, env), 0);
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include <sys/types.h>
+
+namespace testenv {
+
+// Two user ids no account uses for anything else here ("nobody" and the one below it).
+constexpr uid_t kUserA = 65534;
+constexpr uid_t kUserB = 65533;
+
+// True when this test runs as root and setpriv is there.
+bool CanActAsOtherUsers();
+
+// A fresh folder in the system's temporary folder owned by `uid` (mode 0700); removed with everything in
+// it when the object goes. `mode` other than 0700 makes it a shared folder (for example 01777).
+class UserFolder {
+ public:
+  explicit UserFolder(uid_t uid, mode_t mode = 0700);
+  ~UserFolder();
+  UserFolder(const UserFolder&) = delete;
+  UserFolder& operator=(const UserFolder&) = delete;
+  const QString& Path() const { return m_path; }
+
+ private:
+  QString m_path;
+};
+
+// Runs this test executable's child role (args start with the role) as `uid` (group the same number, no
+// supplementary groups) with exactly `env`; the exit code, -1 when it did not end within the bound, -2
+// when it crashed. Without root rights the child runs as this user.
+int RunChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env, int boundMs = 20000);
+
+// Starts the child role as `uid` and returns at once (the child is killed when the object goes).
+std::unique_ptr<QProcess> StartChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env);
+
+// Runs one test of this executable ("Suite.Name") as `uid` in a temporary folder that user owns; the exit
+// code (0: the test passed), as RunChildAs. The test then runs as any test does, with folders of its own.
+int RunTestAs(uid_t uid, const QString& testName, int boundMs = 60000);
+
+}  // namespace testenv
