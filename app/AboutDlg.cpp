@@ -119,6 +119,11 @@ BOOL CAboutDlg::OnInitDialog() {
                  MakeRightsNotice(CNLSResourceLoader::LoadLocalizedString(kRightsNoticeText), m_releaseDate));
   SetDlgItemText(kRevisionEdit, MakeRevisionText(m_product, m_majorRelease, m_minorRelease, m_patchLevel,
                                                  m_packageStatus, m_releaseDate));
+  // The focus starts on OK, not in the first text field.
+  if (CWnd* ok = GetDlgItem(IDOK)) {
+    GotoDlgCtrl(ok);
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -87,7 +87,9 @@ BOOL CSplashDlg::OnInitDialog() {
   }
   SetDlgItemText(kRevisionEdit, CAboutDlg::MakeRevisionText(m_product, m_majorRelease, m_minorRelease, m_patchLevel,
                                                             m_packageStatus, m_releaseDate));
-  return TRUE;
+  // The dialog itself takes the keys; no text field starts selected.
+  SetFocus();
+  return FALSE;
 }
 
 BOOL CSplashDlg::PreTranslateMessage(MSG* msg) {

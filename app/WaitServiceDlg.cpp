@@ -62,8 +62,8 @@ BOOL CWaitServiceDlg::IsBaseSystemRunning() {
                                      CString(u"SYSINFO_SYS_RUNNING"), static_cast<VARIANT*>(&answer));
   if (FAILED(hr)) {
     // The next tick asks again.
-    TRACE(u"CWaitServiceDlg, asking the instance handler whether TORMAN runs failed (0x%08lx)\n",
-          static_cast<unsigned long>(hr));
+    TRACE(u"CWaitServiceDlg, asking the instance handler whether TORMAN runs failed (0x%08x)\n",
+          static_cast<unsigned int>(hr));
     return FALSE;
   }
   return answer.vt == VT_BOOL && answer.boolVal == VARIANT_TRUE;
@@ -87,23 +87,33 @@ void CWaitServiceDlg::Close(int result) {
 }
 
 void CWaitServiceDlg::OnTimer(UINT_PTR id) {
-  // Ticks that piled up while this one waited are dropped.
+  // Ticks that piled up meanwhile are taken out of the queue and handled once each here: a check tick that
+  // falls due together with an animation tick is not lost, so the wait always sees its condition.
+  BOOL check = id == kCheckTimer;
+  BOOL animate = id == kAnimationTimer;
   MSG pending;
   while (::PeekMessage(&pending, m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    check = check || pending.wParam == kCheckTimer;
+    animate = animate || pending.wParam == kAnimationTimer;
   }
-  if (id == kCheckTimer) {
-    if (m_mutex != nullptr) {
-      if (WaitForSingleObject(m_mutex, kMutexWaitMs) == WAIT_TIMEOUT) return;
-      TRACE(u"CWaitServiceDlg::OnTimer(), lock file free...\n");
-      Close(kConditionHolds);
-      return;
-    }
-    if (!IsBaseSystemRunning()) return;
-    TRACE(u"CWaitServiceDlg::OnTimer(), started...\n");
+  if (check && CheckCondition()) return;
+  if (animate) AnimateCaption();
+}
+
+BOOL CWaitServiceDlg::CheckCondition() {
+  if (m_mutex != nullptr) {
+    if (WaitForSingleObject(m_mutex, kMutexWaitMs) == WAIT_TIMEOUT) return FALSE;
+    TRACE(u"CWaitServiceDlg::OnTimer(), lock file free...\n");
     Close(kConditionHolds);
-    return;
+    return TRUE;
   }
-  if (id != kAnimationTimer) return;
+  if (!IsBaseSystemRunning()) return FALSE;
+  TRACE(u"CWaitServiceDlg::OnTimer(), started...\n");
+  Close(kConditionHolds);
+  return TRUE;
+}
+
+void CWaitServiceDlg::AnimateCaption() {
   if (!m_captionKept) {
     GetWindowText(m_caption);
     m_captionKept = TRUE;

@@ -35,6 +35,10 @@ class CWaitServiceDlg : public CFontModifierDialog {
   // Asks the instance handler for "SYSINFO_SYS_RUNNING"; FALSE without it, on a failure (traced) or when
   // the answer is not TRUE.
   BOOL IsBaseSystemRunning();
+  // The check tick: TRUE when the condition holds (the dialog is then closed with 3).
+  BOOL CheckCondition();
+  // The animation tick: the kept caption followed by none to three dots in turn.
+  void AnimateCaption();
   void StartTimers();
   void StopTimers();
   void Close(int result);

@@ -1,6 +1,7 @@
 #include "platform/ui/Bitmap.h"
 
 #include "platform/fs/PathMap.h"
+#include "platform/res/RawResource.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -30,6 +31,14 @@ HANDLE LoadImage(void* /*instance*/, LPCTSTR name, UINT type, int cx, int cy, UI
                          Qt::SmoothTransformation);
   }
   return reinterpret_cast<HANDLE>(new QPixmap(QPixmap::fromImage(image)));
+}
+
+HBITMAP LoadBitmapResource(UINT id) {
+  QByteArray data;
+  if (!platform::res::FindRawResource("BITMAP", id, &data)) return nullptr;
+  QImage image;
+  if (!image.loadFromData(data)) return nullptr;
+  return reinterpret_cast<HBITMAP>(new QPixmap(QPixmap::fromImage(image)));
 }
 
 BOOL DeleteObject(HBITMAP bitmap) {

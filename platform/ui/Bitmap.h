@@ -23,6 +23,8 @@ struct BITMAP {
 // cx x cy pixels (a size of 0 keeps the picture's own), with `type` IMAGE_BITMAP and LR_LOADFROMFILE set.
 // `instance` is ignored. Null when the file is missing or no picture.
 HANDLE LoadImage(void* instance, LPCTSTR name, UINT type, int cx, int cy, UINT flags);
+// The program's built-in picture: the raw resource "BITMAP" `id` (any format Qt reads). Null when missing.
+HBITMAP LoadBitmapResource(UINT id);
 BOOL DeleteObject(HBITMAP bitmap);
 // Fills a BITMAP record (bytes at least sizeof(BITMAP)); the bytes written, 0 for a null handle.
 int GetObject(HBITMAP bitmap, int bytes, void* out);

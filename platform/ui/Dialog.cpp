@@ -174,7 +174,9 @@ BOOL CDialog::CreateControls(const CDialogTemplate& t) {
       made = s;
     } else if (kind == "PICTURE") {
       auto* s = new CStatic;
-      ok = s->Create(c.text, (style & ~0x1Fu) | SS_BITMAP, r, this, id);
+      ok = s->Create(CString(), (style & ~0x1Fu) | SS_BITMAP, r, this, id);
+      // "#<n>" names the built-in picture the control starts with.
+      if (ok && c.text.GetLength() > 1 && c.text[0] == u'#') s->SetOwnedBitmap(LoadBitmapResource(_wtoi(c.text.Mid(1))));
       made = s;
     } else if (kind == "GROUPBOX" || kind == "PUSHBUTTON" || kind == "DEFPUSHBUTTON" || kind == "CHECKBOX" ||
                kind == "RADIOBUTTON") {

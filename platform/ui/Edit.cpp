@@ -41,10 +41,12 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   if (style & ES_MULTILINE) {
     auto* p = new PlainTextEdit(pw);
     p->setReadOnly(style & ES_READONLY);
+    if (!(style & WS_BORDER)) p->setFrameShape(QFrame::NoFrame);
     widget = p;
   } else {
     auto* e = new QLineEdit(pw);
     e->setReadOnly(style & ES_READONLY);
+    e->setFrame(style & WS_BORDER);
     if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
     const DWORD align = style & 0x3;
     e->setAlignment(align == ES_CENTER ? Qt::AlignHCenter : (align == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft));

@@ -9,6 +9,10 @@ constexpr DWORD kTypeMask = 0x1F;
 
 }  // namespace
 
+CStatic::~CStatic() {
+  if (m_ownsBitmap) DeleteObject(m_bitmap);
+}
+
 BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   auto* label = new QLabel(parent ? parent->GetWidget() : nullptr);
   if ((style & kTypeMask) == SS_BITMAP) {
@@ -24,9 +28,16 @@ BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, 
   return CreateFromWidget(label, parent, id, style | WS_CHILD, 0, CString(text));
 }
 
+void CStatic::SetOwnedBitmap(HBITMAP bitmap) {
+  HBITMAP previous = SetBitmap(bitmap);
+  if (previous != nullptr) DeleteObject(previous);
+  m_ownsBitmap = bitmap != nullptr;
+}
+
 HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
   const HBITMAP previous = m_bitmap;
   m_bitmap = bitmap;
+  m_ownsBitmap = false;
   auto* label = qobject_cast<QLabel*>(GetWidget());
   if (label == nullptr) return previous;
   const QPixmap* picture = platform::ui::PixmapOf(bitmap);

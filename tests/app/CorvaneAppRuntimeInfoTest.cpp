@@ -80,7 +80,7 @@ TEST_F(CorvaneAppRuntimeInfoTest, ToolLibraryComesWithTheControlAndItsSwitchesAr
   ASSERT_GT(GetModuleFileName(LoadDisplayToolLibrary(), name, 520), 0u);
   EXPECT_TRUE(CString(name).Find(u"dvtools.dll") >= 0) << CString(name).ToUtf8();
 
-  app->SetDisplayEngineChecks(0, 0);
+  // Creating the control handed both values over: the one given and 0 for the one not given.
   EXPECT_NE(app->m_checkOnDelete, nullptr);
   EXPECT_NE(app->m_checkOnAccess, nullptr);
   EXPECT_EQ(CheckState(0), 0);
