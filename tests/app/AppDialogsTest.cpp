@@ -37,9 +37,13 @@
 
 namespace {
 
-// Runs the dialog modally; `whileOpen` acts as the user once it is shown.
+// Runs the dialog modally; `whileOpen` acts as the user once it is shown. A dialog still open afterwards is
+// ended with -2, so that a dialog that fails to end fails the test instead of hanging it.
 INT_PTR RunModal(CDialog& dialog, const std::function<void()>& whileOpen) {
-  QTimer::singleShot(0, whileOpen);
+  QTimer::singleShot(0, [&dialog, whileOpen] {
+    whileOpen();
+    if (dialog.GetSafeHwnd() != nullptr && dialog.IsWindowVisible()) dialog.EndDialog(-2);
+  });
   return dialog.DoModal();
 }
 
@@ -349,6 +353,7 @@ TEST_F(AppDialogsTest, WaitForTorManAsksEveryFiveSecondsAndWaitsPastFailingQueri
     platform::ui::AdvanceVirtualTime(CWaitServiceDlg::kCheckPeriodMs - 1);
     platform::ui::PumpMessages();
     ASSERT_NE(wait.GetSafeHwnd(), nullptr) << "asked before its time";
+    // The check falls due together with a caption step; neither tick swallows the other.
     platform::ui::AdvanceVirtualTime(1);
     platform::ui::PumpMessages();
   });
