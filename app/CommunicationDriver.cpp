@@ -48,3 +48,25 @@ HRESULT CCommunicationDriver::GetSessionUserName(CString& name) {
   SysFreeString(answer);
   return hr;
 }
+
+namespace {
+
+HRESULT GetSessionText(IDispatch* communication, const char16_t* member, CString& text) {
+  BSTR answer = nullptr;
+  const HRESULT hr = TryInvokeByName(communication, member, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR, &answer);
+  if (SUCCEEDED(hr)) text = CString(answer);
+  SysFreeString(answer);
+  return hr;
+}
+
+}  // namespace
+
+HRESULT CCommunicationDriver::GetSessionUserLanguage(CString& code) {
+  if (IsEmpty()) return E_POINTER;
+  return GetSessionText(m_lpDispatch, u"SessionLanguage", code);
+}
+
+HRESULT CCommunicationDriver::GetSessionRole(CString& role) {
+  if (IsEmpty()) return E_POINTER;
+  return GetSessionText(m_lpDispatch, u"SessionRole", role);
+}

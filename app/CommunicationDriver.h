@@ -22,4 +22,8 @@ class CCommunicationDriver : public COleDispatchDriver {
   // "IsAnonymousSession"(out flag) and "SessionUserName"(out name); outputs untouched on failure.
   HRESULT IsAnonymousSession(BOOL& anonymous);
   HRESULT GetSessionUserName(CString& name);
+  // "SessionLanguage"(out code) and "SessionRole"(out role) of the logged-in session; outputs untouched on
+  // failure.
+  HRESULT GetSessionUserLanguage(CString& code);
+  HRESULT GetSessionRole(CString& role);
 };

@@ -4,6 +4,7 @@
 #include "app/CorvaneListsViews.h"
 #include "app/FrameServices.h"
 #include "app/LoginHandlerState.h"
+#include "app/SplashDlg.h"
 #include "foundation/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/ControlHost.h"

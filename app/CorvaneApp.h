@@ -18,6 +18,7 @@
 #include "foundation/HookedMessageBox.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/WinApp.h"
+#include "view/BusbarColoringSettings.h"
 #include "view/DisplayInfoHelper.h"
 
 #include <exception>
@@ -33,6 +34,8 @@ class CEventSink;
 class CFrameServices;
 class CFrameWnd;
 class CLoginHandlerState;
+class CNLSResourceLoader;
+class CSplashDlg;
 class CView;
 class IConnectionPoint;
 struct CDVPlayerSettings;
@@ -362,7 +365,62 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
 
   // --- Start-up, shut-down, language, title and application dialogs ---
 
+  // Language. A language is named by a two-letter code, compared ignoring case; "EN" is the default. The
+  // functions that need the language loader (m_languageLoader) answer FALSE while it is missing.
+  // TRUE when the code's language library is installed (the loader's supported list).
+  BOOL CheckIfLangSupportedByCorvane(const CString& code) const;
+  // TRUE when -lang was given with a value: `code` is then that value and `supported` whether it is
+  // installed. FALSE, `supported` 0, otherwise.
+  BOOL CheckCmdLineLangSupported(CString& code, BOOL& supported) const;
+  // The current user-interface language, upper case: the session user's while a user is logged in (as the
+  // base system gives it, installed or not; empty when it cannot be read), else the -lang language when it
+  // is installed, else "EN".
+  CString GetCorvaneLang() const override;
+  // Loads the code's language library, or "EN" (after information box 221) when the code is not installed;
+  // when that library does not load either, the program's own table stays the default (error box 220 when
+  // even that fails). TRUE when the library of `codeUsed` (index `index`) was loaded.
+  BOOL LoadResourceFileHelper(const CString& code, BOOL& supported, CString& codeUsed, int& index);
+  // Chooses the language by the rule of GetCorvaneLang (a non-empty `requested` code is taken as it is),
+  // loads it and hands it to the frame's directory-tree menus (country "US") and the busbar colouring
+  // settings. TRUE when the chosen language is installed and loaded; FALSE without a main window, when the
+  // session language cannot be read (nothing changes), when -lang names a language that is not installed
+  // (information box 221, nothing changes) and when the session language is not installed (warning box 292;
+  // the loaded library stays, the menus get "EN").
+  BOOL SetCorvaneLangs(const CString& requested);
+  // Hands the code to the busbar colouring settings.
+  void SetBBSpecificLang(const CString& code);
 
+  // The main window's title from the current state: the -title text when given, else the kind of view with
+  // its display or preconfiguration, the product name, -windowname, -pid, -tsid and the logged-in
+  // application, user and role. Nothing without a main window.
+  void SetCVWindowTitle();
+
+  // The views hand every key to this first. `passOn` tells the view whether to go on with its own handling
+  // (1) or to drop the key (0); `alt`, `ctrl` and `shift` report the modifier state at the call. Ctrl with
+  // the login shortcut letter opens the login dialog, Ctrl+Alt+Shift+D the run-time information, Ctrl+Alt
+  // keys run the frame command that fits the current view (logged in only), Esc leaves full screen. A key
+  // release only reports the modifiers. Nothing happens without a main frame.
+  void HandleViewKeyDown(UINT key, BOOL released, int& passOn, int& alt, int& ctrl, int& shift);
+  // Recomputes the five effective mouse and touch enables from the frame's settings and the -disable
+  // options; nothing changes without a main frame.
+  void UpdateMouseAndTouchEnables();
+
+  // The display engine's checks: finds the two switches of its tool library among the loaded modules (once)
+  // and calls "VOhpCheckOnDelete" with `changeValue` and "VOhpCheckOnAccess" with `cycleValue`, each when
+  // found. Nothing happens without the library.
+  void SetDisplayEngineChecks(int changeValue, int cycleValue);
+  // The run-time information page (settings of the process display control and the process's identity),
+  // shown modally in the usage dialog titled "Skylet - Runtime Information". Nothing without the display
+  // control's window.
+  void HandleDVPlayerDebugInfo();
+  // The page's text; empty without the display control's window.
+  CString GetDVPlayerDebugInfoText();
+
+  // The splash dialog of the application (made on first use: the application object exists before the
+  // window system).
+  CSplashDlg& GetSplashDlg();
+  // Releases the session mutex when this instance holds it, closes its handle and forgets it.
+  void ReleaseSessionMutex();
 
  private:
   // --- State of the application object ---
@@ -519,7 +577,23 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
 
   // --- State of start-up, shut-down, language, title and application dialogs ---
 
+ public:
+  // The language loader (created by the start-up, deleted at exit; null until then).
+  CNLSResourceLoader* m_languageLoader = nullptr;
+  // The busbar colouring settings.
+  CBusbarColoringSettings m_busbarColoringSettings;
+  // The machine-wide session mutex while this instance holds it.
+  HANDLE m_sessionMutex = nullptr;
+  // The display engine's switches, found once in its tool library; null until found.
+  using DisplayEngineCheck = void (*)(int);
+  DisplayEngineCheck m_checkOnDelete = nullptr;
+  DisplayEngineCheck m_checkOnAccess = nullptr;
 
+ private:
+  BOOL GetSessionUserLanguage(CString& code) const;
+  void ClearDisplayCache();
+  void FindDisplayEngineChecks();
+  std::unique_ptr<CSplashDlg> m_splashDlg;
 };
 
 // The program's one application object, defined by the entry point. Library code reaches it through

@@ -65,6 +65,9 @@ BOOL CCorvaneApp::CreateDVPlayerControl() {
   const HRESULT after = platform::com::TryInvokeByName(m_instanceHandler, u"AfterControlCreation",
                                                        DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_NONE);
   if (FAILED(after)) AfxThrowOleException(after);
+  if (m_cmdLine.m_checkPgChange || m_cmdLine.m_checkPgCycle) {
+    SetDisplayEngineChecks(m_cmdLine.m_checkPgChangeValue, m_cmdLine.m_checkPgCycleValue);
+  }
   ApplyDVPlayerSettings(CommandLineDVPlayerSettings());
   return TRUE;
 }

@@ -23,6 +23,13 @@ void CCorvaneView::DoTheZooming(LONG /*x1*/, LONG /*y1*/, LONG /*x2*/, LONG /*y2
 
 void CCorvaneView::DoThePanning(LONG /*mode*/, LONG /*x*/, LONG /*y*/, LONG /*coordSystem*/, LONG /*report*/) {}
 
+// The interaction modes and the zoom reset come with the view's mouse handling.
+void CCorvaneView::ResetInteractionModes() {}
+
+void CCorvaneView::EraseTrackingRectangle() {}
+
+void CCorvaneView::DoTheZoomReset() {}
+
 BOOL CCorvaneView::IsEmbeddedDisplay(CDVObject& object, CString& file) {
   file.Empty();
   CString subdrawing;

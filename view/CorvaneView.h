@@ -29,6 +29,12 @@ class CCorvaneView {
   // Mode 0 centres the display at (x, y) given in the coordinate system; reports the zoom change with
   // `report`.
   virtual void DoThePanning(LONG mode, LONG x, LONG y, LONG coordSystem, LONG report);
+  // Clears the zoom, pan, select and drag modes (the pending click, the mode tool and the cursor).
+  virtual void ResetInteractionModes();
+  // Erases the rubber-band rectangle of a zoom or select drag.
+  virtual void EraseTrackingRectangle();
+  // Shows the whole display again.
+  virtual void DoTheZoomReset();
 
   // TRUE when the display object is an embedded display: a subdrawing (type 21) whose file carries ".v"
   // (the forms of CCorvaneApp::IsSuffixFound, shortcuts not allowed); `file` is then that file name, else

@@ -172,6 +172,12 @@ BOOL CDialog::CreateControls(const CDialogTemplate& t) {
       const DWORD align = kind == "CTEXT" ? SS_CENTER : (kind == "RTEXT" ? SS_RIGHT : SS_LEFT);
       ok = s->Create(c.text, (style & ~0x3u) | align, r, this, id);
       made = s;
+    } else if (kind == "PICTURE") {
+      auto* s = new CStatic;
+      ok = s->Create(CString(), (style & ~0x1Fu) | SS_BITMAP, r, this, id);
+      // "#<n>" names the built-in picture the control starts with.
+      if (ok && c.text.GetLength() > 1 && c.text[0] == u'#') s->SetOwnedBitmap(LoadBitmapResource(_wtoi(c.text.Mid(1))));
+      made = s;
     } else if (kind == "GROUPBOX" || kind == "PUSHBUTTON" || kind == "DEFPUSHBUTTON" || kind == "CHECKBOX" ||
                kind == "RADIOBUTTON") {
       auto* b = new CButton;

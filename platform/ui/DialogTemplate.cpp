@@ -46,7 +46,7 @@ const QHash<QString, DWORD>& StyleNames() {
 
 const QStringList& Kinds() {
   static const QStringList kinds = {"LTEXT", "CTEXT", "RTEXT", "GROUPBOX", "PUSHBUTTON", "DEFPUSHBUTTON", "CHECKBOX",
-                                    "RADIOBUTTON", "EDITTEXT", "LISTBOX", "COMBOBOX", "TAB", "TREE", "CUSTOM"};
+                                    "RADIOBUTTON", "EDITTEXT", "LISTBOX", "COMBOBOX", "TAB", "TREE", "CUSTOM", "PICTURE"};
   return kinds;
 }
 

@@ -19,7 +19,7 @@ class QFont;
 struct DialogControlTemplate {
   int id = -1;
   CString kind;  // LTEXT CTEXT RTEXT GROUPBOX PUSHBUTTON DEFPUSHBUTTON CHECKBOX RADIOBUTTON EDITTEXT LISTBOX
-                 // COMBOBOX TAB TREE CUSTOM
+                 // COMBOBOX TAB TREE CUSTOM PICTURE
   CString text;
   DWORD style = 0;
   int x = 0, y = 0, cx = 0, cy = 0;

@@ -1,10 +1,30 @@
 #include "platform/ui/Edit.h"
 
+#include "platform/ui/DialogTemplate.h"
+
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 namespace {
+
+// A multi-line edit keeps a tab stop every 32 dialog units of its font, as the window system's edits do,
+// so texts that line their columns up with tabs look the same.
+class PlainTextEdit : public QPlainTextEdit {
+ public:
+  explicit PlainTextEdit(QWidget* parent) : QPlainTextEdit(parent) { UpdateTabStops(); }
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange) UpdateTabStops();
+  }
+
+ private:
+  void UpdateTabStops() { setTabStopDistance(MulDiv(32, CDialogTemplate::BaseUnits(font()).cx, 4)); }
+};
+
 void SelectRange(QPlainTextEdit* p, int start, int end) {
   QTextCursor c = p->textCursor();
   const int len = static_cast<int>(p->toPlainText().size());
@@ -19,12 +39,14 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   QWidget* pw = parent ? parent->GetWidget() : nullptr;
   QWidget* widget = nullptr;
   if (style & ES_MULTILINE) {
-    auto* p = new QPlainTextEdit(pw);
+    auto* p = new PlainTextEdit(pw);
     p->setReadOnly(style & ES_READONLY);
+    if (!(style & WS_BORDER)) p->setFrameShape(QFrame::NoFrame);
     widget = p;
   } else {
     auto* e = new QLineEdit(pw);
     e->setReadOnly(style & ES_READONLY);
+    e->setFrame(style & WS_BORDER);
     if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
     const DWORD align = style & 0x3;
     e->setAlignment(align == ES_CENTER ? Qt::AlignHCenter : (align == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft));

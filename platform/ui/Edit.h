@@ -1,6 +1,6 @@
 #pragma once
-// CEdit: a one-line (QLineEdit) or, with ES_MULTILINE, multi-line (QPlainTextEdit) text field. Text changes
-// reach the parent as EN_CHANGE, focus changes as EN_SETFOCUS / EN_KILLFOCUS.
+// CEdit: a one-line (QLineEdit) or, with ES_MULTILINE, multi-line (QPlainTextEdit) text field, framed with
+// WS_BORDER only. Text changes reach the parent as EN_CHANGE, focus changes as EN_SETFOCUS / EN_KILLFOCUS.
 
 #include "platform/ui/Wnd.h"
 

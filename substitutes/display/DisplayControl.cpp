@@ -6,6 +6,7 @@
 #include "substitutes/display/DisplayFileParser.h"
 #include "substitutes/display/DisplayGraphicObject.h"
 #include "substitutes/display/DisplayRenderer.h"
+#include "substitutes/display/DisplayToolLibrary.h"
 #include "substitutes/display/DisplayValueSources.h"
 #include "substitutes/display/DisplayVariableObject.h"
 #include "substitutes/display/DisplayViewObject.h"
@@ -68,6 +69,8 @@ CLSID CDisplayControl::Clsid() { return platform::com::GuidFromText(u"{5BDCB7B3-
 IID CDisplayControl::EventsIid() { return platform::com::GuidFromText(u"{5BDCB7B4-51BE-11D2-9D0F-000000000000}"); }
 
 CDisplayControl::CDisplayControl(QWidget* parent) : m_scene(std::make_shared<CDisplayScene>()) {
+  // The engine's tool library comes into the process with the first control.
+  LoadDisplayToolLibrary();
   AddConnectionPoint(EventsIid());
   m_widget = new CDisplayWidget(this, parent);
   m_ownsWidget = parent == nullptr;

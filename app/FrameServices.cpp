@@ -1,0 +1,42 @@
+#include "app/FrameServices.h"
+
+#include "layout/LayoutHandling.h"
+#include "platform/trace/Trace.h"
+
+namespace {
+
+const char16_t* const kCommandNames[CFrameServices::kFrameCommandCount] = {
+    u"ShowTheLoginDialog", u"ShowTheShortCutKeysDialog", u"OnToolsReset", u"OnResetSetToolbarsFromDefaultLayout",
+    u"OnViewScrollBars", u"OnViewStatusBar", u"ShowHideViewInfoToolbar", u"ShowHideMenuBar",
+    u"OnViewZoomToSelection", u"OnViewMousePanning", u"OnViewSelectSelection", u"SetFullScreenOff",
+    u"ClearEnteredMenuItem", u"OnTrendsResetZoom", u"OnMeasReportsResetZoom",
+    u"OnAlarmlisttemplate1ChangePresMode", u"OnAlarmlisttemplate2ChangePresMode", u"OnEventlistChangePresMode",
+    u"OnTrendsChangeUpdateMode", u"OnMeasReportsChangeUpdateMode", u"OnBlockinglistGotoBeginning",
+    u"OnTrendsMenuFirstPeriod", u"OnMeasReportsGotoFirstPeriod", u"OnUallistGotoBeginning",
+    u"OnAlarmlisttemplateLatestalarm", u"OnEventlistGotoLastevent", u"OnBlockinglistGotoEnd",
+    u"OnTrendsMenuLastPeriod", u"OnMeasReportsGotoLastPeriod", u"OnUallistGotoEnd",
+    u"OnEventlistGotoPreviousEventSet", u"OnTrendsMenuPrevPeriod", u"OnMeasReportsGotoPrevPeriod",
+    u"OnEventlistGotoNextEventSet", u"OnTrendsMenuNextPeriod", u"OnMeasReportsGotoNextPeriod",
+    u"OnAlarmlisttemplate2Reset", u"OnBlockinglistRefresh", u"OnTrendsRefresh", u"OnMeasReportsRefresh",
+    u"OnUallistRefresh",
+};
+
+}  // namespace
+
+CLayoutHandling* CFrameServices::GetLayoutHandling() { return dynamic_cast<CLayoutHandling*>(this); }
+
+void CFrameServices::SetFSMenuLanguage(const CString& language, const CString& country) {
+  m_menuLanguage = language;
+  m_menuCountry = country;
+}
+
+void CFrameServices::RunFrameCommand(FrameCommand command) {
+  const CString name = FrameCommandName(command);
+  TRACE(u"CFrameServices::RunFrameCommand, %s\n", name);
+  m_ranFrameCommands.push_back(name);
+}
+
+const char16_t* CFrameServices::FrameCommandName(FrameCommand command) {
+  if (command < 0 || command >= kFrameCommandCount) return u"";
+  return kCommandNames[command];
+}

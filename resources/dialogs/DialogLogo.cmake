@@ -1,0 +1,42 @@
+# Draws the dialog logo (DialogLogo.svg, 382 x 72) with rsvg-convert and embeds the picture into the program
+# as the bitmap resource "BITMAP" 1, which dialog templates show in their picture controls ("#1"). The same
+# file is the script that writes the embedding source (run with -P).
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  # -DINPUT=<picture> -DOUTPUT=<source>
+  file(READ "${INPUT}" hex HEX)
+  string(LENGTH "${hex}" length)
+  math(EXPR size "${length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  file(WRITE "${OUTPUT}.tmp"
+       "// Generated from ${INPUT}; do not edit.\n"
+       "#include \"platform/res/RawResource.h\"\n\n"
+       "namespace {\nconst unsigned char kLogo[] = {\n${bytes}\n0};\n"
+       "struct Registrar {\n  Registrar() {\n"
+       "    platform::res::RegisterRawResource(\"BITMAP\", 1, QByteArray(reinterpret_cast<const char*>(kLogo), ${size}));\n"
+       "  }\n};\nconst Registrar registrar;\n}  // namespace\n")
+  file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+  file(REMOVE "${OUTPUT}.tmp")
+  return()
+endif()
+
+find_program(CORVANE_RSVG_CONVERT rsvg-convert REQUIRED)
+set(dialog_logo_svg ${CMAKE_CURRENT_LIST_DIR}/DialogLogo.svg)
+set(dialog_logo_png ${CMAKE_BINARY_DIR}/generated/resources/DialogLogo.png)
+set(dialog_logo_cpp ${CMAKE_BINARY_DIR}/generated/resources/DialogLogoData.cpp)
+add_custom_command(
+  OUTPUT ${dialog_logo_png}
+  COMMAND ${CORVANE_RSVG_CONVERT} -w 382 -h 72 -o ${dialog_logo_png} ${dialog_logo_svg}
+  DEPENDS ${dialog_logo_svg}
+  COMMENT "Drawing the dialog logo"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${dialog_logo_cpp}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${dialog_logo_png} -DOUTPUT=${dialog_logo_cpp} -P ${CMAKE_CURRENT_LIST_FILE}
+  DEPENDS ${dialog_logo_png} ${CMAKE_CURRENT_LIST_FILE}
+  COMMENT "Embedding the dialog logo"
+  VERBATIM)
+add_library(corvane_dialog_logo OBJECT ${dialog_logo_cpp})
+target_link_libraries(corvane_dialog_logo PRIVATE Qt6::Core)
+target_include_directories(corvane_dialog_logo PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(corvane_all INTERFACE $<TARGET_OBJECTS:corvane_dialog_logo>)
