@@ -4,6 +4,7 @@
 // application object (`m_loginHandler`). A new one is logged out: no application (-1), every flag clear.
 // UI thread only.
 
+#include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
@@ -23,4 +24,20 @@ class CLoginHandlerState {
   CString m_userDir;
   // Set while a login runs.
   BOOL m_loginInProgress = FALSE;
+
+  // The session answers the application object gives the program (see CAppServices). The login handler asks
+  // the base system; this base answers from the fields above and the base system's communication object
+  // (the application's, passed in).
+  // The logged-in user's folder with a trailing backslash; while nobody is logged in the text stays, with a
+  // backslash appended when it is not empty.
+  virtual HRESULT GetCurrentUserDir(CString& folder);
+  // E_FAIL and the text untouched while nobody is logged in; else the session query's result.
+  virtual HRESULT GetSessionUserName(IDispatch* communication, CString& name);
+  // TRUE when the communication object reports an anonymous session.
+  virtual BOOL IsAnonymousSession(IDispatch* communication);
+  // The automatic logout after a session (TRUE) or inactivity (FALSE) limit ran out; 0, or a failure.
+  virtual HRESULT DoAutoLogout(BOOL sessionTimeout);
+
+ protected:
+  BOOL IsLoggedIn() const { return m_connected && m_appNumber != -1; }
 };
