@@ -136,19 +136,23 @@ HRESULT CLoginHandler::ConnectLoginManager() {
 HRESULT CLoginHandler::LoginManagerLogin(LONG& appNumber) {
   CLoginServerDriver loginManager(m_app.m_loginManager);
   CString ignored;
-  HRESULT hr = loginManager.GetText(u"Login", ignored);
-  if (SUCCEEDED(hr)) hr = loginManager.GetLong(u"ApplicationNumber", appNumber);
-  if (SUCCEEDED(hr)) return S_OK;
-  if (hr == kToolServicesFailed) return FailLogin(hr, kToolServicesText);
-  if (hr == kLanguageMissing || hr == kWorkplaceManagerMissing) {
-    // The user can work without them: tell and go on.
+  // The login call, then the application number; a failure of either decides the same way.
+  for (int call = 0; call < 2; ++call) {
+    const HRESULT hr = call == 0 ? loginManager.GetText(u"Login", ignored)
+                                 : loginManager.GetLong(u"ApplicationNumber", appNumber);
+    if (SUCCEEDED(hr)) continue;
+    if (hr == kToolServicesFailed) return FailLogin(hr, kToolServicesText);
+    if (hr == kLanguageMissing || hr == kWorkplaceManagerMissing) {
+      // The user can work without them: tell and go on.
+      GenerateKelvaneLoginManagerErrMsg(hr);
+      continue;
+    }
+    if (hr == kSilentFailure) return FailLogin(hr, 0);
+    FailLogin(hr, 0);
     GenerateKelvaneLoginManagerErrMsg(hr);
-    return S_FALSE;
+    return hr;
   }
-  if (hr == kSilentFailure) return FailLogin(hr, 0);
-  FailLogin(hr, 0);
-  GenerateKelvaneLoginManagerErrMsg(hr);
-  return hr;
+  return S_OK;
 }
 
 HRESULT CLoginHandler::RegisterWithListComm(CMainFrame& frame, LONG appNumber) {

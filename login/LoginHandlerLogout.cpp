@@ -164,6 +164,8 @@ void CLoginHandler::ReleaseCommObjects(BOOL exiting, BOOL wasLoggedIn, CMainFram
     ReleaseAndCreateCommObjects();
     return;
   }
+  // The program closes: the objects go for good.
+  StandIn(u"CCorvaneApp::FinalReleaseCommObjects()");
   if (m_app.m_signalConnector) {
     CLoginServerDriver(m_app.m_signalConnector).Call(u"Stop");
     m_app.UnadviseSignalConnectorEvents();
@@ -238,8 +240,10 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
     CLoginServerDriver(m_app.m_signalConnector).Call(u"Stop");
     m_app.UnadviseSignalConnectorEvents();
   }
+  // A login that failed half-way may have connected what a logout disconnects: it goes the same way.
+  const BOOL disconnect = wasLoggedIn || loginFailure;
   TRACE(u"CLoginHandler::DisconnectDMSManager()\n");                        // 13
-  if (m_app.IsUserLoggedIn()) StandIn(u"CDMSManager::Disconnect()");
+  if (m_app.IsUserLoggedIn() || loginFailure) StandIn(u"CDMSManager::Disconnect()");
   BOOL wasConnected = FALSE;
   if (wasLoggedIn) {                                                        // 14
     frame->ClearListLoginFields();
@@ -266,7 +270,7 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
 
   if (wasLoggedIn) CloseOwnedProgramWindows(*frame);                        // 19
   CallListControlsLogoutCleanup();                                          // 20
-  if (wasLoggedIn) {                                                        // 21
+  if (disconnect) {                                                         // 21
     DisconnectKelvaneLoginManager();
     DisconnectEABListComm();
   }
