@@ -135,6 +135,10 @@ BOOL CCorvaneApp::IsAnonymousSession() const {
   return SUCCEEDED(CCommunicationDriver(m_communication).IsAnonymousSession(anonymous)) && anonymous;
 }
 
+BOOL CCorvaneApp::IsSessionWithoutStartupSettings() const {
+  return IsUserLoggedIn() && m_loginHandler->m_externalLogin;
+}
+
 CString CCorvaneApp::GetLoggedInApplicationName() const {
   return IsUserLoggedIn() ? m_loginHandler->m_appName : CString();
 }

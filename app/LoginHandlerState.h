@@ -24,6 +24,19 @@ class CLoginHandlerState {
   CString m_userDir;
   // Set while a login runs.
   BOOL m_loginInProgress = FALSE;
+  // Set while a logout runs; other parts leave windows and messages alone meanwhile.
+  BOOL m_logoutInProgress = FALSE;
+  // Set by the frame before it logs in on behalf of another program (login once, the distribution-management
+  // product): the session is then started without the start-up settings. Cleared at logout.
+  BOOL m_externalLogin = FALSE;
+  // While a logout runs: 1 an anonymous session ends while anonymous login is enabled, 2 a named user's
+  // session ends while anonymous login is enabled, else 0; and its value at the last logout.
+  int m_reloginMode = 0;
+  int m_lastLogoutMode = 0;
+  BOOL IsAnonymousSessionLogout() const { return m_reloginMode == 1; }
+  BOOL IsUserLogoutWithAnonymousLogin() const { return m_reloginMode == 2; }
+  BOOL WasAnonymousSessionLogout() const { return m_lastLogoutMode == 1; }
+  BOOL WasUserLogoutWithAnonymousLogin() const { return m_lastLogoutMode == 2; }
 
   // The session answers the application object gives the program (see CAppServices). The login handler asks
   // the base system; this base answers from the fields above and the base system's communication object

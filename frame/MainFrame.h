@@ -106,7 +106,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   // Login and logout (MainFrameLogin.cpp): the frame's side of the login handler.
   // Set by the login while the post-login actions are pending; the frame then leaves the login dialog alone.
   BOOL m_bLoginBusy = FALSE;
-  BOOL m_bLoginBusyCompanion = FALSE;
 
   // Stand-ins for the frame and application members the login and logout call that other parts of the
   // program build. Each records "Name(arguments)" (see m_loginStandInCalls) and does the least the login

@@ -40,16 +40,10 @@ class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
   explicit CLoginHandler(CCorvaneApp& app);
   ~CLoginHandler() override;
 
-  // --- State read by the rest of the program (m_appName, m_appNumber, m_connected, m_loginInProgress in
-  // the base) ---
+  // --- State (what the rest of the program reads is in the base: m_appName, m_appNumber, m_connected, the
+  // login and logout flags, m_externalLogin, the relogin modes) ---
+  // The password of the current login (empty while nobody is logged in).
   CString m_password;
-  // Set by the frame before it logs in on behalf of another program; cleared at logout.
-  BOOL m_externalLogin = FALSE;
-  // While a logout runs: kAnonymousSessionLogout, kUserLogoutWithAnonymousLogin or 0.
-  int m_reloginMode = 0;
-  // m_reloginMode as it was at the last logout.
-  int m_lastLogoutMode = 0;
-  BOOL m_logoutInProgress = FALSE;
 
   // --- Login ---
 
@@ -92,10 +86,6 @@ class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
   void LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedOutReset);
   // The automatic logout: logs out, shows the login dialog and tells the user why; 0.
   HRESULT DoAutoLogout(BOOL sessionTimeout) override;
-  BOOL IsAnonymousSessionLogout() const { return m_reloginMode == kAnonymousSessionLogout; }
-  BOOL IsUserLogoutWithAnonymousLogin() const { return m_reloginMode == kUserLogoutWithAnonymousLogin; }
-  BOOL WasAnonymousSessionLogout() const { return m_lastLogoutMode == kAnonymousSessionLogout; }
-  BOOL WasUserLogoutWithAnonymousLogin() const { return m_lastLogoutMode == kUserLogoutWithAnonymousLogin; }
 
   // --- Session queries (E_FAIL, output untouched, while nobody is logged in) ---
 

@@ -69,9 +69,12 @@ void CLoginHandler::DoTheDialogClosings(CMainFrame& frame) {
   if (m_app.m_optionsDialog) CLoginServerDriver(m_app.m_optionsDialog).Call(u"Close");
   // The windows of this instance that belong to the session are the dialogs closed above; a pass over
   // every window owned by the frame would also close windows the user keeps across logins.
-  if (m_app.m_instanceHandler && MainFrame()) {
-    const HRESULT hr = CLoginServerDriver(m_app.m_instanceHandler).Call(u"RemoveInstance", CCorvaneApp::GetInstanceId());
-    if (FAILED(hr)) TRACE(u"CLoginHandler::DoTheDialogClosings, instance handler FAILED (%ld)\n", static_cast<long>(hr));
+  // The start-up is complete once there is a main frame to log out of.
+  if (!m_app.m_instanceHandler || !MainFrame()) return;
+  CLoginServerDriver handler(m_app.m_instanceHandler);
+  const HRESULT hr = handler.Call(u"RemoveInstance", CCorvaneApp::GetInstanceId());
+  if (FAILED(hr)) {
+    TRACE(u"CLoginHandler::DoTheDialogClosings, instance handler FAILED (%ld)\n", static_cast<long>(hr));
   }
 }
 

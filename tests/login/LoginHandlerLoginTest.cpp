@@ -251,8 +251,8 @@ TEST_F(LoginTest, ALoginWithoutABaseSystemLoginCallNeedsASessionTheBaseSystemRep
 
 TEST_F(LoginTest, WithoutTheRoleAndPostLoginStepTheLoginStaysInProgressForTheCaller) {
   int connected = 0;
-  ASSERT_EQ(S_OK,
-            handler->LoginToSystem(u"DEMO", u"", u"", u"", &connected, FALSE, TRUE, FALSE, CLoginHandler::kAnonymousLogin));
+  ASSERT_EQ(S_OK, handler->LoginToSystem(u"DEMO", u"", u"", u"", &connected, FALSE, TRUE, FALSE,
+                                         CLoginHandler::kAnonymousLogin));
   EXPECT_TRUE(app->IsUserLoggedIn());
   EXPECT_TRUE(handler->m_loginInProgress);
   EXPECT_TRUE(frame->m_bLoginBusy);

@@ -58,7 +58,9 @@ std::vector<CString> Texts(std::initializer_list<const char16_t*> texts) {
 }
 
 TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTellsTheOthers) {
+  handler->m_externalLogin = TRUE;  // logged in on behalf of another program
   ASSERT_EQ(S_OK, Login());
+  EXPECT_TRUE(app->IsSessionWithoutStartupSettings());
   Broadcasts();
   frame->received.clear();
   RecordOutsideCalls();
@@ -111,6 +113,8 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
   EXPECT_TRUE(handler->m_appName.IsEmpty());
   EXPECT_TRUE(handler->m_password.IsEmpty());
   EXPECT_FALSE(handler->m_logoutInProgress);
+  EXPECT_FALSE(handler->m_externalLogin);
+  EXPECT_FALSE(app->IsSessionWithoutStartupSettings());
   EXPECT_FALSE(BaseSessionLoggedIn());
   EXPECT_NE(app->m_loginManager, nullptr);
   EXPECT_EQ(frame->m_sLayoutFile, CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\SDIActiveBar.tb2"));

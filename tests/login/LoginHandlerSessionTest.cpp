@@ -257,7 +257,9 @@ TEST_F(LoginTest, TheMessagingSessionStartsWithTheWebInterfaceSettingsAndTLSUnle
   Script(app->m_communication)->Fail(u"SessionId", E_FAIL);
   frame->m_loginStandInCalls.clear();
   ASSERT_EQ(S_OK, Login());
-  for (const CString& call : frame->m_loginStandInCalls) EXPECT_EQ(call.Find(u"Start("), -1) << call.qstr().toStdString();
+  for (const CString& call : frame->m_loginStandInCalls) {
+    EXPECT_EQ(call.Find(u"Start("), -1) << call.qstr().toStdString();
+  }
 }
 
 }  // namespace
