@@ -249,6 +249,40 @@ TEST_F(LoginTest, ALoginWithoutABaseSystemLoginCallNeedsASessionTheBaseSystemRep
   EXPECT_THAT(BoxTexts(), IsEmpty());
 }
 
+TEST_F(LoginTest, TheAutomaticLoginTriesSingleSignOnThenAnonymousLogin) {
+  testenv::ScriptedServer* comm = Script(app->m_communication);
+  comm->Answer(u"SingleSignOnEnabled", [](CDispArgs& a) {
+    a.SetBool(0, true);
+    return S_OK;
+  });
+  // The user has no roles for single sign-on: no message, the anonymous login takes over.
+  comm->Answer(u"SingleSignOnLogin", [](CDispArgs& a) {
+    a.SetLong(1, 8054);
+    return kLoginFailed;
+  });
+  EXPECT_EQ(1, handler->DoAutomaticLogin(FALSE));
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+  EXPECT_TRUE(handler->IsAnonymousSession());
+  EXPECT_EQ(handler->m_appName, CString(u"DEMO")) << "the base system's default application";
+  EXPECT_TRUE(handler->m_loginInProgress) << "the caller picks the role and runs the post-login actions";
+  ASSERT_EQ(S_OK, handler->MakePostLoginActions(TRUE, CString()));
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+
+  comm->calls.clear();
+  EXPECT_EQ(1, handler->DoAutomaticLogin(TRUE));
+  EXPECT_THAT(comm->calls, testing::Not(testing::Contains(CString(u"SingleSignOnLogin"))));
+  ASSERT_EQ(S_OK, handler->MakePostLoginActions(TRUE, CString()));
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+
+  comm->Answer(u"AnonymousLoginEnabled", [](CDispArgs& a) {
+    a.SetBool(0, false);
+    return S_OK;
+  });
+  comm->calls.clear();
+  EXPECT_EQ(0, handler->DoAutomaticLogin(TRUE));
+  EXPECT_THAT(comm->calls, testing::Not(testing::Contains(CString(u"AnonymousLogin"))));
+}
+
 TEST_F(LoginTest, WithoutTheRoleAndPostLoginStepTheLoginStaysInProgressForTheCaller) {
   int connected = 0;
   ASSERT_EQ(S_OK, handler->LoginToSystem(u"DEMO", u"", u"", u"", &connected, FALSE, TRUE, FALSE,
