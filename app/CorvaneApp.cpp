@@ -119,19 +119,25 @@ BOOL CCorvaneApp::IsUserLoggedIn() const {
   return m_loginHandler != nullptr && m_loginHandler->m_connected && m_loginHandler->m_appNumber != -1;
 }
 
+// The login handler is the source of the session answers.
 HRESULT CCorvaneApp::GetCurrentUserDir(CString& folder) {
-  if (IsUserLoggedIn()) folder = m_loginHandler->m_userDir;
+  if (m_loginHandler) return m_loginHandler->GetCurrentUserDir(folder);
   return CAppServices::GetCurrentUserDir(folder);
 }
 
 HRESULT CCorvaneApp::GetSessionUserName(CString& name) {
   if (!IsUserLoggedIn()) return E_FAIL;
-  return CCommunicationDriver(m_communication).GetSessionUserName(name);
+  return m_loginHandler->GetSessionUserName(m_communication, name);
 }
 
 BOOL CCorvaneApp::IsAnonymousSession() const {
+  if (m_loginHandler) return m_loginHandler->IsAnonymousSession(m_communication);
   BOOL anonymous = FALSE;
   return SUCCEEDED(CCommunicationDriver(m_communication).IsAnonymousSession(anonymous)) && anonymous;
+}
+
+BOOL CCorvaneApp::IsSessionWithoutStartupSettings() const {
+  return IsUserLoggedIn() && m_loginHandler->m_externalLogin;
 }
 
 CString CCorvaneApp::GetLoggedInApplicationName() const {

@@ -81,6 +81,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   HRESULT GetCurrentUserDir(CString& folder) override;
   HRESULT GetSessionUserName(CString& name) override;
   BOOL IsAnonymousSession() const override;
+  // A logged-in session the frame started on behalf of another program (the login handler's flag).
+  BOOL IsSessionWithoutStartupSettings() const override;
   CString GetLoggedInApplicationName() const override;
   LONG GetLoggedInApplicationNumber() const override;
   HRESULT CheckTimeFormat(const CString& format) override;

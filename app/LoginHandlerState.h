@@ -4,6 +4,7 @@
 // application object (`m_loginHandler`). A new one is logged out: no application (-1), every flag clear.
 // UI thread only.
 
+#include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
@@ -23,4 +24,33 @@ class CLoginHandlerState {
   CString m_userDir;
   // Set while a login runs.
   BOOL m_loginInProgress = FALSE;
+  // Set while a logout runs; other parts leave windows and messages alone meanwhile.
+  BOOL m_logoutInProgress = FALSE;
+  // Set by the frame before it logs in on behalf of another program (login once, the distribution-management
+  // product): the session is then started without the start-up settings. Cleared at logout.
+  BOOL m_externalLogin = FALSE;
+  // While a logout runs: 1 an anonymous session ends while anonymous login is enabled, 2 a named user's
+  // session ends while anonymous login is enabled, else 0; and its value at the last logout.
+  int m_reloginMode = 0;
+  int m_lastLogoutMode = 0;
+  BOOL IsAnonymousSessionLogout() const { return m_reloginMode == 1; }
+  BOOL IsUserLogoutWithAnonymousLogin() const { return m_reloginMode == 2; }
+  BOOL WasAnonymousSessionLogout() const { return m_lastLogoutMode == 1; }
+  BOOL WasUserLogoutWithAnonymousLogin() const { return m_lastLogoutMode == 2; }
+
+  // The session answers the application object gives the program (see CAppServices). The login handler asks
+  // the base system; this base answers from the fields above and the base system's communication object
+  // (the application's, passed in).
+  // The logged-in user's folder with a trailing backslash; while nobody is logged in the text stays, with a
+  // backslash appended when it is not empty.
+  virtual HRESULT GetCurrentUserDir(CString& folder);
+  // E_FAIL and the text untouched while nobody is logged in; else the session query's result.
+  virtual HRESULT GetSessionUserName(IDispatch* communication, CString& name);
+  // TRUE when the communication object reports an anonymous session.
+  virtual BOOL IsAnonymousSession(IDispatch* communication);
+  // The automatic logout after a session (TRUE) or inactivity (FALSE) limit ran out; 0, or a failure.
+  virtual HRESULT DoAutoLogout(BOOL sessionTimeout);
+
+ protected:
+  BOOL IsLoggedIn() const { return m_connected && m_appNumber != -1; }
 };

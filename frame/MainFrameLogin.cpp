@@ -1,0 +1,154 @@
+// CMainFrame: the frame's side of login and logout. The members below stand in for frame members that
+// other parts of the program build (layout sequence, menu states, window placement, list views, alarm
+// indicators, view history, web-interface programs, exit). Each records its call and does the least the
+// login and logout need, so that both run through in order; the part that builds the real member replaces
+// the stand-in here.
+
+#include "frame/MainFrame.h"
+
+#include "app/AppServices.h"
+#include "platform/fs/FileApi.h"
+#include "platform/trace/Trace.h"
+
+namespace {
+
+CString Flags(std::initializer_list<long> values) {
+  CString text;
+  for (long v : values) {
+    CString one;
+    one.Format(text.IsEmpty() ? u"%ld" : u", %ld", v);
+    text += one;
+  }
+  return text;
+}
+
+}  // namespace
+
+void CMainFrame::RecordLoginStandIn(const CString& call) {
+  TRACE(u"CMainFrame stand-in: %s\n", static_cast<LPCTSTR>(call));
+  m_loginStandInCalls.push_back(call);
+  if (m_loginStandInObserver) m_loginStandInObserver(call);
+}
+
+BOOL CMainFrame::OnCVCreate(int mode, BOOL placementNotRestored, int flag3, int flag4, int flag5) {
+  RecordLoginStandIn(u"OnCVCreate(" + Flags({mode, placementNotRestored, flag3, flag4, flag5}) + u")");
+  // The least of the layout sequence: the bar, with the user's layout while logged in (made from the
+  // default layout the first time), else the default layout, and the cached tools the login code uses.
+  if (!CreateActBarControl(this, nullptr, TRUE)) return FALSE;
+  m_pActiveBar = &m_actBar;
+  m_toolInitializations.m_pActiveBar = &m_actBar;
+  m_toolInitializations.RemoveActBarTools();
+  if (m_sDefaultLayoutFile.IsEmpty()) m_sDefaultLayoutFile = m_filePathGen.GetDefaultLayoutFile(FALSE);
+  m_bLayoutLoading = TRUE;
+  m_bLayoutSavingAllowed = FALSE;
+  BOOL loaded = FALSE;
+  const BOOL userLayout = IsUserLoggedIn() && !m_sLayoutFile.IsEmpty();
+  if (userLayout && GetFileAttributes(m_sLayoutFile) != INVALID_FILE_ATTRIBUTES) {
+    loaded = LoadUserChanges();
+  } else {
+    loaded = LoadDefaultLayout();
+    if (loaded && userLayout) SaveLocalizedVersion(TRUE, TRUE);
+  }
+  m_bLayoutLoading = FALSE;
+  m_bLayoutSavingAllowed = TRUE;
+  m_bLayoutReady = loaded;
+  m_toolInitializations.StatusbarToolInit();
+  m_toolInitializations.InitFullScreenMI();
+  return loaded;
+}
+
+void CMainFrame::InitLoggedOut(int loggedOutReset, BOOL openStart) {
+  RecordLoginStandIn(u"InitLoggedOut(" + Flags({loggedOutReset, openStart}) + u")");
+}
+
+void CMainFrame::CommunicationAvailableMIInit() { RecordLoginStandIn(u"CommunicationAvailableMIInit()"); }
+void CMainFrame::CommunicationNotAvailableMIInit() { RecordLoginStandIn(u"CommunicationNotAvailableMIInit()"); }
+void CMainFrame::LoggedInMIInit() { RecordLoginStandIn(u"LoggedInMIInit()"); }
+void CMainFrame::NotLoggedInMIInit() { RecordLoginStandIn(u"NotLoggedInMIInit()"); }
+
+BOOL CMainFrame::SaveWindowPlacementsInfo(BOOL takeMutex) {
+  RecordLoginStandIn(u"SaveWindowPlacementsInfo(" + Flags({takeMutex}) + u")");
+  return TRUE;
+}
+
+BOOL CMainFrame::DoTheScreenSetting() {
+  RecordLoginStandIn(u"DoTheScreenSetting()");
+  return TRUE;
+}
+
+int CMainFrame::GetWindowPlacementsInfo(BOOL flag) {
+  RecordLoginStandIn(u"GetWindowPlacementsInfo(" + Flags({flag}) + u")");
+  return 1;
+}
+
+void CMainFrame::SetListControlParenting(BOOL parented) {
+  RecordLoginStandIn(u"SetListControlParenting(" + Flags({parented}) + u")");
+}
+
+void CMainFrame::SubscribeColorEvent(int trend, int report) {
+  RecordLoginStandIn(u"SubscribeColorEvent(" + Flags({trend, report}) + u")");
+}
+
+void CMainFrame::SetInitialColorValuesSent(BOOL sent) {
+  RecordLoginStandIn(u"SetInitialColorValuesSent(" + Flags({sent}) + u")");
+}
+
+int CMainFrame::DoTheViewConfigSaving(BOOL atLogin, BOOL viewInfoChecked, BOOL exiting) {
+  RecordLoginStandIn(u"DoTheViewConfigSaving(" + Flags({atLogin, viewInfoChecked, exiting}) + u")");
+  return 0;
+}
+
+void CMainFrame::RebuildReportsMenu(BOOL flag1, BOOL flag2) {
+  RecordLoginStandIn(u"RebuildReportsMenu(" + Flags({flag1, flag2}) + u")");
+}
+
+void CMainFrame::HandleListPreconfs(const CString& name) { RecordLoginStandIn(u"HandleListPreconfs(" + name + u")"); }
+
+void CMainFrame::ClearListLoginFields() { RecordLoginStandIn(u"ClearListLoginFields()"); }
+
+void CMainFrame::ShadowLayoutFiles(BOOL layoutFiles, BOOL settingsFile, BOOL backupFiles) {
+  RecordLoginStandIn(u"ShadowLayoutFiles(" + Flags({layoutFiles, settingsFile, backupFiles}) + u")");
+}
+
+void CMainFrame::ImportSignals(LONG appNumber) { RecordLoginStandIn(u"ImportSignals(" + Flags({appNumber}) + u")"); }
+
+void CMainFrame::InitViewInfoVals() { RecordLoginStandIn(u"InitViewInfoVals()"); }
+
+void CMainFrame::CheckAuthLevelVal(const CString& level) { RecordLoginStandIn(u"CheckAuthLevelVal(" + level + u")"); }
+
+void CMainFrame::CloseStartedOstrelApps() { RecordLoginStandIn(u"CloseStartedOstrelApps()"); }
+
+void CMainFrame::DeleteHighLightObjects() { RecordLoginStandIn(u"DeleteHighLightObjects()"); }
+
+BOOL CMainFrame::ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin) {
+  RecordLoginStandIn(u"ShowTheLoginDialog(" + Flags({skipCheck, knownConnected, closeExisting, automaticLogin}) +
+                     u")");
+  return TRUE;
+}
+
+void CMainFrame::MakeApplicationWindowExit(BOOL logout) {
+  RecordLoginStandIn(u"MakeApplicationWindowExit(" + Flags({logout}) + u")");
+}
+
+void CMainFrame::PicStateUpdate(int a, int b) { RecordLoginStandIn(u"PicStateUpdate(" + Flags({a, b}) + u")"); }
+
+CString CMainFrame::GetArgsForMenus() {
+  RecordLoginStandIn(u"GetArgsForMenus()");
+  return CString();
+}
+
+void CMainFrame::QuietWorkerChannels() { RecordLoginStandIn(u"QuietWorkerChannels()"); }
+
+void CMainFrame::SetListCommCallBackPeriod(int period) {
+  RecordLoginStandIn(u"SetListCommCallBackPeriod(" + Flags({period}) + u")");
+}
+
+void CMainFrame::SetUpdateBlockingFlags(BOOL blocked) {
+  RecordLoginStandIn(u"SetUpdateBlockingFlags(" + Flags({blocked}) + u")");
+}
+
+void CMainFrame::ResetCachedLoginAnswers() { RecordLoginStandIn(u"ResetCachedLoginAnswers()"); }
+
+BOOL CMainFrame::IsBarInCustomizeMode() { return FALSE; }
+
+void CMainFrame::RebuildRunTimeMenus() { RecordLoginStandIn(u"RebuildRunTimeMenus()"); }

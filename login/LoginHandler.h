@@ -1,0 +1,163 @@
+#pragma once
+// CLoginHandler: the one place where the workplace logs a user in to an application of the base system and
+// out again. The application object creates it at start-up and owns it (as its CLoginHandlerState) for the
+// whole process; destroying it releases only its own members and logs nobody out.
+//
+// A login (LoginToSystem) checks the connection, the application's state and the user with the base
+// system's communication object, lets the user replace a password the base system wants changed, registers
+// the window with the login manager and the list communication object, picks the session role and runs the
+// post-login actions (MakePostLoginActions). A logout (LogoutCleaning) takes the workplace back to the
+// logged-out state in a fixed order; its login-failure form undoes a login that failed half-way, its
+// exiting form runs when the program closes. Every failing login ends logged out with a message box.
+//
+// The password of the current login lives only in this object's memory (m_password): it is never traced,
+// written to a file or put on a command line, and it is wiped at every logout and failed login. New windows
+// get the login through the instance handler's login-once hand-over, never through their arguments.
+//
+// Login, logout and session functions return COM result codes (0 success, negative failure) and show their
+// own message boxes. User-interface thread only.
+
+#include "app/LoginHandlerState.h"
+#include "foundation/HookedMessageBox.h"
+#include "platform/com/OleVariant.h"
+
+#include <functional>
+#include <vector>
+
+class CCorvaneApp;
+class CMainFrame;
+
+class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
+ public:
+  // Login modes.
+  static constexpr int kUserLogin = 0;
+  static constexpr int kAnonymousLogin = 1;
+  static constexpr int kSingleSignOnLogin = 2;
+  // Relogin modes of a logout.
+  static constexpr int kAnonymousSessionLogout = 1;
+  static constexpr int kUserLogoutWithAnonymousLogin = 2;
+
+  explicit CLoginHandler(CCorvaneApp& app);
+  ~CLoginHandler() override;
+
+  // --- State (what the rest of the program reads is in the base: m_appName, m_appNumber, m_connected, the
+  // login and logout flags, m_externalLogin, the relogin modes) ---
+  // The password of the current login (empty while nobody is logged in).
+  CString m_password;
+
+  // --- Login ---
+
+  // Logs in (mode 0 user and password, 1 anonymous, 2 single sign-on). `connected` (may be null) is 0 when
+  // the base system could not be reached. 0 also when the base system's session was already logged in
+  // (nothing done). Without withRoleAndPostLogin the caller picks the role and runs the post-login actions
+  // (m_loginInProgress stays set until then).
+  HRESULT LoginToSystem(const CString& appName, const CString& userName, const CString& password,
+                        const CString& role, int* connected, BOOL skipConnectionCheck, BOOL loadListPreconf,
+                        BOOL withRoleAndPostLogin, int mode);
+  // Polls the base system (at most 100 times, 50 ms apart). Connected: `connected` 1 and the logged-in
+  // check (LoggedInInit); returns 1 when that succeeded. Not connected: the handler is logged out, the
+  // communication objects are made again, the user is told unless `silent`; returns 0.
+  int CheckConnectionExists(int* connected, int* loggedIn, BOOL silent);
+  // How often and how far apart the connection check asks (tests shorten them).
+  int m_connectionCheckPolls = 100;
+  DWORD m_connectionCheckIntervalMs = 50;
+  // Whether the base system's session is logged in (with its user and application, both asked of the login
+  // manager and not kept); with menuUpdate the menus follow. E_FAIL without a main window.
+  HRESULT LoggedInInit(int* loggedIn, CString& userName, CString& appName, BOOL menuUpdate);
+  // Single sign-on (unless skipped), else anonymous login, when the base system allows it; 1 on success.
+  int DoAutomaticLogin(BOOL skipSingleSignOn);
+  // The error box for a login manager result.
+  void GenerateKelvaneLoginManagerErrMsg(HRESULT result);
+  // The password policy as text (empty when the policy gives none); the policy query's result.
+  HRESULT GetPasswordPolicyText(CString& text, const CString& appName);
+
+  // --- Post-login actions ---
+
+  // Adapts the workplace to the logged-in user; E_FAIL without a main window or when the user-dependent
+  // part failed (the program is then logged out again).
+  HRESULT MakePostLoginActions(BOOL loadListPreconf, const CString& newRole);
+  // Switches the bar to the user's layout files and rebuilds it; 1 on success.
+  int MakeUserDepStuff(const CString& userName);
+
+  // --- Logout ---
+
+  // The logout sequence: plain (all 0), exiting (the program closes) or login failure (nothing saved).
+  // loggedOutReset is handed on to the frame's logged-out state. Nothing without a main window.
+  void LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedOutReset);
+  // The automatic logout: logs out, shows the login dialog and tells the user why; 0.
+  HRESULT DoAutoLogout(BOOL sessionTimeout) override;
+
+  // --- Session queries (E_FAIL, output untouched, while nobody is logged in) ---
+
+  HRESULT GetSessionUserName(CString& name);
+  HRESULT GetSessionRole(CString& role);
+  HRESULT GetSessionUserLanguage(CString& language);
+  BOOL IsAnonymousSession();
+  BOOL IsAnonymousLoginEnabled();
+  BOOL IsSingleSignOnEnabled();
+  // The user's folder with a trailing backslash (asked of the login manager while logged in; otherwise the
+  // text stays, a backslash appended when it is not empty), and the application home (three levels up).
+  HRESULT GetCurrentUserDir(CString& folder) override;
+  HRESULT GetApplicationHomeDir(CString& folder);
+  // The session's roles; `role` becomes the current session role unless it is one of them.
+  HRESULT GetSessionRoles(std::vector<CString>& roles, CString& role);
+  HRESULT GetSessionUserName(IDispatch* communication, CString& name) override;
+  BOOL IsAnonymousSession(IDispatch* communication) override;
+  // A text value below HKEY_LOCAL_MACHINE; empty when the key or value is missing.
+  static CString ReadLocalMachineString(const CString& keyPath, const CString& valueName);
+  // "WebOriginsWs" (which 1) or "WebOriginsURL" (which 0) of the key, followed by the suffix.
+  static CString GetWebOriginsValue(int which, const CString& keyPath, const CString& suffix);
+  // The text a new window started with "-login" gets after the user name: always empty, new windows log in
+  // through the instance handler's login-once hand-over instead of a password on their command line.
+  CString GetLoginArgText() const { return CString(); }
+
+  // --- Password change ---
+
+  // Asks for a new password until the base system takes it or the user cancels (E_FAIL). At login the base
+  // system's reason decides whether a change is needed at all. `password` becomes the new one.
+  HRESULT ChangePassword(BOOL atLogin, CString& password, BOOL& changed);
+
+  // The password dialog and the role selector. The login dialogs set them; until then the password
+  // dialog is cancelled and the preselected role is taken.
+  struct PasswordRequest {
+    CString mode;         // "", "EMERGENCY_LOGIN", "RESET", "POLICY_REQ"
+    CString userName;
+    CString oldPassword;  // the current password
+    CString newPassword;  // filled by the dialog on IDOK
+  };
+  std::function<INT_PTR(PasswordRequest& request)> m_passwordDialog;
+  std::function<INT_PTR(const std::vector<CString>& roles, CString& role)> m_roleSelector;
+
+ private:
+  CMainFrame* MainFrame() const;
+  // Clears m_loginInProgress, runs the login-failure logout and shows the text (0: none).
+  HRESULT FailLogin(HRESULT result, UINT textId);
+  BOOL ShowDetailCodeMessage(LONG detail, int mode, const CString& appName);
+  HRESULT ConnectLoginManager();
+  HRESULT RegisterWithLoginManager(CMainFrame& frame);
+  HRESULT RegisterWithListComm(CMainFrame& frame, LONG appNumber);
+  HRESULT LoginManagerLogin(LONG& appNumber);
+  CString InstanceIdText() const;
+  void UpdateSessionRole(const CString& newRole);
+  void StartMessagingSession();
+  void ReportToBaseSystem(CMainFrame& frame);
+  void RunLoginScripts(CMainFrame& frame);
+  void ShadowCommonPrintFile();
+  void RunScriptFile(const CString& file, const CString& arguments);
+  void DecideReloginMode();
+  void DoTheDialogClosings(CMainFrame& frame);
+  void CloseOwnedProgramWindows(CMainFrame& frame);
+  void CallListControlsLogoutCleanup();
+  void DisconnectKelvaneLoginManager();
+  void DisconnectEABListComm();
+  void ReleaseCommObjects(BOOL exiting, BOOL wasLoggedIn, CMainFrame& frame, BOOL loggedOutReset);
+  void UpdateInstanceHandler(const CString& sessionUser, const CString& appName);
+  void BroadcastToInstances(const CString& messageName, WPARAM wParam, LPARAM lParam);
+  // The application's members that other parts of the program build (title, languages, re-creation of the
+  // communication objects, ...): the least the login needs, each recorded with the frame's stand-ins.
+  void StandIn(const CString& call);
+  BOOL ReleaseAndCreateCommObjects();
+  void FinalReleaseCommObjects();
+
+  CCorvaneApp& m_app;
+};

@@ -1,0 +1,204 @@
+// CLoginHandler: the post-login actions, which adapt the workplace to the user who just logged in.
+
+#include "login/LoginHandler.h"
+
+#include "app/CorvaneApp.h"
+#include "frame/MainFrame.h"
+#include "login/LoginServerDriver.h"
+#include "platform/com/DispatchByName.h"
+#include "platform/core/Handles.h"
+#include "platform/fs/FileApi.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/WinApi.h"
+
+namespace {
+
+constexpr UINT kUserPathEmptyText = 135;
+constexpr UINT kScriptFailedText = 417;
+constexpr UINT kRoleNotSetText = 64083;
+constexpr const char16_t* kWebInterfaceKey = u"SOFTWARE\\Norvik\\Products\\Kelvane Pro\\Ostrel";
+
+BOOL FileExists(const CString& path) {
+  return !path.IsEmpty() && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+void CLoginHandler::BroadcastToInstances(const CString& messageName, WPARAM wParam, LPARAM lParam) {
+  const UINT message = RegisterWindowMessage(messageName);
+  if (message != 0) ::PostMessage(HWND_BROADCAST, message, wParam, lParam);
+}
+
+void CLoginHandler::StartMessagingSession() {
+  CString sessionId;
+  const HRESULT hr = CLoginServerDriver(m_app.m_communication).GetText(u"SessionId", sessionId);
+  if (FAILED(hr) || m_appNumber <= 0) return;
+  // TLS unless the installation says otherwise in so many words.
+  const CString encrypted = ReadLocalMachineString(kWebInterfaceKey, u"Encrypted");
+  const BOOL tls = encrypted.IsEmpty() || encrypted.CompareNoCase(u"True") == 0;
+  const CString address = GetWebOriginsValue(1, kWebInterfaceKey, CString());
+  const CString origin = GetWebOriginsValue(0, kWebInterfaceKey, CString());
+  CString call;
+  call.Format(u"ClientMessagingSession::Start(%d, %ld, %s, %s)", tls, static_cast<long>(m_appNumber),
+              static_cast<LPCTSTR>(address), static_cast<LPCTSTR>(origin));
+  StandIn(call);
+}
+
+void CLoginHandler::UpdateSessionRole(const CString& newRole) {
+  TRACE(u"CLoginHandler::UpdateSessionRole, sNewSessionRole=%s\n", static_cast<LPCTSTR>(newRole));
+  CString current;
+  if (newRole.IsEmpty() || FAILED(GetSessionRole(current)) || current.CompareNoCase(newRole) == 0) return;
+  if (FAILED(CLoginServerDriver(m_app.m_communication).Call(u"SetSessionRole", newRole))) {
+    DoMessageBoxId(kRoleNotSetText, MB_ICONERROR);
+    return;
+  }
+  TRACE(u"CLoginHandler::MakePostLoginActions, session role updated to %s\n", static_cast<LPCTSTR>(newRole));
+}
+
+void CLoginHandler::ReportToBaseSystem(CMainFrame& frame) {
+  // The reports of colours, font, icon size, display, zoom and window to the base system.
+  for (const char16_t* call : {u"CCorvaneApp::SetColorValuesToVKEPL()", u"CCorvaneApp::FontInfoChanged()",
+                               u"CCorvaneApp::IconSizeChanged()", u"CCorvaneApp::DisplayChanged()",
+                               u"CCorvaneApp::PDZoomChanged()", u"CCorvaneApp::WindowChanged()"}) {
+    StandIn(call);
+  }
+  if (!m_app.m_listComm) return;
+  // The bar's dialog font and colour for the base system's dialogs.
+  StandIn(u"CActbarUtils::GetDlgColorsAndFont()");
+  (void)frame;
+}
+
+void CLoginHandler::RunScriptFile(const CString& file, const CString& arguments) {
+  if (!FileExists(file)) return;
+  // The script runs as a program or through its association, with its arguments as a list: never a shell.
+  CMainFrame* frame = MainFrame();
+  if (!frame) return;
+  if (!frame->GetCommonUtils().MyShellExecute(u"open", file, arguments, CString(), FALSE)) {
+    DoMessageBoxId(kScriptFailedText, MB_ICONINFORMATION);
+  }
+}
+
+void CLoginHandler::RunLoginScripts(CMainFrame& frame) {
+  const CCmdLine& cmdLine = m_app.m_cmdLine;
+  if (cmdLine.m_loginScript) RunScriptFile(cmdLine.m_loginScriptFile, CString());
+  if (cmdLine.m_loginScriptWithArgs) RunScriptFile(cmdLine.m_loginScriptFile, frame.GetArgsForMenus());
+  if (cmdLine.m_runVso && !cmdLine.GetLoginRunVsoFile().IsEmpty()) {
+    StandIn(u"CCorvaneApp::ToolRunByVsoFile(" + cmdLine.GetLoginRunVsoFile() + u")");
+  }
+  if (cmdLine.m_runTool && !cmdLine.GetLoginRunToolId().IsEmpty()) {
+    StandIn(u"CCorvaneApp::ToolRunByToolId(" + cmdLine.GetLoginRunToolId() + u")");
+  }
+}
+
+void CLoginHandler::ShadowCommonPrintFile() {
+  CLoginServerDriver print(m_app.m_commonPrint);
+  if (print.IsEmpty()) return;
+  // A failing call of the print component is traced; the login is done by now and goes on.
+  if (FAILED(platform::com::TryInvokeByName(m_app.m_commonPrint, u"Item", DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr,
+                                            VTS_I4 VTS_BSTR, 13L, m_appName))) {
+    TRACE(u"CLoginHandler::MakePostLoginActions, common print item 13 not set\n");
+  }
+  BOOL ready = FALSE;
+  if (FAILED(print.GetBool(u"Ready", ready)) || !ready) return;
+  COleVariant item;
+  if (FAILED(platform::com::TryInvokeByName(m_app.m_commonPrint, u"Item", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                            VTS_I4 VTS_PVARIANT, 16L, static_cast<VARIANT*>(&item))) ||
+      item.vt != VT_BSTR) {
+    return;
+  }
+  CString file(item.bstrVal);
+  CString home;
+  GetApplicationHomeDir(home);
+  CString lowerFile = file;
+  lowerFile.MakeLower();
+  home.MakeLower();
+  if (!home.IsEmpty() && lowerFile.Find(home) >= 0) m_app.DoTheFileShadowing(file);
+}
+
+HRESULT CLoginHandler::MakePostLoginActions(BOOL loadListPreconf, const CString& newRole) {
+  TRACE(u"CLoginHandler::MakePostLoginActions, bLoadCmdLinePreconf=%d, sNewRole=%s\n", loadListPreconf,
+        static_cast<LPCTSTR>(newRole));
+  CMainFrame* frame = MainFrame();
+  if (!frame) return E_FAIL;
+  StartMessagingSession();
+  UpdateSessionRole(newRole);
+
+  CString user;
+  GetSessionUserName(user);
+  if (!MakeUserDepStuff(user)) {
+    m_loginInProgress = FALSE;
+    frame->m_bLoginBusy = FALSE;
+    LogoutCleaning(FALSE, TRUE, FALSE);
+    frame->OnCVCreate(1, 0, 1, 0, 0);
+    return E_FAIL;
+  }
+  ReportToBaseSystem(*frame);
+  frame->m_bLoginBusy = FALSE;
+  frame->ImportSignals(m_appNumber);
+  if (m_app.m_listComm) {
+    const int period = frame->m_iAlarmRowUpdateRateInMilliSeconds;
+    CLoginServerDriver(m_app.m_listComm).Call(u"SetCallBackPeriod", static_cast<LONG>(period));
+    frame->SetListCommCallBackPeriod(period);
+  }
+  const CString menuConfig = frame->GetFilePathGen().GetContextMenuConfigFile(TRUE);
+  if (!menuConfig.IsEmpty() && FAILED(m_app.DoTheFileShadowingForLayoutFiles(menuConfig, TRUE))) {
+    TRACE(u"CLoginHandler::LoginToSystem, DoTheFileShadowingForLayoutFiles FAILED!\n");
+  }
+  frame->PicStateUpdate(0, 0);
+  frame->RebuildRunTimeMenus();
+  StandIn(u"CCorvaneApp::SetCVWindowTitle()");
+  BroadcastToInstances(u"SkylUserLogsIn", reinterpret_cast<WPARAM>(frame->GetSafeHwnd()), m_appNumber);
+  // The login-once deposit goes to the instance handler only, which keeps the password in memory.
+  if (FAILED(m_app.SetSessionInfoForLoginOnce(user, m_password, m_appName, newRole, CString(), CString()))) {
+    TRACE(u"CLoginHandler::LoginToSystem, SetSessionInfoForLoginOnce FAILED!\n");
+  }
+  const CCmdLine& cmdLine = m_app.m_cmdLine;
+  if (loadListPreconf && CCmdLine::IsListKeyword(cmdLine.GetStartDisplay()) &&
+      !cmdLine.GetStartDisplayArgument().IsEmpty()) {
+    frame->HandleListPreconfs(cmdLine.GetStartDisplay() + u" " + cmdLine.GetStartDisplayArgument());
+  }
+  RunLoginScripts(*frame);
+  ShadowCommonPrintFile();
+  frame->ResetSessionTimeoutState();
+  frame->InitViewInfoVals();
+  frame->CheckAuthLevelVal(CString());
+  m_loginInProgress = FALSE;
+  return S_OK;
+}
+
+int CLoginHandler::MakeUserDepStuff(const CString& userName) {
+  TRACE(u"CLoginHandler::MakeUserDepStuff(...)\n");
+  (void)userName;
+  CMainFrame* frame = MainFrame();
+  if (!frame) return 0;
+  // The logged-out layout is saved before the bar switches to the user's files.
+  if (!frame->GetLayoutSaved()) {
+    frame->SetLayoutSaved(TRUE);
+    frame->SaveUserChanges(TRUE, FALSE);
+  }
+  frame->DoTheViewConfigSaving(TRUE, FALSE, FALSE);
+  CString folder;
+  GetCurrentUserDir(folder);
+  if (folder.IsEmpty()) {
+    DoMessageBoxId(kUserPathEmptyText, MB_ICONERROR);
+    return 0;
+  }
+  // The -layout value is a prefix of the file names, not a folder.
+  const CString prefix = folder + m_app.m_cmdLine.GetLayoutFileName();
+  frame->m_sLayoutFile = prefix + u"SDIActiveBar.tb2";
+  frame->m_sChangesFile = prefix + u"SDIActiveBar.chg";
+  frame->m_sMenuUsageFile = prefix + u"MenuUsage.mnu";
+  StandIn(u"CCorvaneApp::SetCorvaneLangs()");
+  const BOOL placed = frame->DoTheScreenSetting();
+  if (m_app.m_cmdLine.m_login) m_app.m_cmdLine.ClearLoginValues();
+  if (m_app.m_dvPlayer.GetSafeHwnd()) {
+    CString searchPrefix;
+    const CString pictures = frame->GetFilePathGen().GetPicSpecFolderPath(TRUE);
+    const CString palettes = frame->GetFilePathGen().GetPaletteFolderPath(TRUE);
+    if (!pictures.IsEmpty()) searchPrefix = pictures + u"\\";
+    if (!palettes.IsEmpty()) searchPrefix += u";" + palettes + u"\\";
+    m_app.m_dvPlayer.SetDVPathPrefix(searchPrefix);
+  }
+  return frame->OnCVCreate(1, placed ? 0 : 1, 1, 0, 0) ? 1 : 0;
+}

@@ -1,0 +1,329 @@
+// The logout: the order of its steps in the plain, login-failure and exiting forms and while nobody is
+// logged in, what it tells the other instances, the relogin modes, windows of other programs owned by the
+// frame, a failing instance handler and the automatic logout's messages.
+
+#include "LoginFixture.h"
+
+#include "platform/ipc/Ipc.h"
+#include "platform/ui/Dialog.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using logintest::LoginTest;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// The outside calls that mark a step of the logout (the others are queries).
+const char16_t* const kMarkedCalls[] = {u"comm.Logout",       u"login.Disconnect",      u"list.Disconnect",
+                                        u"signal.Stop",       u"instance.RemoveInstance", u"instance.SetValue",
+                                        u"instance.SessionUser", u"instance.SetSessionUser"};
+
+class LogoutTest : public LoginTest {
+ protected:
+  void SetUp() override {
+    LoginTest::SetUp();
+    // The instance handler's records outlive a test: start without a remembered session user.
+    bstest::Call(COleDispatchDriver(app->m_instanceHandler, FALSE), basesys::instance::kSetSessionUser,
+                 VTS_BSTR VTS_BSTR, u"", u"");
+  }
+
+  // Records the marked calls of the outside objects into the frame's record of stand-in calls, so that one
+  // list shows the order of everything the logout does.
+  void RecordOutsideCalls() {
+    const std::pair<IDispatch**, const char16_t*> servers[] = {
+        {&app->m_communication, u"comm"},  {&app->m_loginManager, u"login"}, {&app->m_listComm, u"list"},
+        {&app->m_signalConnector, u"signal"}, {&app->m_instanceHandler, u"instance"}};
+    for (const auto& server : servers) {
+      testenv::ScriptedServer* scripted = Script(*server.first);
+      const CString prefix = server.second;
+      scripted->onCall = [this, prefix](const CString& member) {
+        const CString call = prefix + u"." + member;
+        for (const char16_t* marked : kMarkedCalls) {
+          if (call == CString(marked)) frame->RecordLoginStandIn(call);
+        }
+      };
+      if (prefix == CString(u"instance")) instanceHandler = scripted;
+    }
+    frame->m_loginStandInCalls.clear();
+  }
+  std::vector<CString> Steps() const { return frame->m_loginStandInCalls; }
+
+  testenv::ScriptedServer* instanceHandler = nullptr;
+};
+
+std::vector<CString> Texts(std::initializer_list<const char16_t*> texts) {
+  return std::vector<CString>(texts.begin(), texts.end());
+}
+
+TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTellsTheOthers) {
+  handler->m_externalLogin = TRUE;  // logged in on behalf of another program
+  ASSERT_EQ(S_OK, Login());
+  EXPECT_TRUE(app->IsSessionWithoutStartupSettings());
+  Broadcasts();
+  frame->received.clear();
+  RecordOutsideCalls();
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+
+  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps()",
+                            u"ClientMessagingSession::Stop()",
+                            u"ResetCachedLoginAnswers()",
+                            u"SubscribeColorEvent(2, 2)",
+                            u"SetInitialColorValuesSent(0)",
+                            u"SetListControlParenting(0)",
+                            u"CCorvaneView::CloseNoteMarkerDialogs()",
+                            u"instance.RemoveInstance",
+                            u"QuietWorkerChannels()",
+                            u"SaveWindowPlacementsInfo(1)",
+                            u"DoTheViewConfigSaving(0, 0, 0)",
+                            u"signal.Stop",
+                            u"CDMSManager::Disconnect()",
+                            u"ClearListLoginFields()",
+                            u"CFSMenu::SetLoginContext(0)",
+                            u"RebuildReportsMenu(0, 1)",
+                            u"CCorvaneApp::SetCorvaneLangs()",
+                            u"ShadowLayoutFiles(1, 1, 0)",
+                            u"DoTheScreenSetting()",
+                            u"login.Disconnect",
+                            u"CCorvaneApp::DetachListCommCallBack()",
+                            u"list.Disconnect",
+                            u"DeleteHighLightObjects()",
+                            u"InitLoggedOut(0, 1)",
+                            u"CCorvaneApp::ReleaseAndCreateCommObjects()",
+                            u"comm.Logout",
+                            u"CCorvaneApp::SetCVWindowTitle()",
+                            u"SetUpdateBlockingFlags(1)",
+                            u"OnCVCreate(1, 0, 1, 0, 0)",
+                            u"SetUpdateBlockingFlags(0)",
+                            u"CCorvaneApp::ClearLayoutReloadMark()",
+                            u"InitViewInfoVals()",
+                            u"CheckAuthLevelVal()",
+                            u"instance.SetValue",
+                            u"instance.SetValue",
+                            u"instance.SessionUser",
+                            u"instance.SetSessionUser"}));
+  EXPECT_THAT(Broadcasts(), ElementsAre(CString(u"CorvaneLogout"), CString(u"SkylAppWindowLogoutOnce"),
+                                        CString(u"SkylUserLogsOut")));
+  EXPECT_EQ(frame->received[2].lParam, 1) << "the application the user left";
+
+  // Logged out, with the password gone and a fresh login manager.
+  EXPECT_FALSE(app->IsUserLoggedIn());
+  EXPECT_EQ(handler->m_appNumber, -1);
+  EXPECT_TRUE(handler->m_appName.IsEmpty());
+  EXPECT_TRUE(handler->m_password.IsEmpty());
+  EXPECT_FALSE(handler->m_logoutInProgress);
+  EXPECT_FALSE(handler->m_externalLogin);
+  EXPECT_FALSE(app->IsSessionWithoutStartupSettings());
+  EXPECT_FALSE(BaseSessionLoggedIn());
+  EXPECT_NE(app->m_loginManager, nullptr);
+  EXPECT_EQ(frame->m_sLayoutFile, CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\SDIActiveBar.tb2"));
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+}
+
+TEST_F(LogoutTest, TheLoginFailureFormSavesNothingButDisconnectsAndMakesTheObjectsAgain) {
+  RecordOutsideCalls();
+  Script(app->m_communication)->Answer(u"UserLogin", [](CDispArgs& a) {
+    a.SetLong(3, 8052);
+    return static_cast<HRESULT>(0x80040009u);
+  });
+  frame->m_loginStandInCalls.clear();
+  ASSERT_EQ(E_FAIL, Login());
+  EXPECT_EQ(Steps(), Texts({u"CommunicationAvailableMIInit()",
+                            u"NotLoggedInMIInit()",
+                            u"CProcessDisplayWD::SetLastUpdateTime(0)",
+                            u"CloseStartedOstrelApps()",
+                            u"ClientMessagingSession::Stop()",
+                            u"ResetCachedLoginAnswers()",
+                            u"SubscribeColorEvent(2, 2)",
+                            u"SetInitialColorValuesSent(0)",
+                            u"SetListControlParenting(0)",
+                            u"QuietWorkerChannels()",
+                            u"signal.Stop",
+                            u"CDMSManager::Disconnect()",
+                            u"CCorvaneApp::SetCorvaneLangs()",
+                            u"DoTheScreenSetting()",
+                            u"DeleteHighLightObjects()",
+                            u"CCorvaneApp::ReleaseAndCreateCommObjects()",
+                            u"comm.Logout",
+                            u"CCorvaneApp::SetCVWindowTitle()",
+                            u"NotLoggedInMIInit()"}));
+  EXPECT_THAT(Broadcasts(), IsEmpty());
+}
+
+TEST_F(LogoutTest, TheExitingFormReleasesTheObjectsForGoodAndAsksTheOthersToCloseOnce) {
+  ASSERT_EQ(S_OK, Login());
+  Broadcasts();
+  frame->received.clear();
+  RecordOutsideCalls();
+  handler->LogoutCleaning(TRUE, FALSE, FALSE);
+  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps()",
+                            u"ClientMessagingSession::Stop()",
+                            u"ResetCachedLoginAnswers()",
+                            u"SubscribeColorEvent(2, 2)",
+                            u"SetInitialColorValuesSent(0)",
+                            u"SetListControlParenting(0)",
+                            u"CCorvaneView::CloseNoteMarkerDialogs()",
+                            u"instance.RemoveInstance",
+                            u"QuietWorkerChannels()",
+                            u"SetUpdateBlockingFlags(1)",
+                            u"SaveWindowPlacementsInfo(1)",
+                            u"DoTheViewConfigSaving(0, 0, 1)",
+                            u"signal.Stop",
+                            u"CDMSManager::Disconnect()",
+                            u"ClearListLoginFields()",
+                            u"CFSMenu::SetLoginContext(0)",
+                            u"RebuildReportsMenu(0, 1)",
+                            u"ShadowLayoutFiles(1, 1, 0)",
+                            u"login.Disconnect",
+                            u"CCorvaneApp::DetachListCommCallBack()",
+                            u"list.Disconnect",
+                            u"DeleteHighLightObjects()",
+                            u"CCorvaneApp::FinalReleaseCommObjects()",
+                            u"signal.Stop",
+                            u"comm.Logout",
+                            u"CCorvaneApp::SetCVWindowTitle()",
+                            u"instance.SetValue",
+                            u"instance.SetValue",
+                            u"instance.SessionUser",
+                            u"instance.SetSessionUser"}));
+  EXPECT_EQ(app->m_loginManager, nullptr);
+  EXPECT_EQ(app->m_signalConnector, nullptr);
+  EXPECT_THAT(Broadcasts(), ElementsAre(CString(u"CorvaneLogout"), CString(u"SkylAppWindowCloseOnce"),
+                                        CString(u"SkylUserLogsOut")));
+}
+
+TEST_F(LogoutTest, ALogoutWhileNobodyIsLoggedInStillMakesTheObjectsAgainAndRebuildsTheBar) {
+  RecordOutsideCalls();
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps()",
+                            u"ClientMessagingSession::Stop()",
+                            u"ResetCachedLoginAnswers()",
+                            u"SubscribeColorEvent(2, 2)",
+                            u"SetInitialColorValuesSent(0)",
+                            u"SetListControlParenting(0)",
+                            u"QuietWorkerChannels()",
+                            u"SaveWindowPlacementsInfo(1)",
+                            u"DoTheViewConfigSaving(0, 0, 0)",
+                            u"signal.Stop",
+                            u"CCorvaneApp::SetCorvaneLangs()",
+                            u"DoTheScreenSetting()",
+                            u"DeleteHighLightObjects()",
+                            u"CCorvaneApp::ReleaseAndCreateCommObjects()",
+                            u"comm.Logout",
+                            u"CCorvaneApp::SetCVWindowTitle()",
+                            u"SetUpdateBlockingFlags(1)",
+                            u"OnCVCreate(1, 0, 1, 0, 0)",
+                            u"SetUpdateBlockingFlags(0)",
+                            u"CCorvaneApp::ClearLayoutReloadMark()",
+                            u"InitViewInfoVals()",
+                            u"CheckAuthLevelVal()",
+                            u"instance.SetValue",
+                            u"instance.SetValue",
+                            u"instance.SessionUser",
+                            u"instance.SetSessionUser"}));
+  EXPECT_THAT(Broadcasts(), ElementsAre(CString(u"SkylAppWindowLogoutOnce")));
+}
+
+TEST_F(LogoutTest, AFailingInstanceHandlerIsTracedAndTheLogoutGoesOn) {
+  ASSERT_EQ(S_OK, Login());
+  Broadcasts();
+  frame->received.clear();
+  RecordOutsideCalls();
+  instanceHandler->Fail(u"RemoveInstance", E_FAIL);
+  instanceHandler->Fail(u"SetValue", static_cast<HRESULT>(0x800706BAu));
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  const std::vector<CString> steps = Steps();
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), CString(u"instance.SetValue")), 1) << "stops at the failure";
+  EXPECT_EQ(steps.back(), CString(u"instance.SetValue"));
+  EXPECT_THAT(Broadcasts(), ElementsAre(CString(u"CorvaneLogout"), CString(u"SkylAppWindowLogoutOnce"),
+                                        CString(u"SkylUserLogsOut")));
+  EXPECT_FALSE(handler->m_logoutInProgress);
+  EXPECT_FALSE(app->IsUserLoggedIn());
+}
+
+struct ReloginCase {
+  const char* name;
+  int mode;  // of the login
+  bool anonymousEnabled;
+  int lastLogoutMode;
+};
+
+TEST_F(LogoutTest, TheLastLogoutModeTellsWhetherAnAnonymousSessionOrANamedUserLeft) {
+  const ReloginCase cases[] = {
+      {"named user, anonymous login enabled", CLoginHandler::kUserLogin, true, 2},
+      {"anonymous session, anonymous login enabled", CLoginHandler::kAnonymousLogin, true, 1},
+      {"named user, anonymous login disabled", CLoginHandler::kUserLogin, false, 0},
+  };
+  testenv::ScriptedServer* comm = Script(app->m_communication);
+  for (const ReloginCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.anonymousEnabled) comm->Answer(u"AnonymousLoginEnabled", [](CDispArgs& a) {
+      a.SetBool(0, false);
+      return S_OK;
+    });
+    ASSERT_EQ(S_OK, Login(u"OPERATOR", u"Op-pass1", u"DEMO", u"OPERATOR", c.mode));
+    handler->LogoutCleaning(FALSE, FALSE, FALSE);
+    EXPECT_EQ(handler->m_lastLogoutMode, c.lastLogoutMode);
+    EXPECT_EQ(handler->WasUserLogoutWithAnonymousLogin(), c.lastLogoutMode == 2);
+    EXPECT_EQ(handler->WasAnonymousSessionLogout(), c.lastLogoutMode == 1);
+    EXPECT_EQ(handler->m_reloginMode, 0);
+  }
+}
+
+// A window of this process that records the registered messages it gets.
+class OwnedWindow : public CDialog {
+ public:
+  explicit OwnedWindow(CWnd* owner, const char16_t* title) : CDialog(288, owner) {
+    Create(288, owner);
+    SetWindowText(title);
+    ShowWindow(SW_SHOW);
+  }
+  ~OwnedWindow() override {
+    if (GetSafeHwnd()) DestroyWindow();
+  }
+  std::vector<UINT> registered;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message >= 0xC000) registered.push_back(message);
+    return CDialog::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(LogoutTest, ProgramWindowsOwnedByTheFrameAreAskedToCloseOnlyWhenTheyCarryTheProductName) {
+  ASSERT_EQ(S_OK, Login());
+  OwnedWindow tool(frame.get(), u"Skylet Trend Tool");
+  OwnedWindow notes(frame.get(), u"Notes");
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  platform::ui::PumpMessages();
+  const UINT close = RegisterWindowMessage(u"CloseWindowWhenExited");
+  EXPECT_THAT(tool.registered, testing::Contains(close));
+  EXPECT_THAT(notes.registered, testing::Not(testing::Contains(close)));
+  EXPECT_TRUE(notes.IsWindowVisible()) << "the session's logout leaves the user's own windows open";
+}
+
+TEST_F(LogoutTest, TheAutomaticLogoutLogsOutShowsTheLoginDialogAndSaysWhy) {
+  const std::pair<BOOL, const char16_t*> cases[] = {
+      {TRUE, u"Your maximum logging time has elapsed according to session timeout, you are now logged out."},
+      {FALSE, u"Your maximum logging time has elapsed according to session inactivity timeout, you are now "
+              u"logged out."}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(S_OK, Login());
+    platform::ui::ClearShownMessageBoxes();
+    frame->m_loginStandInCalls.clear();
+    EXPECT_EQ(S_OK, handler->DoAutoLogout(c.first));
+    EXPECT_FALSE(app->IsUserLoggedIn());
+    EXPECT_TRUE(Called(u"InitLoggedOut(1, 1)")) << "the automatic logout's logged-out reset";
+    EXPECT_EQ(frame->m_loginStandInCalls.back(), CString(u"ShowTheLoginDialog(0, 0, 0, 1)"));
+    EXPECT_THAT(BoxTexts(), ElementsAre(CString(c.second)));
+  }
+  // Nobody logged in: nothing happens.
+  frame->m_loginStandInCalls.clear();
+  platform::ui::ClearShownMessageBoxes();
+  EXPECT_EQ(S_OK, handler->DoAutoLogout(TRUE));
+  EXPECT_THAT(frame->m_loginStandInCalls, IsEmpty());
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+}
+
+}  // namespace

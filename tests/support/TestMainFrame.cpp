@@ -1,0 +1,69 @@
+#include "TestMainFrame.h"
+
+#include "app/CorvaneApp.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/ui/View.h"
+#include "substitutes/bar/BarControlFactory.h"
+
+namespace testenv {
+
+BEGIN_MESSAGE_MAP(TestMainFrame, CMainFrame)
+  ON_WM_TIMER()
+  ON_MESSAGE(CMainFrame::kSessionTimeoutTickMsg, &CMainFrame::OnSessionTimeoutTickMsg)
+  ON_MESSAGE(CMainFrame::kAutoLogoutNoticeClosedMsg, &CMainFrame::OnAutoLogoutNoticeClosed)
+END_MESSAGE_MAP()
+
+TestMainFrame::TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile) : m_app(app) {
+  RegisterBarControlFactories();
+  CCreateContext context;
+  context.m_newView = [] { return new CView; };
+  const RECT rect{0, 0, 800, 600};
+  if (!Create(nullptr, u"Skylet", WS_OVERLAPPEDWINDOW, rect, nullptr, 0, &context)) return;
+  m_view = GetActiveView();
+  if (m_app.m_views.empty()) m_app.m_views.push_back(m_view);
+  m_app.m_pMainWnd = this;
+  ShowWindow(SW_SHOW);
+  m_sDefaultLayoutFile = defaultLayoutFile;
+  OnCVCreate(1, 0, 1, 0, 0);
+  m_loginStandInCalls.clear();
+}
+
+TestMainFrame::~TestMainFrame() {
+  // Out of the application first, so that the frame's end is no quit request for the test's message loop.
+  if (m_app.m_pMainWnd == this) m_app.m_pMainWnd = nullptr;
+  if (m_actBar.GetSafeHwnd()) m_actBar.DestroyWindow();
+  if (GetSafeHwnd()) DestroyWindow();
+  // The views went with the frame's window.
+  if (!m_app.m_views.empty() && m_app.m_views.front() == m_view) m_app.m_views.clear();
+}
+
+const std::vector<CString>& TestMainFrame::KnownMessageNames() {
+  static const std::vector<CString> names = {u"SkylUserLogsIn",          u"SkylUserLogsOut",
+                                             u"CorvaneLogout",           u"SkylAppWindowLogoutOnce",
+                                             u"SkylAppWindowCloseOnce",  u"CloseWindowWhenExited"};
+  return names;
+}
+
+std::vector<CString> TestMainFrame::ReceivedNames() const {
+  std::vector<CString> names;
+  for (const Received& r : received) names.push_back(r.name);
+  return names;
+}
+
+void TestMainFrame::OnTimer(UINT_PTR id) {
+  if (id == kInactivityTimerId) OnAutoLogoutTimer();
+}
+
+LRESULT TestMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= 0xC000 && message <= 0xFFFF) {
+    CString name;
+    name.Format(u"%u", message);
+    for (const CString& known : KnownMessageNames()) {
+      if (RegisterWindowMessage(known) == message) name = known;
+    }
+    received.push_back(Received{name, wParam, lParam});
+  }
+  return CMainFrame::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace testenv

@@ -1,0 +1,50 @@
+#pragma once
+// The program's main frame for tests of the login and the automatic logout: a real CMainFrame window with a
+// plain view as view slot 0 of the application and the default layout in its bar (written from the built-in
+// layout into `defaultLayoutFile`). It routes the messages the frame's dispatch would route to the automatic
+// logout (timer 1554, the session tick, the notice's WM_USER+55) and records the registered messages that
+// reach it (broadcasts of this and other processes).
+//
+//   testenv::TestMainFrame frame(app, u"C:\\kn\\temp\\SDIActiveBar.tb2");
+//   frame.ReceivedNames();   // "SkylUserLogsIn", ... in arrival order (after PumpMessages)
+//
+// Destroying it takes it out of the application again. UI thread only.
+
+#include "frame/MainFrame.h"
+
+#include <vector>
+
+class CCorvaneApp;
+class CView;
+
+namespace testenv {
+
+class TestMainFrame : public CMainFrame {
+ public:
+  TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile);
+  ~TestMainFrame() override;
+
+  // The registered messages received so far, by name (names registered through RegisterWindowMessage in
+  // this process; others as their number), and the window parameters they came with.
+  struct Received {
+    CString name;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  std::vector<Received> received;
+  std::vector<CString> ReceivedNames() const;
+  // Names this frame can tell apart.
+  static const std::vector<CString>& KnownMessageNames();
+
+  void OnTimer(UINT_PTR id);
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CCorvaneApp& m_app;
+  CView* m_view = nullptr;
+};
+
+}  // namespace testenv
