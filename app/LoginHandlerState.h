@@ -23,4 +23,6 @@ class CLoginHandlerState {
   CString m_userDir;
   // Set while a login runs.
   BOOL m_loginInProgress = FALSE;
+  // Set while a logout runs.
+  BOOL m_logoutInProgress = FALSE;
 };

@@ -6,6 +6,8 @@
 #include "platform/ui/Wnd.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 
 namespace {
 
@@ -52,6 +54,17 @@ CDocument* CWinApp::OpenDocumentFile(LPCTSTR pathName) {
 
 LRESULT CWinApp::ProcessWndProcException(std::exception_ptr exception, const MSG* msg) {
   return TraceWndProcException(exception, msg);
+}
+
+void CWinApp::DoWaitCursor(int code) {
+  const bool wasShown = m_nWaitCursorCount > 0;
+  if (code > 0) ++m_nWaitCursorCount;
+  if (code < 0 && m_nWaitCursorCount > 0) --m_nWaitCursorCount;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  const bool show = m_nWaitCursorCount > 0;
+  if (show && !wasShown) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  if (!show && wasShown) QGuiApplication::restoreOverrideCursor();
+  if (show && wasShown && code == 0) QGuiApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 CString CWinApp::AppName() {
