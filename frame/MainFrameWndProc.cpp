@@ -377,7 +377,9 @@ BOOL CMainFrame::OnCloseWindowWhenExited(CCorvaneApp& app, UINT message, WPARAM 
   // The exiting instance announces itself as its window goes, so a window of a process that is closing counts.
   if (!IsSessionWorkplaceWindow(named, TRUE)) return FALSE;
   if (cmdLine.m_closeWindow && cmdLine.m_closeWindowPidGiven && cmdLine.m_closeWindowPid != -1) {
-    // The option names the workplace process (its window handle names it too).
+    // The option names the workplace process (its window handle names it too). This process's own exit
+    // announcement never counts: it would close the frame again and announce the exit again, without end.
+    if (platform::HandleProcess(named) == ::GetCurrentProcessId()) return FALSE;
     const auto value = static_cast<std::uint32_t>(cmdLine.m_closeWindowPid);
     if (platform::HandleProcess(named) != value && platform::HandleValue(named) != value) return FALSE;
     result = RunClosePath(message, window, 0, cmdLine.m_closeWindowFlag != 0);

@@ -9,6 +9,7 @@
 //   appnumber=N     the login handler's application number (default 1)
 //   instance=N      this process's instance id
 //   closeonce / logoutonce    the -closeonce / -logoutonce options
+//   closewindow=PID,FLAG      the -closewindow option
 //   notice          publishes the user-input notice once, 100 ms after start, then ends
 //   quitonnotice    ends once a "SkylUserInput" notice arrived
 // It writes "<frame handle>" into the ready file once its windows are published, runs the message loop, and
@@ -197,6 +198,14 @@ inline int RunFrameInstance(int argc, char** argv) {
   if (options.contains("login") && !LogIn(app, appNumber)) return 91;
   app.m_cmdLine.m_closeOnce = options.contains("closeonce");
   app.m_cmdLine.m_logoutOnce = options.contains("logoutonce");
+  for (const QString& option : options) {
+    if (!option.startsWith("closewindow=")) continue;
+    const QStringList values = option.mid(12).split(',');
+    app.m_cmdLine.m_closeWindow = app.m_cmdLine.m_closeWindowPidGiven = TRUE;
+    app.m_cmdLine.m_closeWindowPid = values.value(0).toLong();
+    app.m_cmdLine.m_closeWindowFlagGiven = values.size() > 1;
+    app.m_cmdLine.m_closeWindowFlag = values.value(1, "1").toLong();
+  }
   auto frame = std::make_unique<CMainFrame>();
   const RECT rect{0, 0, 640, 480};
   if (!frame->Create(nullptr, u"Skylet workplace", WS_OVERLAPPEDWINDOW, rect, nullptr, 0)) return 92;

@@ -153,4 +153,18 @@ TEST_F(MainFrameInstancesTest, CloseOnceAndLogoutOnceActOnExactlyTheInstanceThat
   EXPECT_TRUE(Report(bystander).filter("call LogoutCleaning").isEmpty());
 }
 
+TEST_F(MainFrameInstancesTest, AnInstanceStartedToCloseWithAnotherClosesWhenThatOneEnds) {
+  Instance& first = Start({"login", "closeonce"});
+  WaitReady();
+  const QString pid = QString::number(first.process->Pid());
+  Instance& follower = Start({QString("closewindow=%1,0").arg(pid)});
+  Instance& bystander = Start({"closewindow=1,0"});  // a process that is no workplace
+  WaitReady();
+  Broadcast(u"SkylAppWindowCloseOnce", reinterpret_cast<WPARAM>(probe.GetSafeHwnd()));
+  EXPECT_EQ(first.process->Finish(), 18);
+  EXPECT_EQ(follower.process->Finish(), 18) << "closed without a question when the first one ended";
+  Broadcast(u"FrameTestFinish");
+  EXPECT_EQ(bystander.process->Finish(), 0);
+}
+
 }  // namespace

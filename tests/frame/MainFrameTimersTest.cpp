@@ -177,6 +177,7 @@ TEST_F(MainFrameTimersTest, TheWorkerServesTheFrameUntilTheExitAndAnExitStopsItO
   Advance(1000);
   EXPECT_EQ(CallCount(u"EABCommunicationCallbackFuncHelper(0,0)"), 1) << "a forced channel that is off posts once";
 
+  app->m_loginHandler = new CLoginHandlerState;  // an exit from a failed start-up does not log out
   frame->MakeApplicationWindowExit(FALSE, FALSE);
   EXPECT_FALSE(frame->GetMessageWorkers().IsRunning());
   EXPECT_FALSE(frame->GetMessageWorkers().IsChannelEnabled(CMessageWorkers::kClock));

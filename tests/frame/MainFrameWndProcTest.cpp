@@ -269,6 +269,61 @@ TEST_F(MainFrameWndProcTest, CloseOnceActsOnceAndOnlyForALiveWorkplaceWindow) {
   EXPECT_EQ(TakeQuit(), -1);
 }
 
+TEST_F(MainFrameWndProcTest, CloseWindowWhenExitedClosesOnlyForAnotherNamedProcessOrTheOwnersRequest) {
+  struct Case {
+    const char* name;
+    BOOL closeWindow;
+    LONG process;
+    LONG ask;
+    BYTE parent;
+    bool madeUpWindow;  // a window of a process that does not exist
+    bool ownWindow;     // the request names this frame (as an owner asks its owned frames)
+    bool closes;
+    bool asks;
+  };
+  // (The named process's exit closing this one is shown across processes, in MainFrameInstancesTest.)
+  const LONG self = static_cast<LONG>(::getpid());
+  const Case cases[] = {
+      {"this process's own exit", TRUE, self, 0, 0, false, true, false, false},
+      {"another process", TRUE, self + 1, 0, 0, false, false, false, false},
+      {"no such window", TRUE, 0x3FFFFF, 0, 0, true, false, false, false},
+      {"owner asks this frame", FALSE, -1, 1, 1, false, true, true, false},
+      {"owner names another window", FALSE, -1, 1, 1, false, false, false, false},
+      {"no option", FALSE, -1, 1, 0, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!frame) SetUp();
+    OpenProbes();
+    CCmdLine& cmdLine = app->m_cmdLine;
+    cmdLine.m_closeWindow = c.closeWindow;
+    cmdLine.m_closeWindowPidGiven = c.closeWindow;
+    cmdLine.m_closeWindowPid = c.process;
+    cmdLine.m_closeWindowFlag = c.ask;
+    cmdLine.m_parentGiven = c.parent;
+    boxes.clear();
+    HWND named = plain.GetSafeHwnd();
+    if (c.madeUpWindow) named = platform::MakeHandle(0x3FFFFF, 9);
+    if (c.ownWindow) named = Frame();
+    Send(u"CloseWindowWhenExited", reinterpret_cast<WPARAM>(named));
+    EXPECT_EQ(TakeQuit(), c.closes ? 18 : -1);
+    EXPECT_EQ(boxes.size(), c.asks ? 1u : 0u);
+    TearDown();
+  }
+}
+
+TEST_F(MainFrameWndProcTest, AnExitingFrameStartedWithAParentLetsGoOfItsOwner) {
+  OpenProbes();
+  app->m_cmdLine.m_parentGiven = 1;
+  frame->SetOwnerHandle(plain.GetSafeHwnd());
+  ::SendMessage(Frame(), WM_NULL, 0, 0);
+  EXPECT_EQ(frame->GetOwnerHandle(), plain.GetSafeHwnd());
+  frame->MakeApplicationWindowExit(FALSE, FALSE);
+  ::SendMessage(Frame(), WM_NULL, 0, 0);
+  EXPECT_EQ(frame->GetOwnerHandle(), nullptr);
+  EXPECT_EQ(TakeQuit(), 18);
+}
+
 TEST_F(MainFrameWndProcTest, LogoutOnceLogsOutOnceForTheSameApplication) {
   LogIn();
   OpenProbes();
