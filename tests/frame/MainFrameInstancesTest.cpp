@@ -25,6 +25,14 @@ using testing::Not;
 
 TESTENV_CHILD_ROLE(frameInstance) { return frametest::RunFrameInstance(argc, argv); }
 
+// The base system's server going down: it tells every workplace process, twice.
+TESTENV_CHILD_ROLE(baseSystemDown) {
+  const UINT down = RegisterWindowMessage(u"OpcServerDown");
+  platform::ipc::BroadcastToOthers(down, 0, 0);
+  platform::ipc::BroadcastToOthers(down, 0, 0);
+  return 0;
+}
+
 namespace {
 
 struct Instance {
@@ -115,8 +123,7 @@ TEST_F(MainFrameInstancesTest, BaseSystemDownEndsEveryInstanceOnceWithCode18) {
   Start({"login"});
   Start({});
   WaitReady();
-  Broadcast(u"OpcServerDown");
-  Broadcast(u"OpcServerDown");
+  EXPECT_EQ(testenv::ChildProcess(QStringList{"baseSystemDown"}).Finish(), 0);
   for (Instance& instance : instances) EXPECT_EQ(instance.process->Finish(), 18);
   const WPARAM first = reinterpret_cast<WPARAM>(instances[0].frame);
   const WPARAM second = reinterpret_cast<WPARAM>(instances[1].frame);
