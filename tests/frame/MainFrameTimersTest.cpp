@@ -195,18 +195,22 @@ TEST_F(MainFrameTimersTest, TheWorkerServesTheFrameUntilTheExitAndAnExitStopsItO
 
 TEST_F(MainFrameTimersTest, AnExitGoesOnWhenTheWorkerDoesNotEndInTime) {
   CMessageWorkers& workers = frame->GetMessageWorkers();
-  std::mutex m;
-  std::condition_variable released;
-  bool release = false;
-  std::atomic<bool> inRound{false};
+  // The worker thread outlives the stop that gave up on it, so what it waits on must outlive the test.
+  struct Gate {
+    std::mutex m;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<bool> inRound{false};
+  };
+  auto gate = std::make_shared<Gate>();
   workers.SetStopWaitForTest(50);
-  workers.SetRoundHookForTest([&] {
-    inRound = true;
-    std::unique_lock<std::mutex> lock(m);
-    released.wait(lock, [&] { return release; });
+  workers.SetRoundHookForTest([gate] {
+    gate->inRound = true;
+    std::unique_lock<std::mutex> lock(gate->m);
+    gate->released.wait(lock, [&] { return gate->release; });
   });
   frame->StartMessageWorker();
-  ASSERT_TRUE(platform::ui::ProcessEventsUntil([&] { return inRound.load(); }, 5000));
+  ASSERT_TRUE(platform::ui::ProcessEventsUntil([&] { return gate->inRound.load(); }, 5000));
   frame->MakeApplicationWindowExit(TRUE, FALSE);
   EXPECT_FALSE(workers.IsRunning());
   EXPECT_FALSE(workers.IsChannelEnabled(CMessageWorkers::kClock));
@@ -214,10 +218,10 @@ TEST_F(MainFrameTimersTest, AnExitGoesOnWhenTheWorkerDoesNotEndInTime) {
   EXPECT_EQ(frame->GetSafeHwnd(), nullptr);
   EXPECT_EQ(TakeQuit(), 18);
   {
-    std::lock_guard<std::mutex> lock(m);
-    release = true;
+    std::lock_guard<std::mutex> lock(gate->m);
+    gate->release = true;
   }
-  released.notify_all();
+  gate->released.notify_all();
 }
 
 TEST_F(MainFrameTimersTest, DestructionStopsEveryTimerAndChannelAndTellsTheOthers) {
