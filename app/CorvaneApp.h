@@ -510,6 +510,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   int m_exitMsgInactivityTimeout = 0;
   int m_exitMsgUserLoggedOut = 0;
   int m_logoffTsSessionAtExit = 0;
+  // Set when the base system's server went down ("OpcServerDown").
+  int m_serverDown = 0;
   // Interaction enables: zoom and pan of the loaded display, then the effective mouse and touch enables.
   int m_zoomPanEnabled = 1;
   int m_mouseWheelZoomEnabled = 1;

@@ -3,6 +3,7 @@
 // objects that work on the frame's behalf; its member functions live in files named after their area, each
 // in the folder of its subsystem. User-interface thread only.
 
+#include "frame/MessageWorkers.h"
 #include "layout/LayoutHandling.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/FrameWnd.h"
@@ -12,7 +13,13 @@
 #include <optional>
 #include <vector>
 
+class CCorvaneApp;
+class CDispArgs;
+class CDisplayShortcuts;
+class CEventSink;
+class CFileSysUtils;
 class CNotifyMsgDlg2;
+class CSearchProcessGraphics;
 
 class CMainFrame : public CFrameWnd, public CLayoutHandling {
  public:
@@ -48,6 +55,238 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
 
   // --- Message dispatch: window procedure, registered and private messages, timers, worker, exit ---
 
+  // Private frame messages handled in the window procedure (no map entry) and by this area's map entries.
+  // Posters in this process use the same numbers; other processes cannot send them (only registered
+  // messages cross between processes).
+  static constexpr UINT kFindZoomMsg = WM_USER + 0x19;            // wParam BSTR "x1,y1,x2,y2", freed here
+  static constexpr UINT kFindResetMsg = WM_USER + 0x1A;
+  static constexpr UINT kLogoutEventExitMsg = WM_USER + 0x1B;     // lParam logout reason; once per process
+  static constexpr UINT kVisibilityStoredMsg = WM_USER + 0x1C;
+  static constexpr UINT kVisibilityFillMsg = WM_USER + 0x1D;      // wParam BSTR user name or 0
+  static constexpr UINT kVisibilityOkMsg = WM_USER + 0x1E;
+  static constexpr UINT kFindMovedMsg = WM_USER + 0x1F;
+  static constexpr UINT kCreateFolderMsg = WM_USER + 0x28;        // wParam BSTR folder, freed here
+  static constexpr UINT kDeleteFileMsg = WM_USER + 0x29;          // wParam BSTR file, freed here
+  static constexpr UINT kLoginIconsUpdateMsg = WM_USER + 0x33;
+  static constexpr UINT kDisplaySettingsChangedMsg = WM_USER + 0x34;
+  static constexpr UINT kLockIniFileWriteMsg = WM_USER + 0x35;    // sent; 0 when the lock was not taken
+  static constexpr UINT kUnlockIniFileWriteMsg = WM_USER + 0x36;  // sent
+  static constexpr UINT kLogoutNoticeClosedMsg = WM_USER + 0x37;
+  static constexpr UINT kSynchronizeIniMsg = WM_USER + 0x39;      // sent
+  static constexpr UINT kSyncTimeMsg = WM_USER + 0x3A;            // wParam BSTR file, lParam BSTR section
+  static constexpr UINT kShellOpenMsg = WM_USER + 0x3B;           // wParam BSTR path, lParam BSTR parameters
+  static constexpr UINT kSaveSessionMsg = WM_USER + 0x4F;
+  static constexpr UINT kSelectWindowOpenMsg = WM_USER + 0x69;
+  static constexpr UINT kSelectWindowRefreshMsg = WM_USER + 0x6A;
+  // How long a wheel step waits after a touch gesture, and the wheel-zoom and login-once timer periods.
+  static constexpr DWORD kWheelAfterGestureMs = 1000;
+  static constexpr UINT kWheelZoomDelayMs = 100;
+  static constexpr UINT kLoginOnceInfoDelayMs = 200;
+  // The code the program ends with when it ends itself.
+  static constexpr int kExitCode = 18;
+
+  // The window procedure: registered messages of other instances, the private codes above, six window
+  // messages, the wait cursor and the idle detection, then the message map. Registered messages it does not
+  // consume are posted on to the top-level windows this frame owns whose title holds the product name.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Gestures go to the gesture handling while a user is logged in; the rest to the default procedure.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Long-running work wants the wait cursor until it ends its request.
+  void BeginWaitCursorRequest();
+  void EndWaitCursorRequest();
+
+  // The program ends itself: tells the other instances, closes the modeless dialogs, ends the bar's
+  // customization, stops the message worker (once), detaches the picture-specific menu, logs out when
+  // asked, posts the quit message with code 18 and, when asked, destroys the window.
+  void MakeApplicationWindowExit(BOOL destroyWindow, BOOL logOut);
+  // Destroys the windows of the modeless dialogs that are open (the objects stay).
+  void DestroyDialogs();
+  BOOL IsExiting() const { return m_exiting; }
+
+  // The message worker. StartMessageWorker (frame creation) starts it for this window and runs the clock
+  // channel at the status-bar update rate, forced once.
+  CMessageWorkers& GetMessageWorkers() { return m_messageWorkers; }
+  void StartMessageWorker();
+
+  // The frame timers 1554 to 1561: start (the id is kept while it runs), kill (and forget), running.
+  UINT_PTR StartFrameTimer(UINT_PTR id, UINT elapseMs);
+  void KillFrameTimer(UINT_PTR id);
+  BOOL IsFrameTimerRunning(UINT_PTR id) const;
+
+  // Makes the frame the handler of the delegated folder creation and file deletion of these file
+  // utilities: each goes through the window procedure (WM_USER+0x28 / 0x29) to the base system's list
+  // communication object, whose answer is the outcome.
+  void ConnectFileChangeDelegate(CFileSysUtils& files);
+
+  // The 35 bar events the frame sinks (control 555 only), in map order.
+  using BarEventHandler = void (CMainFrame::*)(CDispArgs& args);
+  struct BarEventEntry {
+    DISPID event;
+    BarEventHandler handler;
+  };
+  static constexpr int kBarEventCount = 35;
+  static const BarEventEntry* GetBarEventSinkMap();
+  // Connects the map to the main bar control (once it exists) / disconnects it.
+  BOOL AdviseBarEvents();
+  void UnadviseBarEvents();
+
+  // The modeless Find dialog and the display visibility dialog's frame side (objects for the frame's life).
+  CSearchProcessGraphics& GetFindDialog() { return *m_findDialog; }
+  CDisplayShortcuts& GetDisplayShortcuts() { return *m_displayShortcuts; }
+
+  // Frame state other areas set or read.
+  int m_bFullScreen = 0;                  // the frame is in full screen
+  int m_bBarCustomizing = 0;              // the user customizes the bar
+  int m_bShortcutFilesDefined = 0;        // display shortcut files defined: dropped files are refused
+  CString m_sDelayedStartDisplay;         // the display to load on timer 1560
+  int m_iDelayedStartDisplayPending = 0;
+  int m_iDelayedStartDisplayLoadRetry = 0;  // 1: timer 1560 repeats a failed load
+  int m_iWindowBlocked = 0;               // the frame is disabled while a display load is pending
+  int m_iLogoutEventHandling = 0;         // a logout event is being handled
+  RECT m_findDialogRect{};                // last normal position of the Find dialog
+  CString m_sLoginIconState;              // remembered state of the login-dependent icons
+  // Touch gesture state the wheel reads (kept here until the gesture handler holds it).
+  int m_iGestureInProgress = 0;
+  std::int64_t m_gestureEndMs = -1;       // window-system clock; -1: no gesture yet
+  int m_iWheelAllowed = 1;
+
+  // Map handlers of this area.
+  void OnTimer(UINT_PTR id);
+  void OnDestroy();
+  void OnDropFiles(HDROP drop);
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  void OnSysCommand(UINT id, LPARAM lParam);
+  void OnInitMenu(HMENU menu);
+  void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu);
+  void OnMoving(UINT side, LPRECT rect);
+  void OnWindowPosChanging(WINDOWPOS* pos);
+  void OnWindowPosChanged(WINDOWPOS* pos);
+  void OnMove(int x, int y);
+  void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  LRESULT LoginIconsUpdate(WPARAM wParam, LPARAM lParam);
+  LRESULT WinDisplaySettingsChanged(WPARAM wParam, LPARAM lParam);
+  // Takes "mtxWriteIniFile" for a dialog that writes settings: 1 when taken (the dialog sends
+  // WM_USER+0x36 after its writes), 0 when not, and then nothing is held.
+  LRESULT LockIniFileWrite(WPARAM wParam, LPARAM lParam);
+  LRESULT UnlockIniFileWrite(WPARAM wParam, LPARAM lParam);
+  LRESULT SynchronizeIniValues(WPARAM wParam, LPARAM lParam);
+
+  // Stand-ins: work of later areas that this area's handlers and map entries call. Each records its call
+  // (in StandInCalls) and does nothing else; the areas named replace them.
+  const std::vector<CString>& StandInCalls() const { return m_standInCalls; }
+  void ClearStandInCalls() { m_standInCalls.clear(); }
+  // Posted-message handlers.
+  LRESULT EABCommunicationCallbackFunc(WPARAM wParam, LPARAM lParam);
+  LRESULT EABCommunicationCallbackFuncHelper(WPARAM wParam, LPARAM lParam);
+  LRESULT OnListToolStatesMsg(WPARAM wParam, LPARAM lParam);
+  LRESULT HandleLogoutEventMsg(WPARAM wParam, LPARAM lParam);
+  LRESULT StatusbarTimeUpdateCallbackFunc(WPARAM wParam, LPARAM lParam);
+  LRESULT ShortCutFilesShadowing(WPARAM wParam, LPARAM lParam);
+  LRESULT LoadAutoZoomingVals(WPARAM wParam, LPARAM lParam);
+  LRESULT PGVersionInfoMsg(WPARAM wParam, LPARAM lParam);
+  LRESULT OnActivateAppForLumen(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDelayedStartupDisplay(WPARAM wParam, LPARAM lParam);
+  LRESULT OnEnableToolsFromStatesMsg(WPARAM wParam, LPARAM lParam);
+  LRESULT OnProcessDisplayCycleRefresh(WPARAM wParam, LPARAM lParam);
+  LRESULT OnShowMessageBox(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDialogCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnAorRequestMsg(WPARAM wParam, LPARAM lParam);
+  LRESULT OnAorRequestCancelMsg(WPARAM wParam, LPARAM lParam);
+  // Start-up paths.
+  LRESULT CreateControlsWithLoginDlg(WPARAM wParam, LPARAM lParam);
+  LRESULT CreateControlsWithStartupIniAndLoginDlg(WPARAM wParam, LPARAM lParam);
+  LRESULT CreateControlsWithoutStartupIniAndLoginDlg(WPARAM wParam, LPARAM lParam);
+  LRESULT CreateControlsWithoutStartupIniCmdListView(WPARAM wParam, LPARAM lParam);
+  LRESULT CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce(WPARAM wParam, LPARAM lParam);
+  // Custom commands and icon sizes.
+  LRESULT CustCmdManage(WPARAM wParam, LPARAM lParam);
+  LRESULT CustCmdEdit(WPARAM wParam, LPARAM lParam);
+  LRESULT CustCmdRemove(WPARAM wParam, LPARAM lParam);
+  LRESULT CustCmdCreateNew(WPARAM wParam, LPARAM lParam);
+  LRESULT CustCmdConfigureMenuAccess(WPARAM wParam, LPARAM lParam);
+  LRESULT CustCmdConfigurePgListViewAccess(WPARAM wParam, LPARAM lParam);
+  LRESULT CustCmdRemoveMenuAccess(WPARAM wParam, LPARAM lParam);
+  LRESULT CustCmdRemovePgListViewAccess(WPARAM wParam, LPARAM lParam);
+  LRESULT CustCmdConfigMenuAccessGroupLevel(WPARAM wParam, LPARAM lParam);
+  LRESULT CustCmdRemoveMenuAccessGroupLevel(WPARAM wParam, LPARAM lParam);
+  LRESULT CustCmdView(WPARAM wParam, LPARAM lParam);
+  LRESULT SemigraphicsToolSizeConfig(WPARAM wParam, LPARAM lParam);
+  LRESULT ChangeIconSize(WPARAM wParam, LPARAM lParam);
+  LRESULT IconSizeChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT ComboPicChange(WPARAM wParam, LPARAM lParam);
+  LRESULT PicStateUpdate(WPARAM wParam, LPARAM lParam);
+  LRESULT ToolFontSizeConfig(WPARAM wParam, LPARAM lParam);
+  // Gesture commands.
+  LRESULT OnViewPanGes(WPARAM wParam, LPARAM lParam);
+  LRESULT OnViewZoomInGes(WPARAM wParam, LPARAM lParam);
+  LRESULT OnViewZoomOutGes(WPARAM wParam, LPARAM lParam);
+  LRESULT OnViewStoreZoomAreaGes(WPARAM wParam, LPARAM lParam);
+  LRESULT OnViewZoomResetGes(WPARAM wParam, LPARAM lParam);
+  // What the window procedure and the timers call.
+  void DoIniStuffOptionsCallback();
+  void RefreshApplicationPicturesToolbar();
+  void SynhronizeAppToolbarWithHistory();
+  void DoMainCurrent(int a, int b, int c, int d, int e, int f);
+  void HandleListAndPicLLURArgs(const CString& arguments, int switchView);
+  BOOL OpenDocumentFileHelper(const CString& path, int recordInHistory, int reportMissingFile, int applyAutoZoom,
+                              int saveSession);
+  void OnFullscreenClose();
+  BOOL IsStartedAppRunning(int kind, BOOL check);
+  void SaveSessionInfo(int flag);
+  void ShowSelectWindowDialog();
+  void RefreshSelectWindowDialog();
+  void OnViewResetIconsHelper(int a, int b, int c, int d);
+  void OnViewZoomInHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, double scale);
+  void OnViewZoomOutHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, double scale);
+  void LogoutCleaning(int a, int b, int c);              // the login handler's logout cleaning
+  void ReportWindowChanged(int flag);                    // CCorvaneApp::WindowChanged
+  void SetColorValuesToVKEPL(int a, int b, int c);       // CCorvaneApp::SetColorValuesToVKEPL
+  void ReportDisplayChanged();                           // CCorvaneApp::DisplayChanged(-1, -1, 1...)
+  void ReportZoomChanged();                              // CCorvaneApp::PDZoomChanged(0, 1, 0, 1)
+  void SetupViewScrollbars();                            // CCorvaneView::SetupScrollbars
+  BOOL IsCursorOverDisplay();                            // CCorvaneView::IsCursorOverDisplay
+  void UpdateNoteMarkerObjectsOnTheView(const CString& display);
+  void DestroyNoteMarkerDialogs();
+  BOOL ProcessGestureMessage(WPARAM wParam, LPARAM lParam);
+  void EnableSingleFingerPan();
+  void ResetAlarmRowAndIndicators();
+  // The bar's events (GetBarEventSinkMap).
+  void OnActiveBarToolClick(CDispArgs& args);
+  void OnActiveBarCustomizationBegin(CDispArgs& args);
+  void OnActiveBarCustomizationEnd(CDispArgs& args);
+  void OnActiveBarFileDrop(CDispArgs& args);
+  void OnActiveBarBandReset(CDispArgs& args);
+  void OnActiveBarToolGotFocus(CDispArgs& args);
+  void OnActiveBarToolLostFocus(CDispArgs& args);
+  void OnActiveBarKeyDown(CDispArgs& args);
+  void OnActiveBarKeyUp(CDispArgs& args);
+  void OnActiveBarCustomizeToolClick(CDispArgs& args);
+  void OnActiveBarToolReset(CDispArgs& args);
+  void OnActiveBarMenuItemEnter(CDispArgs& args);
+  void OnActiveBarMenuItemExit(CDispArgs& args);
+  void OnActiveBarMouseEnter(CDispArgs& args);
+  void OnActiveBarMouseExit(CDispArgs& args);
+  void OnActiveBarComboDrop(CDispArgs& args);
+  void OnActiveBarComboSelChange(CDispArgs& args);
+  void OnActiveBarToolComboClose(CDispArgs& args);
+  void OnActiveBarBandOpen(CDispArgs& args);
+  void OnActiveBarBandClose(CDispArgs& args);
+  void OnActiveBarBandMove(CDispArgs& args);
+  void OnActiveBarNewToolbar(CDispArgs& args);
+  void OnActiveBarChildBandChange(CDispArgs& args);
+  void OnActiveBarNavBarCustomize(CDispArgs& args);
+  void OnActiveBarCustomizeLargeIconChange(CDispArgs& args);
+  void OnActiveBarCustomizeToolAdded(CDispArgs& args);
+  void OnActiveBarError(CDispArgs& args);
+  void OnActiveBarWhatsThisHelp(CDispArgs& args);
+  void OnActiveBarCustomizeIconSizeChange(CDispArgs& args);
+  void OnActiveBarCustomizeIconPaste(CDispArgs& args);
+  void OnActiveBarCustomizeToolbarRenamed(CDispArgs& args);
+  void OnActiveBarCustomizeToolbarDeleted(CDispArgs& args);
+  void OnActiveBarCustomizeToolbarCreated(CDispArgs& args);
+  void OnActiveBarToolOpen(CDispArgs& args);
+  void OnActiveBarToolClose(CDispArgs& args);
 
 
   // --- Start-up paths, opening displays, dialogs shown by the frame ---
@@ -64,7 +303,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   // base: m_iSessionTimeout and m_iInactivityTimeout (minutes, 0 = off), m_iAutoLogoutNotifyTimeSecs,
   // m_iAutoLogoutAction (1 = close the program instead of logging out), m_iEnableLogoutNotify and
   // m_iLogoutNotifyTimes (remaining minutes of notice levels 1..5, -1 = none). User-interface thread only.
-  static constexpr UINT kAutoLogoutNoticeClosedMsg = WM_USER + 55;
+  static constexpr UINT kAutoLogoutNoticeClosedMsg = kLogoutNoticeClosedMsg;
   static constexpr UINT kSessionTimeoutTickMsg = WM_USER + 0x4B;
   static constexpr UINT_PTR kInactivityTickMs = 1000;
 
@@ -151,8 +390,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   BOOL ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin);
   // The program-initiated exit (with logout).
   void MakeApplicationWindowExit(BOOL logout);
-  // Display combo box state.
-  void PicStateUpdate(int a, int b);
   // Start arguments of a menu tool (the login script with arguments).
   CString GetArgsForMenus();
   // The worker's channels: quiet four of them at logout; the list-communication call-back period at login.
@@ -200,7 +437,74 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
 
   // --- State: message dispatch ---
 
+  // Construction and destruction of this area's members.
+  void InitMessageDispatch();
+  void EndMessageDispatch();
+  // The application object (null while there is none, as in tests of other objects).
+  static CCorvaneApp* App();
+  // Steps of the window procedure (MainFrameWndProc.cpp).
+  BOOL HandleRunningAppMessages(CCorvaneApp& app, UINT message, WPARAM wParam, LPARAM lParam);
+  BOOL HandleWindowMessage(CCorvaneApp* app, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void KeepWaitCursor(CCorvaneApp* app);
+  BOOL HandleInstanceMessages(CCorvaneApp& app, UINT message, WPARAM wParam, LPARAM lParam);
+  BOOL HandlePrivateMessage(CCorvaneApp* app, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  BOOL HandleBaseSystemMessages(CCorvaneApp& app, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  BOOL HandleCloseActivateCommand(CCorvaneApp* app, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void PassOnToOwnedWindows(UINT message, WPARAM wParam, LPARAM lParam);
+  void RunIdleDetection(CCorvaneApp* app, UINT message);
+  // Registered messages.
+  void OnNoteMarkersChanged(CCorvaneApp& app, WPARAM key);
+  void OnSkylUserInput(CCorvaneApp& app, WPARAM key);
+  void OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId);
+  void OnTraceSwitch(CCorvaneApp& app, WPARAM processId, LPARAM on);
+  void OnColorsChanged(CCorvaneApp& app, WPARAM sender, LPARAM appNumber);
+  BOOL OnRulesInDisplayObject(CCorvaneApp& app, WPARAM view, LPARAM nameToken);
+  LRESULT OnBaseSystemDown(CCorvaneApp& app);
+  BOOL OnCloseWindowWhenExited(CCorvaneApp& app, UINT message, WPARAM window, LRESULT& result);
+  BOOL OnOnceRequest(CCorvaneApp& app, UINT message, WPARAM sender, LRESULT& result);
+  LRESULT RunClosePath(UINT message, WPARAM wParam, LPARAM lParam, BOOL ask);
+  void OnActivateMessage(CCorvaneApp* app, WPARAM wParam);
+  void OnAppCommand(CCorvaneApp* app, LPARAM lParam);
+  // Private messages.
+  LRESULT OnLogoutEventExit(LPARAM reason);
+  LRESULT OnDelegatedFileChange(UINT message, WPARAM name);
+  LRESULT OnSyncTimeStamp(WPARAM file, LPARAM section);
+  LRESULT OnShellOpen(WPARAM path, LPARAM parameters);
+  void OnFindMoved();
+  // True when the handle is a live top-level window of a workplace process of the session (this one
+  // included); with acceptClosingProcess also a window of another workplace process of the session that is
+  // closing (its windows are gone, the process not yet).
+  static BOOL IsSessionWorkplaceWindow(HWND window, BOOL acceptClosingProcess);
+  // The keyed-notice texts the instance handler keeps under the key; FALSE when it has none.
+  BOOL ReadKeyedNotice(CCorvaneApp& app, LONG key, std::vector<CString>& texts, const char16_t* traceFormat);
+  // Timers and window messages (MainFrameTimers.cpp).
+  void OnUserInputNoticeTimer();
+  void OnLoginOnceInfoTimer();
+  void OnDelayedStartDisplayTimer();
+  void OnWheelZoomTimer();
+  BOOL IsWheelBlockedByGesture();
+  static int TimerIndex(UINT_PTR id);
+  void Record(const CString& call);
 
+  CMessageWorkers m_messageWorkers;
+  std::unique_ptr<CDisplayShortcuts> m_displayShortcuts;
+  std::unique_ptr<CSearchProcessGraphics> m_findDialog;
+  CEventSink* m_barEventSink = nullptr;
+  // Running frame timers 1554 to 1561 by id - 1554 (0: not running).
+  UINT_PTR m_frameTimers[8] = {};
+  int m_exiting = 0;
+  int m_baseSystemDown = 0;
+  int m_logoutEventExitDone = 0;
+  int m_windowMoving = 0;
+  int m_waitCursorRequest = 0;
+  int m_waitCursorRestored = 1;
+  int m_waitCursorCounted = 0;  // the request's wait cursor is counted at the application
+  int m_barColorsSet = 0;
+  short m_wheelDelta = 0;
+  int m_wheelPointX = 0;
+  int m_wheelPointY = 0;
+  int m_lastWindowRect[4] = {};
+  std::vector<CString> m_standInCalls;
 
   // --- State: start-up paths and displays ---
 
@@ -229,8 +533,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   int m_sessionMark = 0;
   std::optional<DATE> m_sessionStart;
   std::optional<DATE> m_sessionNow;
-  UINT_PTR m_inactivityTimerId = 0;
-  UINT_PTR m_userInputTimerId = 0;
   struct NotifyDlgDeleter {
     void operator()(CNotifyMsgDlg2* dialog) const;
   };

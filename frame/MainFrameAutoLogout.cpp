@@ -100,10 +100,9 @@ void CMainFrame::StartStopAutoLogoutTimers(BOOL idle, BOOL fromLocalInput) {
   if (m_bAutoLogoutNoticeInProgress) return;
   if (idle) {
     if (m_iInactivityTimeout > 0) {
-      if (m_inactivityTimerId == 0) m_inactivityTimerId = SetTimer(kInactivityTimerId, kInactivityTickMs);
-    } else if (m_inactivityTimerId != 0) {
-      KillTimer(kInactivityTimerId);
-      m_inactivityTimerId = 0;
+      if (!IsFrameTimerRunning(kInactivityTimerId)) StartFrameTimer(kInactivityTimerId, kInactivityTickMs);
+    } else {
+      KillFrameTimer(kInactivityTimerId);
     }
     return;
   }
@@ -111,12 +110,11 @@ void CMainFrame::StartStopAutoLogoutTimers(BOOL idle, BOOL fromLocalInput) {
   if (IsAutoLogoutNoticeVisible()) return;
   if (fromLocalInput) {
     if (m_iInactivityTimeout > 0 && m_iAutoLogoutNotifyTimeSecs > 0) {
-      if (m_userInputTimerId == 0) {
-        m_userInputTimerId = SetTimer(kUserInputNoticeTimerId, static_cast<UINT>(m_iAutoLogoutNotifyTimeSecs) * 1000);
+      if (!IsFrameTimerRunning(kUserInputNoticeTimerId)) {
+        StartFrameTimer(kUserInputNoticeTimerId, static_cast<UINT>(m_iAutoLogoutNotifyTimeSecs) * 1000);
       }
-    } else if (m_userInputTimerId != 0) {
-      KillTimer(kUserInputNoticeTimerId);
-      m_userInputTimerId = 0;
+    } else {
+      KillFrameTimer(kUserInputNoticeTimerId);
     }
   }
   if (IsInactivityCountdownRunning()) {
@@ -125,10 +123,7 @@ void CMainFrame::StartStopAutoLogoutTimers(BOOL idle, BOOL fromLocalInput) {
     m_iLastInactivityMinutes = -1;
   }
   m_iShownNoticeLevel = 0;
-  if (m_inactivityTimerId != 0) {
-    KillTimer(kInactivityTimerId);
-    m_inactivityTimerId = 0;
-  }
+  KillFrameTimer(kInactivityTimerId);
   if (m_inactivityIdleMark1 != 0 || m_inactivityIdleMark2 != 0) ResetInactivityTimeoutState();
 }
 
@@ -414,10 +409,8 @@ void CMainFrame::DelayAutoLogoutFunctionality(int hours) {
 }
 
 void CMainFrame::KillAutoLogoutTimers() {
-  if (m_inactivityTimerId != 0 && GetSafeHwnd()) KillTimer(kInactivityTimerId);
-  if (m_userInputTimerId != 0 && GetSafeHwnd()) KillTimer(kUserInputNoticeTimerId);
-  m_inactivityTimerId = 0;
-  m_userInputTimerId = 0;
+  KillFrameTimer(kInactivityTimerId);
+  KillFrameTimer(kUserInputNoticeTimerId);
 }
 
 void CMainFrame::ResetSessionTimeoutState() {

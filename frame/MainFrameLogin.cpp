@@ -130,7 +130,6 @@ void CMainFrame::MakeApplicationWindowExit(BOOL logout) {
   RecordLoginStandIn(u"MakeApplicationWindowExit(" + Flags({logout}) + u")");
 }
 
-void CMainFrame::PicStateUpdate(int a, int b) { RecordLoginStandIn(u"PicStateUpdate(" + Flags({a, b}) + u")"); }
 
 CString CMainFrame::GetArgsForMenus() {
   RecordLoginStandIn(u"GetArgsForMenus()");

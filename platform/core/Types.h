@@ -26,6 +26,7 @@ typedef std::intptr_t LPARAM;
 typedef std::intptr_t LRESULT;
 typedef std::uintptr_t UINT_PTR;
 typedef std::intptr_t INT_PTR;
+typedef std::intptr_t LONG_PTR;
 typedef std::int32_t HRESULT;
 
 // Text is UTF-16 throughout the program.

@@ -124,6 +124,11 @@ std::vector<ForeignWindow> ListSessionTopLevelWindows() {
   return result;
 }
 
+bool IsSessionProcess(std::uint32_t pid) {
+  if (pid == 0) return false;
+  return QFile::exists(SessionFiles::EndpointPath(pid)) && SessionFiles::ProcessExists(pid);
+}
+
 }  // namespace platform::ipc
 
 UINT RegisterWindowMessage(LPCTSTR name) {

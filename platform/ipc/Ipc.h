@@ -44,4 +44,8 @@ void PublishTopLevelWindows(const std::vector<std::pair<HWND, CString>>& windows
 // The published top-level windows of every live process of the session (this one included).
 std::vector<ForeignWindow> ListSessionTopLevelWindows();
 
+// True while the process is a live workplace process of the session: it runs and has its message endpoint
+// (a process that is closing keeps it until it ends, after its windows are gone).
+bool IsSessionProcess(std::uint32_t pid);
+
 }  // namespace platform::ipc

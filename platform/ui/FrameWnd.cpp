@@ -1,6 +1,7 @@
 #include "platform/ui/FrameWnd.h"
 
 #include "platform/ui/Document.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApi.h"
@@ -150,7 +151,8 @@ void CFrameWnd::PostNcDestroy() {
   CWinApp* app = AfxGetApp();
   if (app && app->m_pMainWnd == this) {
     app->m_pMainWnd = nullptr;
-    PostQuitMessage(0);
+    // A quit the program posted already (with its exit code) is not overridden by the window's end.
+    if (!CMessageQueue::ForCurrentThread()->IsQuitPosted()) PostQuitMessage(0);
   }
 }
 

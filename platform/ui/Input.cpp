@@ -91,6 +91,12 @@ void SetGlobalAllocFailsForTest(bool fail) { g_allocFails = fail; }
 short GetKeyState(int virtualKey) { return IsDown(virtualKey) ? static_cast<short>(0x8000) : 0; }
 short GetAsyncKeyState(int virtualKey) { return GetKeyState(virtualKey); }
 
+BOOL IsWaitCursorShown() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return FALSE;
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  return cursor && cursor->shape() == Qt::WaitCursor ? TRUE : FALSE;
+}
+
 BOOL GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;
   const QPoint p = QCursor::pos();

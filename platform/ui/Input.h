@@ -9,6 +9,8 @@
 short GetKeyState(int virtualKey);
 short GetAsyncKeyState(int virtualKey);
 BOOL GetCursorPos(LPPOINT point);
+// TRUE while the application shows the system's wait cursor over its windows (CWinApp::DoWaitCursor).
+BOOL IsWaitCursorShown();
 BOOL SetCursorPos(int x, int y);
 BOOL GetLastInputInfo(LASTINPUTINFO* info);
 // Milliseconds on the window system's clock (virtual while tests run it so).

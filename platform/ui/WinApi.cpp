@@ -129,6 +129,19 @@ HWND GetParent(HWND hwnd) {
   return p ? p->m_hWnd : nullptr;
 }
 
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
+  CWnd* w = OwnWindow(hwnd);
+  if (!w || index != GWL_HWNDPARENT) return 0;
+  return static_cast<LONG_PTR>(platform::HandleValue(w->GetOwnerHandle()));
+}
+
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
+  CWnd* w = OwnWindow(hwnd);
+  if (!w || index != GWL_HWNDPARENT) return 0;
+  const HWND owner = platform::HandleFromValue(static_cast<std::uint32_t>(value));
+  return static_cast<LONG_PTR>(platform::HandleValue(w->SetOwnerHandle(owner)));
+}
+
 HWND GetDlgItem(HWND dialog, int id) {
   CWnd* w = OwnWindow(dialog);
   CWnd* c = w ? w->GetDlgItem(id) : nullptr;

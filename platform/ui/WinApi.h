@@ -33,6 +33,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL ShowWindow(HWND hwnd, int cmd);
 BOOL DestroyWindow(HWND hwnd);
 HWND GetParent(HWND hwnd);
+// GWL_HWNDPARENT only: the owner of a window of this process (see CWnd::GetOwnerHandle); 0 for a window of
+// another process or another index. Setting returns the previous owner.
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND hwnd);
 BOOL SetWindowText(HWND hwnd, LPCTSTR text);

@@ -7,6 +7,8 @@
 #include "platform/ui/Wnd.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 
 namespace {
 
@@ -64,6 +66,17 @@ LRESULT CWinApp::HandleWndProcException(std::exception_ptr exception, const MSG*
     TRACE(u"CWinApp::HandleWndProcException: the exception handler itself failed\n");
     return 0;
   }
+}
+
+void CWinApp::DoWaitCursor(int code) {
+  const bool wasShown = m_nWaitCursorCount > 0;
+  if (code > 0) ++m_nWaitCursorCount;
+  if (code < 0 && m_nWaitCursorCount > 0) --m_nWaitCursorCount;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  const bool show = m_nWaitCursorCount > 0;
+  if (show && !wasShown) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  if (!show && wasShown) QGuiApplication::restoreOverrideCursor();
+  if (show && wasShown && code == 0) QGuiApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 CString CWinApp::AppName() {

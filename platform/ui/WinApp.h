@@ -30,6 +30,11 @@ class CWinApp : public CCmdTarget {
   virtual CDocument* OpenDocumentFile(LPCTSTR pathName);
   CSingleDocTemplate* GetDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
 
+  // The wait cursor over every window of the application: 1 asks for it (requests are counted), -1 takes one
+  // request back and restores the cursor when none is left, 0 shows it again while requests are left.
+  virtual void DoWaitCursor(int code);
+  int m_nWaitCursorCount = 0;
+
   // The application's name (the default title of frames and message boxes).
   static CString AppName();
 

@@ -8,15 +8,33 @@
 
 // ---- messages ------------------------------------------------------------------------------------------
 // (WM_MOVE, WM_ACTIVATE, WM_SETCURSOR, WM_SYSCOMMAND and WM_MOUSEWHEEL are in UiDefs.h.)
+#define WM_SYSCOLORCHANGE 0x0015
 #define WM_WINDOWPOSCHANGING 0x0046
 #define WM_WINDOWPOSCHANGED 0x0047
 #define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
 #define WM_INITMENU 0x0116
 #define WM_INITMENUPOPUP 0x0117
+#define WM_GESTURE 0x0119
+#define WM_GESTURENOTIFY 0x011A
 #define WM_MOVING 0x0216
 #define WM_EXITSIZEMOVE 0x0232
 #define WM_DROPFILES 0x0233
+#define WM_APPCOMMAND 0x0319
+
+// WM_APPCOMMAND: wParam the window where it happened, bits 16 to 27 of lParam the command, bits 28 to 31 the
+// device (FAPPCOMMAND_MOUSE for the mouse's extra buttons). The default processing of a child window hands it
+// to its parent window.
+#define GET_APPCOMMAND_LPARAM(lp) (static_cast<int>(static_cast<WORD>(HIWORD(lp)) & 0x0FFF))
+#define FAPPCOMMAND_MOUSE 0x8000
+#define APPCOMMAND_BROWSER_BACKWARD 1
+#define APPCOMMAND_BROWSER_FORWARD 2
+
+// WM_SYSCOLORCHANGE: the system's colours changed; every top-level window gets it.
+// WM_GESTURE / WM_GESTURENOTIFY: touch gestures; nothing on this platform raises them.
+
+// GetWindowLongPtr / SetWindowLongPtr: the owner of a top-level window.
+#define GWL_HWNDPARENT (-8)
 
 // WM_ACTIVATE: LOWORD(wParam) the state, HIWORD(wParam) non-zero when minimized, lParam the other window.
 #define WA_INACTIVE 0

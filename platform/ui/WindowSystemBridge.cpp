@@ -140,6 +140,10 @@ bool CWindowSystemBridge::eventFilter(QObject* watched, QEvent* event) {
       // The window manager places a window it shows: no user move.
       if (m_widget->isWindow()) m_quietUntil = SteadyMs() + kSizeMoveQuietMs;
       return false;
+    case QEvent::ApplicationPaletteChange:
+      // The system's colours changed: every top-level window hears of it once.
+      if (m_widget->isWindow()) AfxCallWndProc(wnd, WM_SYSCOLORCHANGE, 0, 0);
+      return false;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
       if (m_widget->isWindow()) OnActivation(wnd, event->type() == QEvent::WindowActivate);
@@ -208,6 +212,12 @@ bool CWindowSystemBridge::OnMouse(CWnd* wnd, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) mouseMessage = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
   if (event->type() == QEvent::MouseButtonDblClick) mouseMessage = right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
   AfxCallWndProc(wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hwnd), MAKELPARAM(HTCLIENT, mouseMessage));
+  // The mouse's back and forward buttons are application commands.
+  const Qt::MouseButton button = mouse->button();
+  if (event->type() == QEvent::MouseButtonPress && (button == Qt::BackButton || button == Qt::ForwardButton)) {
+    const int command = button == Qt::BackButton ? APPCOMMAND_BROWSER_BACKWARD : APPCOMMAND_BROWSER_FORWARD;
+    AfxCallWndProc(wnd, WM_APPCOMMAND, reinterpret_cast<WPARAM>(m_hwnd), MAKELPARAM(0, command | FAPPCOMMAND_MOUSE));
+  }
   return false;
 }
 
@@ -413,6 +423,9 @@ LRESULT WindowSystemDefault(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lPara
         return SendMessage(wnd->GetParent()->m_hWnd, message, wParam, lParam) ? TRUE : FALSE;
       }
       return FALSE;
+    case WM_APPCOMMAND:
+      if (IsChildWindow(wnd) && wnd->GetParent()) return SendMessage(wnd->GetParent()->m_hWnd, message, wParam, lParam);
+      return 0;
     case WM_SYSCOMMAND: return DefaultSystemCommand(wnd, wParam);
     default: return 0;
   }

@@ -25,6 +25,9 @@
 // - WM_SETCURSOR: before every mouse move and button press over the window (HTCLIENT and the mouse message);
 //   the default processing of a child window asks its parent window and answers what that answers. Windows
 //   track the mouse so that moves without a button reach them.
+// - WM_APPCOMMAND: the mouse's back and forward buttons pressed over the window (APPCOMMAND_BROWSER_BACKWARD,
+//   APPCOMMAND_BROWSER_FORWARD); the default processing of a child window hands it to its parent.
+// - WM_SYSCOLORCHANGE: the application's palette changed (a top-level window only).
 // - WM_INITMENU / WM_INITMENUPOPUP: nothing on this platform opens a native menu for a window (the bar
 //   control draws its own, the window manager owns the system menu), so they come only from the program.
 //

@@ -559,6 +559,18 @@ void CWnd::GetDlgItem(int id, HWND* out) const {
 
 CWnd* CWnd::GetParent() const { return FromHandle(m_parentHwnd); }
 
+HWND CWnd::GetOwnerHandle() const {
+  if (m_widget && !m_widget->isWindow()) return m_parentHwnd;
+  return m_ownerSet ? m_ownerHwnd : m_parentHwnd;
+}
+
+HWND CWnd::SetOwnerHandle(HWND owner) {
+  const HWND previous = GetOwnerHandle();
+  m_ownerHwnd = owner;
+  m_ownerSet = true;
+  return previous;
+}
+
 CWnd* CWnd::GetTopLevelParent() const {
   const CWnd* w = this;
   while (w->GetParent() && w->m_widget && !w->m_widget->isWindow()) w = w->GetParent();

@@ -170,6 +170,11 @@ class CWnd : public CCmdTarget {
   void GetDlgItem(int id, HWND* out) const;
   CWnd* GetParent() const;
   CWnd* GetOwner() const { return GetParent(); }
+  // The owner of a top-level window (GWL_HWNDPARENT): the parent it was created with unless set otherwise; it
+  // may name a window of another process. A child window answers its parent.
+  HWND GetOwnerHandle() const;
+  // Makes `owner` (null: none) the owner of this top-level window; returns the previous owner.
+  HWND SetOwnerHandle(HWND owner);
   CWnd* GetTopLevelParent() const;
   CWnd* GetWindow(UINT relation) const;
   // Child windows in creation order.
@@ -248,6 +253,8 @@ class CWnd : public CCmdTarget {
   QPointer<QWidget> m_widget;
   CWidgetBridge* m_bridge = nullptr;
   HWND m_parentHwnd = nullptr;
+  HWND m_ownerHwnd = nullptr;
+  bool m_ownerSet = false;
   std::vector<HWND> m_children;
   UINT m_id = 0;
   DWORD m_style = 0;

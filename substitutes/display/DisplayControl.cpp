@@ -86,6 +86,7 @@ CDisplayControl::CDisplayControl(QWidget* parent) : m_scene(std::make_shared<CDi
 }
 
 CDisplayControl::~CDisplayControl() {
+  if (m_viewObject) m_viewObject->Release();
   m_scene->Detach();
   if (m_widget) {
     m_widget->Detach();
@@ -163,7 +164,16 @@ void CDisplayControl::AddViewProperties() {
   AddProperty(9, u"ViewFile", [this](CDispArgs&, COleVariant& r) { r = COleVariant(CString(m_viewFile)); },
               [this](CDispArgs&, const COleVariant& v) { LoadViewFile(v.ToString().qstr()); });
   AddProperty(29, u"View", [this](CDispArgs&, COleVariant& r) {
-    r = COleVariant::FromDispatch(RequireDisplay() ? new CDisplayViewObject(m_scene, m_scene->document) : nullptr, false);
+    if (!RequireDisplay()) {
+      r = COleVariant::FromDispatch(nullptr, false);
+      return;
+    }
+    if (!m_viewObject || m_viewObjectOwner != m_scene->document) {
+      if (m_viewObject) m_viewObject->Release();
+      m_viewObject = new CDisplayViewObject(m_scene, m_scene->document);
+      m_viewObjectOwner = m_scene->document;
+    }
+    r = COleVariant::FromDispatch(m_viewObject, true);
   }, nullptr);
   AddProperty(33, u"BlinkCheckPeriod", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_blinkPeriod); },
               [this](CDispArgs&, const COleVariant& v) {

@@ -84,4 +84,7 @@ class CDisplayControl : public CDispatchObject {
   std::vector<CDisplayDocument::VariablePtr> m_signalVariables;
   CDisplayDocument::ObjectPtr m_picked;
   std::shared_ptr<CDisplayDocument> m_pickedOwner;
+  // The view object of the loaded display: one object per display, so that its identity can be compared.
+  IDispatch* m_viewObject = nullptr;
+  std::shared_ptr<CDisplayDocument> m_viewObjectOwner;
 };

@@ -203,6 +203,31 @@ TEST_F(UiFramework, DestroyingTheMainWindowEndsTheLoop) {
   EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
+TEST_F(UiFramework, AQuitTheProgramPostedKeepsItsCodeWhenTheMainWindowGoes) {
+  PostQuitMessage(18);
+  frame->DestroyWindow();
+  EXPECT_EQ(platform::ui::RunMessageLoop(), 18);
+}
+
+TEST_F(UiFramework, TheOwnerOfATopLevelWindowIsItsParentUnlessSetOtherwise) {
+  CWnd owned;
+  const RECT rect{0, 0, 50, 50};
+  ASSERT_TRUE(owned.Create(nullptr, u"owned", WS_OVERLAPPED, rect, nullptr, 0));
+  EXPECT_EQ(GetWindowLongPtr(owned.m_hWnd, GWL_HWNDPARENT), 0);
+  const LONG_PTR frameValue = static_cast<LONG_PTR>(platform::HandleValue(frame->m_hWnd));
+  EXPECT_EQ(SetWindowLongPtr(owned.m_hWnd, GWL_HWNDPARENT, frameValue), 0);
+  EXPECT_EQ(GetWindowLongPtr(owned.m_hWnd, GWL_HWNDPARENT), frameValue);
+  EXPECT_EQ(owned.GetOwnerHandle(), frame->m_hWnd);
+  // A window of another process may own it too; 0 takes the owner away.
+  const HWND foreign = platform::MakeHandle(4242, 3);
+  owned.SetOwnerHandle(foreign);
+  EXPECT_EQ(GetWindowLongPtr(owned.m_hWnd, GWL_HWNDPARENT), static_cast<LONG_PTR>(platform::HandleValue(foreign)));
+  SetWindowLongPtr(owned.m_hWnd, GWL_HWNDPARENT, 0);
+  EXPECT_EQ(owned.GetOwnerHandle(), nullptr);
+  EXPECT_EQ(GetWindowLongPtr(foreign, GWL_HWNDPARENT), 0) << "another process's window is not answered";
+  owned.DestroyWindow();
+}
+
 class CCountingPage : public CPropertyPage {
  public:
   explicit CCountingPage(UINT id) : CPropertyPage(id) {}

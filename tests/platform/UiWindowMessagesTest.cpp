@@ -506,6 +506,40 @@ TEST_F(UiWindowMessages, CursorMessageComesFirstAndAsksTheParentWindow) {
   EXPECT_EQ(child.log[child.log.size() - 1], "cursor self 1 204");
 }
 
+// Also logs the application commands and system colour changes, which have no map entries.
+class CCommandProbe : public CProbe {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_APPCOMMAND) log.push_back("appcommand " + std::to_string(GET_APPCOMMAND_LPARAM(lParam)));
+    if (message == WM_SYSCOLORCHANGE) log.push_back("syscolorchange");
+    return CProbe::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST(UiApplicationCommands, MouseBackAndForwardButtonsGoUpTheParentChainAndPaletteChangesReachTopWindows) {
+  CCommandProbe top;
+  CCommandProbe child;
+  ASSERT_TRUE(top.CreateTop(u"commands"));
+  ASSERT_TRUE(child.CreateChild(&top, 10, 10, 100, 80));
+  top.log.clear();
+  for (const Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton}) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(child.GetWidget(), &press);
+  }
+  EXPECT_EQ(child.Lines("appcommand"), (std::vector<std::string>{"appcommand 1", "appcommand 2"}));
+  EXPECT_EQ(top.Lines("appcommand"), (std::vector<std::string>{"appcommand 1", "appcommand 2"}));
+
+  const QPalette before = QApplication::palette();
+  QPalette changed = before;
+  changed.setColor(QPalette::Window, Qt::darkGreen);
+  QApplication::setPalette(changed);
+  ProcessPending();
+  QApplication::setPalette(before);
+  ProcessPending();
+  EXPECT_GE(top.Count("syscolorchange"), 1);
+  EXPECT_EQ(child.Count("syscolorchange"), 0) << "top-level windows only";
+}
+
 // ---- the frame's defaults ----
 
 std::vector<CString> g_opened;

@@ -1,0 +1,27 @@
+#pragma once
+// CInstanceNoticeDriver: the main frame's side of the instance handler: the keyed notices that instances
+// leave for each other ("SkylUserInput", "NoteMarkersChanged"), the window-name hand-over and the tracing
+// state. Calls go by member name; a failed call raises COleException with its code (the message loop's
+// exception handling takes it), as every call of the instance handler does. Borrows the application's
+// reference. UI thread only.
+
+#include "platform/com/OleDispatchDriver.h"
+#include "platform/com/OleVariant.h"
+
+#include <vector>
+
+class CInstanceNoticeDriver : public COleDispatchDriver {
+ public:
+  explicit CInstanceNoticeDriver(IDispatch* instanceHandler) : COleDispatchDriver(instanceHandler, FALSE) {}
+
+  // Leaves the texts (the key first) under the notice's name; the handler tells the other instances.
+  void PublishNotice(const CString& name, const std::vector<CString>& texts);
+  // The texts left under the key (the key itself not among them).
+  COleVariant ReadNotice(LONG key);
+  // Takes the arguments handed to the window name: the instance that owns the name and the texts.
+  COleVariant GetWindowNameHandOver(const CString& name, LONG& ownerInstanceId);
+  void SetTracing(LONG on, LONG flag);
+
+  // The texts of a VT_ARRAY | VT_BSTR variant from its lower bound on; FALSE for any other variant.
+  static BOOL TextsOf(const VARIANT& value, std::vector<CString>& texts);
+};

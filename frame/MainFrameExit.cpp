@@ -1,0 +1,71 @@
+// CMainFrame: the program-initiated exit and the message worker's start.
+
+#include "frame/MainFrame.h"
+
+#include "app/CorvaneApp.h"
+#include "frame/DisplayShortcuts.h"
+#include "platform/com/OleException.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/WinApi.h"
+#include "view/SearchProcessGraphics.h"
+
+namespace {
+
+constexpr DISPID kEndCustomizationMethod = 90;
+constexpr DISPID kToolSubBand = 35;
+
+void Broadcast(UINT message, HWND window) {
+  if (message >= 0xC000 && message <= 0xFFFF) ::PostMessage(HWND_BROADCAST, message, reinterpret_cast<WPARAM>(window), 0);
+}
+
+}  // namespace
+
+void CMainFrame::MakeApplicationWindowExit(BOOL destroyWindow, BOOL logOut) {
+  TRACE(u"CMainFrame::MakeApplicationWindowExit(...)\n");
+  CCorvaneApp* app = App();
+  if (app && app->m_pMainWnd) {
+    const HWND mainWindow = app->m_pMainWnd->GetSafeHwnd();
+    Broadcast(app->m_uCorvaneClosedMsg, mainWindow);
+    Broadcast(app->m_uCloseWindowWhenExitedMsg, mainWindow);
+  }
+  DestroyDialogs();
+  m_exiting = 1;
+  if (m_bBarCustomizing && m_actBar.GetSafeHwnd()) {
+    // The bar reports the end of its customization while the frame is already exiting.
+    try {
+      m_actBar.InvokeHelper(kEndCustomizationMethod, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 1L);
+    } catch (const COleException&) {
+      TRACE(u"CMainFrame::MakeApplicationWindowExit(...), end of customization FAILED\n");
+    }
+  }
+  // A second exit finds the worker stopped and leaves it so.
+  if (m_messageWorkers.IsRunning()) m_messageWorkers.Stop();
+  CActBarTool& picMenu = m_toolInitializations.m_miPictureSpecific;
+  if (!picMenu.IsEmpty()) {
+    try {
+      picMenu.SetProperty(kToolSubBand, VT_BSTR, CString());
+      if (m_actBar.GetSafeHwnd()) m_actBar.RefreshTool(picMenu);
+    } catch (const COleException&) {
+      TRACE(u"CMainFrame::MakeApplicationWindowExit(...), picture-specific menu FAILED\n");
+    }
+  }
+  if (logOut && app && app->m_loginHandler) LogoutCleaning(1, 0, 0);
+  PostQuitMessage(kExitCode);
+  if (destroyWindow && m_hWnd) DestroyWindow();
+}
+
+void CMainFrame::DestroyDialogs() {
+  TRACE(u"CMainFrame::DestroyDialogs(...)\n");
+  CCorvaneApp* app = App();
+  if (app && app->GetCorvaneView()) DestroyNoteMarkerDialogs();
+  if (m_findDialog->GetSafeHwnd()) m_findDialog->DestroyWindow();
+  m_displayShortcuts->DestroyDialog();
+}
+
+void CMainFrame::StartMessageWorker() {
+  m_messageWorkers.Start(m_hWnd);
+  const int rate = m_iStatusbarUpdateRate > 0 ? m_iStatusbarUpdateRate : CMessageWorkers::kDefaultThresholdMs;
+  m_messageWorkers.SetChannelThreshold(CMessageWorkers::kClock, rate);
+  m_messageWorkers.EnableChannel(CMessageWorkers::kClock, true);
+  m_messageWorkers.ForceChannel(CMessageWorkers::kClock);
+}

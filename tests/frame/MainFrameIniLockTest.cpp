@@ -1,0 +1,113 @@
+// The settings-writing protocol of the frame's dialogs against a second process that holds "mtxWriteIniFile":
+// lock (WM_USER+0x35), writes, unlock (0x36), sync-time stamp (0x3A), synchronize (0x39). A lock that is
+// not taken leaves nothing held, also when the holder died holding it.
+
+#include "FrameFixture.h"
+
+#include "ChildProcess.h"
+#include "ChildRoles.h"
+#include "TestFiles.h"
+
+#include "foundation/MtxHandle.h"
+#include "platform/com/Bstr.h"
+#include "platform/sync/Sync.h"
+#include "platform/time/Clock.h"
+
+#include <QThread>
+
+namespace {
+
+enum TryResult { kObtained = 0, kTimedOut = 1, kNotNormal = 2 };
+
+}  // namespace
+
+// Another workplace process that holds "mtxWriteIniFile" until it is killed.
+TESTENV_CHILD_ROLE(holdIniMutex) {
+  if (argc < 1) return 90;
+  CMtxHandle mutexes(frametest::kShortWait);
+  if (!mutexes.CheckIniFileWriteUnlocked()) return 91;
+  testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[0]), "holding");
+  for (;;) QThread::sleep(1);
+}
+
+// Another workplace process that tries to take "mtxWriteIniFile" once.
+TESTENV_CHILD_ROLE(tryIniMutex) {
+  HANDLE mutex = CreateMutex(nullptr, FALSE, u"mtxWriteIniFile");
+  if (!mutex) return 90;
+  const DWORD result = WaitForSingleObject(mutex, frametest::kShortWait);
+  if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex);
+  CloseHandle(mutex);
+  if (result == WAIT_OBJECT_0) return kObtained;
+  return result == WAIT_TIMEOUT ? kTimedOut : kNotNormal;
+}
+
+namespace {
+
+class MainFrameIniLockTest : public frametest::FrameTest {
+ protected:
+  std::unique_ptr<testenv::ChildProcess> Hold() {
+    const QString ready = testenv::NewScratchFolder("hold") + "/ready";
+    auto holder = std::make_unique<testenv::ChildProcess>(QStringList{"holdIniMutex", ready});
+    EXPECT_TRUE(testenv::WaitForFile(ready, testenv::kChildBoundMs));
+    return holder;
+  }
+  static int TryElsewhere() { return testenv::ChildProcess(QStringList{"tryIniMutex"}).Finish(); }
+  LRESULT Lock() { return ::SendMessage(Frame(), CMainFrame::kLockIniFileWriteMsg, 0, 0); }
+  LRESULT Unlock() { return ::SendMessage(Frame(), CMainFrame::kUnlockIniFileWriteMsg, 0, 0); }
+  LRESULT StampSyncTime(const CString& file, const CString& section) {
+    return ::SendMessage(Frame(), CMainFrame::kSyncTimeMsg, reinterpret_cast<WPARAM>(SysAllocString(file)),
+                         reinterpret_cast<LPARAM>(SysAllocString(section)));
+  }
+  double SyncTime() {
+    return frame->m_pIniFileHandle->GetIniString(kFile, u"CUSTOMNOTEMARKERDLG", u"SyncTime").qstr().toDouble();
+  }
+  static double Now() {
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    DATE date = 0;
+    ConvertSystemTimeToOleDate(now, &date);
+    return date;
+  }
+  static constexpr const char16_t* kFile = u"C:\\kn\\temp\\Corvane.ini";
+};
+
+TEST_F(MainFrameIniLockTest, TheDialogsProtocolHoldsTheLockFromLockToUnlockAndStampsTheSection) {
+  EXPECT_EQ(Lock(), 1);
+  EXPECT_EQ(TryElsewhere(), kTimedOut) << "held for the dialog between its lock and its unlock";
+  EXPECT_TRUE(frame->m_pIniFileHandle->WriteIniString(u"CUSTOMNOTEMARKERDLG", u"Colour", u"255", kFile));
+  EXPECT_EQ(Unlock(), 1);
+  EXPECT_EQ(TryElsewhere(), kObtained);
+  EXPECT_EQ(StampSyncTime(kFile, u"CUSTOMNOTEMARKERDLG"), 1);
+  EXPECT_NEAR(SyncTime(), Now(), 1.0 / 24 / 60) << "the current UTC time as an OLE date";
+  EXPECT_EQ(frame->m_pIniFileHandle->GetIniString(kFile, u"CUSTOMNOTEMARKERDLG", u"Colour"), CString(u"255"));
+  EXPECT_EQ(::SendMessage(Frame(), CMainFrame::kSynchronizeIniMsg, 0, 0), 1);
+  EXPECT_EQ(TryElsewhere(), kObtained) << "nothing is left held";
+}
+
+TEST_F(MainFrameIniLockTest, ALockHeldByAnotherProcessIsNotTakenAndNothingStaysHeld) {
+  auto holder = Hold();
+  EXPECT_EQ(Lock(), 0);
+  EXPECT_EQ(app->GetMtxHandle().iCounthIniFileMutex, 0) << "the failed lock is given back at once";
+  holder->Kill();
+  EXPECT_NE(TryElsewhere(), kTimedOut) << "this process keeps nothing of it";
+}
+
+TEST_F(MainFrameIniLockTest, ALockLeftByAProcessThatDiedIsGivenBackAtOnce) {
+  auto holder = Hold();
+  // A handle open here keeps the mutex (and its abandonment) alive when its holder dies.
+  HANDLE open = CreateMutex(nullptr, FALSE, u"mtxWriteIniFile");
+  ASSERT_TRUE(open);
+  holder->Kill();
+  EXPECT_EQ(Lock(), 0) << "an abandoned lock is no normal wait: the dialog writes nothing";
+  EXPECT_EQ(TryElsewhere(), kObtained) << "and it sends no unlock, so the frame keeps nothing";
+  CloseHandle(open);
+}
+
+TEST_F(MainFrameIniLockTest, TheSyncTimeStampGoesAheadAfterTheLocksWait) {
+  auto holder = Hold();
+  EXPECT_EQ(StampSyncTime(kFile, u"CUSTOMNOTEMARKERDLG"), 1);
+  EXPECT_NEAR(SyncTime(), Now(), 1.0 / 24 / 60);
+  EXPECT_EQ(StampSyncTime(kFile, CString()), 0) << "without a section nothing is written";
+}
+
+}  // namespace
