@@ -1,7 +1,7 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CommunicationDriver.h"
-#include "app/CorvaneListsViews.h"
+#include "view/CorvaneListsViews.h"
 #include "app/FrameServices.h"
 #include "app/LoginHandlerState.h"
 #include "foundation/MtxHandle.h"

@@ -3,7 +3,7 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/CorvaneListsViews.h"
+#include "view/CorvaneListsViews.h"
 #include "app/FrameServices.h"
 #include "controls/ActiveBar3.h"
 #include "definitions/GenericDisplay.h"

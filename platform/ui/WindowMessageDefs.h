@@ -17,6 +17,11 @@
 #define WM_MOVING 0x0216
 #define WM_EXITSIZEMOVE 0x0232
 #define WM_DROPFILES 0x0233
+// Keys pressed with Alt (and Alt itself) arrive as the system-key messages; the middle button as its own.
+#define WM_SYSKEYUP 0x0105
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
 
 // WM_ACTIVATE: LOWORD(wParam) the state, HIWORD(wParam) non-zero when minimized, lParam the other window.
 #define WA_INACTIVE 0
