@@ -18,6 +18,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Rect.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -44,6 +46,26 @@ constexpr DISPID kKindEntry = 7;
 constexpr DISPID kSetFormatEntry = 7;
 constexpr LONG kNumberPartKind = 44;
 
+// Below this depth the walk stops whatever the names say (the engine itself nests far less deep).
+constexpr std::size_t kMaxDepth = 64;
+
+// "." and ".." segments resolved, so that two spellings of one file give one key.
+CString WithoutDotSegments(const CString& path) {
+  std::vector<QString> kept;
+  for (const QString& segment : path.qstr().split(QLatin1Char('\\'))) {
+    if (segment == QLatin1String(".")) continue;
+    if (segment == QLatin1String("..") && !kept.empty() && kept.back() != QLatin1String("..") &&
+        !kept.back().endsWith(QLatin1Char(':'))) {
+      kept.pop_back();
+      continue;
+    }
+    kept.push_back(segment);
+  }
+  QStringList joined;
+  for (const QString& segment : kept) joined.push_back(segment);
+  return CString(joined.join(QLatin1Char('\\')));
+}
+
 // The key under which a display file stands on the walk's path: upper case, backslashes, and for a name
 // without a folder of its own the folder of the display that embeds it.
 CString PathKey(const CString& file, const CString& parentKey) {
@@ -55,7 +77,7 @@ CString PathKey(const CString& file, const CString& parentKey) {
   const bool rooted = (key.GetLength() > 1 && key[1] == u':') || (!key.IsEmpty() && key[0] == u'\\');
   const int slash = parentKey.ReverseFind(u'\\');
   if (!rooted && slash >= 0) key = parentKey.Left(slash + 1) + key;
-  return key;
+  return WithoutDotSegments(key);
 }
 
 // The one-object form of an object-model property that holds an object (a new reference, null for none).
@@ -219,7 +241,8 @@ void CDisplayInfoHelper::PrepareSubdrawing(CDVObject& object, std::vector<CStrin
   if (file.GetLength() < 3 || file.Right(2).MakeUpper() != u".V" || inner.IsEmpty()) return;
   AddEmbeddedDisplayFile(file);
   const CString key = PathKey(file, path.back());
-  if (std::any_of(path.begin(), path.end(), [&key](const CString& on) { return on == key; })) {
+  if (path.size() >= kMaxDepth ||
+      std::any_of(path.begin(), path.end(), [&key](const CString& on) { return on == key; })) {
     TRACE(u"CDisplayInfoHelper::PrepareSubdrawing, %s embeds itself, not entered again\n", file);
     return;
   }
