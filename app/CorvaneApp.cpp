@@ -1,7 +1,6 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CommunicationDriver.h"
-#include "view/CorvaneListsViews.h"
 #include "app/FrameServices.h"
 #include "app/LoginHandlerState.h"
 #include "foundation/MtxHandle.h"
@@ -14,6 +13,7 @@
 #include "platform/sync/LiveInstances.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApi.h"
+#include "view/CorvaneListsViews.h"
 
 namespace {
 

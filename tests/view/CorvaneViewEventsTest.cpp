@@ -36,6 +36,17 @@ class CorvaneViewEventsTest : public ViewTest {
   }
 };
 
+TEST_F(CorvaneViewEventsTest, TheInitialUpdateMarksTheViewReadyAndWatchesTheDisplayForTheFrame) {
+  EXPECT_EQ(view->m_viewReady, 1);
+  EXPECT_EQ(view->m_iniFileHandle, frame->GetIniFileHandle());
+  EXPECT_EQ(view->m_displayWatchdog.GetTarget(), frame->GetSafeHwnd());
+  EXPECT_FALSE(view->m_displayWatchdog.IsStopped());
+  app->SetDisplayViewUpdatePeriod(5000);
+  EXPECT_EQ(view->m_displayWatchdog.GetUpdatePeriod(), 5000);
+  view->SendMessage(WM_INITIALUPDATE);
+  EXPECT_EQ(view->m_displayWatchdog.GetTarget(), frame->GetSafeHwnd()) << "started once";
+}
+
 TEST_F(CorvaneViewEventsTest, TheLoadedDisplaysAttributesSetZoomPanUpdateRateAndPriorityLevels) {
   struct Case {
     const char* name;
