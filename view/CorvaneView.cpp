@@ -59,6 +59,11 @@ CCorvaneView::~CCorvaneView() {
 void CCorvaneView::PostNcDestroy() {
   // The watchdog posts to the frame only; it stops with the view's window.
   m_displayWatchdog.Stop();
+  // The view deletes itself with its window: the slot list must not keep pointing at it.
+  CCorvaneApp* app = App();
+  if (app && !app->m_views.empty() && app->m_views[CCorvaneApp::kProcessDisplaySlot] == this) {
+    app->m_views[CCorvaneApp::kProcessDisplaySlot] = nullptr;
+  }
   CView::PostNcDestroy();
 }
 
