@@ -6,13 +6,33 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWidget>
 
 namespace {
 
-const QEvent* g_lastTranslatedKey = nullptr;
-const QEvent* g_lastTranslatedMouse = nullptr;
+// The last key and button event offered to PreTranslateMessage, and the widget it was offered at: the same
+// event reaching a parent widget on its way up is not offered again. (Events are often made at the same
+// address one after the other, so the address alone does not tell a new event.)
+struct Translated {
+  const QEvent* event = nullptr;
+  QPointer<QObject> at;
+};
+Translated g_lastKey;
+Translated g_lastMouse;
+
+// True when `event` at `watched` is the one already offered, on its way up from a child widget.
+bool AlreadyTranslated(Translated& last, const QEvent* event, QObject* watched) {
+  if (event == last.event && last.at && last.at != watched) {
+    for (QObject* o = last.at->parent(); o; o = o->parent()) {
+      if (o == watched) return true;
+    }
+  }
+  last.event = event;
+  last.at = watched;
+  return false;
+}
 
 WPARAM MouseFlags(const QMouseEvent& e) {
   WPARAM f = 0;
@@ -87,9 +107,7 @@ UINT CWidgetBridge::VirtualKeyOf(const QKeyEvent& e) {
 
 bool CWidgetBridge::PreTranslateKey(QObject* watched, QKeyEvent* e) {
   // A key event propagates from the focus widget to its parents; it is translated once.
-  if (e == g_lastTranslatedKey) return false;
-  g_lastTranslatedKey = e;
-  (void)watched;
+  if (AlreadyTranslated(g_lastKey, e, watched)) return false;
   MSG msg;
   msg.hwnd = m_hwnd;
   msg.message = KeyMessage(*e);
@@ -98,10 +116,9 @@ bool CWidgetBridge::PreTranslateKey(QObject* watched, QKeyEvent* e) {
   return PreTranslateChain(msg);
 }
 
-bool CWidgetBridge::PreTranslateMouse(QMouseEvent* e, const QPoint& point) {
+bool CWidgetBridge::PreTranslateMouse(QObject* watched, QMouseEvent* e, const QPoint& point) {
   // Like a key, a button press or release passes the windows from this one up to its top-level window once.
-  if (e == g_lastTranslatedMouse) return false;
-  g_lastTranslatedMouse = e;
+  if (AlreadyTranslated(g_lastMouse, e, watched)) return false;
   MSG msg;
   msg.hwnd = m_hwnd;
   msg.message = MouseMessage(*e);
@@ -153,7 +170,7 @@ bool CWidgetBridge::eventFilter(QObject* watched, QEvent* event) {
         if (part && widget) p = part->mapTo(widget, p);
       }
       const bool button = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
-      if (button && PreTranslateMouse(m, p)) return true;
+      if (button && PreTranslateMouse(watched, m, p)) return true;
       wnd->WindowProc(MouseMessage(*m), MouseFlags(*m), MAKELPARAM(p.x(), p.y()));
       return false;
     }

@@ -26,7 +26,7 @@ class CWidgetBridge : public QObject {
 
  private:
   bool PreTranslateKey(QObject* watched, QKeyEvent* e);
-  bool PreTranslateMouse(QMouseEvent* e, const QPoint& point);
+  bool PreTranslateMouse(QObject* watched, QMouseEvent* e, const QPoint& point);
   bool PreTranslateChain(MSG& msg);
   HWND m_hwnd;
 };
