@@ -48,6 +48,7 @@ CCorvaneView::CCorvaneView() {
 
 CCorvaneView::~CCorvaneView() {
   if (GetSafeHwnd()) KillTimer(kMousePanningTimer);
+  RemoveNoteMarkers(FALSE);
   m_displayWatchdog.Stop();
   if (m_eventSink) {
     m_eventSink->Unadvise();
@@ -156,13 +157,10 @@ void CCorvaneView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
   BOOL passOn = TRUE, alt = FALSE, ctrl = FALSE, shift = FALSE;
   if (app) app->HandleViewKeyDown(key, TRUE, passOn, alt, ctrl, shift);
   if (app && app->IsUserLoggedIn() && app->m_currentView == CCorvaneApp::kProcessDisplaySlot) {
-    if (!IsCursorOverDisplay()) {
-      ResetInteractionModes(TRUE, TRUE, FALSE, TRUE);
-    } else if (ctrl && !shift) {
-      SetCtrlZoomMode(FALSE);
-    } else if (!ctrl) {
-      ResetInteractionModes(TRUE, TRUE, TRUE, TRUE);
-    }
+    const BOOL over = IsCursorOverDisplay();
+    if (over && ctrl && !shift) SetCtrlZoomMode(FALSE);
+    if (!ctrl) ResetInteractionModes(TRUE, TRUE, TRUE, TRUE);
+    if (!over) ResetInteractionModes(TRUE, TRUE, FALSE, TRUE);
   }
   CView::OnKeyUp(key, repeat, flags);
 }

@@ -170,6 +170,21 @@ class CCorvaneView : public CView, public CHookedMessageBox {
   BOOL SetModeCursor();
   void DoTheMousePanning();
 
+  // ---- note markers and kept mappings (their parts come with the note markers and the object clicks) ----
+
+  // After a display file loaded: with `remove` the markers go first (deleted from the display); while a
+  // user is logged in the display's markers are read and shown (`reload` rebuilds the list, `lock` holds
+  // "mtxNoteMarkerWrite" throughout).
+  void NewFileLoadedNoteMarkerActions(BOOL remove, BOOL reload, BOOL lock);
+  // Lets go of every note-marker object (with `deleteFromDisplay` removing each from the display first).
+  void RemoveNoteMarkers(BOOL deleteFromDisplay);
+  void ReleaseSelectedNoteMarker();
+  void DestroyNoteMarkerDialogs();
+  // Refreshes the markers when the changed note file belongs to the shown display.
+  void UpdateNoteMarkerObjectsOnTheView(const CString& noteFile);
+  // Releases the variable mappings kept for a tool component.
+  void ReleaseMappedVars();
+
   // ---- state kept for the other subsystems ----
 
   // The frame's settings access (borrowed; taken at the first initial update).
