@@ -8,6 +8,7 @@
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/Input.h"
 
 namespace {
 CAppServices* g_appServices = nullptr;
@@ -146,4 +147,11 @@ BOOL CAppServices::IsSystemPicture(const CString& displayPath) const {
 
 CString CAppServices::ParsePDFileName(const CString& display, BOOL stripArguments, BOOL folder) const {
   return CCorvaneApp::CutPDFileName(display.IsEmpty() ? GetLoadedViewFile() : display, stripArguments, folder);
+}
+
+void CAppServices::HandleViewKeyDown(UINT, BOOL, BOOL& passOn, BOOL& alt, BOOL& ctrl, BOOL& shift) {
+  passOn = TRUE;
+  alt = GetKeyState(VK_MENU) < 0;
+  ctrl = GetKeyState(VK_CONTROL) < 0;
+  shift = GetKeyState(VK_SHIFT) < 0;
 }

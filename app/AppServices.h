@@ -120,6 +120,10 @@ class CAppServices {
   virtual CCorvaneView* GetCorvaneView() const { return nullptr; }
   // The hosted control of a list, trend or report view slot (1 to 6); null while it does not exist.
   virtual IDispatch* GetViewControl(int viewKind) const { (void)viewKind; return nullptr; }
+  // The views' keyboard shortcuts: every view hands each key (and mouse button) to this first, with
+  // `keyUp` set for all but a key press. `passOn` FALSE tells the view to drop the key; `alt`, `ctrl` and
+  // `shift` tell whether those keys are held. This default passes every key on.
+  virtual void HandleViewKeyDown(UINT key, BOOL keyUp, BOOL& passOn, BOOL& alt, BOOL& ctrl, BOOL& shift);
   // Has the base system evaluate a script program through the list communication object; E_POINTER
   // without that object.
   virtual HRESULT EvaluateScript(const CString& program, LONG& status, COleVariant& value);

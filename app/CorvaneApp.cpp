@@ -1,7 +1,6 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CommunicationDriver.h"
-#include "app/CorvaneListsViews.h"
 #include "app/FrameServices.h"
 #include "app/LoginHandlerState.h"
 #include "app/SplashDlg.h"
@@ -15,6 +14,7 @@
 #include "platform/sync/LiveInstances.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApi.h"
+#include "view/CorvaneListsViews.h"
 
 namespace {
 

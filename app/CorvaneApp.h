@@ -172,6 +172,11 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   CString GetLoadedDisplayName() const override;
   double GetCurrentScaleFactor() const override;
   IDispatch* GetViewControl(int viewKind) const override;
+  // The process display view: the active view when it is one, else the view of slot 0; null without a main
+  // window or an active view.
+  CCorvaneView* GetCorvaneView() const override;
+  // The update period of the view's display update watchdog.
+  void SetDisplayViewUpdatePeriod(int period) override;
 
   // View slots. CreateViews appends the host views of the mode (slots 1 to 7 for 1001 and 1002, one per
   // configured custom display for 1001 and 1003) as hidden children of the main frame; FALSE when a window
@@ -341,6 +346,10 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   void CheckPDModifiedTime(BOOL showQuestion);
   // The display-information object the document attaches to the display control.
   CDisplayInfoHelper& GetDisplayInfoHelper() { return m_displayInfoHelper; }
+  // The visible part of the process display changed: refreshes the display information and, with
+  // `setupScrollBars`, the view's scroll bars. Deferred calls answer 0; the report of the change to the base
+  // system joins here with the notifications.
+  BOOL PDZoomChanged(BOOL deferred, BOOL removeHighlights, BOOL setupScrollBars, BOOL followUp);
   // Set while a changed display is being opened again.
   BOOL IsReloadingChangedDisplay() const { return m_reloadingChangedDisplay; }
 
@@ -513,7 +522,6 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // Set when the base system's server went down ("OpcServerDown").
   int m_serverDown = 0;
   // Interaction enables: zoom and pan of the loaded display, then the effective mouse and touch enables.
-  int m_zoomPanEnabled = 1;
   int m_mouseWheelZoomEnabled = 1;
   int m_touchZoomEnabled = 1;
   int m_mouseMiddlePanEnabled = 1;
@@ -521,8 +529,10 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   int m_touchFlicksEnabled = 1;
   // The automation sink the colour setting tool and the options dialog call.
   CCorvaneSink m_automationSink;
-  // State of the process display view kept here.
+  // State of the process display view kept here. Zoom and pan are allowed on the shown display (set at
+  // every load from its "SADisableZoomPan"); m_zoomPanEnabled is the same value under its other name.
   int m_zoomPanAllowed = 1;
+  int& m_zoomPanEnabled = m_zoomPanAllowed;
   int m_panByClickPending = 0;
   int m_movingNoteMarker = 0;
   int m_scalingNoteMarker = 0;

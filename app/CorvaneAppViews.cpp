@@ -3,7 +3,6 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/CorvaneListsViews.h"
 #include "app/FrameServices.h"
 #include "controls/ActiveBar3.h"
 #include "definitions/GenericDisplay.h"
@@ -12,6 +11,7 @@
 #include "platform/core/Handles.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/FrameWnd.h"
+#include "view/CorvaneListsViews.h"
 
 namespace {
 

@@ -91,9 +91,11 @@ BOOL CMtxHandle::ReleaseNoteMarkerIniFileWriteMutex(BOOL count) {
 }
 
 BOOL CMtxHandle::CheckWriteErrorLogMutexUnLocked() {
+  // The error log's writer gives the mutex back only when it obtained it, so an abandoned mutex is given
+  // back at once here instead of staying owned.
   return Check(m_errorLog, iCounthErrorLogMutex,
                _T("CMtxHandle::CheckWriteErrorLogMutexUnLocked(), iCounthErrorLogMutex=%d\n"),
-               _T("mtxWriteErrorLog"), m_wait, false);
+               _T("mtxWriteErrorLog"), m_wait, true);
 }
 
 void CMtxHandle::ReleaseWriteErrorLogMutex(BOOL count) {

@@ -43,6 +43,8 @@ class CMtxHandle {
   // back at once here instead of staying owned.
   BOOL CheckNoteMarkerIniFileWriteUnLocked();
   BOOL ReleaseNoteMarkerIniFileWriteMutex(BOOL count);  // FALSE when no handle was held
+  // The error log's writer gives the mutex back only after a successful Check; an abandoned mutex is given
+  // back at once as well.
   BOOL CheckWriteErrorLogMutexUnLocked();
   void ReleaseWriteErrorLogMutex(BOOL count);
 

@@ -1,40 +1,250 @@
 #pragma once
-// CCorvaneView: the process display view. This is the part the automatic zoom reads: the visible part of
-// the display in a coordinate system of the display control (100 client, 112 screen, 119 world). The
-// window, events and commands join it with the process display view subsystem. UI thread only.
+// CCorvaneView: the process display view, the pane of view slot 0. It is the parent window of the process
+// display control (child 1001, owned by the application), keeps the control filling its client area,
+// receives the control's events (its event-sink map connects to the control when the control's window is
+// created), owns the only routines that change the visible part of a display (pan, zoom to a rectangle,
+// zoom by factor, zoom reset, previous area), maps the visible world area onto its scroll bars, starts the
+// display update watchdog and writes the control's error reports to the shared error log.
+//
+// Coordinate systems of the control: 100 client pixels (y down), 112 the control's pixels for relative
+// pans (a pan by (dx, dy) moves the visible centre by (-dx, +dy)), 119 world (y up, -16384..16383). A
+// coordinate or area not set holds -1001, an unset zoom factor -1001.0.
+//
+// GetCorvaneView is how every other subsystem reaches the view. Every routine that needs the control does
+// nothing when the control's window does not exist. UI thread only; the watchdog's thread reads only the
+// watchdog's own members.
 
+#include "foundation/HookedMessageBox.h"
 #include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
+#include "platform/ui/View.h"
+#include "view/ProcessDisplayWD.h"
 
+class CCorvaneApp;
+class CDVAttributes;
 class CDVObject;
+class CDVPlayer;
+class CDispArgs;
+class CEventSink;
+class CIniFileHandle;
+class CLayoutHandling;
 
-class CCorvaneView {
+class CCorvaneView : public CView, public CHookedMessageBox {
+  DECLARE_DYNCREATE(CCorvaneView)
+
  public:
+  static constexpr LONG kClientCoordinates = 100;
+  static constexpr LONG kPixelCoordinates = 112;
   static constexpr LONG kWorldCoordinates = 119;
+  static constexpr LONG kWorldMin = -16384;
+  static constexpr LONG kWorldMax = 16383;
+  static constexpr LONG kUnset = -1001;
+  static constexpr double kUnsetFactor = -1001.0;
+  static constexpr UINT kDisplayControlId = 1001;
+  // Posted to the main frame after a display loaded: wParam 1 the topology-colouring upgrade notice, 0 the
+  // missing version information.
+  static constexpr UINT kVersionNoticeMessage = WM_USER + 0x18;
+  // The scroll bars' range.
+  static constexpr int kScrollMax = 32767;
+  // Where a zoom or pan comes from: a single command, a step of a mouse-wheel series, of a gesture series.
+  static constexpr LONG kSingle = 0;
+  static constexpr LONG kWheelSeries = 1;
+  static constexpr LONG kGestureSeries = 2;
+  // The control's event interface, as its event-sink map connects to it.
+  static IID DisplayEventsIid();
 
-  CCorvaneView() = default;
-  virtual ~CCorvaneView() = default;
+  CCorvaneView();
+  ~CCorvaneView() override;
   CCorvaneView(const CCorvaneView&) = delete;
   CCorvaneView& operator=(const CCorvaneView&) = delete;
 
-  // The client rectangle converted into the coordinate system: first the right-top corner, then the
-  // left-bottom one. All four are -1 and the answer FALSE when the control is missing or the conversion fails.
+  // ---- the view (window, painting, keys, scroll bars) ----
+
+  // Links the frame's settings access, marks the view ready and starts the watchdog (first time).
+  void OnInitialUpdate() override;
+  // Resets the interaction modes, then the class library's handling.
+  void OnActivateFrame(UINT state, CFrameWnd* frame) override;
+  // Connects the event-sink map to the display control (child 1001) and disconnects it again.
+  void ConnectControlEvents(UINT id, IDispatch* control, BOOL connect) override;
+
+  // Maps the visible world rectangle onto the two scroll bars (range 0..32767, page the visible width or
+  // height, position x1 + 16384 and 16383 - y2 clamped); with m_scrollBarsOn 0 both are hidden (range 0..0).
+  void SetupScrollbars();
+
+  // The message handlers.
+  void OnPaint();
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  void OnSysKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnSysKeyUp(UINT key, UINT repeat, UINT flags);
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  void OnTimer(UINT_PTR id);
+  // Pan by scroll bar; nothing while zoom and pan are not allowed on the display.
+  void OnHScroll(UINT code, UINT pos, CWnd* scrollBar);
+  void OnVScroll(UINT code, UINT pos, CWnd* scrollBar);
+
+  // ---- the display control's events ----
+
+  // Event 1: stores the local time (whole seconds) as the watchdog's last update.
+  void OnUpdateDvPlayerCtrl();
+  void OnKeyDownDvPlayerCtrl(short* key, short shift);
+  void OnKeyUpDvPlayerCtrl(short* key, short shift);
+  void OnDblClickDvPlayerCtrl();
+  void OnMouseDownDvPlayerCtrl(short button, short shift, LONG x, LONG y);
+  void OnMouseMoveDvPlayerCtrl(short button, short shift, LONG x, LONG y);
+  void OnMouseUpDvPlayerCtrl(short button, short shift, LONG x, LONG y);
+  void OnClickDvPlayerCtrl();
+  void OnErrorDvPlayerCtrl(short number, BSTR* description, LONG code, const CString& source,
+                           const CString& helpFile, LONG helpContext, BOOL* cancelDisplay);
+  // Event 7, after the control loaded a display: display attributes, object preparation, update rate,
+  // version notices; the control's automatic update is off meanwhile.
+  void OnAfterViewLoadedDvPlayerCtrl();
+  // Event 9: appends the report to the error log "cverrors.txt" of the temporary folder.
+  void OnLogErrorDvPlayerCtrl(const CString& message, LONG severity, LONG code, const CString& why,
+                              const CString& where);
+
+  // The distance of the point (view client pixels) from the press point, latched per gesture. Click test:
+  // TRUE while within the click distances ("CursorClickDeltaX/Y", 0 = unlimited). Drag test: TRUE once
+  // beyond a move distance ("CursorMoveDeltaX/Y", 0 = every movement). FALSE while the last mouse position
+  // is unset or without a main frame (`frame` null: the application's main window).
+  BOOL CheckCursorAdaptDelta(LONG x, LONG y, BOOL clickTest, CLayoutHandling* frame);
+  // The value text of the named attribute; empty for an empty collection or name, or a missing attribute.
+  static CString GetCustomAttributeValue(CDVAttributes& attributes, const CString& name);
+
+  // ---- zoom and pan ----
+
+  // The control's client rectangle converted into the coordinate system: (x1, y1) lower left, (x2, y2)
+  // upper right. All four are -1 and the answer FALSE when the control is missing or the conversion fails.
   virtual BOOL GetVisibleWorldRect(LONG& x1, LONG& y1, LONG& x2, LONG& y2, LONG coordSystem);
-  // The centre of the client rectangle, in world coordinates when `convert` is set; FALSE on failure.
+  // The centre pixel of the client rectangle (w/2 - 1 for an even width, (w - 1)/2 for an odd one), in
+  // world coordinates when `convert` is set; FALSE on failure.
   virtual BOOL GetVisibleCenterPoint(LONG& x, LONG& y, BOOL convert);
-  // Zooms the display control to the rectangle (converted into world coordinates first when given in
-  // another system) and reports the zoom change to the base system with `report`.
-  virtual void DoTheZooming(LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG report);
-  // Mode 0 centres the display at (x, y) given in the coordinate system; reports the zoom change with
-  // `report`.
+
+  // Pans: relative (by dx, dy) or to the point (dx, dy); with the offset method the control pans by the
+  // offset itself, otherwise the move is dropped on an axis where it would leave the world (not for a
+  // wheel series). Stores the previous area unless `noStore` is 1; `checkAllowed` obeys the display's
+  // zoom-and-pan lock. The zoom-changed report's result, 0 when nothing was done.
+  BOOL DoThePanning(LONG relative, LONG dx, LONG dy, LONG coordSystem, LONG offsetMethod, LONG series,
+                    LONG noStore, LONG refreshScrollBars, LONG checkAllowed);
+  // The short form of the auto-zoom and locate callers: mode 0 centres the display at (x, y), 1 pans by
+  // (x, y); scroll bars refreshed, no zoom-and-pan lock. `report` is not used.
   virtual void DoThePanning(LONG mode, LONG x, LONG y, LONG coordSystem, LONG report);
-  // Clears the zoom, pan, select and drag modes (the pending click, the mode tool and the cursor).
-  virtual void ResetInteractionModes();
-  // Erases the rubber-band rectangle of a zoom or select drag.
+  // Zooms to a rectangle (converted into world coordinates first when given in another system), storing
+  // the visible area as previous area. `spare` is not used.
+  void DoTheZooming(LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG spare, BOOL removeHighlights,
+                    BOOL checkAllowed);
+  // The short form of the zoom-area and Find callers: highlights removed, no zoom-and-pan lock.
+  virtual void DoTheZooming(LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG report);
+  // Sets the absolute zoom factor; zooming out is refused while the visible area spans at least 65534 world
+  // units both ways.
+  void DoTheScaleZooming(double factor, LONG series, LONG noStore);
+  // Shows the whole display; the report's result, TRUE when zoom and pan are not allowed, 0 without control.
+  virtual BOOL DoTheZoomReset();
+  // Toggles between the visible area and the previous one (a previous area equal to the initial area
+  // resets the zoom instead).
+  void DoThePrevAreaZooming();
+
+  // The previous area: the given rectangle, or (with any -1) the visible one; the initial area is captured
+  // first when unset.
+  void StoreCurrentZoomArea(LONG x1, LONG y1, LONG x2, LONG y2);
+  // Whether this step stores the previous area: once per wheel series, once per moving interaction.
+  BOOL ShouldStorePreviousArea(LONG series);
+  // The initial area becomes the visible one (with `onlyIfUnset`, only when it is unset).
+  void CaptureInitialZoomArea(BOOL onlyIfUnset);
+  void ResetInitialZoomArea();
+  void ResetStoredZoomArea();
+
+  // ---- interaction (mouse and keyboard zoom and pan modes) ----
+
+  // Clears the mode flags; `stop` also stops mouse panning; `clearStoreOnce` also the store-once flags.
+  virtual void ResetInteractionModes(BOOL stop = TRUE, BOOL resetPanning = TRUE, BOOL arrow = TRUE,
+                                     BOOL clearStoreOnce = TRUE);
+  void ClearPanningCursorFlags(BOOL stop);
+  // TRUE when the control window exists and the cursor lies over its client rectangle (edges included).
+  BOOL IsCursorOverDisplay();
   virtual void EraseTrackingRectangle();
-  // Shows the whole display again.
-  virtual void DoTheZoomReset();
+  void HandleZoomPanKeys(UINT key, BOOL& passOn, BOOL alt, BOOL ctrl, BOOL shift);
+  void SetCtrlZoomMode(BOOL onlyWhenUnset);
+  void SetAltPanMode(BOOL enter);
+  void SetAltPanDragMode(BOOL drag);
+  BOOL SetModeCursor();
+  void DoTheMousePanning();
+
+  // ---- note markers and kept mappings (their parts come with the note markers and the object clicks) ----
+
+  // After a display file loaded: with `remove` the markers go first (deleted from the display); while a
+  // user is logged in the display's markers are read and shown (`reload` rebuilds the list, `lock` holds
+  // "mtxNoteMarkerWrite" throughout).
+  void NewFileLoadedNoteMarkerActions(BOOL remove, BOOL reload, BOOL lock);
+  // Lets go of every note-marker object (with `deleteFromDisplay` removing each from the display first).
+  void RemoveNoteMarkers(BOOL deleteFromDisplay);
+  void ReleaseSelectedNoteMarker();
+  void DestroyNoteMarkerDialogs();
+  // Refreshes the markers when the changed note file belongs to the shown display.
+  void UpdateNoteMarkerObjectsOnTheView(const CString& noteFile);
+  // Releases the variable mappings kept for a tool component.
+  void ReleaseMappedVars();
+
+  // ---- state kept for the other subsystems ----
+
+  // The frame's settings access (borrowed; taken at the first initial update).
+  CIniFileHandle* m_iniFileHandle = nullptr;
+  CProcessDisplayWD m_displayWatchdog;
+  // An object click or its deferred action is pending.
+  int m_clickInProgress = 0;
+  double m_rememberedZoomFactor = kUnsetFactor;
+  LONG m_previousZoomArea[4] = {kUnset, kUnset, kUnset, kUnset};
+  LONG m_initialZoomArea[4] = {kUnset, kUnset, kUnset, kUnset};
+  // Set by the initial update; the application waits for it before it creates the display control.
+  int m_viewReady = 0;
+  // Scroll bars shown; switched by the frame.
+  int m_scrollBarsOn = 0;
+  // When the application last opened a display (local time as an OLE date; 0 none).
+  DATE m_displayOpenedTime = 0.0;
+
+  // Interaction flags (zoom and pan modes, latches, store-once flags) and the mouse positions.
+  int m_ctrlZoomMode = 0;
+  int m_ctrlShiftZoomOutMode = 0;
+  int m_ctrlBandMode = 0;
+  int m_altPanMode = 0;
+  int m_altPanDragMode = 0;
+  int m_panPending = 0;
+  int m_dragPanMode = 0;
+  int m_zoomPending = 0;
+  int m_zoomBandMode = 0;
+  int m_clickLatch = 0;
+  int m_dragLatch = 0;
+  int m_seriesStored = 0;
+  int m_interactionStored = 0;
+  int m_mousePanningActive = 0;
+  POINT m_lastMousePosition{kUnset, kUnset};  // client pixels
+  POINT m_pressPoint{kUnset, kUnset};         // screen pixels
+  POINT m_trackingStart{kUnset, kUnset};      // client pixels
+  RECT m_trackingRect{0, 0, 0, 0};
+  // Note-marker rights of the object under the mouse, cleared at every press and release.
+  int m_noteMarkerAuthCache[8] = {};
+
+ protected:
+  void PostNcDestroy() override;
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  static CCorvaneApp* App();
+  static CLayoutHandling* MainLayout();
+  CDVPlayer* Player() const;
+  BOOL HasPlayerWindow() const;
+  BOOL IsDocumentBusy() const;
+  BOOL IsZoomPanAllowed() const;
+  BOOL ZoomChanged(BOOL deferred, BOOL removeHighlights, BOOL refreshScrollBars, BOOL followUp);
+  void RememberZoomFactor(double oldCurrent);
+  void Scroll(int bar, UINT code, UINT pos);
+  void BuildEventSink();
+  void LeaveInteractionOnKeyUp(UINT key, short shift);
+
+ public:
+  // ---- compatibility with callers that only know the embedded-display check ----
 
   // TRUE when the display object is an embedded display: a subdrawing (type 21) whose file carries ".v"
   // (the forms of CCorvaneApp::IsSuffixFound, shortcuts not allowed); `file` is then that file name, else
@@ -42,4 +252,11 @@ class CCorvaneView {
   static BOOL IsEmbeddedDisplay(CDVObject& object, CString& file);
   // The same for a plain dispatch pointer of a display object (not taken over); FALSE for null.
   static BOOL IsEmbeddedDisplayFromDispatch(IDispatch* object, CString& file);
+
+ private:
+  CEventSink* m_eventSink = nullptr;
 };
+
+// The process display view: the active view when it is one, else the view of slot 0; null without a main
+// window or an active view.
+CCorvaneView* GetCorvaneView();

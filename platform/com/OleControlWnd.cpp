@@ -31,6 +31,7 @@ BOOL COleControlWnd::AttachControl(REFCLSID clsid, LPCTSTR windowName, DWORD sty
                                    QWidget* parentWidget, CWnd* parent, UINT id) {
   if (m_hWnd) DestroyWindow();
   m_host.reset();
+  m_parentWindow = parent ? parent->GetSafeHwnd() : nullptr;
   // Shown by the window layer, once the window can hear its show message.
   HRESULT error = S_OK;
   m_host = CControlHost::Create(clsid, CString(windowName), rect, parentWidget, id, false, &error);
@@ -43,10 +44,18 @@ BOOL COleControlWnd::AttachControl(REFCLSID clsid, LPCTSTR windowName, DWORD sty
     m_host.reset();  // the widget is gone already
     return FALSE;
   }
+  // The parent's event-sink map connects to the new control.
+  if (parent) parent->ConnectControlEvents(id, m_host->GetDispatch(), TRUE);
   return TRUE;
 }
 
 void COleControlWnd::PostNcDestroy() {
+  // The parent's handlers let go of the control first (the parent may be gone already).
+  if (m_host && m_parentWindow) {
+    if (CWnd* parent = CWnd::FromHandle(m_parentWindow)) {
+      parent->ConnectControlEvents(m_host->GetDlgCtrlID(), m_host->GetDispatch(), FALSE);
+    }
+  }
   // The host deletes the widget now (the window layer would only delete it later) and then releases the
   // control, so the control never outlives its window's widget.
   m_host.reset();

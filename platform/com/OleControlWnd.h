@@ -2,7 +2,8 @@
 // COleControlWnd: a window that hosts a control created by class id. The control's widget becomes the
 // window's widget, so the window has a handle, a child id, a parent and the widget's messages; the window
 // holds one reference to the control's dispatch object. Destroying the window (or the wrapper) deletes the
-// widget and then releases the control. The control wrappers (CDVPlayer, CActiveBar3, the list controls)
+// widget and then releases the control. A parent window is told of the control when its window exists and
+// when it goes (CWnd::ConnectControlEvents), so that its event handlers connect to it. The control wrappers (CDVPlayer, CActiveBar3, the list controls)
 // derive from it.
 //
 // Calls on a wrapper whose control was never created, or was destroyed, do nothing and leave the result as
@@ -59,4 +60,6 @@ class COleControlWnd : public CWnd {
                      CWnd* parent, UINT id);
 
   std::unique_ptr<CControlHost> m_host;
+  // The parent window told of the control (ConnectControlEvents); null under a plain widget.
+  HWND m_parentWindow = nullptr;
 };

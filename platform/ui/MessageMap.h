@@ -129,5 +129,16 @@ class CWnd;
   {WM_KEYDOWN, 0, 0, 0, nullptr, AfxSig_Plain,                                                        \
    AFX_THUNK(AFX_SELF->OnKeyDown(static_cast<UINT>(c_.wParam), LOWORD(c_.lParam), HIWORD(c_.lParam)); return 0;)},
 
+#define AFX_KEY_ENTRY(msg, fn)                                                                        \
+  {msg, 0, 0, 0, nullptr, AfxSig_Plain,                                                               \
+   AFX_THUNK(AFX_SELF->fn(static_cast<UINT>(c_.wParam), LOWORD(c_.lParam), HIWORD(c_.lParam)); return 0;)},
+#define ON_WM_KEYUP() AFX_KEY_ENTRY(WM_KEYUP, OnKeyUp)
+#define ON_WM_SYSKEYDOWN() AFX_KEY_ENTRY(WM_SYSKEYDOWN, OnSysKeyDown)
+#define ON_WM_SYSKEYUP() AFX_KEY_ENTRY(WM_SYSKEYUP, OnSysKeyUp)
+#define ON_WM_MBUTTONDOWN() AFX_MOUSE_ENTRY(WM_MBUTTONDOWN, OnMButtonDown)
+#define ON_WM_MBUTTONUP() AFX_MOUSE_ENTRY(WM_MBUTTONUP, OnMButtonUp)
+// void OnPaint(): the window's area is to be drawn (the widget paints itself; the handler may adjust children).
+#define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, nullptr, AfxSig_Plain, AFX_THUNK(AFX_SELF->OnPaint(); return 0;)},
+
 // Entries of the window-system messages (dropped files, wheel, placement, activation, cursor, scroll bars).
 #include "platform/ui/WindowMessageMap.h"

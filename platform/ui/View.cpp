@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+IMPLEMENT_DYNAMIC(CView, CWnd)
+
 CView::CView() = default;
 
 CView::~CView() {

@@ -8,6 +8,8 @@ class CDocument;
 class CFrameWnd;
 
 class CView : public CWnd {
+  DECLARE_DYNAMIC(CView)
+
  public:
   CView();
   ~CView() override;

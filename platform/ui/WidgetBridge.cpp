@@ -7,30 +7,66 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWidget>
 
 namespace {
 
-const QEvent* g_lastTranslatedKey = nullptr;
+// The last key and button event offered to PreTranslateMessage, and the widget it was offered at: the same
+// event reaching a parent widget on its way up is not offered again. (Events are often made at the same
+// address one after the other, so the address alone does not tell a new event.)
+struct Translated {
+  const QEvent* event = nullptr;
+  QPointer<QObject> at;
+};
+Translated g_lastKey;
+Translated g_lastMouse;
+
+// True when `event` at `watched` is the one already offered, on its way up from a child widget.
+bool AlreadyTranslated(Translated& last, const QEvent* event, QObject* watched) {
+  if (event == last.event && last.at && last.at != watched) {
+    for (QObject* o = last.at->parent(); o; o = o->parent()) {
+      if (o == watched) return true;
+    }
+  }
+  last.event = event;
+  last.at = watched;
+  return false;
+}
 
 WPARAM MouseFlags(const QMouseEvent& e) {
   WPARAM f = 0;
   if (e.buttons() & Qt::LeftButton) f |= MK_LBUTTON;
   if (e.buttons() & Qt::RightButton) f |= MK_RBUTTON;
+  if (e.buttons() & Qt::MiddleButton) f |= MK_MBUTTON;
   if (e.modifiers() & Qt::ShiftModifier) f |= MK_SHIFT;
   if (e.modifiers() & Qt::ControlModifier) f |= MK_CONTROL;
   return f;
 }
 
 UINT MouseMessage(const QMouseEvent& e) {
-  const bool right = e.button() == Qt::RightButton;
+  // Offsets from the left button's messages: right +3, middle +6.
+  const UINT offset = e.button() == Qt::RightButton ? 3 : (e.button() == Qt::MiddleButton ? 6 : 0);
   switch (e.type()) {
-    case QEvent::MouseButtonPress: return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
-    case QEvent::MouseButtonRelease: return right ? WM_RBUTTONUP : WM_LBUTTONUP;
-    case QEvent::MouseButtonDblClick: return right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+    case QEvent::MouseButtonPress: return WM_LBUTTONDOWN + offset;
+    case QEvent::MouseButtonRelease: return WM_LBUTTONUP + offset;
+    case QEvent::MouseButtonDblClick: return WM_LBUTTONDBLCLK + offset;
     default: return WM_MOUSEMOVE;
   }
+}
+
+// Keys pressed while Alt is held (without Ctrl), and Alt itself, are system keys.
+bool IsSystemKey(const QKeyEvent& e) {
+  if (e.key() == Qt::Key_Alt) return true;
+  const Qt::KeyboardModifiers m = e.modifiers();
+  return (m & Qt::AltModifier) && !(m & Qt::ControlModifier);
+}
+
+UINT KeyMessage(const QKeyEvent& e) {
+  const bool down = e.type() == QEvent::KeyPress;
+  if (IsSystemKey(e)) return down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+  return down ? WM_KEYDOWN : WM_KEYUP;
 }
 
 }  // namespace
@@ -72,14 +108,27 @@ UINT CWidgetBridge::VirtualKeyOf(const QKeyEvent& e) {
 
 bool CWidgetBridge::PreTranslateKey(QObject* watched, QKeyEvent* e) {
   // A key event propagates from the focus widget to its parents; it is translated once.
-  if (e == g_lastTranslatedKey) return false;
-  g_lastTranslatedKey = e;
-  (void)watched;
+  if (AlreadyTranslated(g_lastKey, e, watched)) return false;
   MSG msg;
   msg.hwnd = m_hwnd;
-  msg.message = e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
+  msg.message = KeyMessage(*e);
   msg.wParam = VirtualKeyOf(*e);
   msg.lParam = 1;
+  return PreTranslateChain(msg);
+}
+
+bool CWidgetBridge::PreTranslateMouse(QObject* watched, QMouseEvent* e, const QPoint& point) {
+  // Like a key, a button press or release passes the windows from this one up to its top-level window once.
+  if (AlreadyTranslated(g_lastMouse, e, watched)) return false;
+  MSG msg;
+  msg.hwnd = m_hwnd;
+  msg.message = MouseMessage(*e);
+  msg.wParam = MouseFlags(*e);
+  msg.lParam = MAKELPARAM(point.x(), point.y());
+  return PreTranslateChain(msg);
+}
+
+bool CWidgetBridge::PreTranslateChain(MSG& msg) {
   try {
     for (CWnd* w = CWnd::FromHandle(m_hwnd); w; w = w->GetParent()) {
       if (w->PreTranslateMessage(&msg)) return true;
@@ -125,6 +174,8 @@ bool CWidgetBridge::eventFilter(QObject* watched, QEvent* event) {
         auto* part = qobject_cast<QWidget*>(watched);
         if (part && widget) p = part->mapTo(widget, p);
       }
+      const bool button = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+      if (button && PreTranslateMouse(watched, m, p)) return true;
       AfxCallWndProc(wnd, MouseMessage(*m), MouseFlags(*m), MAKELPARAM(p.x(), p.y()));
       return false;
     }
@@ -132,9 +183,13 @@ bool CWidgetBridge::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease: {
       auto* k = static_cast<QKeyEvent*>(event);
       if (PreTranslateKey(watched, k)) return true;
-      if (event->type() == QEvent::KeyPress && watched == widget) AfxCallWndProc(wnd, WM_KEYDOWN, VirtualKeyOf(*k), 1);
+      if (watched == widget) AfxCallWndProc(wnd, KeyMessage(*k), VirtualKeyOf(*k), 1);
       return false;
     }
+    case QEvent::Paint:
+      // The widget paints itself afterwards; the window's handler only keeps its children in place.
+      if (watched == widget) AfxCallWndProc(wnd, WM_PAINT, 0, 0);
+      return false;
     case QEvent::FocusIn:
       if (watched == widget) AfxCallWndProc(wnd, WM_SETFOCUS, 0, 0);
       return false;

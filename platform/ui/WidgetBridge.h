@@ -7,6 +7,8 @@
 #include <QObject>
 
 class QKeyEvent;
+class QMouseEvent;
+class QPoint;
 
 class CWidgetBridge : public QObject {
  public:
@@ -24,5 +26,7 @@ class CWidgetBridge : public QObject {
 
  private:
   bool PreTranslateKey(QObject* watched, QKeyEvent* e);
+  bool PreTranslateMouse(QObject* watched, QMouseEvent* e, const QPoint& point);
+  bool PreTranslateChain(MSG& msg);
   HWND m_hwnd;
 };

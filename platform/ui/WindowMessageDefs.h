@@ -36,6 +36,12 @@
 // GetWindowLongPtr / SetWindowLongPtr: the owner of a top-level window.
 #define GWL_HWNDPARENT (-8)
 
+// Keys pressed with Alt (and Alt itself) arrive as the system-key messages; the middle button as its own.
+#define WM_SYSKEYUP 0x0105
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
+
 // WM_ACTIVATE: LOWORD(wParam) the state, HIWORD(wParam) non-zero when minimized, lParam the other window.
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1

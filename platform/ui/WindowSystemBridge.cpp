@@ -208,9 +208,10 @@ bool CWindowSystemBridge::OnMouse(CWnd* wnd, QEvent* event) {
     return event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton;
   }
   UINT mouseMessage = WM_MOUSEMOVE;
-  const bool right = mouse->button() == Qt::RightButton;
-  if (event->type() == QEvent::MouseButtonPress) mouseMessage = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
-  if (event->type() == QEvent::MouseButtonDblClick) mouseMessage = right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+  // Offsets from the left button's messages: right +3, middle +6.
+  const UINT offset = mouse->button() == Qt::RightButton ? 3 : (mouse->button() == Qt::MiddleButton ? 6 : 0);
+  if (event->type() == QEvent::MouseButtonPress) mouseMessage = WM_LBUTTONDOWN + offset;
+  if (event->type() == QEvent::MouseButtonDblClick) mouseMessage = WM_LBUTTONDBLCLK + offset;
   AfxCallWndProc(wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hwnd), MAKELPARAM(HTCLIENT, mouseMessage));
   // The mouse's back and forward buttons are application commands.
   const Qt::MouseButton button = mouse->button();

@@ -1,7 +1,8 @@
 #pragma once
 // CWnd: a window. Every window has a handle (HWND, see WindowRegistry.h) and a Qt widget; Qt events become
-// messages (WM_SIZE, WM_CLOSE, mouse, key and focus messages) that run through WindowProc: the class's message
-// map first (OnWndMsg), then DefWindowProc. WM_COMMAND and WM_NOTIFY from child controls go through the
+// messages (WM_SIZE, WM_CLOSE, WM_PAINT, mouse, key and focus messages) that run through WindowProc: the
+// class's message map first (OnWndMsg), then DefWindowProc. Keys held with Alt come as WM_SYSKEYDOWN and
+// WM_SYSKEYUP. WM_COMMAND and WM_NOTIFY from child controls go through the
 // control itself first (reflection) and then through OnCmdMsg.
 //
 // UI-thread objects: windows are created on the application's main thread (Qt widgets live there) and used
@@ -20,6 +21,7 @@
 
 class QWidget;
 class CWidgetBridge;
+class IDispatch;
 class CDC;
 class CFont;
 
@@ -110,6 +112,12 @@ class CWnd : public CCmdTarget {
   void OnRButtonDown(UINT flags, CPoint point);
   void OnRButtonUp(UINT flags, CPoint point);
   void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+  void OnKeyUp(UINT ch, UINT repeat, UINT flags);
+  void OnSysKeyDown(UINT ch, UINT repeat, UINT flags);
+  void OnSysKeyUp(UINT ch, UINT repeat, UINT flags);
+  void OnMButtonDown(UINT flags, CPoint point);
+  void OnMButtonUp(UINT flags, CPoint point);
+  void OnPaint();
   // Window-system messages (WindowMessageMap.h, WindowSystemBridge.h); each runs the default processing.
   void OnDropFiles(HDROP drop);
   BOOL OnMouseWheel(UINT flags, short delta, CPoint pt);
@@ -132,6 +140,16 @@ class CWnd : public CCmdTarget {
   BOOL SetScrollInfo(int bar, LPCSCROLLINFO info, BOOL redraw = TRUE);
   BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL) const;
   void ShowScrollBar(UINT bar, BOOL show = TRUE);
+
+  // ---- hosted controls ----
+  // The event-sink map of a window that hosts controls: a control created as child `id` of this window is
+  // announced with connect TRUE once its window exists, and with FALSE when its window goes. The window
+  // connects its event handlers to the control (and disconnects them) here; the default connects nothing.
+  virtual void ConnectControlEvents(UINT id, IDispatch* control, BOOL connect) {
+    (void)id;
+    (void)control;
+    (void)connect;
+  }
 
   // ---- timers ----
   UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void* unused = nullptr);

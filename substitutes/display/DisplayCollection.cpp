@@ -2,11 +2,11 @@
 
 #include "platform/com/OleException.h"
 
-CDisplayCollection::CDisplayCollection(CountFn count, ItemFn item, NamedFn named)
+CDisplayCollection::CDisplayCollection(CountFn count, ItemFn item, NamedFn named, DISPID countId, DISPID itemId)
     : m_count(std::move(count)), m_item(std::move(item)), m_named(std::move(named)) {
-  AddProperty(1, u"Count", [this](CDispArgs&, COleVariant& r) { r = COleVariant(static_cast<long>(m_count())); },
-              nullptr);
-  AddMethod(0, u"Item", [this](CDispArgs& a, COleVariant& r) { Item(a, r); });
+  AddProperty(countId, u"Count",
+              [this](CDispArgs&, COleVariant& r) { r = COleVariant(static_cast<long>(m_count())); }, nullptr);
+  AddMethod(itemId, u"Item", [this](CDispArgs& a, COleVariant& r) { Item(a, r); });
 }
 
 void CDisplayCollection::Item(CDispArgs& args, COleVariant& result) {

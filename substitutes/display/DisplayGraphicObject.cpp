@@ -2,6 +2,7 @@
 
 #include "platform/com/OleException.h"
 #include "substitutes/display/DisplayAttributesObject.h"
+#include "substitutes/display/DisplayBindingObject.h"
 #include "substitutes/display/DisplayCollection.h"
 #include "substitutes/display/DisplayColorObject.h"
 #include "substitutes/display/DisplayDispatchReader.h"
@@ -109,6 +110,15 @@ void CDisplayGraphicObject::AddSubdrawingMembers() {
         m_object->scaleY = s;
         m_scene->Repaint();
       });
+}
+
+HRESULT CDisplayGraphicObject::QueryInterface(REFIID iid, void** object) {
+  if (iid != CDisplayBindingObject::Interface() || !CDisplayBindingObject::IsBound(*m_object)) {
+    return CDispatchObject::QueryInterface(iid, object);
+  }
+  if (object == nullptr) return E_POINTER;
+  *object = static_cast<IDispatch*>(new CDisplayBindingObject(m_scene, m_object));
+  return S_OK;
 }
 
 QRectF CDisplayGraphicObject::WorldExtent() const {

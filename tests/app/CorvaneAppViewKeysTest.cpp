@@ -18,9 +18,12 @@ namespace {
 // The process display view's calls the keys make.
 class RecordingView : public CCorvaneView {
  public:
-  void ResetInteractionModes() override { calls.push_back(u"Reset"); }
+  void ResetInteractionModes(BOOL, BOOL, BOOL, BOOL) override { calls.push_back(u"Reset"); }
   void EraseTrackingRectangle() override { calls.push_back(u"Erase"); }
-  void DoTheZoomReset() override { calls.push_back(u"ZoomReset"); }
+  BOOL DoTheZoomReset() override {
+    calls.push_back(u"ZoomReset");
+    return TRUE;
+  }
   std::vector<CString> calls;
 };
 

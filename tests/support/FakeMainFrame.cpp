@@ -6,11 +6,11 @@
 
 namespace testenv {
 
-FakeMainFrame::FakeMainFrame(CCorvaneApp& app) : m_app(app) {
+FakeMainFrame::FakeMainFrame(CCorvaneApp& app, std::function<CView*()> newView) : m_app(app) {
   m_pIniFileHandle = &m_ini;
   RegisterBarControlFactories();
   CCreateContext context;
-  context.m_newView = [] { return new CView; };
+  context.m_newView = newView ? std::move(newView) : [] { return new CView; };
   const RECT rect{0, 0, 800, 600};
   if (!Create(nullptr, u"Skylet", WS_OVERLAPPEDWINDOW, rect, nullptr, 0, &context)) return;
   m_processDisplayView = GetActiveView();

@@ -6,6 +6,7 @@
 //
 //   FakeMainFrame frame(app);        // app.m_pMainWnd and app.m_views[0] are set
 //   app.CreateViews(CCorvaneApp::kCreateListViews);
+//   FakeMainFrame frame(app, [] { return new CCorvaneView; });   // slot 0 is the given view
 //
 // Destroying it takes it out of the application again. UI thread only.
 
@@ -14,6 +15,7 @@
 #include "layout/LayoutHandling.h"
 #include "platform/ui/FrameWnd.h"
 
+#include <functional>
 #include <vector>
 
 class CCorvaneApp;
@@ -23,7 +25,8 @@ namespace testenv {
 
 class FakeMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServices {
  public:
-  explicit FakeMainFrame(CCorvaneApp& app);
+  // `newView` makes the view of slot 0 (a plain view without it).
+  explicit FakeMainFrame(CCorvaneApp& app, std::function<CView*()> newView = {});
   ~FakeMainFrame() override;
 
   CView* ProcessDisplayView() const { return m_processDisplayView; }

@@ -1,0 +1,29 @@
+// The application object's side of the process display view: finding the view, its watchdog's period and
+// the zoom-changed notification.
+
+#include "app/CorvaneApp.h"
+
+#include "platform/ui/FrameWnd.h"
+#include "view/CorvaneView.h"
+
+CCorvaneView* CCorvaneApp::GetCorvaneView() const {
+  CFrameWnd* frame = GetMainFrame();
+  if (frame == nullptr || frame->GetActiveView() == nullptr) return nullptr;
+  if (auto* view = dynamic_cast<CCorvaneView*>(frame->GetActiveView())) return view;
+  if (m_views.empty()) return nullptr;
+  return dynamic_cast<CCorvaneView*>(m_views[kProcessDisplaySlot]);
+}
+
+void CCorvaneApp::SetDisplayViewUpdatePeriod(int period) {
+  if (CCorvaneView* view = GetCorvaneView()) view->m_displayWatchdog.SetUpdatePeriod(period);
+}
+
+BOOL CCorvaneApp::PDZoomChanged(BOOL deferred, BOOL removeHighlights, BOOL setupScrollBars, BOOL followUp) {
+  (void)removeHighlights;
+  (void)followUp;
+  m_displayInfoHelper.UpdateVisibilityAndZoom();
+  if (setupScrollBars) {
+    if (CCorvaneView* view = GetCorvaneView()) view->SetupScrollbars();
+  }
+  return deferred ? FALSE : TRUE;
+}

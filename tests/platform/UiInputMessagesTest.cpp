@@ -1,0 +1,134 @@
+// Key, button and paint messages made from Qt's events: key releases, keys held with Alt as system keys,
+// the middle button, mouse buttons offered to the windows' PreTranslateMessage on their way up, WM_PAINT
+// from a widget's paint; and a parent window told when a hosted control comes and goes.
+
+#include "platform/com/ClassRegistry.h"
+#include "platform/com/DispatchObject.h"
+#include "platform/com/OleControlWnd.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/Wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records the messages its map entries receive, and may consume buttons in PreTranslateMessage.
+class CInputProbe : public CWnd {
+ public:
+  std::vector<std::string> log;
+  bool consumeButtons = false;
+  std::vector<UINT> preTranslated;
+  std::vector<std::string> controls;
+
+  BOOL PreTranslateMessage(MSG* msg) override {
+    preTranslated.push_back(msg->message);
+    return consumeButtons && msg->message != WM_KEYDOWN && msg->message != WM_KEYUP;
+  }
+  void ConnectControlEvents(UINT id, IDispatch* control, BOOL connect) override {
+    controls.push_back(std::to_string(id) + (control ? " control " : " none ") + (connect ? "connect" : "disconnect"));
+  }
+
+  void OnKeyDown(UINT key, UINT, UINT) { log.push_back("keydown " + std::to_string(key)); }
+  void OnKeyUp(UINT key, UINT, UINT) { log.push_back("keyup " + std::to_string(key)); }
+  void OnSysKeyDown(UINT key, UINT, UINT) { log.push_back("syskeydown " + std::to_string(key)); }
+  void OnSysKeyUp(UINT key, UINT, UINT) { log.push_back("syskeyup " + std::to_string(key)); }
+  void OnMButtonDown(UINT flags, CPoint p) {
+    log.push_back("mdown " + std::to_string(flags) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+  }
+  void OnMButtonUp(UINT, CPoint) { log.push_back("mup"); }
+  void OnLButtonDown(UINT, CPoint) { log.push_back("ldown"); }
+  void OnPaint() { log.push_back("paint"); }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CInputProbe, CWnd)
+  ON_WM_KEYDOWN()
+  ON_WM_KEYUP()
+  ON_WM_SYSKEYDOWN()
+  ON_WM_SYSKEYUP()
+  ON_WM_MBUTTONDOWN()
+  ON_WM_MBUTTONUP()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+class UiInputMessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(top.Create(nullptr, u"top", WS_OVERLAPPED, CRect(0, 0, 300, 200), nullptr, 0));
+    ASSERT_TRUE(probe.Create(nullptr, u"probe", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &top, 7));
+  }
+  void TearDown() override { top.DestroyWindow(); }
+  void Key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent e(type, key, modifiers);
+    QApplication::sendEvent(probe.GetWidget(), &e);
+  }
+  void Button(QEvent::Type type, Qt::MouseButton button) {
+    QMouseEvent e(type, QPointF(12, 34), QPointF(12, 34), button, type == QEvent::MouseButtonPress ? button : Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(probe.GetWidget(), &e);
+  }
+
+  CWnd top;
+  CInputProbe probe;
+};
+
+TEST_F(UiInputMessagesTest, KeyReleasesAndKeysHeldWithAltArriveAsTheirMessages) {
+  Key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  Key(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+  Key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  Key(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier);
+  Key(QEvent::KeyRelease, Qt::Key_A, Qt::AltModifier);
+  Key(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  Key(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier | Qt::ControlModifier);
+  EXPECT_EQ(probe.log, (std::vector<std::string>{"keydown 65", "keyup 65", "syskeydown 18", "syskeydown 65",
+                                                 "syskeyup 65", "syskeyup 18", "keydown 65"}));
+  EXPECT_EQ(probe.preTranslated.size(), 7u) << "every key passes PreTranslateMessage";
+  EXPECT_EQ(probe.preTranslated[2], static_cast<UINT>(WM_SYSKEYDOWN));
+}
+
+TEST_F(UiInputMessagesTest, TheMiddleButtonHasItsMessagesAndButtonsPassPreTranslateMessageFirst) {
+  Button(QEvent::MouseButtonPress, Qt::MiddleButton);
+  Button(QEvent::MouseButtonRelease, Qt::MiddleButton);
+  EXPECT_EQ(probe.log, (std::vector<std::string>{"mdown 16 12,34", "mup"}));
+  EXPECT_EQ(probe.preTranslated, (std::vector<UINT>{WM_MBUTTONDOWN, WM_MBUTTONUP}));
+  probe.log.clear();
+  probe.consumeButtons = true;
+  Button(QEvent::MouseButtonPress, Qt::LeftButton);
+  EXPECT_TRUE(probe.log.empty()) << "consumed on its way";
+}
+
+TEST_F(UiInputMessagesTest, APaintOfTheWidgetIsWmPaint) {
+  top.ShowWindow(SW_SHOW);
+  (void)probe.GetWidget()->grab();  // renders the widget: its paint event
+  ASSERT_FALSE(probe.log.empty());
+  EXPECT_EQ(probe.log.back(), "paint");
+}
+
+TEST_F(UiInputMessagesTest, AParentIsToldWhenItsHostedControlComesAndGoes) {
+  const CLSID clsid = platform::com::GuidFromText(u"{6A1E0C11-0000-4000-8000-0000000000C1}");
+  platform::com::RegisterClassFactory(clsid, u"", [](QWidget* parent, platform::com::CreatedObject* out) {
+    out->object = static_cast<IDispatch*>(new CDispatchObject);
+    out->widget = new QWidget(parent);
+    return S_OK;
+  });
+  {
+    COleControlWnd control;
+    ASSERT_TRUE(control.CreateControl(clsid, u"", WS_CHILD, CRect(0, 0, 10, 10), &probe, 1001));
+    EXPECT_EQ(probe.controls, (std::vector<std::string>{"1001 control connect"}));
+  }
+  EXPECT_EQ(probe.controls, (std::vector<std::string>{"1001 control connect", "1001 control disconnect"}));
+  platform::com::UnregisterClassFactory(clsid);
+}
+
+}  // namespace

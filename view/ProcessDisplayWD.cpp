@@ -1,0 +1,106 @@
+#include "view/ProcessDisplayWD.h"
+
+#include "platform/trace/Trace.h"
+#include "platform/ui/ClockSleeper.h"
+#include "platform/ui/WinApi.h"
+
+#include <QDateTime>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+constexpr int kMinimumPeriodMs = 100;
+
+}  // namespace
+
+// One start of the watchdog: what its thread uses besides the shared state.
+struct CProcessDisplayWD::Run {
+  std::shared_ptr<State> state;
+  platform::ui::CClockSleeper sleeper;  // created before the thread, see ClockSleeper.h
+  std::mutex doneMutex;
+  std::condition_variable doneChanged;
+  bool done = false;
+  std::thread thread;
+};
+
+CProcessDisplayWD::CProcessDisplayWD() : m_state(std::make_shared<State>()) {}
+
+CProcessDisplayWD::~CProcessDisplayWD() { Stop(); }
+
+void CProcessDisplayWD::SetUpdatePeriod(int periodMs) {
+  m_state->updatePeriod.store(periodMs < kMinimumPeriodMs ? kDefaultPeriodMs : periodMs);
+}
+
+DATE CProcessDisplayWD::Now(const State& state) {
+  if (state.clock) return state.clock();
+  return platform::time::ToOleDate(QDateTime::currentDateTime());
+}
+
+DATE CProcessDisplayWD::NowInWholeSeconds() const {
+  const DATE now = Now(*m_state);
+  return std::floor(now * kSecondsPerDay + 1e-6) / kSecondsPerDay;
+}
+
+void CProcessDisplayWD::Start(HWND target) {
+  TRACE(u"CProcessDisplayWD::Start(...)\n");
+  m_state->target.store(target);
+  if (m_run) return;
+  auto run = std::make_shared<Run>();
+  run->state = m_state;
+  m_state->stopped.store(0);
+  run->thread = std::thread([run] { Execute(run); });
+  m_run = std::move(run);
+}
+
+void CProcessDisplayWD::Stop() {
+  if (!m_run) return;
+  TRACE(u"CProcessDisplayWD::Stop()\n");
+  const std::shared_ptr<Run> run = std::move(m_run);
+  m_state->stopped.store(1);
+  run->sleeper.Interrupt();
+  bool ended = false;
+  {
+    std::unique_lock<std::mutex> lock(run->doneMutex);
+    ended = run->doneChanged.wait_for(lock, std::chrono::milliseconds(m_stopWaitMs), [&run] { return run->done; });
+  }
+  // A thread that did not end in time ends on its own; the stopped flag keeps it from posting.
+  if (ended) run->thread.join();
+  else run->thread.detach();
+  // A later start gets a state of its own, so that a left-behind thread never sees it running again.
+  auto fresh = std::make_shared<State>();
+  fresh->updatePeriod.store(m_state->updatePeriod.load());
+  fresh->lastUpdate.store(m_state->lastUpdate.load());
+  fresh->target.store(m_state->target.load());
+  fresh->clock = m_state->clock;
+  m_state = std::move(fresh);
+}
+
+void CProcessDisplayWD::Execute(const std::shared_ptr<Run>& run) {
+  State& state = *run->state;
+  int counted = 0;  // milliseconds since the last check
+  while (state.stopped.load() == 0) {
+    const DATE last = state.lastUpdate.load();
+    const int period = state.updatePeriod.load();
+    const HWND target = state.target.load();
+    if (last != 0.0 && period != 0 && target) {
+      counted += kRoundMs;
+      if (counted >= 3 * period) {
+        const long long elapsed = std::llround((Now(state) - last) * kSecondsPerDay);
+        const long long limit = period > 1000 ? 3LL * (period / 1000) : 3LL;
+        if (elapsed > limit && state.stopped.load() == 0) ::PostMessage(target, kRefreshMessage, 0, 0);
+        counted = 0;
+      }
+    }
+    if (!run->sleeper.Sleep(kRoundMs)) break;
+  }
+  run->sleeper.Finish();
+  std::lock_guard<std::mutex> lock(run->doneMutex);
+  run->done = true;
+  run->doneChanged.notify_all();
+}
