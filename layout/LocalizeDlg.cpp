@@ -239,7 +239,8 @@ void CLocalizeDlg::OnOK() {
 
 BOOL CLocalizeDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN || msg->wParam != VK_RETURN) return CFontModifierDialog::PreTranslateMessage(msg);
-  CWnd* focus = CWnd::GetFocus();
+  // The key goes to the control that has the focus.
+  CWnd* focus = msg->hwnd ? CWnd::FromHandle(msg->hwnd) : CWnd::GetFocus();
   const int id = focus && GetDlgItem(focus->GetDlgCtrlID()) == focus ? focus->GetDlgCtrlID() : 0;
   const BOOL toolTips = m_model.State().toolTipsShown;
   switch (id) {
