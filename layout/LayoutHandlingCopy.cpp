@@ -290,7 +290,9 @@ BOOL CLayoutHandling::CopyTools(LPDISPATCH sourceBand, LPDISPATCH targetBand, BO
     newIds.push_back(ToolId(added));
     result = TRUE;
   }
-  (void)icons;  // the tools' icons follow the icon definition once the tool icons are in place
+  // The icon flag asks for the pictures of the icon definition; until the bar's tool icons are here the
+  // tools keep the pictures they were copied with.
+  (void)icons;
   return result;
 }
 

@@ -159,7 +159,8 @@ BOOL CLayoutHandling::SetAsXXXSpecificLayout(CWnd* parent, LPDISPATCH band, int 
         WriteVisibilityInfoToBand(copy, 0, TRUE);
         result = TRUE;
       }
-      SaveLayoutFileWhole(work.Bar(), target);
+      // A file that could not be replaced holds the band no more than before.
+      if (!SaveLayoutFileWhole(work.Bar(), target)) result = FALSE;
       WriteVisibilityInfoToBand(band, level, FALSE);
       if (level == 1) {
         if (customizing) info.bPrjSpecChanged = 1;

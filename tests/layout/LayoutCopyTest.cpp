@@ -177,6 +177,14 @@ TEST_F(LayoutCopyTest, RemovingABandTakesItsPopupsAndTheirOpeningToolsAndRemoveT
   EXPECT_EQ(BandNames(User()), (QStringList{"Menu Bar", "miView", "tbOther"}));
   EXPECT_EQ(ToolNames(UserBand("Menu Bar")), QStringList{"miView"});
 
+  // A child band leaves its parent; the top-level band at the same place stays.
+  LayoutText nested;
+  nested.Band("tbFirst", 0).Band("tbParent", 0).Child("tbKeep", 0).Child("tbGo", 0);
+  const auto bar = Work(nested);
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(Frame().RemoveBandAndTools(u"tbGo", FALSE, names, bar.get()));
+  EXPECT_EQ(BandNames(Of(bar.get())), (QStringList{"tbFirst", "tbParent", "tbKeep"}));
+
   CBarTool* t = UserBand("tbOther")->Tools()->Items()[0];
   EXPECT_TRUE(Frame().RemoveTool(CString(), t, nullptr));
   EXPECT_EQ(ToolNames(UserBand("miView")), QStringList{"t"});
