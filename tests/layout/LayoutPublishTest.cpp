@@ -135,6 +135,19 @@ TEST_F(LayoutPublishTest, AnUnknownLevelOrAMissingFileNameChangesNothingAndGives
   EXPECT_EQ(Frame().iCountSavingLayoutMutex, 0);
 }
 
+TEST_F(LayoutPublishTest, AFileThatCannotBeReplacedIsReportedAndStaysAsItWas) {
+  LoadUserLayout();
+  LayoutText prj;
+  prj.Band("tbOther", 0).Tool(9, "tOther");
+  Write(kPrjFile, prj);
+  const QByteArray before = m_host.install.Read(kPrjFile);
+  QFile::setPermissions(m_host.install.Native(kPrjFile), QFile::ReadOwner);
+  EXPECT_FALSE(Publish("tbPub", 1));
+  QFile::setPermissions(m_host.install.Native(kPrjFile), QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(m_host.install.Read(kPrjFile), before);
+  EXPECT_EQ(FilesIn(testenv::InstallFixture::kConfigFolder), QStringList{"default_SDIActiveBar_Prj.tb2"});
+}
+
 TEST_F(LayoutPublishTest, WhileCustomizingTheFlagsAreSetAndNothingIsShadowed) {
   LoadUserLayout();
   SettingCustInfoRecord& info = Frame().m_settingCustInfo;
