@@ -70,6 +70,11 @@ HRESULT CAppServices::DoTheFileShadowingForNoteMarkerIniFile(const CString& file
   return E_FAIL;
 }
 
+HRESULT CAppServices::DoTheFileShadowing(const CString& file) {
+  (void)file;
+  return E_FAIL;
+}
+
 HRESULT CAppServices::GetCurrentUserDir(CString& folder) {
   if (!folder.IsEmpty() && folder.Right(1) != u"\\") folder += u'\\';
   return S_OK;

@@ -52,6 +52,8 @@ class CAppServices {
   // system's communication object is missing.
   virtual HRESULT DoTheFileShadowingForIniFile(const CString& file, BOOL takeMutex);
   virtual HRESULT DoTheFileShadowingForNoteMarkerIniFile(const CString& file, BOOL takeMutex);
+  // The same request without a mutex (the layout files, which the caller has under its own lock).
+  virtual HRESULT DoTheFileShadowing(const CString& file);
 
   // The login handler's folders: the user's home folder with a trailing backslash (unchanged while nobody
   // is logged in, a backslash appended when not empty) and the application home (the user folder without

@@ -211,7 +211,7 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   HRESULT DoTheFileShadowingForLayoutFiles(const CString& file, BOOL lock);
   HRESULT DoTheFileShadowingForNoteMarkerIniFile(const CString& file, BOOL lock) override;
   HRESULT DoTheFileShadowingForKeplFile(const CString& file, BOOL lock);
-  HRESULT DoTheFileShadowing(const CString& file);
+  HRESULT DoTheFileShadowing(const CString& file) override;
 
   // Colour setting tool. InitializeCST hands the tool the session context once per login (TRUE when it holds
   // it); OpenColorSettingTool opens it on a tab, editable at "TOOLS" level 2 or more (TRUE when the tool

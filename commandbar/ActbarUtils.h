@@ -157,6 +157,47 @@ class CActbarUtils : public CWnd {
   void EnableToolIdCache();
   void DisableToolIdCache();
 
+  // --- User-created bands and tools ---
+  //
+  // A user tool gets the lowest free id from 45000 to 46999 and the name "mCustomItem_<id>_<OLE date>"
+  // (plus "_<user>" while a user is logged in); a user band is marked with the tag entry "CPX:" "Custom".
+  // A bar argument left null means the main bar.
+
+  static constexpr LONG kFirstUserToolId = 45000;
+  static constexpr LONG kLastUserToolId = 46999;
+  // The text of string 61500, the caption of a new menu or toolbar's first tool.
+  static constexpr UINT kNewItemText = 61500;
+
+  // The unique name of a new user tool and its id; an empty name and id -1 when every id is taken.
+  CString GetUserCustUniqueToolIdAndName(LONG& toolId, CActiveBar3* bar = nullptr);
+  // Adds a user tool to the named band (empty: next to the tool in focus of the customization popup, or
+  // into the sub-menu that tool opens); with addSubMenu also a popup band of the tool's name that the tool
+  // opens (marked as the user's with createMenu). TRUE when a tool was created.
+  BOOL CreateNewItemHelper(BOOL createMenu, const CString& caption, BOOL addSubMenu, const CString& bandName,
+                           const CString& customCommand, BOOL rememberFocus, int categoryMode,
+                           CActiveBar3* bar = nullptr);
+  // A new menu of "Menu Bar": the tool and its popup band share the tool's name.
+  BOOL CreateNewMenu(const CString& caption, BOOL rememberFocus, int categoryMode, CActiveBar3* bar = nullptr);
+  BOOL CreateNewToolbarButtonOrMenuItem(const CString& caption, const CString& bandName,
+                                        const CString& customCommand, BOOL rememberFocus, int categoryMode,
+                                        CActiveBar3* bar = nullptr);
+  // Renames the named toolbars to "<name>_<OLE date>_<user or <NOUSER>>_<position>"; a name without band
+  // is skipped (its position still counts). With remember the new names join the band snapshot taken at
+  // customization begin, with mark the bands are marked as the user's. Returns the new names.
+  std::vector<CString> SetToolbarsUniqueName(const std::vector<CString>& bandNames, BOOL remember, BOOL mark);
+  // Marks the band as the user's; returns its new tag text (empty without a band).
+  CString SetToolbarOrMenuAsCustomCreated(LPDISPATCH band);
+
+  // --- Band save and restore ---
+
+  // A moved user band published at project or application level is written into that layout file again;
+  // plainBand is cleared then.
+  void SaveBandInfo(CWnd* parent, LPDISPATCH band, BOOL& plainBand);
+  // Rebuilds the target band of the main bar from the source band (of the default layout): the built-in
+  // tools keep their enabled, visible and checked states, the user's own tools leave the bar. When the copy
+  // fails the band gets its tools back and nothing changes. newIds gets the ids of the tools created.
+  BOOL RestoreBand(LPDISPATCH source, LPDISPATCH target, std::vector<LONG>& newIds);
+
  private:
   // The main bar while it has a window; null otherwise.
   CActiveBar3* MainBar() const;

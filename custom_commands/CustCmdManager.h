@@ -10,6 +10,10 @@
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
+#include <utility>
+#include <vector>
+
+class CActiveBar3;
 class CLayoutHandling;
 
 class CCustCmdManager {
@@ -36,7 +40,80 @@ class CCustCmdManager {
   // The text of the tool being customized (set when the bar's customization popup opens; empty when none).
   CString m_customizeToolText;
 
+  // Writes the "CMD:" entry of the tool's text under "mtxSaveLayout"; without a tool the tool in focus of
+  // the customization popup is meant. FALSE when there is no such tool.
+  BOOL SetCustToolText(const CString& command, LPDISPATCH tool);
+
+  // --- Captions and localizations of user tools (ids 45000 to 46999) and user toolbars ---
+  //
+  // The user's own caption (and tooltip) lives in the user's settings file (the global default file while
+  // nobody is logged in): sections "CUSTCMD__<id>__<tool name>" and "CUSTTOOLBAR__<band name>" with
+  // "Caption", "Tooltip" and "InUse". The captions per language live in the application's settings file:
+  // "LOCALIZE__<id>__<tool name>" with "<code>_Name" and "<code>_Tooltip", "LOCALIZE__<band name>" with
+  // "<code>"; "*.*" is every language without a key of its own. A bar item shows, in this order: the user's
+  // caption when in use, the caption of the current language, the "*.*" caption, the user's caption. Every
+  // file access is under "mtxWriteIniFile"; a write is handed to the base system for shadowing while a user
+  // is logged in. An empty file name makes a call do nothing and give FALSE. The user-name arguments are
+  // not read: the user's file is the user's already.
+
+  static CString GenerateCustCmdSectionName(const CString& prefix, const CString& toolName, LONG toolId,
+                                            const CString& subKey);
+  static CString GenerateCustToolbarSectionName(const CString& prefix, const CString& bandName,
+                                                const CString& subKey);
+  CString GetCustToolbarLocalizeDefsIniFileFullPathName();
+  CString GetCustToolbarUserDefinedDefsIniFileFullPathName();
+
+  // Applies the chosen caption, tooltip and description to every user tool of the main bar.
+  void CheckCustCmdLocalizations();
+  // Applies the chosen caption to every toolbar (type 0) of the bar (null: the main bar) and its child bands.
+  void CheckCustToolbarLocalizations(CActiveBar3* bar);
+  void ApplyCustToolbarLocalization(LPDISPATCH band, const CString& userName);
+
+  // Readers assign an output only when its key exists (callers empty them first); TRUE when the section exists.
+  BOOL GetIniCustCmdUserDefinedDefs(CString& caption, CString& toolTip, const CString& userName,
+                                    const CString& toolName, LONG toolId);
+  BOOL GetIniCustCmdUserDefinedDefInUse(const CString& userName, const CString& toolName, LONG toolId);
+  BOOL GetIniCustCmdLocalizationDefs(CString& defaultCaption, CString& defaultToolTip, CString& languageCaption,
+                                     CString& languageToolTip, const CString& toolName, LONG toolId);
+  // Writes "Caption" and "Tooltip" of the tool's section in the user's settings file.
+  BOOL SaveIniCustCmdLocalizationDefs(const CString& caption, const CString& toolTip, const CString& toolName,
+                                      LONG toolId, const CString& userName);
+  BOOL SetIniCustCmdUserDefinedDefInUse(int inUse, const CString& userName, const CString& toolName, LONG toolId);
+  // Deletes both keys of every previous language missing from the new name languages (letter case ignored),
+  // then writes "<code>_Name" and "<code>_Tooltip" of every new language.
+  BOOL SyncCustCmdLocalizationValuesIniFile(const CString& toolName, LONG toolId,
+                                            const std::vector<CString>& nameLanguages,
+                                            const std::vector<CString>& toolTipLanguages,
+                                            const std::vector<CString>& names, const std::vector<CString>& toolTips,
+                                            const std::vector<CString>& previousNameLanguages,
+                                            const std::vector<CString>& previousNames,
+                                            const std::vector<CString>& previousToolTipLanguages,
+                                            const std::vector<CString>& previousToolTips);
+
+  BOOL GetIniCustToolbarUserDefinedDefs(CString& caption, const CString& userName, const CString& bandName);
+  BOOL GetIniCustToolbarUserDefinedDefsInUse(const CString& userName, const CString& bandName);
+  BOOL GetIniCustToolbarLocalizationDefs(CString& defaultCaption, CString& languageCaption, const CString& bandName);
+  BOOL SaveIniCustToolbarUserDefinedDefs(const CString& caption, const CString& userName, const CString& bandName);
+  BOOL SetIniCustToolbarUserDefinedDefsInUse(int inUse, const CString& userName, const CString& bandName);
+  BOOL SyncCustToolbarLocalizationValuesIniFile(const CString& bandName, const CString& unused,
+                                                const std::vector<CString>& languages,
+                                                const std::vector<CString>& captions,
+                                                const std::vector<CString>& previousLanguages,
+                                                const std::vector<CString>& previousCaptions);
+
  private:
+  CString UserFile();
+  CString LocalizeFile();
+  // The caption (and tooltip) the bar item shows; FALSE when none of the four sources gives a caption.
+  BOOL ChooseToolTexts(const CString& userName, const CString& toolName, LONG toolId, CString& caption,
+                       CString& toolTip);
+  BOOL ChooseToolbarCaption(const CString& userName, const CString& bandName, CString& caption);
+  BOOL ReadKeys(const CString& file, const CString& section, const std::vector<std::pair<CString, CString*>>& keys);
+  BOOL WriteKeys(const CString& file, const CString& section, const std::vector<std::pair<CString, CString>>& keys);
+  // Removes the keys of the dropped languages and writes the new pairs; shadows when something changed.
+  BOOL SyncKeys(const CString& file, const CString& section, const std::vector<CString>& dropped,
+                const std::vector<std::pair<CString, CString>>& pairs);
+
   CIconHandler m_iconHandler;
   CLayoutHandling* m_pLayoutHandling = nullptr;
 };

@@ -63,6 +63,10 @@ CNLSResourceLoader::CNLSResourceLoader(const CString& programPath) {
   SetAppPathFile(programPath);
 }
 
+std::vector<CString> CNLSResourceLoader::KnownLanguageCodes() {
+  return std::vector<CString>(std::begin(kLanguageCodes), std::end(kLanguageCodes));
+}
+
 void CNLSResourceLoader::SetAppPathFile(const CString& programPath) {
   TRACE(u"CNLSResourceLoader::SetAppPathFile(...)\n");
   CString path = programPath;

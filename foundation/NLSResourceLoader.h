@@ -60,6 +60,9 @@ class CNLSResourceLoader {
   static BOOL GetDefaultTextsUsed();
   static void SetDefaultTextsUsed(BOOL used);
 
+  // The 136 language codes every loader knows, in their fixed order.
+  static std::vector<CString> KnownLanguageCodes();
+
   int GetCurrentIndex() const { return m_currentIndex; }
   const std::vector<CString>& GetLanguageCodes() const { return m_langCodes; }
 

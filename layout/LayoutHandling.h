@@ -85,6 +85,112 @@ class CLayoutHandling : public CActBarHelper {
   // without, the entries equal to a band tool (category and id) are replaced by the band tools.
   void RefreshActbarCategories(CActiveBar3* bar, BOOL rebuild);
 
+  // --- Copying bands and tools between the user's bar and a work bar ---
+  //
+  // A direction flag set means from the work bar into the user's bar (the main bar), clear the other way.
+  // Bands and tools passed in stay the caller's; results that are objects are new references. Dispatch
+  // errors of the bar pass to the caller.
+
+  // Copies the band, the tool that opens it and its popup sub-bands (each once) into the target bar. TRUE
+  // when the band or one of its sub-bands was created there. Sub-bands taken from the source lose "VFLAG:".
+  BOOL CopyBandAndTools(BOOL intoUserBar, LPDISPATCH band, BOOL relocalize, CActiveBar3* workBar);
+  // Adds a band named like the source to the target bar (null: the user's bar) with the source's
+  // properties, and with copyTools its tools. TRUE when created and, if asked, a tool was copied or updated.
+  BOOL CopyBand(LPDISPATCH sourceBand, BOOL relocalize, BOOL copyTools, CActiveBar3* targetBar);
+  // Every tool of the source band: a tool of that name anywhere in `bar` (null: the user's bar) is updated in
+  // place, any other is added to the target band and its id appended to newIds. TRUE when one of either.
+  BOOL CopyTools(LPDISPATCH sourceBand, LPDISPATCH targetBand, BOOL relocalize, int categoryMode, BOOL icons,
+                 std::vector<LONG>& newIds, CActiveBar3* bar);
+  // Clone form: a copy of the tool at the end of the band of the same name in the target bar; a band missing
+  // there is created in the target bar (with no tools but this one). TRUE when inserted.
+  BOOL CopyTool(LPDISPATCH tool, BOOL intoUserBar, BOOL relocalize, int categoryMode, CActiveBar3* workBar);
+  // Add form: a tool with the source's id and name added to the target band, with the source's properties.
+  LPDISPATCH CopyTool(LPDISPATCH sourceTool, LPDISPATCH targetBand, int categoryMode, CActiveBar3* bar);
+  // The source's properties by band type or control type, each written only where the target differs
+  // (the tags always). FALSE only when either is null.
+  BOOL UpdateBand(LPDISPATCH source, LPDISPATCH target);
+  BOOL UpdateTool(LPDISPATCH source, LPDISPATCH target);
+  // Removes the named band with its popup sub-bands and their opening tools; with keepOnly every other band
+  // instead. `names` gets the sub-band names and then the band's own. TRUE when a band was removed.
+  BOOL RemoveBandAndTools(const CString& name, BOOL keepOnly, std::vector<CString>& names, CActiveBar3* bar);
+  // Removes the first instance of the tool's name from the first band (empty bandName: any band, with its
+  // child bands) that holds one. TRUE when removed.
+  BOOL RemoveTool(const CString& bandName, LPDISPATCH tool, CActiveBar3* bar);
+
+  // --- Synchronising the project, application and user's own bands into the user's bar ---
+
+  // The twelve report lists of SyncPrjAndAplLayoutsToUserSpec, in its argument order.
+  struct SyncReport {
+    std::vector<CString> prjToolbarsAdded, prjToolbarsUpdated, prjToolbarsReverted;
+    std::vector<CString> prjMenusAdded, prjMenusUpdated, prjMenusReverted;
+    std::vector<CString> aplToolbarsAdded, aplToolbarsUpdated, aplToolbarsReverted;
+    std::vector<CString> aplMenusAdded, aplMenusUpdated, aplMenusReverted;
+  };
+  // The names of the published bands seen so far: toolbars and menus of the project and application files.
+  struct PublishedNames {
+    std::vector<CString> prjToolbars, prjMenus, aplToolbars, aplMenus;
+  };
+  // Applies the project file, then the application file, then reverts the user's bands that are no longer
+  // published. The shared files are read without "mtxSaveLayout" (they are only ever replaced whole); a
+  // file that is missing or cannot be read skips its level. TRUE when anything was added, replaced or
+  // reverted; fileLoaded when a file was read.
+  BOOL SyncPrjAndAplLayoutsToUserSpec(CWnd* parent, SyncReport& report, const CString& prjFile,
+                                      const CString& aplFile, BOOL& fileLoaded);
+  // Every band and child band of the work bar at one level; returns the names of the bands considered.
+  std::vector<CString> DoTheLayoutSyncing(CActiveBar3* workBar, int level, PublishedNames& published,
+                                          std::vector<CString>& toolbarsAdded, std::vector<CString>& toolbarsUpdated,
+                                          std::vector<CString>& menusAdded, std::vector<CString>& menusUpdated,
+                                          BOOL setFlag);
+  // One band: added when the user lacks it, replaced when its "TSP:" differs; the name, or empty when
+  // skipped ("Menu Bar", a popup the work bar's "Menu Bar" does not open).
+  CString DoTheLayoutSyncing(CActiveBar3* workBar, LPDISPATCH band, BOOL setFlag, int level,
+                             std::vector<CString>& toolbarsAdded, std::vector<CString>& toolbarsUpdated,
+                             std::vector<CString>& menusAdded, std::vector<CString>& menusUpdated);
+  // Replaces the destination's band (with its popups) by a copy of the source band. TRUE when copied.
+  BOOL SyncBands(BOOL intoUserBar, LPDISPATCH source, LPDISPATCH destination, CActiveBar3* bar);
+  // A user band published no more loses "TSP:" and "VFLAG:" and is reported by its former level.
+  BOOL ClearNoLongerSpecificBand(LPDISPATCH userBand, const PublishedNames& published,
+                                 std::vector<CString>& prjToolbars, std::vector<CString>& prjMenus,
+                                 std::vector<CString>& aplToolbars, std::vector<CString>& aplMenus,
+                                 CString& timeStamp, CString& levelText);
+  // Carries the user's own bands (no published level) from the ".sync" copies of the user's layout into
+  // the user's bar; a band the bar already holds is left alone. With deleteSyncFiles both copies go. TRUE
+  // when the copy held such a band.
+  BOOL SyncCustomCreatedUserBandsToUserSpec(CWnd* parent, std::vector<CString>& toolbarsAdded,
+                                            std::vector<CString>& menusAdded, BOOL deleteSyncFiles);
+
+  // --- Publishing bands at project, application or user level ---
+
+  // Level 1 writes the band into the project file, 2 into the application file, 0 takes it back to the
+  // user; the band leaves the file of its former level (an emptied file is deleted). Both copies get the
+  // same "TSP:"; the user's copy "VFLAG:". The file is built whole in a work bar and moved into place in one
+  // step, so a reader sees the old or the new file only. Under "mtxSaveLayout"; shadows the rewritten files
+  // while not customizing. TRUE when published or recorded as user specific.
+  BOOL SetAsXXXSpecificLayout(CWnd* parent, LPDISPATCH band, int level, const CString& prjFile,
+                              const CString& aplFile);
+  // TRUE when the bar holds at least one band.
+  BOOL CheckLayoutFileItemsExist(CActiveBar3* bar);
+
+  // --- Customization change detection ---
+
+  // With storeValues the tools of every band with a level go into the snapshot; without, every band of
+  // level 1 or 2 whose tools differ from the snapshot is published again. TRUE when one was.
+  BOOL CheckPrjAplBandsChanged(CWnd* parent, BOOL storeValues, BOOL& prjNeedsUpdating, BOOL& aplNeedsUpdating,
+                               const CString& prjFile, const CString& aplFile);
+  void CheckPrjAplBandsChangedHelper(LPDISPATCH band, BOOL storeValues, std::vector<LONG>& toolIds,
+                                     std::vector<CString>& prjBands, std::vector<CString>& aplBands,
+                                     CString& timeStamp, CString& levelText);
+
+  // --- Localizing single bands and tools ---
+  // Stand-ins until the bar localization lands with its own definitions of these five.
+
+  BOOL LocalizeBand(LPDISPATCH band, LONG captionId);
+  BOOL LocalizeTool(LPDISPATCH tool, LONG captionId, LONG toolTipId);
+  BOOL RelocalizeBand(LPDISPATCH band);
+  BOOL RelocalizeTool(LPDISPATCH tool);
+  // Bar method 407 with the tool on the bar (null: the main bar); returns the tool.
+  LPDISPATCH DoTheApplyAll(LPDISPATCH tool, CActiveBar3* bar = nullptr);
+
   // --- State kept for the bar code ---
 
   // The configured day format ("DAYFORMAT"), empty when not configured, and the base system's cached one.
@@ -123,4 +229,17 @@ class CLayoutHandling : public CActBarHelper {
  private:
   void ResetAtConstruction();
   void HandOutBackPointers();
+
+  // CopyBandAndTools with the names of the bands already copied by this call, so popups that open each
+  // other are copied once.
+  BOOL CopyBandAndToolsOnce(BOOL intoUserBar, LPDISPATCH band, BOOL relocalize, CActiveBar3* workBar,
+                            std::vector<CString>& copied);
+  // Removes the band or child band of that name from where it sits; TRUE when removed.
+  BOOL RemoveBandByName(const CString& name, CActiveBar3* bar);
+  // Saves the bar's layout into `file` through a temporary file beside it that then replaces the file in one
+  // step. Dispatch errors pass to the caller; FALSE when the replacement failed (the file is unchanged).
+  BOOL SaveLayoutFileWhole(CActiveBar3* bar, const CString& file);
+  // Takes the band out of the file of its former level: saved back without it, or deleted when no band
+  // is left.
+  void RemoveBandFromLayoutFile(CWnd* parent, const CString& bandName, const CString& file);
 };

@@ -74,6 +74,15 @@ class LayoutText {
   LayoutText& BarTool(long id, const QString& name, const QString& text = QString()) {
     return Tool(id, name, QString(), text, 0, true);
   }
+  // A further property of the last band or tool ("i4", "str", "bool" ...), e.g. its tag: BandProp(178, "str", ...).
+  LayoutText& BandProp(int dispid, const QString& type, const QString& value) {
+    m_body += QString("bp\t%1\t%2\t%3\n").arg(dispid).arg(type, value);
+    return *this;
+  }
+  LayoutText& ToolProp(int dispid, const QString& type, const QString& value) {
+    m_body += QString("tp\t%1\t%2\t%3\n").arg(dispid).arg(type, value);
+    return *this;
+  }
   QByteArray Text() const {
     const QByteArray body = "CORVANE-BAR-LAYOUT\t1\tlayout\n" + m_body.toUtf8();
     const QByteArray crc = QByteArray::number(CBarLayoutFile::Checksum(body), 16).rightJustified(8, '0');

@@ -51,6 +51,12 @@ HRESULT FakeAppServices::DoTheFileShadowingForIniFile(const CString& file, BOOL 
   return S_OK;
 }
 
+HRESULT FakeAppServices::DoTheFileShadowing(const CString& file) {
+  if (!loggedIn) return E_FAIL;
+  shadowedFiles.push_back(file);
+  return S_OK;
+}
+
 HRESULT FakeAppServices::DoTheFileShadowingForNoteMarkerIniFile(const CString& file, BOOL takeMutex) {
   CAppServices::DoTheFileShadowingForNoteMarkerIniFile(file, takeMutex);
   if (!loggedIn) return E_FAIL;

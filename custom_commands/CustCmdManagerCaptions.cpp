@@ -1,0 +1,367 @@
+// Captions and localizations of the user's own tools and toolbars: where they are kept in the settings
+// files, reading and writing them, and applying the chosen texts to the bar.
+
+#include "custom_commands/CustCmdManager.h"
+
+#include "app/AppServices.h"
+#include "commandbar/BarProps.h"
+#include "commandbar/BarWalk.h"
+#include "controls/ActiveBar3.h"
+#include "definitions/DefinitionFile.h"
+#include "foundation/IniFileHandle.h"
+#include "foundation/MtxHandle.h"
+#include "layout/LayoutHandling.h"
+#include "platform/trace/Trace.h"
+
+#include <map>
+
+namespace {
+
+const CString kCustCmdPrefix(u"CUSTCMD__");
+const CString kCustToolbarPrefix(u"CUSTTOOLBAR__");
+const CString kLocalizePrefix(u"LOCALIZE__");
+const CString kCaption(u"Caption");
+const CString kToolTipKey(u"Tooltip");
+const CString kInUse(u"InUse");
+const CString kNameSuffix(u"_Name");
+const CString kToolTipSuffix(u"_Tooltip");
+const CString kAllLanguages(u"*.*");
+constexpr DISPID kToolTip = 22;
+constexpr DISPID kDescription = 30;
+constexpr DISPID kCaptionId = -518;
+
+// "mtxWriteIniFile" for one sequence of accesses; the work goes ahead also when the wait fails.
+class IniLock {
+ public:
+  IniLock() : m_app(GetAppServices()) {
+    if (m_app) m_app->GetMtxHandle().CheckIniFileWriteUnlocked();
+  }
+  ~IniLock() {
+    if (m_app) m_app->GetMtxHandle().ReleaseIniFileWrite(TRUE);
+  }
+  IniLock(const IniLock&) = delete;
+  IniLock& operator=(const IniLock&) = delete;
+
+ private:
+  CAppServices* m_app;
+};
+
+void Shadow(const CString& file) {
+  CAppServices* app = GetAppServices();
+  if (app && IsUserLoggedIn()) app->DoTheFileShadowingForIniFile(file, TRUE);
+}
+
+CString CurrentLanguage() {
+  CAppServices* app = GetAppServices();
+  return app ? app->GetCorvaneLang() : CString(u"EN");
+}
+
+CString SessionUser() {
+  CString name;
+  CAppServices* app = GetAppServices();
+  if (app && IsUserLoggedIn()) app->GetSessionUserName(name);
+  return name;
+}
+
+// The previous languages no longer among the new ones (letter case ignored), in their order.
+std::vector<CString> Dropped(const std::vector<CString>& previous, const std::vector<CString>& now) {
+  std::vector<CString> dropped;
+  for (const CString& code : previous) {
+    bool kept = false;
+    for (const CString& other : now) kept = kept || code.CompareNoCase(other) == 0;
+    if (!kept) dropped.push_back(code);
+  }
+  return dropped;
+}
+
+void SetTextIfDifferent(LPDISPATCH object, DISPID id, const CString& text) {
+  CString current;
+  COleDispatchDriver(object, FALSE).InvokeHelper(id, DISPATCH_PROPERTYGET, VT_BSTR, &current, nullptr);
+  if (current != text) barprops::SetText(object, id, text);
+}
+
+}  // namespace
+
+// --- The "CMD:" entry ---
+
+BOOL CCustCmdManager::SetCustToolText(const CString& command, LPDISPATCH tool) {
+  if (!m_pLayoutHandling) return FALSE;
+  CActBarTool focus;
+  if (!tool) {
+    const LONG index = m_pLayoutHandling->m_settingCustInfo.iCustToolId;
+    if (index == -1001) return FALSE;
+    focus.AttachDispatch(m_pLayoutHandling->GetToolByRunningIndex(index, m_pLayoutHandling->GetActBarPtr()));
+    if (focus.IsEmpty()) return FALSE;
+    tool = focus;
+  }
+  CActBarTool driver;
+  driver.AttachDispatch(tool, FALSE);
+  m_pLayoutHandling->CheckSavingLayoutMutexUnLocked();
+  driver.SetText(CActBarHelper::SetTextStrValue(driver.GetText(), command, u"CMD:"));
+  m_pLayoutHandling->ReleaseSavingLayoutMutex(TRUE);
+  return TRUE;
+}
+
+// --- Names of files and sections ---
+
+CString CCustCmdManager::GenerateCustCmdSectionName(const CString& prefix, const CString& toolName, LONG toolId,
+                                                    const CString& subKey) {
+  CString section = prefix + CString::Formatted(u"%ld", static_cast<long>(toolId)) + u"__" + toolName;
+  if (!subKey.IsEmpty()) section += u"__" + subKey;
+  return section;
+}
+
+CString CCustCmdManager::GenerateCustToolbarSectionName(const CString& prefix, const CString& bandName,
+                                                        const CString& subKey) {
+  CString section = prefix + bandName;
+  if (!subKey.IsEmpty()) section += u"__" + subKey;
+  return section;
+}
+
+CString CCustCmdManager::GetCustToolbarLocalizeDefsIniFileFullPathName() {
+  return m_pLayoutHandling ? m_pLayoutHandling->GetFilePathGen().GetAppSpecificIniFileName() : CString();
+}
+
+CString CCustCmdManager::GetCustToolbarUserDefinedDefsIniFileFullPathName() { return UserFile(); }
+
+CString CCustCmdManager::UserFile() {
+  return m_pLayoutHandling ? m_pLayoutHandling->GetFilePathGen().GetCustCmdUserDefinedDefsIniFileFullPathName()
+                           : CString();
+}
+
+CString CCustCmdManager::LocalizeFile() {
+  return m_pLayoutHandling ? m_pLayoutHandling->GetFilePathGen().GetCustCmdLocalizeDefsIniFileFullPathName()
+                           : CString();
+}
+
+// --- INI access ---
+
+BOOL CCustCmdManager::ReadKeys(const CString& file, const CString& section,
+                               const std::vector<std::pair<CString, CString*>>& keys) {
+  CIniFileHandle* ini = m_pLayoutHandling ? m_pLayoutHandling->GetIniFileHandle() : nullptr;
+  if (!ini || file.IsEmpty() || !CDefinitionFile::IsUsableSectionName(section)) return FALSE;
+  IniLock lock;
+  if (!ini->IniSectionExists(file, section, FALSE)) return FALSE;
+  for (const auto& key : keys) {
+    if (ini->IniKeyExists(file, section, key.first, FALSE)) *key.second = ini->GetIniString(file, section, key.first);
+  }
+  return TRUE;
+}
+
+BOOL CCustCmdManager::WriteKeys(const CString& file, const CString& section,
+                                const std::vector<std::pair<CString, CString>>& keys) {
+  return SyncKeys(file, section, {}, keys);
+}
+
+BOOL CCustCmdManager::SyncKeys(const CString& file, const CString& section, const std::vector<CString>& dropped,
+                               const std::vector<std::pair<CString, CString>>& pairs) {
+  CIniFileHandle* ini = m_pLayoutHandling ? m_pLayoutHandling->GetIniFileHandle() : nullptr;
+  if (!ini || file.IsEmpty() || !CDefinitionFile::IsUsableSectionName(section)) return FALSE;
+  BOOL ok = TRUE;
+  bool changed = false;
+  {
+    IniLock lock;
+    for (const CString& key : dropped) {
+      if (!ini->IniKeyExists(file, section, key, FALSE)) continue;
+      if (ini->DeleteIniKey(file, section, key))
+        changed = true;
+      else
+        ok = FALSE;
+    }
+    BOOL first = TRUE;
+    for (const auto& pair : pairs) {
+      if (ini->WriteIniString(section, pair.first, pair.second, file, first))
+        changed = true;
+      else
+        ok = FALSE;
+      first = FALSE;
+    }
+  }
+  if (changed) Shadow(file);
+  return ok;
+}
+
+// --- Tools ---
+
+BOOL CCustCmdManager::GetIniCustCmdUserDefinedDefs(CString& caption, CString& toolTip, const CString& /*userName*/,
+                                                   const CString& toolName, LONG toolId) {
+  return ReadKeys(UserFile(), GenerateCustCmdSectionName(kCustCmdPrefix, toolName, toolId, CString()),
+                  {{kCaption, &caption}, {kToolTipKey, &toolTip}});
+}
+
+BOOL CCustCmdManager::GetIniCustCmdUserDefinedDefInUse(const CString& /*userName*/, const CString& toolName,
+                                                       LONG toolId) {
+  CString inUse;
+  ReadKeys(UserFile(), GenerateCustCmdSectionName(kCustCmdPrefix, toolName, toolId, CString()), {{kInUse, &inUse}});
+  return inUse == u"1";
+}
+
+BOOL CCustCmdManager::GetIniCustCmdLocalizationDefs(CString& defaultCaption, CString& defaultToolTip,
+                                                    CString& languageCaption, CString& languageToolTip,
+                                                    const CString& toolName, LONG toolId) {
+  const CString code = CurrentLanguage();
+  return ReadKeys(LocalizeFile(), GenerateCustCmdSectionName(kLocalizePrefix, toolName, toolId, CString()),
+                  {{kAllLanguages + kNameSuffix, &defaultCaption},
+                   {kAllLanguages + kToolTipSuffix, &defaultToolTip},
+                   {code + kNameSuffix, &languageCaption},
+                   {code + kToolTipSuffix, &languageToolTip}});
+}
+
+BOOL CCustCmdManager::SaveIniCustCmdLocalizationDefs(const CString& caption, const CString& toolTip,
+                                                     const CString& toolName, LONG toolId,
+                                                     const CString& /*userName*/) {
+  return WriteKeys(UserFile(), GenerateCustCmdSectionName(kCustCmdPrefix, toolName, toolId, CString()),
+                   {{kCaption, caption}, {kToolTipKey, toolTip}});
+}
+
+BOOL CCustCmdManager::SetIniCustCmdUserDefinedDefInUse(int inUse, const CString& /*userName*/,
+                                                       const CString& toolName, LONG toolId) {
+  return WriteKeys(UserFile(), GenerateCustCmdSectionName(kCustCmdPrefix, toolName, toolId, CString()),
+                   {{kInUse, CString::Formatted(u"%d", inUse)}});
+}
+
+BOOL CCustCmdManager::SyncCustCmdLocalizationValuesIniFile(
+    const CString& toolName, LONG toolId, const std::vector<CString>& nameLanguages,
+    const std::vector<CString>& toolTipLanguages, const std::vector<CString>& names,
+    const std::vector<CString>& toolTips, const std::vector<CString>& previousNameLanguages,
+    const std::vector<CString>& /*previousNames*/, const std::vector<CString>& /*previousToolTipLanguages*/,
+    const std::vector<CString>& /*previousToolTips*/) {
+  std::vector<CString> droppedKeys;
+  for (const CString& code : Dropped(previousNameLanguages, nameLanguages)) {
+    droppedKeys.push_back(code + kNameSuffix);
+    droppedKeys.push_back(code + kToolTipSuffix);
+  }
+  std::vector<std::pair<CString, CString>> pairs;
+  for (size_t k = 0; k < nameLanguages.size() && k < names.size(); ++k) {
+    pairs.emplace_back(nameLanguages[k] + kNameSuffix, names[k]);
+    if (k < toolTipLanguages.size() && k < toolTips.size())
+      pairs.emplace_back(toolTipLanguages[k] + kToolTipSuffix, toolTips[k]);
+  }
+  return SyncKeys(LocalizeFile(), GenerateCustCmdSectionName(kLocalizePrefix, toolName, toolId, CString()),
+                  droppedKeys, pairs);
+}
+
+// --- Toolbars ---
+
+BOOL CCustCmdManager::GetIniCustToolbarUserDefinedDefs(CString& caption, const CString& /*userName*/,
+                                                       const CString& bandName) {
+  return ReadKeys(UserFile(), GenerateCustToolbarSectionName(kCustToolbarPrefix, bandName, CString()),
+                  {{kCaption, &caption}});
+}
+
+BOOL CCustCmdManager::GetIniCustToolbarUserDefinedDefsInUse(const CString& /*userName*/, const CString& bandName) {
+  CString inUse;
+  ReadKeys(UserFile(), GenerateCustToolbarSectionName(kCustToolbarPrefix, bandName, CString()), {{kInUse, &inUse}});
+  return inUse == u"1";
+}
+
+BOOL CCustCmdManager::GetIniCustToolbarLocalizationDefs(CString& defaultCaption, CString& languageCaption,
+                                                        const CString& bandName) {
+  return ReadKeys(GetCustToolbarLocalizeDefsIniFileFullPathName(),
+                  GenerateCustToolbarSectionName(kLocalizePrefix, bandName, CString()),
+                  {{kAllLanguages, &defaultCaption}, {CurrentLanguage(), &languageCaption}});
+}
+
+BOOL CCustCmdManager::SaveIniCustToolbarUserDefinedDefs(const CString& caption, const CString& /*userName*/,
+                                                        const CString& bandName) {
+  return WriteKeys(UserFile(), GenerateCustToolbarSectionName(kCustToolbarPrefix, bandName, CString()),
+                   {{kCaption, caption}});
+}
+
+BOOL CCustCmdManager::SetIniCustToolbarUserDefinedDefsInUse(int inUse, const CString& /*userName*/,
+                                                            const CString& bandName) {
+  return WriteKeys(UserFile(), GenerateCustToolbarSectionName(kCustToolbarPrefix, bandName, CString()),
+                   {{kInUse, CString::Formatted(u"%d", inUse)}});
+}
+
+BOOL CCustCmdManager::SyncCustToolbarLocalizationValuesIniFile(const CString& bandName, const CString& /*unused*/,
+                                                               const std::vector<CString>& languages,
+                                                               const std::vector<CString>& captions,
+                                                               const std::vector<CString>& previousLanguages,
+                                                               const std::vector<CString>& /*previousCaptions*/) {
+  std::vector<std::pair<CString, CString>> pairs;
+  for (size_t k = 0; k < languages.size() && k < captions.size(); ++k) pairs.emplace_back(languages[k], captions[k]);
+  return SyncKeys(GetCustToolbarLocalizeDefsIniFileFullPathName(),
+                  GenerateCustToolbarSectionName(kLocalizePrefix, bandName, CString()),
+                  Dropped(previousLanguages, languages), pairs);
+}
+
+// --- Applying to the bar ---
+
+BOOL CCustCmdManager::ChooseToolTexts(const CString& userName, const CString& toolName, LONG toolId,
+                                      CString& caption, CString& toolTip) {
+  CString userCaption, userToolTip, defaultCaption, defaultToolTip, languageCaption, languageToolTip;
+  GetIniCustCmdUserDefinedDefs(userCaption, userToolTip, userName, toolName, toolId);
+  const BOOL inUse = GetIniCustCmdUserDefinedDefInUse(userName, toolName, toolId);
+  GetIniCustCmdLocalizationDefs(defaultCaption, defaultToolTip, languageCaption, languageToolTip, toolName, toolId);
+  const std::pair<CString, CString> choices[] = {{inUse ? userCaption : CString(), userToolTip},
+                                                 {languageCaption, languageToolTip},
+                                                 {defaultCaption, defaultToolTip},
+                                                 {userCaption, userToolTip}};
+  for (const auto& choice : choices) {
+    if (choice.first.IsEmpty()) continue;
+    caption = choice.first;
+    toolTip = choice.second;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CCustCmdManager::ChooseToolbarCaption(const CString& userName, const CString& bandName, CString& caption) {
+  CString userCaption, defaultCaption, languageCaption;
+  GetIniCustToolbarUserDefinedDefs(userCaption, userName, bandName);
+  const BOOL inUse = GetIniCustToolbarUserDefinedDefsInUse(userName, bandName);
+  GetIniCustToolbarLocalizationDefs(defaultCaption, languageCaption, bandName);
+  for (const CString& choice : {inUse ? userCaption : CString(), languageCaption, defaultCaption, userCaption}) {
+    if (choice.IsEmpty()) continue;
+    caption = choice;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void CCustCmdManager::CheckCustCmdLocalizations() {
+  if (!m_pLayoutHandling) return;
+  CActiveBar3* bar = m_pLayoutHandling->GetActBarPtr();
+  if (!bar->GetSafeHwnd()) return;
+  std::map<LONG, CString> toolTexts;
+  m_pLayoutHandling->GetActbarUtils().GetTheToolIdsHelper(toolTexts, bar, 102);
+  const CString user = SessionUser();
+  BOOL applied = FALSE;
+  for (auto it = toolTexts.lower_bound(45000); it != toolTexts.end() && it->first <= 46999; ++it) {
+    CActBarTool tool(m_pLayoutHandling->FindBandToolById(it->first, -1, bar));
+    if (tool.IsEmpty()) continue;
+    CString caption, toolTip;
+    if (!ChooseToolTexts(user, tool.GetName(), tool.GetLongProperty19(), caption, toolTip)) continue;
+    SetTextIfDifferent(tool, kCaptionId, caption);
+    SetTextIfDifferent(tool, kToolTip, toolTip);
+    SetTextIfDifferent(tool, kDescription, toolTip);
+    m_pLayoutHandling->DoTheApplyAll(tool);
+    applied = TRUE;
+  }
+  if (applied) bar->RecalcLayout();
+}
+
+void CCustCmdManager::CheckCustToolbarLocalizations(CActiveBar3* bar) {
+  if (!m_pLayoutHandling) return;
+  CActiveBar3* target = bar ? bar : m_pLayoutHandling->GetActBarPtr();
+  if (!target->GetSafeHwnd()) return;
+  const CString user = SessionUser();
+  barwalk::Bands(target, [&](CActBarBand& band) {
+    if (band.GetBandType() != 0) return false;
+    ApplyCustToolbarLocalization(band, user);
+    barwalk::ChildBands(band, [&](CActBarBand& child) {
+      ApplyCustToolbarLocalization(child, user);
+      return false;
+    });
+    return false;
+  });
+}
+
+void CCustCmdManager::ApplyCustToolbarLocalization(LPDISPATCH band, const CString& userName) {
+  if (!band) return;
+  CActBarBand driver;
+  driver.AttachDispatch(band, FALSE);
+  CString caption;
+  if (ChooseToolbarCaption(userName, driver.GetName(), caption)) SetTextIfDifferent(band, kCaptionId, caption);
+}
