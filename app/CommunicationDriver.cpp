@@ -48,3 +48,13 @@ HRESULT CCommunicationDriver::GetSessionUserName(CString& name) {
   SysFreeString(answer);
   return hr;
 }
+
+HRESULT CCommunicationDriver::GetSessionLanguage(CString& language) {
+  if (IsEmpty()) return E_POINTER;
+  BSTR answer = nullptr;
+  const HRESULT hr =
+      TryInvokeByName(m_lpDispatch, u"SessionLanguage", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR, &answer);
+  if (SUCCEEDED(hr)) language = CString(answer);
+  SysFreeString(answer);
+  return hr;
+}

@@ -22,4 +22,6 @@ class CCommunicationDriver : public COleDispatchDriver {
   // "IsAnonymousSession"(out flag) and "SessionUserName"(out name); outputs untouched on failure.
   HRESULT IsAnonymousSession(BOOL& anonymous);
   HRESULT GetSessionUserName(CString& name);
+  // "SessionLanguage"(out language): the session user's language code; untouched on failure.
+  HRESULT GetSessionLanguage(CString& language);
 };

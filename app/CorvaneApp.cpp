@@ -4,6 +4,7 @@
 #include "app/CorvaneListsViews.h"
 #include "app/FrameServices.h"
 #include "app/LoginHandlerState.h"
+#include "app/Receiver.h"
 #include "foundation/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/ControlHost.h"
@@ -55,6 +56,7 @@ CCorvaneApp::CCorvaneApp(DWORD mutexWaitMilliseconds)
 
 CCorvaneApp::~CCorvaneApp() {
   m_instanceRegistration.reset();
+  DeleteReceiver();
   // The connected objects hold the sinks: disconnect before anything here goes away.
   UnadviseSignalConnectorEvents();
   UnadviseLoginManagerEvents();

@@ -23,4 +23,6 @@ class CLoginHandlerState {
   CString m_userDir;
   // Set while a login runs.
   BOOL m_loginInProgress = FALSE;
+  // Set while the handler logs the user in again (relogin mode).
+  BOOL m_reloginMode = FALSE;
 };

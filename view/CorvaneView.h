@@ -30,6 +30,21 @@ class CCorvaneView {
   // `report`.
   virtual void DoThePanning(LONG mode, LONG x, LONG y, LONG coordSystem, LONG report);
 
+  // What the application asks of the view around a display load; they do nothing until the view's note
+  // markers, variables, zoom areas and scroll bars join it. Before another display is loaded: the selected
+  // note marker and the note markers (with `deleteFromDisplay` also deleted from the display) and the mapped
+  // variables are released. After a load: the note-marker actions of a newly loaded display, and the
+  // captured initial and stored zoom areas forgotten. After a zoom: the scroll bars set up again.
+  virtual void ReleaseSelectedNoteMarker() {}
+  virtual void RemoveNoteMarkers(BOOL deleteFromDisplay) { (void)deleteFromDisplay; }
+  virtual void ReleaseMappedVars() {}
+  virtual void NewFileLoadedNoteMarkerActions(BOOL remove, BOOL reload, BOOL lock) {
+    (void)remove; (void)reload; (void)lock;
+  }
+  virtual void ResetInitialZoomArea() {}
+  virtual void ResetStoredZoomArea() {}
+  virtual void SetupScrollbars() {}
+
   // TRUE when the display object is an embedded display: a subdrawing (type 21) whose file carries ".v"
   // (the forms of CCorvaneApp::IsSuffixFound, shortcuts not allowed); `file` is then that file name, else
   // empty. A failing call of the object counts as FALSE.
