@@ -386,6 +386,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   CString DocumentStartupHandle(const CString& file, BOOL quiet);
   // The program's folder followed by `name`; with `mustExist` empty when no such file exists.
   CString CatCurrentFileRunningProcess(const CString& name, BOOL mustExist) const;
+  // Whether a file exists at a program path or, for names below the program's own folder, a native path.
+  static BOOL DisplayFileExists(const CString& file);
   // Applies the command line's locate option, or else its zoom rectangle (world or screen coordinates), to
   // the display just opened; 1 when a complete rectangle was read.
   int HandleStartupLocateAndZoomArgs();

@@ -11,12 +11,15 @@
 #include "platform/com/OleException.h"
 #include "platform/core/Handles.h"
 #include "platform/fs/FileApi.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/SingleDocTemplate.h"
 #include "platform/ui/WinApi.h"
 #include "view/CorvaneView.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -27,8 +30,6 @@ constexpr UINT kIdsProcessDisplays = 61756;
 constexpr UINT kIdsSubdrawings = 61757;
 constexpr LONG kScreenCoordinates = 112;
 constexpr LONG kWorldCoordinates = 119;
-
-BOOL FileExists(const CString& file) { return !file.IsEmpty() && GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES; }
 
 CString Localized(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
 
@@ -183,7 +184,7 @@ void CCorvaneApp::SetCVWindowTitle() { TRACE(u"CCorvaneApp::SetCVWindowTitle()\n
 
 CString CCorvaneApp::DocumentStartupHandle(const CString& file, BOOL quiet) {
   TRACE(u"CCorvaneApp::DocumentStartupHandle(...)\n");
-  if (FileExists(file)) return file;
+  if (DisplayFileExists(file)) return file;
   const CString inProgramFolder = CatCurrentFileRunningProcess(file, TRUE);
   if (!inProgramFolder.IsEmpty()) return inProgramFolder;
   if (!quiet && !m_cmdLine.m_loginOnce) {
@@ -192,10 +193,16 @@ CString CCorvaneApp::DocumentStartupHandle(const CString& file, BOOL quiet) {
   return CString();
 }
 
+BOOL CCorvaneApp::DisplayFileExists(const CString& file) {
+  if (file.IsEmpty()) return FALSE;
+  if (GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES) return TRUE;
+  return file.Left(1) == u"/" && QFileInfo(platform::res::ResourceModule::ResolvePath(file.qstr())).isFile();
+}
+
 CString CCorvaneApp::CatCurrentFileRunningProcess(const CString& name, BOOL mustExist) const {
   TRACE(u"CCorvaneApp::CatCurrentFileRunningProcess(...)\n");
   const CString path = GetAppDirectory() + name;
-  if (mustExist && (name.IsEmpty() || !FileExists(path))) return CString();
+  if (mustExist && (name.IsEmpty() || !DisplayFileExists(path))) return CString();
   return path;
 }
 

@@ -6,7 +6,6 @@
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/OleException.h"
 #include "platform/com/OleLockApp.h"
-#include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
@@ -97,7 +96,7 @@ BOOL CCorvaneDoc::OnOpenDocument(LPCTSTR pathName) {
   if (frame != nullptr) frame->DeleteHighLightObjects();
 
   // A file that is gone is reported here, unless it is the display the control still shows.
-  if (GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES && app->HasDisplayControlWindow() &&
+  if (!CCorvaneApp::DisplayFileExists(path) && app->HasDisplayControlWindow() &&
       app->GetLoadedViewFile().CompareNoCase(path) != 0) {
     m_isOpening = 0;
     DoMessageBox(CString::Formatted(u"%s %s", path, CNLSResourceLoader::LoadLocalizedString(kIdsWasNotFound)),

@@ -173,9 +173,17 @@ LRESULT FakeMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == CCorvaneApp::kZoomChangedTimer) {
         KillTimer(CCorvaneApp::kZoomChangedTimer);
         m_app.PDZoomChanged(FALSE, TRUE, FALSE, TRUE);
+      } else if (wParam == CCorvaneApp::kDelayedStartTimer) {
+        // The delayed start display's retry ends the block.
+        KillTimer(CCorvaneApp::kDelayedStartTimer);
+        EnableWindow(TRUE);
       }
       return 0;
     default:
+      // Registered messages: their ids, and the sender's window as handed over.
+      if (message >= 0xC000) {
+        messages.push_back(CString::Formatted(u"Registered(%u, %u)", message, static_cast<unsigned>(wParam)));
+      }
       return CFrameWnd::WindowProc(message, wParam, lParam);
   }
 }

@@ -4,8 +4,9 @@
 // and one plain view, entered as view slot 0 of the application. It answers the frame services and
 // records what the application asked of it: the services as lines "Name(arg, arg)" in `calls`, and the
 // private frame messages it received (the logout event, display opened, logout exit, dialog command, session
-// save, WM_COMMAND and the timers) as lines in `messages`. Like the real frame, its zoom-change timer (1558)
-// stops itself and reports the zoom, and a dialog command's text is freed.
+// save, WM_COMMAND, the timers and registered messages) as lines in `messages`. Like the real frame, its
+// zoom-change timer (1558) stops itself and reports the zoom, its delayed-start timer (1560) stops itself and
+// enables the frame again, and a dialog command's text is freed.
 //
 //   FakeMainFrame frame(app);        // app.m_pMainWnd and app.m_views[0] are set
 //   app.CreateViews(CCorvaneApp::kCreateListViews);
