@@ -4,6 +4,7 @@
 
 #include "app/CorvaneApp.h"
 #include "app/CorvaneDoc.h"
+#include "platform/com/OleLockApp.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/SingleDocTemplate.h"
 
@@ -90,6 +91,16 @@ TEST(CorvaneAppAutomation, TheTemplateMakesDocumentsOfTheProgram) {
   CDocument* document = app.GetDocTemplate()->CreateNewDocument();
   EXPECT_NE(dynamic_cast<CCorvaneDoc*>(document), nullptr);
   document->ExternalRelease();
+}
+
+// Nothing else in this program uses a bus: without its address there is none.
+TEST(CorvaneAppAutomation, AnAutomationStartWithoutABusEndsInsteadOfWaitingForever) {
+  const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  const Start start = RunStart({u"/Automation"});
+  AfxOleSetUserCtrl(TRUE);
+  if (!address.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+  EXPECT_EQ(start, Start::kFailed);
 }
 
 }  // namespace
