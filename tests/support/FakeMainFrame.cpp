@@ -173,12 +173,15 @@ LRESULT FakeMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == CCorvaneApp::kZoomChangedTimer) {
         KillTimer(CCorvaneApp::kZoomChangedTimer);
         m_app.PDZoomChanged(FALSE, TRUE, FALSE, TRUE);
-      } else if (wParam == CCorvaneApp::kDelayedStartTimer) {
+        return 0;
+      }
+      if (wParam == CCorvaneApp::kDelayedStartTimer) {
         // The delayed start display's retry ends the block.
         KillTimer(CCorvaneApp::kDelayedStartTimer);
         EnableWindow(TRUE);
+        return 0;
       }
-      return 0;
+      return CFrameWnd::WindowProc(message, wParam, lParam);
     default:
       // Registered messages: their ids, and the sender's window as handed over.
       if (message >= 0xC000) {
