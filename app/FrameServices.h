@@ -43,12 +43,12 @@ class CFrameServices {
   // After a failed display load: blocks the start-up input, clears the delayed-start pending flag, disables
   // the window and starts the delayed-start timer (1560, 1000 ms), whose handler opens the display again.
   virtual void ScheduleDelayedStartDisplay() {}
-  // What follows a display load, in the order the application calls them: the busbar colouring tools (for
-  // a display that is no system display or for one that is), the display's own auto-zoom values, the bar's display combo box,
-  // the view information field (the name it shows comes back), the view history, the history navigation
-  // items, the display's own menu and menu items; and the zoom area dialog hidden.
-  virtual void UpdateBusbarColoringTools(BOOL systemDisplay, BOOL first, BOOL second) {
-    (void)systemDisplay; (void)first; (void)second;
+  // What follows a display load, in the order the application calls them: the busbar colouring tools (the
+  // first switch set for a display that is no system display), the display's own auto-zoom values, the
+  // bar's display combo box, the view information field (the name it shows comes back), the view history,
+  // the history navigation items, the display's own menu and menu items; and the zoom area dialog hidden.
+  virtual void UpdateBusbarColoringTools(BOOL notSystemDisplay, BOOL first, BOOL second) {
+    (void)notSystemDisplay; (void)first; (void)second;
   }
   virtual void LoadAutoZoomingVals() {}
   virtual void SelectProcessDisplayComboboxFileName(const CString& file) { (void)file; }

@@ -12,9 +12,9 @@
 //   block   := '{' entry* '}'
 //
 // A name or text is a bare word (characters other than blanks, braces, '=' and quotes) or a text in single
-// quotes, where two single quotes stand for one; a name that holds braces (a class id) must be quoted. Before the script is read every
-// "%NAME%" is replaced by the value given for NAME and "%%" by a percent sign; a name without a value makes
-// the script malformed, so nothing half-replaced is ever written.
+// quotes, where two single quotes stand for one; a name that holds braces (a class id) must be quoted.
+// Before the script is read every "%NAME%" is replaced by the value given for NAME and "%%" by a percent
+// sign; a name without a value makes the script malformed, so nothing half-replaced is ever written.
 //
 // Registering creates each key (ForceRemove deletes it with everything below it first) and writes its
 // default and named values. Removing deletes each key not marked NoRemove with everything below it; a

@@ -152,8 +152,8 @@ TEST_F(CorvaneAppDocumentTest, FirstThreeLoadFailuresAreRetriedByTheFrameAndTheF
   frame->Clear();
   EXPECT_NE(app->OpenDocumentFile(broken), nullptr) << "the fourth failure counts as opened";
   EXPECT_THAT(frame->calls, Not(Contains(CString(u"ScheduleDelayedStartDisplay()"))));
-  EXPECT_THAT(BoxTexts(), ElementsAre(CString(
-                              u"Problem has been detected loading the Process Display. Please, contact product support.")));
+  const CString problem(u"Problem has been detected loading the Process Display. Please, contact product support.");
+  EXPECT_THAT(BoxTexts(), ElementsAre(problem));
   EXPECT_EQ(DumpsIn(dumps).size(), 1);
   EXPECT_EQ(Document()->m_viewFileLoadFailures, CCorvaneDoc::kRetriedLoadFailures);
 
