@@ -112,6 +112,8 @@ class CCmdLine : public CCommandLineInfo {
   // starts or ends with one) and every inner double quote is written as \".
   CString GetLoginRunVsoCustom(BOOL quoted) const;
   CString GetLoginRunToolId() const { return m_runToolId; }
+  // A copy of the -sdown value ("closeskylet" or "closetssession"); empty without -sdown.
+  CString GetShutdownAction() const { return m_stopActionText; }
   CString GetLocateObjectId() const { return m_locateOi; }
   CString GetLocateObjectLogicalName() const { return m_locateLn; }
   CString GetLocateObjectIndex() const { return m_locateIx; }

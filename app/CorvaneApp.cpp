@@ -3,6 +3,7 @@
 #include "app/CommunicationDriver.h"
 #include "app/FrameServices.h"
 #include "app/LoginHandlerState.h"
+#include "app/Receiver.h"
 #include "app/SplashDlg.h"
 #include "foundation/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
@@ -56,6 +57,7 @@ CCorvaneApp::CCorvaneApp(DWORD mutexWaitMilliseconds)
 
 CCorvaneApp::~CCorvaneApp() {
   m_instanceRegistration.reset();
+  DeleteReceiver();
   // The connected objects hold the sinks: disconnect before anything here goes away.
   UnadviseSignalConnectorEvents();
   UnadviseLoginManagerEvents();

@@ -16,6 +16,7 @@
 #include "controls/TrendControl.h"
 #include "controls/UalListCtl.h"
 #include "foundation/HookedMessageBox.h"
+#include "platform/com/OleTemplateServer.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/WinApp.h"
 #include "view/BusbarColoringSettings.h"
@@ -24,6 +25,7 @@
 #include <exception>
 #include <vector>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,6 +38,7 @@ class CFrameWnd;
 class CLoginHandlerState;
 class CNLSResourceLoader;
 class CSplashDlg;
+class CReceiver;
 class CView;
 class IConnectionPoint;
 struct CDVPlayerSettings;
@@ -44,6 +47,8 @@ class InstanceRegistration;
 }
 
 class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBox {
+  DECLARE_MESSAGE_MAP()
+
  public:
   CCorvaneApp();
   // The process's named mutexes wait at most `mutexWaitMilliseconds` (tests use short waits).
@@ -132,12 +137,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   DWORD GetSignalConnectorCookie() const { return m_signalConnectorCookie; }
   DWORD GetLoginManagerCookie() const { return m_loginManagerCookie; }
   DWORD GetCommunicationCookie() const { return m_communicationCookie; }
-  // The event handlers. They record what arrived (ReceivedEvents) until the program acts on these events.
-  void OpcItemValuesChanged(const COleVariant& handles, const COleVariant& values);
-  void DialogCommand(const CString& command);
-  void DialogCommand2(const CString& command, const COleVariant& argument);
-  void OnLogoutEvent(LONG reason, LONG appNumber);
-  const std::vector<CString>& ReceivedEvents() const { return m_receivedEvents; }
+  // The event handlers are with the notifications below (OpcItemValuesChanged, DialogCommand,
+  // DialogCommand2, OnLogoutEvent, OnUpdateUI, NotificationSkyl).
 
   // Hosted controls. The process display control is created only while the instance handler exists (1
   // without it), inside the handler's creation bracket (whose failures are thrown as COleException), hidden,
@@ -346,10 +347,6 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   void CheckPDModifiedTime(BOOL showQuestion);
   // The display-information object the document attaches to the display control.
   CDisplayInfoHelper& GetDisplayInfoHelper() { return m_displayInfoHelper; }
-  // The visible part of the process display changed: refreshes the display information and, with
-  // `setupScrollBars`, the view's scroll bars. Deferred calls answer 0; the report of the change to the base
-  // system joins here with the notifications.
-  BOOL PDZoomChanged(BOOL deferred, BOOL removeHighlights, BOOL setupScrollBars, BOOL followUp);
   // Set while a changed display is being opened again.
   BOOL IsReloadingChangedDisplay() const { return m_reloadingChangedDisplay; }
 
@@ -368,11 +365,153 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // An exception escaped a window procedure: the dump above; 1 as the message's result; the program goes on.
   LRESULT ProcessWndProcException(std::exception_ptr exception, const MSG* msg) override;
 
+  // The private frame messages and frame timers the application uses: the logout event (posted), the
+  // display opened (sent), the logout event that ends the program (sent), a dialog command (posted with a
+  // copy of its text as a BSTR in wParam, which the frame frees), the session save (sent); the zoom-change
+  // timer and the delayed-start timer.
+  static constexpr UINT kMsgLogoutEvent = WM_USER + 0x04;
+  static constexpr UINT kMsgDisplayOpened = WM_USER + 0x1A;
+  static constexpr UINT kMsgLogoutEventExit = WM_USER + 0x1B;
+  static constexpr UINT kMsgDialogCommand = WM_USER + 0x4E;
+  static constexpr UINT kMsgSaveSessionInfo = WM_USER + 0x4F;
+  static constexpr UINT_PTR kZoomChangedTimer = 1558;
+  static constexpr UINT kZoomChangedDelayMs = 500;
+  static constexpr UINT_PTR kDelayedStartTimer = 1560;
+  static constexpr UINT kDelayedStartDelayMs = 1000;
+  // The open-file command.
+  static constexpr UINT kFileOpenCommand = 40000;
 
+  // Opening displays. Every display is opened here. Null when nothing was opened: the display is already
+  // shown (then only the zoom is reset, unless auto zoom is on), the user may not open it (string 295 with
+  // both levels), a load is running, or the document failed. Otherwise the frame is disabled while the
+  // document loads and afterwards the frame, bar and view follow the new display, the zoom is reported and
+  // the other instances hear "CorvaneClosed". The window title is set either way.
+  CDocument* OpenDocumentFile(LPCTSTR pathName) override;
+  // Command 40000: the file chooser in the picture folder; the chosen file is opened by the frame.
+  void FileOpen();
+  // "Process Displays and Subdrawings (*.v;*.sd)|...": the file chooser's filter.
+  CString GetFileOpenFilter() const;
+  // The start display: the path when a file exists there, else the name in the program's own folder, else
+  // empty (with "<file> was not found." unless `quiet` or the login-once option).
+  CString DocumentStartupHandle(const CString& file, BOOL quiet);
+  // The program's folder followed by `name`; with `mustExist` empty when no such file exists.
+  CString CatCurrentFileRunningProcess(const CString& name, BOOL mustExist) const;
+  // Whether a file exists at a program path or, for names below the program's own folder, a native path.
+  static BOOL DisplayFileExists(const CString& file);
+  // Applies the command line's locate option, or else its zoom rectangle (world or screen coordinates), to
+  // the display just opened; 1 when a complete rectangle was read.
+  int HandleStartupLocateAndZoomArgs();
+  // While set, OpenDocumentFile loads even the display the control shows (after a failed load, and while a
+  // changed display is opened again).
+  void SetReloadingChangedDisplay(BOOL reloading) { m_reloadingChangedDisplay = reloading; }
+  // The display OpenDocumentFile is opening or opened last.
+  const CString& GetOpeningFile() const { return m_openingFile; }
+  // Notifications to the base system. Each is sent only while a user is logged in and the main window
+  // exists: a script expression ("#return LIST(...)") is evaluated by the list communication object and its
+  // value raised as a named event through the login manager. TRUE when the event was raised. Text values go
+  // in as escaped string literals; a text that cannot be one (a line break, a control character) is
+  // refused: nothing is evaluated or raised, and FALSE.
+  //
+  // The view changed (-1: the current view kind and template; `displayArg` the preconfiguration). Also, on
+  // the frame: the current display argument, the session save, the information field, title, view history
+  // and history navigation; nothing at all while nobody is logged in.
+  BOOL DisplayChanged(int viewKind, int templateId, BOOL notify, BOOL updateTitle, BOOL infoField,
+                      BOOL recordHistory, BOOL saveSession, const CString& displayArg);
+  // The zoom changed. Deferred: (re)starts frame timer 1558 (500 ms), so a burst of changes is reported
+  // once, when the frame's timer calls this again undeferred; FALSE. Undeferred: reports the shown file
+  // and the visible area in world coordinates, then the session save when the deferred call asked for it.
+  BOOL PDZoomChanged(BOOL deferred, BOOL deleteHighlights, BOOL setupScrollbars, BOOL saveSession);
+  // The main window's client area in screen coordinates.
+  BOOL WindowChanged(BOOL saveSession);
+  BOOL PDObjectClicked(LONG mouseX, LONG mouseY, const CString& objectNameExt, const CString& objectName,
+                       const CString& objectType, const CString& opcItemId);
+  BOOL PDOpenDialog(LONG mouseX, LONG mouseY, const CString& keyName, const CString& keyValue);
+  BOOL VKEPLToolOpenToolId(LONG x, LONG y, const CString& toolId, LONG size);
+  BOOL VKEPLToolOpenToolVso(LONG x, LONG y, const CString& file, const CString& objectName, int style, LONG size);
+  // The bar's back, fore and selection colours, each that is asked for; TRUE when each asked was raised.
+  BOOL SetColorValuesToVKEPL(BOOL background, BOOL foreground, BOOL highlight);
+  BOOL FontInfoChanged();
+  // Empty: the frame's "IconSize" setting.
+  BOOL IconSizeChanged(const CString& size);
+  // Empty: the colour setting tool's colour table file.
+  BOOL ColorSchemeChanged(const CString& file);
+  BOOL SendCallBackResponse(const CString& action, const CString& response);
+  // Writes the text into the base system's "LOG_OUTPUT" while a user is logged in and -notify was given;
+  // TRUE when written.
+  BOOL WriteNotifyOutput(const CString& text);
+
+  // The application's events. Values of the signal connector: the handles and values as 32-bit integers
+  // (a 4-byte float truncated; an unreadable value -1; a handle of another kind left out) go to the frame's
+  // alarm indicators, all under m_opcValuesLock.
+  void OpcItemValuesChanged(const COleVariant& handles, const COleVariant& values);
+  // A dialog command goes to the frame: WM_USER+0x4E with a copy of the text.
+  void DialogCommand(const CString& command);
+  // "CALLBACK_MSG" with "ARG1:SKYLSTR;ARG2:<id>;" answers the localized string, with "ARG1:COLORINDEX;ARG2:
+  // <i>,<j>,...;" the colours "r,g,b;r,g,b"; anything else is ignored.
+  void DialogCommand2(const CString& command, const COleVariant& argument);
+  // The base system logged the session out (reasons 1, 2, 3, 5, 6, 8; others ignored): the reason text is
+  // kept, the other instances hear "KELVDownFromSkyl", -scold's file is opened, and the frame ends the
+  // program (-sdown, dumps off) or handles the logout (WM_USER+0x04).
+  void OnLogoutEvent(LONG reason, LONG appNumber);
+  // The list communication object's update call-back: with -activate, shows that alarm list and brings the
+  // main window up.
+  void OnUpdateUI();
+  // The display call-back's notices (the purposes of the colour setting tool, the trend and report views,
+  // "OpenDisplay", "ShowLegend" and the flick gestures).
+  void NotificationSkyl(const CString& eventPurpose, const CString& eventTarget, const COleVariant& value);
+  // Opens the colour setting tool on the tab of a display code ("PD", "AL1", "TGM", ...).
+  void OpenColorSettingToolForTab(const CString& displayCode);
+  // The localized reason of the last logout event (empty before one).
+  const CString& GetLogoutReasonText() const { return m_logoutReasonText; }
+  // The receiver of the list communication object's call-backs, made and connected at login, disconnected
+  // and deleted at logout. E_POINTER without the list communication object.
+  HRESULT CreateReceiver();
+  void DeleteReceiver();
+
+  // Visual tools of the base system, opened through the login manager at the frame's position plus the
+  // "VKEPL" offsets: by tool id, or by visual object file and object name (backslashes sent as slashes;
+  // with `neutraliseProcessCalls` "OPS_PROCESS" and "OPS_CALL" in the attributes become "NOT_SUPPORTED").
+  // E_FAIL for an empty name or without the login manager; not logged in: string 165 too. A refused run
+  // shows 251 with the script error code. Every run is reported to the base system.
+  HRESULT ToolRunByToolId(const CString& toolId, LONG size, const CString& topmost, const CString& arguments,
+                          LONG left, LONG top, LONG right, LONG bottom, BOOL useArgumentBlock);
+  HRESULT ToolRunByVsoFile(const CString& file, const CString& objectName, const CString& attributes,
+                           const CString& style, LONG size, const CString& topmost, const CString& arguments,
+                           LONG left, LONG top, LONG right, LONG bottom, BOOL useArgumentBlock,
+                           BOOL neutraliseProcessCalls);
+  // Every "OPS_PROCESS" and "OPS_CALL" (any letter case) replaced by "NOT_SUPPORTED".
+  static CString NeutraliseProcessCalls(const CString& attributes);
 
   // --- Automation ---
 
+  // The program as an automation server: class id {E117CB32-EEE8-40E3-89B4-51D44CF8D225}, type library
+  // {20FF4449-949A-4394-832B-736A03B6AA20} 1.0, application id {503565C1-8326-4EBD-998D-0001BB5ECAAB}.
+  static const CLSID kAutomationClsid;
+  static const GUID kTypeLibId;
+  static const GUID kAppId;
+  // The document template's resource id.
+  static constexpr UINT kDocTemplateId = 128;
 
+  // What the automation steps of the start decided.
+  enum class AutomationStart {
+    kContinue,  // a normal start: go on (the program's entries were written)
+    kServe,     // started by an automation client: serve it without a main window until it lets go
+    kEnd,       // registered or unregistered: end without a window
+    kFailed,    // the template or the class-object registration failed
+  };
+  // The first steps of the start: makes the document template (document CCorvaneDoc, with the frame and
+  // view the caller makes) and connects it to the automation template server, one process per created
+  // object; reads the command line (`arguments`, without the program name) for the automation switches;
+  // serves an automation client (the document class object registered as running, no main window, the
+  // process ends with the last object), unregisters (/UnregServer) or registers (/RegServer, and every
+  // normal start).
+  AutomationStart InitAutomation(const std::vector<CString>& arguments, std::function<CFrameWnd*()> makeFrame,
+                                 std::function<CView*()> makeView);
+  // The application id's registry script (resource "REGISTRY" 103, "%APPID%" replaced): writes (1) or
+  // removes (0) the application id key and "Corvane.EXE"; the "AppID" key itself always stays.
+  HRESULT UpdateRegistryAppId(BOOL registerEntries);
+  // The template server of the program's documents.
+  COleTemplateServer m_templateServer;
 
   // --- Start-up, shut-down, language, title and application dialogs ---
 
@@ -565,7 +704,6 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   DWORD m_loginManagerCookie = kUnadvisedCookie;
   DWORD m_communicationCookie = kUnadvisedCookie;
   std::vector<std::unique_ptr<CControlHost>> m_customDisplayHosts;
-  std::vector<CString> m_receivedEvents;
 
   // --- State of the command line, new instances and process identity ---
 
@@ -582,8 +720,29 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   BOOL m_displayChangedQuestionOpen = FALSE;
   BOOL m_reloadingChangedDisplay = FALSE;
   CDisplayInfoHelper m_displayInfoHelper;
+  CString m_openingFile;
+  // The receiver of the list communication object's call-backs (one reference; null while logged out).
+  CReceiver* m_receiver = nullptr;
+  // The localized reason of the last logout event.
+  CString m_logoutReasonText;
+  // The save-session switch of the last deferred zoom notification.
+  int m_saveSessionAfterZoom = 0;
 
-
+  // The notification steps: the expression evaluated, its value raised as the event.
+  BOOL Notify(const CString& event, const CString& expression, const std::function<void(LONG keplError)>& trace);
+  BOOL NotifyPreconditions() const;
+  void SendSaveSessionInfo();
+  void AfterDisplayOpened(const CString& file, BOOL systemDisplay);
+  void PrepareViewForNewDisplay();
+  BOOL IsOpeningDocument() const;
+  int LoadFailureCount() const;
+  void HandleFrozenMode(BOOL reports, const COleVariant& value);
+  void HandleOpenDisplay(const CString& target, const COleVariant& value);
+  void HandleShowLegend(const CString& target, const COleVariant& value);
+  void HandleColorSchemeLoaded();
+  HRESULT ToolPreconditions(BOOL namesGiven);
+  void ToolPlacement(LONG& x, LONG& y, LONG& mouseX, LONG& mouseY, RECT& window);
+  CString ToolArguments(const CString& given, BOOL useArgumentBlock);
 
   // --- State of automation ---
 

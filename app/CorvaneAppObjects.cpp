@@ -64,16 +64,6 @@ HRESULT HandCommunication(IDispatch* object, IDispatch* communication) {
                          communication);
 }
 
-CString Describe(const COleVariant& value) {
-  if (value.vt == VT_EMPTY) return CString(u"<empty>");
-  if (value.vt & VT_ARRAY) return CString(u"<array>");
-  try {
-    return value.ToString();
-  } catch (const COleException&) {
-    return CString(u"<?>");
-  }
-}
-
 }  // namespace
 
 void CCorvaneApp::ShowCreationFailure(UINT textId, long code) {
@@ -291,28 +281,4 @@ HRESULT CCorvaneApp::AdviseCommunicationEvents() {
 
 void CCorvaneApp::UnadviseCommunicationEvents() {
   UnadviseSink(m_communication, kCommunicationEvents, m_communicationCookie);
-}
-
-void CCorvaneApp::OpcItemValuesChanged(const COleVariant& handles, const COleVariant& values) {
-  TRACE(u"CCorvaneApp::OpcItemValuesChanged(...)\n");
-  std::lock_guard<std::recursive_mutex> lock(m_opcValuesLock);
-  (void)values;
-  m_receivedEvents.push_back(CString(u"OpcItemValuesChanged(") + Describe(handles) + u")");
-}
-
-void CCorvaneApp::DialogCommand(const CString& command) {
-  TRACE(u"CCorvaneApp::DialogCommand(...)\n");
-  m_receivedEvents.push_back(CString(u"DialogCommand(") + command + u")");
-}
-
-void CCorvaneApp::DialogCommand2(const CString& command, const COleVariant& argument) {
-  TRACE(u"CCorvaneApp::DialogCommand2(...)\n");
-  m_receivedEvents.push_back(CString(u"DialogCommand2(") + command + u", " + Describe(argument) + u")");
-}
-
-void CCorvaneApp::OnLogoutEvent(LONG reason, LONG appNumber) {
-  TRACE(u"CCorvaneApp::OnLogoutEvent, reason=%d, appNumber=%d\n", reason, appNumber);
-  CString line;
-  line.Format(u"OnLogoutEvent(%d, %d)", reason, appNumber);
-  m_receivedEvents.push_back(line);
 }

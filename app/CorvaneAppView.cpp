@@ -18,12 +18,3 @@ void CCorvaneApp::SetDisplayViewUpdatePeriod(int period) {
   if (CCorvaneView* view = GetCorvaneView()) view->m_displayWatchdog.SetUpdatePeriod(period);
 }
 
-BOOL CCorvaneApp::PDZoomChanged(BOOL deferred, BOOL removeHighlights, BOOL setupScrollBars, BOOL followUp) {
-  (void)removeHighlights;
-  (void)followUp;
-  m_displayInfoHelper.UpdateVisibilityAndZoom();
-  if (setupScrollBars) {
-    if (CCorvaneView* view = GetCorvaneView()) view->SetupScrollbars();
-  }
-  return deferred ? FALSE : TRUE;
-}

@@ -1,10 +1,11 @@
 #pragma once
 // CFrameServices: what the application object asks of the main frame beyond what every frame window offers
 // (active view, layout, title): the frame's custom-display configuration and file names, its layout-saving
-// mutex, the bar's
-// dialog colours and font, the frame's own way of opening a display file, its directory-tree menus' language
-// and the commands the views' keyboard shortcuts run. The main frame derives from it; the application finds
-// it on its main window. UI thread only.
+// mutex, the bar's dialog colours and font, the frame's own way of opening a display file, the frame's part
+// in opening displays, in the notifications to the base system and in the base system's events, its
+// directory-tree menus' language and the commands the views' keyboard shortcuts run. The main frame derives
+// from it; the application finds it on its main window. The members that have bodies here do nothing (and
+// give empty answers) until the frame overrides them. UI thread only.
 
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
@@ -34,6 +35,116 @@ class CFrameServices {
   // Opens a process display file the way every display the frame shows is opened; TRUE when it was opened.
   virtual BOOL OpenDocumentFileHelper(const CString& path, int recordInHistory, int reportMissingFile,
                                       int applyAutoZoom, int saveSession) = 0;
+
+  // --- Opening a display ---
+
+  // The zoom-reset command of the current view.
+  virtual void OnViewZoomReset() {}
+  // Removes the highlight objects a locate drew on the display.
+  virtual void DeleteHighLightObjects() {}
+  // After a failed display load: blocks the start-up input, clears the delayed-start pending flag, disables
+  // the window and starts the delayed-start timer (1560, 1000 ms), whose handler opens the display again.
+  virtual void ScheduleDelayedStartDisplay() {}
+  // What follows a display load, in the order the application calls them: the busbar colouring tools (the
+  // first switch set for a display that is no system display), the display's own auto-zoom values, the
+  // bar's display combo box, the view information field (the name it shows comes back), the view history,
+  // the history navigation items, the display's own menu and menu items; and the zoom area dialog hidden.
+  virtual void UpdateBusbarColoringTools(BOOL notSystemDisplay, BOOL first, BOOL second) {
+    (void)notSystemDisplay; (void)first; (void)second;
+  }
+  virtual void LoadAutoZoomingVals() {}
+  virtual void SelectProcessDisplayComboboxFileName(const CString& file) { (void)file; }
+  virtual CString ShowTheFileNameInInfoField(BOOL first, BOOL infoField) {
+    (void)first; (void)infoField;
+    return CString();
+  }
+  virtual void SetNewDVPlayerFilePath(const CString& file, const CString& shownName) { (void)file; (void)shownName; }
+  virtual void AddHistoryNavItem(const CString& item) { (void)item; }
+  virtual void BuildPicSpecificMenu(BOOL first, BOOL second, BOOL third, BOOL fourth, BOOL fifth, const CString& text) {
+    (void)first; (void)second; (void)third; (void)fourth; (void)fifth; (void)text;
+  }
+  virtual void CommonPartForEnablingDVplayerSpecificMIs(BOOL first, BOOL second, BOOL third) {
+    (void)first; (void)second; (void)third;
+  }
+  virtual void HideZoomAreaDialog() {}
+  // Applies the locate option's object identifier, logical name and index to the shown display.
+  virtual void LocateLNIXObjectCmdLine(const CString& objectId, const CString& logicalName, const CString& index,
+                                       BOOL reportMissing) {
+    (void)objectId; (void)logicalName; (void)index; (void)reportMissing;
+  }
+
+  // --- Notifications to the base system ---
+
+  // The list view's name in the view information field (the name it shows comes back); the view history of
+  // list views; the Back and Forward tools, switched or left to the history.
+  virtual CString ShowTheListNameInInfoField(int viewKind, int templateId, BOOL infoField) {
+    (void)viewKind; (void)templateId; (void)infoField;
+    return CString();
+  }
+  virtual void SetNewListView(const CString& macro, const CString& preconfiguration, const CString& shownName) {
+    (void)macro; (void)preconfiguration; (void)shownName;
+  }
+  virtual void EnableBackandForwardButtons(BOOL enable) { (void)enable; }
+  virtual void CommonPartForCheckBackAndForwardEnablingAndDisabling() {}
+  virtual void UpdateViewInfoFields(int kind, int first, int second, int third, int fourth) {
+    (void)kind; (void)first; (void)second; (void)third; (void)fourth;
+  }
+  // The bar's selection colour (0x00BBGGRR) and its font's face name, character set and size in points;
+  // FALSE when the bar cannot tell them.
+  virtual BOOL GetDlgSelectionColorAndFont(COLORREF& selectionColor, CString& faceName, int& charSet, int& size) {
+    (void)selectionColor; (void)faceName; (void)charSet; (void)size;
+    return FALSE;
+  }
+
+  // --- The base system's events ---
+
+  // The alarm indicators' new values, by client handle.
+  virtual void UpdateAlarmInds(const std::vector<LONG>& handles, const std::vector<LONG>& values) {
+    (void)handles; (void)values;
+  }
+  // Shows a list view or display named by a text (with its argument); the list view kind, 0 for a display,
+  // -1 when nothing was shown.
+  virtual int HandleListAndPicLLURArgs(const CString& text, int switchValue) {
+    (void)text; (void)switchValue;
+    return -1;
+  }
+  // The trends and measurement report views: their commands, mouse modes (pan, zoom, select, none) and
+  // updating or frozen modes.
+  virtual void OnReportsTrends() {}
+  virtual void OnReportsMeasurementReports() {}
+  virtual void TrendsToPanMode(BOOL toggle) { (void)toggle; }
+  virtual void TrendsToZoomMode(BOOL toggle) { (void)toggle; }
+  virtual void TrendsToSelectMode(BOOL toggle) { (void)toggle; }
+  virtual void TrendsToNoneMode(BOOL toggle) { (void)toggle; }
+  virtual void MeasReportsToPanMode(BOOL toggle) { (void)toggle; }
+  virtual void MeasReportsToZoomMode(BOOL toggle) { (void)toggle; }
+  virtual void MeasReportsToSelectMode(BOOL toggle) { (void)toggle; }
+  virtual void MeasReportsToNoneMode(BOOL toggle) { (void)toggle; }
+  virtual int TrendsEnableUpdatingModeHelper(BOOL guard) { (void)guard; return 0; }
+  virtual int TrendsEnableFrozenModeHelper(BOOL guard) { (void)guard; return 0; }
+  virtual int MeasReportsEnableUpdatingModeHelper(BOOL guard) { (void)guard; return 0; }
+  virtual int MeasReportsEnableFrozenModeHelper(BOOL guard) { (void)guard; return 0; }
+  // Bar tools: the checked state, and the enabled state (with `checkRights` the user's rights decide
+  // whether a tool may be enabled); a tool the bar does not hold changes nothing. Whether a tool exists and
+  // is enabled.
+  virtual void CheckActbarItem(LONG toolId, BOOL check) { (void)toolId; (void)check; }
+  virtual void EnableActbarItem(LONG toolId, BOOL enable, BOOL checkRights) {
+    (void)toolId; (void)enable; (void)checkRights;
+  }
+  virtual BOOL IsActbarItemEnabled(LONG toolId) { (void)toolId; return FALSE; }
+
+  // --- Visual tools ---
+
+  // The frame's rectangle for placing tools (screen coordinates); with `defaultWhenEmpty` a default when the
+  // frame keeps none.
+  virtual BOOL GetSessionWindowRect(RECT& rect, BOOL defaultWhenEmpty) {
+    (void)defaultWhenEmpty;
+    rect = RECT{0, 0, 0, 0};
+    return FALSE;
+  }
+  // The script tools' argument block built from the frame's current arguments; empty when the frame has
+  // none.
+  virtual CString GetCurrentArgsListForKEPL() { return CString(); }
 
   // --- Language, window title and the views' keyboard shortcuts ---
 

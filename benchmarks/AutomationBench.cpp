@@ -1,5 +1,6 @@
 // The object model across processes on the session bus. Goals: one remote Invoke round trip under 300 µs;
-// one creation, including the start of the server program, under 1 s.
+// one creation, including the start of the server program, under 1 s; the same for the workplace program
+// itself ("corvane", one program per created document).
 //
 // The program is its own server ("--serve"). Without a session bus it runs itself again under a private one
 // (dbus-run-session).
@@ -23,6 +24,7 @@
 namespace {
 
 const CLSID kBenchClass = platform::com::GuidFromText(u"{0B3E5A11-7C2D-4F6E-8A90-1B2C3D4E5F60}");
+const CLSID kProgramClass = platform::com::GuidFromText(u"{E117CB32-EEE8-40E3-89B4-51D44CF8D225}");
 constexpr DISPID kEcho = 1;
 
 class CBenchObject : public CDispatchObject {
@@ -93,10 +95,25 @@ void BM_CreateWithServerStart(benchmark::State& state) {
   }
 }
 
+void BM_CreateProgramDocumentWithServerStart(benchmark::State& state) {
+  for (auto _ : state) {
+    IDispatch* object = nullptr;
+    CoCreateInstance(kProgramClass, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object));
+    if (object == nullptr) {
+      state.SkipWithError("the program could not be created");
+      break;
+    }
+    object->Release();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_RemoteInvokeRoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateWithServerStart)->Unit(benchmark::kMillisecond)->Iterations(20);
+#ifdef CORVANE_PROGRAM
+BENCHMARK(BM_CreateProgramDocumentWithServerStart)->Unit(benchmark::kMillisecond)->Iterations(10);
+#endif
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -119,6 +136,14 @@ int main(int argc, char** argv) {
   const CString key = CString(u"SOFTWARE\\Classes\\CLSID\\") + StringFromCLSID(kBenchClass) + u"\\LocalServer32";
   const QString command = '"' + QCoreApplication::applicationFilePath() + "\" --serve";
   if (!platform::registry::WriteString(HKEY_LOCAL_MACHINE, key, CString(), CString(command))) return 1;
+#ifdef CORVANE_PROGRAM
+  const CString programKey =
+      CString(u"SOFTWARE\\Classes\\CLSID\\") + StringFromCLSID(kProgramClass) + u"\\LocalServer32";
+  if (!platform::registry::WriteString(HKEY_LOCAL_MACHINE, programKey, CString(),
+                                       CString(QString("\"%1\"").arg(CORVANE_PROGRAM)))) {
+    return 1;
+  }
+#endif
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,6 +1,8 @@
-// Entry point of the workplace: puts the demo installation in place on the first start, registers the
-// stand-in components and shows the start window with the start display (or the display named by the first
-// argument). "--screenshot <file.png>" saves a picture of the window once the display is shown, then exits.
+// Entry point of the workplace: first the automation steps of the start (serving an automation client,
+// "/RegServer", "/UnregServer"); then it puts the demo installation in place on the first start, registers
+// the stand-in components and shows the start window with the start display (or the display named by the
+// first argument). "--screenshot <file.png>" saves a picture of the window once the display is shown, then
+// exits.
 
 #include "app/CrashNotice.h"
 #include "app/CorvaneApp.h"
@@ -26,6 +28,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -71,6 +74,23 @@ void RegisterComponents() {
   RegisterListControlFactories();
   RegisterBaseSystemFactories();
   basesys::ConnectSubstitutes();
+}
+
+// The automation steps of the start: -1 for a normal start (the program's entries are written), else the
+// process's exit code: a start by an automation client serves it without a window until it lets go of its
+// object (0), a registration or unregistration ends at once (0), a failure ends with 1.
+int RunAutomationSteps() {
+  std::vector<CString> arguments;
+  const QStringList all = QApplication::arguments();
+  for (int i = 1; i < all.size(); ++i) arguments.emplace_back(all[i]);
+  // The start window is made below, not by the template: the template makes documents only.
+  switch (theApp.InitAutomation(arguments, [] { return nullptr; }, [] { return nullptr; })) {
+    case CCorvaneApp::AutomationStart::kServe: return theApp.Run();
+    case CCorvaneApp::AutomationStart::kEnd: return 0;
+    case CCorvaneApp::AutomationStart::kFailed: return 1;
+    case CCorvaneApp::AutomationStart::kContinue: break;
+  }
+  return -1;
 }
 
 int Fail(const QString& text) {
@@ -123,6 +143,8 @@ int main(int argc, char** argv) {
   // From here on SIGTERM, SIGINT and SIGHUP end the program in order: the main window is closed once the
   // loop runs, or the loop ends at once when there is no window yet.
   CTerminationSignals closeOnSignals;
+  const int automation = RunAutomationSteps();
+  if (automation >= 0) return automation;
   const Options options = ParseOptions(QApplication::arguments());
   if (!options.valid) return Fail("usage: corvane [display file] [--screenshot <file.png>]");
   // The session's runtime folder must be this user's alone (the refusal is on stderr already).

@@ -70,7 +70,7 @@ class CCorvaneView : public CView, public CHookedMessageBox {
 
   // Maps the visible world rectangle onto the two scroll bars (range 0..32767, page the visible width or
   // height, position x1 + 16384 and 16383 - y2 clamped); with m_scrollBarsOn 0 both are hidden (range 0..0).
-  void SetupScrollbars();
+  virtual void SetupScrollbars();
 
   // The message handlers.
   void OnPaint();
@@ -152,8 +152,8 @@ class CCorvaneView : public CView, public CHookedMessageBox {
   BOOL ShouldStorePreviousArea(LONG series);
   // The initial area becomes the visible one (with `onlyIfUnset`, only when it is unset).
   void CaptureInitialZoomArea(BOOL onlyIfUnset);
-  void ResetInitialZoomArea();
-  void ResetStoredZoomArea();
+  virtual void ResetInitialZoomArea();
+  virtual void ResetStoredZoomArea();
 
   // ---- interaction (mouse and keyboard zoom and pan modes) ----
 
@@ -176,15 +176,15 @@ class CCorvaneView : public CView, public CHookedMessageBox {
   // After a display file loaded: with `remove` the markers go first (deleted from the display); while a
   // user is logged in the display's markers are read and shown (`reload` rebuilds the list, `lock` holds
   // "mtxNoteMarkerWrite" throughout).
-  void NewFileLoadedNoteMarkerActions(BOOL remove, BOOL reload, BOOL lock);
+  virtual void NewFileLoadedNoteMarkerActions(BOOL remove, BOOL reload, BOOL lock);
   // Lets go of every note-marker object (with `deleteFromDisplay` removing each from the display first).
-  void RemoveNoteMarkers(BOOL deleteFromDisplay);
-  void ReleaseSelectedNoteMarker();
+  virtual void RemoveNoteMarkers(BOOL deleteFromDisplay);
+  virtual void ReleaseSelectedNoteMarker();
   void DestroyNoteMarkerDialogs();
   // Refreshes the markers when the changed note file belongs to the shown display.
   void UpdateNoteMarkerObjectsOnTheView(const CString& noteFile);
   // Releases the variable mappings kept for a tool component.
-  void ReleaseMappedVars();
+  virtual void ReleaseMappedVars();
 
   // ---- state kept for the other subsystems ----
 

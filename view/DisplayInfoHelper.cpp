@@ -164,6 +164,11 @@ void CDisplayInfoHelper::SetUserLanguage(LONG language) {
   Write(u"UserLanguage", COleVariant(language));
 }
 
+void CDisplayInfoHelper::SetUserLanguage(const CString& language) {
+  m_userLanguageText = language;
+  Write(u"UserLanguage", COleVariant(language));
+}
+
 void CDisplayInfoHelper::SetUserName(const CString& name) {
   m_userName = name;
   Write(u"UserName", COleVariant(name));

@@ -45,6 +45,9 @@ class CDisplayInfoHelper {
 
   // Remember the value and write it; both are written every time.
   void SetUserLanguage(LONG language);
+  // The session's language as the document reads it (a language code text), and the one handed last.
+  void SetUserLanguage(const CString& language);
+  const CString& GetUserLanguage() const { return m_userLanguageText; }
   void SetUserName(const CString& name);
   // Writes the control's visibility priority and visible world area when they changed.
   void UpdateVisibilityAndZoom();
@@ -76,6 +79,7 @@ class CDisplayInfoHelper {
   LONG m_visibilityPriority = -1;
   LONG m_visibleArea[4] = {-1, -1, -1, -1};
   LONG m_userLanguage = 0;
+  CString m_userLanguageText;
   BOOL m_enabled = TRUE;
   CString m_userName;
   BOOL m_decimalsEnabled = TRUE;

@@ -1,6 +1,10 @@
 #include "platform/ui/Document.h"
 
+#include "platform/fs/PathMap.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/View.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -17,7 +21,16 @@ BOOL CDocument::OnNewDocument() {
   return TRUE;
 }
 
-BOOL CDocument::OnOpenDocument(LPCTSTR) {
+BOOL CDocument::OnOpenDocument(LPCTSTR pathName) {
+  // The file is opened and closed again: a document that cannot be read is reported here, whatever the
+  // derived class does with it afterwards.
+  const CString path(pathName);
+  QFile file(platform::fs::ToNative(path));
+  if (path.IsEmpty() || file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    AfxMessageBox(CString::Formatted(u"Cannot open the document \"%s\".", path), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  file.close();
   DeleteContents();
   SetModifiedFlag(FALSE);
   return TRUE;

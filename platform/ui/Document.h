@@ -15,6 +15,8 @@ class CDocument : public CCmdTarget {
   ~CDocument() override;
 
   virtual BOOL OnNewDocument();
+  // Opens the file for reading and closes it again; a file that cannot be opened gets a message box and
+  // FALSE. Derived classes read the file themselves after calling this.
   virtual BOOL OnOpenDocument(LPCTSTR pathName);
   virtual BOOL OnSaveDocument(LPCTSTR pathName);
   virtual void OnCloseDocument();

@@ -105,8 +105,11 @@ constexpr DISPID kCurrentUser = 13;        // (out BSTR)
 constexpr DISPID kRaiseEvent = 14;         // (name, value)
 constexpr DISPID kNamedValue = 15;         // (name, out VARIANT)
 constexpr DISPID kSetNamedValue = 16;      // (name, value)
-constexpr DISPID kRunToolById = 17;        // (tool, x, y, rect..., size, argument) -> HRESULT
-constexpr DISPID kRunToolByFile = 18;      // (file, object, x, y, size, argument) -> HRESULT
+// (tool, out I4 script error, x, y, mouse x, mouse y, window rect, caller rect, size, argument, out VARIANT)
+constexpr DISPID kRunToolById = 17;
+// (file, object, out I4 script error, x, y, mouse x, mouse y, window rect, caller rect, attributes, style BOOL,
+// size, argument, out VARIANT)
+constexpr DISPID kRunToolByFile = 18;
 constexpr DISPID kSessionValues = 19;      // (out VARIANT: names and values alternating)
 constexpr DISPID kSessionValue = 20;       // (name, out VARIANT)
 constexpr DISPID kToolSessionCount = 21;   // (out I4)

@@ -176,12 +176,21 @@ void CLoginManager::AddValueMembers() {
 }
 
 void CLoginManager::AddToolMembers() {
-  Method(login::kRunToolById, u"RunToolById", [this](CDispArgs& a, COleVariant&) {
-    if (!Session().LoggedIn() || a.String(0).IsEmpty()) Throw(E_FAIL);
+  // A refused run reports the script's "unknown object" status in its error argument, when one is given.
+  auto refuse = [](CDispArgs& a, UINT errorIndex) {
+    if (a.Count() > errorIndex && (a.Raw(errorIndex).vt & VT_BYREF) != 0) {
+      a.SetLong(errorIndex, listcomm::kStatusUnknownObject);
+    }
+    Throw(E_FAIL);
+  };
+  Method(login::kRunToolById, u"RunToolById", [this, refuse](CDispArgs& a, COleVariant&) {
+    if (!Session().LoggedIn() || a.String(0).IsEmpty()) refuse(a, 1);
+    if (a.Count() > 1 && (a.Raw(1).vt & VT_BYREF) != 0) a.SetLong(1, 0);
     ++m_toolSessions;
   });
-  Method(login::kRunToolByFile, u"RunToolByFile", [this](CDispArgs& a, COleVariant&) {
-    if (!Session().LoggedIn() || a.String(0).IsEmpty() || a.String(1).IsEmpty()) Throw(E_FAIL);
+  Method(login::kRunToolByFile, u"RunToolByFile", [this, refuse](CDispArgs& a, COleVariant&) {
+    if (!Session().LoggedIn() || a.String(0).IsEmpty() || a.String(1).IsEmpty()) refuse(a, 2);
+    if (a.Count() > 2 && (a.Raw(2).vt & VT_BYREF) != 0) a.SetLong(2, 0);
     ++m_toolSessions;
   });
   Method(login::kToolSessionCount, u"ToolSessionCount",

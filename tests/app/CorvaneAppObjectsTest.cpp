@@ -4,6 +4,7 @@
 
 #include "AppFixture.h"
 #include "ChildProcess.h"
+#include "FakeMainFrame.h"
 #include "ChildRoles.h"
 #include "TestFiles.h"
 
@@ -212,24 +213,25 @@ TEST_F(CorvaneAppObjectsTest, EachSinkIsAdvisedOnceAndItsEventsReachTheApplicati
   EXPECT_EQ(app->AdviseLoginManagerEvents(), CONNECT_E_ADVISELIMIT);
   EXPECT_EQ(app->AdviseCommunicationEvents(), CONNECT_E_ADVISELIMIT);
 
+  LogIn();
+  testenv::FakeMainFrame frame(*app);
   COleDispatchDriver comm(app->m_communication, FALSE);
   COleDispatchDriver loginManager(app->m_loginManager, FALSE);
   COleDispatchDriver connector(app->m_signalConnector, FALSE);
-  ASSERT_EQ(S_OK, bstest::Call(comm, basesys::comm::kSimulateLogoutEvent, VTS_I4 VTS_I4, 6L, 1L));
   ASSERT_EQ(S_OK, bstest::Call(loginManager, basesys::login::kSimulateDialogCommand, VTS_BSTR VTS_VARIANT,
                                u"CALLBACK_MSG", COleVariant(u"ARG1:SKYLSTR;ARG2:127;")));
   ASSERT_EQ(S_OK, bstest::Call(connector, basesys::sigconn::kImportSignals, VTS_VARIANT,
                                basesys::TextArray({"STATION1:ALARM"})));
   ASSERT_EQ(S_OK, bstest::Call(connector, basesys::sigconn::kRefresh, VTS_NONE));
-  EXPECT_THAT(app->ReceivedEvents(), Contains(CString(u"OnLogoutEvent(6, 1)")));
-  EXPECT_THAT(app->ReceivedEvents(), Contains(CString(u"DialogCommand2(CALLBACK_MSG, ARG1:SKYLSTR;ARG2:127;)")));
-  EXPECT_THAT(app->ReceivedEvents(), Contains(CString(u"OpcItemValuesChanged(<array>)")));
+  ASSERT_EQ(S_OK, bstest::Call(comm, basesys::comm::kSimulateLogoutEvent, VTS_I4 VTS_I4, 6L, 1L));
+  EXPECT_THAT(frame.calls, Contains(CString(u"UpdateAlarmInds([1], [2])")));
+  EXPECT_TRUE(CallLog(app->m_loginManager).join('\n').contains("RaiseEvent(CALLBACK_MSG"));
+  EXPECT_EQ(app->GetLogoutReasonText(), CString(u"User credentials removed"));
 
   app->UnadviseCommunicationEvents();
   EXPECT_EQ(app->GetCommunicationCookie(), 0xFEFEFEFEu);
-  const std::size_t before = app->ReceivedEvents().size();
   ASSERT_EQ(S_OK, bstest::Call(comm, basesys::comm::kSimulateLogoutEvent, VTS_I4 VTS_I4, 1L, 1L));
-  EXPECT_EQ(app->ReceivedEvents().size(), before) << "no longer connected";
+  EXPECT_EQ(app->GetLogoutReasonText(), CString(u"User credentials removed")) << "no longer connected";
   EXPECT_EQ(S_OK, app->AdviseCommunicationEvents()) << "and can be connected again";
 }
 
