@@ -47,7 +47,7 @@ constexpr CCustCmdManager::PopEditItem kAlarmRowCount{44274, u"popEditToolChange
 constexpr CCustCmdManager::PopEditItem kDateTime{44278, u"popEditToolConfigDateTime", 44280, u"Datetime Format"};
 constexpr CCustCmdManager::PopEditItem kManualPath{44286, u"popEditToolConfigManualPath", 44288, u"Manual Path"};
 constexpr CCustCmdManager::PopEditItem kNewWindow{44282, u"popEditToolConfigNewWindow", 44284, u"Auto-login"};
-constexpr CCustCmdManager::PopEditItem kStyles{44190, u"popEditToolDefaultStyle", 44191, u"Styles"};
+constexpr CCustCmdManager::PopEditItem kStyles{44190, u"popEditToolDefaultStyle", 44191, u"Default Style"};
 constexpr CCustCmdManager::PopEditItem kSemiGraphicsSize{44240, u"popEditToolChangeSemiGraphicsToolSize", 44242,
                                                          u"Tool Size:"};
 constexpr CCustCmdManager::PopEditItem kToolFontSize{44258, u"popEditToolChangeToolFontSize", 44260,
@@ -188,7 +188,10 @@ void CCustCmdManager::PopEditSetDateTimePresentation(LPDISPATCH t, const CString
 void CCustCmdManager::PopEditSetManualPath(LPDISPATCH t, const CString& b, BOOL s) { Done(AddPopEditItem(t, b, kManualPath, s)); }
 void CCustCmdManager::PopEditConfigNewWindow(LPDISPATCH t, const CString& b, BOOL s) { Done(AddPopEditItem(t, b, kNewWindow, s)); }
 void CCustCmdManager::PopEditChangeStyles(LPDISPATCH t, const CString& b, LONG style, BOOL s) {
-  Done(AddPopEditItem(t, b, kStyles, s, CString::Formatted(u"Styles (%ld)", static_cast<long>(style))));
+  LPDISPATCH tool = AddPopEditItem(t, b, kStyles, s);
+  // The default style's check mark.
+  if (tool) barprops::SetBool(tool, barprops::kToolChecked, style == 0);
+  Done(tool);
 }
 void CCustCmdManager::PopEditToolConfigSemiGraphicsToolSize(LPDISPATCH t, const CString& b) {
   Done(AddPopEditItem(t, b, kSemiGraphicsSize, TRUE));
