@@ -52,8 +52,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   void CheckCustomBandLayoutRights(const CString& bandName, LONG bandType);
   void CheckCustomizePopupItemRights();
 
-  // The id classes of a chosen tool (-1: the tool at iCustToolId), set by the customize-tool click; TRUE
-  // for the ids of generated items (preconfiguration and report menus).
+  // The id classes of a chosen tool (-1: the tool at iCustToolId), set by the frame commands' customize-tool
+  // click; TRUE for the ids of generated items (preconfiguration and report menus).
   struct BarToolIdRanges {
     BOOL viewInfoOnDisplay = FALSE;
     BOOL viewInfoOnList = FALSE;

@@ -108,6 +108,18 @@ TEST_F(MainFrameBandEventsTest, MainMenuFlagAndBandCloseTimerAndToolbarsMenu) {
   Open(u"tbMain");
   EXPECT_GT(toolbars->Tools()->Count(), before);
   EXPECT_NE(toolbars->Tools()->FindById(54000), nullptr);
+  // The menu bar's visibility is remembered as it opens and closes.
+  m_host.Band(u"Menu Bar")->Set(barctl::kBandVisible, COleVariant(false));
+  Open(u"Menu Bar");
+  EXPECT_FALSE(Frame().m_bMenuBarVisible);
+  m_host.Band(u"Menu Bar")->Set(barctl::kBandVisible, COleVariant(true));
+  Close(u"Menu Bar");
+  EXPECT_TRUE(Frame().m_bMenuBarVisible);
+  // A band holding the hidden blinking tool closes: the blinking state starts again from nothing.
+  Frame().m_blinkingAlarmState[0] = Frame().m_blinkingAlarmState[2] = 3;
+  m_host.BarTool(35611)->Set(barctl::kToolVisible, COleVariant(false));
+  Close(u"tbViewInfo");
+  EXPECT_EQ(Frame().m_blinkingAlarmState[0] + Frame().m_blinkingAlarmState[2], 0);
 }
 
 // The bar's customize popup: hidden without the customize rights; with one of them it starts with the
