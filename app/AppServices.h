@@ -68,6 +68,8 @@ class CAppServices {
   // The process's named mutexes.
   CMtxHandle& GetMtxHandle();
 
+  // Command line: the light mode (option "light").
+  virtual BOOL IsLightMode() const { return FALSE; }
   // Command line: the layout name (option "layout") and the start display or list keyword.
   virtual CString GetLayoutName() const { return CString(); }
   virtual CString GetCommandLineStartDisplay() const { return CString(); }

@@ -251,6 +251,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   CString GetCommandLineStartDisplay() const override;
   BOOL IsTopmostRequested() const override;
   BOOL GetPgViewPeriod(BOOL blink, int& period) const override;
+  // -light.
+  BOOL IsLightMode() const override;
 
   // Process identity, cached for the process (see CProcessIdentity).
   static LONG GetInstanceId();

@@ -9,6 +9,8 @@ CString CCorvaneApp::GetCommandLineStartDisplay() const { return m_cmdLine.GetSt
 
 BOOL CCorvaneApp::IsTopmostRequested() const { return m_cmdLine.m_topmost; }
 
+BOOL CCorvaneApp::IsLightMode() const { return m_cmdLine.m_light; }
+
 BOOL CCorvaneApp::GetPgViewPeriod(BOOL blink, int& period) const {
   const CCmdLine::PgViewKey key = blink ? CCmdLine::kBlinkCheckPeriod : CCmdLine::kUpdatePeriod;
   if (!m_cmdLine.m_pgViewGiven[key]) return FALSE;

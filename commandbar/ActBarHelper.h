@@ -15,6 +15,7 @@
 // through a temporary file, so a reader never sees half a file). User-interface thread only.
 
 #include "commandbar/BandToolFinder.h"
+#include "commandbar/CustInfoRecord.h"
 #include "commandbar/toolInitializations.h"
 #include "controls/ActiveBar3.h"
 #include "foundation/HookedMessageBox.h"
@@ -53,6 +54,9 @@ class CActBarHelper : public CBandToolFinder, public CHookedMessageBox {
 
   // The frame's INI access object (owned by the frame; null until the frame has made it).
   CIniFileHandle* m_pIniFileHandle = nullptr;
+
+  // The tool the customization popup was opened for, and the popup's items.
+  CustInfoRecord m_custInfoRecord;
 
   // Running index of the settings template; -1 until known.
   int m_iDefaultIniFileRunningIndex = -1;

@@ -131,6 +131,56 @@ class CActbarUtils : public CWnd {
   std::vector<CString> m_picCaptions;
   BOOL m_bComboOpening = FALSE;
 
+  // --- Preconfiguration menus of the list views ---
+
+  // One entry per list view: its popup band filled from the application's and the user's preconfiguration
+  // names (in the order given), or emptied when both are empty.
+  void CreateAlarmListTemp1PreconfMenu(const std::vector<CString>& appNames, const std::vector<CString>& userNames);
+  void CreateAlarmListTemp2PreconfMenu(const std::vector<CString>& appNames, const std::vector<CString>& userNames);
+  void CreateBlockingListPreconfMenu(const std::vector<CString>& appNames, const std::vector<CString>& userNames);
+  void CreateEventListPreconfMenu(const std::vector<CString>& appNames, const std::vector<CString>& userNames);
+  void CreateTrendsPreconfMenu(const std::vector<CString>& appNames, const std::vector<CString>& userNames);
+  void CreateUalListPreconfMenu(const std::vector<CString>& appNames, const std::vector<CString>& userNames);
+  // Empties the band, then fills it: the first item (firstItemTextId -1: none) and a separator, the
+  // application names from appFirstId, a separator at userFirstId when both lists have names and the user's
+  // names after it; ids stop at each block's last id (the names left over are traced). Then the link tool
+  // opens the band.
+  void CreatePreconfMenuItems(const std::vector<CString>& appNames, const std::vector<CString>& userNames,
+                              const CString& bandName, UINT tooltipId, int firstItemTextId, UINT descriptionId,
+                              LONG appFirstId, LONG appLastId, LONG userFirstId, LONG userLastId, LONG linkToolId);
+  // Removes every tool of the band, and the link tool no longer opens it. Nothing without the band.
+  void EmptyPreconfigMenuItems(const CString& bandName, LONG linkToolId);
+  // Makes the tool of the bar's Tools with that id open the band (on all its instances), when it does not yet.
+  void SetSubBandOfTool(const CString& bandName, LONG toolId);
+
+  // --- Measurement-report menu ---
+
+  // The report menu band and its fixed item, and the prefix that makes a report group's band name: group
+  // bands are the menu's own, so a group named like another band of the bar leaves that band alone.
+  static constexpr const char16_t* kMeasReportsBand = u"miRMeasReports";
+  static constexpr const char16_t* kQuickReportsTool = u"miRQuickReports";
+  static constexpr const char16_t* kMeasReportGroupPrefix = u"miRMeasReports:";
+  static CString MeasReportGroupBandName(const CString& group);
+  // The lists hold one entry per report (caption, group, name), application reports and user reports.
+  // Empties the menu when there is no report, else rebuilds it when it is out of date.
+  void CreateMeasReportsMenu(const std::vector<CString>& appCaptions, const std::vector<CString>& appGroups,
+                             const std::vector<CString>& appNames, const std::vector<CString>& userCaptions,
+                             const std::vector<CString>& userGroups, const std::vector<CString>& userNames);
+  void CreateMeasReportsMenuItems(const std::vector<CString>& appCaptions, const std::vector<CString>& appGroups,
+                                  const std::vector<CString>& appNames, const std::vector<CString>& userCaptions,
+                                  const std::vector<CString>& userGroups, const std::vector<CString>& userNames);
+  // One scope: a group item in the menu and a group band per group met in the first (lastId - firstId)
+  // entries, each group's reports once (with separator: after a separator), ids from firstId to lastId.
+  void CreateMeasReportsGroupItems(LONG firstId, LONG lastId, const std::vector<CString>& groups,
+                                   const std::vector<CString>& names, const std::vector<CString>& captions,
+                                   BOOL separator);
+  BOOL IsMeasReportsMenuOutOfDate(const std::vector<CString>& names, const std::vector<CString>& groups);
+  // TRUE when the band is missing or its tools (but "miRQuickReports" and separators) are not exactly the
+  // names.
+  BOOL BandDiffersFromNames(const CString& bandName, const std::vector<CString>& names);
+  // Removes every item of the menu but "miRQuickReports", and the group bands of the removed items.
+  void EmptyMeasReportsMenuItems();
+
   // --- Band bookkeeping and categories ---
 
   // Takes the band names of the bar (null: the main bar) into the previous or the current snapshot; for the
@@ -204,6 +254,7 @@ class CActbarUtils : public CWnd {
   // The given bar, else the main bar; null when it has no window.
   CActiveBar3* BarOrMain(CActiveBar3* bar) const;
   void SetBandFlagsIfType(LPDISPATCH band, BOOL lock);
+  void RemoveGroupBands(const CString& bandName);
   void RemoveToolsInRange(LPDISPATCH tools, LONG firstId, LONG lastId, BOOL fromStart);
 
   CLayoutHandling* m_pLayoutHandling = nullptr;

@@ -23,6 +23,13 @@ inline BOOL GetBool(LPDISPATCH object, DISPID id) {
   return value;
 }
 
+// An object property (a new reference; null when the object gives none).
+inline LPDISPATCH GetDispatch(LPDISPATCH object, DISPID id) {
+  LPDISPATCH value = nullptr;
+  COleDispatchDriver(object, FALSE).InvokeHelper(id, DISPATCH_PROPERTYGET, VT_DISPATCH, &value, nullptr);
+  return value;
+}
+
 inline void SetLong(LPDISPATCH object, DISPID id, LONG value) {
   COleDispatchDriver(object, FALSE).SetProperty(id, VT_I4, value);
 }

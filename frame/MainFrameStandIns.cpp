@@ -338,11 +338,13 @@ void CMainFrame::OnActiveBarComboSelChange(CDispArgs&) { Record(u"OnActiveBarCom
 
 void CMainFrame::OnActiveBarToolComboClose(CDispArgs&) { Record(u"OnActiveBarToolComboClose"); }
 
-void CMainFrame::OnActiveBarBandOpen(CDispArgs&) { Record(u"OnActiveBarBandOpen"); }
+void CMainFrame::OnActiveBarBandOpen(CDispArgs& args) {
+  OnActiveBarBandOpen(args.Dispatch(0), args.Count() > 1 ? args.Dispatch(1) : nullptr);
+}
 
-void CMainFrame::OnActiveBarBandClose(CDispArgs&) { Record(u"OnActiveBarBandClose"); }
+void CMainFrame::OnActiveBarBandClose(CDispArgs& args) { OnActiveBarBandClose(args.Dispatch(0)); }
 
-void CMainFrame::OnActiveBarBandMove(CDispArgs&) { Record(u"OnActiveBarBandMove"); }
+void CMainFrame::OnActiveBarBandMove(CDispArgs& args) { OnActiveBarBandMove(args.Dispatch(0)); }
 
 void CMainFrame::OnActiveBarNewToolbar(CDispArgs&) { Record(u"OnActiveBarNewToolbar"); }
 

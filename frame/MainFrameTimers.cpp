@@ -62,7 +62,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
   }
   switch (id) {
     case kInactivityTimerId: OnAutoLogoutTimer(); break;
-    case kBandCloseTimerId: KillFrameTimer(kBandCloseTimerId); break;
+    case kBandCloseTimerId: OnBandCloseTimer(); break;
     case kUserInputNoticeTimerId: OnUserInputNoticeTimer(); break;
     case kZoomChangeTimerId:
       ReportZoomChanged();

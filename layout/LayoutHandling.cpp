@@ -1,5 +1,7 @@
 #include "layout/LayoutHandling.h"
 
+#include "platform/trace/Trace.h"
+
 CLayoutHandling::CLayoutHandling() {
   ResetAtConstruction();
   HandOutBackPointers();
@@ -66,4 +68,25 @@ int CLayoutHandling::GetFSMENUIdentifierType(const CString& itemPath) {
     return 3;
   }
   return 2;
+}
+
+int CLayoutHandling::CheckFSMENUItemType(const CString& itemPath) {
+  TRACE(u"CLayoutHandling::CheckFSMENUItemType(...)\n");
+  CString path(itemPath);
+  path.MakeLower();
+  const CString folders[] = {m_filePathGen.GetContextMenuFolderPath(FALSE),
+                             m_filePathGen.GetProcessGraphicsPictureCommonFolder(FALSE),
+                             m_filePathGen.GetProcessGraphicsPictureUserCommonFolder(FALSE),
+                             m_filePathGen.GetPicSpecMenuFolderPath(FALSE, CString())};
+  int type = 3001;
+  for (int i = 0; i < 4; ++i) {
+    CString folder(folders[i]);
+    folder.MakeLower();
+    // An empty name is held by every path: it must not match.
+    if (folder.IsEmpty() || path.Find(folder) < 0) continue;
+    type = 3001 + i;
+    break;
+  }
+  TRACE(u"CLayoutHandling::iFSMENUItemType: %d\n", type);
+  return type;
 }

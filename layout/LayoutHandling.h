@@ -51,6 +51,22 @@ class CLayoutHandling : public CActBarHelper {
   // application's process-display menu folder, 3 for the user's process-display menu folder and the shown
   // display's menu folder (letter case ignored, in this order); 2 for any other path.
   int GetFSMENUIdentifierType(const CString& itemPath);
+  // The folder kind of a file-system menu item's file: 3001 the context-menu folder, 3002 the application's
+  // process-display menu folder, 3003 the user's, 3004 the shown display's menu folder (the first whose name
+  // the path holds, letter case ignored); 3001 for any other path. A folder whose name is not known (the
+  // user's folders while nobody is logged in) matches nothing.
+  int CheckFSMENUItemType(const CString& itemPath);
+
+  // Sets up the bar's own items of the customization popup (the popup band's Tools collection): with
+  // clearAll every tool goes and nothing else happens; otherwise reset ("miReset"), delete ("miDelete"),
+  // name editing ("miEditToolName"), the icon items ("miCopyImage", "miPasteImage") and the style items
+  // ("miDefaultStyle", "miTextOnly", "miImageOnly", "miImageAndText") get their texts and are shown or
+  // hidden, reset and delete may be given the ids 44151 and 44153 (their positions come back), and the
+  // separators after "miPasteImage" may be removed.
+  void LocalizeCustomizePopEditTool(LPDISPATCH tools, LONG& resetIndex, LONG& deleteIndex, BOOL clearAll,
+                                    BOOL hideNameEditing, BOOL hideReset, BOOL hideDelete, BOOL hideIconItems,
+                                    BOOL hideStyleItems, BOOL removeSeparatorsAfterPaste, BOOL renumberReset,
+                                    BOOL renumberDelete);
   // The frame's INI access object; null while the frame has none.
   CIniFileHandle* GetIniFileHandle() const { return m_pIniFileHandle; }
 

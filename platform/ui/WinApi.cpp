@@ -69,6 +69,13 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
   return queue && queue->Peek(msg, hwnd, min, max, removeFlags) ? TRUE : FALSE;
 }
 
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT DispatchMessage(const MSG* msg) {
+  CWnd* wnd = msg ? OwnWindow(msg->hwnd) : nullptr;
+  return wnd ? AfxCallWndProc(wnd, msg->message, msg->wParam, msg->lParam) : 0;
+}
+
 void PostQuitMessage(int exitCode) { CMessageQueue::ForCurrentThread()->PostQuit(exitCode); }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void*) {

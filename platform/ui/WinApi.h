@@ -20,6 +20,10 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // The oldest pending message of the calling thread for `hwnd` (nullptr: any) in [min, max] (0, 0: any).
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
+// Keys reach windows as they are (no character messages are made from them): FALSE, nothing posted.
+BOOL TranslateMessage(const MSG* msg);
+// Runs the window procedure of the message's window, a window of the calling thread; 0 for any other.
+LRESULT DispatchMessage(const MSG* msg);
 // Ends the calling thread's message loops once its queue is empty; the loop's result is `exitCode`.
 void PostQuitMessage(int exitCode);
 

@@ -10,12 +10,14 @@
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarContent.h"
+#include "substitutes/bar/BarCustomization.h"
 #include "substitutes/bar/BarIds.h"
 #include "substitutes/bar/BarLayoutFile.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 #include "substitutes/bar/BarWidget.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -102,8 +104,12 @@ void MoveItems(CBarToolCollection* from, CBarToolCollection* to) {
 }  // namespace
 
 CActiveBarControl::CActiveBarControl()
-    : m_bands(CBarBandCollection::Create()), m_tools(CBarToolCollection::Create(true)), m_version(barctl::kVersion) {
+    : m_bands(CBarBandCollection::Create()),
+      m_tools(CBarToolCollection::Create(true)),
+      m_version(barctl::kVersion),
+      m_customization(std::make_unique<CBarCustomization>(this)) {
   m_tools->SetBands(m_bands);
+  m_bands->SetPopupHandler([this](CBarBand* band) { ShowBandPopup(band); });
   AddConnectionPoint(barctl::BarEventsIid());
   AddMembers();
   AddLayoutMembers();
@@ -112,6 +118,8 @@ CActiveBarControl::CActiveBarControl()
 
 CActiveBarControl::~CActiveBarControl() {
   if (m_widget) m_widget->Detach();
+  m_customization.reset();
+  m_bands->SetPopupHandler(nullptr);
   // Someone may still hold the tool collection: it must not reach the bands once they are gone.
   m_tools->SetBands(nullptr);
   m_bands->Release();
@@ -160,7 +168,14 @@ void CActiveBarControl::AddMembers() {
   AddStoredProperty(398, u"IconSize", COleVariant(16L));
   AddStoredProperty(405, u"Property405", COleVariant(0L));
   AddStoredProperty(411, u"Property411", COleVariant(false));
-  for (const DISPID id : {90, 404, 414, 416, 418, 421}) AddMethod(id, u"", [](CDispArgs&, COleVariant&) {});
+  for (const DISPID id : {404, 414, 416, 418, 421}) AddMethod(id, u"", [](CDispArgs&, COleVariant&) {});
+  AddMethod(barctl::kBeginCustomization, u"Customize", [this](CDispArgs&, COleVariant&) { m_customization->Begin(); });
+  AddProperty(
+      barctl::kEndCustomization, u"EndCustomization",
+      [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_customization->IsCustomizing() ? 0L : 1L); },
+      [this](CDispArgs&, const COleVariant& v) {
+        if (v.ToLong() == 1) m_customization->End();
+      });
   AddMethod(419, u"Command", [](CDispArgs& a, COleVariant&) {
     TRACE(u"ActiveBar command %s\n", a.String(0));
   });
@@ -318,7 +333,37 @@ void CActiveBarControl::FireWithObjects(DISPID event, IDispatch* first, IDispatc
   FireEvent(event, args);
 }
 
+CBarBand* CActiveBarControl::FindMenuBand(const CString& name) const {
+  if (CBarBand* band = m_bands->FindByName(name)) return band;
+  return m_customization->FindPopup(name);
+}
+
+CString CActiveBarControl::OwnText(int index) const {
+  const auto it = m_texts.find(index);
+  return it == m_texts.end() ? CString() : it->second;
+}
+
+void CActiveBarControl::RaiseEvent(DISPID event, const std::vector<COleVariant>& args) { FireEvent(event, args); }
+
+// The popup method (74) of a band: the bar shows it at the mouse, as a menu of its own.
+void CActiveBarControl::ShowBandPopup(CBarBand* band) {
+  if (m_widget) m_widget->ShowBandPopup(band, QCursor::pos());
+}
+
+void CActiveBarControl::MoveBand(CBarBand* band, int position) {
+  if (band == nullptr || (band->Flags() & 0x1F) == 0) return;
+  band->AddRef();
+  if (m_bands->Remove(band)) {
+    m_bands->Insert(position, band);
+    Relayout();
+    FireWithObjects(barctl::kEventBandMove, band);
+  }
+  band->Release();
+}
+
 void CActiveBarControl::OnToolClicked(CBarTool* tool) {
+  if (m_customization->HandleClick(tool)) return;
+  if (m_customization->IsCustomizing() && !m_customization->IsInOwnPopup(tool)) return;
   ++m_usage[tool->Id()];
   FireWithObjects(barctl::kEventToolClick, tool);
 }

@@ -11,8 +11,11 @@
 #include <QPointer>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 class CBarBand;
+class CBarCustomization;
 class CBarBandCollection;
 class CBarLayoutFile;
 class CBarTool;
@@ -45,13 +48,28 @@ class CActiveBarControl : public CDispatchObject {
   void LoadMenuUsage(const CString& path);
   void SaveMenuUsage(const CString& path) const;
 
-  // The window reports what the user does; each raises the matching event.
+  // Customization mode and the bar's own popups.
+  CBarCustomization& Customization() { return *m_customization; }
+  // A band the window may open as a menu: one of the bar's bands, else one of its own popups (borrowed).
+  CBarBand* FindMenuBand(const CString& name) const;
+  // One of the bar's own texts (method 128); empty when the program gave none.
+  CString OwnText(int index) const;
+  // Raises an event of the bar's event interface.
+  void RaiseEvent(DISPID event, const std::vector<COleVariant>& args);
+  // Renders again when the content changed.
+  void Relayout();
+
+  // The window reports what the user does; each raises the matching event. A click while customizing
+  // runs no command (the bar's own popups excepted).
   void OnToolClicked(CBarTool* tool);
   void OnBandOpened(CBarBand* band);
   void OnBandClosed(CBarBand* band);
   void OnMenuItemEnter(CBarTool* tool);
   void OnMenuItemExit(CBarTool* tool);
   void OnComboSelChange(CBarTool* tool);
+  // A toolbar moved to `position` among the bar's bands (its place in the rendering); raises BandMove (87).
+  // A band whose placement bits are all clear (a locked toolbar) does not move.
+  void MoveBand(CBarBand* band, int position);
 
   HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
   HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
@@ -66,7 +84,7 @@ class CActiveBarControl : public CDispatchObject {
   void AddWindowMembers();
   void FireWithObjects(DISPID event, IDispatch* first, IDispatch* second = nullptr, bool two = false);
   void ApplyToolEverywhere(CBarTool* source);
-  void Relayout();
+  void ShowBandPopup(CBarBand* band);
   void TakeContent(CBarLayoutFile& file);
   std::map<DISPID, COleVariant> SavedProperties() const;
 
@@ -80,4 +98,5 @@ class CActiveBarControl : public CDispatchObject {
   // The content generation the window rendered last.
   unsigned long long m_renderedGeneration = ~0ull;
   QPointer<CBarWidget> m_widget;
+  std::unique_ptr<CBarCustomization> m_customization;
 };

@@ -28,3 +28,16 @@ CBarBand* CBarBandCollection::Find(const VARIANT& key) const {
   if (key.vt != VT_BSTR) return nullptr;
   return FindByName(COleVariant(key).ToString());
 }
+
+void CBarBandCollection::SetPopupHandler(std::function<void(CBarBand*)> handler) {
+  m_popup = std::move(handler);
+  for (CBarBand* band : Items()) band->SetPopupHandler(m_popup);
+}
+
+void CBarBandCollection::OnPlaced(CBarBand* band) {
+  if (m_popup) band->SetPopupHandler(m_popup);
+}
+
+void CBarBandCollection::OnUnplaced(CBarBand* band) {
+  if (m_popup) band->SetPopupHandler(nullptr);
+}

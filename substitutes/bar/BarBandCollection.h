@@ -5,6 +5,8 @@
 
 #include "substitutes/bar/BarCollection.h"
 
+#include <functional>
+
 class CBarBand;
 
 class CBarBandCollection : public CBarCollection<CBarBand> {
@@ -13,10 +15,18 @@ class CBarBandCollection : public CBarCollection<CBarBand> {
 
   CBarBand* Find(const VARIANT& key) const override;
 
+  // What a band of this collection does for its popup method (74); null: nothing.
+  void SetPopupHandler(std::function<void(CBarBand*)> handler);
+
  protected:
   CBarBandCollection();
   ~CBarBandCollection() override = default;
 
+  void OnPlaced(CBarBand* band) override;
+  void OnUnplaced(CBarBand* band) override;
+
  private:
   void AddMembers();
+
+  std::function<void(CBarBand*)> m_popup;
 };

@@ -66,8 +66,16 @@ constexpr DISPID kEventToolClick = 320;
 constexpr DISPID kEventComboSelChange = 79;
 constexpr DISPID kEventBandOpen = 81;
 constexpr DISPID kEventBandClose = 82;
+constexpr DISPID kEventBandMove = 87;
+constexpr DISPID kEventCustomizationEnd = 256;
+constexpr DISPID kEventCustomizationBegin = 257;
+constexpr DISPID kEventCustomizeToolClick = 329;
 constexpr DISPID kEventMenuItemEnter = 129;
 constexpr DISPID kEventMenuItemExit = 130;
+
+// Customization: method 90 opens it, property 327 put to 1 ends it.
+constexpr DISPID kBeginCustomization = 90;
+constexpr DISPID kEndCustomization = 327;
 
 // The version the bar reports (its users require at least 10.0.0.0).
 constexpr const char16_t* kVersion = u"10.0.0.0";

@@ -57,6 +57,19 @@ void CBarTool::AddMembers() {
   AddComboMembers();
 }
 
+COleVariant CBarTool::Picture(LONG index) const {
+  const auto it = m_pictures.find(index);
+  return it == m_pictures.end() ? COleVariant() : it->second;
+}
+
+void CBarTool::SetPicture(LONG index, const COleVariant& picture) {
+  barctl::MarkContentChanged();
+  if (picture.vt == VT_EMPTY)
+    m_pictures.erase(index);
+  else
+    m_pictures[index] = picture;
+}
+
 void CBarTool::AddComboMembers() {
   // The list as an object of its own (102); putting another tool's list copies its items.
   AddProperty(

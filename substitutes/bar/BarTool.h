@@ -43,6 +43,9 @@ class CBarTool : public CBarPropertyObject {
   void SetComboItems(const std::vector<CString>& items);
   const std::map<LONG, LONG>& IconStates() const { return m_iconStates; }
   void SetIconState(LONG index, LONG value);
+  // The picture of a state (methods 56 and 58); an empty variant for none.
+  COleVariant Picture(LONG index) const;
+  void SetPicture(LONG index, const COleVariant& picture);
 
   bool IsPlaced() const { return m_placed; }
   void SetPlaced(bool placed) { m_placed = placed; }

@@ -6,19 +6,24 @@
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
+#include "substitutes/bar/BarCustomization.h"
 #include "substitutes/bar/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,6 +32,10 @@ namespace {
 
 // Popup bands may open each other; a loop in a damaged layout must not recurse without end.
 constexpr int kMaxMenuDepth = 8;
+// The action property that names the tool an action stands for.
+constexpr const char* kToolProperty = "corvaneBarTool";
+// How far a pressed toolbar must be dragged before it moves.
+constexpr int kDragDistance = 8;
 
 // Captions of the default layout are string ids until the program localizes them; show them as they are.
 QString Text(const CString& s) { return s.qstr(); }
@@ -118,6 +127,7 @@ QAction* CBarWidget::MakeAction(QObject* parent, CBarTool* tool) {
     action->setChecked(true);
   }
   if (!tool->Shortcut().IsEmpty()) action->setShortcut(QKeySequence(tool->Shortcut().qstr()));
+  action->setProperty(kToolProperty, QVariant::fromValue(static_cast<void*>(tool)));
   auto held = Hold(tool);
   QObject::connect(action, &QAction::triggered, this, [this, held, tool]() {
     if (m_bar != nullptr) m_bar->OnToolClicked(tool);
@@ -128,9 +138,48 @@ QAction* CBarWidget::MakeAction(QObject* parent, CBarTool* tool) {
   return action;
 }
 
+void CBarWidget::TagAction(QAction* action, CBarTool* tool) const {
+  action->setProperty(kToolProperty, QVariant::fromValue(static_cast<void*>(tool)));
+  auto held = Hold(tool);
+  QObject::connect(action, &QObject::destroyed, action, [held]() {});
+}
+
+CBarTool* CBarWidget::ToolOf(const QAction* action) {
+  return action == nullptr ? nullptr : static_cast<CBarTool*>(action->property(kToolProperty).value<void*>());
+}
+
+CBarBand* CBarWidget::BandOf(const QToolBar* toolBar) const {
+  for (const Placed& p : m_placed) {
+    if (p.tool == nullptr && p.widget == toolBar) return p.band;
+  }
+  return nullptr;
+}
+
+void CBarWidget::KeepShown(QMenu* menu, const QPoint& global) {
+  if (m_shownPopup) m_shownPopup->close();
+  m_shownPopup = menu;
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(global);
+}
+
+void CBarWidget::ShowOwnPopup(CBarBand* band, const QPoint& global) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(band->Name().qstr());
+  menu->installEventFilter(this);
+  auto held = Hold(band);
+  QObject::connect(menu, &QMenu::aboutToHide, this, [this, band, held]() {
+    if (m_bar != nullptr) m_bar->OnBandClosed(band);
+  });
+  FillMenu(menu, band, 1);
+  KeepShown(menu, global);
+}
+
+void CBarWidget::ShowBandPopup(CBarBand* band, const QPoint& global) { KeepShown(MakePopup(this, band, 1), global); }
+
 QMenu* CBarWidget::MakePopup(QWidget* parent, CBarBand* band, int depth) {
   auto* menu = new QMenu(parent);
   menu->setObjectName(band->Name().qstr());
+  menu->installEventFilter(this);
   auto held = Hold(band);
   QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu, band, depth, held]() {
     // The program fills generated menus while the band opens; render what it left.
@@ -154,12 +203,13 @@ void CBarWidget::FillMenu(QMenu* menu, CBarBand* band, int depth) {
       menu->addSeparator();
       continue;
     }
-    CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->Bands()->FindByName(tool->SubBand());
+    CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->FindMenuBand(tool->SubBand());
     if (sub != nullptr && depth < kMaxMenuDepth) {
       QMenu* child = MakePopup(menu, sub, depth + 1);
       child->setTitle(Text(tool->Caption()));
       child->menuAction()->setObjectName(tool->Name().qstr());
       child->menuAction()->setEnabled(tool->Enabled());
+      TagAction(child->menuAction(), tool);
       menu->addMenu(child);
       continue;
     }
@@ -174,7 +224,7 @@ void CBarWidget::BuildMenuBar(CBarBand* band) {
   m_placed.push_back({m_menuBar.data(), nullptr, band, nullptr, Hold(band)});
   for (CBarTool* tool : band->Tools()->Items()) {
     if (!tool->Visible() || tool->ControlType() == barctl::kToolSeparator) continue;
-    CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->Bands()->FindByName(tool->SubBand());
+    CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->FindMenuBand(tool->SubBand());
     if (sub == nullptr) {
       m_menuBar->addAction(MakeAction(m_menuBar, tool));
       continue;
@@ -183,8 +233,10 @@ void CBarWidget::BuildMenuBar(CBarBand* band) {
     menu->setTitle(Text(tool->Caption()));
     menu->menuAction()->setObjectName(tool->Name().qstr());
     menu->menuAction()->setEnabled(tool->Enabled());
+    TagAction(menu->menuAction(), tool);
     m_menuBar->addMenu(menu);
   }
+  m_menuBar->installEventFilter(this);
   m_menuBar->show();
 }
 
@@ -227,7 +279,7 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
     }
     default: {
       action = MakeAction(toolBar, tool);
-      CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->Bands()->FindByName(tool->SubBand());
+      CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->FindMenuBand(tool->SubBand());
       if (sub != nullptr) action->setMenu(MakePopup(toolBar, sub, 1));
       toolBar->addAction(action);
       break;
@@ -244,8 +296,22 @@ void CBarWidget::BuildToolBar(CBarBand* band) {
   for (CBarTool* tool : band->Tools()->Items()) {
     if (tool->Visible()) AddToolBarItem(toolBar, band, tool);
   }
+  AddMoreToolsButton(toolBar, band);
+  toolBar->installEventFilter(this);
   toolBar->show();
   m_toolBars.emplace_back(toolBar);
+}
+
+void CBarWidget::AddMoreToolsButton(QToolBar* toolBar, CBarBand* band) {
+  auto* more = new QToolButton(toolBar);
+  more->setObjectName(band->Name().qstr() + "_more");
+  more->setText(QString::fromUtf8("\u00BB"));
+  more->setAutoRaise(true);
+  auto held = Hold(band);
+  QObject::connect(more, &QToolButton::clicked, this, [this, more, band, held]() {
+    if (m_bar != nullptr) m_bar->Customization().OpenMoreTools(band, more->mapToGlobal(QPoint(0, more->height())));
+  });
+  toolBar->addWidget(more);
 }
 
 void CBarWidget::BuildStatusBar(CBarBand* band) {
@@ -312,7 +378,65 @@ void CBarWidget::showEvent(QShowEvent* event) {
 
 bool CBarWidget::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) LayOut();
+  if (m_bar == nullptr) return QWidget::eventFilter(watched, event);
+  if (auto* menu = qobject_cast<QMenu*>(watched)) {
+    // In a menu the right button chooses the tool to customize.
+    if (event->type() != QEvent::MouseButtonRelease || !m_bar->Customization().IsCustomizing())
+      return QWidget::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::RightButton) return QWidget::eventFilter(watched, event);
+    return OnContextMenu(menu, mouse->position().toPoint(), mouse->globalPosition().toPoint());
+  }
+  if (event->type() == QEvent::ContextMenu && (watched == m_menuBar.data() || qobject_cast<QToolBar*>(watched))) {
+    auto* context = static_cast<QContextMenuEvent*>(event);
+    return OnContextMenu(static_cast<QWidget*>(watched), context->pos(), context->globalPos());
+  }
+  if (auto* toolBar = qobject_cast<QToolBar*>(watched)) {
+    if (OnToolBarMouse(toolBar, event)) return true;
+  }
   return QWidget::eventFilter(watched, event);
+}
+
+bool CBarWidget::OnContextMenu(QWidget* watched, const QPoint& local, const QPoint& global) {
+  CBarCustomization& customization = m_bar->Customization();
+  if (!customization.IsCustomizing()) {
+    if (qobject_cast<QMenu*>(watched)) return false;
+    customization.OpenSysCustomize(global);
+    return true;
+  }
+  CBarTool* tool = nullptr;
+  if (auto* menu = qobject_cast<QMenu*>(watched)) tool = ToolOf(menu->actionAt(local));
+  if (auto* bar = qobject_cast<QMenuBar*>(watched)) tool = ToolOf(bar->actionAt(local));
+  if (auto* toolBar = qobject_cast<QToolBar*>(watched)) tool = ToolOf(toolBar->actionAt(local));
+  if (tool == nullptr) return false;
+  customization.OpenEditToolPopup(tool, global);
+  return true;
+}
+
+// A toolbar pressed on its own surface (not on a tool) and released over another toolbar moves there.
+bool CBarWidget::OnToolBarMouse(QToolBar* toolBar, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || toolBar->actionAt(mouse->position().toPoint()) != nullptr) return false;
+    m_dragged = toolBar;
+    m_dragStart = mouse->globalPosition().toPoint();
+    return true;
+  }
+  if (event->type() != QEvent::MouseButtonRelease || m_dragged != toolBar) return false;
+  m_dragged = nullptr;
+  const QPoint end = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+  if ((end - m_dragStart).manhattanLength() < kDragDistance) return true;
+  CBarBand* band = BandOf(toolBar);
+  CBarBand* target = nullptr;
+  for (const auto& other : m_toolBars) {
+    if (other && other != toolBar && QRect(other->mapToGlobal(QPoint(0, 0)), other->size()).contains(end))
+      target = BandOf(other.data());
+  }
+  if (band == nullptr || target == nullptr) return true;
+  const auto& bands = m_bar->Bands()->Items();
+  const int position = static_cast<int>(std::find(bands.begin(), bands.end(), target) - bands.begin());
+  m_bar->MoveBand(band, position);
+  return true;
 }
 
 CBarBand* CBarWidget::BandAt(const QPoint& global) const {

@@ -4,9 +4,11 @@
 // combo boxes, edit fields, labels, separators), and the status bar band as a QStatusBar at the bottom of
 // the parent window. It lays itself out along the parent's top edge and the status bar along its bottom
 // edge, and gives the client-area window (when one is set) the space between. User actions go back to the
-// bar, which raises its events. Rebuild() renders the bar's current content again; a bar whose window was
-// hidden on purpose (a second bar that only reads layouts) renders nothing until it is shown. UI thread
-// only.
+// bar, which raises its events: clicks, popups opening and closing, a right click (in customization mode on
+// a tool: its customization popup; otherwise the bar's customize popup), a toolbar's "more tools" button
+// (the last item of every toolbar) and a toolbar dragged onto another one (it moves to that place). Rebuild()
+// renders the bar's current content again; a bar whose window was hidden on purpose (a second bar that only
+// reads layouts) renders nothing until it is shown. UI thread only.
 
 #include <QPointer>
 #include <QWidget>
@@ -38,6 +40,13 @@ class CBarWidget : public QWidget {
   CBarBand* BandAt(const QPoint& global) const;
   CBarTool* ToolAt(const QPoint& global) const;
 
+  // Shows one of the bar's own popups, already opened by the bar, at a screen point; the bar hears of its
+  // closing. A band's popup method shows the band the same way, opening it first.
+  void ShowOwnPopup(CBarBand* band, const QPoint& global);
+  void ShowBandPopup(CBarBand* band, const QPoint& global);
+  // The popup menu shown last by one of the two, while it exists.
+  QMenu* ShownPopup() const { return m_shownPopup.data(); }
+
   QMenuBar* MenuBar() const { return m_menuBar.data(); }
   QStatusBar* StatusBar() const { return m_statusBar.data(); }
   std::vector<QToolBar*> ToolBars() const;
@@ -62,6 +71,13 @@ class CBarWidget : public QWidget {
   void AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* tool);
   void BuildStatusBar(CBarBand* band);
   QAction* MakeAction(QObject* parent, CBarTool* tool);
+  void TagAction(QAction* action, CBarTool* tool) const;
+  static CBarTool* ToolOf(const QAction* action);
+  void AddMoreToolsButton(QToolBar* toolBar, CBarBand* band);
+  bool OnContextMenu(QWidget* watched, const QPoint& local, const QPoint& global);
+  bool OnToolBarMouse(QToolBar* toolBar, QEvent* event);
+  CBarBand* BandOf(const QToolBar* toolBar) const;
+  void KeepShown(QMenu* menu, const QPoint& global);
   std::shared_ptr<void> Hold(CBarTool* tool) const;
   std::shared_ptr<void> Hold(CBarBand* band) const;
   void LayOut();
@@ -74,4 +90,8 @@ class CBarWidget : public QWidget {
   QPointer<QStatusBar> m_statusBar;
   std::vector<QPointer<QToolBar>> m_toolBars;
   std::vector<Placed> m_placed;
+  QPointer<QMenu> m_shownPopup;
+  // A toolbar pressed with the left button, where the press was (screen pixels).
+  QPointer<QToolBar> m_dragged;
+  QPoint m_dragStart;
 };

@@ -37,6 +37,7 @@ class FakeAppServices : public CAppServices {
   HRESULT GetSessionUserName(CString& name) override;
   BOOL IsSessionWithoutStartupSettings() const override { return withoutStartupSettings; }
   CString GetLayoutName() const override { return layoutName; }
+  BOOL IsLightMode() const override { return lightMode; }
   CString GetCommandLineStartDisplay() const override { return commandLineDisplay; }
   CString GetLoadedViewFile() const override { return loadedView; }
   void CheckIfOneOfTheListViews(const CString& name, int& viewKind, int& alarmTemplate) const override;
@@ -52,6 +53,7 @@ class FakeAppServices : public CAppServices {
   CString sessionUser;
   BOOL withoutStartupSettings = FALSE;
   CString layoutName;
+  BOOL lightMode = FALSE;
   CString commandLineDisplay;
   CString loadedView;
   HRESULT timeFormatResult = E_NOINTERFACE;

@@ -1,0 +1,266 @@
+#include "substitutes/bar/BarCustomization.h"
+
+#include "substitutes/bar/ActiveBarControl.h"
+#include "substitutes/bar/BarBand.h"
+#include "substitutes/bar/BarBandCollection.h"
+#include "substitutes/bar/BarIds.h"
+#include "substitutes/bar/BarTool.h"
+#include "substitutes/bar/BarToolCollection.h"
+#include "substitutes/bar/BarWidget.h"
+
+#include <vector>
+
+namespace {
+
+// Indexes of the bar's own texts (method 128) these popups show.
+constexpr int kTextClose = 22;
+constexpr int kTextCustomize = 33;
+constexpr int kTextAddOrRemove = 49;
+
+constexpr LONG kListingBit = 0x40;
+constexpr LONG kPopupFlags = 127;
+
+constexpr DISPID kToolStyle = 27;
+
+// The built-in items of "popEditTool" in their order; an empty name is a separator.
+struct EditItem {
+  const char16_t* name;
+  const char16_t* caption;
+};
+constexpr EditItem kEditItems[] = {
+    {u"miReset", u"&Reset"},
+    {u"miDelete", u"&Delete"},
+    {u"", u""},
+    {u"miEditToolName", u"&Name"},
+    {u"", u""},
+    {u"miCopyImage", u"&Copy Icon"},
+    {u"miPasteImage", u"&Paste Icon"},
+    {u"", u""},
+    {u"miDefaultStyle", u"Default Style"},
+    {u"miTextOnly", u"Text Only"},
+    {u"miImageOnly", u"Image Only"},
+    {u"miImageAndText", u"Image and Text"},
+};
+
+// The style each style item gives the chosen tool.
+struct StyleItem {
+  const char16_t* name;
+  LONG style;
+};
+constexpr StyleItem kStyleItems[] = {
+    {u"miDefaultStyle", 0}, {u"miTextOnly", 1}, {u"miImageOnly", 2}, {u"miImageAndText", 3}};
+
+CBarBand* NewPopup(const CString& name, const CString& caption) {
+  CBarBand* band = CBarBand::Create(name);
+  band->Set(barctl::kBandType, COleVariant(barctl::kBandPopupType));
+  band->Set(barctl::kBandFlags, COleVariant(kPopupFlags));
+  band->Set(DISPID_CAPTION, COleVariant(caption));
+  return band;
+}
+
+bool HasVisibleItem(const CBarBand* band) {
+  for (const CBarTool* tool : band->Tools()->Items()) {
+    if (tool->Visible() && tool->ControlType() != barctl::kToolSeparator) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CBarCustomization::CBarCustomization(CActiveBarControl* bar) : m_bar(bar) {}
+
+CBarCustomization::~CBarCustomization() {
+  SetChosen(nullptr);
+  for (auto& entry : m_popups) {
+    ForgetItems(entry.first);
+    entry.second->Release();
+  }
+}
+
+void CBarCustomization::Begin() {
+  if (m_customizing) return;
+  m_customizing = true;
+  m_bar->RaiseEvent(barctl::kEventCustomizationBegin, {});
+}
+
+void CBarCustomization::End() {
+  if (!m_customizing) return;
+  m_customizing = false;
+  SetChosen(nullptr);
+  m_bar->RaiseEvent(barctl::kEventCustomizationEnd, {});
+}
+
+CBarBand* CBarCustomization::FindPopup(const CString& name) const {
+  const auto it = m_popups.find(name);
+  return it == m_popups.end() ? nullptr : it->second;
+}
+
+CBarBand* CBarCustomization::OpenEditToolPopup(CBarTool* tool, const QPoint& at) {
+  if (!m_customizing || tool == nullptr) return nullptr;
+  SetChosen(tool);
+  m_bar->RaiseEvent(barctl::kEventCustomizeToolClick, {COleVariant::FromDispatch(tool)});
+  // The program may have ended customization from its handler.
+  if (!m_customizing) return nullptr;
+  return Open(MakeEditToolPopup(), at);
+}
+
+CBarBand* CBarCustomization::OpenSysCustomize(const QPoint& at) { return Open(MakeSysCustomize(), at); }
+
+CBarBand* CBarCustomization::OpenMoreTools(CBarBand* toolbar, const QPoint& at) {
+  if (toolbar == nullptr) return nullptr;
+  MakeAllTools(toolbar);
+  return Open(MakeMoreTools(toolbar), at);
+}
+
+CBarBand* CBarCustomization::Open(CBarBand* band, const QPoint& at) {
+  // The band is ours for as long as its menu may show; the program may drop every reference it got.
+  band->AddRef();
+  m_bar->OnBandOpened(band);
+  const bool show = band->Visible() && HasVisibleItem(band) && m_bar->Widget() != nullptr;
+  if (show) m_bar->Widget()->ShowOwnPopup(band, at);
+  if (!show) m_bar->OnBandClosed(band);
+  band->Release();
+  return show ? band : nullptr;
+}
+
+CBarBand* CBarCustomization::Remember(const CString& name, CBarBand* band) {
+  const auto it = m_popups.find(name);
+  if (it != m_popups.end()) it->second->Release();
+  m_popups[name] = band;
+  return band;
+}
+
+CBarTool* CBarCustomization::AddOwnItem(CBarBand* band, const CString& name, const CString& caption,
+                                        LONG controlType, CBarTool* target) {
+  CBarTool* tool = CBarTool::Create(0, name);
+  tool->Set(DISPID_CAPTION, COleVariant(caption));
+  tool->Set(barctl::kToolControlType, COleVariant(controlType));
+  tool->Set(barctl::kToolCategory, COleVariant(band->Name()));
+  band->Tools()->Append(tool);
+  OwnItem& own = m_ownItems[tool];  // keeps the reference Create gave
+  own.popup = band->Name();
+  if (target != nullptr) target->AddRef();
+  own.target = target;
+  return tool;
+}
+
+CString CBarCustomization::OwnText(int index, const char16_t* fallback) const {
+  const CString text = m_bar->OwnText(index);
+  return text.IsEmpty() ? CString(fallback) : text;
+}
+
+void CBarCustomization::ForgetItems(const CString& popup) {
+  for (auto it = m_ownItems.begin(); it != m_ownItems.end();) {
+    if (it->second.popup != popup) {
+      ++it;
+      continue;
+    }
+    if (it->second.target != nullptr) it->second.target->Release();
+    it->first->Release();
+    it = m_ownItems.erase(it);
+  }
+}
+
+void CBarCustomization::SetChosen(CBarTool* tool) {
+  if (tool != nullptr) tool->AddRef();
+  if (m_chosen != nullptr) m_chosen->Release();
+  m_chosen = tool;
+}
+
+CBarBand* CBarCustomization::MakeEditToolPopup() {
+  ForgetItems(kEditToolPopup);
+  CBarBand* band = NewPopup(kEditToolPopup, CString(u"Edit Tool"));
+  for (const EditItem& item : kEditItems) {
+    const bool separator = item.name[0] == u'\0';
+    AddOwnItem(band, separator ? CString(u"miSeparator") : CString(item.name), CString(item.caption),
+               separator ? barctl::kToolSeparator : barctl::kToolButton);
+  }
+  return Remember(kEditToolPopup, band);
+}
+
+CBarBand* CBarCustomization::MakeSysCustomize() {
+  ForgetItems(kSysCustomize);
+  CBarBand* band = NewPopup(kSysCustomize, OwnText(0, u"Customize"));
+  for (CBarBand* toolbar : m_bar->Bands()->Items()) {
+    if (toolbar->Type() != barctl::kBandToolbar || (toolbar->Flags() & kListingBit) == 0) continue;
+    CBarTool* item = AddOwnItem(band, toolbar->Name(), toolbar->Caption(), barctl::kToolButton);
+    item->Set(barctl::kToolChecked, COleVariant(toolbar->Visible()));
+    m_ownItems[item].toolbar = toolbar->Name();
+  }
+  if (band->Tools()->Count() > 0) AddOwnItem(band, CString(u"miSeparator"), CString(), barctl::kToolSeparator);
+  AddOwnItem(band, CString(u"miCustomize"),
+             m_customizing ? OwnText(kTextClose, u"Close") : OwnText(kTextCustomize, u"Customize..."),
+             barctl::kToolButton);
+  return Remember(kSysCustomize, band);
+}
+
+CBarBand* CBarCustomization::MakeMoreTools(CBarBand* toolbar) {
+  ForgetItems(kMoreTools);
+  CBarBand* band = NewPopup(kMoreTools, toolbar->Caption());
+  CBarTool* item = AddOwnItem(band, CString(u"miAddOrRemove"), OwnText(kTextAddOrRemove, u"Add or Remove"),
+                              barctl::kToolButton);
+  item->Set(barctl::kToolSubBand, COleVariant(CString(kAllTools)));
+  AddOwnItem(band, CString(u"miCustomize"), OwnText(kTextCustomize, u"Customize..."), barctl::kToolButton);
+  return Remember(kMoreTools, band);
+}
+
+CBarBand* CBarCustomization::MakeAllTools(CBarBand* toolbar) {
+  ForgetItems(kAllTools);
+  CBarBand* band = NewPopup(kAllTools, toolbar->Caption());
+  for (CBarTool* tool : toolbar->Tools()->Items()) {
+    if (tool->ControlType() == barctl::kToolSeparator) continue;
+    CBarTool* item = AddOwnItem(band, tool->Name(), tool->Caption(), barctl::kToolButton, tool);
+    item->Set(barctl::kToolChecked, COleVariant(tool->Visible()));
+  }
+  return Remember(kAllTools, band);
+}
+
+bool CBarCustomization::IsInOwnPopup(const CBarTool* tool) const {
+  for (const auto& entry : m_popups) {
+    for (const CBarTool* item : entry.second->Tools()->Items()) {
+      if (item == tool) return true;
+    }
+  }
+  return false;
+}
+
+bool CBarCustomization::HandleClick(CBarTool* tool) {
+  const auto own = m_ownItems.find(tool);
+  if (own == m_ownItems.end()) return false;
+  if (CBarTool* target = own->second.target) {
+    target->Set(barctl::kToolVisible, COleVariant(!target->Visible()));
+    m_bar->Relayout();
+    return true;
+  }
+  if (!own->second.toolbar.IsEmpty()) {
+    if (CBarBand* toolbar = m_bar->Bands()->FindByName(own->second.toolbar)) {
+      toolbar->Set(barctl::kBandVisible, COleVariant(!toolbar->Visible()));
+      m_bar->Relayout();
+    }
+    return true;
+  }
+  if (tool->NameIs(CString(u"miCustomize"))) {
+    if (m_customizing)
+      End();
+    else
+      Begin();
+    return true;
+  }
+  if (m_chosen == nullptr) return false;
+  if (tool->NameIs(CString(u"miCopyImage"))) {
+    m_iconClipboard = m_chosen->Picture(0);
+    return true;
+  }
+  if (tool->NameIs(CString(u"miPasteImage"))) {
+    if (m_iconClipboard.vt != VT_EMPTY) m_chosen->SetPicture(0, m_iconClipboard);
+    m_bar->Relayout();
+    return true;
+  }
+  for (const StyleItem& style : kStyleItems) {
+    if (!tool->NameIs(CString(style.name))) continue;
+    m_chosen->Set(kToolStyle, COleVariant(style.style));
+    m_bar->Relayout();
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// CBarCustomization: the bar control's customization mode and its own popup menus.
+//
+// - Customization mode: begun by the bar's method 90 (or the "Customize..." item of the bar's own customize
+//   popup) and ended by putting 1 into property 327 (or that item again); each raises its event
+//   (CustomizationBegin 257, CustomizationEnd 256) once per change. While customizing, a click on a tool
+//   runs no command.
+// - The own popups are made afresh at every opening, so whatever the program added to or removed from the
+//   last one is gone: "popEditTool" (the tool popup of customization mode, for the tool right-clicked),
+//   "SysCustomize" (a right click on the bar outside customization: one check item per listed toolbar and
+//   "Customize..."), "popupMoreTools" (a toolbar's "more tools" button) with its sub-menu
+//   "DDpopupAllToolsDD" (the toolbar's tools, checked while visible). They never belong to the bar's
+//   bands, so layouts, finders and running indexes never see them.
+// - Opening one raises BandOpen (81) with the band before anything shows; the program may fill it, empty it
+//   or make it invisible. A band left invisible or without a visible item is not shown, and BandClose (82)
+//   follows at once; otherwise BandClose comes when the menu closes.
+// - The bar's own items act in the bar: copy and paste of the chosen tool's icon (picture 0), the four
+//   styles (tool property 27: 0 default, 1 text only, 2 image only, 3 image and text), the toolbar switches
+//   of "SysCustomize" and the tool switches of "DDpopupAllToolsDD". Every other item of these popups
+//   (reset, delete, the program's own items) is reported as a tool click.
+// UI thread only.
+
+#include "platform/com/OleVariant.h"
+#include "platform/text/String.h"
+
+#include <QPoint>
+
+#include <map>
+
+class CActiveBarControl;
+class CBarBand;
+class CBarTool;
+
+class CBarCustomization {
+ public:
+  static constexpr const char16_t* kEditToolPopup = u"popEditTool";
+  static constexpr const char16_t* kSysCustomize = u"SysCustomize";
+  static constexpr const char16_t* kMoreTools = u"popupMoreTools";
+  static constexpr const char16_t* kAllTools = u"DDpopupAllToolsDD";
+
+  explicit CBarCustomization(CActiveBarControl* bar);
+  ~CBarCustomization();
+  CBarCustomization(const CBarCustomization&) = delete;
+  CBarCustomization& operator=(const CBarCustomization&) = delete;
+
+  bool IsCustomizing() const { return m_customizing; }
+  void Begin();
+  void End();
+
+  // A right click on a band's tool while customizing: raises CustomizeToolClick (329) with the tool, then
+  // opens "popEditTool" for it at `at` (screen pixels). Returns the band when it is shown; null outside
+  // customization or when it is not shown.
+  CBarBand* OpenEditToolPopup(CBarTool* tool, const QPoint& at);
+  // A right click on the bar outside customization.
+  CBarBand* OpenSysCustomize(const QPoint& at);
+  // The "more tools" button of a toolbar band.
+  CBarBand* OpenMoreTools(CBarBand* toolbar, const QPoint& at);
+
+  // The own popup of that name made last (borrowed); null when none.
+  CBarBand* FindPopup(const CString& name) const;
+  // The tool "popEditTool" was opened for (borrowed); null when none.
+  CBarTool* ChosenTool() const { return m_chosen; }
+  // A click on a tool of an own popup: true when the bar acted on it itself (no tool-click event then).
+  bool HandleClick(CBarTool* tool);
+  // Whether the tool is an item of one of the own popups made last (the bar's or one the program added).
+  bool IsInOwnPopup(const CBarTool* tool) const;
+
+ private:
+  CBarBand* Open(CBarBand* band, const QPoint& at);
+  CBarBand* Remember(const CString& name, CBarBand* band);
+  CBarBand* MakeEditToolPopup();
+  CBarBand* MakeSysCustomize();
+  CBarBand* MakeMoreTools(CBarBand* toolbar);
+  CBarBand* MakeAllTools(CBarBand* toolbar);
+  // Adds one of the bar's own items (a switch of `target` when given) to the band.
+  CBarTool* AddOwnItem(CBarBand* band, const CString& name, const CString& caption, LONG controlType,
+                       CBarTool* target = nullptr);
+  CString OwnText(int index, const char16_t* fallback) const;
+  // Lets go of the own items of the popup of that name.
+  void ForgetItems(const CString& popup);
+  void SetChosen(CBarTool* tool);
+
+  CActiveBarControl* m_bar;
+  bool m_customizing = false;
+  // The own popups made last, by name (one reference each).
+  std::map<CString, CBarBand*> m_popups;
+  // The bar's own items of the popups made last (one reference each, also when the program took them out
+  // of their popup), with the toolbar or the tool (one reference) they switch where they switch one.
+  struct OwnItem {
+    CString popup;
+    CString toolbar;
+    CBarTool* target = nullptr;
+  };
+  std::map<CBarTool*, OwnItem> m_ownItems;
+  CBarTool* m_chosen = nullptr;
+  COleVariant m_iconClipboard;
+};
