@@ -223,7 +223,7 @@ void CMainFrame::SaveSessionInfo(BOOL lock) {
     ini.WriteIniString(section, u"Preconfiguration", arguments, file);
     LONG x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     CCorvaneView* view = app->GetCorvaneView();
-    if (view && view->GetSafeHwnd() && view->GetVisibleWorldRect(x1, y1, x2, y2, kWorldCoordinates)) {
+    if (view && view->GetVisibleWorldRect(x1, y1, x2, y2, kWorldCoordinates)) {
       ini.WriteIniString(section, u"AdditionalInfo1", CString::Formatted(u"%ld,%ld:%ld,%ld", x1, y1, x2, y2), file);
     }
   }
