@@ -238,6 +238,20 @@ TEST_F(MainFrameSettingsTest, UpdateIconsAndRefreshCategoriesWriteOneTimeStamped
   }
 }
 
+TEST_F(MainFrameSettingsTest, ALayoutThatCouldNotBeWrittenIsNotReportedAsSaved) {
+  ASSERT_TRUE(frame->CreateActBarControl(frame.get(), nullptr, TRUE));
+  frame->m_sDefaultLayoutFile = u"C:\\kn\\temp\\SDIActiveBar.tb2";
+  // A file where the configuration folder should be.
+  const QString folder = platform::fs::ToNative(kConfigFolder);
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  QFile blocker(folder.endsWith('/') ? folder.chopped(1) : folder);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  app->m_cmdLine.m_refreshCat = TRUE;
+  EXPECT_TRUE(frame->CheckStartupActions());
+  EXPECT_EQ(boxes, std::vector<CString>{CString(u"Failed to save layout changes.")});
+}
+
 TEST_F(MainFrameSettingsTest, WithVersionTheFilledSplashIsShownAndTheProgramIsToEnd) {
   EXPECT_FALSE(frame->ShowStartupSplashDlg());
   CSplashDlg& splash = app->GetSplashDlg();
