@@ -29,6 +29,9 @@ class CLoginHandlerState {
   // Set by the frame before it logs in on behalf of another program (login once, the distribution-management
   // product): the session is then started without the start-up settings. Cleared at logout.
   BOOL m_externalLogin = FALSE;
+  // Set by a login once that brought its own start display (handed over or on the command line): the saved
+  // session display is then not restored when the settings are applied after the login.
+  BOOL m_startDisplayGiven = FALSE;
   // While a logout runs: 1 an anonymous session ends while anonymous login is enabled, 2 a named user's
   // session ends while anonymous login is enabled, else 0; and its value at the last logout.
   int m_reloginMode = 0;

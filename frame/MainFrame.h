@@ -38,6 +38,111 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   // the bar is older than required; the frame then ends the program (m_bExitAfterVersionCheck records it).
   BOOL CheckActBarVersionAtCreation();
 
+  // Session and window placement (MainFramePlacement.cpp). The values live in the settings file that
+  // CFilePathGen::GetIniFileFullPathFileName names (the logged-in user's, else the global default file);
+  // without that file nothing is read or written. A session exists while a user is logged in and the command
+  // line named one (-session:name): it keeps its values in the section "SESSION__<name>", the placement
+  // otherwise lives in "WINDOW_POSITION". Keys, decimal texts ("NONE" or absent counts as empty):
+  // "LeftCoord", "TopCoord", "RightCoord", "BottomCoord" (the normal rectangle in screen pixels) and
+  // "ShowCmd"; a session adds "Name", "Display", "Preconfiguration", "AdditionalInfo1" and "AdditionalInfo2".
+  // `lock` holds "mtxWriteIniFile" around the work.
+  static constexpr const char16_t* kWindowPositionSection = u"WINDOW_POSITION";
+  // The named session's section; empty when no session exists.
+  CString GetSessionSectionName() const;
+  // TRUE when a session exists and its section holds all five placement keys.
+  BOOL CheckSessionInfoWindowPlacements(BOOL lock);
+  // Applies the stored placement: the session's when complete, else "WINDOW_POSITION". A missing value, an
+  // all-zero rectangle or one that does not fit the virtual screen gives the default placement. Nothing is
+  // done while an anonymous session takes over at logout, nor (unless ignoreGeometry) when the command line
+  // gives the window geometry. Returns the show command in force (1 when nothing was restored).
+  int GetWindowPlacementsInfo(BOOL ignoreGeometry);
+  // 80 % of the primary screen's width and height, centred and shown.
+  void DoTheDefaultWindowPlacement();
+  // Writes the window's normal rectangle and show command. Returns the settings file written to; empty when
+  // nothing was written (inside a parent window, no settings file, a read-only file that stays read-only).
+  CString SaveWindowPlacementsInfo(BOOL lock);
+  // The session's view (display macro, preconfiguration or display file, visible world rectangle) and the
+  // placement, then the file goes to the base system for shadowing. Nothing without a session. Also the
+  // handler of WM_USER+0x4F.
+  void SaveSessionInfo(BOOL lock);
+  // The stored session view: "PROCESS_GRAPHICS" with the display file and its rectangle (x1..y2, -1 when
+  // none), or a list keyword with its preconfiguration. With compose the display output becomes the text
+  // that opens it ("<file> -ll:x1,y1 -ur:x2,y2" or "<keyword> <preconfiguration>"). FALSE without a session.
+  BOOL GetSessionInfo(CString& display, CString& argument, LONG& x1, LONG& y1, LONG& x2, LONG& y2, BOOL compose,
+                      BOOL lock);
+  // Applies the command line's -display geometry (offset by the -parent window's position) and shows the
+  // window. FALSE, doing nothing, without a complete geometry or when a complete session placement exists.
+  BOOL DoTheScreenSetting();
+  // The normal rectangle becomes (x, y, x + width, y + height), maximized when the size is within 9 pixels of
+  // the primary screen's. Nothing when all four are 0.
+  void ApplyDisplayGeometry(int x, int y, int width, int height);
+  // The rectangle handed to started tools: the window's, or while minimized the stored one (logged in only);
+  // with defaultWhenEmpty an empty result becomes (100, 100, 200, 200).
+  void GetSessionWindowRect(RECT& rect, BOOL defaultWhenEmpty);
+  // Bits per pixel of the frame's display; -1 without a device context.
+  int GetScreenColorDepth();
+
+  // Settings applied by the frame and start-up actions (MainFrameSettings.cpp).
+  // The settings pass: makes sure the settings file exists and is current, merges the update files, reads
+  // every setting and decides the start view: a list keyword (with its preconfiguration) in startView, or a
+  // display file in startDisplayPath. At the first creation (no view slots yet) and without a user layout
+  // file name it takes the configured start display only; later, after a login, the saved session and the
+  // pending start display or view win over it. With busbar the busbar colouring settings follow. TRUE when
+  // the settings were read.
+  BOOL DoIniStuff(BOOL busbar, CString& startDisplayPath, CString& startView);
+  // Takes over the session and inactivity limits of the logged-in session (0 = off).
+  void HandleSessionTimeouts();
+  // -updateicons / -refreshcat: saves the built-in layout, with its icons updated or its categories
+  // refreshed, into a time-stamped file of the configuration folder and says so. TRUE when asked for (the
+  // creation then fails, so that the program ends).
+  BOOL CheckStartupActions();
+  // Fills the splash dialog; with -version shows it and returns TRUE (the program then ends).
+  BOOL ShowStartupSplashDlg();
+  // The question whether the logged-in user's layout is to be reset to the restructured menus (62274), asked
+  // once per layout: the answer is marked in the layout. TRUE when the user chose the reset.
+  BOOL AskLayoutUpdateQuestion(BOOL layoutLoaded);
+
+  // Layout save and reload (MainFrameLayoutReload.cpp).
+  // Saves the user's layout and changes, then loads by kind: 1 the changes file, 2 the user layout file, 3 the
+  // user changes, else nothing; then the bar tools are cached again. The clock, the blinking and alarm
+  // indicator handlers are held off meanwhile; channels disabled before stay disabled.
+  void SaveAndReloadLayout(int kind, BOOL recalc);
+  // The whole layout-saving step of the layout commands: placement, view configuration, layout save and
+  // reload, backups, menus, shadowing and, with confirm, message 316.
+  void OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow, BOOL savePlacement, BOOL saveViewConfig,
+                               int kind, BOOL rebuildMenus);
+
+  // Frame values of the frame object.
+  // Kept by the start-up paths until the settings are applied after login: the display file or list keyword
+  // of the command line and the view kind of a list start view (-1: none).
+  CString m_sPendingStartDisplay;
+  int m_iPendingStartViewKind = -1;
+  // While set, the status-bar clock and countdown, the blinking handlers' tools and the alarm-indicator
+  // enabling are left alone (a layout reload runs).
+  BOOL m_bClockBlocked = FALSE;
+  BOOL m_bToolsBlocked = FALSE;
+  BOOL m_bEnablingBlocked = FALSE;
+  // The gesture permissions the settings give (kept here until the gesture handler holds them).
+  BOOL m_bSinglePanAllowed = FALSE;
+  BOOL m_bMultiPanAllowed = FALSE;
+  BOOL m_bZoomAllowed = FALSE;
+  // Written by the login code: the cached answers whether the application is valid and configured (-1001:
+  // not asked), the alarm-acknowledge permission (-1: not asked) and the list-communication call-back period.
+  int m_iAppValidAnswer = -1001;
+  int m_iAppConfiguredAnswer = -1001;
+  int m_iAlarmAckPermission = -1;
+  int m_iListCommCallBackPeriod = 1000;
+  // Values of the tool dialogs and menus that the object clicks and the tool launcher use; neutral until
+  // they fill them.
+  int m_controlDlgTimeOut = 0;
+  int m_controlDlgOffsetX = 0;
+  int m_controlDlgOffsetY = 0;
+  BOOL m_hideEmptyMenus = FALSE;
+  int m_menuLanguageFolderMode = 0;
+  BOOL m_objectContextMenuOpen = FALSE;
+  BOOL m_menuHoldsObjectItems = FALSE;
+  BOOL m_openingFromObjectClick = FALSE;
+
   // --- View configuration of the bar: hiding, enabling and tool states per view ---
 
   // Shows the current view's toolbars and hides the other views' ones, by the application's current view
@@ -145,7 +250,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   BOOL m_bMenuBarVisible = TRUE;
   CString m_sMenuItemEntered;
   int m_blinkingAlarmState[3] = {};
-  BOOL m_objectContextMenuOpen = FALSE;
 
   // --- Message dispatch: window procedure, registered and private messages, timers, worker, exit ---
 
@@ -327,7 +431,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
                               int saveSession);
   void OnFullscreenClose();
   BOOL IsStartedAppRunning(int kind, BOOL check);
-  void SaveSessionInfo(int flag);
   void ShowSelectWindowDialog();
   void RefreshSelectWindowDialog();
   void OnViewResetIconsHelper(int a, int b, int c, int d);
@@ -456,10 +559,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   void CommunicationNotAvailableMIInit();
   void LoggedInMIInit();
   void NotLoggedInMIInit();
-  // Window placement: save, restore for the session and user, read the stored one.
-  BOOL SaveWindowPlacementsInfo(BOOL takeMutex);
-  BOOL DoTheScreenSetting();
-  int GetWindowPlacementsInfo(BOOL flag);
   // List, trend and report controls: parenting, colour events, initial colours, view configuration.
   void SetListControlParenting(BOOL parented);
   void SubscribeColorEvent(int trend, int report);
@@ -486,12 +585,14 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   void MakeApplicationWindowExit(BOOL logout);
   // Start arguments of a menu tool (the login script with arguments).
   CString GetArgsForMenus();
-  // The worker's channels: quiet four of them at logout; the list-communication call-back period at login.
+  // The worker's channels: quiet four of them at logout. At login the list-communication call-back period
+  // (m_iListCommCallBackPeriod) becomes the call-back channel's threshold; the channel is enabled and forced.
   void QuietWorkerChannels();
   void SetListCommCallBackPeriod(int period);
   // The frame's three update-blocking flags.
   void SetUpdateBlockingFlags(BOOL blocked);
-  // The cached answers about the application (-1001) and the alarm-acknowledge permission (-1).
+  // The cached answers about the application back to -1001 and the alarm-acknowledge permission to -1 (not
+  // asked).
   void ResetCachedLoginAnswers();
   // Whether the bar is in customize mode.
   BOOL IsBarInCustomizeMode();
@@ -512,6 +613,27 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
 
   // Set when the version check found the bar older than required: the program must end.
   BOOL m_bExitAfterVersionCheck = FALSE;
+  // Placement and settings helpers.
+  CString SettingsFile();
+  BOOL IsRunningInParentWindow() const;
+  BOOL HasCommandLineGeometry() const;
+  void ApplyStoredPlacement(const RECT& stored, int storedShowCmd, int& showCmd);
+  BOOL WritePlacementKeys(const CString& file, const CString& section);
+  void ApplySettingsToStartView(const CString& candidate, BOOL markedList, CString& startDisplayPath,
+                                CString& startView);
+  BOOL RunSimpleSettingsPass(BOOL busbar, CString& startDisplayPath, CString& startView);
+  void TakeSessionStartView(CString& candidate, BOOL& markedList);
+  void SetGesturesConfig(BOOL singlePan, BOOL multiPan, BOOL zoom);
+  // Stand in for work of other areas until it lands (each records its call in StandInCalls): the busbar
+  // colouring settings, the login dialog's re-font, the icon update of every tool, the layout reset, the
+  // tool cache fill, the alarm-indicator tools and the picture-specific menu.
+  void SetBusbarColoringStuffFromIni();
+  void RefontLoginDialog();
+  void UpdateIconsOfAllTools(CActiveBar3& bar);
+  void ResetLayoutAfterQuestion();
+  BOOL FillBarToolCache();
+  void SyncAlarmIndicatorTools();
+  void RebuildPicSpecificMenuAfterSave();
 
   // --- State: view configuration of the bar ---
 

@@ -1,6 +1,6 @@
-// CMainFrame: the frame's side of login and logout. The members below stand in for frame members that
-// other parts of the program build (layout sequence, menu states, window placement, list views, alarm
-// indicators, view history, web-interface programs, exit). Each records its call and does the least the
+// CMainFrame: the frame's side of login and logout. Most members below stand in for frame members that
+// other parts of the program build (layout sequence, menu states, list views, alarm indicators, view
+// history, web-interface programs, exit). Each records its call and does the least the
 // login and logout need, so that both run through in order; the part that builds the real member replaces
 // the stand-in here.
 
@@ -66,21 +66,6 @@ void CMainFrame::CommunicationNotAvailableMIInit() { RecordLoginStandIn(u"Commun
 void CMainFrame::LoggedInMIInit() { RecordLoginStandIn(u"LoggedInMIInit()"); }
 void CMainFrame::NotLoggedInMIInit() { RecordLoginStandIn(u"NotLoggedInMIInit()"); }
 
-BOOL CMainFrame::SaveWindowPlacementsInfo(BOOL takeMutex) {
-  RecordLoginStandIn(u"SaveWindowPlacementsInfo(" + Flags({takeMutex}) + u")");
-  return TRUE;
-}
-
-BOOL CMainFrame::DoTheScreenSetting() {
-  RecordLoginStandIn(u"DoTheScreenSetting()");
-  return TRUE;
-}
-
-int CMainFrame::GetWindowPlacementsInfo(BOOL flag) {
-  RecordLoginStandIn(u"GetWindowPlacementsInfo(" + Flags({flag}) + u")");
-  return 1;
-}
-
 void CMainFrame::SetListControlParenting(BOOL parented) {
   RecordLoginStandIn(u"SetListControlParenting(" + Flags({parented}) + u")");
 }
@@ -139,14 +124,23 @@ CString CMainFrame::GetArgsForMenus() {
 void CMainFrame::QuietWorkerChannels() { RecordLoginStandIn(u"QuietWorkerChannels()"); }
 
 void CMainFrame::SetListCommCallBackPeriod(int period) {
-  RecordLoginStandIn(u"SetListCommCallBackPeriod(" + Flags({period}) + u")");
+  // The list-communication call-backs come at the period the list communication object was given, the
+  // first one at once.
+  m_iListCommCallBackPeriod = period;
+  m_messageWorkers.SetChannelThreshold(CMessageWorkers::kListCallback, period);
+  m_messageWorkers.EnableChannel(CMessageWorkers::kListCallback, true);
+  m_messageWorkers.ForceChannel(CMessageWorkers::kListCallback);
 }
 
 void CMainFrame::SetUpdateBlockingFlags(BOOL blocked) {
   RecordLoginStandIn(u"SetUpdateBlockingFlags(" + Flags({blocked}) + u")");
 }
 
-void CMainFrame::ResetCachedLoginAnswers() { RecordLoginStandIn(u"ResetCachedLoginAnswers()"); }
+void CMainFrame::ResetCachedLoginAnswers() {
+  m_iAppValidAnswer = -1001;
+  m_iAppConfiguredAnswer = -1001;
+  m_iAlarmAckPermission = -1;
+}
 
 BOOL CMainFrame::IsBarInCustomizeMode() { return FALSE; }
 

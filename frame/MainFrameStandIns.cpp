@@ -265,7 +265,6 @@ BOOL CMainFrame::OpenDocumentFileHelper(const CString& path, int recordInHistory
 
 void CMainFrame::OnFullscreenClose() { Record(u"OnFullscreenClose()"); }
 BOOL CMainFrame::IsStartedAppRunning(int, BOOL) { return FALSE; }
-void CMainFrame::SaveSessionInfo(int flag) { Record(Call(u"SaveSessionInfo", {flag})); }
 void CMainFrame::ShowSelectWindowDialog() { Record(u"ShowSelectWindowDialog()"); }
 void CMainFrame::RefreshSelectWindowDialog() { Record(u"RefreshSelectWindowDialog()"); }
 

@@ -98,6 +98,17 @@ int GetSystemMetrics(int index) {
       QScreen* s = QGuiApplication::primaryScreen();
       return s ? s->geometry().height() : 0;
     }
+    case SM_XVIRTUALSCREEN:
+    case SM_YVIRTUALSCREEN:
+    case SM_CXVIRTUALSCREEN:
+    case SM_CYVIRTUALSCREEN: {
+      QScreen* s = QGuiApplication::primaryScreen();
+      if (!s) return 0;
+      const QRect all = s->virtualGeometry();
+      if (index == SM_XVIRTUALSCREEN) return all.x();
+      if (index == SM_YVIRTUALSCREEN) return all.y();
+      return index == SM_CXVIRTUALSCREEN ? all.width() : all.height();
+    }
     default: return 0;
   }
 }
@@ -227,6 +238,10 @@ HFONT CDC::SelectFontHandle(HFONT font) {
 int CDC::GetDeviceCaps(int index) const {
   if (index == LOGPIXELSX) return platform::ui::LogicalDpi(false);
   if (index == LOGPIXELSY) return platform::ui::LogicalDpi(true);
+  if (index == BITSPIXEL) {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->depth() : 0;
+  }
   return 0;
 }
 

@@ -53,7 +53,13 @@ int GetSystemMetrics(int index);
 #define SM_CXVSCROLL 2
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+// The virtual screen: the rectangle that holds every screen.
+#define SM_XVIRTUALSCREEN 76
+#define SM_YVIRTUALSCREEN 77
+#define SM_CXVIRTUALSCREEN 78
+#define SM_CYVIRTUALSCREEN 79
 // Device capabilities (GetDeviceCaps).
+#define BITSPIXEL 12
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
 
@@ -100,7 +106,7 @@ class CDC {
   CFont* SelectObject(CFont* font);
   // Selects a font by its handle (null: the default font) and returns the handle selected before.
   HFONT SelectFontHandle(HFONT font);
-  // LOGPIXELSX and LOGPIXELSY; 0 for anything else.
+  // LOGPIXELSX, LOGPIXELSY and BITSPIXEL (the primary screen's colour depth); 0 for anything else.
   int GetDeviceCaps(int index) const;
 
  private:

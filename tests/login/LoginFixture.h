@@ -10,6 +10,7 @@
 #include "ScriptedServer.h"
 #include "TestMainFrame.h"
 
+#include "foundation/IniFileHandle.h"
 #include "login/LoginHandler.h"
 #include "platform/fs/PathMap.h"
 #include "platform/ui/WinApi.h"
@@ -82,6 +83,35 @@ class LoginTest : public apptest::AppTest {
   std::vector<CString> Broadcasts() {
     platform::ui::PumpMessages();
     return frame->ReceivedNames();
+  }
+
+  // The settings files the window placement goes to: nobody logged in, and OPERATOR.
+  static constexpr const char16_t* kGlobalSettings = u"C:\\kn\\sa_pax\\defaults\\misc\\default_Corvane.ini";
+  static constexpr const char16_t* kUserSettings = u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\Corvane.ini";
+  // A settings file to save into (the placement is saved only into a file that exists).
+  static void MakeSettingsFile(const CString& file) {
+    CIniFileHandle ini;
+    ASSERT_TRUE(ini.WriteIniString(u"GENERAL", u"Made", u"1", file, TRUE));
+  }
+  // The placement stored in the file's "WINDOW_POSITION" as "left,top,right,bottom:show"; empty when none.
+  static CString StoredPlacement(const CString& file) {
+    CIniFileHandle ini;
+    const char16_t* keys[] = {u"LeftCoord", u"TopCoord", u"RightCoord", u"BottomCoord", u"ShowCmd"};
+    CString text;
+    for (const char16_t* key : keys) {
+      const CString value = ini.GetIniString(file, u"WINDOW_POSITION", key);
+      if (value.IsEmpty()) return CString();
+      text += CString(text.IsEmpty() ? u"" : key == keys[4] ? u":" : u",") + value;
+    }
+    return text;
+  }
+  // The frame's placement in the same form.
+  CString FramePlacement() const {
+    WINDOWPLACEMENT p;
+    frame->GetWindowPlacement(&p);
+    const RECT& r = p.rcNormalPosition;
+    return CString::Formatted(u"%d,%d,%d,%d:%d", static_cast<int>(r.left), static_cast<int>(r.top),
+                              static_cast<int>(r.right), static_cast<int>(r.bottom), static_cast<int>(p.showCmd));
   }
 
   bool Called(const CString& call) const {

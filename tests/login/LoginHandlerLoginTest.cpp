@@ -66,7 +66,8 @@ TEST_F(LoginTest, ALoginRegistersTheWindowSwitchesToTheUsersLayoutAndTellsTheOth
   EXPECT_EQ(frame->m_sChangesFile, CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\SDIActiveBar.chg"));
   EXPECT_EQ(frame->m_sMenuUsageFile, CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\MenuUsage.mnu"));
   EXPECT_NE(GetFileAttributes(frame->m_sLayoutFile), INVALID_FILE_ATTRIBUTES);
-  EXPECT_TRUE(Called(u"OnCVCreate(1, 0, 1, 0, 0)"));
+  // No -display geometry placed the window: the layout sequence is told the placement was not restored.
+  EXPECT_TRUE(Called(u"OnCVCreate(1, 1, 1, 0, 0)"));
   EXPECT_TRUE(Called(u"ImportSignals(1)"));
 
   // The login-once deposit waits at the instance handler; the others hear of the login.
@@ -112,6 +113,7 @@ TEST_F(LoginTest, AFailedBaseSystemLoginShowsItsDetailCodesMessageAndLeavesThePr
       {"other, anonymous", 8010, 1, {u"Invalid user name or password."}},
   };
   testenv::ScriptedServer* comm = Script(app->m_communication);
+  MakeSettingsFile(kGlobalSettings);
   for (const DetailCase& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char16_t* member : {u"UserLogin", u"AnonymousLogin", u"SingleSignOnLogin"}) {
@@ -130,8 +132,9 @@ TEST_F(LoginTest, AFailedBaseSystemLoginShowsItsDetailCodesMessageAndLeavesThePr
     EXPECT_TRUE(handler->m_password.IsEmpty());
     // The login-failure form of the logout ran: objects made again, nothing saved, the bar left alone.
     EXPECT_TRUE(Called(u"CCorvaneApp::ReleaseAndCreateCommObjects()"));
-    EXPECT_FALSE(Called(u"SaveWindowPlacementsInfo(1)"));
+    EXPECT_TRUE(StoredPlacement(kGlobalSettings).IsEmpty());
     EXPECT_FALSE(Called(u"OnCVCreate(1, 0, 1, 0, 0)"));
+    EXPECT_FALSE(Called(u"OnCVCreate(1, 1, 1, 0, 0)"));
   }
   EXPECT_THAT(Broadcasts(), IsEmpty()) << "a failed login tells no other instance";
 }
@@ -284,14 +287,16 @@ TEST_F(LoginTest, TheAutomaticLoginTriesSingleSignOnThenAnonymousLogin) {
 }
 
 TEST_F(LoginTest, WithoutTheRoleAndPostLoginStepTheLoginStaysInProgressForTheCaller) {
+  MakeSettingsFile(kGlobalSettings);
   int connected = 0;
   ASSERT_EQ(S_OK, handler->LoginToSystem(u"DEMO", u"", u"", u"", &connected, FALSE, TRUE, FALSE,
                                          CLoginHandler::kAnonymousLogin));
   EXPECT_TRUE(app->IsUserLoggedIn());
   EXPECT_TRUE(handler->m_loginInProgress);
   EXPECT_TRUE(frame->m_bLoginBusy);
-  EXPECT_TRUE(Called(u"SaveWindowPlacementsInfo(1)"));
-  EXPECT_FALSE(Called(u"OnCVCreate(1, 0, 1, 0, 0)"));
+  // The placement was saved while the user did not count as logged in yet: as the logged-out placement.
+  EXPECT_EQ(StoredPlacement(kGlobalSettings), FramePlacement());
+  EXPECT_FALSE(Called(u"OnCVCreate(1, 1, 1, 0, 0)"));
   ASSERT_EQ(S_OK, handler->MakePostLoginActions(TRUE, CString()));
   EXPECT_FALSE(handler->m_loginInProgress);
   EXPECT_FALSE(frame->m_bLoginBusy);

@@ -59,23 +59,26 @@ std::vector<CString> Texts(std::initializer_list<const char16_t*> texts) {
 
 TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTellsTheOthers) {
   handler->m_externalLogin = TRUE;  // logged in on behalf of another program
+  MakeSettingsFile(kUserSettings);
   ASSERT_EQ(S_OK, Login());
   EXPECT_TRUE(app->IsSessionWithoutStartupSettings());
   Broadcasts();
   frame->received.clear();
+  frame->m_iAppValidAnswer = 1;
+  frame->m_iAppConfiguredAnswer = 1;
+  frame->m_iAlarmAckPermission = 1;
+  const CString placement = FramePlacement();
   RecordOutsideCalls();
   handler->LogoutCleaning(FALSE, FALSE, FALSE);
 
   EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps()",
                             u"ClientMessagingSession::Stop()",
-                            u"ResetCachedLoginAnswers()",
                             u"SubscribeColorEvent(2, 2)",
                             u"SetInitialColorValuesSent(0)",
                             u"SetListControlParenting(0)",
                             u"CCorvaneView::CloseNoteMarkerDialogs()",
                             u"instance.RemoveInstance",
                             u"QuietWorkerChannels()",
-                            u"SaveWindowPlacementsInfo(1)",
                             u"DoTheViewConfigSaving(0, 0, 0)",
                             u"signal.Stop",
                             u"CDMSManager::Disconnect()",
@@ -84,7 +87,6 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
                             u"RebuildReportsMenu(0, 1)",
                             u"CCorvaneApp::SetCorvaneLangs()",
                             u"ShadowLayoutFiles(1, 1, 0)",
-                            u"DoTheScreenSetting()",
                             u"login.Disconnect",
                             u"CCorvaneApp::DetachListCommCallBack()",
                             u"list.Disconnect",
@@ -119,6 +121,11 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
   EXPECT_NE(app->m_loginManager, nullptr);
   EXPECT_EQ(frame->m_sLayoutFile, CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\SDIActiveBar.tb2"));
   EXPECT_THAT(BoxTexts(), IsEmpty());
+  // The user's window placement is kept for the next login; the answers cached for the user are forgotten.
+  EXPECT_EQ(StoredPlacement(kUserSettings), placement);
+  EXPECT_EQ(frame->m_iAppValidAnswer, -1001);
+  EXPECT_EQ(frame->m_iAppConfiguredAnswer, -1001);
+  EXPECT_EQ(frame->m_iAlarmAckPermission, -1);
 }
 
 TEST_F(LogoutTest, TheLoginFailureFormSavesNothingButDisconnectsAndMakesTheObjectsAgain) {
@@ -134,7 +141,6 @@ TEST_F(LogoutTest, TheLoginFailureFormSavesNothingButDisconnectsAndMakesTheObjec
                             u"CProcessDisplayWD::SetLastUpdateTime(0)",
                             u"CloseStartedOstrelApps()",
                             u"ClientMessagingSession::Stop()",
-                            u"ResetCachedLoginAnswers()",
                             u"SubscribeColorEvent(2, 2)",
                             u"SetInitialColorValuesSent(0)",
                             u"SetListControlParenting(0)",
@@ -142,7 +148,6 @@ TEST_F(LogoutTest, TheLoginFailureFormSavesNothingButDisconnectsAndMakesTheObjec
                             u"signal.Stop",
                             u"CDMSManager::Disconnect()",
                             u"CCorvaneApp::SetCorvaneLangs()",
-                            u"DoTheScreenSetting()",
                             u"DeleteHighLightObjects()",
                             u"CCorvaneApp::ReleaseAndCreateCommObjects()",
                             u"comm.Logout",
@@ -159,7 +164,6 @@ TEST_F(LogoutTest, TheExitingFormReleasesTheObjectsForGoodAndAsksTheOthersToClos
   handler->LogoutCleaning(TRUE, FALSE, FALSE);
   EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps()",
                             u"ClientMessagingSession::Stop()",
-                            u"ResetCachedLoginAnswers()",
                             u"SubscribeColorEvent(2, 2)",
                             u"SetInitialColorValuesSent(0)",
                             u"SetListControlParenting(0)",
@@ -167,7 +171,6 @@ TEST_F(LogoutTest, TheExitingFormReleasesTheObjectsForGoodAndAsksTheOthersToClos
                             u"instance.RemoveInstance",
                             u"QuietWorkerChannels()",
                             u"SetUpdateBlockingFlags(1)",
-                            u"SaveWindowPlacementsInfo(1)",
                             u"DoTheViewConfigSaving(0, 0, 1)",
                             u"signal.Stop",
                             u"CDMSManager::Disconnect()",
@@ -198,16 +201,13 @@ TEST_F(LogoutTest, ALogoutWhileNobodyIsLoggedInStillMakesTheObjectsAgainAndRebui
   handler->LogoutCleaning(FALSE, FALSE, FALSE);
   EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps()",
                             u"ClientMessagingSession::Stop()",
-                            u"ResetCachedLoginAnswers()",
                             u"SubscribeColorEvent(2, 2)",
                             u"SetInitialColorValuesSent(0)",
                             u"SetListControlParenting(0)",
                             u"QuietWorkerChannels()",
-                            u"SaveWindowPlacementsInfo(1)",
                             u"DoTheViewConfigSaving(0, 0, 0)",
                             u"signal.Stop",
                             u"CCorvaneApp::SetCorvaneLangs()",
-                            u"DoTheScreenSetting()",
                             u"DeleteHighLightObjects()",
                             u"CCorvaneApp::ReleaseAndCreateCommObjects()",
                             u"comm.Logout",

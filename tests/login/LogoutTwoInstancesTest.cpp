@@ -66,11 +66,12 @@ TESTENV_CHILD_ROLE(loginThenLogout) {
     if (handler->LoginToSystem(u"DEMO", u"OPERATOR", u"Op-pass1", u"", nullptr, FALSE, FALSE, TRUE, 0) != S_OK) {
       return 4;
     }
+    // The first and the last recorded call inside the saving steps mark their begin and end.
     frame.m_loginStandInObserver = [&](const CString& call) {
-      if (call == CString(u"SaveWindowPlacementsInfo(1)")) {
+      if (call == CString(u"DoTheViewConfigSaving(0, 0, 0)")) {
         AppendLine(log, QString("begin %1 %2").arg(pid).arg(QDateTime::currentMSecsSinceEpoch()));
         QThread::msleep(kSavingMs);
-      } else if (call == CString(u"DoTheScreenSetting()")) {
+      } else if (call == CString(u"CCorvaneApp::SetCorvaneLangs()")) {
         AppendLine(log, QString("end %1 %2").arg(pid).arg(QDateTime::currentMSecsSinceEpoch()));
       }
     };

@@ -1,6 +1,7 @@
 #include "TestMainFrame.h"
 
 #include "app/CorvaneApp.h"
+#include "foundation/IniFileHandle.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ui/View.h"
 #include "substitutes/bar/BarControlFactory.h"
@@ -15,6 +16,7 @@ END_MESSAGE_MAP()
 
 TestMainFrame::TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile) : m_app(app) {
   RegisterBarControlFactories();
+  m_pIniFileHandle = new CIniFileHandle;  // the window's end deletes it
   CCreateContext context;
   context.m_newView = [] { return new CView; };
   const RECT rect{0, 0, 800, 600};

@@ -1,9 +1,9 @@
 #pragma once
 // The program's main frame for tests of the login and the automatic logout: a real CMainFrame window with a
-// plain view as view slot 0 of the application and the default layout in its bar (written from the built-in
-// layout into `defaultLayoutFile`). It routes the messages the frame's dispatch would route to the automatic
-// logout (timer 1554, the session tick, the notice's WM_USER+55) and records the registered messages that
-// reach it (broadcasts of this and other processes).
+// plain view as view slot 0 of the application, an INI access object of its own and the default layout in
+// its bar (written from the built-in layout into `defaultLayoutFile`). It routes the messages the frame's
+// dispatch would route to the automatic logout (timer 1554, the session tick, the notice's WM_USER+55) and
+// records the registered messages that reach it (broadcasts of this and other processes).
 //
 //   testenv::TestMainFrame frame(app, u"C:\\kn\\temp\\SDIActiveBar.tb2");
 //   frame.ReceivedNames();   // "SkylUserLogsIn", ... in arrival order (after PumpMessages)

@@ -1,0 +1,111 @@
+// CMainFrame: saving the user's bar layout and loading it again. The bar's cached tool objects go stale when
+// the layout changes, so the frame saves the layout files and loads the bar from them, holding off the
+// worker-driven handlers that touch tools meanwhile.
+
+#include "frame/MainFrame.h"
+
+#include "app/AppServices.h"
+#include "platform/com/OleException.h"
+#include "platform/trace/Trace.h"
+
+#include <functional>
+
+namespace {
+
+constexpr UINT kLayoutSavedText = 316;
+
+}  // namespace
+
+void CMainFrame::SaveAndReloadLayout(int kind, BOOL recalc) {
+  TRACE(u"CMainFrame::SaveAndReloadLayout(...)\n");
+  const BOOL clockBlocked = m_bClockBlocked;
+  const BOOL toolsBlocked = m_bToolsBlocked;
+  const BOOL enablingBlocked = m_bEnablingBlocked;
+  m_bClockBlocked = m_bToolsBlocked = m_bEnablingBlocked = TRUE;
+  const bool blinking = m_messageWorkers.IsChannelEnabled(CMessageWorkers::kBlinkingTool);
+  const bool indicators = m_messageWorkers.IsChannelEnabled(CMessageWorkers::kAlarmIndicators);
+  m_messageWorkers.DisableChannel(CMessageWorkers::kBlinkingTool);
+  m_messageWorkers.DisableChannel(CMessageWorkers::kAlarmIndicators);
+  const BOOL loggedIn = IsUserLoggedIn();
+
+  try {
+    m_toolInitializations.RemoveActBarTools();
+    SaveLocalizedVersion(FALSE, TRUE);
+    SaveUserChanges(TRUE, FALSE);
+    switch (kind) {
+      case 1: LoadChgLayoutFile(); break;
+      case 2: LoadLayoutFile(m_sLayoutFile, FALSE); break;
+      case 3: LoadUserChanges(); break;
+      default: break;  // only saved and cached again
+    }
+    if (recalc && m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
+    FillBarToolCache();
+  } catch (const COleException& e) {
+    // The bar refused a call half-way: what was changed is put back all the same.
+    TRACE(u"CMainFrame::SaveAndReloadLayout FAILED (0x%08x)\n", static_cast<unsigned>(e.m_sc));
+  }
+
+  m_bClockBlocked = clockBlocked;
+  m_bToolsBlocked = toolsBlocked;
+  m_bEnablingBlocked = enablingBlocked;
+  if (loggedIn) SyncAlarmIndicatorTools();
+  if (blinking) m_messageWorkers.EnableChannel(CMessageWorkers::kBlinkingTool, true);
+  if (indicators) m_messageWorkers.EnableChannel(CMessageWorkers::kAlarmIndicators, true);
+}
+
+void CMainFrame::OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow, BOOL savePlacement,
+                                         BOOL saveViewConfig, int kind, BOOL rebuildMenus) {
+  TRACE(u"CMainFrame::OnToolsSaveLayoutHelper(...)\n");
+  if (rebuildMenus) RebuildReportsMenu(TRUE, FALSE);
+  if (savePlacement) SaveWindowPlacementsInfo(TRUE);
+  int viewConfigSaved = 0;
+  if (saveViewConfig) {
+    CActBarTool& fullScreen = m_toolInitializations.m_miVFullScreen;
+    const BOOL checked = !fullScreen.IsEmpty() && fullScreen.GetChecked();
+    viewConfigSaved = DoTheViewConfigSaving(FALSE, checked, FALSE);
+  }
+  SaveAndReloadLayout(kind, FALSE);
+  if (backup) {
+    MakeLayoutFileBackup();
+    m_iniFileHandling.BackupToolbarsSection();
+  }
+  if (rebuildMenus) {
+    PicStateUpdate(0, 0);
+    RebuildRunTimeMenus();
+  }
+  CActBarTool& picSpecific = m_toolInitializations.m_miPictureSpecific;
+  if (!picSpecific.IsEmpty() && picSpecific.GetVisible()) RebuildPicSpecificMenuAfterSave();
+  if (shadow) ShadowLayoutFiles(TRUE, viewConfigSaved != 0, backup);
+  if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
+  if (confirm) DoMessageBoxId(kLayoutSavedText, MB_ICONINFORMATION);
+}
+
+// ---- stand-ins ----
+
+// Stands in for InitializeActBarTools (layout sequence) until it lands: fills the tool cache in the frame's
+// order and stops at the first group that fails (the main toolbar's result does not count).
+BOOL CMainFrame::FillBarToolCache() {
+  CtoolInitializations& c = m_toolInitializations;
+  const std::function<BOOL()> steps[] = {
+      [&] { return c.InitBlinkingTool(); },   [&] { return c.InitPicFilesToolbar(); },
+      [&] { return c.InitViewInfo(); },       [&] { c.InitMainToolbar(); return TRUE; },
+      [&] { return c.InitListsToolMenus(); }, [&] { return c.InitListsBandMenus(); },
+      [&] { return c.InitBandMenuBar(); },    [&] { return c.InitPicSpecificMenu(); },
+      [&] { return c.StatusbarToolInit(); },  [&] { return c.ScrollBarsToolInit(); },
+      [&] { return c.LockToolbarInit(); },    [&] { return c.AlarmRowToolInit(); },
+      [&] { return c.MeasReportToolInit(); }, [&] { return c.InitZoomControl(); },
+      [&] { return c.InitBusbarColoring(); }, [&] { return c.SetStatusBarInfo(); },
+      [&] { return c.InitFullScreenMI(); },   [&] { return c.InitFullScreenToolbar(); },
+      [&] { return c.InitListsToolbars(); },
+  };
+  for (const auto& step : steps) {
+    if (!step()) return FALSE;
+  }
+  return TRUE;
+}
+
+// Stands in for SyncAlarmIndsVectors (alarm indicators) until it lands.
+void CMainFrame::SyncAlarmIndicatorTools() { Record(u"SyncAlarmIndsVectors()"); }
+
+// Stands in for BuildPicSpecificMenu(0, 0, 1, 0, 0, "") until the picture-specific menu lands.
+void CMainFrame::RebuildPicSpecificMenuAfterSave() { Record(u"BuildPicSpecificMenu(0,0,1,0,0)"); }
