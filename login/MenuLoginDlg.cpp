@@ -136,12 +136,17 @@ void CMenuLoginDlg::LoadLogo() {
   if (FileExists(m_appDialogLogoFile)) logo = m_appDialogLogoFile;
   else if (FileExists(m_dialogLogoFile)) logo = m_dialogLogoFile;
   auto* picture = dynamic_cast<CStatic*>(GetDlgItem(kLogoPicture));
-  if (logo.IsEmpty() || !picture) return;
+  if (!picture) return;
   RECT client{};
   GetClientRect(&client);
   const int width = client.right - client.left;
   const int height = static_cast<int>(static_cast<float>(width) / kLogoWidth * kLogoHeight);
-  m_logoBitmap = static_cast<HBITMAP>(LoadImage(nullptr, logo, IMAGE_BITMAP, width, height, LR_LOADFROMFILE));
+  if (!logo.IsEmpty()) {
+    m_logoBitmap = static_cast<HBITMAP>(LoadImage(nullptr, logo, IMAGE_BITMAP, width, height, LR_LOADFROMFILE));
+  } else {
+    // The built-in logo fills the strip the same way.
+    m_logoBitmap = static_cast<HBITMAP>(CopyImage(picture->GetBitmap(), IMAGE_BITMAP, width, height, 0));
+  }
   if (!m_logoBitmap) return;
   if (HBITMAP previous = picture->SetBitmap(m_logoBitmap)) DeleteObject(previous);
 }
@@ -544,8 +549,7 @@ void CMenuLoginDlg::OnBnClickedCloseBtn() {
       EndLoginDialog();
       return;
     }
-    // The session was opened but never completed.
-    handler->LogoutCleaning(FALSE, TRUE, FALSE);
+    AbandonLogin(*handler);
   }
   CCorvaneApp* app = App();
   // Closing the dialog after a logout resumes the anonymous session the base system allows.
@@ -556,10 +560,18 @@ void CMenuLoginDlg::OnBnClickedCloseBtn() {
   EndLoginDialog();
 }
 
+void CMenuLoginDlg::AbandonLogin(CLoginHandler& handler) {
+  // The session was opened but never completed: it ends as a failed login does, and no login is in progress
+  // any more.
+  handler.m_loginInProgress = FALSE;
+  if (m_frame) m_frame->m_bLoginBusy = FALSE;
+  handler.LogoutCleaning(FALSE, TRUE, FALSE);
+}
+
 void CMenuLoginDlg::OnClose() {
   if (m_rolePending) {
     m_rolePending = 0;
-    if (CLoginHandler* handler = Handler()) handler->LogoutCleaning(FALSE, TRUE, FALSE);
+    if (CLoginHandler* handler = Handler()) AbandonLogin(*handler);
   }
   CFontModifierDialog::OnClose();
 }
@@ -568,8 +580,8 @@ void CMenuLoginDlg::OnHelp() { OnDialogHelp(); }
 
 BOOL CMenuLoginDlg::PreTranslateMessage(MSG* msg) {
   if (msg && msg->message == WM_KEYDOWN) {
-    CWnd* focus = CWnd::GetFocus();
-    const HWND focused = focus ? focus->GetSafeHwnd() : nullptr;
+    // A key goes to the control that has the focus first.
+    const HWND focused = msg->hwnd;
     if (msg->wParam == VK_RETURN) {
       if (focused && (focused == m_appBox.GetSafeHwnd() || focused == m_loginButton.GetSafeHwnd() ||
                       focused == m_userBox.GetSafeHwnd() || focused == m_passwordBox.GetSafeHwnd())) {

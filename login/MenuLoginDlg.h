@@ -127,6 +127,8 @@ class CMenuLoginDlg : public CFontModifierDialog, public CHookedMessageBox {
   void NoApplicationNames();
   void LoadLogo();
   void EndLoginDialog();
+  // Undoes a login whose role was never chosen.
+  void AbandonLogin(CLoginHandler& handler);
 
   CCorvaneApp* App() const;
   CLoginHandler* Handler() const;
