@@ -103,7 +103,9 @@ INT_PTR AskRole(CWnd* parent, const std::vector<CString>& roles, CString& role) 
 
 CLoginHandler::CLoginHandler(CCorvaneApp& app) : m_app(app) {
   m_passwordDialog = [this](PasswordRequest& request) { return AskNewPassword(MainFrame(), request); };
-  m_roleSelector = [this](const std::vector<CString>& roles, CString& role) { return AskRole(MainFrame(), roles, role); };
+  m_roleSelector = [this](const std::vector<CString>& roles, CString& role) {
+    return AskRole(MainFrame(), roles, role);
+  };
 }
 
 CLoginHandler::~CLoginHandler() { WipeText(m_password); }

@@ -489,8 +489,8 @@ void CMenuLoginDlg::OnBnClickedLoginBtn() {
     return;
   }
   EnableWindow(FALSE);
-  const HRESULT hr =
-      handler->LoginToSystem(application, user, password, CString(), nullptr, FALSE, TRUE, FALSE, CLoginHandler::kUserLogin);
+  const HRESULT hr = handler->LoginToSystem(application, user, password, CString(), nullptr, FALSE, TRUE, FALSE,
+                                            CLoginHandler::kUserLogin);
   password.SecureEmpty();
   EnableWindow(TRUE);
   if (FAILED(hr)) {

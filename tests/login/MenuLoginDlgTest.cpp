@@ -184,6 +184,18 @@ TEST_F(LoginDialogTest, PreselectionFollowsSetLoginThenTheBaseSystemsDefaultAppl
   }
 }
 
+TEST_F(LoginDialogTest, TheLoginValuesOfTheCommandLinePrefillTheFirstShowingOnly) {
+  app->m_cmdLine.m_loginUser = u"OPERATOR";
+  app->m_cmdLine.m_loginApplication = u"STANDBY";
+  ASSERT_TRUE(Show());
+  EXPECT_EQ(Text(CMenuLoginDlg::kApplicationBox), CString(u"STANDBY"));
+  EXPECT_EQ(Text(CMenuLoginDlg::kUserNameBox), CString(u"OPERATOR"));
+  EXPECT_EQ(Focused(), CMenuLoginDlg::kPasswordBox);
+  ASSERT_TRUE(Show(FALSE, TRUE));
+  EXPECT_EQ(Text(CMenuLoginDlg::kApplicationBox), CString(u"DEMO"));
+  EXPECT_EQ(Text(CMenuLoginDlg::kUserNameBox), CString());
+}
+
 TEST_F(LoginDialogTest, TwoRolesKeepTheRolePendingUntilLoginIsPressedAgain) {
   LogInWith(u"OPERATOR", u"Op-pass1");
   EXPECT_EQ(Dialog().m_rolePending, 1);
