@@ -21,8 +21,11 @@ class CDisplayShortcuts;
 class CEventSink;
 class CFileSysUtils;
 class CLocalizeDlg;
+class CFontModifierDialog;
+class CMenuLoginDlg;
 class CNotifyMsgDlg2;
 class CSearchProcessGraphics;
+class SelectWindow;
 
 class CMainFrame : public CFrameWnd, public CLayoutHandling {
  public:
@@ -431,8 +434,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
                               int saveSession);
   void OnFullscreenClose();
   BOOL IsStartedAppRunning(int kind, BOOL check);
-  void ShowSelectWindowDialog();
-  void RefreshSelectWindowDialog();
   void OnViewResetIconsHelper(int a, int b, int c, int d);
   void OnViewZoomInHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, double scale);
   void OnViewZoomOutHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, double scale);
@@ -487,6 +488,27 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
 
 
   // --- Start-up paths, opening displays, dialogs shown by the frame ---
+
+  // Dialogs shown by the frame (MainFrameDialogs.cpp). The login dialog and the Select Window dialog are
+  // members for the frame's whole life; their windows are made on first showing and then shown and hidden.
+  CMenuLoginDlg& GetLoginDialog();
+  SelectWindow& GetSelectWindowDialog();
+  // The login dialog, filled for the session (skip the connection check when it is known, automatic login
+  // allowed); with closeExisting its window is made anew. Nothing before the application runs. TRUE when the
+  // dialog is shown, FALSE when it ended or an automatic login made it unnecessary.
+  BOOL ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin);
+  // Only while the login dialog is shown: the bar's look again (not while a login is busy), the logged-out
+  // reset, centring on the frame; then it is shown and redrawn.
+  void MakeLoginDialogCenter(BOOL reset, BOOL refont, BOOL centre);
+  // WM_USER+0x69: makes the Select Window dialog on first use; otherwise fills it with the windows of all
+  // instances and shows it centred. WM_USER+0x6A: fills it again when it exists.
+  void ShowSelectWindowDialog();
+  void RefreshSelectWindowDialog();
+  // Gives a dialog the bar's font and text colour.
+  void TakeOverBarLook(CFontModifierDialog& dialog);
+  // Destroys the windows of the two dialogs (the objects stay).
+  void DestroyLoginDialogWindow();
+  void DestroySelectWindowDialogWindow();
 
 
 
@@ -579,8 +601,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   void CloseStartedOstrelApps();
   // Locate highlights of the Find dialog.
   void DeleteHighLightObjects();
-  // The login dialog (TRUE when it was shown).
-  BOOL ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin);
   // The program-initiated exit (with logout).
   void MakeApplicationWindowExit(BOOL logout);
   // Start arguments of a menu tool (the login script with arguments).
@@ -747,6 +767,17 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   std::vector<CString> m_standInCalls;
 
   // --- State: start-up paths and displays ---
+
+  struct LoginDlgDeleter {
+    void operator()(CMenuLoginDlg* dialog) const;
+  };
+  struct SelectWindowDeleter {
+    void operator()(SelectWindow* dialog) const;
+  };
+  std::unique_ptr<CMenuLoginDlg, LoginDlgDeleter> m_loginDialog;
+  std::unique_ptr<SelectWindow, SelectWindowDeleter> m_selectWindowDialog;
+  // The instance handler's windows of all instances into the Select Window list.
+  void FillSelectWindowDialog();
 
 
 

@@ -58,8 +58,10 @@ void CMainFrame::DestroyDialogs() {
   TRACE(u"CMainFrame::DestroyDialogs(...)\n");
   CCorvaneApp* app = App();
   if (app && app->GetCorvaneView()) DestroyNoteMarkerDialogs();
+  DestroyLoginDialogWindow();
   if (m_findDialog->GetSafeHwnd()) m_findDialog->DestroyWindow();
   m_displayShortcuts->DestroyDialog();
+  DestroySelectWindowDialogWindow();
 }
 
 void CMainFrame::StartMessageWorker() {

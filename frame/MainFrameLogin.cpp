@@ -105,12 +105,6 @@ void CMainFrame::CloseStartedOstrelApps() { RecordLoginStandIn(u"CloseStartedOst
 
 void CMainFrame::DeleteHighLightObjects() { RecordLoginStandIn(u"DeleteHighLightObjects()"); }
 
-BOOL CMainFrame::ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin) {
-  RecordLoginStandIn(u"ShowTheLoginDialog(" + Flags({skipCheck, knownConnected, closeExisting, automaticLogin}) +
-                     u")");
-  return TRUE;
-}
-
 void CMainFrame::MakeApplicationWindowExit(BOOL logout) {
   RecordLoginStandIn(u"MakeApplicationWindowExit(" + Flags({logout}) + u")");
 }

@@ -265,8 +265,6 @@ BOOL CMainFrame::OpenDocumentFileHelper(const CString& path, int recordInHistory
 
 void CMainFrame::OnFullscreenClose() { Record(u"OnFullscreenClose()"); }
 BOOL CMainFrame::IsStartedAppRunning(int, BOOL) { return FALSE; }
-void CMainFrame::ShowSelectWindowDialog() { Record(u"ShowSelectWindowDialog()"); }
-void CMainFrame::RefreshSelectWindowDialog() { Record(u"RefreshSelectWindowDialog()"); }
 
 void CMainFrame::OnViewResetIconsHelper(int a, int b, int c, int d) {
   Record(Call(u"OnViewResetIconsHelper", {a, b, c, d}));

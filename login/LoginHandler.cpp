@@ -6,7 +6,9 @@
 #include "app/CorvaneApp.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/MainFrame.h"
+#include "login/ChangePassword.h"
 #include "login/LoginServerDriver.h"
+#include "login/RoleSelector.h"
 #include "platform/com/SafeArray.h"
 #include "platform/registry/Registry.h"
 #include "platform/trace/Trace.h"
@@ -71,7 +73,40 @@ void WipeText(CString& text) {
 
 }  // namespace
 
-CLoginHandler::CLoginHandler(CCorvaneApp& app) : m_app(app) {}
+namespace {
+
+// The password dialog over the main window; the passwords it collected go to the request and leave the dialog.
+INT_PTR AskNewPassword(CWnd* parent, CLoginHandler::PasswordRequest& request) {
+  CChangePassword dialog(parent);
+  dialog.m_mode = request.mode;
+  dialog.m_userName = request.userName;
+  dialog.m_currentPassword = request.oldPassword;
+  const INT_PTR answer = dialog.DoModal();
+  if (answer == IDOK) {
+    request.oldPassword = dialog.m_oldPassword;
+    request.newPassword = dialog.m_newPassword;
+  }
+  dialog.WipePasswords();
+  return answer;
+}
+
+INT_PTR AskRole(CWnd* parent, const std::vector<CString>& roles, CString& role) {
+  CRoleSelector dialog(parent);
+  dialog.m_roles = roles;
+  dialog.m_preselectedRole = role;
+  const INT_PTR answer = dialog.DoModal();
+  if (answer == IDOK) role = dialog.m_chosenRole;
+  return answer;
+}
+
+}  // namespace
+
+CLoginHandler::CLoginHandler(CCorvaneApp& app) : m_app(app) {
+  m_passwordDialog = [this](PasswordRequest& request) { return AskNewPassword(MainFrame(), request); };
+  m_roleSelector = [this](const std::vector<CString>& roles, CString& role) {
+    return AskRole(MainFrame(), roles, role);
+  };
+}
 
 CLoginHandler::~CLoginHandler() { WipeText(m_password); }
 

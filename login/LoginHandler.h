@@ -64,8 +64,10 @@ class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
   // Whether the base system's session is logged in (with its user and application, both asked of the login
   // manager and not kept); with menuUpdate the menus follow. E_FAIL without a main window.
   HRESULT LoggedInInit(int* loggedIn, CString& userName, CString& appName, BOOL menuUpdate);
-  // Single sign-on (unless skipped), else anonymous login, when the base system allows it; 1 on success.
-  int DoAutomaticLogin(BOOL skipSingleSignOn);
+  // Single sign-on (unless skipped), else anonymous login, when the base system allows it; 1 on success,
+  // with `loginMode` (may be null) telling which succeeded: a single-sign-on login has run the role choice
+  // and the post-login actions, an anonymous one leaves both to the caller. -1 on failure.
+  int DoAutomaticLogin(BOOL skipSingleSignOn, int* loginMode = nullptr);
   // The error box for a login manager result.
   void GenerateKelvaneLoginManagerErrMsg(HRESULT result);
   // The password policy as text (empty when the policy gives none); the policy query's result.
@@ -117,8 +119,9 @@ class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
   // system's reason decides whether a change is needed at all. `password` becomes the new one.
   HRESULT ChangePassword(BOOL atLogin, CString& password, BOOL& changed);
 
-  // The password dialog and the role selector. The login dialogs set them; until then the password
-  // dialog is cancelled and the preselected role is taken.
+  // The password dialog and the role selector: by default the modal CChangePassword and CRoleSelector over
+  // the main window (tests answer them themselves). Without one the password dialog counts as cancelled and
+  // the preselected role is taken.
   struct PasswordRequest {
     CString mode;         // "", "EMERGENCY_LOGIN", "RESET", "POLICY_REQ"
     CString userName;

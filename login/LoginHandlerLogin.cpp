@@ -386,8 +386,9 @@ HRESULT CLoginHandler::LoggedInInit(int* loggedIn, CString& userName, CString& a
   return S_OK;
 }
 
-int CLoginHandler::DoAutomaticLogin(BOOL skipSingleSignOn) {
+int CLoginHandler::DoAutomaticLogin(BOOL skipSingleSignOn, int* loginMode) {
   TRACE(u"CLoginHandler::DoAutomaticLogin(...)\n");
+  if (loginMode) *loginMode = -1;
   CString application;
   if (m_app.m_cmdLine.IsSetLoginApplicationOnly()) application = m_app.m_cmdLine.GetSetLoginApplication();
   CLoginServerDriver comm(m_app.m_communication);
@@ -395,13 +396,16 @@ int CLoginHandler::DoAutomaticLogin(BOOL skipSingleSignOn) {
     if (application.IsEmpty()) comm.GetText(u"DefaultApplication", application);
     if (LoginToSystem(application, CString(), CString(), CString(), nullptr, FALSE, TRUE, TRUE,
                       kSingleSignOnLogin) == S_OK) {
+      if (loginMode) *loginMode = kSingleSignOnLogin;
       return 1;
     }
   }
   if (!IsAnonymousLoginEnabled()) return 0;
   if (application.IsEmpty()) comm.GetText(u"DefaultApplication", application);
-  return LoginToSystem(application, CString(), CString(), CString(), nullptr, FALSE, TRUE, FALSE,
-                       kAnonymousLogin) == S_OK
-             ? 1
-             : 0;
+  if (LoginToSystem(application, CString(), CString(), CString(), nullptr, FALSE, TRUE, FALSE, kAnonymousLogin) !=
+      S_OK) {
+    return 0;
+  }
+  if (loginMode) *loginMode = kAnonymousLogin;
+  return 1;
 }

@@ -110,7 +110,13 @@ void SetDeliveryHandler(DeliveryHandler handler) {
 }
 
 void PublishTopLevelWindows(const std::vector<std::pair<HWND, CString>>& windowsAndTitles) {
-  WindowDirectory::Publish(windowsAndTitles);
+  std::vector<WindowDirectory::Published> windows;
+  for (const auto& [hwnd, title] : windowsAndTitles) windows.push_back({hwnd, title, true});
+  PublishTopLevelWindowStates(windows);
+}
+
+void PublishTopLevelWindowStates(const std::vector<WindowDirectory::Published>& windows) {
+  WindowDirectory::PublishStates(windows);
   DeliveryState& state = State();
   QMutexLocker locker(&state.lock);
   state.cleanup.owner = ::getpid();
@@ -120,7 +126,7 @@ void PublishTopLevelWindows(const std::vector<std::pair<HWND, CString>>& windows
 std::vector<ForeignWindow> ListSessionTopLevelWindows() {
   std::vector<ForeignWindow> result;
   for (const WindowDirectory::Entry& entry : WindowDirectory::List())
-    result.push_back({entry.hwnd, entry.pid, entry.title});
+    result.push_back({entry.hwnd, entry.pid, entry.title, entry.visible});
   return result;
 }
 

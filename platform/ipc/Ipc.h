@@ -9,6 +9,7 @@
 // All functions are thread-safe. The delivery handler runs on the thread that set it, from its Qt event loop.
 
 #include "platform/core/Handles.h"
+#include "platform/ipc/WindowDirectory.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
@@ -38,9 +39,12 @@ struct ForeignWindow {
   HWND hwnd;
   std::uint32_t pid;
   CString title;
+  bool visible = true;
 };
-// Replaces this process's published list of top-level windows (written atomically).
+// Replaces this process's published list of top-level windows (written atomically); without visibility
+// every window counts as visible.
 void PublishTopLevelWindows(const std::vector<std::pair<HWND, CString>>& windowsAndTitles);
+void PublishTopLevelWindowStates(const std::vector<WindowDirectory::Published>& windows);
 // The published top-level windows of every live process of the session (this one included).
 std::vector<ForeignWindow> ListSessionTopLevelWindows();
 

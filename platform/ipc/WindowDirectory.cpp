@@ -15,6 +15,8 @@ namespace platform::ipc {
 namespace {
 
 const QByteArray kStartTag = "started\t";
+// A hidden window's line ends with this field (titles are escaped, so they hold no tab).
+const QByteArray kHiddenField = "\thidden";
 
 bool IsFileOfLiveProcess(std::uint32_t pid, const QByteArray& firstLine) {
   if (!firstLine.startsWith(kStartTag)) return false;
@@ -30,23 +32,32 @@ void ReadEntries(std::uint32_t pid, const QList<QByteArray>& lines, std::vector<
     const std::uint32_t value = lines[i].left(tab).toUInt(&ok);
     HWND hwnd = platform::HandleFromValue(value);
     if (!ok || platform::HandleProcess(hwnd) != pid) continue;
-    const QString title = MessageNameRegistry::UnescapeName(QString::fromUtf8(lines[i].mid(tab + 1)));
-    out.push_back({hwnd, pid, CString(title)});
+    QByteArray rest = lines[i].mid(tab + 1);
+    const bool hidden = rest.endsWith(kHiddenField);
+    if (hidden) rest.chop(kHiddenField.size());
+    const QString title = MessageNameRegistry::UnescapeName(QString::fromUtf8(rest));
+    out.push_back({hwnd, pid, CString(title), !hidden});
   }
 }
 
 }  // namespace
 
-bool WindowDirectory::Publish(const std::vector<std::pair<HWND__*, CString>>& windowsAndTitles) {
+bool WindowDirectory::PublishStates(const std::vector<Published>& windows) {
   const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
   const QString file = SessionFiles::WindowsFile(pid);
-  if (windowsAndTitles.empty()) return QFile::remove(file) || !QFile::exists(file);
+  if (windows.empty()) return QFile::remove(file) || !QFile::exists(file);
   QByteArray data = kStartTag + QByteArray::number(ProcessStartTime(pid)) + '\n';
-  for (const auto& [hwnd, title] : windowsAndTitles) {
-    data += QByteArray::number(platform::HandleValue(hwnd)) + '\t' +
-            MessageNameRegistry::EscapeName(title.qstr()).toUtf8() + '\n';
+  for (const Published& w : windows) {
+    data += QByteArray::number(platform::HandleValue(w.hwnd)) + '\t' +
+            MessageNameRegistry::EscapeName(w.title.qstr()).toUtf8() + (w.visible ? QByteArray() : kHiddenField) + '\n';
   }
   return platform::fs::WriteFileAtomic(file, data);
+}
+
+bool WindowDirectory::Publish(const std::vector<std::pair<HWND__*, CString>>& windowsAndTitles) {
+  std::vector<Published> windows;
+  for (const auto& [hwnd, title] : windowsAndTitles) windows.push_back({hwnd, title, true});
+  return PublishStates(windows);
 }
 
 std::vector<WindowDirectory::Entry> WindowDirectory::List() {

@@ -21,8 +21,16 @@ class WindowDirectory {
     HWND__* hwnd;
     std::uint32_t pid;
     CString title;
+    bool visible = true;
   };
-  // Replaces this process's list (an empty list removes the file).
+  struct Published {
+    HWND__* hwnd;
+    CString title;
+    bool visible = true;
+  };
+  // Replaces this process's list (an empty list removes the file). A window published without its
+  // visibility counts as visible.
+  static bool PublishStates(const std::vector<Published>& windows);
   static bool Publish(const std::vector<std::pair<HWND__*, CString>>& windowsAndTitles);
   // Every live process's windows; a window whose handle names another process than its file is skipped.
   static std::vector<Entry> List();

@@ -41,6 +41,14 @@ HBITMAP LoadBitmapResource(UINT id) {
   return reinterpret_cast<HBITMAP>(new QPixmap(QPixmap::fromImage(image)));
 }
 
+HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT /*flags*/) {
+  if (image == nullptr || type != IMAGE_BITMAP) return nullptr;
+  const QPixmap& source = *Pixmap(static_cast<HBITMAP>(image));
+  if (source.isNull() || (cx <= 0 && cy <= 0)) return reinterpret_cast<HANDLE>(new QPixmap(source));
+  return reinterpret_cast<HANDLE>(new QPixmap(source.scaled(cx > 0 ? cx : source.width(), cy > 0 ? cy : source.height(),
+                                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
 BOOL DeleteObject(HBITMAP bitmap) {
   if (bitmap == nullptr) return FALSE;
   delete Pixmap(bitmap);

@@ -25,6 +25,9 @@ struct BITMAP {
 HANDLE LoadImage(void* instance, LPCTSTR name, UINT type, int cx, int cy, UINT flags);
 // The program's built-in picture: the raw resource "BITMAP" `id` (any format Qt reads). Null when missing.
 HBITMAP LoadBitmapResource(UINT id);
+// A new bitmap with the picture of `image` (IMAGE_BITMAP) scaled to cx x cy pixels (a size of 0 keeps that
+// side); the caller deletes it. `flags` is ignored. Null for a null image or another type.
+HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags);
 BOOL DeleteObject(HBITMAP bitmap);
 // Fills a BITMAP record (bytes at least sizeof(BITMAP)); the bytes written, 0 for a null handle.
 int GetObject(HBITMAP bitmap, int bytes, void* out);

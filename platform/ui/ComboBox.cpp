@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 
+#include <algorithm>
+
 namespace {
 QComboBox* Combo(const CWnd* w) { return qobject_cast<QComboBox*>(w->GetWidget()); }
 }  // namespace
@@ -157,4 +159,19 @@ int CComboBox::GetDroppedWidth() const {
   QComboBox* c = Combo(this);
   if (!c) return CB_ERR;
   return m_droppedWidth ? m_droppedWidth : c->width();
+}
+
+int CComboBox::GetItemHeight(int index) const {
+  QComboBox* c = Combo(this);
+  if (!c) return CB_ERR;
+  if (index < 0) return c->height();
+  const int row = c->count() > 0 ? c->view()->sizeHintForRow(0) : -1;
+  return row > 0 ? row : c->fontMetrics().height();
+}
+
+void CComboBox::SetDroppedHeight(int height) {
+  QComboBox* c = Combo(this);
+  const int entry = GetItemHeight(0);
+  if (!c || entry <= 0) return;
+  c->setMaxVisibleItems(std::max(1, (height - GetItemHeight(-1)) / entry));
 }

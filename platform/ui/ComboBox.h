@@ -24,6 +24,10 @@ class CComboBox : public CWnd {
   std::uintptr_t GetItemData(int index) const;
   int SetDroppedWidth(UINT width);
   int GetDroppedWidth() const;
+  // Pixel height of the selection field (index -1) or of one entry of the list.
+  int GetItemHeight(int index) const;
+  // The open list shows as many entries as fit into `height` pixels below the selection field (at least one).
+  void SetDroppedHeight(int height);
 
  protected:
   UINT CtlColorKind() const override { return CTLCOLOR_EDIT; }

@@ -144,3 +144,16 @@ void CEdit::Cut() {
 }
 
 void CEdit::Clear() { ReplaceSel(u""); }
+
+void CEdit::SecureClear() {
+  auto* e = qobject_cast<QLineEdit*>(GetWidget());
+  if (!e) {
+    SetWindowText(u"");
+    return;
+  }
+  // The field's text and this copy share one buffer; once the field has let go (a new text replaces it, an
+  // edit would copy it first), the copy is its last holder and is overwritten in place.
+  QString held = e->text();
+  e->setText(QString());
+  platform::text::SecureWipe(held);
+}

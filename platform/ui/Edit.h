@@ -19,6 +19,9 @@ class CEdit : public CWnd {
   void Paste();
   void Cut();
   void Clear();
+  // Empties the field and overwrites the characters it held (for a password), as far as the field's own
+  // copy goes: the text is taken from the field, the field let go of it, and the taken text is overwritten.
+  void SecureClear();
 
  protected:
   UINT CtlColorKind() const override { return CTLCOLOR_EDIT; }

@@ -2,10 +2,13 @@
 
 #include "platform/ipc/Ipc.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/Wnd.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <QThread>
 
 #include <atomic>
@@ -18,8 +21,10 @@ bool PostToProcess(std::uint32_t pid, HWND target, UINT msg, WPARAM wParam, LPAR
 
 void BroadcastToOthers(UINT msg, WPARAM wParam, LPARAM lParam) { platform::ipc::BroadcastToOthers(msg, wParam, lParam); }
 
-void PublishTopLevelWindows(const std::vector<std::pair<HWND, CString>>& windows) {
-  platform::ipc::PublishTopLevelWindows(windows);
+void PublishTopLevelWindows(const std::vector<PublishedTopLevel>& windows) {
+  std::vector<platform::ipc::WindowDirectory::Published> published;
+  for (const PublishedTopLevel& w : windows) published.push_back({w.hwnd, w.title, w.visible});
+  platform::ipc::PublishTopLevelWindowStates(published);
 }
 
 void EnsureDeliveryHandler() {
@@ -35,6 +40,10 @@ void EnsureDeliveryHandler() {
       TRACE(u"message 0x%x from another process dropped: not a registered message\n", msg);
       return;
     }
+    if (target != HWND_BROADCAST && msg == WindowCommandMessage()) {
+      RunWindowCommand(target, wParam);
+      return;
+    }
     if (target != HWND_BROADCAST) {
       ::PostMessage(target, msg, wParam, lParam);
       return;
@@ -43,9 +52,25 @@ void EnsureDeliveryHandler() {
   });
 }
 
+UINT WindowCommandMessage() { return RegisterWindowMessage(u"CorvanePlatformWindowCommand"); }
+
+void RunWindowCommand(HWND target, WPARAM command) {
+  CWnd* wnd = CWindowRegistry::Lookup(target);
+  // Only this process's top-level windows, on their own thread (the delivery runs on the main thread).
+  if (!wnd || !wnd->GetWidget() || !wnd->GetWidget()->isWindow() || !CWindowRegistry::QueueOf(target) ||
+      !CWindowRegistry::QueueOf(target)->IsCurrentThread()) {
+    return;
+  }
+  if (command == kRaiseWindowCommand) {
+    wnd->SetForegroundWindow();
+    return;
+  }
+  if (command <= SW_SHOWDEFAULT) ::ShowWindow(target, static_cast<int>(command));
+}
+
 std::vector<SessionWindow> ListSessionTopLevelWindows() {
   std::vector<SessionWindow> out;
-  for (const auto& f : platform::ipc::ListSessionTopLevelWindows()) out.push_back(SessionWindow{f.hwnd, f.pid, f.title});
+  for (const auto& f : platform::ipc::ListSessionTopLevelWindows()) out.push_back(SessionWindow{f.hwnd, f.pid, f.title, f.visible});
   return out;
 }
 

@@ -13,7 +13,12 @@ namespace platform::ui::detail {
 
 bool PostToProcess(std::uint32_t pid, HWND target, UINT msg, WPARAM wParam, LPARAM lParam);
 void BroadcastToOthers(UINT msg, WPARAM wParam, LPARAM lParam);
-void PublishTopLevelWindows(const std::vector<std::pair<HWND, CString>>& windows);
+struct PublishedTopLevel {
+  HWND hwnd;
+  CString title;
+  bool visible;
+};
+void PublishTopLevelWindows(const std::vector<PublishedTopLevel>& windows);
 // Starts delivery of incoming messages on the application's main thread (once per process).
 void EnsureDeliveryHandler();
 
@@ -21,7 +26,14 @@ struct SessionWindow {
   HWND hwnd;
   std::uint32_t pid;
   CString title;
+  bool visible;
 };
 std::vector<SessionWindow> ListSessionTopLevelWindows();
+
+// Showing and raising a top-level window of another process: the platform's own registered message, sent to
+// that window with an SW_ command or kRaiseWindowCommand as wParam, which the owning process runs on receipt.
+constexpr WPARAM kRaiseWindowCommand = 0x100;
+UINT WindowCommandMessage();
+void RunWindowCommand(HWND target, WPARAM command);
 
 }  // namespace platform::ui::detail

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Input.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WindowRegistry.h"
 #include "platform/ui/Wnd.h"
 
 #include <QCloseEvent>
@@ -198,7 +199,10 @@ bool CWidgetBridge::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::Show:
     case QEvent::Hide:
-      if (watched == widget) AfxCallWndProc(wnd, WM_SHOWWINDOW, event->type() == QEvent::Show ? TRUE : FALSE, 0);
+      if (watched != widget) return false;
+      // Minimizing and restoring come as spontaneous events: the window stays shown for other processes.
+      if (!event->spontaneous()) CWindowRegistry::SetVisible(m_hwnd, event->type() == QEvent::Show);
+      AfxCallWndProc(wnd, WM_SHOWWINDOW, event->type() == QEvent::Show ? TRUE : FALSE, 0);
       return false;
     default:
       return false;

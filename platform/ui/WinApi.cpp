@@ -8,6 +8,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -23,6 +24,39 @@ bool IsOwnerThread(HWND hwnd) {
 }
 
 CWnd* OwnWindow(HWND hwnd) { return IsOwnerThread(hwnd) ? CWnd::FromHandle(hwnd) : nullptr; }
+
+// A window of another process of the session.
+bool IsForeign(HWND hwnd) {
+  const std::uint32_t pid = platform::HandleProcess(hwnd);
+  return pid != 0 && pid != CWindowRegistry::CurrentProcessId();
+}
+
+// The title another process published for its top-level window; FALSE when it published none.
+BOOL ForeignTitle(HWND hwnd, CString& title) {
+  for (const auto& w : platform::ui::detail::ListSessionTopLevelWindows()) {
+    if (w.hwnd != hwnd) continue;
+    title = w.title;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+int CopyTitle(const CString& title, LPTSTR buffer, int maxCount) {
+  if (!buffer || maxCount <= 0) return 0;
+  const int n = std::min(title.GetLength(), maxCount - 1);
+  for (int i = 0; i < n; ++i) buffer[i] = title[i];
+  buffer[n] = 0;
+  return n;
+}
+
+// Asks the process that owns a top-level window to show it (an SW_ command) or raise it; the owner runs it
+// when the message arrives (platform::ui::detail::RunWindowCommand).
+BOOL PostWindowCommand(HWND hwnd, WPARAM command) {
+  const UINT message = platform::ui::detail::WindowCommandMessage();
+  if (message == 0) return FALSE;
+  return platform::ui::detail::PostToProcess(platform::HandleProcess(hwnd), hwnd, message, command, 0) ? TRUE
+                                                                                                      : FALSE;
+}
 
 BOOL PostLocal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> drop) {
   auto queue = CWindowRegistry::QueueOf(hwnd);
@@ -108,6 +142,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
+  if (IsForeign(hwnd)) {
+    PostWindowCommand(hwnd, static_cast<WPARAM>(cmd));
+    return FALSE;
+  }
   CWnd* w = OwnWindow(hwnd);
   if (!w || !w->GetWidget()) return FALSE;
   QWidget* widget = w->GetWidget();
@@ -165,10 +203,19 @@ BOOL SetWindowText(HWND hwnd, LPCTSTR text) {
 }
 
 int GetWindowText(HWND hwnd, LPTSTR buffer, int maxCount) {
+  CString title;
+  if (IsForeign(hwnd)) {
+    ForeignTitle(hwnd, title);
+    return CopyTitle(title, buffer, maxCount);
+  }
   return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLength(HWND hwnd) { return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH)); }
+int GetWindowTextLength(HWND hwnd) {
+  CString title;
+  if (IsForeign(hwnd)) return ForeignTitle(hwnd, title) ? title.GetLength() : 0;
+  return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH));
+}
 
 HWND SetFocus(HWND hwnd) {
   CWnd* w = OwnWindow(hwnd);
@@ -182,8 +229,17 @@ HWND GetFocus() {
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
+  if (IsForeign(hwnd)) return PostWindowCommand(hwnd, platform::ui::detail::kRaiseWindowCommand);
   CWnd* w = OwnWindow(hwnd);
   return w ? w->SetForegroundWindow() : FALSE;
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+  if (IsForeign(hwnd)) return PostWindowCommand(hwnd, platform::ui::detail::kRaiseWindowCommand);
+  CWnd* w = OwnWindow(hwnd);
+  if (!w) return FALSE;
+  w->BringWindowToTop();
+  return TRUE;
 }
 
 BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
@@ -235,9 +291,11 @@ namespace platform::ui {
 std::vector<TopLevelWindow> ListTopLevelWindows() {
   std::vector<TopLevelWindow> out;
   const std::uint32_t self = CWindowRegistry::CurrentProcessId();
-  for (const auto& w : CWindowRegistry::TopLevelWindows()) out.push_back(TopLevelWindow{w.first, self, w.second});
+  for (const auto& w : CWindowRegistry::TopLevelWindows()) {
+    out.push_back(TopLevelWindow{w.first, self, w.second, CWindowRegistry::IsVisible(w.first)});
+  }
   for (const auto& f : detail::ListSessionTopLevelWindows()) {
-    if (f.pid != self) out.push_back(TopLevelWindow{f.hwnd, f.pid, f.title});
+    if (f.pid != self) out.push_back(TopLevelWindow{f.hwnd, f.pid, f.title, f.visible});
   }
   return out;
 }

@@ -48,7 +48,11 @@ int GetWindowText(HWND hwnd, LPTSTR buffer, int maxCount);
 int GetWindowTextLength(HWND hwnd);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
+// A top-level window of another process of the session is shown, restored or raised by its own process once
+// the request reaches it (ShowWindow then returns FALSE, not knowing the window's previous state); its title
+// is the one that process published.
 BOOL SetForegroundWindow(HWND hwnd);
+BOOL BringWindowToTop(HWND hwnd);
 BOOL ClientToScreen(HWND hwnd, LPPOINT point);
 BOOL ScreenToClient(HWND hwnd, LPPOINT point);
 BOOL GetWindowRect(HWND hwnd, LPRECT rect);
@@ -67,6 +71,7 @@ struct TopLevelWindow {
   HWND hwnd;
   std::uint32_t pid;
   CString title;
+  bool visible = true;  // shown (a minimized window counts as shown)
 };
 // The top-level windows of this process and of the other workplace processes of the session.
 std::vector<TopLevelWindow> ListTopLevelWindows();

@@ -15,6 +15,7 @@ struct Slot {
   CWnd* wnd = nullptr;
   std::shared_ptr<CMessageQueue> queue;
   bool topLevel = false;
+  bool visible = false;
   std::uint64_t topLevelOrder = 0;
   CString title;
 };
@@ -39,6 +40,26 @@ Slot* SlotOf(Table& t, HWND hwnd) {
   if (!hwnd || platform::HandleProcess(hwnd) != CWindowRegistry::CurrentProcessId()) return nullptr;
   Slot& s = t.entries[platform::HandleSlot(hwnd)];
   return s.wnd ? &s : nullptr;
+}
+
+// This process's top-level windows with their titles and visibility, in creation order.
+std::vector<platform::ui::detail::PublishedTopLevel> PublishedWindows() {
+  std::vector<std::pair<std::uint64_t, platform::ui::detail::PublishedTopLevel>> found;
+  {
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    for (std::uint32_t slot = 1; slot < platform::kHwndSlotMask; ++slot) {
+      const Slot& s = t.entries[slot];
+      if (s.wnd && s.topLevel) {
+        found.push_back({s.topLevelOrder, {platform::MakeHandle(CWindowRegistry::CurrentProcessId(), slot), s.title,
+                                           s.visible}});
+      }
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<platform::ui::detail::PublishedTopLevel> out;
+  for (auto& f : found) out.push_back(f.second);
+  return out;
 }
 
 }  // namespace
@@ -71,7 +92,7 @@ void CWindowRegistry::Unregister(HWND hwnd) {
     *s = Slot();
     t.freeSlots.push_back(platform::HandleSlot(hwnd));
   }
-  if (wasTopLevel) platform::ui::detail::PublishTopLevelWindows(TopLevelWindows());
+  if (wasTopLevel) platform::ui::detail::PublishTopLevelWindows(PublishedWindows());
 }
 
 void CWindowRegistry::Rebind(HWND hwnd, CWnd* wnd) {
@@ -107,7 +128,26 @@ void CWindowRegistry::SetTopLevel(HWND hwnd, bool topLevel, const CString& title
     s->topLevel = topLevel;
     s->title = title;
   }
-  platform::ui::detail::PublishTopLevelWindows(TopLevelWindows());
+  platform::ui::detail::PublishTopLevelWindows(PublishedWindows());
+}
+
+void CWindowRegistry::SetVisible(HWND hwnd, bool visible) {
+  {
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    Slot* s = SlotOf(t, hwnd);
+    if (!s || s->visible == visible) return;
+    s->visible = visible;
+    if (!s->topLevel) return;
+  }
+  platform::ui::detail::PublishTopLevelWindows(PublishedWindows());
+}
+
+bool CWindowRegistry::IsVisible(HWND hwnd) {
+  Table& t = TheTable();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  const Slot* s = SlotOf(t, hwnd);
+  return s && s->visible;
 }
 
 std::vector<std::pair<HWND, CString>> CWindowRegistry::TopLevelWindows() {

@@ -30,4 +30,8 @@ class CWindowRegistry {
   // Top-level windows of this process with their titles, in creation order; kept in step by CWnd.
   static void SetTopLevel(HWND hwnd, bool topLevel, const CString& title);
   static std::vector<std::pair<HWND, CString>> TopLevelWindows();
+  // Whether a top-level window is shown (published with the list, so that other processes can tell);
+  // kept in step by the window's show and hide events.
+  static void SetVisible(HWND hwnd, bool visible);
+  static bool IsVisible(HWND hwnd);
 };

@@ -1,6 +1,6 @@
 # Draws the dialog logo (DialogLogo.svg, 382 x 72) with rsvg-convert and embeds the picture into the program
-# as the bitmap resource "BITMAP" 1, which dialog templates show in their picture controls ("#1"). The same
-# file is the script that writes the embedding source (run with -P).
+# as the bitmap resources "BITMAP" 1 and 169 (the login dialog's), which dialog templates show in their picture
+# controls ("#1", "#169"). The same file is the script that writes the embedding source (run with -P).
 
 if(CMAKE_SCRIPT_MODE_FILE)
   # -DINPUT=<picture> -DOUTPUT=<source>
@@ -14,6 +14,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
        "namespace {\nconst unsigned char kLogo[] = {\n${bytes}\n0};\n"
        "struct Registrar {\n  Registrar() {\n"
        "    platform::res::RegisterRawResource(\"BITMAP\", 1, QByteArray(reinterpret_cast<const char*>(kLogo), ${size}));\n"
+       "    platform::res::RegisterRawResource(\"BITMAP\", 169, QByteArray(reinterpret_cast<const char*>(kLogo), ${size}));\n"
        "  }\n};\nconst Registrar registrar;\n}  // namespace\n")
   file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
   file(REMOVE "${OUTPUT}.tmp")

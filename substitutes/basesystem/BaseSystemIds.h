@@ -81,6 +81,8 @@ constexpr DISPID kHasPaxConfiguration = 32;        // (app, out BOOL)
 constexpr DISPID kShadowFile = 33;                 // (file)
 constexpr DISPID kAuthorizationLevel = 50;         // (group, out I4)
 constexpr DISPID kAuthorizationGroups = 52;        // (out VARIANT: array of BSTR)
+constexpr DISPID kApplicationNames = 60;           // (out VARIANT: array of VARIANT, each a BSTR, in file order)
+constexpr DISPID kIsFirstLogin = 61;               // (app, out BOOL): the next login becomes the administrator
 // Simulation controls (not used by the program): raise the logout event (reason, app number).
 constexpr DISPID kSimulateLogoutEvent = 9100;
 constexpr DISPID kSimulateConnected = 9101;        // put BOOL: the base system reachable or not
@@ -215,6 +217,8 @@ constexpr DISPID kSetValue = 27;              // (key, value)
 constexpr DISPID kSessionUser = 28;           // (out BSTR user, out BSTR application)
 constexpr DISPID kSetSessionUser = 29;        // (user, application)
 constexpr DISPID kInstanceCount = 30;         // (out I4) instances known
+// (out VARIANT) per main window: array of VARIANT {I4 main window, array of I4 its other top-level windows}
+constexpr DISPID kWindowsOfAllInstances = 40;
 }  // namespace instance
 
 // Colour setting tool and options dialog: the three calls both answer.

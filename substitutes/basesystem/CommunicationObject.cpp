@@ -232,6 +232,17 @@ void CCommunicationObject::AddQueryMembers() {
   Method(comm::kAuthorizationGroups, u"AuthorizationGroups", [this](CDispArgs& a, COleVariant&) {
     a.SetVariant(0, TextArray(m_session->Installation().AuthorizationGroups()));
   });
+  Method(comm::kApplicationNames, u"ApplicationNames", [this](CDispArgs& a, COleVariant&) {
+    if (!m_session->Connected()) Throw(kNoConnection);
+    std::vector<COleVariant> names;
+    for (const auto& app : m_session->Installation().Applications()) names.emplace_back(CString(app.name));
+    a.SetVariant(0, VariantArray(names));
+  });
+  Method(comm::kIsFirstLogin, u"IsFirstLogin", [this](CDispArgs& a, COleVariant&) {
+    const auto* app = m_session->Installation().FindApplication(a.String(0).qstr());
+    if (!app) Throw(E_INVALIDARG);
+    a.SetBool(1, app->firstLogin);
+  });
   Method(comm::kIsValidPaxApplication, u"IsValidPaxApplication", [this](CDispArgs& a, COleVariant&) {
     const auto* app = m_session->Installation().FindApplication(a.String(0).qstr());
     if (!app) Throw(E_INVALIDARG);

@@ -133,7 +133,8 @@ bool CInstallation::ReadApplications(const CConfigFile& f, QString* error) {
   for (const auto& s : f.Sections()) {
     if (s.kind != "application") return Fail(f, s.line, QString("unknown section [%1]").arg(s.kind), error);
     if (!CheckName(f, s, &seen, error)) return false;
-    if (!CheckKeys(f, s, {"number", "state", "home", "logout_notices", "anonymous_login", "single_sign_on", "pax"},
+    if (!CheckKeys(f, s, {"number", "state", "home", "logout_notices", "anonymous_login", "single_sign_on", "pax",
+                           "first_login"},
                    error))
       return false;
     Application a;
@@ -146,6 +147,7 @@ bool CInstallation::ReadApplications(const CConfigFile& f, QString* error) {
       if (k == "anonymous_login" && !ParseBool(f, e, &a.anonymousLogin, error)) return false;
       if (k == "single_sign_on" && !ParseBool(f, e, &a.singleSignOn, error)) return false;
       if (k == "pax" && !ParseBool(f, e, &a.pax, error)) return false;
+      if (k == "first_login" && !ParseBool(f, e, &a.firstLogin, error)) return false;
       if (k == "logout_notices") {
         for (const QString& t : SplitList(e.value)) {
           bool ok = false;

@@ -23,6 +23,7 @@ class CInstallation {
     bool anonymousLogin = false;
     bool singleSignOn = false;
     bool pax = false;
+    bool firstLogin = false;  // nobody has logged in yet: the next user becomes its administrator
   };
   struct User {
     QString name;  // upper case

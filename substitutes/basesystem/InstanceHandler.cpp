@@ -10,6 +10,7 @@
 #include "substitutes/basesystem/VariantArrays.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <unistd.h>
 
 using namespace basesys;
@@ -28,6 +29,28 @@ QStringList FromJson(const QJsonValue& value) {
   QStringList out;
   for (const QJsonValue& v : value.toArray()) out << v.toString();
   return out;
+}
+
+// Per registered main window that its process still shows: {main window, its process's other shown
+// top-level windows that have a title}. A main window whose process has ended or closed it is left out.
+COleVariant WindowsOfAllInstances() {
+  const std::vector<platform::ipc::ForeignWindow> published = platform::ipc::ListSessionTopLevelWindows();
+  std::vector<COleVariant> instances;
+  for (const QJsonValue& v : CInstanceRecords::Read().value("mainWindows").toArray()) {
+    const auto value = static_cast<std::uint32_t>(v.toInteger());
+    const HWND main = platform::HandleFromValue(value);
+    const auto self = std::find_if(published.begin(), published.end(),
+                                   [main](const platform::ipc::ForeignWindow& w) { return w.hwnd == main; });
+    if (self == published.end()) continue;
+    QList<long> others;
+    for (const platform::ipc::ForeignWindow& w : published) {
+      if (w.pid == self->pid && w.hwnd != main && w.visible && !w.title.IsEmpty()) {
+        others << static_cast<long>(platform::HandleValue(w.hwnd));
+      }
+    }
+    instances.push_back(VariantArray({COleVariant(static_cast<long>(value)), LongArray(others)}));
+  }
+  return VariantArray(instances);
 }
 
 void Broadcast(const char16_t* name, long wParam) {
@@ -147,6 +170,9 @@ void CInstanceHandler::AddWindowMembers() {
       if (!windows.contains(hwnd)) windows.append(hwnd);
       r["mainWindows"] = windows;
     });
+  });
+  Method(instance::kWindowsOfAllInstances, u"WindowsOfAllInstances", [](CDispArgs& a, COleVariant&) {
+    a.SetVariant(0, WindowsOfAllInstances());
   });
   Method(instance::kRemoveMainWindow, u"RemoveMainWindow", [](CDispArgs& a, COleVariant&) {
     const qint64 hwnd = a.Long(0);

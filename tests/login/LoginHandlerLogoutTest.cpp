@@ -4,6 +4,7 @@
 
 #include "LoginFixture.h"
 
+#include "login/MenuLoginDlg.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ui/Dialog.h"
 
@@ -304,6 +305,14 @@ TEST_F(LogoutTest, ProgramWindowsOwnedByTheFrameAreAskedToCloseOnlyWhenTheyCarry
 }
 
 TEST_F(LogoutTest, TheAutomaticLogoutLogsOutShowsTheLoginDialogAndSaysWhy) {
+  // Without an automatic login to fall back on, the user sees the login dialog and why it is shown.
+  testenv::ScriptedServer* comm = Script(app->m_communication);
+  for (const char16_t* member : {u"AnonymousLoginEnabled", u"SingleSignOnEnabled"}) {
+    comm->Answer(member, [](CDispArgs& a) {
+      a.SetBool(0, FALSE);
+      return S_OK;
+    });
+  }
   const std::pair<BOOL, const char16_t*> cases[] = {
       {TRUE, u"Your maximum logging time has elapsed according to session timeout, you are now logged out."},
       {FALSE, u"Your maximum logging time has elapsed according to session inactivity timeout, you are now "
@@ -315,14 +324,26 @@ TEST_F(LogoutTest, TheAutomaticLogoutLogsOutShowsTheLoginDialogAndSaysWhy) {
     EXPECT_EQ(S_OK, handler->DoAutoLogout(c.first));
     EXPECT_FALSE(app->IsUserLoggedIn());
     EXPECT_TRUE(Called(u"InitLoggedOut(1, 1)")) << "the automatic logout's logged-out reset";
-    EXPECT_EQ(frame->m_loginStandInCalls.back(), CString(u"ShowTheLoginDialog(0, 0, 0, 1)"));
+    EXPECT_TRUE(frame->GetLoginDialog().IsWindowVisible());
     EXPECT_THAT(BoxTexts(), ElementsAre(CString(c.second)));
   }
   // Nobody logged in: nothing happens.
+  frame->GetLoginDialog().ShowWindow(SW_HIDE);
   frame->m_loginStandInCalls.clear();
   platform::ui::ClearShownMessageBoxes();
   EXPECT_EQ(S_OK, handler->DoAutoLogout(TRUE));
   EXPECT_THAT(frame->m_loginStandInCalls, IsEmpty());
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+  EXPECT_FALSE(frame->GetLoginDialog().IsWindowVisible());
+}
+
+TEST_F(LogoutTest, TheAutomaticLogoutOfANamedUserResumesTheAnonymousSessionQuietly) {
+  ASSERT_EQ(S_OK, Login());
+  platform::ui::ClearShownMessageBoxes();
+  EXPECT_EQ(S_OK, handler->DoAutoLogout(TRUE));
+  EXPECT_TRUE(app->IsUserLoggedIn());
+  EXPECT_TRUE(handler->IsAnonymousSession());
+  EXPECT_FALSE(frame->GetLoginDialog().IsWindowVisible());
   EXPECT_THAT(BoxTexts(), IsEmpty());
 }
 

@@ -63,6 +63,8 @@ TESTENV_CHILD_ROLE(loginThenLogout) {
     app.CreateViews(CCorvaneApp::kCreateListViews);
     auto* handler = new CLoginHandler(app);
     app.m_loginHandler = handler;
+    // Nobody answers a role choice here: the session keeps its own role.
+    handler->m_roleSelector = [](const std::vector<CString>&, CString&) -> INT_PTR { return IDOK; };
     if (handler->LoginToSystem(u"DEMO", u"OPERATOR", u"Op-pass1", u"", nullptr, FALSE, FALSE, TRUE, 0) != S_OK) {
       return 4;
     }
