@@ -2,6 +2,7 @@
 
 #include "controls/ActBarTool.h"
 #include "layout/LayoutHandling.h"
+#include "platform/trace/Trace.h"
 
 namespace {
 
@@ -62,4 +63,14 @@ void CCustCmdManager::SetTFSToolText(LPDISPATCH tool, const CString& value) {
   m_pLayoutHandling->CheckSavingLayoutMutexUnLocked();
   driver.SetText(CActBarHelper::SetTextStrValue(driver.GetText(), value, u"TFS:"));
   m_pLayoutHandling->ReleaseSavingLayoutMutex(TRUE);
+}
+
+void CCustCmdManager::CheckCustCmdLocalizations() {
+  TRACE(u"CCustCmdManager::CheckCustCmdLocalizations(...)\n");
+  m_localizationRequests.push_back(u"CheckCustCmdLocalizations");
+}
+
+void CCustCmdManager::CheckCustToolbarLocalizations(CActiveBar3*) {
+  TRACE(u"CCustCmdManager::CheckCustToolbarLocalizations(...)\n");
+  m_localizationRequests.push_back(u"CheckCustToolbarLocalizations");
 }

@@ -10,6 +10,9 @@
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
+#include <vector>
+
+class CActiveBar3;
 class CLayoutHandling;
 
 class CCustCmdManager {
@@ -35,6 +38,13 @@ class CCustCmdManager {
 
   // The text of the tool being customized (set when the bar's customization popup opens; empty when none).
   CString m_customizeToolText;
+
+  // Re-applying the captions of the user's own tools (45000-46999) and toolbars in the current language after
+  // the bar was relocalized. These forms only record that they were asked ("CheckCustCmdLocalizations",
+  // "CheckCustToolbarLocalizations") until the user items' localization joins them.
+  void CheckCustCmdLocalizations();
+  void CheckCustToolbarLocalizations(CActiveBar3* bar);
+  std::vector<CString> m_localizationRequests;
 
  private:
   CIconHandler m_iconHandler;

@@ -127,6 +127,11 @@ CBarWidget* CActiveBarControl::CreateWidget(QWidget* parent) {
 
 LONG CActiveBarControl::ClientAreaHandle() const { return GetStored(372).ToLong(); }
 
+int CActiveBarControl::IconSide() const {
+  const LONG side = GetStored(398).ToLong();
+  return side >= 8 && side <= 64 ? static_cast<int>(side) : 16;
+}
+
 // Laying out, refreshing and asking for the band or tool at a point change nothing the window shows;
 // every other put or method may.
 HRESULT CActiveBarControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,

@@ -34,6 +34,8 @@ class CActiveBarControl : public CDispatchObject {
   // The version text the bar reports (290); tests pretend other installed versions with it.
   void SetVersionText(const CString& version) { m_version = version; }
   LONG ClientAreaHandle() const;
+  // The side of the toolbar pictures in pixels (property 398; 16 when it holds no usable value).
+  int IconSide() const;
 
   // Layout files by program path (drive-letter text) or native path. Throw COleDispatchException with the
   // reason on failure; a failed load leaves the bar as it was.

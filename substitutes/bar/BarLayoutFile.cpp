@@ -7,6 +7,7 @@
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 
+#include <QImage>
 #include <QList>
 #include <QStringView>
 
@@ -30,6 +31,11 @@ using Made = std::unique_ptr<T, ReleaseObject>;
 
 constexpr const char* kMagic = "CORVANE-BAR-LAYOUT";
 constexpr int kFormatVersion = 1;
+// Tool pictures: the four states 0 to 3, toolbar-sized pictures only (a damaged file cannot make the reader
+// decode a huge image).
+constexpr long long kLastPictureState = 3;
+constexpr int kMaxPictureSide = 256;
+constexpr int kMaxPictureText = 256 * 1024;
 
 // Appends the text as UTF-8 with `\`, TAB, LF and CR escaped.
 void AppendEscaped(QByteArray& out, QStringView text) {
@@ -136,9 +142,24 @@ void WriteTool(QByteArray& out, const char* where, const CBarTool& tool) {
   for (const CBarTool::Property& p : CBarTool::Properties()) AppendProperty(out, "tp", p.id, tool.Value(p.id));
   if (!tool.Shortcut().IsEmpty()) out += "tkey\t" + Escape(tool.Shortcut().qstr()) + '\n';
   for (const CString& item : tool.ComboItems()) out += "titem\t" + Escape(item.qstr()) + '\n';
-  for (const auto& icon : tool.IconStates())
-    out += "ticon\t" + QByteArray::number(static_cast<qint32>(icon.first)) + '\t' +
-           QByteArray::number(static_cast<qint32>(icon.second)) + '\n';
+  for (const LONG state : tool.PictureStates())
+    out += "tpic\t" + QByteArray::number(static_cast<qint32>(state)) + '\t' +
+           QByteArray::number(tool.PictureType(state)) + '\t' + tool.EncodedPicture(state).toBase64() + '\n';
+}
+
+// One picture of a tool: its state, its kind (1 bitmap, 3 icon) and the picture as PNG in Base64.
+void ReadPicture(CBarTool* tool, const QList<QByteArray>& f) {
+  if (f.size() != 4 || tool == nullptr) throw std::runtime_error("tool record out of place");
+  const auto state = static_cast<LONG>(ParseInteger(f[1], 0, kLastPictureState));
+  const auto type = static_cast<short>(ParseInteger(f[2], 1, 3));
+  if (type == 2) throw std::runtime_error("bad picture type");
+  if (f[3].size() > kMaxPictureText) throw std::runtime_error("picture too large");
+  const QByteArray png = QByteArray::fromBase64(f[3], QByteArray::AbortOnBase64DecodingErrors);
+  QImage image;
+  if (png.isEmpty() || !image.loadFromData(png, "PNG") || image.width() > kMaxPictureSide ||
+      image.height() > kMaxPictureSide)
+    throw std::runtime_error("bad picture");
+  tool->SetPicture(state, type, image, png);
 }
 
 void WriteBand(QByteArray& out, int level, const CBarBand& band, int* tools) {
@@ -323,10 +344,11 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
           items.push_back(CString(Unescape(f[1])));
           tool->SetComboItems(items);
         }
+      } else if (rec == "tpic") {
+        ReadPicture(tool, f);
       } else if (rec == "ticon") {
+        // Older files kept a number per picture state here; there is nothing to take from it.
         if (f.size() != 3 || tool == nullptr) throw std::runtime_error("tool record out of place");
-        tool->SetIconState(static_cast<LONG>(ParseInteger(f[1], INT32_MIN, INT32_MAX)),
-                           static_cast<LONG>(ParseInteger(f[2], INT32_MIN, INT32_MAX)));
       } else {
         throw std::runtime_error("unknown record");
       }

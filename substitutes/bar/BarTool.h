@@ -7,6 +7,8 @@
 
 #include "substitutes/bar/BarPropertyObject.h"
 
+#include <QImage>
+
 #include <map>
 #include <vector>
 
@@ -38,11 +40,18 @@ class CBarTool : public CBarPropertyObject {
   // The shortcut key text ("Ctrl+N", "F1"); empty for none.
   const CString& Shortcut() const { return m_shortcut; }
   void SetShortcut(const CString& key);
-  // The list of a combo-box tool and the icon states (method 288).
+  // The list of a combo-box tool.
   const std::vector<CString>& ComboItems() const { return m_comboItems; }
   void SetComboItems(const std::vector<CString>& items);
-  const std::map<LONG, LONG>& IconStates() const { return m_iconStates; }
-  void SetIconState(LONG index, LONG value);
+  // The picture of a state (0 normal, 1 pressed, 2 hover, 3 disabled; a null image for none), the kind it was
+  // given as (PICTYPE_ICON or PICTYPE_BITMAP), and the states that have one. A null image removes it.
+  QImage Picture(LONG state) const;
+  short PictureType(LONG state) const;
+  std::vector<LONG> PictureStates() const;
+  // `encoded` may give the picture as PNG already (a layout file's bytes), saving a later encoding.
+  void SetPicture(LONG state, short type, const QImage& image, const QByteArray& encoded = QByteArray());
+  // The picture of a state as PNG (encoded once and kept).
+  QByteArray EncodedPicture(LONG state) const;
 
   bool IsPlaced() const { return m_placed; }
   void SetPlaced(bool placed) { m_placed = placed; }
@@ -57,11 +66,13 @@ class CBarTool : public CBarPropertyObject {
  private:
   void AddMembers();
   void AddComboMembers();
+  void AddPictureMembers();
 
   CString m_shortcut;
   std::vector<CString> m_comboItems;
-  std::map<LONG, LONG> m_iconStates;
+  // State -> picture object (kept as the tool's own copy; shared with copies of the tool, never changed).
   std::map<LONG, COleVariant> m_pictures;
+  mutable std::map<LONG, QByteArray> m_encodedPictures;
   bool m_placed = false;
   const CBarToolCollection* m_mirror = nullptr;
 };
