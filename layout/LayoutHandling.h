@@ -183,7 +183,5 @@ class CLayoutHandling : public CActBarHelper {
   void HandOutBackPointers();
   // Localization of one band's own tools (saved values, localized ids).
   void LocalizeBandTools(CActBarBand& band, BOOL relocalize);
-  // The two stages of the migration.
-  BOOL MigrateFirstStage();
-  BOOL MigrateSecondStage();
+
 };
