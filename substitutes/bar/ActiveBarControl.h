@@ -31,6 +31,8 @@ class CActiveBarControl : public CDispatchObject {
   CBarBandCollection* Bands() const { return m_bands; }  // borrowed
   CBarToolCollection* Tools() const { return m_tools; }  // borrowed
   const std::map<LONG, LONG>& MenuUsage() const { return m_usage; }
+  // The bar's own user-interface texts as the program gave them (method 128), by index 0 to 58.
+  const std::map<LONG, CString>& OwnTexts() const { return m_texts; }
   // The version text the bar reports (290); tests pretend other installed versions with it.
   void SetVersionText(const CString& version) { m_version = version; }
   LONG ClientAreaHandle() const;
