@@ -184,10 +184,11 @@ class CActbarUtils : public CWnd {
                                  const CString& keyName, BOOL keepOwnIcons);
   // The entries of one definition key: at most 101 items of the value (blanks removed, split at ","),
   // items of 1500 characters or more skipped; a positive number names a tool id, anything else a tool
-  // name. Each tool found gets an entry with its existing normal, pressed and disabled files.
+  // name. Each tool found gets an entry with its existing normal, pressed and disabled files. With a filter
+  // (not empty) only the tools of its ids are looked at: the others keep their "ICO:" entries.
   void GetIniToolIDs(const CString& defaultIconFolder, const CString& appIconFolder, const CString& keyName,
                      const CString& keyValue, BOOL keepOwnIcons, std::vector<ToolIconStates>& entries,
-                     CActiveBar3* bar);
+                     CActiveBar3* bar, const std::vector<LONG>& filter = {});
   // A tool the definition does not cover: a product icon goes; its own icon file is loaded again at the
   // size (keep own icons) or dropped with its pictures.
   void CheckEmptyIconActions(LONG toolId, const CString& sizeText, BOOL keepOwnIcons, std::vector<LONG>& updatedIds,

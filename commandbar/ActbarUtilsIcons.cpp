@@ -124,7 +124,8 @@ CString CActbarUtils::CheckIconForToolUpdate(LPDISPATCH tool, const CString& def
 
 void CActbarUtils::GetIniToolIDs(const CString& defaultIconFolder, const CString& appIconFolder,
                                  const CString& keyName, const CString& keyValue, BOOL keepOwnIcons,
-                                 std::vector<ToolIconStates>& entries, CActiveBar3* bar) {
+                                 std::vector<ToolIconStates>& entries, CActiveBar3* bar,
+                                 const std::vector<LONG>& filter) {
   if (!m_pLayoutHandling) return;
   CString value(keyValue);
   value.Remove(u' ');
@@ -144,6 +145,8 @@ void CActbarUtils::GetIniToolIDs(const CString& defaultIconFolder, const CString
       tool.AttachDispatch(m_pLayoutHandling->FindToolBySubBand(item, bandName, -1, CString(), bar));
     }
     if (tool.IsEmpty()) continue;
+    // Marking a tool outside the filter "PROD_ICON" would take over a tool whose picture is its own.
+    if (!filter.empty() && !Contains(filter, tool.GetLongProperty19())) continue;
     const CString iconFile = CheckIconForToolUpdate(tool, defaultIconFolder, appIconFolder, keyName, keepOwnIcons);
     if (iconFile.IsEmpty()) continue;
     const std::vector<CString> states = GetIconStatePaths(iconFile);
@@ -197,7 +200,7 @@ std::vector<LONG> CActbarUtils::UpdateIconsForTools(const std::vector<LONG>& fil
     for (const CString& key : Ini().GetIniSectionKeyList(definition, section)) {
       const CString value = Ini().GetIniString(definition, section, key);
       std::vector<ToolIconStates> entries;
-      GetIniToolIDs(defaultFolder, appFolder, key, value, keepOwnIcons, entries, bar);
+      GetIniToolIDs(defaultFolder, appFolder, key, value, keepOwnIcons, entries, bar, filter);
       for (ToolIconStates& entry : entries) {
         if (entry.tool.IsEmpty()) continue;
         const LONG id = entry.tool.GetLongProperty19();
