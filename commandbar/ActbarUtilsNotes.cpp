@@ -9,7 +9,10 @@
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/fs/FileApi.h"
+#include "platform/fs/LogicalCompare.h"
 #include "platform/trace/Trace.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +37,21 @@ constexpr StandardSymbol kStandardSymbols[] = {
 };
 
 bool FileExists(const CString& path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+// A hidden file's name starts with a dot here; the symbol's name is what follows it.
+CString VisibleName(const CString& name) { return name.Left(1) == u"." ? name.Mid(1) : name; }
+
+// The symbol files of a folder (hidden ones included), in the shell's logical order of their names.
+std::vector<CString> SymbolFiles(CFileSysUtils& files, const CString& folder) {
+  std::vector<CString> symbols;
+  for (const CString& name : files.ListFilesInFolder(folder, u".sd", FALSE, TRUE, CString(), FALSE)) {
+    if (VisibleName(name).Left(kSymbolPrefix.GetLength()).CompareNoCase(kSymbolPrefix) == 0) symbols.push_back(name);
+  }
+  std::stable_sort(symbols.begin(), symbols.end(), [](const CString& a, const CString& b) {
+    return StrCmpLogicalW(VisibleName(a), VisibleName(b)) < 0;
+  });
+  return symbols;
+}
 
 LPDISPATCH AddTool(LPDISPATCH tools, LONG id, const CString& name) {
   LPDISPATCH added = nullptr;
@@ -101,7 +119,7 @@ void CActbarUtils::AddNoteSymbolScope(LPDISPATCH tools, const CString& bandName,
   CFileSysUtils ownFiles;
   CIniFileHandle& ini = Ini();
   CFileSysUtils& files = ini.GetFileSysUtils() ? *ini.GetFileSysUtils() : ownFiles;
-  const std::vector<CString> symbols = files.ListFilesInFolder(folder, u".sd", FALSE, TRUE, kSymbolPrefix, TRUE);
+  const std::vector<CString> symbols = SymbolFiles(files, folder);
   if (symbols.empty()) return;
   CActBarTool separator(AddTool(tools, lastId, u"miSeparator"));
   if (!separator.IsEmpty()) {
