@@ -89,6 +89,7 @@ BOOL CMainFrame::TB2FileCopy(BOOL loggedIn, int& existed, int& loaded, BOOL back
   TRACE(u"CMainFrame::TB2FileCopy(...)\n");
   existed = 0;
   loaded = 0;
+  if (!m_pIniFileHandle) m_pIniFileHandle = &m_layoutIniFileHandle;
   try {
     if (!loggedIn) {
       const CString folder = m_filePathGen.GetConfigurationFolder();
@@ -110,22 +111,18 @@ BOOL CMainFrame::TB2FileCopy(BOOL loggedIn, int& existed, int& loaded, BOOL back
     }
     if (Exists(m_sLayoutFile)) {
       existed = 1;
-      // A user layout the bar refuses (damaged) counts as one without version: it is replaced.
-      if (LoadUserChanges()) {
-        loaded = 1;
-        BOOL versionOk = FALSE;
-        const LONG version = GetLayoutVersionFromTB2File(versionOk, status);
-        TRACE(u"CMainFrame::TB2FileCopy, GetLayoutVersionFromTB2File=%ld, bVersionOK=%d, iLayoutStatus=%d\n",
-              static_cast<long>(version), versionOk, static_cast<int>(status));
-        if (version != -1) return TRUE;
-      } else {
-        status = -1;
-      }
+      LoadUserChanges();
+      loaded = 1;
+      BOOL versionOk = FALSE;
+      const LONG version = GetLayoutVersionFromTB2File(versionOk, status);
+      TRACE(u"CMainFrame::TB2FileCopy, GetLayoutVersionFromTB2File=%ld, bVersionOK=%d, iLayoutStatus=%d\n",
+            static_cast<long>(version), versionOk, static_cast<int>(status));
+      if (version != -1) return TRUE;
       loaded = 0;
     }
-    CFileSysUtils* files = m_pIniFileHandle ? m_pIniFileHandle->GetFileSysUtils() : nullptr;
     DeleteLayoutFiles(m_sLayoutFile, m_sChangesFile, m_sMenuUsageFile, TRUE, FALSE);
-    if (files) files->CopyFileCreatingFolders(source, m_sLayoutFile, TRUE);
+    if (CFileSysUtils* files = m_pIniFileHandle->GetFileSysUtils())
+      files->CopyFileCreatingFolders(source, m_sLayoutFile, TRUE);
   } catch (const COleException&) {
     return FALSE;
   }

@@ -224,7 +224,7 @@ void CActiveBarControl::AddLayoutMembers() {
 
 void CActiveBarControl::AddWindowMembers() {
   AddMethod(38, u"RecalcLayout", [this](CDispArgs&, COleVariant&) { Relayout(); });
-  AddMethod(341, u"RefreshTool", [this](CDispArgs&, COleVariant&) { Relayout(); });
+  AddMethod(341, u"RefreshTool", [this](CDispArgs&, COleVariant&) { RelayoutSoon(); });
   // The band (331) and the tool (330) at a screen point given in twips; nothing when there is none.
   AddMethod(331, u"BandFromPoint", [this](CDispArgs& a, COleVariant& r) {
     const QPoint at(TwipsToPixels(a.Long(0), false), TwipsToPixels(a.Long(1), true));
@@ -306,10 +306,30 @@ void CActiveBarControl::ApplyToolEverywhere(CBarTool* source) {
     apply(band->Tools());
     for (CBarBand* child : band->ChildBands()->Items()) apply(child->Tools());
   }
-  Relayout();
+  RelayoutSoon();
+}
+
+CBarWidget* CActiveBarControl::Widget() const {
+  if (m_relayoutPending) const_cast<CActiveBarControl*>(this)->Relayout();
+  return m_widget.data();
+}
+
+void CActiveBarControl::RelayoutSoon() {
+  if (!m_widget || m_relayoutPending) return;
+  m_relayoutPending = true;
+  // The window is the context (when it goes first, the call goes with it), and it forgets the bar when the
+  // bar goes first.
+  CBarWidget* widget = m_widget.data();
+  QMetaObject::invokeMethod(
+      widget,
+      [widget] {
+        if (CActiveBarControl* bar = widget->Owner(); bar != nullptr && bar->m_relayoutPending) bar->Relayout();
+      },
+      Qt::QueuedConnection);
 }
 
 void CActiveBarControl::Relayout() {
+  m_relayoutPending = false;
   if (!m_widget) return;
   const unsigned long long generation = barctl::ContentGeneration();
   if (generation == m_renderedGeneration) return;

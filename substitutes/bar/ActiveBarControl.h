@@ -26,7 +26,9 @@ class CActiveBarControl : public CDispatchObject {
   static CActiveBarControl* Create();
   // Creates the bar's window under `parent` (once); the bar owns nothing of it but a guarded pointer.
   CBarWidget* CreateWidget(QWidget* parent);
-  CBarWidget* Widget() const { return m_widget.data(); }
+  // The window, rendered with the bar's current content (a redraw asked for by refreshing single tools is
+  // done now when it is still pending).
+  CBarWidget* Widget() const;
 
   CBarBandCollection* Bands() const { return m_bands; }  // borrowed
   CBarToolCollection* Tools() const { return m_tools; }  // borrowed
@@ -71,6 +73,9 @@ class CActiveBarControl : public CDispatchObject {
   void FireWithObjects(DISPID event, IDispatch* first, IDispatch* second = nullptr, bool two = false);
   void ApplyToolEverywhere(CBarTool* source);
   void Relayout();
+  // Redrawing single tools (341) and carrying a tool to its instances (407) render once, when the program
+  // next returns to its event loop (or looks at the window): a pass over hundreds of tools renders once.
+  void RelayoutSoon();
   void TakeContent(CBarLayoutFile& file);
   std::map<DISPID, COleVariant> SavedProperties() const;
 
@@ -84,4 +89,5 @@ class CActiveBarControl : public CDispatchObject {
   // The content generation the window rendered last.
   unsigned long long m_renderedGeneration = ~0ull;
   QPointer<CBarWidget> m_widget;
+  bool m_relayoutPending = false;
 };
