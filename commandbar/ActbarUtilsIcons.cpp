@@ -127,6 +127,17 @@ void CActbarUtils::GetIniToolIDs(const CString& defaultIconFolder, const CString
                                  std::vector<ToolIconStates>& entries, CActiveBar3* bar,
                                  const std::vector<LONG>& filter) {
   if (!m_pLayoutHandling) return;
+  // With a filter, items that cannot name one of its tools are passed over without a walk of the bar.
+  std::vector<CString> filterNames;
+  for (const LONG id : filter) {
+    CActBarTool tool(m_pLayoutHandling->GetToolById(id, bar));
+    if (!tool.IsEmpty()) filterNames.push_back(tool.GetName());
+  }
+  auto outsideFilter = [&](const CString& item, bool isId) {
+    if (filter.empty()) return false;
+    if (isId) return !Contains(filter, _wtoi(item));
+    return std::find(filterNames.begin(), filterNames.end(), item) == filterNames.end();
+  };
   CString value(keyValue);
   value.Remove(u' ');
   int start = 0;
@@ -136,7 +147,7 @@ void CActbarUtils::GetIniToolIDs(const CString& defaultIconFolder, const CString
     const CString item = value.Mid(start, comma - start);
     start = comma + 1;
     const int limit = CCommonUtils::GetMaxIniValueLength(item);
-    if (item.IsEmpty() || item.GetLength() >= limit) continue;
+    if (item.IsEmpty() || item.GetLength() >= limit || outsideFilter(item, limit == 12)) continue;
     CActBarTool tool;
     if (limit == 12) {
       tool.AttachDispatch(m_pLayoutHandling->FindToolById(_wtoi(item), bar));

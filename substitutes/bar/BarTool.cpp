@@ -7,8 +7,6 @@
 #include "substitutes/bar/BarIds.h"
 #include "substitutes/bar/BarToolCollection.h"
 
-#include <QBuffer>
-
 #include <cstdint>
 
 const std::vector<CBarTool::Property>& CBarTool::Properties() {
@@ -83,7 +81,7 @@ void CBarTool::AddPictureMembers() {
       });
 }
 
-void CBarTool::SetPicture(LONG state, short type, const QImage& image, const QByteArray& encoded) {
+void CBarTool::SetPicture(LONG state, short type, const QImage& image) {
   barctl::MarkContentChanged();
   m_encodedPictures.erase(state);
   if (image.isNull()) {
@@ -91,19 +89,14 @@ void CBarTool::SetPicture(LONG state, short type, const QImage& image, const QBy
     return;
   }
   m_pictures[state] = COleVariant::FromDispatch(COlePicture::FromImage(image, type), false);
-  if (!encoded.isEmpty()) m_encodedPictures[state] = encoded;
 }
 
-QByteArray CBarTool::EncodedPicture(LONG state) const {
+QByteArray CBarTool::CachedPictureData(LONG state) const {
   const auto known = m_encodedPictures.find(state);
-  if (known != m_encodedPictures.end()) return known->second;
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  Picture(state).save(&buffer, "PNG");
-  m_encodedPictures[state] = png;
-  return png;
+  return known == m_encodedPictures.end() ? QByteArray() : known->second;
 }
+
+void CBarTool::CachePictureData(LONG state, const QByteArray& data) const { m_encodedPictures[state] = data; }
 
 QImage CBarTool::Picture(LONG state) const {
   const auto it = m_pictures.find(state);

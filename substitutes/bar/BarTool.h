@@ -48,10 +48,11 @@ class CBarTool : public CBarPropertyObject {
   QImage Picture(LONG state) const;
   short PictureType(LONG state) const;
   std::vector<LONG> PictureStates() const;
-  // `encoded` may give the picture as PNG already (a layout file's bytes), saving a later encoding.
-  void SetPicture(LONG state, short type, const QImage& image, const QByteArray& encoded = QByteArray());
-  // The picture of a state as PNG (encoded once and kept).
-  QByteArray EncodedPicture(LONG state) const;
+  void SetPicture(LONG state, short type, const QImage& image);
+  // The picture of a state as a layout file writes it, kept by the file code so that it is made once (empty
+  // until then; a new picture empties it).
+  QByteArray CachedPictureData(LONG state) const;
+  void CachePictureData(LONG state, const QByteArray& data) const;
 
   bool IsPlaced() const { return m_placed; }
   void SetPlaced(bool placed) { m_placed = placed; }

@@ -138,7 +138,7 @@ TEST_F(BarPicturesTest, LayoutFilesKeepThePicturesAndRefuseADamagedOne) {
 
   // A damaged picture record (its checksum made right again) is refused with the whole file.
   QByteArray damaged = data.left(data.lastIndexOf("end\t"));
-  damaged.replace("tpic\t0\t3\t", "tpic\t0\t3\t!!");
+  damaged.replace("tpic\t0\t3\t24\t24\t", "tpic\t0\t3\t24\t24\t!!");
   damaged += "end\t2\t2\t" + QByteArray::number(CBarLayoutFile::Checksum(damaged), 16).rightJustified(8, '0') + "\n";
   EXPECT_FALSE(file.Read(damaged, CBarLayoutFile::Kind::Layout, &error));
   EXPECT_TRUE(error.contains("picture")) << error.toStdString();
