@@ -6,6 +6,7 @@
 #include "platform/core/LastError.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/Picture.h"
 
 #include <cstdint>
 

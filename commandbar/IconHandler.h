@@ -7,7 +7,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
-#include "platform/ui/Picture.h"
+#include "platform/ui/UiDefs.h"
 #include "platform/ui/Wnd.h"
 
 class CIconHandler : public CWnd {

@@ -84,6 +84,16 @@ TEST_F(HistoryNavItemsTest, TheFirstTenItemsAreNumberedAndEachOpensItsDisplay) {
   EXPECT_TRUE(items[0]->Enabled());
 }
 
+TEST_F(HistoryNavItemsTest, AtMost99SlotsBecomeItems) {
+  QStringList entries;
+  for (int i = 0; i < 101; ++i) entries << QString("D%1.v").arg(i);
+  History(entries);
+  Utils().CreateHistoryNavItems();
+  const std::vector<CBarTool*> items = Items();
+  ASSERT_EQ(items.size(), 99u);
+  EXPECT_EQ(items.back()->Id(), 54198) << "the range 54100 to 54199 is never left";
+}
+
 TEST_F(HistoryNavItemsTest, ListsEmptySlotsAndUnknownViews) {
   History({"ALARMLIST_TEMP1 Night shift", "", "NOSUCHVIEW", "UALLIST", "plain.v"});
   ASSERT_EQ(Utils().CreateHistoryNavItems(), 1);
