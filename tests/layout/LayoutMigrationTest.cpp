@@ -5,6 +5,7 @@
 
 #include "foundation/NLSResourceLoader.h"
 #include "frame/FrameHost.h"
+#include "support/IconFiles.h"
 #include "substitutes/bar/BarPropertyObject.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,22 @@ TEST_F(LayoutMigrationTest, RowsRunOnlyWhereTheirToolIsMissingAndRestructuredLay
   EXPECT_EQ(InstancesInBand(u"tbZoomControl", 61751), 1) << "the second stage runs on older layouts";
   EXPECT_EQ(m_host.Band(u"miRAlarmListTemplate1")->Get(1).ToLong(), 95);
   EXPECT_TRUE(Frame().GetRefIconToolIDs(m_host.BarTool(62271)).empty()) << "a restructured layout's row";
+}
+
+TEST_F(LayoutMigrationTest, AMadeToolKeepsItsStatesWhenItsIconsAreCarriedToItsInstances) {
+  m_host.install.WriteAnsi(u"C:\\kn\\sa_pax\\defaults\\misc\\default_Corvane.ini",
+                           "[SKYLICONS]\r\nFirst.ico=62127\r\n");
+  ASSERT_TRUE(testenv::WriteIconFile(m_host.install.Native(u"C:\\kn\\sa_pax\\defaults\\icons\\First.ico"), {16},
+                                     Qt::red));
+  RemoveEverywhere(62127);
+  SetEntry(u"ACTBARIND:", u"93");
+  LONG status = 0;
+  ASSERT_TRUE(Frame().CreateAndModifyTools(status));
+  CBarTool* made = m_host.Band(u"miMeasReports")->Tools()->FindById(62127);
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->Picture(0).isNull()) << "its own icons";
+  EXPECT_FALSE(made->Visible()) << "made hidden, and so it stays";
+  EXPECT_FALSE(made->Enabled());
 }
 
 TEST_F(LayoutMigrationTest, WithoutAUserFileOnlyRealCreationsCountAsAChange) {
