@@ -10,7 +10,9 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/FrameWnd.h"
 
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 
 namespace {
 
@@ -596,6 +598,19 @@ BOOL CActBarHelper::SetLocalizedLangCodeTB2Text(const CString& code) {
 
 BOOL CActBarHelper::GetLocalizedLangCodeTB2Text(CString& code) {
   return ReadLayoutEntry(u"LCODE:", code, nullptr) && !code.IsEmpty();
+}
+
+void CActBarHelper::GetIconSizeInfo(CString& size, int& width, int& height, int& colorBits) {
+  size = m_sIconSize;
+  width = 0;
+  height = 0;
+  const int x = size.Find(u'x');
+  if (x > 0 && x < size.GetLength() - 1) {
+    width = _wtoi(size.Left(x));
+    height = _wtoi(size.Mid(x + 1));
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  colorBits = screen ? screen->depth() : 32;
 }
 
 BOOL CActBarHelper::SetIconSizeLayout(const CString& size, CActiveBar3* bar) {

@@ -102,6 +102,9 @@ class CActBarHelper : public CBandToolFinder, public CHookedMessageBox {
 
   // Appearance (section "SKYLUI" + layout name).
   CString m_sIconSize;
+  // The icon size record: the size text in force (m_sIconSize: "16x16", "24x24" or "32x32"), its width and
+  // height (0 when the text is not of that form), and the colour depth of the screen in bits.
+  void GetIconSizeInfo(CString& size, int& width, int& height, int& colorBits);
   int m_iPDCombobox;
   int m_iDisplayNavigate;
   int m_iViewDisplayName;

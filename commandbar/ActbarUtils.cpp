@@ -5,6 +5,7 @@
 #include "commandbar/BarProps.h"
 #include "commandbar/BarWalk.h"
 #include "controls/ActiveBar3.h"
+#include "foundation/IniFileHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleException.h"

@@ -19,12 +19,17 @@
 #include "platform/ui/Wnd.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 class CActiveBar3;
+class CActBarTool;
 class CDC;
+class CIconHandler;
+class CIniFileHandle;
 class CLayoutHandling;
+struct ToolIconStates;
 
 class CActbarUtils : public CWnd {
  public:
@@ -248,6 +253,83 @@ class CActbarUtils : public CWnd {
   // fails the band gets its tools back and nothing changes. newIds gets the ids of the tools created.
   BOOL RestoreBand(LPDISPATCH source, LPDISPATCH target, std::vector<LONG>& newIds);
 
+  // --- Tool icons (pictures of the states 0 normal, 1 pressed, 2 hover, 3 disabled) ---
+  // A null bar means the main bar. "Keep own icons" leaves the tools' own icon files and pasted pictures
+  // ("ICO:" entries) in force. No message is shown; results go to the caller only.
+
+  static constexpr const char16_t* kIconSection = u"SKYLICONS";
+  // The status-bar logo, whose picture is always 32 by 16 pixels.
+  static constexpr const char16_t* kLogoToolName = u"sbStatusBarNorvikLogo";
+
+  // The icon definition file: the application settings file when it exists and holds "SKYLICONS" (any
+  // case), else the global default settings file on the same terms, else empty. Gives the default and the
+  // application icon folder and the section name.
+  CString GetIconDefinitionFile(CString& defaultIconFolder, CString& appIconFolder, CString& section);
+  // Normal, pressed, hover and disabled file of an icon file ("Pressed", "Hover", "Disabled" before the
+  // extension), each empty when that file does not exist; no paths for an empty path or one without ".".
+  std::vector<CString> GetIconStatePaths(const CString& iconFile);
+  // The icon file a definition key gives the tool: its own file or nothing (a pasted picture) while own
+  // icons are kept; else the key's file, application folder first, and the tool is marked "PROD_ICON"
+  // (not the user tools 45000-46999). Empty for a null tool.
+  CString CheckIconForToolUpdate(LPDISPATCH tool, const CString& defaultIconFolder, const CString& appIconFolder,
+                                 const CString& keyName, BOOL keepOwnIcons);
+  // The entries of one definition key: at most 101 items of the value (blanks removed, split at ","),
+  // items of 1500 characters or more skipped; a positive number names a tool id, anything else a tool
+  // name. Each tool found gets an entry with its existing normal, pressed and disabled files. With a filter
+  // (not empty) only the tools of its ids are looked at: the others keep their "ICO:" entries.
+  void GetIniToolIDs(const CString& defaultIconFolder, const CString& appIconFolder, const CString& keyName,
+                     const CString& keyValue, BOOL keepOwnIcons, std::vector<ToolIconStates>& entries,
+                     CActiveBar3* bar, const std::vector<LONG>& filter = {});
+  // A tool the definition does not cover: a product icon goes; its own icon file is loaded again at the
+  // size (keep own icons) or dropped with its pictures.
+  void CheckEmptyIconActions(LONG toolId, const CString& sizeText, BOOL keepOwnIcons, std::vector<LONG>& updatedIds,
+                             std::vector<CActBarTool>& updatedTools, CActiveBar3* bar);
+  // Applies the icon definition to the tools of the filter (every tool for an empty filter) at the size;
+  // returns the ids of the tools whose pictures changed, in the order of change.
+  std::vector<LONG> UpdateIconsForTools(const std::vector<LONG>& filter, const CString& sizeText, BOOL keepOwnIcons,
+                                        BOOL initialize, CActiveBar3* bar);
+  // The same for one tool id; -1 means every tool.
+  std::vector<LONG> UpdateIconsForTool(LONG toolId, const CString& sizeText, BOOL keepOwnIcons, BOOL initialize,
+                                       CActiveBar3* bar);
+  // Copies the normal, pressed and disabled pictures of one tool to another and has the bar carry them to
+  // the target's instances (through its instance in the bands with throughBandInstance). TRUE when at
+  // least one was copied.
+  BOOL SetIconStatesFromTool(LPDISPATCH source, LPDISPATCH target, BOOL throughBandInstance);
+  // Gives the tool the icon file and its existing state files at the frame's icon size. TRUE when at least
+  // one picture was set.
+  BOOL SetToolIconFromFileWithStates(LPDISPATCH tool, const CString& iconFile);
+  // Removes the pictures of the four states, each on its own.
+  static void ClearToolPictures(LPDISPATCH tool);
+
+  // --- History navigation items (ids 54100 to 54199, after the "HistoryNavBegin" anchor) ---
+
+  static constexpr LONG kFirstHistoryItemId = 54100;
+  static constexpr LONG kLastHistoryItemId = 54199;
+  static constexpr LONG kHistoryAnchorToolId = 47026;
+  static constexpr int kMaxHistoryItems = 99;
+
+  // Records a shown display or list (nothing for a name holding "logo.v", any case) in the history of the
+  // session's settings file and rebuilds the items; the result of the settings write.
+  int AddHistoryNavItem(const CString& entry);
+  // Removes the old items and builds one per history entry, most recent first; 1 when one was inserted.
+  int CreateHistoryNavItems();
+  // Removes every history item from all bands and child bands.
+  void EmptyHistoryNavItems();
+
+  // --- Note-symbol items of "miTNoteMarker" ---
+
+  static constexpr LONG kFirstProjectNoteId = 54200;
+  static constexpr LONG kFirstApplicationNoteId = 54300;
+  static constexpr LONG kFirstUserNoteId = 54400;
+  static constexpr LONG kLastCustomNoteId = 54499;
+  // Each scope's range holds 100 ids, the last one the separator's: at most 99 symbols per folder.
+  static constexpr int kMaxNoteSymbolsPerScope = 99;
+
+  // Shows the standard symbols whose files exist, hides the others, and rebuilds one item per custom symbol
+  // file of the project, application and user folders; 1 when a custom item was made.
+  int CreateCustomPDNotes();
+  void EmptyCustomPDNotes();
+
  private:
   // The main bar while it has a window; null otherwise.
   CActiveBar3* MainBar() const;
@@ -257,5 +339,14 @@ class CActbarUtils : public CWnd {
   void RemoveGroupBands(const CString& bandName);
   void RemoveToolsInRange(LPDISPATCH tools, LONG firstId, LONG lastId, BOOL fromStart);
 
+  CIconHandler* IconHandler() const;
+  // The frame's INI access object; without one, the object of this instance.
+  CIniFileHandle& Ini();
+  BOOL InsertHistoryItem(LPDISPATCH tools, LONG& position, LONG id, const CString& entry, const CString& prefix,
+                         const CString& band, const CString& tip, const CString& pictureFolder);
+  void AddNoteSymbolScope(LPDISPATCH tools, const CString& bandName, const CString& folder, LONG firstId, LONG lastId,
+                          BOOL enabled, int& runningNumber, std::vector<CActBarTool>& made);
+
   CLayoutHandling* m_pLayoutHandling = nullptr;
+  std::unique_ptr<CIniFileHandle> m_ownIni;
 };

@@ -2,6 +2,7 @@
 
 #include "controls/ActBarTool.h"
 #include "layout/LayoutHandling.h"
+#include "platform/trace/Trace.h"
 
 namespace {
 
@@ -63,3 +64,4 @@ void CCustCmdManager::SetTFSToolText(LPDISPATCH tool, const CString& value) {
   driver.SetText(CActBarHelper::SetTextStrValue(driver.GetText(), value, u"TFS:"));
   m_pLayoutHandling->ReleaseSavingLayoutMutex(TRUE);
 }
+

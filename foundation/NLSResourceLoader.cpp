@@ -175,7 +175,11 @@ CNLSResourceLoader::ModuleHandle CNLSResourceLoader::LoadDefaultResourceDll(cons
 
 BOOL CNLSResourceLoader::UnLoadDLLResourceFile() {
   TRACE(u"CNLSResourceLoader::UnLoadDLLResourceFile(...)\n");
-  return platform::res::ResourceModule::Free(g_languageModule.exchange(nullptr)) ? TRUE : FALSE;
+  const BOOL freed = platform::res::ResourceModule::Free(g_languageModule.exchange(nullptr)) ? TRUE : FALSE;
+  // The texts come from the default library again: the current path must not name the freed one.
+  if (freed) g_currentResourcePath = g_defaultResourcePath;
+  m_currentIndex = kNoLanguageIndex;
+  return freed;
 }
 
 BOOL CNLSResourceLoader::UnLoadDLLDefaultResourceFile() {

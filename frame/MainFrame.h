@@ -3,6 +3,7 @@
 // objects that work on the frame's behalf; its member functions live in files named after their area, each
 // in the folder of its subsystem. User-interface thread only.
 
+#include "foundation/IniFileHandle.h"
 #include "frame/MessageWorkers.h"
 #include "layout/LayoutHandling.h"
 #include "layout/LocalizeModel.h"
@@ -153,6 +154,50 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   void DoViewConfigTheHiding();
 
   // --- Layout sequence: start-up copy, migration, custom displays band, localization, icons, menus ---
+
+  // The layout sequence, at creation (mode 1) and after login, logout and the resets: 1 normal, 2 reset to
+  // the saved layout, 0 reload after restoring one band (the user's files are then neither copied nor
+  // loaded). Creates the bar, puts the right layout files in place, migrates, builds the custom displays
+  // band while a user is logged in, fills the tool cache, applies the icons, localizes or relocalizes, saves
+  // a changed layout, synchronises the published layouts while a user is logged in and reports the layout's
+  // status. "mtxHandleLayout" is held from the copy to the end and given back on every way out. 1 on
+  // success, 0 after the failure's message.
+  int OnCVCreate(int layoutMode, int showWindow, int applySettings, int viewArgument, int firstCreation);
+  // Decides whether the user's layout file stays or is replaced by the default (or, with `backup`, the saved
+  // "_backup") layout; while nobody is logged in the user paths are the configuration folder's "default_"
+  // files. existed: the user layout was there; loaded: it is loaded and stays; status: its version status
+  // (left alone when it was not there). FALSE only when the work failed with an exception.
+  BOOL TB2FileCopy(BOOL loggedIn, int& existed, int& loaded, BOOL backup, LONG& status);
+  // Fills the tool cache in its fixed order; FALSE at the first group that fails.
+  BOOL InitializeActBarTools();
+  // At a layout load: localizes a layout that is not yet localized, relocalizes one of another language,
+  // rebuilds the tool categories once, and marks the layout. newLayoutLoaded: the user layout file existed.
+  BOOL DoTheFileSpecificCheckings(BOOL newLayoutLoaded, BOOL& relocalized, BOOL& changed);
+  // The creation step after the layout is in place: the bar's own texts.
+  BOOL AdditionalOnCreateInit();
+  // Relocalizes every band and tool in the current language.
+  BOOL LocalizeCorvaneWithDifferentLang();
+  // The language the layout is localized to: the program's language, "EN" when no language library of it
+  // is loaded.
+  CString GetLayoutLanguage();
+  // The user layout's synchronisation with the published layouts during the layout sequence (logged in); a
+  // non-empty report is shown as information. The number of runs is kept for the checks of the sequence.
+  void SyncToUserLayoutAtCreation();
+  int GetSyncToUserLayoutCalls() const { return m_iSyncToUserLayoutCalls; }
+  // What the last layout sequence found and did.
+  struct LayoutSequenceRecord {
+    int existed = 0;
+    int loaded = 0;
+    LONG copyStatus = 0;       // TB2FileCopy's version status of the user layout
+    LONG migrationStatus = 0;  // the migration's version status
+    BOOL migrated = FALSE;     // the migration changed the layout
+    BOOL iconsApplied = FALSE; // the icons of every tool were applied
+    BOOL relocalized = FALSE;
+    BOOL saved = FALSE;        // the layout was saved
+  };
+  const LayoutSequenceRecord& GetLayoutSequenceRecord() const { return m_layoutSequence; }
+  // The client area leaves the placement of its children to the bar, which lays out itself and the view.
+  QWidget* CreateWidgetForCreate(QWidget* parentWidget) override;
 
 
 
@@ -572,8 +617,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   // Stand-ins for the frame and application members the login and logout call that other parts of the
   // program build. Each records "Name(arguments)" (see m_loginStandInCalls) and does the least the login
   // needs; the issues that build the real member replace the stand-in.
-  // Layout sequence of the frame: creates the bar, loads the user's (logged in) or the default layout.
-  BOOL OnCVCreate(int mode, BOOL placementNotRestored, int flag3, int flag4, int flag5);
   // Logged-out state of the frame's views and tools.
   void InitLoggedOut(int loggedOutReset, BOOL openStart);
   // Menu states by connection and login.
@@ -619,7 +662,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   // Run-time menus: history navigation, note markers, toolbars menu.
   void RebuildRunTimeMenus();
   // Records one call of a stand-in (also used by the login handler for the application's members that
-  // other parts build).
+  // other parts build, and by the layout sequence, whose runs the login and logout drive).
   void RecordLoginStandIn(const CString& call);
   // Every recorded call, in order; an observer (tests) sees each as it is made.
   std::vector<CString> m_loginStandInCalls;
@@ -660,6 +703,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
 
 
   // --- State: layout sequence ---
+
+  LayoutSequenceRecord m_layoutSequence;
+  int m_iSyncToUserLayoutCalls = 0;
+  // The frame's INI access object while nobody gave it another.
+  CIniFileHandle m_layoutIniFileHandle;
 
 
 

@@ -30,33 +30,6 @@ void CMainFrame::RecordLoginStandIn(const CString& call) {
   if (m_loginStandInObserver) m_loginStandInObserver(call);
 }
 
-BOOL CMainFrame::OnCVCreate(int mode, BOOL placementNotRestored, int flag3, int flag4, int flag5) {
-  RecordLoginStandIn(u"OnCVCreate(" + Flags({mode, placementNotRestored, flag3, flag4, flag5}) + u")");
-  // The least of the layout sequence: the bar, with the user's layout while logged in (made from the
-  // default layout the first time), else the default layout, and the cached tools the login code uses.
-  if (!CreateActBarControl(this, nullptr, TRUE)) return FALSE;
-  m_pActiveBar = &m_actBar;
-  m_toolInitializations.m_pActiveBar = &m_actBar;
-  m_toolInitializations.RemoveActBarTools();
-  if (m_sDefaultLayoutFile.IsEmpty()) m_sDefaultLayoutFile = m_filePathGen.GetDefaultLayoutFile(FALSE);
-  m_bLayoutLoading = TRUE;
-  m_bLayoutSavingAllowed = FALSE;
-  BOOL loaded = FALSE;
-  const BOOL userLayout = IsUserLoggedIn() && !m_sLayoutFile.IsEmpty();
-  if (userLayout && GetFileAttributes(m_sLayoutFile) != INVALID_FILE_ATTRIBUTES) {
-    loaded = LoadUserChanges();
-  } else {
-    loaded = LoadDefaultLayout();
-    if (loaded && userLayout) SaveLocalizedVersion(TRUE, TRUE);
-  }
-  m_bLayoutLoading = FALSE;
-  m_bLayoutSavingAllowed = TRUE;
-  m_bLayoutReady = loaded;
-  m_toolInitializations.StatusbarToolInit();
-  m_toolInitializations.InitFullScreenMI();
-  return loaded;
-}
-
 void CMainFrame::InitLoggedOut(int loggedOutReset, BOOL openStart) {
   RecordLoginStandIn(u"InitLoggedOut(" + Flags({loggedOutReset, openStart}) + u")");
 }

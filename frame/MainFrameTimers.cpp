@@ -154,7 +154,8 @@ void CMainFrame::OnDestroy() {
   UnadviseBarEvents();
   if (m_pIniFileHandle) {
     if (m_pIniFileHandle->GetFileSysUtils()) m_pIniFileHandle->GetFileSysUtils()->SetDelegateHandler({});
-    delete m_pIniFileHandle;
+    // The frame's own INI access object is a member; one handed in from outside is the frame's to delete.
+    if (m_pIniFileHandle != &m_layoutIniFileHandle) delete m_pIniFileHandle;
     m_pIniFileHandle = nullptr;
   }
   ResetAlarmRowAndIndicators();

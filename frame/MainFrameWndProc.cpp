@@ -453,6 +453,11 @@ BOOL CMainFrame::HandleCloseActivateCommand(CCorvaneApp* app, UINT message, WPAR
     result = RunClosePath(message, wParam, lParam, TRUE);
     return TRUE;
   }
+  if (message == WM_ENDSESSION && wParam) {
+    // The session ends (a termination signal): nobody is asked, the frame goes the way a close goes.
+    result = RunClosePath(message, wParam, lParam, FALSE);
+    return TRUE;
+  }
   if (message == WM_ACTIVATE) OnActivateMessage(app, wParam);
   if (message == WM_APPCOMMAND) OnAppCommand(app, lParam);
   return FALSE;

@@ -16,6 +16,7 @@
 #include "commandbar/ActbarUtils.h"
 #include "commandbar/FSMenu.h"
 #include "commandbar/ToolIdCache.h"
+#include "controls/ActBarBand.h"
 #include "custom_commands/CustCmdManager.h"
 #include "definitions/AuthGroupHandle.h"
 #include "definitions/GenericDisplay.h"
@@ -57,16 +58,6 @@ class CLayoutHandling : public CActBarHelper {
   // user's folders while nobody is logged in) matches nothing.
   int CheckFSMENUItemType(const CString& itemPath);
 
-  // Sets up the bar's own items of the customization popup (the popup band's Tools collection): with
-  // clearAll every tool goes and nothing else happens; otherwise reset ("miReset"), delete ("miDelete"),
-  // name editing ("miEditToolName"), the icon items ("miCopyImage", "miPasteImage") and the style items
-  // ("miDefaultStyle", "miTextOnly", "miImageOnly", "miImageAndText") get their texts and are shown or
-  // hidden, reset and delete may be given the ids 44151 and 44153 (their positions come back), and the
-  // separators after "miPasteImage" may be removed.
-  void LocalizeCustomizePopEditTool(LPDISPATCH tools, LONG& resetIndex, LONG& deleteIndex, BOOL clearAll,
-                                    BOOL hideNameEditing, BOOL hideReset, BOOL hideDelete, BOOL hideIconItems,
-                                    BOOL hideStyleItems, BOOL removeSeparatorsAfterPaste, BOOL renumberReset,
-                                    BOOL renumberDelete);
   // The frame's INI access object; null while the frame has none.
   CIniFileHandle* GetIniFileHandle() const { return m_pIniFileHandle; }
 
@@ -197,15 +188,62 @@ class CLayoutHandling : public CActBarHelper {
                                      std::vector<CString>& prjBands, std::vector<CString>& aplBands,
                                      CString& timeStamp, CString& levelText);
 
-  // --- Localizing single bands and tools ---
-  // Stand-ins until the bar localization lands with its own definitions of these five.
+  // --- Bar localization ---
+  // Shipped layouts hold string-table ids as decimal texts in band captions and tool captions and tooltips;
+  // localization puts the texts of the current language in their place and keeps the ids in the tag entries
+  // "C:" and "T:", from which relocalization takes them for another language. A null bar means the main bar.
 
+  // The bar's own customization texts (59 of them, bar method 128), in index order.
+  void LocalizeActBar2Components(CActiveBar3* bar = nullptr);
+  // A band's caption: from the id in its caption (captionId -1, which also records the id as "C:") or from
+  // the given id. TRUE when the caption was set.
   BOOL LocalizeBand(LPDISPATCH band, LONG captionId);
-  BOOL LocalizeTool(LPDISPATCH tool, LONG captionId, LONG toolTipId);
+  // A tool's caption and its tooltip and description: -1 takes each id from the text (both ids are then
+  // recorded as "C:" and "T:"), 0 leaves that text alone. TRUE when both were set.
+  BOOL LocalizeTool(LPDISPATCH tool, LONG captionId, LONG tooltipId);
+  // The same from the recorded "C:" (and, for tools, "T:") entries.
   BOOL RelocalizeBand(LPDISPATCH band);
   BOOL RelocalizeTool(LPDISPATCH tool);
-  // Bar method 407 with the tool on the bar (null: the main bar); returns the tool.
-  LPDISPATCH DoTheApplyAll(LPDISPATCH tool, CActiveBar3* bar = nullptr);
+  // Localizes (or relocalizes) every band and tool of the main bar; the tools' property 27 values survive.
+  // FALSE only when the main bar has no window.
+  BOOL LocalizeCorvane(BOOL relocalize);
+  // Has the bar carry the tool's settings to every instance of it (bar method 407); nothing for a null tool.
+  void DoTheApplyAll(LPDISPATCH tool, CActiveBar3* bar = nullptr);
+  // The refresh pass of LocalizeCorvane: redraws every instance of each localized tool.
+  void DoTheApplyAll(CActiveBar3* bar);
+  // The closing step of LocalizeCorvane: puts the saved property 27 values back on their tools.
+  void RestoreSavedToolValues();
+  // The bar's own items of the customization popup: captions, shown or hidden by the flags, Reset and
+  // Delete renumbered to 44151 and 44153 when asked; with clearAll the popup is emptied instead.
+  void LocalizeCustomizePopEditTool(LPDISPATCH tools, LONG& resetIndex, LONG& deleteIndex, BOOL clearAll,
+                                    BOOL hideNameEditing, BOOL hideReset, BOOL hideDelete, BOOL hideIconItems,
+                                    BOOL hideStyleItems, BOOL removeSeparatorsAfterPaste, BOOL renumberReset,
+                                    BOOL renumberDelete);
+  // The status-bar tools whose texts the program writes at run time: localization leaves them alone.
+  static BOOL IsExcludedStatusBarTool(const CString& toolName);
+
+  // --- Layout migration ---
+
+  // Brings the layout in the main bar up to the bands and tools this version expects and stamps it with
+  // the layout version index. `status` gets the version status of the layout (0 current, -1 no index, -2
+  // newer, -3 no number, -4 default layout not current, -5 older). TRUE when the layout changed and must be
+  // saved. A layout newer than this program is left as it is.
+  BOOL CreateAndModifyTools(LONG& status);
+  // Creates one tool in a band or child band (the bar's Tools for an empty band name) after the tool
+  // `afterId` (0: first, -1 or not found: last). Ids of -1 leave a value alone (see the migration's table).
+  BOOL CreateNewTool(const CString& bandName, LONG toolId, const CString& toolName, LONG controlType, LONG afterId,
+                     LONG captionId, LONG tooltipId, LONG iconToolId, LONG property313, BOOL checked, BOOL enabled,
+                     BOOL visible, LONG property15, short property104, LONG property106, LONG property27,
+                     const CString& text, const CString& caption, const CString& tooltip);
+  // Stamps "ACTBARIND:" (keeping the first index in "ACTBARINDORIG:") and removes the localization mark.
+  BOOL UpdateLayoutFileVersion(LONG version);
+
+  // --- Custom displays band ---
+
+  // Keeps the toolbar "tbCustomDisplays" in step with the configured custom displays (view slots from 8):
+  // one button per display, ids 40500 upward, named "CUSTOM_" and the display's number. Nothing while
+  // nobody is logged in. TRUE when the band or its buttons changed.
+  BOOL CreateCustomDisplaysBand(BOOL loggedIn, const std::vector<LONG>& viewSlots);
 
   // --- State kept for the bar code ---
 
@@ -258,4 +296,7 @@ class CLayoutHandling : public CActBarHelper {
   // Takes the band out of the file of its former level: saved back without it, or deleted when no band
   // is left.
   void RemoveBandFromLayoutFile(CWnd* parent, const CString& bandName, const CString& file);
+  // Localization of one band's own tools (saved values, localized ids).
+  void LocalizeBandTools(CActBarBand& band, BOOL relocalize);
+
 };

@@ -1,17 +1,23 @@
 #pragma once
-// LocalizationWorkLists: a list of texts and a parallel list of numbers that the bar localization fills
-// and empties itself while it works.
+// LocalizationWorkLists: the two lists the bar localization fills and empties itself while it works: the
+// property 27 values of the tools it is about to localize, each kept with its own tool instance, and the ids
+// of the tools it localized (in walk order, repeats allowed). Empty between passes.
 
-#include "platform/text/String.h"
+#include "controls/ActBarTool.h"
+#include "platform/core/Types.h"
 
 #include <vector>
 
 struct LocalizationWorkLists {
-  std::vector<CString> texts;
-  std::vector<int> numbers;
+  struct SavedToolValue {
+    CActBarTool tool;  // a counted reference to the tool instance the value was read from
+    LONG value = 0;
+  };
+  std::vector<SavedToolValue> savedToolValues;
+  std::vector<LONG> localizedToolIds;
 
   void Clear() {
-    texts.clear();
-    numbers.clear();
+    savedToolValues.clear();
+    localizedToolIds.clear();
   }
 };

@@ -1,15 +1,16 @@
 // Entry point of the workplace: first the automation steps of the start (serving an automation client,
 // "/RegServer", "/UnregServer"); then it puts the demo installation in place on the first start, registers
-// the stand-in components and shows the start window with the start display (or the display named by the
-// first argument). "--screenshot <file.png>" saves a picture of the window once the display is shown, then
-// exits.
+// the stand-in components and shows the main window, its bar built by the layout sequence (layout files in
+// place, migrated, localized, with icons), with the start display (or the display named by the first
+// argument). "--screenshot <file.png>" saves a picture of the window once the display is shown, then exits.
 
 #include "app/CrashNotice.h"
 #include "app/CorvaneApp.h"
 #include "app/DemoInstall.h"
 #include "foundation/NLSResourceLoader.h"
-#include "main/StartFrame.h"
+#include "frame/MainFrame.h"
 #include "main/StartView.h"
+#include "platform/ui/View.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TerminationSignals.h"
@@ -93,12 +94,18 @@ int RunAutomationSteps() {
   return -1;
 }
 
+// The bar's window lives in the client area's widget, not under the frame's window: it goes first.
+void CloseWorkplace(CMainFrame& frame) {
+  if (frame.GetActBarPtr()->GetSafeHwnd() != nullptr) frame.GetActBarPtr()->DestroyWindow();
+  if (frame.GetSafeHwnd() != nullptr) frame.DestroyWindow();
+}
+
 int Fail(const QString& text) {
   std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
   return 1;
 }
 
-void TakeScreenshot(CStartFrame* frame, const QString& file) {
+void TakeScreenshot(CMainFrame* frame, const QString& file) {
   QTimer::singleShot(kScreenshotDelayMs, [frame, file] {
     const bool saved = frame->GetWidget() != nullptr && frame->GetWidget()->grab().save(file, "PNG");
     if (!saved) std::fprintf(stderr, "corvane: cannot save the screenshot \"%s\"\n", file.toLocal8Bit().constData());
@@ -106,22 +113,49 @@ void TakeScreenshot(CStartFrame* frame, const QString& file) {
   });
 }
 
-// Shows the start window with `display` and serves it until it is closed (or the screenshot is taken). A
+// The main window with the start view (the process display control) and the bar built by the layout
+// sequence; null with the reason in `error` when a part cannot be made (the sequence has shown its message).
+std::unique_ptr<CMainFrame> CreateWorkplace(CString* error) {
+  auto frame = std::make_unique<CMainFrame>();
+  CCreateContext context;
+  context.m_newView = [] { return new CStartView; };
+  RECT rect{0, 0, 1280, 800};
+  if (!frame->Create(nullptr, u"Skylet", WS_OVERLAPPEDWINDOW, rect, nullptr, 0, &context)) {
+    *error = CString(u"The main window could not be created.");
+    return nullptr;
+  }
+  auto* view = dynamic_cast<CStartView*>(frame->GetActiveView());
+  if (view == nullptr || !view->CreatePlayer()) {
+    *error = CString(u"The process display control could not be created.");
+    frame->DestroyWindow();
+    return nullptr;
+  }
+  theApp.m_pMainWnd = frame.get();
+  if (!frame->OnCVCreate(1, 0, 1, 0, 1)) {
+    *error = CString(u"The bar layout could not be built.");
+    theApp.m_pMainWnd = nullptr;
+    CloseWorkplace(*frame);
+    return nullptr;
+  }
+  return frame;
+}
+
+// Shows the main window with `display` and serves it until it is closed (or the screenshot is taken). A
 // damaged base-system installation is reported at once (a message box, and stderr) and ends the run with
 // exit code 1 however the window is closed; the screenshot run reports it on stderr only.
 int RunWorkplace(const CString& display, const QString& screenshot) {
   CWinApp& app = theApp;
   app.m_strAppName = u"Skylet";
-  auto frame = std::make_unique<CStartFrame>();
   CString failure;
-  if (!frame->CreateWorkplace(CString(u"Skylet"), &failure)) return Fail(failure.qstr());
-  app.m_pMainWnd = frame.get();
+  std::unique_ptr<CMainFrame> frame = CreateWorkplace(&failure);
+  if (!frame) return Fail(failure.qstr());
   frame->ActivateFrame();
-  frame->LayOutBar();
-  if (!frame->GetStartView()->ShowDisplay(display, &failure)) {
+  frame->GetActBarPtr()->RecalcLayout();
+  auto* view = dynamic_cast<CStartView*>(frame->GetActiveView());
+  if (!view->ShowDisplay(display, &failure)) {
     const QString text = QString("The display \"%1\" cannot be shown: %2").arg(display.qstr(), failure.qstr());
     if (!screenshot.isEmpty()) {
-      frame->DestroyWindow();
+      CloseWorkplace(*frame);
       return Fail(text);
     }
     frame->MessageBox(CString(text), u"Skylet", MB_OK | MB_ICONWARNING);
@@ -129,7 +163,7 @@ int RunWorkplace(const CString& display, const QString& screenshot) {
   const bool installationSound = basesys::ReportInstallationFault(frame->GetSafeHwnd(), screenshot.isEmpty());
   if (!screenshot.isEmpty()) TakeScreenshot(frame.get(), screenshot);
   const int code = app.Run();
-  if (frame->GetSafeHwnd() != nullptr) frame->DestroyWindow();
+  CloseWorkplace(*frame);
   return code == 0 && !installationSound ? 1 : code;
 }
 
@@ -163,6 +197,8 @@ int main(int argc, char** argv) {
   // Before the text loader makes the program folder the current directory.
   const CString display = demo.StartDisplay(options.displayArgument);
   RegisterComponents();
+  // The instance handler answers the installation root every file name is built on.
+  if (FAILED(theApp.CreateSingleton())) return Fail("the instance handler cannot be created");
   CNLSResourceLoader texts;
   texts.LoadDefaultResourceDll(CNLSResourceLoader::GetAppPath() + CNLSResourceLoader::GetAppFileName());
   const int code = RunWorkplace(display, options.screenshot);

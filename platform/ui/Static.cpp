@@ -40,12 +40,12 @@ HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
   m_ownsBitmap = false;
   auto* label = qobject_cast<QLabel*>(GetWidget());
   if (label == nullptr) return previous;
-  const QPixmap* picture = platform::ui::PixmapOf(bitmap);
-  if (picture == nullptr) {
+  const QPixmap picture = platform::ui::PixmapOf(bitmap);
+  if (picture.isNull()) {
     label->clear();
     return previous;
   }
-  label->setPixmap(*picture);
-  label->resize(picture->size());
+  label->setPixmap(picture);
+  label->resize(picture.size());
   return previous;
 }

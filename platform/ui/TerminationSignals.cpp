@@ -36,10 +36,10 @@ void ServeSignals() {
   unsigned char numbers[16];
   const ssize_t n = ::read(g_pipe[0], numbers, sizeof numbers);
   for (ssize_t i = 0; i < n; ++i) {
-    TRACE(u"Termination signal %d: closing the main window\n", static_cast<int>(numbers[i]));
+    TRACE(u"Termination signal %d: ending the session of the main window\n", static_cast<int>(numbers[i]));
     CWnd* main = AfxGetMainWnd();
     if (main && main->GetSafeHwnd()) {
-      ::PostMessage(main->GetSafeHwnd(), WM_CLOSE, 0, 0);
+      ::PostMessage(main->GetSafeHwnd(), WM_ENDSESSION, TRUE, 0);
     } else {
       PostQuitMessage(0);
     }

@@ -1,7 +1,7 @@
 #pragma once
-// Ending the program in order when the system or a user asks it to stop: SIGTERM, SIGINT and SIGHUP close
-// the application's main window the way the user does (WM_CLOSE posted to it), so that its own close
-// handling runs and the message loop ends as after a close. Without a main window the loop is asked to
+// Ending the program in order when the system or a user asks it to stop: SIGTERM, SIGINT and SIGHUP end the
+// session of the application's main window (WM_ENDSESSION with wParam TRUE posted to it): its own end
+// handling runs without asking anything, the window is destroyed and the message loop ends as after a close. Without a main window the loop is asked to
 // quit. CWinApp::Run installs this for the time it runs; a program that has work to do before its loop runs
 // opens a scope of its own earlier (a signal is then served when the loop runs).
 //

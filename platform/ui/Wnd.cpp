@@ -264,6 +264,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow();
       return 0;
+    case WM_ENDSESSION:
+      if (wParam) DestroyWindow();
+      return 0;
     case WM_SETTEXT:
       SetTextOfWidget(CString(reinterpret_cast<LPCTSTR>(lParam)));
       UpdateTopLevelEntry();

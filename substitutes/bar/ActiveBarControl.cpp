@@ -135,6 +135,11 @@ CBarWidget* CActiveBarControl::CreateWidget(QWidget* parent) {
 
 LONG CActiveBarControl::ClientAreaHandle() const { return GetStored(372).ToLong(); }
 
+int CActiveBarControl::IconSide() const {
+  const LONG side = GetStored(398).ToLong();
+  return side >= 8 && side <= 64 ? static_cast<int>(side) : 16;
+}
+
 // Laying out, refreshing and asking for the band or tool at a point change nothing the window shows;
 // every other put or method may.
 HRESULT CActiveBarControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
@@ -234,7 +239,7 @@ void CActiveBarControl::AddLayoutMembers() {
 
 void CActiveBarControl::AddWindowMembers() {
   AddMethod(38, u"RecalcLayout", [this](CDispArgs&, COleVariant&) { Relayout(); });
-  AddMethod(341, u"RefreshTool", [this](CDispArgs&, COleVariant&) { Relayout(); });
+  AddMethod(341, u"RefreshTool", [this](CDispArgs&, COleVariant&) { RelayoutSoon(); });
   // The band (331) and the tool (330) at a screen point given in twips; nothing when there is none.
   AddMethod(331, u"BandFromPoint", [this](CDispArgs& a, COleVariant& r) {
     const QPoint at(TwipsToPixels(a.Long(0), false), TwipsToPixels(a.Long(1), true));
@@ -316,10 +321,30 @@ void CActiveBarControl::ApplyToolEverywhere(CBarTool* source) {
     apply(band->Tools());
     for (CBarBand* child : band->ChildBands()->Items()) apply(child->Tools());
   }
-  Relayout();
+  RelayoutSoon();
+}
+
+CBarWidget* CActiveBarControl::Widget() const {
+  if (m_relayoutPending) const_cast<CActiveBarControl*>(this)->Relayout();
+  return m_widget.data();
+}
+
+void CActiveBarControl::RelayoutSoon() {
+  if (!m_widget || m_relayoutPending) return;
+  m_relayoutPending = true;
+  // The window is the context (when it goes first, the call goes with it), and it forgets the bar when the
+  // bar goes first.
+  CBarWidget* widget = m_widget.data();
+  QMetaObject::invokeMethod(
+      widget,
+      [widget] {
+        if (CActiveBarControl* bar = widget->Owner(); bar != nullptr && bar->m_relayoutPending) bar->Relayout();
+      },
+      Qt::QueuedConnection);
 }
 
 void CActiveBarControl::Relayout() {
+  m_relayoutPending = false;
   if (!m_widget) return;
   const unsigned long long generation = barctl::ContentGeneration();
   if (generation == m_renderedGeneration) return;

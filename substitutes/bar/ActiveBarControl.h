@@ -29,14 +29,20 @@ class CActiveBarControl : public CDispatchObject {
   static CActiveBarControl* Create();
   // Creates the bar's window under `parent` (once); the bar owns nothing of it but a guarded pointer.
   CBarWidget* CreateWidget(QWidget* parent);
-  CBarWidget* Widget() const { return m_widget.data(); }
+  // The window, rendered with the bar's current content (a redraw asked for by refreshing single tools is
+  // done now when it is still pending).
+  CBarWidget* Widget() const;
 
   CBarBandCollection* Bands() const { return m_bands; }  // borrowed
   CBarToolCollection* Tools() const { return m_tools; }  // borrowed
   const std::map<LONG, LONG>& MenuUsage() const { return m_usage; }
+  // The bar's own user-interface texts as the program gave them (method 128), by index 0 to 58.
+  const std::map<LONG, CString>& OwnTexts() const { return m_texts; }
   // The version text the bar reports (290); tests pretend other installed versions with it.
   void SetVersionText(const CString& version) { m_version = version; }
   LONG ClientAreaHandle() const;
+  // The side of the toolbar pictures in pixels (property 398; 16 when it holds no usable value).
+  int IconSide() const;
 
   // Layout files by program path (drive-letter text) or native path. Throw COleDispatchException with the
   // reason on failure; a failed load leaves the bar as it was.
@@ -85,6 +91,9 @@ class CActiveBarControl : public CDispatchObject {
   void FireWithObjects(DISPID event, IDispatch* first, IDispatch* second = nullptr, bool two = false);
   void ApplyToolEverywhere(CBarTool* source);
   void ShowBandPopup(CBarBand* band);
+  // Redrawing single tools (341) and carrying a tool to its instances (407) render once, when the program
+  // next returns to its event loop (or looks at the window): a pass over hundreds of tools renders once.
+  void RelayoutSoon();
   void TakeContent(CBarLayoutFile& file);
   std::map<DISPID, COleVariant> SavedProperties() const;
 
@@ -99,4 +108,5 @@ class CActiveBarControl : public CDispatchObject {
   unsigned long long m_renderedGeneration = ~0ull;
   QPointer<CBarWidget> m_widget;
   std::unique_ptr<CBarCustomization> m_customization;
+  bool m_relayoutPending = false;
 };

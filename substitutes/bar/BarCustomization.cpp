@@ -249,10 +249,11 @@ bool CBarCustomization::HandleClick(CBarTool* tool) {
   if (m_chosen == nullptr) return false;
   if (tool->NameIs(CString(u"miCopyImage"))) {
     m_iconClipboard = m_chosen->Picture(0);
+    m_iconClipboardType = m_chosen->PictureType(0);
     return true;
   }
   if (tool->NameIs(CString(u"miPasteImage"))) {
-    if (m_iconClipboard.vt != VT_EMPTY) m_chosen->SetPicture(0, m_iconClipboard);
+    if (!m_iconClipboard.isNull()) m_chosen->SetPicture(0, m_iconClipboardType, m_iconClipboard);
     m_bar->Relayout();
     return true;
   }

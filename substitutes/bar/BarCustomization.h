@@ -23,6 +23,7 @@
 #include "platform/com/OleVariant.h"
 #include "platform/text/String.h"
 
+#include <QImage>
 #include <QPoint>
 
 #include <map>
@@ -93,5 +94,7 @@ class CBarCustomization {
   };
   std::map<CBarTool*, OwnItem> m_ownItems;
   CBarTool* m_chosen = nullptr;
-  COleVariant m_iconClipboard;
+  // The normal-state picture of the tool the icon was copied from, with its kind.
+  QImage m_iconClipboard;
+  short m_iconClipboardType = 0;
 };

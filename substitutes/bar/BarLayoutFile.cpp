@@ -7,6 +7,7 @@
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 
+#include <QImage>
 #include <QList>
 #include <QStringView>
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -30,6 +32,38 @@ using Made = std::unique_ptr<T, ReleaseObject>;
 
 constexpr const char* kMagic = "CORVANE-BAR-LAYOUT";
 constexpr int kFormatVersion = 1;
+// Tool pictures: the four states 0 to 3, toolbar-sized pictures only (a damaged file cannot make the reader
+// decode a huge image).
+constexpr long long kLastPictureState = 3;
+constexpr int kMaxPictureSide = 256;
+constexpr int kMaxPictureText = 512 * 1024;
+
+QByteArray EncodePicture(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QByteArray raw;
+  raw.reserve(static_cast<qsizetype>(image.width()) * image.height() * 4);
+  for (int y = 0; y < image.height(); ++y)
+    raw.append(reinterpret_cast<const char*>(image.constScanLine(y)), static_cast<qsizetype>(image.width()) * 4);
+  return qCompress(raw).toBase64();
+}
+
+// A null image unless the data holds exactly width x height pixels (the stored size is checked before
+// anything is unpacked, so damaged data cannot ask for a large buffer).
+QImage DecodePicture(int width, int height, const QByteArray& text) {
+  const QByteArray packed = QByteArray::fromBase64(text, QByteArray::AbortOnBase64DecodingErrors);
+  const qsizetype bytes = static_cast<qsizetype>(width) * height * 4;
+  if (packed.size() < 5) return QImage();
+  const auto* p = reinterpret_cast<const uchar*>(packed.constData());
+  const qsizetype stored = (qsizetype(p[0]) << 24) | (qsizetype(p[1]) << 16) | (qsizetype(p[2]) << 8) | p[3];
+  if (stored != bytes) return QImage();
+  const QByteArray raw = qUncompress(packed);
+  if (raw.size() != bytes) return QImage();
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(image.scanLine(y), raw.constData() + static_cast<qsizetype>(y) * width * 4,
+                static_cast<size_t>(width) * 4);
+  return image;
+}
 
 // Appends the text as UTF-8 with `\`, TAB, LF and CR escaped.
 void AppendEscaped(QByteArray& out, QStringView text) {
@@ -136,9 +170,33 @@ void WriteTool(QByteArray& out, const char* where, const CBarTool& tool) {
   for (const CBarTool::Property& p : CBarTool::Properties()) AppendProperty(out, "tp", p.id, tool.Value(p.id));
   if (!tool.Shortcut().IsEmpty()) out += "tkey\t" + Escape(tool.Shortcut().qstr()) + '\n';
   for (const CString& item : tool.ComboItems()) out += "titem\t" + Escape(item.qstr()) + '\n';
-  for (const auto& icon : tool.IconStates())
-    out += "ticon\t" + QByteArray::number(static_cast<qint32>(icon.first)) + '\t' +
-           QByteArray::number(static_cast<qint32>(icon.second)) + '\n';
+  for (const LONG state : tool.PictureStates()) {
+    const QImage picture = tool.Picture(state);
+    QByteArray data = tool.CachedPictureData(state);
+    if (data.isEmpty()) {
+      data = EncodePicture(picture);
+      tool.CachePictureData(state, data);
+    }
+    out += "tpic\t" + QByteArray::number(static_cast<qint32>(state)) + '\t' +
+           QByteArray::number(tool.PictureType(state)) + '\t' + QByteArray::number(picture.width()) + '\t' +
+           QByteArray::number(picture.height()) + '\t' + data + '\n';
+  }
+}
+
+// One picture of a tool: its state, its kind (1 bitmap, 3 icon), width, height and its pixels (32-bit,
+// premultiplied ARGB rows), compressed, in Base64.
+void ReadPicture(CBarTool* tool, const QList<QByteArray>& f) {
+  if (f.size() != 6 || tool == nullptr) throw std::runtime_error("tool record out of place");
+  const auto state = static_cast<LONG>(ParseInteger(f[1], 0, kLastPictureState));
+  const auto type = static_cast<short>(ParseInteger(f[2], 1, 3));
+  if (type == 2) throw std::runtime_error("bad picture type");
+  const int width = static_cast<int>(ParseInteger(f[3], 1, kMaxPictureSide));
+  const int height = static_cast<int>(ParseInteger(f[4], 1, kMaxPictureSide));
+  if (f[5].size() > kMaxPictureText) throw std::runtime_error("picture too large");
+  const QImage image = DecodePicture(width, height, f[5]);
+  if (image.isNull()) throw std::runtime_error("bad picture");
+  tool->SetPicture(state, type, image);
+  tool->CachePictureData(state, f[5]);
 }
 
 void WriteBand(QByteArray& out, int level, const CBarBand& band, int* tools) {
@@ -323,10 +381,11 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
           items.push_back(CString(Unescape(f[1])));
           tool->SetComboItems(items);
         }
+      } else if (rec == "tpic") {
+        ReadPicture(tool, f);
       } else if (rec == "ticon") {
+        // Older files kept a number per picture state here; there is nothing to take from it.
         if (f.size() != 3 || tool == nullptr) throw std::runtime_error("tool record out of place");
-        tool->SetIconState(static_cast<LONG>(ParseInteger(f[1], INT32_MIN, INT32_MAX)),
-                           static_cast<LONG>(ParseInteger(f[2], INT32_MIN, INT32_MAX)));
       } else {
         throw std::runtime_error("unknown record");
       }

@@ -1,10 +1,13 @@
 #include "substitutes/bar/BarTool.h"
 
 #include "platform/com/OleDispatchException.h"
+#include "platform/com/OlePicture.h"
 #include "substitutes/bar/BarComboList.h"
 #include "substitutes/bar/BarContent.h"
 #include "substitutes/bar/BarIds.h"
 #include "substitutes/bar/BarToolCollection.h"
+
+#include <cstdint>
 
 const std::vector<CBarTool::Property>& CBarTool::Properties() {
   static const std::vector<Property> props = {
@@ -39,35 +42,79 @@ void CBarTool::AddMembers() {
   AddMethod(barctl::kToolCopy, u"CreateCopy", [this](CDispArgs&, COleVariant& r) {
     r = COleVariant::FromDispatch(Clone(), false);
   });
-  AddMethod(56, u"SetPicture", [this](CDispArgs& a, COleVariant&) {
-    m_pictures[a.Long(0)] = a.Count() > 1 ? a.Variant(1) : COleVariant();
-  });
-  AddMethod(58, u"GetPicture", [this](CDispArgs& a, COleVariant& r) {
-    const auto it = m_pictures.find(a.Long(0));
-    if (it != m_pictures.end()) r = it->second;
-  });
-  AddMethod(406, u"ClearPicture", [this](CDispArgs& a, COleVariant&) { m_pictures.erase(a.Long(0)); });
-  AddProperty(
-      288, u"IconState",
-      [this](CDispArgs& a, COleVariant& r) {
-        const auto it = m_iconStates.find(a.Long(0));
-        r = COleVariant(it == m_iconStates.end() ? 0L : static_cast<long>(it->second));
-      },
-      [this](CDispArgs& a, const COleVariant& v) { m_iconStates[a.Long(0)] = v.ToLong(); });
+  AddPictureMembers();
   AddComboMembers();
 }
 
-COleVariant CBarTool::Picture(LONG index) const {
-  const auto it = m_pictures.find(index);
-  return it == m_pictures.end() ? COleVariant() : it->second;
+// Pictures of the four states (0 normal, 1 pressed, 2 hover, 3 disabled). The tool keeps a copy of every
+// picture it is given, so the giver may free its own handle right after.
+void CBarTool::AddPictureMembers() {
+  AddMethod(56, u"SetPicture", [this](CDispArgs& a, COleVariant&) {
+    const COleVariant picture = a.Count() > 1 ? a.Variant(1) : COleVariant();
+    if (picture.vt == VT_EMPTY || (picture.vt == VT_DISPATCH && picture.pdispVal == nullptr)) {
+      SetPicture(a.Long(0), -1, QImage());
+      return;
+    }
+    const COlePicture* given = picture.vt == VT_DISPATCH ? COlePicture::FromDispatch(picture.pdispVal) : nullptr;
+    if (given == nullptr || given->Image().isNull()) throw COleDispatchException(E_INVALIDARG, u"Not a picture");
+    SetPicture(a.Long(0), given->Type(), given->Image());
+  });
+  AddMethod(58, u"GetPicture", [this](CDispArgs& a, COleVariant& r) {
+    const auto it = m_pictures.find(a.Long(0));
+    if (it == m_pictures.end()) throw COleDispatchException(DISP_E_BADINDEX, u"The tool has no picture in this state");
+    r = it->second;
+  });
+  AddMethod(406, u"ClearPicture", [this](CDispArgs& a, COleVariant&) { SetPicture(a.Long(0), -1, QImage()); });
+  // The picture of a state as a new bitmap handle that the caller deletes; put takes an icon or bitmap handle.
+  AddProperty(
+      288, u"PictureHandle",
+      [this](CDispArgs& a, COleVariant& r) {
+        const QImage image = Picture(a.Long(0));
+        if (image.isNull()) throw COleDispatchException(DISP_E_BADINDEX, u"The tool has no picture in this state");
+        r = COleVariant(static_cast<LONG>(reinterpret_cast<std::uintptr_t>(platform::ui::BitmapFromImage(image))));
+      },
+      [this](CDispArgs& a, const COleVariant& v) {
+        const QImage image = platform::ui::ImageOfHandle(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(
+            static_cast<std::uint32_t>(v.ToLong()))));
+        if (image.isNull()) throw COleDispatchException(E_INVALIDARG, u"Not a picture handle");
+        SetPicture(a.Long(0), PICTYPE_BITMAP, image);
+      });
 }
 
-void CBarTool::SetPicture(LONG index, const COleVariant& picture) {
+void CBarTool::SetPicture(LONG state, short type, const QImage& image) {
   barctl::MarkContentChanged();
-  if (picture.vt == VT_EMPTY)
-    m_pictures.erase(index);
-  else
-    m_pictures[index] = picture;
+  m_encodedPictures.erase(state);
+  if (image.isNull()) {
+    m_pictures.erase(state);
+    return;
+  }
+  m_pictures[state] = COleVariant::FromDispatch(COlePicture::FromImage(image, type), false);
+}
+
+QByteArray CBarTool::CachedPictureData(LONG state) const {
+  const auto known = m_encodedPictures.find(state);
+  return known == m_encodedPictures.end() ? QByteArray() : known->second;
+}
+
+void CBarTool::CachePictureData(LONG state, const QByteArray& data) const { m_encodedPictures[state] = data; }
+
+QImage CBarTool::Picture(LONG state) const {
+  const auto it = m_pictures.find(state);
+  if (it == m_pictures.end()) return QImage();
+  const COlePicture* picture = COlePicture::FromDispatch(it->second.pdispVal);
+  return picture ? picture->Image() : QImage();
+}
+
+short CBarTool::PictureType(LONG state) const {
+  const auto it = m_pictures.find(state);
+  const COlePicture* picture = it == m_pictures.end() ? nullptr : COlePicture::FromDispatch(it->second.pdispVal);
+  return picture ? picture->Type() : static_cast<short>(PICTYPE_NONE);
+}
+
+std::vector<LONG> CBarTool::PictureStates() const {
+  std::vector<LONG> states;
+  for (const auto& p : m_pictures) states.push_back(p.first);
+  return states;
 }
 
 void CBarTool::AddComboMembers() {
@@ -112,8 +159,8 @@ void CBarTool::ApplyFrom(const CBarTool& other) {
   }
   m_shortcut = other.m_shortcut;
   m_comboItems = other.m_comboItems;
-  m_iconStates = other.m_iconStates;
   m_pictures = other.m_pictures;
+  m_encodedPictures = other.m_encodedPictures;
 }
 
 LONG CBarTool::Id() const { return LongOf(barctl::kToolId); }
@@ -137,7 +184,4 @@ void CBarTool::SetComboItems(const std::vector<CString>& items) {
   m_comboItems = items;
 }
 
-void CBarTool::SetIconState(LONG index, LONG value) {
-  barctl::MarkContentChanged();
-  m_iconStates[index] = value;
-}
+

@@ -7,6 +7,8 @@
 
 #include "substitutes/bar/BarPropertyObject.h"
 
+#include <QImage>
+
 #include <map>
 #include <vector>
 
@@ -38,14 +40,19 @@ class CBarTool : public CBarPropertyObject {
   // The shortcut key text ("Ctrl+N", "F1"); empty for none.
   const CString& Shortcut() const { return m_shortcut; }
   void SetShortcut(const CString& key);
-  // The list of a combo-box tool and the icon states (method 288).
+  // The list of a combo-box tool.
   const std::vector<CString>& ComboItems() const { return m_comboItems; }
   void SetComboItems(const std::vector<CString>& items);
-  const std::map<LONG, LONG>& IconStates() const { return m_iconStates; }
-  void SetIconState(LONG index, LONG value);
-  // The picture of a state (methods 56 and 58); an empty variant for none.
-  COleVariant Picture(LONG index) const;
-  void SetPicture(LONG index, const COleVariant& picture);
+  // The picture of a state (0 normal, 1 pressed, 2 hover, 3 disabled; a null image for none), the kind it was
+  // given as (PICTYPE_ICON or PICTYPE_BITMAP), and the states that have one. A null image removes it.
+  QImage Picture(LONG state) const;
+  short PictureType(LONG state) const;
+  std::vector<LONG> PictureStates() const;
+  void SetPicture(LONG state, short type, const QImage& image);
+  // The picture of a state as a layout file writes it, kept by the file code so that it is made once (empty
+  // until then; a new picture empties it).
+  QByteArray CachedPictureData(LONG state) const;
+  void CachePictureData(LONG state, const QByteArray& data) const;
 
   bool IsPlaced() const { return m_placed; }
   void SetPlaced(bool placed) { m_placed = placed; }
@@ -60,11 +67,13 @@ class CBarTool : public CBarPropertyObject {
  private:
   void AddMembers();
   void AddComboMembers();
+  void AddPictureMembers();
 
   CString m_shortcut;
   std::vector<CString> m_comboItems;
-  std::map<LONG, LONG> m_iconStates;
+  // State -> picture object (kept as the tool's own copy; shared with copies of the tool, never changed).
   std::map<LONG, COleVariant> m_pictures;
+  mutable std::map<LONG, QByteArray> m_encodedPictures;
   bool m_placed = false;
   const CBarToolCollection* m_mirror = nullptr;
 };

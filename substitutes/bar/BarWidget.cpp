@@ -18,6 +18,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +42,37 @@ constexpr int kDragDistance = 8;
 
 // Captions of the default layout are string ids until the program localizes them; show them as they are.
 QString Text(const CString& s) { return s.qstr(); }
+
+// Tool style (property 27): 0 the bar's choice (a picture when the tool has one), 1 text only, 2 picture
+// only, 3 picture and text.
+constexpr DISPID kToolStyle = 27;
+constexpr LONG kStyleTextOnly = 1;
+constexpr LONG kStylePictureOnly = 2;
+constexpr LONG kStylePictureAndText = 3;
+
+// The tool's pictures as one icon: normal, pressed (selected), hover (active) and disabled.
+QIcon IconOf(const CBarTool* tool) {
+  const QImage normal = tool->Picture(0);
+  if (normal.isNull()) return QIcon();
+  QIcon icon;
+  icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
+  const std::pair<LONG, QIcon::Mode> states[] = {{1, QIcon::Selected}, {2, QIcon::Active}, {3, QIcon::Disabled}};
+  for (const auto& state : states) {
+    const QImage image = tool->Picture(state.first);
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image), state.second);
+  }
+  return icon;
+}
+
+Qt::ToolButtonStyle ButtonStyle(const CBarTool* tool, bool hasIcon) {
+  if (!hasIcon) return Qt::ToolButtonTextOnly;
+  switch (tool->Get(kToolStyle).ToLong()) {
+    case kStyleTextOnly: return Qt::ToolButtonTextOnly;
+    case kStylePictureAndText: return Qt::ToolButtonTextBesideIcon;
+    case kStylePictureOnly:
+    default: return Qt::ToolButtonIconOnly;
+  }
+}
 
 }  // namespace
 
@@ -120,6 +154,7 @@ void CBarWidget::Rebuild() {
 QAction* CBarWidget::MakeAction(QObject* parent, CBarTool* tool) {
   auto* action = new QAction(Text(tool->Caption()), parent);
   action->setObjectName(tool->Name().qstr());
+  if (tool->Get(kToolStyle).ToLong() != kStyleTextOnly) action->setIcon(IconOf(tool));
   action->setToolTip(Text(tool->ToolTip()));
   action->setEnabled(tool->Enabled());
   if (tool->Checked()) {
@@ -274,6 +309,7 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
     case barctl::kToolLabel: {
       auto* label = new QLabel(Text(tool->Caption()), toolBar);
       label->setObjectName(tool->Name().qstr());
+      if (!tool->Picture(0).isNull()) label->setPixmap(QPixmap::fromImage(tool->Picture(0)));
       action = toolBar->addWidget(label);
       break;
     }
@@ -282,6 +318,8 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
       CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->FindMenuBand(tool->SubBand());
       if (sub != nullptr) action->setMenu(MakePopup(toolBar, sub, 1));
       toolBar->addAction(action);
+      if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action)))
+        button->setToolButtonStyle(ButtonStyle(tool, !action->icon().isNull()));
       break;
     }
   }
@@ -292,6 +330,7 @@ void CBarWidget::BuildToolBar(CBarBand* band) {
   auto* toolBar = new QToolBar(Text(band->Caption()), m_toolArea);
   toolBar->setObjectName(band->Name().qstr());
   toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  toolBar->setIconSize(QSize(m_bar->IconSide(), m_bar->IconSide()));
   m_placed.push_back({toolBar, nullptr, band, nullptr, Hold(band)});
   for (CBarTool* tool : band->Tools()->Items()) {
     if (tool->Visible()) AddToolBarItem(toolBar, band, tool);
@@ -324,6 +363,7 @@ void CBarWidget::BuildStatusBar(CBarBand* band) {
     const QString caption = Text(tool->Caption());
     auto* pane = new QLabel(caption.isEmpty() ? Text(tool->ToolTip()) : caption, m_statusBar);
     pane->setObjectName(tool->Name().qstr());
+    if (!tool->Picture(0).isNull()) pane->setPixmap(QPixmap::fromImage(tool->Picture(0)));
     pane->setToolTip(Text(tool->ToolTip()));
     m_statusBar->addWidget(pane);
     m_placed.push_back({pane, nullptr, band, tool, Hold(tool)});

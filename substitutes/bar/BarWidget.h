@@ -36,6 +36,8 @@ class CBarWidget : public QWidget {
   void Rebuild();
   // The bar is going away; the window stops reporting to it.
   void Detach() { m_bar = nullptr; }
+  // The bar the window shows; null once it went.
+  CActiveBarControl* Owner() const { return m_bar; }
   // The band or tool at a screen position (borrowed); null when none.
   CBarBand* BandAt(const QPoint& global) const;
   CBarTool* ToolAt(const QPoint& global) const;

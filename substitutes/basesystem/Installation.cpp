@@ -86,6 +86,15 @@ bool CInstallation::Load(const QString& folder, QString* error) {
   return true;
 }
 
+bool CInstallation::LoadSystemOnly(const QString& folder, QString* error) {
+  CConfigFile file;
+  CInstallation next;
+  if (!file.Load(QDir(folder).filePath("system.cfg"), error) || !next.ReadSystem(file, error)) return false;
+  next.m_folder = QDir(folder).absolutePath();
+  *this = next;
+  return true;
+}
+
 bool CInstallation::ReadSystem(const CConfigFile& f, QString* error) {
   QStringList systemKeys;
   for (const char* k : kSystemKeys) systemKeys << k;

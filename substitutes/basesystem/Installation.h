@@ -60,6 +60,9 @@ class CInstallation {
 
   // Reads the folder; false with `error` ("<file>:<line>: <what>") and nothing changed on any fault.
   bool Load(const QString& folder, QString* error);
+  // Only the system settings (system.cfg): the roots the programs build their paths on stay known when
+  // another part of the installation is damaged.
+  bool LoadSystemOnly(const QString& folder, QString* error);
   bool IsLoaded() const { return !m_folder.isEmpty(); }
   QString Folder() const { return m_folder; }
 

@@ -312,7 +312,9 @@ void CInstanceHandler::AddValueMembers() {
       a.SetVariant(1, COleVariant(static_cast<short>(loaded ? -1 : 0), VT_BOOL));
       return;
     }
-    if (!loaded) Throw(E_FAIL);
+    // The roots stay known while another part of the installation is damaged (the workplace still comes up).
+    const bool root = name == "SYS_STARTUP_PATH" || name == "DV_REG_PATH";
+    if (!loaded && !(root && installation.LoadSystemOnly(basesys::InstallationFolder(), &error))) Throw(E_FAIL);
     QString value;
     if (name == "SYS_STARTUP_PATH") value = installation.Setting("install_root");
     else if (name == "DV_REG_PATH") value = installation.Setting("display_engine_root");

@@ -130,6 +130,20 @@ TEST_F(NLSResourceLoaderTest, SameLanguageAgainKeepsTheLoadedLibrary) {
   EXPECT_EQ(CNLSResourceLoader::LoadLocalizedString(62000), CString("Ja"));
 }
 
+TEST_F(NLSResourceLoaderTest, AnUnloadedLanguageGivesItsPlaceBackAndLoadsAgain) {
+  InstallGerman();
+  ASSERT_NE(m_loader->LoadDefaultResourceDll(ProgramFile()), nullptr);
+  BOOL usedEnglish = FALSE;
+  ASSERT_TRUE(m_loader->LoadDLLResourceFile(21, usedEnglish));
+  EXPECT_TRUE(CNLSResourceLoader::GetCurrentResourcePath().qstr().endsWith("Corvane_DE.dll"));
+  EXPECT_TRUE(m_loader->UnLoadDLLResourceFile());
+  EXPECT_EQ(CNLSResourceLoader::GetCurrentResourcePath(), CNLSResourceLoader::GetDefaultResourcePath())
+      << "the freed library is no longer named";
+  EXPECT_EQ(CNLSResourceLoader::LoadLocalizedString(62000), CString("Yes"));
+  ASSERT_TRUE(m_loader->LoadDLLResourceFile(21, usedEnglish));
+  EXPECT_EQ(CNLSResourceLoader::LoadLocalizedString(62000), CString("Ja")) << "the same language loads again";
+}
+
 TEST_F(NLSResourceLoaderTest, MissingLanguageUnloadsTheOldOneAndFallsBackToDefault) {
   InstallGerman();
   ASSERT_NE(m_loader->LoadDefaultResourceDll(ProgramFile()), nullptr);

@@ -4,6 +4,7 @@
 
 #include "frame/BandEventsHost.h"
 
+#include "platform/com/OlePicture.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
@@ -224,7 +225,9 @@ TEST_F(MainFrameBandEventsTest, PastedIconIsMarkedWhenThePopupCloses) {
   m_host.Customization().Begin();
   CBarTool* open = m_host.Tool(u"tbMain", u"tbFileOpen");
   CBarTool* print = m_host.Tool(u"tbMain", u"tbMPrint");
-  open->SetPicture(0, COleVariant(CString(u"picture")));
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  open->SetPicture(0, PICTYPE_ICON, picture);
   CBarBand* popup = m_host.Customization().OpenEditToolPopup(open, QPoint());
   ASSERT_NE(popup, nullptr);
   m_host.Bar()->OnToolClicked(popup->Tools()->FindByName(u"miCopyImage"));
@@ -240,7 +243,7 @@ TEST_F(MainFrameBandEventsTest, PastedIconIsMarkedWhenThePopupCloses) {
   EXPECT_EQ(CActBarHelper::GetEntryValue(print->Get(100).ToString(), u"ICO:"), CString(u"PASTED_ICON"));
   EXPECT_TRUE(Frame().m_settingCustInfo.bSpecChanged);
   EXPECT_EQ(Frame().m_sMenuItemEntered, CString());
-  EXPECT_EQ(print->Picture(0).ToString(), CString(u"picture"));
+  EXPECT_EQ(print->Picture(0).pixel(3, 3), picture.pixel(3, 3));
 }
 
 // A moved band: nothing in light mode; only "changed" while customizing; nothing with locked toolbars;

@@ -235,6 +235,18 @@ TEST_F(MainFrameWndProcTest, CloseRequestAsksUnlessSilentAndIsRefusedInFullScree
   }
 }
 
+TEST_F(MainFrameWndProcTest, AnEndingSessionClosesWithoutAsking) {
+  LogIn();
+  boxAnswer = IDNO;
+  ::SendMessage(Frame(), WM_ENDSESSION, FALSE, 0);
+  EXPECT_TRUE(frame->GetSafeHwnd()) << "a session that goes on leaves the frame";
+  ::SendMessage(Frame(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_NE(TakeQuit(), -1);
+  EXPECT_FALSE(frame->GetSafeHwnd());
+  TearDown();
+}
+
 TEST_F(MainFrameWndProcTest, NoCloseSwallowsAltF4) {
   app->m_cmdLine.m_noClose = TRUE;
   QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);

@@ -30,6 +30,8 @@ class LoginTest : public apptest::AppTest {
     for (const char* user : {"OPERATOR", "ENGINEER", "RESETUSER", "EXPIREDUSER", "ANONYMOUS"}) {
       QDir().mkpath(platform::fs::ToNative(u"C:\\kn\\apl\\DEMO\\par") + "/" + user);
     }
+    // The configuration folder the layout sequence keeps the default layout in.
+    QDir().mkpath(platform::fs::ToNative(u"C:\\kn\\sa_pax\\defaults\\misc"));
     frame = std::make_unique<testenv::TestMainFrame>(*app, u"C:\\kn\\temp\\SDIActiveBar.tb2");
     ASSERT_NE(frame->GetSafeHwnd(), nullptr);
     ASSERT_TRUE(app->CreateViews(CCorvaneApp::kCreateListViews));

@@ -120,7 +120,8 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
   EXPECT_FALSE(app->IsSessionWithoutStartupSettings());
   EXPECT_FALSE(BaseSessionLoggedIn());
   EXPECT_NE(app->m_loginManager, nullptr);
-  EXPECT_EQ(frame->m_sLayoutFile, CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\SDIActiveBar.tb2"));
+  // Logged out, the bar runs on the configuration folder's default layout files again.
+  EXPECT_EQ(frame->m_sLayoutFile, CString(u"C:\\kn\\sa_pax\\defaults\\misc\\default_SDIActiveBar.tb2"));
   EXPECT_THAT(BoxTexts(), IsEmpty());
   // The user's window placement is kept for the next login; the answers cached for the user are forgotten.
   EXPECT_EQ(StoredPlacement(kUserSettings), placement);

@@ -1,5 +1,5 @@
-// The real program's start and end outside the window: SIGTERM, SIGINT and SIGHUP end it in order (exit
-// code 0, its endpoint and window list gone), and a runtime folder that is not the user's own is refused
+// The real program's start and end outside the window: SIGTERM, SIGINT and SIGHUP end it in order (the
+// workplace's own exit code 18 of every close, its endpoint and window list gone), and a runtime folder that is not the user's own is refused
 // before anything starts.
 
 #include "TestEnv.h"
@@ -43,7 +43,7 @@ TEST(CorvaneStartAndEnd, TerminationSignalsEndTheProgramInOrder) {
     ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
     ASSERT_TRUE(program.waitForFinished(kBoundMs)) << signal;
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << signal << " killed the program";
-    EXPECT_EQ(program.exitCode(), 0) << signal << ": " << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 18) << signal << ": " << program.readAllStandardError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(windows)) << signal << ": the window list is taken along";
     EXPECT_TRUE(QDir(runtime + "/endpoints").isEmpty()) << signal << ": the endpoint is taken along";
   }

@@ -1,5 +1,5 @@
-// SIGTERM, SIGINT and SIGHUP end a running program in order: its main window is closed as by the user (its
-// close and destroy handlers run), the loop ends, and the program returns from Run normally.
+// SIGTERM, SIGINT and SIGHUP end a running program in order: its main window's session ends (it is told,
+// nothing asks, its destroy handler runs), the loop ends, and the program returns from Run normally.
 
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApi.h"
@@ -27,6 +27,10 @@ class CRecordingFrame : public CFrameWnd {
     Default();
   }
   void OnDestroy() { steps << "destroy"; }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ENDSESSION) steps << QString("end session %1").arg(wParam);
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+  }
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -56,7 +60,7 @@ TESTENV_CHILD_ROLE(mainWindowUntilSignal) {
 
 namespace {
 
-TEST(UiTerminationSignals, EachSignalClosesTheMainWindowInOrder) {
+TEST(UiTerminationSignals, EachSignalEndsTheMainWindowsSessionInOrder) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     const QString folder = testenv::NewScratchFolder("signal");
     QProcess child;
@@ -68,7 +72,7 @@ TEST(UiTerminationSignals, EachSignalClosesTheMainWindowInOrder) {
     ASSERT_TRUE(child.waitForFinished(10000)) << signal;
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "signal " << signal << " killed the program";
     EXPECT_EQ(child.exitCode(), 0) << signal;
-    EXPECT_EQ(testenv::ReadTextFile(folder + "/result"), "close,destroy,run returned 0") << signal;
+    EXPECT_EQ(testenv::ReadTextFile(folder + "/result"), "end session 1,destroy,run returned 0") << signal;
   }
 }
 

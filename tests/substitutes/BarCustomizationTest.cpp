@@ -1,6 +1,7 @@
 // The bar control substitute's customization mode, its own popups ("popEditTool", "SysCustomize",
 // "popupMoreTools", "DDpopupAllToolsDD") with their events, the band popup method and moving toolbars.
 
+#include "platform/com/OlePicture.h"
 #include "commandbar/BarTestSupport.h"
 #include "platform/com/EventSink.h"
 #include "platform/com/OleVariant.h"
@@ -136,7 +137,9 @@ TEST_F(BarCustomizationTest, IconsAndStylesOfThePopupActOnTheChosenTool) {
   customization.Begin();
   CBarTool* open = Band(u"tbMain")->Tools()->FindByName(u"tbOpen");
   CBarTool* save = Band(u"tbMain")->Tools()->FindByName(u"tbSave");
-  open->SetPicture(0, COleVariant(CString(u"open picture")));
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::blue);
+  open->SetPicture(0, PICTYPE_ICON, picture);
   CBarBand* popup = customization.OpenEditToolPopup(open, QPoint());
   m_events.clear();
   m_bar->OnToolClicked(popup->Tools()->FindByName(u"miCopyImage"));
@@ -144,7 +147,7 @@ TEST_F(BarCustomizationTest, IconsAndStylesOfThePopupActOnTheChosenTool) {
   popup = customization.OpenEditToolPopup(save, QPoint());
   m_bar->OnToolClicked(popup->Tools()->FindByName(u"miPasteImage"));
   m_bar->OnToolClicked(popup->Tools()->FindByName(u"miImageAndText"));
-  EXPECT_EQ(save->Picture(0).ToString(), CString(u"open picture"));
+  EXPECT_EQ(save->Picture(0).pixel(5, 5), picture.pixel(5, 5));
   EXPECT_EQ(save->Get(27).ToLong(), 3);
   EXPECT_EQ(open->Get(27).ToLong(), 0);
   // Reset and delete are the program's to carry out.

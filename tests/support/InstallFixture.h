@@ -43,6 +43,7 @@ class FakeAppServices : public CAppServices {
   void CheckIfOneOfTheListViews(const CString& name, int& viewKind, int& alarmTemplate) const override;
   HRESULT CheckTimeFormat(const CString& format) override;
   CString GetSessionInfoText() override { return sessionInfoText; }
+  CString GetCorvaneLang() const override { return language; }
 
   // Logs the user in to the application of the fixture's layout (user folder C:\kn\apl\<app>\par\<user>\).
   void LogIn(const CString& application, const CString& user);
@@ -58,6 +59,7 @@ class FakeAppServices : public CAppServices {
   CString loadedView;
   HRESULT timeFormatResult = E_NOINTERFACE;
   CString sessionInfoText;
+  CString language = u"EN";
   std::vector<CString> checkedTimeFormats;
   std::vector<CString> shadowedIniFiles;
   std::vector<CString> shadowedNoteMarkerFiles;

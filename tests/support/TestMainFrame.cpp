@@ -3,6 +3,10 @@
 #include "app/CorvaneApp.h"
 #include "foundation/IniFileHandle.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/fs/PathMap.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include "platform/ui/View.h"
 #include "substitutes/bar/BarControlFactory.h"
 
@@ -26,6 +30,15 @@ TestMainFrame::TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile)
   m_app.m_pMainWnd = this;
   ShowWindow(SW_SHOW);
   m_sDefaultLayoutFile = defaultLayoutFile;
+  // The installation's configuration folder, where the default layout is written when it is missing.
+  const CString configured = m_filePathGen.GetDefaultLayoutFile(FALSE);
+  if (!configured.IsEmpty()) QDir().mkpath(QFileInfo(platform::fs::ToNative(configured)).absolutePath());
+  // A user the test logged in gets layout files of their own, as the login gives them.
+  if (IsUserLoggedIn() && m_sLayoutFile.IsEmpty()) {
+    m_sLayoutFile = u"C:\\kn\\temp\\user\\SDIActiveBar.tb2";
+    m_sChangesFile = u"C:\\kn\\temp\\user\\SDIActiveBar.chg";
+    m_sMenuUsageFile = u"C:\\kn\\temp\\user\\MenuUsage.mnu";
+  }
   OnCVCreate(1, 0, 1, 0, 0);
   m_loginStandInCalls.clear();
 }
