@@ -50,12 +50,3 @@ void BM_CreateOutsideObjectsAndControls(benchmark::State& state) {
 BENCHMARK(BM_CreateOutsideObjectsAndControls)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication qapp(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

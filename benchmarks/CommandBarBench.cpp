@@ -110,12 +110,3 @@ void BM_FindBandToolByIdAbsent(benchmark::State& state) {
 BENCHMARK(BM_FindBandToolByIdAbsent)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication qapp(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -179,12 +179,3 @@ void BM_RelocalizeToAnotherLanguage(benchmark::State& state) {
 BENCHMARK(BM_RelocalizeToAnotherLanguage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication qapp(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

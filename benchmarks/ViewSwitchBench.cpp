@@ -127,12 +127,3 @@ void BM_SwitchToTheSameViewAgain(benchmark::State& state) {
 BENCHMARK(BM_SwitchToTheSameViewAgain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication qapp(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
