@@ -344,9 +344,3 @@ CString CMainFrame::ShowTheListNameInInfoField(int /*viewKind*/, int /*variant*/
   return m_sInfoFieldText;
 }
 
-BOOL CMainFrame::UpdateViewArrInfo(const CString& title, const CString& displayName) {
-  m_sViewArrTitle = title;
-  m_sViewArrDisplay = displayName;
-  return TRUE;
-}
-
