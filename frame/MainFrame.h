@@ -755,8 +755,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   CString m_sInfoFieldText;
   CString m_sViewArrTitle;
   CString m_sViewArrDisplay;
-  // Whether list views enter the view history (stand-in for the view history's setting).
-  BOOL m_bListViewsInHistory = TRUE;
 
  private:
   // Saves the user's layout after a synchronisation changed it.

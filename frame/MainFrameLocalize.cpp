@@ -267,7 +267,8 @@ void CMainFrame::LocalizeList() {
     changed = TRUE;
   }
   if (!changed) return;
-  if (m_bListViewsInHistory) {
+  // List views are in the history while the display navigation is on ("DisplayNavigate").
+  if (m_iDisplayNavigate == 1) {
     const CString title = lists.CheckCurrentListDisplayViewName(macro, arguments, -1);
     UpdateViewArrInfo(title, arguments.IsEmpty() ? macro : macro + u" " + arguments);
   }
