@@ -173,6 +173,35 @@ TEST_F(MainFrameHistoryTest, TheFindCommandShowsTheDialogALocateWithoutHitsMaySt
   frame->DeleteHighLightObjects();  // without a window: nothing to remove
 }
 
+TEST_F(MainFrameHistoryTest, TheFindDialogReopensWhereItWasWhenItsPlacementIsRemembered) {
+  ASSERT_EQ(S_OK, app->CreateSingleton());  // the installation's root, for the global settings file
+  const CString settings = frame->GetFilePathGen().GetGlobalDefaultIniFileFullPathFileName();
+  ASSERT_FALSE(settings.IsEmpty());
+  const QString file = platform::fs::ToNative(settings);
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  CSearchProcessGraphics& find = frame->GetFindDialog();
+  const RECT kept{40, 50, 40 + 420, 50 + 380};
+  struct Case {
+    const char16_t* remember;
+    bool atKeptPlace;
+  };
+  for (const Case& c : {Case{u"0", false}, Case{u"1", true}}) {
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray value = QString::fromStdU16String(c.remember).toUtf8();
+    text.write("[CUSTOMSEARCHDLG]\r\nRemDlgPlace=" + value + "\r\n");
+    text.close();
+    frame->m_findDialogRect = kept;
+    frame->ShowTheLocateDialog(CString(), CString(), CString(), 0, -1, -1, TRUE, TRUE, TRUE);
+    ASSERT_TRUE(::IsWindowVisible(find.GetSafeHwnd()));
+    WINDOWPLACEMENT placement;
+    placement.length = sizeof(placement);
+    ASSERT_TRUE(find.GetWindowPlacement(&placement));
+    const RECT& at = placement.rcNormalPosition;
+    EXPECT_EQ(at.left == kept.left && at.top == kept.top, c.atKeptPlace) << c.remember;
+  }
+}
+
 // The application asks the frame it runs in for the version notice.
 class NoticeFrame : public testenv::FakeMainFrame {
  public:
