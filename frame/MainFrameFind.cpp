@@ -17,17 +17,8 @@ BOOL HasTexts(const CString& name, const CString& ln, const CString& ix) {
   return !name.IsEmpty() || !ln.IsEmpty() || !ix.IsEmpty();
 }
 
-}  // namespace
-
-// ---- modal notices ----
-
-INT_PTR CMainFrame::RunNoticeDialog(CDialog& dialog) {
-  if (m_runNoticeDialog) return m_runNoticeDialog(dialog);
-  return dialog.DoModal();
-}
-
 // The bar's dialog font and text colour for a dialog that is not made yet (it applies them when it opens).
-static void GiveBarFontBeforeCreation(CActbarUtils& utils, CFontModifierDialog& dialog) {
+void GiveBarFontBeforeCreation(CActbarUtils& utils, CFontModifierDialog& dialog) {
   COLORREF fore = 0;
   COLORREF back = 0;
   COLORREF selection = 0;
@@ -35,6 +26,15 @@ static void GiveBarFontBeforeCreation(CActbarUtils& utils, CFontModifierDialog& 
   int pointSize = -1;
   const COleDispatchDriver barFont(utils.GetDlgColorsAndFont(fore, back, selection, font, pointSize, TRUE));
   if (font) dialog.SetModifiedFont(font, fore);
+}
+
+}  // namespace
+
+// ---- modal notices ----
+
+INT_PTR CMainFrame::RunNoticeDialog(CDialog& dialog) {
+  if (m_runNoticeDialog) return m_runNoticeDialog(dialog);
+  return dialog.DoModal();
 }
 
 BOOL CMainFrame::RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain) {

@@ -214,7 +214,7 @@ class NoticeFrame : public testenv::FakeMainFrame {
   CString asked;
 };
 
-TEST_F(MainFrameHistoryTest, TheFrameRunsTheNoticesInTheBarsFont) {
+TEST_F(MainFrameHistoryTest, TheFrameRunsTheVersionNoticeAndTheShortcutList) {
   std::vector<CString> ran;
   BOOL check = TRUE;
   INT_PTR answer = IDOK;
