@@ -571,6 +571,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // The splash dialog of the application (made on first use: the application object exists before the
   // window system).
   CSplashDlg& GetSplashDlg();
+  // The display-version upgrade notice, run by the main frame; FALSE without a main frame.
+  BOOL RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain) override;
   // Releases the session mutex when this instance holds it, closes its handle and forgets it.
   void ReleaseSessionMutex();
 

@@ -1,7 +1,9 @@
-// The application object: its splash dialog and the session mutex the wait dialog waits for.
+// The application object: its splash dialog, the session mutex the wait dialog waits for and the notices
+// the main frame runs for the application.
 
 #include "app/CorvaneApp.h"
 
+#include "app/FrameServices.h"
 #include "app/SplashDlg.h"
 #include "platform/sync/Sync.h"
 #include "platform/trace/Trace.h"
@@ -17,4 +19,9 @@ void CCorvaneApp::ReleaseSessionMutex() {
   ReleaseMutex(m_sessionMutex);
   CloseHandle(m_sessionMutex);
   m_sessionMutex = nullptr;
+}
+
+BOOL CCorvaneApp::RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain) {
+  CFrameServices* frame = GetFrameServices();
+  return frame ? frame->RunPDVersionUpgradeDialog(title, text, dontShowAgain) : FALSE;
 }

@@ -146,6 +146,15 @@ class CFrameServices {
   // none.
   virtual CString GetCurrentArgsListForKEPL() { return CString(); }
 
+  // --- Notice dialogs ---
+
+  // Runs the display-version upgrade notice modally; TRUE when it closed with OK, `dontShowAgain` then holds
+  // its check box state (else it is left alone).
+  virtual BOOL RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain) {
+    (void)title; (void)text; (void)dontShowAgain;
+    return FALSE;
+  }
+
   // --- Language, window title and the views' keyboard shortcuts ---
 
   // The frame's layout-handling base (its settings values, display definitions and menus); null when the

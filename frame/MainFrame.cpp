@@ -27,7 +27,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_MESSAGE(WM_USER + 0x04, &CMainFrame::HandleLogoutEventMsg)
   ON_MESSAGE(WM_USER + 0x06, &CMainFrame::StatusbarTimeUpdateCallbackFunc)
   ON_MESSAGE(WM_USER + 0x08, &CMainFrame::ShortCutFilesShadowing)
-  ON_MESSAGE(WM_USER + 0x09, &CMainFrame::LoadAutoZoomingVals)
+  // The message's form of the overloaded LoadAutoZoomingVals.
+  ON_MESSAGE(WM_USER + 0x09, static_cast<LRESULT (CMainFrame::*)(WPARAM, LPARAM)>(&CMainFrame::LoadAutoZoomingVals))
   ON_MESSAGE(WM_USER + 0x0B, &CMainFrame::CustCmdManage)
   ON_MESSAGE(WM_USER + 0x0C, &CMainFrame::CustCmdEdit)
   ON_MESSAGE(WM_USER + 0x0D, &CMainFrame::CustCmdRemove)
@@ -71,6 +72,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_MESSAGE(WM_USER + 0x60, &CMainFrame::OnAorRequestMsg)
   ON_MESSAGE(WM_USER + 0x61, &CMainFrame::OnAorRequestCancelMsg)
   ON_COMMAND(39995, &CMainFrame::DoIniStuffOptionsCallback)
+  // --- View history: Back and Forward (menu and toolbar tools) ---
+  ON_COMMAND(32773, &CMainFrame::OnMainBack)
+  ON_COMMAND(62232, &CMainFrame::OnMainBack)
+  ON_COMMAND(32774, &CMainFrame::OnMainForward)
+  ON_COMMAND(62233, &CMainFrame::OnMainForward)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {

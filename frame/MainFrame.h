@@ -4,7 +4,9 @@
 // in the folder of its subsystem. User-interface thread only.
 
 #include "foundation/IniFileHandle.h"
+#include "frame/AutoZoomLoader.h"
 #include "frame/MessageWorkers.h"
+#include "frame/ViewHistory.h"
 #include "layout/LayoutHandling.h"
 #include "layout/LocalizeModel.h"
 #include "platform/time/Clock.h"
@@ -17,6 +19,7 @@
 #include <vector>
 
 class CCorvaneApp;
+class CDialog;
 class CDispArgs;
 class CDisplayShortcuts;
 class CEventSink;
@@ -229,7 +232,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   // current list view, each returned and kept in m_sInfoFieldText.
   CString ShowTheFileNameInInfoField(BOOL localized, BOOL showIt);
   CString ShowTheListNameInInfoField(int viewKind, int variant, BOOL showIt);
-  // Stand-ins until the view history and the picture toolbar's commands land: they record their calls.
+  // The view history's caption of the entry `displayName` (empty: the current view) becomes `title` (empty:
+  // its default); FALSE when the history holds no such entry. The last arguments stay in m_sViewArrTitle
+  // and m_sViewArrDisplay.
   BOOL UpdateViewArrInfo(const CString& title, const CString& displayName);
 
   // --- Band events, preconfiguration and report menus, directory-tree menus, customization popup ---
@@ -559,7 +564,39 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
 
   // --- View history, auto-zoom, notice dialogs ---
 
+  // View history (MainFrameHistory.cpp): the displays and list views shown, Back (commands 32773 and 62232)
+  // and Forward (32774 and 62233) through them, and the captions and states of those tools. The
+  // display-opening routine sets GetViewHistory().m_bRecordInHistory when the display is to be recorded.
+  CViewHistory& GetViewHistory() { return m_viewHistory; }
+  // After a display or list view was shown.
+  void SetNewDVPlayerFilePath(const CString& file, const CString& shownName);
+  void SetNewListView(const CString& macro, const CString& preconfiguration, const CString& shownName);
+  // The history items of the navigation menu (kept in the settings file by the bar's utilities).
+  void AddHistoryNavItem(const CString& item);
+  void OnMainBack();
+  void OnMainForward();
+  void SetBackAndForwardCaptions(BOOL setEnabled);
+  void CommonPartForCheckBackAndForwardEnablingAndDisabling();
+  void EnableBackandForwardButtons(BOOL enable);
 
+  // Auto zoom (MainFrameAutoZoom.cpp): the display-opening routine sets GetAutoZoomLoader().m_bApplyAutoZoom
+  // at each opening; LoadAutoZoomingVals (also WM_USER+0x09) zooms the shown display to its kept area.
+  CAutoZoomLoader& GetAutoZoomLoader() { return m_autoZoomLoader; }
+  void LoadAutoZoomingVals();
+
+  // The display-version upgrade notice in the bar's dialog font; TRUE after OK, with its check box state.
+  BOOL RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain);
+
+  // Find and the shortcut list (MainFrameFind.cpp). The Find dialog made anew (template 227, modeless) for
+  // a locate request: object name, LN, IX, match all, zoom level, row preference, and whether the dialog
+  // stays hidden when nothing was found or exactly one hit was, and whether it is to be shown at all. The
+  // Find command passes empty texts and 0, -1, -1, 1, 1, 1.
+  void ShowTheLocateDialog(const CString& name, const CString& ln, const CString& ix, int matchAll, int zoomLevel,
+                           int rowPreference, BOOL hideWhenNothingFound, BOOL hideWhenSingleHit, BOOL showDialog);
+  // The modal list of the shortcut keys the workplace keeps for itself.
+  void ShowTheShortCutKeysDialog();
+  // Runs a modal notice dialog of this area; DoModal unless a test puts its own in.
+  std::function<INT_PTR(CDialog&)> m_runNoticeDialog;
 
   // --- Login, logout and automatic logout ---
 
@@ -718,8 +755,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   CString m_sInfoFieldText;
   CString m_sViewArrTitle;
   CString m_sViewArrDisplay;
-  // Whether list views enter the view history (stand-in for the view history's setting).
-  BOOL m_bListViewsInHistory = TRUE;
 
  private:
   // Saves the user's layout after a synchronisation changed it.
@@ -831,6 +866,18 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
 
   // --- State: view history, auto-zoom, notice dialogs ---
 
+  // What the view history asks of the frame (MainFrameHistory.cpp).
+  class HistoryHost;
+  struct HistoryHostDeleter {
+    void operator()(HistoryHost* host) const;
+  };
+  CViewHistory m_viewHistory;
+  std::unique_ptr<HistoryHost, HistoryHostDeleter> m_historyHost;
+  CViewHistory::Host& GetHistoryHost();
+  CAutoZoomLoader m_autoZoomLoader{this};
+  INT_PTR RunNoticeDialog(CDialog& dialog);
+  // At the kept placement when "RemDlgPlace" is on and one is kept, else centred on the frame.
+  void PlaceAndShowFindDialog();
 
 
   // --- State: login, logout and automatic logout ---

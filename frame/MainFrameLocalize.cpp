@@ -267,7 +267,8 @@ void CMainFrame::LocalizeList() {
     changed = TRUE;
   }
   if (!changed) return;
-  if (m_bListViewsInHistory) {
+  // List views are in the history while the display navigation is on ("DisplayNavigate").
+  if (m_iDisplayNavigate == 1) {
     const CString title = lists.CheckCurrentListDisplayViewName(macro, arguments, -1);
     UpdateViewArrInfo(title, arguments.IsEmpty() ? macro : macro + u" " + arguments);
   }
@@ -342,11 +343,5 @@ CString CMainFrame::ShowTheFileNameInInfoField(BOOL /*localized*/, BOOL /*showIt
 CString CMainFrame::ShowTheListNameInInfoField(int /*viewKind*/, int /*variant*/, BOOL /*showIt*/) {
   m_sInfoFieldText = GetListDisplayDefs().CheckCurrentListDisplayViewName(CString(), CString(), -1);
   return m_sInfoFieldText;
-}
-
-BOOL CMainFrame::UpdateViewArrInfo(const CString& title, const CString& displayName) {
-  m_sViewArrTitle = title;
-  m_sViewArrDisplay = displayName;
-  return TRUE;
 }
 

@@ -70,13 +70,7 @@ void CMainFrame::ShadowLayoutFiles(BOOL layoutFiles, BOOL settingsFile, BOOL bac
 
 void CMainFrame::ImportSignals(LONG appNumber) { RecordLoginStandIn(u"ImportSignals(" + Flags({appNumber}) + u")"); }
 
-void CMainFrame::InitViewInfoVals() { RecordLoginStandIn(u"InitViewInfoVals()"); }
-
-void CMainFrame::CheckAuthLevelVal(const CString& level) { RecordLoginStandIn(u"CheckAuthLevelVal(" + level + u")"); }
-
 void CMainFrame::CloseStartedOstrelApps() { RecordLoginStandIn(u"CloseStartedOstrelApps()"); }
-
-void CMainFrame::DeleteHighLightObjects() { RecordLoginStandIn(u"DeleteHighLightObjects()"); }
 
 void CMainFrame::MakeApplicationWindowExit(BOOL logout) {
   RecordLoginStandIn(u"MakeApplicationWindowExit(" + Flags({logout}) + u")");

@@ -57,11 +57,6 @@ LRESULT CMainFrame::ShortCutFilesShadowing(WPARAM wParam, LPARAM lParam) {
   return 1;
 }
 
-LRESULT CMainFrame::LoadAutoZoomingVals(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"LoadAutoZoomingVals", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
 LRESULT CMainFrame::PGVersionInfoMsg(WPARAM wParam, LPARAM lParam) {
   Record(Call(u"PGVersionInfoMsg", {static_cast<long>(wParam), static_cast<long>(lParam)}));
   return 1;
@@ -246,7 +241,6 @@ LRESULT CMainFrame::OnViewZoomResetGes(WPARAM wParam, LPARAM lParam) {
 
 void CMainFrame::DoIniStuffOptionsCallback() { Record(u"DoIniStuffOptionsCallback()"); }
 void CMainFrame::RefreshApplicationPicturesToolbar() { Record(u"RefreshApplicationPicturesToolbar()"); }
-void CMainFrame::SynhronizeAppToolbarWithHistory() { Record(u"SynhronizeAppToolbarWithHistory()"); }
 
 void CMainFrame::DoMainCurrent(int a, int b, int c, int d, int e, int f) {
   Record(Call(u"DoMainCurrent", {a, b, c, d, e, f}));
