@@ -1,0 +1,106 @@
+// Twenty workplaces side by side on the demo installation. Goals: every instance shows its display (its
+// window published) and the slowest start stays reasonable; resident memory per instance under 120 MB.
+//
+// Run it under a display server, e.g. `xvfb-run -a build/benchmarks/InstancesBench`; without one the
+// instances run on the offscreen platform. Each iteration starts the instances at once on one machine
+// folder, waits for all their windows, reads their resident memory and ends them with SIGTERM.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kInstances = 20;
+constexpr qint64 kStartBoundMs = 120000;
+
+// Resident memory of a process in megabytes (0 when it is gone).
+double ResidentMegabytes(qint64 pid) {
+  QFile status(QString("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return 0;
+}
+
+void BM_TwentyInstancesSideBySide(benchmark::State& state) {
+  QTemporaryDir session;
+  const QString machine = session.path() + "/machine";
+  QDir().mkpath(machine);
+  double slowestMs = 0;
+  double meanMb = 0;
+  double maxMb = 0;
+  for (auto _ : state) {
+    const QString runtime = session.path() + "/runtime";
+    QDir(runtime).removeRecursively();
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CORVANE_MACHINE_DIR", machine);
+    env.insert("CORVANE_RUNTIME_DIR", runtime);
+    if (!env.contains("DISPLAY") && !env.contains("WAYLAND_DISPLAY")) env.insert("QT_QPA_PLATFORM", "offscreen");
+    std::vector<std::unique_ptr<QProcess>> programs;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kInstances; ++i) {
+      auto program = std::make_unique<QProcess>();
+      program->setProcessEnvironment(env);
+      program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      program->setStandardOutputFile(QProcess::nullDevice());
+      program->start(CORVANE_PROGRAM, {QString("C:\\kn\\apl\\DEMO\\PICT\\bay%1.v").arg(i % 6 + 1)});
+      programs.push_back(std::move(program));
+    }
+    std::vector<bool> shown(kInstances, false);
+    int left = kInstances;
+    while (left > 0 && clock.elapsed() < kStartBoundMs) {
+      for (int i = 0; i < kInstances; ++i) {
+        if (shown[i]) continue;
+        const QString windows = runtime + QString("/windows/%1.txt").arg(programs[i]->processId());
+        if (!QFileInfo::exists(windows)) continue;
+        shown[i] = true;
+        --left;
+        slowestMs = std::max(slowestMs, static_cast<double>(clock.elapsed()));
+      }
+      QThread::msleep(20);
+    }
+    // Let the displays settle before the memory is read.
+    QThread::msleep(2000);
+    double sum = 0;
+    maxMb = 0;
+    for (const auto& program : programs) {
+      const double mb = ResidentMegabytes(program->processId());
+      sum += mb;
+      maxMb = std::max(maxMb, mb);
+    }
+    meanMb = sum / kInstances;
+    for (const auto& program : programs) {
+      if (program->state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+    }
+    for (const auto& program : programs) {
+      if (!program->waitForFinished(30000)) program->kill();
+    }
+    if (left > 0) {
+      state.SkipWithError("not every instance showed its window");
+      return;
+    }
+  }
+  state.counters["slowest_start_ms"] = slowestMs;
+  state.counters["resident_mb_mean"] = meanMb;
+  state.counters["resident_mb_max"] = maxMb;
+}
+BENCHMARK(BM_TwentyInstancesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
