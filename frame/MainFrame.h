@@ -3,6 +3,7 @@
 // objects that work on the frame's behalf; its member functions live in files named after their area, each
 // in the folder of its subsystem. User-interface thread only.
 
+#include "app/FrameServices.h"
 #include "foundation/IniFileHandle.h"
 #include "frame/MessageWorkers.h"
 #include "layout/LayoutHandling.h"
@@ -28,10 +29,30 @@ class CNotifyMsgDlg2;
 class CSearchProcessGraphics;
 class SelectWindow;
 
-class CMainFrame : public CFrameWnd, public CLayoutHandling {
+class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServices {
  public:
   CMainFrame();
   ~CMainFrame() override;
+
+  // --- Frame services for the application (MainFrameCreateSteps.cpp) ---
+  // The application reaches the frame through CFrameServices; these answer with the frame's own objects.
+  CGenericDisplay& GetGenericDisplay() override { return CLayoutHandling::GetGenericDisplay(); }
+  CFilePathGen& GetFilePathGen() override { return CLayoutHandling::GetFilePathGen(); }
+  BOOL CheckSavingLayoutMutexUnLocked() override { return CActBarHelper::CheckSavingLayoutMutexUnLocked(); }
+  void ReleaseSavingLayoutMutex(BOOL count) override { CActBarHelper::ReleaseSavingLayoutMutex(count); }
+  // The bar's text and back colours and its font (kept by the frame; null when the bar has none).
+  const CFont* GetDlgColorsAndFont(COLORREF& textColor, COLORREF& backColor) override;
+  BOOL GetDlgSelectionColorAndFont(COLORREF& selectionColor, CString& faceName, int& charSet, int& size) override;
+  void CheckActbarItem(LONG toolId, BOOL check) override { m_actbarUtils.CheckActbarItem(toolId, check); }
+  void EnableActbarItem(LONG toolId, BOOL enable, BOOL checkRights) override {
+    m_actbarUtils.EnableActbarItem(toolId, enable, checkRights);
+  }
+  BOOL IsActbarItemEnabled(LONG toolId) override;
+
+  // Blocks every further file write of the frame: its settings access, that access's file operations and
+  // the layout saves. Set when the user lacks file rights (the program then ends) and by the logout event.
+  void SetWritesBlocked(int blocked);
+  BOOL GetWritesBlockedRequest() const { return m_writesBlockedRequest; }
 
   // The main frame of the process; null while there is none.
   static CMainFrame* GetMainFrame();
@@ -82,7 +103,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   void ApplyDisplayGeometry(int x, int y, int width, int height);
   // The rectangle handed to started tools: the window's, or while minimized the stored one (logged in only);
   // with defaultWhenEmpty an empty result becomes (100, 100, 200, 200).
-  void GetSessionWindowRect(RECT& rect, BOOL defaultWhenEmpty);
+  BOOL GetSessionWindowRect(RECT& rect, BOOL defaultWhenEmpty) override;
   // Bits per pixel of the frame's display; -1 without a device context.
   int GetScreenColorDepth();
 
@@ -173,16 +194,47 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   // At a layout load: localizes a layout that is not yet localized, relocalizes one of another language,
   // rebuilds the tool categories once, and marks the layout. newLayoutLoaded: the user layout file existed.
   BOOL DoTheFileSpecificCheckings(BOOL newLayoutLoaded, BOOL& relocalized, BOOL& changed);
-  // The creation step after the layout is in place: the bar's own texts.
+  // The creation step after the layout is in place: the start-hidden tool hidden, the list items disabled,
+  // the product menu items, the bar's own texts, the message worker with its clock channel at the
+  // "StatusbarUpdateRate" of "DAYFORMAT" (1000 ms when empty, "NONE", 0 or 10 characters or longer) and
+  // the display's mouse mode. FALSE (layout not ready) when the list items could not be disabled.
   BOOL AdditionalOnCreateInit();
+  // The clock channel's period by the settings' text (see AdditionalOnCreateInit).
+  static int ClockPeriodFromSetting(const CString& value);
+  // Steps of the frame's creation (MainFrameCreateSteps.cpp). File rights: the logged-in user's on the
+  // application's par and picture folders, else on the global default settings file. Without them the
+  // frame blocks its writes, says 62054 once and ends the program.
+  BOOL CheckFileRightsForCreation();
+  int EndCreationForMissingRights();
+  // The window placement of the creation: the command line's geometry or the saved placement.
+  void PlaceWindowAtCreation(int showWindow, int firstCreation);
+  // -parent: the given window becomes the owner when it is a live top-level window of the session.
+  BOOL TakeParentWindowAsOwner();
+  // The settings' start display or list keyword handed on after the layout is in place.
+  void HandOnStartDisplay(const CString& startDisplay, const CString& listKeyword);
+  // The bar's own members the creation sets (421, 414, 411, 241); a bar that refuses one is traced.
+  void InvokeBarMember(DISPID id, WORD kind, LONG value);
+  // -touch: the layout files written anew; the creation then ends (0).
+  int TouchLayoutFiles();
+  // Work of the frame commands and the list views that the creation calls; each records its call in
+  // StandInCalls until those areas build them.
+  void DoTheViewConfigLoading(BOOL fullScreen);
+  void DoInitializationsForCurrentView(int viewArgument);
+  void OnViewFullScreenOn();
+  void OnViewFullScreenOffHelper(int showWindow);
+  void UpdateIconSizeToActBar();
+  void SyncToggleToolIcons();
+  void ApplyZoomToSelectionMode(int flag);
+  void ApplyMousePanningMode(int flag);
+  void DoMenuItemsCheck();
+  BOOL HidePicSpecificMenu();
   // Relocalizes every band and tool in the current language.
   BOOL LocalizeCorvaneWithDifferentLang();
   // The language the layout is localized to: the program's language, "EN" when no language library of it
   // is loaded.
   CString GetLayoutLanguage();
-  // The user layout's synchronisation with the published layouts during the layout sequence (logged in); a
-  // non-empty report is shown as information. The number of runs is kept for the checks of the sequence.
-  void SyncToUserLayoutAtCreation();
+  // How often the layout sequence synchronised the user layout with the published layouts (logged in,
+  // layout files loaded); a non-empty report is shown as information once the layout mutex is free.
   int GetSyncToUserLayoutCalls() const { return m_iSyncToUserLayoutCalls; }
   // What the last layout sequence found and did.
   struct LayoutSequenceRecord {
@@ -474,7 +526,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   void RefreshApplicationPicturesToolbar();
   void SynhronizeAppToolbarWithHistory();
   void DoMainCurrent(int a, int b, int c, int d, int e, int f);
-  void HandleListAndPicLLURArgs(const CString& arguments, int switchView);
+  int HandleListAndPicLLURArgs(const CString& arguments, int switchView) override;
   BOOL OpenDocumentFileHelper(const CString& path, int recordInHistory, int reportMissingFile, int applyAutoZoom,
                               int saveSession);
   void OnFullscreenClose();
@@ -705,6 +757,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   // --- State: layout sequence ---
 
   LayoutSequenceRecord m_layoutSequence;
+  // 1 once SetWritesBlocked ran: the creation's error box is not shown.
+  int m_writesBlockedRequest = 0;
+  // The icon reset state of the creation.
+  int m_iconResetState[2] = {};
+  // The font GetDlgColorsAndFont hands out (the bar's, copied).
+  std::unique_ptr<CFont> m_dlgFont;
   int m_iSyncToUserLayoutCalls = 0;
   // The frame's INI access object while nobody gave it another.
   CIniFileHandle m_layoutIniFileHandle;

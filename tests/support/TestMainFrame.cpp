@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include "platform/ui/View.h"
+#include "platform/ui/WinApi.h"
 #include "substitutes/bar/BarControlFactory.h"
 
 namespace testenv {
@@ -40,6 +41,12 @@ TestMainFrame::TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile)
     m_sMenuUsageFile = u"C:\\kn\\temp\\user\\MenuUsage.mnu";
   }
   OnCVCreate(1, 0, 1, 0, 0);
+  // The tests drive the frame's messages themselves: the message worker's ticks would count as idle
+  // messages between them.
+  GetMessageWorkers().Stop();
+  MSG tick{};
+  while (::PeekMessage(&tick, GetSafeHwnd(), WM_USER + 0x06, WM_USER + 0x06, PM_REMOVE)) {
+  }
   m_loginStandInCalls.clear();
 }
 
