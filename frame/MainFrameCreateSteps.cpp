@@ -331,8 +331,8 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
     CString startDisplay;
     CString listKeyword;
     const BOOL settingsRead = DoIniStuff(applySettings, startDisplay, listKeyword);
-    if (!loggedIn && settingsRead && !Exists(m_filePathGen.GetGlobalDefaultIniFileFullPathFileName()))
-      return failForRights();
+    const CString globalSettings = m_filePathGen.GetGlobalDefaultIniFileFullPathFileName();
+    if (!loggedIn && settingsRead && !globalSettings.IsEmpty() && !Exists(globalSettings)) return failForRights();
 
     record.migrated = CreateAndModifyTools(record.migrationStatus);
     if (!loggedIn && record.migrated) SetLayoutSaved(FALSE);
