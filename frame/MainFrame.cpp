@@ -80,6 +80,10 @@ CMainFrame::CMainFrame() {
   // The frame's own settings access until somebody hands it another (which the frame then deletes at its
   // window's end).
   m_pIniFileHandle = &m_layoutIniFileHandle;
+  ResetSessionTimeoutState();
+  ResetInactivityTimeoutState();
+  m_processDisplayDefs.InitAutoZoomingMemVars();
+  m_iniFileHandling.SetDefaultStartingPictureName();
 }
 
 CMainFrame::~CMainFrame() {
