@@ -1,4 +1,5 @@
 // The frame's creation inside the application: -touch writes the layout files anew and ends the creation,
+// -parent takes only a live top-level window of the session as owner,
 // and the application finds the frame as its frame services.
 
 #include "app/AppFixture.h"
@@ -7,6 +8,7 @@
 
 #include "app/FrameServices.h"
 #include "foundation/MtxHandle.h"
+#include "platform/core/Handles.h"
 #include "platform/fs/FileApi.h"
 #include "platform/fs/PathMap.h"
 
@@ -14,9 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace {
 
-class FrameCreationTouchTest : public apptest::AppTest {
+class FrameCreationAppTest : public apptest::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
@@ -34,13 +38,13 @@ class FrameCreationTouchTest : public apptest::AppTest {
   std::unique_ptr<testenv::TestMainFrame> frame;
 };
 
-TEST_F(FrameCreationTouchTest, TheApplicationFindsTheFrameAsItsFrameServices) {
+TEST_F(FrameCreationAppTest, TheApplicationFindsTheFrameAsItsFrameServices) {
   EXPECT_EQ(app->GetFrameServices(), static_cast<CFrameServices*>(frame.get()));
   EXPECT_EQ(app->GetFrameServices()->GetLayoutHandling(), static_cast<CLayoutHandling*>(frame.get()));
   EXPECT_EQ(&app->GetFrameServices()->GetFilePathGen(), &frame->CLayoutHandling::GetFilePathGen());
 }
 
-TEST_F(FrameCreationTouchTest, TouchWritesTheLayoutFilesAnewAndEndsTheCreation) {
+TEST_F(FrameCreationAppTest, TouchWritesTheLayoutFilesAnewAndEndsTheCreation) {
   const CString layout = frame->m_sLayoutFile;
   const CString changes = frame->m_sChangesFile;
   const CString usage = frame->m_sMenuUsageFile;
@@ -66,6 +70,38 @@ TEST_F(FrameCreationTouchTest, TouchWritesTheLayoutFilesAnewAndEndsTheCreation) 
   EXPECT_NE(usageFile.readAll(), QByteArray("stale"));
   EXPECT_GE(QFileInfo(platform::fs::ToNative(layout)).lastModified(), written);
   EXPECT_EQ(app->GetMtxHandle().iCounthLayoutMutex, 0);
+}
+
+TEST_F(FrameCreationAppTest, OnlyALiveTopLevelWindowOfTheSessionBecomesTheOwner) {
+  CFrameWnd other;
+  const RECT rect{0, 0, 200, 100};
+  ASSERT_TRUE(other.Create(nullptr, u"Owner", WS_OVERLAPPEDWINDOW, rect, nullptr, 0));
+  const HWND otherWindow = other.GetSafeHwnd();
+  const auto number = [](HWND window) { return CString::Formatted(u"%u", platform::HandleValue(window)); };
+  const struct {
+    CString parent;
+    bool owned;
+  } cases[] = {
+      {u"", false},
+      {u"abc", false},
+      {u"0", false},
+      {number(otherWindow) + u"x", false},
+      {u"99999999999", false},
+      {number(platform::MakeHandle(::getpid() + 1, 77)), false},  // no window of this session
+      {number(frame->GetSafeHwnd()), false},                       // not itself
+      {number(otherWindow), true},
+  };
+  for (const auto& c : cases) {
+    frame->SetOwnerHandle(nullptr);
+    app->m_cmdLine.m_parentGiven = 1;
+    app->m_cmdLine.m_parent = c.parent;
+    EXPECT_EQ(frame->TakeParentWindowAsOwner() != FALSE, c.owned) << c.parent.ToUtf8();
+    EXPECT_EQ(frame->GetOwnerHandle(), c.owned ? otherWindow : nullptr) << c.parent.ToUtf8();
+  }
+  frame->SetOwnerHandle(nullptr);
+  app->m_cmdLine.m_parentGiven = 0;
+  app->m_cmdLine.m_parent.Empty();
+  other.DestroyWindow();
 }
 
 }  // namespace
