@@ -176,13 +176,18 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
 
   // --- Layout sequence: start-up copy, migration, custom displays band, localization, icons, menus ---
 
-  // The layout sequence, at creation (mode 1) and after login, logout and the resets: 1 normal, 2 reset to
-  // the saved layout, 0 reload after restoring one band (the user's files are then neither copied nor
-  // loaded). Creates the bar, puts the right layout files in place, migrates, builds the custom displays
-  // band while a user is logged in, fills the tool cache, applies the icons, localizes or relocalizes, saves
-  // a changed layout, synchronises the published layouts while a user is logged in and reports the layout's
-  // status. "mtxHandleLayout" is held from the copy to the end and given back on every way out. 1 on
-  // success, 0 after the failure's message.
+  // The frame's creation and layout sequence: at the window's creation (1, 0, 1, 0, 1), after login and
+  // logout (mode 1), for a reset to the saved layout (2, which also restores the toolbar settings) and after
+  // restoring one band (0: the user's files are neither copied nor loaded). In order: the file rights (none:
+  // writes blocked, 62054, the program ends), the version dialog at the first creation, the bar and its
+  // version, the view slots and custom displays, the bar's members by login, -updateicons/-refreshcat, the
+  // default layout, the window placement and the -parent owner, then under "mtxHandleLayout" the layout
+  // files, the settings, migration, custom displays band, tool cache, start display, icons, localization,
+  // saving and shadowing (-touch instead rewrites the files and ends with 0), the additional initialisation,
+  // the synchronisation with the published layouts and the view configuration. After the mutex is given
+  // back: the synchronisation's report, the layout question (62274, once per layout), colours, full screen,
+  // the delayed start display, the session limits and the layout's status messages. The mutex is given back
+  // on every way out, a dispatch exception included (187). 1 on success, 0 after the failure's message.
   int OnCVCreate(int layoutMode, int showWindow, int applySettings, int viewArgument, int firstCreation);
   // Decides whether the user's layout file stays or is replaced by the default (or, with `backup`, the saved
   // "_backup") layout; while nobody is logged in the user paths are the configuration folder's "default_"

@@ -11,6 +11,7 @@
 #include "foundation/FileSysUtils.h"
 #include "platform/com/OleDispatchException.h"
 #include "substitutes/bar/BarControlFactory.h"
+#include "platform/ui/MessageBox.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -155,6 +156,27 @@ TEST_F(FrameCreationTest, TheClockPeriodComesFromTheSettings) {
     EXPECT_TRUE(Frame().GetMessageWorkers().IsRunning());
     EXPECT_TRUE(Frame().GetMessageWorkers().IsChannelEnabled(CMessageWorkers::kClock));
   }
+}
+
+TEST_F(FrameCreationTest, TheSynchronisationsReportShowsOnceTheLayoutMutexIsFree) {
+  const CString userFolder = m_host.install.AddUser(u"APL1", u"USER1");
+  m_host.install.app.LogIn(u"APL1", u"USER1");
+  Frame().m_sLayoutFile = userFolder + u"SDIActiveBar.tb2";
+  Frame().m_sChangesFile = userFolder + u"SDIActiveBar.chg";
+  Frame().m_sMenuUsageFile = userFolder + u"MenuUsage.mnu";
+  bartest::LayoutText prj;
+  prj.Band("tbOne", 0, 127, "First").BandProp(178, "str", "TSP:1.000000;").Tool(5, "t1");
+  m_host.install.Write(Frame().CLayoutHandling::GetFilePathGen().GetPrjSpecLayoutFile(FALSE), prj.Text());
+  std::vector<std::pair<QString, int>> shown;
+  platform::ui::SetMessageBoxAnswerer([&](const platform::ui::MessageBoxRequest& box) {
+    shown.emplace_back(box.text.qstr(), LayoutMutexCount());
+    return IDOK;
+  });
+  ASSERT_EQ(Frame().OnCVCreate(1, 0, 1, 0, 0), 1);
+  ASSERT_EQ(shown.size(), 1u) << "the fresh layout asks no layout question";
+  EXPECT_EQ(shown.front().first, QString("Following system specific toolbar(s) have been added:\n\tFirst\n"));
+  EXPECT_EQ(shown.front().second, 0) << "shown after the layout work gave the mutex back";
+  m_host.install.app.LogOut();
 }
 
 TEST_F(FrameCreationTest, TheLoggedOutFrameShowsItsBarAndAsksNothing) {
