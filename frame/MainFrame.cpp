@@ -1,6 +1,7 @@
 #include "frame/MainFrame.h"
 
 #include "frame/DisplayShortcuts.h"
+#include "platform/ui/Font.h"
 #include "view/SearchProcessGraphics.h"
 
 namespace {
@@ -82,6 +83,13 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame() {
   if (!g_mainFrame) g_mainFrame = this;
   InitMessageDispatch();
+  // The frame's own settings access until somebody hands it another (which the frame then deletes at its
+  // window's end).
+  m_pIniFileHandle = &m_layoutIniFileHandle;
+  ResetSessionTimeoutState();
+  ResetInactivityTimeoutState();
+  m_processDisplayDefs.InitAutoZoomingMemVars();
+  m_iniFileHandling.SetDefaultStartingPictureName();
 }
 
 CMainFrame::~CMainFrame() {

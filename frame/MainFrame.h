@@ -3,6 +3,7 @@
 // objects that work on the frame's behalf; its member functions live in files named after their area, each
 // in the folder of its subsystem. User-interface thread only.
 
+#include "app/FrameServices.h"
 #include "foundation/IniFileHandle.h"
 #include "frame/AutoZoomLoader.h"
 #include "frame/MessageWorkers.h"
@@ -31,10 +32,30 @@ class CNotifyMsgDlg2;
 class CSearchProcessGraphics;
 class SelectWindow;
 
-class CMainFrame : public CFrameWnd, public CLayoutHandling {
+class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServices {
  public:
   CMainFrame();
   ~CMainFrame() override;
+
+  // --- Frame services for the application (MainFrameCreateSteps.cpp) ---
+  // The application reaches the frame through CFrameServices; these answer with the frame's own objects.
+  CGenericDisplay& GetGenericDisplay() override { return CLayoutHandling::GetGenericDisplay(); }
+  CFilePathGen& GetFilePathGen() override { return CLayoutHandling::GetFilePathGen(); }
+  BOOL CheckSavingLayoutMutexUnLocked() override { return CActBarHelper::CheckSavingLayoutMutexUnLocked(); }
+  void ReleaseSavingLayoutMutex(BOOL count) override { CActBarHelper::ReleaseSavingLayoutMutex(count); }
+  // The bar's text and back colours and its font (kept by the frame; null when the bar has none).
+  const CFont* GetDlgColorsAndFont(COLORREF& textColor, COLORREF& backColor) override;
+  BOOL GetDlgSelectionColorAndFont(COLORREF& selectionColor, CString& faceName, int& charSet, int& size) override;
+  void CheckActbarItem(LONG toolId, BOOL check) override { m_actbarUtils.CheckActbarItem(toolId, check); }
+  void EnableActbarItem(LONG toolId, BOOL enable, BOOL checkRights) override {
+    m_actbarUtils.EnableActbarItem(toolId, enable, checkRights);
+  }
+  BOOL IsActbarItemEnabled(LONG toolId) override;
+
+  // Blocks every further file write of the frame: its settings access, that access's file operations and
+  // the layout saves. Set when the user lacks file rights (the program then ends) and by the logout event.
+  void SetWritesBlocked(int blocked);
+  BOOL GetWritesBlockedRequest() const { return m_writesBlockedRequest; }
 
   // The main frame of the process; null while there is none.
   static CMainFrame* GetMainFrame();
@@ -85,7 +106,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   void ApplyDisplayGeometry(int x, int y, int width, int height);
   // The rectangle handed to started tools: the window's, or while minimized the stored one (logged in only);
   // with defaultWhenEmpty an empty result becomes (100, 100, 200, 200).
-  void GetSessionWindowRect(RECT& rect, BOOL defaultWhenEmpty);
+  BOOL GetSessionWindowRect(RECT& rect, BOOL defaultWhenEmpty) override;
   // Bits per pixel of the frame's display; -1 without a device context.
   int GetScreenColorDepth();
 
@@ -158,13 +179,18 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
 
   // --- Layout sequence: start-up copy, migration, custom displays band, localization, icons, menus ---
 
-  // The layout sequence, at creation (mode 1) and after login, logout and the resets: 1 normal, 2 reset to
-  // the saved layout, 0 reload after restoring one band (the user's files are then neither copied nor
-  // loaded). Creates the bar, puts the right layout files in place, migrates, builds the custom displays
-  // band while a user is logged in, fills the tool cache, applies the icons, localizes or relocalizes, saves
-  // a changed layout, synchronises the published layouts while a user is logged in and reports the layout's
-  // status. "mtxHandleLayout" is held from the copy to the end and given back on every way out. 1 on
-  // success, 0 after the failure's message.
+  // The frame's creation and layout sequence: at the window's creation (1, 0, 1, 0, 1), after login and
+  // logout (mode 1), for a reset to the saved layout (2, which also restores the toolbar settings) and after
+  // restoring one band (0: the user's files are neither copied nor loaded). In order: the file rights (none:
+  // writes blocked, 62054, the program ends), the version dialog at the first creation, the bar and its
+  // version, the view slots and custom displays, the bar's members by login, -updateicons/-refreshcat, the
+  // default layout, the window placement and the -parent owner, then under "mtxHandleLayout" the layout
+  // files, the settings, migration, custom displays band, tool cache, start display, icons, localization,
+  // saving and shadowing (-touch instead rewrites the files and ends with 0), the additional initialisation,
+  // the synchronisation with the published layouts and the view configuration. After the mutex is given
+  // back: the synchronisation's report, the layout question (62274, once per layout), colours, full screen,
+  // the delayed start display, the session limits and the layout's status messages. The mutex is given back
+  // on every way out, a dispatch exception included (187). 1 on success, 0 after the failure's message.
   int OnCVCreate(int layoutMode, int showWindow, int applySettings, int viewArgument, int firstCreation);
   // Decides whether the user's layout file stays or is replaced by the default (or, with `backup`, the saved
   // "_backup") layout; while nobody is logged in the user paths are the configuration folder's "default_"
@@ -176,16 +202,47 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   // At a layout load: localizes a layout that is not yet localized, relocalizes one of another language,
   // rebuilds the tool categories once, and marks the layout. newLayoutLoaded: the user layout file existed.
   BOOL DoTheFileSpecificCheckings(BOOL newLayoutLoaded, BOOL& relocalized, BOOL& changed);
-  // The creation step after the layout is in place: the bar's own texts.
+  // The creation step after the layout is in place: the start-hidden tool hidden, the list items disabled,
+  // the product menu items, the bar's own texts, the message worker with its clock channel at the
+  // "StatusbarUpdateRate" of "DAYFORMAT" (1000 ms when empty, "NONE", 0 or 10 characters or longer) and
+  // the display's mouse mode. FALSE (layout not ready) when the list items could not be disabled.
   BOOL AdditionalOnCreateInit();
+  // The clock channel's period by the settings' text (see AdditionalOnCreateInit).
+  static int ClockPeriodFromSetting(const CString& value);
+  // Steps of the frame's creation (MainFrameCreateSteps.cpp). File rights: the logged-in user's on the
+  // application's par and picture folders, else on the global default settings file. Without them the
+  // frame blocks its writes, says 62054 once and ends the program.
+  BOOL CheckFileRightsForCreation();
+  int EndCreationForMissingRights();
+  // The window placement of the creation: the command line's geometry or the saved placement.
+  void PlaceWindowAtCreation(int showWindow, int firstCreation);
+  // -parent: the given window becomes the owner when it is a live top-level window of the session.
+  BOOL TakeParentWindowAsOwner();
+  // The settings' start display or list keyword handed on after the layout is in place.
+  void HandOnStartDisplay(const CString& startDisplay, const CString& listKeyword);
+  // The bar's own members the creation sets (421, 414, 411, 241); a bar that refuses one is traced.
+  void InvokeBarMember(DISPID id, WORD kind, LONG value);
+  // -touch: the layout files written anew; the creation then ends (0).
+  int TouchLayoutFiles();
+  // Work of the frame commands and the list views that the creation calls; each records its call in
+  // StandInCalls until those areas build them.
+  void DoTheViewConfigLoading(BOOL fullScreen);
+  void DoInitializationsForCurrentView(int viewArgument);
+  void OnViewFullScreenOn();
+  void OnViewFullScreenOffHelper(int showWindow);
+  void UpdateIconSizeToActBar();
+  void SyncToggleToolIcons();
+  void ApplyZoomToSelectionMode(int flag);
+  void ApplyMousePanningMode(int flag);
+  void DoMenuItemsCheck();
+  BOOL HidePicSpecificMenu();
   // Relocalizes every band and tool in the current language.
   BOOL LocalizeCorvaneWithDifferentLang();
   // The language the layout is localized to: the program's language, "EN" when no language library of it
   // is loaded.
   CString GetLayoutLanguage();
-  // The user layout's synchronisation with the published layouts during the layout sequence (logged in); a
-  // non-empty report is shown as information. The number of runs is kept for the checks of the sequence.
-  void SyncToUserLayoutAtCreation();
+  // How often the layout sequence synchronised the user layout with the published layouts (logged in,
+  // layout files loaded); a non-empty report is shown as information once the layout mutex is free.
   int GetSyncToUserLayoutCalls() const { return m_iSyncToUserLayoutCalls; }
   // What the last layout sequence found and did.
   struct LayoutSequenceRecord {
@@ -479,7 +536,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   void RefreshApplicationPicturesToolbar();
   void SynhronizeAppToolbarWithHistory();
   void DoMainCurrent(int a, int b, int c, int d, int e, int f);
-  void HandleListAndPicLLURArgs(const CString& arguments, int switchView);
+  int HandleListAndPicLLURArgs(const CString& arguments, int switchView) override;
   BOOL OpenDocumentFileHelper(const CString& path, int recordInHistory, int reportMissingFile, int applyAutoZoom,
                               int saveSession);
   void OnFullscreenClose();
@@ -742,6 +799,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   // --- State: layout sequence ---
 
   LayoutSequenceRecord m_layoutSequence;
+  // 1 once SetWritesBlocked ran: the creation's error box is not shown.
+  int m_writesBlockedRequest = 0;
+  // The icon reset state of the creation.
+  int m_iconResetState[2] = {};
+  // The font GetDlgColorsAndFont hands out (the bar's, copied).
+  std::unique_ptr<CFont> m_dlgFont;
   int m_iSyncToUserLayoutCalls = 0;
   // The frame's INI access object while nobody gave it another.
   CIniFileHandle m_layoutIniFileHandle;

@@ -5,6 +5,7 @@
 
 #include "app/AppServices.h"
 #include "app/CorvaneApp.h"
+#include "controls/ActBarTool.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
@@ -16,47 +17,14 @@
 
 #include <QMainWindow>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
 
-constexpr UINT kFailedToCreateBar = 200;
-constexpr UINT kDefaultLayoutMissing = 196;
-constexpr UINT kUserLayoutActionsFailed = 187;
-constexpr UINT kLayoutActionsFailed = 136;
-constexpr UINT kNotEnoughRights = 62054;
-constexpr UINT kNewUserLayout = 176;
-constexpr UINT kLayoutNewer = 319;
-constexpr UINT kLayoutVersionUnknown = 320;
-constexpr UINT kDefaultLayoutVersionWrong = 323;
-constexpr LONG kLogoToolId = 61000;
-
 bool Exists(const CString& path) { return !path.IsEmpty() && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
-// Holds "mtxHandleLayout" from the copy of the layout files to the end of the sequence: every way out,
-// failures and exceptions included, gives it back.
-class CLayoutMutexScope {
- public:
-  CLayoutMutexScope() : m_mutexes(GetAppServices() ? &GetAppServices()->GetMtxHandle() : nullptr) {
-    if (m_mutexes) m_mutexes->CheckLayoutMutexUnLocked();
-  }
-  ~CLayoutMutexScope() { Release(); }
-  CLayoutMutexScope(const CLayoutMutexScope&) = delete;
-  CLayoutMutexScope& operator=(const CLayoutMutexScope&) = delete;
-  void Release() {
-    if (m_mutexes) m_mutexes->ReleaseLayoutMutex(TRUE);
-    m_mutexes = nullptr;
-  }
-
- private:
-  CMtxHandle* m_mutexes;
-};
-
-CString UserFolder() {
-  CString folder;
-  if (IsUserLoggedIn() && GetAppServices()) GetAppServices()->GetCurrentUserDir(folder);
-  return folder;
-}
+constexpr LONG kZoomToSelectionToolId = 33038;
 
 }  // namespace
 
@@ -79,13 +47,6 @@ CString CMainFrame::GetLayoutLanguage() {
 }
 
 BOOL CMainFrame::LocalizeCorvaneWithDifferentLang() { return LocalizeCorvane(TRUE); }
-
-void CMainFrame::SyncToUserLayoutAtCreation() {
-  ++m_iSyncToUserLayoutCalls;
-  CString report;
-  SyncToUserLayout(report);
-  if (!report.IsEmpty()) DoMessageBox(report, MB_ICONINFORMATION);
-}
 
 BOOL CMainFrame::TB2FileCopy(BOOL loggedIn, int& existed, int& loaded, BOOL backup, LONG& status) {
   TRACE(u"CMainFrame::TB2FileCopy(...)\n");
@@ -196,140 +157,42 @@ BOOL CMainFrame::DoTheFileSpecificCheckings(BOOL newLayoutLoaded, BOOL& relocali
   return TRUE;
 }
 
-BOOL CMainFrame::AdditionalOnCreateInit() {
-  TRACE(u"CMainFrame::AdditionalOnCreateInit(...)\n");
-  LocalizeActBar2Components();
-  return TRUE;
+int CMainFrame::ClockPeriodFromSetting(const CString& value) {
+  CString text = value;
+  text.Trim();
+  if (text.IsEmpty() || text.CompareNoCase(u"NONE") == 0 || text.GetLength() >= 10)
+    return CMessageWorkers::kDefaultThresholdMs;
+  const long period = std::strtol(text.ToUtf8().c_str(), nullptr, 10);
+  return period > 0 ? static_cast<int>(period) : CMessageWorkers::kDefaultThresholdMs;
 }
 
-int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, int viewArgument, int firstCreation) {
-  TRACE(u"CMainFrame::OnCVCreate(...)\n");
-  RecordLoginStandIn(CString::Formatted(u"OnCVCreate(%d, %d, %d, %d, %d)", layoutMode, showWindow, applySettings,
-                                        viewArgument, firstCreation));
-  (void)showWindow;
-  (void)applySettings;
-  (void)viewArgument;
-  (void)firstCreation;
-  m_layoutSequence = LayoutSequenceRecord();
-  if (!m_pIniFileHandle) m_pIniFileHandle = &m_layoutIniFileHandle;
-  // The installation's configuration folder names the default layout; a frame without one keeps the path
-  // it was given.
-  const CString configuredDefault = m_filePathGen.GetDefaultLayoutFile(FALSE);
-  if (!configuredDefault.IsEmpty()) m_sDefaultLayoutFile = configuredDefault;
-  if (!CreateActBarControl(this, nullptr, TRUE)) {
-    DoMessageBoxId(kFailedToCreateBar, MB_OK | MB_ICONERROR);
-    return 0;
+BOOL CMainFrame::AdditionalOnCreateInit() {
+  TRACE(u"CMainFrame::AdditionalOnCreateInit(...)\n");
+  if (!m_toolInitializations.DisableAllListToolbarItems()) {
+    TRACE(u"CMainFrame::DisableAllListToolbarItems() in AdditionalOnCreateInit FAILED\n");
+    m_bLayoutReady = FALSE;
+    return FALSE;
   }
-  if (!CheckActBarVersionAtCreation()) return 0;
-  if (!m_pActiveBar || !m_pActiveBar->GetSafeHwnd()) m_pActiveBar = GetActBarPtr();
-  if (!m_toolInitializations.m_pActiveBar || !m_toolInitializations.m_pActiveBar->GetSafeHwnd())
-    m_toolInitializations.m_pActiveBar = GetActBarPtr();
-  m_bLayoutReady = FALSE;
-  if (CView* view = GetActiveView())
-    GetActBarPtr()->SetClientAreaHWnd(static_cast<LONG>(platform::HandleValue(view->GetSafeHwnd())));
-  m_toolInitializations.RemoveActBarTools();
-  if (!DoesDefaultLayoutExist()) {
-    TRACE(u"CMainFrame::DoesDefaultLayoutExist(...) in OnCVCreate FAILED\n");
-    DoMessageBoxId(kDefaultLayoutMissing, MB_OK | MB_ICONERROR);
-    return 0;
+  if (!m_toolInitializations.DisableAllListMenuItems()) {
+    TRACE(u"CMainFrame::DisableAllListMenuItems()() in AdditionalOnCreateInit FAILED\n");
+    m_bLayoutReady = FALSE;
+    return FALSE;
   }
-  const BOOL loggedIn = IsUserLoggedIn();
-  m_bLayoutSavingAllowed = FALSE;
-  m_bLayoutLoading = TRUE;
-  CLayoutMutexScope layoutMutex;
-  auto fail = [this](UINT message) {
-    m_bLayoutLoading = FALSE;
-    m_bLayoutSavingAllowed = FALSE;
-    if (message == kLayoutActionsFailed)
-      DoMessageBox(CString::Formatted(CNLSResourceLoader::LoadLocalizedString(kLayoutActionsFailed), m_sLayoutFile,
-                                      m_sChangesFile),
-                   MB_OK | MB_ICONERROR);
-    else if (message != 0)
-      DoMessageBoxId(message, MB_OK | MB_ICONERROR);
-    return 0;
-  };
-  try {
-    LayoutSequenceRecord& record = m_layoutSequence;
-    if (layoutMode != 0) {
-      if (!TB2FileCopy(loggedIn, record.existed, record.loaded, layoutMode == 2, record.copyStatus)) {
-        TRACE(u"CMainFrame::TB2FileCopy(...) in OnCVCreate FAILED\n");
-        return fail(kUserLayoutActionsFailed);
-      }
-      if (layoutMode == 2) m_iniFileHandling.RestoreToolbarsSection();
-      if (!record.loaded) {
-        if (!Exists(m_sLayoutFile)) {
-          if (m_pIniFileHandle) m_pIniFileHandle->SetWritesBlocked(TRUE);
-          return fail(kNotEnoughRights);
-        }
-        if (!LoadUserChanges()) return fail(kLayoutActionsFailed);
-      }
-    }
-    // Texts taken from English since the last load are counted afresh for this layout.
-    if (loggedIn) CNLSResourceLoader::SetDefaultTextsUsed(FALSE);
-    CString startDisplay;
-    m_iniFileHandling.MakeINIFileHandling(startDisplay, UserFolder());
-
-    record.migrated = CreateAndModifyTools(record.migrationStatus);
-    if (!loggedIn && record.migrated) SetLayoutSaved(FALSE);
-    m_bLayoutLoading = FALSE;
-    std::vector<LONG> customDisplays;
-    if (loggedIn) {
-      if (auto* app = dynamic_cast<CCorvaneApp*>(GetAppServices())) {
-        BOOL allCreated = FALSE;
-        customDisplays = app->CreateCustomDisplayControls(allCreated, TRUE);
-      }
-    }
-    const BOOL customDisplaysChanged = CreateCustomDisplaysBand(loggedIn, customDisplays);
-    if (!InitializeActBarTools()) {
-      TRACE(u"CMainFrame::InitializeActBarTools(...) in OnCVCreate FAILED\n");
-      return fail(kLayoutActionsFailed);
-    }
-    // A layout new to this user, or made for another icon size, gets every icon at the size in force.
-    if (!record.existed || GetIconSizeLayout() != m_sIconSize) {
-      m_actbarUtils.UpdateIconsForTool(-1, m_sIconSize, TRUE, TRUE, nullptr);
-      SetIconSizeLayout(m_sIconSize);
-      record.iconsApplied = TRUE;
-    }
-    m_bLayoutReady = TRUE;
-    BOOL checksChanged = FALSE;
-    if (layoutMode != 0) {
-      if (!record.iconsApplied) m_actbarUtils.UpdateIconsForTool(kLogoToolId, m_sIconSize, TRUE, TRUE, nullptr);
-      if (!DoTheFileSpecificCheckings(record.existed, record.relocalized, checksChanged)) {
-        TRACE(u"CMainFrame::DoTheFileSpecificCheckings(...) in OnCVCreate FAILED\n");
-        return fail(kLayoutActionsFailed);
-      }
-    }
-    m_bLayoutSavingAllowed = TRUE;
-    if (record.migrated || customDisplaysChanged || checksChanged || record.relocalized || record.iconsApplied) {
-      DeleteLayoutFiles(m_sLayoutFile, m_sChangesFile, record.existed ? CString() : m_sMenuUsageFile, TRUE, FALSE);
-      if (!SaveLocalizedVersion(TRUE, TRUE)) {
-        TRACE(u"CMainFrame::SaveLocalizedVersion() FAILED\n");
-        return fail(kLayoutActionsFailed);
-      }
-      record.saved = TRUE;
-    }
-    if (!AdditionalOnCreateInit()) {
-      TRACE(u"CMainFrame::AdditionalOnCreateInit(...) in OnCVCreate FAILED\n");
-      return fail(kLayoutActionsFailed);
-    }
-    if (loggedIn && layoutMode != 0) SyncToUserLayoutAtCreation();
-    layoutMutex.Release();
-    // Items made at run time never reach a layout file: they come after the save.
-    m_actbarUtils.CreateHistoryNavItems();
-    m_actbarUtils.CreateCustomPDNotes();
-    m_actbarUtils.GetAllMainMenuBarNamesToVector();
-    GetActBarPtr()->RecalcLayout();
-  } catch (const COleException& e) {
-    TRACE(u"CMainFrame::OnCVCreate(...), layout work FAILED (%s)\n", CString(QString::fromUtf8(e.what())));
-    return fail(kUserLayoutActionsFailed);
+  DoMenuItemsCheck();
+  if (!HidePicSpecificMenu()) {
+    TRACE(u"CMainFrame::HidePicSpecificMenu() in AdditionalOnCreateInit FAILED\n");
+    m_bLayoutReady = FALSE;
+    return FALSE;
   }
-  const LONG copyStatus = m_layoutSequence.copyStatus;
-  const LONG status = m_layoutSequence.migrationStatus;
-  if (copyStatus == -1) {
-    DoMessageBoxId(kNewUserLayout, MB_OK | MB_ICONINFORMATION);
-  } else if (status == -2 || status == -3 || status == -4) {
-    const UINT message = status == -2 ? kLayoutNewer : status == -3 ? kLayoutVersionUnknown : kDefaultLayoutVersionWrong;
-    DoMessageBoxId(message, MB_OK | MB_ICONERROR);
+  LocalizeActBar2Components();
+  m_iStatusbarUpdateRate = ClockPeriodFromSetting(m_iniFileHandling.GetIniValueUserAplGlobal(u"DAYFORMAT", u"StatusbarUpdateRate", TRUE, TRUE, TRUE));
+  StartMessageWorker();
+  if (App()) {
+    CActBarTool zoomToSelection(FindToolById(kZoomToSelectionToolId));
+    if (!zoomToSelection.IsEmpty() && zoomToSelection.GetChecked())
+      ApplyZoomToSelectionMode(0);
+    else
+      ApplyMousePanningMode(0);
   }
-  return 1;
+  return TRUE;
 }

@@ -298,7 +298,7 @@ void CMainFrame::ApplyDisplayGeometry(int x, int y, int width, int height) {
 
 // ---- rectangle for tools, colour depth ----
 
-void CMainFrame::GetSessionWindowRect(RECT& rect, BOOL defaultWhenEmpty) {
+BOOL CMainFrame::GetSessionWindowRect(RECT& rect, BOOL defaultWhenEmpty) {
   rect = RECT{};
   if (!IsIconic()) {
     GetWindowRect(&rect);
@@ -314,6 +314,7 @@ void CMainFrame::GetSessionWindowRect(RECT& rect, BOOL defaultWhenEmpty) {
   }
   const BOOL empty = rect.right <= rect.left || rect.bottom <= rect.top;
   if (defaultWhenEmpty && empty) rect = RECT{100, 100, 200, 200};
+  return rect.right > rect.left && rect.bottom > rect.top;
 }
 
 int CMainFrame::GetScreenColorDepth() {

@@ -246,8 +246,9 @@ void CMainFrame::DoMainCurrent(int a, int b, int c, int d, int e, int f) {
   Record(Call(u"DoMainCurrent", {a, b, c, d, e, f}));
 }
 
-void CMainFrame::HandleListAndPicLLURArgs(const CString& arguments, int switchView) {
+int CMainFrame::HandleListAndPicLLURArgs(const CString& arguments, int switchView) {
   Record(CString::Formatted(u"HandleListAndPicLLURArgs(%s,%d)", arguments, switchView));
+  return -1;
 }
 
 BOOL CMainFrame::OpenDocumentFileHelper(const CString& path, int recordInHistory, int reportMissingFile,

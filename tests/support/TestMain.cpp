@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
   // Child role: the parent already exported its folders through the environment.
   if (argc >= 3 && std::string(argv[1]) == "--child") {
     QApplication app(argc, argv);
+    // A child's own scratch folders (fixtures it builds), gone when it ends.
+    QTemporaryDir scratch(QDir::tempPath() + "/corvane-child-XXXXXX");
+    testenv::g_scratch = &scratch;
     auto it = testenv::Roles().find(argv[2]);
     if (it == testenv::Roles().end()) return 97;
     return it->second(argc - 3, argv + 3);

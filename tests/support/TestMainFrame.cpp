@@ -6,8 +6,10 @@
 #include "platform/fs/PathMap.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include "platform/ui/View.h"
+#include "platform/ui/WinApi.h"
 #include "substitutes/bar/BarControlFactory.h"
 
 namespace testenv {
@@ -33,6 +35,12 @@ TestMainFrame::TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile)
   // The installation's configuration folder, where the default layout is written when it is missing.
   const CString configured = m_filePathGen.GetDefaultLayoutFile(FALSE);
   if (!configured.IsEmpty()) QDir().mkpath(QFileInfo(platform::fs::ToNative(configured)).absolutePath());
+  // The installation's global default settings, without which a logged-out frame lacks its file rights.
+  const CString globalSettings = m_filePathGen.GetGlobalDefaultIniFileFullPathFileName();
+  if (!globalSettings.IsEmpty() && !QFileInfo::exists(platform::fs::ToNative(globalSettings))) {
+    QFile file(platform::fs::ToNative(globalSettings));
+    if (file.open(QIODevice::WriteOnly)) file.write("[INI_INDEX]\r\nIndex=114\r\n");
+  }
   // A user the test logged in gets layout files of their own, as the login gives them.
   if (IsUserLoggedIn() && m_sLayoutFile.IsEmpty()) {
     m_sLayoutFile = u"C:\\kn\\temp\\user\\SDIActiveBar.tb2";
@@ -40,6 +48,12 @@ TestMainFrame::TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile)
     m_sMenuUsageFile = u"C:\\kn\\temp\\user\\MenuUsage.mnu";
   }
   OnCVCreate(1, 0, 1, 0, 0);
+  // The tests drive the frame's messages themselves: the message worker's ticks would count as idle
+  // messages between them.
+  GetMessageWorkers().Stop();
+  MSG tick{};
+  while (::PeekMessage(&tick, GetSafeHwnd(), WM_USER + 0x06, WM_USER + 0x06, PM_REMOVE)) {
+  }
   m_loginStandInCalls.clear();
 }
 
