@@ -563,6 +563,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   // the first failure: 0), then applies what needs them and chooses the start display. connectionChecked is
   // 1 when a start display was found and the base system was asked; connectionAvailable when it answered.
   int CommonPartForStartup(int& connectionChecked, int& connectionAvailable);
+  // The login dialog as the start-up shows it: without a connection check (0, 0, 0, 1), after a check that
+  // found the base system (1, 1, 0, 1); none when the check found it unreachable.
+  void ShowLoginDialogAfterStartup(int connectionChecked, int connectionAvailable);
   // Command 39999: switches to the start view kind the settings gave the application.
   void SetStartupViewFromIniFile();
   // String 186 with the stop icon, then the program ends without logging out.
@@ -891,7 +894,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling {
   void ApplyFullScreenCheckMark();
   void ChooseStartDisplayAtStartup(CCorvaneApp& app, int& connectionChecked, int& connectionAvailable,
                                    int& startViewKind);
-  void ShowLoginDialogAfterStartup(int connectionChecked, int connectionAvailable);
   void LoginOnceWithHandedOverSession(CCorvaneApp& app, int connectionChecked);
   BOOL OpenLoginOnceTarget(CCorvaneApp& app);
   void ArmDelayedStartDisplay();

@@ -215,7 +215,8 @@ BOOL CMainFrame::IsOutsidePictureFolder(const CString& path) {
   if (lower.Find(u"\\kn\\apl\\") < 0) return FALSE;
   CString pictures = NormalisedPath(GetFilePathGen().GetPicSpecFolderPath(FALSE));
   pictures.MakeLower();
-  if (pictures.IsEmpty()) return TRUE;
+  // Without a logged-in application there is no picture folder to hold the display to.
+  if (pictures.IsEmpty()) return FALSE;
   return lower.Left(pictures.GetLength() + 1) != pictures + u"\\";
 }
 
