@@ -89,9 +89,9 @@ int CMainFrame::CommonPartForStartup(int& connectionChecked, int& connectionAvai
     BOOL done = FALSE;
     try {
       done = RunStartupCreationStep(*app, step);
-    } catch (const COleException&) {
-      done = FALSE;
     } catch (const COleDispatchException&) {
+      done = FALSE;
+    } catch (const COleException&) {
       done = FALSE;
     }
     if (!done) {

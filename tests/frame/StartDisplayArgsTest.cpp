@@ -128,7 +128,9 @@ TEST_F(StartDisplayArgsTest, TextsSelectListsDisplaysAndZooms) {
     WriteDisplay(CString(kPict) + u"my bay.v");
     EXPECT_EQ(frame->HandleListAndPicLLURArgs(c.text, 1), c.result);
     EXPECT_EQ(app->m_currentView, c.viewKind == -1 ? app->m_currentView : c.viewKind);
-    if (c.viewKind == 1) EXPECT_EQ(app->m_alarmListTemplate, 1001);
+    if (c.viewKind == 1) {
+      EXPECT_EQ(app->m_alarmListTemplate, 1001);
+    }
     const CString shown = app->GetLoadedViewFile();
     EXPECT_EQ(shown.Right(CString(c.shown).GetLength()), CString(c.shown)) << shown.ToUtf8();
     EXPECT_EQ(Zooms(), c.log);
@@ -150,7 +152,7 @@ TEST_F(StartDisplayArgsTest, TheShownDisplayIsNotReloadedButItsZoomResetWithAuto
 TEST_F(StartDisplayArgsTest, ADisplayOfAnApplicationOpensOnlyFromItsPictureFolder) {
   Login();
   WriteDisplay(u"C:\\kn\\apl\\DEMO\\x.v");
-  for (const CString text : {CString(u"C:\\kn\\apl\\DEMO\\x.v"), CString(kPict) + u"..\\x.v",
+  for (const CString& text : {CString(u"C:\\kn\\apl\\DEMO\\x.v"), CString(kPict) + u"..\\x.v",
                              CString(kPict) + u"..\\..\\DEMO\\x.v"}) {
     SCOPED_TRACE(text.ToUtf8());
     platform::ui::ClearShownMessageBoxes();
