@@ -161,6 +161,12 @@ TEST_F(StartDisplayArgsTest, ADisplayOfAnApplicationOpensOnlyFromItsPictureFolde
     EXPECT_THAT(BoxTexts(), ElementsAre(CString(u"Process Displays can be opened only from PICT folder.")));
     EXPECT_EQ(frame->m_iRecordInHistory, 7) << "nothing opened";
   }
+  // Its own picture folder is fine, also when the path takes a detour.
+  const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
+  platform::ui::ClearShownMessageBoxes();
+  EXPECT_EQ(frame->HandleListAndPicLLURArgs(CString(kPict) + u"..\\PICT\\bay1.v", 1), 0);
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+  EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(bay1), 0) << app->GetLoadedViewFile().ToUtf8();
 }
 
 TEST_F(StartDisplayArgsTest, TheCoordinateOpeningRemembersTheDisplayShownBefore) {
