@@ -494,19 +494,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT LoadAutoZoomingVals(WPARAM wParam, LPARAM lParam);
   LRESULT PGVersionInfoMsg(WPARAM wParam, LPARAM lParam);
   LRESULT OnActivateAppForLumen(WPARAM wParam, LPARAM lParam);
-  LRESULT OnDelayedStartupDisplay(WPARAM wParam, LPARAM lParam);
   LRESULT OnEnableToolsFromStatesMsg(WPARAM wParam, LPARAM lParam);
   LRESULT OnProcessDisplayCycleRefresh(WPARAM wParam, LPARAM lParam);
   LRESULT OnShowMessageBox(WPARAM wParam, LPARAM lParam);
   LRESULT OnDialogCommand(WPARAM wParam, LPARAM lParam);
   LRESULT OnAorRequestMsg(WPARAM wParam, LPARAM lParam);
   LRESULT OnAorRequestCancelMsg(WPARAM wParam, LPARAM lParam);
-  // Start-up paths.
-  LRESULT CreateControlsWithLoginDlg(WPARAM wParam, LPARAM lParam);
-  LRESULT CreateControlsWithStartupIniAndLoginDlg(WPARAM wParam, LPARAM lParam);
-  LRESULT CreateControlsWithoutStartupIniAndLoginDlg(WPARAM wParam, LPARAM lParam);
-  LRESULT CreateControlsWithoutStartupIniCmdListView(WPARAM wParam, LPARAM lParam);
-  LRESULT CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce(WPARAM wParam, LPARAM lParam);
   // Custom commands and icon sizes.
   LRESULT CustCmdManage(WPARAM wParam, LPARAM lParam);
   LRESULT CustCmdEdit(WPARAM wParam, LPARAM lParam);
@@ -536,9 +529,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void RefreshApplicationPicturesToolbar();
   void SynhronizeAppToolbarWithHistory();
   void DoMainCurrent(int a, int b, int c, int d, int e, int f);
-  int HandleListAndPicLLURArgs(const CString& arguments, int switchView) override;
-  BOOL OpenDocumentFileHelper(const CString& path, int recordInHistory, int reportMissingFile, int applyAutoZoom,
-                              int saveSession);
   void OnFullscreenClose();
   BOOL IsStartedAppRunning(int kind, BOOL check);
   void OnViewResetIconsHelper(int a, int b, int c, int d);
@@ -618,6 +608,79 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void DestroySelectWindowDialogWindow();
 
 
+
+  // Start-up paths (MainFrameStartup.cpp). The start-up sequence posts exactly one of the five start-up
+  // messages; its handler finishes the start on the UI thread and releases the session mutex on every way
+  // out. Each returns 1.
+  // WM_USER+0x42 and WM_USER+0x45: the ordinary start with the login dialog.
+  LRESULT CreateControlsWithLoginDlg(WPARAM wParam, LPARAM lParam);
+  LRESULT CreateControlsWithoutStartupIniCmdListView(WPARAM wParam, LPARAM lParam);
+  // WM_USER+0x43: the start view of the settings is applied before the login dialog.
+  LRESULT CreateControlsWithStartupIniAndLoginDlg(WPARAM wParam, LPARAM lParam);
+  // WM_USER+0x44: started by the distribution-management product; no login dialog.
+  LRESULT CreateControlsWithoutStartupIniAndLoginDlg(WPARAM wParam, LPARAM lParam);
+  // WM_USER+0x46: logs in with the session another instance deposited for this instance's own id.
+  LRESULT CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce(WPARAM wParam, LPARAM lParam);
+  // Creates the list view slots, the outside objects and the list, trend and report controls (stopping at
+  // the first failure: 0), then applies what needs them and chooses the start display. connectionChecked is
+  // 1 when a start display was found and the base system was asked; connectionAvailable when it answered.
+  int CommonPartForStartup(int& connectionChecked, int& connectionAvailable);
+  // The login dialog as the start-up shows it: without a connection check (0, 0, 0, 1), after a check that
+  // found the base system (1, 1, 0, 1); none when the check found it unreachable.
+  void ShowLoginDialogAfterStartup(int connectionChecked, int connectionAvailable);
+  // Command 39999: switches to the start view kind the settings gave the application.
+  void SetStartupViewFromIniFile();
+  // String 186 with the stop icon, then the program ends without logging out.
+  void InitializationFailedExit();
+  // Creation steps of CommonPartForStartup, numbered 1 to 10 in their order. When set, a step runs this
+  // instead of its creation call (TRUE: succeeded); tests make single steps fail.
+  std::function<BOOL(int step)> m_startupCreationStep;
+  // WM_USER+0x48: re-enables the window and opens the delayed start display (timer 1560).
+  LRESULT OnDelayedStartupDisplay(WPARAM wParam, LPARAM lParam);
+
+  // Start display and zoom arguments (MainFrameStartDisplay.cpp).
+  // Shows what a text names: a list keyword (with a preconfiguration) switches to that list view, a display
+  // file (with "-ll:x,y -ur:x,y") is opened, or only zoomed when it is shown. The list view kind, 0 for a
+  // display file, -1 when nothing was selected.
+  int HandleListAndPicLLURArgs(const CString& text, int switchValue) override;
+  // Applies a preconfiguration to a list view (-1: the current one); an empty text does nothing unless
+  // `force`.
+  void HandleListPreconfs(const CString& preconf, int viewKind, int switch1, int switch2, int switch3, int switch4,
+                          int force);
+  // HandleListAndPicLLURArgs with the coordinate-opening flag set meanwhile.
+  void HandlePicAndZoomCoordsOpening(const CString& text, int coordinateOpening);
+  // "-ll:x1,y1" and "-ur:x2,y2" into the four values; FALSE when either is malformed.
+  static BOOL CheckStrLLURDefined(const CString& lowerLeft, const CString& upperRight, int& x1, int& y1, int& x2,
+                                  int& y2);
+  // The first word (a double-quoted part kept whole without its quotes) and the rest, without line breaks;
+  // both untouched for an empty text.
+  static void SplitProgramAndArguments(const CString& text, CString& first, CString& rest);
+  // 1 while HandlePicAndZoomCoordsOpening runs; the display shown before a display was opened meanwhile.
+  int m_iCoordinateOpening = 0;
+  CString m_sDisplayBeforeCoordOpening;
+
+  // Opening display files (MainFrameOpenDocument.cpp). Every display the frame shows is opened here: a file
+  // named logo.v stands for the default logo display; a missing file is FALSE (with "<path> was not found."
+  // when asked); a list view shown is left for the process display. TRUE when the document opened.
+  BOOL OpenDocumentFileHelper(const CString& path, int recordInHistory, int reportMissingFile, int applyAutoZoom,
+                              int saveSession) override;
+  // Rebuilds the display's own menu when the view marked it changed (not while customizing, when asked).
+  void UpdatePictureSpecificMenu(int skipWhileCustomizing);
+  // Read by the view history and the auto zoom when a display change arrives: 1 records the display in the
+  // history, 1 applies its auto-zoom rectangle. Set by each opening; the auto-zoom flag is back at 1 after it.
+  int m_iRecordInHistory = 1;
+  int m_iApplyAutoZoom = 1;
+  // Set by the view when it changed the display's own menu.
+  int m_iPicSpecificMenuChanged = 0;
+
+  // View switching (MainFrameListSwitch.cpp): shows the view slot of the kind (1 alarm list with template
+  // variant 1000 or 1001, 2 event, 3 blocking, 4 trends, 5 reports, 6 user activity log, 7 signal list, 8
+  // and up custom displays; -1 or 0 the process display) and activates its list. The nine switch options
+  // are kept for the view set-ups. FALSE when the slot could not be shown.
+  BOOL SwitchToListView(int viewKind, int variant, int option1, int option2, int option3, int option4,
+                        int option5, int option6, int option7, int option8, int option9);
+  // Activates the list of a list view kind (the blocking list through its selective-blocking command).
+  void ActivateListOfView(int viewKind);
 
   // --- View history, auto-zoom, notice dialogs ---
 
@@ -924,6 +987,18 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   std::unique_ptr<SelectWindow, SelectWindowDeleter> m_selectWindowDialog;
   // The instance handler's windows of all instances into the Select Window list.
   void FillSelectWindowDialog();
+  // Start-up steps.
+  BOOL RunStartupCreationStep(CCorvaneApp& app, int step);
+  void ApplyFullScreenCheckMark();
+  void ChooseStartDisplayAtStartup(CCorvaneApp& app, int& connectionChecked, int& connectionAvailable,
+                                   int& startViewKind);
+  void LoginOnceWithHandedOverSession(CCorvaneApp& app, int connectionChecked);
+  BOOL OpenLoginOnceTarget(CCorvaneApp& app);
+  void ArmDelayedStartDisplay();
+  void SetToolChecked(CActBarTool& tool, BOOL checked);
+  // Display arguments.
+  BOOL OpenDisplayOfArguments(CCorvaneApp& app, const CString& text, BOOL zoomFollows, int switchValue);
+  BOOL IsOutsidePictureFolder(const CString& path);
 
 
 

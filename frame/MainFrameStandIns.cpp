@@ -67,11 +67,6 @@ LRESULT CMainFrame::OnActivateAppForLumen(WPARAM wParam, LPARAM lParam) {
   return 1;
 }
 
-LRESULT CMainFrame::OnDelayedStartupDisplay(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnDelayedStartupDisplay", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
 LRESULT CMainFrame::OnEnableToolsFromStatesMsg(WPARAM wParam, LPARAM lParam) {
   Record(Call(u"OnEnableToolsFromStatesMsg", {static_cast<long>(wParam), static_cast<long>(lParam)}));
   return 1;
@@ -99,31 +94,6 @@ LRESULT CMainFrame::OnAorRequestMsg(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMainFrame::OnAorRequestCancelMsg(WPARAM wParam, LPARAM lParam) {
   Record(Call(u"OnAorRequestCancelMsg", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CreateControlsWithLoginDlg(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CreateControlsWithLoginDlg", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CreateControlsWithStartupIniAndLoginDlg(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CreateControlsWithStartupIniAndLoginDlg", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CreateControlsWithoutStartupIniAndLoginDlg(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CreateControlsWithoutStartupIniAndLoginDlg", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CreateControlsWithoutStartupIniCmdListView(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CreateControlsWithoutStartupIniCmdListView", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce", {static_cast<long>(wParam), static_cast<long>(lParam)}));
   return 1;
 }
 
@@ -244,18 +214,6 @@ void CMainFrame::RefreshApplicationPicturesToolbar() { Record(u"RefreshApplicati
 
 void CMainFrame::DoMainCurrent(int a, int b, int c, int d, int e, int f) {
   Record(Call(u"DoMainCurrent", {a, b, c, d, e, f}));
-}
-
-int CMainFrame::HandleListAndPicLLURArgs(const CString& arguments, int switchView) {
-  Record(CString::Formatted(u"HandleListAndPicLLURArgs(%s,%d)", arguments, switchView));
-  return -1;
-}
-
-BOOL CMainFrame::OpenDocumentFileHelper(const CString& path, int recordInHistory, int reportMissingFile,
-                                        int applyAutoZoom, int saveSession) {
-  Record(CString::Formatted(u"OpenDocumentFileHelper(%s,%d,%d,%d,%d)", path, recordInHistory, reportMissingFile,
-                            applyAutoZoom, saveSession));
-  return TRUE;
 }
 
 void CMainFrame::OnFullscreenClose() { Record(u"OnFullscreenClose()"); }

@@ -132,7 +132,10 @@ TEST_F(MainFrameTimersTest, TheWaitCursorPutsOffAPendingStartDisplay) {
   Advance(1990);
   EXPECT_THAT(Calls(), IsEmpty());
   Advance(20);  // the start display delay: 2000 ms
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"OnDelayedStartupDisplay(0,0)")));
+  // WM_USER+0x48: the window is enabled again and the display (missing here) is reported.
+  EXPECT_EQ(frame->m_iWindowBlocked, 0);
+  EXPECT_TRUE(frame->IsWindowEnabled());
+  EXPECT_THAT(boxes, ElementsAre(CString(u"C:\\kn\\apl\\DEMO\\PICT\\start.v was not found.")));
   EXPECT_EQ(frame->m_iDelayedStartDisplayPending, 0);
   EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kDelayedStartDisplayTimerId));
   frame->EndWaitCursorRequest();

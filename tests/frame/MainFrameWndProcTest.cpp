@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 
 #include <unistd.h>
@@ -166,20 +167,23 @@ TEST_F(MainFrameWndProcTest, WindowNameHandOverOpensWhatWasHandedToThisInstance)
     std::vector<CString> handed;
     WPARAM instance;
     std::vector<CString> calls;
+    std::vector<CString> boxes;  // the display texts go to HandleListAndPicLLURArgs, which reports a missing file
   };
   const Case cases[] = {
-      {"display with corners", {u"C:\\kn\\pict\\a.v", u"-ll:1,2"}, static_cast<WPARAM>(ownId),
-       {u"HandleListAndPicLLURArgs(C:\\kn\\pict\\a.v -ll:1,2,1)"}},
+      {"display with corners", {u"C:\\kn\\pict\\a.v", u"-ll:1,2"}, static_cast<WPARAM>(ownId), {},
+       {u"C:\\kn\\pict\\a.v was not found."}},
       {"back to the process display", {u"PROCESS"}, static_cast<WPARAM>(ownId),
-       {u"DoMainCurrent(1,1,1,1,1,1)", u"ReportDisplayChanged()"}},
-      {"another instance's hand-over", {u"alarmlist"}, static_cast<WPARAM>(ownId + 1), {}},
+       {u"DoMainCurrent(1,1,1,1,1,1)", u"ReportDisplayChanged()"}, {}},
+      {"another instance's hand-over", {u"alarmlist"}, static_cast<WPARAM>(ownId + 1), {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(S_OK, handler.HandOverToWindowName(u"panel", ownId, texts(c.handed), FALSE));
     frame->ClearStandInCalls();
+    boxes.clear();
     Send(u"SkylWindowName", c.instance);
     EXPECT_EQ(Calls(), c.calls);
+    EXPECT_EQ(boxes, c.boxes);
   }
 }
 
@@ -404,15 +408,21 @@ TEST_F(MainFrameWndProcTest, DisplayRulesOpenOnlyTheNameTheDisplayEngineLeftForI
   const WPARAM ownView = reinterpret_cast<WPARAM>(static_cast<IDispatch*>(current));
   LogIn();
 
+  // The frame's display opening marks the display for the history (m_iRecordInHistory 1) when it opens it.
+  ASSERT_TRUE(QDir().mkpath(root + "/drive_c/kn/pict"));
+  ASSERT_TRUE(QFile::copy(root + "/drive_c/kn/temp/shown.v", root + "/drive_c/kn/pict/next.v"));
   const LPARAM token = platform::ui::DepositMessageText(u"C:\\kn\\pict\\next.v");
+  frame->m_iRecordInHistory = 7;
   Send(u"RulesInDisplayObject", ownView + 8, token);
-  EXPECT_THAT(Calls(), IsEmpty()) << "another view's rule";
+  EXPECT_EQ(frame->m_iRecordInHistory, 7) << "another view's rule";
   Send(u"RulesInDisplayObject", ownView, token + 1);
-  EXPECT_THAT(Calls(), IsEmpty()) << "a number that names no text";
+  EXPECT_EQ(frame->m_iRecordInHistory, 7) << "a number that names no text";
   Send(u"RulesInDisplayObject", ownView, token);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"OpenDocumentFileHelper(C:\\kn\\pict\\next.v,1,0,1,1)")));
+  EXPECT_EQ(frame->m_iRecordInHistory, 1);
+  EXPECT_EQ(app->GetOpeningFile(), CString(u"C:\\kn\\pict\\next.v"));
+  frame->m_iRecordInHistory = 7;
   Send(u"RulesInDisplayObject", ownView, token);
-  EXPECT_EQ(Calls().size(), 1u) << "the name is taken once";
+  EXPECT_EQ(frame->m_iRecordInHistory, 7) << "the name is taken once";
 
   app->m_loginHandler->m_connected = FALSE;
   Send(u"RulesInDisplayObject", ownView, platform::ui::DepositMessageText(u"C:\\kn\\pict\\x.v"));

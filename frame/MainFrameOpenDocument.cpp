@@ -1,0 +1,64 @@
+// CMainFrame: opening display files in the frame. Every display the frame shows goes through
+// OpenDocumentFileHelper, so that the logo display, missing files, leaving a list view and the report to the
+// base system are handled in one place.
+
+#include "frame/MainFrame.h"
+
+#include "app/CorvaneApp.h"
+#include "foundation/NLSResourceLoader.h"
+#include "platform/trace/Trace.h"
+
+namespace {
+
+constexpr UINT kNotFoundText = 318;
+
+// The file name part of a display path (after the last backslash or slash).
+CString FileNamePart(const CString& path) {
+  const int cut = std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/'));
+  return cut < 0 ? path : path.Mid(cut + 1);
+}
+
+}  // namespace
+
+BOOL CMainFrame::OpenDocumentFileHelper(const CString& path, int recordInHistory, int reportMissingFile,
+                                        int applyAutoZoom, int saveSession) {
+  TRACE(u"CMainFrame::OpenDocumentFileHelper, %s\n", path);
+  CCorvaneApp* app = App();
+  if (path.IsEmpty() || app == nullptr) return FALSE;
+  // Only a file named logo.v stands for the logo display; catalogo.v and the like are ordinary displays.
+  CString file = path;
+  if (FileNamePart(file).Trim(u"\"").CompareNoCase(u"logo.v") == 0) {
+    const CString logo = GetFilePathGen().GetDefaultLogoPictureFile();
+    if (!logo.IsEmpty()) file = logo;
+  }
+  if (!CCorvaneApp::DisplayFileExists(file)) {
+    if (reportMissingFile) {
+      DoMessageBox(CString::Formatted(u"%s %s", path, CNLSResourceLoader::LoadLocalizedString(kNotFoundText)),
+                   MB_ICONSTOP);
+    }
+    return FALSE;
+  }
+  m_iRecordInHistory = recordInHistory;
+  m_iApplyAutoZoom = applyAutoZoom;
+  const BOOL opened = app->OpenDocumentFile(file) != nullptr;
+  BOOL switched = FALSE;
+  if (app->m_currentView > CCorvaneApp::kProcessDisplaySlot) {
+    // The switch back to the process display is no step of its own in the history.
+    m_iRecordInHistory = 0;
+    DoMainCurrent(1, 1, 1, 1, 1, 0);
+    m_iRecordInHistory = recordInHistory;
+    switched = TRUE;
+  }
+  m_iApplyAutoZoom = 1;
+  if (opened || switched) app->DisplayChanged(-1, -1, TRUE, FALSE, FALSE, TRUE, saveSession, CString());
+  return opened;
+}
+
+void CMainFrame::UpdatePictureSpecificMenu(int skipWhileCustomizing) {
+  if (skipWhileCustomizing && m_bBarCustomizing) return;
+  if (!m_iPicSpecificMenuChanged) return;
+  TRACE(u"CMainFrame::UpdatePictureSpecificMenu(...)\n");
+  // Until the frame commands build the display's own menu, the rebuild is recorded.
+  Record(u"BuildPicSpecificMenu(0,0,1,0,0)");
+  m_iPicSpecificMenuChanged = 0;
+}

@@ -1,0 +1,441 @@
+// CMainFrame: the start-up paths. The start-up sequence has made the frame, its bar, the view and the
+// process display control, then posted one of five start-up messages; its handler finishes the start on
+// the UI thread: the list view slots, the outside objects and the controls, the start display or view, the
+// connection check, the login dialog or the login with a handed-over session. The session mutex the
+// start-up sequence took is released on every way out, the failure path included (before the exit).
+
+#include "frame/MainFrame.h"
+
+#include "app/CorvaneApp.h"
+#include "app/SplashDlg.h"
+#include "foundation/NLSResourceLoader.h"
+#include "frame/ViewHistoryTools.h"
+#include "login/LoginHandler.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/DispatchByName.h"
+#include "platform/com/OleDispatchDriver.h"
+#include "platform/com/OleDispatchException.h"
+#include "platform/trace/Trace.h"
+#include "view/CorvaneView.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr UINT kInitializationFailedText = 186;
+constexpr UINT kNotFoundText = 318;
+constexpr LONG kWorldCoordinates = 119;
+constexpr int kSplashEndResult = 5;
+
+const char16_t* const kCreationStepNames[] = {
+    u"CreateViews",         u"CreateTORMANCommunication", u"CreateListsControls", u"CreateTrendsControl",
+    u"CreateMeasReportsControl", u"CreateEABListComm",    u"CreateCommonPrint",   u"CreateCommObjects",
+    u"CreateOPCHandler",    u"CreateColorSettingTool"};
+
+CLoginHandler* LoginHandlerOf(CCorvaneApp& app) { return dynamic_cast<CLoginHandler*>(app.m_loginHandler); }
+
+void Wipe(CString& text) {
+  platform::text::SecureWipe(text.qstr());
+  text.Empty();
+}
+
+// The six texts another instance deposited for this instance's id: user, password, application, role, start
+// display and its argument. FALSE (all empty) when nothing could be read.
+BOOL ReadHandedOverSession(IDispatch* instanceHandler, LONG instanceId, CString (&texts)[6]) {
+  BSTR answers[6] = {};
+  const HRESULT hr = platform::com::TryInvokeByName(
+      instanceHandler, u"GetSessionInfoWithRole", DISPATCH_METHOD, VT_EMPTY, nullptr,
+      VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, instanceId, &answers[0], &answers[1],
+      &answers[2], &answers[3], &answers[4], &answers[5]);
+  for (int i = 0; i < 6; ++i) {
+    if (SUCCEEDED(hr)) texts[i] = CString(answers[i]);
+    if (answers[i]) {
+      // The password's copy in the answer is not left behind in freed memory.
+      for (UINT k = 0, n = SysStringLen(answers[i]); k < n; ++k) answers[i][k] = 0;
+    }
+    SysFreeString(answers[i]);
+  }
+  return SUCCEEDED(hr);
+}
+
+}  // namespace
+
+// ---- the common part
+
+BOOL CMainFrame::RunStartupCreationStep(CCorvaneApp& app, int step) {
+  if (m_startupCreationStep) return m_startupCreationStep(step);
+  switch (step) {
+    case 1: return app.CreateViews(CCorvaneApp::kCreateListViews);
+    case 2: return SUCCEEDED(app.CreateTORMANCommunication());
+    case 3: return app.CreateListsControls();
+    case 4: return app.CreateTrendsControl();
+    case 5: return app.CreateMeasReportsControl();
+    case 6: return app.CreateEABListComm();
+    case 7: return app.CreateCommonPrint();
+    case 8: return app.CreateCommObjects();
+    case 9: return SUCCEEDED(app.CreateOPCHandler());
+    case 10: return SUCCEEDED(app.CreateColorSettingTool());
+    default: return FALSE;
+  }
+}
+
+int CMainFrame::CommonPartForStartup(int& connectionChecked, int& connectionAvailable) {
+  TRACE(u"CMainFrame::CommonPartForStartup()\n");
+  connectionChecked = 0;
+  connectionAvailable = 0;
+  CCorvaneApp* app = App();
+  if (app == nullptr) return 0;
+  for (int step = 1; step <= 10; ++step) {
+    BOOL done = FALSE;
+    try {
+      done = RunStartupCreationStep(*app, step);
+    } catch (const COleDispatchException&) {
+      done = FALSE;
+    } catch (const COleException&) {
+      done = FALSE;
+    }
+    if (!done) {
+      TRACE(u"CMainFrame::CommonPartForStartup, %s() FAILED\n", kCreationStepNames[step - 1]);
+      return 0;
+    }
+  }
+  app->SetCorvaneLangs(CString());
+  SetBusbarColoringStuffFromIni();
+  const CCmdLine& cmdLine = app->m_cmdLine;
+  const BOOL geometryGiven = cmdLine.HasDisplayGeometry();
+  int startViewKind = 0;
+  ChooseStartDisplayAtStartup(*app, connectionChecked, connectionAvailable, startViewKind);
+  if (CCorvaneView* view = app->GetCorvaneView()) view->NewFileLoadedNoteMarkerActions(TRUE, TRUE, TRUE);
+  LoadAutoZoomingVals(0, 0);
+  // A window geometry from the command line wins over a full-screen layout, unless the start logs in on
+  // another program's behalf.
+  const BOOL completeLogin = cmdLine.m_login && cmdLine.HasCompleteLoginValues();
+  CActBarTool& fullScreen = m_toolInitializations.m_miVFullScreen;
+  if (geometryGiven && !cmdLine.m_setLogin && !cmdLine.m_loginOnce && !cmdLine.m_lumen && !completeLogin &&
+      !fullScreen.IsEmpty() && fullScreen.GetChecked()) {
+    SetToolChecked(fullScreen, FALSE);
+  }
+  if (cmdLine.m_noResize) ModifyStyle(WS_THICKFRAME, 0);
+  CSplashDlg& splash = app->GetSplashDlg();
+  if (splash.GetSafeHwnd() && splash.IsWindowVisible()) splash.EndDialog(kSplashEndResult);
+  return 1;
+}
+
+// The start display: the command line's wins over the settings' "StartupPicture" ("NONE" is none).
+void CMainFrame::ChooseStartDisplayAtStartup(CCorvaneApp& app, int& connectionChecked, int& connectionAvailable,
+                                             int& startViewKind) {
+  const CCmdLine& cmdLine = app.m_cmdLine;
+  const BOOL geometryGiven = cmdLine.HasDisplayGeometry();
+  CString given;
+  CString defined;
+  GetIniFileHandling().StartupPictureGivenOrDefinedInIniFile(given, defined);
+  if (defined.CompareNoCase(u"NONE") == 0) defined.Empty();
+  const BOOL fromCommandLine = !given.IsEmpty();
+  const CString start = fromCommandLine ? given : defined;
+  startViewKind = 0;
+  if (start.IsEmpty()) {
+    if (!geometryGiven) ApplyFullScreenCheckMark();
+    return;
+  }
+  int kind = -1;
+  int variant = -1;
+  app.CheckIfOneOfTheListViews(start, kind, variant);
+  const BOOL listView = kind >= 1;
+  if (!listView && !geometryGiven) ApplyFullScreenCheckMark();
+  if (CLoginHandler* handler = LoginHandlerOf(app)) {
+    int connected = 0;
+    int loggedIn = 0;
+    handler->CheckConnectionExists(&connected, &loggedIn, FALSE);
+    connectionChecked = 1;
+    if (connected) {
+      connectionAvailable = 1;
+      if (!listView && fromCommandLine && !cmdLine.m_lumen && !cmdLine.m_loginOnce) {
+        // Opened once the user has logged in.
+        m_sPendingStartDisplay = start;
+      } else if (!listView && !fromCommandLine && !cmdLine.m_loginOnce) {
+        CString file = start;
+        if (!CCorvaneApp::DisplayFileExists(file)) {
+          const CString resolved = GetCommonUtils().DoThePictInstStuff(file, TRUE);
+          if (!resolved.IsEmpty()) file = resolved;
+        }
+        if (app.GetLoadedViewFile() != file) OpenDocumentFileHelper(file, 1, 0, 1, 1);
+      }
+    } else {
+      // Without the base system the default start display is shown and there is nothing to go back to.
+      const CString fallback = GetIniFileHandling().SetDefaultStartingPictureName();
+      if (app.GetLoadedViewFile() != fallback) OpenDocumentFileHelper(fallback, 1, 0, 1, 1);
+      CViewHistoryTools(this).EnableBackTools(FALSE);
+    }
+  }
+  if (listView) {
+    startViewKind = kind;
+    m_iPendingStartViewKind = kind;
+  }
+}
+
+void CMainFrame::ApplyFullScreenCheckMark() {
+  // The full-screen commands land with the frame commands; until then the mark is only read.
+  CActBarTool& fullScreen = m_toolInitializations.m_miVFullScreen;
+  if (fullScreen.IsEmpty()) return;
+  try {
+    Record(fullScreen.GetChecked() ? u"OnViewFullScreenOn()" : u"OnViewFullScreenOff()");
+  } catch (const COleDispatchException&) {
+    TRACE(u"CMainFrame::ApplyFullScreenCheckMark FAILED\n");
+  }
+}
+
+void CMainFrame::SetToolChecked(CActBarTool& tool, BOOL checked) {
+  if (tool.IsEmpty()) return;
+  try {
+    tool.InvokeHelper(26, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, checked);
+  } catch (const COleDispatchException&) {
+    TRACE(u"CMainFrame::SetToolChecked FAILED\n");
+  }
+}
+
+void CMainFrame::InitializationFailedExit() {
+  TRACE(u"CMainFrame::InitializationFailedExit()\n");
+  DoMessageBoxId(kInitializationFailedText, MB_ICONSTOP);
+  MakeApplicationWindowExit(FALSE, FALSE);
+}
+
+// ---- the five start-up messages
+
+void CMainFrame::ShowLoginDialogAfterStartup(int connectionChecked, int connectionAvailable) {
+  if (!connectionChecked) ShowTheLoginDialog(FALSE, FALSE, FALSE, TRUE);
+  else if (connectionAvailable) ShowTheLoginDialog(TRUE, TRUE, FALSE, TRUE);
+}
+
+LRESULT CMainFrame::CreateControlsWithLoginDlg(WPARAM, LPARAM) {
+  TRACE(u"CMainFrame::CreateControlsWithLoginDlg()\n");
+  CCorvaneApp* app = App();
+  int checked = 0;
+  int available = 0;
+  if (!CommonPartForStartup(checked, available)) {
+    if (app) app->ReleaseSessionMutex();
+    InitializationFailedExit();
+    return 1;
+  }
+  ShowLoginDialogAfterStartup(checked, available);
+  if (app) app->ReleaseSessionMutex();
+  return 1;
+}
+
+LRESULT CMainFrame::CreateControlsWithoutStartupIniCmdListView(WPARAM wParam, LPARAM lParam) {
+  TRACE(u"CMainFrame::CreateControlsWithoutStartupIniCmdListView()\n");
+  return CreateControlsWithLoginDlg(wParam, lParam);
+}
+
+LRESULT CMainFrame::CreateControlsWithStartupIniAndLoginDlg(WPARAM, LPARAM) {
+  TRACE(u"CMainFrame::CreateControlsWithStartupIniAndLoginDlg()\n");
+  CCorvaneApp* app = App();
+  int checked = 0;
+  int available = 0;
+  if (!CommonPartForStartup(checked, available)) {
+    if (app) app->ReleaseSessionMutex();
+    InitializationFailedExit();
+    return 1;
+  }
+  if (checked && available) SetStartupViewFromIniFile();
+  ShowLoginDialogAfterStartup(checked, available);
+  if (app) app->ReleaseSessionMutex();
+  return 1;
+}
+
+LRESULT CMainFrame::CreateControlsWithoutStartupIniAndLoginDlg(WPARAM, LPARAM) {
+  TRACE(u"CMainFrame::CreateControlsWithoutStartupIniAndLoginDlg()\n");
+  CCorvaneApp* app = App();
+  int checked = 0;
+  int available = 0;
+  if (!CommonPartForStartup(checked, available)) {
+    if (app) app->ReleaseSessionMutex();
+    InitializationFailedExit();
+    return 1;
+  }
+  if (!checked && app) {
+    if (CLoginHandler* handler = LoginHandlerOf(*app)) {
+      int connected = 0;
+      int loggedIn = 0;
+      handler->CheckConnectionExists(&connected, &loggedIn, FALSE);
+    }
+  }
+  if (app) app->ReleaseSessionMutex();
+  return 1;
+}
+
+LRESULT CMainFrame::CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce(WPARAM, LPARAM) {
+  TRACE(u"CMainFrame::CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce()\n");
+  CCorvaneApp* app = App();
+  int checked = 0;
+  int available = 0;
+  if (!CommonPartForStartup(checked, available)) {
+    if (app) app->ReleaseSessionMutex();
+    InitializationFailedExit();
+    return 1;
+  }
+  if (app == nullptr) return 1;
+  CLoginHandler* handler = LoginHandlerOf(*app);
+  if (checked && !available) {
+    app->ReleaseSessionMutex();
+    return 1;
+  }
+  if (!checked && handler) {
+    int connected = 0;
+    int loggedIn = 0;
+    handler->CheckConnectionExists(&connected, &loggedIn, FALSE);
+    if (!connected) {
+      app->ReleaseSessionMutex();
+      return 1;
+    }
+  }
+  if (handler && app->m_instanceHandler) {
+    LoginOnceWithHandedOverSession(*app, checked);
+    return 1;
+  }
+  app->ReleaseSessionMutex();
+  ArmDelayedStartDisplay();
+  return 1;
+}
+
+// Logs in with the session another instance deposited for this one, then schedules the start display.
+// Every way out releases the session mutex; a failed login schedules nothing.
+void CMainFrame::LoginOnceWithHandedOverSession(CCorvaneApp& app, int connectionChecked) {
+  CLoginHandler& handler = *LoginHandlerOf(app);
+  CString texts[6];
+  // Only a deposit made for this instance's own id is taken; without -instanceid there is none.
+  if (!app.m_cmdLine.m_instanceIdGiven ||
+      !ReadHandedOverSession(app.m_instanceHandler, CCorvaneApp::GetInstanceId(), texts)) {
+    TRACE(u"CMainFrame::CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce, GetSessionInfoWithRole FAILED!\n");
+  }
+  CString& user = texts[0];
+  CString& password = texts[1];
+  const CString& application = texts[2];
+  const CString& role = texts[3];
+  const CString& handedDisplay = texts[4];
+  if (user.IsEmpty() || application.IsEmpty()) {
+    Wipe(password);
+    ShowLoginDialogAfterStartup(connectionChecked, connectionChecked);
+    app.ReleaseSessionMutex();
+    return;
+  }
+  if (!app.IsUserLoggedIn()) {
+    if (!app.m_cmdLine.GetStartDisplay().IsEmpty() || !handedDisplay.IsEmpty()) handler.m_startDisplayGiven = TRUE;
+    app.m_currentView = CCorvaneApp::kProcessDisplaySlot;
+    int communication = 0;
+    const HRESULT result = handler.LoginToSystem(application, user, password, role, &communication, TRUE, FALSE,
+                                                 TRUE, CLoginHandler::kUserLogin);
+    // The handed-over password is not kept once the login has used it.
+    Wipe(password);
+    if (!communication) {
+      CommunicationNotAvailableMIInit();
+      app.ReleaseSessionMutex();
+      return;
+    }
+    if (FAILED(result)) {
+      app.ReleaseSessionMutex();
+      return;
+    }
+    OpenLoginOnceTarget(app);
+  }
+  Wipe(password);
+  app.ReleaseSessionMutex();
+  ArmDelayedStartDisplay();
+}
+
+// The saved session's view, else the command line's start display: a list view is switched to at once, a
+// display already shown is only zoomed, any other display becomes the delayed start display.
+BOOL CMainFrame::OpenLoginOnceTarget(CCorvaneApp& app) {
+  const CCmdLine& cmdLine = app.m_cmdLine;
+  CString sessionDisplay;
+  CString sessionArgument;
+  LONG x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+  GetSessionInfo(sessionDisplay, sessionArgument, x1, y1, x2, y2, FALSE, TRUE);
+  CString target;
+  CString argument;
+  if (sessionDisplay.IsEmpty()) {
+    target = cmdLine.GetStartDisplay();
+    argument = cmdLine.GetStartDisplayArgument();
+  } else if (sessionDisplay.CompareNoCase(u"PROCESS_GRAPHICS") == 0) {
+    target = sessionArgument;
+  } else {
+    target = sessionDisplay;
+    argument = sessionArgument;
+  }
+  if (!target.IsEmpty()) {
+    int kind = -1;
+    int variant = -1;
+    app.CheckIfOneOfTheListViews(target, kind, variant);
+    if (kind >= 1) {
+      app.m_currentView = kind;
+      if (kind == 1) app.m_alarmListTemplate = variant;
+      if (kind == 4) app.m_trendsMode = variant;
+      if (kind == 5) app.m_reportsMode = variant;
+      SwitchToListView(kind, -1, 0, 0, 1, 1, 1, 1, 1, 0, 1);
+      ActivateListOfView(kind);
+      if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
+      if (!argument.IsEmpty()) HandleListPreconfs(argument, kind, 1, 1, 1, 1, 0);
+    } else if (app.GetLoadedViewFile() == target) {
+      CCorvaneView* view = app.GetCorvaneView();
+      if (x1 != -1 && y1 != -1 && x2 != -1 && y2 != -1) {
+        if (view) view->DoTheZooming(x1, y1, x2, y2, kWorldCoordinates, 1);
+      } else {
+        app.HandleStartupLocateAndZoomArgs();
+      }
+    } else {
+      if (!CCorvaneApp::DisplayFileExists(target)) {
+        const CString resolved = GetCommonUtils().DoThePictInstStuff(target, TRUE);
+        if (!resolved.IsEmpty() && CCorvaneApp::DisplayFileExists(resolved)) target = resolved;
+      }
+      m_sDelayedStartDisplay = target;
+    }
+  }
+  CActBarTool& fullScreen = m_toolInitializations.m_miVFullScreen;
+  if (DoTheScreenSetting() && !fullScreen.IsEmpty() && fullScreen.GetChecked()) SetToolChecked(fullScreen, FALSE);
+  return TRUE;
+}
+
+// The start display waits for the start display delay with the window disabled (timer 1560).
+void CMainFrame::ArmDelayedStartDisplay() {
+  m_iWindowBlocked = 1;
+  EnableWindow(FALSE);
+  m_iDelayedStartDisplayPending = 1;
+  m_iDelayedStartDisplayLoadRetry = 0;
+  StartFrameTimer(kDelayedStartDisplayTimerId, static_cast<UINT>(m_iStartupDisplayDelay));
+}
+
+LRESULT CMainFrame::OnDelayedStartupDisplay(WPARAM, LPARAM) {
+  TRACE(u"CMainFrame::OnDelayedStartupDisplay()\n");
+  m_iWindowBlocked = 0;
+  EnableWindow(TRUE);
+  if (m_sDelayedStartDisplay.IsEmpty()) return 1;
+  CCorvaneApp* app = App();
+  const CString name = m_sDelayedStartDisplay;
+  if (!OpenDocumentFileHelper(name, 1, 0, 1, 0)) {
+    DoMessageBox(CString::Formatted(u"%s %s", name, CNLSResourceLoader::LoadLocalizedString(kNotFoundText)),
+                 MB_ICONERROR);
+    if (app) app->m_cmdLine.m_startDisplay.Empty();
+    return 1;
+  }
+  if (app == nullptr) return 1;
+  CString display;
+  CString argument;
+  LONG x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+  GetSessionInfo(display, argument, x1, y1, x2, y2, FALSE, TRUE);
+  CCorvaneView* view = app->GetCorvaneView();
+  if (x1 == -1 || y1 == -1 || x2 == -1 || y2 == -1) app->HandleStartupLocateAndZoomArgs();
+  else if (view) view->DoTheZooming(x1, y1, x2, y2, kWorldCoordinates, 1);
+  if (view) view->m_displayOpenedTime = platform::time::ToOleDate(QDateTime::currentDateTime());
+  return 1;
+}
+
+// ---- the start view of the settings
+
+void CMainFrame::SetStartupViewFromIniFile() {
+  TRACE(u"CMainFrame::SetStartupViewFromIniFile()\n");
+  CCorvaneApp* app = App();
+  if (app == nullptr) return;
+  const int kind = app->m_currentView;
+  SwitchToListView(kind, -1, 0, 0, 1, 1, 1, 1, 1, 0, 1);
+  ActivateListOfView(kind);
+  if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
+}

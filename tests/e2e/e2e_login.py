@@ -1,0 +1,253 @@
+#!/usr/bin/python3
+"""An operator's session with the real program on a fresh copy of the demo installation.
+
+Started by ctest as `e2e_login.py <corvane> <output folder>`: the script runs itself again under its own
+Xvfb (xvfb-run -a, retried when another test takes the display number first) and drives the program with
+xdotool (XTEST) and a small X client for the close request. Pictures go to the output folder.
+
+Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, a second
+start handing a display and a list to the running window, logout, and the close with nothing left behind.
+"""
+
+import fcntl
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+STEP_TIMEOUT = 30
+WINDOW_NAME = "E2E"
+USER = "OPERATOR"
+PASSWORD = "Operator-1"  # the demo installation's operator (README)
+
+
+class Failure(Exception):
+    pass
+
+
+def need(tool):
+    path = shutil.which(tool)
+    if not path:
+        raise Failure(f"{tool} is not installed (scripts/setup installs it)")
+    return path
+
+
+def xdotool(*args, timeout=STEP_TIMEOUT):
+    result = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
+    return result.returncode, result.stdout.strip()
+
+
+def visible_windows(pattern):
+    code, out = xdotool("search", "--onlyvisible", "--name", pattern)
+    return out.split() if code == 0 and out else []
+
+
+def window_name(window):
+    code, out = xdotool("getwindowname", window)
+    return out if code == 0 else ""
+
+
+def wait_for(what, probe, timeout=STEP_TIMEOUT):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.2)
+    raise Failure(f"timed out waiting for {what}")
+
+
+def wait_window(pattern, timeout=STEP_TIMEOUT):
+    return wait_for(f'a window named "{pattern}"', lambda: visible_windows(pattern), timeout)[0]
+
+
+def picture(out, name):
+    subprocess.run(["import", "-window", "root", os.path.join(out, name)], check=True, timeout=STEP_TIMEOUT)
+
+
+def differing_pixels(out, first, second):
+    # ImageMagick prints the count of differing pixels on stderr; its exit code 1 only means "they differ".
+    result = subprocess.run(["compare", "-metric", "AE", os.path.join(out, first), os.path.join(out, second),
+                             "null:"], capture_output=True, text=True, timeout=STEP_TIMEOUT)
+    match = re.match(r"\s*([0-9.e+]+)", result.stderr)
+    if not match:
+        raise Failure(f"compare failed: {result.stderr}")
+    return float(match.group(1))
+
+
+def focus_and_type(window, text):
+    xdotool("windowfocus", "--sync", window)
+    xdotool("type", "--delay", "20", text)
+
+
+def key(window, *keys):
+    xdotool("windowfocus", "--sync", window)
+    xdotool("key", *keys)
+
+
+def click_at(window, fx, fy):
+    """Clicks at a fraction of the window's size (there is no window manager: the window is its client area)."""
+    code, out = xdotool("getwindowgeometry", "--shell", window)
+    if code != 0:
+        raise Failure(f"no geometry of window {window}")
+    geometry = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    x = int(geometry["X"]) + int(int(geometry["WIDTH"]) * fx)
+    y = int(geometry["Y"]) + int(int(geometry["HEIGHT"]) * fy)
+    xdotool("mousemove", "--sync", str(x), str(y))
+    xdotool("click", "1")
+
+
+def send_close(window):
+    """Asks the window to close the way a window manager does (WM_DELETE_WINDOW)."""
+    from Xlib import X, display, protocol
+
+    d = display.Display()
+    target = d.create_resource_object("window", int(window))
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=target, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    target.send_event(event, event_mask=X.NoEventMask)
+    d.flush()
+    d.close()
+
+
+def mutexes_free(folders):
+    held = []
+    for folder in folders:
+        for path in glob.glob(os.path.join(folder, "**", "*.mutex"), recursive=True):
+            with open(path, "a+b") as f:
+                try:
+                    fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                    fcntl.lockf(f, fcntl.LOCK_UN)
+                except OSError:
+                    held.append(path)
+    return held
+
+
+def session(program, out):
+    for tool in ("xdotool", "import", "compare"):
+        need(tool)
+    work = tempfile.mkdtemp(prefix="corvane-e2e-")
+    machine = os.path.join(work, "machine")
+    runtime = os.path.join(work, "runtime")
+    os.makedirs(machine)
+    os.makedirs(runtime, mode=0o700)
+    env = dict(os.environ, CORVANE_MACHINE_DIR=machine, CORVANE_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+    for name in ("CORVANE_DEMO_DIR", "CORVANE_BASESYSTEM_DIR"):
+        env.pop(name, None)
+
+    def start(*args):
+        return subprocess.Popen([program, "-windowname", WINDOW_NAME, *args], env=env,
+                                stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
+
+    main = start(r"C:\kn\apl\DEMO\PICT\bay1.v")
+    try:
+        # 1. The login dialog at start.
+        login = wait_window("^Skylet - Login")
+        time.sleep(0.5)
+        picture(out, "e2e-login-dialog.png")
+        frame = wait_for("the main window", lambda: [w for w in visible_windows("^Skylet")
+                                                        if not window_name(w).startswith("Skylet - Login")])[0]
+
+        # 2. A wrong password: the login manager's message, and the dialog stays.
+        focus_and_type(login, USER)
+        key(login, "Tab")
+        focus_and_type(login, "wrong-password")
+        before = set(visible_windows("."))
+        key(login, "Return")
+        message = wait_for("the refusal", lambda: [w for w in visible_windows(".") if w not in before])[0]
+        time.sleep(0.3)
+        picture(out, "e2e-wrong-password.png")
+        key(message, "Return")
+        wait_for("the refusal to close", lambda: message not in visible_windows("."))
+        if login not in visible_windows("."):
+            raise Failure("the login dialog closed after a wrong password")
+
+        # 3. The right password: the title names the user and bay 1 shows live values.
+        key(login, "ctrl+a")
+        focus_and_type(login, PASSWORD)
+        key(login, "Return")
+        wait_for("the user in the title", lambda: f"[User : {USER}]" in window_name(frame))
+        time.sleep(1.0)
+        picture(out, "e2e-loggedin.png")
+        time.sleep(2.0)
+        picture(out, "e2e-live.png")
+        if differing_pixels(out, "e2e-loggedin.png", "e2e-live.png") == 0:
+            raise Failure("the values on bay 1 did not change within two seconds")
+
+        # 4. A second start hands its display to the running window and ends; then a list.
+        for argument, shot in ((r"C:\kn\apl\DEMO\PICT\bay2.v", "e2e-other-display.png"), ("EVENTLIST", "e2e-list.png")):
+            other = start(argument)
+            if other.wait(timeout=STEP_TIMEOUT) is None:
+                raise Failure(f"the second start with {argument} did not end")
+            time.sleep(1.5)
+            picture(out, shot)
+        if differing_pixels(out, "e2e-live.png", "e2e-other-display.png") == 0:
+            raise Failure("bay 2 did not replace bay 1")
+
+        # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
+        key(frame, "ctrl+l")
+        dialog = wait_window("^Skylet - Login")
+        time.sleep(0.3)
+        click_at(dialog, (72 + 25) / 255, (152 + 7) / 175)  # the Logout button
+        wait_for("the user to leave the title", lambda: f"[User : {USER}]" not in window_name(frame))
+        for extra in visible_windows("^Skylet - Login"):
+            key(extra, "Escape")
+        time.sleep(0.5)
+        picture(out, "e2e-loggedout.png")
+
+        # 6. The close: asked once, the program ends in order.
+        send_close(frame)
+        question = wait_for("the close question", lambda: [w for w in visible_windows(".") if w != frame])[0]
+        key(question, "Return")
+        code = main.wait(timeout=10)
+        if code != 18:
+            raise Failure(f"the program ended with {code}, not with the workplace's exit code 18")
+        left = os.listdir(os.path.join(runtime, "endpoints")) if os.path.isdir(os.path.join(runtime, "endpoints")) else []
+        if left:
+            raise Failure(f"endpoints left behind: {left}")
+        held = mutexes_free([runtime, machine])
+        if held:
+            raise Failure(f"mutexes still held: {held}")
+    finally:
+        if main.poll() is None:
+            main.kill()
+            main.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) >= 4 and sys.argv[1] == "--inner":
+        try:
+            session(sys.argv[2], sys.argv[3])
+        except (Failure, subprocess.TimeoutExpired) as e:
+            print(f"e2e: {e}", file=sys.stderr)
+            return 1
+        print("e2e: the operator's session ran through")
+        return 0
+    if len(sys.argv) != 3:
+        print("usage: e2e_login.py <corvane> <output folder>", file=sys.stderr)
+        return 2
+    program, out = sys.argv[1], sys.argv[2]
+    os.makedirs(out, exist_ok=True)
+    try:
+        need("xvfb-run")
+    except Failure as e:
+        print(f"e2e: {e}", file=sys.stderr)
+        return 1
+    for _ in range(3):
+        result = subprocess.run(["xvfb-run", "-a", "--server-args=-screen 0 1600x1000x24", sys.executable, __file__,
+                                 "--inner", program, out], capture_output=True, text=True)
+        if "Xvfb failed to start" not in result.stderr:
+            break
+    sys.stdout.write(result.stdout)
+    sys.stderr.write(result.stderr)
+    return result.returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,207 @@
+// The start-up messages: the common part's creation steps and their failure, the choice of the start
+// display, the login dialog, the distribution-management start and the login with a handed-over session.
+
+#include "StartupFixture.h"
+
+#include "platform/sync/Sync.h"
+
+using frametest::StartupTest;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr UINT kLoginDlgMsg = WM_USER + 0x42;
+constexpr UINT kStartupIniMsg = WM_USER + 0x43;
+constexpr UINT kLumenMsg = WM_USER + 0x44;
+constexpr UINT kCmdListViewMsg = WM_USER + 0x45;
+constexpr UINT kLoginOnceMsg = WM_USER + 0x46;
+constexpr const char16_t* kGlobalSettings = u"C:\\kn\\sa_pax\\defaults\\misc\\default_Corvane.ini";
+constexpr const char16_t* kBay1 = u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v";
+constexpr const char16_t* kDefaultStart = u"C:\\kn\\prog\\graphicsEngine\\lib\\views\\startup.v";
+
+}  // namespace
+
+class StartupPathsTest : public StartupTest {
+ protected:
+  LRESULT Post(UINT message) { return ::SendMessage(frame->GetSafeHwnd(), message, 0, 0); }
+  // A session mutex held as the start-up sequence holds it.
+  void HoldSessionMutex() {
+    app->m_sessionMutex = CreateMutex(nullptr, TRUE, u"Global\\CorvaneStartupTestSession");
+    ASSERT_NE(app->m_sessionMutex, nullptr);
+  }
+  static void SetStartupPicture(const char16_t* value) {
+    CIniFileHandle ini;
+    ASSERT_TRUE(ini.WriteIniString(u"STARTUP", u"StartupPicture", value, kGlobalSettings, TRUE));
+  }
+  // The instance handler answers the login-once query with this session for the instance id it is asked
+  // about; `askedId` gets that id.
+  void Deposit(const char16_t* user, const char16_t* password) {
+    app->m_cmdLine.m_instanceIdGiven = TRUE;
+    testenv::ScriptedServer* handlerObject = testenv::ScriptedServer::Wrap(app->m_instanceHandler);
+    app->PublishOutsideObjects();
+    const CString u(user);
+    const CString p(password);
+    handlerObject->Answer(u"GetSessionInfoWithRole", [this, u, p](CDispArgs& a) {
+      askedId = a.Long(0);
+      const CString texts[6] = {u, p, u"DEMO", u"", u"", u""};
+      for (UINT i = 0; i < 6; ++i) a.SetString(i + 1, texts[i]);
+      return S_OK;
+    });
+  }
+  LONG askedId = -2;
+  void SetCommandLineStart(const char16_t* display) {
+    app->m_cmdLine.m_startDisplay = display;
+    app->m_cmdLine.m_startDisplayGiven = TRUE;
+  }
+};
+
+TEST_F(StartupPathsTest, TheFirstFailingCreationStepEndsTheStartWithMessage186) {
+  for (UINT message : {kLoginDlgMsg, kStartupIniMsg, kLumenMsg, kCmdListViewMsg, kLoginOnceMsg}) {
+    for (int failing = 1; failing <= 10; ++failing) {
+      SCOPED_TRACE(testing::Message() << "message " << message - WM_USER << " step " << failing);
+      std::vector<int> ran;
+      frame->m_startupCreationStep = [&](int step) {
+        ran.push_back(step);
+        return step != failing;
+      };
+      HoldSessionMutex();
+      platform::ui::ClearShownMessageBoxes();
+      EXPECT_EQ(Post(message), 1);
+      EXPECT_EQ(static_cast<int>(ran.size()), failing) << "no step after the failing one";
+      EXPECT_THAT(BoxTexts(), ElementsAre(CString(u"Application initialization failed. Quitting...")));
+      EXPECT_EQ(app->m_sessionMutex, nullptr) << "the session mutex is released";
+      EXPECT_FALSE(LoginDialogShown());
+      EXPECT_EQ(TakeQuit(), CMainFrame::kExitCode);
+    }
+  }
+}
+
+TEST_F(StartupPathsTest, TheStartDisplayDecidesTheConnectionCheckAndTheLoginDialog) {
+  struct Case {
+    const char* name;
+    const char16_t* commandLine;  // null: none
+    const char16_t* settings;     // "StartupPicture"; null: absent
+    BOOL reachable;
+    int checked;
+    int available;
+    BOOL dialog;
+    const char16_t* pending;      // the pending start display
+    int pendingKind;
+    const char16_t* shown;        // the display the control shows afterwards; null: none
+  };
+  const Case cases[] = {
+      {"nothing named", nullptr, nullptr, TRUE, 0, 0, TRUE, u"", -1, nullptr},
+      {"NONE is none", nullptr, u"NONE", TRUE, 0, 0, TRUE, u"", -1, nullptr},
+      {"the command line wins over the settings", kBay1, u"C:\\kn\\apl\\DEMO\\PICT\\other.v", TRUE, 1, 1, TRUE,
+       kBay1, -1, nullptr},
+      {"the settings' display opens at once", nullptr, kBay1, TRUE, 1, 1, TRUE, u"", -1, kBay1},
+      {"a list keyword is the pending view", u"eventlist", nullptr, TRUE, 1, 1, TRUE, u"", 2, nullptr},
+      {"base system down: the default start display, no login dialog", kBay1, nullptr, FALSE, 1, 0, FALSE, u"", -1,
+       kDefaultStart},
+      {"base system down with a list keyword", u"EVENTLIST", nullptr, FALSE, 1, 0, FALSE, u"", 2, kDefaultStart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    WriteDisplay(kBay1);
+    WriteDisplay(kDefaultStart);
+    if (c.commandLine) SetCommandLineStart(c.commandLine);
+    if (c.settings) SetStartupPicture(c.settings);
+    SetBaseSystemReachable(c.reachable);
+    int checked = -1;
+    int available = -1;
+    ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
+    EXPECT_EQ(checked, c.checked);
+    EXPECT_EQ(available, c.available);
+    EXPECT_EQ(frame->m_sPendingStartDisplay, CString(c.pending));
+    EXPECT_EQ(frame->m_iPendingStartViewKind, c.pendingKind);
+    EXPECT_EQ(app->GetLoadedViewFile(), CString(c.shown ? c.shown : u""));
+    frame->ShowLoginDialogAfterStartup(checked, available);
+    EXPECT_EQ(LoginDialogShown(), c.dialog);
+  }
+}
+
+TEST_F(StartupPathsTest, TheDefaultStartDisplayIsNotOpenedAgainWhenItIsShown) {
+  Show(kDefaultStart);
+  SetCommandLineStart(kBay1);
+  SetBaseSystemReachable(FALSE);
+  frame->m_iRecordInHistory = 7;
+  int checked = 0;
+  int available = 0;
+  ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
+  EXPECT_EQ(frame->m_iRecordInHistory, 7) << "no opening";
+}
+
+TEST_F(StartupPathsTest, TheOrdinaryStartShowsTheLoginDialogAndReleasesTheSessionMutex) {
+  HoldSessionMutex();
+  EXPECT_EQ(Post(kLoginDlgMsg), 1);
+  EXPECT_TRUE(LoginDialogShown());
+  EXPECT_EQ(app->m_sessionMutex, nullptr);
+  EXPECT_THAT(log, testing::Contains(CString(u"NewFileLoadedNoteMarkerActions(1, 1, 1)")));
+}
+
+TEST_F(StartupPathsTest, TheDistributionManagementStartShowsNoLoginDialog) {
+  HoldSessionMutex();
+  EXPECT_EQ(Post(kLumenMsg), 1);
+  EXPECT_FALSE(LoginDialogShown());
+  EXPECT_EQ(app->m_sessionMutex, nullptr);
+}
+
+TEST_F(StartupPathsTest, LoginOnceWithoutAHandedOverUserShowsTheLoginDialog) {
+  // A deposit exists, but the command line names no instance id: it is not this instance's to take.
+  ASSERT_EQ(S_OK, app->SetSessionInfoForLoginOnce(u"OPERATOR", u"Op-pass1", u"DEMO", u"", u"", u""));
+  HoldSessionMutex();
+  EXPECT_EQ(Post(kLoginOnceMsg), 1);
+  EXPECT_TRUE(LoginDialogShown());
+  EXPECT_FALSE(app->IsUserLoggedIn());
+  EXPECT_EQ(app->m_sessionMutex, nullptr);
+  EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kDelayedStartDisplayTimerId));
+}
+
+TEST_F(StartupPathsTest, LoginOnceLogsInWithTheSessionDepositedForThisInstance) {
+  Deposit(u"OPERATOR", u"Op-pass1");
+  WriteDisplay(kBay1);
+  SetCommandLineStart(kBay1);
+  HoldSessionMutex();
+  EXPECT_EQ(Post(kLoginOnceMsg), 1);
+  EXPECT_EQ(askedId, CCorvaneApp::GetInstanceId()) << "only this instance's deposit";
+  EXPECT_TRUE(app->IsUserLoggedIn());
+  EXPECT_FALSE(LoginDialogShown());
+  EXPECT_TRUE(handler->m_startDisplayGiven);
+  EXPECT_EQ(app->m_sessionMutex, nullptr);
+  EXPECT_EQ(frame->m_sDelayedStartDisplay, CString(kBay1));
+  // The start display waits for the delay with the window disabled.
+  EXPECT_EQ(frame->m_iWindowBlocked, 1);
+  EXPECT_FALSE(frame->IsWindowEnabled());
+  EXPECT_TRUE(frame->IsFrameTimerRunning(CActBarHelper::kDelayedStartDisplayTimerId));
+  frame->OnDelayedStartupDisplay(0, 0);
+  EXPECT_TRUE(frame->IsWindowEnabled());
+  EXPECT_EQ(app->GetLoadedViewFile(), CString(kBay1));
+}
+
+TEST_F(StartupPathsTest, LoginOnceOfALoggedInUserLogsInNoSecondTime) {
+  Login();
+  const QStringList before = CallLog(app->m_communication);
+  Deposit(u"ENGINEER", u"Eng-pass2");
+  EXPECT_EQ(Post(kLoginOnceMsg), 1);
+  EXPECT_TRUE(CallLog(app->m_communication).mid(before.size()).filter("UserLogin").isEmpty());
+  EXPECT_TRUE(frame->IsFrameTimerRunning(CActBarHelper::kDelayedStartDisplayTimerId)) << "still scheduled";
+}
+
+TEST_F(StartupPathsTest, LoginOnceZoomsATargetThatIsShownInsteadOfReloadingIt) {
+  Show(kBay1);
+  Deposit(u"OPERATOR", u"Op-pass1");
+  SetCommandLineStart(kBay1);
+  app->m_cmdLine.m_ll = app->m_cmdLine.m_ur = TRUE;
+  app->m_cmdLine.m_x1Given = app->m_cmdLine.m_y1Given = app->m_cmdLine.m_x2Given = app->m_cmdLine.m_y2Given = TRUE;
+  app->m_cmdLine.m_x2 = 50;
+  app->m_cmdLine.m_y2 = 40;
+  EXPECT_EQ(Post(kLoginOnceMsg), 1);
+  ASSERT_TRUE(app->IsUserLoggedIn());
+  // (The login's layout load remembers the shown display as the delayed start display: that is no reload.)
+  EXPECT_THAT(log, testing::Contains(CString(u"DoTheZooming(0, 0, 50, 40, 119, 1)")));
+}
