@@ -32,7 +32,6 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR pathName, BOOL makeVisib
   if (!m_frame || !m_frame->m_hWnd) {
     CFrameWnd* frame = m_makeFrame();
     if (!frame) return nullptr;
-    frame->m_bAutoDelete = true;
     CCreateContext context;
     context.m_newView = m_makeView;
     context.m_pCurrentDoc = m_document.get();
@@ -41,6 +40,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR pathName, BOOL makeVisib
       delete frame;
       return nullptr;
     }
+    // From here on the frame goes with its window.
+    frame->m_bAutoDelete = true;
     m_frame = frame;
     if (CWinApp* app = AfxGetApp()) {
       if (!app->m_pMainWnd) app->m_pMainWnd = frame;
