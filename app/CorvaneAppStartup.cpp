@@ -296,6 +296,8 @@ BOOL CCorvaneApp::StartupCreateFrame() {
   CFrameWnd* frame = GetMainFrame();
   if (!frame) return FALSE;
   m_mainWindowHandle = frame->GetSafeHwnd();
+  // The template's view is the process display view: slot 0 when the frame's creation left no slot.
+  if (m_views.empty() && frame->GetActiveView()) m_views.push_back(frame->GetActiveView());
   if (auto* layout = dynamic_cast<CLayoutHandling*>(frame)) SetCrashDumpFolder(layout->GetFilePathGen().GetTempFolder());
   return TRUE;
 }
@@ -340,6 +342,8 @@ BOOL CCorvaneApp::StartupDisplayControl(BOOL listGiven) {
     const CString file = layout->GetIniFileHandling().SetDefaultStartingPictureName();
     CFrameServices* services = GetFrameServices();
     if (!file.IsEmpty() && services) services->OpenDocumentFileHelper(file, 1, 0, 1, 1);
+    // A frame without its own way of opening displays gets the display through the application.
+    if (!file.IsEmpty() && !services) OpenDocumentFile(file);
   }
   return TRUE;
 }
@@ -369,7 +373,9 @@ void CCorvaneApp::StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HW
     c.startViewNamed = m_startViewKind != -1;
     c.anyOption = m_cmdLine.m_anyOption;
     c.listGiven = listGiven;
-    ::PostMessage(mainWindow, ChooseStartupMessage(c), 0, 0);
+    const UINT message = ChooseStartupMessage(c);
+    TRACE(u"CCorvaneApp::InitInstance, start-up message WM_USER+0x%02x\n", message - WM_USER);
+    ::PostMessage(mainWindow, message, 0, 0);
   }
   if (m_cmdLine.m_topmost && frame) frame->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   const HRESULT hr = platform::com::TryInvokeByName(m_instanceHandler, u"AddMainWindow", DISPATCH_METHOD, VT_EMPTY,
