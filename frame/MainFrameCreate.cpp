@@ -17,6 +17,8 @@ constexpr int kMaxErrorTextLength = 255;
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   if (CFrameWnd::OnCreate(cs) == -1) return -1;
+  // A bare frame window without document and view has no workplace to build.
+  if (!IsCreatedWithContext()) return 0;
   CCorvaneApp* app = App();
   if (app) {
     const CCmdLine& cmdLine = app->m_cmdLine;

@@ -60,6 +60,7 @@ void CFrameWnd::SetTextOfWidget(const CString& text) {
 BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                        void* context) {
   m_pendingContext = static_cast<CCreateContext*>(context);
+  m_createdWithContext = context != nullptr;
   m_clientFailed = FALSE;
   // A frame that deletes itself is gone when its creation failed: nothing of it is touched then.
   if (!CWnd::Create(className, windowName, style & ~WS_VISIBLE, rect, parent, id, context)) return FALSE;
