@@ -177,4 +177,38 @@ TEST(CorvaneStartUp, SecondInstanceWaitsForTheSessionMutexAndAThirdStartsAfterBo
   EXPECT_EQ(third.Close(), 18);
 }
 
+// The child of a complete -login logs in once with values handed over through the instance handler: the
+// password is never on its command line. The starter ends without a window of its own (it waits for the
+// hand-over, which the child's stand-in start-up does not take yet, at most 25 s).
+TEST(CorvaneStartUp, CompleteLoginStartsALoginOnceChildAndEndsWithoutAWindow) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  ProgramRun starter(machine, runtime, true);
+  starter.Start({"-login", "OPERATOR", "Op-pass1", "DEMO"});
+  const qint64 starterId = starter.process.processId();
+  EXPECT_EQ(starter.Finish(), 1) << starter.errors.toStdString();
+  // The child writes to the same stderr; the starter's own trace lines carry its process id.
+  const QString own = QString("[%1] ").arg(starterId);
+  EXPECT_TRUE(starter.errors.contains(own + "AfxWinMain, InitInstance FAILED")) << starter.errors.toStdString();
+  EXPECT_FALSE(starter.errors.contains(own + "CCorvaneApp::InitInstance, before ProcessShellCommand"))
+      << "the starter made a window";
+  EXPECT_FALSE(QFileInfo::exists(runtime + QString("/windows/%1.txt").arg(starterId)));
+  // The child: the process of this test's runtime folder that logs in once.
+  qint64 child = 0;
+  QByteArray arguments;
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    QFile environment("/proc/" + entry + "/environ");
+    if (entry.toLongLong() <= 0 || !environment.open(QIODevice::ReadOnly)) continue;
+    if (!environment.readAll().contains(("CORVANE_RUNTIME_DIR=" + runtime).toLocal8Bit())) continue;
+    QFile commandLine("/proc/" + entry + "/cmdline");
+    if (!commandLine.open(QIODevice::ReadOnly)) continue;
+    child = entry.toLongLong();
+    arguments = commandLine.readAll();
+  }
+  ASSERT_NE(child, 0) << "no child was started";
+  EXPECT_TRUE(arguments.contains("-loginonce")) << arguments.toStdString();
+  EXPECT_FALSE(arguments.contains("Op-pass1")) << arguments.toStdString();
+  ::kill(static_cast<pid_t>(child), SIGKILL);
+}
+
 }  // namespace
