@@ -25,6 +25,7 @@
 #include <exception>
 #include <vector>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -576,6 +577,70 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // Releases the session mutex when this instance holds it, closes its handle and forgets it.
   void ReleaseSessionMutex();
 
+  // The start-up sequence: the automation steps, crash handling, command line, language, the hand-overs
+  // that end a start, the main frame with its view through the document template, the process display
+  // control, the session mutex, the start display, the login handler, the registered messages and one
+  // start-up message posted to the frame. FALSE ends the program before the message loop.
+  BOOL InitInstance() override;
+  // The shut-down: every outside object disconnected and released, the instance handler told, the control
+  // windows destroyed, the exit message shown (unless -silentexit), the language libraries unloaded.
+  int ExitInstance() override;
+  // Machine-wide "Global\CorvaneSessionMutex": 1 when this instance created and owns it (or there is no
+  // main window), 0 when another instance has it (m_sessionMutex then holds a handle to wait on).
+  int CreateSessionMutex();
+  // The login manager and the second communication object closed, disconnected and released.
+  void FinalReleaseCommObjects();
+  // At logout: the login manager objects and the list, trend and report controls made anew; 0 at the
+  // first control that cannot be made.
+  int ReleaseAndCreateCommObjects();
+  // Destroys the windows of the hosted controls and the custom displays; with `destroyViews` the views too.
+  void DestroyControlWindows(BOOL destroyViews);
+  // The clean-exit notice of this instance to the instance handler, which is released afterwards (nothing
+  // without one); each failing call is traced and the rest goes on. HandleCleanExit runs it for the program.
+  void SendCleanExitNotice();
+  // The usage dialog (the command-line help) shown modally without parent.
+  void ShowUsageDialog();
+  // The exit message by the first set flag (base system lost, session timeout, inactivity timeout, user
+  // logged out with `logoutReason`), with `timePrefix` ("%Y-%m-%d %H:%M:%S: ") in front; empty without a flag.
+  CString BuildExitMessage(const CString& timePrefix, const CString& logoutReason) const;
+
+  // The classes above the application object that the start-up makes: the main frame and the process
+  // display view (through the document template) and the login handler. The entry point sets them.
+  struct StartupClasses {
+    std::function<CFrameWnd*()> makeFrame;
+    std::function<CView*()> makeView;
+    std::function<CLoginHandlerState*()> makeLoginHandler;
+  };
+  void SetStartupClasses(StartupClasses classes) { m_startupClasses = std::move(classes); }
+  // Test seam: with an answerer set, the usage dialog is not shown; the answerer gets its text.
+  void SetUsageDialogAnswerer(std::function<void(const CString&)> answerer) { m_usageAnswerer = std::move(answerer); }
+
+  // The five start-up messages the frame's handlers finish the start with.
+  static constexpr UINT kMsgStartWithLoginDlg = WM_USER + 0x42;
+  static constexpr UINT kMsgStartWithStartupIniAndLoginDlg = WM_USER + 0x43;
+  static constexpr UINT kMsgStartWithoutStartupIniAndLoginDlg = WM_USER + 0x44;
+  static constexpr UINT kMsgStartWithCmdListView = WM_USER + 0x45;
+  static constexpr UINT kMsgStartWithLoginOnce = WM_USER + 0x46;
+  // What decides the start-up message; the first rule that applies wins.
+  struct StartupMessageCase {
+    BOOL startDisplayEmpty = TRUE;
+    BOOL loginOnce = FALSE;
+    BOOL startViewNamed = FALSE;  // the settings name a start view
+    BOOL anyOption = FALSE;       // an argument beginning with "-" or "/" was given
+    BOOL listGiven = FALSE;       // the start display is a list keyword
+    BOOL lumen = FALSE;
+  };
+  static UINT ChooseStartupMessage(const StartupMessageCase& c);
+  // The wait for the view's ready flag: at least one wait of 250 ms, ending after the first wait that began
+  // with the flag set, or once more than 20000 ms have passed since the first check. `now` gives
+  // milliseconds; `wait` waits the given milliseconds without serving messages.
+  static void WaitForViewReady(const std::function<BOOL()>& ready, const std::function<std::int64_t()>& now,
+                               const std::function<void(DWORD)>& wait);
+  // 1 once the start-up completed: the exit then tells the instance handler this instance leaves.
+  int m_instanceRegistered = 0;
+  // The main window kept for the crash handling and the instance handler's records.
+  HWND m_mainWindowHandle = nullptr;
+
  private:
   // --- State of the application object ---
 
@@ -771,7 +836,22 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   void ClearDisplayCache();
   void FindDisplayEngineChecks();
   std::unique_ptr<CSplashDlg> m_splashDlg;
+  StartupClasses m_startupClasses;
+  std::function<void(const CString&)> m_usageAnswerer;
+  // Start-up steps (each FALSE when the start ends there).
+  BOOL StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL& listGiven);
+  BOOL StartupCreateFrame();
+  BOOL StartupDisplayControl(BOOL listGiven);
+  void StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver);
+  BOOL EndStartup(BOOL releaseStartUpMutex);
+  void RegisterStartupMessages();
+  void ApplyLanguageOption();
+  void ReleaseOutsideTools();
+  void UnloadLanguages();
 };
+
+// The clean-exit notice to the instance handler (also run by the crash handling before a dump).
+void HandleCleanExit();
 
 // The program's one application object, defined by the entry point. Library code reaches it through
 // AfxGetApp() and GetAppServices().

@@ -10,6 +10,7 @@ CMainFrame* g_mainFrame = nullptr;
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   // --- Message dispatch: window messages, private frame messages, the options command ---
+  ON_WM_CREATE()
   ON_WM_DESTROY()
   ON_WM_DROPFILES()
   ON_WM_TIMER()

@@ -459,6 +459,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   std::int64_t m_gestureEndMs = -1;       // window-system clock; -1: no gesture yet
   int m_iWheelAllowed = 1;
 
+  // WM_CREATE: the frame, the command line's window limits, no menu, the layout sequence (a failure ends
+  // the program through MakeApplicationWindowExit), then "SkylProcessStarted" to every top-level window.
+  int OnCreate(LPCREATESTRUCT cs);
+
   // Map handlers of this area.
   void OnTimer(UINT_PTR id);
   void OnDestroy();

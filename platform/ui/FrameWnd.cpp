@@ -32,6 +32,7 @@ class ViewArea : public QWidget {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+  ON_WM_CREATE()
   ON_WM_DROPFILES()
   ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
@@ -58,9 +59,15 @@ void CFrameWnd::SetTextOfWidget(const CString& text) {
 
 BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                        void* context) {
+  m_pendingContext = static_cast<CCreateContext*>(context);
+  m_createdWithContext = context != nullptr;
+  m_clientFailed = FALSE;
+  // A frame that deletes itself is gone when its creation failed: nothing of it is touched then.
   if (!CWnd::Create(className, windowName, style & ~WS_VISIBLE, rect, parent, id, context)) return FALSE;
+  CCreateContext* pending = m_pendingContext;
+  m_pendingContext = nullptr;
   CREATESTRUCT cs;
-  if (context && !OnCreateClient(&cs, static_cast<CCreateContext*>(context))) {
+  if (m_clientFailed || (pending && !OnCreateClient(&cs, pending))) {
     DestroyWindow();
     return FALSE;
   }
@@ -74,6 +81,17 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
   r.right = 800;
   r.bottom = 600;
   return Create(nullptr, CWinApp::AppName(), style, r, parent, 0, context);
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  CCreateContext* context = m_pendingContext;
+  m_pendingContext = nullptr;
+  if (context && !OnCreateClient(cs, context)) {
+    m_clientFailed = TRUE;
+    return -1;
+  }
+  return 0;
 }
 
 BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {

@@ -31,6 +31,11 @@ class CFrameWnd : public CWnd {
   BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
               void* context = nullptr) override;
   virtual BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context);
+  // WM_CREATE: makes the client (the first view) of the creation context, so that a derived frame's
+  // handler finds its view once this base part has run; -1 when the view cannot be made.
+  int OnCreate(LPCREATESTRUCT cs);
+  // TRUE while and after the creation was given a context (the document template's frame with its view).
+  BOOL IsCreatedWithContext() const { return m_createdWithContext; }
   virtual void ActivateFrame(int cmdShow = -1);
   virtual void RecalcLayout(BOOL notify = TRUE);
   virtual void OnUpdateFrameTitle(BOOL addToTitle);
@@ -63,4 +68,8 @@ class CFrameWnd : public CWnd {
 
  private:
   CView* m_pActiveView = nullptr;
+  // The creation context between Create and the WM_CREATE handling (null once the client is made).
+  CCreateContext* m_pendingContext = nullptr;
+  BOOL m_clientFailed = FALSE;
+  BOOL m_createdWithContext = FALSE;
 };

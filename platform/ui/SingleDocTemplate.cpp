@@ -13,7 +13,7 @@ CSingleDocTemplate::CSingleDocTemplate(UINT resourceId, std::function<CDocument*
       m_makeView(std::move(makeView)) {}
 
 CSingleDocTemplate::~CSingleDocTemplate() {
-  if (m_frame && CWnd::FromHandle(m_frame->m_hWnd) == m_frame) m_frame->DestroyWindow();
+  if (CFrameWnd* frame = GetFrame()) frame->DestroyWindow();
 }
 
 CDocument* CSingleDocTemplate::CreateNewDocument() {
@@ -29,19 +29,23 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR pathName, BOOL makeVisib
     if (!m_document) return nullptr;
     m_document->m_pDocTemplate = this;
   }
-  if (!m_frame || !m_frame->m_hWnd) {
+  if (!GetFrame()) {
     CFrameWnd* frame = m_makeFrame();
     if (!frame) return nullptr;
-    frame->m_bAutoDelete = true;
     CCreateContext context;
     context.m_newView = m_makeView;
     context.m_pCurrentDoc = m_document.get();
     context.m_pNewDocTemplate = this;
     if (!frame->LoadFrame(m_resourceId, WS_OVERLAPPEDWINDOW, nullptr, &context)) {
+      // A frame that made itself the main window while it was created is not left behind there.
+      if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == frame) app->m_pMainWnd = nullptr;
       delete frame;
       return nullptr;
     }
+    // From here on the frame goes with its window.
+    frame->m_bAutoDelete = true;
     m_frame = frame;
+    m_frameWindow = frame->m_hWnd;
     if (CWinApp* app = AfxGetApp()) {
       if (!app->m_pMainWnd) app->m_pMainWnd = frame;
     }
@@ -51,4 +55,9 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR pathName, BOOL makeVisib
   if (pathName) m_document->SetPathName(pathName);
   m_frame->InitialUpdateFrame(m_document.get(), makeVisible);
   return m_document.get();
+}
+
+CFrameWnd* CSingleDocTemplate::GetFrame() const {
+  // The frame deletes itself with its window: only a window that is still this frame's counts.
+  return m_frame && CWnd::FromHandle(m_frameWindow) == m_frame ? m_frame : nullptr;
 }

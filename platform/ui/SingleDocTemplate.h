@@ -32,7 +32,8 @@ class CSingleDocTemplate {
   // A new document of the template's document class, apart from the template's own one (for objects that an
   // automation client creates): no frame, no view; the caller owns it. Null when the class makes none.
   CDocument* CreateNewDocument();
-  CFrameWnd* GetFrame() const { return m_frame; }
+  // The frame while its window lives (null before it was made and after its window went).
+  CFrameWnd* GetFrame() const;
   UINT GetResourceId() const { return m_resourceId; }
 
  private:
@@ -42,6 +43,7 @@ class CSingleDocTemplate {
   std::function<CView*()> m_makeView;
   std::unique_ptr<CDocument> m_document;
   CFrameWnd* m_frame = nullptr;  // deleted with its window
+  HWND m_frameWindow = nullptr;
 };
 
 using CDocTemplate = CSingleDocTemplate;

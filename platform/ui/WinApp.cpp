@@ -1,5 +1,6 @@
 #include "platform/ui/WinApp.h"
 
+#include "platform/com/OleLockApp.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/SingleDocTemplate.h"
 #include "platform/ui/TerminationSignals.h"
@@ -82,6 +83,26 @@ void CWinApp::DoWaitCursor(int code) {
 CString CWinApp::AppName() {
   if (g_app && !g_app->m_strAppName.IsEmpty()) return g_app->m_strAppName;
   return CString(QCoreApplication::applicationName());
+}
+
+int AfxWinMain() {
+  CWinApp* app = g_app;
+  if (!app) return 1;
+  if (!app->InitInstance()) {
+    TRACE(u"AfxWinMain, InitInstance FAILED\n");
+    if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();
+    app->m_pMainWnd = nullptr;
+    // No loop ran: the start failed unless the application said otherwise.
+    if (app->m_exitCode == 0) app->m_exitCode = 1;
+    return app->ExitInstance();
+  }
+  if (!app->m_pMainWnd && AfxOleGetUserCtrl()) return app->ExitInstance();
+  const int code = app->Run();
+  // A program that ended its loop itself may leave its main window: it goes while the window system still
+  // runs, not in the static clean-up after it.
+  if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();
+  app->m_pMainWnd = nullptr;
+  return code;
 }
 
 CWinApp* AfxGetApp() { return g_app; }

@@ -57,3 +57,9 @@ class CWinApp : public CCmdTarget {
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
+
+// Runs the application object the way the class library's main function does: InitInstance; when it fails,
+// the main window it may have made is destroyed and ExitInstance gives the exit code (1 unless the
+// application set another); when it succeeds without a main window and the process is under the user's
+// control (registration), ExitInstance at once; otherwise Run (the message loop, then ExitInstance).
+int AfxWinMain();

@@ -1,9 +1,15 @@
 // The real program's start and end outside the window: SIGTERM, SIGINT and SIGHUP end it in order (the
-// workplace's own exit code 18 of every close, its endpoint and window list gone), and a runtime folder that is not the user's own is refused
-// before anything starts.
+// workplace's own exit code 18 of every close, its endpoint and window list gone), a runtime folder that is
+// not the user's own is refused before anything starts, and the start-up sequence's ways: refused option
+// combinations show the usage (answered on stderr) without a window, -touch ends after the frame without an
+// instance handler, a list keyword chooses its start-up message, -debug:<pid> switches another instance's
+// tracing on, and a second instance waits for the session mutex until the first lets go of it.
 
 #include "TestEnv.h"
 #include "TestFiles.h"
+
+#include "platform/core/PlatformConfig.h"
+#include "platform/sync/Sync.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +18,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include <QThread>
 
 #include <csignal>
 
@@ -55,13 +63,159 @@ TEST(CorvaneStartAndEnd, ARuntimeFolderOthersMayUseIsRefused) {
                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                  QFile::ExeOther));
   QProcess program;
-  program.setProcessEnvironment(Environment(testenv::NewScratchFolder("machine"), runtime));
-  program.start(CORVANE_PROGRAM, {"--screenshot", testenv::NewScratchFolder("shot") + "/x.png"});
+  QProcessEnvironment env = Environment(testenv::NewScratchFolder("machine"), runtime);
+  env.insert("CORVANE_TEST_DIALOGS", "1");  // the refusal's box goes to stderr
+  program.setProcessEnvironment(env);
+  program.start(CORVANE_PROGRAM, QStringList());
   ASSERT_TRUE(program.waitForFinished(kBoundMs));
   EXPECT_EQ(program.exitCode(), 1);
   const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
   EXPECT_TRUE(errors.contains(runtime) && errors.contains("mode 755")) << errors.toStdString();
   EXPECT_TRUE(QDir(runtime).isEmpty()) << "nothing was made in the refused folder";
+}
+
+// A program run with the dialogs answered on stderr and, with `trace`, its trace on stderr too.
+struct ProgramRun {
+  explicit ProgramRun(const QString& machine, const QString& runtime, bool trace) {
+    QProcessEnvironment env = Environment(machine, runtime);
+    env.insert("CORVANE_TEST_DIALOGS", "1");
+    if (trace) env.insert("CORVANE_TRACE", "1");
+    else env.remove("CORVANE_TRACE");
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+  }
+  void Start(const QStringList& args) {
+    process.start(CORVANE_PROGRAM, args);
+    ASSERT_TRUE(process.waitForStarted(10000));
+  }
+  QString Errors() {
+    errors += QString::fromLocal8Bit(process.readAllStandardError());
+    return errors;
+  }
+  bool WaitForErrors(const QString& text) {
+    return testenv::WaitFor([&] {
+      process.waitForReadyRead(50);
+      return Errors().contains(text);
+    }, kBoundMs);
+  }
+  int Finish() {
+    if (!process.waitForFinished(kBoundMs)) return -1;
+    Errors();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+  int Close() {
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    return Finish();
+  }
+  QProcess process;
+  QString errors;
+};
+
+TEST(CorvaneStartUp, RefusedCombinationsShowTheUsageAndEndWithoutAWindow) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QStringList cases[] = {{"-debug", "-notrace"}, {"-noclose", "-light"}, {"-noclose", "-noborder"}};
+  for (const QStringList& args : cases) {
+    const QString runtime = testenv::NewScratchFolder("runtime");
+    ProgramRun run(machine, runtime, true);
+    run.Start(args);
+    EXPECT_EQ(run.Finish(), 1) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.errors.contains("usage dialog: Usage: corvane")) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains("before ProcessShellCommand")) << args.join(' ').toStdString();
+    EXPECT_TRUE(QDir(runtime + "/windows").isEmpty()) << args.join(' ').toStdString();
+  }
+}
+
+// Without the instance handler the stand-in base system names no installation root, so the frame's layout
+// sequence finds no default layout: the start still ends with the frame's creation.
+TEST(CorvaneStartUp, TouchEndsAfterTheFrameWithoutInstanceHandler) {
+  ProgramRun run(testenv::NewScratchFolder("machine"), testenv::NewScratchFolder("runtime"), true);
+  run.Start({"-touch"});
+  EXPECT_EQ(run.Finish(), 1);
+  EXPECT_TRUE(run.errors.contains("before ProcessShellCommand")) << run.errors.toStdString();
+  EXPECT_FALSE(run.errors.contains("CCorvaneApp::CreateSingleton()")) << run.errors.toStdString();
+  EXPECT_FALSE(run.errors.contains("start-up message")) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains("CCorvaneApp::ExitInstance(...)"));
+}
+
+TEST(CorvaneStartUp, ListKeywordInLowerCaseChoosesTheListStartAndDebugSwitchesAnotherInstanceTracing) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  ProgramRun first(machine, runtime, true);
+  first.Start({"eventlist"});
+  ASSERT_TRUE(first.WaitForErrors("start-up message WM_USER+0x45")) << first.Errors().toStdString();
+  EXPECT_EQ(first.Close(), 18);
+
+  // An instance without tracing is switched on by a start with -debug and its process id.
+  ProgramRun quiet(machine, runtime, false);
+  quiet.Start({});
+  const QString windows = runtime + QString("/windows/%1.txt").arg(quiet.process.processId());
+  ASSERT_TRUE(testenv::WaitFor([&] { return QFileInfo::exists(windows); }, kBoundMs));
+  ProgramRun starter(machine, runtime, false);
+  starter.Start({QString("-debug:%1").arg(quiet.process.processId())});
+  EXPECT_EQ(starter.Finish(), 1);
+  EXPECT_FALSE(starter.errors.contains("usage dialog")) << starter.errors.toStdString();
+  // The switch arrives through the message transport; the exit's trace shows it took effect.
+  QThread::msleep(1000);
+  EXPECT_EQ(quiet.Close(), 18);
+  EXPECT_TRUE(quiet.errors.contains("CCorvaneApp::ExitInstance(...)")) << quiet.errors.toStdString();
+}
+
+// Starting instances finish their start one after the other: while another instance holds the session mutex
+// (here the test, as an instance that has not handled its start-up message yet), a start waits before it
+// posts its start-up message; once the mutex is free it goes on, and after it ended the next starts at once.
+TEST(CorvaneStartUp, AStartWaitsForTheSessionMutexAndTheNextStartsAtOnceAfterwards) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  platform::SetMachineFolder(machine);
+  HANDLE held = ::CreateMutex(nullptr, TRUE, u"Global\\CorvaneSessionMutex");
+  ASSERT_NE(held, nullptr);
+  ProgramRun waiting(machine, runtime, true);
+  waiting.Start({});
+  ASSERT_TRUE(waiting.WaitForErrors("CCorvaneApp::CreateDVPlayerControl()")) << waiting.Errors().toStdString();
+  QThread::msleep(1500);
+  EXPECT_FALSE(waiting.Errors().contains("start-up message")) << "the start did not wait";
+  ASSERT_TRUE(::ReleaseMutex(held));
+  ::CloseHandle(held);
+  ASSERT_TRUE(waiting.WaitForErrors("start-up message")) << waiting.Errors().toStdString();
+  EXPECT_EQ(waiting.Close(), 18);
+  ProgramRun next(machine, runtime, true);
+  next.Start({});
+  EXPECT_TRUE(next.WaitForErrors("start-up message")) << next.Errors().toStdString();
+  EXPECT_EQ(next.Close(), 18);
+}
+
+// The child of a complete -login logs in once with values handed over through the instance handler: the
+// password is never on its command line. The starter ends without a window of its own (it waits for the
+// hand-over, which the child's stand-in start-up does not take yet, at most 25 s).
+TEST(CorvaneStartUp, CompleteLoginStartsALoginOnceChildAndEndsWithoutAWindow) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  ProgramRun starter(machine, runtime, true);
+  starter.Start({"-login", "OPERATOR", "Op-pass1", "DEMO"});
+  const qint64 starterId = starter.process.processId();
+  EXPECT_EQ(starter.Finish(), 1) << starter.errors.toStdString();
+  // The child writes to the same stderr; the starter's own trace lines carry its process id.
+  const QString own = QString("[%1] ").arg(starterId);
+  EXPECT_TRUE(starter.errors.contains(own + "AfxWinMain, InitInstance FAILED")) << starter.errors.toStdString();
+  EXPECT_FALSE(starter.errors.contains(own + "CCorvaneApp::InitInstance, before ProcessShellCommand"))
+      << "the starter made a window";
+  EXPECT_FALSE(QFileInfo::exists(runtime + QString("/windows/%1.txt").arg(starterId)));
+  // The child: the process of this test's runtime folder that logs in once.
+  qint64 child = 0;
+  QByteArray arguments;
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    QFile environment("/proc/" + entry + "/environ");
+    if (entry.toLongLong() <= 0 || !environment.open(QIODevice::ReadOnly)) continue;
+    if (!environment.readAll().contains(("CORVANE_RUNTIME_DIR=" + runtime).toLocal8Bit())) continue;
+    QFile commandLine("/proc/" + entry + "/cmdline");
+    if (!commandLine.open(QIODevice::ReadOnly)) continue;
+    child = entry.toLongLong();
+    arguments = commandLine.readAll();
+  }
+  ASSERT_NE(child, 0) << "no child was started";
+  EXPECT_TRUE(arguments.contains("-loginonce")) << arguments.toStdString();
+  EXPECT_FALSE(arguments.contains("Op-pass1")) << arguments.toStdString();
+  ::kill(static_cast<pid_t>(child), SIGKILL);
 }
 
 }  // namespace

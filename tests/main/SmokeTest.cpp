@@ -1,6 +1,7 @@
-// The real program on a fresh machine: it copies the demo installation, shows the start window with the
-// bar and the start display, and saves a screenshot. Runs under Xvfb when xvfb-run is installed, else with
-// the offscreen platform.
+// The real program on a fresh machine: it copies the demo installation and shows the main window with the
+// bar and the start display. Under Xvfb (when xvfb-run is installed) the picture is taken from outside, with
+// ImageMagick's "import -window root", once the window is up; then the program is closed with SIGTERM and
+// ends with its own exit code 18. Without Xvfb the program runs offscreen and no picture is taken.
 
 #include "TestEnv.h"
 
@@ -20,25 +21,48 @@ namespace {
 
 constexpr int kRunTimeoutMs = 120000;
 constexpr int kXvfbAttempts = 3;
+// Time for the bar's layout and the display's first value update once the window is published.
+constexpr int kSettleSeconds = 3;
 
 struct RunResult {
   int exitCode = -1;
   QString errors;
+  bool pictured = false;
 };
 
-RunResult RunOnce(const QStringList& args, const QString& machine) {
+bool HaveXvfb() {
+  return !QStandardPaths::findExecutable("xvfb-run").isEmpty() && !QStandardPaths::findExecutable("import").isEmpty();
+}
+
+// Starts the program, waits until its window is published, takes the picture (under Xvfb), then closes the
+// program with SIGTERM and reports how it ended.
+RunResult RunOnce(const QStringList& args, const QString& machine, const QString& picture) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  const QString runtime = testenv::NewScratchFolder("runtime");
   env.insert("CORVANE_MACHINE_DIR", machine);
-  env.insert("CORVANE_RUNTIME_DIR", testenv::NewScratchFolder("runtime"));
+  env.insert("CORVANE_RUNTIME_DIR", runtime);
+  env.insert("CORVANE_TEST_DIALOGS", "1");
   env.remove("CORVANE_DEMO_DIR");  // the program's own default: the source tree's demo
   env.remove("CORVANE_BASESYSTEM_DIR");
-  QString program = CORVANE_PROGRAM;
-  QStringList arguments = args;
-  const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-  if (!xvfb.isEmpty()) {
+  env.insert("CORVANE_PROGRAM", CORVANE_PROGRAM);
+  env.insert("CORVANE_PICTURE", picture);
+  env.insert("CORVANE_WINDOWS", runtime + "/windows");
+  // The program runs in the background of a small script that waits for its window list, takes the
+  // picture, and ends it; the script's exit code is the program's.
+  const QString script = QString(
+      "\"$CORVANE_PROGRAM\" \"$@\" & pid=$!\n"
+      "i=0; while [ $i -lt 600 ] && ! ls \"$CORVANE_WINDOWS\"/*.txt >/dev/null 2>&1; do\n"
+      "  kill -0 $pid 2>/dev/null || break; sleep 0.1; i=$((i+1)); done\n"
+      "sleep %1\n"
+      "if [ -n \"$CORVANE_SHOT\" ]; then import -window root \"$CORVANE_PICTURE\"; fi\n"
+      "kill -TERM $pid 2>/dev/null; wait $pid\n").arg(kSettleSeconds);
+  QString program = "sh";
+  QStringList arguments = QStringList{"-c", script, "corvane"} + args;
+  if (HaveXvfb()) {
     env.insert("QT_QPA_PLATFORM", "xcb");
-    arguments = QStringList{"-a", "--server-args=-screen 0 1600x1000x24", program} + args;
-    program = xvfb;
+    env.insert("CORVANE_SHOT", "1");
+    arguments = QStringList{"-a", "--server-args=-screen 0 1600x1000x24", "sh"} + arguments.mid(0);
+    program = QStandardPaths::findExecutable("xvfb-run");
   } else {
     env.insert("QT_QPA_PLATFORM", "offscreen");
   }
@@ -55,14 +79,15 @@ RunResult RunOnce(const QStringList& args, const QString& machine) {
   }
   result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   result.errors = QString::fromLocal8Bit(process.readAllStandardError());
+  result.pictured = QFileInfo::exists(picture);
   return result;
 }
 
 // xvfb-run -a can lose the race for a display number against a test running at the same time.
-RunResult RunProgram(const QStringList& args, const QString& machine) {
+RunResult RunProgram(const QStringList& args, const QString& machine, const QString& picture) {
   RunResult result;
   for (int attempt = 0; attempt < kXvfbAttempts; ++attempt) {
-    result = RunOnce(args, machine);
+    result = RunOnce(args, machine, picture);
     if (!result.errors.contains("Xvfb failed to start")) break;
   }
   return result;
@@ -77,16 +102,31 @@ int DistinctColours(const QImage& image, const QRect& area) {
   return colours.size();
 }
 
-// A picture of the whole window: a menu and toolbar strip at the top and a display with objects below.
+// The window's place on the screen: what differs from the screen's empty background (its corner).
+QRect WindowArea(const QImage& image) {
+  const QRgb background = image.pixel(0, 0);
+  QRect area;
+  for (int y = 0; y < image.height(); y += 2) {
+    for (int x = 0; x < image.width(); x += 2) {
+      if (image.pixel(x, y) != background) area |= QRect(x, y, 1, 1);
+    }
+  }
+  return area;
+}
+
+// A picture of the screen with the workplace on it: a menu and toolbar strip at the top of the window, the
+// display area below it (and the login dialog over it). The logged-out start shows the display engine's
+// start-up display, which is nearly empty.
 void ExpectWorkplacePicture(const QString& file) {
   QImage image;
   ASSERT_TRUE(image.load(file)) << file.toStdString();
-  ASSERT_GE(image.width(), 640);
-  ASSERT_GE(image.height(), 400);
-  EXPECT_GE(DistinctColours(image, image.rect()), 16) << "blank picture";
-  EXPECT_GE(DistinctColours(image, QRect(0, 0, image.width(), 60)), 3) << "no menu bar or toolbars";
-  const QRect middle(image.width() / 8, image.height() / 4, image.width() * 3 / 4, image.height() / 2);
-  EXPECT_GE(DistinctColours(image, middle), 4) << "no display objects";
+  const QRect window = WindowArea(image);
+  ASSERT_GE(window.width(), 640) << "no window on the screen";
+  ASSERT_GE(window.height(), 400) << "no window on the screen";
+  EXPECT_GE(DistinctColours(image, window), 16) << "blank window";
+  EXPECT_GE(DistinctColours(image, QRect(window.left(), window.top(), window.width(), 30)), 3)
+      << "no menu bar or toolbars";
+  EXPECT_GE(DistinctColours(image, QRect(window.left(), window.top() + 60, 640, 400)), 2) << "no display area";
 }
 
 QString Picture(const char* name) {
@@ -95,12 +135,15 @@ QString Picture(const char* name) {
   return file;
 }
 
-TEST(Smoke, FirstStartCopiesTheDemoAndShowsTheStationOverviewWithMenusToolbarsAndStatusBar) {
+TEST(Smoke, FirstStartCopiesTheDemoAndShowsTheStartDisplayWithMenusToolbarsAndStatusBar) {
   const QString machine = testenv::NewScratchFolder("machine");
   const QString file = Picture("corvane-start.png");
-  const RunResult run = RunProgram({"--screenshot", file}, machine);
-  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-  ExpectWorkplacePicture(file);
+  const RunResult run = RunProgram({}, machine, file);
+  ASSERT_EQ(run.exitCode, 18) << run.errors.toStdString();
+  if (HaveXvfb()) {
+    ASSERT_TRUE(run.pictured);
+    ExpectWorkplacePicture(file);
+  }
   EXPECT_TRUE(QFileInfo(machine + "/demo/drive_c/kn/apl/DEMO/PICT/station.v").isFile());
   EXPECT_TRUE(QFileInfo(machine + "/demo/basesystem/users.cfg").isFile());
 
@@ -108,57 +151,23 @@ TEST(Smoke, FirstStartCopiesTheDemoAndShowsTheStationOverviewWithMenusToolbarsAn
   QFile marker(machine + "/demo/drive_c/kn/temp/user-file.txt");
   ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
   marker.close();
-  const RunResult again = RunProgram({"--screenshot", Picture("corvane-second-start.png")}, machine);
-  ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
+  const RunResult again = RunProgram({}, machine, Picture("corvane-second-start.png"));
+  ASSERT_EQ(again.exitCode, 18) << again.errors.toStdString();
   EXPECT_TRUE(marker.exists());
-}
-
-TEST(Smoke, DisplayNamedOnTheCommandLineIsShownByProgramPathOrNativePath) {
-  const QString machine = testenv::NewScratchFolder("machine");
-  const struct {
-    QString display;
-    const char* picture;
-  } cases[] = {
-      {"C:\\kn\\apl\\DEMO\\PICT\\bay1.v", "corvane-bay1.png"},
-      {QString(CORVANE_DEMO_SOURCE) + "/drive_c/kn/apl/DEMO/PICT/busbar.v", "corvane-busbar.png"},
-  };
-  for (const auto& c : cases) {
-    const QString file = Picture(c.picture);
-    const RunResult run = RunProgram({c.display, "--screenshot", file}, machine);
-    ASSERT_EQ(run.exitCode, 0) << c.display.toStdString() << ": " << run.errors.toStdString();
-    ExpectWorkplacePicture(file);
-  }
-}
-
-TEST(Smoke, DisplayThatCannotBeLoadedFailsTheScreenshotRunWithItsName) {
-  const QString machine = testenv::NewScratchFolder("machine");
-  const QString file = Picture("corvane-missing-display.png");
-  const RunResult run = RunProgram({"C:\\kn\\apl\\DEMO\\PICT\\missing.v", "--screenshot", file}, machine);
-  EXPECT_NE(run.exitCode, 0);
-  EXPECT_TRUE(run.errors.contains("missing.v")) << run.errors.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST(Smoke, DamagedInstallationIsReportedWithFileAndLineAndFailsTheRun) {
   const QString machine = testenv::NewScratchFolder("machine");
-  ASSERT_EQ(RunProgram({"--screenshot", Picture("corvane-before-damage.png")}, machine).exitCode, 0);
+  ASSERT_EQ(RunProgram({}, machine, Picture("corvane-before-damage.png")).exitCode, 18);
   QFile signalsFile(machine + "/demo/basesystem/signals.cfg");
   ASSERT_TRUE(signalsFile.open(QIODevice::Append));
   signalsFile.write("\n[signal BAY9:U]\nkind = analog\nsource = noise:3\n");
   signalsFile.close();
 
-  const QString file = Picture("corvane-damaged-installation.png");
-  const RunResult run = RunProgram({"--screenshot", file}, machine);
+  const RunResult run = RunProgram({}, machine, Picture("corvane-damaged-installation.png"));
   EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
   EXPECT_TRUE(run.errors.contains("signals.cfg:")) << run.errors.toStdString();
   EXPECT_TRUE(run.errors.contains("unknown source")) << run.errors.toStdString();
-  EXPECT_TRUE(QFileInfo::exists(file));  // the workplace still comes up, its values shown as not available
-}
-
-TEST(Smoke, BadCommandLineIsRefusedWithTheUsage) {
-  const RunResult run = RunProgram({"--screenshot"}, testenv::NewScratchFolder("machine"));
-  EXPECT_NE(run.exitCode, 0);
-  EXPECT_TRUE(run.errors.contains("usage")) << run.errors.toStdString();
 }
 
 }  // namespace

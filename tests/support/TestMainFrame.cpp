@@ -15,6 +15,7 @@
 namespace testenv {
 
 BEGIN_MESSAGE_MAP(TestMainFrame, CMainFrame)
+  ON_WM_CREATE()
   ON_WM_TIMER()
   ON_MESSAGE(CMainFrame::kSessionTimeoutTickMsg, &CMainFrame::OnSessionTimeoutTickMsg)
   ON_MESSAGE(CMainFrame::kAutoLogoutNoticeClosedMsg, &CMainFrame::OnAutoLogoutNoticeClosed)

@@ -37,6 +37,8 @@ class TestMainFrame : public CMainFrame {
   static const std::vector<CString>& KnownMessageNames();
 
   void OnTimer(UINT_PTR id);
+  // Only the frame window and its view: the test runs the layout sequence itself, with its own files.
+  int OnCreate(LPCREATESTRUCT cs) { return CFrameWnd::OnCreate(cs); }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -1,0 +1,186 @@
+// CCorvaneApp: the shut-down after the message loop (every outside object released, the instance handler
+// told, the control windows destroyed, the one exit message), and the release of the login manager's
+// objects that the logout shares.
+
+#include "app/CorvaneApp.h"
+
+#include "app/CommunicationDriver.h"
+#include "app/LoginHandlerState.h"
+#include "foundation/NLSResourceLoader.h"
+#include "platform/com/ConnectionPointInterfaces.h"
+#include "platform/com/DispatchByName.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApi.h"
+
+#include <QDateTime>
+
+#include <initializer_list>
+
+namespace {
+
+constexpr UINT kBaseSystemLostText = 313;
+constexpr UINT kSessionTimeoutText = 327;
+constexpr UINT kInactivityTimeoutText = 328;
+constexpr UINT kUserLoggedOutText = 322;
+
+void ReleaseObject(IDispatch*& object) {
+  if (object == nullptr) return;
+  object->Release();
+  object = nullptr;
+}
+
+// An outside tool with its event connection: the connection goes first, then the tool.
+void ReleaseTool(IDispatch*& tool, IConnectionPoint*& connection, DWORD& cookie) {
+  if (tool == nullptr) return;
+  if (connection) {
+    if (cookie != 0) connection->Unadvise(cookie);
+    cookie = 0;
+    connection->Release();
+    connection = nullptr;
+  }
+  ReleaseObject(tool);
+}
+
+// The outside object's own closing call; a failure only means it is already closed.
+void CloseObject(IDispatch* object) {
+  const HRESULT hr =
+      platform::com::TryInvokeByName(object, u"Close", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_NONE);
+  if (FAILED(hr)) TRACE(u"CCorvaneApp, closing an outside object failed (%ld)\n", static_cast<long>(hr));
+}
+
+void DestroyIfWindow(CWnd& window) {
+  if (window.GetSafeHwnd()) window.DestroyWindow();
+}
+
+}  // namespace
+
+void HandleCleanExit() {
+  if (auto* app = dynamic_cast<CCorvaneApp*>(AfxGetApp())) app->SendCleanExitNotice();
+}
+
+void CCorvaneApp::SendCleanExitNotice() {
+  CCorvaneApp* app = this;
+  if (!app->m_instanceHandler) return;
+  // Every call is tried on its own: a failing instance handler must not stop the exit half-way.
+  CCrashNotice::CleanExit values;
+  values.instanceHandler = TRUE;
+  if (app->m_windowNameRegistered && app->m_cmdLine.m_windowNameGiven) values.windowName = app->m_cmdLine.GetWindowName();
+  values.instanceRegistered = app->m_instanceRegistered;
+  values.instanceId = CCorvaneApp::GetInstanceId();
+  values.mainWindow = platform::HandleValue(app->m_mainWindowHandle);
+  values.logoffTsSession = app->m_logoffTsSessionAtExit;
+  CCrashNotice::SendCleanExit(app->m_instanceHandler, values);
+  IDispatch* handler = app->m_instanceHandler;
+  app->m_instanceHandler = nullptr;
+  app->PublishOutsideObjects();
+  handler->Release();
+}
+
+CString CCorvaneApp::BuildExitMessage(const CString& timePrefix, const CString& logoutReason) const {
+  CString text;
+  if (m_exitMsgBaseSystemLost) {
+    text = CNLSResourceLoader::LoadLocalizedString(kBaseSystemLostText);
+  } else if (m_exitMsgSessionTimeout) {
+    text = CNLSResourceLoader::LoadLocalizedString(kSessionTimeoutText);
+  } else if (m_exitMsgInactivityTimeout) {
+    text = CNLSResourceLoader::LoadLocalizedString(kInactivityTimeoutText);
+  } else if (m_exitMsgUserLoggedOut) {
+    text = CNLSResourceLoader::LoadLocalizedString(kUserLoggedOutText) + logoutReason + CString(u").");
+  } else {
+    return CString();
+  }
+  return timePrefix + text;
+}
+
+void CCorvaneApp::FinalReleaseCommObjects() {
+  TRACE(u"CCorvaneApp::FinalReleaseCommObjects()\n");
+  if (m_loginManager) {
+    CloseObject(m_loginManager);
+    UnadviseLoginManagerEvents();
+    ReleaseObject(m_loginManager);
+  }
+  ReleaseObject(m_commCompanion);
+  PublishOutsideObjects();
+}
+
+int CCorvaneApp::ReleaseAndCreateCommObjects() {
+  TRACE(u"CCorvaneApp::ReleaseAndCreateCommObjects()\n");
+  FinalReleaseCommObjects();
+  CreateCommObjects();
+  for (CWnd* control : std::initializer_list<CWnd*>{&m_alarmListCtl, &m_eventListCtl, &m_blockingListCtl,
+                                                    &m_ualListCtl, &m_trendControl, &m_measControl}) {
+    DestroyIfWindow(*control);
+  }
+  if (!CreateListsControls()) {
+    TRACE(u"CMainFrame::CommonPartForStartup, CreateListsControls() FAILED\n");
+    return 0;
+  }
+  if (!CreateTrendsControl()) {
+    TRACE(u"CMainFrame::CommonPartForStartup, CreateTrendsControl() FAILED\n");
+    return 0;
+  }
+  if (!CreateMeasReportsControl()) {
+    TRACE(u"CMainFrame::CommonPartForStartup, CreateMeasReportsControl() FAILED\n");
+    return 0;
+  }
+  return 1;
+}
+
+void CCorvaneApp::DestroyControlWindows(BOOL destroyViews) {
+  for (CWnd* control : std::initializer_list<CWnd*>{&m_dvPlayer, &m_alarmListCtl, &m_eventListCtl,
+                                                    &m_blockingListCtl, &m_ualListCtl, &m_trendControl,
+                                                    &m_measControl}) {
+    DestroyIfWindow(*control);
+  }
+  ReleaseCustomDisplayControls(destroyViews);
+  if (!destroyViews) return;
+  for (CView* view : m_views) {
+    if (view && view->GetSafeHwnd()) view->DestroyWindow();
+  }
+  m_views.clear();
+}
+
+void CCorvaneApp::ReleaseOutsideTools() {
+  TRACE(u"CCorvaneApp::ReleaseColorSettingTool()\n");
+  ReleaseTool(m_colorSettingTool, m_colorSettingToolConnection, m_colorSettingToolCookie);
+  TRACE(u"CCorvaneApp::ReleaseOptionsDialog()\n");
+  ReleaseTool(m_optionsDialog, m_optionsDialogConnection, m_optionsDialogCookie);
+}
+
+void CCorvaneApp::UnloadLanguages() {
+  if (!m_languageLoader) return;
+  m_languageLoader->UnLoadDLLResourceFile();
+  m_languageLoader->UnLoadDLLDefaultResourceFile();
+  delete m_languageLoader;
+  m_languageLoader = nullptr;
+}
+
+int CCorvaneApp::ExitInstance() {
+  TRACE(u"CCorvaneApp::ExitInstance(...)\n");
+  if (m_communication) UnadviseCommunicationEvents();
+  ReleaseSessionMutex();
+  const QDateTime now = QDateTime::currentDateTime();
+  const CString prefix = now.isValid() ? CString(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss: "))) : CString();
+  const CString exitMessage = BuildExitMessage(prefix, m_logoutReasonText);
+  delete m_loginHandler;
+  m_loginHandler = nullptr;
+  ReleaseOutsideTools();
+  FinalReleaseCommObjects();
+  ReleaseObject(m_listComm);
+  ReleaseObject(m_commonPrint);
+  PublishOutsideObjects();
+  SendCleanExitNotice();
+  DestroyControlWindows(FALSE);
+  if (!m_cmdLine.m_silentExit && !exitMessage.IsEmpty()) {
+    ::MessageBox(nullptr, exitMessage, nullptr, MB_OK | MB_ICONINFORMATION);
+  }
+  UnloadLanguages();
+  if (m_communication) {
+    CloseObject(m_communication);
+    ReleaseObject(m_communication);
+    PublishOutsideObjects();
+  }
+  return CWinApp::ExitInstance();
+}

@@ -1,0 +1,387 @@
+// CCorvaneApp: the start-up sequence, from the automation steps to the one start-up message posted to the
+// main frame, and the session mutex that serialises the starting instances of the machine.
+
+#include "app/CorvaneApp.h"
+
+#include "app/CmdLineHelpDlg.h"
+#include "app/FrameServices.h"
+#include "app/LoginHandlerState.h"
+#include "app/WaitServiceDlg.h"
+#include "foundation/CommonUtils.h"
+#include "foundation/FilePathGen.h"
+#include "foundation/IniFileHandling.h"
+#include "foundation/MtxHandle.h"
+#include "foundation/NLSResourceLoader.h"
+#include "layout/LayoutHandling.h"
+#include "view/CorvaneView.h"
+#include "platform/com/DispatchByName.h"
+#include "platform/com/OleException.h"
+#include "platform/core/Handles.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/sync/Sync.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/CommandLineInfo.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/SingleDocTemplate.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApi.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+
+namespace {
+
+constexpr const char16_t* kSessionMutexName = u"Global\\CorvaneSessionMutex";
+constexpr DWORD kViewWaitStepMs = 250;
+constexpr std::int64_t kViewWaitLimitMs = 20000;
+constexpr LPARAM kTraceProcessNeither = 1001;
+
+std::vector<CString> ProgramArguments() {
+  std::vector<CString> arguments;
+  const QStringList all = QCoreApplication::arguments();
+  for (int i = 1; i < all.size(); ++i) arguments.emplace_back(all[i]);
+  return arguments;
+}
+
+std::int64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+HRESULT CallHandler(IDispatch* handler, LPCOLESTR name, const CString& text) {
+  return platform::com::TryInvokeByName(handler, name, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR, text);
+}
+
+// The names step 38 registers, in their order, with the member each id goes to.
+struct NamedMessage {
+  const char16_t* name;
+  UINT CCorvaneApp::*member;
+};
+
+const NamedMessage kStartupMessages[] = {
+    {u"RulesInDisplayObject", &CCorvaneApp::m_uRulesInDisplayObjectMsg},
+    {u"CorvaneClosed", &CCorvaneApp::m_uCorvaneClosedMsg},
+    {u"CorvaneActivated", &CCorvaneApp::m_uCorvaneActivatedMsg},
+    {u"CorvaneLogout", &CCorvaneApp::m_uCorvaneLogoutMsg},
+    {u"OpcServerDown", &CCorvaneApp::m_uOpcServerDownMsg},
+    {u"SignalConnectorDataChanged", &CCorvaneApp::m_uSignalConnectorDataChangedMsg},
+    {u"InstanceHandlerNotRunning", &CCorvaneApp::m_uInstanceHandlerNotRunningMsg},
+    {u"CloseWindowWhenExited", &CCorvaneApp::m_uCloseWindowWhenExitedMsg},
+    {u"SkylAppWindowLogoutOnce", &CCorvaneApp::m_uSkylAppWindowLogoutOnceMsg},
+    {u"SkylAppWindowCloseOnce", &CCorvaneApp::m_uSkylAppWindowCloseOnceMsg},
+    {u"VariableChangeMessage", &CCorvaneApp::m_uVariableChangeMessageMsg},
+    {u"RefreshDisplayShortcuts", &CCorvaneApp::m_uRefreshDisplayShortcutsMsg},
+    {u"SkylWindowName", &CCorvaneApp::m_uSkylWindowNameMsg},
+    {u"CSToolColorsChanged", &CCorvaneApp::m_uCSToolColorsChangedMsg},
+    {u"KELVDownFromSkyl", &CCorvaneApp::m_uKELVDownFromSkylMsg},
+    {u"SkylUserLogsIn", &CCorvaneApp::m_uSkylUserLogsInMsg},
+    {u"SkylUserLogsOut", &CCorvaneApp::m_uSkylUserLogsOutMsg},
+    {u"SkylClosed", &CCorvaneApp::m_uSkylClosedMsg},
+    {u"OpenCST", &CCorvaneApp::m_uOpenCSTMsg},
+    {u"ProcessDisplaySaved", &CCorvaneApp::m_uProcessDisplaySavedMsg},
+    {u"NoteMarkersChanged", &CCorvaneApp::m_uNoteMarkersChangedMsg},
+    {u"OptSettingsChanged", &CCorvaneApp::m_uOptSettingsChangedMsg},
+    {u"SkylProcessStarted", &CCorvaneApp::m_uSkylProcessStartedMsg},
+    {u"SkylSessionSync", &CCorvaneApp::m_uSkylSessionSyncMsg},
+    {u"SkylUserInput", &CCorvaneApp::m_uSkylUserInputMsg},
+    {u"OstrelAppLogout", &CCorvaneApp::m_uOstrelAppLogoutMsg},
+    {u"AorUIAppLogout", &CCorvaneApp::m_uAorUIAppLogoutMsg},
+};
+
+}  // namespace
+
+UINT CCorvaneApp::ChooseStartupMessage(const StartupMessageCase& c) {
+  if (c.startDisplayEmpty && !c.loginOnce) {
+    return c.startViewNamed ? kMsgStartWithStartupIniAndLoginDlg : kMsgStartWithLoginDlg;
+  }
+  if (!c.anyOption) return c.listGiven ? kMsgStartWithCmdListView : kMsgStartWithLoginDlg;
+  if (c.lumen) return kMsgStartWithoutStartupIniAndLoginDlg;
+  if (c.loginOnce) return kMsgStartWithLoginOnce;
+  if (c.listGiven) return kMsgStartWithCmdListView;
+  return kMsgStartWithLoginDlg;
+}
+
+void CCorvaneApp::WaitForViewReady(const std::function<BOOL()>& ready, const std::function<std::int64_t()>& now,
+                                   const std::function<void(DWORD)>& wait) {
+  const std::int64_t start = now();
+  for (;;) {
+    if (now() - start > kViewWaitLimitMs) return;
+    const BOOL wasReady = ready();
+    wait(kViewWaitStepMs);
+    if (wasReady) return;
+  }
+}
+
+void CCorvaneApp::ShowUsageDialog() {
+  CString usage = CNLSResourceLoader::LoadLocalizedString(185);
+  if (usage != u"-") {
+    usage += CNLSResourceLoader::LoadLocalizedString(222);
+  } else {
+    usage.Empty();
+    for (UINT id = 351; id <= 355; ++id) usage += CNLSResourceLoader::LoadLocalizedString(id);
+  }
+  if (m_usageAnswerer) {
+    m_usageAnswerer(usage);
+    return;
+  }
+  CCmdLineHelpDlg dialog;
+  dialog.SetTexts(CString(), usage);
+  dialog.DoModal();
+}
+
+int CCorvaneApp::CreateSessionMutex() {
+  if (!GetMainFrame()) return 1;
+  SetLastError(0);
+  m_sessionMutex = CreateMutex(nullptr, TRUE, kSessionMutexName);
+  const DWORD error = GetLastError();
+  if (error == ERROR_ACCESS_DENIED) {
+    if (m_sessionMutex) CloseHandle(m_sessionMutex);
+    m_sessionMutex = OpenMutex(MUTEX_ALL_ACCESS, FALSE, kSessionMutexName);
+    return 0;
+  }
+  if (error == ERROR_ALREADY_EXISTS) return 0;
+  return 1;
+}
+
+// "End": the start stops here; after the start-up mutex was taken it is given back first.
+BOOL CCorvaneApp::EndStartup(BOOL releaseStartUpMutex) {
+  if (releaseStartUpMutex) GetMtxHandle().ReleaseStartUpMutex(TRUE);
+  return FALSE;
+}
+
+void CCorvaneApp::ApplyLanguageOption() {
+  if (!m_cmdLine.m_lang || m_cmdLine.GetLang().IsEmpty()) return;
+  BOOL supported = FALSE;
+  CString used;
+  int index = 0;
+  LoadResourceFileHelper(m_cmdLine.GetLang(), supported, used, index);
+}
+
+BOOL CCorvaneApp::InitInstance() {
+  TRACE(u"CCorvaneApp::InitInstance()\n");
+  // Common controls, OLE, COM security and control containment have nothing to set up on this platform.
+  m_strAppName = u"Skylet";
+
+  // The automation steps: a start by an automation client serves it without a main window; a registration
+  // or unregistration ends here.
+  switch (InitAutomation(ProgramArguments(), m_startupClasses.makeFrame, m_startupClasses.makeView)) {
+    case AutomationStart::kServe:
+    case AutomationStart::kEnd:
+      return TRUE;
+    case AutomationStart::kFailed:
+      return FALSE;
+    case AutomationStart::kContinue:
+      break;
+  }
+
+  InstallCrashHandling();
+  platform::ui::ParseProgramCommandLine(m_cmdLine);
+
+  // The program's own table is the default library, English the first language.
+  m_languageLoader = new CNLSResourceLoader;
+  m_languageLoader->LoadDefaultResourceDll(GetAppDirectory() + CNLSResourceLoader::GetAppFileName());
+  {
+    BOOL supported = FALSE;
+    CString used;
+    int index = 0;
+    LoadResourceFileHelper(CString(u"EN"), supported, used, index);
+  }
+
+  BOOL registerWindowNameLater = FALSE;
+  HWND lumenReceiver = nullptr;
+  BOOL listGiven = FALSE;
+  if (!m_cmdLine.m_touch) {
+    if (!StartupHandOvers(registerWindowNameLater, lumenReceiver, listGiven)) return FALSE;
+  }
+  if (!StartupCreateFrame()) return EndStartup(!m_cmdLine.m_touch);
+  if (!StartupDisplayControl(listGiven)) return EndStartup(TRUE);
+  StartupFinish(listGiven, registerWindowNameLater, lumenReceiver);
+  if (m_cmdLine.m_lumen && !m_isLumenReceiver) return EndStartup(TRUE);
+  m_instanceRegistered = 1;
+  GetMtxHandle().ReleaseStartUpMutex(TRUE);
+  return TRUE;
+}
+
+// Steps 14 to 27: the instance handler, the starts that only control or feed another instance, the start-up
+// mutex, the refused combinations and the complete -login handed to a new instance.
+BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL& listGiven) {
+  if (FAILED(CreateSingleton()) || !m_instanceHandler) return FALSE;
+  if (CCmdLine::IsTraceOnSwitchSet() && !CCmdLine::IsTraceOffSwitchSet()) {
+    platform::com::TryInvokeByName(m_instanceHandler, u"SetTracing", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                   VTS_BOOL VTS_I4, TRUE, 0L);
+  }
+  if (GetRunningInstanceCount() == 1) {
+    // The first instance: records left by instances that ended without a clean exit go.
+    CallHandler(m_instanceHandler, u"RemoveWindowName", CString());
+    platform::com::TryInvokeByName(m_instanceHandler, u"RemoveInstance", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                   VTS_I4, -1L);
+  }
+  const BOOL traceOn = CCmdLine::IsTraceOnSwitchSet();
+  const BOOL traceOff = CCmdLine::IsTraceOffSwitchSet();
+  if (traceOn && traceOff) {
+    ShowUsageDialog();
+    return FALSE;
+  }
+  m_uSkylDebugOrNoTraceProcessMsg = RegisterWindowMessage(u"SkylDebugOrNoTraceProcessMsg");
+  if (m_cmdLine.m_traceProcessId != -1) {
+    const LPARAM which = traceOn ? 1 : (traceOff ? 0 : kTraceProcessNeither);
+    ::PostMessage(HWND_BROADCAST, m_uSkylDebugOrNoTraceProcessMsg, static_cast<WPARAM>(m_cmdLine.m_traceProcessId),
+                  which);
+    return FALSE;
+  }
+  m_uSkylNotifyProcessMsg = RegisterWindowMessage(u"SkylNotifyProcessMsg");
+  if (m_cmdLine.m_notify && m_cmdLine.m_notifyProcessId != -1) {
+    ::PostMessage(HWND_BROADCAST, m_uSkylNotifyProcessMsg, static_cast<WPARAM>(m_cmdLine.m_notifyProcessId), 0);
+    return FALSE;
+  }
+  ApplyLanguageOption();
+  if (m_cmdLine.m_noClose && (m_cmdLine.m_light || m_cmdLine.m_noBorder)) {
+    ShowUsageDialog();
+    return FALSE;
+  }
+  if (m_cmdLine.m_wait) {
+    CWaitServiceDlg wait;
+    if (wait.DoModal() == CWaitServiceDlg::kExit) return FALSE;
+  }
+
+  int listKind = -1;
+  int listTemplate = -1;
+  CheckIfOneOfTheListViews(m_cmdLine.GetStartDisplay(), listKind, listTemplate);
+  // A wait that fails lets the start go on: a stuck instance must not block every later one.
+  GetMtxHandle().CheckStartUpMutexUnLocked();
+  GetInstanceId();
+
+  if (m_cmdLine.m_windowNameGiven && HandStartToNamedWindow(registerWindowNameLater)) return EndStartup(TRUE);
+  if (listKind != -1) {
+    listGiven = TRUE;
+    if (listKind == 1) m_alarmListTemplate = listTemplate;
+    if (listKind == 4) m_trendsMode = listTemplate == -1 ? 1000 : listTemplate;
+    if (listKind == 5) m_reportsMode = listTemplate == -1 ? 2000 : listTemplate;
+  }
+  if (m_cmdLine.m_lumen && CanCloseThisInstance(lumenReceiver)) return EndStartup(TRUE);
+  const CCmdLine::Refusal refusal = m_cmdLine.GetRefusedCombination();
+  if (refusal == CCmdLine::kParseError || refusal == CCmdLine::kLoginWithLoginOnce ||
+      refusal == CCmdLine::kIncompleteLoginWithSetLogin) {
+    ShowUsageDialog();
+    return EndStartup(TRUE);
+  }
+  ApplyCommandLineInstanceId();
+  if (m_cmdLine.m_login && m_cmdLine.HasCompleteLoginValues()) {
+    const CString user = m_cmdLine.GetLoginUserName();
+    const CString password = m_cmdLine.GetLoginPassword();
+    const CString application = m_cmdLine.GetLoginApplication();
+    const CString role = m_cmdLine.GetLoginRole();
+    // The password lives on only in the hand-over to the new instance.
+    m_cmdLine.EmptyLoginPassword();
+    const CString startDisplayArg = m_cmdLine.GetStartDisplayArgument();
+    if (!user.IsEmpty() && !application.IsEmpty()) {
+      const CString start = m_cmdLine.GetStartDisplay();
+      const BOOL useStartDisplay = !listGiven && !start.IsEmpty();
+      CreateNewCVProcess(GetAppDirectory(), user, password, application, role, start, startDisplayArg,
+                         useStartDisplay);
+      return EndStartup(TRUE);
+    }
+  }
+  return TRUE;
+}
+
+// Steps 28 to 30: the document, the main frame with its bar and the view, through the template.
+BOOL CCorvaneApp::StartupCreateFrame() {
+  TRACE(u"CCorvaneApp::InitInstance, before ProcessShellCommand(cmdInfo)\n");
+  CSingleDocTemplate* docTemplate = GetDocTemplate();
+  if (!docTemplate || !docTemplate->OpenDocumentFile(nullptr, FALSE)) return FALSE;
+  TRACE(u"CCorvaneApp::InitInstance, after ProcessShellCommand(cmdInfo)\n");
+  if (m_cmdLine.m_touch || m_cmdLine.m_updateIcons) return FALSE;
+  CFrameWnd* frame = GetMainFrame();
+  if (!frame) return FALSE;
+  m_mainWindowHandle = frame->GetSafeHwnd();
+  // The template's view is the process display view: slot 0 when the frame's creation left no slot.
+  if (m_views.empty() && frame->GetActiveView()) m_views.push_back(frame->GetActiveView());
+  if (auto* layout = dynamic_cast<CLayoutHandling*>(frame)) SetCrashDumpFolder(layout->GetFilePathGen().GetTempFolder());
+  return TRUE;
+}
+
+// Steps 31 to 36: the start display, the wait for the view, the process display control, the session mutex
+// and the default start-up display.
+BOOL CCorvaneApp::StartupDisplayControl(BOOL listGiven) {
+  CFrameWnd* frame = GetMainFrame();
+  auto* layout = dynamic_cast<CLayoutHandling*>(frame);
+  CString startDisplay = m_cmdLine.GetStartDisplay();
+  if (!listGiven && !startDisplay.IsEmpty() && layout) {
+    const CString path = layout->GetCommonUtils().DoThePictInstStuff(startDisplay, TRUE);
+    startDisplay = DocumentStartupHandle(path, TRUE);
+  }
+  if (GetCorvaneView()) {
+    // No messages are served meanwhile: the view's initial update has run while the frame was created.
+    HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    WaitForViewReady([this] { return GetCorvaneView() && GetCorvaneView()->m_viewReady ? TRUE : FALSE; }, SteadyMs,
+                     [event](DWORD ms) { WaitForSingleObject(event, ms); });
+    CloseHandle(event);
+  }
+  if (!CreateDVPlayerControl()) return FALSE;
+  if (m_dvPlayer.GetSafeHwnd()) {
+    m_dvPlayer.ShowWindow(SW_SHOW);
+    m_dvPlayer.BringWindowToTop();
+  }
+  CCommonUtils* utils = layout ? &layout->GetCommonUtils() : nullptr;
+  if (utils && utils->AreWeRunningTerminalServices()) {
+    frame->ShowWindow(SW_SHOW);
+    frame->UpdateWindow();
+    if (CreateSessionMutex() == 0 && m_sessionMutex) {
+      CWaitServiceDlg wait(m_sessionMutex, frame);
+      if (wait.DoModal() == CWaitServiceDlg::kExit) {
+        ReleaseSessionMutex();
+        return FALSE;
+      }
+    }
+  }
+  ReloadTheTormanClutFile(CString(), FALSE);
+  if (utils) utils->SetUpdateValuesForDVPlayer(-1, -1);
+  if (!m_cmdLine.m_loginOnce && m_dvPlayer.GetSafeHwnd() && layout) {
+    const CString file = layout->GetIniFileHandling().SetDefaultStartingPictureName();
+    CFrameServices* services = GetFrameServices();
+    if (!file.IsEmpty() && services) services->OpenDocumentFileHelper(file, 1, 0, 1, 1);
+    // A frame without its own way of opening displays gets the display through the application.
+    if (!file.IsEmpty() && !services) OpenDocumentFile(file);
+  }
+  return TRUE;
+}
+
+void CCorvaneApp::RegisterStartupMessages() {
+  for (const NamedMessage& m : kStartupMessages) this->*m.member = RegisterWindowMessage(m.name);
+}
+
+// Steps 37 to 45: the login handler, the registered messages, the start-up message and the instance
+// handler's records of this window.
+void CCorvaneApp::StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver) {
+  if (m_startupClasses.makeLoginHandler) {
+    delete m_loginHandler;
+    m_loginHandler = m_startupClasses.makeLoginHandler();
+  }
+  m_currentView = kProcessDisplaySlot;
+  RegisterStartupMessages();
+  // The OLE message filter and the values lock need no set-up here.
+  CFrameWnd* frame = GetMainFrame();
+  const HWND mainWindow = frame ? frame->GetSafeHwnd() : nullptr;
+  if (m_cmdLine.m_lumen) {
+    if (!BecomeLumenReceiver(lumenReceiver)) return;
+  } else {
+    StartupMessageCase c;
+    c.startDisplayEmpty = m_cmdLine.GetStartDisplay().IsEmpty();
+    c.loginOnce = m_cmdLine.m_loginOnce;
+    c.startViewNamed = m_startViewKind != -1;
+    c.anyOption = m_cmdLine.m_anyOption;
+    c.listGiven = listGiven;
+    const UINT message = ChooseStartupMessage(c);
+    TRACE(u"CCorvaneApp::InitInstance, start-up message WM_USER+0x%02x\n", message - WM_USER);
+    ::PostMessage(mainWindow, message, 0, 0);
+  }
+  if (m_cmdLine.m_topmost && frame) frame->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  const HRESULT hr = platform::com::TryInvokeByName(m_instanceHandler, u"AddMainWindow", DISPATCH_METHOD, VT_EMPTY,
+                                                    nullptr, VTS_I4,
+                                                    static_cast<LONG>(platform::HandleValue(mainWindow)));
+  if (FAILED(hr)) TRACE(u"CCorvaneApp::InitInstance, adding main window failed (%ld)\n", static_cast<long>(hr));
+  SetCVWindowTitle();
+  if (registerWindowNameLater) RegisterWindowName();
+}
