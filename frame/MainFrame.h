@@ -144,6 +144,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Kept by the start-up paths until the settings are applied after login: the display file or list keyword
   // of the command line and the view kind of a list start view (-1: none).
   CString m_sPendingStartDisplay;
+  // The start display the settings pass chose for the logged-in user; the layout load hands it on as the
+  // delayed start display.
+  CString m_sUserStartDisplay;
   int m_iPendingStartViewKind = -1;
   // While set, the status-bar clock and countdown, the blinking handlers' tools and the alarm-indicator
   // enabling are left alone (a layout reload runs).

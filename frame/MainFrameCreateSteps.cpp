@@ -183,6 +183,7 @@ BOOL CMainFrame::TakeParentWindowAsOwner() {
 
 void CMainFrame::HandOnStartDisplay(const CString& startDisplay, const CString& listKeyword) {
   CCorvaneApp* app = App();
+  m_sUserStartDisplay = IsUserLoggedIn() ? startDisplay : CString();
   if (startDisplay.IsEmpty() && !listKeyword.IsEmpty()) HandleListAndPicLLURArgs(listKeyword, 0);
   if (!startDisplay.IsEmpty() && !IsUserLoggedIn() && app &&
       app->GetLoadedViewFile().CompareNoCase(startDisplay) == 0) {
@@ -439,9 +440,13 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
   else
     OnViewFullScreenOffHelper(showWindow);
   if (app) {
+    // After a login the display the settings pass chose for the user (the start display given for this
+    // start, the saved session's or the configured one) is the one to open; otherwise the one shown.
     const CString shown = app->GetLoadedViewFile();
-    if (!shown.IsEmpty()) m_sDelayedStartDisplay = shown;
+    const CString start = m_sUserStartDisplay.IsEmpty() ? shown : m_sUserStartDisplay;
+    if (!start.IsEmpty()) m_sDelayedStartDisplay = start;
   }
+  m_sUserStartDisplay.Empty();
   if (!resetByQuestion) {
     InvokeBarMember(kBarMember414, DISPATCH_METHOD, -1);
     GetActBarPtr()->RecalcLayout();

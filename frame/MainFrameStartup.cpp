@@ -410,7 +410,10 @@ LRESULT CMainFrame::OnDelayedStartupDisplay(WPARAM, LPARAM) {
   if (m_sDelayedStartDisplay.IsEmpty()) return 1;
   CCorvaneApp* app = App();
   const CString name = m_sDelayedStartDisplay;
-  if (!OpenDocumentFileHelper(name, 1, 0, 1, 0)) {
+  // A display that is shown already counts as opened: the document refuses to load it a second time, which
+  // is no missing file.
+  const BOOL shown = app && app->GetLoadedViewFile().CompareNoCase(name) == 0;
+  if (!shown && !OpenDocumentFileHelper(name, 1, 0, 1, 0)) {
     DoMessageBox(CString::Formatted(u"%s %s", name, CNLSResourceLoader::LoadLocalizedString(kNotFoundText)),
                  MB_ICONERROR);
     if (app) app->m_cmdLine.m_startDisplay.Empty();

@@ -342,6 +342,7 @@ int CLoginHandler::CheckConnectionExists(int* connected, int* loggedIn, BOOL sil
     WipeText(m_password);
     m_appNumber = -1;
     StandIn(u"CCorvaneApp::SetCVWindowTitle()");
+    m_app.SetCVWindowTitle();
     if (!ReleaseAndCreateCommObjects()) return 0;
     CLoginServerDriver listComm(m_app.m_listComm);
     BOOL listConnected = FALSE;

@@ -260,7 +260,10 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
   WipeText(m_password);                                                     // 15
   m_appName.Empty();
   m_appNumber = -1;
-  if (!exiting) StandIn(u"CCorvaneApp::SetCorvaneLangs()");
+  if (!exiting) {
+    StandIn(u"CCorvaneApp::SetCorvaneLangs()");
+    m_app.SetCorvaneLangs(CString());
+  }
   if (!loginFailure) {                                                      // 16
     if (!frame->GetLayoutSaved()) {
       frame->SetLayoutSaved(TRUE);
@@ -281,6 +284,7 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
   ReleaseCommObjects(exiting, wasLoggedIn, *frame, loggedOutReset);         // 23
   CLoginServerDriver(m_app.m_communication).Call(u"Logout");                // 24
   StandIn(u"CCorvaneApp::SetCVWindowTitle()");
+  m_app.SetCVWindowTitle();
   const BOOL rebuildBar = !exiting && !loginFailure;
   if (rebuildBar) {                                                         // 25
     frame->SetUpdateBlockingFlags(TRUE);

@@ -148,6 +148,7 @@ HRESULT CLoginHandler::MakePostLoginActions(BOOL loadListPreconf, const CString&
   frame->PicStateUpdate(0, 0);
   frame->RebuildRunTimeMenus();
   StandIn(u"CCorvaneApp::SetCVWindowTitle()");
+  m_app.SetCVWindowTitle();
   BroadcastToInstances(u"SkylUserLogsIn", reinterpret_cast<WPARAM>(frame->GetSafeHwnd()), m_appNumber);
   // The login-once deposit goes to the instance handler only, which keeps the password in memory.
   if (FAILED(m_app.SetSessionInfoForLoginOnce(user, m_password, m_appName, newRole, CString(), CString()))) {
@@ -190,6 +191,7 @@ int CLoginHandler::MakeUserDepStuff(const CString& userName) {
   frame->m_sChangesFile = prefix + u"SDIActiveBar.chg";
   frame->m_sMenuUsageFile = prefix + u"MenuUsage.mnu";
   StandIn(u"CCorvaneApp::SetCorvaneLangs()");
+  m_app.SetCorvaneLangs(CString());
   const BOOL placed = frame->DoTheScreenSetting();
   if (m_app.m_cmdLine.m_login) m_app.m_cmdLine.ClearLoginValues();
   if (m_app.m_dvPlayer.GetSafeHwnd()) {

@@ -141,7 +141,7 @@ def session(program, out):
         env.pop(name, None)
 
     def start(*args):
-        return subprocess.Popen([program, "-windowname", WINDOW_NAME, *args], env=env,
+        return subprocess.Popen([program, *os.environ.get("E2E_EXTRA", "").split(), "-windowname", WINDOW_NAME, *args], env=env,
                                 stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
 
     main = start(r"C:\kn\apl\DEMO\PICT\bay1.v")
@@ -150,7 +150,7 @@ def session(program, out):
         login = wait_window("^Skylet - Login")
         time.sleep(0.5)
         picture(out, "e2e-login-dialog.png")
-        frame = wait_for("the main window", lambda: [w for w in visible_windows("^Skylet")
+        frame = wait_for("the main window", lambda: [w for w in visible_windows("Skylet")
                                                         if not window_name(w).startswith("Skylet - Login")])[0]
 
         # 2. A wrong password: the login manager's message, and the dialog stays.
@@ -168,8 +168,11 @@ def session(program, out):
             raise Failure("the login dialog closed after a wrong password")
 
         # 3. The right password: the title names the user and bay 1 shows live values.
-        key(login, "ctrl+a")
-        focus_and_type(login, PASSWORD)
+        for (fx, fy), text in (((88 + 71) / 255, (76 + 6) / 175), USER), (((88 + 71) / 255, (96 + 6) / 175), PASSWORD):
+            click_at(login, fx, fy)
+            key(login, "ctrl+a")
+            focus_and_type(login, text)
+        picture(out, "e2e-typed.png")
         key(login, "Return")
         wait_for("the user in the title", lambda: f"[User : {USER}]" in window_name(frame))
         time.sleep(1.0)
@@ -213,6 +216,11 @@ def session(program, out):
         held = mutexes_free([runtime, machine])
         if held:
             raise Failure(f"mutexes still held: {held}")
+    except Failure as e:
+        # What the screen showed when the step failed, and the windows' names.
+        subprocess.run(["import", "-window", "root", os.path.join(out, "e2e-failure.png")], timeout=STEP_TIMEOUT)
+        names = [window_name(w) for w in visible_windows(".")]
+        raise Failure(f"{e}; windows: {names}") from e
     finally:
         if main.poll() is None:
             main.kill()
