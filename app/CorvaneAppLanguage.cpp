@@ -119,8 +119,9 @@ BOOL CCorvaneApp::SetCorvaneLangs(const CString& requested) {
     }
   } else {
     TRACE(u"CCorvaneApp::SetCorvaneLangs, (CheckIfLangSupportedByCorvane) language=%s not found\n", code);
+    // English is the program's own table: without a library for it nothing is missing.
+    if (code.CompareNoCase(kDefaultLanguage) != 0) DoMessageBoxId(kUserLanguageNotSupportedText, MB_ICONWARNING);
     code = kDefaultLanguage;
-    DoMessageBoxId(kUserLanguageNotSupportedText, MB_ICONWARNING);
     result = FALSE;
   }
   TRACE(u"CCorvaneApp::SetCorvaneLangs, using language=%s\n", code);

@@ -601,6 +601,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // allowed); with closeExisting its window is made anew. Nothing before the application runs. TRUE when the
   // dialog is shown, FALSE when it ended or an automatic login made it unnecessary.
   BOOL ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin);
+  // The frame commands of the views' keyboard shortcuts (MainFrameViewKeys.cpp).
+  void RunFrameCommand(FrameCommand command) override;
   // Only while the login dialog is shown: the bar's look again (not while a login is busy), the logged-out
   // reset, centring on the frame; then it is shown and redrawn.
   void MakeLoginDialogCenter(BOOL reset, BOOL refont, BOOL centre);

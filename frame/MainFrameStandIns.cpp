@@ -5,6 +5,8 @@
 
 #include "frame/MainFrame.h"
 
+#include "app/CorvaneApp.h"
+
 #include "platform/com/DispArgs.h"
 
 namespace {
@@ -214,6 +216,9 @@ void CMainFrame::RefreshApplicationPicturesToolbar() { Record(u"RefreshApplicati
 
 void CMainFrame::DoMainCurrent(int a, int b, int c, int d, int e, int f) {
   Record(Call(u"DoMainCurrent", {a, b, c, d, e, f}));
+  // The least of it until the views' own set-up lands: a list view shown gives way to the process display.
+  CCorvaneApp* app = App();
+  if (app && app->m_currentView != CCorvaneApp::kProcessDisplaySlot) SwitchToListView(0, -1, 0, 0, 1, 1, 1, 1, 1, 0, 1);
 }
 
 void CMainFrame::OnFullscreenClose() { Record(u"OnFullscreenClose()"); }

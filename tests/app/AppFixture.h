@@ -45,7 +45,7 @@ class AppTest : public ::testing::Test {
       created->LoadDefaultResourceDll(CNLSResourceLoader::GetAppPath() + CNLSResourceLoader::GetAppFileName());
       return created;
     }();
-    (void)loader;
+    languageLoader = loader;
     installation = MakeInstallation(InstallationValues());
     RegisterDisplayEngineFactories();
     RegisterListControlFactories();
@@ -57,6 +57,10 @@ class AppTest : public ::testing::Test {
     app.reset();
     platform::ui::SetMessageBoxAnswerer({});
   }
+
+  // The program's string table, loaded once for every test of the process (tests that log in give it to
+  // the application, whose language selection needs it).
+  CNLSResourceLoader* languageLoader = nullptr;
 
   // The "[values]" lines the installation gets.
   virtual QString InstallationValues() const { return QString(); }

@@ -90,7 +90,9 @@ def key(window, *keys):
 
 
 def click_at(window, fx, fy):
-    """Clicks at a fraction of the window's size (there is no window manager: the window is its client area)."""
+    """Clicks at a fraction of the window's size (there is no window manager: the window is its client area,
+    and it is raised first, since nothing else keeps a dialog above the window it belongs to)."""
+    xdotool("windowraise", window)
     code, out = xdotool("getwindowgeometry", "--shell", window)
     if code != 0:
         raise Failure(f"no geometry of window {window}")
@@ -141,7 +143,7 @@ def session(program, out):
         env.pop(name, None)
 
     def start(*args):
-        return subprocess.Popen([program, *os.environ.get("E2E_EXTRA", "").split(), "-windowname", WINDOW_NAME, *args], env=env,
+        return subprocess.Popen([program, *os.environ.get("E2E_EXTRA", "").split(), f"-windowname:{WINDOW_NAME}", *args], env=env,
                                 stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
 
     main = start(r"C:\kn\apl\DEMO\PICT\bay1.v")
@@ -193,12 +195,13 @@ def session(program, out):
             raise Failure("bay 2 did not replace bay 1")
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
+        click_at(frame, 0.5, 0.5)
         key(frame, "ctrl+l")
-        dialog = wait_window("^Skylet - Login")
+        dialog = wait_window("^Skylet - Log(in|out)$")
         time.sleep(0.3)
         click_at(dialog, (72 + 25) / 255, (152 + 7) / 175)  # the Logout button
         wait_for("the user to leave the title", lambda: f"[User : {USER}]" not in window_name(frame))
-        for extra in visible_windows("^Skylet - Login"):
+        for extra in visible_windows("^Skylet - Log(in|out)$"):
             key(extra, "Escape")
         time.sleep(0.5)
         picture(out, "e2e-loggedout.png")

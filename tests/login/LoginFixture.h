@@ -25,6 +25,7 @@ class LoginTest : public apptest::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
+    app->m_languageLoader = languageLoader;
     CreateOutsideObjects();
     // The base system keeps a folder for every user of the application.
     for (const char* user : {"OPERATOR", "ENGINEER", "RESETUSER", "EXPIREDUSER", "ANONYMOUS"}) {
@@ -58,6 +59,7 @@ class LoginTest : public apptest::AppTest {
   }
   void TearDown() override {
     frame.reset();
+    app->m_languageLoader = nullptr;  // the process keeps it
     AppTest::TearDown();
   }
 
