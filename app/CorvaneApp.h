@@ -640,6 +640,13 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   int m_instanceRegistered = 0;
   // The main window kept for the crash handling and the instance handler's records.
   HWND m_mainWindowHandle = nullptr;
+  // The window messages the start-up registers after the frame exists, in their order, each with the member
+  // that keeps its id.
+  struct RegisteredMessage {
+    const char16_t* name;
+    UINT CCorvaneApp::*member;
+  };
+  static const std::vector<RegisteredMessage>& StartupMessageNames();
 
  private:
   // --- State of the application object ---

@@ -53,42 +53,6 @@ HRESULT CallHandler(IDispatch* handler, LPCOLESTR name, const CString& text) {
   return platform::com::TryInvokeByName(handler, name, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR, text);
 }
 
-// The names step 38 registers, in their order, with the member each id goes to.
-struct NamedMessage {
-  const char16_t* name;
-  UINT CCorvaneApp::*member;
-};
-
-const NamedMessage kStartupMessages[] = {
-    {u"RulesInDisplayObject", &CCorvaneApp::m_uRulesInDisplayObjectMsg},
-    {u"CorvaneClosed", &CCorvaneApp::m_uCorvaneClosedMsg},
-    {u"CorvaneActivated", &CCorvaneApp::m_uCorvaneActivatedMsg},
-    {u"CorvaneLogout", &CCorvaneApp::m_uCorvaneLogoutMsg},
-    {u"OpcServerDown", &CCorvaneApp::m_uOpcServerDownMsg},
-    {u"SignalConnectorDataChanged", &CCorvaneApp::m_uSignalConnectorDataChangedMsg},
-    {u"InstanceHandlerNotRunning", &CCorvaneApp::m_uInstanceHandlerNotRunningMsg},
-    {u"CloseWindowWhenExited", &CCorvaneApp::m_uCloseWindowWhenExitedMsg},
-    {u"SkylAppWindowLogoutOnce", &CCorvaneApp::m_uSkylAppWindowLogoutOnceMsg},
-    {u"SkylAppWindowCloseOnce", &CCorvaneApp::m_uSkylAppWindowCloseOnceMsg},
-    {u"VariableChangeMessage", &CCorvaneApp::m_uVariableChangeMessageMsg},
-    {u"RefreshDisplayShortcuts", &CCorvaneApp::m_uRefreshDisplayShortcutsMsg},
-    {u"SkylWindowName", &CCorvaneApp::m_uSkylWindowNameMsg},
-    {u"CSToolColorsChanged", &CCorvaneApp::m_uCSToolColorsChangedMsg},
-    {u"KELVDownFromSkyl", &CCorvaneApp::m_uKELVDownFromSkylMsg},
-    {u"SkylUserLogsIn", &CCorvaneApp::m_uSkylUserLogsInMsg},
-    {u"SkylUserLogsOut", &CCorvaneApp::m_uSkylUserLogsOutMsg},
-    {u"SkylClosed", &CCorvaneApp::m_uSkylClosedMsg},
-    {u"OpenCST", &CCorvaneApp::m_uOpenCSTMsg},
-    {u"ProcessDisplaySaved", &CCorvaneApp::m_uProcessDisplaySavedMsg},
-    {u"NoteMarkersChanged", &CCorvaneApp::m_uNoteMarkersChangedMsg},
-    {u"OptSettingsChanged", &CCorvaneApp::m_uOptSettingsChangedMsg},
-    {u"SkylProcessStarted", &CCorvaneApp::m_uSkylProcessStartedMsg},
-    {u"SkylSessionSync", &CCorvaneApp::m_uSkylSessionSyncMsg},
-    {u"SkylUserInput", &CCorvaneApp::m_uSkylUserInputMsg},
-    {u"OstrelAppLogout", &CCorvaneApp::m_uOstrelAppLogoutMsg},
-    {u"AorUIAppLogout", &CCorvaneApp::m_uAorUIAppLogoutMsg},
-};
-
 }  // namespace
 
 UINT CCorvaneApp::ChooseStartupMessage(const StartupMessageCase& c) {
@@ -348,8 +312,41 @@ BOOL CCorvaneApp::StartupDisplayControl(BOOL listGiven) {
   return TRUE;
 }
 
+const std::vector<CCorvaneApp::RegisteredMessage>& CCorvaneApp::StartupMessageNames() {
+  static const std::vector<RegisteredMessage> names = {
+      {u"RulesInDisplayObject", &CCorvaneApp::m_uRulesInDisplayObjectMsg},
+      {u"CorvaneClosed", &CCorvaneApp::m_uCorvaneClosedMsg},
+      {u"CorvaneActivated", &CCorvaneApp::m_uCorvaneActivatedMsg},
+      {u"CorvaneLogout", &CCorvaneApp::m_uCorvaneLogoutMsg},
+      {u"OpcServerDown", &CCorvaneApp::m_uOpcServerDownMsg},
+      {u"SignalConnectorDataChanged", &CCorvaneApp::m_uSignalConnectorDataChangedMsg},
+      {u"InstanceHandlerNotRunning", &CCorvaneApp::m_uInstanceHandlerNotRunningMsg},
+      {u"CloseWindowWhenExited", &CCorvaneApp::m_uCloseWindowWhenExitedMsg},
+      {u"SkylAppWindowLogoutOnce", &CCorvaneApp::m_uSkylAppWindowLogoutOnceMsg},
+      {u"SkylAppWindowCloseOnce", &CCorvaneApp::m_uSkylAppWindowCloseOnceMsg},
+      {u"VariableChangeMessage", &CCorvaneApp::m_uVariableChangeMessageMsg},
+      {u"RefreshDisplayShortcuts", &CCorvaneApp::m_uRefreshDisplayShortcutsMsg},
+      {u"SkylWindowName", &CCorvaneApp::m_uSkylWindowNameMsg},
+      {u"CSToolColorsChanged", &CCorvaneApp::m_uCSToolColorsChangedMsg},
+      {u"KELVDownFromSkyl", &CCorvaneApp::m_uKELVDownFromSkylMsg},
+      {u"SkylUserLogsIn", &CCorvaneApp::m_uSkylUserLogsInMsg},
+      {u"SkylUserLogsOut", &CCorvaneApp::m_uSkylUserLogsOutMsg},
+      {u"SkylClosed", &CCorvaneApp::m_uSkylClosedMsg},
+      {u"OpenCST", &CCorvaneApp::m_uOpenCSTMsg},
+      {u"ProcessDisplaySaved", &CCorvaneApp::m_uProcessDisplaySavedMsg},
+      {u"NoteMarkersChanged", &CCorvaneApp::m_uNoteMarkersChangedMsg},
+      {u"OptSettingsChanged", &CCorvaneApp::m_uOptSettingsChangedMsg},
+      {u"SkylProcessStarted", &CCorvaneApp::m_uSkylProcessStartedMsg},
+      {u"SkylSessionSync", &CCorvaneApp::m_uSkylSessionSyncMsg},
+      {u"SkylUserInput", &CCorvaneApp::m_uSkylUserInputMsg},
+      {u"OstrelAppLogout", &CCorvaneApp::m_uOstrelAppLogoutMsg},
+      {u"AorUIAppLogout", &CCorvaneApp::m_uAorUIAppLogoutMsg},
+  };
+  return names;
+}
+
 void CCorvaneApp::RegisterStartupMessages() {
-  for (const NamedMessage& m : kStartupMessages) this->*m.member = RegisterWindowMessage(m.name);
+  for (const RegisteredMessage& m : StartupMessageNames()) this->*m.member = RegisterWindowMessage(m.name);
 }
 
 // Steps 37 to 45: the login handler, the registered messages, the start-up message and the instance

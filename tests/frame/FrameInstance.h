@@ -43,39 +43,17 @@ namespace frametest {
 
 constexpr DWORD kShortWait = 300;
 
-// The names the start-up registers, in its order.
+// The names the start-up registers, in its order: the two of the hand-overs, then the frame's.
 inline const std::vector<std::pair<const char16_t*, UINT CCorvaneApp::*>>& MessageNames() {
-  static const std::vector<std::pair<const char16_t*, UINT CCorvaneApp::*>> names = {
-      {u"SkylDebugOrNoTraceProcessMsg", &CCorvaneApp::m_uSkylDebugOrNoTraceProcessMsg},
-      {u"SkylNotifyProcessMsg", &CCorvaneApp::m_uSkylNotifyProcessMsg},
-      {u"RulesInDisplayObject", &CCorvaneApp::m_uRulesInDisplayObjectMsg},
-      {u"CorvaneClosed", &CCorvaneApp::m_uCorvaneClosedMsg},
-      {u"CorvaneActivated", &CCorvaneApp::m_uCorvaneActivatedMsg},
-      {u"CorvaneLogout", &CCorvaneApp::m_uCorvaneLogoutMsg},
-      {u"OpcServerDown", &CCorvaneApp::m_uOpcServerDownMsg},
-      {u"SignalConnectorDataChanged", &CCorvaneApp::m_uSignalConnectorDataChangedMsg},
-      {u"InstanceHandlerNotRunning", &CCorvaneApp::m_uInstanceHandlerNotRunningMsg},
-      {u"CloseWindowWhenExited", &CCorvaneApp::m_uCloseWindowWhenExitedMsg},
-      {u"SkylAppWindowLogoutOnce", &CCorvaneApp::m_uSkylAppWindowLogoutOnceMsg},
-      {u"SkylAppWindowCloseOnce", &CCorvaneApp::m_uSkylAppWindowCloseOnceMsg},
-      {u"VariableChangeMessage", &CCorvaneApp::m_uVariableChangeMessageMsg},
-      {u"RefreshDisplayShortcuts", &CCorvaneApp::m_uRefreshDisplayShortcutsMsg},
-      {u"SkylWindowName", &CCorvaneApp::m_uSkylWindowNameMsg},
-      {u"CSToolColorsChanged", &CCorvaneApp::m_uCSToolColorsChangedMsg},
-      {u"KELVDownFromSkyl", &CCorvaneApp::m_uKELVDownFromSkylMsg},
-      {u"SkylUserLogsIn", &CCorvaneApp::m_uSkylUserLogsInMsg},
-      {u"SkylUserLogsOut", &CCorvaneApp::m_uSkylUserLogsOutMsg},
-      {u"SkylClosed", &CCorvaneApp::m_uSkylClosedMsg},
-      {u"OpenCST", &CCorvaneApp::m_uOpenCSTMsg},
-      {u"ProcessDisplaySaved", &CCorvaneApp::m_uProcessDisplaySavedMsg},
-      {u"NoteMarkersChanged", &CCorvaneApp::m_uNoteMarkersChangedMsg},
-      {u"OptSettingsChanged", &CCorvaneApp::m_uOptSettingsChangedMsg},
-      {u"SkylProcessStarted", &CCorvaneApp::m_uSkylProcessStartedMsg},
-      {u"SkylSessionSync", &CCorvaneApp::m_uSkylSessionSyncMsg},
-      {u"SkylUserInput", &CCorvaneApp::m_uSkylUserInputMsg},
-      {u"OstrelAppLogout", &CCorvaneApp::m_uOstrelAppLogoutMsg},
-      {u"AorUIAppLogout", &CCorvaneApp::m_uAorUIAppLogoutMsg},
-  };
+  static const std::vector<std::pair<const char16_t*, UINT CCorvaneApp::*>> names = [] {
+    std::vector<std::pair<const char16_t*, UINT CCorvaneApp::*>> all = {
+        {u"SkylDebugOrNoTraceProcessMsg", &CCorvaneApp::m_uSkylDebugOrNoTraceProcessMsg},
+        {u"SkylNotifyProcessMsg", &CCorvaneApp::m_uSkylNotifyProcessMsg}};
+    for (const CCorvaneApp::RegisteredMessage& m : CCorvaneApp::StartupMessageNames()) {
+      all.emplace_back(m.name, m.member);
+    }
+    return all;
+  }();
   return names;
 }
 
