@@ -634,6 +634,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // the first failure: 0), then applies what needs them and chooses the start display. connectionChecked is
   // 1 when a start display was found and the base system was asked; connectionAvailable when it answered.
   int CommonPartForStartup(int& connectionChecked, int& connectionAvailable);
+  // The common part; when it fails, the session mutex is given back and the program ends (FALSE).
+  BOOL CommonPartOrExit(int& connectionChecked, int& connectionAvailable);
   // The login dialog as the start-up shows it: without a connection check (0, 0, 0, 1), after a check that
   // found the base system (1, 1, 0, 1); none when the check found it unreachable.
   void ShowLoginDialogAfterStartup(int connectionChecked, int connectionAvailable);

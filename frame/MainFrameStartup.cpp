@@ -206,16 +206,19 @@ void CMainFrame::ShowLoginDialogAfterStartup(int connectionChecked, int connecti
   else if (connectionAvailable) ShowTheLoginDialog(TRUE, TRUE, FALSE, TRUE);
 }
 
+BOOL CMainFrame::CommonPartOrExit(int& connectionChecked, int& connectionAvailable) {
+  if (CommonPartForStartup(connectionChecked, connectionAvailable)) return TRUE;
+  if (CCorvaneApp* app = App()) app->ReleaseSessionMutex();
+  InitializationFailedExit();
+  return FALSE;
+}
+
 LRESULT CMainFrame::CreateControlsWithLoginDlg(WPARAM, LPARAM) {
   TRACE(u"CMainFrame::CreateControlsWithLoginDlg()\n");
   CCorvaneApp* app = App();
   int checked = 0;
   int available = 0;
-  if (!CommonPartForStartup(checked, available)) {
-    if (app) app->ReleaseSessionMutex();
-    InitializationFailedExit();
-    return 1;
-  }
+  if (!CommonPartOrExit(checked, available)) return 1;
   ShowLoginDialogAfterStartup(checked, available);
   if (app) app->ReleaseSessionMutex();
   return 1;
@@ -231,11 +234,7 @@ LRESULT CMainFrame::CreateControlsWithStartupIniAndLoginDlg(WPARAM, LPARAM) {
   CCorvaneApp* app = App();
   int checked = 0;
   int available = 0;
-  if (!CommonPartForStartup(checked, available)) {
-    if (app) app->ReleaseSessionMutex();
-    InitializationFailedExit();
-    return 1;
-  }
+  if (!CommonPartOrExit(checked, available)) return 1;
   if (checked && available) SetStartupViewFromIniFile();
   ShowLoginDialogAfterStartup(checked, available);
   if (app) app->ReleaseSessionMutex();
@@ -247,11 +246,7 @@ LRESULT CMainFrame::CreateControlsWithoutStartupIniAndLoginDlg(WPARAM, LPARAM) {
   CCorvaneApp* app = App();
   int checked = 0;
   int available = 0;
-  if (!CommonPartForStartup(checked, available)) {
-    if (app) app->ReleaseSessionMutex();
-    InitializationFailedExit();
-    return 1;
-  }
+  if (!CommonPartOrExit(checked, available)) return 1;
   if (!checked && app) {
     if (CLoginHandler* handler = LoginHandlerOf(*app)) {
       int connected = 0;
@@ -268,11 +263,7 @@ LRESULT CMainFrame::CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce(WPAR
   CCorvaneApp* app = App();
   int checked = 0;
   int available = 0;
-  if (!CommonPartForStartup(checked, available)) {
-    if (app) app->ReleaseSessionMutex();
-    InitializationFailedExit();
-    return 1;
-  }
+  if (!CommonPartOrExit(checked, available)) return 1;
   if (app == nullptr) return 1;
   CLoginHandler* handler = LoginHandlerOf(*app);
   if (checked && !available) {
