@@ -1,0 +1,110 @@
+// The workplace program's start and end on the demo installation (offscreen). Goals: a cold start (process
+// start until the start-up message is posted, the start display shown) under 700 ms; a full exit (the
+// termination request until the process ended) under 300 ms.
+//
+// The demo is copied to the machine folder once before the measurements, so that each start finds it as a
+// user's later starts do. The start-up message is recognised by its trace line (-debug).
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int kBoundMs = 60000;
+
+class ProgramBench {
+ public:
+  ProgramBench() {
+    m_machine = m_folder.path() + "/machine";
+    QDir().mkpath(m_machine);
+    // The first start copies the demo installation.
+    auto first = Start();
+    if (first && WaitForStartupMessage(*first)) m_ready = Stop(*first);
+  }
+  bool Ready() const { return m_ready; }
+
+  std::unique_ptr<QProcess> Start() {
+    const QString runtime = m_folder.path() + "/runtime";
+    QDir(runtime).removeRecursively();
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CORVANE_MACHINE_DIR", m_machine);
+    env.insert("CORVANE_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    auto program = std::make_unique<QProcess>();
+    program->setProcessEnvironment(env);
+    program->setStandardOutputFile(QProcess::nullDevice());
+    program->setReadChannel(QProcess::StandardError);
+    program->start(CORVANE_PROGRAM, {"-debug"});
+    if (!program->waitForStarted(kBoundMs)) return nullptr;
+    return program;
+  }
+
+  static bool WaitForStartupMessage(QProcess& program) {
+    QByteArray seen;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kBoundMs) {
+      if (!program.waitForReadyRead(100) && program.state() == QProcess::NotRunning) return false;
+      seen += program.readAllStandardError();
+      if (seen.contains("start-up message WM_USER")) return true;
+      // Keep only the tail: the line may arrive in pieces.
+      if (seen.size() > 4096) seen = seen.right(256);
+    }
+    return false;
+  }
+
+  static bool Stop(QProcess& program) {
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    const bool ended = program.waitForFinished(kBoundMs);
+    if (!ended) program.kill();
+    return ended;
+  }
+
+ private:
+  QTemporaryDir m_folder;
+  QString m_machine;
+  bool m_ready = false;
+};
+
+ProgramBench& Bench() {
+  static ProgramBench bench;
+  return bench;
+}
+
+void BM_ColdStartUntilTheStartupMessage(benchmark::State& state) {
+  if (!Bench().Ready()) return state.SkipWithError("the program did not start on the demo");
+  for (auto _ : state) {
+    auto program = Bench().Start();
+    if (!program || !ProgramBench::WaitForStartupMessage(*program)) return state.SkipWithError("no start-up message");
+    state.PauseTiming();
+    ProgramBench::Stop(*program);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ColdStartUntilTheStartupMessage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FullExit(benchmark::State& state) {
+  if (!Bench().Ready()) return state.SkipWithError("the program did not start on the demo");
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto program = Bench().Start();
+    if (!program || !ProgramBench::WaitForStartupMessage(*program)) return state.SkipWithError("no start-up message");
+    // The start-up message's handler finishes the start first.
+    QThread::msleep(1500);
+    state.ResumeTiming();
+    if (!ProgramBench::Stop(*program)) return state.SkipWithError("the program did not end");
+  }
+}
+BENCHMARK(BM_FullExit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
