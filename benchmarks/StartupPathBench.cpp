@@ -1,0 +1,125 @@
+// The start-up paths of the real program under a display server, driven from outside with xdotool. Goals:
+// process start until the logged-out start display is up with the login dialog under 1.0 s; Login pressed
+// until the user's start display is shown (its name in the window title) under 1.0 s.
+//
+// Run it under Xvfb: `xvfb-run -a build/benchmarks/StartupPathBench` (xdotool installed). The demo is copied
+// to the machine folder by a first start before the measurements.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int kBoundMs = 60000;
+
+QString XdoTool(const QStringList& arguments) {
+  QProcess tool;
+  tool.start("xdotool", arguments);
+  if (!tool.waitForFinished(kBoundMs)) {
+    tool.kill();
+    return QString();
+  }
+  return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+// The first visible window whose name matches, waiting for it; empty when none came within the bound.
+QString WaitForWindow(const QString& pattern) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < kBoundMs) {
+    const QString found = XdoTool({"search", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
+    if (!found.isEmpty()) return found;
+    QThread::msleep(10);
+  }
+  return QString();
+}
+
+class PathBench {
+ public:
+  PathBench() {
+    m_machine = m_folder.path() + "/machine";
+    QDir().mkpath(m_machine);
+    auto first = Start();
+    m_ready = first && !WaitForWindow("^Skylet - Login$").isEmpty();
+    if (first) Stop(*first);
+  }
+  bool Ready() const { return m_ready; }
+
+  std::unique_ptr<QProcess> Start() {
+    const QString runtime = m_folder.path() + "/runtime";
+    QDir(runtime).removeRecursively();
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CORVANE_MACHINE_DIR", m_machine);
+    env.insert("CORVANE_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    auto program = std::make_unique<QProcess>();
+    program->setProcessEnvironment(env);
+    program->setStandardOutputFile(QProcess::nullDevice());
+    program->setStandardErrorFile(QProcess::nullDevice());
+    program->start(CORVANE_PROGRAM, QStringList());
+    if (!program->waitForStarted(kBoundMs)) return nullptr;
+    return program;
+  }
+
+  static void Stop(QProcess& program) {
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    if (!program.waitForFinished(kBoundMs)) program.kill();
+  }
+
+ private:
+  QTemporaryDir m_folder;
+  QString m_machine;
+  bool m_ready = false;
+};
+
+PathBench& Bench() {
+  static PathBench bench;
+  return bench;
+}
+
+void BM_StartToTheLoggedOutStartDisplay(benchmark::State& state) {
+  if (!Bench().Ready()) return state.SkipWithError("no display server, no xdotool or the program did not start");
+  for (auto _ : state) {
+    auto program = Bench().Start();
+    if (!program || WaitForWindow("^Skylet - Login$").isEmpty()) return state.SkipWithError("no login dialog");
+    state.PauseTiming();
+    PathBench::Stop(*program);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartToTheLoggedOutStartDisplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoginToTheUsersStartDisplay(benchmark::State& state) {
+  if (!Bench().Ready()) return state.SkipWithError("no display server, no xdotool or the program did not start");
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto program = Bench().Start();
+    const QString dialog = program ? WaitForWindow("^Skylet - Login$") : QString();
+    if (dialog.isEmpty()) return state.SkipWithError("no login dialog");
+    QThread::msleep(500);
+    XdoTool({"windowfocus", "--sync", dialog});
+    XdoTool({"type", "OPERATOR"});
+    XdoTool({"key", "Tab"});
+    XdoTool({"type", "Operator-1"});
+    state.ResumeTiming();
+    XdoTool({"key", "Return"});
+    if (WaitForWindow("Process Display \\(station\\).*\\[User : OPERATOR\\]").isEmpty())
+      return state.SkipWithError("the user's start display did not show");
+    state.PauseTiming();
+    PathBench::Stop(*program);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoginToTheUsersStartDisplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
