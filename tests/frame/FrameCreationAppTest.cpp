@@ -4,6 +4,7 @@
 
 #include "app/AppFixture.h"
 
+#include "TestEnv.h"
 #include "TestMainFrame.h"
 
 #include "app/FrameServices.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <unistd.h>
 
@@ -70,6 +72,25 @@ TEST_F(FrameCreationAppTest, TouchWritesTheLayoutFilesAnewAndEndsTheCreation) {
   EXPECT_NE(usageFile.readAll(), QByteArray("stale"));
   EXPECT_GE(QFileInfo(platform::fs::ToNative(layout)).lastModified(), written);
   EXPECT_EQ(app->GetMtxHandle().iCounthLayoutMutex, 0);
+}
+
+TEST_F(FrameCreationAppTest, LightThinsTheFrameOfALoggedInUserOnly) {
+  app->m_cmdLine.m_light = TRUE;
+  ASSERT_EQ(frame->OnCVCreate(1, 0, 1, 0, 0), 1);
+  EXPECT_TRUE(frame->GetStyle() & WS_THICKFRAME) << "logged out, -light changes nothing";
+  LogIn();
+  // The user's own layout files, as the login gives them.
+  QDir().mkpath(platform::fs::ToNative(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR"));
+  frame->m_sLayoutFile = u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\SDIActiveBar.tb2";
+  frame->m_sChangesFile = u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\SDIActiveBar.chg";
+  frame->m_sMenuUsageFile = u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\MenuUsage.mnu";
+  ASSERT_EQ(frame->OnCVCreate(1, 0, 1, 0, 0), 1) << (BoxTexts().empty() ? std::string() : BoxTexts().front().ToUtf8());
+  EXPECT_FALSE(frame->GetStyle() & WS_THICKFRAME) << "a logged-in user's light frame has no sizing border";
+  QWidget* window = frame->GetWidget();
+  window->resize(1280, 720);
+  frame->GetActBarPtr()->RecalcLayout();
+  EXPECT_TRUE(window->grab().save(QDir(testenv::OutputFolder()).filePath("mainframe-light.png")));
+  app->m_cmdLine.m_light = FALSE;
 }
 
 TEST_F(FrameCreationAppTest, OnlyALiveTopLevelWindowOfTheSessionBecomesTheOwner) {
