@@ -1,9 +1,11 @@
 // Twenty workplaces side by side on the demo installation. Goals: every instance shows its display (its
-// window published) and the slowest start stays reasonable; resident memory per instance under 120 MB.
+// window published); no wait for a named mutex above 1 s (the instances trace their long waits); resident
+// memory per instance under 120 MB.
 //
 // Run it under a display server, e.g. `xvfb-run -a build/benchmarks/InstancesBench`; without one the
 // instances run on the offscreen platform. Each iteration starts the instances at once on one machine
-// folder, waits for all their windows, reads their resident memory and ends them with SIGTERM.
+// folder, waits for all their windows, reads their resident memory and ends them with SIGTERM. With
+// INSTANCES_BENCH_KEEP set the instances' traces stay in the temporary folder.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -36,13 +39,28 @@ double ResidentMegabytes(qint64 pid) {
   return 0;
 }
 
+// The longest named-mutex wait an instance traced ("Named mutex <name>: waited <n> ms").
+double LongestMutexWait(const QString& traceFile) {
+  QFile file(traceFile);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  static const QRegularExpression wait("Named mutex .*: waited (\\d+) ms");
+  double longest = 0;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const QRegularExpressionMatch match = wait.match(QString::fromUtf8(line));
+    if (match.hasMatch()) longest = std::max(longest, match.captured(1).toDouble());
+  }
+  return longest;
+}
+
 void BM_TwentyInstancesSideBySide(benchmark::State& state) {
   QTemporaryDir session;
+  session.setAutoRemove(qEnvironmentVariableIsEmpty("INSTANCES_BENCH_KEEP"));
   const QString machine = session.path() + "/machine";
   QDir().mkpath(machine);
   double slowestMs = 0;
   double meanMb = 0;
   double maxMb = 0;
+  double longestWaitMs = 0;
   for (auto _ : state) {
     const QString runtime = session.path() + "/runtime";
     QDir(runtime).removeRecursively();
@@ -58,9 +76,9 @@ void BM_TwentyInstancesSideBySide(benchmark::State& state) {
     for (int i = 0; i < kInstances; ++i) {
       auto program = std::make_unique<QProcess>();
       program->setProcessEnvironment(env);
-      program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
       program->setStandardOutputFile(QProcess::nullDevice());
-      program->start(CORVANE_PROGRAM, {QString("C:\\kn\\apl\\DEMO\\PICT\\bay%1.v").arg(i % 6 + 1)});
+      program->setStandardErrorFile(session.path() + QString("/trace-%1.txt").arg(i));
+      program->start(CORVANE_PROGRAM, {"-debug", QString("C:\\kn\\apl\\DEMO\\PICT\\bay%1.v").arg(i % 6 + 1)});
       programs.push_back(std::move(program));
     }
     std::vector<bool> shown(kInstances, false);
@@ -92,11 +110,17 @@ void BM_TwentyInstancesSideBySide(benchmark::State& state) {
     for (const auto& program : programs) {
       if (!program->waitForFinished(30000)) program->kill();
     }
+    longestWaitMs = 0;
+    for (int i = 0; i < kInstances; ++i) {
+      const QString trace = session.path() + QString("/trace-%1.txt").arg(i);
+      longestWaitMs = std::max(longestWaitMs, LongestMutexWait(trace));
+    }
     if (left > 0) {
       state.SkipWithError("not every instance showed its window");
       return;
     }
   }
+  state.counters["longest_mutex_wait_ms"] = longestWaitMs;
   state.counters["slowest_start_ms"] = slowestMs;
   state.counters["resident_mb_mean"] = meanMb;
   state.counters["resident_mb_max"] = maxMb;

@@ -4,11 +4,13 @@
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/PrivateFolder.h"
 #include "platform/sync/Sync.h"
+#include "platform/trace/Trace.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <map>
 #include <vector>
 
@@ -139,6 +141,7 @@ std::shared_ptr<NamedMutex> NamedMutex::Attach(const QString& name, bool create,
     return nullptr;
   }
   auto mutex = std::make_shared<NamedMutex>();
+  mutex->m_name = name;
   if (!mutex->m_file.Open(path, create)) {
     *error = ::GetLastError();
     return nullptr;
@@ -187,6 +190,20 @@ void NamedMutex::TakeInitialOwnership() {
 }
 
 DWORD NamedMutex::Wait(DWORD milliseconds) {
+  const auto started = std::chrono::steady_clock::now();
+  const DWORD result = WaitFor(milliseconds);
+  // A long wait for a mutex between processes is worth a line of the trace: instances that hold each
+  // other up show there.
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  if (!m_name.isEmpty() && waited >= kLongWaitMs) {
+    TRACE(u"Named mutex %s: waited %ld ms (result %lu)\n", CString(m_name), static_cast<long>(waited),
+          static_cast<unsigned long>(result));
+  }
+  return result;
+}
+
+DWORD NamedMutex::WaitFor(DWORD milliseconds) {
   const Deadline deadline = DeadlineAfter(milliseconds);
   std::unique_lock<std::mutex> guard(m_lock);
   if (m_owner == std::this_thread::get_id()) {

@@ -42,10 +42,15 @@ class NamedMutex : public KernelObject, public std::enable_shared_from_this<Name
   static std::shared_ptr<NamedMutex> Attach(const QString& name, bool create, bool initialOwner, DWORD* error);
   bool JoinHolders(bool* existed, DWORD* error);
   void TakeInitialOwnership();
+  DWORD WaitFor(DWORD milliseconds);
   DWORD Acquire(const Deadline& deadline, std::unique_lock<std::mutex>& guard);
   void BecomeOwner();
   void GiveUp(bool abandoned);
 
+  // Waits at least this long are traced (with the name).
+  static constexpr long kLongWaitMs = 100;
+
+  QString m_name;   // empty for a mutex of this process alone
   LockFile m_file;  // not open for a mutex of this process alone
   std::mutex m_lock;
   std::condition_variable m_changed;
