@@ -7,6 +7,8 @@
 // folder, waits for all their windows, reads their resident memory and ends them with SIGTERM. With
 // INSTANCES_BENCH_KEEP set the instances' traces stay in the temporary folder.
 
+#include "benchmarks/support/WorkplaceProcess.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,13 +65,8 @@ void BM_TwentyInstancesSideBySide(benchmark::State& state) {
   double longestWaitMs = 0;
   for (auto _ : state) {
     const QString runtime = session.path() + "/runtime";
-    QDir(runtime).removeRecursively();
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("CORVANE_MACHINE_DIR", machine);
-    env.insert("CORVANE_RUNTIME_DIR", runtime);
-    if (!env.contains("DISPLAY") && !env.contains("WAYLAND_DISPLAY")) env.insert("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::FreshRuntimeFolder(runtime);
+    const QProcessEnvironment env = benchsupport::WorkplaceEnvironment(machine, runtime, QString());
     std::vector<std::unique_ptr<QProcess>> programs;
     QElapsedTimer clock;
     clock.start();

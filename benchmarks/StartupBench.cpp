@@ -5,6 +5,8 @@
 // The demo is copied to the machine folder once before the measurements, so that each start finds it as a
 // user's later starts do. The start-up message is recognised by its trace line (-debug).
 
+#include "benchmarks/support/WorkplaceProcess.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -33,15 +35,9 @@ class ProgramBench {
 
   std::unique_ptr<QProcess> Start() {
     const QString runtime = m_folder.path() + "/runtime";
-    QDir(runtime).removeRecursively();
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("CORVANE_MACHINE_DIR", m_machine);
-    env.insert("CORVANE_RUNTIME_DIR", runtime);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::FreshRuntimeFolder(runtime);
     auto program = std::make_unique<QProcess>();
-    program->setProcessEnvironment(env);
+    program->setProcessEnvironment(benchsupport::WorkplaceEnvironment(m_machine, runtime, "offscreen"));
     program->setStandardOutputFile(QProcess::nullDevice());
     program->setReadChannel(QProcess::StandardError);
     program->start(CORVANE_PROGRAM, {"-debug"});

@@ -5,6 +5,8 @@
 // Run it under Xvfb: `xvfb-run -a build/benchmarks/StartupPathBench` (xdotool installed). The demo is copied
 // to the machine folder by a first start before the measurements.
 
+#include "benchmarks/support/WorkplaceProcess.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -55,15 +57,9 @@ class PathBench {
 
   std::unique_ptr<QProcess> Start() {
     const QString runtime = m_folder.path() + "/runtime";
-    QDir(runtime).removeRecursively();
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("CORVANE_MACHINE_DIR", m_machine);
-    env.insert("CORVANE_RUNTIME_DIR", runtime);
-    env.insert("QT_QPA_PLATFORM", "xcb");
+    benchsupport::FreshRuntimeFolder(runtime);
     auto program = std::make_unique<QProcess>();
-    program->setProcessEnvironment(env);
+    program->setProcessEnvironment(benchsupport::WorkplaceEnvironment(m_machine, runtime, "xcb"));
     program->setStandardOutputFile(QProcess::nullDevice());
     program->setStandardErrorFile(QProcess::nullDevice());
     program->start(CORVANE_PROGRAM, QStringList());
