@@ -242,9 +242,12 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
     if (!user.IsEmpty() && !application.IsEmpty()) {
       const CString start = m_cmdLine.GetStartDisplay();
       const BOOL useStartDisplay = !listGiven && !start.IsEmpty();
+      // This start ends here: the start-up mutex goes before the new instance starts, which takes it in its
+      // own start while this one waits for it to take the hand-over.
+      GetMtxHandle().ReleaseStartUpMutex(TRUE);
       CreateNewCVProcess(GetAppDirectory(), user, password, application, role, start, startDisplayArg,
                          useStartDisplay);
-      return EndStartup(TRUE);
+      return EndStartup(FALSE);
     }
   }
   return TRUE;

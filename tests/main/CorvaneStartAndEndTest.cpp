@@ -185,8 +185,8 @@ TEST(CorvaneStartUp, AStartWaitsForTheSessionMutexAndTheNextStartsAtOnceAfterwar
 }
 
 // The child of a complete -login logs in once with values handed over through the instance handler: the
-// password is never on its command line. The starter ends without a window of its own (it waits for the
-// hand-over, which the child's stand-in start-up does not take yet, at most 25 s).
+// password is never on its command line. The starter ends without a window of its own once the child took
+// the hand-over (it gives the start-up mutex back first, so the child's start does not wait for it).
 TEST(CorvaneStartUp, CompleteLoginStartsALoginOnceChildAndEndsWithoutAWindow) {
   const QString machine = testenv::NewScratchFolder("machine");
   const QString runtime = testenv::NewScratchFolder("runtime");
