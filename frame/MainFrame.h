@@ -857,12 +857,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void SetGesturesConfig(BOOL singlePan, BOOL multiPan, BOOL zoom);
   // Stand in for work of other areas until it lands (each records its call in StandInCalls): the busbar
   // colouring settings, the login dialog's re-font, the icon update of every tool, the layout reset, the
-  // tool cache fill, the alarm-indicator tools and the picture-specific menu.
+  // alarm-indicator tools and the picture-specific menu.
   void SetBusbarColoringStuffFromIni();
   void RefontLoginDialog();
   void UpdateIconsOfAllTools(CActiveBar3& bar);
   void ResetLayoutAfterQuestion();
-  BOOL FillBarToolCache();
   void SyncAlarmIndicatorTools();
   void RebuildPicSpecificMenuAfterSave();
 

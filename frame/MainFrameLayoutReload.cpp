@@ -8,7 +8,6 @@
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
 
-#include <functional>
 
 namespace {
 
@@ -39,7 +38,7 @@ void CMainFrame::SaveAndReloadLayout(int kind, BOOL recalc) {
       default: break;  // only saved and cached again
     }
     if (recalc && m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
-    FillBarToolCache();
+    InitializeActBarTools();
   } catch (const COleException& e) {
     // The bar refused a call half-way: what was changed is put back all the same.
     TRACE(u"CMainFrame::SaveAndReloadLayout FAILED (0x%08x)\n", static_cast<unsigned>(e.m_sc));
@@ -81,28 +80,6 @@ void CMainFrame::OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow,
 }
 
 // ---- stand-ins ----
-
-// Stands in for InitializeActBarTools (layout sequence) until it lands: fills the tool cache in the frame's
-// order and stops at the first group that fails (the main toolbar's result does not count).
-BOOL CMainFrame::FillBarToolCache() {
-  CtoolInitializations& c = m_toolInitializations;
-  const std::function<BOOL()> steps[] = {
-      [&] { return c.InitBlinkingTool(); },   [&] { return c.InitPicFilesToolbar(); },
-      [&] { return c.InitViewInfo(); },       [&] { c.InitMainToolbar(); return TRUE; },
-      [&] { return c.InitListsToolMenus(); }, [&] { return c.InitListsBandMenus(); },
-      [&] { return c.InitBandMenuBar(); },    [&] { return c.InitPicSpecificMenu(); },
-      [&] { return c.StatusbarToolInit(); },  [&] { return c.ScrollBarsToolInit(); },
-      [&] { return c.LockToolbarInit(); },    [&] { return c.AlarmRowToolInit(); },
-      [&] { return c.MeasReportToolInit(); }, [&] { return c.InitZoomControl(); },
-      [&] { return c.InitBusbarColoring(); }, [&] { return c.SetStatusBarInfo(); },
-      [&] { return c.InitFullScreenMI(); },   [&] { return c.InitFullScreenToolbar(); },
-      [&] { return c.InitListsToolbars(); },
-  };
-  for (const auto& step : steps) {
-    if (!step()) return FALSE;
-  }
-  return TRUE;
-}
 
 // Stands in for SyncAlarmIndsVectors (alarm indicators) until it lands.
 void CMainFrame::SyncAlarmIndicatorTools() { Record(u"SyncAlarmIndsVectors()"); }

@@ -204,15 +204,8 @@ HRESULT CLoginHandler::GetCurrentUserDir(CString& folder) {
 
 HRESULT CLoginHandler::GetApplicationHomeDir(CString& folder) {
   TRACE(u"CCorvaneApp::GetApplicationHomeDir()\n");
-  const HRESULT hr = GetCurrentUserDir(folder);
-  if (folder.IsEmpty()) return hr;
-  // The trailing backslash, then the user's folder, then "par".
-  for (int i = 0; i < 3; ++i) {
-    const int cut = folder.ReverseFind(u'\\');
-    folder = cut < 0 ? CString() : folder.Left(cut);
-  }
-  folder += u'\\';
-  return hr;
+  // The application cuts its answer from the user's folder, which it asks of its login handler.
+  return m_app.GetApplicationHomeDir(folder);
 }
 
 HRESULT CLoginHandler::GetSessionRoles(std::vector<CString>& roles, CString& role) {

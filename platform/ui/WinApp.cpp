@@ -85,23 +85,30 @@ CString CWinApp::AppName() {
   return CString(QCoreApplication::applicationName());
 }
 
+namespace {
+
+// The main window goes while the window system still runs, not in the static clean-up after it.
+void DestroyMainWindow(CWinApp& app) {
+  if (app.m_pMainWnd && app.m_pMainWnd->GetSafeHwnd()) app.m_pMainWnd->DestroyWindow();
+  app.m_pMainWnd = nullptr;
+}
+
+}  // namespace
+
 int AfxWinMain() {
   CWinApp* app = g_app;
   if (!app) return 1;
   if (!app->InitInstance()) {
     TRACE(u"AfxWinMain, InitInstance FAILED\n");
-    if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();
-    app->m_pMainWnd = nullptr;
+    DestroyMainWindow(*app);
     // No loop ran: the start failed unless the application said otherwise.
     if (app->m_exitCode == 0) app->m_exitCode = 1;
     return app->ExitInstance();
   }
   if (!app->m_pMainWnd && AfxOleGetUserCtrl()) return app->ExitInstance();
   const int code = app->Run();
-  // A program that ended its loop itself may leave its main window: it goes while the window system still
-  // runs, not in the static clean-up after it.
-  if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();
-  app->m_pMainWnd = nullptr;
+  // A program that ended its loop itself may leave its main window.
+  DestroyMainWindow(*app);
   return code;
 }
 

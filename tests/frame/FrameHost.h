@@ -21,7 +21,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <map>
 
 namespace frametest {
@@ -72,27 +71,8 @@ class FrameHost {
     install.Write(path, text);
     return frame.LoadLayoutFile(path, FALSE) != FALSE;
   }
-  // The frame's order after a layout load; stops at the first step that reports FALSE (the main
-  // toolbar's result does not count).
-  bool InitializeActBarTools() {
-    CtoolInitializations& c = frame.m_toolInitializations;
-    const std::function<BOOL()> steps[] = {
-        [&] { return c.InitBlinkingTool(); },   [&] { return c.InitPicFilesToolbar(); },
-        [&] { return c.InitViewInfo(); },       [&] { c.InitMainToolbar(); return TRUE; },
-        [&] { return c.InitListsToolMenus(); }, [&] { return c.InitListsBandMenus(); },
-        [&] { return c.InitBandMenuBar(); },    [&] { return c.InitPicSpecificMenu(); },
-        [&] { return c.StatusbarToolInit(); },  [&] { return c.ScrollBarsToolInit(); },
-        [&] { return c.LockToolbarInit(); },    [&] { return c.AlarmRowToolInit(); },
-        [&] { return c.MeasReportToolInit(); }, [&] { return c.InitZoomControl(); },
-        [&] { return c.InitBusbarColoring(); }, [&] { return c.SetStatusBarInfo(); },
-        [&] { return c.InitFullScreenMI(); },   [&] { return c.InitFullScreenToolbar(); },
-        [&] { return c.InitListsToolbars(); },
-    };
-    for (const auto& step : steps) {
-      if (!step()) return false;
-    }
-    return true;
-  }
+  // The frame's tool cache fill after a layout load.
+  bool InitializeActBarTools() { return frame.InitializeActBarTools() != FALSE; }
 
   // The substitute behind the main bar and its bands and tools (borrowed; null when missing).
   CActiveBarControl* Bar() {
