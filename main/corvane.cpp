@@ -24,6 +24,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -77,6 +78,9 @@ void AnswerDialogsOnStderr() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write to a pipe whose reader has gone (stderr of a starter that ended, a closed log pipe) fails with
+  // EPIPE instead of ending the program. Programs it starts get default handling back from the launcher.
+  std::signal(SIGPIPE, SIG_IGN);
   // A fault's notice runs as a copy of the program started by the fault handler; nothing else starts then.
   const int notice = CCrashNotice::RunIfRequested(argc, argv, &RegisterBaseSystemFactories);
   if (notice >= 0) return notice;

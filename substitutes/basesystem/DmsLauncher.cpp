@@ -3,9 +3,12 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/OleException.h"
 #include "platform/registry/Registry.h"
+#include "platform/shell/Shell.h"
 #include "substitutes/basesystem/BaseSystemIds.h"
 
-#include <QProcess>
+#include <QStringList>
+
+#include <vector>
 
 using namespace basesys;
 
@@ -35,5 +38,8 @@ bool CDmsLauncher::Run(const QStringList& arguments) {
   CString path;
   const CString key = CString(u"SOFTWARE\\Classes\\CLSID\\") + StringFromCLSID(LauncherClsid()) + u"\\LocalServer32";
   if (!platform::registry::ReadString(HKEY_LOCAL_MACHINE, key, CString(), &path) || path.IsEmpty()) return false;
-  return QProcess::startDetached(path.qstr(), arguments);
+  // Through the platform's launcher: the program starts with default signal handling.
+  std::vector<CString> args;
+  for (const QString& argument : arguments) args.emplace_back(argument);
+  return platform::shell::StartProgram(path, args, CString(), nullptr) > 32;
 }

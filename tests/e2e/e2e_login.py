@@ -201,14 +201,31 @@ def session(program, out):
         time.sleep(0.3)
         click_at(dialog, (72 + 25) / 255, (152 + 7) / 175)  # the Logout button
         wait_for("the user to leave the title", lambda: f"[User : {USER}]" not in window_name(frame))
-        for extra in visible_windows("^Skylet - Log(in|out)$"):
-            key(extra, "Escape")
+        # The dialog stays open after the logout; it is closed with Escape once its logout has ended (a busy
+        # dialog takes no keys), so Escape is sent again until it is gone.
+        def dialog_closed():
+            dialogs = visible_windows("^Skylet - Log(in|out)$")
+            for extra in dialogs:
+                key(extra, "Escape")
+            if dialogs:
+                time.sleep(1.0)
+            return not dialogs
+        wait_for("the login dialog to close", dialog_closed)
         time.sleep(0.5)
         picture(out, "e2e-loggedout.png")
 
-        # 6. The close: asked once, the program ends in order.
-        send_close(frame)
-        question = wait_for("the close question", lambda: [w for w in visible_windows(".") if w != frame])[0]
+        # 6. The close: asked once, the program ends in order. A window manager's close reaches a frame
+        # that a modal dialog still blocks as a click on a disabled window does: not at all, so the close is
+        # asked for again until the question shows.
+        def close_question():
+            send_close(frame)
+            for _ in range(25):
+                time.sleep(0.2)
+                shown = [w for w in visible_windows(".") if w != frame]
+                if shown:
+                    return shown
+            return []
+        question = wait_for("the close question", close_question)[0]
         key(question, "Return")
         code = main.wait(timeout=10)
         if code != 18:

@@ -212,7 +212,7 @@ TEST(CorvaneStartUp, CompleteLoginStartsALoginOnceChildAndEndsWithoutAWindow) {
     child = entry.toLongLong();
     arguments = commandLine.readAll();
   }
-  ASSERT_NE(child, 0) << "no child was started";
+  ASSERT_NE(child, 0) << "no child was started; what the starter printed:\n" << starter.errors.toStdString();
   EXPECT_TRUE(arguments.contains("-loginonce")) << arguments.toStdString();
   EXPECT_FALSE(arguments.contains("Op-pass1")) << arguments.toStdString();
   ::kill(static_cast<pid_t>(child), SIGKILL);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -69,8 +70,12 @@ int main(int argc, char** argv) {
   // Child role: the parent already exported its folders through the environment.
   if (argc >= 3 && std::string(argv[1]) == "--child") {
     QApplication app(argc, argv);
-    // A child's own scratch folders (fixtures it builds), gone when it ends.
-    QTemporaryDir scratch(QDir::tempPath() + "/corvane-child-XXXXXX");
+    // A child's own scratch folders (fixtures it builds), gone when it ends. They lie in the parent's
+    // scratch folder when the child may write there, so a child that is killed or ends through the
+    // process exit leaves nothing behind; a child running as another user makes them in the temp folder.
+    QString base = QString::fromLocal8Bit(qgetenv("CORVANE_TEST_CHILD_SCRATCH"));
+    if (base.isEmpty() || !QFileInfo(base).isWritable()) base = QDir::tempPath();
+    QTemporaryDir scratch(base + "/corvane-child-XXXXXX");
     testenv::g_scratch = &scratch;
     auto it = testenv::Roles().find(argv[2]);
     if (it == testenv::Roles().end()) return 97;
@@ -85,6 +90,8 @@ int main(int argc, char** argv) {
   const QString runtime = scratch.path() + "/runtime";
   QDir().mkpath(machine);
   QDir().mkpath(runtime);
+  QDir().mkpath(scratch.path() + "/children");
+  qputenv("CORVANE_TEST_CHILD_SCRATCH", (scratch.path() + "/children").toLocal8Bit());
   QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   platform::SetMachineFolder(machine);
   platform::SetRuntimeFolder(runtime);
