@@ -6,9 +6,9 @@
 // - relocalizing the whole bar to another language (goal: under 80 ms).
 
 #include "app/AppServices.h"
+#include "benchmarks/support/BenchInstanceHandler.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/MainFrame.h"
-#include "platform/com/DispatchObject.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/PathMap.h"
 #include "platform/res/StringTable.h"
@@ -26,17 +26,6 @@
 #include <memory>
 
 namespace {
-
-class BenchInstanceHandler : public CDispatchObject {
- public:
-  BenchInstanceHandler() {
-    AddMethod(1, u"NamedValue", [](CDispArgs& args, COleVariant&) {
-      const CString name = args.String(0);
-      if (name == u"SYS_STARTUP_PATH") args.SetVariant(1, COleVariant(u"C:"));
-      if (name == u"DV_REG_PATH") args.SetVariant(1, COleVariant(u"C:\\kn\\prog\\graphicsEngine"));
-    });
-  }
-};
 
 class BenchAppServices : public CAppServices {
  public:
@@ -69,7 +58,8 @@ class LayoutSequenceBench {
     QDir().mkpath(m_drive + "/kn/prog/graphicsEngine/lib/views");
     InstallLanguages();
     platform::ui::SetMessageBoxAnswerer([](const platform::ui::MessageBoxRequest&) { return IDOK; });
-    m_handler = new BenchInstanceHandler();
+    m_handler = new BenchInstanceHandler(
+        {{u"SYS_STARTUP_PATH", u"C:"}, {u"DV_REG_PATH", u"C:\\kn\\prog\\graphicsEngine"}});
     m_app.SetInstanceHandler(m_handler);
     SetAppServices(&m_app);
     RegisterBarControlFactories();

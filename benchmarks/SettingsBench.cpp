@@ -2,7 +2,7 @@
 // an application and a global default settings file of the usual size. Goal: under 20 ms per pass.
 
 #include "app/AppServices.h"
-#include "platform/com/DispatchObject.h"
+#include "benchmarks/support/BenchInstanceHandler.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/IniFileHandling.h"
 #include "layout/LayoutHandling.h"
@@ -16,18 +16,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// The instance handler's named values, answered through the object model as the real server does.
-class BenchInstanceHandler : public CDispatchObject {
- public:
-  BenchInstanceHandler() {
-    AddMethod(1, u"NamedValue", [](CDispArgs& args, COleVariant&) {
-      const CString name = args.String(0);
-      if (name == u"SYS_STARTUP_PATH") args.SetVariant(1, COleVariant(u"C:\\kn"));
-      if (name == u"DV_REG_PATH") args.SetVariant(1, COleVariant(u"C:\\kn\\prog\\graphicsEngine"));
-    });
-  }
-};
 
 class BenchAppServices : public CAppServices {
  public:
@@ -76,7 +64,8 @@ void BM_MakeINIFileHandling(benchmark::State& state) {
   WriteUtf16(c + "/kn/apl/APL1/par/USER1/Corvane.ini", SettingsText("user"));
   QDir().mkpath(c + "/kn/prog/graphicsEngine/lib/views");
   BenchAppServices app;
-  BenchInstanceHandler* handler = new BenchInstanceHandler();
+  BenchInstanceHandler* handler = new BenchInstanceHandler(
+        {{u"SYS_STARTUP_PATH", u"C:\\kn"}, {u"DV_REG_PATH", u"C:\\kn\\prog\\graphicsEngine"}});
   app.SetInstanceHandler(handler);
   SetAppServices(&app);
   CIniFileHandle ini;
