@@ -6,6 +6,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
+#include "benchmarks/support/WorkplaceProcess.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/ipc/Ipc.h"
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
   const QString machine = session.path() + "/machine";
   const QString runtime = session.path() + "/runtime";
   QDir().mkpath(machine);
-  QDir().mkpath(runtime);
+  benchsupport::FreshRuntimeFolder(runtime);  // owner-only whatever the umask: the program refuses others
   platform::SetMachineFolder(machine);
   platform::SetRuntimeFolder(runtime);
   qputenv("CORVANE_MACHINE_DIR", machine.toLocal8Bit());

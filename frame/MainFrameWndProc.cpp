@@ -66,13 +66,14 @@ struct OwnedWindowsCall {
 // Posts the message on to a top-level window the frame owns whose title holds the product name.
 BOOL PostToOwnedWindow(HWND window, LPARAM lParam) {
   const auto* call = reinterpret_cast<const OwnedWindowsCall*>(lParam);
-  TCHAR title[kMaxTitleLength + 1] = {};
-  ::GetWindowText(window, title, kMaxTitleLength);
+  // The owner first: it is known here at once, a title of another process's window is not (and such a
+  // window is never owned by this frame).
   const HWND owner = platform::HandleFromValue(
       static_cast<std::uint32_t>(::GetWindowLongPtr(window, GWL_HWNDPARENT)));
-  if (owner == call->frame && CString(title).Find(call->productName) >= 0) {
-    ::PostMessage(window, call->message, call->wParam, call->lParam);
-  }
+  if (owner != call->frame) return TRUE;
+  TCHAR title[kMaxTitleLength + 1] = {};
+  ::GetWindowText(window, title, kMaxTitleLength);
+  if (CString(title).Find(call->productName) >= 0) ::PostMessage(window, call->message, call->wParam, call->lParam);
   return TRUE;
 }
 

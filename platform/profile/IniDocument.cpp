@@ -200,6 +200,18 @@ QStringList IniDocument::SectionNames() const {
   return names;
 }
 
+bool IniDocument::HasSection(const QString& name, bool caseSensitive) const {
+  if (name.isEmpty()) return false;
+  const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  // The index finds the first section of the folded name; any other match has that folded name too.
+  const Section* first = FindSection(name);
+  if (!first) return false;
+  if (first->name.compare(name, cs) == 0) return true;
+  for (const Section& s : m_sections)
+    if (!s.name.isEmpty() && s.name.compare(name, cs) == 0) return true;
+  return false;
+}
+
 bool IniDocument::KeyNames(const QString& section, QStringList* keys) const {
   const Section* s = FindSection(section);
   if (!s) return false;

@@ -36,6 +36,8 @@ class IniDocument {
   bool FindValue(const QString& section, const QString& key, QString* value) const;
   // Every section name in file order, empty names left out.
   QStringList SectionNames() const;
+  // Whether SectionNames holds `name` (compared exactly, or ignoring letter case), without building it.
+  bool HasSection(const QString& name, bool caseSensitive) const;
   // The key names of the section in file order; false when the section is absent.
   bool KeyNames(const QString& section, QStringList* keys) const;
 

@@ -178,8 +178,11 @@ LONG RegSetValueEx(HKEY key, LPCTSTR name, DWORD /*reserved*/, DWORD type, const
   RegistryHive::Value value;
   if (!DecodeValue(name, type, data, dataSize, &value)) return ERROR_INVALID_PARAMETER;
   return ChangeKey(open, [&](RegistryHive::Key& k, bool* changed) {
-    k.SetValue(value);
-    *changed = true;
+    // The same value again leaves the file as it is (no rewrite, no flush).
+    const RegistryHive::Value* now = k.FindValue(value.name);
+    *changed = !now || now->type != value.type ||
+               (value.type == REG_DWORD ? now->number != value.number : now->text != value.text);
+    if (*changed) k.SetValue(value);
     return ERROR_SUCCESS;
   });
 }

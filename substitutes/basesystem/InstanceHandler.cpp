@@ -303,29 +303,35 @@ void CInstanceHandler::AddLoginOnceMembers() {
 }
 
 void CInstanceHandler::AddValueMembers() {
-  Method(instance::kNamedValue, u"NamedValue", [](CDispArgs& a, COleVariant&) {
+  Method(instance::kNamedValue, u"NamedValue", [this](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
-    CInstallation installation;
     QString error;
-    const bool loaded = installation.Load(basesys::InstallationFolder(), &error);
+    const auto installation = CInstallation::Shared(basesys::InstallationFolder(), &error);
     if (name == "SYSINFO_SYS_RUNNING") {
-      a.SetVariant(1, COleVariant(static_cast<short>(loaded ? -1 : 0), VT_BOOL));
+      a.SetVariant(1, COleVariant(static_cast<short>(installation ? -1 : 0), VT_BOOL));
       return;
     }
     // The roots stay known while another part of the installation is damaged (the workplace still comes up).
     const bool root = name == "SYS_STARTUP_PATH" || name == "DV_REG_PATH";
-    if (!loaded && !(root && installation.LoadSystemOnly(basesys::InstallationFolder(), &error))) Throw(E_FAIL);
+    CInstallation systemOnly;
+    const CInstallation* source = installation.get();
+    if (!source && root && systemOnly.LoadSystemOnly(basesys::InstallationFolder(), &error)) source = &systemOnly;
+    if (!source) Throw(E_FAIL);
     QString value;
-    if (name == "SYS_STARTUP_PATH") value = installation.Setting("install_root");
-    else if (name == "DV_REG_PATH") value = installation.Setting("display_engine_root");
-    else if (!installation.NamedValue(name, &value)) Throw(DISP_E_UNKNOWNNAME);
+    if (name == "SYS_STARTUP_PATH") {
+      value = source->Setting("install_root");
+    } else if (name == "DV_REG_PATH") {
+      value = source->Setting("display_engine_root");
+    } else if (!source->NamedValue(name, &value)) {
+      // Callers ask for names an installation may not define: a plain answer, not an exception.
+      Fail(DISP_E_UNKNOWNNAME);
+      return;
+    }
     a.SetVariant(1, COleVariant(CString(value)));
   });
   Method(instance::kWorkstationName, u"WorkstationName", [](CDispArgs& a, COleVariant&) {
-    CInstallation installation;
     QString error;
-    QString name = installation.Load(basesys::InstallationFolder(), &error) ? installation.Setting("workstation")
-                                                                             : QString();
-    a.SetString(0, CString(name));
+    const auto installation = CInstallation::Shared(basesys::InstallationFolder(), &error);
+    a.SetString(0, CString(installation ? installation->Setting("workstation") : QString()));
   });
 }

@@ -7,6 +7,7 @@
 
 #include "support/ChildRoles.h"
 #include "support/ChildProcess.h"
+#include "support/KernelLocks.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 
@@ -92,6 +93,20 @@ TESTENV_CHILD_ROLE(tryMutex) {
   const DWORD result = WaitForSingleObject(mutex, static_cast<DWORD>(atoi(argv[1])));
   if ((result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) && !ReleaseMutex(mutex)) return 5;
   return CodeOf(result);
+}
+
+// Waits for the mutex, then appends its mark to <log> and lets the mutex go.
+TESTENV_CHILD_ROLE(queueForMutex) {
+  if (argc < 3) return 90;
+  HANDLE mutex = CreateMutex(nullptr, FALSE, U(QString::fromLocal8Bit(argv[0])));
+  if (!mutex) return 3;
+  const DWORD result = WaitForSingleObject(mutex, kBound);
+  if (result != WAIT_OBJECT_0) return CodeOf(result);
+  QFile log(QString::fromLocal8Bit(argv[1]));
+  if (!log.open(QIODevice::Append)) return 4;
+  log.write(argv[2]);
+  log.close();
+  return ReleaseMutex(mutex) ? 0 : 5;
 }
 
 TESTENV_CHILD_ROLE(openMutex) {
@@ -209,6 +224,31 @@ TEST(SyncMutexTest, KilledLastHolderTakesTheMutexWithIt) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "a new mutex is not abandoned";
   EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+}
+
+// Processes that wait for a mutex another holds get it in the order they came, none left to time out.
+TEST(SyncMutexTest, WaitingProcessesAreServedInTheOrderTheyCame) {
+  const QString name = UniqueName("queue");
+  HANDLE mutex = CreateMutex(nullptr, TRUE, U(name));
+  ASSERT_NE(mutex, nullptr);
+  const QString lockFile = platform::NamedMutex::LockFilePath(name);
+  const QString log = testenv::NewScratchFolder("queue") + "/order";
+  std::vector<std::unique_ptr<ChildProcess>> waiters;
+  for (int i = 0; i < 4; ++i) {
+    waiters.push_back(std::make_unique<ChildProcess>(
+        QStringList{"queueForMutex", name, log, QString::number(i)}));
+    // The next one comes only once this one waits in the kernel.
+    bool queued = false;
+    for (int waited = 0; waited < kBound && !queued; waited += 5) {
+      queued = testenv::QueuedInKernel(lockFile) == i + 1;
+      if (!queued) QThread::msleep(5);
+    }
+    ASSERT_TRUE(queued) << "waiter " << i << " is not queued in the kernel";
+  }
+  ASSERT_TRUE(ReleaseMutex(mutex));
+  for (auto& waiter : waiters) EXPECT_EQ(waiter->Finish(), 0);
+  EXPECT_EQ(testenv::ReadTextFile(log).toStdString(), "0123");
   CloseHandle(mutex);
 }
 

@@ -11,6 +11,7 @@
 #include "substitutes/basesystem/InstanceRecords.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -193,11 +194,41 @@ TEST_F(InstanceHandlerTest, NamedValuesComeFromTheInstallation) {
   EXPECT_EQ(VT_BOOL, v.vt);
   EXPECT_EQ(-1, v.boolVal);
   VariantClear(&v);
-  EXPECT_TRUE(FAILED(Call(handler, instance::kNamedValue, VTS_BSTR VTS_PVARIANT, u"NO_SUCH_VALUE", &v)));
+  EXPECT_EQ(DISP_E_UNKNOWNNAME, Call(handler, instance::kNamedValue, VTS_BSTR VTS_PVARIANT, u"NO_SUCH_VALUE", &v));
   BSTR name = nullptr;
   ASSERT_EQ(S_OK, Call(handler, instance::kWorkstationName, VTS_PBSTR, &name));
   EXPECT_EQ("TESTWS", CString(name).qstr().toStdString());
   SysFreeString(name);
+}
+
+// The handler keeps the installation it read, but a file written since (also in place, to the same size)
+// is read again.
+TEST_F(InstanceHandlerTest, NamedValuesFollowAChangedInstallation) {
+  const QString system = InstallationFolder() + "/system.cfg";
+  const QString text = QString::fromUtf8(ReadAll(system));
+  auto ask = [&] {
+    VARIANT v;
+    v.vt = VT_EMPTY;
+    const HRESULT hr = Call(handler, instance::kNamedValue, VTS_BSTR VTS_PVARIANT, u"SITE_NAME", &v);
+    const std::string value = hr == S_OK ? Describe(v).toStdString() : "failed";
+    VariantClear(&v);
+    return value;
+  };
+  auto age = [&] {
+    QFile file(system);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  };
+  age();
+  EXPECT_EQ("Test site", ask());
+  EXPECT_EQ("Test site", ask());
+  bstest::WriteText(system, QString(text).replace("Test site", "Next site"));
+  EXPECT_EQ("Next site", ask());
+  age();
+  bstest::WriteText(system, QString(text).replace("[values]", "[values\n"));
+  EXPECT_EQ("failed", ask());
+  bstest::WriteText(system, text);
+  EXPECT_EQ("Test site", ask());
 }
 
 }  // namespace
