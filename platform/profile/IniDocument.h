@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -62,7 +63,9 @@ class IniDocument {
     int headerLine = 0;
     int endLine = 0;  // first line after the section
     std::vector<KeyEntry> keys;
-    QHash<QString, int> keyIndex;  // folded key name -> first entry; only for sections with many keys
+    // Only for sections with many keys: (hash of the folded key name, entry), sorted; equal names hash
+    // equally, so a name's entries are found among its hash's.
+    std::vector<std::pair<size_t, int>> keyIndex;
   };
 
   static constexpr size_t kLinearSearchLimit = 16;
