@@ -1,6 +1,7 @@
 // The start-up paths of the real program under a display server, driven from outside with xdotool. Goals:
-// process start until the logged-out start display is up with the login dialog under 1.0 s; Login pressed
-// until the user's start display is shown (its name in the window title) under 1.0 s.
+// process start until the logged-out start display is up with the login dialog under 0.4 s; Login pressed
+// until the user's start display is shown (its name in the window title) under 0.3 s on the demo; the
+// resident memory of the logged-in program (read from /proc once the start display shows) under 55 MB.
 //
 // Run it under Xvfb: `xvfb-run -a build/benchmarks/StartupPathBench` (xdotool installed). The demo is copied
 // to the machine folder by a first start before the measurements.
@@ -9,12 +10,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -78,6 +81,16 @@ class PathBench {
   bool m_ready = false;
 };
 
+// Resident memory of a process in megabytes (0 when it is gone).
+double ResidentMegabytes(qint64 pid) {
+  QFile status(QString("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return 0;
+}
+
 PathBench& Bench() {
   static PathBench bench;
   return bench;
@@ -97,6 +110,7 @@ BENCHMARK(BM_StartToTheLoggedOutStartDisplay)->Unit(benchmark::kMillisecond)->It
 
 void BM_LoginToTheUsersStartDisplay(benchmark::State& state) {
   if (!Bench().Ready()) return state.SkipWithError("no display server, no xdotool or the program did not start");
+  double residentMb = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto program = Bench().Start();
@@ -112,9 +126,12 @@ void BM_LoginToTheUsersStartDisplay(benchmark::State& state) {
     if (WaitForWindow("Process Display \\(station\\).*\\[User : OPERATOR\\]").isEmpty())
       return state.SkipWithError("the user's start display did not show");
     state.PauseTiming();
+    QThread::msleep(1000);  // the start display settles
+    residentMb = std::max(residentMb, ResidentMegabytes(program->processId()));
     PathBench::Stop(*program);
     state.ResumeTiming();
   }
+  state.counters["resident_mb_logged_in"] = residentMb;
 }
 BENCHMARK(BM_LoginToTheUsersStartDisplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 

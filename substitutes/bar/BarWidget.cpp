@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -253,6 +254,9 @@ void CBarWidget::FillMenu(QMenu* menu, CBarBand* band, int depth) {
 }
 
 void CBarWidget::BuildMenuBar(CBarBand* band) {
+  // The menu bar stays in the window. Said before it is made, so that making it does not look for a
+  // desktop's global menu on the session bus (and start a bus when there is none).
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar, true);
   m_menuBar = new QMenuBar(this);
   m_menuBar->setObjectName(band->Name().qstr());
   m_menuBar->setNativeMenuBar(false);
