@@ -34,16 +34,6 @@ namespace {
 constexpr qint64 kStartBoundMs = 240000;
 constexpr unsigned long kWaitTimeout = 258;  // the result a wait that ran into its timeout traces
 
-// Resident memory of a process in megabytes (0 when it is gone).
-double ResidentMegabytes(qint64 pid) {
-  QFile status(QString("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  }
-  return 0;
-}
-
 // CPU seconds (user and system) a process has used so far (0 when it is gone).
 double CpuSeconds(qint64 pid) {
   QFile stat(QString("/proc/%1/stat").arg(pid));
@@ -113,7 +103,7 @@ void BM_InstancesSideBySide(benchmark::State& state) {
     double sum = 0;
     maxMb = 0;
     for (const auto& program : programs) {
-      const double mb = ResidentMegabytes(program->processId());
+      const double mb = benchsupport::ResidentMegabytes(program->processId());
       sum += mb;
       maxMb = std::max(maxMb, mb);
     }

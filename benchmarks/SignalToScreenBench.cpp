@@ -5,6 +5,7 @@
 // display shows to the paint of the display's window that follows. Goal: under 300 ms in the worst case.
 // The display's blinking is off, so that every paint comes from an update.
 
+#include "benchmarks/support/PropertyPut.h"
 #include "platform/com/OleVariant.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
 #include "substitutes/basesystem/SubstituteWiring.h"
@@ -30,17 +31,6 @@ constexpr long kDisplayUpdatePeriodMs = 250;
 constexpr int kTicks = 40;  // about ten seconds of changes
 
 QString DemoSource() { return QStringLiteral(CORVANE_DEMO_SOURCE); }
-
-bool PutProperty(CDisplayControl* control, DISPID id, const COleVariant& value) {
-  COleVariant copy(value);
-  DISPID put = DISPID_PROPERTYPUT;
-  DISPPARAMS params;
-  params.rgvarg = &copy;
-  params.rgdispidNamedArgs = &put;
-  params.cArgs = 1;
-  params.cNamedArgs = 1;
-  return SUCCEEDED(control->Invoke(id, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr));
-}
 
 // Notes the time of every paint of a window.
 class PaintWatch : public QObject {
@@ -70,9 +60,9 @@ void BM_SignalChangeToPaint(benchmark::State& state) {
   auto* control = new CDisplayControl(&window);
   control->Widget()->resize(1280, 800);
   window.show();
-  PutProperty(control, 33, COleVariant(0L));  // blinking off
-  PutProperty(control, 8, COleVariant(kDisplayUpdatePeriodMs));
-  if (!PutProperty(control, 9, COleVariant(CString(DemoSource() + "/drive_c/kn/apl/DEMO/PICT/station.v")))) {
+  benchsupport::PutProperty(control, 33, COleVariant(0L));  // blinking off
+  benchsupport::PutProperty(control, 8, COleVariant(kDisplayUpdatePeriodMs));
+  if (!benchsupport::PutProperty(control, 9, COleVariant(CString(DemoSource() + "/drive_c/kn/apl/DEMO/PICT/station.v")))) {
     state.SkipWithError("the station overview did not load");
     control->Release();
     return;

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -81,16 +80,6 @@ class PathBench {
   bool m_ready = false;
 };
 
-// Resident memory of a process in megabytes (0 when it is gone).
-double ResidentMegabytes(qint64 pid) {
-  QFile status(QString("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  }
-  return 0;
-}
-
 PathBench& Bench() {
   static PathBench bench;
   return bench;
@@ -127,7 +116,7 @@ void BM_LoginToTheUsersStartDisplay(benchmark::State& state) {
       return state.SkipWithError("the user's start display did not show");
     state.PauseTiming();
     QThread::msleep(1000);  // the start display settles
-    residentMb = std::max(residentMb, ResidentMegabytes(program->processId()));
+    residentMb = std::max(residentMb, benchsupport::ResidentMegabytes(program->processId()));
     PathBench::Stop(*program);
     state.ResumeTiming();
   }
