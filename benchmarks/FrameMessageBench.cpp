@@ -1,7 +1,7 @@
 // One registered message broadcast by one workplace instance reaching the main frames of 19 others: each
 // other instance runs a main frame in a process of its own, which passes the message on to its owned product
 // window; that window answers the sender. One iteration is one broadcast until all 19 answers are in.
-// Goal: within 50 ms.
+// Goal: within 10 ms.
 
 #include "frame/MainFrame.h"
 
