@@ -130,7 +130,9 @@ void CActbarUtils::GetIniToolIDs(const CString& defaultIconFolder, const CString
   // With a filter, items that cannot name one of its tools are passed over without a walk of the bar.
   std::vector<CString> filterNames;
   for (const LONG id : filter) {
+    // A tool copied into a band need not be in the bar's own collection.
     CActBarTool tool(m_pLayoutHandling->GetToolById(id, bar));
+    if (tool.IsEmpty()) tool.AttachDispatch(m_pLayoutHandling->FindBandToolById(id, -1, bar));
     if (!tool.IsEmpty()) filterNames.push_back(tool.GetName());
   }
   auto outsideFilter = [&](const CString& item, bool isId) {

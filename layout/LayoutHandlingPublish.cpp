@@ -78,6 +78,20 @@ CString ToolTagText(LPDISPATCH tool) {
   return tag.vt == VT_BSTR ? tag.ToString() : CString();
 }
 
+// The items the bar builds at run time (toolbars menu, history, note symbols) are this session's only; they
+// never go into a shared file.
+void RemoveRunTimeItems(CActbarUtils& utils, CActiveBar3* bar) {
+  auto clear = [&](CActBarBand& band) {
+    utils.RemoveTools(band, CActbarUtils::kFirstToolbarsMenuItemId, CActbarUtils::kLastCustomNoteId);
+    return false;
+  };
+  barwalk::Bands(bar, [&](CActBarBand& band) {
+    clear(band);
+    barwalk::ChildBands(band, clear);
+    return false;
+  });
+}
+
 }  // namespace
 
 BOOL CLayoutHandling::CheckLayoutFileItemsExist(CActiveBar3* bar) {
@@ -141,6 +155,9 @@ BOOL CLayoutHandling::SetAsXXXSpecificLayout(CWnd* parent, LPDISPATCH band, int 
         work.Load(whole.Path());
         std::vector<CString> kept;
         RemoveBandAndTools(name, TRUE, kept, work.Bar());
+        // A popup keeps the tool that opens it, in a "Menu Bar" of that tool alone: other workplaces take
+        // only the popups their "Menu Bar" opens.
+        CopyOpeningTool(FALSE, name, FALSE, work.Bar());
       } else {
         work.Load(target);
         const COleDispatchDriver published(FindBand(name, work.Bar()));
@@ -150,17 +167,18 @@ BOOL CLayoutHandling::SetAsXXXSpecificLayout(CWnd* parent, LPDISPATCH band, int 
           CopyBandAndTools(FALSE, band, FALSE, work.Bar());
       }
       const COleDispatchDriver copy(FindBand(name, work.Bar()));
+      DATE now = 0;
+      const bool stamped = !copy.IsEmpty() && NowInWholeSeconds(now);
       if (!copy.IsEmpty()) {
-        DATE now = 0;
-        if (NowInWholeSeconds(now)) {
-          WriteXXXSpecificInfoToBand(copy, now, FALSE);
-          WriteXXXSpecificInfoToBand(band, now, FALSE);
-        }
+        if (stamped) WriteXXXSpecificInfoToBand(copy, now, FALSE);
         WriteVisibilityInfoToBand(copy, 0, TRUE);
         result = TRUE;
       }
-      // A file that could not be replaced holds the band no more than before.
-      if (!SaveLayoutFileWhole(work.Bar(), target)) result = FALSE;
+      RemoveRunTimeItems(GetActbarUtils(), work.Bar());
+      // The user's band takes the new stamp and level only once the shared file holds them: after a file
+      // that could not be replaced, the band, and the file of its former level, stay as they were.
+      if (!SaveLayoutFileWhole(work.Bar(), target)) return FALSE;
+      if (stamped) WriteXXXSpecificInfoToBand(band, now, FALSE);
       WriteVisibilityInfoToBand(band, level, FALSE);
       if (level == 1) {
         if (customizing) info.bPrjSpecChanged = 1;

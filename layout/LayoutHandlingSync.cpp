@@ -58,15 +58,18 @@ BOOL CLayoutHandling::SyncPrjAndAplLayoutsToUserSpec(CWnd* parent, SyncReport& r
                         std::vector<CString>& toolbarsUpdated, std::vector<CString>& menusAdded,
                         std::vector<CString>& menusUpdated) {
     if (!FileExists(file)) return;
+    // Until the file is read, its level's bands are not known to be published or not.
+    bool& unreadable = level == 1 ? published.prjUnreadable : published.aplUnreadable;
+    unreadable = true;
     CWorkBar work(*this, parent);
     if (!work.Bar()) return;
     try {
       work.Load(file);
     } catch (const COleException&) {
-      // A file that cannot be read publishes nothing; the user's bar stays as it is for this level.
       TRACE(u"CLayoutHandling::SyncPrjAndAplLayoutsToUserSpec(...), cannot read %s\n", file);
       return;
     }
+    unreadable = false;
     fileLoaded = TRUE;
     DoTheLayoutSyncing(work.Bar(), level, published, toolbarsAdded, toolbarsUpdated, menusAdded, menusUpdated, TRUE);
   };
@@ -213,6 +216,7 @@ BOOL CLayoutHandling::ClearNoLongerSpecificBand(LPDISPATCH userBand, const Publi
   levelText = GetBandTagValue(userBand, kLevelKey);
   if (timeStamp.IsEmpty() && levelText.IsEmpty()) return FALSE;
   const int level = _wtoi(levelText);
+  if ((level == 1 && published.prjUnreadable) || (level == 2 && published.aplUnreadable)) return FALSE;
   const LONG type = band.GetBandType();
   if (level == 1) ByType(type, name, prjToolbars, prjMenus);
   if (level == 2) ByType(type, name, aplToolbars, aplMenus);
