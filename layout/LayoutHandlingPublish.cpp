@@ -78,6 +78,8 @@ CString ToolTagText(LPDISPATCH tool) {
   return tag.vt == VT_BSTR ? tag.ToString() : CString();
 }
 
+constexpr const char16_t* kMenuBar = u"Menu Bar";
+
 // The items the bar builds at run time (toolbars menu, history, note symbols) are this session's only; they
 // never go into a shared file.
 void RemoveRunTimeItems(CActbarUtils& utils, CActiveBar3* bar) {
@@ -118,6 +120,10 @@ void CLayoutHandling::RemoveBandFromLayoutFile(CWnd* parent, const CString& band
   work.Load(file);
   std::vector<CString> names;
   RemoveBandAndTools(bandName, FALSE, names, work.Bar());
+  // A "Menu Bar" is there only to open published popups: once it opens none, it goes as well.
+  CActBarBand menuBar(FindBand(kMenuBar, work.Bar()));
+  if (!menuBar.IsEmpty() && !barwalk::BandTools(menuBar, [](CActBarTool&, LONG) { return true; }))
+    RemoveBandByName(kMenuBar, work.Bar());
   if (CheckLayoutFileItemsExist(work.Bar())) {
     SaveLayoutFileWhole(work.Bar(), file);
     return;

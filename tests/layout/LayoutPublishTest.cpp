@@ -211,6 +211,17 @@ TEST_F(LayoutPublishTest, AFirstMenuPublicationKeepsItsMenuBarItemAndReachesASec
   EXPECT_EQ(ToolNames(UserBand("miToolbars")), QStringList{"miVLockToolbars"});
 }
 
+TEST_F(LayoutPublishTest, TakingBackTheOnlyPublishedMenuDeletesTheFileItsMenuBarWasLeftIn) {
+  LoadUserLayout();
+  ASSERT_TRUE(Publish("miFile", 1));
+  ASSERT_EQ(View(kPrjFile)->Bands(), (QStringList{"miFile", "Menu Bar"}));
+  ASSERT_TRUE(Publish("tbPub", 1));
+  EXPECT_TRUE(Publish("miFile", 0));
+  EXPECT_EQ(View(kPrjFile)->Bands(), (QStringList{"tbPub", "miPubMenu"})) << "a Menu Bar that opens nothing goes";
+  EXPECT_TRUE(Publish("tbPub", 0));
+  EXPECT_FALSE(Exists(kPrjFile));
+}
+
 TEST_F(LayoutPublishTest, WhileCustomizingTheFlagsAreSetAndNothingIsShadowed) {
   LoadUserLayout();
   SettingCustInfoRecord& info = Frame().m_settingCustInfo;
