@@ -612,7 +612,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
     std::function<CLoginHandlerState*()> makeLoginHandler;
   };
   void SetStartupClasses(StartupClasses classes) { m_startupClasses = std::move(classes); }
-  // Test seam: with an answerer set, the usage dialog is not shown; the answerer gets its text.
+  // Test seam: with an answerer set, the usage dialog is not shown (neither the usage nor the run-time
+  // information page); the answerer gets its text.
   void SetUsageDialogAnswerer(std::function<void(const CString&)> answerer) { m_usageAnswerer = std::move(answerer); }
 
   // The five start-up messages the frame's handlers finish the start with.
@@ -849,8 +850,9 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   BOOL StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL& listGiven);
   BOOL StartupCreateFrame();
   BOOL StartupDisplayControl(BOOL listGiven);
-  void StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver);
+  BOOL StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver);
   BOOL EndStartup(BOOL releaseStartUpMutex);
+  BOOL EndStartupDone(BOOL releaseStartUpMutex);
   void RegisterStartupMessages();
   void ApplyLanguageOption();
   void ReleaseOutsideTools();

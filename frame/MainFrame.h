@@ -756,8 +756,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void GetAutoLogoutRemainingMinutes(int& sessionRemaining, int& inactivityRemaining);
   // The base time plus the minutes in the configured day format with hour and minute, without seconds.
   CString FormatAutoLogoutTime(DATE base, int minutes);
-  // Shows notice level 1..5 (or with -1 refreshes the shown one) with the time text and the minutes left.
-  void ShowAutoLogoutNotice(int level, BOOL loggedIn, const CString& text, int minutesLeft);
+  // Shows notice level 1..5 (or with -1 refreshes the shown one) with the time text and the minutes left;
+  // `inactivity` when the inactivity limit, not the session limit, is the one running out.
+  void ShowAutoLogoutNotice(int level, BOOL loggedIn, const CString& text, int minutesLeft, BOOL inactivity = FALSE);
   // The status bar's countdown ("Logout in 1 day 1 hour "); all zero empties it.
   void SetAutoLogoutCountdownText(int days, int hours, int minutes);
   void ClearAutoLogoutCountdownText();

@@ -25,6 +25,7 @@ constexpr UINT kHoursText = 344;
 constexpr UINT kDayText = 345;
 constexpr UINT kDaysText = 346;
 constexpr UINT kMaximumTimeAtText = 413;
+constexpr UINT kInactivityEndAtText = 416;
 constexpr UINT kMinutesLeftText = 414;
 constexpr UINT kMinuteLeftText = 419;
 constexpr UINT kLogoutLatestInText = 515;
@@ -178,10 +179,12 @@ void CMainFrame::OnAutoLogoutTimer() {
     }
     if (level != 0) {
       m_bAutoLogoutNoticeInProgress = TRUE;
-      ShowAutoLogoutNotice(level, IsUserLoggedIn(), FormatAutoLogoutTime(*m_inactivityNow, remaining), remaining);
+      ShowAutoLogoutNotice(level, IsUserLoggedIn(), FormatAutoLogoutTime(*m_inactivityNow, remaining), remaining,
+                           TRUE);
       m_bAutoLogoutNoticeInProgress = FALSE;
     } else if (changed && IsAutoLogoutNoticeVisible()) {
-      ShowAutoLogoutNotice(-1, IsUserLoggedIn(), FormatAutoLogoutTime(*m_inactivityNow, remaining), remaining);
+      ShowAutoLogoutNotice(-1, IsUserLoggedIn(), FormatAutoLogoutTime(*m_inactivityNow, remaining), remaining,
+                           TRUE);
     }
   }
   if (remaining <= 0) CommonPartForDoTheAutoLogout(FALSE);
@@ -255,7 +258,8 @@ void CMainFrame::EndAutoLogoutNotice() {
   m_autoLogoutNotifyDlg->EndDialog(CNotifyMsgDlg2::kEndedByFrame);
 }
 
-void CMainFrame::ShowAutoLogoutNotice(int level, BOOL loggedIn, const CString& text, int minutesLeft) {
+void CMainFrame::ShowAutoLogoutNotice(int level, BOOL loggedIn, const CString& text, int minutesLeft,
+                                      BOOL inactivity) {
   if (level != -1 && level != 0 && level == m_iShownNoticeLevel) return;
   if (!loggedIn) return;
   if (!m_autoLogoutNotifyDlg) m_autoLogoutNotifyDlg.reset(new CNotifyMsgDlg2(this));
@@ -274,7 +278,8 @@ void CMainFrame::ShowAutoLogoutNotice(int level, BOOL loggedIn, const CString& t
     m_bAutoLogoutNoticeGiven[level - 1] = TRUE;
   }
   if (text.IsEmpty()) return;
-  CString message = Text(kMaximumTimeAtText) + u":\r\n" + text;
+  // The session limit and the inactivity limit each say which of them ends the session.
+  CString message = Text(inactivity ? kInactivityEndAtText : kMaximumTimeAtText) + u":\r\n" + text;
   if (minutes >= 1) {
     CString count;
     count.Format(u" (%d ", minutes);

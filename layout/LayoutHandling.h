@@ -307,5 +307,6 @@ class CLayoutHandling : public CActBarHelper {
   void RemoveBandFromLayoutFile(CWnd* parent, const CString& bandName, const CString& file);
   // Localization of one band's own tools (saved values, localized ids).
   void LocalizeBandTools(CActBarBand& band, BOOL relocalize);
+  void LocalizeBarTools(CActiveBar3& bar, BOOL relocalize);
 
 };

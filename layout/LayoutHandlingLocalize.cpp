@@ -221,6 +221,19 @@ void CLayoutHandling::LocalizeBandTools(CActBarBand& band, BOOL relocalize) {
   });
 }
 
+// The bar's own instance of each tool is the one a change to all instances starts from (the frame sets a
+// caption or an enabled state on it and applies it everywhere): it gets the same texts as the band tools,
+// or an apply would spread its string ids to them.
+void CLayoutHandling::LocalizeBarTools(CActiveBar3& bar, BOOL relocalize) {
+  const COleDispatchDriver tools(bar.GetTools());
+  barwalk::Tools(tools.m_lpDispatch, [&](CActBarTool& tool, LONG) {
+    if (IsExcludedStatusBarTool(tool.GetName())) return false;
+    if (relocalize) RelocalizeTool(tool);
+    else LocalizeTool(tool, -1, -1);
+    return false;
+  });
+}
+
 BOOL CLayoutHandling::LocalizeCorvane(BOOL relocalize) {
   TRACE(u"CLayoutHandling::LocalizeCorvane(...)\n");
   CActiveBar3* bar = GetActBarPtr();
@@ -238,6 +251,7 @@ BOOL CLayoutHandling::LocalizeCorvane(BOOL relocalize) {
     });
     return false;
   });
+  LocalizeBarTools(*bar, relocalize);
   DoTheApplyAll(bar);
   RestoreSavedToolValues();
   m_localizationWorkLists.Clear();
