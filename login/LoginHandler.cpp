@@ -29,7 +29,7 @@ constexpr UINT kPasswordResetText = 64072;
 constexpr UINT kNotChangedText = 64079;
 constexpr LONG kPolicyStatus = 8017;
 
-CString Text(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
+using nls::Text;
 
 // The elements of an array of variants from its lower bound; false when the value is no such array.
 bool ReadVariants(const VARIANT& value, std::vector<COleVariant>& items) {
@@ -325,6 +325,7 @@ HRESULT CLoginHandler::GetPasswordPolicyText(CString& text, const CString& appNa
 // Password change
 
 HRESULT CLoginHandler::ChangePassword(BOOL atLogin, CString& password, BOOL& changed) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   TRACE(u"CLoginHandler::ChangePassword(...)\n");
   changed = FALSE;
   CLoginServerDriver comm(m_app.m_communication);
