@@ -55,8 +55,6 @@ set(include_rule_exceptions
     "commandbar/ActbarUtilsIcons.cpp|custom_commands/CustCmdManager.h|the layout handler owns the custom-command manager: interface moves below its callers"
     "commandbar/ActbarUtilsMenus.cpp|app/AppServices.h|interface moves below its callers"
     "commandbar/ActbarUtilsUserItems.cpp|app/AppServices.h|interface moves below its callers"
-    "commandbar/FSMenu.cpp|app/ListCommDriver.h|base-system driver kept with the application: moves below the bar with the services"
-    "commandbar/FSMenu.cpp|app/ScriptText.h|base-system helper kept with the application: moves below the bar with the services"
     "commandbar/toolInitializations.cpp|app/AppServices.h|interface moves below its callers"
     "commandbar/toolInitializationsViews.cpp|app/AppServices.h|interface moves below its callers"
     "definitions/AuthGroupHandle.cpp|app/AppServices.h|interface moves below its callers"

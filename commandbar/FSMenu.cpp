@@ -3,8 +3,8 @@
 
 #include "commandbar/FSMenu.h"
 
-#include "app/ListCommDriver.h"
-#include "app/ScriptText.h"
+#include "foundation/ListCommDriver.h"
+#include "foundation/ScriptText.h"
 #include "commandbar/BarCollection.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActBarBand.h"
