@@ -140,7 +140,7 @@ void CActbarUtils::EmptyPreconfigMenuItems(const CString& bandName, LONG linkToo
   if (!toolsObject.IsEmpty()) {
     const CBarCollection tools(toolsObject);
     while (tools.Count() > 0) {
-      toolsObject.InvokeHelper(3, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_VARIANT,
+      toolsObject.InvokeHelper(barctl::kRemove, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_VARIANT,
                                static_cast<const VARIANT&>(COleVariant(0L)));
     }
   }

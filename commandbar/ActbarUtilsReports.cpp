@@ -136,7 +136,7 @@ void CActbarUtils::CreateMeasReportsGroupItems(LONG firstId, LONG lastId, const 
     CActBarBand groupBand(m_pLayoutHandling->FindBand(bandName, bar));
     if (groupBand.IsEmpty()) {
       LPDISPATCH added = nullptr;
-      bands.InvokeHelper(2, DISPATCH_METHOD, VT_DISPATCH, &added, VTS_BSTR, static_cast<LPCTSTR>(bandName));
+      bands.InvokeHelper(barctl::kAdd, DISPATCH_METHOD, VT_DISPATCH, &added, VTS_BSTR, static_cast<LPCTSTR>(bandName));
       groupBand.AttachDispatch(added, TRUE);
       if (groupBand.IsEmpty()) continue;
       barprops::SetLong(groupBand, kBandType, kPopupBand);

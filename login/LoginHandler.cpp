@@ -175,7 +175,7 @@ BOOL CLoginHandler::IsSingleSignOnEnabled() {
 }
 
 HRESULT CLoginHandler::GetCurrentUserDir(CString& folder) {
-  TRACE(u"CCorvaneApp::GetCurrentUserDir()\n");
+  TRACE(u"CLoginHandler::GetCurrentUserDir()\n");
   if (!m_app.IsUserLoggedIn()) {
     if (!folder.IsEmpty() && folder.Right(1) != u"\\") folder += u'\\';
     return S_OK;
@@ -203,7 +203,7 @@ HRESULT CLoginHandler::GetCurrentUserDir(CString& folder) {
 }
 
 HRESULT CLoginHandler::GetApplicationHomeDir(CString& folder) {
-  TRACE(u"CCorvaneApp::GetApplicationHomeDir()\n");
+  TRACE(u"CLoginHandler::GetApplicationHomeDir()\n");
   // The application cuts its answer from the user's folder, which it asks of its login handler.
   return m_app.GetApplicationHomeDir(folder);
 }
