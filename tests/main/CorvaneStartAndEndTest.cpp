@@ -176,8 +176,9 @@ TEST(CorvaneStartUp, AStartWaitsForTheSessionMutexAndTheNextStartsAtOnceAfterwar
   ASSERT_NE(held, nullptr);
   ProgramRun waiting(machine, runtime, true);
   waiting.Start({});
-  ASSERT_TRUE(waiting.WaitForErrors("CCorvaneApp::CreateDVPlayerControl()")) << waiting.Errors().toStdString();
-  QThread::msleep(1500);
+  // The start says that it waits (its wait dialog is up) once it found the mutex held.
+  ASSERT_TRUE(waiting.WaitForErrors("CWaitServiceDlg::OnInitDialog(), waiting for the other instance's start"))
+      << waiting.Errors().toStdString();
   EXPECT_FALSE(waiting.Errors().contains("start-up message")) << "the start did not wait";
   ASSERT_TRUE(::ReleaseMutex(held));
   ::CloseHandle(held);
