@@ -57,6 +57,11 @@ int CMainFrame::DoTheViewConfigSaving(BOOL atLogin, BOOL viewInfoChecked, BOOL e
 }
 
 void CMainFrame::RebuildReportsMenu(BOOL flag1, BOOL flag2) {
+  // The items built at run time are this session's only: they go before every save and at logout, so that
+  // no saved layout holds them.
+  m_actbarUtils.EmptyHistoryNavItems();
+  m_actbarUtils.EmptyCustomPDNotes();
+  m_actbarUtils.EmptyMenuToolbarItems();
   RecordLoginStandIn(u"RebuildReportsMenu(" + Flags({flag1, flag2}) + u")");
 }
 
