@@ -217,6 +217,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // frame blocks its writes, says 62054 once and ends the program.
   BOOL CheckFileRightsForCreation();
   int EndCreationForMissingRights();
+  // A file the creation wrote is missing: ends as above when rights are the reason (or none is found);
+  // any other reason the system gives (a full disk) is told with the file's name instead of 62054.
+  int EndCreationForUnwrittenFile(const CString& file);
   // The window placement of the creation: the command line's geometry or the saved placement.
   void PlaceWindowAtCreation(int showWindow, int firstCreation);
   // -parent: the given window becomes the owner when it is a live top-level window of the session.

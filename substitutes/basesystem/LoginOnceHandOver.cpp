@@ -2,7 +2,9 @@
 
 #include "platform/core/PlatformConfig.h"
 #include "platform/ipc/PeerCheck.h"
+#include "platform/shell/ProcessObject.h"
 #include "platform/text/String.h"
+#include "platform/trace/Trace.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -27,6 +29,25 @@ bool FillAddress(const QString& path, sockaddr_un* address) {
 }
 
 void Wipe(QString* text) { platform::text::SecureWipe(*text); }
+
+const QByteArray kServedMark("P");
+
+// The peer is the program this process started first after the offer, and of this user.
+bool IsStartedProgram(int peer, std::uint64_t startMark) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials) {
+    TRACE(u"CLoginOnceHandOver, a peer without credentials was refused\n");
+    return false;
+  }
+  const pid_t started = platform::shell::ProcessObject::FirstStartedAfter(startMark);
+  if (!platform::ipc::IsAcceptedPeer(credentials) || started == 0 || credentials.pid != started) {
+    TRACE(u"CLoginOnceHandOver, process %d is not the started program (%d) and was refused\n",
+          static_cast<int>(credentials.pid), static_cast<int>(started));
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -54,6 +75,7 @@ bool CLoginOnceHandOver::Offer(const QString& password) {
   }
   m_password = password;
   m_served = false;
+  m_startMark = platform::shell::ProcessObject::StartMark();
   return true;
 }
 
@@ -62,12 +84,16 @@ bool CLoginOnceHandOver::Poll() {
   for (;;) {
     const int peer = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (peer < 0) return false;
-    // Only a process of the same user may take the password.
-    if (!platform::ipc::IsAcceptedPeerSocket(peer)) {
+    if (!IsStartedProgram(peer, m_startMark)) {
       ::close(peer);
       continue;
     }
-    QByteArray data = m_password.toUtf8();
+    // The leading mark tells a served (possibly empty) password from a refusal.
+    QByteArray password = m_password.toUtf8();
+    QByteArray data;
+    data.reserve(kServedMark.size() + password.size());
+    data.append(kServedMark).append(password);
+    platform::text::SecureWipe(password);
     const bool sent = ::send(peer, data.constData(), data.size(), MSG_NOSIGNAL) == data.size();
     platform::text::SecureWipe(data);
     ::close(peer);
@@ -113,8 +139,8 @@ bool CLoginOnceHandOver::Collect(long pid, int timeoutMs, QString* password) {
     data.append(buffer, static_cast<int>(n));
   }
   ::close(fd);
-  if (!complete) return false;
-  *password = QString::fromUtf8(data);
-  data.fill('\0');
-  return true;
+  const bool served = complete && data.startsWith(kServedMark);
+  if (served) *password = QString::fromUtf8(data.constData() + kServedMark.size(), data.size() - kServedMark.size());
+  platform::text::SecureWipe(data);
+  return served;
 }

@@ -8,6 +8,8 @@
 #include "platform/core/Handles.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/shell/Shell.h"
+#include "platform/sync/Sync.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 
 #include <QCoreApplication>
@@ -156,7 +158,9 @@ TEST_F(InstanceHandlerTest, WindowNameHandOverAndKeyedNoticeReachTheOtherProcess
   EXPECT_THAT(lines, testing::UnorderedElementsAre("hand-over 5001 bay1.v,-ll:1,2", "notice 4998 OPERATOR,DEMO,1"));
 }
 
-TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceAndNeverStoresIt) {
+// Only the program the depositor starts gets the password: a process of the same user that comes first
+// (here one this test starts by other means) gets nothing and leaves the deposit for the started one.
+TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceToTheStartedProgramAndNeverStoresIt) {
   LONG state = -1;
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
   EXPECT_EQ(0, state);
@@ -166,13 +170,28 @@ TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceAndNeverStoresIt) {
   EXPECT_FALSE(ReadAll(CInstanceRecords::FilePath()).contains("Op-pass1"));
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
   EXPECT_EQ(1, state);
-  Start("loginOnceTaker", {folder + "/report"});
-  // The depositing process serves the password from its wait loop.
+  // The racing peer: served (and refused) from the depositor's wait loop.
+  Start("loginOnceTaker", {folder + "/racer"});
+  ASSERT_TRUE(WaitFor([&] {
+    Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
+    return child.state() == QProcess::NotRunning;
+  }));
+  EXPECT_EQ(1, state) << "the racer took the hand-over";
+  const QStringList racer = QString::fromUtf8(ReadAll(folder + "/racer")).split('|');
+  EXPECT_LT(racer.value(0).toLongLong(), 0) << racer.join('|').toStdString();
+  EXPECT_FALSE(racer.contains("password-ok"));
+
+  HANDLE started = nullptr;
+  ASSERT_GT(
+      platform::shell::StartProgram(CString(testenv::SelfPath()),
+                                    {u"--child", u"loginOnceTaker", CString(folder + "/report")}, CString(), &started),
+      32);
   ASSERT_TRUE(WaitFor([&] {
     Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
     return state >= 2;
   }));
-  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, kBoundMs));
+  CloseHandle(started);
   EXPECT_EQ("0|OPERATOR|password-ok|DEMO|SHIFT|bay1.v|", ReadAll(folder + "/report").toStdString());
   // The deposit is gone: a second taker gets nothing.
   BSTR texts[6] = {};
