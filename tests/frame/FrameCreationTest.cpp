@@ -138,10 +138,15 @@ TEST_F(FrameCreationTest, WithoutTheGlobalSettingsFileNobodyLoggedInEndsTheProgr
 // A full disk at the first creation is told as what it is, with the file; the rights message stays for
 // missing rights. The configuration folder gets a small file system of its own, filled up.
 TEST_F(FrameCreationTest, AFullDiskIsToldWithTheFileNotAsMissingRights) {
+  // The default layout is in place; the user's layout is to be written anew.
+  CreateOnce();
+  QFile::remove(m_host.install.Native(kUserLayout));
+  QFile::remove(m_host.install.Native(kUserChanges));
   const QString folder = m_host.install.Native(kConfig);
   std::map<QString, QByteArray> kept;
-  for (const QString& name : QDir(folder).entryList(QDir::Files))
+  for (const QString& name : QDir(folder).entryList(QDir::Files)) {
     kept[name] = m_host.install.Read(CString(kConfig) + CString(name));
+  }
   ASSERT_TRUE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
   if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=512k") != 0) {
     GTEST_SKIP() << "this test may not mount a small file system";
