@@ -137,7 +137,10 @@ int CMainFrame::EndCreationForUnwrittenFile(const CString& file) {
   const int slash = file.ReverseFind(u'\\');
   const int error = platform::fs::WriteProbe(slash < 0 ? file : file.Left(slash));
   TRACE(u"CMainFrame::OnCVCreate(...), %s was not written (a write there now: %d)\n", file, error);
-  if (error == 0 || error == EACCES || error == EPERM) return EndCreationForMissingRights();
+  // Only a reason in the medium (full, over quota, read-only, failing) is told as such; anything else (no
+  // path, no rights, no reason found now) keeps the rights message.
+  const bool medium = error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO || error == EFBIG;
+  if (!medium) return EndCreationForMissingRights();
   SetWritesBlocked(1);
   DoMessageBox(CString::Formatted(u"%s: %s", file, platform::fs::SystemErrorText(error)), MB_OK | MB_ICONERROR);
   MakeApplicationWindowExit(FALSE, TRUE);

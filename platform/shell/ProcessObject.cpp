@@ -132,12 +132,12 @@ std::uint64_t ProcessObject::StartMark() {
   return g_starts;
 }
 
-pid_t ProcessObject::FirstStartedAfter(std::uint64_t mark) {
+bool ProcessObject::StartedAfter(pid_t pid, std::uint64_t mark) {
   std::lock_guard<std::mutex> lock(g_startsLock);
   for (const Started& s : g_started) {
-    if (s.number == mark + 1) return s.running ? s.pid : 0;
+    if (s.pid == pid && s.running) return s.number > mark;
   }
-  return 0;
+  return false;
 }
 
 bool ProcessObject::Terminate(DWORD exitCode) {

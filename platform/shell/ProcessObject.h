@@ -29,11 +29,11 @@ class ProcessObject : public ExitCodeObject, public std::enable_shared_from_this
 
   DWORD ProcessId() const { return static_cast<DWORD>(m_pid); }
 
-  // The programs this process starts are counted: the count now, and the process id of the program started
-  // right after that count was taken, while it runs (0 when none was started yet or it has ended). Lets a
-  // process hand something to exactly the program it started and to no other process of its user.
+  // The programs this process starts are counted: the count now, and whether `pid` is a program this process
+  // started after that count was taken and that still runs. Lets a process hand something to a program it
+  // started and to no other process of its user.
   static std::uint64_t StartMark();
-  static pid_t FirstStartedAfter(std::uint64_t mark);
+  static bool StartedAfter(pid_t pid, std::uint64_t mark);
   // Ends the program at once; its exit code becomes `exitCode`. False when it has already ended.
   bool Terminate(DWORD exitCode);
 

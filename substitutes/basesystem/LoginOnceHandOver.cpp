@@ -32,7 +32,20 @@ void Wipe(QString* text) { platform::text::SecureWipe(*text); }
 
 const QByteArray kServedMark("P");
 
-// The peer is the program this process started first after the offer, and of this user.
+// Whether the running process `pid` was given the login-once option.
+bool HasLoginOnceOption(pid_t pid) {
+  QFile file(QString("/proc/%1/cmdline").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& argument : file.readAll().split('\0')) {
+    if (argument.size() > 1 && (argument[0] == '-' || argument[0] == '/') && argument.mid(1).toLower() == "loginonce") {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The peer is of this user, a program this process started after the offer, and started with the login-once
+// option (not, say, a login script started meanwhile).
 bool IsStartedProgram(int peer, std::uint64_t startMark) {
   ucred credentials{};
   socklen_t length = sizeof credentials;
@@ -40,10 +53,11 @@ bool IsStartedProgram(int peer, std::uint64_t startMark) {
     TRACE(u"CLoginOnceHandOver, a peer without credentials was refused\n");
     return false;
   }
-  const pid_t started = platform::shell::ProcessObject::FirstStartedAfter(startMark);
-  if (!platform::ipc::IsAcceptedPeer(credentials) || started == 0 || credentials.pid != started) {
-    TRACE(u"CLoginOnceHandOver, process %d is not the started program (%d) and was refused\n",
-          static_cast<int>(credentials.pid), static_cast<int>(started));
+  if (!platform::ipc::IsAcceptedPeer(credentials) ||
+      !platform::shell::ProcessObject::StartedAfter(credentials.pid, startMark) ||
+      !HasLoginOnceOption(credentials.pid)) {
+    TRACE(u"CLoginOnceHandOver, process %d is not the program started to log in once and was refused\n",
+          static_cast<int>(credentials.pid));
     return false;
   }
   return true;

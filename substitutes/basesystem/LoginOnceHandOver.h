@@ -1,9 +1,10 @@
 #pragma once
 // CLoginOnceHandOver: hands a deposited password to the one process that starts with the login-once option.
 // The password stays in this process's memory (never in a file): it is served once, over a Unix socket in
-// the session's runtime folder, then wiped. Only the program this process started next after the offer may
-// take it (the peer's process id, as the kernel tells it, against the started program's); any other peer,
-// of the same user or not, is refused, traced, and gets nothing, and the offer stays for the right one.
+// the session's runtime folder, then wiped. Only a program this process started after the offer with the
+// login-once option may take it (the peer's process id, as the kernel tells it, against the programs it
+// started); any other peer, of the same user or not, is refused, traced, and gets nothing, and the offer
+// stays for the right one.
 // Serving happens when the depositing process calls Poll (its login-once wait loop asks for the state every
 // 250 ms). Not thread-safe.
 

@@ -343,7 +343,10 @@ TEST(CorvaneFault, ACrashedInstanceLeavesItsNameAndMutexesWhileTheCrashBoxWaits)
   ASSERT_EQ(::kill(static_cast<pid_t>(crashedId), SIGSEGV), 0);
   ASSERT_TRUE(crashed.process.waitForFinished(kBoundMs)) << "the failed program waits for its crash box";
   EXPECT_EQ(crashed.process.exitStatus(), QProcess::CrashExit);
-  const QList<qint64> companions = ProcessesOf(runtime, "--crash-notice");
+  // The companion was forked before the end; it may take a moment to become the crash notice.
+  QList<qint64> companions;
+  EXPECT_TRUE(
+      testenv::WaitFor([&] { return !(companions = ProcessesOf(runtime, "--crash-notice")).isEmpty(); }, kBoundMs));
   EXPECT_EQ(companions.size(), 1) << "the crash box waits for its click";
   EXPECT_TRUE(testenv::WaitFor([&] { return !testenv::ReadTextFile(records).contains("NORTH"); }, kBoundMs))
       << "the clean-exit notice left the window name: " << testenv::ReadTextFile(records).toStdString();

@@ -158,8 +158,8 @@ TEST_F(InstanceHandlerTest, WindowNameHandOverAndKeyedNoticeReachTheOtherProcess
   EXPECT_THAT(lines, testing::UnorderedElementsAre("hand-over 5001 bay1.v,-ll:1,2", "notice 4998 OPERATOR,DEMO,1"));
 }
 
-// Only the program the depositor starts gets the password: a process of the same user that comes first
-// (here one this test starts by other means) gets nothing and leaves the deposit for the started one.
+// Only the program the depositor starts to log in once gets the password: processes of the same user that
+// come first get nothing and leave the deposit for it.
 TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceToTheStartedProgramAndNeverStoresIt) {
   LONG state = -1;
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
@@ -170,22 +170,31 @@ TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceToTheStartedProgram
   EXPECT_FALSE(ReadAll(CInstanceRecords::FilePath()).contains("Op-pass1"));
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
   EXPECT_EQ(1, state);
-  // The racing peer: served (and refused) from the depositor's wait loop.
-  Start("loginOnceTaker", {folder + "/racer"});
+  // Peers that come first: a process of the same user started by other means, and a program the depositor
+  // started without the login-once option (a login script). Each is served (and refused) from the
+  // depositor's wait loop and leaves the deposit.
+  Start("loginOnceTaker", {folder + "/racer", "-loginonce"});
+  const auto startTaker = [&](const QString& report, bool loginOnce) {
+    std::vector<CString> arguments{u"--child", u"loginOnceTaker", CString(report)};
+    if (loginOnce) arguments.emplace_back(u"-loginonce");
+    HANDLE started = nullptr;
+    EXPECT_GT(platform::shell::StartProgram(CString(testenv::SelfPath()), arguments, CString(), &started), 32);
+    return started;
+  };
+  const HANDLE script = startTaker(folder + "/script", false);
   ASSERT_TRUE(WaitFor([&] {
     Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
-    return child.state() == QProcess::NotRunning;
+    return child.state() == QProcess::NotRunning && WaitForSingleObject(script, 0) == WAIT_OBJECT_0;
   }));
-  EXPECT_EQ(1, state) << "the racer took the hand-over";
-  const QStringList racer = QString::fromUtf8(ReadAll(folder + "/racer")).split('|');
-  EXPECT_LT(racer.value(0).toLongLong(), 0) << racer.join('|').toStdString();
-  EXPECT_FALSE(racer.contains("password-ok"));
+  CloseHandle(script);
+  EXPECT_EQ(1, state) << "a peer took the hand-over";
+  for (const char* peer : {"/racer", "/script"}) {
+    const QStringList report = QString::fromUtf8(ReadAll(folder + peer)).split('|');
+    EXPECT_LT(report.value(0).toLongLong(), 0) << peer << ": " << report.join('|').toStdString();
+    EXPECT_FALSE(report.contains("password-ok")) << peer;
+  }
 
-  HANDLE started = nullptr;
-  ASSERT_GT(
-      platform::shell::StartProgram(CString(testenv::SelfPath()),
-                                    {u"--child", u"loginOnceTaker", CString(folder + "/report")}, CString(), &started),
-      32);
+  const HANDLE started = startTaker(folder + "/report", true);
   ASSERT_TRUE(WaitFor([&] {
     Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
     return state >= 2;
