@@ -38,6 +38,13 @@ QProcessEnvironment Environment(const QString& machine, const QString& runtime) 
   return env;
 }
 
+// Sends `signal` to the program while it runs; false once it has ended (its process id is then 0, and a
+// signal to 0 would reach this test's whole process group).
+bool Signal(const QProcess& program, int signal) {
+  const qint64 pid = program.processId();
+  return program.state() != QProcess::NotRunning && pid > 0 && ::kill(static_cast<pid_t>(pid), signal) == 0;
+}
+
 TEST(CorvaneStartAndEnd, TerminationSignalsEndTheProgramInOrder) {
   const QString machine = testenv::NewScratchFolder("machine");
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -49,7 +56,7 @@ TEST(CorvaneStartAndEnd, TerminationSignalsEndTheProgramInOrder) {
     const QString windows = runtime + QString("/windows/%1.txt").arg(program.processId());
     // The window is up once the program has published it.
     ASSERT_TRUE(testenv::WaitFor([&] { return QFileInfo::exists(windows); }, kBoundMs)) << signal;
-    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+    ASSERT_TRUE(Signal(program, signal));
     ASSERT_TRUE(program.waitForFinished(kBoundMs)) << signal;
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << signal << " killed the program";
     EXPECT_EQ(program.exitCode(), 18) << signal << ": " << program.readAllStandardError().toStdString();
@@ -105,7 +112,7 @@ struct ProgramRun {
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   }
   int Close() {
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    Signal(process, SIGTERM);
     return Finish();
   }
   QProcess process;
@@ -267,7 +274,7 @@ TEST(CorvaneStartAndEnd, ASignalWhileAMessageBoxShowsEndsTheProgramAfterTheBox) 
       },
       kBoundMs))
       << errors.toStdString();
-  ASSERT_EQ(::kill(static_cast<pid_t>(owner.processId()), SIGTERM), 0);
+  ASSERT_TRUE(Signal(owner, SIGTERM)) << errors.toStdString();
   const bool ended = owner.waitForFinished(kBoundMs);
   if (!ended) owner.kill();
   ASSERT_TRUE(ended) << "the box kept the program";
@@ -291,7 +298,7 @@ TEST(CorvaneStartAndEnd, ASignalWhileAMessageBoxShowsEndsTheProgramAfterTheBox) 
         return refusal.contains(refused);
       },
       kBoundMs));
-  ASSERT_EQ(::kill(static_cast<pid_t>(early.processId()), SIGTERM), 0);
+  ASSERT_TRUE(Signal(early, SIGTERM)) << refusal.toStdString();
   const bool earlyEnded = early.waitForFinished(kBoundMs);
   if (!earlyEnded) early.kill();
   ASSERT_TRUE(earlyEnded) << "only SIGKILL ends the box before the main window";
@@ -332,15 +339,16 @@ TEST(CorvaneFault, ACrashedInstanceLeavesItsNameAndMutexesWhileTheCrashBoxWaits)
   const QString runtime = testenv::NewScratchFolder("runtime");
   ProgramRun crashed(machine, runtime, true);
   crashed.Start({"-windowname:north"});
-  ASSERT_TRUE(crashed.WaitForErrors("start-up message")) << crashed.Errors().toStdString();
+  // The start is complete, and the fault handling knows the window name and the registered instance.
+  ASSERT_TRUE(crashed.WaitForErrors("SetCrashCleanExitValues(1, north, 1)")) << crashed.Errors().toStdString();
   const qint64 crashedId = crashed.process.processId();
   const QString records = runtime + "/instance-records.json";
-  ASSERT_TRUE(testenv::WaitFor([&] { return testenv::ReadTextFile(records).contains("NORTH"); }, kBoundMs));
+  ASSERT_TRUE(testenv::ReadTextFile(records).contains("NORTH"));
   EXPECT_TRUE(
       QString::fromLatin1(ReadProcFile(crashedId, "limits")).contains(QRegularExpression("Max core file size +0 ")))
       << ReadProcFile(crashedId, "limits").toStdString();
 
-  ASSERT_EQ(::kill(static_cast<pid_t>(crashedId), SIGSEGV), 0);
+  ASSERT_TRUE(Signal(crashed.process, SIGSEGV));
   ASSERT_TRUE(crashed.process.waitForFinished(kBoundMs)) << "the failed program waits for its crash box";
   EXPECT_EQ(crashed.process.exitStatus(), QProcess::CrashExit);
   // The companion was forked before the end; it may take a moment to become the crash notice.
@@ -357,7 +365,9 @@ TEST(CorvaneFault, ACrashedInstanceLeavesItsNameAndMutexesWhileTheCrashBoxWaits)
   EXPECT_TRUE(testenv::WaitFor(
       [&] { return QFileInfo::exists(runtime + QString("/windows/%1.txt").arg(next.process.processId())); }, kBoundMs));
   EXPECT_EQ(next.Close(), 18) << next.errors.toStdString();
-  for (qint64 companion : companions) ::kill(static_cast<pid_t>(companion), SIGKILL);
+  for (qint64 companion : companions) {
+    if (companion > 0) ::kill(static_cast<pid_t>(companion), SIGKILL);
+  }
 }
 
 }  // namespace
