@@ -215,10 +215,13 @@ void CCmdLine::OfferToCollectors(const CString& typed) {
   };
   if (m_login) {
     if (m_loginUserGiven && m_loginPasswordGiven && m_loginApplicationGiven && m_setLogin) m_error = TRUE;
+    const BOOL hadPassword = m_loginPasswordGiven;
     fillFirstFree({{&m_loginUser, &m_loginUserGiven},
                    {&m_loginPassword, &m_loginPasswordGiven},
                    {&m_loginApplication, &m_loginApplicationGiven},
                    {&m_loginRole, &m_loginRoleGiven}});
+    // Other users of the machine can read the program's argument vector: the password leaves it at once.
+    if (!hadPassword && m_loginPasswordGiven) platform::ui::WipeArgumentBeingParsed();
   }
   if (m_setLogin) {
     fillFirstFree({{&m_setLoginUser, &m_setLoginUserGiven}, {&m_setLoginApplication, &m_setLoginApplicationGiven}});

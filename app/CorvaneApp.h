@@ -363,6 +363,10 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   void SetCrashDumpFolder(const CString& folder);
   // What the clean-exit notice after a fault tells the instance handler; handed on whenever it changes.
   void SetCrashCleanExitValues(const CCrashNotice::CleanExit& values);
+  // This instance's clean-exit values as they stand (what SendCleanExitNotice tells, and a fault's notice).
+  CCrashNotice::CleanExit CleanExitValues() const;
+  // Hands the values as they stand now to the fault handling; called wherever one of them changes.
+  void RefreshCrashCleanExitValues() { SetCrashCleanExitValues(CleanExitValues()); }
   // Whether a fault writes a dump (automatic logout and -sdown switch dumps off for good); process-wide.
   static void SetCrashDumpEnabled(BOOL enabled);
   // Writes "Corvane_Exception_<stamp>.dmp" of the current state; `note` says what failed.

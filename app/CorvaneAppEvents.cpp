@@ -227,6 +227,7 @@ void CCorvaneApp::OnLogoutEvent(LONG reason, LONG appNumber) {
       SetCrashDumpEnabled(FALSE);
     } else if (action == u"closetssession") {
       m_logoffTsSessionAtExit = 1;
+      RefreshCrashCleanExitValues();
       SetCrashDumpEnabled(FALSE);
     }
     if (main != nullptr) ::SendMessage(main, kMsgLogoutEventExit, 0, static_cast<LPARAM>(reason));

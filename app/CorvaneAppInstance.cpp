@@ -100,6 +100,7 @@ BOOL CCorvaneApp::RegisterWindowName() {
     return FALSE;
   }
   m_windowNameRegistered = 1;
+  RefreshCrashCleanExitValues();
   return TRUE;
 }
 

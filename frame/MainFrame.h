@@ -218,6 +218,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // frame blocks its writes, says 62054 once and ends the program.
   BOOL CheckFileRightsForCreation();
   int EndCreationForMissingRights();
+  // A file the creation wrote is missing: ends as above, but when a write there fails now for a reason in
+  // the medium (a full disk, a quota, read-only) the system's text is told with the file's name instead.
+  int EndCreationForUnwrittenFile(const CString& file);
   // The window placement of the creation: the command line's geometry or the saved placement.
   void PlaceWindowAtCreation(int showWindow, int firstCreation);
   // -parent: the given window becomes the owner when it is a live top-level window of the session.

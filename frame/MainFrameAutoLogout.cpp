@@ -379,6 +379,7 @@ void CMainFrame::CommonPartForDoTheAutoLogout(BOOL bLogoutDuration) {
   if (close) {
     if (cmdLine.m_logoutDuration && cmdLine.m_logoutDurationAction.CompareNoCase(u"closetssession") == 0) {
       app->m_logoffTsSessionAtExit = 1;
+      app->RefreshCrashCleanExitValues();
     }
     // An exit the program chose is no fault: no dump while it goes down.
     CCorvaneApp::SetCrashDumpEnabled(FALSE);

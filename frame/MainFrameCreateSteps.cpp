@@ -15,6 +15,7 @@
 #include "platform/com/OleException.h"
 #include "platform/core/Handles.h"
 #include "platform/fs/FileApi.h"
+#include "platform/fs/FileInfo.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
@@ -22,6 +23,7 @@
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -110,6 +112,20 @@ BOOL CMainFrame::CheckFileRightsForCreation() {
 int CMainFrame::EndCreationForMissingRights() {
   SetWritesBlocked(1);
   DoMessageBoxId(kNotEnoughRights, MB_OK | MB_ICONERROR);
+  MakeApplicationWindowExit(FALSE, TRUE);
+  return 0;
+}
+
+int CMainFrame::EndCreationForUnwrittenFile(const CString& file) {
+  const int slash = file.ReverseFind(u'\\');
+  const int error = platform::fs::WriteProbe(slash < 0 ? file : file.Left(slash));
+  TRACE(u"CMainFrame::OnCVCreate(...), %s was not written (a write there now: %d)\n", file, error);
+  // Only a reason in the medium (full, over quota, read-only, failing) is told as such; anything else (no
+  // path, no rights, no reason found now) keeps the rights message.
+  const bool medium = error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO || error == EFBIG;
+  if (!medium) return EndCreationForMissingRights();
+  SetWritesBlocked(1);
+  DoMessageBox(CString::Formatted(u"%s: %s", file, platform::fs::SystemErrorText(error)), MB_OK | MB_ICONERROR);
   MakeApplicationWindowExit(FALSE, TRUE);
   return 0;
 }
@@ -288,10 +304,10 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
       DoMessageBoxId(message, MB_OK | MB_ICONERROR);
     return 0;
   };
-  auto failForRights = [&] {
+  auto failForFile = [&](const CString& file) {
     m_bLayoutLoading = FALSE;
     layoutMutex.Release();
-    return EndCreationForMissingRights();
+    return EndCreationForUnwrittenFile(file);
   };
   BOOL resetByQuestion = FALSE;
   CString syncReport;
@@ -304,7 +320,7 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
       }
       if (layoutMode == 2) m_iniFileHandling.RestoreToolbarsSection();
       if (!record.loaded) {
-        if (!Exists(m_sLayoutFile)) return failForRights();
+        if (!Exists(m_sLayoutFile)) return failForFile(m_sLayoutFile);
         if (!LoadUserChanges()) return fail(kLayoutActionsFailed);
         // A fresh copy of the default layout has the new structure already: its user is not asked to
         // update to it.
@@ -317,7 +333,9 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
     CString listKeyword;
     const BOOL settingsRead = DoIniStuff(applySettings, startDisplay, listKeyword);
     const CString globalSettings = m_filePathGen.GetGlobalDefaultIniFileFullPathFileName();
-    if (!loggedIn && settingsRead && !globalSettings.IsEmpty() && !Exists(globalSettings)) return failForRights();
+    if (!loggedIn && settingsRead && !globalSettings.IsEmpty() && !Exists(globalSettings)) {
+      return failForFile(globalSettings);
+    }
 
     record.migrated = CreateAndModifyTools(record.migrationStatus);
     if (!loggedIn && record.migrated) SetLayoutSaved(FALSE);

@@ -283,17 +283,20 @@ void CInstanceHandler::AddLoginOnceMembers() {
   });
   Method(instance::kGetSessionInfoWithRole, u"GetSessionInfoWithRole", [](CDispArgs& a, COleVariant&) {
     long id = a.Long(0);
-    QJsonObject deposit;
+    const QJsonObject records = CInstanceRecords::Read();
+    if (id == -1) id = static_cast<long>(records.value("lastLoginOnce").toInteger());
+    const QJsonObject deposit = records.value("loginOnce").toObject().value(QString::number(id)).toObject();
+    if (deposit.isEmpty()) Throw(E_FAIL);
+    // Only the process the depositor started gets the password; any other leaves the deposit to it.
+    QString password;
+    if (!CLoginOnceHandOver::Collect(static_cast<long>(deposit.value("pid").toInteger()), 3000, &password)) {
+      Throw(E_FAIL);
+    }
     UpdateOrFail([&](QJsonObject& r) {
       QJsonObject all = r.value("loginOnce").toObject();
-      if (id == -1) id = static_cast<long>(r.value("lastLoginOnce").toInteger());
-      deposit = all.value(QString::number(id)).toObject();
       all.remove(QString::number(id));  // a deposit is taken once
       r["loginOnce"] = all;
     });
-    if (deposit.isEmpty()) Throw(E_FAIL);
-    QString password;
-    CLoginOnceHandOver::Collect(static_cast<long>(deposit.value("pid").toInteger()), 3000, &password);
     const QString texts[] = {deposit.value("user").toString(), password, deposit.value("application").toString(),
                              deposit.value("role").toString(), deposit.value("display").toString(),
                              deposit.value("argument").toString()};

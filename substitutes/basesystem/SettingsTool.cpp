@@ -1,6 +1,7 @@
 #include "substitutes/basesystem/SettingsTool.h"
 
 #include "platform/com/OleException.h"
+#include "platform/ui/ModalDialog.h"
 #include "protocol/BaseSystemIds.h"
 
 #include <QDialog>
@@ -76,7 +77,7 @@ bool CSettingsTool::ShowDialog(const QString& tab, bool editAllowed) {
     Browse();
     if (!m_lastBrowsed.isEmpty()) path->setText(m_lastBrowsed);
   });
-  const bool ok = dialog.exec() == QDialog::Accepted;
+  const bool ok = platform::ui::RunModalDialog(&dialog) == QDialog::Accepted;
   FireEvent(ok ? tool::kSinkOk : tool::kSinkCancel, {}, m_events);
   return ok;
 }

@@ -8,6 +8,8 @@
 #include "platform/core/Handles.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/shell/Shell.h"
+#include "platform/sync/Sync.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 
 #include <QCoreApplication>
@@ -157,7 +159,9 @@ TEST_F(InstanceHandlerTest, WindowNameHandOverAndKeyedNoticeReachTheOtherProcess
   EXPECT_THAT(lines, testing::UnorderedElementsAre("hand-over 5001 bay1.v,-ll:1,2", "notice 4998 OPERATOR,DEMO,1"));
 }
 
-TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceAndNeverStoresIt) {
+// Only the program the depositor starts to log in once gets the password: processes of the same user that
+// come first get nothing and leave the deposit for it.
+TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceToTheStartedProgramAndNeverStoresIt) {
   LONG state = -1;
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
   EXPECT_EQ(0, state);
@@ -167,13 +171,37 @@ TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceAndNeverStoresIt) {
   EXPECT_FALSE(ReadAll(CInstanceRecords::FilePath()).contains("Op-pass1"));
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
   EXPECT_EQ(1, state);
-  Start("loginOnceTaker", {folder + "/report"});
-  // The depositing process serves the password from its wait loop.
+  // Peers that come first: a process of the same user started by other means, and a program the depositor
+  // started without the login-once option (a login script). Each is served (and refused) from the
+  // depositor's wait loop and leaves the deposit.
+  Start("loginOnceTaker", {folder + "/racer", "-loginonce"});
+  const auto startTaker = [&](const QString& report, bool loginOnce) {
+    std::vector<CString> arguments{u"--child", u"loginOnceTaker", CString(report)};
+    if (loginOnce) arguments.emplace_back(u"-loginonce");
+    HANDLE started = nullptr;
+    EXPECT_GT(platform::shell::StartProgram(CString(testenv::SelfPath()), arguments, CString(), &started), 32);
+    return started;
+  };
+  const HANDLE script = startTaker(folder + "/script", false);
+  ASSERT_TRUE(WaitFor([&] {
+    Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
+    return child.state() == QProcess::NotRunning && WaitForSingleObject(script, 0) == WAIT_OBJECT_0;
+  }));
+  CloseHandle(script);
+  EXPECT_EQ(1, state) << "a peer took the hand-over";
+  for (const char* peer : {"/racer", "/script"}) {
+    const QStringList report = QString::fromUtf8(ReadAll(folder + peer)).split('|');
+    EXPECT_LT(report.value(0).toLongLong(), 0) << peer << ": " << report.join('|').toStdString();
+    EXPECT_FALSE(report.contains("password-ok")) << peer;
+  }
+
+  const HANDLE started = startTaker(folder + "/report", true);
   ASSERT_TRUE(WaitFor([&] {
     Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
     return state >= 2;
   }));
-  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, kBoundMs));
+  CloseHandle(started);
   EXPECT_EQ("0|OPERATOR|password-ok|DEMO|SHIFT|bay1.v|", ReadAll(folder + "/report").toStdString());
   // The deposit is gone: a second taker gets nothing.
   BSTR texts[6] = {};
