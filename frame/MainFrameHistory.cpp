@@ -201,14 +201,11 @@ BOOL CMainFrame::UpdateViewArrInfo(const CString& title, const CString& displayN
   return m_viewHistory.UpdateViewArrInfo(title, displayName, GetHistoryHost());
 }
 
-// The login and logout sequences call these two; each call also enters the record of their steps.
 void CMainFrame::InitViewInfoVals() {
-  RecordLoginStandIn(u"InitViewInfoVals()");
   m_viewHistory.InitViewInfoVals(GetHistoryHost());
 }
 
 void CMainFrame::CheckAuthLevelVal(const CString& level) {
-  RecordLoginStandIn(u"CheckAuthLevelVal(" + level + u")");
   m_viewHistory.CheckAuthLevelVal(level, GetHistoryHost());
 }
 

@@ -165,8 +165,8 @@ TEST_F(MainFrameLocalizeTest, ThePictureToolAndTheShownDisplayShareTheirSectionA
   Frame().LocalizePicture(Tool("tbPicFiles", 0));
   EXPECT_EQ(Read(titles, u"LOCALIZE____Main.v", u"*.*"), CString(u"Main picture"));
   EXPECT_EQ(Frame().m_sViewArrTitle, CString(u"Main picture"));
-  EXPECT_EQ(std::count(Frame().StandInCalls().begin(), Frame().StandInCalls().end(),
-                       CString(u"RefreshApplicationPicturesToolbar()")),
+  EXPECT_EQ(std::count(m_host.frame.StandInCalls().begin(), m_host.frame.StandInCalls().end(),
+                       CString(u"RefreshApplicationPicturesToolbar")),
             1);
 
   m_host.install.app.loadedView = u"C:\\kn\\apl\\APL1\\PICT\\Main.v";

@@ -10,7 +10,7 @@
 //
 // Destroying it takes it out of the application again. UI thread only.
 
-#include "frame/MainFrame.h"
+#include "StandInLog.h"
 
 #include <vector>
 
@@ -19,7 +19,7 @@ class CView;
 
 namespace testenv {
 
-class TestMainFrame : public CMainFrame {
+class TestMainFrame : public StandInLog<CMainFrame> {
  public:
   TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile);
   ~TestMainFrame() override;
