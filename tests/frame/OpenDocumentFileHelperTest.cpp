@@ -119,6 +119,22 @@ TEST_F(OpenDocumentFileHelperTest, ADisplayOpenedOverAListViewSwitchesBackWithou
   EXPECT_TRUE(frame->GetViewHistory().m_bRecordInHistory) << "the display itself is recorded";
 }
 
+TEST_F(OpenDocumentFileHelperTest, TheApplicationsRequestsReachTheFramesOwnMembers) {
+  // The user-interface language goes to the directory-tree menus.
+  app->SetCorvaneLangs(CString());
+  EXPECT_EQ(frame->GetFSMenu().GetLanguage(), CString(u"EN"));
+  EXPECT_EQ(frame->GetFSMenu().GetCountry(), CString(u"US"));
+  // The shown display opened again (auto zoom off) is only zoomed out to the whole display.
+  const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
+  ASSERT_TRUE(frame->OpenDocumentFileHelper(bay1, 1, 0, 1, 0));
+  app->m_currentView = CCorvaneApp::kProcessDisplaySlot;
+  app->SetReloadingChangedDisplay(FALSE);
+  frame->GetProcessDisplayDefs().m_iAutoZoomEnabled = 0;
+  log.clear();
+  EXPECT_EQ(app->OpenDocumentFile(bay1), nullptr);
+  EXPECT_THAT(log, Contains(CString(u"DoTheZoomReset()")));
+}
+
 TEST_F(OpenDocumentFileHelperTest, ThePictureSpecificMenuIsRebuiltOnlyWhenMarked) {
   frame->UpdatePictureSpecificMenu(0);
   EXPECT_THAT(frame->StandInCalls(), IsEmpty());
