@@ -321,22 +321,19 @@ void CMainFrame::MeasReportsToPanMode(BOOL) { NotBuiltYet(u"MeasReportsToPanMode
 void CMainFrame::MeasReportsToZoomMode(BOOL) { NotBuiltYet(u"MeasReportsToZoomMode"); }
 void CMainFrame::MeasReportsToSelectMode(BOOL) { NotBuiltYet(u"MeasReportsToSelectMode"); }
 void CMainFrame::MeasReportsToNoneMode(BOOL) { NotBuiltYet(u"MeasReportsToNoneMode"); }
-int CMainFrame::TrendsEnableUpdatingModeHelper(BOOL) {
-  NotBuiltYet(u"TrendsEnableUpdatingModeHelper");
-  return 0;
-}
-int CMainFrame::TrendsEnableFrozenModeHelper(BOOL) {
-  NotBuiltYet(u"TrendsEnableFrozenModeHelper");
-  return 0;
-}
-int CMainFrame::MeasReportsEnableUpdatingModeHelper(BOOL) {
-  NotBuiltYet(u"MeasReportsEnableUpdatingModeHelper");
-  return 0;
-}
-int CMainFrame::MeasReportsEnableFrozenModeHelper(BOOL) {
-  NotBuiltYet(u"MeasReportsEnableFrozenModeHelper");
-  return 0;
-}
+// The trend and report views' mode switches answer that nothing was switched.
+#define CORVANE_STAND_IN_MODE_HELPER(name) \
+  int CMainFrame::name(BOOL) {             \
+    NotBuiltYet(u## #name);                \
+    return 0;                              \
+  }
+
+CORVANE_STAND_IN_MODE_HELPER(TrendsEnableUpdatingModeHelper)
+CORVANE_STAND_IN_MODE_HELPER(TrendsEnableFrozenModeHelper)
+CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableUpdatingModeHelper)
+CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
+
+#undef CORVANE_STAND_IN_MODE_HELPER
 CString CMainFrame::GetCurrentArgsListForKEPL() {
   NotBuiltYet(u"GetCurrentArgsListForKEPL");
   return CString();

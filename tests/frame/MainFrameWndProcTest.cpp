@@ -4,6 +4,7 @@
 // wait cursor.
 
 #include "FrameFixture.h"
+#include "StderrCapture.h"
 
 #include "app/InstanceHandOverDriver.h"
 #include "controls/DVView.h"
@@ -12,6 +13,7 @@
 #include "frame/InstanceNoticeDriver.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageTexts.h"
+#include "platform/trace/Trace.h"
 #include "platform/ui/View.h"
 #include "substitutes/display/DisplayEngineFactories.h"
 
@@ -20,6 +22,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+
+#include <set>
 
 #include <unistd.h>
 
@@ -385,6 +389,22 @@ TEST_F(MainFrameWndProcTest, BaseSystemDownIsIgnoredWhileALogoutEventIsHandled) 
   EXPECT_EQ(Send(u"OpcServerDown", 0), 1);
   EXPECT_EQ(TakeQuit(), -1);
   EXPECT_TRUE(frame->GetSafeHwnd());
+}
+
+TEST_F(MainFrameWndProcTest, AStandInTracesOnceAndEveryStandInIsListedOnceWithTheIssueThatBuildsIt) {
+  std::set<CString> seen;
+  for (const CString& name : CMainFrame::StandInNames()) {
+    EXPECT_TRUE(seen.insert(name).second) << "listed twice: " << name.ToUtf8();
+    EXPECT_NE(CMainFrame::StandInBuiltBy(name), nullptr);
+  }
+  EXPECT_EQ(CMainFrame::StandInBuiltBy(u"OnViewZoomReset"), nullptr) << "built, so no stand-in";
+  platform::SetTraceOn(true);
+  testenv::StderrCapture capture;
+  for (int i = 0; i < 3; ++i) ::SendMessage(Frame(), WM_USER + 0x61, 0, 0);
+  const QString text = capture.Text();
+  platform::SetTraceOn(false);
+  EXPECT_EQ(text.count("not built yet: OnAorRequestCancelMsg"), 1) << text.toStdString();
+  EXPECT_EQ(Calls().size(), 3u) << "reached each time, traced once";
 }
 
 TEST_F(MainFrameWndProcTest, LogoutEventExitRunsOncePerProcess) {

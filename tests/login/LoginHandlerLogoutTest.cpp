@@ -55,8 +55,21 @@ class LogoutTest : public LoginTest {
   testenv::ScriptedServer* instanceHandler = nullptr;
 };
 
+// The logged-out bar is built again (OnCVCreate): the stand-ins it reaches, in their order.
+constexpr const char16_t* kBarRebuilt = u"<bar rebuilt>";
+const char16_t* const kBarRebuiltSteps[] = {u"DoMenuItemsCheck",       u"HidePicSpecificMenu",
+                                            u"ApplyMousePanningMode",  u"DoTheViewConfigLoading",
+                                            u"DoInitializationsForCurrentView", u"UpdateIconSizeToActBar",
+                                            u"SyncToggleToolIcons",    u"OnViewFullScreenOffHelper"};
+
+// The texts in order, kBarRebuilt standing for the steps of the bar's rebuild.
 std::vector<CString> Texts(std::initializer_list<const char16_t*> texts) {
-  return std::vector<CString>(texts.begin(), texts.end());
+  std::vector<CString> out;
+  for (const char16_t* text : texts) {
+    if (CString(text) == kBarRebuilt) out.insert(out.end(), std::begin(kBarRebuiltSteps), std::end(kBarRebuiltSteps));
+    else out.emplace_back(text);
+  }
+  return out;
 }
 
 TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTellsTheOthers) {
@@ -91,15 +104,7 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
                             u"list.Disconnect",
                             u"InitLoggedOut",
                             u"comm.Logout",
-                            // The logged-out bar is built again (OnCVCreate): the stand-ins it reaches.
-                            u"DoMenuItemsCheck",
-                            u"HidePicSpecificMenu",
-                            u"ApplyMousePanningMode",
-                            u"DoTheViewConfigLoading",
-                            u"DoInitializationsForCurrentView",
-                            u"UpdateIconSizeToActBar",
-                            u"SyncToggleToolIcons",
-                            u"OnViewFullScreenOffHelper",
+                            kBarRebuilt,
                             u"CCorvaneApp::ClearLayoutReloadMark",
                             u"instance.SetValue",
                             u"instance.SetValue",
@@ -213,15 +218,7 @@ TEST_F(LogoutTest, ALogoutWhileNobodyIsLoggedInStillMakesTheObjectsAgainAndRebui
                             u"DoTheViewConfigSaving",
                             u"signal.Stop",
                             u"comm.Logout",
-                            // The logged-out bar is built again (OnCVCreate): the stand-ins it reaches.
-                            u"DoMenuItemsCheck",
-                            u"HidePicSpecificMenu",
-                            u"ApplyMousePanningMode",
-                            u"DoTheViewConfigLoading",
-                            u"DoInitializationsForCurrentView",
-                            u"UpdateIconSizeToActBar",
-                            u"SyncToggleToolIcons",
-                            u"OnViewFullScreenOffHelper",
+                            kBarRebuilt,
                             u"CCorvaneApp::ClearLayoutReloadMark",
                             u"instance.SetValue",
                             u"instance.SetValue",
