@@ -187,11 +187,7 @@ BOOL CMainFrame::HandleWindowMessage(CCorvaneApp* app, UINT message, WPARAM, LPA
     // A pending start display waits while the program is busy: while the wait cursor shows, its load is put
     // off again.
     if (!m_waitCursorRequest && !IsWaitCursorShown()) return FALSE;
-    m_iWindowBlocked = 1;
-    EnableWindow(FALSE);
-    m_iDelayedStartDisplayPending = 1;
-    m_iDelayedStartDisplayLoadRetry = 0;
-    StartFrameTimer(kDelayedStartDisplayTimerId, static_cast<UINT>(m_iStartupDisplayDelay));
+    ArmDelayedStartDisplay();
     return TRUE;
   }
   return FALSE;
