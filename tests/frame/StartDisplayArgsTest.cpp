@@ -143,6 +143,16 @@ TEST_F(StartDisplayArgsTest, TextsSelectListsDisplaysAndZooms) {
   }
 }
 
+TEST_F(StartDisplayArgsTest, AnOpeningWithItsOwnCornersGetsNoAutoZoom) {
+  const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
+  const CString bay2 = WriteDisplay(CString(kPict) + u"bay2.v");
+  frame->autoZoomAsked.clear();
+  EXPECT_EQ(frame->HandleListAndPicLLURArgs(bay1 + u" -ll:0,0 -ur:100,100", 1), 0);
+  EXPECT_EQ(frame->HandleListAndPicLLURArgs(bay2, 1), 0);
+  EXPECT_EQ(frame->autoZoomAsked, (std::vector<BOOL>{FALSE, TRUE}));
+  EXPECT_TRUE(frame->GetAutoZoomLoader().m_bApplyAutoZoom) << "on again after the opening";
+}
+
 TEST_F(StartDisplayArgsTest, TheShownDisplayIsNotReloadedButItsZoomResetWithAutoZoomOff) {
   const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
   app->m_dvPlayer.SetViewFile(bay1);

@@ -36,6 +36,14 @@ class TestMainFrame : public StandInLog<CMainFrame> {
   // Names this frame can tell apart.
   static const std::vector<CString>& KnownMessageNames();
 
+  // Whether the display's auto zoom was to be applied, as each opening found it when it asked for it.
+  using StandInLog<CMainFrame>::LoadAutoZoomingVals;
+  void LoadAutoZoomingVals() override {
+    autoZoomAsked.push_back(GetAutoZoomLoader().m_bApplyAutoZoom);
+    CMainFrame::LoadAutoZoomingVals();
+  }
+  std::vector<BOOL> autoZoomAsked;
+
   void OnTimer(UINT_PTR id);
   // Only the frame window and its view: the test runs the layout sequence itself, with its own files.
   int OnCreate(LPCREATESTRUCT cs) { return CFrameWnd::OnCreate(cs); }
