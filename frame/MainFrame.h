@@ -338,9 +338,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   CString ShowTheFileNameInInfoField(BOOL localized, BOOL showIt) override;
   CString ShowTheListNameInInfoField(int viewKind, int variant, BOOL showIt) override;
   // The view history's caption of the entry `displayName` (empty: the current view) becomes `title` (empty:
-  // its default); FALSE when the history holds no such entry. The last arguments stay in m_sViewArrTitle
-  // and m_sViewArrDisplay.
-  BOOL UpdateViewArrInfo(const CString& title, const CString& displayName);
+  // its default); FALSE when the history holds no such entry. Virtual so that tests can watch it.
+  virtual BOOL UpdateViewArrInfo(const CString& title, const CString& displayName);
 
   // --- Band events, preconfiguration and report menus, directory-tree menus, customization popup ---
 
@@ -906,10 +905,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // --- State: project, application and user layouts ---
 
  public:
-  // What the info-field and view-history calls above were last given.
+  // The name the information field was given last.
   CString m_sInfoFieldText;
-  CString m_sViewArrTitle;
-  CString m_sViewArrDisplay;
 
  private:
   // Saves the user's layout after a synchronisation changed it.

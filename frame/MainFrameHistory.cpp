@@ -196,8 +196,6 @@ void CMainFrame::EnableBackandForwardButtons(BOOL enable) { CViewHistoryTools(th
 // ---- captions and rights ----
 
 BOOL CMainFrame::UpdateViewArrInfo(const CString& title, const CString& displayName) {
-  m_sViewArrTitle = title;
-  m_sViewArrDisplay = displayName;
   return m_viewHistory.UpdateViewArrInfo(title, displayName, GetHistoryHost());
 }
 

@@ -39,6 +39,15 @@ class StandInLog : public Frame {
   // Application captions, groups, names, then the user's.
   std::vector<CString> m_standInReports[6];
 
+  // What the view history's caption update was given last.
+  CString m_sViewArrTitle;
+  CString m_sViewArrDisplay;
+  BOOL UpdateViewArrInfo(const CString& title, const CString& displayName) override {
+    m_sViewArrTitle = title;
+    m_sViewArrDisplay = displayName;
+    return Frame::UpdateViewArrInfo(title, displayName);
+  }
+
   void NotBuiltYet(const char16_t* name) override {
     if (!CMainFrame::StandInBuiltBy(name)) ADD_FAILURE() << "a stand-in missing from the list: " << CString(name).ToUtf8();
     m_standInCalls.emplace_back(name);
