@@ -66,7 +66,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The one stand-in of the frame for work that is not built yet: traces "not built yet: <name>" once per
   // name in the process and does nothing else. Every name it is given is listed in MainFrameStandIns.cpp
   // with the issue that builds it; the list only shrinks. Virtual so that tests can watch it.
-  virtual void NotBuiltYet(const char16_t* name);
+  void NotBuiltYet(const char16_t* name) override;
   // The title of the issue that builds the stand-in of that name; null for a name that is not listed.
   static const char16_t* StandInBuiltBy(const char16_t* name);
   // Every listed name, in the list's order.

@@ -101,6 +101,8 @@ class FakeMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameSer
     menuCountry = country;
   }
   void RunFrameCommand(FrameCommand command) override { ranFrameCommands.emplace_back(FrameCommandName(command)); }
+  void NotBuiltYet(const char16_t* name) override { notBuilt.emplace_back(name); }
+  std::vector<CString> notBuilt;
   CString menuLanguage;
   CString menuCountry;
   std::vector<CString> ranFrameCommands;
