@@ -83,8 +83,15 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
   frame->m_iAppConfiguredAnswer = 1;
   frame->m_iAlarmAckPermission = 1;
   const CString placement = FramePlacement();
+  ASSERT_TRUE(frame->GetMessageWorkers().IsChannelEnabled(CMessageWorkers::kListCallback)) << "the login's";
   RecordOutsideCalls();
   handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  // The user's worker channels are quiet; the update blocking was lifted again after the bar's rebuild.
+  for (int channel : {CMessageWorkers::kBlinkingTool, CMessageWorkers::kListCallback,
+                      CMessageWorkers::kAlarmIndicators, CMessageWorkers::kSessionTimeout}) {
+    EXPECT_FALSE(frame->GetMessageWorkers().IsChannelEnabled(channel)) << channel;
+  }
+  EXPECT_FALSE(frame->m_bClockBlocked || frame->m_bToolsBlocked || frame->m_bEnablingBlocked);
 
   EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
                             u"ClientMessagingSession::Stop",
@@ -179,6 +186,7 @@ TEST_F(LogoutTest, TheExitingFormReleasesTheObjectsForGoodAndAsksTheOthersToClos
   frame->received.clear();
   RecordOutsideCalls();
   handler->LogoutCleaning(TRUE, FALSE, FALSE);
+  EXPECT_TRUE(frame->m_bClockBlocked && frame->m_bToolsBlocked && frame->m_bEnablingBlocked) << "for good";
   EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
                             u"ClientMessagingSession::Stop",
                             u"SubscribeColorEvent",
