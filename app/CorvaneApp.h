@@ -19,6 +19,8 @@
 #include "platform/com/OleTemplateServer.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/WinApp.h"
+#include "protocol/CommandIds.h"
+#include "protocol/WindowMessages.h"
 #include "view/BusbarColoringSettings.h"
 #include "view/DisplayInfoHelper.h"
 
@@ -378,17 +380,17 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // display opened (sent), the logout event that ends the program (sent), a dialog command (posted with a
   // copy of its text as a BSTR in wParam, which the frame frees), the session save (sent); the zoom-change
   // timer and the delayed-start timer.
-  static constexpr UINT kMsgLogoutEvent = WM_USER + 0x04;
-  static constexpr UINT kMsgDisplayOpened = WM_USER + 0x1A;
-  static constexpr UINT kMsgLogoutEventExit = WM_USER + 0x1B;
-  static constexpr UINT kMsgDialogCommand = WM_USER + 0x4E;
-  static constexpr UINT kMsgSaveSessionInfo = WM_USER + 0x4F;
+  static constexpr UINT kMsgLogoutEvent = wm::kLogoutEvent;
+  static constexpr UINT kMsgDisplayOpened = wm::kFindReset;
+  static constexpr UINT kMsgLogoutEventExit = wm::kLogoutEventExit;
+  static constexpr UINT kMsgDialogCommand = wm::kDialogCommand;
+  static constexpr UINT kMsgSaveSessionInfo = wm::kSaveSession;
   static constexpr UINT_PTR kZoomChangedTimer = 1558;
   static constexpr UINT kZoomChangedDelayMs = 500;
   static constexpr UINT_PTR kDelayedStartTimer = 1560;
   static constexpr UINT kDelayedStartDelayMs = 1000;
   // The open-file command.
-  static constexpr UINT kFileOpenCommand = 40000;
+  static constexpr UINT kFileOpenCommand = cmd::kFileOpen;
 
   // Opening displays. Every display is opened here. Null when nothing was opened: the display is already
   // shown (then only the zoom is reset, unless auto zoom is on), the user may not open it (string 295 with
@@ -618,15 +620,16 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
     std::function<CLoginHandlerState*()> makeLoginHandler;
   };
   void SetStartupClasses(StartupClasses classes) { m_startupClasses = std::move(classes); }
-  // Test seam: with an answerer set, the usage dialog is not shown; the answerer gets its text.
+  // Test seam: with an answerer set, the usage dialog is not shown (neither the usage nor the run-time
+  // information page); the answerer gets its text.
   void SetUsageDialogAnswerer(std::function<void(const CString&)> answerer) { m_usageAnswerer = std::move(answerer); }
 
   // The five start-up messages the frame's handlers finish the start with.
-  static constexpr UINT kMsgStartWithLoginDlg = WM_USER + 0x42;
-  static constexpr UINT kMsgStartWithStartupIniAndLoginDlg = WM_USER + 0x43;
-  static constexpr UINT kMsgStartWithoutStartupIniAndLoginDlg = WM_USER + 0x44;
-  static constexpr UINT kMsgStartWithCmdListView = WM_USER + 0x45;
-  static constexpr UINT kMsgStartWithLoginOnce = WM_USER + 0x46;
+  static constexpr UINT kMsgStartWithLoginDlg = wm::kStartWithLoginDlg;
+  static constexpr UINT kMsgStartWithStartupIniAndLoginDlg = wm::kStartWithStartupIniAndLoginDlg;
+  static constexpr UINT kMsgStartWithoutStartupIniAndLoginDlg = wm::kStartWithoutStartupIniAndLoginDlg;
+  static constexpr UINT kMsgStartWithCmdListView = wm::kStartWithCmdListView;
+  static constexpr UINT kMsgStartWithLoginOnce = wm::kStartWithLoginOnce;
   // What decides the start-up message; the first rule that applies wins.
   struct StartupMessageCase {
     BOOL startDisplayEmpty = TRUE;
@@ -855,8 +858,9 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   BOOL StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL& listGiven);
   BOOL StartupCreateFrame();
   BOOL StartupDisplayControl(BOOL listGiven);
-  void StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver);
+  BOOL StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver);
   BOOL EndStartup(BOOL releaseStartUpMutex);
+  BOOL EndStartupDone(BOOL releaseStartUpMutex);
   void RegisterStartupMessages();
   void ApplyLanguageOption();
   void ReleaseOutsideTools();

@@ -85,10 +85,11 @@ BOOL CCorvaneApp::OpenColorSettingTool(const CString& tab, short flag) {
   }
   const BOOL editAllowed = LevelInGroup(u"TOOLS") >= kEditLevel;
   if (!m_colorSettingTool) return FALSE;
+  // The revision object of the application answers a text exactly when the pipeline is in use; the
+  // status of the evaluation says nothing more about it.
   LONG status = -1;
   COleVariant result;
-  const bool pipeline = SUCCEEDED(EvaluateScript(kPipelineExpression, status, result)) && status == 0 &&
-                        result.vt == VT_BSTR;
+  const bool pipeline = SUCCEEDED(EvaluateScript(kPipelineExpression, status, result)) && result.vt == VT_BSTR;
   SetNamedValue(m_colorSettingTool, u"Pipeline", COleVariant(static_cast<short>(pipeline ? -1 : 0)));
   BSTR ignored = nullptr;
   short answer = 0;

@@ -17,17 +17,19 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/View.h"
+#include "protocol/ListIds.h"
 
 #include <QRect>
 
 #include <functional>
+#include <type_traits>
 
 namespace {
 
 constexpr UINT kDVPlayerId = 1001;
 constexpr UINT kDVPlayerFailureText = 197;
 constexpr UINT kCustomDisplaysFailedText = 62030;
-constexpr DISPID kTrendProperty15 = 15;
+using listctl::kTrendProperty15;
 
 // One property write of the display control; a control that refuses it keeps its value, start-up goes on.
 void Put(const char16_t* name, const std::function<void()>& write) {
@@ -73,8 +75,46 @@ BOOL CCorvaneApp::CreateDVPlayerControl() {
 }
 
 CDVPlayerSettings CCorvaneApp::CommandLineDVPlayerSettings() const {
-  // The command line's "pgview" values; none recorded means every setting takes its default.
-  return CDVPlayerSettings();
+  // The command line's "pgview" values: a key the option named is given, every other takes its default.
+  const CCmdLine& c = m_cmdLine;
+  const CCmdLine::PgViewSettings& v = c.m_pgView;
+  CDVPlayerSettings s;
+  auto take = [&c](CCmdLine::PgViewKey key, auto& setting, const auto& value) {
+    using Setting = typename std::decay_t<decltype(setting)>::value_type;
+    if (c.m_pgViewGiven[key]) setting = static_cast<Setting>(value);
+  };
+  take(CCmdLine::kTooltips, s.tooltips, v.tooltips);
+  take(CCmdLine::kErrorFilter, s.errorFilter, v.errorFilter);
+  take(CCmdLine::kErrorMsgType, s.errorMessageType, v.errorMsgType);
+  take(CCmdLine::kClickOnObjectFilter, s.clickOnObjectFilter, v.clickOnObjectFilter);
+  take(CCmdLine::kMouseOverFilter, s.mouseOverFilter, v.mouseOverFilter);
+  take(CCmdLine::kInputUsedFilter, s.inputUsedFilter, v.inputUsedFilter);
+  take(CCmdLine::kAutoUpdate, s.autoUpdate, v.autoUpdate);
+  take(CCmdLine::kUpdatePeriod, s.updatePeriod, v.updatePeriod);
+  take(CCmdLine::kBlinkCheckPeriod, s.blinkCheckPeriod, v.blinkCheckPeriod);
+  take(CCmdLine::kEnableBlinkOnLoad, s.enableBlinkOnLoad, v.enableBlinkOnLoad);
+  take(CCmdLine::kDrawViewOnLoad, s.drawViewOnLoad, v.drawViewOnLoad);
+  take(CCmdLine::kReadDataOnUpdate, s.readDataOnUpdate, v.readDataOnUpdate);
+  take(CCmdLine::kAutoRepair, s.autoRepair, v.autoRepair);
+  take(CCmdLine::kFireStateEvents, s.fireStateEvents, v.fireStateEvents);
+  take(CCmdLine::kDrawMode, s.drawMode, v.drawMode);
+  take(CCmdLine::kDrawPortStretch, s.drawportStretch, v.drawPortStretch);
+  take(CCmdLine::kDrawPortType, s.drawportType, v.drawPortType);
+  take(CCmdLine::kEnableRules, s.enableRules, v.enableRules);
+  take(CCmdLine::kEnableViewResTable, s.enableViewResTable, v.enableViewResTable);
+  take(CCmdLine::kCommandStream, s.commandStream, v.commandStream);
+  take(CCmdLine::kReloadCommandStream, s.reloadCommandStream, v.reloadCommandStream);
+  take(CCmdLine::kUrlTarget, s.urlTarget, v.urlTarget);
+  take(CCmdLine::kDvPathPrefix, s.dvPathPrefix, v.dvPathPrefix);
+  take(CCmdLine::kDvPathSuffix, s.dvPathSuffix, v.dvPathSuffix);
+  take(CCmdLine::kServerPath, s.serverPath, v.serverPath);
+  take(CCmdLine::kAnchor, s.anchor, v.anchor);
+  take(CCmdLine::kAnchorName, s.anchorName, v.anchorName);
+  take(CCmdLine::kUseAmbientBackColor, s.useAmbientBackcolor, v.useAmbientBackColor);
+  take(CCmdLine::kBorderStyle, s.borderStyle, v.borderStyle);
+  take(CCmdLine::kLineStyleMode, s.lineStyleMode, v.lineStyleMode);
+  take(CCmdLine::kLayerMask, s.layerMask, v.layerMask);
+  return s;
 }
 
 void CCorvaneApp::ApplyDVPlayerSettings(const CDVPlayerSettings& s) {

@@ -114,15 +114,15 @@ int CCorvaneApp::ReleaseAndCreateCommObjects() {
     DestroyIfWindow(*control);
   }
   if (!CreateListsControls()) {
-    TRACE(u"CMainFrame::CommonPartForStartup, CreateListsControls() FAILED\n");
+    TRACE(u"CCorvaneApp::ReleaseAndCreateCommObjects, CreateListsControls() FAILED\n");
     return 0;
   }
   if (!CreateTrendsControl()) {
-    TRACE(u"CMainFrame::CommonPartForStartup, CreateTrendsControl() FAILED\n");
+    TRACE(u"CCorvaneApp::ReleaseAndCreateCommObjects, CreateTrendsControl() FAILED\n");
     return 0;
   }
   if (!CreateMeasReportsControl()) {
-    TRACE(u"CMainFrame::CommonPartForStartup, CreateMeasReportsControl() FAILED\n");
+    TRACE(u"CCorvaneApp::ReleaseAndCreateCommObjects, CreateMeasReportsControl() FAILED\n");
     return 0;
   }
   return 1;

@@ -108,9 +108,9 @@ CString CCorvaneApp::GetDVPlayerDebugInfoText() {
   LONG x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   CCorvaneView* view = GetCorvaneView();
   if (view != nullptr && view->GetVisibleWorldRect(x1, y1, x2, y2, CCorvaneView::kWorldCoordinates)) {
-    // The view gives the right-top corner first, then the left-bottom one.
-    page.AppendFormat(u"Current Dimensions: \t ll_x: %ld, ll_y: %ld, ur_x: %ld, ur_y: %ld\n", static_cast<long>(x2),
-                      static_cast<long>(y2), static_cast<long>(x1), static_cast<long>(y1));
+    // The view gives the lower-left corner first, then the upper-right one.
+    page.AppendFormat(u"Current Dimensions: \t ll_x: %ld, ll_y: %ld, ur_x: %ld, ur_y: %ld\n", static_cast<long>(x1),
+                      static_cast<long>(y1), static_cast<long>(x2), static_cast<long>(y2));
   }
   page.AppendFormat(u"Current File: \t\t %s\n", text([&] { return p.GetViewFile(); }));
   page.AppendFormat(u"Current Scale Factor: \t %f\n", real([&] { return p.GetCurrentScaleFactor(); }));
@@ -158,6 +158,12 @@ CString CCorvaneApp::GetDVPlayerDebugInfoText() {
 
 void CCorvaneApp::HandleDVPlayerDebugInfo() {
   if (!::IsWindow(m_dvPlayer.GetSafeHwnd())) return;
+  // The page is shown in the usage dialog, so whoever answers that dialog (a run without anybody at the
+  // screen) gets the page too.
+  if (m_usageAnswerer) {
+    m_usageAnswerer(GetDVPlayerDebugInfoText());
+    return;
+  }
   CCmdLineHelpDlg dialog;
   dialog.SetTexts(kRuntimeInfoCaption, GetDVPlayerDebugInfoText());
   dialog.DoModal();

@@ -114,6 +114,13 @@ BOOL CCorvaneApp::EndStartup(BOOL releaseStartUpMutex) {
   return FALSE;
 }
 
+// An end after the start did its work without a window of its own (the display handed to a running
+// instance, a message sent to one): no failure, the program ends with 0.
+BOOL CCorvaneApp::EndStartupDone(BOOL releaseStartUpMutex) {
+  m_startCompleted = TRUE;
+  return EndStartup(releaseStartUpMutex);
+}
+
 void CCorvaneApp::ApplyLanguageOption() {
   if (!m_cmdLine.m_lang || m_cmdLine.GetLang().IsEmpty()) return;
   BOOL supported = FALSE;
@@ -160,8 +167,7 @@ BOOL CCorvaneApp::InitInstance() {
   }
   if (!StartupCreateFrame()) return EndStartup(!m_cmdLine.m_touch);
   if (!StartupDisplayControl(listGiven)) return EndStartup(TRUE);
-  StartupFinish(listGiven, registerWindowNameLater, lumenReceiver);
-  if (m_cmdLine.m_lumen && !m_isLumenReceiver) return EndStartup(TRUE);
+  if (!StartupFinish(listGiven, registerWindowNameLater, lumenReceiver)) return EndStartupDone(TRUE);
   m_instanceRegistered = 1;
   GetMtxHandle().ReleaseStartUpMutex(TRUE);
   return TRUE;
@@ -192,12 +198,12 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
     const LPARAM which = traceOn ? 1 : (traceOff ? 0 : kTraceProcessNeither);
     ::PostMessage(HWND_BROADCAST, m_uSkylDebugOrNoTraceProcessMsg, static_cast<WPARAM>(m_cmdLine.m_traceProcessId),
                   which);
-    return FALSE;
+    return EndStartupDone(FALSE);
   }
   m_uSkylNotifyProcessMsg = RegisterWindowMessage(u"SkylNotifyProcessMsg");
   if (m_cmdLine.m_notify && m_cmdLine.m_notifyProcessId != -1) {
     ::PostMessage(HWND_BROADCAST, m_uSkylNotifyProcessMsg, static_cast<WPARAM>(m_cmdLine.m_notifyProcessId), 0);
-    return FALSE;
+    return EndStartupDone(FALSE);
   }
   ApplyLanguageOption();
   if (m_cmdLine.m_noClose && (m_cmdLine.m_light || m_cmdLine.m_noBorder)) {
@@ -216,14 +222,14 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   GetMtxHandle().CheckStartUpMutexUnLocked();
   GetInstanceId();
 
-  if (m_cmdLine.m_windowNameGiven && HandStartToNamedWindow(registerWindowNameLater)) return EndStartup(TRUE);
+  if (m_cmdLine.m_windowNameGiven && HandStartToNamedWindow(registerWindowNameLater)) return EndStartupDone(TRUE);
   if (listKind != -1) {
     listGiven = TRUE;
     if (listKind == 1) m_alarmListTemplate = listTemplate;
     if (listKind == 4) m_trendsMode = listTemplate == -1 ? 1000 : listTemplate;
     if (listKind == 5) m_reportsMode = listTemplate == -1 ? 2000 : listTemplate;
   }
-  if (m_cmdLine.m_lumen && CanCloseThisInstance(lumenReceiver)) return EndStartup(TRUE);
+  if (m_cmdLine.m_lumen && CanCloseThisInstance(lumenReceiver)) return EndStartupDone(TRUE);
   const CCmdLine::Refusal refusal = m_cmdLine.GetRefusedCombination();
   if (refusal == CCmdLine::kParseError || refusal == CCmdLine::kLoginWithLoginOnce ||
       refusal == CCmdLine::kIncompleteLoginWithSetLogin) {
@@ -245,9 +251,10 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
       // This start ends here: the start-up mutex goes before the new instance starts, which takes it in its
       // own start while this one waits for it to take the hand-over.
       GetMtxHandle().ReleaseStartUpMutex(TRUE);
-      CreateNewCVProcess(GetAppDirectory(), user, password, application, role, start, startDisplayArg,
-                         useStartDisplay);
-      return EndStartup(FALSE);
+      // The new instance starts in this start's working folder, as the user started this one.
+      const HRESULT started = CreateNewCVProcess(CString(), user, password, application, role, start,
+                                                 startDisplayArg, useStartDisplay);
+      return SUCCEEDED(started) ? EndStartupDone(FALSE) : EndStartup(FALSE);
     }
   }
   return TRUE;
@@ -274,10 +281,12 @@ BOOL CCorvaneApp::StartupCreateFrame() {
 BOOL CCorvaneApp::StartupDisplayControl(BOOL listGiven) {
   CFrameWnd* frame = GetMainFrame();
   auto* layout = dynamic_cast<CLayoutHandling*>(frame);
-  CString startDisplay = m_cmdLine.GetStartDisplay();
+  const CString startDisplay = m_cmdLine.GetStartDisplay();
   if (!listGiven && !startDisplay.IsEmpty() && layout) {
+    // From here on the start display is the file found, or none: the choice of the start-up message, the
+    // receiver's hand-over text and the frame's start-up paths all take this one.
     const CString path = layout->GetCommonUtils().DoThePictInstStuff(startDisplay, TRUE);
-    startDisplay = DocumentStartupHandle(path, TRUE);
+    m_cmdLine.m_startDisplay = DocumentStartupHandle(path, TRUE);
   }
   if (GetCorvaneView()) {
     // No messages are served meanwhile: the view's initial update has run while the frame was created.
@@ -353,8 +362,8 @@ void CCorvaneApp::RegisterStartupMessages() {
 }
 
 // Steps 37 to 45: the login handler, the registered messages, the start-up message and the instance
-// handler's records of this window.
-void CCorvaneApp::StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver) {
+// handler's records of this window. FALSE when a -lumen receiver appeared meanwhile and took the display.
+BOOL CCorvaneApp::StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver) {
   if (m_startupClasses.makeLoginHandler) {
     delete m_loginHandler;
     m_loginHandler = m_startupClasses.makeLoginHandler();
@@ -364,17 +373,19 @@ void CCorvaneApp::StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HW
   // The OLE message filter and the values lock need no set-up here.
   CFrameWnd* frame = GetMainFrame();
   const HWND mainWindow = frame ? frame->GetSafeHwnd() : nullptr;
-  if (m_cmdLine.m_lumen) {
-    if (!BecomeLumenReceiver(lumenReceiver)) return;
+  StartupMessageCase c;
+  c.startDisplayEmpty = m_cmdLine.GetStartDisplay().IsEmpty();
+  c.loginOnce = m_cmdLine.m_loginOnce;
+  c.startViewNamed = m_startViewKind != -1;
+  c.anyOption = m_cmdLine.m_anyOption;
+  c.listGiven = listGiven;
+  c.lumen = m_cmdLine.m_lumen;
+  const UINT message = ChooseStartupMessage(c);
+  TRACE(u"CCorvaneApp::InitInstance, start-up message WM_USER+0x%02x\n", message - WM_USER);
+  if (c.lumen && message == kMsgStartWithoutStartupIniAndLoginDlg) {
+    // The -lumen rule decided: this start becomes the receiver, which posts the message itself.
+    if (!BecomeLumenReceiver(lumenReceiver)) return FALSE;
   } else {
-    StartupMessageCase c;
-    c.startDisplayEmpty = m_cmdLine.GetStartDisplay().IsEmpty();
-    c.loginOnce = m_cmdLine.m_loginOnce;
-    c.startViewNamed = m_startViewKind != -1;
-    c.anyOption = m_cmdLine.m_anyOption;
-    c.listGiven = listGiven;
-    const UINT message = ChooseStartupMessage(c);
-    TRACE(u"CCorvaneApp::InitInstance, start-up message WM_USER+0x%02x\n", message - WM_USER);
     ::PostMessage(mainWindow, message, 0, 0);
   }
   if (m_cmdLine.m_topmost && frame) frame->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -384,4 +395,5 @@ void CCorvaneApp::StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HW
   if (FAILED(hr)) TRACE(u"CCorvaneApp::InitInstance, adding main window failed (%ld)\n", static_cast<long>(hr));
   SetCVWindowTitle();
   if (registerWindowNameLater) RegisterWindowName();
+  return TRUE;
 }

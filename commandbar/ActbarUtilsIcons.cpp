@@ -7,20 +7,22 @@
 #include "controls/ActiveBar3.h"
 #include "custom_commands/CustCmdManager.h"
 #include "foundation/CommonUtils.h"
+#include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/Picture.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
 
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kToolPictureHandle = 288;
+using barctl::kToolControlType;
+using barctl::kToolPictureHandle;
 constexpr LONG kLastPictureState = 3;
 constexpr int kMaxDefinitionItems = 101;
 constexpr LONG kFirstUserToolId = 45000;
@@ -29,7 +31,7 @@ const CString kProductIcon(u"PROD_ICON");
 const CString kPastedIcon(u"PASTED_ICON");
 const CString kLogoSize(u"32x16");
 
-bool FileExists(const CString& path) { return !path.IsEmpty() && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+using fileutil::FileExists;
 
 LONG ToolIdOf(LPDISPATCH tool) {
   CActBarTool driver;
@@ -130,7 +132,9 @@ void CActbarUtils::GetIniToolIDs(const CString& defaultIconFolder, const CString
   // With a filter, items that cannot name one of its tools are passed over without a walk of the bar.
   std::vector<CString> filterNames;
   for (const LONG id : filter) {
+    // A tool copied into a band need not be in the bar's own collection.
     CActBarTool tool(m_pLayoutHandling->GetToolById(id, bar));
+    if (tool.IsEmpty()) tool.AttachDispatch(m_pLayoutHandling->FindBandToolById(id, -1, bar));
     if (!tool.IsEmpty()) filterNames.push_back(tool.GetName());
   }
   auto outsideFilter = [&](const CString& item, bool isId) {

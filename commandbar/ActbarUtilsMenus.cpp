@@ -12,21 +12,22 @@
 #include "layout/LayoutHandling.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/DC.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr DISPID kAdd = 2;
-constexpr DISPID kRemove = 3;
-constexpr DISPID kToolDescription = 30;
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kToolStyle = 27;
-constexpr DISPID kComboList = 102;
-constexpr DISPID kComboListCount = 117;
-constexpr DISPID kComboListItem = 0;
-constexpr DISPID kComboSelectedIndex = 105;
-constexpr DISPID kComboClear = -554;
+using barctl::kAdd;
+using barctl::kRemove;
+using barctl::kToolDescription;
+using barctl::kToolControlType;
+using barctl::kToolStyle;
+using barctl::kToolComboList;
+using barctl::kComboListCount;
+using barctl::kItem;
+using barctl::kToolListIndex;
+using barctl::kComboClear;
 constexpr UINT kToolbarsMenuItemTip = 62116;
 constexpr LONG kFirstPicFileToolId = 41000;
 constexpr LONG kLastPicFileToolId = 42999;
@@ -42,7 +43,7 @@ LONG IdOf(LPDISPATCH tool) {
 std::vector<CString> ComboItems(LPDISPATCH combo) {
   std::vector<CString> items;
   LPDISPATCH listObject = nullptr;
-  COleDispatchDriver(combo, FALSE).InvokeHelper(kComboList, DISPATCH_PROPERTYGET, VT_DISPATCH, &listObject, nullptr);
+  COleDispatchDriver(combo, FALSE).InvokeHelper(kToolComboList, DISPATCH_PROPERTYGET, VT_DISPATCH, &listObject, nullptr);
   const COleDispatchDriver list(listObject);
   if (list.IsEmpty()) return items;
   auto count = [&list] {
@@ -52,7 +53,7 @@ std::vector<CString> ComboItems(LPDISPATCH combo) {
   };
   for (int i = 0; i < count(); ++i) {
     CString text;
-    list.InvokeHelper(kComboListItem, DISPATCH_METHOD, VT_BSTR, &text, VTS_VARIANT,
+    list.InvokeHelper(kItem, DISPATCH_METHOD, VT_BSTR, &text, VTS_VARIANT,
                       static_cast<const VARIANT&>(COleVariant(static_cast<LONG>(i))));
     items.push_back(text);
   }
@@ -60,7 +61,7 @@ std::vector<CString> ComboItems(LPDISPATCH combo) {
 }
 
 void SelectComboIndex(LPDISPATCH combo, int index) {
-  COleDispatchDriver(combo, FALSE).SetProperty(kComboSelectedIndex, VT_I2, static_cast<short>(index));
+  COleDispatchDriver(combo, FALSE).SetProperty(kToolListIndex, VT_I2, static_cast<short>(index));
 }
 
 // The display's file name as the combo list keeps it.

@@ -8,6 +8,7 @@
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
+#include "protocol/BarIds.h"
 
 #include <set>
 #include <string>
@@ -474,7 +475,7 @@ BOOL CAuthGroupHandle::SetAppSpecificMenuItemAccess(CActBarTool* tool, const CSt
                                                     int kind) {
   if (!tool || tool->IsEmpty()) return FALSE;
   LONG controlType = 0;
-  tool->InvokeHelper(31, DISPATCH_PROPERTYGET, VT_I4, &controlType, nullptr);
+  tool->InvokeHelper(barctl::kToolControlType, DISPATCH_PROPERTYGET, VT_I4, &controlType, nullptr);
   return SaveAppSpecificMenuItemAccessDefs(tool->GetLongProperty19(), tool->GetCategory(), tool->GetName(),
                                            tool->GetSubBand(), CString::Formatted(u"%ld", controlType), group, level,
                                            kind);

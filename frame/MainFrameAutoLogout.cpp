@@ -12,6 +12,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiClock.h"
+#include "protocol/BarIds.h"
 
 #include <QDateTime>
 
@@ -25,12 +26,13 @@ constexpr UINT kHoursText = 344;
 constexpr UINT kDayText = 345;
 constexpr UINT kDaysText = 346;
 constexpr UINT kMaximumTimeAtText = 413;
+constexpr UINT kInactivityEndAtText = 416;
 constexpr UINT kMinutesLeftText = 414;
 constexpr UINT kMinuteLeftText = 419;
 constexpr UINT kLogoutLatestInText = 515;
-constexpr DISPID kBarEndCustomize = 90;
+using barctl::kCustomize;
 
-CString Text(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
+using nls::Text;
 
 // Whole minutes between two stamps: half a second rounds the span away from zero first.
 int WholeMinutes(DATE from, DATE to) {
@@ -44,8 +46,6 @@ BOOL SameMinute(DATE a, DATE b) {
   const QDateTime y = platform::time::FromOleDate(b);
   return x.date() == y.date() && x.time().hour() == y.time().hour() && x.time().minute() == y.time().minute();
 }
-
-CCorvaneApp* App() { return dynamic_cast<CCorvaneApp*>(AfxGetApp()); }
 
 // "3 days " / "1 hour " with the singular for 1.
 CString CountPart(int value, UINT one, UINT many) {
@@ -178,10 +178,12 @@ void CMainFrame::OnAutoLogoutTimer() {
     }
     if (level != 0) {
       m_bAutoLogoutNoticeInProgress = TRUE;
-      ShowAutoLogoutNotice(level, IsUserLoggedIn(), FormatAutoLogoutTime(*m_inactivityNow, remaining), remaining);
+      ShowAutoLogoutNotice(level, IsUserLoggedIn(), FormatAutoLogoutTime(*m_inactivityNow, remaining), remaining,
+                           TRUE);
       m_bAutoLogoutNoticeInProgress = FALSE;
     } else if (changed && IsAutoLogoutNoticeVisible()) {
-      ShowAutoLogoutNotice(-1, IsUserLoggedIn(), FormatAutoLogoutTime(*m_inactivityNow, remaining), remaining);
+      ShowAutoLogoutNotice(-1, IsUserLoggedIn(), FormatAutoLogoutTime(*m_inactivityNow, remaining), remaining,
+                           TRUE);
     }
   }
   if (remaining <= 0) CommonPartForDoTheAutoLogout(FALSE);
@@ -255,7 +257,8 @@ void CMainFrame::EndAutoLogoutNotice() {
   m_autoLogoutNotifyDlg->EndDialog(CNotifyMsgDlg2::kEndedByFrame);
 }
 
-void CMainFrame::ShowAutoLogoutNotice(int level, BOOL loggedIn, const CString& text, int minutesLeft) {
+void CMainFrame::ShowAutoLogoutNotice(int level, BOOL loggedIn, const CString& text, int minutesLeft,
+                                      BOOL inactivity) {
   if (level != -1 && level != 0 && level == m_iShownNoticeLevel) return;
   if (!loggedIn) return;
   if (!m_autoLogoutNotifyDlg) m_autoLogoutNotifyDlg.reset(new CNotifyMsgDlg2(this));
@@ -274,7 +277,8 @@ void CMainFrame::ShowAutoLogoutNotice(int level, BOOL loggedIn, const CString& t
     m_bAutoLogoutNoticeGiven[level - 1] = TRUE;
   }
   if (text.IsEmpty()) return;
-  CString message = Text(kMaximumTimeAtText) + u":\r\n" + text;
+  // The session limit and the inactivity limit each say which of them ends the session.
+  CString message = Text(inactivity ? kInactivityEndAtText : kMaximumTimeAtText) + u":\r\n" + text;
   if (minutes >= 1) {
     CString count;
     count.Format(u" (%d ", minutes);
@@ -385,7 +389,7 @@ void CMainFrame::CommonPartForDoTheAutoLogout(BOOL bLogoutDuration) {
   }
   if (!IsUserLoggedIn()) return;
   try {
-    if (m_actBar.GetSafeHwnd()) m_actBar.InvokeHelper(kBarEndCustomize, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 1L);
+    if (m_actBar.GetSafeHwnd()) m_actBar.InvokeHelper(kCustomize, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 1L);
   } catch (const COleException&) {
     // A bar without customization support has nothing to end.
   }

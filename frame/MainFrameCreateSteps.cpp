@@ -19,6 +19,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApi.h"
+#include "protocol/BarIds.h"
+#include "protocol/CommandIds.h"
 
 #include <cstdlib>
 
@@ -33,33 +35,14 @@ constexpr UINT kNewUserLayout = 176;
 constexpr UINT kLayoutNewer = 319;
 constexpr UINT kLayoutVersionUnknown = 320;
 constexpr UINT kDefaultLayoutVersionWrong = 323;
-constexpr LONG kLogoToolId = 61000;
+constexpr LONG kLogoToolId = cmd::kLogoTool;
 constexpr LONG kKnownDefaultLayoutIndex = 94;
-constexpr DISPID kBarLoginState = 421;
-constexpr DISPID kBarMember414 = 414;
-constexpr DISPID kBarMember241 = 241;
+using barctl::kBarLoginState;
+using barctl::kBarProperty414;
+using barctl::kBarProperty241;
 constexpr UINT kFirstPaneId = 0xE900;
 
-bool Exists(const CString& path) { return !path.IsEmpty() && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
-
-// Holds "mtxHandleLayout" from the copy of the layout files to the end of the layout work: every way out,
-// failures and exceptions included, gives it back.
-class CLayoutMutexScope {
- public:
-  CLayoutMutexScope() : m_mutexes(GetAppServices() ? &GetAppServices()->GetMtxHandle() : nullptr) {
-    if (m_mutexes) m_mutexes->CheckLayoutMutexUnLocked();
-  }
-  ~CLayoutMutexScope() { Release(); }
-  CLayoutMutexScope(const CLayoutMutexScope&) = delete;
-  CLayoutMutexScope& operator=(const CLayoutMutexScope&) = delete;
-  void Release() {
-    if (m_mutexes) m_mutexes->ReleaseLayoutMutex(TRUE);
-    m_mutexes = nullptr;
-  }
-
- private:
-  CMtxHandle* m_mutexes;
-};
+constexpr auto& Exists = fileutil::FileExists;
 
 }  // namespace
 
@@ -263,14 +246,14 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
 
   if (loggedIn) {
     if (app && app->m_cmdLine.m_light) m_actBar.SetBoolProperty411(FALSE);
-    InvokeBarMember(kBarMember414, DISPATCH_METHOD, FALSE);
+    InvokeBarMember(kBarProperty414, DISPATCH_METHOD, FALSE);
   } else {
     m_actBar.SetBoolProperty411(FALSE);
   }
 
   // -updateicons and -refreshcat only write their file; the program then ends.
   if (CheckStartupActions()) return 0;
-  InvokeBarMember(kBarMember241, DISPATCH_PROPERTYPUT, TRUE);
+  InvokeBarMember(kBarProperty241, DISPATCH_PROPERTYPUT, TRUE);
   CView* clientView = GetActiveView();
   if (app && app->m_currentView >= 0 && app->m_currentView < static_cast<int>(app->m_views.size()) &&
       app->m_views[app->m_currentView])
@@ -289,7 +272,8 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
 
   m_bLayoutSavingAllowed = FALSE;
   m_bLayoutLoading = TRUE;
-  CLayoutMutexScope layoutMutex;
+  // "mtxHandleLayout" from the copy of the layout files to the end of the layout work, on every way out.
+  CMtxHandle::Lock layoutMutex = CMtxHandle::LockLayoutOf(GetAppServices());
   auto fail = [this](UINT message) {
     m_bLayoutLoading = FALSE;
     m_bLayoutSavingAllowed = FALSE;
@@ -401,10 +385,10 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
 
   // The synchronisation's report, shown while the bar keeps still.
   if (!syncReport.IsEmpty()) {
-    InvokeBarMember(kBarMember414, DISPATCH_METHOD, -1);
+    InvokeBarMember(kBarProperty414, DISPATCH_METHOD, -1);
     GetActBarPtr()->RecalcLayout();
     DoMessageBox(syncReport, MB_ICONINFORMATION);
-    InvokeBarMember(kBarMember414, DISPATCH_METHOD, 0);
+    InvokeBarMember(kBarProperty414, DISPATCH_METHOD, 0);
   }
   // Items made at run time never reach a layout file: they come after the save.
   m_actbarUtils.CreateHistoryNavItems();
@@ -445,7 +429,7 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
   }
   m_sUserStartDisplay.Empty();
   if (!resetByQuestion) {
-    InvokeBarMember(kBarMember414, DISPATCH_METHOD, -1);
+    InvokeBarMember(kBarProperty414, DISPATCH_METHOD, -1);
     GetActBarPtr()->RecalcLayout();
   }
   HandleSessionTimeouts();

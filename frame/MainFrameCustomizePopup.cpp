@@ -9,6 +9,8 @@
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
+#include "protocol/CommandIds.h"
 
 #include <algorithm>
 
@@ -24,13 +26,13 @@ constexpr LONG kEdit = 3;
 constexpr LONG kLabel = 4;
 constexpr LONG kSeparator = 5;
 constexpr LONG kCustomizeBit = 0x20;
-constexpr LONG kViewInfoFieldId = 35607;
-constexpr LONG kAlarmRowToolId = 32905;
-constexpr LONG kStatusBarClockId = 35599;
-constexpr LONG kManualToolId = 32802;
-constexpr LONG kNewWindowToolId = 32772;
-constexpr DISPID kToolStyle = 27;
-constexpr DISPID kToolControlType = 31;
+constexpr LONG kViewInfoFieldId = cmd::kViewInfoField;
+constexpr LONG kAlarmRowToolId = cmd::kAlarmRowTool;
+constexpr LONG kStatusBarClockId = cmd::kStatusBarClock;
+constexpr LONG kManualToolId = cmd::kManualTool;
+constexpr LONG kNewWindowToolId = cmd::kNewWindowTool;
+using barctl::kToolStyle;
+using barctl::kToolControlType;
 
 // Built-in buttons whose command is the program's own: no authorization, no semi-graphics size.
 constexpr LONG kFixedCommandIds[] = {3896,  7525,  30982, 30983, 32769, 32798, 32799, 32800, 32801,
@@ -60,7 +62,7 @@ BOOL CMainFrame::IsBarToolIdInCustomRange(LONG toolId) {
     r.viewInfoOnDisplay = onDisplay;
     r.viewInfoOnList = !onDisplay;
   }
-  r.fileSystemItem = InRange(toolId, 36000, 36999);
+  r.fileSystemItem = InRange(toolId, cmd::kFirstFileSystemItem, cmd::kLastFileSystemItem);
   r.pictureTool = InRange(toolId, 41000, 42999);
   r.userTool = InRange(toolId, 45000, 46999);
   r.generatedItem = InRange(toolId, 43000, 43999) || InRange(toolId, 48000, 52999);

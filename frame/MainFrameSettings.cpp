@@ -7,6 +7,7 @@
 #include "app/CorvaneApp.h"
 #include "app/LoginHandlerState.h"
 #include "app/SplashDlg.h"
+#include "foundation/FileSysUtils.h"
 #include "platform/com/OleException.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr UINT kLayoutUpdateQuestion = 62274;
 constexpr UINT kLayoutSaveFailedText = 201;
 
-BOOL FileExists(const CString& file) { return !file.IsEmpty() && GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES; }
+using fileutil::FileExists;
 
 }  // namespace
 
@@ -139,7 +140,7 @@ void CMainFrame::SetGesturesConfig(BOOL singlePan, BOOL multiPan, BOOL zoom) {
   m_bSinglePanAllowed = singlePan ? TRUE : FALSE;
   m_bMultiPanAllowed = multiPan ? TRUE : FALSE;
   m_bZoomAllowed = zoom ? TRUE : FALSE;
-  TRACE(u"CGesturesHandler::SetGesturesConfig, bSinglePanAllowed=%d, bMultiPanAllowed==%d, bZoomAllowed=%d\n",
+  TRACE(u"CMainFrame::SetGesturesConfig, bSinglePanAllowed=%d, bMultiPanAllowed==%d, bZoomAllowed=%d\n",
         m_bSinglePanAllowed, m_bMultiPanAllowed, m_bZoomAllowed);
 }
 

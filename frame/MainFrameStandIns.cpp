@@ -460,7 +460,14 @@ int CMainFrame::DoTheViewConfigSaving(BOOL, BOOL, BOOL) {
   NotBuiltYet(u"DoTheViewConfigSaving");
   return 0;
 }
-void CMainFrame::RebuildReportsMenu(BOOL, BOOL) { NotBuiltYet(u"RebuildReportsMenu"); }
+void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
+  // The items built at run time are this session's only: they go before every save and at logout, so that
+  // no saved layout holds them.
+  m_actbarUtils.EmptyHistoryNavItems();
+  m_actbarUtils.EmptyCustomPDNotes();
+  m_actbarUtils.EmptyMenuToolbarItems();
+  NotBuiltYet(u"RebuildReportsMenu");
+}
 void CMainFrame::ClearListLoginFields() { NotBuiltYet(u"ClearListLoginFields"); }
 void CMainFrame::ShadowLayoutFiles(BOOL, BOOL, BOOL) { NotBuiltYet(u"ShadowLayoutFiles"); }
 void CMainFrame::ImportSignals(LONG) { NotBuiltYet(u"ImportSignals"); }

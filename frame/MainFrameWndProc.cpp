@@ -20,6 +20,8 @@
 #include "platform/ui/MessageTexts.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
+#include "protocol/CommandIds.h"
+#include "protocol/WindowMessages.h"
 #include "view/CorvaneView.h"
 #include "view/SearchProcessGraphics.h"
 
@@ -27,10 +29,10 @@ using platform::com::TryInvokeByName;
 
 namespace {
 
-constexpr UINT kOpenColorSettingToolCommand = 40006;
-constexpr UINT kBackCommand = 32773;
-constexpr UINT kForwardCommand = 32774;
-constexpr UINT kActivateForLumenMsg = WM_USER + 0x47;
+constexpr UINT kOpenColorSettingToolCommand = cmd::kOpenColorSettingTool;
+constexpr UINT kBackCommand = cmd::kBackMenuItem;
+constexpr UINT kForwardCommand = cmd::kForwardMenuItem;
+constexpr UINT kActivateForLumenMsg = wm::kActivateAppForLumen;
 constexpr UINT kProductNameText = 127;
 constexpr UINT kFullScreenRefusedText = 1040;
 constexpr UINT kEndSessionText = 62402;
@@ -112,7 +114,7 @@ LRESULT CMainFrame::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CFrameWnd::DefWindowProc(message, wParam, lParam);
 }
 
-// ---- step 1: messages of the running application ----
+// ---- messages of the running application ----
 
 BOOL CMainFrame::HandleRunningAppMessages(CCorvaneApp& app, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsRegisteredMessage(message)) return FALSE;
@@ -167,7 +169,7 @@ void CMainFrame::OnColorsChanged(CCorvaneApp& app, WPARAM sender, LPARAM appNumb
   SetColorValuesToVKEPL(0, 0, 0);
 }
 
-// ---- steps 2 to 5: colours, end of a move, cursor, wait cursor ----
+// ---- colours, end of a move, cursor, wait cursor ----
 
 BOOL CMainFrame::HandleWindowMessage(CCorvaneApp* app, UINT message, WPARAM, LPARAM, LRESULT&) {
   if (message == WM_SYSCOLORCHANGE) {
@@ -216,7 +218,7 @@ void CMainFrame::KeepWaitCursor(CCorvaneApp*) {
   m_waitCursorRestored = 1;
 }
 
-// ---- step 6: window name, user input, trace and notice switches, display shortcuts ----
+// ---- window name, user input, trace and notice switches, display shortcuts ----
 
 BOOL CMainFrame::HandleInstanceMessages(CCorvaneApp& app, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsRegisteredMessage(message)) return FALSE;
@@ -312,7 +314,7 @@ BOOL CMainFrame::ReadKeyedNotice(CCorvaneApp& app, LONG key, std::vector<CString
   return TRUE;
 }
 
-// ---- step 8: the base system and the requests of other instances ----
+// ---- the base system and the requests of other instances ----
 
 BOOL CMainFrame::HandleBaseSystemMessages(CCorvaneApp& app, UINT message, WPARAM wParam, LPARAM lParam,
                                           LRESULT& result) {
@@ -437,7 +439,7 @@ BOOL CMainFrame::IsSessionWorkplaceWindow(HWND window, BOOL acceptClosingProcess
   return acceptClosingProcess && process != ::GetCurrentProcessId() && platform::ipc::IsSessionProcess(process);
 }
 
-// ---- step 9: close, activation, application commands ----
+// ---- close, activation, application commands ----
 
 BOOL CMainFrame::HandleCloseActivateCommand(CCorvaneApp* app, UINT message, WPARAM wParam, LPARAM lParam,
                                             LRESULT& result) {
@@ -519,7 +521,7 @@ void CMainFrame::OnAppCommand(CCorvaneApp* app, LPARAM lParam) {
   if (enabled) PostMessage(WM_COMMAND, id, 0);
 }
 
-// ---- steps 10 and 11: pass-on and idle detection ----
+// ---- pass-on to the default handling, and idle detection ----
 
 void CMainFrame::PassOnToOwnedWindows(UINT message, WPARAM wParam, LPARAM lParam) {
   OwnedWindowsCall call{m_hWnd, message, wParam, lParam, ProductName()};

@@ -5,10 +5,11 @@
 #include "frame/ViewHistory.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 namespace {
 
-constexpr DISPID kApplyTool = 407;
+using barctl::kBarApplyTool;
 
 }  // namespace
 
@@ -26,7 +27,7 @@ BOOL CViewHistoryTools::SetCaption(LONG toolId, const CString& caption) {
   try {
     if (tool.GetCaptionProperty() == caption) return FALSE;
     tool.SetCaption(caption);
-    m_bar->m_actBar.InvokeHelper(kApplyTool, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_DISPATCH,
+    m_bar->m_actBar.InvokeHelper(kBarApplyTool, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_DISPATCH,
                                  static_cast<LPDISPATCH>(tool));
   } catch (const COleDispatchException&) {
     TRACE(u"CViewHistoryTools::SetCaption(...), FAILED (toolid=%d)\n", static_cast<int>(toolId));
@@ -43,7 +44,7 @@ void CViewHistoryTools::SetEnabled(LONG toolId, BOOL enable) {
   try {
     if ((tool.GetEnabled() != FALSE) == (enable != FALSE)) return;
     tool.SetEnabled(enable);
-    m_bar->m_actBar.InvokeHelper(kApplyTool, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_DISPATCH,
+    m_bar->m_actBar.InvokeHelper(kBarApplyTool, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_DISPATCH,
                                  static_cast<LPDISPATCH>(tool));
   } catch (const COleDispatchException&) {
     TRACE(u"CViewHistoryTools::SetEnabled(...), FAILED (toolid=%d)\n", static_cast<int>(toolId));

@@ -7,6 +7,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
+#include "protocol/CommandIds.h"
 
 #include <vector>
 
@@ -15,10 +16,10 @@ class CViewHistory;
 
 class CViewHistoryTools {
  public:
-  static constexpr LONG kBackMenuItem = 32773;
-  static constexpr LONG kForwardMenuItem = 32774;
-  static constexpr LONG kBackToolbarTool = 62232;
-  static constexpr LONG kForwardToolbarTool = 62233;
+  static constexpr LONG kBackMenuItem = cmd::kBackMenuItem;
+  static constexpr LONG kForwardMenuItem = cmd::kForwardMenuItem;
+  static constexpr LONG kBackToolbarTool = cmd::kBackToolbarTool;
+  static constexpr LONG kForwardToolbarTool = cmd::kForwardToolbarTool;
 
   explicit CViewHistoryTools(CActBarHelper* bar) : m_bar(bar) {}
 

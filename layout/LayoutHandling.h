@@ -10,7 +10,7 @@
 // It also keeps the state of the bar customization in progress, the login-time cache of the bar's tool
 // ids, the names of the menu bar's menus, and it reads and writes the tags of bands and tools: entries
 // "KEY:value;" in the band tag (178) and the tool tag (179), with the entry rules of the tool texts.
-// User-interface thread only.
+// User-interface thread only (debug builds check the layout entry points).
 
 #include "commandbar/ActBarHelper.h"
 #include "commandbar/ActbarUtils.h"
@@ -133,14 +133,17 @@ class CLayoutHandling : public CActBarHelper {
     std::vector<CString> aplToolbarsAdded, aplToolbarsUpdated, aplToolbarsReverted;
     std::vector<CString> aplMenusAdded, aplMenusUpdated, aplMenusReverted;
   };
-  // The names of the published bands seen so far: toolbars and menus of the project and application files.
+  // The names of the published bands seen so far: toolbars and menus of the project and application files;
+  // and the levels whose file is there but could not be read, which tell nothing about their bands.
   struct PublishedNames {
     std::vector<CString> prjToolbars, prjMenus, aplToolbars, aplMenus;
+    bool prjUnreadable = false, aplUnreadable = false;
   };
   // Applies the project file, then the application file, then reverts the user's bands that are no longer
-  // published. The shared files are read without "mtxSaveLayout" (they are only ever replaced whole); a
-  // file that is missing or cannot be read skips its level. TRUE when anything was added, replaced or
-  // reverted; fileLoaded when a file was read.
+  // published. The shared files are read without "mtxSaveLayout" (they are only ever replaced whole). A
+  // missing file publishes nothing, so the user's bands of its level are reverted; a file that is there but
+  // cannot be read changes nothing of its level. TRUE when anything was added, replaced or reverted;
+  // fileLoaded when a file was read.
   BOOL SyncPrjAndAplLayoutsToUserSpec(CWnd* parent, SyncReport& report, const CString& prjFile,
                                       const CString& aplFile, BOOL& fileLoaded);
   // Every band and child band of the work bar at one level; returns the names of the bands considered.
@@ -155,7 +158,8 @@ class CLayoutHandling : public CActBarHelper {
                              std::vector<CString>& menusAdded, std::vector<CString>& menusUpdated);
   // Replaces the destination's band (with its popups) by a copy of the source band. TRUE when copied.
   BOOL SyncBands(BOOL intoUserBar, LPDISPATCH source, LPDISPATCH destination, CActiveBar3* bar);
-  // A user band published no more loses "TSP:" and "VFLAG:" and is reported by its former level.
+  // A user band published no more loses "TSP:" and "VFLAG:" and is reported by its former level; a band
+  // of a level whose file could not be read is left alone.
   BOOL ClearNoLongerSpecificBand(LPDISPATCH userBand, const PublishedNames& published,
                                  std::vector<CString>& prjToolbars, std::vector<CString>& prjMenus,
                                  std::vector<CString>& aplToolbars, std::vector<CString>& aplMenus,
@@ -172,7 +176,9 @@ class CLayoutHandling : public CActBarHelper {
   // user; the band leaves the file of its former level (an emptied file is deleted). Both copies get the
   // same "TSP:"; the user's copy "VFLAG:". The file is built whole in a work bar and moved into place in one
   // step, so a reader sees the old or the new file only. Under "mtxSaveLayout"; shadows the rewritten files
-  // while not customizing. TRUE when published or recorded as user specific.
+  // while not customizing; the items the bar builds at run time (ids 54000-54499) stay out of the file.
+  // TRUE when published or recorded as user specific; a file that cannot be replaced gives FALSE and leaves
+  // the user's band and both files as they were.
   BOOL SetAsXXXSpecificLayout(CWnd* parent, LPDISPATCH band, int level, const CString& prjFile,
                               const CString& aplFile);
   // TRUE when the bar holds at least one band.
@@ -288,6 +294,9 @@ class CLayoutHandling : public CActBarHelper {
   // other are copied once.
   BOOL CopyBandAndToolsOnce(BOOL intoUserBar, LPDISPATCH band, BOOL relocalize, CActiveBar3* workBar,
                             std::vector<CString>& copied);
+  // Copies the tool that opens the named band (named like it) into the target bar when only the source
+  // bar has one, into a band of its band's name there. TRUE when copied.
+  BOOL CopyOpeningTool(BOOL intoUserBar, const CString& bandName, BOOL relocalize, CActiveBar3* workBar);
   // Removes the band or child band of that name from where it sits; TRUE when removed.
   BOOL RemoveBandByName(const CString& name, CActiveBar3* bar);
   // Saves the bar's layout into `file` through a temporary file beside it that then replaces the file in one
@@ -298,5 +307,6 @@ class CLayoutHandling : public CActBarHelper {
   void RemoveBandFromLayoutFile(CWnd* parent, const CString& bandName, const CString& file);
   // Localization of one band's own tools (saved values, localized ids).
   void LocalizeBandTools(CActBarBand& band, BOOL relocalize);
+  void LocalizeBarTools(CActiveBar3& bar, BOOL relocalize);
 
 };

@@ -10,25 +10,26 @@
 #include "controls/ActiveBar3.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr DISPID kAdd = 2;
-constexpr DISPID kRemove = 3;
-constexpr DISPID kBandCopy = 51;
-constexpr DISPID kToolCopy = 45;
-constexpr DISPID kEmptyCollection = 68;
-constexpr DISPID kInsertBand = 70;
-constexpr DISPID kInsertTool = 125;
-constexpr DISPID kBandTag = 178;
-constexpr DISPID kToolTag = 179;
-constexpr DISPID kToolType = 31;
-constexpr DISPID kToolSubBand = 35;
-constexpr DISPID kToolText = 100;
-constexpr DISPID kToolTip = 22;
-constexpr DISPID kPictureHandle = 288;
+using barctl::kAdd;
+using barctl::kRemove;
+using barctl::kBandCopy;
+using barctl::kToolCopy;
+constexpr auto& kEmptyCollection = barctl::kRemoveAll;
+using barctl::kInsertBand;
+constexpr auto& kInsertTool = barctl::kInsertAt;
+using barctl::kBandTag;
+using barctl::kToolTag;
+constexpr auto& kToolType = barctl::kToolControlType;
+using barctl::kToolSubBand;
+using barctl::kToolText;
+using barctl::kToolTip;
+constexpr auto& kPictureHandle = barctl::kToolPictureHandle;
 constexpr const char16_t* kLevelKey = u"VFLAG:";
 
 struct Prop {
@@ -194,14 +195,7 @@ BOOL CLayoutHandling::CopyBandAndToolsOnce(BOOL intoUserBar, LPDISPATCH band, BO
   const COleDispatchDriver existing(FindBand(name, target));
   if (existing.IsEmpty()) created = CopyBand(band, relocalize, TRUE, target);
 
-  // The tool that opens the band, named like it.
-  CString holder;
-  const COleDispatchDriver openerInTarget(FindToolBySubBand(name, holder, -1, name, target));
-  if (openerInTarget.IsEmpty()) {
-    const COleDispatchDriver openerInSource(FindToolBySubBand(name, holder, -1, name, source));
-    if (!openerInSource.IsEmpty())
-      CopyTool(openerInSource, intoUserBar, intoUserBar ? relocalize : FALSE, 0, workBar);
-  }
+  CopyOpeningTool(intoUserBar, name, relocalize, workBar);
 
   std::vector<CString> subBands;
   const COleDispatchDriver tools(Collection(band, 36));
@@ -217,6 +211,19 @@ BOOL CLayoutHandling::CopyBandAndToolsOnce(BOOL intoUserBar, LPDISPATCH band, BO
     if (CopyBandAndToolsOnce(intoUserBar, subBand, relocalize, workBar, copied)) created = TRUE;
   }
   return created;
+}
+
+BOOL CLayoutHandling::CopyOpeningTool(BOOL intoUserBar, const CString& bandName, BOOL relocalize,
+                                      CActiveBar3* workBar) {
+  if (!workBar) return FALSE;
+  CActiveBar3* target = intoUserBar ? GetActBarPtr() : workBar;
+  CActiveBar3* source = intoUserBar ? workBar : GetActBarPtr();
+  CString holder;
+  const COleDispatchDriver openerInTarget(FindToolBySubBand(bandName, holder, -1, bandName, target));
+  if (!openerInTarget.IsEmpty()) return FALSE;
+  const COleDispatchDriver openerInSource(FindToolBySubBand(bandName, holder, -1, bandName, source));
+  if (openerInSource.IsEmpty()) return FALSE;
+  return CopyTool(openerInSource, intoUserBar, intoUserBar ? relocalize : FALSE, 0, workBar);
 }
 
 BOOL CLayoutHandling::CopyBand(LPDISPATCH sourceBand, BOOL relocalize, BOOL copyTools, CActiveBar3* targetBar) {
@@ -271,15 +278,27 @@ BOOL CLayoutHandling::CopyTools(LPDISPATCH sourceBand, LPDISPATCH targetBand, BO
     sourceTools.emplace_back(tool.m_lpDispatch);
     return false;
   });
+  CString iconSize;
+  if (icons) {
+    int width = 0, height = 0, colorBits = 0;
+    GetIconSizeInfo(iconSize, width, height, colorBits);
+  }
+  auto refreshIcons = [&](LPDISPATCH tool) {
+    if (icons) GetActbarUtils().UpdateIconsForTool(ToolId(tool), iconSize, FALSE, TRUE, searched);
+  };
+  constexpr LONG kSeparator = 5;  // control type
   BOOL result = FALSE;
   for (const COleDispatchDriver& tool : sourceTools) {
     const CString name = ToolName(tool);
     const LONG id = ToolId(tool);
-    const COleDispatchDriver found(FindToolInBands(CString(), name, searched));
+    // Every separator carries the same name: one found elsewhere is another place, never this one.
+    const bool separator = Read(tool, kToolType).ToLong() == kSeparator;
+    const COleDispatchDriver found(separator ? nullptr : FindToolInBands(CString(), name, searched));
     if (!found.IsEmpty()) {
       TRACE(u"CopyTools(...), toolid=%d, toolname=%s, from band=%s...already exists!\n", id, name, fromBand);
       if (!UpdateTool(tool, found)) continue;
       if (relocalize) RelocalizeTool(found);
+      refreshIcons(found);
       result = TRUE;
       continue;
     }
@@ -287,12 +306,10 @@ BOOL CLayoutHandling::CopyTools(LPDISPATCH sourceBand, LPDISPATCH targetBand, BO
     if (added.IsEmpty()) continue;
     TRACE(u"CopyTools(...), toolid=%d, toolname=%s, from band=%s\n", id, name, fromBand);
     if (relocalize) LocalizeTool(added, -1, -1);
+    refreshIcons(added);
     newIds.push_back(ToolId(added));
     result = TRUE;
   }
-  // The icon flag asks for the pictures of the icon definition; until the bar's tool icons are here the
-  // tools keep the pictures they were copied with.
-  (void)icons;
   return result;
 }
 

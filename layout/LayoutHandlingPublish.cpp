@@ -15,10 +15,12 @@
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/WorkBar.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/fs/FileApi.h"
 #include "platform/time/Clock.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
+#include "protocol/BarIds.h"
 
 #include <atomic>
 
@@ -26,19 +28,7 @@ namespace {
 
 constexpr const char16_t* kTimeStampKey = u"TSP:";
 constexpr const char16_t* kLevelKey = u"VFLAG:";
-constexpr DISPID kToolTag = 179;
-
-// "mtxSaveLayout" for the length of a scope; a failed wait is no failure (the work goes ahead).
-class SavingLayoutLock {
- public:
-  explicit SavingLayoutLock(CActBarHelper& helper) : m_helper(helper) { m_helper.CheckSavingLayoutMutexUnLocked(); }
-  ~SavingLayoutLock() { m_helper.ReleaseSavingLayoutMutex(TRUE); }
-  SavingLayoutLock(const SavingLayoutLock&) = delete;
-  SavingLayoutLock& operator=(const SavingLayoutLock&) = delete;
-
- private:
-  CActBarHelper& m_helper;
-};
+using barctl::kToolTag;
 
 // A name beside `file` that no other process and no earlier call of this one uses.
 CString TemporaryBeside(const CString& file) {
@@ -62,7 +52,7 @@ class TemporaryFile {
   CString m_path;
 };
 
-BOOL FileExists(const CString& path) { return !path.IsEmpty() && PathFileExists(path); }
+using fileutil::FileExists;
 
 // The current local time in whole seconds as an OLE date; FALSE when it cannot be converted.
 BOOL NowInWholeSeconds(DATE& date) {
@@ -76,6 +66,22 @@ CString ToolTagText(LPDISPATCH tool) {
   COleVariant tag;
   COleDispatchDriver(tool, FALSE).InvokeHelper(kToolTag, DISPATCH_PROPERTYGET, VT_VARIANT, &tag, nullptr);
   return tag.vt == VT_BSTR ? tag.ToString() : CString();
+}
+
+constexpr const char16_t* kMenuBar = u"Menu Bar";
+
+// The items the bar builds at run time (toolbars menu, history, note symbols) are this session's only; they
+// never go into a shared file.
+void RemoveRunTimeItems(CActbarUtils& utils, CActiveBar3* bar) {
+  auto clear = [&](CActBarBand& band) {
+    utils.RemoveTools(band, CActbarUtils::kFirstToolbarsMenuItemId, CActbarUtils::kLastCustomNoteId);
+    return false;
+  };
+  barwalk::Bands(bar, [&](CActBarBand& band) {
+    clear(band);
+    barwalk::ChildBands(band, clear);
+    return false;
+  });
 }
 
 }  // namespace
@@ -104,6 +110,10 @@ void CLayoutHandling::RemoveBandFromLayoutFile(CWnd* parent, const CString& band
   work.Load(file);
   std::vector<CString> names;
   RemoveBandAndTools(bandName, FALSE, names, work.Bar());
+  // A "Menu Bar" is there only to open published popups: once it opens none, it goes as well.
+  CActBarBand menuBar(FindBand(kMenuBar, work.Bar()));
+  if (!menuBar.IsEmpty() && !barwalk::BandTools(menuBar, [](CActBarTool&, LONG) { return true; }))
+    RemoveBandByName(kMenuBar, work.Bar());
   if (CheckLayoutFileItemsExist(work.Bar())) {
     SaveLayoutFileWhole(work.Bar(), file);
     return;
@@ -116,6 +126,7 @@ void CLayoutHandling::RemoveBandFromLayoutFile(CWnd* parent, const CString& band
 
 BOOL CLayoutHandling::SetAsXXXSpecificLayout(CWnd* parent, LPDISPATCH band, int level, const CString& prjFile,
                                              const CString& aplFile) {
+  CORVANE_CHECK_THREAD(m_barThreadChecker);
   TRACE(u"CLayoutHandling::SetAsXXXSpecificLayout(...), iXXXSpecific=%d\n", level);
   if (!band) return FALSE;
   SettingCustInfoRecord& info = m_settingCustInfo;
@@ -124,7 +135,7 @@ BOOL CLayoutHandling::SetAsXXXSpecificLayout(CWnd* parent, LPDISPATCH band, int 
   BOOL shadowPrj = FALSE, shadowApl = FALSE;
   CString removeFrom;  // the file of the former level the band leaves, at most one
   {
-    SavingLayoutLock lock(*this);
+    const CMtxHandle::Lock lock = LockSavingLayout();
     CActBarBand userBand;
     userBand.AttachDispatch(band, FALSE);
     const CString name = userBand.GetName();
@@ -141,6 +152,9 @@ BOOL CLayoutHandling::SetAsXXXSpecificLayout(CWnd* parent, LPDISPATCH band, int 
         work.Load(whole.Path());
         std::vector<CString> kept;
         RemoveBandAndTools(name, TRUE, kept, work.Bar());
+        // A popup keeps the tool that opens it, in a "Menu Bar" of that tool alone: other workplaces take
+        // only the popups their "Menu Bar" opens.
+        CopyOpeningTool(FALSE, name, FALSE, work.Bar());
       } else {
         work.Load(target);
         const COleDispatchDriver published(FindBand(name, work.Bar()));
@@ -150,17 +164,18 @@ BOOL CLayoutHandling::SetAsXXXSpecificLayout(CWnd* parent, LPDISPATCH band, int 
           CopyBandAndTools(FALSE, band, FALSE, work.Bar());
       }
       const COleDispatchDriver copy(FindBand(name, work.Bar()));
+      DATE now = 0;
+      const bool stamped = !copy.IsEmpty() && NowInWholeSeconds(now);
       if (!copy.IsEmpty()) {
-        DATE now = 0;
-        if (NowInWholeSeconds(now)) {
-          WriteXXXSpecificInfoToBand(copy, now, FALSE);
-          WriteXXXSpecificInfoToBand(band, now, FALSE);
-        }
+        if (stamped) WriteXXXSpecificInfoToBand(copy, now, FALSE);
         WriteVisibilityInfoToBand(copy, 0, TRUE);
         result = TRUE;
       }
-      // A file that could not be replaced holds the band no more than before.
-      if (!SaveLayoutFileWhole(work.Bar(), target)) result = FALSE;
+      RemoveRunTimeItems(GetActbarUtils(), work.Bar());
+      // The user's band takes the new stamp and level only once the shared file holds them: after a file
+      // that could not be replaced, the band, and the file of its former level, stay as they were.
+      if (!SaveLayoutFileWhole(work.Bar(), target)) return FALSE;
+      if (stamped) WriteXXXSpecificInfoToBand(band, now, FALSE);
       WriteVisibilityInfoToBand(band, level, FALSE);
       if (level == 1) {
         if (customizing) info.bPrjSpecChanged = 1;

@@ -12,8 +12,10 @@
 #include "foundation/IniFileHandle.h"
 #include "layout/WorkBar.h"
 #include "platform/com/OleException.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 
@@ -25,7 +27,7 @@ constexpr const char16_t* kUserBandKey = u"CPX:";
 constexpr const char16_t* kUserBandValue = u"Custom";
 constexpr const char16_t* kMenuBar = u"Menu Bar";
 constexpr const char16_t* kSyncSuffix = u".sync";
-constexpr DISPID kSyncedFlag = 75;
+using barctl::kBandProperty75;
 constexpr LONG kToolbar = 0;
 constexpr LONG kPopup = 2;
 
@@ -44,12 +46,13 @@ void ByType(LONG type, const CString& name, std::vector<CString>& toolbars, std:
 // A time stamp as written with "%f"; read back as a number it gives the same text again.
 double StampValue(const CString& text) { return text.qstr().trimmed().toDouble(); }
 
-BOOL FileExists(const CString& path) { return !path.IsEmpty() && PathFileExists(path); }
+using fileutil::FileExists;
 
 }  // namespace
 
 BOOL CLayoutHandling::SyncPrjAndAplLayoutsToUserSpec(CWnd* parent, SyncReport& report, const CString& prjFile,
                                                      const CString& aplFile, BOOL& fileLoaded) {
+  CORVANE_CHECK_THREAD(m_barThreadChecker);
   TRACE(u"CLayoutHandling::SyncPrjAndAplLayoutsToUserSpec(...)\n");
   report = SyncReport();
   fileLoaded = FALSE;
@@ -58,15 +61,18 @@ BOOL CLayoutHandling::SyncPrjAndAplLayoutsToUserSpec(CWnd* parent, SyncReport& r
                         std::vector<CString>& toolbarsUpdated, std::vector<CString>& menusAdded,
                         std::vector<CString>& menusUpdated) {
     if (!FileExists(file)) return;
+    // Until the file is read, its level's bands are not known to be published or not.
+    bool& unreadable = level == 1 ? published.prjUnreadable : published.aplUnreadable;
+    unreadable = true;
     CWorkBar work(*this, parent);
     if (!work.Bar()) return;
     try {
       work.Load(file);
     } catch (const COleException&) {
-      // A file that cannot be read publishes nothing; the user's bar stays as it is for this level.
       TRACE(u"CLayoutHandling::SyncPrjAndAplLayoutsToUserSpec(...), cannot read %s\n", file);
       return;
     }
+    unreadable = false;
     fileLoaded = TRUE;
     DoTheLayoutSyncing(work.Bar(), level, published, toolbarsAdded, toolbarsUpdated, menusAdded, menusUpdated, TRUE);
   };
@@ -171,7 +177,7 @@ CString CLayoutHandling::DoTheLayoutSyncing(CActiveBar3* workBar, LPDISPATCH ban
 
   CActBarBand synchronised(FindBand(name, GetActBarPtr()));
   if (synchronised.IsEmpty()) return name;
-  if (setFlag && barprops::GetLong(synchronised, kSyncedFlag) != 1) barprops::SetLong(synchronised, kSyncedFlag, 1);
+  if (setFlag && barprops::GetLong(synchronised, kBandProperty75) != 1) barprops::SetLong(synchronised, kBandProperty75, 1);
   if (!stamp.IsEmpty()) WriteXXXSpecificInfoToBand(synchronised, StampValue(stamp), FALSE);
   WriteVisibilityInfoToBand(synchronised, level, FALSE);
   barwalk::BandTools(synchronised, [&](CActBarTool& tool, LONG) {
@@ -213,6 +219,7 @@ BOOL CLayoutHandling::ClearNoLongerSpecificBand(LPDISPATCH userBand, const Publi
   levelText = GetBandTagValue(userBand, kLevelKey);
   if (timeStamp.IsEmpty() && levelText.IsEmpty()) return FALSE;
   const int level = _wtoi(levelText);
+  if ((level == 1 && published.prjUnreadable) || (level == 2 && published.aplUnreadable)) return FALSE;
   const LONG type = band.GetBandType();
   if (level == 1) ByType(type, name, prjToolbars, prjMenus);
   if (level == 2) ByType(type, name, aplToolbars, aplMenus);

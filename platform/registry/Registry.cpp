@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 
 using platform::registry::RegistryHive;
 
@@ -290,6 +291,22 @@ bool ReadDword(HKEY root, const CString& path, const CString& name, DWORD* value
 
 bool WriteDword(HKEY root, const CString& path, const CString& name, DWORD value) {
   return Set(root, path, name, REG_DWORD, &value, 4);
+}
+
+bool DeleteTree(HKEY root, const CString& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return true;
+  std::vector<CString> children;
+  for (DWORD i = 0;; ++i) {
+    TCHAR name[256];
+    DWORD size = 256;
+    if (RegEnumKeyEx(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    children.emplace_back(name);
+  }
+  RegCloseKey(key);
+  bool ok = true;
+  for (const CString& child : children) ok &= DeleteTree(root, path + u"\\" + child);
+  return ok && RegDeleteKey(root, path) == ERROR_SUCCESS;
 }
 
 }  // namespace registry

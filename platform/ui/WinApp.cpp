@@ -102,7 +102,7 @@ int AfxWinMain() {
     TRACE(u"AfxWinMain, InitInstance FAILED\n");
     DestroyMainWindow(*app);
     // No loop ran: the start failed unless the application said otherwise.
-    if (app->m_exitCode == 0) app->m_exitCode = 1;
+    if (app->m_exitCode == 0 && !app->m_startCompleted) app->m_exitCode = 1;
     return app->ExitInstance();
   }
   if (!app->m_pMainWnd && AfxOleGetUserCtrl()) return app->ExitInstance();

@@ -50,6 +50,10 @@ class CWinApp : public CCmdTarget {
   CWnd* m_pMainWnd = nullptr;
   CString m_strAppName;
   int m_exitCode = 0;
+  // Set by an InitInstance that returns FALSE because the start's work was done without a loop (handed to
+  // another instance, a message sent to one): the program then ends with m_exitCode as it stands, 0 unless
+  // set, instead of the failed start's 1.
+  BOOL m_startCompleted = FALSE;
 
  private:
   std::vector<std::unique_ptr<CSingleDocTemplate>> m_templates;

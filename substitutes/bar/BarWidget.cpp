@@ -7,7 +7,7 @@
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarCustomization.h"
-#include "substitutes/bar/BarIds.h"
+#include "protocol/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 
@@ -45,7 +45,7 @@ QString Text(const CString& s) { return s.qstr(); }
 
 // Tool style (property 27): 0 the bar's choice (a picture when the tool has one), 1 text only, 2 picture
 // only, 3 picture and text.
-constexpr DISPID kToolStyle = 27;
+using barctl::kToolStyle;
 constexpr LONG kStyleTextOnly = 1;
 constexpr LONG kStylePictureOnly = 2;
 constexpr LONG kStylePictureAndText = 3;

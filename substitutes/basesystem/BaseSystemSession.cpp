@@ -1,6 +1,6 @@
 #include "substitutes/basesystem/BaseSystemSession.h"
 
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/PasswordHash.h"
 
 #include <QProcessEnvironment>

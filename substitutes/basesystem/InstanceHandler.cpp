@@ -4,7 +4,7 @@
 #include "platform/core/Handles.h"
 #include "platform/ipc/Ipc.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 #include "substitutes/basesystem/VariantArrays.h"

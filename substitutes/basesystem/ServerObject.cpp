@@ -1,6 +1,6 @@
 #include "substitutes/basesystem/ServerObject.h"
 
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/VariantArrays.h"
 
 CServerObject::CServerObject(REFIID iid) {

@@ -1,7 +1,7 @@
 #include "substitutes/basesystem/SettingsTool.h"
 
 #include "platform/com/OleException.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -4,7 +4,7 @@
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"
 #include "platform/trace/Trace.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/CommunicationObject.h"
 #include "substitutes/basesystem/SignalConnector.h"
 #include "substitutes/basesystem/VariantArrays.h"

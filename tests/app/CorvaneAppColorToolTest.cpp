@@ -11,6 +11,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/DispatchObject.h"
+#include "platform/com/OleException.h"
 #include "platform/core/Handles.h"
 #include "platform/fs/PathMap.h"
 #include "platform/trace/Trace.h"
@@ -204,6 +205,49 @@ TEST_F(CorvaneAppColorToolTest, ToolOpensEditableOnlyFromToolsLevelTwo) {
     const COleVariant pipeline = ToolValue(u"Pipeline");
     EXPECT_EQ(pipeline.vt, VT_I2);
     EXPECT_EQ(pipeline.iVal, -1) << "the revision object answers a text";
+  }
+}
+
+// A list communication object whose evaluation gives a fixed status and value, or fails.
+class FixedEvaluation : public CDispatchObject {
+ public:
+  FixedEvaluation(LONG status, const COleVariant& value, bool fails) {
+    AddMethod(1, u"Evaluate", [=](CDispArgs& a, COleVariant&) {
+      if (fails) AfxThrowOleException(E_FAIL);
+      a.SetLong(1, status);
+      a.SetVariant(2, value);
+    });
+  }
+};
+
+TEST_F(CorvaneAppColorToolTest, PipelineIsOnExactlyWhenTheRevisionObjectAnswersAText) {
+  LogIn();
+  struct Case {
+    LONG status;
+    COleVariant value;
+    bool fails;
+    short pipeline;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0, COleVariant(u"rev 3"), false, -1, "a text"},
+      {1, COleVariant(u"rev 3"), false, -1, "a text with a status that is not 0"},
+      {0, COleVariant(3L), false, 0, "a number"},
+      {0, COleVariant(), false, 0, "nothing"},
+      {0, COleVariant(), true, 0, "a failed evaluation"},
+  };
+  IDispatch* listComm = app->m_listComm;
+  for (const Case& c : cases) {
+    auto* fixed = new FixedEvaluation(c.status, c.value, c.fails);
+    app->m_listComm = fixed;
+    app->PublishOutsideObjects();
+    EXPECT_TRUE(OpenTool([](QDialog* dialog) { Press(dialog, QDialogButtonBox::Ok); })) << c.what;
+    app->m_listComm = listComm;
+    app->PublishOutsideObjects();
+    fixed->Release();
+    const COleVariant pipeline = ToolValue(u"Pipeline");
+    EXPECT_EQ(pipeline.vt, VT_I2) << c.what;
+    EXPECT_EQ(pipeline.iVal, c.pipeline) << c.what;
   }
 }
 

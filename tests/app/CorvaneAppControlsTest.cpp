@@ -9,6 +9,7 @@
 #include "platform/com/ControlHost.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/fs/PathMap.h"
+#include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApi.h"
 
@@ -169,6 +170,26 @@ TEST_F(CorvaneAppControlsTest, DisplaySettingsTakeTheirDefaultsAndTheStartsValue
   EXPECT_EQ(p.GetAnchorName(), CString(u"Centre"));
   EXPECT_EQ(p.GetLayerMask(), 5);
   EXPECT_EQ(p.GetBorderStyle(), 1);
+}
+
+// The control the start creates takes the -pgview values the command line recorded, and the defaults for
+// the rest.
+TEST_F(CorvaneAppControlsTest, TheStartsPgviewValuesReachTheDisplayControl) {
+  platform::ui::ParseCommandLineText(
+      app->m_cmdLine, u"-pgview:errorfilter=1;anchor=2;layermask=7;tooltips=0;updateperiod=250;borderstyle=1;"
+                      u"anchorname=centre;commandstream=abc");
+  ASSERT_TRUE(app->CreateDVPlayerControl());
+  CDVPlayer& p = app->m_dvPlayer;
+  EXPECT_EQ(p.GetErrorFilter(), 1);
+  EXPECT_EQ(p.GetAnchor(), 2);
+  EXPECT_EQ(p.GetLayerMask(), 7);
+  EXPECT_FALSE(p.AreToolTipsEnabled());
+  EXPECT_EQ(p.GetUpdatePeriod(), 250);
+  EXPECT_EQ(p.GetBorderStyle(), 1);
+  EXPECT_EQ(p.GetAnchorName(), CString(u"centre"));
+  EXPECT_EQ(p.GetCommandStream(), CString(u"abc"));
+  EXPECT_EQ(p.GetErrorMessageType(), 0) << "not given: the default";
+  EXPECT_EQ(p.GetAutoRepairType(), 1) << "not given: the default";
 }
 
 TEST_F(CorvaneAppControlsTest, FirstFailedListControlStopsTheLaterOnes) {

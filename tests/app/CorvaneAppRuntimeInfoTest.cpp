@@ -23,7 +23,7 @@ class FixedView : public CCorvaneView {
  public:
   BOOL GetVisibleWorldRect(LONG& x1, LONG& y1, LONG& x2, LONG& y2, LONG coordSystem) override {
     if (coordSystem != kWorldCoordinates) return FALSE;
-    x1 = 300, y1 = 250, x2 = -100, y2 = -50;  // right-top, then left-bottom
+    x1 = -100, y1 = -50, x2 = 300, y2 = 250;  // lower left, then upper right, as the view gives them
     return TRUE;
   }
 };

@@ -171,6 +171,28 @@ TEST_F(RestoreBandTest, AFailingCopyLeavesTheBandAsItWasAndTheUsersBandIsNotRest
   EXPECT_EQ(ToolNames(UserBand("tbMine")), QStringList{"t3"});
 }
 
+TEST_F(RestoreBandTest, TheBandGetsBackEverySeparatorAndOtherBandsKeepTheirs) {
+  auto separator = [](LayoutText& layout, long id) -> LayoutText& {
+    return layout.Tool(id, "miSeparator", QString(), QString(), 5);
+  };
+  LayoutText user;
+  separator(user.Band("tbOther", 0), 600).Tool(7, "t7");
+  user.Band("miMain", 2).Tool(1, "t1").Tool(2, "t2").Tool(3, "t3");
+  LoadUser(user);
+  LayoutText defaults;
+  defaults.Band("miMain", 2);
+  separator(defaults, 500).Tool(1, "t1");
+  separator(defaults, 501).Tool(2, "t2");
+  separator(defaults, 502).Tool(3, "t3");
+  separator(defaults, 503);
+  const auto bar = Work(defaults);
+  ASSERT_TRUE(bar);
+  std::vector<LONG> newIds;
+  EXPECT_TRUE(Utils().RestoreBand(BandObject(bar.get(), "miMain"), UserBandObject("miMain"), newIds));
+  EXPECT_EQ(Places(UserBand("miMain")), (QStringList{"|500", "t1:1", "|501", "t2:2", "|502", "t3:3", "|503"}));
+  EXPECT_EQ(Places(UserBand("tbOther")), (QStringList{"|600", "t7:7"}));
+}
+
 TEST_F(RestoreBandTest, OnlyAMovedUserBandWithAPublishedLevelIsWrittenBack) {
   BOOL plain = FALSE;
   Utils().SaveBandInfo(&Frame(), UserBandObject("tbMain"), plain);

@@ -131,8 +131,8 @@ TEST_F(AutoLogoutTest, TheInactivityCountdownShowsItsNoticesAndLogsOutWhenItRuns
   for (std::size_t i = 0; i < notices.size(); ++i) {
     EXPECT_TRUE(notices[i].Find(left[i]) > 0) << notices[i].qstr().toStdString();
   }
-  // Every notice names the same moment: when the logout will happen.
-  const CString head = u"Your login session will reach the maximum logging time at:\n";
+  // Every notice names the same moment: when inactivity ends the session.
+  const CString head = u"Your login session will end due to inactivity at:\n";
   for (const CString& notice : notices) {
     EXPECT_EQ(notice.Left(head.GetLength()), head);
     EXPECT_EQ(notice.Left(notice.Find(u" (")), notices[0].Left(notices[0].Find(u" (")));
@@ -193,6 +193,8 @@ TEST_F(AutoLogoutTest, ASessionNoticeShowsOncePerRunDownAndADelayArmsThemAgain) 
   tick();
   ASSERT_TRUE(NoticeVisible());
   EXPECT_TRUE(NoticeText().Find(u"(2 minutes left).") > 0);
+  EXPECT_EQ(NoticeText().Find(u"Your login session will reach the maximum logging time at:\n"), 0)
+      << NoticeText().qstr().toStdString();
   EXPECT_TRUE(Notice()->GetDlgItem(CNotifyMsgDlg2::kEightHoursButton)->IsWindowEnabled());
   Click(IDCANCEL);
   for (int i = 0; i < 30; ++i) {

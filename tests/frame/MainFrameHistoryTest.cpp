@@ -102,6 +102,21 @@ TEST_F(MainFrameHistoryTest, ShownDisplaysNameTheToolsAndTheCommandsGoBackAndFor
   EXPECT_THAT(BoxTexts(), ElementsAre());
 }
 
+// A caption or an enabled state set on the bar's own instance of a tool is applied to every instance: the
+// tooltips the localization gave them stay (the bar's own instance is localized too).
+TEST_F(MainFrameHistoryTest, TheBackAndForwardToolsKeepTheirTooltipsWhenTheHistoryChangesThem) {
+  for (const char* name : {"A.v", "B.v"}) MakeDisplay(name);
+  ASSERT_TRUE(frame->LocalizeCorvane(FALSE));  // as the frame's creation does with a new layout
+  ASSERT_EQ(Tool(62232).GetToolTipText(), CString(u"Back to the Previous Display"));
+  Opened("A.v");
+  Opened("B.v");
+  Command(32773);
+  ASSERT_EQ(Caption(62232), CString(u"Back"));
+  ASSERT_EQ(Caption(62233), CString(u"Forward (B)"));
+  for (const LONG id : {32773L, 62232L}) EXPECT_EQ(Tool(id).GetToolTipText(), CString(u"Back to the Previous Display")) << id;
+  for (const LONG id : {32774L, 62233L}) EXPECT_EQ(Tool(id).GetToolTipText(), CString(u"Forward to the Next Display")) << id;
+}
+
 TEST_F(MainFrameHistoryTest, ABackToADisplayThatWentAwayIsReportedDroppedAndGoesOn) {
   MakeDisplay("A.v");
   MakeDisplay("C.v");

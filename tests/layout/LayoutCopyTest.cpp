@@ -4,6 +4,8 @@
 
 #include "LayoutFixture.h"
 
+#include "support/IconFiles.h"
+
 namespace {
 
 using namespace layouttest;
@@ -31,6 +33,54 @@ TEST_F(LayoutCopyTest, AToolOfTheSameNameIsUpdatedWhereItIsAndOnlyMissingToolsAr
   EXPECT_EQ(ToolNames(UserBand("tbB")), QStringList{"tNew"});
   EXPECT_EQ(ToolNames(UserBand("tbA")), (QStringList{"tA", "tShared"}));
   EXPECT_EQ(UserBand("tbA")->Tools()->Items()[1]->Caption(), CString(u"new caption"));
+}
+
+TEST_F(LayoutCopyTest, SeparatorsAreAlwaysAddedAndNeverTakeTheirPlaceFromAnotherBand) {
+  LayoutText user;
+  user.Band("tbMain", 0).Tool(1, "t1").Tool(900, "miSeparator", QString(), QString(), 5).Tool(2, "t2");
+  LoadUser(user);
+  LayoutText work;
+  work.Band("tbA", 0).Tool(10, "tA").Tool(901, "miSeparator", QString(), QString(), 5).Tool(11, "tB");
+  work.Band("tbMix", 0).Tool(902, "miSeparator", QString(), QString(), 5).Tool(1, "t1").Tool(903, "miSeparator", QString(), QString(), 5);
+  const auto bar = Work(work);
+  ASSERT_TRUE(bar);
+
+  EXPECT_TRUE(Frame().CopyBandAndTools(TRUE, BandObject(bar.get(), "tbA"), FALSE, bar.get()));
+  EXPECT_EQ(Places(UserBand("tbA")), (QStringList{"tA:10", "|901", "tB:11"}));
+  EXPECT_EQ(Places(UserBand("tbMain")), (QStringList{"t1:1", "|900", "t2:2"})) << "the other band's separator stays";
+
+  // A tool found elsewhere is still only updated; the separators around it arrive.
+  std::vector<LONG> newIds;
+  EXPECT_TRUE(Frame().CopyBandAndTools(TRUE, BandObject(bar.get(), "tbMix"), FALSE, bar.get()));
+  EXPECT_EQ(Places(UserBand("tbMix")), (QStringList{"|902", "|903"}));
+  EXPECT_EQ(Places(UserBand("tbMain")), (QStringList{"t1:1", "|900", "t2:2"}));
+
+  // The other direction: a band of the user's bar into a work bar holding separators of its own.
+  EXPECT_TRUE(Frame().CopyBandAndTools(FALSE, UserBandObject("tbMain"), FALSE, bar.get()));
+  EXPECT_EQ(Places(FindIn(Of(bar.get()), "tbMain")), (QStringList{"|900", "t2:2"}))
+      << "t1 is in the work bar's tbMix already";
+  EXPECT_EQ(Places(FindIn(Of(bar.get()), "tbA")), (QStringList{"tA:10", "|901", "tB:11"}));
+}
+
+TEST_F(LayoutCopyTest, TheIconFlagGivesCopiedAndUpdatedToolsTheirDefinedIcons) {
+  const CString icons = u"C:\\kn\\sa_pax\\defaults\\icons\\";
+  ASSERT_TRUE(testenv::WriteIconFile(m_host.install.Native(icons + u"Alarm.ico"), {16, 24, 32}, Qt::red));
+  m_host.install.WriteAnsi(u"C:\\kn\\sa_pax\\defaults\\misc\\default_Corvane.ini", "[SKYLICONS]\r\nAlarm.ico=tShared, tNew\r\n");
+  for (const BOOL iconFlag : {FALSE, TRUE}) {
+    SCOPED_TRACE(iconFlag);
+    LayoutText user;
+    user.Band("tbA", 0).Tool(11, "tShared").Band("tbB", 0);
+    LoadUser(user);
+    LayoutText work;
+    work.Band("tbB", 0).Tool(11, "tShared").Tool(12, "tNew");
+    const auto bar = Work(work);
+    ASSERT_TRUE(bar);
+    std::vector<LONG> newIds;
+    EXPECT_TRUE(Frame().CopyTools(BandObject(bar.get(), "tbB"), UserBandObject("tbB"), FALSE, 0, iconFlag, newIds,
+                                  nullptr));
+    EXPECT_EQ(UserBand("tbA")->Tools()->Items()[0]->Picture(0).isNull(), !iconFlag) << "updated in place";
+    EXPECT_EQ(UserBand("tbB")->Tools()->Items()[0]->Picture(0).isNull(), !iconFlag) << "added";
+  }
 }
 
 TEST_F(LayoutCopyTest, AnExistingBandStillGetsItsOpeningToolAndItsMissingPopupsWhichLoseTheirLevel) {

@@ -61,6 +61,17 @@ inline QStringList ToolNames(const CBarBand* band) {
   return names;
 }
 
+// The tools of a band as "name:id", a separator as "|id".
+inline QStringList Places(const CBarBand* band) {
+  QStringList places;
+  if (!band) return places;
+  for (CBarTool* tool : band->Tools()->Items()) {
+    places << (tool->ControlType() == 5 ? QString("|%1").arg(tool->Id())
+                                        : QString("%1:%2").arg(tool->Name().qstr()).arg(tool->Id()));
+  }
+  return places;
+}
+
 inline QString Tag(const CBarBand* band) { return band ? band->Get(178).ToString().qstr() : QString("<no band>"); }
 
 class LayoutFixture : public ::testing::Test {

@@ -148,6 +148,80 @@ TEST_F(LayoutPublishTest, AFileThatCannotBeReplacedIsReportedAndStaysAsItWas) {
   EXPECT_EQ(FilesIn(testenv::InstallFixture::kConfigFolder), QStringList{"default_SDIActiveBar_Prj.tb2"});
 }
 
+TEST_F(LayoutPublishTest, APublicationThatCannotReplaceTheFileLeavesTheUsersBandAndTheFormerFileAlone) {
+  LoadUserLayout(Stamp(100) + "VFLAG:2;");
+  LayoutText prj;
+  prj.Band("tbOther", 0).Tool(9, "tOther");
+  Write(kPrjFile, prj);
+  LayoutText apl;
+  apl.Band("tbPub", 0).BandProp(178, "str", Stamp(100)).Tool(2, "tOpen");
+  Write(kAplFile, apl);
+  const QByteArray aplBefore = m_host.install.Read(kAplFile);
+  QFile::setPermissions(m_host.install.Native(kPrjFile), QFile::ReadOwner);
+
+  EXPECT_FALSE(Publish("tbPub", 1));
+  QFile::setPermissions(m_host.install.Native(kPrjFile), QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(Tag(UserBand("tbPub")), Stamp(100) + "VFLAG:2;") << "neither a new stamp nor the new level";
+  EXPECT_EQ(m_host.install.Read(kAplFile), aplBefore) << "the band stays where it was published";
+  EXPECT_TRUE(Shadowed().empty());
+  EXPECT_EQ(Frame().iCountSavingLayoutMutex, 0);
+
+  // Once the file can be replaced the same publication goes through.
+  EXPECT_TRUE(Publish("tbPub", 1));
+  EXPECT_TRUE(Tag(UserBand("tbPub")).endsWith("VFLAG:1;"));
+  EXPECT_FALSE(Exists(kAplFile)) << "it held the band alone";
+}
+
+TEST_F(LayoutPublishTest, AFirstMenuPublicationKeepsItsMenuBarItemAndReachesASecondUser) {
+  LayoutText user;
+  user.Band("Menu Bar", 1).Tool(1, "miFile", "miFile").Tool(62059, "miNavigate", "miNavigate");
+  user.Band("miFile", 2).Tool(2, "tOpen");
+  user.Band("miNavigate", 2)
+      .Tool(32921, "miBack")
+      .Tool(47026, "miSeparator", QString(), "HistoryNavBegin", 5)
+      .Tool(54100, "bay1.v_HistoryNavItem")
+      .Tool(47027, "miSeparator", QString(), "HistoryNavEnd", 5)
+      .Tool(33100, "miToolbars", "miToolbars");
+  user.Band("miToolbars", 2).Tool(33101, "miVLockToolbars").Tool(54000, "tbMain_MenuToolbarItem");
+  user.Band("tbMain", 0).Tool(3, "tMain");
+  LoadUser(user);
+  EXPECT_TRUE(Publish("miNavigate", 1));
+
+  const auto file = View(kPrjFile);
+  ASSERT_TRUE(file->Loaded());
+  EXPECT_EQ(file->Bands(), (QStringList{"miNavigate", "miToolbars", "Menu Bar"}));
+  EXPECT_EQ(ToolNames(file->Band("Menu Bar")), QStringList{"miNavigate"}) << "the opening tool alone";
+  EXPECT_EQ(Places(file->Band("miNavigate")),
+            (QStringList{"miBack:32921", "|47026", "|47027", "miToolbars:33100"}))
+      << "the session's history item stays out";
+  EXPECT_EQ(Places(file->Band("miToolbars")), QStringList{"miVLockToolbars:33101"});
+  EXPECT_EQ(ToolNames(UserBand("miNavigate")).size(), 5) << "the user's menu keeps its items";
+
+  // A second user, whose menu bar has no such menu, gets it at the next synchronisation.
+  LayoutText second;
+  second.Band("Menu Bar", 1).Tool(1, "miFile", "miFile");
+  second.Band("miFile", 2).Tool(2, "tOpen");
+  LoadUser(second);
+  CLayoutHandling::SyncReport report;
+  BOOL loaded = FALSE;
+  EXPECT_TRUE(Frame().SyncPrjAndAplLayoutsToUserSpec(&Frame(), report, kPrjFile, CString(), loaded));
+  EXPECT_EQ(report.prjMenusAdded, std::vector<CString>{u"miNavigate"});
+  EXPECT_EQ(ToolNames(UserBand("Menu Bar")), (QStringList{"miFile", "miNavigate"}));
+  EXPECT_EQ(ToolNames(UserBand("miNavigate")), (QStringList{"miBack", "miSeparator", "miSeparator", "miToolbars"}));
+  EXPECT_EQ(ToolNames(UserBand("miToolbars")), QStringList{"miVLockToolbars"});
+}
+
+TEST_F(LayoutPublishTest, TakingBackTheOnlyPublishedMenuDeletesTheFileItsMenuBarWasLeftIn) {
+  LoadUserLayout();
+  ASSERT_TRUE(Publish("miFile", 1));
+  ASSERT_EQ(View(kPrjFile)->Bands(), (QStringList{"miFile", "Menu Bar"}));
+  ASSERT_TRUE(Publish("tbPub", 1));
+  EXPECT_TRUE(Publish("miFile", 0));
+  EXPECT_EQ(View(kPrjFile)->Bands(), (QStringList{"tbPub", "miPubMenu"})) << "a Menu Bar that opens nothing goes";
+  EXPECT_TRUE(Publish("tbPub", 0));
+  EXPECT_FALSE(Exists(kPrjFile));
+}
+
 TEST_F(LayoutPublishTest, WhileCustomizingTheFlagsAreSetAndNothingIsShadowed) {
   LoadUserLayout();
   SettingCustInfoRecord& info = Frame().m_settingCustInfo;

@@ -4,6 +4,8 @@
 
 #include "LayoutFixture.h"
 
+#include <QFile>
+
 namespace {
 
 using namespace layouttest;
@@ -170,6 +172,37 @@ TEST_F(UserLayoutSyncTest, TheReportListsWhatChangedByCaptionAndTheLayoutIsSaved
   EXPECT_FALSE(Frame().SyncToUserLayout(report));
   EXPECT_TRUE(report.IsEmpty());
   EXPECT_EQ(m_host.install.Read(kUserLayout), QByteArray("left alone")) << "nothing changed, nothing saved";
+}
+
+TEST_F(UserLayoutSyncTest, ALevelWhoseFileCannotBeReadKeepsTheUsersBandsOfThatLevelAndNothingIsSaved) {
+  LayoutText user;
+  user.Band("tbPrj", 0).BandProp(178, "str", Stamp(100) + "VFLAG:1;").Tool(2, "tMoved").Tool(1, "tFirst");
+  user.Band("tbApl", 0).BandProp(178, "str", Stamp(200) + "VFLAG:2;").Tool(3, "tA");
+  LoadUser(user);
+  LayoutText apl;
+  apl.Band("tbApl", 0).BandProp(178, "str", Stamp(200)).Tool(3, "tA");
+  Write(AplFile(), apl);
+  struct Case {
+    const char* what;
+    QByteArray prjFile;
+  };
+  for (const Case& c : {Case{"torn", "CORVANE-BAR-LAYOUT\t1\tlayout\nband\t0\n"}, Case{"not a layout", "garbage"}}) {
+    SCOPED_TRACE(c.what);
+    m_host.install.Write(PrjFile(), c.prjFile);
+    CString report;
+    EXPECT_FALSE(Frame().SyncToUserLayout(report));
+    EXPECT_TRUE(report.IsEmpty()) << report.ToUtf8();
+    EXPECT_EQ(Tag(UserBand("tbPrj")), Stamp(100) + "VFLAG:1;");
+    EXPECT_EQ(ToolNames(UserBand("tbPrj")), (QStringList{"tMoved", "tFirst"}));
+    EXPECT_FALSE(Exists(kUserLayout)) << "nothing changed, nothing saved";
+  }
+
+  // The level whose file goes away is reverted as before.
+  QFile::remove(m_host.install.Native(PrjFile()));
+  CString report;
+  EXPECT_TRUE(Frame().SyncToUserLayout(report));
+  EXPECT_EQ(Tag(UserBand("tbPrj")), QString());
+  EXPECT_EQ(Tag(UserBand("tbApl")), Stamp(200) + "VFLAG:2;");
 }
 
 TEST_F(UserLayoutSyncTest, ALayoutLocalizedToAnotherLanguageGetsTheUsersCaptionsAgainWithoutASave) {

@@ -1,9 +1,12 @@
 // The real program's start and end outside the window: SIGTERM, SIGINT and SIGHUP end it in order (the
 // workplace's own exit code 18 of every close, its endpoint and window list gone), a runtime folder that is
 // not the user's own is refused before anything starts, and the start-up sequence's ways: refused option
-// combinations show the usage (answered on stderr) without a window, -touch ends after the frame without an
-// instance handler, a list keyword chooses its start-up message, -debug:<pid> switches another instance's
-// tracing on, and a second instance waits for the session mutex until the first lets go of it.
+// combinations show the usage (answered on stderr) without a window and end with 1, -touch ends after the
+// frame without an instance handler, a list keyword chooses its start-up message, -debug:<pid> switches
+// another instance's tracing on and ends with 0, a second instance waits for the session mutex until the
+// first lets go of it, starts that hand their display to a running window (-windowname, -lumen, a complete
+// -login) end with 0, a -lumen start without a display that was found shows the login dialog, and the
+// display control takes the -pgview settings (read from the run-time information page, under Xvfb).
 
 #include "TestEnv.h"
 #include "TestFiles.h"
@@ -18,6 +21,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <QThread>
 
@@ -152,7 +157,7 @@ TEST(CorvaneStartUp, ListKeywordInLowerCaseChoosesTheListStartAndDebugSwitchesAn
   ASSERT_TRUE(testenv::WaitFor([&] { return QFileInfo::exists(windows); }, kBoundMs));
   ProgramRun starter(machine, runtime, false);
   starter.Start({QString("-debug:%1").arg(quiet.process.processId())});
-  EXPECT_EQ(starter.Finish(), 1);
+  EXPECT_EQ(starter.Finish(), 0) << "the switch was sent: the start did its work";
   EXPECT_FALSE(starter.errors.contains("usage dialog")) << starter.errors.toStdString();
   // The switch arrives through the message transport; the exit's trace shows it took effect.
   QThread::msleep(1000);
@@ -171,8 +176,9 @@ TEST(CorvaneStartUp, AStartWaitsForTheSessionMutexAndTheNextStartsAtOnceAfterwar
   ASSERT_NE(held, nullptr);
   ProgramRun waiting(machine, runtime, true);
   waiting.Start({});
-  ASSERT_TRUE(waiting.WaitForErrors("CCorvaneApp::CreateDVPlayerControl()")) << waiting.Errors().toStdString();
-  QThread::msleep(1500);
+  // The start says that it waits (its wait dialog is up) once it found the mutex held.
+  ASSERT_TRUE(waiting.WaitForErrors("CWaitServiceDlg::OnInitDialog(), waiting for the other instance's start"))
+      << waiting.Errors().toStdString();
   EXPECT_FALSE(waiting.Errors().contains("start-up message")) << "the start did not wait";
   ASSERT_TRUE(::ReleaseMutex(held));
   ::CloseHandle(held);
@@ -185,15 +191,16 @@ TEST(CorvaneStartUp, AStartWaitsForTheSessionMutexAndTheNextStartsAtOnceAfterwar
 }
 
 // The child of a complete -login logs in once with values handed over through the instance handler: the
-// password is never on its command line. The starter ends without a window of its own once the child took
-// the hand-over (it gives the start-up mutex back first, so the child's start does not wait for it).
+// password is never on its command line. The starter ends with 0 and without a window of its own once the
+// child took the hand-over (it gives the start-up mutex back first, so the child's start does not wait for
+// it).
 TEST(CorvaneStartUp, CompleteLoginStartsALoginOnceChildAndEndsWithoutAWindow) {
   const QString machine = testenv::NewScratchFolder("machine");
   const QString runtime = testenv::NewScratchFolder("runtime");
   ProgramRun starter(machine, runtime, true);
   starter.Start({"-login", "OPERATOR", "Op-pass1", "DEMO"});
   const qint64 starterId = starter.process.processId();
-  EXPECT_EQ(starter.Finish(), 1) << starter.errors.toStdString();
+  EXPECT_EQ(starter.Finish(), 0) << starter.errors.toStdString();
   // The child writes to the same stderr; the starter's own trace lines carry its process id.
   const QString own = QString("[%1] ").arg(starterId);
   EXPECT_TRUE(starter.errors.contains(own + "AfxWinMain, InitInstance FAILED")) << starter.errors.toStdString();
@@ -216,6 +223,127 @@ TEST(CorvaneStartUp, CompleteLoginStartsALoginOnceChildAndEndsWithoutAWindow) {
   EXPECT_TRUE(arguments.contains("-loginonce")) << arguments.toStdString();
   EXPECT_FALSE(arguments.contains("Op-pass1")) << arguments.toStdString();
   ::kill(static_cast<pid_t>(child), SIGKILL);
+}
+
+// A second start with the window name of a running window hands it its list and ends with 0 without a
+// window; the first -lumen start with a display becomes the receiver without a login dialog, and a later
+// -lumen start hands it its display and ends with 0.
+TEST(CorvaneStartUp, StartsThatHandTheirDisplayToARunningWindowEndWithZero) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  ProgramRun named(machine, runtime, true);
+  named.Start({"-windowname:North"});
+  // The frame handles its start-up message once the start-up, the name's registration included, is done.
+  ASSERT_TRUE(named.WaitForErrors("CMainFrame::CreateControlsWithLoginDlg()")) << named.Errors().toStdString();
+  ProgramRun toNamed(machine, runtime, true);
+  toNamed.Start({"-windowname:North", "EVENTLIST"});
+  EXPECT_EQ(toNamed.Finish(), 0) << toNamed.errors.toStdString();
+  EXPECT_FALSE(toNamed.errors.contains("before ProcessShellCommand")) << "the second start made a window";
+
+  ProgramRun receiver(machine, runtime, true);
+  receiver.Start({"-lumen", R"(C:\kn\apl\DEMO\PICT\bay1.v)"});
+  ASSERT_TRUE(receiver.WaitForErrors("CMainFrame::CreateControlsWithoutStartupIniAndLoginDlg()"))
+      << receiver.Errors().toStdString();
+  EXPECT_TRUE(receiver.Errors().contains("start-up message WM_USER+0x44"));
+  ProgramRun toReceiver(machine, runtime, true);
+  toReceiver.Start({"-lumen", R"(C:\kn\apl\DEMO\PICT\bay2.v)"});
+  EXPECT_EQ(toReceiver.Finish(), 0) << toReceiver.errors.toStdString();
+  EXPECT_TRUE(toReceiver.errors.contains("CanCloseThisInstance, window exists")) << toReceiver.errors.toStdString();
+  EXPECT_FALSE(toReceiver.errors.contains("before ProcessShellCommand")) << "the second -lumen start made a window";
+
+  EXPECT_EQ(receiver.Close(), 18);
+  EXPECT_EQ(named.Close(), 18);
+}
+
+// -lumen without a display, or with one that is not found, has nothing to show or hand on: the start-up
+// message is chosen as for any start without a display, and the login dialog is shown.
+TEST(CorvaneStartUp, ALumenStartWithoutAFoundDisplayShowsTheLoginDialog) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QStringList cases[] = {{"-lumen"}, {"-lumen", R"(C:\kn\apl\DEMO\PICT\nowhere.v)"}};
+  for (const QStringList& args : cases) {
+    ProgramRun run(machine, testenv::NewScratchFolder("runtime"), true);
+    run.Start(args);
+    ASSERT_TRUE(run.WaitForErrors("CMainFrame::CreateControlsWithLoginDlg()"))
+        << args.join(' ').toStdString() << "\n" << run.Errors().toStdString();
+    EXPECT_TRUE(run.errors.contains("start-up message WM_USER+0x42")) << args.join(' ').toStdString();
+    EXPECT_FALSE(run.errors.contains("CreateControlsWithoutStartupIniAndLoginDlg")) << args.join(' ').toStdString();
+    EXPECT_EQ(run.Close(), 18) << args.join(' ').toStdString();
+  }
+}
+
+// The run-time information page (Ctrl+Alt+Shift+D in the view) of a program started with `args` under its
+// own Xvfb: the page as the usage dialog's answerer wrote it to stderr, or empty. A -lumen start with a
+// display has no login dialog in front of the view. Keys are sent until the page is there, since the window
+// takes none while its start display is pending.
+QString RuntimeInformationPage(const QStringList& args) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  QProcessEnvironment env = Environment(machine, runtime);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("CORVANE_TEST_DIALOGS", "1");
+  env.insert("CORVANE_PROGRAM", CORVANE_PROGRAM);
+  env.insert("CORVANE_ERRORS", runtime + "/../program-stderr.txt");
+  env.insert("CORVANE_WINDOWS", runtime + "/windows");
+  const QString script =
+      "\"$CORVANE_PROGRAM\" \"$@\" 2>\"$CORVANE_ERRORS\" & pid=$!\n"
+      "i=0; while [ $i -lt 600 ] && ! ls \"$CORVANE_WINDOWS\"/*.txt >/dev/null 2>&1; do sleep 0.1; i=$((i+1)); done\n"
+      "i=0; while [ $i -lt 60 ] && ! grep -q 'Layer Mask:' \"$CORVANE_ERRORS\"; do\n"
+      "  w=$(xdotool search --onlyvisible --pid $pid --name Skylet | head -n 1)\n"
+      "  if [ -n \"$w\" ]; then\n"
+      "    eval $(xdotool getwindowgeometry --shell $w)\n"
+      "    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1\n"
+      "    xdotool windowfocus --sync $w key ctrl+alt+shift+d\n"
+      "  fi\n"
+      "  sleep 0.5; i=$((i+1)); done\n"
+      "kill -TERM $pid; wait $pid\n"
+      "cat \"$CORVANE_ERRORS\" >&2\n";
+  QString page;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start("xvfb-run", QStringList{"-a", "--server-args=-screen 0 1600x1000x24", "sh", "-c", script,
+                                          "corvane"} + args);
+    if (!process.waitForStarted(10000) || !process.waitForFinished(120000)) {
+      process.kill();
+      process.waitForFinished(5000);
+      return page;
+    }
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    // xvfb-run -a can lose the race for a display number against a test running at the same time.
+    if (errors.contains("Xvfb failed to start")) continue;
+    const int start = errors.indexOf("usage dialog: Absolute Scale Factor:");
+    return start < 0 ? errors : errors.mid(start);
+  }
+  return page;
+}
+
+QString PageEntry(const QString& page, const QString& label) {
+  for (const QString& line : page.split('\n')) {
+    if (line.startsWith(label)) return line.mid(label.size()).trimmed();
+  }
+  return QString();
+}
+
+TEST(CorvaneStartUp, TheDisplayControlTakesThePgviewSettings) {
+  if (QStandardPaths::findExecutable("xvfb-run").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
+    GTEST_SKIP() << "xvfb-run and xdotool are needed to press keys in the program (scripts/setup installs them)";
+  }
+  const QString page = RuntimeInformationPage(
+      {"-lumen", R"(C:\kn\apl\DEMO\PICT\bay1.v)", "-pgview:errorfilter=1;anchor=2;layermask=7"});
+  ASSERT_TRUE(page.startsWith("usage dialog: Absolute Scale Factor:")) << page.toStdString();
+  EXPECT_EQ(PageEntry(page, "Error Filter:"), "1");
+  EXPECT_EQ(PageEntry(page, "Anchor:"), "2");
+  EXPECT_EQ(PageEntry(page, "Layer Mask:"), "7");
+  // Settings not given take the start's defaults.
+  EXPECT_EQ(PageEntry(page, "Error Message Type:"), "0");
+  EXPECT_EQ(PageEntry(page, "Anchor Name:"), "Bounding Box");
+  // The visible area: its lower-left corner lies below and left of its upper-right one.
+  const QRegularExpressionMatch corners =
+      QRegularExpression("ll_x: (-?\\d+), ll_y: (-?\\d+), ur_x: (-?\\d+), ur_y: (-?\\d+)")
+          .match(PageEntry(page, "Current Dimensions:"));
+  ASSERT_TRUE(corners.hasMatch()) << page.toStdString();
+  EXPECT_LT(corners.captured(1).toInt(), corners.captured(3).toInt());
+  EXPECT_LT(corners.captured(2).toInt(), corners.captured(4).toInt());
 }
 
 }  // namespace

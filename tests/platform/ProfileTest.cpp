@@ -470,8 +470,10 @@ TEST_F(ProfileTest, WriterWaitsForTheLockUpToTheDeadline) {
   EXPECT_EQ(ReadBytes(Native("lock.ini")), before);
 
   platform::profile::IniFileStore::Instance().SetLockWait(std::chrono::milliseconds(30000));
-  std::thread release([holder] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The holder lets go once the writer waits for the lock.
+  const QString native = Native("lock.ini");
+  std::thread release([holder, native] {
+    EXPECT_TRUE(testenv::WaitForLockWaiter(native, 30000));
     ::close(holder);
   });
   EXPECT_TRUE(WritePrivateProfileString(u"S", u"k", u"3", File("lock.ini")));
