@@ -22,6 +22,7 @@
 #include "platform/ui/WinApp.h"
 #include "protocol/CommandIds.h"
 #include "protocol/WindowMessages.h"
+#include "view/CorvaneView.h"
 #include "view/SearchProcessGraphics.h"
 
 using platform::com::TryInvokeByName;
@@ -154,7 +155,7 @@ void CMainFrame::OnNoteMarkersChanged(CCorvaneApp& app, WPARAM key) {
   std::vector<CString> texts;
   if (!ReadKeyedNotice(app, messageKey, texts, nullptr) || texts.empty()) return;
   TRACE(u"CMainFrame::WindowProc (GetNoteMarkersChangedMsgID), ID=%ld, Value=%s\n", messageKey, texts.front());
-  if (app.GetCorvaneView()) UpdateNoteMarkerObjectsOnTheView(texts.front());
+  if (CCorvaneView* view = app.GetCorvaneView()) view->UpdateNoteMarkerObjectsOnTheView(texts.front());
 }
 
 void CMainFrame::OnColorsChanged(CCorvaneApp& app, WPARAM sender, LPARAM appNumber) {
@@ -185,14 +186,11 @@ BOOL CMainFrame::HandleWindowMessage(CCorvaneApp* app, UINT message, WPARAM, LPA
     m_windowMoving = 0;
     return TRUE;
   }
-  if (message == WM_SETCURSOR && !m_iDelayedStartDisplayPending && !m_sDelayedStartDisplay.IsEmpty()) {
-    // The start display waits while the program is busy: once the wait cursor shows, its load is put off.
+  if (message == WM_SETCURSOR && m_iDelayedStartDisplayPending && !m_sDelayedStartDisplay.IsEmpty()) {
+    // A pending start display waits while the program is busy: while the wait cursor shows, its load is put
+    // off again.
     if (!m_waitCursorRequest && !IsWaitCursorShown()) return FALSE;
-    m_iWindowBlocked = 1;
-    EnableWindow(FALSE);
-    m_iDelayedStartDisplayPending = 1;
-    m_iDelayedStartDisplayLoadRetry = 0;
-    StartFrameTimer(kDelayedStartDisplayTimerId, static_cast<UINT>(m_iStartupDisplayDelay));
+    ArmDelayedStartDisplay();
     return TRUE;
   }
   return FALSE;
@@ -427,7 +425,7 @@ BOOL CMainFrame::OnOnceRequest(CCorvaneApp& app, UINT message, WPARAM sender, LR
     return TRUE;
   }
   if (!cmdLine.m_logoutOnce) return FALSE;
-  if (app.IsUserLoggedIn()) LogoutCleaning(0, 0, 0);
+  if (app.IsUserLoggedIn()) LogOutThroughLoginHandler(FALSE);
   cmdLine.m_logoutOnce = FALSE;
   result = 1;
   return TRUE;
