@@ -4,6 +4,7 @@
 #include "definitions/DefinitionAccess.h"
 #include "definitions/DefinitionFile.h"
 #include "definitions/ToolAuthRules.h"
+#include "foundation/CommandTable.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"
@@ -146,9 +147,11 @@ BOOL CAuthGroupHandle::CheckCanEnableTool(CActBarTool* tool, BOOL& allowed, CStr
     return TRUE;
   }
   if (CheckHardCodedValues(id, group, requiredLevel, currentLevel, allowed)) return TRUE;
-  group = kGeneral;
-  requiredLevel = 0;
-  currentLevel = CheckAccess(kGeneral, 0, allowed);
+  const CommandRow* command = m_commandTable ? m_commandTable->FindCommand(static_cast<UINT>(id)) : nullptr;
+  const bool ownRights = command && command->rightsGroup;
+  group = ownRights ? CString(command->rightsGroup) : CString(kGeneral);
+  requiredLevel = ownRights ? command->rightsLevel : 0;
+  currentLevel = CheckAccess(group, requiredLevel, allowed);
   return TRUE;
 }
 

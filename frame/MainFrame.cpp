@@ -2,6 +2,7 @@
 
 #include "frame/DisplayShortcuts.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/View.h"
 #include "view/SearchProcessGraphics.h"
 
 namespace {
@@ -9,7 +10,7 @@ CMainFrame* g_mainFrame = nullptr;
 }
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-  // --- Message dispatch: window messages, private frame messages, the options command ---
+  // --- Message dispatch: window messages and private frame messages ---
   ON_WM_CREATE()
   ON_WM_DESTROY()
   ON_WM_DROPFILES()
@@ -73,12 +74,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_MESSAGE(WM_USER + 0x4E, &CMainFrame::OnDialogCommand)
   ON_MESSAGE(WM_USER + 0x60, &CMainFrame::OnAorRequestMsg)
   ON_MESSAGE(WM_USER + 0x61, &CMainFrame::OnAorRequestCancelMsg)
-  ON_COMMAND(39995, &CMainFrame::DoIniStuffOptionsCallback)
-  // --- View history: Back and Forward (menu and toolbar tools) ---
-  ON_COMMAND(32773, &CMainFrame::OnMainBack)
-  ON_COMMAND(62232, &CMainFrame::OnMainBack)
-  ON_COMMAND(32774, &CMainFrame::OnMainForward)
-  ON_COMMAND(62233, &CMainFrame::OnMainForward)
+  // Commands (WM_COMMAND) are routed through the frame's command table: see OnCmdMsg.
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -91,11 +87,21 @@ CMainFrame::CMainFrame() {
   ResetInactivityTimeoutState();
   m_processDisplayDefs.InitAutoZoomingMemVars();
   m_iniFileHandling.SetDefaultStartingPictureName();
+  // A command without a tool definition or fixed rule needs the rights its row names.
+  GetAuthGroupHandle().SetCommandTable(&m_commandTable);
 }
 
 CMainFrame::~CMainFrame() {
+  GetAuthGroupHandle().SetCommandTable(nullptr);
   EndMessageDispatch();
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 
 CMainFrame* CMainFrame::GetMainFrame() { return g_mainFrame; }
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
+  CView* view = GetActiveView();
+  if (view && view->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+  if (m_commandTable.Route(id, code, extra, handlerInfo)) return TRUE;
+  return CFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}

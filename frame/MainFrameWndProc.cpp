@@ -9,6 +9,7 @@
 #include "app/LoginHandlerState.h"
 #include "controls/ActBarTool.h"
 #include "controls/DVView.h"
+#include "foundation/FrameCommandIds.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/DisplayShortcuts.h"
 #include "frame/InstanceNoticeDriver.h"
@@ -26,9 +27,6 @@ using platform::com::TryInvokeByName;
 
 namespace {
 
-constexpr UINT kOpenColorSettingToolCommand = 40006;
-constexpr UINT kBackCommand = 32773;
-constexpr UINT kForwardCommand = 32774;
 constexpr UINT kActivateForLumenMsg = WM_USER + 0x47;
 constexpr UINT kProductNameText = 127;
 constexpr UINT kFullScreenRefusedText = 1040;
@@ -136,7 +134,7 @@ BOOL CMainFrame::HandleRunningAppMessages(CCorvaneApp& app, UINT message, WPARAM
   }
   if (message == app.m_uOpenCSTMsg) {
     if (!mainWindow || reinterpret_cast<HWND>(wParam) != mainWindow) return FALSE;
-    PostMessage(WM_COMMAND, kOpenColorSettingToolCommand, 0);
+    PostMessage(WM_COMMAND, framecmd::kColorSettingTool, 0);
     return TRUE;
   }
   return FALSE;
@@ -506,8 +504,8 @@ void CMainFrame::OnAppCommand(CCorvaneApp* app, LPARAM lParam) {
   TRACE(u"WM_APPCOMMAND, AppCmd=%d\n", command);
   if (!app || !(app->m_mouseWheelZoomEnabled || app->m_mouseMiddlePanEnabled)) return;
   UINT id = 0;
-  if (command == APPCOMMAND_BROWSER_BACKWARD) id = kBackCommand;
-  if (command == APPCOMMAND_BROWSER_FORWARD) id = kForwardCommand;
+  if (command == APPCOMMAND_BROWSER_BACKWARD) id = framecmd::kBack;
+  if (command == APPCOMMAND_BROWSER_FORWARD) id = framecmd::kForward;
   if (id == 0 || !m_actBar.GetSafeHwnd()) return;
   LPDISPATCH found = GetToolById(static_cast<LONG>(id));
   if (!found) return;

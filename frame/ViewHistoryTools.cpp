@@ -2,6 +2,8 @@
 
 #include "commandbar/ActBarHelper.h"
 #include "controls/ActBarTool.h"
+#include "foundation/FrameCommandIds.h"
+#include "frame/FrameCommandTable.h"
 #include "frame/ViewHistory.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
@@ -13,8 +15,9 @@ constexpr DISPID kApplyTool = 407;
 }  // namespace
 
 std::vector<LONG> CViewHistoryTools::ToolIds(BOOL forward) const {
-  std::vector<LONG> ids{forward ? kForwardMenuItem : kBackMenuItem};
-  if (m_bar && m_bar->m_newLayoutType) ids.push_back(forward ? kForwardToolbarTool : kBackToolbarTool);
+  const CommandRow* command = CFrameCommandTable::FindRow(forward ? framecmd::kForward : framecmd::kBack);
+  std::vector<LONG> ids{static_cast<LONG>(command->id)};
+  if (m_bar && m_bar->m_newLayoutType) ids.push_back(static_cast<LONG>(command->twinId));
   return ids;
 }
 
