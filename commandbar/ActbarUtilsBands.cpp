@@ -19,8 +19,6 @@ constexpr DISPID kInsertTool = 69;
 constexpr const char16_t* kUserBandKey = u"CPX:";
 constexpr const char16_t* kUserBandValue = u"Custom";
 constexpr const char16_t* kUserToolPrefix = u"mCustomItem_";
-constexpr LONG kFirstPicFileToolId = 41000;
-constexpr LONG kLastPicFileToolId = 42999;
 
 void RemoveAtIndex(LPDISPATCH tools, LONG index) {
   COleDispatchDriver(tools, FALSE).InvokeHelper(kRemove, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_VARIANT,
@@ -170,7 +168,8 @@ void CActbarUtils::GetTheToolIdsHelper(std::map<LONG, CString>& toolTexts, CActi
     return;
   }
   CActiveBar3* target = BarOrMain(bar);
-  if (target) toolTexts = m_pLayoutHandling->GetToolIdTextMap(target, kind, kFirstPicFileToolId, kLastPicFileToolId);
+  if (target) toolTexts = m_pLayoutHandling->GetToolIdTextMap(target, kind, framecmd::kFirstPictureTool,
+                                                               framecmd::kLastPictureTool);
   cache.toolTexts.clear();
   if (!cache.bEnabled) return;
   cache.toolTexts = toolTexts;

@@ -23,8 +23,6 @@ constexpr DISPID kToolControlType = 31;
 constexpr DISPID kToolPictureHandle = 288;
 constexpr LONG kLastPictureState = 3;
 constexpr int kMaxDefinitionItems = 101;
-constexpr LONG kFirstUserToolId = 45000;
-constexpr LONG kLastUserToolId = 46999;
 const CString kProductIcon(u"PROD_ICON");
 const CString kPastedIcon(u"PASTED_ICON");
 const CString kLogoSize(u"32x16");
@@ -117,7 +115,7 @@ CString CActbarUtils::CheckIconForToolUpdate(LPDISPATCH tool, const CString& def
     if (!own.IsEmpty() && own != kProductIcon) return own;
   }
   const LONG id = ToolIdOf(tool);
-  if (id < kFirstUserToolId || id > kLastUserToolId) m_pLayoutHandling->SetIconToolInfo(tool, kProductIcon);
+  if (id < framecmd::kFirstUserTool || id > framecmd::kLastUserTool) m_pLayoutHandling->SetIconToolInfo(tool, kProductIcon);
   const CString inApplication = appIconFolder + keyName;
   return !appIconFolder.IsEmpty() && FileExists(inApplication) ? inApplication : defaultIconFolder + keyName;
 }

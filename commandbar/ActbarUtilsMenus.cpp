@@ -28,8 +28,6 @@ constexpr DISPID kComboListItem = 0;
 constexpr DISPID kComboSelectedIndex = 105;
 constexpr DISPID kComboClear = -554;
 constexpr UINT kToolbarsMenuItemTip = 62116;
-constexpr LONG kFirstPicFileToolId = 41000;
-constexpr LONG kLastPicFileToolId = 42999;
 constexpr int kTwipsPerInch = 1440;
 
 LONG IdOf(LPDISPATCH tool) {
@@ -168,7 +166,7 @@ void CActbarUtils::EmptyPicSpecificMenuItems(int mode) {
         const COleDispatchDriver tool(CBarCollection(tools).Item(i));
         if (tool.IsEmpty()) continue;
         const LONG id = IdOf(tool);
-        if (id < kFirstPicFileToolId || id > kLastPicFileToolId) continue;
+        if (id < framecmd::kFirstPictureTool || id > framecmd::kLastPictureTool) continue;
         tools.InvokeHelper(kRemove, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_VARIANT,
                            static_cast<const VARIANT&>(COleVariant(i)));
       }

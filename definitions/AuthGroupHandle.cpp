@@ -6,6 +6,7 @@
 #include "definitions/ToolAuthRules.h"
 #include "foundation/CommandTable.h"
 #include "foundation/FileSysUtils.h"
+#include "foundation/FrameCommandIds.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
@@ -258,10 +259,10 @@ BOOL CAuthGroupHandle::CheckToolAllowedToExecute(BOOL definitionOnly, LONG toolI
   if (cached.HasViewInfoTool() && cached.GetViewInfoToolId() == toolId) {
     rangeRecognised = TRUE;
     result = ViewInfoDecision(definitionOnly, group, levelText, requiredLevel, currentLevel);
-  } else if (InRange(toolId, 41000, 42999)) {
+  } else if (InRange(toolId, framecmd::kFirstPictureTool, framecmd::kLastPictureTool)) {
     rangeRecognised = TRUE;
     result = DisplayDecision(definitionOnly, PictureFile(toolName), group, levelText, requiredLevel, currentLevel);
-  } else if (InRange(toolId, 36000, 36999)) {
+  } else if (InRange(toolId, framecmd::kFirstMenuItem, framecmd::kLastMenuItem)) {
     CString target, targetName;
     CIniFileHandle* ini = m_layoutHandling->GetIniFileHandle();
     if (!toolText.IsEmpty() && ini) ini->GetFileSysUtils()->ResolveShortcut(toolText, target, targetName);
@@ -271,7 +272,7 @@ BOOL CAuthGroupHandle::CheckToolAllowedToExecute(BOOL definitionOnly, LONG toolI
       const int kind = m_layoutHandling->GetFSMENUIdentifierType(toolText);
       result = MenuItemDecision(definitionOnly, toolId, toolName, kind, group, levelText, requiredLevel, currentLevel);
     }
-  } else if (InRange(toolId, 45000, 46999)) {
+  } else if (InRange(toolId, framecmd::kFirstUserTool, framecmd::kLastUserTool)) {
     result = CustomCommandDecision(definitionOnly, toolId, toolName, toolText, group, levelText, requiredLevel,
                                    currentLevel, rangeRecognised);
   } else if (const PreconfigurationRange* range = FindPreconfigurationRange(toolId)) {

@@ -19,4 +19,16 @@ inline constexpr UINT kColorSettingTool = 40006;
 // Sent after the options dialog changed the settings, to read them back.
 inline constexpr UINT kOptionsChanged = 39995;
 
+// Id ranges of the tools the program generates, one command handler of the frame for each range. Tool ids
+// are signed on the bar, hence LONG.
+// File-system menu items (menus built from folders of item files).
+inline constexpr LONG kFirstMenuItem = 36000;
+inline constexpr LONG kLastMenuItem = 36999;
+// The application's process display tools (one per display file of the picture folder).
+inline constexpr LONG kFirstPictureTool = 41000;
+inline constexpr LONG kLastPictureTool = 42999;
+// User tools (custom commands).
+inline constexpr LONG kFirstUserTool = 45000;
+inline constexpr LONG kLastUserTool = 46999;
+
 }  // namespace framecmd

@@ -8,6 +8,7 @@
 #include "commandbar/BarProps.h"
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
+#include "foundation/FrameCommandIds.h"
 #include "platform/trace/Trace.h"
 
 #include <algorithm>
@@ -60,9 +61,9 @@ BOOL CMainFrame::IsBarToolIdInCustomRange(LONG toolId) {
     r.viewInfoOnDisplay = onDisplay;
     r.viewInfoOnList = !onDisplay;
   }
-  r.fileSystemItem = InRange(toolId, 36000, 36999);
-  r.pictureTool = InRange(toolId, 41000, 42999);
-  r.userTool = InRange(toolId, 45000, 46999);
+  r.fileSystemItem = InRange(toolId, framecmd::kFirstMenuItem, framecmd::kLastMenuItem);
+  r.pictureTool = InRange(toolId, framecmd::kFirstPictureTool, framecmd::kLastPictureTool);
+  r.userTool = InRange(toolId, framecmd::kFirstUserTool, framecmd::kLastUserTool);
   r.generatedItem = InRange(toolId, 43000, 43999) || InRange(toolId, 48000, 52999);
   r.prjCustomNote = InRange(toolId, 54200, 54299);
   r.aplCustomNote = InRange(toolId, 54300, 54399);
