@@ -1,6 +1,7 @@
 #include "app/AboutDlg.h"
 
 #include "foundation/DialogLocalizer.h"
+#include "foundation/FileSysUtils.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/fs/FileApi.h"
 #include "platform/module/Modules.h"
@@ -31,7 +32,7 @@ const CDialogLocalizer::Text kTexts[] = {
     {1164, 63079}, {1166, 63081}, {1221, 63083}, {IDOK, 63082},
 };
 
-bool FileExists(const CString& path) { return !path.IsEmpty() && PathFileExists(path); }
+using fileutil::FileExists;
 
 }  // namespace
 

@@ -7,11 +7,12 @@
 
 #include "foundation/FontModifierDialog.h"
 #include "platform/ui/Bitmap.h"
+#include "protocol/WindowMessages.h"
 
 class CAboutDlg : public CFontModifierDialog {
  public:
   static constexpr UINT IDD = 99;
-  static constexpr UINT kSelectWindowMessage = WM_USER + 0x69;
+  static constexpr UINT kSelectWindowMessage = wm::kSelectWindowOpen;
 
   explicit CAboutDlg(CWnd* parent = nullptr);
   ~CAboutDlg() override;

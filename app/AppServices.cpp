@@ -1,7 +1,7 @@
 #include "app/AppServices.h"
 
 #include "app/CorvaneApp.h"
-#include "app/ListCommDriver.h"
+#include "foundation/ListCommDriver.h"
 #include "app/LoginManagerDriver.h"
 #include "foundation/MtxHandle.h"
 #include "platform/com/DispatchByName.h"

@@ -21,11 +21,11 @@ struct FlagWord {
   BOOL CCmdLine::*flag;
 };
 
-// Step 1: maintenance and wait starts.
+// Maintenance and wait starts.
 const FlagWord kStartWords[] = {
     {u"version", &CCmdLine::m_version}, {u"touch", &CCmdLine::m_touch}, {u"wait", &CCmdLine::m_wait}};
 
-// Step 6: the Lumen start and the options that take the positional values after them.
+// The Lumen start and the options that take the positional values after them.
 const FlagWord kCollectorWords[] = {
     {u"lumen", &CCmdLine::m_lumen},
     {u"layout", &CCmdLine::m_layout},
@@ -36,7 +36,7 @@ const FlagWord kCollectorWords[] = {
     {u"login", &CCmdLine::m_login},
     {u"setlogin", &CCmdLine::m_setLogin}};
 
-// Step 7: title, window and maintenance flags.
+// Title, window and maintenance flags.
 const FlagWord kWindowWords[] = {
     {u"pid", &CCmdLine::m_pid},
     {u"tsid", &CCmdLine::m_tsid},
@@ -54,7 +54,7 @@ const FlagWord kWindowWords[] = {
     {u"updateicons", &CCmdLine::m_updateIcons},
     {u"refreshcat", &CCmdLine::m_refreshCat}};
 
-// Step 18: the mouse and touch switches.
+// The mouse and touch switches.
 const FlagWord kDisableWords[] = {
     {u"disablemousewheelzoom", &CCmdLine::m_disableMouseWheelZoom},
     {u"disablemousemiddlepan", &CCmdLine::m_disableMouseMiddlePan},
@@ -215,10 +215,13 @@ void CCmdLine::OfferToCollectors(const CString& typed) {
   };
   if (m_login) {
     if (m_loginUserGiven && m_loginPasswordGiven && m_loginApplicationGiven && m_setLogin) m_error = TRUE;
+    const BOOL hadPassword = m_loginPasswordGiven;
     fillFirstFree({{&m_loginUser, &m_loginUserGiven},
                    {&m_loginPassword, &m_loginPasswordGiven},
                    {&m_loginApplication, &m_loginApplicationGiven},
                    {&m_loginRole, &m_loginRoleGiven}});
+    // Other users of the machine can read the program's argument vector: the password leaves it at once.
+    if (!hadPassword && m_loginPasswordGiven) platform::ui::WipeArgumentBeingParsed();
   }
   if (m_setLogin) {
     fillFirstFree({{&m_setLoginUser, &m_setLoginUserGiven}, {&m_setLoginApplication, &m_setLoginApplicationGiven}});
@@ -244,7 +247,7 @@ void CCmdLine::ParseOption(const CString& typed, const CString& lower) {
   m_error = TRUE;
 }
 
-// Steps 1 to 11: start flags, zoom rectangle, window, collectors, language and the keyed lists.
+// Start flags, zoom rectangle, window, collectors, language and the keyed lists: the options checked first.
 BOOL CCmdLine::ParseFirstOptionSteps(const CString& lower) {
   if (SetExactFlag(*this, kStartWords, lower)) return TRUE;
   if (lower.Left(2) == u"ll") {
@@ -294,7 +297,7 @@ BOOL CCmdLine::ParseFirstOptionSteps(const CString& lower) {
   return FALSE;
 }
 
-// Steps 12 to 22: tracing, close and logout requests, base-system events, login runs and checks.
+// Tracing, close and logout requests, base-system events, login runs and checks.
 BOOL CCmdLine::ParseMiddleOptionSteps(const CString& lower) {
   LONG number = 0;
   if (Contains(lower, u"debuglevel")) {
@@ -356,7 +359,7 @@ BOOL CCmdLine::ParseMiddleOptionSteps(const CString& lower) {
   return FALSE;
 }
 
-// Steps 23 to 27: the named values, instance id and session, and the accepted no-op "childwindow".
+// The named values, instance id and session, and the accepted no-op "childwindow": the options checked last.
 BOOL CCmdLine::ParseLastOptionSteps(const CString& typed, const CString& lower) {
   if (Contains(lower, u"windowname")) {
     ParseNamedValue(lower, u"windowname", m_windowNameGiven, m_windowName);

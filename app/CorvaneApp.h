@@ -19,6 +19,8 @@
 #include "platform/com/OleTemplateServer.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/WinApp.h"
+#include "protocol/CommandIds.h"
+#include "protocol/WindowMessages.h"
 #include "view/BusbarColoringSettings.h"
 #include "view/DisplayInfoHelper.h"
 
@@ -361,6 +363,10 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   void SetCrashDumpFolder(const CString& folder);
   // What the clean-exit notice after a fault tells the instance handler; handed on whenever it changes.
   void SetCrashCleanExitValues(const CCrashNotice::CleanExit& values);
+  // This instance's clean-exit values as they stand (what SendCleanExitNotice tells, and a fault's notice).
+  CCrashNotice::CleanExit CleanExitValues() const;
+  // Hands the values as they stand now to the fault handling; called wherever one of them changes.
+  void RefreshCrashCleanExitValues() { SetCrashCleanExitValues(CleanExitValues()); }
   // Whether a fault writes a dump (automatic logout and -sdown switch dumps off for good); process-wide.
   static void SetCrashDumpEnabled(BOOL enabled);
   // Writes "Corvane_Exception_<stamp>.dmp" of the current state; `note` says what failed.
@@ -372,17 +378,17 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // display opened (sent), the logout event that ends the program (sent), a dialog command (posted with a
   // copy of its text as a BSTR in wParam, which the frame frees), the session save (sent); the zoom-change
   // timer and the delayed-start timer.
-  static constexpr UINT kMsgLogoutEvent = WM_USER + 0x04;
-  static constexpr UINT kMsgDisplayOpened = WM_USER + 0x1A;
-  static constexpr UINT kMsgLogoutEventExit = WM_USER + 0x1B;
-  static constexpr UINT kMsgDialogCommand = WM_USER + 0x4E;
-  static constexpr UINT kMsgSaveSessionInfo = WM_USER + 0x4F;
+  static constexpr UINT kMsgLogoutEvent = wm::kLogoutEvent;
+  static constexpr UINT kMsgDisplayOpened = wm::kFindReset;
+  static constexpr UINT kMsgLogoutEventExit = wm::kLogoutEventExit;
+  static constexpr UINT kMsgDialogCommand = wm::kDialogCommand;
+  static constexpr UINT kMsgSaveSessionInfo = wm::kSaveSession;
   static constexpr UINT_PTR kZoomChangedTimer = 1558;
   static constexpr UINT kZoomChangedDelayMs = 500;
   static constexpr UINT_PTR kDelayedStartTimer = 1560;
   static constexpr UINT kDelayedStartDelayMs = 1000;
   // The open-file command.
-  static constexpr UINT kFileOpenCommand = 40000;
+  static constexpr UINT kFileOpenCommand = cmd::kFileOpen;
 
   // Opening displays. Every display is opened here. Null when nothing was opened: the display is already
   // shown (then only the zoom is reset, unless auto zoom is on), the user may not open it (string 295 with
@@ -617,11 +623,11 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   void SetUsageDialogAnswerer(std::function<void(const CString&)> answerer) { m_usageAnswerer = std::move(answerer); }
 
   // The five start-up messages the frame's handlers finish the start with.
-  static constexpr UINT kMsgStartWithLoginDlg = WM_USER + 0x42;
-  static constexpr UINT kMsgStartWithStartupIniAndLoginDlg = WM_USER + 0x43;
-  static constexpr UINT kMsgStartWithoutStartupIniAndLoginDlg = WM_USER + 0x44;
-  static constexpr UINT kMsgStartWithCmdListView = WM_USER + 0x45;
-  static constexpr UINT kMsgStartWithLoginOnce = WM_USER + 0x46;
+  static constexpr UINT kMsgStartWithLoginDlg = wm::kStartWithLoginDlg;
+  static constexpr UINT kMsgStartWithStartupIniAndLoginDlg = wm::kStartWithStartupIniAndLoginDlg;
+  static constexpr UINT kMsgStartWithoutStartupIniAndLoginDlg = wm::kStartWithoutStartupIniAndLoginDlg;
+  static constexpr UINT kMsgStartWithCmdListView = wm::kStartWithCmdListView;
+  static constexpr UINT kMsgStartWithLoginOnce = wm::kStartWithLoginOnce;
   // What decides the start-up message; the first rule that applies wins.
   struct StartupMessageCase {
     BOOL startDisplayEmpty = TRUE;

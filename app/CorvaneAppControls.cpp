@@ -17,6 +17,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/View.h"
+#include "protocol/ListIds.h"
 
 #include <QRect>
 
@@ -28,7 +29,7 @@ namespace {
 constexpr UINT kDVPlayerId = 1001;
 constexpr UINT kDVPlayerFailureText = 197;
 constexpr UINT kCustomDisplaysFailedText = 62030;
-constexpr DISPID kTrendProperty15 = 15;
+using listctl::kTrendProperty15;
 
 // One property write of the display control; a control that refuses it keeps its value, start-up goes on.
 void Put(const char16_t* name, const std::function<void()>& write) {

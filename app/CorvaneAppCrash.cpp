@@ -35,6 +35,8 @@ void CCorvaneApp::SetCrashDumpFolder(const CString& folder) {
 }
 
 void CCorvaneApp::SetCrashCleanExitValues(const CCrashNotice::CleanExit& values) {
+  TRACE(u"CCorvaneApp::SetCrashCleanExitValues(%d, %s, %d)\n", values.instanceHandler, values.windowName,
+        values.instanceRegistered);
   if (!CCrashNotice::Prepare(values)) TRACE(u"CCorvaneApp::SetCrashCleanExitValues, the notice does not fit\n");
 }
 

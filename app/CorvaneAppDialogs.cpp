@@ -16,7 +16,7 @@ CSplashDlg& CCorvaneApp::GetSplashDlg() {
 void CCorvaneApp::ReleaseSessionMutex() {
   if (m_sessionMutex == nullptr) return;
   TRACE(u"CCorvaneApp::ReleaseSessionMutex()\n");
-  ReleaseMutex(m_sessionMutex);
+  if (!ReleaseMutex(m_sessionMutex)) TRACE(u"CCorvaneApp::ReleaseSessionMutex, ReleaseMutex FAILED\n");
   CloseHandle(m_sessionMutex);
   m_sessionMutex = nullptr;
 }

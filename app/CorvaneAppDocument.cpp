@@ -31,7 +31,7 @@ constexpr UINT kIdsSubdrawings = 61757;
 constexpr LONG kScreenCoordinates = 112;
 constexpr LONG kWorldCoordinates = 119;
 
-CString Localized(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
+constexpr auto& Localized = nls::Text;
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include "app/Receiver.h"
 #include "commandbar/ActBarHelper.h"
 #include "foundation/CommonUtils.h"
-#include "foundation/FrameCommandIds.h"
+#include "protocol/CommandIds.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/Bstr.h"
@@ -224,6 +224,7 @@ void CCorvaneApp::OnLogoutEvent(LONG reason, LONG appNumber) {
       SetCrashDumpEnabled(FALSE);
     } else if (action == u"closetssession") {
       m_logoffTsSessionAtExit = 1;
+      RefreshCrashCleanExitValues();
       SetCrashDumpEnabled(FALSE);
     }
     if (main != nullptr) ::SendMessage(main, kMsgLogoutEventExit, 0, static_cast<LPARAM>(reason));
@@ -270,7 +271,7 @@ void CCorvaneApp::NotificationSkyl(const CString& eventPurpose, const CString& e
   CFrameServices* services = main != nullptr ? GetFrameServices() : nullptr;
   if (eventPurpose.IsEmpty() && eventTarget.IsEmpty() && value.vt == VT_EMPTY) {
     // The colour setting tool asks to be opened; the skip flag is left as it is.
-    if (main != nullptr) ::PostMessage(main, WM_COMMAND, framecmd::kColorSettingTool, 0);
+    if (main != nullptr) ::PostMessage(main, WM_COMMAND, cmd::kOpenColorSettingTool, 0);
     return;
   }
   int number = 0;
@@ -297,7 +298,7 @@ void CCorvaneApp::NotificationSkyl(const CString& eventPurpose, const CString& e
   } else if (eventPurpose == u"ShowLegend") {
     HandleShowLegend(eventTarget, value);
   } else if (eventPurpose == u"FlickNavigateBack" || eventPurpose == u"FlickNavigateForward") {
-    const UINT command = eventPurpose == u"FlickNavigateBack" ? framecmd::kBack : framecmd::kForward;
+    const UINT command = eventPurpose == u"FlickNavigateBack" ? cmd::kBackMenuItem : cmd::kForwardMenuItem;
     if (services != nullptr && m_touchFlicksEnabled && services->IsActbarItemEnabled(command)) {
       ::PostMessage(main, WM_COMMAND, command, 0);
     }

@@ -60,21 +60,27 @@ void HandleCleanExit() {
   if (auto* app = dynamic_cast<CCorvaneApp*>(AfxGetApp())) app->SendCleanExitNotice();
 }
 
-void CCorvaneApp::SendCleanExitNotice() {
-  CCorvaneApp* app = this;
-  if (!app->m_instanceHandler) return;
-  // Every call is tried on its own: a failing instance handler must not stop the exit half-way.
+CCrashNotice::CleanExit CCorvaneApp::CleanExitValues() const {
   CCrashNotice::CleanExit values;
+  if (!m_instanceHandler) return values;
   values.instanceHandler = TRUE;
-  if (app->m_windowNameRegistered && app->m_cmdLine.m_windowNameGiven) values.windowName = app->m_cmdLine.GetWindowName();
-  values.instanceRegistered = app->m_instanceRegistered;
+  if (m_windowNameRegistered && m_cmdLine.m_windowNameGiven) values.windowName = m_cmdLine.GetWindowName();
+  values.instanceRegistered = m_instanceRegistered;
   values.instanceId = CCorvaneApp::GetInstanceId();
-  values.mainWindow = platform::HandleValue(app->m_mainWindowHandle);
-  values.logoffTsSession = app->m_logoffTsSessionAtExit;
-  CCrashNotice::SendCleanExit(app->m_instanceHandler, values);
-  IDispatch* handler = app->m_instanceHandler;
-  app->m_instanceHandler = nullptr;
-  app->PublishOutsideObjects();
+  values.mainWindow = platform::HandleValue(m_mainWindowHandle);
+  values.logoffTsSession = m_logoffTsSessionAtExit;
+  return values;
+}
+
+void CCorvaneApp::SendCleanExitNotice() {
+  if (!m_instanceHandler) return;
+  // Every call is tried on its own: a failing instance handler must not stop the exit half-way.
+  CCrashNotice::SendCleanExit(m_instanceHandler, CleanExitValues());
+  IDispatch* handler = m_instanceHandler;
+  m_instanceHandler = nullptr;
+  // The notice is out: a fault from here on has nothing more to tell the instance handler.
+  RefreshCrashCleanExitValues();
+  PublishOutsideObjects();
   handler->Release();
 }
 
@@ -114,15 +120,15 @@ int CCorvaneApp::ReleaseAndCreateCommObjects() {
     DestroyIfWindow(*control);
   }
   if (!CreateListsControls()) {
-    TRACE(u"CMainFrame::CommonPartForStartup, CreateListsControls() FAILED\n");
+    TRACE(u"CCorvaneApp::ReleaseAndCreateCommObjects, CreateListsControls() FAILED\n");
     return 0;
   }
   if (!CreateTrendsControl()) {
-    TRACE(u"CMainFrame::CommonPartForStartup, CreateTrendsControl() FAILED\n");
+    TRACE(u"CCorvaneApp::ReleaseAndCreateCommObjects, CreateTrendsControl() FAILED\n");
     return 0;
   }
   if (!CreateMeasReportsControl()) {
-    TRACE(u"CMainFrame::CommonPartForStartup, CreateMeasReportsControl() FAILED\n");
+    TRACE(u"CCorvaneApp::ReleaseAndCreateCommObjects, CreateMeasReportsControl() FAILED\n");
     return 0;
   }
   return 1;

@@ -4,6 +4,7 @@
 
 #include "foundation/CommonUtils.h"
 #include "foundation/FilePathGen.h"
+#include "foundation/FileSysUtils.h"
 #include "foundation/HookedMessageBox.h"
 #include "layout/LayoutHandling.h"
 #include "platform/fs/FileApi.h"
@@ -20,7 +21,7 @@ bool EndsWith(const QString& name, const QString& tail) { return name.endsWith(t
 // main window is not the workplace's frame.
 CLayoutHandling* FrameLayout(CWnd* mainWindow) { return dynamic_cast<CLayoutHandling*>(mainWindow); }
 
-BOOL FileExists(const CString& file) { return !file.IsEmpty() && GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES; }
+using fileutil::FileExists;
 
 // The display's own file name: the part after the last backslash without a leading double quote and without
 // what follows its display suffix (arguments, a closing quote, ".lnk").

@@ -10,10 +10,11 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
+#include "protocol/WindowMessages.h"
 
 namespace {
 
-constexpr UINT kStartWithoutStartupIniAndLoginDlg = WM_USER + 0x44;
+constexpr UINT kStartWithoutStartupIniAndLoginDlg = wm::kStartWithoutStartupIniAndLoginDlg;
 constexpr const char16_t* kLumenMessageName = u"MessageFromLumenCommandlineUsing";
 
 // A window of this process or a published top-level window of another workplace process of the session.
@@ -99,6 +100,7 @@ BOOL CCorvaneApp::RegisterWindowName() {
     return FALSE;
   }
   m_windowNameRegistered = 1;
+  RefreshCrashCleanExitValues();
   return TRUE;
 }
 

@@ -4,9 +4,9 @@
 #include "app/CorvaneApp.h"
 
 #include "app/FrameServices.h"
-#include "app/ListCommDriver.h"
+#include "foundation/ListCommDriver.h"
 #include "app/LoginHandlerState.h"
-#include "app/ScriptText.h"
+#include "foundation/ScriptText.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleException.h"

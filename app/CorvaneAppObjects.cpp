@@ -84,6 +84,7 @@ HRESULT CCorvaneApp::CreateSingleton() {
     return hr;
   }
   PublishOutsideObjects();
+  RefreshCrashCleanExitValues();
   const HRESULT notice = TryInvokeByName(m_instanceHandler, u"CleanExit", DISPATCH_METHOD, VT_EMPTY, nullptr,
                                          VTS_BOOL, TRUE);
   if (FAILED(notice)) AfxThrowOleException(notice);

@@ -37,13 +37,6 @@ constexpr DWORD kViewWaitStepMs = 250;
 constexpr std::int64_t kViewWaitLimitMs = 20000;
 constexpr LPARAM kTraceProcessNeither = 1001;
 
-std::vector<CString> ProgramArguments() {
-  std::vector<CString> arguments;
-  const QStringList all = QCoreApplication::arguments();
-  for (int i = 1; i < all.size(); ++i) arguments.emplace_back(all[i]);
-  return arguments;
-}
-
 std::int64_t SteadyMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -136,7 +129,7 @@ BOOL CCorvaneApp::InitInstance() {
 
   // The automation steps: a start by an automation client serves it without a main window; a registration
   // or unregistration ends here.
-  switch (InitAutomation(ProgramArguments(), m_startupClasses.makeFrame, m_startupClasses.makeView)) {
+  switch (InitAutomation(platform::ui::ProgramArguments(), m_startupClasses.makeFrame, m_startupClasses.makeView)) {
     case AutomationStart::kServe:
     case AutomationStart::kEnd:
       return TRUE;
@@ -169,6 +162,7 @@ BOOL CCorvaneApp::InitInstance() {
   if (!StartupDisplayControl(listGiven)) return EndStartup(TRUE);
   if (!StartupFinish(listGiven, registerWindowNameLater, lumenReceiver)) return EndStartupDone(TRUE);
   m_instanceRegistered = 1;
+  RefreshCrashCleanExitValues();
   GetMtxHandle().ReleaseStartUpMutex(TRUE);
   return TRUE;
 }
@@ -270,6 +264,7 @@ BOOL CCorvaneApp::StartupCreateFrame() {
   CFrameWnd* frame = GetMainFrame();
   if (!frame) return FALSE;
   m_mainWindowHandle = frame->GetSafeHwnd();
+  RefreshCrashCleanExitValues();
   // The template's view is the process display view: slot 0 when the frame's creation left no slot.
   if (m_views.empty() && frame->GetActiveView()) m_views.push_back(frame->GetActiveView());
   if (auto* layout = dynamic_cast<CLayoutHandling*>(frame)) SetCrashDumpFolder(layout->GetFilePathGen().GetTempFolder());

@@ -36,7 +36,7 @@ HRESULT CNewInstanceStarter::StartAndWait(const CString& folder, const CString& 
                                                             folder.IsEmpty() ? nullptr : LPCTSTR(folder),
                                                             SW_SHOWNORMAL));
   if (code <= 32) {
-    TRACE(u"CCommonUtils::CreateNewCVProcess failed with error: %ld\n", static_cast<long>(code));
+    TRACE(u"CNewInstanceStarter::StartAndWait failed with error: %ld\n", static_cast<long>(code));
     return E_FAIL;
   }
   const DWORD bound = g_waitBoundMs ? g_waitBoundMs : kWaitBoundMs;
@@ -46,13 +46,13 @@ HRESULT CNewInstanceStarter::StartAndWait(const CString& folder, const CString& 
     LONG state = 0;
     const HRESULT hr = handler.GetLoginOnceState(state);
     if (FAILED(hr)) {
-      TRACE(u"CCorvaneApp::CreateNewCVProcess, login-once state query FAILED (%ld)\n", static_cast<long>(hr));
+      TRACE(u"CNewInstanceStarter::StartAndWait, login-once state query FAILED (%ld)\n", static_cast<long>(hr));
       return hr;
     }
     if (state >= 2) return S_OK;
     std::this_thread::sleep_for(kPollPause);
   }
-  TRACE(u"CCorvaneApp::CreateNewCVProcess, the new instance did not take the login hand-over within %ld ms\n",
+  TRACE(u"CNewInstanceStarter::StartAndWait, the new instance did not take the login hand-over within %ld ms\n",
         static_cast<long>(bound));
   return kHandOverTimedOut;
 }

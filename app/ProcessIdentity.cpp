@@ -75,7 +75,7 @@ CString CProcessIdentity::ComputerName(IDispatch* instanceHandler) {
     CString name;
     const HRESULT hr = CInstanceHandOverDriver(instanceHandler).GetWorkstationName(name);
     if (FAILED(hr)) {
-      TRACE(u"CCorvaneApp::GetComputerName, workstation name query FAILED (%ld)\n", static_cast<long>(hr));
+      TRACE(u"CProcessIdentity::ComputerName, workstation name query FAILED (%ld)\n", static_cast<long>(hr));
       return CString();
     }
     g_computerName = name;

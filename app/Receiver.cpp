@@ -4,6 +4,7 @@
 #include "platform/com/ConnectionPointInterfaces.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BaseSystemIds.h"
 
 const IID CReceiver::kCommunicationCallBackIid =
     platform::com::GuidFromText(u"{B75F3F45-194D-45B9-B7DB-49B801ED0829}");
@@ -46,11 +47,11 @@ HRESULT CReceiver::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT
   if (m_app == nullptr) return E_FAIL;
   try {
     CDispArgs args(flags, params);
-    if (member == kUpdateEvent) {
+    if (member == basesys::listcomm::kEventUpdate) {
       m_app->OnUpdateUI();
       return S_OK;
     }
-    if (member == kNotificationEvent) {
+    if (member == basesys::listcomm::kEventNotification) {
       m_app->NotificationSkyl(args.String(0), args.String(1), args.Variant(2));
       return S_OK;
     }

@@ -14,8 +14,6 @@ class CReceiver : public CDispatchObject {
   // The update call-back ({B75F3F45-...}) and the display call-back ({B75F3F46-...}) interfaces.
   static const IID kCommunicationCallBackIid;
   static const IID kDisplayCallBackIid;
-  static constexpr DISPID kUpdateEvent = 0;
-  static constexpr DISPID kNotificationEvent = 1;
 
   static CReceiver* Create(CCorvaneApp* app);
 

@@ -41,6 +41,7 @@ BOOL CWaitServiceDlg::OnInitDialog() {
       if (CWnd* button = GetDlgItem(id)) button->ShowWindow(SW_HIDE);
     }
     StartTimers();
+    TRACE(u"CWaitServiceDlg::OnInitDialog(), waiting for the other instance's start...\n");
     return TRUE;
   }
   if (GetAppServices() != nullptr && GetAppServices()->GetInstanceHandler() != nullptr && IsBaseSystemRunning()) {

@@ -22,7 +22,7 @@
 #include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarControlFactory.h"
 #include "substitutes/bar/BarCustomization.h"
-#include "substitutes/bar/BarIds.h"
+#include "protocol/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 #include "substitutes/bar/BarWidget.h"

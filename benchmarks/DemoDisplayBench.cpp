@@ -1,6 +1,7 @@
 // The demo application's displays: each loads with all its symbols within the display engine's load goal
 // (under 50 ms) and renders once at 1920x1080 within its render goal (under 30 ms).
 
+#include "benchmarks/support/PropertyPut.h"
 #include "platform/com/OleVariant.h"
 #include "substitutes/display/DisplayControl.h"
 #include "substitutes/display/DisplayFileParser.h"
@@ -25,14 +26,7 @@ void LoadDisplay(benchmark::State& state, const QString& file) {
 void RenderDisplay(benchmark::State& state, const QString& file) {
   auto* control = new CDisplayControl(nullptr);
   control->OnResize(QSize(1920, 1080));
-  COleVariant name{CString(file)};
-  DISPID put = DISPID_PROPERTYPUT;
-  DISPPARAMS params;
-  params.rgvarg = &name;
-  params.rgdispidNamedArgs = &put;
-  params.cArgs = 1;
-  params.cNamedArgs = 1;
-  if (FAILED(control->Invoke(9, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr))) state.SkipWithError("load failed");
+  if (!benchsupport::PutProperty(control, 9, COleVariant(CString(file)))) state.SkipWithError("load failed");
   QImage image(1920, 1080, QImage::Format_RGB32);
   for (auto _ : state) {
     QPainter painter(&image);

@@ -1,5 +1,5 @@
-// Display engine: load a display of 5,000 objects (goal: under 50 ms) and render it once at 1920x1080
-// (goal: under 30 ms); a display that embeds a drawing ten times, each embedding the next ten times, six
+// Display engine: load a display of 5,000 objects and render it once, antialiased, at 1920x1080 (goal: both
+// together under 20 ms); a display that embeds a drawing ten times, each embedding the next ten times, six
 // levels deep, reaches the load budget and fails (goal: under 1 s, and far below the memory of a whole
 // load).
 

@@ -1,11 +1,12 @@
 // One registered message broadcast by one workplace instance reaching the main frames of 19 others: each
 // other instance runs a main frame in a process of its own, which passes the message on to its owned product
 // window; that window answers the sender. One iteration is one broadcast until all 19 answers are in.
-// Goal: within 50 ms.
+// Goal: within 10 ms.
 
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
+#include "benchmarks/support/WorkplaceProcess.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/ipc/Ipc.h"
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
   const QString machine = session.path() + "/machine";
   const QString runtime = session.path() + "/runtime";
   QDir().mkpath(machine);
-  QDir().mkpath(runtime);
+  benchsupport::FreshRuntimeFolder(runtime);  // owner-only whatever the umask: the program refuses others
   platform::SetMachineFolder(machine);
   platform::SetRuntimeFolder(runtime);
   qputenv("CORVANE_MACHINE_DIR", machine.toLocal8Bit());

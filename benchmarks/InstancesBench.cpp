@@ -1,6 +1,8 @@
-// Twenty workplaces side by side on the demo installation. Goals: every instance shows its display (its
-// window published); no wait for a named mutex above 1 s (the instances trace their long waits); resident
-// memory per instance under 120 MB.
+// Workplaces side by side on the demo installation (argument: how many; 1 gives the single start to compare
+// with). Goals: every instance shows its display (its window published); no wait for a named mutex runs
+// into its timeout (the instances trace their long waits); the last one shown within 50 times a single
+// start; CPU time per instance about the same for 10 and for 50 instances; resident memory per instance
+// under 120 MB.
 //
 // Run it under a display server, e.g. `xvfb-run -a build/benchmarks/InstancesBench`; without one the
 // instances run on the offscreen platform. Each iteration starts the instances at once on one machine
@@ -25,36 +27,39 @@
 #include <vector>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kInstances = 20;
-constexpr qint64 kStartBoundMs = 120000;
+constexpr qint64 kStartBoundMs = 240000;
+constexpr unsigned long kWaitTimeout = 258;  // the result a wait that ran into its timeout traces
 
-// Resident memory of a process in megabytes (0 when it is gone).
-double ResidentMegabytes(qint64 pid) {
-  QFile status(QString("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  }
-  return 0;
+// CPU seconds (user and system) a process has used so far (0 when it is gone).
+double CpuSeconds(qint64 pid) {
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray line = stat.readAll();
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return 0;
+  return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// The longest named-mutex wait an instance traced ("Named mutex <name>: waited <n> ms").
-double LongestMutexWait(const QString& traceFile) {
+// The longest named-mutex wait an instance traced ("Named mutex <name>: waited <n> ms (result <r>)") and
+// how many of its waits ran into their timeout.
+void MutexWaits(const QString& traceFile, double* longest, int* timedOut) {
   QFile file(traceFile);
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  static const QRegularExpression wait("Named mutex .*: waited (\\d+) ms");
-  double longest = 0;
+  if (!file.open(QIODevice::ReadOnly)) return;
+  static const QRegularExpression wait("Named mutex .*: waited (\\d+) ms \\(result (\\d+)\\)");
   for (const QByteArray& line : file.readAll().split('\n')) {
     const QRegularExpressionMatch match = wait.match(QString::fromUtf8(line));
-    if (match.hasMatch()) longest = std::max(longest, match.captured(1).toDouble());
+    if (!match.hasMatch()) continue;
+    *longest = std::max(*longest, match.captured(1).toDouble());
+    if (match.captured(2).toULong() == kWaitTimeout) ++*timedOut;
   }
-  return longest;
 }
 
-void BM_TwentyInstancesSideBySide(benchmark::State& state) {
+void BM_InstancesSideBySide(benchmark::State& state) {
+  const int instances = static_cast<int>(state.range(0));
   QTemporaryDir session;
   session.setAutoRemove(qEnvironmentVariableIsEmpty("INSTANCES_BENCH_KEEP"));
   const QString machine = session.path() + "/machine";
@@ -63,6 +68,8 @@ void BM_TwentyInstancesSideBySide(benchmark::State& state) {
   double meanMb = 0;
   double maxMb = 0;
   double longestWaitMs = 0;
+  int timedOut = 0;
+  double cpuPerInstance = 0;
   for (auto _ : state) {
     const QString runtime = session.path() + "/runtime";
     benchsupport::FreshRuntimeFolder(runtime);
@@ -70,7 +77,7 @@ void BM_TwentyInstancesSideBySide(benchmark::State& state) {
     std::vector<std::unique_ptr<QProcess>> programs;
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < kInstances; ++i) {
+    for (int i = 0; i < instances; ++i) {
       auto program = std::make_unique<QProcess>();
       program->setProcessEnvironment(env);
       program->setStandardOutputFile(QProcess::nullDevice());
@@ -78,10 +85,10 @@ void BM_TwentyInstancesSideBySide(benchmark::State& state) {
       program->start(CORVANE_PROGRAM, {"-debug", QString("C:\\kn\\apl\\DEMO\\PICT\\bay%1.v").arg(i % 6 + 1)});
       programs.push_back(std::move(program));
     }
-    std::vector<bool> shown(kInstances, false);
-    int left = kInstances;
+    std::vector<bool> shown(instances, false);
+    int left = instances;
     while (left > 0 && clock.elapsed() < kStartBoundMs) {
-      for (int i = 0; i < kInstances; ++i) {
+      for (int i = 0; i < instances; ++i) {
         if (shown[i]) continue;
         const QString windows = runtime + QString("/windows/%1.txt").arg(programs[i]->processId());
         if (!QFileInfo::exists(windows)) continue;
@@ -96,11 +103,14 @@ void BM_TwentyInstancesSideBySide(benchmark::State& state) {
     double sum = 0;
     maxMb = 0;
     for (const auto& program : programs) {
-      const double mb = ResidentMegabytes(program->processId());
+      const double mb = benchsupport::ResidentMegabytes(program->processId());
       sum += mb;
       maxMb = std::max(maxMb, mb);
     }
-    meanMb = sum / kInstances;
+    meanMb = sum / instances;
+    double cpu = 0;
+    for (const auto& program : programs) cpu += CpuSeconds(program->processId());
+    cpuPerInstance = cpu / instances;
     for (const auto& program : programs) {
       if (program->state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
     }
@@ -108,20 +118,21 @@ void BM_TwentyInstancesSideBySide(benchmark::State& state) {
       if (!program->waitForFinished(30000)) program->kill();
     }
     longestWaitMs = 0;
-    for (int i = 0; i < kInstances; ++i) {
-      const QString trace = session.path() + QString("/trace-%1.txt").arg(i);
-      longestWaitMs = std::max(longestWaitMs, LongestMutexWait(trace));
-    }
+    timedOut = 0;
+    for (int i = 0; i < instances; ++i)
+      MutexWaits(session.path() + QString("/trace-%1.txt").arg(i), &longestWaitMs, &timedOut);
     if (left > 0) {
       state.SkipWithError("not every instance showed its window");
       return;
     }
   }
   state.counters["longest_mutex_wait_ms"] = longestWaitMs;
+  state.counters["timed_out_waits"] = timedOut;
+  state.counters["cpu_s_per_instance"] = cpuPerInstance;
   state.counters["slowest_start_ms"] = slowestMs;
   state.counters["resident_mb_mean"] = meanMb;
   state.counters["resident_mb_max"] = maxMb;
 }
-BENCHMARK(BM_TwentyInstancesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_InstancesSideBySide)->Arg(1)->Arg(10)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The profile functions on UTF-16LE files of 2 KB and 1 MB: reading one value (the usual case, a file that
 // did not change since the last read; and a first read that must parse the file) and writing one value,
 // also by several writers of the same file at once (they wait for the file's lock in turn).
-// Goals: a read from the 2 KB file under 20 µs, from the 1 MB file under 5 ms; with 8 writers of the 2 KB
-// file no write waits longer than a few writes take, none fails.
+// Goals: a read from the 2 KB file under 3 µs, a first read of the 1 MB file under 3 ms; with 8 writers of
+// the 2 KB file the longest write under four times the mean write, none fails.
 
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/PathMap.h"
@@ -16,7 +16,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -87,16 +90,49 @@ void BM_WriteValue(benchmark::State& state) {
   }
 }
 
+// The waits of all writers of one run (the longest against the mean shows whether they are served fairly).
+struct Waits {
+  std::mutex lock;
+  double longestUs = 0;
+  double sumUs = 0;
+  long count = 0;
+  int threadsDone = 0;
+};
+Waits g_waits;
+
 // Every thread writes keys of its own into the same file; a failed write is counted, not hidden.
 void BM_ContendedWrites(benchmark::State& state) {
   const CString& file = TheFiles().small;
   const CString key = CString(QString("Writer%1").arg(state.thread_index()));
+  if (state.thread_index() == 0) {
+    std::lock_guard<std::mutex> guard(g_waits.lock);
+    g_waits.longestUs = g_waits.sumUs = 0;
+    g_waits.count = 0;
+    g_waits.threadsDone = 0;
+  }
   int i = 0;
   int failed = 0;
+  double longestUs = 0;
+  double sumUs = 0;
+  long count = 0;
   for (auto _ : state) {
+    const auto started = std::chrono::steady_clock::now();
     if (!WritePrivateProfileString(u"Contended", key, CString(QString::number(i++)), file)) ++failed;
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+    longestUs = std::max(longestUs, us);
+    sumUs += us;
+    ++count;
   }
   state.counters["failed"] = benchmark::Counter(failed, benchmark::Counter::kAvgThreads);
+  // The threads' counters are added up: only the last thread to finish reports the figures of all.
+  std::lock_guard<std::mutex> guard(g_waits.lock);
+  g_waits.longestUs = std::max(g_waits.longestUs, longestUs);
+  g_waits.sumUs += sumUs;
+  g_waits.count += count;
+  if (++g_waits.threadsDone == state.threads()) {
+    state.counters["longest_write_us"] = g_waits.longestUs;
+    state.counters["mean_write_us"] = g_waits.count ? g_waits.sumUs / g_waits.count : 0;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The whole settings read pass (CIniFileHandling::MakeINIFileHandling) for a logged-in user over a user,
-// an application and a global default settings file of the usual size. Goal: under 20 ms per pass.
+// an application and a global default settings file of the usual size. Goal: under 5 ms per pass.
 
 #include "app/AppServices.h"
 #include "benchmarks/support/BenchInstanceHandler.h"

@@ -1,6 +1,8 @@
 // The start-up paths of the real program under a display server, driven from outside with xdotool. Goals:
-// process start until the logged-out start display is up with the login dialog under 1.0 s; Login pressed
-// until the user's start display is shown (its name in the window title) under 1.0 s.
+// process start until the logged-out start display is up with the login dialog under 0.4 s; Login pressed
+// until the user's start display is shown (its name in the window title) under 0.3 s on the demo; the
+// resident memory of the logged-in program (read from /proc once the start display shows) under 55 MB; with
+// 20,000 more signals in the installation the start within twice the plain start.
 //
 // Run it under Xvfb: `xvfb-run -a build/benchmarks/StartupPathBench` (xdotool installed). The demo is copied
 // to the machine folder by a first start before the measurements.
@@ -9,12 +11,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -46,12 +50,14 @@ QString WaitForWindow(const QString& pattern) {
 
 class PathBench {
  public:
-  PathBench() {
+  // `extraSignals`: signals added to the demo installation after its copy (a big installation).
+  explicit PathBench(int extraSignals = 0) {
     m_machine = m_folder.path() + "/machine";
     QDir().mkpath(m_machine);
     auto first = Start();
     m_ready = first && !WaitForWindow("^Skylet - Login$").isEmpty();
     if (first) Stop(*first);
+    if (m_ready && extraSignals > 0) m_ready = AddSignals(extraSignals);
   }
   bool Ready() const { return m_ready; }
 
@@ -65,6 +71,16 @@ class PathBench {
     program->start(CORVANE_PROGRAM, QStringList());
     if (!program->waitForStarted(kBoundMs)) return nullptr;
     return program;
+  }
+
+  bool AddSignals(int count) {
+    QFile signalsFile(m_machine + "/demo/basesystem/signals.cfg");
+    if (!signalsFile.open(QIODevice::Append)) return false;
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+      text += "\n[signal EXTRA" + QByteArray::number(i) + ":U]\nkind = analog\nsource = sine:1,2,60000\n"
+              "application = DEMO\n";
+    return signalsFile.write(text) == text.size();
   }
 
   static void Stop(QProcess& program) {
@@ -83,6 +99,13 @@ PathBench& Bench() {
   return bench;
 }
 
+// The demo with 20,000 more signals: a start reads the installation once, so it stays within twice the
+// plain start.
+PathBench& BigBench() {
+  static PathBench bench(20000);
+  return bench;
+}
+
 void BM_StartToTheLoggedOutStartDisplay(benchmark::State& state) {
   if (!Bench().Ready()) return state.SkipWithError("no display server, no xdotool or the program did not start");
   for (auto _ : state) {
@@ -95,8 +118,21 @@ void BM_StartToTheLoggedOutStartDisplay(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToTheLoggedOutStartDisplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_StartWithTwentyThousandMoreSignals(benchmark::State& state) {
+  if (!BigBench().Ready()) return state.SkipWithError("no display server, no xdotool or the program did not start");
+  for (auto _ : state) {
+    auto program = BigBench().Start();
+    if (!program || WaitForWindow("^Skylet - Login$").isEmpty()) return state.SkipWithError("no login dialog");
+    state.PauseTiming();
+    PathBench::Stop(*program);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartWithTwentyThousandMoreSignals)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_LoginToTheUsersStartDisplay(benchmark::State& state) {
   if (!Bench().Ready()) return state.SkipWithError("no display server, no xdotool or the program did not start");
+  double residentMb = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto program = Bench().Start();
@@ -112,9 +148,12 @@ void BM_LoginToTheUsersStartDisplay(benchmark::State& state) {
     if (WaitForWindow("Process Display \\(station\\).*\\[User : OPERATOR\\]").isEmpty())
       return state.SkipWithError("the user's start display did not show");
     state.PauseTiming();
+    QThread::msleep(1000);  // the start display settles
+    residentMb = std::max(residentMb, benchsupport::ResidentMegabytes(program->processId()));
     PathBench::Stop(*program);
     state.ResumeTiming();
   }
+  state.counters["resident_mb_logged_in"] = residentMb;
 }
 BENCHMARK(BM_LoginToTheUsersStartDisplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,35 +1,129 @@
-# Checks the include rules of the layers (cmake -DSOURCE_DIR=<tree> -P CheckIncludeRules.cmake):
-#   platform/     includes nothing of the program or of the substitutes;
-#   substitutes/  includes the platform (and itself) only;
-#   the program's folders never include the substitutes; only main/ and the tests do.
-# Every violation is listed as "file:line: text"; any makes the check fail.
+# Checks the include rules of the floors (cmake -DSOURCE_DIR=<tree> -P CheckIncludeRules.cmake): each folder
+# includes only the folders listed for it below, which are its own floor and the floors beneath it. The
+# platform and the protocol headers are the floor; the substitutes stand on them alone; the program's folders
+# never include the substitutes; only main/ (which registers the substitutes' factories) may.
+#
+# Every include that breaks a rule is listed as "file:line: text"; any makes the check fail, and the build
+# runs the check. Breaks that still have to stay are listed in include_rule_exceptions with their reason; an
+# exception that no longer matches an include fails the check as well, so the list only shrinks.
+# -DUSE_EXCEPTIONS=OFF checks a tree without them (the fixture tree of the tests).
 
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not given")
 endif()
+if(NOT DEFINED USE_EXCEPTIONS)
+  set(USE_EXCEPTIONS ON)
+endif()
 
-set(program_folders foundation controls definitions commandbar layout app frame view login frame_commands lists
-    custom_commands resources)
-set(all_folders platform substitutes main ${program_folders})
+# The floors, lowest first; a folder may include its own floor and every floor below it.
+set(floor_0 platform protocol)
+set(floor_1 resources)
+set(floor_2 foundation)
+set(floor_3 controls)
+set(floor_4 definitions)
+set(floor_5 commandbar layout)
+set(floor_6 app frame view)
+set(floor_7 login)
+set(floor_8 frame_commands lists custom_commands)
+set(floor_count 9)
 
-# The top folder of each quoted include that names one of ours; "" for anything else.
+# The allowed folders of each folder.
+set(allowed_platform platform)
+set(allowed_protocol platform protocol)
+set(allowed_substitutes platform protocol substitutes)
+set(program_folders "")
+set(below "")
+math(EXPR last "${floor_count} - 1")
+foreach(floor RANGE 0 ${last})
+  list(APPEND below ${floor_${floor}})
+  foreach(folder IN LISTS floor_${floor})
+    if(NOT DEFINED allowed_${folder})
+      set(allowed_${folder} ${below})
+      list(APPEND program_folders ${folder})
+    endif()
+  endforeach()
+endforeach()
+set(allowed_main ${below} substitutes main)
+set(all_folders platform protocol ${program_folders} substitutes main)
+list(REMOVE_DUPLICATES all_folders)
+
+# Breaks that stay for now: "file|included header|reason".
+set(include_rule_exceptions
+    "commandbar/ActbarUtilsHistory.cpp|app/AppServices.h|interface moves below its callers"
+    "commandbar/ActbarUtilsIcons.cpp|custom_commands/CustCmdManager.h|the layout handler owns the custom-command manager: interface moves below its callers"
+    "commandbar/ActbarUtilsMenus.cpp|app/AppServices.h|interface moves below its callers"
+    "commandbar/ActbarUtilsUserItems.cpp|app/AppServices.h|interface moves below its callers"
+    "commandbar/toolInitializations.cpp|app/AppServices.h|interface moves below its callers"
+    "commandbar/toolInitializationsViews.cpp|app/AppServices.h|interface moves below its callers"
+    "definitions/AuthGroupHandle.cpp|app/AppServices.h|interface moves below its callers"
+    "definitions/AuthGroupHandle.cpp|layout/LayoutHandling.h|interface moves below its callers"
+    "definitions/DefinitionAccess.cpp|app/AppServices.h|interface moves below its callers"
+    "definitions/DefinitionFile.cpp|app/AppServices.h|interface moves below its callers"
+    "definitions/GenericDisplay.cpp|app/AppServices.h|interface moves below its callers"
+    "definitions/GenericDisplay.cpp|layout/LayoutHandling.h|interface moves below its callers"
+    "definitions/ListDisplayDefs.cpp|app/AppServices.h|interface moves below its callers"
+    "definitions/ListDisplayDefs.cpp|layout/LayoutHandling.h|interface moves below its callers"
+    "definitions/ProcessDisplayDefs.cpp|app/AppServices.h|interface moves below its callers"
+    "definitions/ProcessDisplayDefs.cpp|layout/LayoutHandling.h|interface moves below its callers"
+    "definitions/ProcessDisplayDefs.cpp|view/CorvaneView.h|reaches the shown view: goes through the services interface once it names no view"
+    "definitions/ZoomAreaDefs.cpp|app/AppServices.h|interface moves below its callers"
+    "definitions/ZoomAreaDefs.cpp|layout/LayoutHandling.h|interface moves below its callers"
+    "definitions/ZoomHandling.cpp|app/AppServices.h|interface moves below its callers"
+    "definitions/ZoomHandling.cpp|view/CorvaneView.h|reaches the shown view: goes through the services interface once it names no view"
+    "foundation/CommonUtils.cpp|app/AppServices.h|interface moves below its callers"
+    "foundation/CommonUtils.cpp|layout/LayoutHandling.h|interface moves below its callers"
+    "foundation/CommonUtilsLaunch.cpp|app/AppServices.h|interface moves below its callers"
+    "foundation/CommonUtilsNames.cpp|app/AppServices.h|interface moves below its callers"
+    "foundation/CommonUtilsPaths.cpp|app/AppServices.h|interface moves below its callers"
+    "foundation/CommonUtilsPaths.cpp|layout/LayoutHandling.h|interface moves below its callers"
+    "foundation/FilePathGen.cpp|app/AppServices.h|interface moves below its callers"
+    "foundation/FilePathGen.cpp|layout/LayoutHandling.h|interface moves below its callers"
+    "foundation/IniFileHandling.cpp|app/AppServices.h|interface moves below its callers"
+    "foundation/IniFileHandling.cpp|definitions/GenericDisplay.h|the start-display check of the settings needs the display definitions: moves with them below foundation"
+    "foundation/IniFileHandling.cpp|layout/LayoutHandling.h|interface moves below its callers"
+    "frame/MainFrameDialogs.cpp|login/MenuLoginDlg.h|the frame opens the login dialog: interface moves below its callers"
+    "frame/MainFrameStartup.cpp|login/LoginHandler.h|the frame owns the login handler, which calls back into the frame: interface moves below its callers"
+    "layout/LayoutHandling.h|custom_commands/CustCmdManager.h|the layout handler owns the custom-command manager: interface moves below its callers"
+    "layout/LayoutHandlingPublish.cpp|app/AppServices.h|interface moves below its callers")
+
+# Whether `file` (relative) may include `header` as a listed exception; marks the exception as used.
+function(is_exception relative header result_var)
+  set(${result_var} FALSE PARENT_SCOPE)
+  if(NOT USE_EXCEPTIONS)
+    return()
+  endif()
+  foreach(entry IN LISTS include_rule_exceptions)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 exception_file)
+    list(GET parts 1 exception_header)
+    if(exception_file STREQUAL relative AND exception_header STREQUAL header)
+      set_property(GLOBAL APPEND PROPERTY used_exceptions "${exception_file}|${exception_header}")
+      set(${result_var} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# The includes of `file` that name a folder of ours outside `allowed` and are no listed exception.
 function(check_file file allowed result_var)
   file(STRINGS "${file}" lines)
+  file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
   set(violations "")
   set(number 0)
   foreach(line IN LISTS lines)
     math(EXPR number "${number} + 1")
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"(([^/\"]+)/[^\"]*)\"")
       continue()
     endif()
-    set(top "${CMAKE_MATCH_1}")
-    if(NOT top IN_LIST all_folders)
+    set(header "${CMAKE_MATCH_1}")
+    set(top "${CMAKE_MATCH_2}")
+    if(NOT top IN_LIST all_folders OR top IN_LIST allowed)
       continue()
     endif()
-    if(NOT top IN_LIST allowed)
-      file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
+    is_exception("${relative}" "${header}" excepted)
+    if(NOT excepted)
       list(APPEND violations "${relative}:${number}: ${line}")
     endif()
   endforeach()
@@ -37,25 +131,31 @@ function(check_file file allowed result_var)
 endfunction()
 
 set(failures "")
-macro(check_folder folder)
+foreach(folder IN LISTS all_folders)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(file IN LISTS files)
-    check_file("${file}" "${ARGN}" found)
+    check_file("${file}" "${allowed_${folder}}" found)
     list(APPEND failures ${found})
   endforeach()
-endmacro()
-
-check_folder(platform platform)
-check_folder(substitutes platform substitutes)
-foreach(folder IN LISTS program_folders)
-  check_folder(${folder} platform ${program_folders})
 endforeach()
+
+if(USE_EXCEPTIONS)
+  get_property(used GLOBAL PROPERTY used_exceptions)
+  foreach(entry IN LISTS include_rule_exceptions)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 exception_file)
+    list(GET parts 1 exception_header)
+    if(NOT "${exception_file}|${exception_header}" IN_LIST used)
+      list(APPEND failures "${exception_file}: the exception for ${exception_header} is no longer needed")
+    endif()
+  endforeach()
+endif()
 
 if(failures)
   list(LENGTH failures count)
   foreach(failure IN LISTS failures)
     message("${failure}")
   endforeach()
-  message(FATAL_ERROR "${count} include(s) break the layer rules")
+  message(FATAL_ERROR "${count} include(s) break the floor rules")
 endif()
 message("include rules kept")

@@ -39,7 +39,7 @@ struct LoadFailure {};
 // Ends a save whose message was already shown.
 struct SaveStopped {};
 
-BOOL Exists(const CString& path) { return !path.IsEmpty() && PathFileExists(path); }
+constexpr auto& Exists = fileutil::FileExists;
 
 LONG ModificationTime(const CString& path) {
   platform::fs::FileTimes times;
@@ -189,12 +189,14 @@ void CActBarHelper::SetActBarColors() {
 // --- "mtxSaveLayout" ---
 
 BOOL CActBarHelper::CheckSavingLayoutMutexUnLocked() {
+  CORVANE_CHECK_THREAD(m_barThreadChecker);
   return CMtxHandle::Check(m_savingLayoutMutex, iCountSavingLayoutMutex,
                            _T("CActBarHelper::CheckSavingLayoutMutexUnLocked(), iCountSavingLayoutMutex=%d\n"),
                            _T("mtxSaveLayout"), m_dwSavingLayoutMutexWait, false);
 }
 
 void CActBarHelper::ReleaseSavingLayoutMutex(BOOL count) {
+  CORVANE_CHECK_THREAD(m_barThreadChecker);
   CMtxHandle::Release(m_savingLayoutMutex, iCountSavingLayoutMutex, count,
                       _T("CActBarHelper::ReleaseSavingLayoutMutex, iCountSavingLayoutMutex=%d\n"), false);
 }
@@ -254,64 +256,63 @@ BOOL CActBarHelper::MakeWritable(const CString& path) {
 // --- Loading ---
 
 BOOL CActBarHelper::LoadLayoutFile(const CString& path, BOOL isChangesFile, CActiveBar3* bar) {
+  CORVANE_CHECK_THREAD(m_barThreadChecker);
   TRACE(u"CActBarHelper::LoadLayoutFile(...)\n");
-  CheckSavingLayoutMutexUnLocked();  // the work goes ahead without the mutex too
-  m_sPicMenuLayoutFile.Empty();
-  CActiveBar3* target = Target(bar);
-  try {
-    if (!m_actBar.GetSafeHwnd() || !target->GetSafeHwnd() || !Exists(path)) throw LoadFailure();
-    if (isChangesFile)
-      target->LoadChanges(path, 1);
-    else
-      target->LoadLayout(u"", COleVariant(path), kLoadFromFile);
-    if (IsMainBar(bar)) {
-      if (isChangesFile) {
-        GetChangesFileTime(TRUE);
-      } else {
-        GetLayoutFileTime(TRUE);
-        SetActBarColors();
+  bool loaded = false;
+  {
+    const CMtxHandle::Lock lock = LockSavingLayout();  // the work goes ahead without the mutex too
+    m_sPicMenuLayoutFile.Empty();
+    CActiveBar3* target = Target(bar);
+    try {
+      if (!m_actBar.GetSafeHwnd() || !target->GetSafeHwnd() || !Exists(path)) throw LoadFailure();
+      if (isChangesFile)
+        target->LoadChanges(path, 1);
+      else
+        target->LoadLayout(u"", COleVariant(path), kLoadFromFile);
+      if (IsMainBar(bar)) {
+        if (isChangesFile) {
+          GetChangesFileTime(TRUE);
+        } else {
+          GetLayoutFileTime(TRUE);
+          SetActBarColors();
+        }
       }
+      loaded = true;
+    } catch (const LoadFailure&) {
+    } catch (const COleException&) {
     }
-  } catch (const LoadFailure&) {
-    ReleaseSavingLayoutMutex(TRUE);
-    ReportLoadFailure();
-    return FALSE;
-  } catch (const COleException&) {
-    ReleaseSavingLayoutMutex(TRUE);
-    ReportLoadFailure();
-    return FALSE;
   }
-  ReleaseSavingLayoutMutex(TRUE);
-  return TRUE;
+  // The message comes after the mutex went back: other processes need not wait for the user.
+  if (!loaded) ReportLoadFailure();
+  return loaded ? TRUE : FALSE;
 }
 
 BOOL CActBarHelper::LoadUserChanges() {
+  CORVANE_CHECK_THREAD(m_barThreadChecker);
   TRACE(u"CActBarHelper::LoadUserChanges(...)\n");
   m_sPicMenuLayoutFile.Empty();
-  CheckSavingLayoutMutexUnLocked();
-  try {
-    if (!m_actBar.GetSafeHwnd() || !Exists(m_sLayoutFile)) throw LoadFailure();
-    m_actBar.LoadLayout(u"", COleVariant(m_sLayoutFile), kLoadFromFile);
-    GetLayoutFileTime(TRUE);
-    if (Exists(m_sChangesFile)) {
-      m_actBar.LoadChanges(m_sChangesFile, 1);
-      GetChangesFileTime(TRUE);
+  bool loaded = false;
+  {
+    const CMtxHandle::Lock lock = LockSavingLayout();
+    try {
+      if (!m_actBar.GetSafeHwnd() || !Exists(m_sLayoutFile)) throw LoadFailure();
+      m_actBar.LoadLayout(u"", COleVariant(m_sLayoutFile), kLoadFromFile);
+      GetLayoutFileTime(TRUE);
+      if (Exists(m_sChangesFile)) {
+        m_actBar.LoadChanges(m_sChangesFile, 1);
+        GetChangesFileTime(TRUE);
+      }
+      SetActBarColors();
+      if (Exists(m_sMenuUsageFile)) m_actBar.LoadMenuUsage(m_sMenuUsageFile, 1);
+      m_newLayoutType = GetNewLayoutType();
+      m_toolInitializations.SetNewLayoutTypeInUse(m_newLayoutType);
+      loaded = true;
+    } catch (const LoadFailure&) {
+    } catch (const COleException&) {
     }
-    SetActBarColors();
-    if (Exists(m_sMenuUsageFile)) m_actBar.LoadMenuUsage(m_sMenuUsageFile, 1);
-    m_newLayoutType = GetNewLayoutType();
-    m_toolInitializations.SetNewLayoutTypeInUse(m_newLayoutType);
-  } catch (const LoadFailure&) {
-    ReleaseSavingLayoutMutex(TRUE);
-    ReportLoadFailure();
-    return FALSE;
-  } catch (const COleException&) {
-    ReleaseSavingLayoutMutex(TRUE);
-    ReportLoadFailure();
-    return FALSE;
   }
-  ReleaseSavingLayoutMutex(TRUE);
-  return TRUE;
+  if (!loaded) ReportLoadFailure();
+  return loaded ? TRUE : FALSE;
 }
 
 BOOL CActBarHelper::LoadChgLayoutFile() { return LoadLayoutFile(m_sChangesFile, TRUE); }
@@ -355,72 +356,60 @@ BOOL CActBarHelper::SaveDefaultLayoutFromResource(const CString& path, CActiveBa
 // --- Saving and files ---
 
 BOOL CActBarHelper::SaveLocalizedVersion(BOOL force, BOOL takeMutex) {
+  CORVANE_CHECK_THREAD(m_barThreadChecker);
   TRACE(u"CActBarHelper::SaveLocalizedVersion(...)\n");
   if (!force && !m_bLayoutSavingAllowed) return FALSE;
-  if (takeMutex) CheckSavingLayoutMutexUnLocked();
-  auto release = [&] {
-    if (takeMutex) ReleaseSavingLayoutMutex(TRUE);
-  };
-  if (m_sLayoutFile.IsEmpty()) {
-    release();
-    return TRUE;
+  enum class Outcome { kSaved, kFailed };
+  Outcome outcome = Outcome::kSaved;
+  {
+    const CMtxHandle::Lock lock = takeMutex ? LockSavingLayout() : CMtxHandle::Lock();
+    if (m_sLayoutFile.IsEmpty()) return TRUE;
+    if (!MakeWritable(m_sLayoutFile)) return FALSE;
+    try {
+      if (!m_actBar.GetSafeHwnd()) throw LoadFailure();
+      m_actBar.SaveLayout(u"", m_sLayoutFile, 1);
+      GetLayoutFileTime(TRUE);
+    } catch (const LoadFailure&) {
+      outcome = Outcome::kFailed;
+    } catch (const COleException&) {
+      outcome = Outcome::kFailed;
+    }
   }
-  if (!MakeWritable(m_sLayoutFile)) {
-    release();
-    return FALSE;
-  }
-  try {
-    if (!m_actBar.GetSafeHwnd()) throw LoadFailure();
-    m_actBar.SaveLayout(u"", m_sLayoutFile, 1);
-    GetLayoutFileTime(TRUE);
-  } catch (const LoadFailure&) {
-    release();
-    ReportSaveFailure();
-    return FALSE;
-  } catch (const COleException&) {
-    release();
-    ReportSaveFailure();
-    return FALSE;
-  }
-  release();
-  return TRUE;
+  if (outcome == Outcome::kFailed) ReportSaveFailure();
+  return outcome == Outcome::kSaved ? TRUE : FALSE;
 }
 
 BOOL CActBarHelper::SaveUserChanges(BOOL takeMutex, BOOL force) {
+  CORVANE_CHECK_THREAD(m_barThreadChecker);
   TRACE(u"CActBarHelper::SaveUserChanges(...)\n");
   if (!force && !m_bLayoutSavingAllowed) return FALSE;
-  if (takeMutex) CheckSavingLayoutMutexUnLocked();
-  auto release = [&] {
-    if (takeMutex) ReleaseSavingLayoutMutex(TRUE);
-  };
-  if (!m_actBar.GetSafeHwnd()) {
-    release();
-    ReportSaveFailure();
-    return FALSE;
+  enum class Outcome { kSaved, kStopped, kFailed };
+  Outcome outcome = Outcome::kSaved;
+  {
+    CMtxHandle::Lock lock = takeMutex ? LockSavingLayout() : CMtxHandle::Lock();
+    if (!m_actBar.GetSafeHwnd()) {
+      lock.Release();
+      ReportSaveFailure();
+      return FALSE;
+    }
+    if (m_sChangesFile.IsEmpty() || m_sMenuUsageFile.IsEmpty()) return TRUE;
+    try {
+      if (!MakeWritable(m_sChangesFile)) throw SaveStopped();
+      // Another process rewrote the layout file since this one loaded or saved it: write ours over it, so
+      // that the changes saved next fit the layout they belong to.
+      if (GetLayoutFileTime(FALSE) != m_lLayoutFileTime) SaveLocalizedVersion(FALSE, FALSE);
+      m_actBar.SaveChanges(m_sChangesFile, 1);
+      GetChangesFileTime(TRUE);
+      if (!MakeWritable(m_sMenuUsageFile)) throw SaveStopped();
+      m_actBar.SaveMenuUsage(m_sMenuUsageFile, 1);
+    } catch (const SaveStopped&) {
+      outcome = Outcome::kStopped;
+    } catch (const COleException&) {
+      outcome = Outcome::kFailed;
+    }
   }
-  if (m_sChangesFile.IsEmpty() || m_sMenuUsageFile.IsEmpty()) {
-    release();
-    return TRUE;
-  }
-  try {
-    if (!MakeWritable(m_sChangesFile)) throw SaveStopped();
-    // Another process rewrote the layout file since this one loaded or saved it: write ours over it, so
-    // that the changes saved next fit the layout they belong to.
-    if (GetLayoutFileTime(FALSE) != m_lLayoutFileTime) SaveLocalizedVersion(FALSE, FALSE);
-    m_actBar.SaveChanges(m_sChangesFile, 1);
-    GetChangesFileTime(TRUE);
-    if (!MakeWritable(m_sMenuUsageFile)) throw SaveStopped();
-    m_actBar.SaveMenuUsage(m_sMenuUsageFile, 1);
-  } catch (const SaveStopped&) {
-    release();
-    return FALSE;
-  } catch (const COleException&) {
-    release();
-    ReportSaveFailure();
-    return FALSE;
-  }
-  release();
-  return TRUE;
+  if (outcome == Outcome::kFailed) ReportSaveFailure();
+  return outcome == Outcome::kSaved ? TRUE : FALSE;
 }
 
 BOOL CActBarHelper::MakeLayoutFileBackup() {
@@ -477,13 +466,10 @@ BOOL CActBarHelper::CheckDefaultLayoutVersion(CActiveBar3* bar) {
   m_lDefaultLayoutVersionIndex = GetLayoutVersionFromTB2File(versionOk, status, bar);
   if (m_lDefaultLayoutVersionIndex == -1) return FALSE;
   if (m_lDefaultLayoutVersionIndex == kLayoutVersionIndex) return TRUE;
-  CheckSavingLayoutMutexUnLocked();
-  BOOL written = FALSE;
-  if (FileSys().DeleteFileOrDelegate(m_sDefaultLayoutFile, TRUE)) {
-    written = SaveDefaultLayoutFromResource(CString(), bar);
-    if (written) m_lDefaultLayoutVersionIndex = GetLayoutVersionFromTB2File(versionOk, status, bar);
-  }
-  ReleaseSavingLayoutMutex(TRUE);
+  const CMtxHandle::Lock lock = LockSavingLayout();
+  if (!FileSys().DeleteFileOrDelegate(m_sDefaultLayoutFile, TRUE)) return FALSE;
+  const BOOL written = SaveDefaultLayoutFromResource(CString(), bar);
+  if (written) m_lDefaultLayoutVersionIndex = GetLayoutVersionFromTB2File(versionOk, status, bar);
   return written;
 }
 

@@ -12,7 +12,8 @@
 //
 // A bar argument names a second bar created with CreateActBarControl; without one the main bar is meant.
 // A failed wait for "mtxSaveLayout" is no failure: the work goes ahead (the bar writes every file whole,
-// through a temporary file, so a reader never sees half a file). User-interface thread only.
+// through a temporary file, so a reader never sees half a file). User-interface thread only (debug builds
+// check the loads, saves and mutex calls).
 
 #include "commandbar/BandToolFinder.h"
 #include "commandbar/CustInfoRecord.h"
@@ -20,6 +21,7 @@
 #include "controls/ActiveBar3.h"
 #include "foundation/HookedMessageBox.h"
 #include "foundation/MtxHandle.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
@@ -203,6 +205,9 @@ class CActBarHelper : public CBandToolFinder, public CHookedMessageBox {
   int iCountSavingLayoutMutex = 0;
   // How long an acquisition waits (tests shorten it).
   DWORD m_dwSavingLayoutMutexWait = CMtxHandle::kDefaultWait;
+  // The user-interface thread, bound at the first load, save or mutex call; the layout handler built on
+  // this class checks its entry points with it as well (debug builds).
+  platform::ThreadChecker m_barThreadChecker;
 
   // Creates the main bar (isMain; nothing when its window exists) or a second bar in `bar`, as a child of
   // `parent` (in a frame, of its client area). FALSE after showing string 202 when it cannot be created.
@@ -215,6 +220,11 @@ class CActBarHelper : public CBandToolFinder, public CHookedMessageBox {
   // acquisition took; count lowers iCountSavingLayoutMutex.
   BOOL CheckSavingLayoutMutexUnLocked();
   void ReleaseSavingLayoutMutex(BOOL count);
+  // "mtxSaveLayout" for a scope: given back (counted) on every way out.
+  CMtxHandle::Lock LockSavingLayout() {
+    return CMtxHandle::Lock(*this, &CActBarHelper::CheckSavingLayoutMutexUnLocked,
+                            &CActBarHelper::ReleaseSavingLayoutMutex);
+  }
 
   // The default layout path (empty when onlyIfExists and the file is missing); the user layout path plus
   // "_backup" (empty without a user layout path, or when onlyIfExists and the file is missing).

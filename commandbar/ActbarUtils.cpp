@@ -13,22 +13,23 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DialogTemplate.h"
+#include "protocol/BarIds.h"
 
 #include <array>
 
 namespace {
 
-constexpr DISPID kBarVersion = 290;
-constexpr DISPID kBarForeColor = -513;
-constexpr DISPID kBarBackColor = -501;
-constexpr DISPID kBarStyle = 385;
-constexpr DISPID kBarNamedColor = 409;
-constexpr DISPID kBarFont = -512;
-constexpr DISPID kBarToolFont = 415;
-constexpr DISPID kBarDropToolFont = 416;
-constexpr DISPID kBarToolAtPoint = 330;
-constexpr DISPID kBarBandAtPoint = 331;
-constexpr DISPID kToolControlType = 31;
+using barctl::kBarVersion;
+using barctl::kBarForeColor;
+using barctl::kBarBackColor;
+using barctl::kBarStyle;
+using barctl::kBarNamedColor;
+using barctl::kBarFont;
+using barctl::kBarToolFont;
+using barctl::kBarDropToolFont;
+using barctl::kBarToolAtPoint;
+using barctl::kBarBandAtPoint;
+using barctl::kToolControlType;
 constexpr LONG kBandStatusBar = 3;
 
 constexpr const char16_t* kMinimumVersion = u"10.0.0.0";

@@ -9,13 +9,14 @@
 #include "controls/ActiveBar3.h"
 #include "layout/LayoutHandling.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr DISPID kRemove = 3;
-constexpr DISPID kInsertTool = 69;
+using barctl::kRemove;
+using barctl::kInsertTool;
 constexpr const char16_t* kUserBandKey = u"CPX:";
 constexpr const char16_t* kUserBandValue = u"Custom";
 constexpr const char16_t* kUserToolPrefix = u"mCustomItem_";
@@ -168,8 +169,8 @@ void CActbarUtils::GetTheToolIdsHelper(std::map<LONG, CString>& toolTexts, CActi
     return;
   }
   CActiveBar3* target = BarOrMain(bar);
-  if (target) toolTexts = m_pLayoutHandling->GetToolIdTextMap(target, kind, framecmd::kFirstPictureTool,
-                                                               framecmd::kLastPictureTool);
+  if (target) toolTexts = m_pLayoutHandling->GetToolIdTextMap(target, kind, cmd::kFirstPictureTool,
+                                                               cmd::kLastPictureTool);
   cache.toolTexts.clear();
   if (!cache.bEnabled) return;
   cache.toolTexts = toolTexts;

@@ -12,17 +12,18 @@
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 namespace {
 
-constexpr DISPID kNewTool = 42;
-constexpr DISPID kInsertTool = 69;
-constexpr DISPID kToolId = 19;
-constexpr DISPID kToolName = 20;
-constexpr DISPID kToolText = 100;
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kToolStyle = 27;
-constexpr DISPID kToolCategory = 49;
+using barctl::kNewTool;
+using barctl::kInsertTool;
+using barctl::kToolId;
+using barctl::kToolName;
+using barctl::kToolText;
+using barctl::kToolControlType;
+using barctl::kToolStyle;
+using barctl::kToolCategory;
 constexpr UINT kOpenDisplayTip = 62260;
 constexpr UINT kFirstPrefix = 62261;  // "&1" to "&10"
 constexpr int kPrefixedItems = 10;

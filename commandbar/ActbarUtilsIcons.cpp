@@ -7,27 +7,29 @@
 #include "controls/ActiveBar3.h"
 #include "custom_commands/CustCmdManager.h"
 #include "foundation/CommonUtils.h"
+#include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/Picture.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
 
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kToolPictureHandle = 288;
+using barctl::kToolControlType;
+using barctl::kToolPictureHandle;
 constexpr LONG kLastPictureState = 3;
 constexpr int kMaxDefinitionItems = 101;
 const CString kProductIcon(u"PROD_ICON");
 const CString kPastedIcon(u"PASTED_ICON");
 const CString kLogoSize(u"32x16");
 
-bool FileExists(const CString& path) { return !path.IsEmpty() && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+using fileutil::FileExists;
 
 LONG ToolIdOf(LPDISPATCH tool) {
   CActBarTool driver;
@@ -115,7 +117,7 @@ CString CActbarUtils::CheckIconForToolUpdate(LPDISPATCH tool, const CString& def
     if (!own.IsEmpty() && own != kProductIcon) return own;
   }
   const LONG id = ToolIdOf(tool);
-  if (id < framecmd::kFirstUserTool || id > framecmd::kLastUserTool) m_pLayoutHandling->SetIconToolInfo(tool, kProductIcon);
+  if (id < cmd::kFirstUserTool || id > cmd::kLastUserTool) m_pLayoutHandling->SetIconToolInfo(tool, kProductIcon);
   const CString inApplication = appIconFolder + keyName;
   return !appIconFolder.IsEmpty() && FileExists(inApplication) ? inApplication : defaultIconFolder + keyName;
 }

@@ -12,21 +12,22 @@
 #include "layout/LayoutHandling.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/DC.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr DISPID kAdd = 2;
-constexpr DISPID kRemove = 3;
-constexpr DISPID kToolDescription = 30;
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kToolStyle = 27;
-constexpr DISPID kComboList = 102;
-constexpr DISPID kComboListCount = 117;
-constexpr DISPID kComboListItem = 0;
-constexpr DISPID kComboSelectedIndex = 105;
-constexpr DISPID kComboClear = -554;
+using barctl::kAdd;
+using barctl::kRemove;
+using barctl::kToolDescription;
+using barctl::kToolControlType;
+using barctl::kToolStyle;
+using barctl::kToolComboList;
+using barctl::kComboListCount;
+using barctl::kItem;
+using barctl::kToolListIndex;
+using barctl::kComboClear;
 constexpr UINT kToolbarsMenuItemTip = 62116;
 constexpr int kTwipsPerInch = 1440;
 
@@ -40,7 +41,7 @@ LONG IdOf(LPDISPATCH tool) {
 std::vector<CString> ComboItems(LPDISPATCH combo) {
   std::vector<CString> items;
   LPDISPATCH listObject = nullptr;
-  COleDispatchDriver(combo, FALSE).InvokeHelper(kComboList, DISPATCH_PROPERTYGET, VT_DISPATCH, &listObject, nullptr);
+  COleDispatchDriver(combo, FALSE).InvokeHelper(kToolComboList, DISPATCH_PROPERTYGET, VT_DISPATCH, &listObject, nullptr);
   const COleDispatchDriver list(listObject);
   if (list.IsEmpty()) return items;
   auto count = [&list] {
@@ -50,7 +51,7 @@ std::vector<CString> ComboItems(LPDISPATCH combo) {
   };
   for (int i = 0; i < count(); ++i) {
     CString text;
-    list.InvokeHelper(kComboListItem, DISPATCH_METHOD, VT_BSTR, &text, VTS_VARIANT,
+    list.InvokeHelper(kItem, DISPATCH_METHOD, VT_BSTR, &text, VTS_VARIANT,
                       static_cast<const VARIANT&>(COleVariant(static_cast<LONG>(i))));
     items.push_back(text);
   }
@@ -58,7 +59,7 @@ std::vector<CString> ComboItems(LPDISPATCH combo) {
 }
 
 void SelectComboIndex(LPDISPATCH combo, int index) {
-  COleDispatchDriver(combo, FALSE).SetProperty(kComboSelectedIndex, VT_I2, static_cast<short>(index));
+  COleDispatchDriver(combo, FALSE).SetProperty(kToolListIndex, VT_I2, static_cast<short>(index));
 }
 
 // The display's file name as the combo list keeps it.
@@ -166,7 +167,7 @@ void CActbarUtils::EmptyPicSpecificMenuItems(int mode) {
         const COleDispatchDriver tool(CBarCollection(tools).Item(i));
         if (tool.IsEmpty()) continue;
         const LONG id = IdOf(tool);
-        if (id < framecmd::kFirstPictureTool || id > framecmd::kLastPictureTool) continue;
+        if (id < cmd::kFirstPictureTool || id > cmd::kLastPictureTool) continue;
         tools.InvokeHelper(kRemove, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_VARIANT,
                            static_cast<const VARIANT&>(COleVariant(i)));
       }

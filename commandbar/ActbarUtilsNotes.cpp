@@ -11,16 +11,17 @@
 #include "platform/fs/FileApi.h"
 #include "platform/fs/LogicalCompare.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr DISPID kAdd = 2;
-constexpr DISPID kToolText = 100;
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kToolStyle = 27;
-constexpr DISPID kToolCategory = 49;
+using barctl::kAdd;
+using barctl::kToolText;
+using barctl::kToolControlType;
+using barctl::kToolStyle;
+using barctl::kToolCategory;
 constexpr LONG kSeparator = 5;
 constexpr UINT kCustomNoteCaption = 33302;
 constexpr UINT kCustomNoteTip = 33303;
@@ -36,7 +37,7 @@ constexpr StandardSymbol kStandardSymbols[] = {
     {u"NoteMarkerSymbol4.sd", 33062}, {u"NoteMarkerSymbol5.sd", 33065},
 };
 
-bool FileExists(const CString& path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+using fileutil::FileExists;
 
 // A hidden file's name starts with a dot here; the symbol's name is what follows it.
 CString VisibleName(const CString& name) { return name.Left(1) == u"." ? name.Mid(1) : name; }

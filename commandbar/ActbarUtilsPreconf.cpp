@@ -10,10 +10,11 @@
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 namespace {
 
-constexpr DISPID kToolSubBand = 35;
+using barctl::kToolSubBand;
 
 // One row per list view: its popup band, link tool, texts and id blocks.
 struct PreconfMenu {
@@ -37,7 +38,7 @@ constexpr PreconfMenu kEventList = {u"miREventList", 32798, 7511, 33207, 5033, 5
 constexpr PreconfMenu kTrends = {u"miRTrends", 32800, 6990, 33010, 5035, 43000, 43799, 43800, 43999};
 constexpr PreconfMenu kUalList = {u"miRUalList", 7525, 7514, 33210, 7527, 52000, 52299, 52300, 52499};
 
-CString Text(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
+using nls::Text;
 
 // Adds the names from `next` on, one id each, while the block has ids left; returns the next id. An id is
 // used by every name, also one the bar gave no tool for.
@@ -139,7 +140,7 @@ void CActbarUtils::EmptyPreconfigMenuItems(const CString& bandName, LONG linkToo
   if (!toolsObject.IsEmpty()) {
     const CBarCollection tools(toolsObject);
     while (tools.Count() > 0) {
-      toolsObject.InvokeHelper(3, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_VARIANT,
+      toolsObject.InvokeHelper(barctl::kRemove, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_VARIANT,
                                static_cast<const VARIANT&>(COleVariant(0L)));
     }
   }

@@ -13,16 +13,17 @@
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 #include <set>
 
 namespace {
 
-constexpr DISPID kRemove = 3;
-constexpr DISPID kRemoveAll = 68;
-constexpr DISPID kRemoveTool = 72;
-constexpr DISPID kBandType = 13;
+using barctl::kRemove;
+using barctl::kRemoveAll;
+using barctl::kRemoveTool;
+using barctl::kBandType;
 constexpr LONG kPopupBand = 2;
 constexpr LONG kGroupBandFlags = 95;
 constexpr UINT kReportTip = 61112;
@@ -38,7 +39,7 @@ constexpr LONG kUserLastId = 52999;
 constexpr size_t kAppScanLimit = 299;
 constexpr size_t kUserScanLimit = 199;
 
-CString Text(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
+using nls::Text;
 
 std::vector<CString> Joined(const std::vector<CString>& first, const std::vector<CString>& second) {
   std::vector<CString> joined(first);
@@ -135,7 +136,7 @@ void CActbarUtils::CreateMeasReportsGroupItems(LONG firstId, LONG lastId, const 
     CActBarBand groupBand(m_pLayoutHandling->FindBand(bandName, bar));
     if (groupBand.IsEmpty()) {
       LPDISPATCH added = nullptr;
-      bands.InvokeHelper(2, DISPATCH_METHOD, VT_DISPATCH, &added, VTS_BSTR, static_cast<LPCTSTR>(bandName));
+      bands.InvokeHelper(barctl::kAdd, DISPATCH_METHOD, VT_DISPATCH, &added, VTS_BSTR, static_cast<LPCTSTR>(bandName));
       groupBand.AttachDispatch(added, TRUE);
       if (groupBand.IsEmpty()) continue;
       barprops::SetLong(groupBand, kBandType, kPopupBand);

@@ -13,27 +13,28 @@
 #include "platform/com/OleException.h"
 #include "platform/time/Clock.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <set>
 
 namespace {
 
-constexpr DISPID kAdd = 2;
-constexpr DISPID kRemove = 3;
-constexpr DISPID kToolCopy = 45;
-constexpr DISPID kEmptyCollection = 68;
-constexpr DISPID kInsertTool = 125;
-constexpr DISPID kBandType = 13;
-constexpr DISPID kCaption = -518;
-constexpr DISPID kToolTip = 22;
-constexpr DISPID kDescription = 30;
-constexpr DISPID kControlType = 31;
-constexpr DISPID kStyle = 27;
-constexpr DISPID kSubBand = 35;
-constexpr DISPID kEnabled = -514;
-constexpr DISPID kVisible = 136;
-constexpr DISPID kLong15 = 15;
-constexpr DISPID kNewToolbarMark = 75;
+using barctl::kAdd;
+using barctl::kRemove;
+using barctl::kToolCopy;
+using barctl::kRemoveAll;
+using barctl::kInsertAt;
+using barctl::kBandType;
+using barctl::kToolCaption;
+using barctl::kToolTip;
+using barctl::kToolDescription;
+using barctl::kToolControlType;
+using barctl::kToolStyle;
+using barctl::kToolSubBand;
+using barctl::kToolEnabled;
+using barctl::kToolVisible;
+using barctl::kToolProperty15;
+using barctl::kBandProperty75;
 constexpr LONG kPopupType = 2;
 constexpr const char16_t* kMenuBar = u"Menu Bar";
 constexpr const char16_t* kNoUser = u"<NOUSER>";
@@ -74,9 +75,9 @@ std::vector<COleDispatchDriver> CopiesOfTools(LPDISPATCH tools) {
 
 void PutBack(LPDISPATCH tools, const std::vector<COleDispatchDriver>& copies) {
   const COleDispatchDriver collection(tools, FALSE);
-  collection.InvokeHelper(kEmptyCollection, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+  collection.InvokeHelper(kRemoveAll, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
   for (const COleDispatchDriver& copy : copies) {
-    collection.InvokeHelper(kInsertTool, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_DISPATCH, LONG{-1},
+    collection.InvokeHelper(kInsertAt, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_DISPATCH, LONG{-1},
                             copy.m_lpDispatch);
   }
 }
@@ -145,11 +146,11 @@ BOOL CActbarUtils::CreateNewItemHelper(BOOL createMenu, const CString& caption, 
 
   if (category.IsEmpty()) category = band.GetName();
   tool.SetCaption(caption);
-  barprops::SetLong(tool, kControlType, 0);
-  barprops::SetLong(tool, kStyle, 1);
+  barprops::SetLong(tool, kToolControlType, 0);
+  barprops::SetLong(tool, kToolStyle, 1);
   barprops::SetText(tool, barprops::kToolCategory, category);
   barprops::SetText(tool, kToolTip, CString());
-  barprops::SetText(tool, kDescription, CString());
+  barprops::SetText(tool, kToolDescription, CString());
   if (!customCommand.IsEmpty()) m_pLayoutHandling->GetCustCmdManager().SetCustToolText(customCommand, tool);
   MakeCategoryUpdate(TRUE, category, tool, categoryMode, bar);
   if (rememberFocus) {
@@ -163,11 +164,11 @@ BOOL CActbarUtils::CreateNewItemHelper(BOOL createMenu, const CString& caption, 
       bands.InvokeHelper(kAdd, DISPATCH_METHOD, VT_DISPATCH, &newBand, VTS_BSTR, name);
       const COleDispatchDriver popup(newBand);
       if (!popup.IsEmpty()) {
-        barprops::SetText(popup, kCaption, caption);
+        barprops::SetText(popup, kToolCaption, caption);
         barprops::SetLong(popup, kBandType, kPopupType);
         if (createMenu) SetToolbarOrMenuAsCustomCreated(popup);
       }
-      barprops::SetText(tool, kSubBand, name);
+      barprops::SetText(tool, kToolSubBand, name);
     }
   }
   if (CActiveBar3* main = MainBar()) main->RecalcLayout();
@@ -208,7 +209,7 @@ std::vector<CString> CActbarUtils::SetToolbarsUniqueName(const std::vector<CStri
             u"string=%s\n",
             oldName, newName, tag);
     }
-    if (barprops::GetLong(band, kNewToolbarMark) != 1) barprops::SetLong(band, kNewToolbarMark, 1);
+    if (barprops::GetLong(band, kBandProperty75) != 1) barprops::SetLong(band, kBandProperty75, 1);
   }
   return renamed;
 }
@@ -258,7 +259,7 @@ BOOL CActbarUtils::RestoreBand(LPDISPATCH source, LPDISPATCH target, std::vector
       record.bEnabled = tool.GetEnabled();
       record.bVisible = tool.GetVisible();
       record.bChecked = tool.GetChecked();
-      record.lLong15 = barprops::GetLong(tool, kLong15);
+      record.lLong15 = barprops::GetLong(tool, kToolProperty15);
       saved.push_back(record);
       return false;
     });
@@ -266,7 +267,7 @@ BOOL CActbarUtils::RestoreBand(LPDISPATCH source, LPDISPATCH target, std::vector
 
   // The band is emptied and filled again; a copy that fails leaves the band with the tools it had.
   const std::vector<COleDispatchDriver> before = CopiesOfTools(bandTools);
-  bandTools.InvokeHelper(kEmptyCollection, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+  bandTools.InvokeHelper(kRemoveAll, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
   BOOL copied = FALSE;
   try {
     copied = m_pLayoutHandling->CopyTools(source, target, TRUE, 3, FALSE, newIds, main);
@@ -298,9 +299,9 @@ BOOL CActbarUtils::RestoreBand(LPDISPATCH source, LPDISPATCH target, std::vector
     for (const ToolDefRecord& record : saved) {
       if (record.lId != id || record.strName != name) continue;
       barprops::SetBool(tool, barprops::kToolChecked, record.bChecked);
-      barprops::SetBool(tool, kEnabled, record.bEnabled);
-      barprops::SetBool(tool, kVisible, record.bVisible);
-      if (record.lControlType >= 1 && record.lControlType <= 3) barprops::SetLong(tool, kLong15, record.lLong15);
+      barprops::SetBool(tool, kToolEnabled, record.bEnabled);
+      barprops::SetBool(tool, kToolVisible, record.bVisible);
+      if (record.lControlType >= 1 && record.lControlType <= 3) barprops::SetLong(tool, kToolProperty15, record.lLong15);
       if (record.lControlType != 0) m_pLayoutHandling->DoTheApplyAll(tool);
     }
     return false;

@@ -1,8 +1,9 @@
 #include "commandbar/BarCollection.h"
+#include "protocol/BarIds.h"
 
 namespace {
-constexpr DISPID kItem = 0;
-constexpr DISPID kCount = 1;
+using barctl::kItem;
+using barctl::kCount;
 }  // namespace
 
 LONG CBarCollection::Count() const {

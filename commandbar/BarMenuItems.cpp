@@ -3,13 +3,14 @@
 #include "commandbar/BarProps.h"
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
+#include "protocol/BarIds.h"
 
 namespace {
 
-constexpr DISPID kAdd = 2;
-constexpr DISPID kToolStyle = 27;
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kToolSubBand = 35;
+using barctl::kAdd;
+using barctl::kToolStyle;
+using barctl::kToolControlType;
+using barctl::kToolSubBand;
 
 }  // namespace
 

@@ -3,13 +3,14 @@
 // dispatch call each. The object is borrowed; a failing call throws COleDispatchException.
 
 #include "platform/com/OleDispatchDriver.h"
+#include "protocol/BarIds.h"
 
 namespace barprops {
 
-constexpr DISPID kBandFlags = 1;
-constexpr DISPID kBandVisible = 14;
-constexpr DISPID kToolChecked = 26;
-constexpr DISPID kToolCategory = 49;
+using barctl::kBandFlags;
+using barctl::kBandVisible;
+using barctl::kToolChecked;
+using barctl::kToolCategory;
 
 inline LONG GetLong(LPDISPATCH object, DISPID id) {
   LONG value = 0;

@@ -3,13 +3,14 @@
 
 #include "commandbar/FSMenu.h"
 
-#include "app/ListCommDriver.h"
-#include "app/ScriptText.h"
+#include "foundation/ListCommDriver.h"
+#include "foundation/ScriptText.h"
 #include "commandbar/BarCollection.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
 #include "controls/ActiveBar3.h"
+#include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/Bstr.h"
@@ -20,6 +21,7 @@
 #include "platform/fs/ShellLink.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApp.h"
+#include "protocol/BarIds.h"
 
 #include <QLocale>
 
@@ -27,17 +29,17 @@
 
 namespace {
 
-constexpr DISPID kAdd = 2;
-constexpr DISPID kRemove = 3;
-constexpr DISPID kBandFlags = 1;
-constexpr DISPID kBandType = 13;
-constexpr DISPID kBandTools = 36;
-constexpr DISPID kBandPopup = 74;
-constexpr DISPID kToolId = 19;
-constexpr DISPID kToolStyle = 27;
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kToolSubBand = 35;
-constexpr DISPID kToolText = 100;
+using barctl::kAdd;
+using barctl::kRemove;
+using barctl::kBandFlags;
+using barctl::kBandType;
+using barctl::kBandTools;
+using barctl::kBandPopup;
+using barctl::kToolId;
+using barctl::kToolStyle;
+using barctl::kToolControlType;
+using barctl::kToolSubBand;
+using barctl::kToolText;
 constexpr LONG kPopupBand = 2;
 constexpr LONG kAttachedFlags = 127;
 constexpr LONG kPoppedUpFlags = 95;
@@ -66,7 +68,7 @@ bool InMenuRange(LONG number) {
   return number >= static_cast<LONG>(CFSMenu::kRootId) && number <= static_cast<LONG>(CFSMenu::kLastId);
 }
 
-bool Exists(const CString& path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+constexpr auto& Exists = fileutil::FileExists;
 bool IsFolder(const CString& path) {
   const DWORD attributes = GetFileAttributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -22,7 +22,7 @@
 // Everything but the worker runs on the UI thread, where the bar lives; a fill is not re-entrant.
 
 #include "commandbar/FSMenuItemRecord.h"
-#include "foundation/FrameCommandIds.h"
+#include "protocol/CommandIds.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/OleVariant.h"
 #include "platform/core/Types.h"
@@ -40,8 +40,8 @@ struct FSMenuExecRecord;
 
 class CFSMenu {
  public:
-  static constexpr UINT kRootId = framecmd::kFirstMenuItem;
-  static constexpr UINT kLastId = framecmd::kLastMenuItem;
+  static constexpr UINT kRootId = cmd::kFirstFileSystemItem;
+  static constexpr UINT kLastId = cmd::kLastFileSystemItem;
   static constexpr int kItemLimit = 100;
 
   CFSMenu();

@@ -16,16 +16,17 @@
 #include "platform/sync/Sync.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApp.h"
+#include "protocol/BarIds.h"
 
 namespace {
 
-constexpr DISPID kInsertAt = 125;
-constexpr DISPID kToolById = 138;
-constexpr DISPID kToolId = 19;
-constexpr DISPID kToolStyle = 27;
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kToolText = 100;
-constexpr DISPID kToolEnabled = -514;
+using barctl::kInsertAt;
+using barctl::kToolById;
+using barctl::kToolId;
+using barctl::kToolStyle;
+using barctl::kToolControlType;
+using barctl::kToolText;
+using barctl::kToolEnabled;
 constexpr LONG kItemStyle = 3;
 constexpr LONG kSeparator = 5;
 constexpr LONG kLabel = 4;

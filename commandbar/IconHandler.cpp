@@ -7,14 +7,15 @@
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/Picture.h"
+#include "protocol/BarIds.h"
 
 #include <cstdint>
 
 namespace {
 
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kToolSetPicture = 56;
-constexpr DISPID kToolGetPicture = 58;
+using barctl::kToolControlType;
+using barctl::kToolSetPicture;
+using barctl::kToolGetPicture;
 constexpr LONG kControlButton = 0;
 constexpr LONG kControlLabel = 4;
 

@@ -8,11 +8,12 @@
 #include "commandbar/BarWalk.h"
 #include "controls/ActiveBar3.h"
 #include "definitions/DefinitionFile.h"
-#include "foundation/FrameCommandIds.h"
+#include "protocol/CommandIds.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/MtxHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <map>
 
@@ -27,25 +28,9 @@ const CString kInUse(u"InUse");
 const CString kNameSuffix(u"_Name");
 const CString kToolTipSuffix(u"_Tooltip");
 const CString kAllLanguages(u"*.*");
-constexpr DISPID kToolTip = 22;
-constexpr DISPID kDescription = 30;
-constexpr DISPID kCaptionId = -518;
-
-// "mtxWriteIniFile" for one sequence of accesses; the work goes ahead also when the wait fails.
-class IniLock {
- public:
-  IniLock() : m_app(GetAppServices()) {
-    if (m_app) m_app->GetMtxHandle().CheckIniFileWriteUnlocked();
-  }
-  ~IniLock() {
-    if (m_app) m_app->GetMtxHandle().ReleaseIniFileWrite(TRUE);
-  }
-  IniLock(const IniLock&) = delete;
-  IniLock& operator=(const IniLock&) = delete;
-
- private:
-  CAppServices* m_app;
-};
+using barctl::kToolTip;
+using barctl::kToolDescription;
+using barctl::kToolCaption;
 
 void Shadow(const CString& file) {
   CAppServices* app = GetAppServices();
@@ -141,7 +126,7 @@ BOOL CCustCmdManager::ReadKeys(const CString& file, const CString& section,
                                const std::vector<std::pair<CString, CString*>>& keys) {
   CIniFileHandle* ini = m_pLayoutHandling ? m_pLayoutHandling->GetIniFileHandle() : nullptr;
   if (!ini || file.IsEmpty() || !CDefinitionFile::IsUsableSectionName(section)) return FALSE;
-  IniLock lock;
+  const CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
   if (!ini->IniSectionExists(file, section, FALSE)) return FALSE;
   for (const auto& key : keys) {
     if (ini->IniKeyExists(file, section, key.first, FALSE)) *key.second = ini->GetIniString(file, section, key.first);
@@ -161,7 +146,7 @@ BOOL CCustCmdManager::SyncKeys(const CString& file, const CString& section, cons
   BOOL ok = TRUE;
   bool changed = false;
   {
-    IniLock lock;
+    const CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
     for (const CString& key : dropped) {
       if (!ini->IniKeyExists(file, section, key, FALSE)) continue;
       if (ini->DeleteIniKey(file, section, key))
@@ -329,15 +314,15 @@ void CCustCmdManager::CheckCustCmdLocalizations() {
   m_pLayoutHandling->GetActbarUtils().GetTheToolIdsHelper(toolTexts, bar, 102);
   const CString user = SessionUser();
   BOOL applied = FALSE;
-  for (auto it = toolTexts.lower_bound(framecmd::kFirstUserTool);
-       it != toolTexts.end() && it->first <= framecmd::kLastUserTool; ++it) {
+  for (auto it = toolTexts.lower_bound(cmd::kFirstUserTool);
+       it != toolTexts.end() && it->first <= cmd::kLastUserTool; ++it) {
     CActBarTool tool(m_pLayoutHandling->FindBandToolById(it->first, -1, bar));
     if (tool.IsEmpty()) continue;
     CString caption, toolTip;
     if (!ChooseToolTexts(user, tool.GetName(), tool.GetLongProperty19(), caption, toolTip)) continue;
-    SetTextIfDifferent(tool, kCaptionId, caption);
+    SetTextIfDifferent(tool, kToolCaption, caption);
     SetTextIfDifferent(tool, kToolTip, toolTip);
-    SetTextIfDifferent(tool, kDescription, toolTip);
+    SetTextIfDifferent(tool, kToolDescription, toolTip);
     m_pLayoutHandling->DoTheApplyAll(tool);
     applied = TRUE;
   }
@@ -365,5 +350,5 @@ void CCustCmdManager::ApplyCustToolbarLocalization(LPDISPATCH band, const CStrin
   CActBarBand driver;
   driver.AttachDispatch(band, FALSE);
   CString caption;
-  if (ChooseToolbarCaption(userName, driver.GetName(), caption)) SetTextIfDifferent(band, kCaptionId, caption);
+  if (ChooseToolbarCaption(userName, driver.GetName(), caption)) SetTextIfDifferent(band, kToolCaption, caption);
 }

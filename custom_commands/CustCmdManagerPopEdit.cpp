@@ -8,16 +8,17 @@
 #include "commandbar/BarProps.h"
 #include "controls/ActBarTool.h"
 #include "layout/LayoutHandling.h"
+#include "protocol/BarIds.h"
 
 #include <vector>
 
 namespace {
 
-constexpr DISPID kAdd = 2;
-constexpr DISPID kRemoveTool = 72;
-constexpr DISPID kToolStyle = 27;
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kToolEnabled = -514;
+using barctl::kAdd;
+using barctl::kRemoveTool;
+using barctl::kToolStyle;
+using barctl::kToolControlType;
+using barctl::kToolEnabled;
 constexpr const char16_t* kPrefix = u"popEditTool";
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include "definitions/ToolAuthRules.h"
 #include "foundation/CommandTable.h"
 #include "foundation/FileSysUtils.h"
-#include "foundation/FrameCommandIds.h"
+#include "protocol/CommandIds.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
+#include "protocol/BarIds.h"
 
 #include <set>
 #include <string>
@@ -259,10 +260,10 @@ BOOL CAuthGroupHandle::CheckToolAllowedToExecute(BOOL definitionOnly, LONG toolI
   if (cached.HasViewInfoTool() && cached.GetViewInfoToolId() == toolId) {
     rangeRecognised = TRUE;
     result = ViewInfoDecision(definitionOnly, group, levelText, requiredLevel, currentLevel);
-  } else if (InRange(toolId, framecmd::kFirstPictureTool, framecmd::kLastPictureTool)) {
+  } else if (InRange(toolId, cmd::kFirstPictureTool, cmd::kLastPictureTool)) {
     rangeRecognised = TRUE;
     result = DisplayDecision(definitionOnly, PictureFile(toolName), group, levelText, requiredLevel, currentLevel);
-  } else if (InRange(toolId, framecmd::kFirstMenuItem, framecmd::kLastMenuItem)) {
+  } else if (InRange(toolId, cmd::kFirstFileSystemItem, cmd::kLastFileSystemItem)) {
     CString target, targetName;
     CIniFileHandle* ini = m_layoutHandling->GetIniFileHandle();
     if (!toolText.IsEmpty() && ini) ini->GetFileSysUtils()->ResolveShortcut(toolText, target, targetName);
@@ -272,7 +273,7 @@ BOOL CAuthGroupHandle::CheckToolAllowedToExecute(BOOL definitionOnly, LONG toolI
       const int kind = m_layoutHandling->GetFSMENUIdentifierType(toolText);
       result = MenuItemDecision(definitionOnly, toolId, toolName, kind, group, levelText, requiredLevel, currentLevel);
     }
-  } else if (InRange(toolId, framecmd::kFirstUserTool, framecmd::kLastUserTool)) {
+  } else if (InRange(toolId, cmd::kFirstUserTool, cmd::kLastUserTool)) {
     result = CustomCommandDecision(definitionOnly, toolId, toolName, toolText, group, levelText, requiredLevel,
                                    currentLevel, rangeRecognised);
   } else if (const PreconfigurationRange* range = FindPreconfigurationRange(toolId)) {
@@ -478,7 +479,7 @@ BOOL CAuthGroupHandle::SetAppSpecificMenuItemAccess(CActBarTool* tool, const CSt
                                                     int kind) {
   if (!tool || tool->IsEmpty()) return FALSE;
   LONG controlType = 0;
-  tool->InvokeHelper(31, DISPATCH_PROPERTYGET, VT_I4, &controlType, nullptr);
+  tool->InvokeHelper(barctl::kToolControlType, DISPATCH_PROPERTYGET, VT_I4, &controlType, nullptr);
   return SaveAppSpecificMenuItemAccessDefs(tool->GetLongProperty19(), tool->GetCategory(), tool->GetName(),
                                            tool->GetSubBand(), CString::Formatted(u"%ld", controlType), group, level,
                                            kind);

@@ -5,26 +5,6 @@
 #include "foundation/MtxHandle.h"
 #include "platform/trace/Trace.h"
 
-namespace {
-
-// Brackets one access with "mtxWriteIniFile"; the work goes ahead also when the wait fails.
-class IniLock {
- public:
-  IniLock() : m_app(GetAppServices()) {
-    if (m_app) m_app->GetMtxHandle().CheckIniFileWriteUnlocked();
-  }
-  ~IniLock() {
-    if (m_app) m_app->GetMtxHandle().ReleaseIniFileWrite(TRUE);
-  }
-  IniLock(const IniLock&) = delete;
-  IniLock& operator=(const IniLock&) = delete;
-
- private:
-  CAppServices* m_app;
-};
-
-}  // namespace
-
 CDefinitionFile::CDefinitionFile(CIniFileHandle* ini, const CString& file, const CString& section)
     : m_ini(ini), m_file(file), m_section(section) {}
 
@@ -38,13 +18,13 @@ BOOL CDefinitionFile::IsValid() const {
 
 BOOL CDefinitionFile::SectionExists() const {
   if (!IsValid()) return FALSE;
-  IniLock lock;
+  const CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
   return m_ini->IniSectionExists(m_file, m_section, FALSE);
 }
 
 int CDefinitionFile::Read(const KeyOutputs& keys) const {
   if (!IsValid()) return -1;
-  IniLock lock;
+  const CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
   if (!m_ini->IniSectionExists(m_file, m_section, FALSE)) return -1;
   int read = 0;
   for (const auto& key : keys) {
@@ -59,7 +39,7 @@ BOOL CDefinitionFile::Write(const KeyValues& values, BOOL createFolders) const {
   if (!IsValid()) return FALSE;
   BOOL ok = TRUE;
   {
-    IniLock lock;
+    const CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
     BOOL first = TRUE;
     for (const auto& value : values) {
       if (!m_ini->WriteIniString(m_section, value.first, value.second, m_file, first && createFolders)) ok = FALSE;
@@ -78,7 +58,7 @@ BOOL CDefinitionFile::DeleteSection() const {
   if (!IsValid()) return FALSE;
   BOOL ok;
   {
-    IniLock lock;
+    const CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
     ok = m_ini->DeleteIniSection(m_file, m_section);
   }
   if (ok) Shadow();
@@ -89,7 +69,7 @@ BOOL CDefinitionFile::DeleteKey(const CString& key) const {
   if (!IsValid()) return FALSE;
   BOOL ok;
   {
-    IniLock lock;
+    const CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
     ok = m_ini->DeleteIniKey(m_file, m_section, key);
   }
   if (ok) Shadow();
@@ -98,7 +78,7 @@ BOOL CDefinitionFile::DeleteKey(const CString& key) const {
 
 BOOL CDefinitionFile::KeyExists(const CString& key) const {
   if (!IsValid()) return FALSE;
-  IniLock lock;
+  const CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
   return m_ini->IniKeyExists(m_file, m_section, key, FALSE);
 }
 

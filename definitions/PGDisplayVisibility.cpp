@@ -1,5 +1,6 @@
 #include "definitions/PGDisplayVisibility.h"
 
+#include "foundation/DialogLocalizer.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/Bstr.h"
 #include "platform/trace/Trace.h"
@@ -24,11 +25,7 @@ enum : int {
 
 const UINT kSaveQuestion = 61747;
 
-struct Localized {
-  int control;  // 0: the caption
-  UINT stringId;
-};
-const Localized kTexts[] = {
+const CDialogLocalizer::Text kTexts[] = {
     {0, 63285},    {1191, 63286}, {1194, 63287}, {1195, 63288}, {1192, 63289}, {1193, 63290},
     {1061, 63291}, {1064, 63292}, {1122, 63293}, {1121, 63294}, {1119, 63295}, {1123, 63296},
     {1154, 63297}, {1155, 63298}, {1, 63299},    {2, 63300},    {3, 63301},
@@ -109,22 +106,7 @@ BOOL CPGDisplayVisibility::OnInitDialog() {
   return TRUE;
 }
 
-void CPGDisplayVisibility::LocalizeDialog() {
-  for (const Localized& t : kTexts) {
-    const CString text = CNLSResourceLoader::LoadLocalizedString(t.stringId);
-    if (t.control == 0) {
-      SetWindowText(text);
-      continue;
-    }
-    CWnd* control = GetDlgItem(t.control);
-    if (!control) {
-      TRACE(u"LOCALIZEDLGITEM FAILED (dlg=%d, dlgitem=%d, resstr=%d)\n", static_cast<int>(IDD), t.control,
-            static_cast<int>(t.stringId));
-      continue;
-    }
-    control->SetWindowText(text);
-  }
-}
+void CPGDisplayVisibility::LocalizeDialog() { CDialogLocalizer::Apply(*this, IDD, kTexts); }
 
 // ---- helpers ----
 

@@ -13,6 +13,7 @@
 #include "foundation/HookedMessageBox.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ListBox.h"
+#include "protocol/WindowMessages.h"
 
 #include <vector>
 
@@ -21,9 +22,9 @@ class CPGDisplayVisibility : public CFontModifierDialog, public CHookedMessageBo
 
  public:
   static constexpr UINT IDD = 237;
-  static constexpr UINT kStoreMessage = WM_USER + 28;
-  static constexpr UINT kFillMessage = WM_USER + 29;
-  static constexpr UINT kOkMessage = WM_USER + 30;
+  static constexpr UINT kStoreMessage = wm::kVisibilityStored;
+  static constexpr UINT kFillMessage = wm::kVisibilityFill;
+  static constexpr UINT kOkMessage = wm::kVisibilityOk;
 
   explicit CPGDisplayVisibility(CWnd* parent = nullptr);
   ~CPGDisplayVisibility() override;

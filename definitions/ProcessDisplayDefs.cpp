@@ -4,6 +4,7 @@
 #include "controls/ActBarTool.h"
 #include "definitions/DefinitionAccess.h"
 #include "definitions/DefinitionFile.h"
+#include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
@@ -32,9 +33,7 @@ const char16_t* const kZoomKeys[6] = {u"cp_x", u"cp_y", u"ll_x", u"ll_y", u"ur_x
 
 constexpr UINT kIdsRemoveDisplayDefinition = 421;
 
-BOOL FileExists(const CString& file) {
-  return !file.IsEmpty() && GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES;
-}
+using fileutil::FileExists;
 
 CString LoadedViewFile() {
   CAppServices* app = GetAppServices();

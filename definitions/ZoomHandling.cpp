@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "definitions/ZoomAreaDefs.h"
+#include "foundation/DialogLocalizer.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
@@ -39,17 +40,13 @@ const UINT kSharedTab = 61742;
 const UINT kTemporaryTab = 61743;
 const LONG kWorld = 119;
 
-struct Localized {
-  int control;  // 0: the caption
-  UINT stringId;
-};
-const Localized kTexts[] = {
+const CDialogLocalizer::Text kTexts[] = {
     {0, 63325},    {1197, 63326}, {1198, 63327}, {1145, 63328}, {1063, 63329}, {1064, 63330},
     {1199, 63331}, {1060, 63332}, {1061, 63333}, {1062, 63334}, {5, 63335},    {98, 63336},
     {4, 63337},    {1058, 63338}, {1140, 63339}, {1142, 63340}, {1144, 63341}, {2, 63342},
 };
 
-CString Text(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
+using nls::Text;
 
 CCorvaneView* View() {
   CAppServices* app = GetAppServices();
@@ -115,21 +112,7 @@ BOOL CZoomHandling::OnInitDialog() {
   return TRUE;
 }
 
-void CZoomHandling::LocalizeDialog() {
-  for (const Localized& t : kTexts) {
-    if (t.control == 0) {
-      SetWindowText(Text(t.stringId));
-      continue;
-    }
-    CWnd* control = GetDlgItem(t.control);
-    if (!control) {
-      TRACE(u"LOCALIZEDLGITEM FAILED (dlg=%d, dlgitem=%d, resstr=%d)\n", static_cast<int>(IDD), t.control,
-            static_cast<int>(t.stringId));
-      continue;
-    }
-    control->SetWindowText(Text(t.stringId));
-  }
-}
+void CZoomHandling::LocalizeDialog() { CDialogLocalizer::Apply(*this, IDD, kTexts); }
 
 // ---- small helpers ----
 

@@ -15,6 +15,7 @@
 #include "platform/ui/TabCtrl.h"
 
 #include "definitions/GenTreeCtrl.h"
+#include "protocol/WindowMessages.h"
 
 #include <utility>
 #include <vector>
@@ -26,7 +27,7 @@ class CZoomHandling : public CFontModifierDialog, public CHookedMessageBox {
   static constexpr UINT IDD = 188;
   // Sent to itself: wParam 1 selects the last saved name; lParam 211 restores the tree state after filling,
   // 213 stores it first and restores it after.
-  static constexpr UINT kRefreshMessage = WM_USER + 46;
+  static constexpr UINT kRefreshMessage = wm::kZoomAreaListRefresh;
   static constexpr LPARAM kRestoreState = 211;
   static constexpr LPARAM kStoreAndRestoreState = 213;
   // Save choices and list choices.

@@ -23,7 +23,7 @@ CString WithBackslash(const CString& folder) {
   return folder + u'\\';
 }
 
-bool Exists(const CString& path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+constexpr auto& Exists = fileutil::FileExists;
 
 bool IsFolder(const CString& path) {
   const DWORD a = GetFileAttributes(path);

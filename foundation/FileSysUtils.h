@@ -18,19 +18,24 @@
 #include "platform/com/ComTypes.h"
 #include "platform/core/Handles.h"
 #include "platform/core/Types.h"
+#include "platform/fs/FileApi.h"
 #include "platform/text/String.h"
+#include "protocol/WindowMessages.h"
 
 #include <functional>
 #include <vector>
 
-#ifndef WM_USER
-#define WM_USER 0x0400
-#endif
+namespace fileutil {
+
+// Whether a file or folder of that name exists; an empty name names nothing.
+inline BOOL FileExists(const CString& path) { return !path.IsEmpty() && PathFileExists(path); }
+
+}  // namespace fileutil
 
 class CFileSysUtils {
  public:
-  static constexpr UINT kCreateFolderMessage = WM_USER + 40;
-  static constexpr UINT kDeleteFileMessage = WM_USER + 41;
+  static constexpr UINT kCreateFolderMessage = wm::kCreateFolder;
+  static constexpr UINT kDeleteFileMessage = wm::kDeleteFile;
   // Receives a delegated change and returns whether it was done.
   using DelegateFn = std::function<BOOL(UINT message, const CString& name)>;
 

@@ -40,7 +40,7 @@ std::vector<CaptionRule> RulesOf(UINT style) {
   }
 }
 
-CString Text(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
+using nls::Text;
 
 // Font dialog texts: the Qt dialog's own texts -> string ids.
 struct FontDialogText {

@@ -97,7 +97,7 @@ BOOL CIniFileHandle::IniSectionExists(LPCTSTR file, LPCTSTR section, BOOL caseSe
   CORVANE_CHECK_THREAD(m_threadChecker);
   if (!FileExists(file)) return FALSE;
   if (m_bReadCacheMode) return !LookupIniCache(kLookupSection, file, section, nullptr, caseSensitive).IsEmpty();
-  return ListHolds(GetIniSectionNameList(file), section, caseSensitive);
+  return platform::profile::HasSection(file, section, caseSensitive != FALSE) ? TRUE : FALSE;
 }
 
 LPTSTR CIniFileHandle::GetIniSectionKeys(LPCTSTR file, LPCTSTR section) {

@@ -36,27 +36,7 @@ constexpr UINT kIdsIndexOfNewerProgram = 321;    // a settings file written for 
 constexpr UINT kIdsTemplateIndexDiffers = 324;   // the template is not of the expected format
 constexpr UINT kIdsNoRightsToRefresh = 291;      // the user may not overwrite the settings file
 
-// "mtxWriteIniFile" for the life of the object; the work goes ahead when the wait times out.
-class IniWriteLock {
- public:
-  explicit IniWriteLock(bool take = true) : m_mtx(take && GetAppServices() ? &GetAppServices()->GetMtxHandle() : nullptr) {
-    if (m_mtx) m_mtx->CheckIniFileWriteUnlocked();
-  }
-  ~IniWriteLock() { Release(); }
-  IniWriteLock(const IniWriteLock&) = delete;
-  IniWriteLock& operator=(const IniWriteLock&) = delete;
-  void Release() {
-    if (m_mtx) m_mtx->ReleaseIniFileWrite(TRUE);
-    m_mtx = nullptr;
-  }
-
- private:
-  CMtxHandle* m_mtx;
-};
-
-BOOL Exists(const CString& file) {
-  return !file.IsEmpty() && GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES;
-}
+constexpr auto& Exists = fileutil::FileExists;
 
 BOOL IsAbsent(const CString& value) { return value.IsEmpty() || value == kNone; }
 
@@ -166,7 +146,7 @@ BOOL CIniFileHandling::INIFileCopy(CString& folder, CString& path, BOOL& ok, BOO
       userFolder.IsEmpty() ? Paths()->GetGlobalDefaultIniFileFullPathFileName() : UserIniFile(userFolder);
   if (target.IsEmpty()) return FALSE;
 
-  IniWriteLock lock;
+  CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
   path += target;
   folder += target.Left(target.ReverseFind(u'\\')) + u"\\";
 
@@ -339,7 +319,7 @@ BOOL CIniFileHandling::MyDeleteIniFile(const CString& file, BOOL lock) {
   if (!Exists(file)) return TRUE;
   const DWORD attributes = GetFileAttributes(file);
   if ((attributes & FILE_ATTRIBUTE_READONLY) && !SetFileAttributes(file, FILE_ATTRIBUTE_NORMAL)) return FALSE;
-  IniWriteLock guard(lock != FALSE);
+  const CMtxHandle::Lock guard = CMtxHandle::LockIniFileWriteOf(lock ? GetAppServices() : nullptr);
   CFileSysUtils* fs = Ini() ? Ini()->GetFileSysUtils() : nullptr;
   return fs ? fs->DeleteFileOrDelegate(file, FALSE) : DeleteFile(file);
 }
@@ -595,7 +575,7 @@ void CIniFileHandling::GetWindowPlacementIniVals(const CString& section, CString
 
 BOOL CIniFileHandling::SetAskNtIntegrationDisabled(BOOL lock) {
   if (!Ini()) return FALSE;
-  IniWriteLock guard(lock != FALSE);
+  const CMtxHandle::Lock guard = CMtxHandle::LockIniFileWriteOf(lock ? GetAppServices() : nullptr);
   const CString file = Paths()->GetIniFileFullPathFileName();
   if (file.IsEmpty()) return FALSE;
   return Ini()->WriteIniString(u"MESSAGES", u"NTGenerationMsg", u"0", file, FALSE);
@@ -1008,7 +988,7 @@ BOOL CIniFileHandling::UpdateHistoryNavItemsIniVals(const CString& display, cons
   const CString name = file.IsEmpty() ? Paths()->GetIniFileFullPathFileName() : file;
   const CString entry = CCommonUtils::IsDriveLetterPath(display) ? display.Mid(2) : display;
   if (!ini->IniSectionExists(name, kHistorySection, FALSE)) return FALSE;
-  IniWriteLock lock;
+  CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
   const CString slot = ForwardHistoryNavIniVal(name, entry);
   if (slot.IsEmpty()) return FALSE;
   return ini->WriteIniString(kHistorySection, slot, entry, name, FALSE);
@@ -1019,7 +999,7 @@ BOOL CIniFileHandling::UpdateHistoryNavItemsIniVals(const CString& display, cons
 BOOL CIniFileHandling::UpdateIntoTarget(const CString& target, BOOL shadow) {
   CIniFileHandle* ini = Ini();
   if (!ini || !Paths()) return FALSE;
-  IniWriteLock lock;
+  CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
   const CString update = Paths()->GetUpdIniFileFullPathFileName();
   if (!Exists(update) || target.IsEmpty()) return FALSE;
   if (!ini->GetFileSysUtils()->CreateUnicodeFileIfMissing(target)) return FALSE;
@@ -1083,7 +1063,7 @@ void CIniFileHandling::SyncSectionByTime(const CString& section, const CString& 
   const CString& source = toApplication ? globalFile : appFile;
   const CString& destination = toApplication ? appFile : globalFile;
   if (!ini->IniSectionExists(source, section, FALSE)) return;
-  IniWriteLock lock;
+  CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
   for (const CString& key : ini->GetIniSectionKeyList(source, section)) {
     if (IsAbsent(key)) continue;
     ini->WriteIniString(section, key, ini->GetIniString(source, section, key, TRUE), destination, TRUE);

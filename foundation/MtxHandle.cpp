@@ -24,73 +24,86 @@ CMtxHandle::~CMtxHandle() {
 }
 
 BOOL CMtxHandle::CheckStartUpMutexUnLocked() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   return Check(m_startUp, iCounthStartUpMutex,
                _T("CMtxHandle::CheckStartUpMutexUnLocked(), iCounthStartUpMutex=%d\n"), _T("mtxHandleStartUp"),
                m_wait, false);
 }
 
 BOOL CMtxHandle::ReleaseStartUpMutex(BOOL count) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   return Release(m_startUp, iCounthStartUpMutex, count,
                  _T("CMtxHandle::ReleaseStartUpMutex, iCounthStartUpMutex=%d\n"), false);
 }
 
 BOOL CMtxHandle::CheckLayoutMutexUnLocked() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   return Check(m_layout, iCounthLayoutMutex, _T("CMtxHandle::CheckLayoutMutexUnLocked(), iCounthLayoutMutex=%d\n"),
                _T("mtxHandleLayout"), m_wait, false);
 }
 
 void CMtxHandle::ReleaseLayoutMutex(BOOL count) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   Release(m_layout, iCounthLayoutMutex, count, _T("CMtxHandle::ReleaseLayoutMutex, iCounthLayoutMutex=%d\n"),
           false);
 }
 
 BOOL CMtxHandle::CheckIniFileWriteUnlocked() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   return Check(m_iniFile, iCounthIniFileMutex,
                _T("CMtxHandle::CheckIniFileWriteUnlocked(), iCounthIniFileMutex=%d\n"), _T("mtxWriteIniFile"),
                m_wait, false);
 }
 
 void CMtxHandle::ReleaseIniFileWrite(BOOL count) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   Release(m_iniFile, iCounthIniFileMutex, count, _T("CMtxHandle::ReleaseIniFileWrite, iCounthIniFileMutex=%d\n"),
           false);
 }
 
 BOOL CMtxHandle::CheckShadowKeplFileMutexUnLocked(DWORD waitMilliseconds) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   return Check(m_shadowKeplFile, iCounthShadowKeplFileMutex,
                _T("CMtxHandle::CheckShadowKeplFileMutexUnLocked(...), iCounthShadowKeplFileMutex=%d\n"),
                _T("mtxShadowKeplFile"), waitMilliseconds, false);
 }
 
 void CMtxHandle::ReleaseShadowKeplFileMutex(BOOL count) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   Release(m_shadowKeplFile, iCounthShadowKeplFileMutex, count,
           _T("CMtxHandle::ReleaseShadowKeplFileMutex, iCounthShadowKeplFileMutex=%d\n"), false);
 }
 
 BOOL CMtxHandle::CheckLogoutCleaningMutexUnLocked() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   return Check(m_logoutCleaning, iCounthLogoutCleaningMutex,
                _T("CMtxHandle::CheckLogoutCleaningMutexUnLocked(), iCounthLogoutCleaningMutex=%d\n"),
                _T("mtxLogoutClean"), m_wait, false);
 }
 
 void CMtxHandle::ReleaseLogoutCleaningMutex(BOOL count) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   // This line shows the counter before the decrement.
   Release(m_logoutCleaning, iCounthLogoutCleaningMutex, count,
           _T("CMtxHandle::ReleaseLogoutCleaningMutex, iCounthLogoutCleaningMutex=%d\n"), true);
 }
 
 BOOL CMtxHandle::CheckNoteMarkerIniFileWriteUnLocked() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   return Check(m_noteMarker, iCounthNoteMarkerIniFileWriteMutex,
                _T("CMtxHandle::CheckNoteMarkerIniFileWriteUnLocked(), iCounthNoteMarkerIniFileWriteMutex=%d\n"),
                _T("mtxNoteMarkerWrite"), m_wait, true);
 }
 
 BOOL CMtxHandle::ReleaseNoteMarkerIniFileWriteMutex(BOOL count) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   return Release(m_noteMarker, iCounthNoteMarkerIniFileWriteMutex, count,
                  _T("CMtxHandle::ReleaseNoteMarkerIniFileWriteMutex, iCounthNoteMarkerIniFileWriteMutex=%d\n"),
                  false);
 }
 
 BOOL CMtxHandle::CheckWriteErrorLogMutexUnLocked() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   // The error log's writer gives the mutex back only when it obtained it, so an abandoned mutex is given
   // back at once here instead of staying owned.
   return Check(m_errorLog, iCounthErrorLogMutex,
@@ -99,6 +112,7 @@ BOOL CMtxHandle::CheckWriteErrorLogMutexUnLocked() {
 }
 
 void CMtxHandle::ReleaseWriteErrorLogMutex(BOOL count) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   Release(m_errorLog, iCounthErrorLogMutex, count,
           _T("CMtxHandle::ReleaseWriteErrorLogMutex, iCounthErrorLogMutex=%d\n"), false);
 }

@@ -9,10 +9,14 @@
 // Release after a Check that did not obtain the mutex.
 //
 // One object per process, owned by the application object. Not thread-safe: every call comes from the
-// user-interface thread, and each Release on the thread of its Check.
+// user-interface thread, and each Release on the thread of its Check (debug builds check it).
 
+#include "platform/core/ThreadCheck.h"
 #include "platform/core/Types.h"
 #include "platform/sync/Sync.h"
+
+#include <functional>
+#include <utility>
 
 class CMtxHandle {
  public:
@@ -47,6 +51,59 @@ class CMtxHandle {
   // back at once as well.
   BOOL CheckWriteErrorLogMutexUnLocked();
   void ReleaseWriteErrorLogMutex(BOOL count);
+
+  // One ownership for the length of a scope: made by a Check, given back by the matching counted Release
+  // when the scope ends (every way out, exceptions included) or at an earlier Release(). A Check that did
+  // not obtain the mutex is paired with its Release as well, as the brackets above require. An empty Lock
+  // (no owner, as when a piece runs without the application object) holds nothing.
+  class Lock {
+   public:
+    Lock() = default;
+    // Calls check on owner now and release(TRUE) when the scope ends. Release may return a value; it is
+    // not needed here.
+    template <class Owner, class Result>
+    Lock(Owner& owner, BOOL (Owner::*check)(), Result (Owner::*release)(BOOL))
+        : m_obtained((owner.*check)()), m_giveBack([&owner, release] { (owner.*release)(TRUE); }) {}
+    ~Lock() { Release(); }
+    Lock(Lock&& other) noexcept
+        : m_obtained(other.m_obtained), m_giveBack(std::exchange(other.m_giveBack, nullptr)) {}
+    Lock& operator=(Lock&& other) noexcept {
+      if (this != &other) {
+        Release();
+        m_obtained = other.m_obtained;
+        m_giveBack = std::exchange(other.m_giveBack, nullptr);
+      }
+      return *this;
+    }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+    // What the Check answered (FALSE for an empty Lock).
+    BOOL Obtained() const { return m_obtained; }
+    // Gives the ownership back now; the end of the scope then does nothing.
+    void Release() {
+      if (auto giveBack = std::exchange(m_giveBack, nullptr)) giveBack();
+    }
+
+   private:
+    BOOL m_obtained = FALSE;
+    std::function<void()> m_giveBack;
+  };
+
+  // "mtxHandleLayout" and "mtxWriteIniFile" for a scope. The ...Of forms take the mutex handle of whatever
+  // offers GetMtxHandle() (the application's services), and nothing when there is none.
+  Lock LockLayout() { return Lock(*this, &CMtxHandle::CheckLayoutMutexUnLocked, &CMtxHandle::ReleaseLayoutMutex); }
+  Lock LockIniFileWrite() {
+    return Lock(*this, &CMtxHandle::CheckIniFileWriteUnlocked, &CMtxHandle::ReleaseIniFileWrite);
+  }
+  template <class Services>
+  static Lock LockLayoutOf(Services* services) {
+    return services ? services->GetMtxHandle().LockLayout() : Lock();
+  }
+  template <class Services>
+  static Lock LockIniFileWriteOf(Services* services) {
+    return services ? services->GetMtxHandle().LockIniFileWrite() : Lock();
+  }
 
   // Check calls minus counted Release calls, per mutex; they feed the trace lines only.
   int iCounthStartUpMutex = 0;
@@ -87,4 +144,6 @@ class CMtxHandle {
   Held m_logoutCleaning;
   Held m_noteMarker;
   Held m_errorLog;
+  // The owning thread (the user-interface thread): checked by the Check and Release functions.
+  platform::ThreadChecker m_threadChecker;
 };

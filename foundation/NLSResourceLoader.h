@@ -72,3 +72,11 @@ class CNLSResourceLoader {
   std::vector<CString> m_supportedLangs;
   int m_currentIndex = kNoLanguageIndex;
 };
+
+namespace nls {
+
+// The localized text of a string id (CNLSResourceLoader::LoadLocalizedString), under the short name the
+// message and dialog code uses.
+inline CString Text(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
+
+}  // namespace nls

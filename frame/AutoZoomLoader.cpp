@@ -22,14 +22,14 @@ void ResetZoom(CDVPlayer* player) {
   try {
     player->ResetZoom();
   } catch (const COleDispatchException&) {
-    TRACE(u"CMainFrame::LoadAutoZoomingVals(...), ResetZoom FAILED\n");
+    TRACE(u"CAutoZoomLoader::LoadAutoZoomingVals(...), ResetZoom FAILED\n");
   }
 }
 
 }  // namespace
 
 LRESULT CAutoZoomLoader::LoadAutoZoomingVals(WPARAM /*wParam*/, LPARAM lParam, CDVPlayer* player, BOOL connected) {
-  TRACE(u"CMainFrame::LoadAutoZoomingVals(...)\n");
+  TRACE(u"CAutoZoomLoader::LoadAutoZoomingVals(...)\n");
   if (!m_bApplyAutoZoom) {
     TRACE(u"Auto Zooming is skipped for now!\n");
     return 1;
@@ -77,7 +77,7 @@ LRESULT CAutoZoomLoader::LoadAutoZoomingVals(WPARAM /*wParam*/, LPARAM lParam, C
   try {
     defs.m_dAutoZoomScale = player->GetCurrentScaleFactor();
   } catch (const COleDispatchException&) {
-    TRACE(u"CMainFrame::LoadAutoZoomingVals(...), GetCurrentScaleFactor FAILED\n");
+    TRACE(u"CAutoZoomLoader::LoadAutoZoomingVals(...), GetCurrentScaleFactor FAILED\n");
   }
   LONG* remembered = defs.m_autoZoomValues;
   LONG x = 0, y = 0;

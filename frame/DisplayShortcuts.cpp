@@ -163,7 +163,7 @@ BOOL CDisplayShortcuts::IsApplicationUser(const CString& name) const {
 }
 
 void CDisplayShortcuts::Refuse(const CString& what) {
-  TRACE(u"CMainFrame::UpdateShortCutFiles, refused shortcut folder (%s)!\n", what);
+  TRACE(u"CDisplayShortcuts::UpdateShortCutFiles, refused shortcut folder (%s)!\n", what);
   CString text = CNLSResourceLoader::LoadLocalizedString(kRefusedFolderText);
   m_layout->DoMessageBox(text, MB_OK | MB_ICONERROR);
 }
@@ -189,7 +189,7 @@ BOOL CDisplayShortcuts::UpdateShortCutFiles() {
   CIniFileHandle* ini = m_layout->GetIniFileHandle();
   CFileSysUtils* fs = ini ? ini->GetFileSysUtils() : nullptr;
   if (!fs || fs->GetWritesBlocked()) {
-    TRACE(u"CMainFrame::UpdateShortCutFiles, exiting (write blocked)!\n");
+    TRACE(u"CDisplayShortcuts::UpdateShortCutFiles, exiting (write blocked)!\n");
     return FALSE;
   }
   const CString folder = TargetFolder();

@@ -1,6 +1,6 @@
 #include "frame/FrameCommandTable.h"
 
-#include "foundation/FrameCommandIds.h"
+#include "protocol/CommandIds.h"
 #include "frame/MainFrame.h"
 #include "platform/ui/CmdUI.h"
 
@@ -28,12 +28,12 @@ struct FrameCommand {
 
 // clang-format off
 const FrameCommand kCommands[] = {
-    {{framecmd::kLogin, 0, u"OnMainLogin", kGeneral, 0}, &CMainFrame::OnMainLogin, nullptr, nullptr},
-    {{framecmd::kBack, framecmd::kBackToolbar, u"OnMainBack", kGeneral, 0}, &CMainFrame::OnMainBack, &CanGoBack,
+    {{cmd::kLogin, 0, u"OnMainLogin", kGeneral, 0}, &CMainFrame::OnMainLogin, nullptr, nullptr},
+    {{cmd::kBackMenuItem, cmd::kBackToolbarTool, u"OnMainBack", kGeneral, 0}, &CMainFrame::OnMainBack, &CanGoBack,
      nullptr},
-    {{framecmd::kForward, framecmd::kForwardToolbar, u"OnMainForward", kGeneral, 0}, &CMainFrame::OnMainForward,
+    {{cmd::kForwardMenuItem, cmd::kForwardToolbarTool, u"OnMainForward", kGeneral, 0}, &CMainFrame::OnMainForward,
      &CanGoForward, nullptr},
-    {{framecmd::kOptionsChanged, 0, u"DoIniStuffOptionsCallback", kGeneral, 0},
+    {{cmd::kIniOptions, 0, u"DoIniStuffOptionsCallback", kGeneral, 0},
      &CMainFrame::DoIniStuffOptionsCallback, nullptr, nullptr},
 };
 // clang-format on

@@ -13,6 +13,7 @@
 #include "layout/LocalizeModel.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/FrameWnd.h"
+#include "protocol/WindowMessages.h"
 
 #include <functional>
 #include <map>
@@ -223,6 +224,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // frame blocks its writes, says 62054 once and ends the program.
   BOOL CheckFileRightsForCreation();
   int EndCreationForMissingRights();
+  // A file the creation wrote is missing: ends as above, but when a write there fails now for a reason in
+  // the medium (a full disk, a quota, read-only) the system's text is told with the file's name instead.
+  int EndCreationForUnwrittenFile(const CString& file);
   // The window placement of the creation: the command line's geometry or the saved placement.
   void PlaceWindowAtCreation(int showWindow, int firstCreation);
   // -parent: the given window becomes the owner when it is a live top-level window of the session.
@@ -375,26 +379,26 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Private frame messages handled in the window procedure (no map entry) and by this area's map entries.
   // Posters in this process use the same numbers; other processes cannot send them (only registered
   // messages cross between processes).
-  static constexpr UINT kFindZoomMsg = WM_USER + 0x19;            // wParam BSTR "x1,y1,x2,y2", freed here
-  static constexpr UINT kFindResetMsg = WM_USER + 0x1A;
-  static constexpr UINT kLogoutEventExitMsg = WM_USER + 0x1B;     // lParam logout reason; once per process
-  static constexpr UINT kVisibilityStoredMsg = WM_USER + 0x1C;
-  static constexpr UINT kVisibilityFillMsg = WM_USER + 0x1D;      // wParam BSTR user name or 0
-  static constexpr UINT kVisibilityOkMsg = WM_USER + 0x1E;
-  static constexpr UINT kFindMovedMsg = WM_USER + 0x1F;
-  static constexpr UINT kCreateFolderMsg = WM_USER + 0x28;        // wParam BSTR folder, freed here
-  static constexpr UINT kDeleteFileMsg = WM_USER + 0x29;          // wParam BSTR file, freed here
-  static constexpr UINT kLoginIconsUpdateMsg = WM_USER + 0x33;
-  static constexpr UINT kDisplaySettingsChangedMsg = WM_USER + 0x34;
-  static constexpr UINT kLockIniFileWriteMsg = WM_USER + 0x35;    // sent; 0 when the lock was not taken
-  static constexpr UINT kUnlockIniFileWriteMsg = WM_USER + 0x36;  // sent
-  static constexpr UINT kLogoutNoticeClosedMsg = WM_USER + 0x37;
-  static constexpr UINT kSynchronizeIniMsg = WM_USER + 0x39;      // sent
-  static constexpr UINT kSyncTimeMsg = WM_USER + 0x3A;            // wParam BSTR file, lParam BSTR section
-  static constexpr UINT kShellOpenMsg = WM_USER + 0x3B;           // wParam BSTR path, lParam BSTR parameters
-  static constexpr UINT kSaveSessionMsg = WM_USER + 0x4F;
-  static constexpr UINT kSelectWindowOpenMsg = WM_USER + 0x69;
-  static constexpr UINT kSelectWindowRefreshMsg = WM_USER + 0x6A;
+  static constexpr UINT kFindZoomMsg = wm::kFindZoom;            // wParam BSTR "x1,y1,x2,y2", freed here
+  static constexpr UINT kFindResetMsg = wm::kFindReset;
+  static constexpr UINT kLogoutEventExitMsg = wm::kLogoutEventExit;     // lParam logout reason; once per process
+  static constexpr UINT kVisibilityStoredMsg = wm::kVisibilityStored;
+  static constexpr UINT kVisibilityFillMsg = wm::kVisibilityFill;      // wParam BSTR user name or 0
+  static constexpr UINT kVisibilityOkMsg = wm::kVisibilityOk;
+  static constexpr UINT kFindMovedMsg = wm::kFindMoved;
+  static constexpr UINT kCreateFolderMsg = wm::kCreateFolder;        // wParam BSTR folder, freed here
+  static constexpr UINT kDeleteFileMsg = wm::kDeleteFile;          // wParam BSTR file, freed here
+  static constexpr UINT kLoginIconsUpdateMsg = wm::kLoginIconsUpdate;
+  static constexpr UINT kDisplaySettingsChangedMsg = wm::kDisplaySettingsChanged;
+  static constexpr UINT kLockIniFileWriteMsg = wm::kLockIniFileWrite;    // sent; 0 when the lock was not taken
+  static constexpr UINT kUnlockIniFileWriteMsg = wm::kUnlockIniFileWrite;  // sent
+  static constexpr UINT kLogoutNoticeClosedMsg = wm::kLogoutNoticeClosed;
+  static constexpr UINT kSynchronizeIniMsg = wm::kSynchronizeIni;      // sent
+  static constexpr UINT kSyncTimeMsg = wm::kSyncTime;            // wParam BSTR file, lParam BSTR section
+  static constexpr UINT kShellOpenMsg = wm::kShellOpen;           // wParam BSTR path, lParam BSTR parameters
+  static constexpr UINT kSaveSessionMsg = wm::kSaveSession;
+  static constexpr UINT kSelectWindowOpenMsg = wm::kSelectWindowOpen;
+  static constexpr UINT kSelectWindowRefreshMsg = wm::kSelectWindowRefresh;
   // How long a wheel step waits after a touch gesture, and the wheel-zoom and login-once timer periods.
   static constexpr DWORD kWheelAfterGestureMs = 1000;
   static constexpr UINT kWheelZoomDelayMs = 100;
@@ -744,7 +748,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // m_iAutoLogoutAction (1 = close the program instead of logging out), m_iEnableLogoutNotify and
   // m_iLogoutNotifyTimes (remaining minutes of notice levels 1..5, -1 = none). User-interface thread only.
   static constexpr UINT kAutoLogoutNoticeClosedMsg = kLogoutNoticeClosedMsg;
-  static constexpr UINT kSessionTimeoutTickMsg = WM_USER + 0x4B;
+  static constexpr UINT kSessionTimeoutTickMsg = wm::kSessionTimeoutTick;
   static constexpr UINT_PTR kInactivityTickMs = 1000;
 
   // Idleness after a handled message: active when the cursor is in the client area and the last input is

@@ -12,6 +12,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiClock.h"
+#include "protocol/BarIds.h"
 
 #include <QDateTime>
 
@@ -29,9 +30,9 @@ constexpr UINT kInactivityEndAtText = 416;
 constexpr UINT kMinutesLeftText = 414;
 constexpr UINT kMinuteLeftText = 419;
 constexpr UINT kLogoutLatestInText = 515;
-constexpr DISPID kBarEndCustomize = 90;
+using barctl::kCustomize;
 
-CString Text(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
+using nls::Text;
 
 // Whole minutes between two stamps: half a second rounds the span away from zero first.
 int WholeMinutes(DATE from, DATE to) {
@@ -45,8 +46,6 @@ BOOL SameMinute(DATE a, DATE b) {
   const QDateTime y = platform::time::FromOleDate(b);
   return x.date() == y.date() && x.time().hour() == y.time().hour() && x.time().minute() == y.time().minute();
 }
-
-CCorvaneApp* App() { return dynamic_cast<CCorvaneApp*>(AfxGetApp()); }
 
 // "3 days " / "1 hour " with the singular for 1.
 CString CountPart(int value, UINT one, UINT many) {
@@ -380,6 +379,7 @@ void CMainFrame::CommonPartForDoTheAutoLogout(BOOL bLogoutDuration) {
   if (close) {
     if (cmdLine.m_logoutDuration && cmdLine.m_logoutDurationAction.CompareNoCase(u"closetssession") == 0) {
       app->m_logoffTsSessionAtExit = 1;
+      app->RefreshCrashCleanExitValues();
     }
     // An exit the program chose is no fault: no dump while it goes down.
     CCorvaneApp::SetCrashDumpEnabled(FALSE);
@@ -390,7 +390,7 @@ void CMainFrame::CommonPartForDoTheAutoLogout(BOOL bLogoutDuration) {
   }
   if (!IsUserLoggedIn()) return;
   try {
-    if (m_actBar.GetSafeHwnd()) m_actBar.InvokeHelper(kBarEndCustomize, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 1L);
+    if (m_actBar.GetSafeHwnd()) m_actBar.InvokeHelper(kCustomize, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 1L);
   } catch (const COleException&) {
     // A bar without customization support has nothing to end.
   }

@@ -13,19 +13,21 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/WinApi.h"
+#include "protocol/BarIds.h"
+#include "protocol/CommandIds.h"
 
 namespace {
 
 constexpr LONG kToolbarBand = 0;
 constexpr LONG kPopupBand = 2;
-constexpr LONG kMenuBarSwitchId = 54098;
+constexpr LONG kMenuBarSwitchId = cmd::kMenuBarSwitch;
 constexpr UINT kMenuBarCaption = 3999;
 constexpr UINT kMenuBarTip = 62116;
 constexpr UINT kBandCloseMs = 200;
 constexpr int kTrendsView = 4;
 constexpr int kGraphicalMode = 0;
-constexpr DISPID kNewTool = 42;
-constexpr DISPID kInsertTool = 69;
+using barctl::kNewTool;
+using barctl::kInsertTool;
 
 constexpr const char16_t* kEditToolPopup = u"popEditTool";
 constexpr const char16_t* kSysCustomize = u"SysCustomize";

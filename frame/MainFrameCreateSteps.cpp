@@ -15,11 +15,15 @@
 #include "platform/com/OleException.h"
 #include "platform/core/Handles.h"
 #include "platform/fs/FileApi.h"
+#include "platform/fs/FileInfo.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApi.h"
+#include "protocol/BarIds.h"
+#include "protocol/CommandIds.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -33,33 +37,14 @@ constexpr UINT kNewUserLayout = 176;
 constexpr UINT kLayoutNewer = 319;
 constexpr UINT kLayoutVersionUnknown = 320;
 constexpr UINT kDefaultLayoutVersionWrong = 323;
-constexpr LONG kLogoToolId = 61000;
+constexpr LONG kLogoToolId = cmd::kLogoTool;
 constexpr LONG kKnownDefaultLayoutIndex = 94;
-constexpr DISPID kBarLoginState = 421;
-constexpr DISPID kBarMember414 = 414;
-constexpr DISPID kBarMember241 = 241;
+using barctl::kBarLoginState;
+using barctl::kBarProperty414;
+using barctl::kBarProperty241;
 constexpr UINT kFirstPaneId = 0xE900;
 
-bool Exists(const CString& path) { return !path.IsEmpty() && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
-
-// Holds "mtxHandleLayout" from the copy of the layout files to the end of the layout work: every way out,
-// failures and exceptions included, gives it back.
-class CLayoutMutexScope {
- public:
-  CLayoutMutexScope() : m_mutexes(GetAppServices() ? &GetAppServices()->GetMtxHandle() : nullptr) {
-    if (m_mutexes) m_mutexes->CheckLayoutMutexUnLocked();
-  }
-  ~CLayoutMutexScope() { Release(); }
-  CLayoutMutexScope(const CLayoutMutexScope&) = delete;
-  CLayoutMutexScope& operator=(const CLayoutMutexScope&) = delete;
-  void Release() {
-    if (m_mutexes) m_mutexes->ReleaseLayoutMutex(TRUE);
-    m_mutexes = nullptr;
-  }
-
- private:
-  CMtxHandle* m_mutexes;
-};
+constexpr auto& Exists = fileutil::FileExists;
 
 }  // namespace
 
@@ -127,6 +112,20 @@ BOOL CMainFrame::CheckFileRightsForCreation() {
 int CMainFrame::EndCreationForMissingRights() {
   SetWritesBlocked(1);
   DoMessageBoxId(kNotEnoughRights, MB_OK | MB_ICONERROR);
+  MakeApplicationWindowExit(FALSE, TRUE);
+  return 0;
+}
+
+int CMainFrame::EndCreationForUnwrittenFile(const CString& file) {
+  const int slash = file.ReverseFind(u'\\');
+  const int error = platform::fs::WriteProbe(slash < 0 ? file : file.Left(slash));
+  TRACE(u"CMainFrame::OnCVCreate(...), %s was not written (a write there now: %d)\n", file, error);
+  // Only a reason in the medium (full, over quota, read-only, failing) is told as such; anything else (no
+  // path, no rights, no reason found now) keeps the rights message.
+  const bool medium = error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO || error == EFBIG;
+  if (!medium) return EndCreationForMissingRights();
+  SetWritesBlocked(1);
+  DoMessageBox(CString::Formatted(u"%s: %s", file, platform::fs::SystemErrorText(error)), MB_OK | MB_ICONERROR);
   MakeApplicationWindowExit(FALSE, TRUE);
   return 0;
 }
@@ -266,14 +265,14 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
 
   if (loggedIn) {
     if (app && app->m_cmdLine.m_light) m_actBar.SetBoolProperty411(FALSE);
-    InvokeBarMember(kBarMember414, DISPATCH_METHOD, FALSE);
+    InvokeBarMember(kBarProperty414, DISPATCH_METHOD, FALSE);
   } else {
     m_actBar.SetBoolProperty411(FALSE);
   }
 
   // -updateicons and -refreshcat only write their file; the program then ends.
   if (CheckStartupActions()) return 0;
-  InvokeBarMember(kBarMember241, DISPATCH_PROPERTYPUT, TRUE);
+  InvokeBarMember(kBarProperty241, DISPATCH_PROPERTYPUT, TRUE);
   CView* clientView = GetActiveView();
   if (app && app->m_currentView >= 0 && app->m_currentView < static_cast<int>(app->m_views.size()) &&
       app->m_views[app->m_currentView])
@@ -292,7 +291,8 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
 
   m_bLayoutSavingAllowed = FALSE;
   m_bLayoutLoading = TRUE;
-  CLayoutMutexScope layoutMutex;
+  // "mtxHandleLayout" from the copy of the layout files to the end of the layout work, on every way out.
+  CMtxHandle::Lock layoutMutex = CMtxHandle::LockLayoutOf(GetAppServices());
   auto fail = [this](UINT message) {
     m_bLayoutLoading = FALSE;
     m_bLayoutSavingAllowed = FALSE;
@@ -304,10 +304,10 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
       DoMessageBoxId(message, MB_OK | MB_ICONERROR);
     return 0;
   };
-  auto failForRights = [&] {
+  auto failForFile = [&](const CString& file) {
     m_bLayoutLoading = FALSE;
     layoutMutex.Release();
-    return EndCreationForMissingRights();
+    return EndCreationForUnwrittenFile(file);
   };
   BOOL resetByQuestion = FALSE;
   CString syncReport;
@@ -320,7 +320,7 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
       }
       if (layoutMode == 2) m_iniFileHandling.RestoreToolbarsSection();
       if (!record.loaded) {
-        if (!Exists(m_sLayoutFile)) return failForRights();
+        if (!Exists(m_sLayoutFile)) return failForFile(m_sLayoutFile);
         if (!LoadUserChanges()) return fail(kLayoutActionsFailed);
         // A fresh copy of the default layout has the new structure already: its user is not asked to
         // update to it.
@@ -333,7 +333,9 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
     CString listKeyword;
     const BOOL settingsRead = DoIniStuff(applySettings, startDisplay, listKeyword);
     const CString globalSettings = m_filePathGen.GetGlobalDefaultIniFileFullPathFileName();
-    if (!loggedIn && settingsRead && !globalSettings.IsEmpty() && !Exists(globalSettings)) return failForRights();
+    if (!loggedIn && settingsRead && !globalSettings.IsEmpty() && !Exists(globalSettings)) {
+      return failForFile(globalSettings);
+    }
 
     record.migrated = CreateAndModifyTools(record.migrationStatus);
     if (!loggedIn && record.migrated) SetLayoutSaved(FALSE);
@@ -404,10 +406,10 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
 
   // The synchronisation's report, shown while the bar keeps still.
   if (!syncReport.IsEmpty()) {
-    InvokeBarMember(kBarMember414, DISPATCH_METHOD, -1);
+    InvokeBarMember(kBarProperty414, DISPATCH_METHOD, -1);
     GetActBarPtr()->RecalcLayout();
     DoMessageBox(syncReport, MB_ICONINFORMATION);
-    InvokeBarMember(kBarMember414, DISPATCH_METHOD, 0);
+    InvokeBarMember(kBarProperty414, DISPATCH_METHOD, 0);
   }
   // Items made at run time never reach a layout file: they come after the save.
   m_actbarUtils.CreateHistoryNavItems();
@@ -448,7 +450,7 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
   }
   m_sUserStartDisplay.Empty();
   if (!resetByQuestion) {
-    InvokeBarMember(kBarMember414, DISPATCH_METHOD, -1);
+    InvokeBarMember(kBarProperty414, DISPATCH_METHOD, -1);
     GetActBarPtr()->RecalcLayout();
   }
   HandleSessionTimeouts();

@@ -8,8 +8,9 @@
 #include "commandbar/BarProps.h"
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
-#include "foundation/FrameCommandIds.h"
+#include "protocol/CommandIds.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 
@@ -25,13 +26,13 @@ constexpr LONG kEdit = 3;
 constexpr LONG kLabel = 4;
 constexpr LONG kSeparator = 5;
 constexpr LONG kCustomizeBit = 0x20;
-constexpr LONG kViewInfoFieldId = 35607;
-constexpr LONG kAlarmRowToolId = 32905;
-constexpr LONG kStatusBarClockId = 35599;
-constexpr LONG kManualToolId = 32802;
-constexpr LONG kNewWindowToolId = 32772;
-constexpr DISPID kToolStyle = 27;
-constexpr DISPID kToolControlType = 31;
+constexpr LONG kViewInfoFieldId = cmd::kViewInfoField;
+constexpr LONG kAlarmRowToolId = cmd::kAlarmRowTool;
+constexpr LONG kStatusBarClockId = cmd::kStatusBarClock;
+constexpr LONG kManualToolId = cmd::kManualTool;
+constexpr LONG kNewWindowToolId = cmd::kNewWindowTool;
+using barctl::kToolStyle;
+using barctl::kToolControlType;
 
 // Built-in buttons whose command is the program's own: no authorization, no semi-graphics size.
 constexpr LONG kFixedCommandIds[] = {3896,  7525,  30982, 30983, 32769, 32798, 32799, 32800, 32801,
@@ -61,9 +62,9 @@ BOOL CMainFrame::IsBarToolIdInCustomRange(LONG toolId) {
     r.viewInfoOnDisplay = onDisplay;
     r.viewInfoOnList = !onDisplay;
   }
-  r.fileSystemItem = InRange(toolId, framecmd::kFirstMenuItem, framecmd::kLastMenuItem);
-  r.pictureTool = InRange(toolId, framecmd::kFirstPictureTool, framecmd::kLastPictureTool);
-  r.userTool = InRange(toolId, framecmd::kFirstUserTool, framecmd::kLastUserTool);
+  r.fileSystemItem = InRange(toolId, cmd::kFirstFileSystemItem, cmd::kLastFileSystemItem);
+  r.pictureTool = InRange(toolId, cmd::kFirstPictureTool, cmd::kLastPictureTool);
+  r.userTool = InRange(toolId, cmd::kFirstUserTool, cmd::kLastUserTool);
   r.generatedItem = InRange(toolId, 43000, 43999) || InRange(toolId, 48000, 52999);
   r.prjCustomNote = InRange(toolId, 54200, 54299);
   r.aplCustomNote = InRange(toolId, 54300, 54399);

@@ -7,12 +7,13 @@
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
+#include "protocol/BarIds.h"
 #include "view/SearchProcessGraphics.h"
 
 namespace {
 
-constexpr DISPID kEndCustomizationMethod = 90;
-constexpr DISPID kToolSubBand = 35;
+using barctl::kCustomize;
+using barctl::kToolSubBand;
 
 void Broadcast(UINT message, HWND window) {
   if (message >= 0xC000 && message <= 0xFFFF) ::PostMessage(HWND_BROADCAST, message, reinterpret_cast<WPARAM>(window), 0);
@@ -33,7 +34,7 @@ void CMainFrame::MakeApplicationWindowExit(BOOL destroyWindow, BOOL logOut) {
   if (m_bBarCustomizing && m_actBar.GetSafeHwnd()) {
     // The bar reports the end of its customization while the frame is already exiting.
     try {
-      m_actBar.InvokeHelper(kEndCustomizationMethod, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 1L);
+      m_actBar.InvokeHelper(kCustomize, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 1L);
     } catch (const COleException&) {
       TRACE(u"CMainFrame::MakeApplicationWindowExit(...), end of customization FAILED\n");
     }

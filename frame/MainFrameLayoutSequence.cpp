@@ -14,6 +14,7 @@
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/View.h"
+#include "protocol/CommandIds.h"
 
 #include <QMainWindow>
 
@@ -22,9 +23,9 @@
 
 namespace {
 
-bool Exists(const CString& path) { return !path.IsEmpty() && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+constexpr auto& Exists = fileutil::FileExists;
 
-constexpr LONG kZoomToSelectionToolId = 33038;
+constexpr LONG kZoomToSelectionToolId = cmd::kZoomToSelectionTool;
 
 }  // namespace
 

@@ -27,22 +27,6 @@ constexpr int kReportsViewKind = 5;
 // How near the -display size must come to the screen's for the window to be maximized.
 constexpr int kMaximizeTolerance = 9;
 
-// "mtxWriteIniFile" for the length of a scope, when asked for; given back on every way out.
-class SettingsLock {
- public:
-  explicit SettingsLock(BOOL take) : m_mtx(take && GetAppServices() ? &GetAppServices()->GetMtxHandle() : nullptr) {
-    if (m_mtx) m_mtx->CheckIniFileWriteUnlocked();
-  }
-  ~SettingsLock() {
-    if (m_mtx) m_mtx->ReleaseIniFileWrite(TRUE);
-  }
-  SettingsLock(const SettingsLock&) = delete;
-  SettingsLock& operator=(const SettingsLock&) = delete;
-
- private:
-  CMtxHandle* m_mtx;
-};
-
 BOOL IsEmptyValue(const CString& value) { return value.IsEmpty() || value == kNone; }
 
 // The value as a number; FALSE for an empty value (a value without digits reads 0, as the profile does).
@@ -80,7 +64,7 @@ BOOL CMainFrame::HasCommandLineGeometry() const {
 BOOL CMainFrame::CheckSessionInfoWindowPlacements(BOOL lock) {
   const CString section = GetSessionSectionName();
   if (section.IsEmpty()) return FALSE;
-  SettingsLock guard(lock);
+  const CMtxHandle::Lock guard = CMtxHandle::LockIniFileWriteOf(lock ? GetAppServices() : nullptr);
   if (SettingsFile().IsEmpty()) return FALSE;
   CString bottom, left, right, top, showCmd;
   m_iniFileHandling.GetWindowPlacementIniVals(section, bottom, left, right, top, showCmd);
@@ -163,7 +147,7 @@ CString CMainFrame::SaveWindowPlacementsInfo(BOOL lock) {
   TRACE(u"CMainFrame::SaveWindowPlacementsInfo(...)\n");
   // Inside another program's window the placement is that program's business.
   if (IsRunningInParentWindow()) return CString();
-  SettingsLock guard(lock);
+  const CMtxHandle::Lock guard = CMtxHandle::LockIniFileWriteOf(lock ? GetAppServices() : nullptr);
   const CString file = SettingsFile();
   if (file.IsEmpty()) return CString();
   const CString session = GetSessionSectionName();
@@ -200,7 +184,7 @@ void CMainFrame::SaveSessionInfo(BOOL lock) {
   const CString section = GetSessionSectionName();
   CCorvaneApp* app = App();
   if (section.IsEmpty() || !app || !m_pIniFileHandle || SettingsFile().IsEmpty()) return;
-  SettingsLock guard(lock);
+  const CMtxHandle::Lock guard = CMtxHandle::LockIniFileWriteOf(lock ? GetAppServices() : nullptr);
   const CString file = SettingsFile();
   if (file.IsEmpty()) return;
   CIniFileHandle& ini = *m_pIniFileHandle;
@@ -240,7 +224,7 @@ BOOL CMainFrame::GetSessionInfo(CString& display, CString& argument, LONG& x1, L
   x1 = y1 = x2 = y2 = -1;
   const CString section = GetSessionSectionName();
   if (section.IsEmpty()) return FALSE;
-  SettingsLock guard(lock);
+  const CMtxHandle::Lock guard = CMtxHandle::LockIniFileWriteOf(lock ? GetAppServices() : nullptr);
   const CString file = SettingsFile();
   if (file.IsEmpty() || !m_pIniFileHandle) return TRUE;
   CIniFileHandle& ini = *m_pIniFileHandle;

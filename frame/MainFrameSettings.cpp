@@ -7,6 +7,7 @@
 #include "app/CorvaneApp.h"
 #include "app/LoginHandlerState.h"
 #include "app/SplashDlg.h"
+#include "foundation/FileSysUtils.h"
 #include "platform/com/OleException.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
@@ -19,7 +20,7 @@ constexpr UINT kLayoutUpdateQuestion = 62274;
 constexpr UINT kLayoutSaveFailedText = 201;
 constexpr const char16_t* kIconSize = u"16x16";
 
-BOOL FileExists(const CString& file) { return !file.IsEmpty() && GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES; }
+using fileutil::FileExists;
 
 }  // namespace
 
@@ -140,7 +141,7 @@ void CMainFrame::SetGesturesConfig(BOOL singlePan, BOOL multiPan, BOOL zoom) {
   m_bSinglePanAllowed = singlePan ? TRUE : FALSE;
   m_bMultiPanAllowed = multiPan ? TRUE : FALSE;
   m_bZoomAllowed = zoom ? TRUE : FALSE;
-  TRACE(u"CGesturesHandler::SetGesturesConfig, bSinglePanAllowed=%d, bMultiPanAllowed==%d, bZoomAllowed=%d\n",
+  TRACE(u"CMainFrame::SetGesturesConfig, bSinglePanAllowed=%d, bMultiPanAllowed==%d, bZoomAllowed=%d\n",
         m_bSinglePanAllowed, m_bMultiPanAllowed, m_bZoomAllowed);
 }
 

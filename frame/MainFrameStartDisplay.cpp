@@ -181,11 +181,11 @@ int CMainFrame::HandleListAndPicLLURArgs(const CString& text, int switchValue) {
 // Opens (or, when it is shown, brings back) the display a text names; FALSE when it was refused or missing.
 BOOL CMainFrame::OpenDisplayOfArguments(CCorvaneApp& app, const CString& text, BOOL zoomFollows, int switchValue) {
   // Arguments after the file name are dropped.
-  CString path;
-  if (text.Find(u'\\') >= 0) path = app.ParsePDFileName(text, TRUE, TRUE) + u"\\";
-  path += app.ParsePDFileName(text, TRUE, FALSE);
-  path = GetCommonUtils().DoThePictInstStuff(NormalisedPath(path), TRUE);
-  if (IsOutsidePictureFolder(path)) {
+  CString given;
+  if (text.Find(u'\\') >= 0) given = app.ParsePDFileName(text, TRUE, TRUE) + u"\\";
+  given += app.ParsePDFileName(text, TRUE, FALSE);
+  const CString path = GetCommonUtils().DoThePictInstStuff(NormalisedPath(given), TRUE);
+  if (IsOutsidePictureFolder(given) || IsOutsidePictureFolder(path)) {
     DoMessageBoxId(kOnlyFromPictText, MB_ICONINFORMATION);
     return FALSE;
   }
@@ -207,12 +207,16 @@ BOOL CMainFrame::OpenDisplayOfArguments(CCorvaneApp& app, const CString& text, B
   return TRUE;
 }
 
-// A display of an application may be opened only from that application's picture folder. The path is
-// normalised first, so that "..\" cannot lead out of it.
+// A display of an application may be opened only from that application's picture folder. A path that names
+// an application folder is held to it even where ".." leads out again ("...\PICT\..\..\..\..\x.v"), and
+// the test is made on the normalised path, so that ".." cannot lead out of the picture folder.
 BOOL CMainFrame::IsOutsidePictureFolder(const CString& path) {
+  CString given(path);
+  given.Replace(u'/', u'\\');
+  given.MakeLower();
   CString lower = NormalisedPath(path);
   lower.MakeLower();
-  if (lower.Find(u"\\kn\\apl\\") < 0) return FALSE;
+  if (lower.Find(u"\\kn\\apl\\") < 0 && given.Find(u"\\kn\\apl\\") < 0) return FALSE;
   CString pictures = NormalisedPath(GetFilePathGen().GetPicSpecFolderPath(FALSE));
   pictures.MakeLower();
   // Without a logged-in application there is no picture folder to hold the display to.

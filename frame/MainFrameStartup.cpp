@@ -16,6 +16,7 @@
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 #include "view/CorvaneView.h"
 
 #include <QDateTime>
@@ -187,7 +188,7 @@ void CMainFrame::ApplyFullScreenCheckMark() {
 void CMainFrame::SetToolChecked(CActBarTool& tool, BOOL checked) {
   if (tool.IsEmpty()) return;
   try {
-    tool.InvokeHelper(26, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, checked);
+    tool.InvokeHelper(barctl::kToolChecked, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, checked);
   } catch (const COleDispatchException&) {
     TRACE(u"CMainFrame::SetToolChecked FAILED\n");
   }

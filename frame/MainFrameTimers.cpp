@@ -13,13 +13,14 @@
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WinApi.h"
+#include "protocol/WindowMessages.h"
 #include "view/CorvaneView.h"
 
 namespace {
 
 constexpr UINT_PTR kFirstTimerId = 1554;
 constexpr int kTimerCount = 8;
-constexpr UINT kDelayedStartDisplayMsg = WM_USER + 0x48;
+constexpr UINT kDelayedStartDisplayMsg = wm::kDelayedStartDisplay;
 constexpr LONG kClientCoordinates = 100;
 constexpr LONG kWorldCoordinates = 119;
 constexpr UINT kNotConnectedText = 165;

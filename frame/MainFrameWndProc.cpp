@@ -9,7 +9,7 @@
 #include "app/LoginHandlerState.h"
 #include "controls/ActBarTool.h"
 #include "controls/DVView.h"
-#include "foundation/FrameCommandIds.h"
+#include "protocol/CommandIds.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/DisplayShortcuts.h"
 #include "frame/InstanceNoticeDriver.h"
@@ -21,13 +21,14 @@
 #include "platform/ui/MessageTexts.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
+#include "protocol/WindowMessages.h"
 #include "view/SearchProcessGraphics.h"
 
 using platform::com::TryInvokeByName;
 
 namespace {
 
-constexpr UINT kActivateForLumenMsg = WM_USER + 0x47;
+constexpr UINT kActivateForLumenMsg = wm::kActivateAppForLumen;
 constexpr UINT kProductNameText = 127;
 constexpr UINT kFullScreenRefusedText = 1040;
 constexpr UINT kEndSessionText = 62402;
@@ -64,13 +65,14 @@ struct OwnedWindowsCall {
 // Posts the message on to a top-level window the frame owns whose title holds the product name.
 BOOL PostToOwnedWindow(HWND window, LPARAM lParam) {
   const auto* call = reinterpret_cast<const OwnedWindowsCall*>(lParam);
-  TCHAR title[kMaxTitleLength + 1] = {};
-  ::GetWindowText(window, title, kMaxTitleLength);
+  // The owner first: it is known here at once, a title of another process's window is not (and such a
+  // window is never owned by this frame).
   const HWND owner = platform::HandleFromValue(
       static_cast<std::uint32_t>(::GetWindowLongPtr(window, GWL_HWNDPARENT)));
-  if (owner == call->frame && CString(title).Find(call->productName) >= 0) {
-    ::PostMessage(window, call->message, call->wParam, call->lParam);
-  }
+  if (owner != call->frame) return TRUE;
+  TCHAR title[kMaxTitleLength + 1] = {};
+  ::GetWindowText(window, title, kMaxTitleLength);
+  if (CString(title).Find(call->productName) >= 0) ::PostMessage(window, call->message, call->wParam, call->lParam);
   return TRUE;
 }
 
@@ -109,7 +111,7 @@ LRESULT CMainFrame::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CFrameWnd::DefWindowProc(message, wParam, lParam);
 }
 
-// ---- step 1: messages of the running application ----
+// ---- messages of the running application ----
 
 BOOL CMainFrame::HandleRunningAppMessages(CCorvaneApp& app, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsRegisteredMessage(message)) return FALSE;
@@ -134,7 +136,7 @@ BOOL CMainFrame::HandleRunningAppMessages(CCorvaneApp& app, UINT message, WPARAM
   }
   if (message == app.m_uOpenCSTMsg) {
     if (!mainWindow || reinterpret_cast<HWND>(wParam) != mainWindow) return FALSE;
-    PostMessage(WM_COMMAND, framecmd::kColorSettingTool, 0);
+    PostMessage(WM_COMMAND, cmd::kOpenColorSettingTool, 0);
     return TRUE;
   }
   return FALSE;
@@ -164,7 +166,7 @@ void CMainFrame::OnColorsChanged(CCorvaneApp& app, WPARAM sender, LPARAM appNumb
   SetColorValuesToVKEPL(0, 0, 0);
 }
 
-// ---- steps 2 to 5: colours, end of a move, cursor, wait cursor ----
+// ---- colours, end of a move, cursor, wait cursor ----
 
 BOOL CMainFrame::HandleWindowMessage(CCorvaneApp* app, UINT message, WPARAM, LPARAM, LRESULT&) {
   if (message == WM_SYSCOLORCHANGE) {
@@ -216,7 +218,7 @@ void CMainFrame::KeepWaitCursor(CCorvaneApp*) {
   m_waitCursorRestored = 1;
 }
 
-// ---- step 6: window name, user input, trace and notice switches, display shortcuts ----
+// ---- window name, user input, trace and notice switches, display shortcuts ----
 
 BOOL CMainFrame::HandleInstanceMessages(CCorvaneApp& app, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsRegisteredMessage(message)) return FALSE;
@@ -312,7 +314,7 @@ BOOL CMainFrame::ReadKeyedNotice(CCorvaneApp& app, LONG key, std::vector<CString
   return TRUE;
 }
 
-// ---- step 8: the base system and the requests of other instances ----
+// ---- the base system and the requests of other instances ----
 
 BOOL CMainFrame::HandleBaseSystemMessages(CCorvaneApp& app, UINT message, WPARAM wParam, LPARAM lParam,
                                           LRESULT& result) {
@@ -437,7 +439,7 @@ BOOL CMainFrame::IsSessionWorkplaceWindow(HWND window, BOOL acceptClosingProcess
   return acceptClosingProcess && process != ::GetCurrentProcessId() && platform::ipc::IsSessionProcess(process);
 }
 
-// ---- step 9: close, activation, application commands ----
+// ---- close, activation, application commands ----
 
 BOOL CMainFrame::HandleCloseActivateCommand(CCorvaneApp* app, UINT message, WPARAM wParam, LPARAM lParam,
                                             LRESULT& result) {
@@ -504,8 +506,8 @@ void CMainFrame::OnAppCommand(CCorvaneApp* app, LPARAM lParam) {
   TRACE(u"WM_APPCOMMAND, AppCmd=%d\n", command);
   if (!app || !(app->m_mouseWheelZoomEnabled || app->m_mouseMiddlePanEnabled)) return;
   UINT id = 0;
-  if (command == APPCOMMAND_BROWSER_BACKWARD) id = framecmd::kBack;
-  if (command == APPCOMMAND_BROWSER_FORWARD) id = framecmd::kForward;
+  if (command == APPCOMMAND_BROWSER_BACKWARD) id = cmd::kBackMenuItem;
+  if (command == APPCOMMAND_BROWSER_FORWARD) id = cmd::kForwardMenuItem;
   if (id == 0 || !m_actBar.GetSafeHwnd()) return;
   LPDISPATCH found = GetToolById(static_cast<LONG>(id));
   if (!found) return;
@@ -519,7 +521,7 @@ void CMainFrame::OnAppCommand(CCorvaneApp* app, LPARAM lParam) {
   if (enabled) PostMessage(WM_COMMAND, id, 0);
 }
 
-// ---- steps 10 and 11: pass-on and idle detection ----
+// ---- pass-on to the default handling, and idle detection ----
 
 void CMainFrame::PassOnToOwnedWindows(UINT message, WPARAM wParam, LPARAM lParam) {
   OwnedWindowsCall call{m_hWnd, message, wParam, lParam, ProductName()};

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ClockSleeper.h"
 #include "platform/ui/WinApi.h"
+#include "protocol/WindowMessages.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -24,11 +25,11 @@ struct CMessageWorkers::Run {
 
 namespace {
 constexpr UINT kChannelMessages[CMessageWorkers::kChannelCount] = {
-    WM_USER + 0x06,  // clock
-    WM_USER + 0x03,  // blinking alarm tool
-    WM_USER + 0x02,  // list call-back
-    WM_USER + 0x4A,  // alarm-indicator enabling
-    WM_USER + 0x4B,  // session-timeout tick
+    wm::kClock,  // clock
+    wm::kBlinkingTool,  // blinking alarm tool
+    wm::kListCallback,  // list call-back
+    wm::kAlarmIndicators,  // alarm-indicator enabling
+    wm::kSessionTimeoutTick,  // session-timeout tick
 };
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "foundation/FontModifierDialog.h"
 #include "platform/com/Variant.h"
 #include "platform/ui/ListBox.h"
+#include "protocol/WindowMessages.h"
 
 #include <utility>
 #include <vector>
@@ -18,7 +19,7 @@ class SelectWindow : public CFontModifierDialog {
   static constexpr int kWindowList = 611;
   static constexpr int kRefreshButton = 1220;
   // Asks the frame to fill the list again (the frame's WM_USER+0x6A).
-  static constexpr UINT kRefreshMessage = WM_USER + 0x6A;
+  static constexpr UINT kRefreshMessage = wm::kSelectWindowRefresh;
   // The longest title read from a window.
   static constexpr int kMaxTitle = 520;
 

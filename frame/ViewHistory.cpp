@@ -65,7 +65,7 @@ void CViewHistory::Record(const CString& key, const CString& caption) {
 // ---- recording ----
 
 void CViewHistory::SetNewDVPlayerFilePath(const CString& path, const CString& caption, Host& host) {
-  TRACE(u"CMainFrame::SetNewDVPlayerFilePath(...)\n");
+  TRACE(u"CViewHistory::SetNewDVPlayerFilePath(...)\n");
   if (IsLogoDisplay(path)) return;
   if (m_bRecordInHistory) {
     Record(path, caption);
@@ -79,7 +79,7 @@ void CViewHistory::SetNewDVPlayerFilePath(const CString& path, const CString& ca
 
 void CViewHistory::SetNewListView(const CString& macro, const CString& preconfiguration, const CString& title,
                                   Host& host) {
-  TRACE(u"CMainFrame::SetNewListView(...)\n");
+  TRACE(u"CViewHistory::SetNewListView(...)\n");
   if (m_bRecordListViews) {
     CString key, caption;
     MakeListViewArrayItems(macro, preconfiguration, title, host.GetViewDisplayNameSetting(), key, caption);
@@ -117,7 +117,7 @@ void CViewHistory::Reopen(const CString& key, Host& host) {
 }
 
 void CViewHistory::OnMainBack(Host& host) {
-  TRACE(u"CMainFrame::OnMainBack()\n");
+  TRACE(u"CViewHistory::OnMainBack()\n");
   m_bRecordInHistory = FALSE;
   if (m_currentPosition <= 0) {
     host.EnableHistoryMenuItem(FALSE, FALSE);
@@ -149,7 +149,7 @@ void CViewHistory::OnMainBack(Host& host) {
 }
 
 void CViewHistory::OnMainForward(Host& host) {
-  TRACE(u"CMainFrame::OnMainForward()\n");
+  TRACE(u"CViewHistory::OnMainForward()\n");
   m_bRecordInHistory = FALSE;
   if (m_currentPosition >= GetCount() - 1) {
     host.EnableHistoryMenuItem(TRUE, FALSE);
@@ -232,7 +232,7 @@ BOOL CViewHistory::CheckAuthLevelVal(const CString& name, Host& host) {
 // ---- the application pictures toolbar ----
 
 void CViewHistory::SynhronizeAppToolbarWithHistory(Host& host) {
-  TRACE(u"CMainFrame::SynhronizeAppToolbarWithHistory()\n");
+  TRACE(u"CViewHistory::SynhronizeAppToolbarWithHistory()\n");
   std::vector<CString> files;
   for (const CString& file : host.GetApplicationToolbarFiles()) files.push_back(Lower(file));
   auto offered = [&files](const CString& lowerPath) {

@@ -2,20 +2,21 @@
 
 #include "commandbar/ActBarHelper.h"
 #include "controls/ActBarTool.h"
-#include "foundation/FrameCommandIds.h"
+#include "protocol/CommandIds.h"
 #include "frame/FrameCommandTable.h"
 #include "frame/ViewHistory.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 namespace {
 
-constexpr DISPID kApplyTool = 407;
+using barctl::kBarApplyTool;
 
 }  // namespace
 
 std::vector<LONG> CViewHistoryTools::ToolIds(BOOL forward) const {
-  const CommandRow* command = CFrameCommandTable::FindRow(forward ? framecmd::kForward : framecmd::kBack);
+  const CommandRow* command = CFrameCommandTable::FindRow(forward ? cmd::kForwardMenuItem : cmd::kBackMenuItem);
   std::vector<LONG> ids{static_cast<LONG>(command->id)};
   if (m_bar && m_bar->m_newLayoutType) ids.push_back(static_cast<LONG>(command->twinId));
   return ids;
@@ -29,7 +30,7 @@ BOOL CViewHistoryTools::SetCaption(LONG toolId, const CString& caption) {
   try {
     if (tool.GetCaptionProperty() == caption) return FALSE;
     tool.SetCaption(caption);
-    m_bar->m_actBar.InvokeHelper(kApplyTool, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_DISPATCH,
+    m_bar->m_actBar.InvokeHelper(kBarApplyTool, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_DISPATCH,
                                  static_cast<LPDISPATCH>(tool));
   } catch (const COleDispatchException&) {
     TRACE(u"CViewHistoryTools::SetCaption(...), FAILED (toolid=%d)\n", static_cast<int>(toolId));
@@ -46,7 +47,7 @@ void CViewHistoryTools::SetEnabled(LONG toolId, BOOL enable) {
   try {
     if ((tool.GetEnabled() != FALSE) == (enable != FALSE)) return;
     tool.SetEnabled(enable);
-    m_bar->m_actBar.InvokeHelper(kApplyTool, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_DISPATCH,
+    m_bar->m_actBar.InvokeHelper(kBarApplyTool, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_DISPATCH,
                                  static_cast<LPDISPATCH>(tool));
   } catch (const COleDispatchException&) {
     TRACE(u"CViewHistoryTools::SetEnabled(...), FAILED (toolid=%d)\n", static_cast<int>(toolId));

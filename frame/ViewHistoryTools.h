@@ -7,6 +7,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
+#include "protocol/CommandIds.h"
 
 #include <vector>
 

@@ -10,7 +10,7 @@
 // It also keeps the state of the bar customization in progress, the login-time cache of the bar's tool
 // ids, the names of the menu bar's menus, and it reads and writes the tags of bands and tools: entries
 // "KEY:value;" in the band tag (178) and the tool tag (179), with the entry rules of the tool texts.
-// User-interface thread only.
+// User-interface thread only (debug builds check the layout entry points).
 
 #include "commandbar/ActBarHelper.h"
 #include "commandbar/ActbarUtils.h"

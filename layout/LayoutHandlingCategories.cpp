@@ -7,6 +7,7 @@
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <set>
 #include <utility>
@@ -14,10 +15,10 @@
 
 namespace {
 
-constexpr DISPID kRemoveAll = 68;
-constexpr DISPID kRemoveTool = 72;
-constexpr DISPID kInsertAt = 125;
-constexpr DISPID kCategory = 49;
+using barctl::kRemoveAll;
+using barctl::kRemoveTool;
+using barctl::kInsertAt;
+using barctl::kToolCategory;
 
 struct Entry {
   COleDispatchDriver tool;
@@ -41,7 +42,7 @@ void CollectBandTools(CActBarBand& band, BOOL rebuild, std::vector<Entry>& out) 
   for (LONG i = 0, n = list.Count(); i < n; ++i) {
     COleDispatchDriver tool(list.Item(i));
     if (tool.IsEmpty()) continue;
-    if (rebuild) tool.SetProperty(kCategory, VT_BSTR, name);
+    if (rebuild) tool.SetProperty(kToolCategory, VT_BSTR, name);
     out.push_back(Remember(tool.m_lpDispatch));
   }
 }

@@ -10,25 +10,26 @@
 #include "controls/ActiveBar3.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr DISPID kAdd = 2;
-constexpr DISPID kRemove = 3;
-constexpr DISPID kBandCopy = 51;
-constexpr DISPID kToolCopy = 45;
-constexpr DISPID kEmptyCollection = 68;
-constexpr DISPID kInsertBand = 70;
-constexpr DISPID kInsertTool = 125;
-constexpr DISPID kBandTag = 178;
-constexpr DISPID kToolTag = 179;
-constexpr DISPID kToolType = 31;
-constexpr DISPID kToolSubBand = 35;
-constexpr DISPID kToolText = 100;
-constexpr DISPID kToolTip = 22;
-constexpr DISPID kPictureHandle = 288;
+using barctl::kAdd;
+using barctl::kRemove;
+using barctl::kBandCopy;
+using barctl::kToolCopy;
+constexpr auto& kEmptyCollection = barctl::kRemoveAll;
+using barctl::kInsertBand;
+constexpr auto& kInsertTool = barctl::kInsertAt;
+using barctl::kBandTag;
+using barctl::kToolTag;
+constexpr auto& kToolType = barctl::kToolControlType;
+using barctl::kToolSubBand;
+using barctl::kToolText;
+using barctl::kToolTip;
+constexpr auto& kPictureHandle = barctl::kToolPictureHandle;
 constexpr const char16_t* kLevelKey = u"VFLAG:";
 
 struct Prop {

@@ -3,15 +3,17 @@
 #include "layout/LayoutHandling.h"
 
 #include "controls/ActiveBar3.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 namespace {
 
-constexpr DISPID kAdd = 2;
-constexpr DISPID kCaption = -518;
-constexpr DISPID kBandType = 13;
-constexpr DISPID kBandName = 141;
-constexpr DISPID kBandProperty41 = 41;
+using barctl::kAdd;
+using barctl::kToolCaption;
+using barctl::kBandType;
+using barctl::kBandName;
+using barctl::kBandProperty41;
 constexpr LONG kFirstButtonId = 40500;
 constexpr LONG kLastButtonId = 40999;
 // Ids 40500 to 40998: the range's last id is never a button.
@@ -24,6 +26,7 @@ const CString kBandName_(u"tbCustomDisplays");
 }  // namespace
 
 BOOL CLayoutHandling::CreateCustomDisplaysBand(BOOL loggedIn, const std::vector<LONG>& viewSlots) {
+  CORVANE_CHECK_THREAD(m_barThreadChecker);
   TRACE(u"CLayoutHandling::CreateCustomDisplaysBand(...)\n");
   if (!loggedIn || !GetActBarPtr()->GetSafeHwnd()) return FALSE;
   BOOL changed = FALSE;
@@ -38,7 +41,7 @@ BOOL CLayoutHandling::CreateCustomDisplaysBand(BOOL loggedIn, const std::vector<
       CActBarBand created(added);
       if (!created.IsEmpty()) {
         changed = TRUE;
-        created.SetProperty(kCaption, VT_BSTR, CString::Formatted(u"%d", static_cast<int>(kBandCaption)));
+        created.SetProperty(kToolCaption, VT_BSTR, CString::Formatted(u"%d", static_cast<int>(kBandCaption)));
         created.SetProperty(kBandType, VT_I4, 0L);
         LocalizeBand(created, -1);
         created.SetProperty(kBandProperty41, VT_I2, static_cast<short>(3));

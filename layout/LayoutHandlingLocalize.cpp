@@ -6,22 +6,24 @@
 #include "commandbar/BarWalk.h"
 #include "controls/ActiveBar3.h"
 #include "foundation/NLSResourceLoader.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 #include <set>
 
 namespace {
 
-constexpr DISPID kCaption = -518;
-constexpr DISPID kToolTip = 22;
-constexpr DISPID kToolId = 19;
-constexpr DISPID kToolStyle = 27;
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kBarOwnText = 128;
-constexpr DISPID kBarApplyTool = 407;
-constexpr DISPID kRemoveAllTools = 68;
-constexpr DISPID kRemoveTool = 72;
+using barctl::kToolCaption;
+using barctl::kToolTip;
+using barctl::kToolId;
+using barctl::kToolStyle;
+using barctl::kToolControlType;
+using barctl::kBarOwnText;
+using barctl::kBarApplyTool;
+using barctl::kRemoveAll;
+using barctl::kRemoveTool;
 constexpr LONG kSeparator = 5;
 constexpr LONG kBarOwnTextCount = 59;
 constexpr LONG kResetToolId = 44151;
@@ -107,12 +109,12 @@ BOOL CLayoutHandling::LocalizeBand(LPDISPATCH band, LONG captionId) {
   CString read;
   LONG id = captionId;
   if (captionId == -1) {
-    read = GetText(band, kCaption);
+    read = GetText(band, kToolCaption);
     id = _wtoi(read);
   }
   BOOL result = FALSE;
   if (id != 0 && id != -1) {
-    SetText(band, kCaption, Localized(id));
+    SetText(band, kToolCaption, Localized(id));
     result = TRUE;
   }
   if (!read.IsEmpty() && _wtoi(read) != 0) SetBandTagValue(band, kCaptionKey, read);
@@ -133,7 +135,7 @@ BOOL CLayoutHandling::LocalizeTool(LPDISPATCH tool, LONG captionId, LONG tooltip
   BOOL tooltipSet = FALSE;
   LONG id = captionId;
   if (captionId == -1) {
-    captionText = GetText(tool, kCaption);
+    captionText = GetText(tool, kToolCaption);
     id = captionText.IsEmpty() ? 0 : _wtoi(captionText);
   }
   if (id != 0 && id != -1) {
@@ -174,7 +176,7 @@ BOOL CLayoutHandling::RelocalizeBand(LPDISPATCH band) {
     TRACE(u"CLayoutHandling::RelocalizeBand(...), passed bandname:%s\n", driver.GetName());
     return FALSE;
   }
-  SetText(band, kCaption, Localized(_wtoi(idText)));
+  SetText(band, kToolCaption, Localized(_wtoi(idText)));
   TRACE(u"CLayoutHandling::RelocalizeBand(...), success bandname:%s\n", driver.GetName());
   return TRUE;
 }
@@ -235,6 +237,7 @@ void CLayoutHandling::LocalizeBarTools(CActiveBar3& bar, BOOL relocalize) {
 }
 
 BOOL CLayoutHandling::LocalizeCorvane(BOOL relocalize) {
+  CORVANE_CHECK_THREAD(m_barThreadChecker);
   TRACE(u"CLayoutHandling::LocalizeCorvane(...)\n");
   CActiveBar3* bar = GetActBarPtr();
   if (!bar->GetSafeHwnd()) return FALSE;
@@ -311,7 +314,7 @@ void CLayoutHandling::LocalizeCustomizePopEditTool(LPDISPATCH tools, LONG& reset
   if (!tools) return;
   const COleDispatchDriver collection(tools, FALSE);
   if (clearAll) {
-    collection.InvokeHelper(kRemoveAllTools, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+    collection.InvokeHelper(kRemoveAll, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
     return;
   }
   barwalk::Tools(tools, [&](CActBarTool& tool, LONG index) {
@@ -349,7 +352,7 @@ void CLayoutHandling::LocalizeCustomizePopEditTool(LPDISPATCH tools, LONG& reset
     }
     m_actbarUtils.MakeVisibleActbarItem(tool, show);
     const CString text = CNLSResourceLoader::LoadLocalizedString(entry->text);
-    if (GetText(tool, kCaption) != text) tool.SetCaption(text);
+    if (GetText(tool, kToolCaption) != text) tool.SetCaption(text);
     return false;
   });
   if (!removeSeparatorsAfterPaste) return;

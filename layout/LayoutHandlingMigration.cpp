@@ -8,37 +8,38 @@
 #include "foundation/NLSResourceLoader.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <vector>
 
 namespace {
 
-constexpr DISPID kAdd = 2;
-constexpr DISPID kNewTool = 42;
-constexpr DISPID kInsertTool = 69;
-constexpr DISPID kCaption = -518;
-constexpr DISPID kToolId = 19;
-constexpr DISPID kToolName = 20;
-constexpr DISPID kToolTip = 22;
-constexpr DISPID kToolChecked = 26;
-constexpr DISPID kToolStyle = 27;
-constexpr DISPID kToolDescription = 30;
-constexpr DISPID kToolControlType = 31;
-constexpr DISPID kToolSubBand = 35;
-constexpr DISPID kToolCategory = 49;
-constexpr DISPID kToolText = 100;
-constexpr DISPID kToolVisible = 136;
-constexpr DISPID kToolEnabled = -514;
-constexpr DISPID kToolProperty15 = 15;
-constexpr DISPID kToolProperty104 = 104;
-constexpr DISPID kToolProperty106 = 106;
-constexpr DISPID kToolProperty313 = 313;
-constexpr DISPID kBandName = 141;
-constexpr DISPID kBandType = 13;
-constexpr DISPID kBandVisible = 14;
-constexpr DISPID kBandFlags = 1;
-constexpr DISPID kBarStyle = 385;
-constexpr DISPID kBarProperty302 = 302;
+using barctl::kAdd;
+using barctl::kNewTool;
+using barctl::kInsertTool;
+using barctl::kToolCaption;
+using barctl::kToolId;
+using barctl::kToolName;
+using barctl::kToolTip;
+using barctl::kToolChecked;
+using barctl::kToolStyle;
+using barctl::kToolDescription;
+using barctl::kToolControlType;
+using barctl::kToolSubBand;
+using barctl::kToolCategory;
+using barctl::kToolText;
+using barctl::kToolVisible;
+using barctl::kToolEnabled;
+using barctl::kToolProperty15;
+using barctl::kToolDropDownWidth;
+using barctl::kToolProperty106;
+using barctl::kToolProperty313;
+using barctl::kBandName;
+using barctl::kBandType;
+using barctl::kBandVisible;
+using barctl::kBandFlags;
+using barctl::kBarStyle;
+using barctl::kBarProperty302;
 constexpr LONG kSelector = 2;
 constexpr LONG kPane = 4;
 constexpr LONG kSeparator = 5;
@@ -341,7 +342,7 @@ class CMigrationRun {
       bands.InvokeHelper(kAdd, DISPATCH_METHOD, VT_DISPATCH, &added, VTS_BSTR, CString(missing.name));
       const COleDispatchDriver band(added);
       if (band.IsEmpty()) continue;
-      band.SetProperty(kCaption, VT_BSTR, CNLSResourceLoader::LoadLocalizedString(missing.caption));
+      band.SetProperty(kToolCaption, VT_BSTR, CNLSResourceLoader::LoadLocalizedString(missing.caption));
       band.SetProperty(kBandType, VT_I4, missing.type);
       if (missing.type == 0) band.SetProperty(kBandVisible, VT_BOOL, FALSE);
     }
@@ -464,7 +465,7 @@ BOOL CLayoutHandling::CreateNewTool(const CString& bandName, LONG toolId, const 
     target.SetProperty(kToolVisible, VT_BOOL, visible ? TRUE : FALSE);
     if (property15 != -1) target.SetProperty(kToolProperty15, VT_I4, property15);
     if (LongOf(target, kToolControlType) == kSelector) {
-      if (property104 != -1) target.SetProperty(kToolProperty104, VT_I2, property104);
+      if (property104 != -1) target.SetProperty(kToolDropDownWidth, VT_I2, property104);
       if (property106 != -1) target.SetProperty(kToolProperty106, VT_I4, property106);
     }
     if (property27 != -1) target.SetProperty(kToolStyle, VT_I4, property27);

@@ -15,10 +15,12 @@
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/WorkBar.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/fs/FileApi.h"
 #include "platform/time/Clock.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
+#include "protocol/BarIds.h"
 
 #include <atomic>
 
@@ -26,19 +28,7 @@ namespace {
 
 constexpr const char16_t* kTimeStampKey = u"TSP:";
 constexpr const char16_t* kLevelKey = u"VFLAG:";
-constexpr DISPID kToolTag = 179;
-
-// "mtxSaveLayout" for the length of a scope; a failed wait is no failure (the work goes ahead).
-class SavingLayoutLock {
- public:
-  explicit SavingLayoutLock(CActBarHelper& helper) : m_helper(helper) { m_helper.CheckSavingLayoutMutexUnLocked(); }
-  ~SavingLayoutLock() { m_helper.ReleaseSavingLayoutMutex(TRUE); }
-  SavingLayoutLock(const SavingLayoutLock&) = delete;
-  SavingLayoutLock& operator=(const SavingLayoutLock&) = delete;
-
- private:
-  CActBarHelper& m_helper;
-};
+using barctl::kToolTag;
 
 // A name beside `file` that no other process and no earlier call of this one uses.
 CString TemporaryBeside(const CString& file) {
@@ -62,7 +52,7 @@ class TemporaryFile {
   CString m_path;
 };
 
-BOOL FileExists(const CString& path) { return !path.IsEmpty() && PathFileExists(path); }
+using fileutil::FileExists;
 
 // The current local time in whole seconds as an OLE date; FALSE when it cannot be converted.
 BOOL NowInWholeSeconds(DATE& date) {
@@ -136,6 +126,7 @@ void CLayoutHandling::RemoveBandFromLayoutFile(CWnd* parent, const CString& band
 
 BOOL CLayoutHandling::SetAsXXXSpecificLayout(CWnd* parent, LPDISPATCH band, int level, const CString& prjFile,
                                              const CString& aplFile) {
+  CORVANE_CHECK_THREAD(m_barThreadChecker);
   TRACE(u"CLayoutHandling::SetAsXXXSpecificLayout(...), iXXXSpecific=%d\n", level);
   if (!band) return FALSE;
   SettingCustInfoRecord& info = m_settingCustInfo;
@@ -144,7 +135,7 @@ BOOL CLayoutHandling::SetAsXXXSpecificLayout(CWnd* parent, LPDISPATCH band, int 
   BOOL shadowPrj = FALSE, shadowApl = FALSE;
   CString removeFrom;  // the file of the former level the band leaves, at most one
   {
-    SavingLayoutLock lock(*this);
+    const CMtxHandle::Lock lock = LockSavingLayout();
     CActBarBand userBand;
     userBand.AttachDispatch(band, FALSE);
     const CString name = userBand.GetName();

@@ -12,8 +12,10 @@
 #include "foundation/IniFileHandle.h"
 #include "layout/WorkBar.h"
 #include "platform/com/OleException.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 
@@ -25,7 +27,7 @@ constexpr const char16_t* kUserBandKey = u"CPX:";
 constexpr const char16_t* kUserBandValue = u"Custom";
 constexpr const char16_t* kMenuBar = u"Menu Bar";
 constexpr const char16_t* kSyncSuffix = u".sync";
-constexpr DISPID kSyncedFlag = 75;
+using barctl::kBandProperty75;
 constexpr LONG kToolbar = 0;
 constexpr LONG kPopup = 2;
 
@@ -44,12 +46,13 @@ void ByType(LONG type, const CString& name, std::vector<CString>& toolbars, std:
 // A time stamp as written with "%f"; read back as a number it gives the same text again.
 double StampValue(const CString& text) { return text.qstr().trimmed().toDouble(); }
 
-BOOL FileExists(const CString& path) { return !path.IsEmpty() && PathFileExists(path); }
+using fileutil::FileExists;
 
 }  // namespace
 
 BOOL CLayoutHandling::SyncPrjAndAplLayoutsToUserSpec(CWnd* parent, SyncReport& report, const CString& prjFile,
                                                      const CString& aplFile, BOOL& fileLoaded) {
+  CORVANE_CHECK_THREAD(m_barThreadChecker);
   TRACE(u"CLayoutHandling::SyncPrjAndAplLayoutsToUserSpec(...)\n");
   report = SyncReport();
   fileLoaded = FALSE;
@@ -174,7 +177,7 @@ CString CLayoutHandling::DoTheLayoutSyncing(CActiveBar3* workBar, LPDISPATCH ban
 
   CActBarBand synchronised(FindBand(name, GetActBarPtr()));
   if (synchronised.IsEmpty()) return name;
-  if (setFlag && barprops::GetLong(synchronised, kSyncedFlag) != 1) barprops::SetLong(synchronised, kSyncedFlag, 1);
+  if (setFlag && barprops::GetLong(synchronised, kBandProperty75) != 1) barprops::SetLong(synchronised, kBandProperty75, 1);
   if (!stamp.IsEmpty()) WriteXXXSpecificInfoToBand(synchronised, StampValue(stamp), FALSE);
   WriteVisibilityInfoToBand(synchronised, level, FALSE);
   barwalk::BandTools(synchronised, [&](CActBarTool& tool, LONG) {

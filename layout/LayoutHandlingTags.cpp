@@ -7,11 +7,12 @@
 #include "controls/ActBarTool.h"
 #include "platform/time/Clock.h"
 #include "platform/trace/Trace.h"
+#include "protocol/BarIds.h"
 
 namespace {
 
-constexpr DISPID kBandTag = 178;
-constexpr DISPID kToolTag = 179;
+using barctl::kBandTag;
+using barctl::kToolTag;
 constexpr const char16_t* kTimeStampKey = u"TSP:";
 constexpr const char16_t* kLevelKey = u"VFLAG:";
 

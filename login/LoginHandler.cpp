@@ -29,7 +29,7 @@ constexpr UINT kPasswordResetText = 64072;
 constexpr UINT kNotChangedText = 64079;
 constexpr LONG kPolicyStatus = 8017;
 
-CString Text(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
+using nls::Text;
 
 // The elements of an array of variants from its lower bound; false when the value is no such array.
 bool ReadVariants(const VARIANT& value, std::vector<COleVariant>& items) {
@@ -175,7 +175,7 @@ BOOL CLoginHandler::IsSingleSignOnEnabled() {
 }
 
 HRESULT CLoginHandler::GetCurrentUserDir(CString& folder) {
-  TRACE(u"CCorvaneApp::GetCurrentUserDir()\n");
+  TRACE(u"CLoginHandler::GetCurrentUserDir()\n");
   if (!m_app.IsUserLoggedIn()) {
     if (!folder.IsEmpty() && folder.Right(1) != u"\\") folder += u'\\';
     return S_OK;
@@ -203,7 +203,7 @@ HRESULT CLoginHandler::GetCurrentUserDir(CString& folder) {
 }
 
 HRESULT CLoginHandler::GetApplicationHomeDir(CString& folder) {
-  TRACE(u"CCorvaneApp::GetApplicationHomeDir()\n");
+  TRACE(u"CLoginHandler::GetApplicationHomeDir()\n");
   // The application cuts its answer from the user's folder, which it asks of its login handler.
   return m_app.GetApplicationHomeDir(folder);
 }
@@ -325,6 +325,7 @@ HRESULT CLoginHandler::GetPasswordPolicyText(CString& text, const CString& appNa
 // Password change
 
 HRESULT CLoginHandler::ChangePassword(BOOL atLogin, CString& password, BOOL& changed) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   TRACE(u"CLoginHandler::ChangePassword(...)\n");
   changed = FALSE;
   CLoginServerDriver comm(m_app.m_communication);

@@ -15,11 +15,12 @@
 // get the login through the instance handler's login-once hand-over, never through their arguments.
 //
 // Login, logout and session functions return COM result codes (0 success, negative failure) and show their
-// own message boxes. User-interface thread only.
+// own message boxes. User-interface thread only (debug builds check the login and the password change).
 
 #include "app/LoginHandlerState.h"
 #include "foundation/HookedMessageBox.h"
 #include "platform/com/OleVariant.h"
+#include "platform/core/ThreadCheck.h"
 
 #include <functional>
 #include <vector>
@@ -163,4 +164,6 @@ class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
   void FinalReleaseCommObjects();
 
   CCorvaneApp& m_app;
+  // The user-interface thread, bound at the first login or password change (debug builds check it).
+  platform::ThreadChecker m_threadChecker;
 };

@@ -31,7 +31,7 @@ constexpr HRESULT kLanguageMissing = static_cast<HRESULT>(0x80040013u);
 constexpr HRESULT kSilentFailure = static_cast<HRESULT>(0x80040014u);
 constexpr HRESULT kWorkplaceManagerMissing = static_cast<HRESULT>(0x80040015u);
 
-CString Text(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
+using nls::Text;
 
 void WipeText(CString& text) {
   if (text.IsEmpty()) return;
@@ -188,6 +188,7 @@ HRESULT CLoginHandler::RegisterWithListComm(CMainFrame& frame, LONG appNumber) {
 HRESULT CLoginHandler::LoginToSystem(const CString& appName, const CString& userName, const CString& password,
                                      const CString& role, int* connected, BOOL skipConnectionCheck,
                                      BOOL loadListPreconf, BOOL withRoleAndPostLogin, int mode) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   TRACE(u"CLoginHandler::LoginToSystem(...), AppName=%s, UserName=%s\n", static_cast<LPCTSTR>(appName),
         static_cast<LPCTSTR>(userName));
   CString application = appName;

@@ -15,6 +15,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
+#include "protocol/BarIds.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr UINT kProductNameText = 127;
 constexpr UINT kScriptFailedText = 417;
 constexpr UINT kSessionTimeoutText = 173;
 constexpr UINT kInactivityTimeoutText = 177;
-constexpr DISPID kBarEndCustomize = 90;
+constexpr auto& kBarEndCustomize = barctl::kCustomize;
 
 void WipeText(CString& text) {
   if (text.IsEmpty()) return;

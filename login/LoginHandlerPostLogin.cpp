@@ -3,6 +3,7 @@
 #include "login/LoginHandler.h"
 
 #include "app/CorvaneApp.h"
+#include "foundation/FileSysUtils.h"
 #include "frame/MainFrame.h"
 #include "login/LoginServerDriver.h"
 #include "platform/com/DispatchByName.h"
@@ -19,9 +20,7 @@ constexpr UINT kScriptFailedText = 417;
 constexpr UINT kRoleNotSetText = 64083;
 constexpr const char16_t* kWebInterfaceKey = u"SOFTWARE\\Norvik\\Products\\Kelvane Pro\\Ostrel";
 
-BOOL FileExists(const CString& path) {
-  return !path.IsEmpty() && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
-}
+using fileutil::FileExists;
 
 }  // namespace
 

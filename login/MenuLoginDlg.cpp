@@ -2,6 +2,7 @@
 
 #include "app/CorvaneApp.h"
 #include "foundation/DialogLocalizer.h"
+#include "foundation/FileSysUtils.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/MainFrame.h"
 #include "login/DialogHelp.h"
@@ -30,11 +31,9 @@ const CDialogLocalizer::Text kTexts[] = {
     {CMenuLoginDlg::kLoginButton, 63263},      {CMenuLoginDlg::kLogoutButton, 63264},
     {CMenuLoginDlg::kCloseButton, 63265},      {CMenuLoginDlg::kHelpButton, 63266}};
 
-CString Text(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); }
+using nls::Text;
 
-BOOL FileExists(const CString& path) {
-  return !path.IsEmpty() && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
-}
+using fileutil::FileExists;
 
 // The texts of an array of variants, from its lower bound; elements that are no text are skipped.
 std::vector<CString> TextElements(const VARIANT& value) {

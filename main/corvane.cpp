@@ -84,7 +84,12 @@ int main(int argc, char** argv) {
   // A fault's notice runs as a copy of the program started by the fault handler; nothing else starts then.
   const int notice = CCrashNotice::RunIfRequested(argc, argv, &RegisterBaseSystemFactories);
   if (notice >= 0) return notice;
-  QApplication qapp(argc, argv);
+  // The program's parser reads the arguments; the toolkit gets the program name alone, so that none of them
+  // (-style, -reverse, -platform ...) is taken as a toolkit option before the parser sees it.
+  platform::ui::SetProgramArguments(argc, argv);
+  static int toolkitArgc = 1;
+  static char* toolkitArgv[] = {argv[0], nullptr};
+  QApplication qapp(toolkitArgc, toolkitArgv);
   // From here on SIGTERM, SIGINT and SIGHUP end the program in order: the main window is closed once the
   // loop runs, or the loop ends at once when there is no window yet.
   CTerminationSignals closeOnSignals;

@@ -11,14 +11,15 @@
 // coordinate or area not set holds -1001, an unset zoom factor -1001.0.
 //
 // GetCorvaneView is how every other subsystem reaches the view. Every routine that needs the control does
-// nothing when the control's window does not exist. UI thread only; the watchdog's thread reads only the
-// watchdog's own members.
+// nothing when the control's window does not exist. UI thread only (debug builds check the control's events
+// and the interaction reset); the watchdog's thread reads only the watchdog's own members.
 
 #include "foundation/HookedMessageBox.h"
 #include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 #include "platform/ui/View.h"
+#include "protocol/WindowMessages.h"
 #include "view/ProcessDisplayWD.h"
 
 class CCorvaneApp;
@@ -44,7 +45,7 @@ class CCorvaneView : public CView, public CHookedMessageBox {
   static constexpr UINT kDisplayControlId = 1001;
   // Posted to the main frame after a display loaded: wParam 1 the topology-colouring upgrade notice, 0 the
   // missing version information.
-  static constexpr UINT kVersionNoticeMessage = WM_USER + 0x18;
+  static constexpr UINT kVersionNoticeMessage = wm::kVersionNotice;
   // The scroll bars' range.
   static constexpr int kScrollMax = 32767;
   // Where a zoom or pan comes from: a single command, a step of a mouse-wheel series, of a gesture series.

@@ -12,6 +12,7 @@
 #include "layout/LayoutHandling.h"
 #include "platform/com/EventSink.h"
 #include "platform/com/OleException.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/WinApp.h"
@@ -88,7 +89,10 @@ void CCorvaneView::ConnectControlEvents(UINT id, IDispatch* control, BOOL connec
 // ---------------------------------------------------------------------------------------------------------
 // Small handlers
 
-void CCorvaneView::OnUpdateDvPlayerCtrl() { m_displayWatchdog.SetLastUpdate(m_displayWatchdog.NowInWholeSeconds()); }
+void CCorvaneView::OnUpdateDvPlayerCtrl() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
+  m_displayWatchdog.SetLastUpdate(m_displayWatchdog.NowInWholeSeconds());
+}
 
 void CCorvaneView::OnKeyDownDvPlayerCtrl(short* key, short) {
   if (IsDocumentBusy() || key == nullptr) return;
@@ -235,6 +239,7 @@ BOOL DecimalSettingDisabled(CDVView& view) {
 }  // namespace
 
 void CCorvaneView::OnAfterViewLoadedDvPlayerCtrl() {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   TRACE(u"CCorvaneView::OnAfterViewLoadedDvPlayerCtrl()\n");
   CCorvaneApp* app = App();
   if (app == nullptr || !HasPlayerWindow()) return;

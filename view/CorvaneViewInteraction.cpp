@@ -5,9 +5,11 @@
 #include "view/CorvaneView.h"
 
 #include "controls/DVPlayer.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/ui/Input.h"
 
 void CCorvaneView::ResetInteractionModes(BOOL stop, BOOL resetPanning, BOOL, BOOL clearStoreOnce) {
+  CORVANE_CHECK_THREAD(m_threadChecker);
   m_ctrlZoomMode = m_ctrlShiftZoomOutMode = m_ctrlBandMode = m_altPanMode = m_altPanDragMode = 0;
   m_panPending = m_dragPanMode = m_zoomPending = m_zoomBandMode = 0;
   m_clickLatch = m_dragLatch = 0;

@@ -17,6 +17,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Rect.h"
+#include "protocol/DisplayIds.h"
 
 #include <QStringList>
 
@@ -27,7 +28,7 @@ namespace {
 constexpr LONG kSubdrawing = 21;
 constexpr LONG kClientCoordinates = 100;
 constexpr LONG kWorldCoordinates = 119;
-constexpr DISPID kRelatedObject = 52;
+using dvengine::kRelatedObject;
 constexpr const char16_t* kObjectTypeAttribute = u"SAObjectType";
 constexpr const char16_t* kMeasurementValue = u"Measurement Value";
 constexpr const char16_t* kValueTextName = u"Value Text";
@@ -38,12 +39,12 @@ constexpr int kDecimalsMapping = 4;
 // each part's kind (entry 7), and the number part (kind 44) whose format interface takes the text (entry 7).
 const char16_t* const kBindingInterface = u"{8B9F0BED-F716-11D1-A4AA-0060089BD5A0}";
 const char16_t* const kNumberFormatInterface = u"{BFD58311-2663-11D2-B70B-006097DBAB66}";
-constexpr DISPID kPresentationEntry = 28;
-constexpr DISPID kPartsEntry = 13;
-constexpr DISPID kCountEntry = 8;
-constexpr DISPID kItemEntry = 7;
-constexpr DISPID kKindEntry = 7;
-constexpr DISPID kSetFormatEntry = 7;
+using dvengine::kPresentationEntry;
+using dvengine::kPartsEntry;
+using dvengine::kCountEntry;
+using dvengine::kItemEntry;
+using dvengine::kKindEntry;
+using dvengine::kSetFormatEntry;
 constexpr LONG kNumberPartKind = 44;
 
 // Below this depth the walk stops whatever the names say (the engine itself nests far less deep).

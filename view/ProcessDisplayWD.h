@@ -17,6 +17,7 @@
 
 #include "platform/time/Clock.h"
 #include "platform/ui/UiDefs.h"
+#include "protocol/WindowMessages.h"
 
 #include <atomic>
 #include <functional>
@@ -25,7 +26,7 @@
 class CProcessDisplayWD {
  public:
   // The message the watchdog posts and the length of its rounds.
-  static constexpr UINT kRefreshMessage = WM_USER + 0x4C;
+  static constexpr UINT kRefreshMessage = wm::kProcessDisplayRefresh;
   static constexpr int kRoundMs = 1000;
   static constexpr int kDefaultPeriodMs = 1000;
   // How long Stop waits for the thread.

@@ -15,6 +15,7 @@
 // owner) and kSyncIniMessage. kDestroyMessage from the owner destroys the window. UI thread only.
 
 #include "foundation/FontModifierDialog.h"
+#include "protocol/WindowMessages.h"
 #include "view/CustomizeSearchPGDlg.h"
 #include "view/SearchResultItem.h"
 
@@ -30,13 +31,13 @@ class CIniFileHandling;
 class CSearchProcessGraphics : public CFontModifierDialog {
  public:
   static constexpr UINT IDD = 227;
-  static constexpr UINT kZoomMessage = WM_USER + 25;
-  static constexpr UINT kDestroyMessage = WM_USER + 26;
-  static constexpr UINT kMovedMessage = WM_USER + 31;
-  static constexpr UINT kLockIniMessage = WM_USER + 53;
-  static constexpr UINT kUnlockIniMessage = WM_USER + 54;
-  static constexpr UINT kSyncIniMessage = WM_USER + 57;
-  static constexpr UINT kSyncTimeMessage = WM_USER + 58;
+  static constexpr UINT kZoomMessage = wm::kFindZoom;
+  static constexpr UINT kDestroyMessage = wm::kFindReset;
+  static constexpr UINT kMovedMessage = wm::kFindMoved;
+  static constexpr UINT kLockIniMessage = wm::kLockIniFileWrite;
+  static constexpr UINT kUnlockIniMessage = wm::kUnlockIniFileWrite;
+  static constexpr UINT kSyncIniMessage = wm::kSynchronizeIni;
+  static constexpr UINT kSyncTimeMessage = wm::kSyncTime;
 
   explicit CSearchProcessGraphics(CWnd* owner = nullptr);
   ~CSearchProcessGraphics() override;

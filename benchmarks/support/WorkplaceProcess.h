@@ -31,4 +31,14 @@ inline QProcessEnvironment WorkplaceEnvironment(const QString& machine, const QS
   return env;
 }
 
+// Resident memory of a process in megabytes (0 when it is gone).
+inline double ResidentMegabytes(qint64 pid) {
+  QFile status(QString("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return 0;
+}
+
 }  // namespace benchsupport

@@ -12,6 +12,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstring>
 #include <vector>
@@ -102,6 +103,17 @@ class CallArguments {
 
 }  // namespace
 
+namespace {
+
+// How long a process started for automation waits for its first object.
+int UnusedBoundMs() {
+  bool ok = false;
+  const int configured = qEnvironmentVariableIntValue("CORVANE_AUTOMATION_UNUSED_MS", &ok);
+  return ok && configured > 0 ? configured : 60000;
+}
+
+}  // namespace
+
 CAutomationServer* CAutomationServer::Instance() {
   if (g_server) return g_server.data();
   const QDBusConnection connection = bus::Connection();
@@ -140,7 +152,17 @@ HRESULT CAutomationServer::ClaimName(REFCLSID clsid) {
       name, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
   if (!reply.isValid() || reply.value() == QDBusConnectionInterface::ServiceNotRegistered) return RPC_E_DISCONNECTED;
   m_names.insert(name);
+  if (!AfxOleGetUserCtrl() && !m_unusedWatch) {
+    m_unusedWatch = true;
+    QTimer::singleShot(UnusedBoundMs(), this, [this] { EndIfNeverUsed(); });
+  }
   return S_OK;
+}
+
+void CAutomationServer::EndIfNeverUsed() {
+  if (m_createdAny || AfxOleGetUserCtrl() || !AfxOleCanExitApp()) return;
+  StopCreating();
+  PostQuitMessage(0);
 }
 
 void CAutomationServer::ReleaseName(REFCLSID clsid) {
@@ -265,6 +287,7 @@ void CAutomationServer::CreateInstance(const QDBusMessage& message, REFCLSID cls
   Export& entry = m_exports[path];
   entry.object = dispatch;
   entry.references[message.service()] = 1;
+  m_createdAny = true;
   AfxOleLockApp();
   Send(message.createReply({QVariant(static_cast<qint32>(S_OK)), QVariant::fromValue(QDBusObjectPath(path))}));
 }

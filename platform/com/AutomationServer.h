@@ -14,6 +14,9 @@
 //   so a process started for automation ends with its last object. When the bus itself goes away nobody
 //   can reach the process any more: every reference is dropped, and a process started for automation ends
 //   even when it never served an object.
+// - A process started for automation (not under the user's control) whose class objects nobody uses ends
+//   by itself: when no object was created within a minute of claiming its first name (the environment
+//   variable CORVANE_AUTOMATION_UNUSED_MS sets another bound), it stops creating and quits.
 // - An object reference crosses only as the path of an object of this server that the caller holds; any
 //   other object argument or result is refused with DISP_E_TYPEMISMATCH.
 // Main (UI) thread only: the bus delivers calls through the thread's event loop, one at a time.
@@ -88,4 +91,7 @@ class CAutomationServer : public QDBusVirtualObject {
   std::set<QString> m_names;
   quint64 m_nextSerial = 1;
   bool m_stopped = false;
+  bool m_unusedWatch = false;  // the bound for an unused process runs
+  bool m_createdAny = false;
+  void EndIfNeverUsed();
 };

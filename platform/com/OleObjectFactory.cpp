@@ -26,23 +26,6 @@ CString ProgramCommand() {
   return CString(path);
 }
 
-// Deletes `path` below `root` with everything below it; true when nothing of it is left.
-bool DeleteKeyTree(HKEY root, const CString& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return true;
-  std::vector<CString> children;
-  for (DWORD i = 0;; ++i) {
-    TCHAR name[256];
-    DWORD size = 256;
-    if (RegEnumKeyEx(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    children.emplace_back(name);
-  }
-  RegCloseKey(key);
-  bool ok = true;
-  for (const CString& child : children) ok &= DeleteKeyTree(root, path + u"\\" + child);
-  return ok && RegDeleteKey(root, path) == ERROR_SUCCESS;
-}
-
 }  // namespace
 
 COleObjectFactory::COleObjectFactory(REFCLSID clsid, CRuntimeClass* runtimeClass, BOOL multiInstance)
@@ -71,7 +54,7 @@ void COleObjectFactory::Revoke() {
 
 BOOL COleObjectFactory::UpdateRegistry(BOOL registerEntries) {
   if (m_clsid == GUID_NULL) return FALSE;
-  if (!registerEntries) return DeleteKeyTree(HKEY_LOCAL_MACHINE, ClassKey(m_clsid)) ? TRUE : FALSE;
+  if (!registerEntries) return platform::registry::DeleteTree(HKEY_LOCAL_MACHINE, ClassKey(m_clsid)) ? TRUE : FALSE;
   return platform::registry::WriteString(HKEY_LOCAL_MACHINE, ClassKey(m_clsid) + u"\\LocalServer32", CString(),
                                          ProgramCommand())
              ? TRUE

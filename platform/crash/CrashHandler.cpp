@@ -5,20 +5,20 @@
 
 #include <QFile>
 
+#include <cxxabi.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <cxxabi.h>
 #include <exception>
 #include <mutex>
 #include <string>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <typeinfo>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -111,16 +111,21 @@ void RunCompanion(bool dumpsEnabled, int result, const char* fileName, int signa
   // _Fork runs no fork handlers: a fault inside the allocator must not deadlock the child's start.
   const pid_t child = _Fork();
   if (child == 0) {
+    // A session of its own: the companion outlives this process and its terminal; output pipes whose reader
+    // goes with this process fail its writes instead of ending it.
+    setsid();
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     execve(companion.program, const_cast<char* const*>(argv), environ);
     _exit(127);
   }
-  if (child < 0) return;
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  // Not waited for: this process ends by its signal now and so gives back its mutexes, sockets and
+  // records at once; the companion tells the rest (and asks the user) on its own.
 }
 
 void OnFault(int signal, siginfo_t* info, void* context) {
@@ -135,16 +140,17 @@ void OnFault(int signal, siginfo_t* info, void* context) {
     char stamp[16];
     FormatStamp(now.tv_sec, g_state.utcOffset.load(), stamp);
     const FolderSetting& folder = g_state.folder.Get();
-    if (folder.tooLong || !BuildDumpPath(folder.text, g_state.prefix, stamp, path, sizeof path)) {
+    if (folder.tooLong) {
       result = ENAMETOOLONG;
     } else {
-      fileName = path + std::strlen(folder.text);
       DumpEvent event;
       event.signal = signal;
       event.info = info;
       event.context = context;
       event.note = g_state.note[0] ? g_state.note : nullptr;
-      result = WriteDump(path, event, stamp);
+      result = WriteNewDump(folder.text, g_state.prefix, stamp, event, path, sizeof path);
+      // The name tried last, also when writing there failed.
+      if (result != ENAMETOOLONG) fileName = path + std::strlen(folder.text);
     }
   }
   RunCompanion(enabled, result, fileName, signal);
@@ -198,6 +204,12 @@ bool Install(const QString& prefix) {
   sigemptyset(&action.sa_mask);
   for (const int signal : kFaultSignals) ok = sigaction(signal, &action, nullptr) == 0 && ok;
   std::set_terminate(OnTerminate);
+  // The dump is the record of a fault. A core file would hold the process's memory, passwords included,
+  // for anybody who can read where it lands: none is written (programs it starts inherit the limit).
+  rlimit core{};
+  getrlimit(RLIMIT_CORE, &core);
+  core.rlim_cur = 0;
+  ok = setrlimit(RLIMIT_CORE, &core) == 0 && ok;
   g_state.installed.store(true);
   return ok;
 }
@@ -280,13 +292,14 @@ int WriteExceptionDump(const QString& prefix, const QString& note, QString* file
     if (setting.tooLong) return ENAMETOOLONG;
     folder = setting.text;
   }
-  const QByteArray name = Encoded(prefix) + "_" + stamp + ".dmp";
-  if (fileName) *fileName = QFile::decodeName(name);
-  const QByteArray path = folder + name;
   const QByteArray text = note.toUtf8();
   DumpEvent event;
   event.note = text.constData();
-  return WriteDump(path.constData(), event, stamp);
+  QByteArray path(folder.size() + 256, '\0');
+  const int result = WriteNewDump(folder.constData(), Encoded(prefix).constData(), stamp, event, path.data(),
+                                  static_cast<std::size_t>(path.size()));
+  if (fileName) *fileName = result == 0 ? QFile::decodeName(path.constData() + folder.size()) : QString();
+  return result;
 }
 
 }  // namespace platform::crash

@@ -4,10 +4,12 @@
 // that names the uncaught exception and aborts.
 //
 // The first fault of the process writes the dump "<prefix>_<%Y%m%d_%H%M%S>.dmp" into the dump folder
-// (docs/crash-dump-format.md) while dumps are enabled; then it starts the companion program, when one is
-// set, and waits until it has ended; then the signal's default action is restored and the signal raised
-// again, so that the process still ends by its signal. A fault while the first one is handled ends the
-// process at once.
+// (docs/crash-dump-format.md) while dumps are enabled, as a new file that nobody else made (the next free
+// name when one is taken); then it starts the companion program, when one is set, in a session of its own
+// and does not wait for it; then the signal's default action is restored and the signal raised again, so
+// that the process ends by its signal at once and gives back what it holds. A fault while the first one is
+// handled ends the process at once. Install() also turns core files off (soft limit 0): the dump is the
+// record, and a core would hold the process's memory, passwords included.
 //
 // The handler makes async-signal-safe calls only: no allocation, no stdio, no locks, no Qt. What it needs
 // is copied into fixed buffers by the setters below (normal context); the local time is the clock plus

@@ -18,6 +18,8 @@ namespace {
 
 // A stack overflow leaves thousands of frames of one recursion; the first ones tell the story.
 constexpr int kMaxFrames = 128;
+// Names tried for one second's dump before giving up.
+constexpr int kMaxDumpNumber = 99;
 
 const char* SignalName(int signal) {
   switch (signal) {
@@ -208,9 +210,16 @@ char* PutDigits(long long value, int width, char* out) {
 
 }  // namespace
 
-int WriteDump(const char* path, const DumpEvent& event, const char* stamp) {
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return errno;
+int WriteNewDump(const char* folder, const char* prefix, const char* stamp, const DumpEvent& event, char* path,
+                 std::size_t size) {
+  int fd = -1;
+  for (int number = 1; fd < 0 && number <= kMaxDumpNumber; ++number) {
+    if (!BuildDumpPath(folder, prefix, stamp, path, size, number)) return ENAMETOOLONG;
+    // O_EXCL: only a file made here now; O_NONBLOCK: a pipe in the way cannot hold the writer.
+    fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return errno;
+  }
+  if (fd < 0) return EEXIST;
   SignalSafeWriter out(fd);
   out.Text("corvane dump 1\n");
   out.Text("kind: ").Text(event.signal != 0 ? "signal" : "exception").Char('\n');
@@ -251,9 +260,14 @@ void FormatStamp(long long seconds, long utcOffset, char* out) {
   *p = '\0';
 }
 
-bool BuildDumpPath(const char* folder, const char* prefix, const char* stamp, char* out, std::size_t size) {
+bool BuildDumpPath(const char* folder, const char* prefix, const char* stamp, char* out, std::size_t size, int number) {
+  char suffix[24] = "";
+  if (number > 1) {
+    suffix[0] = '_';
+    FormatDecimal(number, suffix + 1, sizeof suffix - 1);
+  }
   std::size_t used = 0;
-  for (const char* part : {folder, prefix, "_", stamp, ".dmp"}) {
+  for (const char* part : {folder, prefix, "_", stamp, static_cast<const char*>(suffix), ".dmp"}) {
     const std::size_t length = part ? std::strlen(part) : 0;
     if (used + length + 1 > size) return false;
     std::memcpy(out + used, part, length);

@@ -16,16 +16,22 @@ struct DumpEvent {
   const char* note = nullptr;       // what happened, in words (may be null)
 };
 
-// Creates the file anew (mode 0600, a link in its place is not followed) and writes the dump. Returns 0
-// or the errno of the failed step: creating, writing or closing the file.
-int WriteDump(const char* path, const DumpEvent& event, const char* stamp);
+// Creates a new file "<folder><prefix>_<stamp>.dmp" (mode 0600) and writes the dump. A name that exists in
+// any form (file, link, pipe) is never opened: the next free one, "<prefix>_<stamp>_2.dmp" up to "_99", is
+// taken, so a folder others may write to can neither block the writer nor receive the dump in a file of
+// theirs. `path` receives the name used. Returns 0 or the errno of the failed step: naming, creating,
+// writing or closing the file.
+int WriteNewDump(const char* folder, const char* prefix, const char* stamp, const DumpEvent& event, char* path,
+                 std::size_t size);
 
 // The time stamp "%Y%m%d_%H%M%S" (15 characters and the terminating zero) of a time in seconds since 1970,
 // shifted by a UTC offset in seconds, as local time. `out` holds at least 16 characters.
 void FormatStamp(long long seconds, long utcOffset, char* out);
 
-// The dump name "<prefix>_<stamp>.dmp" appended to `folder` (empty: no folder, the current one). FALSE
-// when it does not fit into `size` characters with the terminating zero.
-bool BuildDumpPath(const char* folder, const char* prefix, const char* stamp, char* out, std::size_t size);
+// The dump name "<prefix>_<stamp>.dmp" appended to `folder` (empty: no folder, the current one); with a
+// `number` above 1 "<prefix>_<stamp>_<number>.dmp". FALSE when it does not fit into `size` characters with
+// the terminating zero.
+bool BuildDumpPath(const char* folder, const char* prefix, const char* stamp, char* out, std::size_t size,
+                   int number = 1);
 
 }  // namespace platform::crash

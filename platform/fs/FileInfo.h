@@ -23,5 +23,12 @@ bool GetFileTimes(const CString& path, FileTimes& times);
 // False for a name that does not exist or has no mapping.
 bool HasWriteAccess(const CString& path);
 
+// Why a write into `folder` (a program path; the nearest existing folder above it when it does not exist)
+// fails now: writes a few kilobytes into a new file there and removes it again. 0 when that works, else the
+// errno of the failed step (ENOSPC for a full disk, EACCES for missing rights, ...).
+int WriteProbe(const CString& folder);
+// The system's text for an errno value ("No space left on device").
+CString SystemErrorText(int error);
+
 }  // namespace fs
 }  // namespace platform

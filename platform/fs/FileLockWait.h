@@ -1,21 +1,35 @@
 #pragma once
-// Waiting for an exclusive lock on a whole open file in the kernel, with a deadline.
+// Waiting for a lock on an open file in the kernel, with a deadline.
 //
-// The lock is an open file description lock: it belongs to the description behind the descriptor (not to
-// the process), conflicts with every other description of the file, also in this process, and goes away
-// when the last descriptor of the description is closed, also when the process dies. Waiters are woken by
-// the kernel when the holder lets go, instead of polling; the deadline is kept by a waiting thread that
-// blocks on a duplicate of the descriptor. A waiter that gave up leaves that thread behind until the lock
-// comes free, which then lets it go at once. The descriptor must be open for writing. Thread-safe.
+// The locks are open file description locks: they belong to the description behind the descriptor (not to
+// the process), conflict with every other description of the file, also in this process, and go away when
+// the last descriptor of the description is closed, also when the process dies. Waiters are queued and
+// woken by the kernel as the holder lets go, about in the order they came, instead of polling; a deadline
+// is kept by a waiting thread that blocks on a duplicate of the descriptor. A waiter that gave up must
+// close its descriptor: the thread it left behind then lets the lock go as soon as it gets it. Thread-safe.
 
 #include <chrono>
+#include <optional>
+
+#include <sys/types.h>
 
 namespace platform {
 namespace fs {
 
-// True once the description behind `fd` holds the lock; false when the deadline passed first or the lock
-// cannot be taken (errno tells, ETIMEDOUT for the deadline). Closing `fd` (and every duplicate) releases it.
+using LockDeadline = std::optional<std::chrono::steady_clock::time_point>;  // none: wait without a limit
+
+// True once the description behind `fd` holds the lock on `length` bytes from `start` (length 0: to the
+// end of the file and beyond); false when the deadline passed first or the lock cannot be taken (errno
+// tells, ETIMEDOUT for the deadline). An exclusive lock needs `fd` open for writing, a shared one for
+// reading.
+[[nodiscard]] bool LockRange(int fd, off_t start, off_t length, bool exclusive, const LockDeadline& deadline);
+
+// An exclusive lock on the whole file.
 [[nodiscard]] bool LockFileExclusive(int fd, std::chrono::steady_clock::time_point deadline);
+
+// An exclusive flock() lock on the file or folder behind `fd` (any access mode, also a folder opened for
+// reading), with the same queueing and deadline.
+[[nodiscard]] bool LockWholeExclusive(int fd, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace fs
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QTextStream>
 
@@ -18,6 +19,10 @@ QMutex g_lock;
 bool g_loaded = false;
 QString g_loadedFor;
 std::map<char16_t, QString> g_drives;
+// Program paths resolved before, by their spelling, to native paths that existed then. An entry holds while
+// its native path still exists (one stat instead of one per component); it goes with the drive table.
+QHash<QString, QString> g_resolved;
+constexpr int kMaxResolved = 4096;
 
 char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
@@ -25,6 +30,7 @@ void LoadLocked() {
   const QString machine = MachineFolder();
   if (g_loaded && g_loadedFor == machine) return;
   g_drives.clear();
+  g_resolved.clear();
   QFile f(machine + "/drives");
   if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
     QTextStream in(&f);
@@ -69,6 +75,8 @@ QString ToNative(const CString& path) {
     auto it = g_drives.find(letter);
     if (it == g_drives.end()) return QString();
     root = it->second;
+    const auto known = g_resolved.constFind(p);
+    if (known != g_resolved.constEnd() && QFileInfo::exists(*known)) return *known;
   }
   QString rest = p.mid(2);
   rest.replace('\\', '/');
@@ -86,6 +94,11 @@ QString ToNative(const CString& path) {
   QString native = root;
   for (const QString& part : parts) native = ResolveComponent(native, part);
   if (trailing || parts.isEmpty()) native += '/';
+  if (!parts.isEmpty() && QFileInfo::exists(native)) {
+    QMutexLocker lock(&g_lock);
+    if (g_resolved.size() >= kMaxResolved) g_resolved.clear();
+    if (g_drives.count(letter) && g_drives[letter] == root) g_resolved.insert(p, native);
+  }
   return native;
 }
 
@@ -110,6 +123,7 @@ void SetDrive(char16_t letter, const QString& folder) {
   QMutexLocker lock(&g_lock);
   LoadLocked();
   g_drives[Upper(letter)] = QDir::cleanPath(folder);
+  g_resolved.clear();
 }
 
 void ReloadDriveTable() {

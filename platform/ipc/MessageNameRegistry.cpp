@@ -1,5 +1,6 @@
 #include "platform/ipc/MessageNameRegistry.h"
 
+#include "platform/fs/FileLockWait.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/trace/Trace.h"
 
@@ -7,17 +8,16 @@
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
-#include <QThread>
 
-#include <cerrno>
+#include <chrono>
+
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace platform::ipc {
 namespace {
 
-constexpr int kLockAttempts = 500;  // 5 s: holders keep the lock only for one read and one append
+constexpr auto kLockWait = std::chrono::seconds(5);  // holders keep the lock only for one read and one append
 
 QMutex g_cacheLock;
 QHash<QString, UINT>& Cache() {
@@ -31,14 +31,7 @@ class TableLock {
   explicit TableLock(const QString& path) {
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0) return;
-    for (int i = 0; i < kLockAttempts; ++i) {
-      if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
-        m_locked = true;
-        return;
-      }
-      if (errno != EWOULDBLOCK && errno != EINTR) break;
-      QThread::msleep(10);
-    }
+    m_locked = platform::fs::LockWholeExclusive(m_fd, std::chrono::steady_clock::now() + kLockWait);
   }
   ~TableLock() {
     if (m_fd >= 0) ::close(m_fd);  // closing releases the lock

@@ -6,9 +6,15 @@
 #include "platform/ipc/MessageNameRegistry.h"
 #include "platform/ipc/SessionFiles.h"
 
-#include <QDir>
+#include "platform/fs/FileStamp.h"
+
 #include <QFile>
 
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include <dirent.h>
 #include <unistd.h>
 
 namespace platform::ipc {
@@ -17,12 +23,6 @@ namespace {
 const QByteArray kStartTag = "started\t";
 // A hidden window's line ends with this field (titles are escaped, so they hold no tab).
 const QByteArray kHiddenField = "\thidden";
-
-bool IsFileOfLiveProcess(std::uint32_t pid, const QByteArray& firstLine) {
-  if (!firstLine.startsWith(kStartTag)) return false;
-  const unsigned long long started = WindowDirectory::ProcessStartTime(pid);
-  return started != 0 && firstLine.mid(kStartTag.size()).trimmed().toULongLong() == started;
-}
 
 void ReadEntries(std::uint32_t pid, const QList<QByteArray>& lines, std::vector<WindowDirectory::Entry>& out) {
   for (int i = 1; i < lines.size(); ++i) {
@@ -60,25 +60,126 @@ bool WindowDirectory::Publish(const std::vector<std::pair<HWND__*, CString>>& wi
   return PublishStates(windows);
 }
 
+namespace {
+
+// One process's file as last read: its windows stay known while the file keeps its stamp (files are only
+// ever replaced whole, never written in place).
+struct ReadFile {
+  fs::FileStamp stamp;
+  unsigned long long started = 0;  // the start time the file names; 0 when it names none
+  std::vector<WindowDirectory::Entry> entries;
+};
+
+// What List read last; the folder's listing is kept while the folder keeps its stamp.
+struct DirectoryCache {
+  std::mutex lock;
+  QString folder;
+  fs::FileStamp folderStamp;
+  std::vector<QString> names;  // "<pid>.txt", sorted
+  std::map<QString, ReadFile> files;
+};
+
+DirectoryCache& Cache() {
+  static DirectoryCache* cache = new DirectoryCache;  // never destroyed: may be used during static destruction
+  return *cache;
+}
+
+// Another runtime folder (tests change it) starts afresh. Called with the cache locked.
+void Follow(DirectoryCache& cache, const QString& windows) {
+  if (cache.folder == windows) return;
+  cache.folder = windows;
+  cache.folderStamp = fs::FileStamp();
+  cache.names.clear();
+  cache.files.clear();
+}
+
+std::vector<QString> ListFolder(const QString& folder) {
+  std::vector<QString> names;
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QString name = QFile::decodeName(entry->d_name);
+    if (name.endsWith(QLatin1String(".txt")) && SessionFiles::PidOfFileName(name) != 0) names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The file of `pid` (named `name` in `folder`), read again only when it changed; null when it is gone or
+// does not belong to a live process (then what it left behind is removed). Called with the cache locked.
+const ReadFile* FileOf(DirectoryCache& cache, const QString& folder, const QString& name, std::uint32_t pid) {
+  const QByteArray path = QFile::encodeName(folder + "/" + name);
+  const fs::FileStamp stamp = fs::FileStamp::Of(path.constData());
+  auto it = cache.files.find(name);
+  if (!stamp.exists) {
+    if (it != cache.files.end()) cache.files.erase(it);
+    return nullptr;
+  }
+  if (it == cache.files.end() || !it->second.stamp.Unchanged(stamp)) {
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ReadFile read;
+    read.stamp = stamp;
+    const QByteArray first = lines.value(0);
+    if (first.startsWith(kStartTag)) read.started = first.mid(kStartTag.size()).trimmed().toULongLong();
+    ReadEntries(pid, lines, read.entries);
+    it = cache.files.insert_or_assign(name, std::move(read)).first;
+  }
+  // The process id may have been taken by another process since: the start time tells.
+  if (it->second.started == 0 || WindowDirectory::ProcessStartTime(pid) != it->second.started) {
+    cache.files.erase(it);
+    if (!SessionFiles::ProcessExists(pid)) SessionFiles::RemoveLeftovers(pid);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+}  // namespace
+
 std::vector<WindowDirectory::Entry> WindowDirectory::List() {
   std::vector<Entry> result;
   const QString windows = SessionFiles::WindowsFolder();
   if (windows.isEmpty()) return result;
-  const QDir folder(windows);
-  for (const QString& name : folder.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
-    const std::uint32_t pid = SessionFiles::PidOfFileName(name);
-    if (pid == 0) continue;
-    QFile file(folder.filePath(name));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    if (!IsFileOfLiveProcess(pid, lines.value(0))) {
-      file.close();
-      if (!SessionFiles::ProcessExists(pid)) SessionFiles::RemoveLeftovers(pid);
-      continue;
+  DirectoryCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  Follow(cache, windows);
+  const fs::FileStamp folderStamp = fs::FileStamp::Of(QFile::encodeName(windows).constData());
+  if (!cache.folderStamp.Unchanged(folderStamp)) {
+    cache.names = ListFolder(windows);
+    cache.folderStamp = folderStamp;
+    // Files no longer listed are forgotten.
+    for (auto it = cache.files.begin(); it != cache.files.end();) {
+      if (std::binary_search(cache.names.begin(), cache.names.end(), it->first))
+        ++it;
+      else
+        it = cache.files.erase(it);
     }
-    ReadEntries(pid, lines, result);
+  }
+  for (const QString& name : cache.names) {
+    if (const ReadFile* file = FileOf(cache, windows, name, SessionFiles::PidOfFileName(name)))
+      result.insert(result.end(), file->entries.begin(), file->entries.end());
   }
   return result;
+}
+
+bool WindowDirectory::Find(HWND__* hwnd, Entry* found) {
+  const std::uint32_t pid = platform::HandleProcess(hwnd);
+  if (pid == 0) return false;
+  const QString windows = SessionFiles::WindowsFolder();
+  if (windows.isEmpty()) return false;
+  DirectoryCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  Follow(cache, windows);
+  const ReadFile* file = FileOf(cache, windows, QString("%1.txt").arg(pid), pid);
+  if (file == nullptr) return false;
+  for (const Entry& entry : file->entries) {
+    if (entry.hwnd != hwnd) continue;
+    *found = entry;
+    return true;
+  }
+  return false;
 }
 
 unsigned long long WindowDirectory::ProcessStartTime(std::uint32_t pid) { return platform::ProcessStartTime(pid); }

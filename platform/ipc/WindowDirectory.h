@@ -2,6 +2,8 @@
 // The top-level windows each workplace process has published, so that other processes can find and address
 // them. One small file per process, replaced atomically on every publish; its first line names the process's
 // start time, so the file of a process that has exited is ignored (and removed) even when its id is reused.
+// What was read is kept: a file is read again only when it was replaced, the folder listed again only when
+// a file came or went.
 //
 // Thread-safe.
 
@@ -34,6 +36,8 @@ class WindowDirectory {
   static bool Publish(const std::vector<std::pair<HWND__*, CString>>& windowsAndTitles);
   // Every live process's windows; a window whose handle names another process than its file is skipped.
   static std::vector<Entry> List();
+  // One window, looked up in its own process's file only; false when that process published no such window.
+  static bool Find(HWND__* hwnd, Entry* found);
   // The kernel's start time of a process (clock ticks since boot); 0 when the process does not exist.
   static unsigned long long ProcessStartTime(std::uint32_t pid);
 };

@@ -4,6 +4,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace platform {
@@ -11,6 +13,19 @@ namespace profile {
 namespace {
 
 QString Fold(const QString& name) { return name.trimmed().toCaseFolded(); }
+
+// A hash of the name as folded for comparing ignoring letter case (code point by code point, as the
+// comparison folds), without making the folded copy.
+size_t FoldedHash(QStringView name) {
+  size_t hash = 1469598103934665603ULL;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    char32_t point = name[i].unicode();
+    if (QChar::isHighSurrogate(point) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+      point = QChar::surrogateToUcs4(name[i].unicode(), name[++i].unicode());
+    hash = (hash ^ QChar::toCaseFolded(point)) * 1099511628211ULL;
+  }
+  return hash;
+}
 
 QString DecodeUtf16Le(const QByteArray& bytes) {
   const qsizetype count = (bytes.size() - 2) / 2;
@@ -164,22 +179,32 @@ QStringView IniDocument::ValueOf(const KeyEntry& key) const {
   return QStringView(m_lines[key.line]).mid(key.valueStart, key.valueLength);
 }
 
-// Small sections are searched in place; a hash pays off only for many keys.
+// Small sections are searched in place; an index pays off only for many keys. The index keeps hashes of
+// the folded names, computed in place: no key name is copied or folded into a string of its own.
 void IniDocument::IndexKeys(Section& section) const {
+  section.keyIndex.clear();
   if (section.keys.size() <= kLinearSearchLimit) return;
-  for (int k = static_cast<int>(section.keys.size()) - 1; k >= 0; --k)
-    section.keyIndex.insert(NameOf(section.keys[k]).toString().toCaseFolded(), k);
+  section.keyIndex.reserve(section.keys.size());
+  for (int k = 0; k < static_cast<int>(section.keys.size()); ++k)
+    section.keyIndex.emplace_back(FoldedHash(NameOf(section.keys[k])), k);
+  std::sort(section.keyIndex.begin(), section.keyIndex.end());
 }
 
 const IniDocument::KeyEntry* IniDocument::FindKey(const Section& section, const QString& name) const {
   const QStringView wanted = QStringView(name).trimmed();
-  if (section.keyIndex.isEmpty()) {
+  if (section.keyIndex.empty()) {
     for (const KeyEntry& key : section.keys)
       if (NameOf(key).compare(wanted, Qt::CaseInsensitive) == 0) return &key;
     return nullptr;
   }
-  const auto it = section.keyIndex.constFind(wanted.toString().toCaseFolded());
-  return it == section.keyIndex.constEnd() ? nullptr : &section.keys[it.value()];
+  const std::pair<size_t, int> first(FoldedHash(wanted), -1);
+  // Entries of one hash stand in file order: the first that matches is the first key of the name.
+  for (auto it = std::lower_bound(section.keyIndex.begin(), section.keyIndex.end(), first);
+       it != section.keyIndex.end() && it->first == first.first; ++it) {
+    const KeyEntry& key = section.keys[static_cast<size_t>(it->second)];
+    if (NameOf(key).compare(wanted, Qt::CaseInsensitive) == 0) return &key;
+  }
+  return nullptr;
 }
 
 bool IniDocument::FindValue(const QString& section, const QString& key, QString* value) const {
@@ -198,6 +223,18 @@ QStringList IniDocument::SectionNames() const {
   for (const Section& s : m_sections)
     if (!s.name.isEmpty()) names << s.name;
   return names;
+}
+
+bool IniDocument::HasSection(const QString& name, bool caseSensitive) const {
+  if (name.isEmpty()) return false;
+  const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  // The index finds the first section of the folded name; any other match has that folded name too.
+  const Section* first = FindSection(name);
+  if (!first) return false;
+  if (first->name.compare(name, cs) == 0) return true;
+  for (const Section& s : m_sections)
+    if (!s.name.isEmpty() && s.name.compare(name, cs) == 0) return true;
+  return false;
 }
 
 bool IniDocument::KeyNames(const QString& section, QStringList* keys) const {

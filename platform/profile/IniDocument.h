@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -36,6 +37,8 @@ class IniDocument {
   bool FindValue(const QString& section, const QString& key, QString* value) const;
   // Every section name in file order, empty names left out.
   QStringList SectionNames() const;
+  // Whether SectionNames holds `name` (compared exactly, or ignoring letter case), without building it.
+  bool HasSection(const QString& name, bool caseSensitive) const;
   // The key names of the section in file order; false when the section is absent.
   bool KeyNames(const QString& section, QStringList* keys) const;
 
@@ -60,7 +63,9 @@ class IniDocument {
     int headerLine = 0;
     int endLine = 0;  // first line after the section
     std::vector<KeyEntry> keys;
-    QHash<QString, int> keyIndex;  // folded key name -> first entry; only for sections with many keys
+    // Only for sections with many keys: (hash of the folded key name, entry), sorted; equal names hash
+    // equally, so a name's entries are found among its hash's.
+    std::vector<std::pair<size_t, int>> keyIndex;
   };
 
   static constexpr size_t kLinearSearchLimit = 16;

@@ -5,6 +5,7 @@
 #include "platform/fs/FileLockWait.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
 #include <atomic>
@@ -218,6 +219,15 @@ bool IniFileStore::Update(const QString& nativePath, bool createIfMissing,
                           const std::function<bool(IniDocument&)>& change, DWORD* error) {
   const QByteArray native = NativeBytes(nativePath);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(d->lockWaitMs.load());
+  // Writers queue first on the folder, which stays while files in it are replaced: a lock on the file
+  // alone would wake its waiters on a file that is gone, to queue again behind later writers. A folder
+  // that cannot be opened leaves the file's own lock as the only one.
+  const Fd folder(::open(NativeBytes(QFileInfo(nativePath).absolutePath()).constData(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0 && !fs::LockWholeExclusive(folder.get(), deadline)) {
+    *error = ERROR_ACCESS_DENIED;
+    return false;
+  }
   for (;;) {
     // Open for writing: the lock is a write lock. A file we may not write fails here (EACCES).
     Fd fd(::open(native.constData(), O_RDWR | O_CLOEXEC));

@@ -7,7 +7,9 @@
 // version of a file: it reads from one open descriptor, and writers never change a file in place.
 //
 // A change reads the file under an exclusive advisory lock on it, applies the change and replaces the file
-// atomically; writers in several processes therefore never lose each other's changes. Thread-safe.
+// atomically; writers in several processes therefore never lose each other's changes. Writers first queue
+// in the kernel on a lock of the file's folder, which outlives every replacement of the file, so they are
+// served about in the order they came. Thread-safe.
 
 #include "platform/core/Types.h"
 #include "platform/profile/IniDocument.h"

@@ -174,3 +174,14 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
   }
   return TRUE;
 }
+
+namespace platform::profile {
+
+bool HasSection(LPCTSTR file, LPCTSTR section, bool caseSensitive) {
+  if (!file || !section) return false;
+  DWORD error = ERROR_SUCCESS;
+  const auto doc = LoadFile(file, &error);
+  return doc && doc->HasSection(Text(section), caseSensitive);
+}
+
+}  // namespace platform::profile

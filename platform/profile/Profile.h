@@ -40,3 +40,11 @@ UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTST
 // Names or values that would change the file's structure are refused (ERROR_INVALID_PARAMETER): a line
 // break anywhere, "]" in a section name, "=" in a key name, or a key name that begins with "[" or ";".
 [[nodiscard]] BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file);
+
+namespace platform::profile {
+
+// Whether the section-name list of the file holds `section` (exactly, or ignoring letter case), without
+// building the list; false when the file cannot be read.
+bool HasSection(LPCTSTR file, LPCTSTR section, bool caseSensitive);
+
+}  // namespace platform::profile

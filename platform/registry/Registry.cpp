@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 
 using platform::registry::RegistryHive;
 
@@ -178,8 +179,11 @@ LONG RegSetValueEx(HKEY key, LPCTSTR name, DWORD /*reserved*/, DWORD type, const
   RegistryHive::Value value;
   if (!DecodeValue(name, type, data, dataSize, &value)) return ERROR_INVALID_PARAMETER;
   return ChangeKey(open, [&](RegistryHive::Key& k, bool* changed) {
-    k.SetValue(value);
-    *changed = true;
+    // The same value again leaves the file as it is (no rewrite, no flush).
+    const RegistryHive::Value* now = k.FindValue(value.name);
+    *changed = !now || now->type != value.type ||
+               (value.type == REG_DWORD ? now->number != value.number : now->text != value.text);
+    if (*changed) k.SetValue(value);
     return ERROR_SUCCESS;
   });
 }
@@ -290,6 +294,22 @@ bool ReadDword(HKEY root, const CString& path, const CString& name, DWORD* value
 
 bool WriteDword(HKEY root, const CString& path, const CString& name, DWORD value) {
   return Set(root, path, name, REG_DWORD, &value, 4);
+}
+
+bool DeleteTree(HKEY root, const CString& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return true;
+  std::vector<CString> children;
+  for (DWORD i = 0;; ++i) {
+    TCHAR name[256];
+    DWORD size = 256;
+    if (RegEnumKeyEx(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    children.emplace_back(name);
+  }
+  RegCloseKey(key);
+  bool ok = true;
+  for (const CString& child : children) ok &= DeleteTree(root, path + u"\\" + child);
+  return ok && RegDeleteKey(root, path) == ERROR_SUCCESS;
 }
 
 }  // namespace registry

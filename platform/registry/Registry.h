@@ -78,6 +78,9 @@ bool ReadString(HKEY root, const CString& path, const CString& name, CString* va
 bool WriteString(HKEY root, const CString& path, const CString& name, const CString& value);
 bool ReadDword(HKEY root, const CString& path, const CString& name, DWORD* value);
 bool WriteDword(HKEY root, const CString& path, const CString& name, DWORD value);
+// Deletes `path` below `root` with everything below it; true when nothing of it is left (also when it was
+// not there).
+bool DeleteTree(HKEY root, const CString& path);
 
 }  // namespace registry
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryHive.h"
 
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/FileLockWait.h"
 #include "platform/fs/PrivateFolder.h"
 #include "platform/registry/Registry.h"
 
@@ -12,12 +13,9 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace platform {
@@ -97,14 +95,10 @@ class FolderLock {
     platform::fs::CreateFoldersOwnerOnly(folder);
     m_fd = ::open(QFile::encodeName(folder + "/.lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-        ::close(m_fd);
-        m_fd = -1;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Waiters queue in the kernel and are woken in turn as the holder lets go.
+    if (!platform::fs::LockWholeExclusive(m_fd, std::chrono::steady_clock::now() + kLockWait)) {
+      ::close(m_fd);
+      m_fd = -1;
     }
   }
   ~FolderLock() {

@@ -207,23 +207,6 @@ class Reader {
   int m_pos = 0;
 };
 
-// Deletes `path` with everything below it; true when nothing of it is left.
-bool DeleteTree(HKEY root, const CString& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return true;
-  std::vector<CString> children;
-  for (DWORD i = 0;; ++i) {
-    TCHAR name[256];
-    DWORD size = 256;
-    if (RegEnumKeyEx(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    children.emplace_back(name);
-  }
-  RegCloseKey(key);
-  bool ok = true;
-  for (const CString& child : children) ok &= DeleteTree(root, path + u"\\" + child);
-  return ok && RegDeleteKey(root, path) == ERROR_SUCCESS;
-}
-
 bool WriteValue(HKEY root, const CString& path, const CString& name, const Value& value) {
   return value.text ? WriteString(root, path, name, value.string) : WriteDword(root, path, name, value.number);
 }
@@ -245,7 +228,7 @@ bool Register(HKEY root, const CString& parent, const std::vector<Entry>& entrie
       continue;
     }
     const CString path = Join(parent, entry.name);
-    if (entry.forceRemove && !DeleteTree(root, path)) return false;
+    if (entry.forceRemove && !platform::registry::DeleteTree(root, path)) return false;
     HKEY key = nullptr;
     DWORD disposition = 0;
     if (RegCreateKeyEx(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, &disposition) !=
@@ -270,7 +253,7 @@ bool Unregister(HKEY root, const CString& parent, const std::vector<Entry>& entr
     if (entry.noRemove) {
       ok &= Unregister(root, path, entry.children);
     } else {
-      ok &= DeleteTree(root, path);
+      ok &= platform::registry::DeleteTree(root, path);
     }
   }
   return ok;

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <deque>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -54,6 +56,30 @@ int Spawn(const QString& program, const QStringList& arguments, const QString& f
   return result;
 }
 
+// The latest programs started, in order of their start.
+struct Started {
+  std::uint64_t number;
+  pid_t pid;
+  bool running;
+};
+constexpr std::size_t kStartsKept = 64;
+std::mutex g_startsLock;
+std::uint64_t g_starts = 0;
+std::deque<Started> g_started;
+
+void NoteStarted(pid_t pid) {
+  std::lock_guard<std::mutex> lock(g_startsLock);
+  g_started.push_back({++g_starts, pid, true});
+  if (g_started.size() > kStartsKept) g_started.pop_front();
+}
+
+void NoteEnded(pid_t pid) {
+  std::lock_guard<std::mutex> lock(g_startsLock);
+  for (Started& s : g_started) {
+    if (s.pid == pid) s.running = false;
+  }
+}
+
 DWORD ExitCodeOf(int status) {
   if (WIFEXITED(status)) return static_cast<DWORD>(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return static_cast<DWORD>(128 + WTERMSIG(status));
@@ -70,6 +96,7 @@ std::shared_ptr<ProcessObject> ProcessObject::Start(const QString& program, cons
     if (error) *error = result;
     return nullptr;
   }
+  NoteStarted(process->m_pid);
   try {
     std::thread([process] { process->Reap(); }).detach();
   } catch (const std::system_error&) {
@@ -85,6 +112,8 @@ void ProcessObject::Reap() {
   siginfo_t info{};
   while (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
   }
+  // Before the pid is given back to the system for reuse.
+  NoteEnded(m_pid);
   std::lock_guard<std::mutex> guard(m_lock);
   int status = 0;
   pid_t done;
@@ -96,6 +125,19 @@ void ProcessObject::Reap() {
     FinishLocked(m_exitCode);
   else
     FinishLocked(done == m_pid ? ExitCodeOf(status) : 0);
+}
+
+std::uint64_t ProcessObject::StartMark() {
+  std::lock_guard<std::mutex> lock(g_startsLock);
+  return g_starts;
+}
+
+bool ProcessObject::StartedAfter(pid_t pid, std::uint64_t mark) {
+  std::lock_guard<std::mutex> lock(g_startsLock);
+  for (const Started& s : g_started) {
+    if (s.pid == pid && s.running) return s.number > mark;
+  }
+  return false;
 }
 
 bool ProcessObject::Terminate(DWORD exitCode) {

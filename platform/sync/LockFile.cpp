@@ -1,14 +1,13 @@
 #include "platform/sync/LockFile.h"
 
 #include "platform/core/LastError.h"
+#include "platform/fs/FileLockWait.h"
 
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,6 +43,8 @@ unsigned long long ProcessStartTime() {
 }  // namespace
 
 LockFile::~LockFile() {
+  CloseOwn(kOwnership);
+  CloseOwn(kGuard);
   if (m_fd >= 0) ::close(m_fd);
 }
 
@@ -57,37 +58,59 @@ bool LockFile::Open(const QString& path, bool create) {
   return true;
 }
 
+int LockFile::DescriptorFor(Byte byte) {
+  if (byte == kHolders) return m_fd;
+  int& own = byte == kOwnership ? m_ownership : m_guard;
+  if (own >= 0) return own;
+  // A new description of the same file (not of whatever the path names by now).
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", m_fd);
+  own = ::open(link, O_RDWR | O_CLOEXEC);
+  if (own < 0) ::SetLastError(ErrorFromErrno(errno));
+  return own;
+}
+
+void LockFile::CloseOwn(Byte byte) {
+  if (byte == kHolders) return;
+  int& own = byte == kOwnership ? m_ownership : m_guard;
+  if (own >= 0) ::close(own);
+  own = -1;
+}
+
 LockFile::Result LockFile::TryLock(Byte byte, bool exclusive) {
+  const int fd = DescriptorFor(byte);
+  if (fd < 0) return Result::Failed;
   struct flock lock;
   std::memset(&lock, 0, sizeof lock);
   lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = byte;
   lock.l_len = 1;
-  if (::fcntl(m_fd, F_OFD_SETLK, &lock) == 0) return Result::Locked;
-  if (errno == EAGAIN || errno == EACCES) return Result::Busy;
-  ::SetLastError(ErrorFromErrno(errno));
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return Result::Locked;
+  const int error = errno;
+  CloseOwn(byte);
+  if (error == EAGAIN || error == EACCES) return Result::Busy;
+  ::SetLastError(ErrorFromErrno(error));
   return Result::Failed;
 }
 
 LockFile::Result LockFile::Lock(Byte byte, bool exclusive, const KernelObject::Deadline& deadline) {
-  // Short sleeps first (a holder usually lets go soon), growing so that a long wait costs little.
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    const Result result = TryLock(byte, exclusive);
-    if (result != Result::Busy) return result;
-    auto step = std::chrono::duration_cast<KernelObject::Clock::duration>(pause);
-    if (deadline) {
-      const auto now = KernelObject::Clock::now();
-      if (now >= *deadline) return Result::Busy;
-      step = std::min(step, *deadline - now);
-    }
-    std::this_thread::sleep_for(step);
-    pause = std::min(pause * 2, std::chrono::milliseconds(20));
-  }
+  const int fd = DescriptorFor(byte);
+  if (fd < 0) return Result::Failed;
+  if (fs::LockRange(fd, byte, 1, exclusive, deadline)) return Result::Locked;
+  const int error = errno;
+  // Closing the description also lets a waiting thread left behind give the lock up once it gets it.
+  CloseOwn(byte);
+  if (error == ETIMEDOUT) return Result::Busy;
+  ::SetLastError(ErrorFromErrno(error));
+  return Result::Failed;
 }
 
 void LockFile::Unlock(Byte byte) {
+  if (byte != kHolders) {
+    CloseOwn(byte);
+    return;
+  }
   struct flock lock;
   std::memset(&lock, 0, sizeof lock);
   lock.l_type = F_UNLCK;

@@ -9,6 +9,10 @@
 //
 // The owner record ("pid start-time") is written when ownership is obtained and cleared when it is given
 // back; a record found by the next owner means the previous one ended without giving it back.
+// The holders byte is locked through the descriptor opened first; ownership and guard each through a
+// description of their own, opened for the attempt and closed to let go, so that a waiter that gave up
+// (whose waiting thread may still get the lock later) never holds anything. Waiters wait in the kernel
+// and are served about in the order they came.
 // One object per process and mutex; the caller serialises its use.
 
 #include "platform/sync/KernelObject.h"
@@ -34,7 +38,7 @@ class LockFile {
 
   // One attempt; Busy when another open file description holds a conflicting lock.
   Result TryLock(Byte byte, bool exclusive);
-  // Retries with short sleeps until the deadline; Busy when it passed.
+  // Waits in the kernel until the deadline; Busy when it passed.
   Result Lock(Byte byte, bool exclusive, const KernelObject::Deadline& deadline);
   void Unlock(Byte byte);
 
@@ -43,7 +47,14 @@ class LockFile {
   void ClearOwnerRecord();
 
  private:
+  // The descriptor the byte is locked through, opened when needed; -1 with the last error set.
+  int DescriptorFor(Byte byte);
+  // Lets go of a byte held through a description of its own by closing that description.
+  void CloseOwn(Byte byte);
+
   int m_fd = -1;
+  int m_ownership = -1;
+  int m_guard = -1;
 };
 
 }  // namespace platform

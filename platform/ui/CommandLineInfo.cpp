@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstring>
+
 IMPLEMENT_DYNAMIC(CCommandLineInfo, CObject)
 
 void CCommandLineInfo::ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) {
@@ -20,15 +22,26 @@ void CCommandLineInfo::ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) 
   if (isLast && m_nShellCommand == FileNew && !m_strFileName.IsEmpty()) m_nShellCommand = FileOpen;
 }
 
+namespace {
+
+char** g_argv = nullptr;  // the process's own vector, argv[0] the program
+std::vector<CString> g_arguments;
+bool g_argumentsSet = false;
+// The index into g_arguments of the argument ParseProgramCommandLine hands over now; -1 outside of it.
+int g_parsing = -1;
+
+void ParseOne(CCommandLineInfo& info, const CString& argument, bool isLast) {
+  const bool isFlag = !argument.IsEmpty() && (argument[0] == u'-' || argument[0] == u'/');
+  const CString param = isFlag ? argument.Mid(1) : argument;
+  info.ParseParam(param, isFlag ? TRUE : FALSE, isLast ? TRUE : FALSE);
+}
+
+}  // namespace
+
 namespace platform::ui {
 
 void ParseCommandLine(CCommandLineInfo& info, const std::vector<CString>& arguments) {
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const CString& argument = arguments[i];
-    const bool isFlag = !argument.IsEmpty() && (argument[0] == u'-' || argument[0] == u'/');
-    const CString param = isFlag ? argument.Mid(1) : argument;
-    info.ParseParam(param, isFlag ? TRUE : FALSE, i + 1 == arguments.size() ? TRUE : FALSE);
-  }
+  for (std::size_t i = 0; i < arguments.size(); ++i) ParseOne(info, arguments[i], i + 1 == arguments.size());
 }
 
 void ParseCommandLineText(CCommandLineInfo& info, const CString& parameters) {
@@ -36,10 +49,35 @@ void ParseCommandLineText(CCommandLineInfo& info, const CString& parameters) {
 }
 
 void ParseProgramCommandLine(CCommandLineInfo& info) {
+  std::vector<CString> arguments = ProgramArguments();
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    g_parsing = static_cast<int>(i);
+    ParseOne(info, arguments[i], i + 1 == arguments.size());
+  }
+  g_parsing = -1;
+  for (CString& argument : arguments) argument.SecureEmpty();
+}
+
+void SetProgramArguments(int argc, char** argv) {
+  g_argv = argv;
+  g_arguments.clear();
+  for (int i = 1; argv && i < argc; ++i) g_arguments.emplace_back(QString::fromLocal8Bit(argv[i]));
+  g_argumentsSet = argv != nullptr;
+}
+
+std::vector<CString> ProgramArguments() {
+  if (g_argumentsSet) return g_arguments;
   const QStringList all = QCoreApplication::arguments();
   std::vector<CString> arguments;
   for (int i = 1; i < all.size(); ++i) arguments.emplace_back(all[i]);
-  ParseCommandLine(info, arguments);
+  return arguments;
+}
+
+void WipeArgumentBeingParsed() {
+  if (g_parsing < 0 || !g_argumentsSet || static_cast<std::size_t>(g_parsing) >= g_arguments.size()) return;
+  g_arguments[static_cast<std::size_t>(g_parsing)].SecureEmpty();
+  char* bytes = g_argv[g_parsing + 1];
+  explicit_bzero(bytes, std::strlen(bytes));
 }
 
 }  // namespace platform::ui

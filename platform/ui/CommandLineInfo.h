@@ -44,4 +44,15 @@ void ParseCommandLineText(CCommandLineInfo& info, const CString& parameters);
 // The same for this program's own arguments (the program name left out).
 void ParseProgramCommandLine(CCommandLineInfo& info);
 
+// The entry point hands over the program's argument vector before the toolkit is set up; the toolkit then
+// gets the program name alone, so that none of its own options (-style, -reverse, ...) is taken from the
+// program's command line. `argv` must live as long as the process (main's own does); a null one forgets it.
+void SetProgramArguments(int argc, char** argv);
+// The program's own arguments without the program name; before SetProgramArguments the toolkit's.
+std::vector<CString> ProgramArguments();
+// Called from ParseParam while ParseProgramCommandLine hands an argument over that is a secret (a password):
+// its bytes are overwritten in the process's argument vector, which other users of the machine can read
+// (/proc/<pid>/cmdline), and in the kept copy. Does nothing during any other parse.
+void WipeArgumentBeingParsed();
+
 }  // namespace platform::ui

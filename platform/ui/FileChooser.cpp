@@ -2,12 +2,14 @@
 
 #include "platform/fs/PathMap.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/Wnd.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
 #include <QPalette>
+#include <QPointer>
 #include <QStringList>
 
 #include <mutex>
@@ -60,7 +62,9 @@ void Dress(QFileDialog& dialog, const platform::ui::FileChooserRequest& request)
 BOOL RunDialog(const platform::ui::FileChooserRequest& request, CString& chosen) {
   CWnd* owner = CWnd::FromHandle(request.owner);
   QWidget* parent = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
-  QFileDialog dialog(parent, request.title.qstr());
+  // On the heap: the owner's window may go while the dialog is open, and takes its children along.
+  QPointer<QFileDialog> owned(new QFileDialog(parent, request.title.qstr()));
+  QFileDialog& dialog = *owned;
   // The program's own dialog, so the folders shown are the mapped drives, not a desktop portal's view.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -71,8 +75,12 @@ BOOL RunDialog(const platform::ui::FileChooserRequest& request, CString& chosen)
   const QStringList filters = NameFilters(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   Dress(dialog, request);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FALSE;
-  const QString native = QDir::cleanPath(dialog.selectedFiles().front());
+  const bool accepted = platform::ui::RunModalDialog(owned) == QDialog::Accepted;
+  if (!owned) return FALSE;
+  const QStringList selected = dialog.selectedFiles();
+  delete owned.data();
+  if (!accepted || selected.isEmpty()) return FALSE;
+  const QString native = QDir::cleanPath(selected.front());
   const CString path = platform::fs::FromNative(native);
   // A file outside every mapped drive has no program path; the program could not open it either.
   if (path.IsEmpty()) return FALSE;

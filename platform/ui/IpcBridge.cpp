@@ -68,6 +68,13 @@ void RunWindowCommand(HWND target, WPARAM command) {
   if (command <= SW_SHOWDEFAULT) ::ShowWindow(target, static_cast<int>(command));
 }
 
+bool FindSessionWindowTitle(HWND hwnd, CString* title) {
+  platform::ipc::WindowDirectory::Entry entry;
+  if (!platform::ipc::WindowDirectory::Find(hwnd, &entry)) return false;
+  *title = entry.title;
+  return true;
+}
+
 std::vector<SessionWindow> ListSessionTopLevelWindows() {
   std::vector<SessionWindow> out;
   for (const auto& f : platform::ipc::ListSessionTopLevelWindows()) out.push_back(SessionWindow{f.hwnd, f.pid, f.title, f.visible});

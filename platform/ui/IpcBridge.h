@@ -29,6 +29,8 @@ struct SessionWindow {
   bool visible;
 };
 std::vector<SessionWindow> ListSessionTopLevelWindows();
+// The title another process published for its top-level window (read from that process's record only).
+bool FindSessionWindowTitle(HWND hwnd, CString* title);
 
 // Showing and raising a top-level window of another process: the platform's own registered message, sent to
 // that window with an SW_ command or kRaiseWindowCommand as wParam, which the owning process runs on receipt.

@@ -1,11 +1,15 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/trace/Trace.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 
@@ -66,27 +70,38 @@ int ShowOnThisThread(const platform::ui::MessageBoxRequest& request) {
     answerer = g_answerer;
   }
   Record(request);
+  TRACE(u"MessageBox(...), %s\n", request.text);
+  // The program is ending: nobody is asked any more.
+  auto queue = CMessageQueue::CurrentIfAny();
+  if (queue && queue->ModalLoopsEnding()) return IDCANCEL;
   if (answerer) return answerer(request);
 
   CWnd* owner = CWnd::FromHandle(request.owner);
   QWidget* parent = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
-  QMessageBox box(IconOf(request.style), request.caption.qstr(), request.text.qstr(), QMessageBox::NoButton, parent);
-  box.setTextFormat(Qt::PlainText);
-  if (request.style & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // On the heap: the owner's window may go while the box is open, and takes its children along.
+  QPointer<QMessageBox> box(new QMessageBox(IconOf(request.style), request.caption.qstr(), request.text.qstr(),
+                                            QMessageBox::NoButton, parent));
+  box->setTextFormat(Qt::PlainText);
+  if (request.style & (MB_TOPMOST | MB_SYSTEMMODAL)) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   std::vector<std::pair<QAbstractButton*, int>> made;
-  for (const auto& b : request.buttons) made.emplace_back(box.addButton(b.caption.qstr(), RoleOf(b.id)), b.id);
+  for (const auto& b : request.buttons) made.emplace_back(box->addButton(b.caption.qstr(), RoleOf(b.id)), b.id);
   const std::size_t defIndex = static_cast<std::size_t>((request.style & MB_DEFMASK) >> 8);
-  if (defIndex < made.size()) box.setDefaultButton(static_cast<QPushButton*>(made[defIndex].first));
+  if (defIndex < made.size()) box->setDefaultButton(static_cast<QPushButton*>(made[defIndex].first));
   const int escapeId = EscapeId(request.buttons);
   for (const auto& m : made) {
-    if (m.second == escapeId) box.setEscapeButton(m.first);
+    if (m.second == escapeId) box->setEscapeButton(m.first);
   }
-  box.exec();
-  QAbstractButton* clicked = box.clickedButton();
+  platform::ui::RunModalDialog(box);
+  // Ended from outside (the program is ending, the owner went): the box answers as cancelled.
+  if (!box) return IDCANCEL;
+  const bool ending = CMessageQueue::ForCurrentThread()->ModalLoopsEnding();
+  QAbstractButton* clicked = ending ? nullptr : box->clickedButton();
+  int result = escapeId ? escapeId : (made.empty() ? IDOK : made.front().second);
   for (const auto& m : made) {
-    if (m.first == clicked) return m.second;
+    if (m.first == clicked) result = m.second;
   }
-  return escapeId ? escapeId : (made.empty() ? IDOK : made.front().second);
+  delete box;
+  return ending ? IDCANCEL : result;
 }
 
 }  // namespace

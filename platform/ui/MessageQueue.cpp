@@ -283,20 +283,52 @@ int CMessageQueue::QuitCode() const {
 int CMessageQueue::RunLoop(LoopToken* token) {
   LoopToken local;
   LoopToken& record = token ? *token : local;
-  if (IsQuitPosted()) return TakeQuitIfOutermost();
+  const bool modal = token != nullptr;
+  if (record.endsOnQuit && IsQuitPosted()) return TakeQuitIfOutermost();
+  if (modal && m_modalEnding && !record.ended) {
+    record.ended = true;
+    record.result = m_modalEndResult;
+  }
   if (record.ended) return record.result;
   QEventLoop loop;
   record.loop = &loop;
   m_loops.push_back(&record);
+  Loop* const outerMessageLoop = m_messageLoop;
+  if (!modal) m_messageLoop = &record;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_posted.empty() || !m_sent.empty()) WakeLocked();
   }
   loop.exec();
   record.loop = nullptr;
+  m_messageLoop = outerMessageLoop;
   m_loops.erase(std::find(m_loops.begin(), m_loops.end(), &record));
-  if (IsQuitPosted()) return TakeQuitIfOutermost();
+  if (modal && m_modalEnding && m_afterModalLoops && ModalLoopCount() == 0) {
+    const std::function<void()> then = std::move(m_afterModalLoops);
+    m_afterModalLoops = nullptr;
+    then();
+  }
+  if (record.endsOnQuit && IsQuitPosted()) return TakeQuitIfOutermost();
   return record.result;
+}
+
+int CMessageQueue::ModalLoopCount() const {
+  return static_cast<int>(
+      std::count_if(m_loops.begin(), m_loops.end(), [this](const Loop* l) { return l != m_messageLoop; }));
+}
+
+void CMessageQueue::EndModalLoops(int result, std::function<void()> then) {
+  m_modalEnding = true;
+  m_modalEndResult = result;
+  if (ModalLoopCount() == 0) {
+    m_afterModalLoops = nullptr;
+    if (then) then();
+    return;
+  }
+  m_afterModalLoops = std::move(then);
+  for (Loop* l : m_loops) {
+    if (l != m_messageLoop) EndLoop(l, result);
+  }
 }
 
 int CMessageQueue::TakeQuitIfOutermost() {
@@ -325,7 +357,7 @@ int CMessageQueue::LoopDepth() const { return static_cast<int>(m_loops.size()); 
 
 void CMessageQueue::ExitLoopsForQuit() {
   for (Loop* l : m_loops) {
-    if (l->ended) continue;
+    if (l->ended || !l->endsOnQuit) continue;
     l->ended = true;
     if (l->loop) l->loop->exit(0);
   }

@@ -57,10 +57,18 @@ class CMessageQueue {
     QEventLoop* loop = nullptr;
     bool ended = false;
     int result = 0;
+    bool endsOnQuit = true;  // false: a posted quit leaves the loop running (a message box still asks)
   };
   // Runs a loop until EndLoop(token) or a quit. Owner thread only. Returns the end value; after a quit, the quit
-  // code (the outermost loop consumes the quit).
+  // code (the outermost loop consumes the quit). A loop with a token is a modal one (a dialog, a message box);
+  // the loop without one is the thread's message loop.
   int RunLoop(LoopToken* token = nullptr);
+  // The program is asked to end: every modal loop of the thread ends with `result`, the running ones now and
+  // any later one before it runs, so that whatever opened them returns before anything is torn down; `then`
+  // runs once no modal loop runs any more (at once when none does; a later call replaces a `then` still
+  // waiting). Lasts for the life of the queue. Owner thread only.
+  void EndModalLoops(int result, std::function<void()> then);
+  bool ModalLoopsEnding() const { return m_modalEnding; }
   void EndLoop(LoopToken* token, int result);
   // Ends the innermost running loop with `result`.
   void EndInnermostLoop(int result);
@@ -120,4 +128,9 @@ class CMessageQueue {
   QTimer* m_realTimer = nullptr;
   using Loop = LoopToken;
   std::vector<Loop*> m_loops;  // owner thread only
+  Loop* m_messageLoop = nullptr;  // the loop without token while it runs (owner thread only)
+  bool m_modalEnding = false;     // owner thread only, as the two below
+  int m_modalEndResult = 0;
+  std::function<void()> m_afterModalLoops;
+  int ModalLoopCount() const;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/TerminationSignals.h"
 
 #include "platform/trace/Trace.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -31,18 +32,26 @@ void OnSignal(int signal) {
   errno = saved;
 }
 
-// On the UI thread: one close for every signal read.
+// The session of the main window ends, or without one the loop; posted, so that it is served by the
+// message loop and not inside whatever runs now.
+void EndSession() {
+  CWnd* main = AfxGetMainWnd();
+  if (main && main->GetSafeHwnd()) {
+    ::PostMessage(main->GetSafeHwnd(), WM_ENDSESSION, TRUE, 0);
+  } else {
+    PostQuitMessage(0);
+  }
+}
+
+// On the UI thread: one close for every signal read. Open dialogs and message boxes end first (as
+// cancelled), and nothing opens any more; the session ends once the last of them has returned, so that no
+// window is torn down under a dialog that still runs on the stack.
 void ServeSignals() {
   unsigned char numbers[16];
   const ssize_t n = ::read(g_pipe[0], numbers, sizeof numbers);
   for (ssize_t i = 0; i < n; ++i) {
     TRACE(u"Termination signal %d: ending the session of the main window\n", static_cast<int>(numbers[i]));
-    CWnd* main = AfxGetMainWnd();
-    if (main && main->GetSafeHwnd()) {
-      ::PostMessage(main->GetSafeHwnd(), WM_ENDSESSION, TRUE, 0);
-    } else {
-      PostQuitMessage(0);
-    }
+    CMessageQueue::ForCurrentThread()->EndModalLoops(IDCANCEL, EndSession);
   }
 }
 

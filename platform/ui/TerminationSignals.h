@@ -1,8 +1,11 @@
 #pragma once
 // Ending the program in order when the system or a user asks it to stop: SIGTERM, SIGINT and SIGHUP end the
 // session of the application's main window (WM_ENDSESSION with wParam TRUE posted to it): its own end
-// handling runs without asking anything, the window is destroyed and the message loop ends as after a close. Without a main window the loop is asked to
-// quit. CWinApp::Run installs this for the time it runs; a program that has work to do before its loop runs
+// handling runs without asking anything, the window is destroyed and the message loop ends as after a close.
+// Without a main window the loop is asked to quit. Open dialogs and message boxes (any modal loop) end first,
+// answered as cancelled, and any later one ends before it shows; the session ends once the last of them has
+// returned (CMessageQueue::EndModalLoops), so a box that was open before the main window existed ends the
+// program too. CWinApp::Run installs this for the time it runs; a program that has work to do before its loop runs
 // opens a scope of its own earlier (a signal is then served when the loop runs).
 //
 // The signal handler only writes the signal's number to a pipe (async-signal-safe); the UI thread reads it

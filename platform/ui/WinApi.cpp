@@ -33,12 +33,7 @@ bool IsForeign(HWND hwnd) {
 
 // The title another process published for its top-level window; FALSE when it published none.
 BOOL ForeignTitle(HWND hwnd, CString& title) {
-  for (const auto& w : platform::ui::detail::ListSessionTopLevelWindows()) {
-    if (w.hwnd != hwnd) continue;
-    title = w.title;
-    return TRUE;
-  }
-  return FALSE;
+  return platform::ui::detail::FindSessionWindowTitle(hwnd, &title) ? TRUE : FALSE;
 }
 
 int CopyTitle(const CString& title, LPTSTR buffer, int maxCount) {

@@ -11,7 +11,7 @@
 #include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarContent.h"
 #include "substitutes/bar/BarCustomization.h"
-#include "substitutes/bar/BarIds.h"
+#include "protocol/BarIds.h"
 #include "substitutes/bar/BarLayoutFile.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
@@ -32,9 +32,6 @@ int MulDivRounded(LONG value, int numerator, int denominator) {
 constexpr LONG kLoadFromFile = 1;
 constexpr LONG kLoadFromResource = 4;
 constexpr LONG kOwnTextCount = 59;  // the bar's own user-interface texts, indices 0 to 58
-
-// Bar properties a layout file keeps (the others describe the running window).
-constexpr DISPID kSavedBarProperties[] = {-513, -501, 126, 196, 302, 385, 398};
 
 COleVariant Colour(ULONG value) {
   COleVariant v;
@@ -255,7 +252,7 @@ void CActiveBarControl::AddWindowMembers() {
 
 std::map<DISPID, COleVariant> CActiveBarControl::SavedProperties() const {
   std::map<DISPID, COleVariant> props;
-  for (const DISPID id : kSavedBarProperties) props[id] = GetStored(id);
+  for (const DISPID id : barctl::kSavedBarProperties) props[id] = GetStored(id);
   return props;
 }
 

@@ -1,7 +1,7 @@
 #include "substitutes/bar/BarBand.h"
 
 #include "substitutes/bar/BarBandCollection.h"
-#include "substitutes/bar/BarIds.h"
+#include "protocol/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/com/OleDispatchException.h"
 #include "substitutes/bar/BarBand.h"
-#include "substitutes/bar/BarIds.h"
+#include "protocol/BarIds.h"
 
 CBarBandCollection::CBarBandCollection() { AddMembers(); }
 

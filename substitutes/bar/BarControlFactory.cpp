@@ -3,7 +3,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/text/String.h"
 #include "substitutes/bar/ActiveBarControl.h"
-#include "substitutes/bar/BarIds.h"
+#include "protocol/BarIds.h"
 #include "substitutes/bar/BarWidget.h"
 
 void RegisterBarControlFactories() {

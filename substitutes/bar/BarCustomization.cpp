@@ -3,7 +3,7 @@
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
-#include "substitutes/bar/BarIds.h"
+#include "protocol/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 #include "substitutes/bar/BarWidget.h"
@@ -20,7 +20,7 @@ constexpr int kTextAddOrRemove = 49;
 constexpr LONG kListingBit = 0x40;
 constexpr LONG kPopupFlags = 127;
 
-constexpr DISPID kToolStyle = 27;
+using barctl::kToolStyle;
 
 // The built-in items of "popEditTool" in their order; an empty name is a separator.
 struct EditItem {

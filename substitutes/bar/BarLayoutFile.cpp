@@ -125,6 +125,21 @@ void AppendValue(QByteArray& out, const VARIANT& v) {
   }
 }
 
+// Splits data[begin, end) at its tabs into `fields`, byte arrays over the bytes of `data` (no copies: they
+// are valid while `data` is, and whatever is kept of them must be copied).
+void SplitFields(const QByteArray& data, qsizetype begin, qsizetype end, QList<QByteArray>* fields) {
+  fields->clear();
+  const char* const base = data.constData();
+  qsizetype start = begin;
+  for (;;) {
+    const void* tab = std::memchr(base + start, '\t', static_cast<size_t>(end - start));
+    const qsizetype stop = tab ? static_cast<const char*>(tab) - base : end;
+    fields->append(QByteArray::fromRawData(base + start, stop - start));
+    if (stop == end) return;
+    start = stop + 1;
+  }
+}
+
 long long ParseInteger(const QByteArray& text, long long low, long long high) {
   bool ok = false;
   const long long value = text.toLongLong(&ok, 10);
@@ -196,7 +211,7 @@ void ReadPicture(CBarTool* tool, const QList<QByteArray>& f) {
   const QImage image = DecodePicture(width, height, f[5]);
   if (image.isNull()) throw std::runtime_error("bad picture");
   tool->SetPicture(state, type, image);
-  tool->CachePictureData(state, f[5]);
+  tool->CachePictureData(state, QByteArray(f[5].constData(), f[5].size()));  // a copy: f[5] is the file's
 }
 
 void WriteBand(QByteArray& out, int level, const CBarBand& band, int* tools) {
@@ -240,7 +255,7 @@ const char* CBarLayoutFile::KindName(Kind kind) {
   return "layout";
 }
 
-quint32 CBarLayoutFile::Checksum(const QByteArray& data) {
+quint32 CBarLayoutFile::Checksum(QByteArrayView data) {
   static const std::array<quint32, 256> table = [] {
     std::array<quint32, 256> t{};
     for (quint32 i = 0; i < 256; ++i) {
@@ -306,15 +321,16 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
   bool ended = false;
   try {
     qsizetype pos = 0;
+    QList<QByteArray> f;  // the fields of a line, over the bytes of `data` (kept values are copied)
     while (pos < data.size()) {
       const qsizetype eol = data.indexOf('\n', pos);
       if (eol < 0) throw std::runtime_error("last line is not complete");
-      const QByteArray line = data.mid(pos, eol - pos);
+      const bool emptyLine = eol == pos;
       const qsizetype lineStart = pos;
+      SplitFields(data, pos, eol, &f);
       pos = eol + 1;
       ++lineNo;
       if (ended) throw std::runtime_error("data after the end record");
-      const QList<QByteArray> f = line.split('\t');
       const QByteArray& rec = f[0];
       if (lineNo == 1) {
         if (f.size() != 3 || rec != kMagic) throw std::runtime_error("not a bar layout file");
@@ -322,14 +338,14 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
         if (f[2] != KindName(expected)) throw std::runtime_error("wrong kind of file");
         continue;
       }
-      if (line.isEmpty() || rec.startsWith('#')) continue;
+      if (emptyLine || rec.startsWith('#')) continue;
       if (rec == "end") {
         if (f.size() != 4) throw std::runtime_error("bad end record");
         if (ParseInteger(f[1], 0, INT32_MAX) != bands || ParseInteger(f[2], 0, INT32_MAX) != tools)
           throw std::runtime_error("record counts do not match");
         bool ok = false;
         const quint32 crc = f[3].toUInt(&ok, 16);
-        if (!ok || crc != Checksum(data.left(lineStart))) throw std::runtime_error("checksum mismatch");
+        if (!ok || crc != Checksum(QByteArrayView(data).first(lineStart))) throw std::runtime_error("checksum mismatch");
         ended = true;
       } else if (rec == "usage" && expected == Kind::MenuUsage) {
         if (f.size() != 3) throw std::runtime_error("bad usage record");

@@ -7,6 +7,7 @@
 #include "platform/com/OleVariant.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <map>
@@ -43,7 +44,7 @@ class CBarLayoutFile {
 
   static const char* KindName(Kind kind);
   // CRC-32 (the common polynomial) of `data`.
-  static quint32 Checksum(const QByteArray& data);
+  static quint32 Checksum(QByteArrayView data);
 
  private:
   void Clear();

@@ -4,7 +4,7 @@
 #include "platform/com/OlePicture.h"
 #include "substitutes/bar/BarComboList.h"
 #include "substitutes/bar/BarContent.h"
-#include "substitutes/bar/BarIds.h"
+#include "protocol/BarIds.h"
 #include "substitutes/bar/BarToolCollection.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "platform/com/OleDispatchException.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
-#include "substitutes/bar/BarIds.h"
+#include "protocol/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 
 namespace {

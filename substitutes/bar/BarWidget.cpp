@@ -7,7 +7,7 @@
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarCustomization.h"
-#include "substitutes/bar/BarIds.h"
+#include "protocol/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 
@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -45,7 +46,7 @@ QString Text(const CString& s) { return s.qstr(); }
 
 // Tool style (property 27): 0 the bar's choice (a picture when the tool has one), 1 text only, 2 picture
 // only, 3 picture and text.
-constexpr DISPID kToolStyle = 27;
+using barctl::kToolStyle;
 constexpr LONG kStyleTextOnly = 1;
 constexpr LONG kStylePictureOnly = 2;
 constexpr LONG kStylePictureAndText = 3;
@@ -253,6 +254,9 @@ void CBarWidget::FillMenu(QMenu* menu, CBarBand* band, int depth) {
 }
 
 void CBarWidget::BuildMenuBar(CBarBand* band) {
+  // The menu bar stays in the window. Said before it is made, so that making it does not look for a
+  // desktop's global menu on the session bus (and start a bus when there is none).
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar, true);
   m_menuBar = new QMenuBar(this);
   m_menuBar->setObjectName(band->Name().qstr());
   m_menuBar->setNativeMenuBar(false);

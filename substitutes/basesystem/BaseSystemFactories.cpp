@@ -3,7 +3,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/trace/Trace.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/CommCompanion.h"
 #include "substitutes/basesystem/CommonPrint.h"
 #include "substitutes/basesystem/CommunicationObject.h"

@@ -1,6 +1,6 @@
 #include "substitutes/basesystem/BaseSystemSession.h"
 
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/PasswordHash.h"
 
 #include <QProcessEnvironment>
@@ -10,7 +10,12 @@ const QString kAnonymous = "ANONYMOUS";
 }
 
 bool CBaseSystemSession::Open(const QString& folder, QString* error) {
-  return m_installation.Load(folder, error);
+  // A copy of the process's parsed installation (a big one is parsed once); the session keeps its own,
+  // since a password change writes it.
+  const auto shared = CInstallation::Shared(folder, error);
+  if (!shared) return false;
+  m_installation = *shared;
+  return true;
 }
 
 HRESULT CBaseSystemSession::Accept(const CInstallation::User& user, const QString& app, long* detail) {

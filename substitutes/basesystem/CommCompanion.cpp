@@ -1,7 +1,7 @@
 #include "substitutes/basesystem/CommCompanion.h"
 
 #include "platform/com/OleException.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/CommunicationObject.h"
 #include "substitutes/basesystem/VariantArrays.h"
 

@@ -1,7 +1,8 @@
 #include "substitutes/basesystem/CommonPrint.h"
 
 #include "platform/com/OleException.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "platform/ui/ModalDialog.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/CommunicationObject.h"
 
 #include <QDateTime>
@@ -34,7 +35,7 @@ CCommonPrint::CCommonPrint() : CServerObject(CommonPrintIid()) {
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    const bool ok = dialog.exec() == QDialog::Accepted;
+    const bool ok = platform::ui::RunModalDialog(&dialog) == QDialog::Accepted;
     if (ok)
       m_lastFile = m_session->Installation().Setting("install_root") + "\\kn\\temp\\print_" +
                    QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss") + ".pdf";

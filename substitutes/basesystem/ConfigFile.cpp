@@ -28,7 +28,10 @@ bool CConfigFile::Load(const QString& path, QString* error) {
 }
 
 QString CConfigFile::Fault(int line, const QString& what) const {
-  return QString("%1:%2: %3").arg(m_origin).arg(line).arg(what);
+  // A damaged file may hold a line of megabytes: the report quotes its start, enough to find it.
+  constexpr int kLongest = 200;
+  const QString shown = what.size() > kLongest ? what.left(kLongest) + QStringLiteral("...") : what;
+  return QString("%1:%2: %3").arg(m_origin).arg(line).arg(shown);
 }
 
 bool CConfigFile::Parse(const QByteArray& text, const QString& origin, QString* error) {

@@ -38,7 +38,8 @@ class CConfigFile {
   const std::vector<Section>& Sections() const { return m_sections; }
   std::vector<Section>& Sections() { return m_sections; }
   QString Origin() const { return m_origin; }
-  // "<origin>:<line>: <what>", the form of every fault report.
+  // "<origin>:<line>: <what>", the form of every fault report; a long `what` is cut to its first 200
+  // characters.
   QString Fault(int line, const QString& what) const;
 
  private:

@@ -4,7 +4,7 @@
 #include "platform/com/OleException.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 
 #include <QStringList>
 

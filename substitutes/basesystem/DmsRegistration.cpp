@@ -3,7 +3,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/String.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 
 #include <QDir>
 

@@ -1,11 +1,19 @@
 #include "substitutes/basesystem/Installation.h"
 
+#include "platform/fs/FileStamp.h"
 #include "substitutes/basesystem/PasswordHash.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
 
+#include <array>
+#include <mutex>
+
+
 namespace {
+
+const char* const kFileNames[5] = {"system.cfg", "applications.cfg", "users.cfg", "signals.cfg", "alarms.cfg"};
 
 const char* const kSystemKeys[] = {"install_root", "display_engine_root", "workstation", "default_application",
                                    "anonymous_login", "single_sign_on", "list_callback_period",
@@ -73,9 +81,8 @@ bool CInstallation::Load(const QString& folder, QString* error) {
     return false;
   }
   CConfigFile files[5];
-  const char* names[5] = {"system.cfg", "applications.cfg", "users.cfg", "signals.cfg", "alarms.cfg"};
   for (int i = 0; i < 5; ++i)
-    if (!files[i].Load(dir.filePath(names[i]), error)) return false;
+    if (!files[i].Load(dir.filePath(kFileNames[i]), error)) return false;
   CInstallation next;
   if (!next.ReadSystem(files[0], error) || !next.ReadApplications(files[1], error) ||
       !next.ReadUsers(files[2], error) || !next.ReadSignals(files[3], error) || !next.ReadAlarms(files[4], error))
@@ -84,6 +91,54 @@ bool CInstallation::Load(const QString& folder, QString* error) {
   next.m_usersFile = files[2];
   *this = next;
   return true;
+}
+
+namespace {
+
+using FolderStamp = std::array<platform::fs::FileStamp, 5>;
+
+FolderStamp StampOf(const QDir& dir) {
+  FolderStamp stamp;
+  for (int i = 0; i < 5; ++i)
+    stamp[i] = platform::fs::FileStamp::Of(QFile::encodeName(dir.filePath(kFileNames[i])).constData());
+  return stamp;
+}
+
+bool Unchanged(const FolderStamp& before, const FolderStamp& now) {
+  for (int i = 0; i < 5; ++i)
+    if (!before[i].Unchanged(now[i]) && (before[i].exists || now[i].exists)) return false;
+  return true;
+}
+
+struct SharedCache {
+  std::mutex lock;
+  QString folder;
+  bool read = false;
+  FolderStamp stamp;
+  std::shared_ptr<const CInstallation> installation;
+  QString error;
+};
+
+}  // namespace
+
+std::shared_ptr<const CInstallation> CInstallation::Shared(const QString& folder, QString* error) {
+  static SharedCache cache;
+  std::lock_guard<std::mutex> guard(cache.lock);
+  const QDir dir(folder);
+  const FolderStamp stamp = StampOf(dir);
+  if (cache.read && cache.folder == folder && Unchanged(cache.stamp, stamp)) {
+    *error = cache.error;
+    return cache.installation;
+  }
+  auto next = std::make_shared<CInstallation>();
+  QString fault;
+  cache.installation = next->Load(folder, &fault) ? std::move(next) : nullptr;
+  cache.error = fault;
+  cache.folder = folder;
+  cache.stamp = stamp;
+  cache.read = true;
+  *error = fault;
+  return cache.installation;
 }
 
 bool CInstallation::LoadSystemOnly(const QString& folder, QString* error) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CInstallation {
@@ -64,6 +65,10 @@ class CInstallation {
   // another part of the installation is damaged.
   bool LoadSystemOnly(const QString& folder, QString* error);
   bool IsLoaded() const { return !m_folder.isEmpty(); }
+  // The folder's installation as this process read it last, read again only when one of its files changed
+  // since (a big installation is parsed once, not on every question). Null with `error` when it is damaged
+  // or missing. Thread-safe.
+  static std::shared_ptr<const CInstallation> Shared(const QString& folder, QString* error);
   QString Folder() const { return m_folder; }
 
   const Application* FindApplication(const QString& name) const;

@@ -86,12 +86,12 @@ const CInstallation* CInstallationListDataSource::Current() const {
   if (!m_signature.isEmpty() && signature == m_signature) return m_loaded ? &m_installation : nullptr;
   m_signature = signature;
   QString error;
-  CInstallation next;
-  m_loaded = next.Load(m_folder, &error);
+  const auto shared = CInstallation::Shared(m_folder, &error);
+  m_loaded = shared != nullptr;
   if (!m_loaded) {
     TRACE(u"Lists: base system installation cannot be read: %s\n", CString(error));
     return nullptr;
   }
-  m_installation = next;
+  m_installation = *shared;
   return &m_installation;
 }

@@ -4,7 +4,7 @@
 #include "platform/core/Handles.h"
 #include "platform/ipc/Ipc.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 #include "substitutes/basesystem/VariantArrays.h"
@@ -283,17 +283,20 @@ void CInstanceHandler::AddLoginOnceMembers() {
   });
   Method(instance::kGetSessionInfoWithRole, u"GetSessionInfoWithRole", [](CDispArgs& a, COleVariant&) {
     long id = a.Long(0);
-    QJsonObject deposit;
+    const QJsonObject records = CInstanceRecords::Read();
+    if (id == -1) id = static_cast<long>(records.value("lastLoginOnce").toInteger());
+    const QJsonObject deposit = records.value("loginOnce").toObject().value(QString::number(id)).toObject();
+    if (deposit.isEmpty()) Throw(E_FAIL);
+    // Only the process the depositor started gets the password; any other leaves the deposit to it.
+    QString password;
+    if (!CLoginOnceHandOver::Collect(static_cast<long>(deposit.value("pid").toInteger()), 3000, &password)) {
+      Throw(E_FAIL);
+    }
     UpdateOrFail([&](QJsonObject& r) {
       QJsonObject all = r.value("loginOnce").toObject();
-      if (id == -1) id = static_cast<long>(r.value("lastLoginOnce").toInteger());
-      deposit = all.value(QString::number(id)).toObject();
       all.remove(QString::number(id));  // a deposit is taken once
       r["loginOnce"] = all;
     });
-    if (deposit.isEmpty()) Throw(E_FAIL);
-    QString password;
-    CLoginOnceHandOver::Collect(static_cast<long>(deposit.value("pid").toInteger()), 3000, &password);
     const QString texts[] = {deposit.value("user").toString(), password, deposit.value("application").toString(),
                              deposit.value("role").toString(), deposit.value("display").toString(),
                              deposit.value("argument").toString()};
@@ -303,29 +306,35 @@ void CInstanceHandler::AddLoginOnceMembers() {
 }
 
 void CInstanceHandler::AddValueMembers() {
-  Method(instance::kNamedValue, u"NamedValue", [](CDispArgs& a, COleVariant&) {
+  Method(instance::kNamedValue, u"NamedValue", [this](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
-    CInstallation installation;
     QString error;
-    const bool loaded = installation.Load(basesys::InstallationFolder(), &error);
+    const auto installation = CInstallation::Shared(basesys::InstallationFolder(), &error);
     if (name == "SYSINFO_SYS_RUNNING") {
-      a.SetVariant(1, COleVariant(static_cast<short>(loaded ? -1 : 0), VT_BOOL));
+      a.SetVariant(1, COleVariant(static_cast<short>(installation ? -1 : 0), VT_BOOL));
       return;
     }
     // The roots stay known while another part of the installation is damaged (the workplace still comes up).
     const bool root = name == "SYS_STARTUP_PATH" || name == "DV_REG_PATH";
-    if (!loaded && !(root && installation.LoadSystemOnly(basesys::InstallationFolder(), &error))) Throw(E_FAIL);
+    CInstallation systemOnly;
+    const CInstallation* source = installation.get();
+    if (!source && root && systemOnly.LoadSystemOnly(basesys::InstallationFolder(), &error)) source = &systemOnly;
+    if (!source) Throw(E_FAIL);
     QString value;
-    if (name == "SYS_STARTUP_PATH") value = installation.Setting("install_root");
-    else if (name == "DV_REG_PATH") value = installation.Setting("display_engine_root");
-    else if (!installation.NamedValue(name, &value)) Throw(DISP_E_UNKNOWNNAME);
+    if (name == "SYS_STARTUP_PATH") {
+      value = source->Setting("install_root");
+    } else if (name == "DV_REG_PATH") {
+      value = source->Setting("display_engine_root");
+    } else if (!source->NamedValue(name, &value)) {
+      // Callers ask for names an installation may not define: a plain answer, not an exception.
+      Fail(DISP_E_UNKNOWNNAME);
+      return;
+    }
     a.SetVariant(1, COleVariant(CString(value)));
   });
   Method(instance::kWorkstationName, u"WorkstationName", [](CDispArgs& a, COleVariant&) {
-    CInstallation installation;
     QString error;
-    QString name = installation.Load(basesys::InstallationFolder(), &error) ? installation.Setting("workstation")
-                                                                             : QString();
-    a.SetString(0, CString(name));
+    const auto installation = CInstallation::Shared(basesys::InstallationFolder(), &error);
+    a.SetString(0, CString(installation ? installation->Setting("workstation") : QString()));
   });
 }

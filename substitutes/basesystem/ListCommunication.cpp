@@ -3,7 +3,7 @@
 #include "platform/com/OleException.h"
 #include "platform/fs/PathMap.h"
 #include "platform/trace/Trace.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/CommunicationObject.h"
 #include "substitutes/basesystem/ScriptEvaluator.h"
 #include "substitutes/basesystem/VariantArrays.h"

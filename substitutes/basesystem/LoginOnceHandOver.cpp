@@ -2,7 +2,9 @@
 
 #include "platform/core/PlatformConfig.h"
 #include "platform/ipc/PeerCheck.h"
+#include "platform/shell/ProcessObject.h"
 #include "platform/text/String.h"
+#include "platform/trace/Trace.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -27,6 +29,39 @@ bool FillAddress(const QString& path, sockaddr_un* address) {
 }
 
 void Wipe(QString* text) { platform::text::SecureWipe(*text); }
+
+const QByteArray kServedMark("P");
+
+// Whether the running process `pid` was given the login-once option.
+bool HasLoginOnceOption(pid_t pid) {
+  QFile file(QString("/proc/%1/cmdline").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& argument : file.readAll().split('\0')) {
+    if (argument.size() > 1 && (argument[0] == '-' || argument[0] == '/') && argument.mid(1).toLower() == "loginonce") {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The peer is of this user, a program this process started after the offer, and started with the login-once
+// option (not, say, a login script started meanwhile).
+bool IsStartedProgram(int peer, std::uint64_t startMark) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials) {
+    TRACE(u"CLoginOnceHandOver, a peer without credentials was refused\n");
+    return false;
+  }
+  if (!platform::ipc::IsAcceptedPeer(credentials) ||
+      !platform::shell::ProcessObject::StartedAfter(credentials.pid, startMark) ||
+      !HasLoginOnceOption(credentials.pid)) {
+    TRACE(u"CLoginOnceHandOver, process %d is not the program started to log in once and was refused\n",
+          static_cast<int>(credentials.pid));
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -54,6 +89,7 @@ bool CLoginOnceHandOver::Offer(const QString& password) {
   }
   m_password = password;
   m_served = false;
+  m_startMark = platform::shell::ProcessObject::StartMark();
   return true;
 }
 
@@ -62,12 +98,16 @@ bool CLoginOnceHandOver::Poll() {
   for (;;) {
     const int peer = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (peer < 0) return false;
-    // Only a process of the same user may take the password.
-    if (!platform::ipc::IsAcceptedPeerSocket(peer)) {
+    if (!IsStartedProgram(peer, m_startMark)) {
       ::close(peer);
       continue;
     }
-    QByteArray data = m_password.toUtf8();
+    // The leading mark tells a served (possibly empty) password from a refusal.
+    QByteArray password = m_password.toUtf8();
+    QByteArray data;
+    data.reserve(kServedMark.size() + password.size());
+    data.append(kServedMark).append(password);
+    platform::text::SecureWipe(password);
     const bool sent = ::send(peer, data.constData(), data.size(), MSG_NOSIGNAL) == data.size();
     platform::text::SecureWipe(data);
     ::close(peer);
@@ -113,8 +153,8 @@ bool CLoginOnceHandOver::Collect(long pid, int timeoutMs, QString* password) {
     data.append(buffer, static_cast<int>(n));
   }
   ::close(fd);
-  if (!complete) return false;
-  *password = QString::fromUtf8(data);
-  data.fill('\0');
-  return true;
+  const bool served = complete && data.startsWith(kServedMark);
+  if (served) *password = QString::fromUtf8(data.constData() + kServedMark.size(), data.size() - kServedMark.size());
+  platform::text::SecureWipe(data);
+  return served;
 }

@@ -1,7 +1,7 @@
 #include "substitutes/basesystem/ScriptEvaluator.h"
 
 #include "platform/fs/PathMap.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/Installation.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "substitutes/basesystem/ServerObject.h"
 
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/VariantArrays.h"
 
 CServerObject::CServerObject(REFIID iid) {
@@ -31,5 +31,13 @@ HRESULT CServerObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VAR
     }
     m_calls << QString("%1(%2)").arg(name->second, args.join(", "));
   }
-  return CDispatchObject::Invoke(member, flags, params, result, excepInfo);
+  const HRESULT outer = m_failure;  // a handler may call into this object again
+  m_failure = S_OK;
+  HRESULT hr = CDispatchObject::Invoke(member, flags, params, result, excepInfo);
+  if (SUCCEEDED(hr) && FAILED(m_failure)) {
+    hr = m_failure;
+    if (result != nullptr) VariantClear(result);
+  }
+  m_failure = outer;
+  return hr;
 }

@@ -23,9 +23,12 @@ class CServerObject : public CDispatchObject {
   void Method(DISPID id, const char16_t* name, CDispatchObject::Method method, std::set<UINT> secretPositions = {});
   // Recorded under a name; the call's arguments are recorded by Invoke.
   void Record(const QString& line) { m_calls << line; }
+  // Ends the running call with `hr` as its answer, without an exception (for expected failures).
+  void Fail(HRESULT hr) { m_failure = hr; }
 
  private:
   std::map<DISPID, QString> m_names;
   std::map<DISPID, std::set<UINT>> m_secret;
   QStringList m_calls;
+  HRESULT m_failure = S_OK;
 };

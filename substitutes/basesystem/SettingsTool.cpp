@@ -1,7 +1,8 @@
 #include "substitutes/basesystem/SettingsTool.h"
 
 #include "platform/com/OleException.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "platform/ui/ModalDialog.h"
+#include "protocol/BaseSystemIds.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -76,7 +77,7 @@ bool CSettingsTool::ShowDialog(const QString& tab, bool editAllowed) {
     Browse();
     if (!m_lastBrowsed.isEmpty()) path->setText(m_lastBrowsed);
   });
-  const bool ok = dialog.exec() == QDialog::Accepted;
+  const bool ok = platform::ui::RunModalDialog(&dialog) == QDialog::Accepted;
   FireEvent(ok ? tool::kSinkOk : tool::kSinkCancel, {}, m_events);
   return ok;
 }

@@ -4,10 +4,11 @@
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"
 #include "platform/trace/Trace.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/CommunicationObject.h"
 #include "substitutes/basesystem/SignalConnector.h"
 #include "substitutes/basesystem/VariantArrays.h"
+#include "substitutes/display/DisplayValueSources.h"
 
 namespace {
 
@@ -104,5 +105,8 @@ void CSignalValueSource::OnValuesChanged(CDispArgs& args) {
     m_values[m_names[static_cast<int>(handle - 1)]] = values[i];
     changed = true;
   }
-  if (changed) ++m_generation;
+  if (!changed) return;
+  ++m_generation;
+  // The displays update now rather than at their next poll.
+  CDisplayValueSources::NotifyChanged();
 }

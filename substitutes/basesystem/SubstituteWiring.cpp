@@ -39,9 +39,8 @@ void DisconnectSubstitutes() {
 }
 
 QString InstallationFault() {
-  CInstallation installation;
   QString error;
-  return installation.Load(InstallationFolder(), &error) ? QString() : error;
+  return CInstallation::Shared(InstallationFolder(), &error) ? QString() : error;
 }
 
 bool ReportInstallationFault(HWND owner, bool showBox) {

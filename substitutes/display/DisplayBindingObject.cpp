@@ -1,9 +1,10 @@
 #include "substitutes/display/DisplayBindingObject.h"
 
+#include "protocol/DisplayIds.h"
 #include "substitutes/display/DisplayPresentationObject.h"
 
 namespace {
-constexpr DISPID kPresentationEntry = 28;
+using dvengine::kPresentationEntry;
 }
 
 IID CDisplayBindingObject::Interface() { return platform::com::GuidFromText(u"{8B9F0BED-F716-11D1-A4AA-0060089BD5A0}"); }

@@ -81,11 +81,15 @@ CDisplayControl::CDisplayControl(QWidget* parent) : m_scene(std::make_shared<CDi
   AddStoredProperties();
   AddMethods();
   QObject::connect(&m_updateTimer, &QTimer::timeout, [this] { UpdateValues(); });
+  m_changeTimer.setSingleShot(true);
+  QObject::connect(&m_changeTimer, &QTimer::timeout, [this] { UpdateValues(); });
+  m_sourceListener = CDisplayValueSources::AddListener([this] { OnSourceChanged(); });
   QObject::connect(&m_blinkTimer, &QTimer::timeout, [this] { Blink(); });
   ApplyTimers();
 }
 
 CDisplayControl::~CDisplayControl() {
+  CDisplayValueSources::RemoveListener(m_sourceListener);
   if (m_viewObject) m_viewObject->Release();
   m_scene->Detach();
   if (m_widget) {
@@ -317,6 +321,7 @@ void CDisplayControl::LoadViewFile(const QString& name) {
   doc->CollectSignalVariables(&m_signalVariables);
   m_scene->view.Reset(doc->HomeExtent());
   UpdateValues();
+  m_sinceUpdate.invalidate();  // the first values of a display are no update to space the next one from
   Repaint();
   FireEvent(-609, {});
   FireEvent(7, {});
@@ -355,6 +360,7 @@ void CDisplayControl::ApplyTimers() {
     m_updateTimer.start(static_cast<int>(std::max(50L, m_updatePeriod)));
   } else {
     m_updateTimer.stop();
+    m_changeTimer.stop();
   }
   if (m_blinkPeriod > 0) {
     m_blinkTimer.start(static_cast<int>(std::max(100L, m_blinkPeriod)));
@@ -364,8 +370,19 @@ void CDisplayControl::ApplyTimers() {
   }
 }
 
+void CDisplayControl::OnSourceChanged() {
+  if (!m_autoUpdate || m_updatePeriod <= 0 || !m_scene->document || m_changeTimer.isActive()) return;
+  const qint64 period = std::max(50L, m_updatePeriod);
+  const qint64 since = m_sinceUpdate.isValid() ? m_sinceUpdate.elapsed() : period;
+  m_changeTimer.start(static_cast<int>(std::max<qint64>(0, period - since)));
+}
+
 bool CDisplayControl::UpdateValues() {
   if (!m_scene->document) return false;
+  // The periodic update counts from the latest update, whatever started it.
+  m_sinceUpdate.start();
+  m_changeTimer.stop();
+  if (m_updateTimer.isActive()) m_updateTimer.start();
   auto source = CDisplayValueSources::Current();
   bool changed = false;
   for (const auto& variable : m_signalVariables) {

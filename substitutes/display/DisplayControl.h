@@ -16,6 +16,7 @@
 #include "platform/com/DispatchObject.h"
 #include "substitutes/display/DisplayScene.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -45,6 +46,9 @@ class CDisplayControl : public CDispatchObject {
   QImage RenderImage();
   // Reads every bound signal once; fires event 1. Returns whether a value changed.
   bool UpdateValues();
+  // The value source has new values: with automatic update on, the update runs at once, or, when one ran
+  // less than an update period ago, one period after that one (never more often than the period).
+  void OnSourceChanged();
 
   void OnResize(const QSize& size);
   void OnMouse(MouseKind kind, const QMouseEvent& event);
@@ -80,6 +84,9 @@ class CDisplayControl : public CDispatchObject {
   long m_blinkPeriod = 500;
   bool m_blinkOn = true;
   QTimer m_updateTimer;
+  QTimer m_changeTimer;       // the update a source's change scheduled
+  QElapsedTimer m_sinceUpdate;  // since the last update (not started: none since the display was loaded)
+  int m_sourceListener = 0;
   QTimer m_blinkTimer;
   std::vector<CDisplayDocument::VariablePtr> m_signalVariables;
   CDisplayDocument::ObjectPtr m_picked;

@@ -1,9 +1,10 @@
 #include "substitutes/display/DisplayNumberFormatObject.h"
 
+#include "protocol/DisplayIds.h"
 #include "substitutes/display/DisplayPresentationObject.h"
 
 namespace {
-constexpr DISPID kSetFormatEntry = 7;
+using dvengine::kSetFormatEntry;
 }
 
 CDisplayNumberFormatObject::CDisplayNumberFormatObject(std::shared_ptr<CDisplayScene> scene,

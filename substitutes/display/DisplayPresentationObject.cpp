@@ -1,13 +1,14 @@
 #include "substitutes/display/DisplayPresentationObject.h"
 
+#include "protocol/DisplayIds.h"
 #include "substitutes/display/DisplayCollection.h"
 #include "substitutes/display/DisplayPresentationPartObject.h"
 
 namespace {
 
-constexpr DISPID kPartsEntry = 13;
-constexpr DISPID kCountEntry = 8;
-constexpr DISPID kItemEntry = 7;
+using dvengine::kPartsEntry;
+using dvengine::kCountEntry;
+using dvengine::kItemEntry;
 
 QString EffectiveFormat(const CDisplayDocument::Object& object) {
   if (!object.format.isEmpty()) return object.format;

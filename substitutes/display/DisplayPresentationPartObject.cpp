@@ -1,10 +1,11 @@
 #include "substitutes/display/DisplayPresentationPartObject.h"
 
+#include "protocol/DisplayIds.h"
 #include "substitutes/display/DisplayNumberFormatObject.h"
 #include "substitutes/display/DisplayPresentationObject.h"
 
 namespace {
-constexpr DISPID kKindEntry = 7;
+using dvengine::kKindEntry;
 }
 
 IID CDisplayPresentationPartObject::NumberFormatInterface() {

@@ -101,6 +101,9 @@ QColor CDisplayRenderer::RuleColor(const Doc::Object& o, const QColor& normal) c
 
 void CDisplayRenderer::Render(QPainter& painter, const Doc& doc, const CViewTransform& view) const {
   const QSize size = view.ClientSize();
+  // Smooth lines and text, as operators expect of a display today.
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.fillRect(QRect(QPoint(0, 0), size), m_colors.Resolve(doc.background));
   DrawDocument(painter, doc, RootTransform(view), QRectF(QPointF(0, 0), QSizeF(size)), 0, QColor());
 }

@@ -2,7 +2,7 @@
 // IDisplayValueSource: where a display engine gets the live values of the signals its variables are bound
 // to. The base system's signal connector plugs its own source in with CDisplayValueSources::SetCurrent;
 // until then every control reads the built-in simulated source. Read is called on the UI thread at each
-// update period of a control.
+// update period of a control, and soon after a source reports new values (CDisplayValueSources::NotifyChanged).
 
 #include <QString>
 #include <QVariant>

@@ -4,6 +4,7 @@
 
 #include "substitutes/display/DisplayValueSource.h"
 
+#include <functional>
 #include <memory>
 
 class CDisplayValueSources {
@@ -12,4 +13,10 @@ class CDisplayValueSources {
   static std::shared_ptr<IDisplayValueSource> Current();
   // Replaces the source; null goes back to the simulated one.
   static void SetCurrent(std::shared_ptr<IDisplayValueSource> source);
+
+  // A source that learns of new values tells here; every listener is called (controls schedule their
+  // update). Listeners are kept by the number AddListener returns until RemoveListener.
+  static void NotifyChanged();
+  static int AddListener(std::function<void()> listener);
+  static void RemoveListener(int id);
 };

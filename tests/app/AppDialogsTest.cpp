@@ -283,7 +283,7 @@ TEST_F(AppDialogsTest, WaitForOtherInstancesEndsOnceTheMutexIsFree) {
     HANDLE mutex = CreateMutex(nullptr, TRUE, u"Global\\CorvaneSessionMutex");
     held.set_value();
     release.get_future().wait();
-    ReleaseMutex(mutex);
+    EXPECT_TRUE(ReleaseMutex(mutex));
     CloseHandle(mutex);
   });
   held.get_future().wait();
@@ -415,7 +415,7 @@ TEST_F(AppDialogsTest, ReleasingTheSessionMutexLetsTheNextInstanceTakeIt) {
     return std::async(std::launch::async, [] {
       HANDLE mutex = OpenMutex(SYNCHRONIZE, FALSE, u"Global\\CorvaneSessionMutex");
       const DWORD wait = mutex ? WaitForSingleObject(mutex, 100) : WAIT_FAILED;
-      if (wait == WAIT_OBJECT_0) ReleaseMutex(mutex);
+      if (wait == WAIT_OBJECT_0 && !ReleaseMutex(mutex)) return static_cast<DWORD>(WAIT_FAILED);
       if (mutex) CloseHandle(mutex);
       return wait;
     }).get();

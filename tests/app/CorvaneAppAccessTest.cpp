@@ -2,8 +2,7 @@
 // their locks, also while another process holds the settings mutex.
 
 #include "AppFixture.h"
-#include "ChildProcess.h"
-#include "ChildRoles.h"
+#include "MutexChild.h"
 #include "FakeMainFrame.h"
 #include "StderrCapture.h"
 #include "TestFiles.h"
@@ -18,15 +17,6 @@
 #include <unistd.h>
 
 using testing::ElementsAre;
-
-// Another workplace process that holds "mtxWriteIniFile" until it is killed.
-TESTENV_CHILD_ROLE(holdIniMutex) {
-  if (argc < 1) return 90;
-  CMtxHandle mutexes(apptest::kShortWait);
-  if (!mutexes.CheckIniFileWriteUnlocked()) return 91;
-  testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[0]), "holding");
-  for (;;) QThread::sleep(1);
-}
 
 namespace {
 
@@ -210,9 +200,8 @@ TEST_F(CorvaneAppAccessTest, EachFileKindTakesItsOwnLock) {
 
 TEST_F(CorvaneAppAccessTest, RequestGoesAheadWhileAnotherProcessHoldsTheSettingsMutex) {
   LogIn();
-  const QString ready = testenv::NewScratchFolder("holder") + "/ready";
-  testenv::ChildProcess holder({"holdIniMutex", ready});
-  ASSERT_TRUE(testenv::WaitForFile(ready, testenv::kChildBoundMs));
+  testenv::MutexHolder holder("mtxWriteIniFile");
+  ASSERT_TRUE(holder.Holding());
   const CString file(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\Corvane.ini");
   EXPECT_EQ(app->DoTheFileShadowingForIniFile(file, TRUE), S_OK) << "made after the wait ran out";
   EXPECT_EQ(app->DoTheFileShadowingForKeplFile(file, TRUE), S_OK);

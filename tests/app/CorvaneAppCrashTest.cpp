@@ -1,5 +1,5 @@
-// Crash dumps of the application: a helper child that fails on purpose ends by its signal after the crash
-// notice (a second copy of the program) has told the instance handler that it left and shown the crash box;
+// Crash dumps of the application: a helper child that fails on purpose ends by its signal, and the crash
+// notice (a second copy of the program) tells the instance handler that it left and shows the crash box;
 // dumps switched off leave no file and no box but still the notice; a missing dump folder puts the error
 // into the box. An exception escaping a window procedure writes "Corvane_Exception_<stamp>.dmp" and the
 // program goes on.
@@ -18,6 +18,7 @@
 #include "ChildProcess.h"
 #include "ChildRoles.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,7 +144,11 @@ TEST_P(AppCrash, NoticeAfterTheDumpThenTheProcessEndsByItsSignal) {
     EXPECT_TRUE(dump.contains("FailInTheApplication"));
   }
 
-  // The clean-exit notice reached the instance handler: this instance's records are gone, the other's stay.
+  // The clean-exit notice reached the instance handler (the companion runs on after the failed process
+  // ended): this instance's records are gone, the other's stay.
+  testenv::WaitFor([] { return CInstanceRecords::Read().value("mainWindows").toArray() == QJsonArray{999}; },
+                   testenv::kChildBoundMs);
+  if (c.box) testenv::WaitFor([&] { return !ReadAll(record).isEmpty(); }, testenv::kChildBoundMs);
   const QJsonObject records = CInstanceRecords::Read();
   EXPECT_EQ(QJsonArray{999}, records.value("mainWindows").toArray());
   EXPECT_EQ(QJsonArray{8}, records.value("instances").toArray());

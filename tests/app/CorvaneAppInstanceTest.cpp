@@ -21,7 +21,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 
 #include <gmock/gmock.h>
@@ -189,14 +189,14 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
   CRecordingWnd frame;
   if (!frame.CreateTopLevel(u"Skylet North")) return 4;
   const UINT windowNameMsg = RegisterWindowMessage(u"SkylWindowName");
-  platform::fs::WriteFileAtomic(ready, "ready");
+  if (!platform::fs::WriteFileAtomic(ready, "ready")) return 8;
   if (!platform::ui::ProcessEventsUntil([&] { return frame.Count(windowNameMsg) > 0; }, kBoundMs)) return 5;
   LONG owner = 0;
   COleVariant texts;
   platform::com::InvokeByName(app.m_handler, u"GetWindowNameHandOver", DISPATCH_METHOD, VT_EMPTY, nullptr,
                               VTS_BSTR VTS_PI4 VTS_PVARIANT, CString(u"north"), &owner,
                               static_cast<VARIANT*>(&texts));
-  platform::fs::WriteFileAtomic(out, QString("%1 [%2]").arg(owner).arg(Texts(texts).join("|")).toUtf8());
+  if (!platform::fs::WriteFileAtomic(out, QString("%1 [%2]").arg(owner).arg(Texts(texts).join("|")).toUtf8())) return 9;
   frame.DestroyWindow();
   return 0;
 }
@@ -218,10 +218,10 @@ TESTENV_CHILD_ROLE(lumenReceiver) {
   if (!platform::ui::ProcessEventsUntil(
           [&] { return frame.Count(kLumenStartMessage) == 1 && frame.Count(lumenMsg) == 1; }, kBoundMs))
     return 5;
-  platform::fs::WriteFileAtomic(ready, "ready");
+  if (!platform::fs::WriteFileAtomic(ready, "ready")) return 8;
   if (!platform::ui::ProcessEventsUntil([&] { return frame.Count(lumenMsg) == 2; }, kBoundMs)) return 6;
   const QString text = CInstanceRecords::Read().value("handOverText").toString();
-  platform::fs::WriteFileAtomic(out, QString("%1 %2").arg(app.m_isLumenReceiver).arg(text).toUtf8());
+  if (!platform::fs::WriteFileAtomic(out, QString("%1 %2").arg(app.m_isLumenReceiver).arg(text).toUtf8())) return 9;
   app.m_pMainWnd = nullptr;
   frame.DestroyWindow();
   return 0;
@@ -302,7 +302,7 @@ TESTENV_CHILD_ROLE(loginOnceTaker) {
                 .arg(c.m_topmost)
                 .arg(c.GetLang().qstr())
                 .arg(c.m_error);
-  platform::fs::WriteFileAtomic(folder + "/report", report.join('|').toUtf8());
+  if (!platform::fs::WriteFileAtomic(folder + "/report", report.join('|').toUtf8())) return 8;
   return WaitForFile(folder + "/finish") ? 0 : 7;
 }
 
@@ -376,7 +376,7 @@ TEST_F(LoginOnceTest, TheNewInstanceTakesTheLoginOnceAndThePasswordIsOnNoCommand
   EXPECT_TRUE(childArguments.contains("-instanceid:4242"));
   EXPECT_FALSE(childArguments.contains(kPassword));
   EXPECT_FALSE(CommandLineOf(QString::number(::getpid())).contains(kPassword));
-  platform::fs::WriteFileAtomic(folder + "/finish", "finish");
+  ASSERT_TRUE(platform::fs::WriteFileAtomic(folder + "/finish", "finish"));
 
   EXPECT_TRUE(traced.contains("CCorvaneApp::CreateNewCVProcess()"));
   EXPECT_TRUE(traced.contains("arg:loginonce"));  // the new instance's own trace

@@ -9,7 +9,7 @@
 #include "TestFiles.h"
 
 #include "app/CommunicationDriver.h"
-#include "app/ListCommDriver.h"
+#include "foundation/ListCommDriver.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/OleException.h"
 

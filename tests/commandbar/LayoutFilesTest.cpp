@@ -7,6 +7,7 @@
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/trace/Trace.h"
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarWidget.h"
@@ -16,6 +17,7 @@
 #include "BarTestSupport.h"
 #include "support/ChildProcess.h"
 #include "support/ChildRoles.h"
+#include "support/StderrCapture.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 
@@ -290,7 +292,9 @@ TESTENV_CHILD_ROLE(holdSaveLayout) {
   const QString layout = QString::fromLocal8Bit(argv[0]);
   const QByteArray texts[2] = {Layout("first"), Layout("second")};
   const qint64 until = QDateTime::currentMSecsSinceEpoch() + QString(argv[2]).toLongLong();
-  for (int i = 0; QDateTime::currentMSecsSinceEpoch() < until; ++i) platform::fs::WriteFileAtomic(layout, texts[i % 2]);
+  for (int i = 0; QDateTime::currentMSecsSinceEpoch() < until; ++i) {
+    if (!platform::fs::WriteFileAtomic(layout, texts[i % 2])) return 92;
+  }
   testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[3]), "done");
   QThread::msleep(6 * kBound);
   return 0;
@@ -326,15 +330,22 @@ TEST_F(LayoutFilesTest, AHeldMutexDelaysButNeverTearsALoadAndAKilledHolderIsRele
   EXPECT_EQ(Helper().iCountSavingLayoutMutex, 0);
   EXPECT_TRUE(m_host.boxes.Texts().isEmpty());
 
-  // The holder dies while this process waits for the mutex.
+  // The holder dies while this process waits for the mutex: the request's trace line, written before the
+  // wait, tells the killer that the wait began.
   Helper().m_dwSavingLayoutMutexWait = kBound;
   const pid_t pid = static_cast<pid_t>(holder.Pid());
-  std::thread killer([pid] {
-    QThread::msleep(300);
+  const bool tracing = platform::IsTraceOn();
+  platform::SetTraceOn(true);
+  testenv::StderrCapture capture;
+  std::thread killer([pid, &capture] {
+    for (int waited = 0; waited < kBound && !capture.Peek().contains("CheckSavingLayoutMutexUnLocked()"); waited += 5)
+      QThread::msleep(5);
     ::kill(pid, SIGKILL);
   });
   const BOOL obtained = Helper().CheckSavingLayoutMutexUnLocked();
   killer.join();
+  capture.Text();
+  platform::SetTraceOn(tracing);
   EXPECT_FALSE(obtained) << "abandoned is not a normal wait";
   EXPECT_EQ(Helper().iCountSavingLayoutMutex, 1);
   EXPECT_EQ(testenv::ChildProcess({"trySaveLayout"}).Finish(), 1) << "but this process owns it now";

@@ -7,6 +7,7 @@
 
 #include "support/ChildRoles.h"
 #include "support/ChildProcess.h"
+#include "support/MutexChild.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 
@@ -21,6 +22,7 @@
 #include <functional>
 #include <ostream>
 #include <memory>
+#include <stdexcept>
 
 #include <signal.h>
 #include <unistd.h>
@@ -32,32 +34,14 @@ using testenv::ChildProcess;
 constexpr int kBound = 10000;     // every wait for another process ends after this many milliseconds
 constexpr DWORD kShortWait = 150;  // replaces the 25000 ms wait
 
-LPCTSTR U(const QString& text) { return reinterpret_cast<LPCTSTR>(text.utf16()); }
-
-// A child that takes the mutex through its own CMtxHandle and keeps it until killed.
-class Holder {
- public:
-  explicit Holder(const QString& name, const QString& runtimeFolder = QString())
-      : m_ready(testenv::NewScratchFolder("hold") + "/ready"),
-        m_child(std::make_unique<ChildProcess>(QStringList{"holdMutex", name, m_ready}, runtimeFolder)) {
-    m_holding = testenv::WaitForFile(m_ready, kBound);
-  }
-  bool Holding() const { return m_holding; }
-  void Kill() { m_child->Kill(); }
-
- private:
-  QString m_ready;
-  std::unique_ptr<ChildProcess> m_child;
-  bool m_holding = false;
+// Another process holding a mutex, and another that tries one.
+using Holder = testenv::MutexHolder;
+enum Outcome {
+  Obtained = testenv::kMutexObtained,
+  TimedOut = testenv::kMutexTimedOut,
+  Abandoned = testenv::kMutexAbandoned,
+  Failed = testenv::kMutexFailed
 };
-
-enum Outcome { Obtained = 0, TimedOut = 1, Abandoned = 2, Failed = 3 };
-
-// Another process (a "third instance") tries the mutex for waitMs.
-int TryInOtherProcess(const QString& name, int waitMs) {
-  ChildProcess child({"tryMutex", name, QString::number(waitMs)});
-  return child.Finish();
-}
 
 // One Check/Release pair of CMtxHandle.
 struct Pair {
@@ -68,6 +52,9 @@ struct Pair {
   const char* checkLine;
   const char* releaseLine;  // with the counter value after Check then Release(TRUE) from 0
 };
+
+// Another process (a "third instance") tries the mutex for waitMs.
+constexpr auto& TryInOtherProcess = testenv::TryMutexInOtherProcess;
 
 void PrintTo(const Pair& pair, std::ostream* os) { *os << pair.name; }
 
@@ -140,33 +127,6 @@ class StderrCapture {
 }  // namespace
 
 // Takes the named mutex through CMtxHandle's pair for it, reports through <ready>, stays until killed.
-TESTENV_CHILD_ROLE(holdMutex) {
-  if (argc < 2) return 90;
-  const QString name = QString::fromLocal8Bit(argv[0]);
-  CMtxHandle mutexes(kBound);
-  for (const Pair& pair : Pairs()) {
-    if (name != pair.name) continue;
-    if (!pair.check(mutexes)) return 91;
-    QFile ready(QString::fromLocal8Bit(argv[1]));
-    ready.open(QIODevice::WriteOnly);
-    ready.close();
-    QThread::msleep(6 * kBound);
-    return 0;
-  }
-  return 92;
-}
-
-TESTENV_CHILD_ROLE(tryMutex) {
-  if (argc < 2) return 90;
-  HANDLE mutex = CreateMutex(nullptr, FALSE, U(QString::fromLocal8Bit(argv[0])));
-  if (!mutex) return Failed;
-  const DWORD result = WaitForSingleObject(mutex, static_cast<DWORD>(atoi(argv[1])));
-  if ((result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) && !ReleaseMutex(mutex)) return Failed;
-  if (result == WAIT_OBJECT_0) return Obtained;
-  if (result == WAIT_TIMEOUT) return TimedOut;
-  return result == WAIT_ABANDONED ? Abandoned : Failed;
-}
-
 TEST(MtxHandleTest, IniMutexTimesOutWhileHeldAndIsAbandonedAndOwnedAfterTheHolderIsKilled) {
   Holder holder("mtxWriteIniFile");
   ASSERT_TRUE(holder.Holding());
@@ -275,6 +235,44 @@ TEST(MtxHandleTest, DestructionGivesBackEveryLevelStillHeld) {
     ASSERT_TRUE(mutexes.CheckLayoutMutexUnLocked());
   }
   EXPECT_EQ(TryInOtherProcess("mtxHandleLayout", kBound), Obtained);
+}
+
+// What offers the mutexes to the scope's ...Of forms.
+struct Services {
+  CMtxHandle& GetMtxHandle() { return *mutexes; }
+  CMtxHandle* mutexes;
+};
+
+TEST(MtxHandleTest, LockGivesTheMutexBackOnEveryWayOutAndOnlyOnce) {
+  CMtxHandle mutexes(kShortWait);
+  try {
+    const CMtxHandle::Lock lock = mutexes.LockIniFileWrite();
+    EXPECT_TRUE(lock.Obtained());
+    EXPECT_EQ(TryInOtherProcess("mtxWriteIniFile", 0), TimedOut);
+    throw std::runtime_error("the work failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(mutexes.iCounthIniFileMutex, 0);
+  EXPECT_EQ(TryInOtherProcess("mtxWriteIniFile", kBound), Obtained) << "given back by the unwinding";
+
+  Services services{&mutexes};
+  {
+    CMtxHandle::Lock outer;
+    {
+      CMtxHandle::Lock inner = CMtxHandle::LockLayoutOf(&services);
+      outer = std::move(inner);
+    }
+    EXPECT_EQ(mutexes.iCounthLayoutMutex, 1) << "a moved lock gives back nothing";
+    EXPECT_EQ(TryInOtherProcess("mtxHandleLayout", 0), TimedOut);
+    outer.Release();
+    EXPECT_EQ(mutexes.iCounthLayoutMutex, 0);
+  }
+  EXPECT_EQ(mutexes.iCounthLayoutMutex, 0) << "the early Release was the only one";
+  EXPECT_EQ(TryInOtherProcess("mtxHandleLayout", kBound), Obtained);
+
+  const CMtxHandle::Lock none = CMtxHandle::LockIniFileWriteOf(static_cast<Services*>(nullptr));
+  EXPECT_FALSE(none.Obtained());
+  EXPECT_EQ(mutexes.iCounthIniFileMutex, 0);
 }
 
 TEST(MtxHandleTest, ShadowScriptMutexWaitsTheCallersTime) {

@@ -12,7 +12,7 @@
 #include "frame/FrameHost.h"
 #include "platform/com/EventSink.h"
 #include "substitutes/bar/BarCustomization.h"
-#include "substitutes/bar/BarIds.h"
+#include "protocol/BarIds.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "controls/ActBarTool.h"
 #include "definitions/AuthGroupHandle.h"
-#include "foundation/FrameCommandIds.h"
+#include "protocol/CommandIds.h"
 #include "frame/FrameCommandTable.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/WinApi.h"
@@ -72,31 +72,31 @@ TEST_F(FrameCommandTableTest, TheMenuIdAndTheToolbarTwinRunTheSameHistoryStep) {
     int position;
   };
   const Case cases[] = {
-      {framecmd::kBackToolbar, 1}, {framecmd::kBack, 0},       {framecmd::kBack, 0},
-      {framecmd::kForward, 1},     {framecmd::kForwardToolbar, 2}, {framecmd::kForwardToolbar, 2},
+      {cmd::kBackToolbarTool, 1}, {cmd::kBackMenuItem, 0},       {cmd::kBackMenuItem, 0},
+      {cmd::kForwardMenuItem, 1},     {cmd::kForwardToolbarTool, 2}, {cmd::kForwardToolbarTool, 2},
   };
   for (const Case& c : cases) {
     Command(c.id);
     EXPECT_EQ(Frame().GetViewHistory().GetCurrentPosition(), c.position) << c.id;
   }
   // The tools the step left behind: nothing ahead, so both Forward tools are greyed and both Back tools not.
-  EXPECT_TRUE(Enabled(framecmd::kBack));
-  EXPECT_TRUE(Enabled(framecmd::kBackToolbar));
-  EXPECT_FALSE(Enabled(framecmd::kForward));
-  EXPECT_FALSE(Enabled(framecmd::kForwardToolbar));
+  EXPECT_TRUE(Enabled(cmd::kBackMenuItem));
+  EXPECT_TRUE(Enabled(cmd::kBackToolbarTool));
+  EXPECT_FALSE(Enabled(cmd::kForwardMenuItem));
+  EXPECT_FALSE(Enabled(cmd::kForwardToolbarTool));
 }
 
 TEST_F(FrameCommandTableTest, UpdateRequestsFollowTheRowsPredicates) {
   ShowThreeDisplays();
-  Command(framecmd::kBack);
-  Command(framecmd::kBack);  // at the first display now
+  Command(cmd::kBackMenuItem);
+  Command(cmd::kBackMenuItem);  // at the first display now
   struct Case {
     UINT id;
     BOOL enabled;
   };
   const Case cases[] = {
-      {framecmd::kBack, FALSE},   {framecmd::kBackToolbar, FALSE}, {framecmd::kForward, TRUE},
-      {framecmd::kForwardToolbar, TRUE}, {framecmd::kLogin, TRUE},
+      {cmd::kBackMenuItem, FALSE},   {cmd::kBackToolbarTool, FALSE}, {cmd::kForwardMenuItem, TRUE},
+      {cmd::kForwardToolbarTool, TRUE}, {cmd::kLogin, TRUE},
   };
   for (const Case& c : cases) {
     CCmdUI update;
@@ -121,7 +121,7 @@ class OwnRightsTable : public CCommandTable {
   int GetCommandCheck(UINT) const override { return 0; }
 
  private:
-  CommandRow m_back{framecmd::kBack, framecmd::kBackToolbar, u"OnMainBack", u"TOOLS", 2};
+  CommandRow m_back{cmd::kBackMenuItem, cmd::kBackToolbarTool, u"OnMainBack", u"TOOLS", 2};
 };
 
 TEST_F(FrameCommandTableTest, EnablingWithTheRightsCheckAsksTheRightsOfTheCommandsRow) {
@@ -146,7 +146,7 @@ TEST_F(FrameCommandTableTest, EnablingWithTheRightsCheckAsksTheRightsOfTheComman
     m_host.install.app.loggedIn = c.loggedIn;
     m_host.loginManager->levels = c.levels;
     rights.SetCommandTable(c.ownRights ? static_cast<const CCommandTable*>(&ownRights) : &Frame().GetCommandTable());
-    for (const LONG id : {framecmd::kBack, framecmd::kBackToolbar}) {
+    for (const LONG id : {cmd::kBackMenuItem, cmd::kBackToolbarTool}) {
       SetEnabled(id, FALSE);
       Frame().EnableActbarItem(id, TRUE, TRUE);
       EXPECT_EQ(Enabled(id), c.enabled) << id;

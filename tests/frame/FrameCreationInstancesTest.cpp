@@ -6,14 +6,17 @@
 
 #include "ChildProcess.h"
 #include "ChildRoles.h"
+#include "TestFiles.h"
 
 #include "foundation/MtxHandle.h"
 #include "platform/fs/PathMap.h"
+#include "platform/trace/Trace.h"
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -24,9 +27,12 @@ const CString kSettings = CString(kConfig) + u"default_Corvane.ini";
 }  // namespace
 
 // A frame created on the installation whose drive C: folder is argv[0]; writes "<result> <existed> <saved>"
-// into the file argv[1].
+// into the file argv[1]. Its trace goes to the file argv[2]: the parent reads there when it asks for the
+// layout mutex.
 TESTENV_CHILD_ROLE(createFrameOn) {
-  if (argc < 2) return 2;
+  if (argc < 3) return 2;
+  if (!std::freopen(argv[2], "w", stderr)) return 5;
+  platform::SetTraceOn(true);
   frametest::FrameHost host("framechild");
   if (!host.created) return 3;
   platform::fs::SetDrive(u'C', QString::fromLocal8Bit(argv[0]));
@@ -55,10 +61,16 @@ TEST(FrameCreationInstancesTest, TwoFramesCreatedAtOnceTakeTurnsOnTheLayout) {
 
   CMtxHandle& mutexes = host.install.app.GetMtxHandle();
   ASSERT_TRUE(mutexes.CheckLayoutMutexUnLocked());
-  testenv::ChildProcess first({"createFrameOn", root, reports[0]}, QString(), 30000);
-  testenv::ChildProcess second({"createFrameOn", root, reports[1]}, QString(), 30000);
-  // Time for both to reach the layout work; while the mutex is held here neither gets into it.
-  QThread::msleep(1500);
+  const QString traces[] = {root + "/trace1.txt", root + "/trace2.txt"};
+  testenv::ChildProcess first({"createFrameOn", root, reports[0], traces[0]}, QString(), 30000);
+  testenv::ChildProcess second({"createFrameOn", root, reports[1], traces[1]}, QString(), 30000);
+  // Both reach the layout work: each traces its request for the mutex before it waits. While the mutex is
+  // held here neither gets into the work.
+  for (const QString& trace : traces) {
+    ASSERT_TRUE(testenv::WaitFor(
+        [&] { return testenv::ReadTextFile(trace).contains("CMtxHandle::CheckLayoutMutexUnLocked()"); }, 30000))
+        << trace.toStdString();
+  }
   EXPECT_FALSE(host.install.Exists(kUserLayout)) << "no layout file put in place while the mutex is held";
   EXPECT_FALSE(QFile::exists(reports[0]));
   EXPECT_FALSE(QFile::exists(reports[1]));

@@ -1,7 +1,8 @@
 // The frame's creation against the bar substitute: failures on the way (bar creation, an old bar, a missing
 // default layout, a dispatch exception in the layout work) each say their message, give the layout mutex
 // back and leave the user's layout as it was; missing file rights end the program before any layout file is
-// touched; the clock's period from the settings; and the logged-out frame as a picture.
+// touched, and a full disk is told with its file, not as missing rights; the clock's period from the
+// settings; and the logged-out frame as a picture.
 
 #include "frame/FrameHost.h"
 
@@ -18,6 +19,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +133,43 @@ TEST_F(FrameCreationTest, WithoutTheGlobalSettingsFileNobodyLoggedInEndsTheProgr
   EXPECT_TRUE(Frame().IsExiting());
   EXPECT_EQ(LayoutMutexCount(), 0);
   EXPECT_FALSE(Frame().m_bLayoutLoading);
+}
+
+// A full disk at the first creation is told as what it is, with the file; the rights message stays for
+// missing rights. The configuration folder gets a small file system of its own, filled up.
+TEST_F(FrameCreationTest, AFullDiskIsToldWithTheFileNotAsMissingRights) {
+  // The default layout is in place; the user's layout is to be written anew.
+  CreateOnce();
+  QFile::remove(m_host.install.Native(kUserLayout));
+  QFile::remove(m_host.install.Native(kUserChanges));
+  const QString folder = m_host.install.Native(kConfig);
+  std::map<QString, QByteArray> kept;
+  for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+    kept[name] = m_host.install.Read(CString(kConfig) + CString(name));
+  }
+  ASSERT_TRUE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+  if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=512k") != 0) {
+    GTEST_SKIP() << "this test may not mount a small file system";
+  }
+  struct Unmount {
+    QByteArray path;
+    ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+  } unmount{QFile::encodeName(folder)};
+  for (const auto& [name, content] : kept) {
+    QFile file(folder + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size()) << name.toStdString();
+  }
+  QFile filler(folder + "/filler");
+  ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+  while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {}
+  filler.close();
+
+  EXPECT_EQ(Frame().OnCVCreate(1, 0, 1, 0, 1), 0);
+  ASSERT_EQ(m_host.boxes.Texts().size(), 1) << m_host.boxes.Texts().join("|").toStdString();
+  EXPECT_EQ(m_host.boxes.Texts().front(), kUserLayout.qstr() + ": " + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  EXPECT_TRUE(Frame().GetWritesBlockedRequest());
+  EXPECT_TRUE(Frame().IsExiting());
+  EXPECT_EQ(LayoutMutexCount(), 0);
 }
 
 TEST_F(FrameCreationTest, WritesBlockedStopTheFramesFileWrites) {

@@ -206,7 +206,7 @@ inline int RunFrameInstance(int argc, char** argv) {
     frame->StartFrameTimer(CActBarHelper::kInactivityTimerId, 600000);
     frame->StartFrameTimer(CActBarHelper::kUserInputNoticeTimerId, 100);
   }
-  platform::fs::WriteFileAtomic(readyFile, QByteArray::number(platform::HandleValue(frameWindow)));
+  if (!platform::fs::WriteFileAtomic(readyFile, QByteArray::number(platform::HandleValue(frameWindow)))) return 94;
   int code = 0;
   if (options.contains("notice")) {
     // Ends once the notice went out.
@@ -227,7 +227,7 @@ inline int RunFrameInstance(int argc, char** argv) {
     for (const auto& m : probe->got) report << QString("%1 %2").arg(name, MessageName(m.first));
   }
   app.m_pMainWnd = nullptr;
-  platform::fs::WriteFileAtomic(reportFile, report.join('\n').toUtf8());
+  if (!platform::fs::WriteFileAtomic(reportFile, report.join('\n').toUtf8())) return 95;
   return code;
 }
 

@@ -4,8 +4,7 @@
 
 #include "FrameFixture.h"
 
-#include "ChildProcess.h"
-#include "ChildRoles.h"
+#include "MutexChild.h"
 #include "TestFiles.h"
 
 #include "foundation/MtxHandle.h"
@@ -17,41 +16,18 @@
 
 namespace {
 
-enum TryResult { kObtained = 0, kTimedOut = 1, kNotNormal = 2 };
-
-}  // namespace
-
-// Another workplace process that holds "mtxWriteIniFile" until it is killed.
-TESTENV_CHILD_ROLE(holdIniMutex) {
-  if (argc < 1) return 90;
-  CMtxHandle mutexes(frametest::kShortWait);
-  if (!mutexes.CheckIniFileWriteUnlocked()) return 91;
-  testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[0]), "holding");
-  for (;;) QThread::sleep(1);
-}
-
-// Another workplace process that tries to take "mtxWriteIniFile" once.
-TESTENV_CHILD_ROLE(tryIniMutex) {
-  HANDLE mutex = CreateMutex(nullptr, FALSE, u"mtxWriteIniFile");
-  if (!mutex) return 90;
-  const DWORD result = WaitForSingleObject(mutex, frametest::kShortWait);
-  if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex);
-  CloseHandle(mutex);
-  if (result == WAIT_OBJECT_0) return kObtained;
-  return result == WAIT_TIMEOUT ? kTimedOut : kNotNormal;
-}
-
-namespace {
+constexpr int kObtained = testenv::kMutexObtained;
+constexpr int kTimedOut = testenv::kMutexTimedOut;
 
 class MainFrameIniLockTest : public frametest::FrameTest {
  protected:
-  std::unique_ptr<testenv::ChildProcess> Hold() {
-    const QString ready = testenv::NewScratchFolder("hold") + "/ready";
-    auto holder = std::make_unique<testenv::ChildProcess>(QStringList{"holdIniMutex", ready});
-    EXPECT_TRUE(testenv::WaitForFile(ready, testenv::kChildBoundMs));
+  std::unique_ptr<testenv::MutexHolder> Hold() {
+    auto holder = std::make_unique<testenv::MutexHolder>("mtxWriteIniFile");
+    EXPECT_TRUE(holder->Holding());
     return holder;
   }
-  static int TryElsewhere() { return testenv::ChildProcess(QStringList{"tryIniMutex"}).Finish(); }
+  // Another workplace process that tries to take "mtxWriteIniFile" once.
+  static int TryElsewhere() { return testenv::TryMutexInOtherProcess("mtxWriteIniFile", frametest::kShortWait); }
   LRESULT Lock() { return ::SendMessage(Frame(), CMainFrame::kLockIniFileWriteMsg, 0, 0); }
   LRESULT Unlock() { return ::SendMessage(Frame(), CMainFrame::kUnlockIniFileWriteMsg, 0, 0); }
   LRESULT StampSyncTime(const CString& file, const CString& section) {

@@ -85,8 +85,11 @@ TEST_F(MainFrameWndProcTest, RegisteredMessagesTheFrameDoesNotConsumeGoOnToOwned
     EXPECT_EQ(skylet.Count(c.message, c.wParam), c.passedOn ? 1 : 0);
     EXPECT_EQ(other.Count(c.message), 0) << "an owned window without the product name";
     EXPECT_EQ(plain.Count(c.message), 0) << "a window the frame does not own";
-    if (c.call) EXPECT_THAT(Calls(), ElementsAre(CString(c.call)));
-    else EXPECT_THAT(Calls(), IsEmpty());
+    if (c.call) {
+      EXPECT_THAT(Calls(), ElementsAre(CString(c.call)));
+    } else {
+      EXPECT_THAT(Calls(), IsEmpty());
+    }
   }
   // A private code is handled, then the map runs; it is no registered message and is not passed on. (The
   // session saving of WM_USER+0x4F is shown by the placement tests.)

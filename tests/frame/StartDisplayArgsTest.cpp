@@ -152,8 +152,12 @@ TEST_F(StartDisplayArgsTest, TheShownDisplayIsNotReloadedButItsZoomResetWithAuto
 TEST_F(StartDisplayArgsTest, ADisplayOfAnApplicationOpensOnlyFromItsPictureFolder) {
   Login();
   WriteDisplay(u"C:\\kn\\apl\\DEMO\\x.v");
-  for (const CString& text : {CString(u"C:\\kn\\apl\\DEMO\\x.v"), CString(kPict) + u"..\\x.v",
-                             CString(kPict) + u"..\\..\\DEMO\\x.v"}) {
+  // Displays outside every application folder, reached from the picture folder by "..".
+  WriteDisplay(u"C:\\x.v");
+  WriteDisplay(u"C:\\kn\\x.v");
+  for (const CString& text :
+       {CString(u"C:\\kn\\apl\\DEMO\\x.v"), CString(kPict) + u"..\\x.v", CString(kPict) + u"..\\..\\DEMO\\x.v",
+        CString(kPict) + u"..\\..\\..\\..\\x.v", CString(kPict) + u"..\\..\\..\\x.v"}) {
     SCOPED_TRACE(text.ToUtf8());
     platform::ui::ClearShownMessageBoxes();
     frame->m_iRecordInHistory = 7;

@@ -100,7 +100,9 @@ TEST_F(LayoutMigrationTest, TheVersionDecidesWhatHappens) {
     const bool migrated = c.status == -5;
     EXPECT_EQ(BarLong(385), migrated ? 0 : 7) << CString(c.index).ToUtf8() << ": bar property 385";
     EXPECT_EQ(Entry(u"LZED:").IsEmpty(), migrated) << "a migrated layout is localized again";
-    if (!migrated) EXPECT_EQ(CBarPropertyObject::DispatchPutCount(), putsBefore) << "no band or tool written";
+    if (!migrated) {
+      EXPECT_EQ(CBarPropertyObject::DispatchPutCount(), putsBefore) << "no band or tool written";
+    }
   }
 }
 
@@ -155,7 +157,9 @@ TEST_F(LayoutMigrationTest, AMigratedLayoutEqualsTheDefaultInTheToolsItRecreates
     EXPECT_EQ(got.visible, wanted[i].visible) << where;
     EXPECT_EQ(got.enabled, wanted[i].enabled) << where;
     EXPECT_EQ(got.checked, wanted[i].checked) << where;
-    if (!wanted[i].caption.IsEmpty()) EXPECT_EQ(got.tag, wanted[i].tag) << where << ": ids kept for relocalizing";
+    if (!wanted[i].caption.IsEmpty()) {
+      EXPECT_EQ(got.tag, wanted[i].tag) << where << ": ids kept for relocalizing";
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // The real program as an automation server, under a private session bus: /RegServer and /UnregServer write
 // and remove its entries; a client that creates the program's class by its class id gets a program of its
 // own, started with "/Automation", which shows no window, answers the document's dispatch interface and
-// knows no member, and ends with exit code 0 once the client has let go.
+// knows no member, and ends with exit code 0 once the client has let go, or by itself when nobody uses it.
 
 #include "platform/com/AutomationBus.h"
 #include "platform/com/ClassObjects.h"
@@ -11,13 +11,14 @@
 
 #include "support/TestEnv.h"
 
+#include <gtest/gtest.h>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include <csignal>
 
@@ -168,6 +169,21 @@ TEST_F(AutomationServerTest, AServerStartedForAutomationEndsWithExitCodeZeroAfte
   ASSERT_TRUE(server.waitForFinished(kBoundMs));
   EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(server.exitCode(), 0);
+}
+
+TEST_F(AutomationServerTest, AServerStartedForAutomationThatNobodyUsesEndsByItself) {
+  QProcess server;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("CORVANE_AUTOMATION_UNUSED_MS", "500");
+  server.setProcessEnvironment(env);
+  server.start(Program(), {"/Automation"});
+  ASSERT_TRUE(server.waitForStarted(kBoundMs));
+  const bool ended = server.waitForFinished(kBoundMs);
+  if (!ended) server.kill();
+  ASSERT_TRUE(ended) << "the unused server runs on";
+  EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(server.exitCode(), 0);
+  EXPECT_FALSE(bus::Connection().interface()->isServiceRegistered(bus::ClassBusName(kProgramClass)).value());
 }
 
 }  // namespace

@@ -42,6 +42,13 @@ QProcessEnvironment Environment(const QString& machine, const QString& runtime) 
   return env;
 }
 
+// Sends `signal` to the program while it runs; false once it has ended (its process id is then 0, and a
+// signal to 0 would reach this test's whole process group).
+bool Signal(const QProcess& program, int signal) {
+  const qint64 pid = program.processId();
+  return program.state() != QProcess::NotRunning && pid > 0 && ::kill(static_cast<pid_t>(pid), signal) == 0;
+}
+
 TEST(CorvaneStartAndEnd, TerminationSignalsEndTheProgramInOrder) {
   const QString machine = testenv::NewScratchFolder("machine");
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -53,7 +60,7 @@ TEST(CorvaneStartAndEnd, TerminationSignalsEndTheProgramInOrder) {
     const QString windows = runtime + QString("/windows/%1.txt").arg(program.processId());
     // The window is up once the program has published it.
     ASSERT_TRUE(testenv::WaitFor([&] { return QFileInfo::exists(windows); }, kBoundMs)) << signal;
-    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+    ASSERT_TRUE(Signal(program, signal));
     ASSERT_TRUE(program.waitForFinished(kBoundMs)) << signal;
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << signal << " killed the program";
     EXPECT_EQ(program.exitCode(), 18) << signal << ": " << program.readAllStandardError().toStdString();
@@ -109,7 +116,7 @@ struct ProgramRun {
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   }
   int Close() {
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    Signal(process, SIGTERM);
     return Finish();
   }
   QProcess process;
@@ -176,8 +183,9 @@ TEST(CorvaneStartUp, AStartWaitsForTheSessionMutexAndTheNextStartsAtOnceAfterwar
   ASSERT_NE(held, nullptr);
   ProgramRun waiting(machine, runtime, true);
   waiting.Start({});
-  ASSERT_TRUE(waiting.WaitForErrors("CCorvaneApp::CreateDVPlayerControl()")) << waiting.Errors().toStdString();
-  QThread::msleep(1500);
+  // The start says that it waits (its wait dialog is up) once it found the mutex held.
+  ASSERT_TRUE(waiting.WaitForErrors("CWaitServiceDlg::OnInitDialog(), waiting for the other instance's start"))
+      << waiting.Errors().toStdString();
   EXPECT_FALSE(waiting.Errors().contains("start-up message")) << "the start did not wait";
   ASSERT_TRUE(::ReleaseMutex(held));
   ::CloseHandle(held);
@@ -343,6 +351,150 @@ TEST(CorvaneStartUp, TheDisplayControlTakesThePgviewSettings) {
   ASSERT_TRUE(corners.hasMatch()) << page.toStdString();
   EXPECT_LT(corners.captured(1).toInt(), corners.captured(3).toInt());
   EXPECT_LT(corners.captured(2).toInt(), corners.captured(4).toInt());
+}
+
+// The processes of this test's runtime folder whose command line holds `argument` (the test's own children
+// and what they started), by process id.
+QList<qint64> ProcessesOf(const QString& runtime, const QByteArray& argument) {
+  QList<qint64> found;
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    QFile environment("/proc/" + entry + "/environ");
+    QFile commandLine("/proc/" + entry + "/cmdline");
+    if (entry.toLongLong() <= 0 || !environment.open(QIODevice::ReadOnly) || !commandLine.open(QIODevice::ReadOnly)) {
+      continue;
+    }
+    if (!environment.readAll().split('\0').contains(("CORVANE_RUNTIME_DIR=" + runtime).toLocal8Bit())) continue;
+    if (commandLine.readAll().split('\0').contains(argument)) found << entry.toLongLong();
+  }
+  return found;
+}
+
+QByteArray ReadProcFile(qint64 pid, const char* name) {
+  QFile file(QString("/proc/%1/%2").arg(pid).arg(name));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A signal while a message box is open: the box answers as cancelled and the program ends after it, with
+// the close's exit code, and no fault. Before the main window exists (the refused runtime folder's box) it
+// ends the box and the program.
+TEST(CorvaneStartAndEnd, ASignalWhileAMessageBoxShowsEndsTheProgramAfterTheBox) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  QProcess owner;
+  QProcessEnvironment env = Environment(machine, runtime);
+  env.insert("CORVANE_TRACE", "1");  // real boxes; the trace tells when one is open
+  owner.setProcessEnvironment(env);
+  owner.start(CORVANE_PROGRAM, {"-windowname:w"});
+  ASSERT_TRUE(owner.waitForStarted(10000));
+  // The name is registered once the start is complete.
+  ASSERT_TRUE(testenv::WaitFor(
+      [&] { return testenv::ReadTextFile(runtime + "/instance-records.json").contains("\"W\""); }, kBoundMs));
+  ProgramRun feeder(machine, runtime, false);
+  feeder.Start({"-windowname:w", "C:\\kn\\apl\\DEMO\\PICT\\missing.v"});
+  feeder.Finish();
+  QString errors;
+  ASSERT_TRUE(testenv::WaitFor(
+      [&] {
+        owner.waitForReadyRead(50);
+        errors += QString::fromLocal8Bit(owner.readAllStandardError());
+        return errors.contains("MessageBox(...), ");
+      },
+      kBoundMs))
+      << errors.toStdString();
+  ASSERT_TRUE(Signal(owner, SIGTERM)) << errors.toStdString();
+  const bool ended = owner.waitForFinished(kBoundMs);
+  if (!ended) owner.kill();
+  ASSERT_TRUE(ended) << "the box kept the program";
+  errors += QString::fromLocal8Bit(owner.readAllStandardError());
+  EXPECT_EQ(owner.exitStatus(), QProcess::NormalExit) << errors.right(3000).toStdString();
+  EXPECT_EQ(owner.exitCode(), 18);
+  EXPECT_TRUE(ProcessesOf(runtime, "--crash-notice").isEmpty()) << "a crash box";
+
+  const QString refused = testenv::NewScratchFolder("runtime");
+  ASSERT_TRUE(QFile::setPermissions(refused, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+  QProcess early;
+  early.setProcessEnvironment(Environment(machine, refused));
+  early.start(CORVANE_PROGRAM, QStringList());
+  ASSERT_TRUE(early.waitForStarted(10000));
+  QString refusal;
+  ASSERT_TRUE(testenv::WaitFor(
+      [&] {
+        early.waitForReadyRead(50);
+        refusal += QString::fromLocal8Bit(early.readAllStandardError());
+        return refusal.contains(refused);
+      },
+      kBoundMs));
+  ASSERT_TRUE(Signal(early, SIGTERM)) << refusal.toStdString();
+  const bool earlyEnded = early.waitForFinished(kBoundMs);
+  if (!earlyEnded) early.kill();
+  ASSERT_TRUE(earlyEnded) << "only SIGKILL ends the box before the main window";
+  EXPECT_EQ(early.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(early.exitCode(), 1);
+}
+
+// The toolkit's own options are the program's arguments like any other: unknown ones show the usage.
+TEST(CorvaneStartUp, ToolkitOptionsAreNotTakenBeforeTheProgramsParser) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QStringList cases[] = {{"-reverse"}, {"-style", "fusion", "EVENTLIST"}};
+  for (const QStringList& args : cases) {
+    ProgramRun run(machine, testenv::NewScratchFolder("runtime"), false);
+    run.Start(args);
+    EXPECT_EQ(run.Finish(), 1) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.errors.contains("usage dialog: Usage: corvane")) << run.errors.toStdString();
+  }
+}
+
+// Other users of the machine can read a process's argument vector: the -login password leaves it as soon as
+// the command line is parsed, while the program runs on (here at its login dialog).
+TEST(CorvaneStartUp, TheLoginPasswordLeavesTheArgumentVector) {
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  ProgramRun run(testenv::NewScratchFolder("machine"), runtime, true);
+  run.Start({"-login", "OPERATOR", "Op-pass1"});
+  ASSERT_TRUE(run.WaitForErrors("start-up message")) << run.Errors().toStdString();
+  const QByteArray arguments = ReadProcFile(run.process.processId(), "cmdline");
+  EXPECT_TRUE(arguments.contains("OPERATOR")) << arguments.toStdString();
+  EXPECT_FALSE(arguments.contains("Op-pass1"));
+  EXPECT_EQ(run.Close(), 18);
+}
+
+// A fault: the failed program writes no core file and ends by its signal without waiting for its crash box
+// (its companion, still open for a click). The companion's clean-exit notice takes the window name along,
+// so a later start with that name opens a window of its own, and it gets the session mutex at once.
+TEST(CorvaneFault, ACrashedInstanceLeavesItsNameAndMutexesWhileTheCrashBoxWaits) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  ProgramRun crashed(machine, runtime, true);
+  crashed.Start({"-windowname:north"});
+  // The start is complete, and the fault handling knows the window name and the registered instance.
+  ASSERT_TRUE(crashed.WaitForErrors("SetCrashCleanExitValues(1, north, 1)")) << crashed.Errors().toStdString();
+  const qint64 crashedId = crashed.process.processId();
+  const QString records = runtime + "/instance-records.json";
+  ASSERT_TRUE(testenv::ReadTextFile(records).contains("NORTH"));
+  EXPECT_TRUE(
+      QString::fromLatin1(ReadProcFile(crashedId, "limits")).contains(QRegularExpression("Max core file size +0 ")))
+      << ReadProcFile(crashedId, "limits").toStdString();
+
+  ASSERT_TRUE(Signal(crashed.process, SIGSEGV));
+  ASSERT_TRUE(crashed.process.waitForFinished(kBoundMs)) << "the failed program waits for its crash box";
+  EXPECT_EQ(crashed.process.exitStatus(), QProcess::CrashExit);
+  // The companion was forked before the end; it may take a moment to become the crash notice.
+  QList<qint64> companions;
+  EXPECT_TRUE(
+      testenv::WaitFor([&] { return !(companions = ProcessesOf(runtime, "--crash-notice")).isEmpty(); }, kBoundMs));
+  EXPECT_EQ(companions.size(), 1) << "the crash box waits for its click";
+  EXPECT_TRUE(testenv::WaitFor([&] { return !testenv::ReadTextFile(records).contains("NORTH"); }, kBoundMs))
+      << "the clean-exit notice left the window name: " << testenv::ReadTextFile(records).toStdString();
+
+  ProgramRun next(machine, runtime, true);
+  next.Start({"-windowname:north"});
+  EXPECT_TRUE(next.WaitForErrors("start-up message")) << next.Errors().toStdString();
+  EXPECT_TRUE(testenv::WaitFor(
+      [&] { return QFileInfo::exists(runtime + QString("/windows/%1.txt").arg(next.process.processId())); }, kBoundMs));
+  EXPECT_EQ(next.Close(), 18) << next.errors.toStdString();
+  for (qint64 companion : companions) {
+    if (companion > 0) ::kill(static_cast<pid_t>(companion), SIGKILL);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The fault handling: helper children that fail on purpose (null dereference, uncaught exception, stack
 // overflow) end by their signal and leave exactly one readable dump; the companion program runs after the
-// dump and is waited for; a second fault ends the process at once; dumps written from normal context; the
-// time stamp of the dump names; and the window-procedure barrier of message dispatch.
+// dump and the failed process does not wait for it; what others planted in the dump folder is never opened;
+// no core file; dumps written from normal context; the time stamp of the dump names; and the
+// window-procedure barrier of message dispatch.
 
 #include "platform/crash/CrashHandler.h"
 #include "platform/crash/DumpWriter.h"
@@ -13,17 +14,20 @@
 #include "ChildProcess.h"
 #include "ChildRoles.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
+#include <gtest/gtest.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <csignal>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,8 +35,6 @@ namespace {
 
 // argv: dump folder [companion output file [companion role]]
 void InstallForChild(int argc, char** argv) {
-  const rlimit noCore{0, 0};
-  setrlimit(RLIMIT_CORE, &noCore);  // the dump is the record; no core file
   platform::crash::Install("Corvane");
   platform::crash::SetDumpFolder(QString::fromLocal8Bit(argv[0]));
   if (argc >= 2) {
@@ -88,14 +90,26 @@ TESTENV_CHILD_ROLE(recordCompanion) {
   return 0;
 }
 
-// A companion that makes its parent fault again while the parent still handles the first fault.
-TESTENV_CHILD_ROLE(faultParentAgain) {
-  QFile out(QString::fromLocal8Bit(argv[0]));
-  if (out.open(QIODevice::WriteOnly)) out.write("started\n");
-  out.close();
-  kill(getppid(), SIGBUS);
-  sleep(5);  // the parent must not wait for this
+// A companion that waits like the crash box does for its click: it notes "started", waits for the file
+// "<output>.click" and then notes "clicked".
+TESTENV_CHILD_ROLE(waitForClick) {
+  const QString output = QString::fromLocal8Bit(argv[0]);
+  QFile out(output);
+  if (!out.open(QIODevice::WriteOnly)) return 1;
+  out.write("started\n");
+  out.flush();
+  for (int i = 0; i < 1000 && !QFile::exists(output + ".click"); ++i) usleep(10000);
+  out.write("clicked\n");
   return 0;
+}
+
+// Writes the soft core-file limit in force after the handling was installed.
+TESTENV_CHILD_ROLE(coreLimit) {
+  platform::crash::Install("Corvane");
+  rlimit core{};
+  getrlimit(RLIMIT_CORE, &core);
+  QFile out(QString::fromLocal8Bit(argv[0]));
+  return out.open(QIODevice::WriteOnly) && out.write(QByteArray::number(qulonglong(core.rlim_cur))) > 0 ? 0 : 1;
 }
 
 // ---- the parent's side ----
@@ -176,11 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"crashStackOverflow", SIGSEGV, "11 SIGSEGV", "RecurseWithoutEnd", "code: "}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.role); });
 
+// The companion's record once it has written it (it may still run after the failed process ended).
 QStringList CompanionArguments(const QString& file) {
+  testenv::WaitFor([&] { return !ReadAll(file).isEmpty(); }, testenv::kChildBoundMs);
   return ReadAll(file).split('\n', Qt::SkipEmptyParts);
 }
 
-TEST(CrashCompanion, RunsAfterTheDumpWithItsResultAndIsWaitedFor) {
+TEST(CrashCompanion, RunsAfterTheDumpWithItsResult) {
   const QString folder = testenv::NewScratchFolder("dumps");
   const QString record = testenv::NewScratchFolder("companion") + "/args.txt";
   testenv::ChildProcess child({"crashNullDereference", folder, record});
@@ -188,7 +204,6 @@ TEST(CrashCompanion, RunsAfterTheDumpWithItsResultAndIsWaitedFor) {
   EXPECT_EQ(SIGSEGV, child.TermSignal());
   const QStringList dumps = DumpsIn(folder);
   ASSERT_EQ(1, dumps.size());
-  // The failing process ended only after the companion had written its record.
   EXPECT_EQ((QStringList{"1", "0", dumps[0], "11"}), CompanionArguments(record));
 }
 
@@ -215,15 +230,58 @@ TEST(CrashCompanion, MissingDumpFolderReportsTheCreationError) {
   EXPECT_EQ(QString::number(ENOENT), args[1]);
 }
 
-TEST(CrashCompanion, SecondFaultWhileHandlingEndsTheProcessAtOnce) {
+// The companion shows the crash box and waits for the user; the failed process must not hold its mutexes
+// and records that long.
+TEST(CrashCompanion, TheFailedProcessEndsWhileItsCompanionStillWaits) {
   const QString folder = testenv::NewScratchFolder("dumps");
-  const QString record = testenv::NewScratchFolder("companion") + "/started.txt";
-  testenv::ChildProcess child({"crashNullDereference", folder, record, "faultParentAgain"});
+  const QString record = testenv::NewScratchFolder("companion") + "/box.txt";
+  testenv::ChildProcess child({"crashNullDereference", folder, record, "waitForClick"});
   child.Finish();
-  // The second signal ended it while it still waited for the companion.
-  EXPECT_EQ(SIGBUS, child.TermSignal());
-  EXPECT_EQ(1, DumpsIn(folder).size()) << "only the first fault writes a dump";
-  EXPECT_EQ("started\n", ReadAll(record));
+  EXPECT_EQ(SIGSEGV, child.TermSignal());
+  ASSERT_TRUE(testenv::WaitFor([&] { return ReadAll(record) == "started\n"; }, testenv::kChildBoundMs));
+  EXPECT_EQ("started\n", ReadAll(record)) << "the companion still waits for its click";
+  QFile click(record + ".click");
+  ASSERT_TRUE(click.open(QIODevice::WriteOnly));
+  click.close();
+  EXPECT_TRUE(testenv::WaitFor([&] { return ReadAll(record) == "started\nclicked\n"; }, testenv::kChildBoundMs));
+}
+
+// A dump folder others may write to: a pipe, a file of theirs and a link under the dump's name are left
+// alone (a pipe would block the writer for good, the others would receive the dump); the next free name
+// is taken.
+TEST(CrashCompanion, WhatOthersPlantedUnderTheDumpNameIsNeverOpened) {
+  const QString folder = testenv::NewScratchFolder("dumps");
+  const QString outside = testenv::NewScratchFolder("outside") + "/target";
+  QFile(outside).open(QIODevice::WriteOnly);
+  // The child's fault falls into one of the next few seconds: each gets its planted names.
+  const QDateTime now = QDateTime::currentDateTime();
+  for (int second = 0; second < 5; ++second) {
+    const QString base = folder + "/Corvane_" + now.addSecs(second).toString("yyyyMMdd_HHmmss");
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(base + ".dmp").constData(), 0666));
+    QFile planted(base + "_2.dmp");
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.setPermissions(QFileDevice::Permissions(0x6666));
+    ASSERT_TRUE(QFile::link(outside, base + "_3.dmp"));
+  }
+  const QString record = testenv::NewScratchFolder("companion") + "/args.txt";
+  testenv::ChildProcess child({"crashNullDereference", folder, record});
+  ASSERT_NE(-1, child.Finish()) << "the writer was blocked";
+  EXPECT_EQ(SIGSEGV, child.TermSignal());
+  const QStringList args = CompanionArguments(record);
+  ASSERT_EQ(4, args.size());
+  EXPECT_EQ("0", args[1]);
+  EXPECT_TRUE(QRegularExpression("^Corvane_\\d{8}_\\d{6}_4\\.dmp$").match(args[2]).hasMatch()) << args[2].toStdString();
+  EXPECT_TRUE(ReadAll(folder + "/" + args[2]).endsWith("\nend\n"));
+  EXPECT_TRUE(ReadAll(outside).isEmpty());
+  for (const QString& name : DumpsIn(folder, "*_2.dmp"))
+    EXPECT_TRUE(ReadAll(folder + "/" + name).isEmpty()) << name.toStdString();
+}
+
+TEST(CrashCompanion, NoCoreFileIsWritten) {
+  const QString record = testenv::NewScratchFolder("core") + "/limit.txt";
+  testenv::ChildProcess child({"coreLimit", record});
+  EXPECT_EQ(0, child.Finish());
+  EXPECT_EQ("0", ReadAll(record));
 }
 
 // ---- dumps from normal context ----

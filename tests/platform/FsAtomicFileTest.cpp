@@ -5,6 +5,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/FileLockWait.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,8 +142,9 @@ TEST(FsAtomicFileTest, LockWaitEndsAtTheDeadlineAndWhenTheHolderLetsGo) {
 
   // A waiter that gave up closes its descriptor; the next one opens its own, as the settings writer does.
   const int waiter = OpenRw(file);
-  std::thread release([holder] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The holder lets go once the waiter waits for the lock.
+  std::thread release([holder, file] {
+    EXPECT_TRUE(testenv::WaitForLockWaiter(file, 60000));
     ::close(holder);
   });
   EXPECT_TRUE(platform::fs::LockFileExclusive(waiter, Clock::now() + std::chrono::seconds(60)));

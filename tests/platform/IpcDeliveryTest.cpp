@@ -156,6 +156,36 @@ TEST_F(IpcDelivery, BroadcastReachesAnotherProcessUnderTheSameId) {
   EXPECT_FALSE(QFileInfo::exists(SessionFiles::WindowsFile(child.Pid())));
 }
 
+// The window lists are read once and kept; whatever is published later is seen at the next look, a new
+// process's window and a new title of a window listed before, however soon after the last look it comes.
+TEST_F(IpcDelivery, KeptWindowListsSeeWhatIsPublishedLater) {
+  auto titleOf = [](HWND window) {
+    for (const platform::ipc::ForeignWindow& w : platform::ipc::ListSessionTopLevelWindows())
+      if (w.hwnd == window) return w.title.qstr().toStdString();
+    return std::string("(none)");
+  };
+  const HWND own = platform::MakeHandle(SelfPid(), 3);
+  platform::ipc::PublishTopLevelWindows({{own, CString("Skylet first")}});
+  EXPECT_EQ(titleOf(own), "Skylet first");
+  PumpEvents(100);  // the folder and the file are old enough now for what was read to be kept
+  EXPECT_EQ(titleOf(own), "Skylet first");
+
+  const QString folder = testenv::NewScratchFolder("kept");
+  ChildProcess child({"ipcReceiver", "KeptListProbe", folder + "/ready", folder + "/out"}, QString(), kBoundMs);
+  ASSERT_FALSE(WaitForFile(folder + "/ready").isEmpty());
+  const HWND other = platform::MakeHandle(child.Pid(), 7);
+  EXPECT_EQ(titleOf(other), "Skylet receiver");
+  platform::ipc::WindowDirectory::Entry entry;
+  ASSERT_TRUE(platform::ipc::WindowDirectory::Find(other, &entry));
+  EXPECT_EQ(entry.title.qstr().toStdString(), "Skylet receiver");
+
+  platform::ipc::PublishTopLevelWindows({{own, CString("Skylet second")}});
+  EXPECT_EQ(titleOf(own), "Skylet second");
+  platform::ipc::PublishTopLevelWindows({});
+  EXPECT_EQ(titleOf(own), "(none)");
+  child.Kill();
+}
+
 TEST_F(IpcDelivery, PostReachesTheAddressedWindowOfAnotherProcess) {
   const QString folder = testenv::NewScratchFolder("post");
   ChildProcess child({"ipcReceiver", "OpenCST", folder + "/ready", folder + "/out"}, QString(), kBoundMs);

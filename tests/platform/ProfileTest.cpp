@@ -9,10 +9,12 @@
 #include "ChildRoles.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
+#include "KernelLocks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -470,8 +473,10 @@ TEST_F(ProfileTest, WriterWaitsForTheLockUpToTheDeadline) {
   EXPECT_EQ(ReadBytes(Native("lock.ini")), before);
 
   platform::profile::IniFileStore::Instance().SetLockWait(std::chrono::milliseconds(30000));
-  std::thread release([holder] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The holder lets go once the writer waits for the lock.
+  const QString native = Native("lock.ini");
+  std::thread release([holder, native] {
+    EXPECT_TRUE(testenv::WaitForLockWaiter(native, 30000));
     ::close(holder);
   });
   EXPECT_TRUE(WritePrivateProfileString(u"S", u"k", u"3", File("lock.ini")));
@@ -491,6 +496,35 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing) {
   }
   const QStringList keys = List(File("many.ini"), u"S", 4096).split("|");
   EXPECT_EQ(keys.size(), 120);
+}
+
+// Writers that queue behind a busy one get their turns in the order they came, although each write
+// replaces the file: the new keys stand in the file in that order.
+TEST_F(ProfileTest, QueuedWritersAreServedInTheOrderTheyCame) {
+  WriteBytes(Native("fair.ini"), "[S]\r\n");
+  const QString folder = QFileInfo(Native("fair.ini")).absolutePath();
+  const int holder = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);  // a writer busy in this folder
+  std::vector<std::thread> writers;
+  std::atomic<int> failed{0};
+  bool lined = true;
+  for (int i = 0; i < 4 && lined; ++i) {
+    writers.emplace_back([this, i, &failed] {
+      if (!WritePrivateProfileString(u"S", CString(QString("w%1").arg(i)), u"1", File("fair.ini"))) ++failed;
+    });
+    bool queued = false;
+    for (int waited = 0; waited < 10000 && !queued; waited += 5) {
+      queued = testenv::QueuedInKernel(folder) == i + 1;
+      if (!queued) QThread::msleep(5);
+    }
+    lined = queued;
+  }
+  ::close(holder);
+  for (std::thread& writer : writers) writer.join();
+  ASSERT_TRUE(lined) << "a writer did not queue in the kernel";
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(ReadBytes(Native("fair.ini")), QByteArray("[S]\r\nw0=1\r\nw1=1\r\nw2=1\r\nw3=1\r\n"));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "support/ChildRoles.h"
 #include "support/ChildProcess.h"
+#include "support/KernelLocks.h"
+#include "support/MutexChild.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 
@@ -34,21 +36,10 @@ using testenv::ChildProcess;
 
 constexpr int kBound = 10000;  // every wait for another process ends after this many milliseconds
 
-// Wait results as child exit codes.
-int CodeOf(DWORD result) {
-  switch (result) {
-    case WAIT_OBJECT_0: return 0;
-    case WAIT_TIMEOUT: return 1;
-    case WAIT_ABANDONED: return 2;
-    default: return 3;
-  }
-}
-
 // Another process tries the mutex for waitMs: 0 obtained, 1 timed out, 2 abandoned, 3 failed.
-int TryInOtherProcess(const QString& name, int waitMs) {
-  ChildProcess child({"tryMutex", name, QString::number(waitMs)});
-  return child.Finish();
-}
+constexpr auto& TryInOtherProcess = testenv::TryMutexInOtherProcess;
+// A child holding `name` for the test's life.
+using Holder = testenv::MutexHolder;
 
 LPCTSTR U(const QString& text) { return reinterpret_cast<LPCTSTR>(text.utf16()); }
 
@@ -59,39 +50,17 @@ QString UniqueName(const char* hint) {
 
 }  // namespace
 
-// Takes the mutex (as its creator, initially owned), reports through <ready>, then follows the command
-// written to <ready>.cmd: release, close (the handle while owning), exit (while owning); "kill" is never
-// written — the parent kills the child.
-TESTENV_CHILD_ROLE(holdMutex) {
-  if (argc < 2) return 90;
-  const QString name = QString::fromLocal8Bit(argv[0]);
-  const QString ready = QString::fromLocal8Bit(argv[1]);
-  HANDLE mutex = CreateMutex(nullptr, TRUE, U(name));
-  if (!mutex) return 91;
-  if (GetLastError() == ERROR_ALREADY_EXISTS && WaitForSingleObject(mutex, kBound) != WAIT_OBJECT_0) return 92;
-  testenv::WriteTextFileAtomic(ready, "held");
-  const QString command = ready + ".cmd";
-  for (int waited = 0; waited < 6 * kBound; waited += 5) {
-    if (QFile::exists(command)) break;
-    QThread::msleep(5);
-  }
-  const QString what = testenv::ReadTextFile(command);
-  if (what == "exit") return 0;
-  if (what == "release" && !ReleaseMutex(mutex)) return 5;
-  if (what == "close") CloseHandle(mutex);
-  testenv::WriteTextFileAtomic(ready + ".ack", what);
-  QThread::msleep(6 * kBound);  // until killed
-  return 0;
-}
-
-TESTENV_CHILD_ROLE(tryMutex) {
-  if (argc < 2) return 90;
-  const QString name = QString::fromLocal8Bit(argv[0]);
-  HANDLE mutex = CreateMutex(nullptr, FALSE, U(name));
+// Waits for the mutex, then appends its mark to <log> and lets the mutex go; 0 when it went so.
+TESTENV_CHILD_ROLE(queueForMutex) {
+  if (argc < 3) return 90;
+  HANDLE mutex = CreateMutex(nullptr, FALSE, U(QString::fromLocal8Bit(argv[0])));
   if (!mutex) return 3;
-  const DWORD result = WaitForSingleObject(mutex, static_cast<DWORD>(atoi(argv[1])));
-  if ((result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) && !ReleaseMutex(mutex)) return 5;
-  return CodeOf(result);
+  if (WaitForSingleObject(mutex, kBound) != WAIT_OBJECT_0) return 1;
+  QFile log(QString::fromLocal8Bit(argv[1]));
+  if (!log.open(QIODevice::Append)) return 4;
+  log.write(argv[2]);
+  log.close();
+  return ReleaseMutex(mutex) ? 0 : 5;
 }
 
 TESTENV_CHILD_ROLE(openMutex) {
@@ -100,29 +69,6 @@ TESTENV_CHILD_ROLE(openMutex) {
   if (mutex) return 0;
   return GetLastError() == ERROR_FILE_NOT_FOUND ? 1 : 3;
 }
-
-// A child holding `name` for the test's life.
-class Holder {
- public:
-  explicit Holder(const QString& name, const QString& runtimeFolder = QString())
-      : m_ready(testenv::NewScratchFolder("hold") + "/ready"),
-        m_child(std::make_unique<ChildProcess>(QStringList{"holdMutex", name, m_ready}, runtimeFolder)) {
-    m_holding = testenv::WaitForFile(m_ready, kBound);
-  }
-  bool Holding() const { return m_holding; }
-  // Sends release / close / exit and waits until the child has done it.
-  bool Command(const QString& what) {
-    testenv::WriteTextFileAtomic(m_ready + ".cmd", what);
-    if (what == "exit") return m_child->Finish() == 0;
-    return testenv::WaitForFile(m_ready + ".ack", kBound);
-  }
-  void Kill() { m_child->Kill(); }
-
- private:
-  QString m_ready;
-  std::unique_ptr<ChildProcess> m_child;
-  bool m_holding = false;
-};
 
 TEST(SyncMutexTest, ExistsExactlyWhileSomeProcessHoldsAHandle) {
   const QString name = UniqueName("exist");
@@ -209,6 +155,31 @@ TEST(SyncMutexTest, KilledLastHolderTakesTheMutexWithIt) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "a new mutex is not abandoned";
   EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+}
+
+// Processes that wait for a mutex another holds get it in the order they came, none left to time out.
+TEST(SyncMutexTest, WaitingProcessesAreServedInTheOrderTheyCame) {
+  const QString name = UniqueName("queue");
+  HANDLE mutex = CreateMutex(nullptr, TRUE, U(name));
+  ASSERT_NE(mutex, nullptr);
+  const QString lockFile = platform::NamedMutex::LockFilePath(name);
+  const QString log = testenv::NewScratchFolder("queue") + "/order";
+  std::vector<std::unique_ptr<ChildProcess>> waiters;
+  for (int i = 0; i < 4; ++i) {
+    waiters.push_back(std::make_unique<ChildProcess>(
+        QStringList{"queueForMutex", name, log, QString::number(i)}));
+    // The next one comes only once this one waits in the kernel.
+    bool queued = false;
+    for (int waited = 0; waited < kBound && !queued; waited += 5) {
+      queued = testenv::QueuedInKernel(lockFile) == i + 1;
+      if (!queued) QThread::msleep(5);
+    }
+    ASSERT_TRUE(queued) << "waiter " << i << " is not queued in the kernel";
+  }
+  ASSERT_TRUE(ReleaseMutex(mutex));
+  for (auto& waiter : waiters) EXPECT_EQ(waiter->Finish(), 0);
+  EXPECT_EQ(testenv::ReadTextFile(log).toStdString(), "0123");
   CloseHandle(mutex);
 }
 

@@ -1,8 +1,10 @@
 // Debug-build thread checks. This test is built with the checks switched on and with its own copies of the
-// window, dispatch-object and settings sources (see CMakeLists.txt), so the checks are exercised whatever
+// window, dispatch-object, settings, mutex and bar-helper sources (see CMakeLists.txt), so the checks are exercised whatever
 // the build type: an object used first on one thread reports a call from another at its entry points.
 
+#include "commandbar/ActBarHelper.h"
 #include "foundation/IniFileHandle.h"
+#include "foundation/MtxHandle.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/core/ThreadCheck.h"
@@ -98,6 +100,20 @@ TEST_F(ReportsRecorded, TheSettingsAccessReportsCallsFromAnotherThread) {
     ini.IniSectionExists(u"C:\\none.ini", u"S");
   });
   EXPECT_EQ(g_reports, (std::vector<std::string>{"GetIniString", "IniSectionExists"}));
+}
+
+TEST_F(ReportsRecorded, TheNamedMutexesAndTheBarHelperReportCallsFromAnotherThread) {
+  CMtxHandle mutexes(100);
+  CActBarHelper helper;
+  // Releases without a held handle do nothing else; they bind the objects to this thread.
+  mutexes.ReleaseIniFileWrite(FALSE);
+  helper.ReleaseSavingLayoutMutex(FALSE);
+  EXPECT_TRUE(g_reports.empty());
+  OnOtherThread([&] {
+    mutexes.ReleaseIniFileWrite(FALSE);
+    helper.ReleaseSavingLayoutMutex(FALSE);
+  });
+  EXPECT_EQ(g_reports, (std::vector<std::string>{"ReleaseIniFileWrite", "ReleaseSavingLayoutMutex"}));
 }
 
 }  // namespace

@@ -52,4 +52,39 @@ TEST(UiCommandLineInfo, HandsEveryArgumentOnWithoutItsPrefix) {
                                               CString(u"value:a b (last)")));
 }
 
+// A record that takes the value after "-secret" for a secret and wipes it from the argument vector.
+class CSecretInfo : public CCommandLineInfo {
+ public:
+  void ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) override {
+    if (nextIsSecret && !isFlag) {
+      secret = CString(param);
+      platform::ui::WipeArgumentBeingParsed();
+    }
+    nextIsSecret = isFlag && CString(param) == u"secret";
+    CCommandLineInfo::ParseParam(param, isFlag, isLast);
+  }
+  bool nextIsSecret = false;
+  CString secret;
+};
+
+// The program's own vector: its arguments are parsed from there (the toolkit never sees them), and a secret
+// is overwritten where other users could read it, while a parse of any other text leaves the vector alone.
+TEST(UiCommandLineInfo, ASecretLeavesTheProgramsArgumentVectorOnceParsed) {
+  static char program[] = "corvane", flag[] = "-secret", password[] = "Op-pass1", style[] = "-style";
+  static char* argv[] = {program, flag, password, style, nullptr};
+  platform::ui::SetProgramArguments(4, argv);
+  CSecretInfo other;
+  platform::ui::ParseCommandLine(other, platform::ui::ProgramArguments());
+  EXPECT_EQ(CString(u"Op-pass1"), other.secret);
+  EXPECT_STREQ("Op-pass1", password) << "only the program's own parse wipes";
+
+  CSecretInfo info;
+  platform::ui::ParseProgramCommandLine(info);
+  EXPECT_EQ(CString(u"Op-pass1"), info.secret);
+  EXPECT_EQ(std::string(sizeof password - 1, '\0'), std::string(password, sizeof password - 1));
+  EXPECT_EQ((std::vector<CString>{u"-secret", u"", u"-style"}), platform::ui::ProgramArguments());
+  EXPECT_STREQ("-style", style) << "a toolkit option stays the program's argument";
+  platform::ui::SetProgramArguments(0, nullptr);
+}
+
 }  // namespace

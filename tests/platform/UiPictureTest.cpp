@@ -47,7 +47,9 @@ TEST_F(UiPictureTest, AnIconIsLoadedAtExactlyTheAskedSize) {
     const QImage image = platform::ui::ImageOfHandle(icon);
     EXPECT_EQ(image.size(), QSize(c.side, c.side));
     EXPECT_EQ(image.pixelColor(c.side / 2, c.side / 2), c.colour) << "the entry of that size, else the next larger";
-    if (c.side == 16 || c.side == 32) EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "transparency is kept";
+    if (c.side == 16 || c.side == 32) {
+      EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "transparency is kept";
+    }
     EXPECT_TRUE(DestroyIcon(icon));
     EXPECT_FALSE(DestroyIcon(icon)) << "a freed handle names nothing";
   }

@@ -9,7 +9,7 @@
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarControlFactory.h"
-#include "substitutes/bar/BarIds.h"
+#include "protocol/BarIds.h"
 #include "substitutes/bar/BarLayoutFile.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"

@@ -5,6 +5,7 @@
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/OlePicture.h"
 #include "platform/ui/Picture.h"
+#include "protocol/BarIds.h"
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
@@ -26,10 +27,10 @@
 
 namespace {
 
-constexpr DISPID kSetPicture = 56;
-constexpr DISPID kGetPicture = 58;
-constexpr DISPID kClearPicture = 406;
-constexpr DISPID kPictureHandle = 288;
+using barctl::kToolSetPicture;
+using barctl::kToolGetPicture;
+using barctl::kToolClearPicture;
+using barctl::kToolPictureHandle;
 
 // A bar with the toolbar "tbMain" holding tool 7 ("tbOpen") and the menu "miFile" holding the same tool.
 class BarPicturesTest : public ::testing::Test {
@@ -64,7 +65,7 @@ class BarPicturesTest : public ::testing::Test {
     IDispatch* picture = nullptr;
     ASSERT_EQ(OleCreatePictureIndirect(&desc, IID_IPictureDisp, FALSE, reinterpret_cast<void**>(&picture)), S_OK);
     const COleVariant none;
-    COleDispatchDriver(tool, FALSE).InvokeHelper(kSetPicture, DISPATCH_METHOD, VT_EMPTY, nullptr,
+    COleDispatchDriver(tool, FALSE).InvokeHelper(kToolSetPicture, DISPATCH_METHOD, VT_EMPTY, nullptr,
                                                  VTS_I4 VTS_DISPATCH VTS_VARIANT, state, picture,
                                                  static_cast<const VARIANT&>(none));
     picture->Release();
@@ -82,17 +83,17 @@ TEST_F(BarPicturesTest, APictureIsTheToolsOwnCopyReadBackAsAnIconOrAMissingState
   EXPECT_EQ(Centre(tool->Picture(0)), QColor(Qt::red)) << "the giver's handle is gone, the picture stays";
   const COleDispatchDriver driver(tool, FALSE);
   LPDISPATCH picture = nullptr;
-  driver.InvokeHelper(kGetPicture, DISPATCH_METHOD, VT_DISPATCH, &picture, VTS_I4, 0L);
+  driver.InvokeHelper(kToolGetPicture, DISPATCH_METHOD, VT_DISPATCH, &picture, VTS_I4, 0L);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(COlePicture::FromDispatch(picture)->Type(), PICTYPE_ICON);
   picture->Release();
-  EXPECT_THROW(driver.InvokeHelper(kGetPicture, DISPATCH_METHOD, VT_DISPATCH, &picture, VTS_I4, 2L),
+  EXPECT_THROW(driver.InvokeHelper(kToolGetPicture, DISPATCH_METHOD, VT_DISPATCH, &picture, VTS_I4, 2L),
                COleDispatchException);
-  EXPECT_THROW(driver.InvokeHelper(kSetPicture, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_DISPATCH, 0L,
+  EXPECT_THROW(driver.InvokeHelper(kToolSetPicture, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_DISPATCH, 0L,
                                    static_cast<IDispatch*>(m_bar)),
                COleDispatchException)
       << "only pictures";
-  driver.InvokeHelper(kClearPicture, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 0L);
+  driver.InvokeHelper(kToolClearPicture, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 0L);
   EXPECT_TRUE(tool->Picture(0).isNull());
 }
 
@@ -100,15 +101,15 @@ TEST_F(BarPicturesTest, PictureHandlesAreNewBitmapsForTheCallerAndCopyBetweenToo
   Give(InBand(0), 1, Qt::blue);
   const COleDispatchDriver source(InBand(0), FALSE);
   LONG handle = 0;
-  source.InvokeHelper(kPictureHandle, DISPATCH_PROPERTYGET, VT_I4, &handle, VTS_I4, 1L);
+  source.InvokeHelper(kToolPictureHandle, DISPATCH_PROPERTYGET, VT_I4, &handle, VTS_I4, 1L);
   auto* bitmap = reinterpret_cast<HBITMAP>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(handle)));
   EXPECT_EQ(Centre(platform::ui::ImageOfHandle(bitmap)), QColor(Qt::blue));
-  COleDispatchDriver(InBand(1), FALSE).InvokeHelper(kPictureHandle, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr,
+  COleDispatchDriver(InBand(1), FALSE).InvokeHelper(kToolPictureHandle, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr,
                                                       VTS_I4 VTS_I4, 1L, handle);
   EXPECT_TRUE(DeleteObject(bitmap)) << "the caller owns and deletes the handle";
   EXPECT_EQ(Centre(InBand(1)->Picture(1)), QColor(Qt::blue));
   EXPECT_EQ(InBand(1)->PictureType(1), PICTYPE_BITMAP);
-  EXPECT_THROW(source.InvokeHelper(kPictureHandle, DISPATCH_PROPERTYGET, VT_I4, &handle, VTS_I4, 3L),
+  EXPECT_THROW(source.InvokeHelper(kToolPictureHandle, DISPATCH_PROPERTYGET, VT_I4, &handle, VTS_I4, 3L),
                COleDispatchException);
 }
 

@@ -8,9 +8,12 @@
 #include "platform/core/Handles.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/shell/Shell.h"
+#include "platform/sync/Sync.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -156,7 +159,9 @@ TEST_F(InstanceHandlerTest, WindowNameHandOverAndKeyedNoticeReachTheOtherProcess
   EXPECT_THAT(lines, testing::UnorderedElementsAre("hand-over 5001 bay1.v,-ll:1,2", "notice 4998 OPERATOR,DEMO,1"));
 }
 
-TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceAndNeverStoresIt) {
+// Only the program the depositor starts to log in once gets the password: processes of the same user that
+// come first get nothing and leave the deposit for it.
+TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceToTheStartedProgramAndNeverStoresIt) {
   LONG state = -1;
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
   EXPECT_EQ(0, state);
@@ -166,13 +171,37 @@ TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceAndNeverStoresIt) {
   EXPECT_FALSE(ReadAll(CInstanceRecords::FilePath()).contains("Op-pass1"));
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
   EXPECT_EQ(1, state);
-  Start("loginOnceTaker", {folder + "/report"});
-  // The depositing process serves the password from its wait loop.
+  // Peers that come first: a process of the same user started by other means, and a program the depositor
+  // started without the login-once option (a login script). Each is served (and refused) from the
+  // depositor's wait loop and leaves the deposit.
+  Start("loginOnceTaker", {folder + "/racer", "-loginonce"});
+  const auto startTaker = [&](const QString& report, bool loginOnce) {
+    std::vector<CString> arguments{u"--child", u"loginOnceTaker", CString(report)};
+    if (loginOnce) arguments.emplace_back(u"-loginonce");
+    HANDLE started = nullptr;
+    EXPECT_GT(platform::shell::StartProgram(CString(testenv::SelfPath()), arguments, CString(), &started), 32);
+    return started;
+  };
+  const HANDLE script = startTaker(folder + "/script", false);
+  ASSERT_TRUE(WaitFor([&] {
+    Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
+    return child.state() == QProcess::NotRunning && WaitForSingleObject(script, 0) == WAIT_OBJECT_0;
+  }));
+  CloseHandle(script);
+  EXPECT_EQ(1, state) << "a peer took the hand-over";
+  for (const char* peer : {"/racer", "/script"}) {
+    const QStringList report = QString::fromUtf8(ReadAll(folder + peer)).split('|');
+    EXPECT_LT(report.value(0).toLongLong(), 0) << peer << ": " << report.join('|').toStdString();
+    EXPECT_FALSE(report.contains("password-ok")) << peer;
+  }
+
+  const HANDLE started = startTaker(folder + "/report", true);
   ASSERT_TRUE(WaitFor([&] {
     Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
     return state >= 2;
   }));
-  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, kBoundMs));
+  CloseHandle(started);
   EXPECT_EQ("0|OPERATOR|password-ok|DEMO|SHIFT|bay1.v|", ReadAll(folder + "/report").toStdString());
   // The deposit is gone: a second taker gets nothing.
   BSTR texts[6] = {};
@@ -193,11 +222,41 @@ TEST_F(InstanceHandlerTest, NamedValuesComeFromTheInstallation) {
   EXPECT_EQ(VT_BOOL, v.vt);
   EXPECT_EQ(-1, v.boolVal);
   VariantClear(&v);
-  EXPECT_TRUE(FAILED(Call(handler, instance::kNamedValue, VTS_BSTR VTS_PVARIANT, u"NO_SUCH_VALUE", &v)));
+  EXPECT_EQ(DISP_E_UNKNOWNNAME, Call(handler, instance::kNamedValue, VTS_BSTR VTS_PVARIANT, u"NO_SUCH_VALUE", &v));
   BSTR name = nullptr;
   ASSERT_EQ(S_OK, Call(handler, instance::kWorkstationName, VTS_PBSTR, &name));
   EXPECT_EQ("TESTWS", CString(name).qstr().toStdString());
   SysFreeString(name);
+}
+
+// The handler keeps the installation it read, but a file written since (also in place, to the same size)
+// is read again.
+TEST_F(InstanceHandlerTest, NamedValuesFollowAChangedInstallation) {
+  const QString system = InstallationFolder() + "/system.cfg";
+  const QString text = QString::fromUtf8(ReadAll(system));
+  auto ask = [&] {
+    VARIANT v;
+    v.vt = VT_EMPTY;
+    const HRESULT hr = Call(handler, instance::kNamedValue, VTS_BSTR VTS_PVARIANT, u"SITE_NAME", &v);
+    const std::string value = hr == S_OK ? Describe(v).toStdString() : "failed";
+    VariantClear(&v);
+    return value;
+  };
+  auto age = [&] {
+    QFile file(system);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  };
+  age();
+  EXPECT_EQ("Test site", ask());
+  EXPECT_EQ("Test site", ask());
+  bstest::WriteText(system, QString(text).replace("Test site", "Next site"));
+  EXPECT_EQ("Next site", ask());
+  age();
+  bstest::WriteText(system, QString(text).replace("[values]", "[values\n"));
+  EXPECT_EQ("failed", ask());
+  bstest::WriteText(system, text);
+  EXPECT_EQ("Test site", ask());
 }
 
 }  // namespace

@@ -81,6 +81,17 @@ TEST_F(BaseSystemTest, DamagedFileNamesFileAndLineAndKeepsWhatWasLoaded) {
   }
 }
 
+// A damaged line of megabytes is quoted by its start only: the report names the place, not the whole line.
+TEST_F(BaseSystemTest, AHugeDamagedLineIsQuotedCut) {
+  const QString path = folder + "/signals.cfg";
+  bstest::WriteText(path, "[signal X]\n" + QString(1000000, 'x') + "\n");
+  CInstallation installation;
+  QString error;
+  EXPECT_FALSE(installation.Load(folder, &error));
+  EXPECT_THAT(error.toStdString(), HasSubstr("signals.cfg:2: expected 'key = value', found \"xxx"));
+  EXPECT_LT(error.size(), path.size() + 260);
+}
+
 TEST_F(BaseSystemTest, ServerMissingFailsCreation) {
   platform::com::UnregisterClassFactory(LoginManagerClsid());
   COleDispatchDriver d;

@@ -8,7 +8,7 @@
 #include "platform/com/OleException.h"
 #include "platform/fs/PathMap.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
-#include "substitutes/basesystem/BaseSystemIds.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/VariantArrays.h"
 #include "substitutes/basesystem/PasswordHash.h"
 

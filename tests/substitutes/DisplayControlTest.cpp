@@ -23,6 +23,7 @@
 #include "substitutes/display/SimulatedValueSource.h"
 
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -348,6 +349,33 @@ TEST_F(DisplayControlTest, LiveValuesUpdateVariablesAndRaiseTheUpdateEvent) {
   EXPECT_TRUE(errorWhere.endsWith(QStringLiteral("bad.v")));
   sink->Unadvise();
   sink->Release();
+}
+
+// A source that reports new values gets them shown at once, not at the next poll; a second report within
+// the update period waits for the period (the display never updates more often); without automatic update
+// a report changes nothing.
+TEST_F(DisplayControlTest, ASourceReportSchedulesTheUpdateNoMoreOftenThanThePeriod) {
+  player.SetUpdatePeriod(3600000);  // no poll comes while the test runs
+  LoadStation();
+  CDVView view = player.GetView();
+  CDVVariable u = view.GetDataSources().Item(COleVariant(u"Process")).GetVariables().Item(COleVariant(u"Bay1_U"));
+  auto shows = [&](double value) { return u.GetValue().ToDouble() == value; };
+  source->Set(QStringLiteral("Bay1.Voltage"), 99.0);
+  CDisplayValueSources::NotifyChanged();
+  EXPECT_TRUE(testenv::WaitFor([&] { return shows(99.0); }, 10000));
+  source->Set(QStringLiteral("Bay1.Voltage"), 98.0);
+  CDisplayValueSources::NotifyChanged();
+  testenv::WaitFor([] { return false; }, 300);
+  EXPECT_TRUE(shows(99.0)) << "updated again within the period";
+
+  player.SetAutoUpdate(FALSE);
+  player.SetViewFile(Text(Fixtures() + QStringLiteral("/station.v")).GetString());
+  CDVVariable reloaded = player.GetView().GetDataSources().Item(COleVariant(u"Process")).GetVariables().Item(
+      COleVariant(u"Bay1_U"));
+  source->Set(QStringLiteral("Bay1.Voltage"), 97.0);
+  CDisplayValueSources::NotifyChanged();
+  testenv::WaitFor([] { return false; }, 300);
+  EXPECT_DOUBLE_EQ(reloaded.GetValue().ToDouble(), 98.0);
 }
 
 TEST_F(DisplayControlTest, MousePressOnAnObjectRaisesMouseAndObjectClickEvents) {

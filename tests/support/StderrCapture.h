@@ -6,6 +6,7 @@
 //   ...;
 //   const QString text = capture.Text();   // stops capturing
 
+#include <QFile>
 #include <QString>
 #include <QTemporaryFile>
 
@@ -26,6 +27,12 @@ class StderrCapture {
   ~StderrCapture() { Restore(); }
   StderrCapture(const StderrCapture&) = delete;
   StderrCapture& operator=(const StderrCapture&) = delete;
+
+  // What was written so far; capturing goes on (any thread may ask).
+  QString Peek() const {
+    QFile file(m_file.fileName());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
 
   QString Text() {
     Restore();

@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QThread>
 
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+
 namespace testenv {
 
 bool WaitFor(const std::function<bool()>& done, int boundMs) {
@@ -23,6 +28,21 @@ bool WaitForFile(const QString& path, int boundMs) {
   for (int waited = 0; waited < boundMs; waited += 5) {
     if (QFile::exists(path)) return true;
     QThread::msleep(5);
+  }
+  return false;
+}
+
+bool WaitForLockWaiter(const QString& path, int boundMs) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return false;
+  // A blocked request reads "N: -> OFDLCK ADVISORY WRITE -1 <major>:<minor>:<inode> <start> <end>".
+  const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+  for (int waited = 0; waited < boundMs; waited += 2) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    }
+    QThread::msleep(2);
   }
   return false;
 }

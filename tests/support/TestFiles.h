@@ -13,6 +13,9 @@ namespace testenv {
 bool WaitFor(const std::function<bool()>& done, int boundMs);
 // Waits (without running the event loop) until path exists; false if boundMs passed first.
 bool WaitForFile(const QString& path, int boundMs);
+// Waits (without running the event loop, so any thread may) until the kernel lists a request blocked on a
+// lock of path's file (/proc/locks): the waiter has begun to wait. False if boundMs passed first.
+bool WaitForLockWaiter(const QString& path, int boundMs);
 // The UTF-8 content of path, empty when it cannot be read.
 QString ReadTextFile(const QString& path);
 // Writes text as UTF-8 through a temporary file, so a reader polling for path never sees it half written.

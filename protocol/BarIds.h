@@ -1,5 +1,6 @@
 #pragma once
-// Class id, event interface and member numbers of the bar control substitute, shared by its objects.
+// The bar control's protocol: class id, event interface, member numbers and events. The bar control
+// (its substitute) implements them; the program calls them through its wrappers and dispatch calls.
 
 #include "platform/com/ComTypes.h"
 
@@ -22,6 +23,8 @@ constexpr DISPID kInsertBand = 70;
 constexpr DISPID kRemoveTool = 72;
 constexpr DISPID kInsertAt = 125;
 constexpr DISPID kToolById = 138;
+constexpr DISPID kComboListCount = 117;  // a combo tool's list
+constexpr DISPID kComboClear = -554;
 
 // Bands.
 constexpr DISPID kBandFlags = 1;
@@ -32,6 +35,9 @@ constexpr DISPID kBandCopy = 51;
 constexpr DISPID kBandPopup = 74;
 constexpr DISPID kBandName = 141;
 constexpr DISPID kBandChildBands = 281;
+constexpr DISPID kBandProperty41 = 41;
+constexpr DISPID kBandProperty75 = 75;  // the program's mark of a band it made or synchronised
+constexpr DISPID kBandTag = 178;
 
 // Tools.
 constexpr DISPID kToolId = 19;
@@ -49,6 +55,36 @@ constexpr DISPID kToolText = 100;
 constexpr DISPID kToolVisible = 136;
 constexpr DISPID kToolCaption = -518;
 constexpr DISPID kToolEnabled = -514;
+constexpr DISPID kToolStyle = 27;
+constexpr DISPID kToolTag = 179;
+constexpr DISPID kToolComboList = 102;
+constexpr DISPID kToolPictureHandle = 288;
+constexpr DISPID kToolSetPicture = 56;
+constexpr DISPID kToolGetPicture = 58;
+constexpr DISPID kToolClearPicture = 406;
+constexpr DISPID kToolProperty15 = 15;
+constexpr DISPID kToolProperty106 = 106;
+constexpr DISPID kToolProperty313 = 313;
+
+// The bar itself.
+constexpr DISPID kBarVersion = 290;
+constexpr DISPID kBarForeColor = -513;
+constexpr DISPID kBarBackColor = -501;
+constexpr DISPID kBarFont = -512;
+constexpr DISPID kBarStyle = 385;
+constexpr DISPID kBarNamedColor = 409;
+constexpr DISPID kBarToolFont = 415;
+constexpr DISPID kBarDropToolFont = 416;
+constexpr DISPID kBarToolAtPoint = 330;
+constexpr DISPID kBarBandAtPoint = 331;
+constexpr DISPID kBarOwnText = 128;    // method SetText
+constexpr DISPID kBarApplyTool = 407;  // method ApplyTool
+constexpr DISPID kBarLoginState = 421;
+constexpr DISPID kBarProperty241 = 241;
+constexpr DISPID kBarProperty302 = 302;
+constexpr DISPID kBarProperty414 = 414;
+// The bar's own properties that a layout file keeps (the others describe the running window).
+constexpr DISPID kSavedBarProperties[] = {kBarForeColor, kBarBackColor, 126, 196, kBarProperty302, kBarStyle, 398};
 
 // Band types and tool control types.
 constexpr LONG kBandToolbar = 0;
@@ -73,8 +109,9 @@ constexpr DISPID kEventCustomizeToolClick = 329;
 constexpr DISPID kEventMenuItemEnter = 129;
 constexpr DISPID kEventMenuItemExit = 130;
 
-// Customization: method 90 opens it, property 327 put to 1 ends it.
-constexpr DISPID kBeginCustomization = 90;
+// Customization: method 90 (Customize) opens it, property 327 put to 1 ends it.
+constexpr DISPID kCustomize = 90;
+constexpr DISPID kBeginCustomization = kCustomize;
 constexpr DISPID kEndCustomization = 327;
 
 // The version the bar reports (its users require at least 10.0.0.0).

@@ -1,7 +1,7 @@
 #pragma once
 // Identities and member numbers of the simulated base system's servers. The program reaches these servers
 // only through their class ids and dispatch calls by member name (GetIDsOfNames); the numbers below are the
-// servers' own dispatch ids, which the substitutes' tests use directly.
+// servers' own dispatch ids: the substitutes implement them, their tests and the program's receivers use them.
 
 #include "platform/com/ComTypes.h"
 

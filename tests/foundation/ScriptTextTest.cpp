@@ -2,7 +2,7 @@
 // the evaluator exactly as it was, whatever it holds; a text with a line break or another control character
 // is refused.
 
-#include "app/ScriptText.h"
+#include "foundation/ScriptText.h"
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/basesystem/ScriptEvaluator.h"
 

@@ -1,4 +1,4 @@
-#include "app/ListCommDriver.h"
+#include "foundation/ListCommDriver.h"
 
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchException.h"

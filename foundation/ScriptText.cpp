@@ -1,4 +1,4 @@
-#include "app/ScriptText.h"
+#include "foundation/ScriptText.h"
 
 BOOL CScriptText::CanQuote(const CString& text) {
   for (int i = 0; i < text.GetLength(); ++i) {

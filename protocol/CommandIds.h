@@ -1,0 +1,37 @@
+#pragma once
+// The program's command ids: the menu items and bar tools the frame handles by id. The bar layouts carry
+// the same numbers as their tools' ids, so a number names one command everywhere. Some commands have
+// twins (a menu item and a toolbar tool); both ids stand here.
+
+#include "platform/core/Types.h"
+
+namespace cmd {
+
+constexpr UINT kLogin = 32771;  // the navigation menu's "Login..."
+constexpr UINT kBackMenuItem = 32773;
+constexpr UINT kBackToolbarTool = 62232;
+constexpr UINT kForwardMenuItem = 32774;
+constexpr UINT kForwardToolbarTool = 62233;
+constexpr UINT kIniOptions = 39995;  // the options dialog's call-back: settings were changed
+constexpr UINT kFileOpen = 40000;
+constexpr UINT kOpenColorSettingTool = 40006;
+constexpr UINT kMenuBarSwitch = 54098;  // the tool that brings back the hidden menu bar
+
+constexpr UINT kNewWindowTool = 32772;
+constexpr UINT kManualTool = 32802;
+constexpr UINT kAlarmRowTool = 32905;
+constexpr UINT kZoomToSelectionTool = 33038;
+constexpr UINT kStatusBarClock = 35599;
+constexpr UINT kViewInfoField = 35607;
+constexpr UINT kLogoTool = 61000;
+// Tools of the file-system menu.
+constexpr UINT kFirstFileSystemItem = 36000;
+constexpr UINT kLastFileSystemItem = 36999;
+// The application's process display tools (one per display file of the picture folder) and the user tools
+// (custom commands). Tool ids are signed on the bar, hence LONG.
+constexpr LONG kFirstPictureTool = 41000;
+constexpr LONG kLastPictureTool = 42999;
+constexpr LONG kFirstUserTool = 45000;
+constexpr LONG kLastUserTool = 46999;
+
+}  // namespace cmd
