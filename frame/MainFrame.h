@@ -6,6 +6,7 @@
 #include "app/FrameServices.h"
 #include "foundation/IniFileHandle.h"
 #include "frame/AutoZoomLoader.h"
+#include "frame/FrameCommandTable.h"
 #include "frame/MessageWorkers.h"
 #include "frame/ViewHistory.h"
 #include "layout/LayoutHandling.h"
@@ -98,6 +99,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   int MeasReportsEnableUpdatingModeHelper(BOOL guard) override;
   int MeasReportsEnableFrozenModeHelper(BOOL guard) override;
   CString GetCurrentArgsListForKEPL() override;
+
+  // Commands reach the active view first, then the frame's command table (FrameCommandTable.cpp), then the
+  // frame's message map and the application.
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+  const CCommandTable& GetCommandTable() const { return m_commandTable; }
 
   // Blocks every further file write of the frame: its settings access, that access's file operations and
   // the layout saves. Set when the user lacks file rights (the program then ends) and by the logout event.
@@ -738,6 +744,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void AddHistoryNavItem(const CString& item) override;
   void OnMainBack();
   void OnMainForward();
+  // The Login command: the login dialog as the menu item opens it.
+  void OnMainLogin();
   void SetBackAndForwardCaptions(BOOL setEnabled);
   void CommonPartForCheckBackAndForwardEnablingAndDisabling() override;
   void EnableBackandForwardButtons(BOOL enable) override;
@@ -865,6 +873,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   DECLARE_MESSAGE_MAP()
 
  private:
+  CFrameCommandTable m_commandTable{*this};
+
   // --- State: frame object, creation, settings and window placement ---
 
   // Set when the version check found the bar older than required: the program must end.

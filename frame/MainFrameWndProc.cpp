@@ -9,6 +9,7 @@
 #include "app/LoginHandlerState.h"
 #include "controls/ActBarTool.h"
 #include "controls/DVView.h"
+#include "protocol/CommandIds.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/DisplayShortcuts.h"
 #include "frame/InstanceNoticeDriver.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/MessageTexts.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
-#include "protocol/CommandIds.h"
 #include "protocol/WindowMessages.h"
 #include "view/CorvaneView.h"
 #include "view/SearchProcessGraphics.h"
@@ -29,9 +29,6 @@ using platform::com::TryInvokeByName;
 
 namespace {
 
-constexpr UINT kOpenColorSettingToolCommand = cmd::kOpenColorSettingTool;
-constexpr UINT kBackCommand = cmd::kBackMenuItem;
-constexpr UINT kForwardCommand = cmd::kForwardMenuItem;
 constexpr UINT kActivateForLumenMsg = wm::kActivateAppForLumen;
 constexpr UINT kProductNameText = 127;
 constexpr UINT kFullScreenRefusedText = 1040;
@@ -140,7 +137,7 @@ BOOL CMainFrame::HandleRunningAppMessages(CCorvaneApp& app, UINT message, WPARAM
   }
   if (message == app.m_uOpenCSTMsg) {
     if (!mainWindow || reinterpret_cast<HWND>(wParam) != mainWindow) return FALSE;
-    PostMessage(WM_COMMAND, kOpenColorSettingToolCommand, 0);
+    PostMessage(WM_COMMAND, cmd::kOpenColorSettingTool, 0);
     return TRUE;
   }
   return FALSE;
@@ -507,8 +504,8 @@ void CMainFrame::OnAppCommand(CCorvaneApp* app, LPARAM lParam) {
   TRACE(u"WM_APPCOMMAND, AppCmd=%d\n", command);
   if (!app || !(app->m_mouseWheelZoomEnabled || app->m_mouseMiddlePanEnabled)) return;
   UINT id = 0;
-  if (command == APPCOMMAND_BROWSER_BACKWARD) id = kBackCommand;
-  if (command == APPCOMMAND_BROWSER_FORWARD) id = kForwardCommand;
+  if (command == APPCOMMAND_BROWSER_BACKWARD) id = cmd::kBackMenuItem;
+  if (command == APPCOMMAND_BROWSER_FORWARD) id = cmd::kForwardMenuItem;
   if (id == 0 || !m_actBar.GetSafeHwnd()) return;
   LPDISPATCH found = GetToolById(static_cast<LONG>(id));
   if (!found) return;
