@@ -38,7 +38,7 @@ class CAppServices {
   static constexpr int kSysInfoValueCount = 9;
   virtual BOOL GetSysInfoValues(CString (&values)[kSysInfoValueCount]);
   // The status bar's session text; empty while nobody is logged in.
-  virtual CString GetSessionInfoText() { return CString(); }
+  virtual CString GetSessionInfoText() const { return CString(); }
 
   // The instance handler object (not owned here; null while it does not exist).
   IDispatch* GetInstanceHandler() const { return m_instanceHandler; }

@@ -93,6 +93,12 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   BOOL IsSessionWithoutStartupSettings() const override;
   CString GetLoggedInApplicationName() const override;
   LONG GetLoggedInApplicationNumber() const override;
+  // The base system's communication object, the session role of the logged-in session (empty while nobody
+  // is logged in) and the display control's screen-to-world conversion of a rectangle (FALSE without the
+  // control's window).
+  IDispatch* GetCommunicationObject() const override { return m_communication; }
+  CString GetSessionRole() const override;
+  BOOL TransformScreenRectToWorld(LONG& x1, LONG& y1, LONG& x2, LONG& y2) override;
   HRESULT CheckTimeFormat(const CString& format) override;
   IDispatch* GetSecondCommObject() const override { return m_commCompanion; }
   IDispatch* GetSignalConnector() const override { return m_signalConnector; }
@@ -265,7 +271,7 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   CString GetComputerName() const;
   // "first (second)" from the base system's two session description texts, rebuilt on every call; the
   // second alone when the first is empty; empty while nobody is logged in.
-  CString GetSessionInfoText() const;
+  CString GetSessionInfoText() const override;
   // A recorded -instanceid becomes this process's instance id.
   void ApplyCommandLineInstanceId();
 
@@ -559,7 +565,7 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // the login shortcut letter opens the login dialog, Ctrl+Alt+Shift+D the run-time information, Ctrl+Alt
   // keys run the frame command that fits the current view (logged in only), Esc leaves full screen. A key
   // release only reports the modifiers. Nothing happens without a main frame.
-  void HandleViewKeyDown(UINT key, BOOL released, int& passOn, int& alt, int& ctrl, int& shift);
+  void HandleViewKeyDown(UINT key, BOOL released, int& passOn, int& alt, int& ctrl, int& shift) override;
   // Recomputes the five effective mouse and touch enables from the frame's settings and the -disable
   // options; nothing changes without a main frame.
   void UpdateMouseAndTouchEnables();

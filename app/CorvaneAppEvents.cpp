@@ -10,6 +10,7 @@
 #include "app/Receiver.h"
 #include "commandbar/ActBarHelper.h"
 #include "foundation/CommonUtils.h"
+#include "protocol/CommandIds.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/Bstr.h"
@@ -22,10 +23,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr UINT kColorSettingToolCommand = 40006;
-constexpr UINT kBackCommand = 32773;
-constexpr UINT kForwardCommand = 32774;
 
 struct LogoutReason {
   LONG reason;
@@ -274,7 +271,7 @@ void CCorvaneApp::NotificationSkyl(const CString& eventPurpose, const CString& e
   CFrameServices* services = main != nullptr ? GetFrameServices() : nullptr;
   if (eventPurpose.IsEmpty() && eventTarget.IsEmpty() && value.vt == VT_EMPTY) {
     // The colour setting tool asks to be opened; the skip flag is left as it is.
-    if (main != nullptr) ::PostMessage(main, WM_COMMAND, kColorSettingToolCommand, 0);
+    if (main != nullptr) ::PostMessage(main, WM_COMMAND, cmd::kOpenColorSettingTool, 0);
     return;
   }
   int number = 0;
@@ -301,7 +298,7 @@ void CCorvaneApp::NotificationSkyl(const CString& eventPurpose, const CString& e
   } else if (eventPurpose == u"ShowLegend") {
     HandleShowLegend(eventTarget, value);
   } else if (eventPurpose == u"FlickNavigateBack" || eventPurpose == u"FlickNavigateForward") {
-    const UINT command = eventPurpose == u"FlickNavigateBack" ? kBackCommand : kForwardCommand;
+    const UINT command = eventPurpose == u"FlickNavigateBack" ? cmd::kBackMenuItem : cmd::kForwardMenuItem;
     if (services != nullptr && m_touchFlicksEnabled && services->IsActbarItemEnabled(command)) {
       ::PostMessage(main, WM_COMMAND, command, 0);
     }

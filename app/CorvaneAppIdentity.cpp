@@ -1,10 +1,12 @@
 // CCorvaneApp: process identity values, the status bar's session text and the login-once deposit.
 
 #include "app/CorvaneApp.h"
+#include "app/CommunicationDriver.h"
 #include "app/InstanceHandOverDriver.h"
 #include "app/ProcessIdentity.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchByName.h"
+#include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
 
 LONG CCorvaneApp::GetInstanceId() { return CProcessIdentity::InstanceId(); }
@@ -17,6 +19,29 @@ CString CCorvaneApp::GetComputerName() const { return CProcessIdentity::Computer
 
 void CCorvaneApp::ApplyCommandLineInstanceId() {
   if (m_cmdLine.m_instanceIdGiven) CProcessIdentity::SetInstanceId(m_cmdLine.m_instanceId);
+}
+
+CString CCorvaneApp::GetSessionRole() const {
+  CString role;
+  if (!IsUserLoggedIn() || FAILED(CCommunicationDriver(m_communication).GetSessionRole(role))) return CString();
+  return role;
+}
+
+BOOL CCorvaneApp::TransformScreenRectToWorld(LONG& x1, LONG& y1, LONG& x2, LONG& y2) {
+  if (!HasDisplayControlWindow()) return FALSE;
+  constexpr LONG kScreen = 112;
+  constexpr LONG kWorld = 119;
+  LONG wx1 = 0, wy1 = 0, wx2 = 0, wy2 = 0;
+  try {
+    if (!m_dvPlayer.TransformRect(x1, y1, x2, y2, kScreen, &wx1, &wy1, &wx2, &wy2, kWorld)) return FALSE;
+  } catch (const COleException&) {
+    return FALSE;
+  }
+  x1 = wx1;
+  y1 = wy1;
+  x2 = wx2;
+  y2 = wy2;
+  return TRUE;
 }
 
 CString CCorvaneApp::GetSessionInfoText() const {

@@ -1,8 +1,5 @@
 #include "app/FrameServices.h"
 
-#include "layout/LayoutHandling.h"
-#include "platform/trace/Trace.h"
-
 namespace {
 
 const char16_t* const kCommandNames[CFrameServices::kFrameCommandCount] = {
@@ -22,19 +19,6 @@ const char16_t* const kCommandNames[CFrameServices::kFrameCommandCount] = {
 };
 
 }  // namespace
-
-CLayoutHandling* CFrameServices::GetLayoutHandling() { return dynamic_cast<CLayoutHandling*>(this); }
-
-void CFrameServices::SetFSMenuLanguage(const CString& language, const CString& country) {
-  m_menuLanguage = language;
-  m_menuCountry = country;
-}
-
-void CFrameServices::RunFrameCommand(FrameCommand command) {
-  const CString name = FrameCommandName(command);
-  TRACE(u"CFrameServices::RunFrameCommand, %s\n", name);
-  m_ranFrameCommands.push_back(name);
-}
 
 const char16_t* CFrameServices::FrameCommandName(FrameCommand command) {
   if (command < 0 || command >= kFrameCommandCount) return u"";

@@ -4,8 +4,8 @@
 // mutex, the bar's dialog colours and font, the frame's own way of opening a display file, the frame's part
 // in opening displays, in the notifications to the base system and in the base system's events, its
 // directory-tree menus' language and the commands the views' keyboard shortcuts run. The main frame derives
-// from it; the application finds it on its main window. The members that have bodies here do nothing (and
-// give empty answers) until the frame overrides them. UI thread only.
+// from it; the application finds it on its main window. Every member is pure, so a frame that lacks one does
+// not compile. UI thread only.
 
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
@@ -39,132 +39,95 @@ class CFrameServices {
   // --- Opening a display ---
 
   // The zoom-reset command of the current view.
-  virtual void OnViewZoomReset() {}
+  virtual void OnViewZoomReset() = 0;
   // Removes the highlight objects a locate drew on the display.
-  virtual void DeleteHighLightObjects() {}
+  virtual void DeleteHighLightObjects() = 0;
   // After a failed display load: blocks the start-up input, clears the delayed-start pending flag, disables
   // the window and starts the delayed-start timer (1560, 1000 ms), whose handler opens the display again.
-  virtual void ScheduleDelayedStartDisplay() {}
+  virtual void ScheduleDelayedStartDisplay() = 0;
   // What follows a display load, in the order the application calls them: the busbar colouring tools (the
   // first switch set for a display that is no system display), the display's own auto-zoom values, the
   // bar's display combo box, the view information field (the name it shows comes back), the view history,
   // the history navigation items, the display's own menu and menu items; and the zoom area dialog hidden.
-  virtual void UpdateBusbarColoringTools(BOOL notSystemDisplay, BOOL first, BOOL second) {
-    (void)notSystemDisplay; (void)first; (void)second;
-  }
-  virtual void LoadAutoZoomingVals() {}
-  virtual void SelectProcessDisplayComboboxFileName(const CString& file) { (void)file; }
-  virtual CString ShowTheFileNameInInfoField(BOOL first, BOOL infoField) {
-    (void)first; (void)infoField;
-    return CString();
-  }
-  virtual void SetNewDVPlayerFilePath(const CString& file, const CString& shownName) { (void)file; (void)shownName; }
-  virtual void AddHistoryNavItem(const CString& item) { (void)item; }
-  virtual void BuildPicSpecificMenu(BOOL first, BOOL second, BOOL third, BOOL fourth, BOOL fifth, const CString& text) {
-    (void)first; (void)second; (void)third; (void)fourth; (void)fifth; (void)text;
-  }
-  virtual void CommonPartForEnablingDVplayerSpecificMIs(BOOL first, BOOL second, BOOL third) {
-    (void)first; (void)second; (void)third;
-  }
-  virtual void HideZoomAreaDialog() {}
+  virtual void UpdateBusbarColoringTools(BOOL notSystemDisplay, BOOL first, BOOL second) = 0;
+  virtual void LoadAutoZoomingVals() = 0;
+  virtual void SelectProcessDisplayComboboxFileName(const CString& file) = 0;
+  virtual CString ShowTheFileNameInInfoField(BOOL first, BOOL infoField) = 0;
+  virtual void SetNewDVPlayerFilePath(const CString& file, const CString& shownName) = 0;
+  virtual void AddHistoryNavItem(const CString& item) = 0;
+  virtual void BuildPicSpecificMenu(BOOL first, BOOL second, BOOL third, BOOL fourth, BOOL fifth,
+                                    const CString& text) = 0;
+  virtual void CommonPartForEnablingDVplayerSpecificMIs(BOOL first, BOOL second, BOOL third) = 0;
+  virtual void HideZoomAreaDialog() = 0;
   // Applies the locate option's object identifier, logical name and index to the shown display.
   virtual void LocateLNIXObjectCmdLine(const CString& objectId, const CString& logicalName, const CString& index,
-                                       BOOL reportMissing) {
-    (void)objectId; (void)logicalName; (void)index; (void)reportMissing;
-  }
+                                       BOOL reportMissing) = 0;
 
   // --- Notifications to the base system ---
 
   // The list view's name in the view information field (the name it shows comes back); the view history of
   // list views; the Back and Forward tools, switched or left to the history.
-  virtual CString ShowTheListNameInInfoField(int viewKind, int templateId, BOOL infoField) {
-    (void)viewKind; (void)templateId; (void)infoField;
-    return CString();
-  }
-  virtual void SetNewListView(const CString& macro, const CString& preconfiguration, const CString& shownName) {
-    (void)macro; (void)preconfiguration; (void)shownName;
-  }
-  virtual void EnableBackandForwardButtons(BOOL enable) { (void)enable; }
-  virtual void CommonPartForCheckBackAndForwardEnablingAndDisabling() {}
-  virtual void UpdateViewInfoFields(int kind, int first, int second, int third, int fourth) {
-    (void)kind; (void)first; (void)second; (void)third; (void)fourth;
-  }
+  virtual CString ShowTheListNameInInfoField(int viewKind, int templateId, BOOL infoField) = 0;
+  virtual void SetNewListView(const CString& macro, const CString& preconfiguration, const CString& shownName) = 0;
+  virtual void EnableBackandForwardButtons(BOOL enable) = 0;
+  virtual void CommonPartForCheckBackAndForwardEnablingAndDisabling() = 0;
+  virtual void UpdateViewInfoFields(int kind, int first, int second, int third, int fourth) = 0;
   // The bar's selection colour (0x00BBGGRR) and its font's face name, character set and size in points;
   // FALSE when the bar cannot tell them.
-  virtual BOOL GetDlgSelectionColorAndFont(COLORREF& selectionColor, CString& faceName, int& charSet, int& size) {
-    (void)selectionColor; (void)faceName; (void)charSet; (void)size;
-    return FALSE;
-  }
+  virtual BOOL GetDlgSelectionColorAndFont(COLORREF& selectionColor, CString& faceName, int& charSet, int& size) = 0;
 
   // --- The base system's events ---
 
   // The alarm indicators' new values, by client handle.
-  virtual void UpdateAlarmInds(const std::vector<LONG>& handles, const std::vector<LONG>& values) {
-    (void)handles; (void)values;
-  }
+  virtual void UpdateAlarmInds(const std::vector<LONG>& handles, const std::vector<LONG>& values) = 0;
   // Shows a list view or display named by a text (with its argument); the list view kind, 0 for a display,
   // -1 when nothing was shown.
-  virtual int HandleListAndPicLLURArgs(const CString& text, int switchValue) {
-    (void)text; (void)switchValue;
-    return -1;
-  }
+  virtual int HandleListAndPicLLURArgs(const CString& text, int switchValue) = 0;
   // The trends and measurement report views: their commands, mouse modes (pan, zoom, select, none) and
   // updating or frozen modes.
-  virtual void OnReportsTrends() {}
-  virtual void OnReportsMeasurementReports() {}
-  virtual void TrendsToPanMode(BOOL toggle) { (void)toggle; }
-  virtual void TrendsToZoomMode(BOOL toggle) { (void)toggle; }
-  virtual void TrendsToSelectMode(BOOL toggle) { (void)toggle; }
-  virtual void TrendsToNoneMode(BOOL toggle) { (void)toggle; }
-  virtual void MeasReportsToPanMode(BOOL toggle) { (void)toggle; }
-  virtual void MeasReportsToZoomMode(BOOL toggle) { (void)toggle; }
-  virtual void MeasReportsToSelectMode(BOOL toggle) { (void)toggle; }
-  virtual void MeasReportsToNoneMode(BOOL toggle) { (void)toggle; }
-  virtual int TrendsEnableUpdatingModeHelper(BOOL guard) { (void)guard; return 0; }
-  virtual int TrendsEnableFrozenModeHelper(BOOL guard) { (void)guard; return 0; }
-  virtual int MeasReportsEnableUpdatingModeHelper(BOOL guard) { (void)guard; return 0; }
-  virtual int MeasReportsEnableFrozenModeHelper(BOOL guard) { (void)guard; return 0; }
+  virtual void OnReportsTrends() = 0;
+  virtual void OnReportsMeasurementReports() = 0;
+  virtual void TrendsToPanMode(BOOL toggle) = 0;
+  virtual void TrendsToZoomMode(BOOL toggle) = 0;
+  virtual void TrendsToSelectMode(BOOL toggle) = 0;
+  virtual void TrendsToNoneMode(BOOL toggle) = 0;
+  virtual void MeasReportsToPanMode(BOOL toggle) = 0;
+  virtual void MeasReportsToZoomMode(BOOL toggle) = 0;
+  virtual void MeasReportsToSelectMode(BOOL toggle) = 0;
+  virtual void MeasReportsToNoneMode(BOOL toggle) = 0;
+  virtual int TrendsEnableUpdatingModeHelper(BOOL guard) = 0;
+  virtual int TrendsEnableFrozenModeHelper(BOOL guard) = 0;
+  virtual int MeasReportsEnableUpdatingModeHelper(BOOL guard) = 0;
+  virtual int MeasReportsEnableFrozenModeHelper(BOOL guard) = 0;
   // Bar tools: the checked state, and the enabled state (with `checkRights` the user's rights decide
   // whether a tool may be enabled); a tool the bar does not hold changes nothing. Whether a tool exists and
   // is enabled.
-  virtual void CheckActbarItem(LONG toolId, BOOL check) { (void)toolId; (void)check; }
-  virtual void EnableActbarItem(LONG toolId, BOOL enable, BOOL checkRights) {
-    (void)toolId; (void)enable; (void)checkRights;
-  }
-  virtual BOOL IsActbarItemEnabled(LONG toolId) { (void)toolId; return FALSE; }
+  virtual void CheckActbarItem(LONG toolId, BOOL check) = 0;
+  virtual void EnableActbarItem(LONG toolId, BOOL enable, BOOL checkRights) = 0;
+  virtual BOOL IsActbarItemEnabled(LONG toolId) = 0;
 
   // --- Visual tools ---
 
   // The frame's rectangle for placing tools (screen coordinates); with `defaultWhenEmpty` a default when the
   // frame keeps none.
-  virtual BOOL GetSessionWindowRect(RECT& rect, BOOL defaultWhenEmpty) {
-    (void)defaultWhenEmpty;
-    rect = RECT{0, 0, 0, 0};
-    return FALSE;
-  }
+  virtual BOOL GetSessionWindowRect(RECT& rect, BOOL defaultWhenEmpty) = 0;
   // The script tools' argument block built from the frame's current arguments; empty when the frame has
   // none.
-  virtual CString GetCurrentArgsListForKEPL() { return CString(); }
+  virtual CString GetCurrentArgsListForKEPL() = 0;
 
   // --- Notice dialogs ---
 
   // Runs the display-version upgrade notice modally; TRUE when it closed with OK, `dontShowAgain` then holds
   // its check box state (else it is left alone).
-  virtual BOOL RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain) {
-    (void)title; (void)text; (void)dontShowAgain;
-    return FALSE;
-  }
+  virtual BOOL RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain) = 0;
 
   // --- Language, window title and the views' keyboard shortcuts ---
 
   // The frame's layout-handling base (its settings values, display definitions and menus); null when the
   // frame has none.
-  virtual CLayoutHandling* GetLayoutHandling();
-  // Hands the user-interface language and country to the frame's directory-tree menus. Until the frame
-  // carries those menus this keeps the two values (MenuLanguage, MenuCountry).
-  virtual void SetFSMenuLanguage(const CString& language, const CString& country);
-  const CString& MenuLanguage() const { return m_menuLanguage; }
-  const CString& MenuCountry() const { return m_menuCountry; }
+  virtual CLayoutHandling* GetLayoutHandling() = 0;
+  // Hands the user-interface language and country to the frame's directory-tree menus.
+  virtual void SetFSMenuLanguage(const CString& language, const CString& country) = 0;
 
   // The frame commands the views' keyboard shortcuts run, each named after the frame's handler.
   enum FrameCommand {
@@ -184,15 +147,11 @@ class CFrameServices {
     kOnUallistRefresh,
     kFrameCommandCount
   };
-  // Runs the frame's handler of the command as its menu item does. Until the frame carries these handlers
-  // this only records the command's name (RanFrameCommands) and traces it.
-  virtual void RunFrameCommand(FrameCommand command);
+  // Runs the frame's handler of the command as its menu item does.
+  virtual void RunFrameCommand(FrameCommand command) = 0;
+  // The one stand-in for work that is not built yet, for every floor that reaches the frame: traces
+  // "not built yet: <name>" once per name and does nothing else.
+  virtual void NotBuiltYet(const char16_t* name) = 0;
+  // The handler's name ("OnTrendsRefresh"); empty for a value that is no command.
   static const char16_t* FrameCommandName(FrameCommand command);
-  const std::vector<CString>& RanFrameCommands() const { return m_ranFrameCommands; }
-  void ClearRanFrameCommands() { m_ranFrameCommands.clear(); }
-
- private:
-  CString m_menuLanguage;
-  CString m_menuCountry;
-  std::vector<CString> m_ranFrameCommands;
 };

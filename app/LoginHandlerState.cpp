@@ -18,4 +18,3 @@ BOOL CLoginHandlerState::IsAnonymousSession(IDispatch* communication) {
   return SUCCEEDED(CCommunicationDriver(communication).IsAnonymousSession(anonymous)) && anonymous;
 }
 
-HRESULT CLoginHandlerState::DoAutoLogout(BOOL) { return S_OK; }

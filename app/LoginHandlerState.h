@@ -52,7 +52,11 @@ class CLoginHandlerState {
   // TRUE when the communication object reports an anonymous session.
   virtual BOOL IsAnonymousSession(IDispatch* communication);
   // The automatic logout after a session (TRUE) or inactivity (FALSE) limit ran out; 0, or a failure.
-  virtual HRESULT DoAutoLogout(BOOL sessionTimeout);
+  virtual HRESULT DoAutoLogout(BOOL sessionTimeout) = 0;
+  // Takes the workplace back to the logged-out state: the user's placement, session and layout saved, the
+  // base system told, the session ended. `exiting` for the program's own end (nothing is rebuilt),
+  // `loginFailure` to undo a login that failed half-way, `loggedOutReset` to rebuild the logged-out bar.
+  virtual void LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedOutReset) = 0;
 
  protected:
   BOOL IsLoggedIn() const { return m_connected && m_appNumber != -1; }

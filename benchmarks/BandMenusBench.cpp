@@ -12,6 +12,7 @@
 #include "app/AppServices.h"
 #include "foundation/IniFileHandle.h"
 #include "frame/MainFrame.h"
+#include "support/StandInLog.h"
 #include "platform/com/EventSink.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/PathMap.h"
@@ -143,7 +144,7 @@ class BandMenusBench {
   QString m_drive;
   Services m_services;
   CWinApp m_app;
-  CMainFrame m_frame;
+  testenv::StandInLog<CMainFrame> m_frame;
   CIniFileHandle m_ini;
   CEventSink* m_sink = CEventSink::Create();
   bool m_ok = false;

@@ -18,6 +18,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApi.h"
 #include "substitutes/display/DisplayEngineFactories.h"
+#include "support/LoginHandlerStub.h"
 
 #include <QApplication>
 #include <QFile>
@@ -46,7 +47,7 @@ class Workplace {
     LONG detail = 0;
     ok = SUCCEEDED(bstest::Call(comm, basesys::comm::kUserLogin, VTS_BSTR VTS_BSTR VTS_BSTR VTS_PI4, u"OPERATOR",
                                 u"Op-pass1", u"DEMO", &detail));
-    app.m_loginHandler = new CLoginHandlerState;
+    app.m_loginHandler = new testenv::LoginHandlerStub;
     app.m_loginHandler->m_connected = TRUE;
     app.m_loginHandler->m_appNumber = 1;
   }

@@ -63,7 +63,7 @@ class DemoWorkplace {
     platform::ui::PumpMessages();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_frame->received.clear();
-    m_frame->m_loginStandInCalls.clear();
+    m_frame->ClearStandInCalls();
   }
 
  private:

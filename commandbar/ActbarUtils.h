@@ -12,6 +12,7 @@
 // layout handling's state. Without the back pointer, or while the main bar has no window, calls do nothing
 // and queries give their initial values. A null tool or band is nothing to do. User-interface thread only.
 
+#include "protocol/CommandIds.h"
 #include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
@@ -218,8 +219,8 @@ class CActbarUtils : public CWnd {
   // (plus "_<user>" while a user is logged in); a user band is marked with the tag entry "CPX:" "Custom".
   // A bar argument left null means the main bar.
 
-  static constexpr LONG kFirstUserToolId = 45000;
-  static constexpr LONG kLastUserToolId = 46999;
+  static constexpr LONG kFirstUserToolId = cmd::kFirstUserTool;
+  static constexpr LONG kLastUserToolId = cmd::kLastUserTool;
   // The text of string 61500, the caption of a new menu or toolbar's first tool.
   static constexpr UINT kNewItemText = 61500;
 

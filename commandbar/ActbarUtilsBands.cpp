@@ -20,8 +20,6 @@ using barctl::kInsertTool;
 constexpr const char16_t* kUserBandKey = u"CPX:";
 constexpr const char16_t* kUserBandValue = u"Custom";
 constexpr const char16_t* kUserToolPrefix = u"mCustomItem_";
-constexpr LONG kFirstPicFileToolId = 41000;
-constexpr LONG kLastPicFileToolId = 42999;
 
 void RemoveAtIndex(LPDISPATCH tools, LONG index) {
   COleDispatchDriver(tools, FALSE).InvokeHelper(kRemove, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_VARIANT,
@@ -171,7 +169,8 @@ void CActbarUtils::GetTheToolIdsHelper(std::map<LONG, CString>& toolTexts, CActi
     return;
   }
   CActiveBar3* target = BarOrMain(bar);
-  if (target) toolTexts = m_pLayoutHandling->GetToolIdTextMap(target, kind, kFirstPicFileToolId, kLastPicFileToolId);
+  if (target) toolTexts = m_pLayoutHandling->GetToolIdTextMap(target, kind, cmd::kFirstPictureTool,
+                                                               cmd::kLastPictureTool);
   cache.toolTexts.clear();
   if (!cache.bEnabled) return;
   cache.toolTexts = toolTexts;

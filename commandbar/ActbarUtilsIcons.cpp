@@ -25,8 +25,6 @@ using barctl::kToolControlType;
 using barctl::kToolPictureHandle;
 constexpr LONG kLastPictureState = 3;
 constexpr int kMaxDefinitionItems = 101;
-constexpr LONG kFirstUserToolId = 45000;
-constexpr LONG kLastUserToolId = 46999;
 const CString kProductIcon(u"PROD_ICON");
 const CString kPastedIcon(u"PASTED_ICON");
 const CString kLogoSize(u"32x16");
@@ -119,7 +117,7 @@ CString CActbarUtils::CheckIconForToolUpdate(LPDISPATCH tool, const CString& def
     if (!own.IsEmpty() && own != kProductIcon) return own;
   }
   const LONG id = ToolIdOf(tool);
-  if (id < kFirstUserToolId || id > kLastUserToolId) m_pLayoutHandling->SetIconToolInfo(tool, kProductIcon);
+  if (id < cmd::kFirstUserTool || id > cmd::kLastUserTool) m_pLayoutHandling->SetIconToolInfo(tool, kProductIcon);
   const CString inApplication = appIconFolder + keyName;
   return !appIconFolder.IsEmpty() && FileExists(inApplication) ? inApplication : defaultIconFolder + keyName;
 }

@@ -29,8 +29,6 @@ using barctl::kItem;
 using barctl::kToolListIndex;
 using barctl::kComboClear;
 constexpr UINT kToolbarsMenuItemTip = 62116;
-constexpr LONG kFirstPicFileToolId = 41000;
-constexpr LONG kLastPicFileToolId = 42999;
 constexpr int kTwipsPerInch = 1440;
 
 LONG IdOf(LPDISPATCH tool) {
@@ -169,7 +167,7 @@ void CActbarUtils::EmptyPicSpecificMenuItems(int mode) {
         const COleDispatchDriver tool(CBarCollection(tools).Item(i));
         if (tool.IsEmpty()) continue;
         const LONG id = IdOf(tool);
-        if (id < kFirstPicFileToolId || id > kLastPicFileToolId) continue;
+        if (id < cmd::kFirstPictureTool || id > cmd::kLastPictureTool) continue;
         tools.InvokeHelper(kRemove, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_VARIANT,
                            static_cast<const VARIANT&>(COleVariant(i)));
       }

@@ -22,6 +22,7 @@
 // Everything but the worker runs on the UI thread, where the bar lives; a fill is not re-entrant.
 
 #include "commandbar/FSMenuItemRecord.h"
+#include "protocol/CommandIds.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/OleVariant.h"
 #include "platform/core/Types.h"
@@ -39,8 +40,8 @@ struct FSMenuExecRecord;
 
 class CFSMenu {
  public:
-  static constexpr UINT kRootId = 36000;
-  static constexpr UINT kLastId = 36999;
+  static constexpr UINT kRootId = cmd::kFirstFileSystemItem;
+  static constexpr UINT kLastId = cmd::kLastFileSystemItem;
   static constexpr int kItemLimit = 100;
 
   CFSMenu();

@@ -8,6 +8,7 @@
 #include "commandbar/BarWalk.h"
 #include "controls/ActiveBar3.h"
 #include "definitions/DefinitionFile.h"
+#include "protocol/CommandIds.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/MtxHandle.h"
 #include "layout/LayoutHandling.h"
@@ -313,7 +314,8 @@ void CCustCmdManager::CheckCustCmdLocalizations() {
   m_pLayoutHandling->GetActbarUtils().GetTheToolIdsHelper(toolTexts, bar, 102);
   const CString user = SessionUser();
   BOOL applied = FALSE;
-  for (auto it = toolTexts.lower_bound(45000); it != toolTexts.end() && it->first <= 46999; ++it) {
+  for (auto it = toolTexts.lower_bound(cmd::kFirstUserTool);
+       it != toolTexts.end() && it->first <= cmd::kLastUserTool; ++it) {
     CActBarTool tool(m_pLayoutHandling->FindBandToolById(it->first, -1, bar));
     if (tool.IsEmpty()) continue;
     CString caption, toolTip;

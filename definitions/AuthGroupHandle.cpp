@@ -4,7 +4,9 @@
 #include "definitions/DefinitionAccess.h"
 #include "definitions/DefinitionFile.h"
 #include "definitions/ToolAuthRules.h"
+#include "foundation/CommandTable.h"
 #include "foundation/FileSysUtils.h"
+#include "protocol/CommandIds.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
@@ -147,9 +149,11 @@ BOOL CAuthGroupHandle::CheckCanEnableTool(CActBarTool* tool, BOOL& allowed, CStr
     return TRUE;
   }
   if (CheckHardCodedValues(id, group, requiredLevel, currentLevel, allowed)) return TRUE;
-  group = kGeneral;
-  requiredLevel = 0;
-  currentLevel = CheckAccess(kGeneral, 0, allowed);
+  const CommandRow* command = m_commandTable ? m_commandTable->FindCommand(static_cast<UINT>(id)) : nullptr;
+  const bool ownRights = command && command->rightsGroup;
+  group = ownRights ? CString(command->rightsGroup) : CString(kGeneral);
+  requiredLevel = ownRights ? command->rightsLevel : 0;
+  currentLevel = CheckAccess(group, requiredLevel, allowed);
   return TRUE;
 }
 
@@ -256,10 +260,10 @@ BOOL CAuthGroupHandle::CheckToolAllowedToExecute(BOOL definitionOnly, LONG toolI
   if (cached.HasViewInfoTool() && cached.GetViewInfoToolId() == toolId) {
     rangeRecognised = TRUE;
     result = ViewInfoDecision(definitionOnly, group, levelText, requiredLevel, currentLevel);
-  } else if (InRange(toolId, 41000, 42999)) {
+  } else if (InRange(toolId, cmd::kFirstPictureTool, cmd::kLastPictureTool)) {
     rangeRecognised = TRUE;
     result = DisplayDecision(definitionOnly, PictureFile(toolName), group, levelText, requiredLevel, currentLevel);
-  } else if (InRange(toolId, 36000, 36999)) {
+  } else if (InRange(toolId, cmd::kFirstFileSystemItem, cmd::kLastFileSystemItem)) {
     CString target, targetName;
     CIniFileHandle* ini = m_layoutHandling->GetIniFileHandle();
     if (!toolText.IsEmpty() && ini) ini->GetFileSysUtils()->ResolveShortcut(toolText, target, targetName);
@@ -269,7 +273,7 @@ BOOL CAuthGroupHandle::CheckToolAllowedToExecute(BOOL definitionOnly, LONG toolI
       const int kind = m_layoutHandling->GetFSMENUIdentifierType(toolText);
       result = MenuItemDecision(definitionOnly, toolId, toolName, kind, group, levelText, requiredLevel, currentLevel);
     }
-  } else if (InRange(toolId, 45000, 46999)) {
+  } else if (InRange(toolId, cmd::kFirstUserTool, cmd::kLastUserTool)) {
     result = CustomCommandDecision(definitionOnly, toolId, toolName, toolText, group, levelText, requiredLevel,
                                    currentLevel, rangeRecognised);
   } else if (const PreconfigurationRange* range = FindPreconfigurationRange(toolId)) {

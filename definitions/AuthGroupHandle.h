@@ -6,7 +6,7 @@
 //   be asked and is high enough.
 // - Tool decisions: a tool's own definition (the display it opens, the list preconfiguration it loads, or
 //   the menu-item access definition stored for it) first, then the rule compiled in for its command id,
-//   then "GENERAL" at level 0.
+//   then the rights of the command's row in the frame's command table, else "GENERAL" at level 0.
 // - Menu-item access definitions: sections "MENUITEM_ACCESS__..." of the application settings file.
 //
 // Every answer is asked afresh; nothing is cached. A decision that cannot ask the base system refuses and
@@ -17,6 +17,7 @@
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
+class CCommandTable;
 class CLayoutHandling;
 
 class CAuthGroupHandle {
@@ -31,6 +32,9 @@ class CAuthGroupHandle {
   CAuthGroupHandle& operator=(const CAuthGroupHandle&) = delete;
 
   void SetLayoutHandling(CLayoutHandling* owner) { m_layoutHandling = owner; }
+  // The command table whose rows name the rights of commands without a definition or fixed rule (borrowed;
+  // null: "GENERAL" at level 0 for all).
+  void SetCommandTable(const CCommandTable* table) { m_commandTable = table; }
 
   // --- Fixed feature checks ---
   // Shape B: (out group, out current level, out required level).
@@ -126,4 +130,5 @@ class CAuthGroupHandle {
   CString MenuItemFile();
 
   CLayoutHandling* m_layoutHandling = nullptr;
+  const CCommandTable* m_commandTable = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "frame/DisplayShortcuts.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/View.h"
 #include "protocol/CommandIds.h"
 #include "protocol/WindowMessages.h"
 #include "view/SearchProcessGraphics.h"
@@ -11,7 +12,7 @@ CMainFrame* g_mainFrame = nullptr;
 }
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-  // --- Message dispatch: window messages, private frame messages, the options command ---
+  // --- Message dispatch: window messages and private frame messages ---
   ON_WM_CREATE()
   ON_WM_DESTROY()
   ON_WM_DROPFILES()
@@ -75,12 +76,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_MESSAGE(wm::kDialogCommand, &CMainFrame::OnDialogCommand)
   ON_MESSAGE(wm::kAorRequest, &CMainFrame::OnAorRequestMsg)
   ON_MESSAGE(wm::kAorRequestCancel, &CMainFrame::OnAorRequestCancelMsg)
-  ON_COMMAND(cmd::kIniOptions, &CMainFrame::DoIniStuffOptionsCallback)
-  // --- View history: Back and Forward (menu and toolbar tools) ---
-  ON_COMMAND(cmd::kBackMenuItem, &CMainFrame::OnMainBack)
-  ON_COMMAND(cmd::kBackToolbarTool, &CMainFrame::OnMainBack)
-  ON_COMMAND(cmd::kForwardMenuItem, &CMainFrame::OnMainForward)
-  ON_COMMAND(cmd::kForwardToolbarTool, &CMainFrame::OnMainForward)
+  // Commands (WM_COMMAND) are routed through the frame's command table: see OnCmdMsg.
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -93,11 +89,21 @@ CMainFrame::CMainFrame() {
   ResetInactivityTimeoutState();
   m_processDisplayDefs.InitAutoZoomingMemVars();
   m_iniFileHandling.SetDefaultStartingPictureName();
+  // A command without a tool definition or fixed rule needs the rights its row names.
+  GetAuthGroupHandle().SetCommandTable(&m_commandTable);
 }
 
 CMainFrame::~CMainFrame() {
+  GetAuthGroupHandle().SetCommandTable(nullptr);
   EndMessageDispatch();
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 
 CMainFrame* CMainFrame::GetMainFrame() { return g_mainFrame; }
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
+  CView* view = GetActiveView();
+  if (view && view->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+  if (m_commandTable.Route(id, code, extra, handlerInfo)) return TRUE;
+  return CFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}

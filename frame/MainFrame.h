@@ -6,6 +6,7 @@
 #include "app/FrameServices.h"
 #include "foundation/IniFileHandle.h"
 #include "frame/AutoZoomLoader.h"
+#include "frame/FrameCommandTable.h"
 #include "frame/MessageWorkers.h"
 #include "frame/ViewHistory.h"
 #include "layout/LayoutHandling.h"
@@ -52,6 +53,57 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
     m_actbarUtils.EnableActbarItem(toolId, enable, checkRights);
   }
   BOOL IsActbarItemEnabled(LONG toolId) override;
+  CLayoutHandling* GetLayoutHandling() override { return this; }
+  // The directory-tree menus take the language's localized sub-folders.
+  void SetFSMenuLanguage(const CString& language, const CString& country) override;
+  // The shown view's zoom reset: the whole process display; the trend and report views' own reset.
+  void OnViewZoomReset() override;
+  // The document's retry after a failed display load: the window is blocked and disabled, and timer 1560
+  // (1000 ms) re-enables it and opens the delayed start display again (when one is still kept).
+  void ScheduleDelayedStartDisplay() override;
+  void SelectProcessDisplayComboboxFileName(const CString& file) override {
+    m_actbarUtils.SelectProcessDisplayComboboxFileName(file);
+  }
+
+  // The one stand-in of the frame for work that is not built yet: traces "not built yet: <name>" once per
+  // name in the process and does nothing else. Every name it is given is listed in MainFrameStandIns.cpp
+  // with the issue that builds it; the list only shrinks. Virtual so that tests can watch it.
+  void NotBuiltYet(const char16_t* name) override;
+  // The title of the issue that builds the stand-in of that name; null for a name that is not listed.
+  static const char16_t* StandInBuiltBy(const char16_t* name);
+  // Every listed name, in the list's order.
+  static std::vector<CString> StandInNames();
+
+  // Frame services whose work is not built yet (MainFrameStandIns.cpp).
+  void UpdateBusbarColoringTools(BOOL notSystemDisplay, BOOL first, BOOL second) override;
+  void BuildPicSpecificMenu(BOOL first, BOOL second, BOOL third, BOOL fourth, BOOL fifth,
+                            const CString& text) override;
+  void CommonPartForEnablingDVplayerSpecificMIs(BOOL first, BOOL second, BOOL third) override;
+  void HideZoomAreaDialog() override;
+  void LocateLNIXObjectCmdLine(const CString& objectId, const CString& logicalName, const CString& index,
+                               BOOL reportMissing) override;
+  void UpdateViewInfoFields(int kind, int first, int second, int third, int fourth) override;
+  void UpdateAlarmInds(const std::vector<LONG>& handles, const std::vector<LONG>& values) override;
+  void OnReportsTrends() override;
+  void OnReportsMeasurementReports() override;
+  void TrendsToPanMode(BOOL toggle) override;
+  void TrendsToZoomMode(BOOL toggle) override;
+  void TrendsToSelectMode(BOOL toggle) override;
+  void TrendsToNoneMode(BOOL toggle) override;
+  void MeasReportsToPanMode(BOOL toggle) override;
+  void MeasReportsToZoomMode(BOOL toggle) override;
+  void MeasReportsToSelectMode(BOOL toggle) override;
+  void MeasReportsToNoneMode(BOOL toggle) override;
+  int TrendsEnableUpdatingModeHelper(BOOL guard) override;
+  int TrendsEnableFrozenModeHelper(BOOL guard) override;
+  int MeasReportsEnableUpdatingModeHelper(BOOL guard) override;
+  int MeasReportsEnableFrozenModeHelper(BOOL guard) override;
+  CString GetCurrentArgsListForKEPL() override;
+
+  // Commands reach the active view first, then the frame's command table (FrameCommandTable.cpp), then the
+  // frame's message map and the application.
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+  const CCommandTable& GetCommandTable() const { return m_commandTable; }
 
   // Blocks every further file write of the frame: its settings access, that access's file operations and
   // the layout saves. Set when the user lacks file rights (the program then ends) and by the logout event.
@@ -231,8 +283,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void InvokeBarMember(DISPID id, WORD kind, LONG value);
   // -touch: the layout files written anew; the creation then ends (0).
   int TouchLayoutFiles();
-  // Work of the frame commands and the list views that the creation calls; each records its call in
-  // StandInCalls until those areas build them.
+  // Work of the frame commands and the list views that the creation calls, not built yet.
   void DoTheViewConfigLoading(BOOL fullScreen);
   void DoInitializationsForCurrentView(int viewArgument);
   void OnViewFullScreenOn();
@@ -292,14 +343,13 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Runs the Localize dialog of the handlers above; DoModal unless a test puts its own in.
   std::function<INT_PTR(CLocalizeDlg&)> m_runLocalizeDialog;
 
-  // Stand-ins until the information fields of the views land: the title of the display shown, and of the
-  // current list view, each returned and kept in m_sInfoFieldText.
-  CString ShowTheFileNameInInfoField(BOOL localized, BOOL showIt);
-  CString ShowTheListNameInInfoField(int viewKind, int variant, BOOL showIt);
+  // The title of the display shown, and of the current list view, each returned and kept in
+  // m_sInfoFieldText; showing it in the view information field is not built yet.
+  CString ShowTheFileNameInInfoField(BOOL localized, BOOL showIt) override;
+  CString ShowTheListNameInInfoField(int viewKind, int variant, BOOL showIt) override;
   // The view history's caption of the entry `displayName` (empty: the current view) becomes `title` (empty:
-  // its default); FALSE when the history holds no such entry. The last arguments stay in m_sViewArrTitle
-  // and m_sViewArrDisplay.
-  BOOL UpdateViewArrInfo(const CString& title, const CString& displayName);
+  // its default); FALSE when the history holds no such entry. Virtual so that tests can watch it.
+  virtual BOOL UpdateViewArrInfo(const CString& title, const CString& displayName);
 
   // --- Band events, preconfiguration and report menus, directory-tree menus, customization popup ---
 
@@ -332,33 +382,21 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL IsBarToolIdInCustomRange(LONG toolId);
   BarToolIdRanges m_barToolIdRanges;
 
-  // Work of other areas the band events call. Until those areas land, each of these records its call
-  // (BandEventCalls) and does nothing else; the list views' queries answer what a test put into
-  // m_standInPreconfs and m_standInReports.
-  void BlinkingAlarmHelper(BOOL flag1, BOOL flag2, BOOL force);                // main frame
-  void RefreshAlarmRow(int direction);                                         // main frame
-  void OnBandCloseTimer();                                                     // main frame, timer 1556
-  void ShortCutsKeyEnabling(int viewKind, int templateId);                     // frame commands
-  void GetListPreconfs(const CString& listKind, std::vector<CString>& appNames,
-                       std::vector<CString>& userNames);                       // list views
-  void GetTrendsPreconfs(std::vector<CString>& appNames, std::vector<CString>& userNames);  // list views
-  std::vector<CString> GetMeasReportStructuredPreconfs(std::vector<CString>& appCaptions,
-                                                       std::vector<CString>& appGroups,
-                                                       std::vector<CString>& appNames,
-                                                       std::vector<CString>& userCaptions,
-                                                       std::vector<CString>& userGroups,
-                                                       std::vector<CString>& userNames);  // list views
-  void SaveAndReloadLayout(BOOL loggedIn, BOOL flag1, BOOL flag2);              // main frame
-  const std::vector<CString>& BandEventCalls() const { return m_bandEventCalls; }
-  void ClearBandEventCalls() { m_bandEventCalls.clear(); }
-  struct StandInPreconfs {
-    std::vector<CString> app;
-    std::vector<CString> user;
-  };
-  // By list kind ("ALARM", "EVENT", "BLOCKING", "UAL") and "TRENDS".
-  std::map<CString, StandInPreconfs> m_standInPreconfs;
-  // Application captions, groups, names, then the user's.
-  std::vector<CString> m_standInReports[6];
+  // Work of other areas the band events call, not built yet (MainFrameStandIns.cpp). The preconfiguration
+  // queries answer none until the list views keep preconfigurations (virtual, so that tests can answer).
+  void BlinkingAlarmHelper(BOOL flag1, BOOL flag2, BOOL force);
+  void RefreshAlarmRow(int direction);
+  void OnBandCloseTimer();
+  void ShortCutsKeyEnabling(int viewKind, int templateId);
+  virtual void GetListPreconfs(const CString& listKind, std::vector<CString>& appNames,
+                               std::vector<CString>& userNames);
+  virtual void GetTrendsPreconfs(std::vector<CString>& appNames, std::vector<CString>& userNames);
+  virtual std::vector<CString> GetMeasReportStructuredPreconfs(std::vector<CString>& appCaptions,
+                                                               std::vector<CString>& appGroups,
+                                                               std::vector<CString>& appNames,
+                                                               std::vector<CString>& userCaptions,
+                                                               std::vector<CString>& userGroups,
+                                                               std::vector<CString>& userNames);
 
   // Frame state the band events keep for others: the menu bar's visibility as last seen (read when the bar
   // tools are initialised again), the name of the menu item last entered (set and emptied by the bar's
@@ -491,10 +529,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT UnlockIniFileWrite(WPARAM wParam, LPARAM lParam);
   LRESULT SynchronizeIniValues(WPARAM wParam, LPARAM lParam);
 
-  // Stand-ins: work of later areas that this area's handlers and map entries call. Each records its call
-  // (in StandInCalls) and does nothing else; the areas named replace them.
-  const std::vector<CString>& StandInCalls() const { return m_standInCalls; }
-  void ClearStandInCalls() { m_standInCalls.clear(); }
+  // Work of later areas that this area's handlers and map entries call (MainFrameStandIns.cpp lists what is
+  // not built yet).
   // Posted-message handlers.
   LRESULT EABCommunicationCallbackFunc(WPARAM wParam, LPARAM lParam);
   LRESULT EABCommunicationCallbackFuncHelper(WPARAM wParam, LPARAM lParam);
@@ -545,15 +581,15 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void OnViewResetIconsHelper(int a, int b, int c, int d);
   void OnViewZoomInHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, double scale);
   void OnViewZoomOutHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, double scale);
-  void LogoutCleaning(int a, int b, int c);              // the login handler's logout cleaning
+  // The application's reports and the view's members, for the handlers above (MainFrameTimers.cpp).
   void ReportWindowChanged(int flag);                    // CCorvaneApp::WindowChanged
   void SetColorValuesToVKEPL(int a, int b, int c);       // CCorvaneApp::SetColorValuesToVKEPL
   void ReportDisplayChanged();                           // CCorvaneApp::DisplayChanged(-1, -1, 1...)
   void ReportZoomChanged();                              // CCorvaneApp::PDZoomChanged(0, 1, 0, 1)
   void SetupViewScrollbars();                            // CCorvaneView::SetupScrollbars
   BOOL IsCursorOverDisplay();                            // CCorvaneView::IsCursorOverDisplay
-  void UpdateNoteMarkerObjectsOnTheView(const CString& display);
-  void DestroyNoteMarkerDialogs();
+  // Logs the logged-in user out through the login handler (the close, -logoutonce, the program's exit).
+  void LogOutThroughLoginHandler(BOOL exiting);
   BOOL ProcessGestureMessage(WPARAM wParam, LPARAM lParam);
   void EnableSingleFingerPan();
   void ResetAlarmRowAndIndicators();
@@ -681,10 +717,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
                               int saveSession) override;
   // Rebuilds the display's own menu when the view marked it changed (not while customizing, when asked).
   void UpdatePictureSpecificMenu(int skipWhileCustomizing);
-  // Read by the view history and the auto zoom when a display change arrives: 1 records the display in the
-  // history, 1 applies its auto-zoom rectangle. Set by each opening; the auto-zoom flag is back at 1 after it.
-  int m_iRecordInHistory = 1;
-  int m_iApplyAutoZoom = 1;
+  // Each opening hands its two flags to the view history (GetViewHistory().m_bRecordInHistory, kept until
+  // the next opening) and to the auto zoom (GetAutoZoomLoader().m_bApplyAutoZoom, back at TRUE after it).
   // Set by the view when it changed the display's own menu.
   int m_iPicSpecificMenuChanged = 0;
 
@@ -700,27 +734,29 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // --- View history, auto-zoom, notice dialogs ---
 
   // View history (MainFrameHistory.cpp): the displays and list views shown, Back (commands 32773 and 62232)
-  // and Forward (32774 and 62233) through them, and the captions and states of those tools. The
-  // display-opening routine sets GetViewHistory().m_bRecordInHistory when the display is to be recorded.
+  // and Forward (32774 and 62233) through them, and the captions and states of those tools. Each opening
+  // sets GetViewHistory().m_bRecordInHistory to whether the display is to be recorded.
   CViewHistory& GetViewHistory() { return m_viewHistory; }
   // After a display or list view was shown.
-  void SetNewDVPlayerFilePath(const CString& file, const CString& shownName);
-  void SetNewListView(const CString& macro, const CString& preconfiguration, const CString& shownName);
+  void SetNewDVPlayerFilePath(const CString& file, const CString& shownName) override;
+  void SetNewListView(const CString& macro, const CString& preconfiguration, const CString& shownName) override;
   // The history items of the navigation menu (kept in the settings file by the bar's utilities).
-  void AddHistoryNavItem(const CString& item);
+  void AddHistoryNavItem(const CString& item) override;
   void OnMainBack();
   void OnMainForward();
+  // The Login command: the login dialog as the menu item opens it.
+  void OnMainLogin();
   void SetBackAndForwardCaptions(BOOL setEnabled);
-  void CommonPartForCheckBackAndForwardEnablingAndDisabling();
-  void EnableBackandForwardButtons(BOOL enable);
+  void CommonPartForCheckBackAndForwardEnablingAndDisabling() override;
+  void EnableBackandForwardButtons(BOOL enable) override;
 
   // Auto zoom (MainFrameAutoZoom.cpp): the display-opening routine sets GetAutoZoomLoader().m_bApplyAutoZoom
   // at each opening; LoadAutoZoomingVals (also WM_USER+0x09) zooms the shown display to its kept area.
   CAutoZoomLoader& GetAutoZoomLoader() { return m_autoZoomLoader; }
-  void LoadAutoZoomingVals();
+  void LoadAutoZoomingVals() override;
 
   // The display-version upgrade notice in the bar's dialog font; TRUE after OK, with its check box state.
-  BOOL RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain);
+  BOOL RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain) override;
 
   // Find and the shortcut list (MainFrameFind.cpp). The Find dialog made anew (template 227, modeless) for
   // a locate request: object name, LN, IX, match all, zoom level, row preference, and whether the dialog
@@ -787,9 +823,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Set by the login while the post-login actions are pending; the frame then leaves the login dialog alone.
   BOOL m_bLoginBusy = FALSE;
 
-  // Stand-ins for the frame and application members the login and logout call that other parts of the
-  // program build. Each records "Name(arguments)" (see m_loginStandInCalls) and does the least the login
-  // needs; the issues that build the real member replace the stand-in.
+  // Frame members the login and logout call. Those whose work is not built yet are stand-ins
+  // (MainFrameStandIns.cpp); the others do the work.
   // Logged-out state of the frame's views and tools.
   void InitLoggedOut(int loggedOutReset, BOOL openStart);
   // Menu states by connection and login.
@@ -803,6 +838,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void SetInitialColorValuesSent(BOOL sent);
   int DoTheViewConfigSaving(BOOL atLogin, BOOL viewInfoChecked, BOOL exiting);
   void RebuildReportsMenu(BOOL flag1, BOOL flag2);
+  // The command line's list preconfiguration ("<keyword> <name>") applied to the current list view.
   void HandleListPreconfs(const CString& name);
   // Clears the three list-login fields.
   void ClearListLoginFields();
@@ -816,9 +852,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Web-interface programs this window started.
   void CloseStartedOstrelApps();
   // Locate highlights of the Find dialog.
-  void DeleteHighLightObjects();
-  // The program-initiated exit (with logout).
-  void MakeApplicationWindowExit(BOOL logout);
+  void DeleteHighLightObjects() override;
   // Start arguments of a menu tool (the login script with arguments).
   CString GetArgsForMenus();
   // The worker's channels: quiet four of them at logout. At login the list-communication call-back period
@@ -834,17 +868,13 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL IsBarInCustomizeMode();
   // Run-time menus: history navigation, note markers, toolbars menu.
   void RebuildRunTimeMenus();
-  // Records one call of a stand-in (also used by the login handler for the application's members that
-  // other parts build, and by the layout sequence, whose runs the login and logout drive).
-  void RecordLoginStandIn(const CString& call);
-  // Every recorded call, in order; an observer (tests) sees each as it is made.
-  std::vector<CString> m_loginStandInCalls;
-  std::function<void(const CString&)> m_loginStandInObserver;
 
  protected:
   DECLARE_MESSAGE_MAP()
 
  private:
+  CFrameCommandTable m_commandTable{*this};
+
   // --- State: frame object, creation, settings and window placement ---
 
   // Set when the version check found the bar older than required: the program must end.
@@ -860,11 +890,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL RunSimpleSettingsPass(BOOL busbar, CString& startDisplayPath, CString& startView);
   void TakeSessionStartView(CString& candidate, BOOL& markedList);
   void SetGesturesConfig(BOOL singlePan, BOOL multiPan, BOOL zoom);
-  // Stand in for work of other areas until it lands (each records its call in StandInCalls): the busbar
-  // colouring settings, the login dialog's re-font, the icon update of every tool, the layout reset, the
-  // alarm-indicator tools and the picture-specific menu.
+  // Work of other areas, not built yet: the busbar colouring settings, the icon update of every tool, the
+  // layout reset, the alarm-indicator tools and the picture-specific menu.
   void SetBusbarColoringStuffFromIni();
-  void RefontLoginDialog();
   void UpdateIconsOfAllTools(CActiveBar3& bar);
   void ResetLayoutAfterQuestion();
   void SyncAlarmIndicatorTools();
@@ -892,10 +920,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // --- State: project, application and user layouts ---
 
  public:
-  // What the stand-ins above were last given (tests look at them).
+  // The name the information field was given last.
   CString m_sInfoFieldText;
-  CString m_sViewArrTitle;
-  CString m_sViewArrDisplay;
 
  private:
   // Saves the user's layout after a synchronisation changed it.
@@ -914,10 +940,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void OpenSysCustomizePopup(LPDISPATCH band);
   void BuildCustomizePopup(LPDISPATCH band);
   void AddCustomizePopupItems(LPDISPATCH tools, const CString& popupName);
-  void RecordBandEventCall(const CString& call) { m_bandEventCalls.push_back(call); }
-
-  // The band-close timer (1556) while it runs.
-  std::vector<CString> m_bandEventCalls;
 
   // --- State: message dispatch ---
 
@@ -968,7 +990,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void OnWheelZoomTimer();
   BOOL IsWheelBlockedByGesture();
   static int TimerIndex(UINT_PTR id);
-  void Record(const CString& call);
 
   CMessageWorkers m_messageWorkers;
   std::unique_ptr<CDisplayShortcuts> m_displayShortcuts;
@@ -988,7 +1009,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   int m_wheelPointX = 0;
   int m_wheelPointY = 0;
   int m_lastWindowRect[4] = {};
-  std::vector<CString> m_standInCalls;
 
   // --- State: start-up paths and displays ---
 

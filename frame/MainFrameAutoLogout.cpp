@@ -385,7 +385,7 @@ void CMainFrame::CommonPartForDoTheAutoLogout(BOOL bLogoutDuration) {
     CCorvaneApp::SetCrashDumpEnabled(FALSE);
     if (bLogoutDuration) app->m_exitMsgSessionTimeout = 1;
     else app->m_exitMsgInactivityTimeout = 1;
-    MakeApplicationWindowExit(TRUE);
+    MakeApplicationWindowExit(TRUE, TRUE);
     return;
   }
   if (!IsUserLoggedIn()) return;

@@ -10,6 +10,7 @@
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
 #include "foundation/NLSResourceLoader.h"
+#include "platform/com/DispArgs.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/WinApi.h"
@@ -251,7 +252,7 @@ void CMainFrame::OnActiveBarBandMove(LPDISPATCH band) {
   BOOL plainBand = TRUE;
   m_actbarUtils.SaveBandInfo(this, band, plainBand);
   if (!plainBand) {
-    SaveAndReloadLayout(IsUserLoggedIn(), FALSE, FALSE);
+    SaveAndReloadLayout(1, TRUE);
     return;
   }
   const BOOL fullScreen =
@@ -259,3 +260,10 @@ void CMainFrame::OnActiveBarBandMove(LPDISPATCH band) {
   DoTheViewConfigSaving(FALSE, fullScreen, FALSE);
   ShadowLayoutFiles(TRUE, TRUE, TRUE);
 }
+
+// The event sink's form of the three band events: the band is the event's first object.
+void CMainFrame::OnActiveBarBandOpen(CDispArgs& args) {
+  OnActiveBarBandOpen(args.Dispatch(0), args.Count() > 1 ? args.Dispatch(1) : nullptr);
+}
+void CMainFrame::OnActiveBarBandClose(CDispArgs& args) { OnActiveBarBandClose(args.Dispatch(0)); }
+void CMainFrame::OnActiveBarBandMove(CDispArgs& args) { OnActiveBarBandMove(args.Dispatch(0)); }

@@ -193,12 +193,11 @@ void CMainFrame::HandOnStartDisplay(const CString& startDisplay, const CString& 
 }
 
 int CMainFrame::TouchLayoutFiles() {
-  CFileSysUtils* files = m_pIniFileHandle ? m_pIniFileHandle->GetFileSysUtils() : nullptr;
-  for (const CString& file : {m_sLayoutFile, m_sChangesFile, m_sMenuUsageFile}) {
-    if (files && Exists(file)) files->DeleteFileOrDelegate(file, TRUE);
+  // Each save writes its file beside the old one and then replaces it, so nothing is deleted first: a save
+  // that fails leaves the user's file as it was.
+  if (!SaveLocalizedVersion(TRUE, TRUE) || !SaveUserChanges(TRUE, FALSE)) {
+    TRACE(u"CMainFrame::OnCVCreate(...), -touch: the layout files were not all written\n");
   }
-  SaveLocalizedVersion(TRUE, TRUE);
-  SaveUserChanges(TRUE, FALSE);
   TRACE(u"CMainFrame::OnCVCreate(...), -touch command line argument defined, exiting...\n");
   return 0;
 }
@@ -207,8 +206,6 @@ int CMainFrame::TouchLayoutFiles() {
 
 int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, int viewArgument, int firstCreation) {
   TRACE(u"CMainFrame::OnCVCreate(...)\n");
-  RecordLoginStandIn(CString::Formatted(u"OnCVCreate(%d, %d, %d, %d, %d)", layoutMode, showWindow, applySettings,
-                                        viewArgument, firstCreation));
   m_layoutSequence = LayoutSequenceRecord();
   if (!m_pIniFileHandle) m_pIniFileHandle = &m_layoutIniFileHandle;
   // The installation's configuration folder names the default layout; a frame without one keeps the path
@@ -464,32 +461,4 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
     DoMessageBoxId(message, MB_OK | MB_ICONERROR);
   }
   return 1;
-}
-
-// ---- stand-ins for the frame commands and the list views ----
-
-void CMainFrame::DoTheViewConfigLoading(BOOL fullScreen) {
-  Record(CString::Formatted(u"DoTheViewConfigLoading(%d)", fullScreen));
-  DoViewConfigTheHiding();
-}
-
-void CMainFrame::DoInitializationsForCurrentView(int viewArgument) {
-  Record(CString::Formatted(u"DoInitializationsForCurrentView(%d)", viewArgument));
-}
-
-void CMainFrame::OnViewFullScreenOn() { Record(u"OnViewFullScreenOn()"); }
-
-void CMainFrame::OnViewFullScreenOffHelper(int showWindow) {
-  Record(CString::Formatted(u"OnViewFullScreenOffHelper(%d)", showWindow));
-}
-
-void CMainFrame::UpdateIconSizeToActBar() { Record(u"UpdateIconSizeToActBar()"); }
-void CMainFrame::SyncToggleToolIcons() { Record(u"SyncToggleToolIcons()"); }
-void CMainFrame::ApplyZoomToSelectionMode(int flag) { Record(CString::Formatted(u"ApplyZoomToSelectionMode(%d)", flag)); }
-void CMainFrame::ApplyMousePanningMode(int flag) { Record(CString::Formatted(u"ApplyMousePanningMode(%d)", flag)); }
-void CMainFrame::DoMenuItemsCheck() { Record(u"DoMenuItemsCheck()"); }
-
-BOOL CMainFrame::HidePicSpecificMenu() {
-  Record(u"HidePicSpecificMenu()");
-  return TRUE;
 }

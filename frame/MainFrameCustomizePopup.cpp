@@ -8,9 +8,9 @@
 #include "commandbar/BarProps.h"
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
+#include "protocol/CommandIds.h"
 #include "platform/trace/Trace.h"
 #include "protocol/BarIds.h"
-#include "protocol/CommandIds.h"
 
 #include <algorithm>
 
@@ -63,8 +63,8 @@ BOOL CMainFrame::IsBarToolIdInCustomRange(LONG toolId) {
     r.viewInfoOnList = !onDisplay;
   }
   r.fileSystemItem = InRange(toolId, cmd::kFirstFileSystemItem, cmd::kLastFileSystemItem);
-  r.pictureTool = InRange(toolId, 41000, 42999);
-  r.userTool = InRange(toolId, 45000, 46999);
+  r.pictureTool = InRange(toolId, cmd::kFirstPictureTool, cmd::kLastPictureTool);
+  r.userTool = InRange(toolId, cmd::kFirstUserTool, cmd::kLastUserTool);
   r.generatedItem = InRange(toolId, 43000, 43999) || InRange(toolId, 48000, 52999);
   r.prjCustomNote = InRange(toolId, 54200, 54299);
   r.aplCustomNote = InRange(toolId, 54300, 54399);

@@ -40,6 +40,8 @@ void CMainFrame::TakeOverBarLook(CFontModifierDialog& dialog) {
 // ---------------------------------------------------------------------------------------------------------
 // Login dialog
 
+void CMainFrame::OnMainLogin() { ShowTheLoginDialog(FALSE, FALSE, TRUE, TRUE); }
+
 BOOL CMainFrame::ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin) {
   TRACE(u"CMainFrame::ShowTheLoginDialog(...)\n");
   CCorvaneApp* app = App();

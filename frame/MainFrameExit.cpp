@@ -8,6 +8,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/BarIds.h"
+#include "view/CorvaneView.h"
 #include "view/SearchProcessGraphics.h"
 
 namespace {
@@ -50,7 +51,7 @@ void CMainFrame::MakeApplicationWindowExit(BOOL destroyWindow, BOOL logOut) {
       TRACE(u"CMainFrame::MakeApplicationWindowExit(...), picture-specific menu FAILED\n");
     }
   }
-  if (logOut && app && app->m_loginHandler) LogoutCleaning(1, 0, 0);
+  if (logOut) LogOutThroughLoginHandler(TRUE);
   PostQuitMessage(kExitCode);
   if (destroyWindow && m_hWnd) DestroyWindow();
 }
@@ -58,7 +59,7 @@ void CMainFrame::MakeApplicationWindowExit(BOOL destroyWindow, BOOL logOut) {
 void CMainFrame::DestroyDialogs() {
   TRACE(u"CMainFrame::DestroyDialogs(...)\n");
   CCorvaneApp* app = App();
-  if (app && app->GetCorvaneView()) DestroyNoteMarkerDialogs();
+  if (CCorvaneView* view = app ? app->GetCorvaneView() : nullptr) view->DestroyNoteMarkerDialogs();
   DestroyLoginDialogWindow();
   if (m_findDialog->GetSafeHwnd()) m_findDialog->DestroyWindow();
   m_displayShortcuts->DestroyDialog();

@@ -117,8 +117,6 @@ void CMainFrame::PlaceAndShowFindDialog() {
   find.ShowWindow(SW_SHOW);
 }
 
-// The login and logout sequences call this too; each call also enters the record of their steps.
 void CMainFrame::DeleteHighLightObjects() {
-  RecordLoginStandIn(u"DeleteHighLightObjects()");
   m_findDialog->RemoveHighlightObjects();
 }

@@ -196,19 +196,14 @@ void CMainFrame::EnableBackandForwardButtons(BOOL enable) { CViewHistoryTools(th
 // ---- captions and rights ----
 
 BOOL CMainFrame::UpdateViewArrInfo(const CString& title, const CString& displayName) {
-  m_sViewArrTitle = title;
-  m_sViewArrDisplay = displayName;
   return m_viewHistory.UpdateViewArrInfo(title, displayName, GetHistoryHost());
 }
 
-// The login and logout sequences call these two; each call also enters the record of their steps.
 void CMainFrame::InitViewInfoVals() {
-  RecordLoginStandIn(u"InitViewInfoVals()");
   m_viewHistory.InitViewInfoVals(GetHistoryHost());
 }
 
 void CMainFrame::CheckAuthLevelVal(const CString& level) {
-  RecordLoginStandIn(u"CheckAuthLevelVal(" + level + u")");
   m_viewHistory.CheckAuthLevelVal(level, GetHistoryHost());
 }
 

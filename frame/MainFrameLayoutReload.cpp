@@ -78,11 +78,3 @@ void CMainFrame::OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow,
   if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
   if (confirm) DoMessageBoxId(kLayoutSavedText, MB_ICONINFORMATION);
 }
-
-// ---- stand-ins ----
-
-// Stands in for SyncAlarmIndsVectors (alarm indicators) until it lands.
-void CMainFrame::SyncAlarmIndicatorTools() { Record(u"SyncAlarmIndsVectors()"); }
-
-// Stands in for BuildPicSpecificMenu(0, 0, 1, 0, 0, "") until the picture-specific menu lands.
-void CMainFrame::RebuildPicSpecificMenuAfterSave() { Record(u"BuildPicSpecificMenu(0,0,1,0,0)"); }

@@ -38,18 +38,19 @@ BOOL CMainFrame::OpenDocumentFileHelper(const CString& path, int recordInHistory
     }
     return FALSE;
   }
-  m_iRecordInHistory = recordInHistory;
-  m_iApplyAutoZoom = applyAutoZoom;
+  CViewHistory& history = GetViewHistory();
+  history.m_bRecordInHistory = recordInHistory ? TRUE : FALSE;
+  m_autoZoomLoader.m_bApplyAutoZoom = applyAutoZoom ? TRUE : FALSE;
   const BOOL opened = app->OpenDocumentFile(file) != nullptr;
   BOOL switched = FALSE;
   if (app->m_currentView > CCorvaneApp::kProcessDisplaySlot) {
     // The switch back to the process display is no step of its own in the history.
-    m_iRecordInHistory = 0;
+    history.m_bRecordInHistory = FALSE;
     DoMainCurrent(1, 1, 1, 1, 1, 0);
-    m_iRecordInHistory = recordInHistory;
+    history.m_bRecordInHistory = recordInHistory ? TRUE : FALSE;
     switched = TRUE;
   }
-  m_iApplyAutoZoom = 1;
+  m_autoZoomLoader.m_bApplyAutoZoom = TRUE;
   if (opened || switched) app->DisplayChanged(-1, -1, TRUE, FALSE, FALSE, TRUE, saveSession, CString());
   return opened;
 }
@@ -58,7 +59,6 @@ void CMainFrame::UpdatePictureSpecificMenu(int skipWhileCustomizing) {
   if (skipWhileCustomizing && m_bBarCustomizing) return;
   if (!m_iPicSpecificMenuChanged) return;
   TRACE(u"CMainFrame::UpdatePictureSpecificMenu(...)\n");
-  // Until the frame commands build the display's own menu, the rebuild is recorded.
-  Record(u"BuildPicSpecificMenu(0,0,1,0,0)");
+  BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString());
   m_iPicSpecificMenuChanged = 0;
 }

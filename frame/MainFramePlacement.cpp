@@ -110,7 +110,7 @@ int CMainFrame::GetWindowPlacementsInfo(BOOL ignoreGeometry) {
   } catch (const COleException&) {
     // The class library's exceptions end the restoring; the show command set last stands.
   }
-  RefontLoginDialog();
+  MakeLoginDialogCenter(FALSE, TRUE, FALSE);
   return showCmd;
 }
 
@@ -308,8 +308,3 @@ int CMainFrame::GetScreenColorDepth() {
   ReleaseDC(dc);
   return bits;
 }
-
-// ---- stand-ins ----
-
-// Stands in for MakeLoginDialogCenter(0, 1, 0) until the login dialog lands.
-void CMainFrame::RefontLoginDialog() { Record(u"MakeLoginDialogCenter(0,1,0)"); }

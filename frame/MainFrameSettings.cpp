@@ -18,7 +18,6 @@ namespace {
 
 constexpr UINT kLayoutUpdateQuestion = 62274;
 constexpr UINT kLayoutSaveFailedText = 201;
-constexpr const char16_t* kIconSize = u"16x16";
 
 using fileutil::FileExists;
 
@@ -260,17 +259,3 @@ BOOL CMainFrame::AskLayoutUpdateQuestion(BOOL layoutLoaded) {
   SetLayoutUpdateMsgDone();
   return reset;
 }
-
-// ---- stand-ins ----
-
-// Stands in for CIniFileHandling::SetBusbarColoringStuffFromIni until the busbar colouring settings land.
-void CMainFrame::SetBusbarColoringStuffFromIni() { Record(u"SetBusbarColoringStuffFromIni()"); }
-
-// Stands in for CActbarUtils::UpdateIconsForTool(-1, "16x16", ...) on the given bar until the icon update lands.
-void CMainFrame::UpdateIconsOfAllTools(CActiveBar3& bar) {
-  (void)bar;
-  Record(CString::Formatted(u"UpdateIconsForTool(-1,%s)", kIconSize));
-}
-
-// Stands in for CommonPartForReset(1, 1) until the layout reset lands.
-void CMainFrame::ResetLayoutAfterQuestion() { Record(u"CommonPartForReset(1,1)"); }

@@ -1,330 +1,541 @@
-// CMainFrame: stand-ins for the work of later areas that the message dispatch calls. Each records its call
-// and does nothing else, so that the dispatch can be built and tested before that work exists; the areas
-// that build the real work replace these definitions (and their declarations in the header's dispatch
-// block).
+// CMainFrame: the work that the frame, the login and the application reach but that is not built yet. Every
+// stand-in goes through NotBuiltYet, which traces "not built yet: <name>" once per name and does nothing
+// else, and every name is in the list below with the title of the issue that builds it. When an issue lands,
+// its names leave the list together with their bodies here: the list only shrinks.
 
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-
 #include "platform/com/DispArgs.h"
+#include "platform/trace/Trace.h"
+
+#include <atomic>
+#include <iterator>
 
 namespace {
 
-CString Call(const char16_t* name, std::initializer_list<long> args) {
-  CString text(name);
-  text += u"(";
-  bool first = true;
-  for (const long value : args) {
-    if (!first) text += u",";
-    text += CString::Formatted(u"%ld", value);
-    first = false;
+constexpr const char16_t* kAorAndTools =
+    u"Area-of-responsibility requests, companion programs, distribution management, base-system tools and tool "
+    u"argument blocks";
+constexpr const char16_t* kCustomCommandText =
+    u"Custom command text, the executor and the captions of user tools and toolbars";
+constexpr const char16_t* kPostedMessages =
+    u"Posted-message handlers, alarm indicators, the alarm row, list-control callbacks and locating objects";
+constexpr const char16_t* kToolClicks =
+    u"Tool-click routing, the bar event sink, menu state by view kind and the view-switch commands";
+constexpr const char16_t* kZoomAndPan =
+    u"Zoom and pan interaction, object clicks, the tool launcher, the object context menu and object types";
+constexpr const char16_t* kMenuItems =
+    u"Menu-item enabling, display menu items and the picture-specific menu, item-file menus, main menu commands";
+constexpr const char16_t* kViewCommands =
+    u"View commands, full screen, layout saving and shadowing, touch gestures, settings commands, busbar "
+    u"colouring";
+constexpr const char16_t* kBarCustomization =
+    u"Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, layout resets";
+constexpr const char16_t* kNoteMarkers = u"Note markers on process displays";
+constexpr const char16_t* kViewSwitching =
+    u"View switching, list commands, view information fields and per-view authorizations";
+constexpr const char16_t* kListSetUp =
+    u"List set-up and preconfigurations, interaction modes, per-view toolbar configuration, the trend view";
+constexpr const char16_t* kReports =
+    u"Measurement reports, report periods and preconfigurations, the picture-specific toolbar and layout reloads";
+constexpr const char16_t* kCustomCommandDialogs = u"Custom command dialogs and the restricted file chooser";
+constexpr const char16_t* kCustomCommandEditing =
+    u"Custom command editing, access definitions of user items, bar appearance handlers, the customization popup";
+
+struct StandIn {
+  const char16_t* name;
+  const char16_t* builtBy;
+};
+
+// What is not built yet, by the issue that builds it.
+const StandIn kStandIns[] = {
+    // Area-of-responsibility requests, companion programs, distribution management, tools.
+    {u"OnAorRequestMsg", kAorAndTools},
+    {u"OnAorRequestCancelMsg", kAorAndTools},
+    {u"ClientMessagingSession::Start", kAorAndTools},
+    {u"ClientMessagingSession::Stop", kAorAndTools},
+    {u"OnActivateAppForLumen", kAorAndTools},
+    {u"CDMSManager::IsLumenPackageInstalled", kAorAndTools},
+    {u"CDMSManager::Disconnect", kAorAndTools},
+    {u"IsStartedAppRunning", kAorAndTools},
+    {u"CloseStartedOstrelApps", kAorAndTools},
+    {u"GetArgsForMenus", kAorAndTools},
+    {u"GetCurrentArgsListForKEPL", kAorAndTools},
+    {u"APPWND_FONT", kAorAndTools},
+    // Custom command text and the executor.
+    {u"OnDialogCommand", kCustomCommandText},
+    // Posted-message handlers, alarm indicators, the alarm row, list-control callbacks, locating.
+    {u"EABCommunicationCallbackFunc", kPostedMessages},
+    {u"EABCommunicationCallbackFuncHelper", kPostedMessages},
+    {u"OnListToolStatesMsg", kPostedMessages},
+    {u"HandleLogoutEventMsg", kPostedMessages},
+    {u"StatusbarTimeUpdateCallbackFunc", kPostedMessages},
+    {u"PGVersionInfoMsg", kPostedMessages},
+    {u"OnEnableToolsFromStatesMsg", kPostedMessages},
+    {u"OnProcessDisplayCycleRefresh", kPostedMessages},
+    {u"OnShowMessageBox", kPostedMessages},
+    {u"BlinkingAlarmHelper", kPostedMessages},
+    {u"RefreshAlarmRow", kPostedMessages},
+    {u"ResetAlarmRowAndIndicators", kPostedMessages},
+    {u"UpdateAlarmInds", kPostedMessages},
+    {u"ImportSignals", kPostedMessages},
+    {u"SyncAlarmIndsVectors", kPostedMessages},
+    {u"LocateLNIXObjectCmdLine", kPostedMessages},
+    // Tool clicks, the bar event sink, menu state by view kind.
+    {u"OnActiveBarToolClick", kToolClicks},
+    {u"OnActiveBarNewToolbar", kToolClicks},
+    {u"OnActiveBarChildBandChange", kToolClicks},
+    {u"OnActiveBarNavBarCustomize", kToolClicks},
+    {u"OnActiveBarError", kToolClicks},
+    {u"OnActiveBarWhatsThisHelp", kToolClicks},
+    {u"OnActiveBarToolOpen", kToolClicks},
+    {u"OnActiveBarToolClose", kToolClicks},
+    {u"OnActiveBarMouseEnter", kToolClicks},
+    {u"OnActiveBarMouseExit", kToolClicks},
+    {u"ShortCutsKeyEnabling", kToolClicks},
+    // Zoom and pan interaction.
+    {u"OnViewZoomInHelper", kZoomAndPan},
+    {u"OnViewZoomOutHelper", kZoomAndPan},
+    {u"ApplyZoomToSelectionMode", kZoomAndPan},
+    {u"ApplyMousePanningMode", kZoomAndPan},
+    {u"HideZoomAreaDialog", kZoomAndPan},
+    {u"OnViewZoomToSelection", kZoomAndPan},
+    {u"OnViewMousePanning", kZoomAndPan},
+    {u"OnViewSelectSelection", kZoomAndPan},
+    // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
+    {u"InitLoggedOut", kMenuItems},
+    {u"CommunicationAvailableMIInit", kMenuItems},
+    {u"CommunicationNotAvailableMIInit", kMenuItems},
+    {u"LoggedInMIInit", kMenuItems},
+    {u"NotLoggedInMIInit", kMenuItems},
+    {u"DoMenuItemsCheck", kMenuItems},
+    {u"RebuildRunTimeMenus", kMenuItems},
+    {u"BuildPicSpecificMenu", kMenuItems},
+    {u"HidePicSpecificMenu", kMenuItems},
+    {u"CommonPartForEnablingDVplayerSpecificMIs", kMenuItems},
+    {u"CFSMenu::SetLoginContext", kMenuItems},
+    {u"OnActiveBarMenuItemEnter", kMenuItems},
+    {u"OnActiveBarMenuItemExit", kMenuItems},
+    // View commands, full screen, shadowing, touch gestures, settings commands, busbar colouring.
+    {u"OnFullscreenClose", kViewCommands},
+    {u"OnViewFullScreenOn", kViewCommands},
+    {u"OnViewFullScreenOffHelper", kViewCommands},
+    {u"SetFullScreenOff", kViewCommands},
+    {u"OnViewScrollBars", kViewCommands},
+    {u"OnViewStatusBar", kViewCommands},
+    {u"ShowHideViewInfoToolbar", kViewCommands},
+    {u"ShowHideMenuBar", kViewCommands},
+    {u"ShadowLayoutFiles", kViewCommands},
+    {u"ShortCutFilesShadowing", kViewCommands},
+    {u"DoIniStuffOptionsCallback", kViewCommands},
+    {u"OnViewPanGes", kViewCommands},
+    {u"OnViewZoomInGes", kViewCommands},
+    {u"OnViewZoomOutGes", kViewCommands},
+    {u"OnViewStoreZoomAreaGes", kViewCommands},
+    {u"OnViewZoomResetGes", kViewCommands},
+    {u"ProcessGestureMessage", kViewCommands},
+    {u"EnableSingleFingerPan", kViewCommands},
+    {u"SetBusbarColoringStuffFromIni", kViewCommands},
+    {u"UpdateBusbarColoringTools", kViewCommands},
+    // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
+    {u"OnActiveBarCustomizationBegin", kBarCustomization},
+    {u"OnActiveBarCustomizationEnd", kBarCustomization},
+    {u"OnActiveBarFileDrop", kBarCustomization},
+    {u"OnActiveBarBandReset", kBarCustomization},
+    {u"OnActiveBarToolReset", kBarCustomization},
+    {u"OnActiveBarToolGotFocus", kBarCustomization},
+    {u"OnActiveBarToolLostFocus", kBarCustomization},
+    {u"OnActiveBarKeyDown", kBarCustomization},
+    {u"OnActiveBarKeyUp", kBarCustomization},
+    {u"OnActiveBarComboDrop", kBarCustomization},
+    {u"OnActiveBarComboSelChange", kBarCustomization},
+    {u"OnActiveBarToolComboClose", kBarCustomization},
+    {u"OnBandCloseTimer", kBarCustomization},
+    {u"SemigraphicsToolSizeConfig", kBarCustomization},
+    {u"ChangeIconSize", kBarCustomization},
+    {u"IconSizeChanged", kBarCustomization},
+    {u"ToolFontSizeConfig", kBarCustomization},
+    {u"ComboPicChange", kBarCustomization},
+    {u"PicStateUpdate", kBarCustomization},
+    {u"RefreshApplicationPicturesToolbar", kBarCustomization},
+    {u"OnViewResetIconsHelper", kBarCustomization},
+    {u"UpdateIconsForTool", kBarCustomization},
+    {u"UpdateIconSizeToActBar", kBarCustomization},
+    {u"SyncToggleToolIcons", kBarCustomization},
+    {u"CommonPartForReset", kBarCustomization},
+    {u"OnToolsReset", kBarCustomization},
+    {u"OnResetSetToolbarsFromDefaultLayout", kBarCustomization},
+    // Note markers.
+    {u"CCorvaneView::CloseNoteMarkerDialogs", kNoteMarkers},
+    {u"CCorvaneView::NewFileLoadedNoteMarkerActions", kNoteMarkers},
+    {u"CCorvaneView::RemoveNoteMarkers", kNoteMarkers},
+    {u"CCorvaneView::ReleaseSelectedNoteMarker", kNoteMarkers},
+    {u"CCorvaneView::DestroyNoteMarkerDialogs", kNoteMarkers},
+    {u"CCorvaneView::UpdateNoteMarkerObjectsOnTheView", kNoteMarkers},
+    {u"CCorvaneView::ReleaseMappedVars", kZoomAndPan},
+    // View switching, list commands, view information fields.
+    {u"DoMainCurrent", kViewSwitching},
+    {u"UpdateViewInfoFields", kViewSwitching},
+    {u"ShowTheFileNameInInfoField", kViewSwitching},
+    {u"ShowTheListNameInInfoField", kViewSwitching},
+    {u"OnAlarmlisttemplate1ChangePresMode", kViewSwitching},
+    {u"OnAlarmlisttemplate2ChangePresMode", kViewSwitching},
+    {u"OnEventlistChangePresMode", kViewSwitching},
+    {u"OnBlockinglistGotoBeginning", kViewSwitching},
+    {u"OnUallistGotoBeginning", kViewSwitching},
+    {u"OnAlarmlisttemplateLatestalarm", kViewSwitching},
+    {u"OnEventlistGotoLastevent", kViewSwitching},
+    {u"OnBlockinglistGotoEnd", kViewSwitching},
+    {u"OnUallistGotoEnd", kViewSwitching},
+    {u"OnEventlistGotoPreviousEventSet", kViewSwitching},
+    {u"OnEventlistGotoNextEventSet", kViewSwitching},
+    {u"OnAlarmlisttemplate2Reset", kViewSwitching},
+    {u"OnBlockinglistRefresh", kViewSwitching},
+    {u"OnUallistRefresh", kViewSwitching},
+    // List set-up and preconfigurations, interaction modes, per-view toolbars, the trend view.
+    {u"SetListControlParenting", kListSetUp},
+    {u"SubscribeColorEvent", kListSetUp},
+    {u"SetInitialColorValuesSent", kListSetUp},
+    {u"ClearListLoginFields", kListSetUp},
+    {u"DoTheViewConfigSaving", kListSetUp},
+    {u"DoTheViewConfigLoading", kListSetUp},
+    {u"DoInitializationsForCurrentView", kListSetUp},
+    {u"GetListPreconfs", kListSetUp},
+    {u"GetTrendsPreconfs", kListSetUp},
+    {u"AlarmListTemp1PreconfOpening", kListSetUp},
+    {u"AlarmListTemp2PreconfOpening", kListSetUp},
+    {u"EventListPreconfOpening", kListSetUp},
+    {u"BlockingListPreconfOpening", kListSetUp},
+    {u"UalListPreconfOpening", kListSetUp},
+    {u"TrendsPreconfOpening", kListSetUp},
+    {u"OnReportsTrends", kListSetUp},
+    {u"TrendsToPanMode", kListSetUp},
+    {u"TrendsToZoomMode", kListSetUp},
+    {u"TrendsToSelectMode", kListSetUp},
+    {u"TrendsToNoneMode", kListSetUp},
+    {u"TrendsEnableUpdatingModeHelper", kListSetUp},
+    {u"TrendsEnableFrozenModeHelper", kListSetUp},
+    {u"OnTrendsResetZoom", kListSetUp},
+    {u"OnTrendsChangeUpdateMode", kListSetUp},
+    {u"OnTrendsMenuFirstPeriod", kListSetUp},
+    {u"OnTrendsMenuLastPeriod", kListSetUp},
+    {u"OnTrendsMenuPrevPeriod", kListSetUp},
+    {u"OnTrendsMenuNextPeriod", kListSetUp},
+    {u"OnTrendsRefresh", kListSetUp},
+    // Measurement reports, report periods and preconfigurations, layout reloads.
+    {u"GetMeasReportStructuredPreconfs", kReports},
+    {u"RebuildReportsMenu", kReports},
+    {u"MeasReportsPreconfOpening", kReports},
+    {u"OnReportsMeasurementReports", kReports},
+    {u"MeasReportsToPanMode", kReports},
+    {u"MeasReportsToZoomMode", kReports},
+    {u"MeasReportsToSelectMode", kReports},
+    {u"MeasReportsToNoneMode", kReports},
+    {u"MeasReportsEnableUpdatingModeHelper", kReports},
+    {u"MeasReportsEnableFrozenModeHelper", kReports},
+    {u"OnMeasReportsResetZoom", kReports},
+    {u"OnMeasReportsChangeUpdateMode", kReports},
+    {u"OnMeasReportsGotoFirstPeriod", kReports},
+    {u"OnMeasReportsGotoLastPeriod", kReports},
+    {u"OnMeasReportsGotoPrevPeriod", kReports},
+    {u"OnMeasReportsGotoNextPeriod", kReports},
+    {u"OnMeasReportsRefresh", kReports},
+    {u"CCorvaneApp::ClearLayoutReloadMark", kReports},
+    // Custom command dialogs.
+    {u"CustCmdManage", kCustomCommandDialogs},
+    {u"CustCmdView", kCustomCommandDialogs},
+    {u"CustCmdCreateNew", kCustomCommandDialogs},
+    // Custom command editing, access definitions of user items, bar appearance handlers, the popup.
+    {u"CustCmdEdit", kCustomCommandEditing},
+    {u"CustCmdRemove", kCustomCommandEditing},
+    {u"CustCmdConfigureMenuAccess", kCustomCommandEditing},
+    {u"CustCmdConfigurePgListViewAccess", kCustomCommandEditing},
+    {u"CustCmdRemoveMenuAccess", kCustomCommandEditing},
+    {u"CustCmdRemovePgListViewAccess", kCustomCommandEditing},
+    {u"CustCmdConfigMenuAccessGroupLevel", kCustomCommandEditing},
+    {u"CustCmdRemoveMenuAccessGroupLevel", kCustomCommandEditing},
+    {u"OnActiveBarCustomizeToolClick", kCustomCommandEditing},
+    {u"OnActiveBarCustomizeLargeIconChange", kCustomCommandEditing},
+    {u"OnActiveBarCustomizeToolAdded", kCustomCommandEditing},
+    {u"OnActiveBarCustomizeIconSizeChange", kCustomCommandEditing},
+    {u"OnActiveBarCustomizeIconPaste", kCustomCommandEditing},
+    {u"OnActiveBarCustomizeToolbarRenamed", kCustomCommandEditing},
+    {u"OnActiveBarCustomizeToolbarDeleted", kCustomCommandEditing},
+    {u"OnActiveBarCustomizeToolbarCreated", kCustomCommandEditing},
+};
+
+constexpr int kStandInCount = static_cast<int>(std::size(kStandIns));
+
+int StandInIndex(const char16_t* name) {
+  const CString wanted(name);
+  for (int i = 0; i < kStandInCount; ++i) {
+    if (wanted == kStandIns[i].name) return i;
   }
-  return text + u")";
+  return -1;
 }
+
+// Whether a name was traced already, by its place in the list (the frame's stand-ins are reached from the
+// UI thread; atomics keep a trace from another thread harmless).
+std::atomic<bool> g_traced[kStandInCount];
 
 }  // namespace
 
-void CMainFrame::Record(const CString& call) { m_standInCalls.push_back(call); }
+// ---- the one stand-in ----
 
-// ---- posted-message, start-up, custom-command and gesture handlers ----
-
-LRESULT CMainFrame::EABCommunicationCallbackFunc(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"EABCommunicationCallbackFunc", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
+void CMainFrame::NotBuiltYet(const char16_t* name) {
+  const int index = StandInIndex(name);
+  if (index >= 0 && g_traced[index].exchange(true)) return;
+  TRACE(u"not built yet: %s\n", CString(name));
 }
 
-LRESULT CMainFrame::EABCommunicationCallbackFuncHelper(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"EABCommunicationCallbackFuncHelper", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
+const char16_t* CMainFrame::StandInBuiltBy(const char16_t* name) {
+  const int index = StandInIndex(name);
+  return index < 0 ? nullptr : kStandIns[index].builtBy;
 }
 
-LRESULT CMainFrame::OnListToolStatesMsg(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnListToolStatesMsg", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
+std::vector<CString> CMainFrame::StandInNames() {
+  std::vector<CString> names;
+  for (const StandIn& standIn : kStandIns) names.emplace_back(standIn.name);
+  return names;
 }
 
-LRESULT CMainFrame::HandleLogoutEventMsg(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"HandleLogoutEventMsg", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
+// ---- frame services ----
+
+void CMainFrame::UpdateBusbarColoringTools(BOOL, BOOL, BOOL) { NotBuiltYet(u"UpdateBusbarColoringTools"); }
+void CMainFrame::BuildPicSpecificMenu(BOOL, BOOL, BOOL, BOOL, BOOL, const CString&) {
+  NotBuiltYet(u"BuildPicSpecificMenu");
+}
+void CMainFrame::CommonPartForEnablingDVplayerSpecificMIs(BOOL, BOOL, BOOL) {
+  NotBuiltYet(u"CommonPartForEnablingDVplayerSpecificMIs");
+}
+void CMainFrame::HideZoomAreaDialog() { NotBuiltYet(u"HideZoomAreaDialog"); }
+void CMainFrame::LocateLNIXObjectCmdLine(const CString&, const CString&, const CString&, BOOL) {
+  NotBuiltYet(u"LocateLNIXObjectCmdLine");
+}
+void CMainFrame::UpdateViewInfoFields(int, int, int, int, int) { NotBuiltYet(u"UpdateViewInfoFields"); }
+void CMainFrame::UpdateAlarmInds(const std::vector<LONG>&, const std::vector<LONG>&) {
+  NotBuiltYet(u"UpdateAlarmInds");
+}
+void CMainFrame::OnReportsTrends() { NotBuiltYet(u"OnReportsTrends"); }
+void CMainFrame::OnReportsMeasurementReports() { NotBuiltYet(u"OnReportsMeasurementReports"); }
+void CMainFrame::TrendsToPanMode(BOOL) { NotBuiltYet(u"TrendsToPanMode"); }
+void CMainFrame::TrendsToZoomMode(BOOL) { NotBuiltYet(u"TrendsToZoomMode"); }
+void CMainFrame::TrendsToSelectMode(BOOL) { NotBuiltYet(u"TrendsToSelectMode"); }
+void CMainFrame::TrendsToNoneMode(BOOL) { NotBuiltYet(u"TrendsToNoneMode"); }
+void CMainFrame::MeasReportsToPanMode(BOOL) { NotBuiltYet(u"MeasReportsToPanMode"); }
+void CMainFrame::MeasReportsToZoomMode(BOOL) { NotBuiltYet(u"MeasReportsToZoomMode"); }
+void CMainFrame::MeasReportsToSelectMode(BOOL) { NotBuiltYet(u"MeasReportsToSelectMode"); }
+void CMainFrame::MeasReportsToNoneMode(BOOL) { NotBuiltYet(u"MeasReportsToNoneMode"); }
+// The trend and report views' mode switches answer that nothing was switched.
+#define CORVANE_STAND_IN_MODE_HELPER(name) \
+  int CMainFrame::name(BOOL) {             \
+    NotBuiltYet(u## #name);                \
+    return 0;                              \
+  }
+
+CORVANE_STAND_IN_MODE_HELPER(TrendsEnableUpdatingModeHelper)
+CORVANE_STAND_IN_MODE_HELPER(TrendsEnableFrozenModeHelper)
+CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableUpdatingModeHelper)
+CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
+
+#undef CORVANE_STAND_IN_MODE_HELPER
+CString CMainFrame::GetCurrentArgsListForKEPL() {
+  NotBuiltYet(u"GetCurrentArgsListForKEPL");
+  return CString();
 }
 
-LRESULT CMainFrame::StatusbarTimeUpdateCallbackFunc(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"StatusbarTimeUpdateCallbackFunc", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
+// ---- posted-message, custom-command and gesture handlers ----
 
-LRESULT CMainFrame::ShortCutFilesShadowing(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"ShortCutFilesShadowing", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
+#define CORVANE_STAND_IN_HANDLER(name)           \
+  LRESULT CMainFrame::name(WPARAM, LPARAM) {     \
+    NotBuiltYet(u## #name);                      \
+    return 1;                                    \
+  }
 
-LRESULT CMainFrame::PGVersionInfoMsg(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"PGVersionInfoMsg", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
+CORVANE_STAND_IN_HANDLER(EABCommunicationCallbackFunc)
+CORVANE_STAND_IN_HANDLER(EABCommunicationCallbackFuncHelper)
+CORVANE_STAND_IN_HANDLER(OnListToolStatesMsg)
+CORVANE_STAND_IN_HANDLER(HandleLogoutEventMsg)
+CORVANE_STAND_IN_HANDLER(StatusbarTimeUpdateCallbackFunc)
+CORVANE_STAND_IN_HANDLER(ShortCutFilesShadowing)
+CORVANE_STAND_IN_HANDLER(PGVersionInfoMsg)
+CORVANE_STAND_IN_HANDLER(OnActivateAppForLumen)
+CORVANE_STAND_IN_HANDLER(OnEnableToolsFromStatesMsg)
+CORVANE_STAND_IN_HANDLER(OnProcessDisplayCycleRefresh)
+CORVANE_STAND_IN_HANDLER(OnShowMessageBox)
+CORVANE_STAND_IN_HANDLER(OnDialogCommand)
+CORVANE_STAND_IN_HANDLER(OnAorRequestMsg)
+CORVANE_STAND_IN_HANDLER(OnAorRequestCancelMsg)
+CORVANE_STAND_IN_HANDLER(CustCmdManage)
+CORVANE_STAND_IN_HANDLER(CustCmdEdit)
+CORVANE_STAND_IN_HANDLER(CustCmdRemove)
+CORVANE_STAND_IN_HANDLER(CustCmdCreateNew)
+CORVANE_STAND_IN_HANDLER(CustCmdConfigureMenuAccess)
+CORVANE_STAND_IN_HANDLER(CustCmdConfigurePgListViewAccess)
+CORVANE_STAND_IN_HANDLER(CustCmdRemoveMenuAccess)
+CORVANE_STAND_IN_HANDLER(CustCmdRemovePgListViewAccess)
+CORVANE_STAND_IN_HANDLER(CustCmdConfigMenuAccessGroupLevel)
+CORVANE_STAND_IN_HANDLER(CustCmdRemoveMenuAccessGroupLevel)
+CORVANE_STAND_IN_HANDLER(CustCmdView)
+CORVANE_STAND_IN_HANDLER(SemigraphicsToolSizeConfig)
+CORVANE_STAND_IN_HANDLER(ChangeIconSize)
+CORVANE_STAND_IN_HANDLER(IconSizeChanged)
+CORVANE_STAND_IN_HANDLER(ComboPicChange)
+CORVANE_STAND_IN_HANDLER(PicStateUpdate)
+CORVANE_STAND_IN_HANDLER(ToolFontSizeConfig)
+CORVANE_STAND_IN_HANDLER(OnViewPanGes)
+CORVANE_STAND_IN_HANDLER(OnViewZoomInGes)
+CORVANE_STAND_IN_HANDLER(OnViewZoomOutGes)
+CORVANE_STAND_IN_HANDLER(OnViewStoreZoomAreaGes)
+CORVANE_STAND_IN_HANDLER(OnViewZoomResetGes)
 
-LRESULT CMainFrame::OnActivateAppForLumen(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnActivateAppForLumen", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
+#undef CORVANE_STAND_IN_HANDLER
 
-LRESULT CMainFrame::OnEnableToolsFromStatesMsg(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnEnableToolsFromStatesMsg", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
+// ---- what the window procedure, the timers and the creation call ----
 
-LRESULT CMainFrame::OnProcessDisplayCycleRefresh(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnProcessDisplayCycleRefresh", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
+void CMainFrame::DoIniStuffOptionsCallback() { NotBuiltYet(u"DoIniStuffOptionsCallback"); }
+void CMainFrame::RefreshApplicationPicturesToolbar() { NotBuiltYet(u"RefreshApplicationPicturesToolbar"); }
 
-LRESULT CMainFrame::OnShowMessageBox(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnShowMessageBox", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::OnDialogCommand(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnDialogCommand", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::OnAorRequestMsg(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnAorRequestMsg", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::OnAorRequestCancelMsg(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnAorRequestCancelMsg", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CustCmdManage(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CustCmdManage", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CustCmdEdit(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CustCmdEdit", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CustCmdRemove(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CustCmdRemove", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CustCmdCreateNew(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CustCmdCreateNew", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CustCmdConfigureMenuAccess(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CustCmdConfigureMenuAccess", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CustCmdConfigurePgListViewAccess(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CustCmdConfigurePgListViewAccess", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CustCmdRemoveMenuAccess(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CustCmdRemoveMenuAccess", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CustCmdRemovePgListViewAccess(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CustCmdRemovePgListViewAccess", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CustCmdConfigMenuAccessGroupLevel(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CustCmdConfigMenuAccessGroupLevel", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CustCmdRemoveMenuAccessGroupLevel(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CustCmdRemoveMenuAccessGroupLevel", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::CustCmdView(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"CustCmdView", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::SemigraphicsToolSizeConfig(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"SemigraphicsToolSizeConfig", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::ChangeIconSize(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"ChangeIconSize", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::IconSizeChanged(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"IconSizeChanged", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::ComboPicChange(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"ComboPicChange", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::PicStateUpdate(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"PicStateUpdate", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::ToolFontSizeConfig(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"ToolFontSizeConfig", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::OnViewPanGes(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnViewPanGes", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::OnViewZoomInGes(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnViewZoomInGes", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::OnViewZoomOutGes(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnViewZoomOutGes", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::OnViewStoreZoomAreaGes(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnViewStoreZoomAreaGes", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-LRESULT CMainFrame::OnViewZoomResetGes(WPARAM wParam, LPARAM lParam) {
-  Record(Call(u"OnViewZoomResetGes", {static_cast<long>(wParam), static_cast<long>(lParam)}));
-  return 1;
-}
-
-// ---- what the window procedure and the timers call ----
-
-void CMainFrame::DoIniStuffOptionsCallback() { Record(u"DoIniStuffOptionsCallback()"); }
-void CMainFrame::RefreshApplicationPicturesToolbar() { Record(u"RefreshApplicationPicturesToolbar()"); }
-
-void CMainFrame::DoMainCurrent(int a, int b, int c, int d, int e, int f) {
-  Record(Call(u"DoMainCurrent", {a, b, c, d, e, f}));
+void CMainFrame::DoMainCurrent(int, int, int, int, int, int) {
+  NotBuiltYet(u"DoMainCurrent");
   // The least of it until the views' own set-up lands: a list view shown gives way to the process display.
   CCorvaneApp* app = App();
   if (app && app->m_currentView != CCorvaneApp::kProcessDisplaySlot) SwitchToListView(0, -1, 0, 0, 1, 1, 1, 1, 1, 0, 1);
 }
 
-void CMainFrame::OnFullscreenClose() { Record(u"OnFullscreenClose()"); }
-BOOL CMainFrame::IsStartedAppRunning(int, BOOL) { return FALSE; }
+void CMainFrame::OnFullscreenClose() { NotBuiltYet(u"OnFullscreenClose"); }
+BOOL CMainFrame::IsStartedAppRunning(int, BOOL) {
+  NotBuiltYet(u"IsStartedAppRunning");
+  return FALSE;
+}
+void CMainFrame::OnViewResetIconsHelper(int, int, int, int) { NotBuiltYet(u"OnViewResetIconsHelper"); }
+void CMainFrame::OnViewZoomInHelper(int, LONG, LONG, LONG, LONG, LONG, double) { NotBuiltYet(u"OnViewZoomInHelper"); }
+void CMainFrame::OnViewZoomOutHelper(int, LONG, LONG, LONG, LONG, LONG, double) {
+  NotBuiltYet(u"OnViewZoomOutHelper");
+}
+BOOL CMainFrame::ProcessGestureMessage(WPARAM, LPARAM) {
+  NotBuiltYet(u"ProcessGestureMessage");
+  return FALSE;
+}
+void CMainFrame::EnableSingleFingerPan() { NotBuiltYet(u"EnableSingleFingerPan"); }
+void CMainFrame::ResetAlarmRowAndIndicators() { NotBuiltYet(u"ResetAlarmRowAndIndicators"); }
 
-void CMainFrame::OnViewResetIconsHelper(int a, int b, int c, int d) {
-  Record(Call(u"OnViewResetIconsHelper", {a, b, c, d}));
+void CMainFrame::DoTheViewConfigLoading(BOOL) {
+  NotBuiltYet(u"DoTheViewConfigLoading");
+  DoViewConfigTheHiding();
+}
+void CMainFrame::DoInitializationsForCurrentView(int) { NotBuiltYet(u"DoInitializationsForCurrentView"); }
+void CMainFrame::OnViewFullScreenOn() { NotBuiltYet(u"OnViewFullScreenOn"); }
+void CMainFrame::OnViewFullScreenOffHelper(int) { NotBuiltYet(u"OnViewFullScreenOffHelper"); }
+void CMainFrame::UpdateIconSizeToActBar() { NotBuiltYet(u"UpdateIconSizeToActBar"); }
+void CMainFrame::SyncToggleToolIcons() { NotBuiltYet(u"SyncToggleToolIcons"); }
+void CMainFrame::ApplyZoomToSelectionMode(int) { NotBuiltYet(u"ApplyZoomToSelectionMode"); }
+void CMainFrame::ApplyMousePanningMode(int) { NotBuiltYet(u"ApplyMousePanningMode"); }
+void CMainFrame::DoMenuItemsCheck() { NotBuiltYet(u"DoMenuItemsCheck"); }
+BOOL CMainFrame::HidePicSpecificMenu() {
+  NotBuiltYet(u"HidePicSpecificMenu");
+  return TRUE;
 }
 
-void CMainFrame::OnViewZoomInHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, double) {
-  Record(Call(u"OnViewZoomInHelper", {action, x1, y1, x2, y2, coordSystem}));
+// ---- settings, layout reload and the layout question ----
+
+void CMainFrame::SetBusbarColoringStuffFromIni() { NotBuiltYet(u"SetBusbarColoringStuffFromIni"); }
+void CMainFrame::UpdateIconsOfAllTools(CActiveBar3&) { NotBuiltYet(u"UpdateIconsForTool"); }
+void CMainFrame::ResetLayoutAfterQuestion() { NotBuiltYet(u"CommonPartForReset"); }
+void CMainFrame::SyncAlarmIndicatorTools() { NotBuiltYet(u"SyncAlarmIndsVectors"); }
+void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString()); }
+
+// ---- login and logout ----
+
+void CMainFrame::InitLoggedOut(int, BOOL) { NotBuiltYet(u"InitLoggedOut"); }
+void CMainFrame::CommunicationAvailableMIInit() { NotBuiltYet(u"CommunicationAvailableMIInit"); }
+void CMainFrame::CommunicationNotAvailableMIInit() { NotBuiltYet(u"CommunicationNotAvailableMIInit"); }
+void CMainFrame::LoggedInMIInit() { NotBuiltYet(u"LoggedInMIInit"); }
+void CMainFrame::NotLoggedInMIInit() { NotBuiltYet(u"NotLoggedInMIInit"); }
+void CMainFrame::SetListControlParenting(BOOL) { NotBuiltYet(u"SetListControlParenting"); }
+void CMainFrame::SubscribeColorEvent(int, int) { NotBuiltYet(u"SubscribeColorEvent"); }
+void CMainFrame::SetInitialColorValuesSent(BOOL) { NotBuiltYet(u"SetInitialColorValuesSent"); }
+int CMainFrame::DoTheViewConfigSaving(BOOL, BOOL, BOOL) {
+  NotBuiltYet(u"DoTheViewConfigSaving");
+  return 0;
+}
+void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
+  // The items built at run time are this session's only: they go before every save and at logout, so that
+  // no saved layout holds them.
+  m_actbarUtils.EmptyHistoryNavItems();
+  m_actbarUtils.EmptyCustomPDNotes();
+  m_actbarUtils.EmptyMenuToolbarItems();
+  NotBuiltYet(u"RebuildReportsMenu");
+}
+void CMainFrame::ClearListLoginFields() { NotBuiltYet(u"ClearListLoginFields"); }
+void CMainFrame::ShadowLayoutFiles(BOOL, BOOL, BOOL) { NotBuiltYet(u"ShadowLayoutFiles"); }
+void CMainFrame::ImportSignals(LONG) { NotBuiltYet(u"ImportSignals"); }
+void CMainFrame::CloseStartedOstrelApps() { NotBuiltYet(u"CloseStartedOstrelApps"); }
+CString CMainFrame::GetArgsForMenus() {
+  NotBuiltYet(u"GetArgsForMenus");
+  return CString();
+}
+void CMainFrame::RebuildRunTimeMenus() { NotBuiltYet(u"RebuildRunTimeMenus"); }
+
+// ---- the band events' work ----
+
+void CMainFrame::BlinkingAlarmHelper(BOOL, BOOL, BOOL) { NotBuiltYet(u"BlinkingAlarmHelper"); }
+void CMainFrame::RefreshAlarmRow(int) { NotBuiltYet(u"RefreshAlarmRow"); }
+
+void CMainFrame::OnBandCloseTimer() {
+  KillFrameTimer(CActBarHelper::kBandCloseTimerId);
+  NotBuiltYet(u"OnBandCloseTimer");
 }
 
-void CMainFrame::OnViewZoomOutHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, double) {
-  Record(Call(u"OnViewZoomOutHelper", {action, x1, y1, x2, y2, coordSystem}));
+void CMainFrame::ShortCutsKeyEnabling(int, int) { NotBuiltYet(u"ShortCutsKeyEnabling"); }
+void CMainFrame::GetListPreconfs(const CString&, std::vector<CString>&, std::vector<CString>&) {
+  NotBuiltYet(u"GetListPreconfs");
 }
-
-void CMainFrame::LogoutCleaning(int a, int b, int c) { Record(Call(u"LogoutCleaning", {a, b, c})); }
-void CMainFrame::ReportWindowChanged(int flag) { Record(Call(u"ReportWindowChanged", {flag})); }
-void CMainFrame::SetColorValuesToVKEPL(int a, int b, int c) { Record(Call(u"SetColorValuesToVKEPL", {a, b, c})); }
-void CMainFrame::ReportDisplayChanged() { Record(u"ReportDisplayChanged()"); }
-void CMainFrame::ReportZoomChanged() { Record(u"ReportZoomChanged()"); }
-void CMainFrame::SetupViewScrollbars() { Record(u"SetupViewScrollbars()"); }
-
-// The view answers whether the cursor is over the shown display; until then it counts as over it.
-BOOL CMainFrame::IsCursorOverDisplay() { return TRUE; }
-
-void CMainFrame::UpdateNoteMarkerObjectsOnTheView(const CString& display) {
-  Record(CString::Formatted(u"UpdateNoteMarkerObjectsOnTheView(%s)", display));
+void CMainFrame::GetTrendsPreconfs(std::vector<CString>&, std::vector<CString>&) { NotBuiltYet(u"GetTrendsPreconfs"); }
+std::vector<CString> CMainFrame::GetMeasReportStructuredPreconfs(std::vector<CString>&, std::vector<CString>&,
+                                                                 std::vector<CString>&, std::vector<CString>&,
+                                                                 std::vector<CString>&, std::vector<CString>&) {
+  NotBuiltYet(u"GetMeasReportStructuredPreconfs");
+  return {};
 }
-
-void CMainFrame::DestroyNoteMarkerDialogs() { Record(u"DestroyNoteMarkerDialogs()"); }
-BOOL CMainFrame::ProcessGestureMessage(WPARAM, LPARAM) { return FALSE; }
-void CMainFrame::EnableSingleFingerPan() {}
-void CMainFrame::ResetAlarmRowAndIndicators() {}
 
 // ---- the bar's events ----
 
-void CMainFrame::OnActiveBarToolClick(CDispArgs&) { Record(u"OnActiveBarToolClick"); }
+#define CORVANE_STAND_IN_BAR_EVENT(name) \
+  void CMainFrame::name(CDispArgs&) { NotBuiltYet(u## #name); }
 
-void CMainFrame::OnActiveBarCustomizationBegin(CDispArgs&) { Record(u"OnActiveBarCustomizationBegin"); }
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolClick)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizationBegin)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizationEnd)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarFileDrop)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarBandReset)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolGotFocus)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolLostFocus)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarKeyDown)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarKeyUp)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolClick)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolReset)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarMenuItemEnter)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarMenuItemExit)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarMouseEnter)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarMouseExit)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarComboDrop)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarComboSelChange)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolComboClose)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarNewToolbar)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarChildBandChange)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarNavBarCustomize)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeLargeIconChange)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolAdded)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarError)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarWhatsThisHelp)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeIconSizeChange)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeIconPaste)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolbarRenamed)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolbarDeleted)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolbarCreated)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolOpen)
+CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolClose)
 
-void CMainFrame::OnActiveBarCustomizationEnd(CDispArgs&) { Record(u"OnActiveBarCustomizationEnd"); }
-
-void CMainFrame::OnActiveBarFileDrop(CDispArgs&) { Record(u"OnActiveBarFileDrop"); }
-
-void CMainFrame::OnActiveBarBandReset(CDispArgs&) { Record(u"OnActiveBarBandReset"); }
-
-void CMainFrame::OnActiveBarToolGotFocus(CDispArgs&) { Record(u"OnActiveBarToolGotFocus"); }
-
-void CMainFrame::OnActiveBarToolLostFocus(CDispArgs&) { Record(u"OnActiveBarToolLostFocus"); }
-
-void CMainFrame::OnActiveBarKeyDown(CDispArgs&) { Record(u"OnActiveBarKeyDown"); }
-
-void CMainFrame::OnActiveBarKeyUp(CDispArgs&) { Record(u"OnActiveBarKeyUp"); }
-
-void CMainFrame::OnActiveBarCustomizeToolClick(CDispArgs&) { Record(u"OnActiveBarCustomizeToolClick"); }
-
-void CMainFrame::OnActiveBarToolReset(CDispArgs&) { Record(u"OnActiveBarToolReset"); }
-
-void CMainFrame::OnActiveBarMenuItemEnter(CDispArgs&) { Record(u"OnActiveBarMenuItemEnter"); }
-
-void CMainFrame::OnActiveBarMenuItemExit(CDispArgs&) { Record(u"OnActiveBarMenuItemExit"); }
-
-void CMainFrame::OnActiveBarMouseEnter(CDispArgs&) { Record(u"OnActiveBarMouseEnter"); }
-
-void CMainFrame::OnActiveBarMouseExit(CDispArgs&) { Record(u"OnActiveBarMouseExit"); }
-
-void CMainFrame::OnActiveBarComboDrop(CDispArgs&) { Record(u"OnActiveBarComboDrop"); }
-
-void CMainFrame::OnActiveBarComboSelChange(CDispArgs&) { Record(u"OnActiveBarComboSelChange"); }
-
-void CMainFrame::OnActiveBarToolComboClose(CDispArgs&) { Record(u"OnActiveBarToolComboClose"); }
-
-void CMainFrame::OnActiveBarBandOpen(CDispArgs& args) {
-  OnActiveBarBandOpen(args.Dispatch(0), args.Count() > 1 ? args.Dispatch(1) : nullptr);
-}
-
-void CMainFrame::OnActiveBarBandClose(CDispArgs& args) { OnActiveBarBandClose(args.Dispatch(0)); }
-
-void CMainFrame::OnActiveBarBandMove(CDispArgs& args) { OnActiveBarBandMove(args.Dispatch(0)); }
-
-void CMainFrame::OnActiveBarNewToolbar(CDispArgs&) { Record(u"OnActiveBarNewToolbar"); }
-
-void CMainFrame::OnActiveBarChildBandChange(CDispArgs&) { Record(u"OnActiveBarChildBandChange"); }
-
-void CMainFrame::OnActiveBarNavBarCustomize(CDispArgs&) { Record(u"OnActiveBarNavBarCustomize"); }
-
-void CMainFrame::OnActiveBarCustomizeLargeIconChange(CDispArgs&) { Record(u"OnActiveBarCustomizeLargeIconChange"); }
-
-void CMainFrame::OnActiveBarCustomizeToolAdded(CDispArgs&) { Record(u"OnActiveBarCustomizeToolAdded"); }
-
-void CMainFrame::OnActiveBarError(CDispArgs&) { Record(u"OnActiveBarError"); }
-
-void CMainFrame::OnActiveBarWhatsThisHelp(CDispArgs&) { Record(u"OnActiveBarWhatsThisHelp"); }
-
-void CMainFrame::OnActiveBarCustomizeIconSizeChange(CDispArgs&) { Record(u"OnActiveBarCustomizeIconSizeChange"); }
-
-void CMainFrame::OnActiveBarCustomizeIconPaste(CDispArgs&) { Record(u"OnActiveBarCustomizeIconPaste"); }
-
-void CMainFrame::OnActiveBarCustomizeToolbarRenamed(CDispArgs&) { Record(u"OnActiveBarCustomizeToolbarRenamed"); }
-
-void CMainFrame::OnActiveBarCustomizeToolbarDeleted(CDispArgs&) { Record(u"OnActiveBarCustomizeToolbarDeleted"); }
-
-void CMainFrame::OnActiveBarCustomizeToolbarCreated(CDispArgs&) { Record(u"OnActiveBarCustomizeToolbarCreated"); }
-
-void CMainFrame::OnActiveBarToolOpen(CDispArgs&) { Record(u"OnActiveBarToolOpen"); }
-
-void CMainFrame::OnActiveBarToolClose(CDispArgs&) { Record(u"OnActiveBarToolClose"); }
+#undef CORVANE_STAND_IN_BAR_EVENT

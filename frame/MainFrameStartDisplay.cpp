@@ -230,9 +230,8 @@ void CMainFrame::HandleListPreconfs(const CString& preconf, int viewKind, int sw
   if (app == nullptr || (preconf.IsEmpty() && !force)) return;
   const int kind = viewKind == -1 ? app->m_currentView : viewKind;
   TRACE(u"CMainFrame::HandleListPreconfs(%s, %d)\n", preconf, kind);
-  const CString flags = CString::Formatted(u"%d,%d,%d,%d", switch1, switch2, switch3, switch4);
-  // The list views' openers land with the list views; until then each opening is recorded.
-  auto opener = [&](const char16_t* name) { Record(CString(name) + u"(" + preconf + u"," + flags + u")"); };
+  // The list views' openers of a named preconfiguration are not built yet.
+  auto opener = [&](const char16_t* name) { NotBuiltYet(name); };
   auto openPath = [&](auto& control) {
     const CString resolved = GetCommonUtils().DoThePictInstStuff(preconf, FALSE);
     if (resolved.IsEmpty()) return;

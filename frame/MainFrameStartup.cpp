@@ -175,11 +175,11 @@ void CMainFrame::ChooseStartDisplayAtStartup(CCorvaneApp& app, int& connectionCh
 }
 
 void CMainFrame::ApplyFullScreenCheckMark() {
-  // The full-screen commands land with the frame commands; until then the mark is only read.
   CActBarTool& fullScreen = m_toolInitializations.m_miVFullScreen;
   if (fullScreen.IsEmpty()) return;
   try {
-    Record(fullScreen.GetChecked() ? u"OnViewFullScreenOn()" : u"OnViewFullScreenOff()");
+    if (fullScreen.GetChecked()) OnViewFullScreenOn();
+    else OnViewFullScreenOffHelper(TRUE);
   } catch (const COleDispatchException&) {
     TRACE(u"CMainFrame::ApplyFullScreenCheckMark FAILED\n");
   }
@@ -401,11 +401,18 @@ LRESULT CMainFrame::OnDelayedStartupDisplay(WPARAM, LPARAM) {
   EnableWindow(TRUE);
   if (m_sDelayedStartDisplay.IsEmpty()) return 1;
   CCorvaneApp* app = App();
+  // The display is opened once: a later wait cursor does not put it off and open it again.
   const CString name = m_sDelayedStartDisplay;
+  m_sDelayedStartDisplay.Empty();
   // A display that is shown already counts as opened: the document refuses to load it a second time, which
   // is no missing file.
   const BOOL shown = app && app->GetLoadedViewFile().CompareNoCase(name) == 0;
   if (!shown && !OpenDocumentFileHelper(name, 1, 0, 1, 0)) {
+    if (m_iDelayedStartDisplayLoadRetry && IsFrameTimerRunning(kDelayedStartDisplayTimerId)) {
+      // The document failed to load it and retries: the name stays for that retry.
+      m_sDelayedStartDisplay = name;
+      return 1;
+    }
     DoMessageBox(CString::Formatted(u"%s %s", name, CNLSResourceLoader::LoadLocalizedString(kNotFoundText)),
                  MB_ICONERROR);
     if (app) app->m_cmdLine.m_startDisplay.Empty();

@@ -25,6 +25,7 @@ constexpr LONG kClientCoordinates = 100;
 constexpr LONG kWorldCoordinates = 119;
 constexpr UINT kNotConnectedText = 165;
 constexpr UINT kShortcutFilesDefinedText = 1042;
+constexpr UINT kLoadRetryDelayMs = 1000;
 
 }  // namespace
 
@@ -44,8 +45,10 @@ UINT_PTR CMainFrame::StartFrameTimer(UINT_PTR id, UINT elapseMs) {
 
 void CMainFrame::KillFrameTimer(UINT_PTR id) {
   const int index = TimerIndex(id);
-  if (index < 0 || m_frameTimers[index] == 0) return;
-  if (m_hWnd) KillTimer(m_frameTimers[index]);
+  if (index < 0) return;
+  // The application starts some of these on the frame window itself (the zoom report, 1558): the frame
+  // stops them by id whether it kept one or not.
+  if (m_hWnd) KillTimer(m_frameTimers[index] != 0 ? m_frameTimers[index] : id);
   m_frameTimers[index] = 0;
 }
 
@@ -100,6 +103,15 @@ void CMainFrame::OnLoginOnceInfoTimer() {
     app->SetSessionInfoForLoginOnce(CString(), CString(), CString(), CString(), CString(), CString());
   }
   KillFrameTimer(kLoginOnceInfoTimerId);
+}
+
+void CMainFrame::ScheduleDelayedStartDisplay() {
+  // A failed load leaves the window blocked until the retry opens the kept start display (if any).
+  m_iWindowBlocked = 1;
+  EnableWindow(FALSE);
+  m_iDelayedStartDisplayPending = 0;
+  m_iDelayedStartDisplayLoadRetry = 1;
+  StartFrameTimer(kDelayedStartDisplayTimerId, kLoadRetryDelayMs);
 }
 
 void CMainFrame::OnDelayedStartDisplayTimer() {
@@ -258,4 +270,51 @@ void CMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized) {
     m_barColorsSet = 1;
   }
   CFrameWnd::OnActivate(state, other, minimized);
+}
+
+// ---- the application's reports and the view's members ----
+
+void CMainFrame::ReportWindowChanged(int flag) {
+  if (CCorvaneApp* app = App()) app->WindowChanged(flag);
+}
+
+void CMainFrame::SetColorValuesToVKEPL(int background, int foreground, int highlight) {
+  if (CCorvaneApp* app = App()) app->SetColorValuesToVKEPL(background, foreground, highlight);
+}
+
+void CMainFrame::ReportDisplayChanged() {
+  if (CCorvaneApp* app = App()) app->DisplayChanged(-1, -1, TRUE, TRUE, TRUE, TRUE, TRUE, CString());
+}
+
+void CMainFrame::ReportZoomChanged() {
+  if (CCorvaneApp* app = App()) app->PDZoomChanged(FALSE, TRUE, FALSE, TRUE);
+}
+
+void CMainFrame::SetupViewScrollbars() {
+  CCorvaneApp* app = App();
+  if (CCorvaneView* view = app ? app->GetCorvaneView() : nullptr) view->SetupScrollbars();
+}
+
+BOOL CMainFrame::IsCursorOverDisplay() {
+  CCorvaneApp* app = App();
+  CCorvaneView* view = app ? app->GetCorvaneView() : nullptr;
+  return view && view->IsCursorOverDisplay();
+}
+
+void CMainFrame::OnViewZoomReset() {
+  CCorvaneApp* app = App();
+  if (!app) return;
+  switch (app->m_currentView) {
+    case CCorvaneApp::kProcessDisplaySlot:
+      if (CCorvaneView* view = app->GetCorvaneView()) view->DoTheZoomReset();
+      break;
+    case 4: NotBuiltYet(u"OnTrendsResetZoom"); break;
+    case 5: NotBuiltYet(u"OnMeasReportsResetZoom"); break;
+    default: break;
+  }
+}
+
+void CMainFrame::SetFSMenuLanguage(const CString& language, const CString& country) {
+  GetFSMenu().SetLanguage(language);
+  GetFSMenu().SetCountry(country);
 }

@@ -73,9 +73,6 @@ BOOL CMainFrame::SyncToUserLayout(CString& report) {
   return changed;
 }
 
-// Stands in for the layout commands' complete save (no confirmation, no backups, shadowing, reload of the
-// changes, menus rebuilt) until they land: the user's layout and changes are saved.
-void CMainFrame::SaveLayoutAfterSync() {
-  SaveLocalizedVersion(FALSE, TRUE);
-  SaveUserChanges(TRUE, FALSE);
-}
+// The layout commands' complete save: no confirmation, no backups, shadowed, the changes reloaded and the
+// menus rebuilt.
+void CMainFrame::SaveLayoutAfterSync() { OnToolsSaveLayoutHelper(FALSE, FALSE, TRUE, FALSE, FALSE, 1, TRUE); }

@@ -1,12 +1,9 @@
 // CMainFrame: the frame commands that the views' keyboard shortcuts run. The commands whose handlers the
-// frame carries run them; the others are recorded until their handlers land.
+// frame carries run them; the others are stand-ins under their handler's name.
 
 #include "frame/MainFrame.h"
 
-#include "platform/trace/Trace.h"
-
 void CMainFrame::RunFrameCommand(FrameCommand command) {
-  CFrameServices::RunFrameCommand(command);
   switch (command) {
     case kShowTheLoginDialog:
       ShowTheLoginDialog(FALSE, FALSE, FALSE, FALSE);
@@ -14,7 +11,11 @@ void CMainFrame::RunFrameCommand(FrameCommand command) {
     case kShowTheShortCutKeysDialog:
       ShowTheShortCutKeysDialog();
       break;
+    case kClearEnteredMenuItem:
+      m_sMenuItemEntered.Empty();
+      break;
     default:
+      if (command >= 0 && command < kFrameCommandCount) NotBuiltYet(FrameCommandName(command));
       break;
   }
 }

@@ -9,6 +9,7 @@
 #include "app/LoginHandlerState.h"
 #include "controls/ActBarTool.h"
 #include "controls/DVView.h"
+#include "protocol/CommandIds.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/DisplayShortcuts.h"
 #include "frame/InstanceNoticeDriver.h"
@@ -20,17 +21,14 @@
 #include "platform/ui/MessageTexts.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
-#include "protocol/CommandIds.h"
 #include "protocol/WindowMessages.h"
+#include "view/CorvaneView.h"
 #include "view/SearchProcessGraphics.h"
 
 using platform::com::TryInvokeByName;
 
 namespace {
 
-constexpr UINT kOpenColorSettingToolCommand = cmd::kOpenColorSettingTool;
-constexpr UINT kBackCommand = cmd::kBackMenuItem;
-constexpr UINT kForwardCommand = cmd::kForwardMenuItem;
 constexpr UINT kActivateForLumenMsg = wm::kActivateAppForLumen;
 constexpr UINT kProductNameText = 127;
 constexpr UINT kFullScreenRefusedText = 1040;
@@ -139,7 +137,7 @@ BOOL CMainFrame::HandleRunningAppMessages(CCorvaneApp& app, UINT message, WPARAM
   }
   if (message == app.m_uOpenCSTMsg) {
     if (!mainWindow || reinterpret_cast<HWND>(wParam) != mainWindow) return FALSE;
-    PostMessage(WM_COMMAND, kOpenColorSettingToolCommand, 0);
+    PostMessage(WM_COMMAND, cmd::kOpenColorSettingTool, 0);
     return TRUE;
   }
   return FALSE;
@@ -154,7 +152,7 @@ void CMainFrame::OnNoteMarkersChanged(CCorvaneApp& app, WPARAM key) {
   std::vector<CString> texts;
   if (!ReadKeyedNotice(app, messageKey, texts, nullptr) || texts.empty()) return;
   TRACE(u"CMainFrame::WindowProc (GetNoteMarkersChangedMsgID), ID=%ld, Value=%s\n", messageKey, texts.front());
-  if (app.GetCorvaneView()) UpdateNoteMarkerObjectsOnTheView(texts.front());
+  if (CCorvaneView* view = app.GetCorvaneView()) view->UpdateNoteMarkerObjectsOnTheView(texts.front());
 }
 
 void CMainFrame::OnColorsChanged(CCorvaneApp& app, WPARAM sender, LPARAM appNumber) {
@@ -185,14 +183,11 @@ BOOL CMainFrame::HandleWindowMessage(CCorvaneApp* app, UINT message, WPARAM, LPA
     m_windowMoving = 0;
     return TRUE;
   }
-  if (message == WM_SETCURSOR && !m_iDelayedStartDisplayPending && !m_sDelayedStartDisplay.IsEmpty()) {
-    // The start display waits while the program is busy: once the wait cursor shows, its load is put off.
+  if (message == WM_SETCURSOR && m_iDelayedStartDisplayPending && !m_sDelayedStartDisplay.IsEmpty()) {
+    // A pending start display waits while the program is busy: while the wait cursor shows, its load is put
+    // off again.
     if (!m_waitCursorRequest && !IsWaitCursorShown()) return FALSE;
-    m_iWindowBlocked = 1;
-    EnableWindow(FALSE);
-    m_iDelayedStartDisplayPending = 1;
-    m_iDelayedStartDisplayLoadRetry = 0;
-    StartFrameTimer(kDelayedStartDisplayTimerId, static_cast<UINT>(m_iStartupDisplayDelay));
+    ArmDelayedStartDisplay();
     return TRUE;
   }
   return FALSE;
@@ -427,7 +422,7 @@ BOOL CMainFrame::OnOnceRequest(CCorvaneApp& app, UINT message, WPARAM sender, LR
     return TRUE;
   }
   if (!cmdLine.m_logoutOnce) return FALSE;
-  if (app.IsUserLoggedIn()) LogoutCleaning(0, 0, 0);
+  if (app.IsUserLoggedIn()) LogOutThroughLoginHandler(FALSE);
   cmdLine.m_logoutOnce = FALSE;
   result = 1;
   return TRUE;
@@ -509,8 +504,8 @@ void CMainFrame::OnAppCommand(CCorvaneApp* app, LPARAM lParam) {
   TRACE(u"WM_APPCOMMAND, AppCmd=%d\n", command);
   if (!app || !(app->m_mouseWheelZoomEnabled || app->m_mouseMiddlePanEnabled)) return;
   UINT id = 0;
-  if (command == APPCOMMAND_BROWSER_BACKWARD) id = kBackCommand;
-  if (command == APPCOMMAND_BROWSER_FORWARD) id = kForwardCommand;
+  if (command == APPCOMMAND_BROWSER_BACKWARD) id = cmd::kBackMenuItem;
+  if (command == APPCOMMAND_BROWSER_FORWARD) id = cmd::kForwardMenuItem;
   if (id == 0 || !m_actBar.GetSafeHwnd()) return;
   LPDISPATCH found = GetToolById(static_cast<LONG>(id));
   if (!found) return;

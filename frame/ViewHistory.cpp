@@ -71,7 +71,6 @@ void CViewHistory::SetNewDVPlayerFilePath(const CString& path, const CString& ca
     Record(path, caption);
     host.EnableHistoryMenuItem(FALSE, GetCount() > 1);
     host.EnableHistoryMenuItem(TRUE, m_currentPosition < GetCount() - 1);
-    m_bRecordInHistory = FALSE;
     host.RefreshHistoryCaptions(FALSE);
   }
   host.RecalcHistoryLayout();

@@ -2,6 +2,8 @@
 
 #include "commandbar/ActBarHelper.h"
 #include "controls/ActBarTool.h"
+#include "protocol/CommandIds.h"
+#include "frame/FrameCommandTable.h"
 #include "frame/ViewHistory.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
@@ -14,8 +16,9 @@ using barctl::kBarApplyTool;
 }  // namespace
 
 std::vector<LONG> CViewHistoryTools::ToolIds(BOOL forward) const {
-  std::vector<LONG> ids{forward ? kForwardMenuItem : kBackMenuItem};
-  if (m_bar && m_bar->m_newLayoutType) ids.push_back(forward ? kForwardToolbarTool : kBackToolbarTool);
+  const CommandRow* command = CFrameCommandTable::FindRow(forward ? cmd::kForwardMenuItem : cmd::kBackMenuItem);
+  std::vector<LONG> ids{static_cast<LONG>(command->id)};
+  if (m_bar && m_bar->m_newLayoutType) ids.push_back(static_cast<LONG>(command->twinId));
   return ids;
 }
 

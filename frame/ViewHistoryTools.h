@@ -1,7 +1,7 @@
 #pragma once
-// CViewHistoryTools: the bar side of the view history: the captions and the enabled state of the Back
-// (menu 32773, toolbar 62232) and Forward (menu 32774, toolbar 62233) tools. The toolbar tools take part
-// only in the new layout. A caption is written only when it changes, and every change is carried over to
+// CViewHistoryTools: the bar side of the view history: the captions and the enabled state of the Back and
+// Forward tools, each a menu item and its toolbar twin (the rows of the frame's command table). The toolbar
+// tools take part only in the new layout. A caption is written only when it changes, and every change is carried over to
 // all copies of the tool in the bar. A bar without its window, or without the tool, is left alone.
 // UI thread only.
 
@@ -16,11 +16,6 @@ class CViewHistory;
 
 class CViewHistoryTools {
  public:
-  static constexpr LONG kBackMenuItem = cmd::kBackMenuItem;
-  static constexpr LONG kForwardMenuItem = cmd::kForwardMenuItem;
-  static constexpr LONG kBackToolbarTool = cmd::kBackToolbarTool;
-  static constexpr LONG kForwardToolbarTool = cmd::kForwardToolbarTool;
-
   explicit CViewHistoryTools(CActBarHelper* bar) : m_bar(bar) {}
 
   // SetBackAndForwardCaptions: "Back (<previous>)" / "Forward (<next>)" or the bare texts; with

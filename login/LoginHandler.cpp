@@ -12,6 +12,7 @@
 #include "platform/com/SafeArray.h"
 #include "platform/registry/Registry.h"
 #include "platform/trace/Trace.h"
+#include "view/CorvaneView.h"
 
 namespace {
 
@@ -112,8 +113,12 @@ CLoginHandler::~CLoginHandler() { WipeText(m_password); }
 
 CMainFrame* CLoginHandler::MainFrame() const { return dynamic_cast<CMainFrame*>(m_app.GetMainFrame()); }
 
-void CLoginHandler::StandIn(const CString& call) {
-  if (CMainFrame* frame = MainFrame()) frame->RecordLoginStandIn(call);
+void CLoginHandler::ResetDisplayWatchdog() {
+  if (CCorvaneView* view = m_app.GetCorvaneView()) view->m_displayWatchdog.SetLastUpdate(0.0);
+}
+
+void CLoginHandler::NotBuiltYet(const char16_t* name) {
+  if (CMainFrame* frame = MainFrame()) frame->NotBuiltYet(name);
 }
 
 // ---------------------------------------------------------------------------------------------------------

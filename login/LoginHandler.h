@@ -86,7 +86,7 @@ class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
 
   // The logout sequence: plain (all 0), exiting (the program closes) or login failure (nothing saved).
   // loggedOutReset is handed on to the frame's logged-out state. Nothing without a main window.
-  void LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedOutReset);
+  void LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedOutReset) override;
   // The automatic logout: logs out, shows the login dialog and tells the user why; 0.
   HRESULT DoAutoLogout(BOOL sessionTimeout) override;
 
@@ -159,7 +159,10 @@ class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
   void BroadcastToInstances(const CString& messageName, WPARAM wParam, LPARAM lParam);
   // The application's members that other parts of the program build (title, languages, re-creation of the
   // communication objects, ...): the least the login needs, each recorded with the frame's stand-ins.
-  void StandIn(const CString& call);
+  // Work the login and logout call that is not built yet: the frame's one stand-in.
+  void NotBuiltYet(const char16_t* name);
+  // The display watchdog counts the display's updates from now.
+  void ResetDisplayWatchdog();
   BOOL ReleaseAndCreateCommObjects();
   void FinalReleaseCommObjects();
 

@@ -170,7 +170,7 @@ HRESULT CLoginHandler::RegisterWithListComm(CMainFrame& frame, LONG appNumber) {
     }
     if (FAILED(hr)) return FailLogin(hr, kListCommConnectionText);
     // The distribution-management packages are looked for by their launcher; until it is there, none is.
-    StandIn(u"CDMSManager::IsLumenPackageInstalled()");
+    NotBuiltYet(u"CDMSManager::IsLumenPackageInstalled");
     listComm.WriteValue(u"WriteNamedValue", u"DMS_EXISTS", COleVariant(static_cast<short>(0), VT_BOOL));
     hr = listComm.Call(u"ConnectApplication", appNumber);
     if (FAILED(hr)) return FailLogin(hr, kListCommSessionsText);
@@ -180,8 +180,10 @@ HRESULT CLoginHandler::RegisterWithListComm(CMainFrame& frame, LONG appNumber) {
   } catch (...) {
     return FailLogin(E_FAIL, kTryAgainText);
   }
-  if (!listComm.IsEmpty()) StandIn(u"CCorvaneApp::AttachListCommCallBack()");
-  StandIn(u"CFSMenu::SetLoginContext(1)");
+  if (!listComm.IsEmpty() && FAILED(m_app.CreateReceiver())) {
+    TRACE(u"CLoginHandler::LoginToSystem, CreateReceiver FAILED\n");
+  }
+  NotBuiltYet(u"CFSMenu::SetLoginContext");
   return S_OK;
 }
 
@@ -217,7 +219,7 @@ HRESULT CLoginHandler::LoginToSystem(const CString& appName, const CString& user
     }
   }
   if (connected) *connected = 1;
-  StandIn(u"CProcessDisplayWD::SetLastUpdateTime(0)");
+  ResetDisplayWatchdog();
 
   // 4. The application must be running.
   CLoginServerDriver comm(m_app.m_communication);
@@ -277,7 +279,7 @@ HRESULT CLoginHandler::LoginToSystem(const CString& appName, const CString& user
   // 11. and 12. The login manager's own login of the session user.
   CLoginServerDriver loginManager(m_app.m_loginManager);
   hr = loginManager.Call(u"SetApplication", application);
-  StandIn(u"CProcessDisplayWD::SetLastUpdateTime(0)");
+  ResetDisplayWatchdog();
   if (SUCCEEDED(hr) && SUCCEEDED(comm.GetText(u"SessionUserName", user))) {
     hr = loginManager.Call(u"SetUserName", user);
   }
@@ -342,7 +344,6 @@ int CLoginHandler::CheckConnectionExists(int* connected, int* loggedIn, BOOL sil
     m_appName.Empty();
     WipeText(m_password);
     m_appNumber = -1;
-    StandIn(u"CCorvaneApp::SetCVWindowTitle()");
     m_app.SetCVWindowTitle();
     if (!ReleaseAndCreateCommObjects()) return 0;
     CLoginServerDriver listComm(m_app.m_listComm);

@@ -60,7 +60,7 @@ void CLoginHandler::DecideReloginMode() {
 
 void CLoginHandler::DoTheDialogClosings(CMainFrame& frame) {
   TRACE(u"CLoginHandler::DoTheDialogClosings()\n");
-  StandIn(u"CCorvaneView::CloseNoteMarkerDialogs()");
+  NotBuiltYet(u"CCorvaneView::CloseNoteMarkerDialogs");
   if (frame.IsBarInCustomizeMode() && frame.m_actBar.GetSafeHwnd()) {
     Guarded(u"EndCustomize", [&] {
       frame.m_actBar.InvokeHelper(kBarEndCustomize, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 1L);
@@ -115,13 +115,12 @@ void CLoginHandler::DisconnectEABListComm() {
   CLoginServerDriver listComm(m_app.m_listComm);
   BOOL connected = FALSE;
   if (FAILED(listComm.GetBool(u"IsConnected", connected)) || !connected || !MainFrame()) return;
-  StandIn(u"CCorvaneApp::DetachListCommCallBack()");
+  m_app.DeleteReceiver();
   listComm.Call(u"Disconnect");
 }
 
 BOOL CLoginHandler::ReleaseAndCreateCommObjects() {
   TRACE(u"CCorvaneApp::ReleaseAndCreateCommObjects()\n");
-  StandIn(u"CCorvaneApp::ReleaseAndCreateCommObjects()");
   FinalReleaseCommObjects();
   m_app.CreateCommObjects();
   for (CWnd* control : std::initializer_list<CWnd*>{&m_app.m_alarmListCtl, &m_app.m_eventListCtl,
@@ -169,7 +168,6 @@ void CLoginHandler::ReleaseCommObjects(BOOL exiting, BOOL wasLoggedIn, CMainFram
     return;
   }
   // The program closes: the objects go for good.
-  StandIn(u"CCorvaneApp::FinalReleaseCommObjects()");
   if (m_app.m_signalConnector) {
     CLoginServerDriver(m_app.m_signalConnector).Call(u"Stop");
     m_app.UnadviseSignalConnectorEvents();
@@ -209,7 +207,7 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
 
   DecideReloginMode();                                                      // 1
   frame->CloseStartedOstrelApps();                                          // 2
-  StandIn(u"ClientMessagingSession::Stop()");
+  NotBuiltYet(u"ClientMessagingSession::Stop");
   m_logoutInProgress = TRUE;                                                // 3
   frame->ResetCachedLoginAnswers();
   m_externalLogin = FALSE;
@@ -247,11 +245,11 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
   // A login that failed half-way may have connected what a logout disconnects: it goes the same way.
   const BOOL disconnect = wasLoggedIn || loginFailure;
   TRACE(u"CLoginHandler::DisconnectDMSManager()\n");                        // 13
-  if (m_app.IsUserLoggedIn() || loginFailure) StandIn(u"CDMSManager::Disconnect()");
+  if (m_app.IsUserLoggedIn() || loginFailure) NotBuiltYet(u"CDMSManager::Disconnect");
   BOOL wasConnected = FALSE;
   if (wasLoggedIn) {                                                        // 14
     frame->ClearListLoginFields();
-    StandIn(u"CFSMenu::SetLoginContext(0)");
+    NotBuiltYet(u"CFSMenu::SetLoginContext");
     frame->RebuildReportsMenu(FALSE, TRUE);
     frame->GetZoomAreaDefs().DeleteTempZoomAreaFiles();
     if (CNLSResourceLoader::GetDefaultTextsUsed()) frame->SetLocalizedLangCodeTB2Text(CString());
@@ -262,7 +260,6 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
   m_appName.Empty();
   m_appNumber = -1;
   if (!exiting) {
-    StandIn(u"CCorvaneApp::SetCorvaneLangs()");
     m_app.SetCorvaneLangs(CString());
   }
   if (!loginFailure) {                                                      // 16
@@ -284,14 +281,13 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
   frame->DeleteHighLightObjects();                                          // 22
   ReleaseCommObjects(exiting, wasLoggedIn, *frame, loggedOutReset);         // 23
   CLoginServerDriver(m_app.m_communication).Call(u"Logout");                // 24
-  StandIn(u"CCorvaneApp::SetCVWindowTitle()");
   m_app.SetCVWindowTitle();
   const BOOL rebuildBar = !exiting && !loginFailure;
   if (rebuildBar) {                                                         // 25
     frame->SetUpdateBlockingFlags(TRUE);
     frame->OnCVCreate(1, 0, 1, 0, 0);
     frame->SetUpdateBlockingFlags(FALSE);
-    StandIn(u"CCorvaneApp::ClearLayoutReloadMark()");
+    NotBuiltYet(u"CCorvaneApp::ClearLayoutReloadMark");
   }
   if (wasLoggedIn) CNLSResourceLoader::SetDefaultTextsUsed(FALSE);          // 26
   if (!rebuildBar && !exiting) frame->NotLoggedInMIInit();                  // 27

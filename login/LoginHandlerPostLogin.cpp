@@ -38,10 +38,10 @@ void CLoginHandler::StartMessagingSession() {
   const BOOL tls = encrypted.IsEmpty() || encrypted.CompareNoCase(u"True") == 0;
   const CString address = GetWebOriginsValue(1, kWebInterfaceKey, CString());
   const CString origin = GetWebOriginsValue(0, kWebInterfaceKey, CString());
-  CString call;
-  call.Format(u"ClientMessagingSession::Start(%d, %ld, %s, %s)", tls, static_cast<long>(m_appNumber),
-              static_cast<LPCTSTR>(address), static_cast<LPCTSTR>(origin));
-  StandIn(call);
+  (void)tls;
+  (void)address;
+  (void)origin;
+  NotBuiltYet(u"ClientMessagingSession::Start");
 }
 
 void CLoginHandler::UpdateSessionRole(const CString& newRole) {
@@ -56,16 +56,21 @@ void CLoginHandler::UpdateSessionRole(const CString& newRole) {
 }
 
 void CLoginHandler::ReportToBaseSystem(CMainFrame& frame) {
-  // The reports of colours, font, icon size, display, zoom and window to the base system.
-  for (const char16_t* call : {u"CCorvaneApp::SetColorValuesToVKEPL()", u"CCorvaneApp::FontInfoChanged()",
-                               u"CCorvaneApp::IconSizeChanged()", u"CCorvaneApp::DisplayChanged()",
-                               u"CCorvaneApp::PDZoomChanged()", u"CCorvaneApp::WindowChanged()"}) {
-    StandIn(call);
-  }
+  // The base system learns the new user's colours, font, icon size, display, zoom area and window.
+  m_app.SetColorValuesToVKEPL(TRUE, TRUE, TRUE);
+  m_app.FontInfoChanged();
+  m_app.IconSizeChanged(CString());
+  m_app.DisplayChanged(-1, -1, TRUE, FALSE, FALSE, FALSE, FALSE, CString());
+  m_app.PDZoomChanged(FALSE, FALSE, FALSE, FALSE);
+  m_app.WindowChanged(FALSE);
   if (!m_app.m_listComm) return;
-  // The bar's dialog font and colour for the base system's dialogs.
-  StandIn(u"CActbarUtils::GetDlgColorsAndFont()");
-  (void)frame;
+  // The bar's dialog colour for the base system's dialogs; the font goes as an object, which is not built.
+  COLORREF textColor = 0;
+  COLORREF backColor = 0;
+  frame.GetDlgColorsAndFont(textColor, backColor);
+  CLoginServerDriver(m_app.m_listComm)
+      .WriteValue(u"WriteNamedValue", u"APPWND_FONT_COLOR", COleVariant(static_cast<LONG>(textColor)));
+  NotBuiltYet(u"APPWND_FONT");
 }
 
 void CLoginHandler::RunScriptFile(const CString& file, const CString& arguments) {
@@ -83,10 +88,13 @@ void CLoginHandler::RunLoginScripts(CMainFrame& frame) {
   if (cmdLine.m_loginScript) RunScriptFile(cmdLine.m_loginScriptFile, CString());
   if (cmdLine.m_loginScriptWithArgs) RunScriptFile(cmdLine.m_loginScriptFile, frame.GetArgsForMenus());
   if (cmdLine.m_runVso && !cmdLine.GetLoginRunVsoFile().IsEmpty()) {
-    StandIn(u"CCorvaneApp::ToolRunByVsoFile(" + cmdLine.GetLoginRunVsoFile() + u")");
+    m_app.ToolRunByVsoFile(cmdLine.GetLoginRunVsoFile(), cmdLine.m_runVsoObject, cmdLine.GetLoginRunVsoCustom(TRUE),
+                           cmdLine.m_runVsoLookAndFeel ? u"1" : u"0", cmdLine.m_runVsoSize, CString(), CString(), 0,
+                           0, 0, 0, FALSE, FALSE);
   }
   if (cmdLine.m_runTool && !cmdLine.GetLoginRunToolId().IsEmpty()) {
-    StandIn(u"CCorvaneApp::ToolRunByToolId(" + cmdLine.GetLoginRunToolId() + u")");
+    m_app.ToolRunByToolId(cmdLine.GetLoginRunToolId(), cmdLine.m_runToolSize, CString(), CString(), 0, 0, 0, 0,
+                          FALSE);
   }
 }
 
@@ -146,7 +154,6 @@ HRESULT CLoginHandler::MakePostLoginActions(BOOL loadListPreconf, const CString&
   }
   frame->PicStateUpdate(0, 0);
   frame->RebuildRunTimeMenus();
-  StandIn(u"CCorvaneApp::SetCVWindowTitle()");
   m_app.SetCVWindowTitle();
   BroadcastToInstances(u"SkylUserLogsIn", reinterpret_cast<WPARAM>(frame->GetSafeHwnd()), m_appNumber);
   // The login-once deposit goes to the instance handler only, which keeps the password in memory.
@@ -189,7 +196,6 @@ int CLoginHandler::MakeUserDepStuff(const CString& userName) {
   frame->m_sLayoutFile = prefix + u"SDIActiveBar.tb2";
   frame->m_sChangesFile = prefix + u"SDIActiveBar.chg";
   frame->m_sMenuUsageFile = prefix + u"MenuUsage.mnu";
-  StandIn(u"CCorvaneApp::SetCorvaneLangs()");
   m_app.SetCorvaneLangs(CString());
   const BOOL placed = frame->DoTheScreenSetting();
   if (m_app.m_cmdLine.m_login) m_app.m_cmdLine.ClearLoginValues();

@@ -7,6 +7,7 @@
 
 namespace cmd {
 
+constexpr UINT kLogin = 32771;  // the navigation menu's "Login..."
 constexpr UINT kBackMenuItem = 32773;
 constexpr UINT kBackToolbarTool = 62232;
 constexpr UINT kForwardMenuItem = 32774;
@@ -26,5 +27,11 @@ constexpr UINT kLogoTool = 61000;
 // Tools of the file-system menu.
 constexpr UINT kFirstFileSystemItem = 36000;
 constexpr UINT kLastFileSystemItem = 36999;
+// The application's process display tools (one per display file of the picture folder) and the user tools
+// (custom commands). Tool ids are signed on the bar, hence LONG.
+constexpr LONG kFirstPictureTool = 41000;
+constexpr LONG kLastPictureTool = 42999;
+constexpr LONG kFirstUserTool = 45000;
+constexpr LONG kLastUserTool = 46999;
 
 }  // namespace cmd

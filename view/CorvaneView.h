@@ -163,7 +163,7 @@ class CCorvaneView : public CView, public CHookedMessageBox {
                                      BOOL clearStoreOnce = TRUE);
   void ClearPanningCursorFlags(BOOL stop);
   // TRUE when the control window exists and the cursor lies over its client rectangle (edges included).
-  BOOL IsCursorOverDisplay();
+  virtual BOOL IsCursorOverDisplay();
   virtual void EraseTrackingRectangle();
   void HandleZoomPanKeys(UINT key, BOOL& passOn, BOOL alt, BOOL ctrl, BOOL shift);
   void SetCtrlZoomMode(BOOL onlyWhenUnset);
@@ -183,7 +183,7 @@ class CCorvaneView : public CView, public CHookedMessageBox {
   virtual void ReleaseSelectedNoteMarker();
   void DestroyNoteMarkerDialogs();
   // Refreshes the markers when the changed note file belongs to the shown display.
-  void UpdateNoteMarkerObjectsOnTheView(const CString& noteFile);
+  virtual void UpdateNoteMarkerObjectsOnTheView(const CString& noteFile);
   // Releases the variable mappings kept for a tool component.
   virtual void ReleaseMappedVars();
 

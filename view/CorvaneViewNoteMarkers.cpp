@@ -1,25 +1,33 @@
 // The process display view: the members through which the application and the frame reach the note markers
-// and the kept mappings of a clicked object. The view holds no note markers or mappings yet, so each has
-// nothing to do.
+// and the kept mappings of a clicked object. The view holds no note markers or mappings yet: each is a
+// stand-in of the frame's.
 
 #include "view/CorvaneView.h"
 
-#include "platform/trace/Trace.h"
+#include "app/CorvaneApp.h"
+#include "app/FrameServices.h"
 
-void CCorvaneView::NewFileLoadedNoteMarkerActions(BOOL remove, BOOL reload, BOOL lock) {
-  TRACE(u"CCorvaneView::NewFileLoadedNoteMarkerActions(%d, %d, %d)\n", remove, reload, lock);
+namespace {
+
+void NotBuiltYet(const char16_t* name) {
+  auto* app = dynamic_cast<CCorvaneApp*>(AfxGetApp());
+  if (CFrameServices* frame = app ? app->GetFrameServices() : nullptr) frame->NotBuiltYet(name);
 }
 
-void CCorvaneView::RemoveNoteMarkers(BOOL deleteFromDisplay) {
-  TRACE(u"CCorvaneView::RemoveNoteMarkers(%d)\n", deleteFromDisplay);
+}  // namespace
+
+void CCorvaneView::NewFileLoadedNoteMarkerActions(BOOL, BOOL, BOOL) {
+  NotBuiltYet(u"CCorvaneView::NewFileLoadedNoteMarkerActions");
 }
 
-void CCorvaneView::ReleaseSelectedNoteMarker() {}
+void CCorvaneView::RemoveNoteMarkers(BOOL) { NotBuiltYet(u"CCorvaneView::RemoveNoteMarkers"); }
 
-void CCorvaneView::DestroyNoteMarkerDialogs() {}
+void CCorvaneView::ReleaseSelectedNoteMarker() { NotBuiltYet(u"CCorvaneView::ReleaseSelectedNoteMarker"); }
 
-void CCorvaneView::UpdateNoteMarkerObjectsOnTheView(const CString& noteFile) {
-  TRACE(u"CCorvaneView::UpdateNoteMarkerObjectsOnTheView(%s)\n", noteFile);
+void CCorvaneView::DestroyNoteMarkerDialogs() { NotBuiltYet(u"CCorvaneView::DestroyNoteMarkerDialogs"); }
+
+void CCorvaneView::UpdateNoteMarkerObjectsOnTheView(const CString&) {
+  NotBuiltYet(u"CCorvaneView::UpdateNoteMarkerObjectsOnTheView");
 }
 
-void CCorvaneView::ReleaseMappedVars() {}
+void CCorvaneView::ReleaseMappedVars() { NotBuiltYet(u"CCorvaneView::ReleaseMappedVars"); }

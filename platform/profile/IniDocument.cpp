@@ -20,8 +20,10 @@ size_t FoldedHash(QStringView name) {
   size_t hash = 1469598103934665603ULL;
   for (qsizetype i = 0; i < name.size(); ++i) {
     char32_t point = name[i].unicode();
-    if (QChar::isHighSurrogate(point) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
-      point = QChar::surrogateToUcs4(name[i].unicode(), name[++i].unicode());
+    if (QChar::isHighSurrogate(point) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+      point = QChar::surrogateToUcs4(name[i].unicode(), name[i + 1].unicode());
+      ++i;
+    }
     hash = (hash ^ QChar::toCaseFolded(point)) * 1099511628211ULL;
   }
   return hash;

@@ -11,6 +11,7 @@
 #include "substitutes/BaseSystemTestSupport.h"
 #include "substitutes/display/DisplayEngineFactories.h"
 #include "substitutes/lists/ListControlFactory.h"
+#include "support/LoginHandlerStub.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ class AppTest : public ::testing::Test {
     SetLoginState(CString(u"C:\\kn\\apl\\DEMO\\par\\") + user + u"\\");
   }
   void SetLoginState(const CString& userDir, BOOL connected = TRUE, LONG appNumber = 1) {
-    if (!app->m_loginHandler) app->m_loginHandler = new CLoginHandlerState;
+    if (!app->m_loginHandler) app->m_loginHandler = new testenv::LoginHandlerStub;
     app->m_loginHandler->m_connected = connected;
     app->m_loginHandler->m_appNumber = appNumber;
     app->m_loginHandler->m_appName = u"DEMO";

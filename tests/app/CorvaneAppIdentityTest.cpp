@@ -41,7 +41,6 @@ class FakeDeposit : public CDispatchObject {
 class TestApp : public CCorvaneApp {
  public:
   BOOL IsUserLoggedIn() const override { return loggedIn; }
-  IDispatch* GetCommunicationObject() const override { return communication; }
   HRESULT GetSessionUserName(CString& name) override {
     if (!loggedIn) return E_FAIL;
     name = u"OPERATOR";
@@ -51,7 +50,6 @@ class TestApp : public CCorvaneApp {
   CString GetSessionRole() const override { return loggedIn ? CString(u"SHIFT") : CString(); }
 
   BOOL loggedIn = FALSE;
-  IDispatch* communication = nullptr;
 };
 
 class CorvaneAppIdentityTest : public testing::Test {
@@ -63,6 +61,7 @@ class CorvaneAppIdentityTest : public testing::Test {
     deposit = new FakeDeposit();
   }
   void TearDown() override {
+    app.m_communication = nullptr;  // the test's, not the application's
     app.SetInstanceHandler(nullptr);
     communication->Release();
     deposit->Release();
@@ -95,10 +94,12 @@ TEST_F(CorvaneAppIdentityTest, SessionTextFromTheTwoSessionDescriptions) {
                       {TRUE, false, u"USER1", u"APPL1", u""}};
   for (const Row& row : rows) {
     app.loggedIn = row.loggedIn;
-    app.communication = row.withObject ? communication : nullptr;
+    app.m_communication = row.withObject ? communication : nullptr;
     communication->first = row.first;
     communication->second = row.second;
-    EXPECT_EQ(CString(row.text), app.GetSessionInfoText()) << CString(row.text).ToUtf8();
+    // As the status bar asks it: through the services the lower floors see.
+    CAppServices& services = app;
+    EXPECT_EQ(CString(row.text), services.GetSessionInfoText()) << CString(row.text).ToUtf8();
   }
 }
 

@@ -197,9 +197,9 @@ TEST_F(CorvaneAppLanguageTest, SetCorvaneLangsChoosesLoadsAndHandsTheLanguageOn)
     ShowFrame();
     EXPECT_EQ(app->SetCorvaneLangs(CString()), c.result);
     EXPECT_EQ(Loaded(), CString(c.loaded));
-    EXPECT_EQ(app->GetFrameServices()->MenuLanguage(), CString(c.menuLanguage));
+    EXPECT_EQ(m_frame->menuLanguage, CString(c.menuLanguage));
     if (*c.menuLanguage) {
-      EXPECT_EQ(app->GetFrameServices()->MenuCountry(), CString(u"US"));
+      EXPECT_EQ(m_frame->menuCountry, CString(u"US"));
       EXPECT_EQ(app->m_busbarColoringSettings.GetLanguage(), CString(c.menuLanguage));
     }
     EXPECT_EQ(BoxTexts(), c.boxes);
@@ -213,7 +213,7 @@ TEST_F(CorvaneAppLanguageTest, UninstalledLangOptionIsReportedAtEveryCallAndChan
   for (int call = 0; call < 2; ++call) EXPECT_FALSE(app->SetCorvaneLangs(CString()));
   EXPECT_EQ(BoxTexts().size(), 2u);
   EXPECT_EQ(Loaded(), CString(u"Skylet DE"));
-  EXPECT_EQ(app->GetFrameServices()->MenuLanguage(), CString(u"DE"));
+  EXPECT_EQ(m_frame->menuLanguage, CString(u"DE"));
 }
 
 TEST_F(CorvaneAppLanguageTest, SetCorvaneLangsNeedsAMainWindowAndAReadableSession) {
@@ -225,7 +225,7 @@ TEST_F(CorvaneAppLanguageTest, SetCorvaneLangsNeedsAMainWindowAndAReadableSessio
   SetLoginState(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\");  // the base system knows no session
   ShowFrame();
   EXPECT_FALSE(app->SetCorvaneLangs(CString()));
-  EXPECT_TRUE(app->GetFrameServices()->MenuLanguage().IsEmpty());
+  EXPECT_TRUE(m_frame->menuLanguage.IsEmpty());
   EXPECT_TRUE(BoxTexts().empty());
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/ListCommDriver.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/OleException.h"
+#include "support/LoginHandlerStub.h"
 
 #include <gmock/gmock.h>
 
@@ -67,7 +68,7 @@ TEST(CorvaneAppConstruction, StartsWithNothingRegisteredAdvisedOrCreated) {
 TEST(CorvaneAppConstruction, UserIsLoggedInOnlyWithHandlerFlagAndApplication) {
   CCorvaneApp app(apptest::kShortWait);
   EXPECT_FALSE(app.IsUserLoggedIn()) << "no login handler yet";
-  app.m_loginHandler = new CLoginHandlerState;
+  app.m_loginHandler = new testenv::LoginHandlerStub;
   struct Case {
     BOOL connected;
     LONG appNumber;

@@ -120,7 +120,7 @@ TEST_F(CorvaneAppViewKeysTest, KeysActByModifiersLoginAndView) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    frame->ClearRanFrameCommands();
+    frame->ranFrameCommands.clear();
     App().view.calls.clear();
     delete app->m_loginHandler;
     app->m_loginHandler = nullptr;
@@ -134,7 +134,7 @@ TEST_F(CorvaneAppViewKeysTest, KeysActByModifiersLoginAndView) {
     EXPECT_EQ(o.ctrl, c.modifiers.testFlag(Qt::ControlModifier) ? 1 : 0);
     EXPECT_EQ(o.alt, c.modifiers.testFlag(Qt::AltModifier) ? 1 : 0);
     EXPECT_EQ(o.shift, c.modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0);
-    EXPECT_EQ(frame->RanFrameCommands(), c.frameCommands);
+    EXPECT_EQ(frame->ranFrameCommands, c.frameCommands);
     EXPECT_EQ(App().view.calls, c.viewCalls);
   }
 }
@@ -146,7 +146,7 @@ TEST_F(CorvaneAppViewKeysTest, ReleaseOnlyReportsTheModifiers) {
     EXPECT_EQ(o.passOn, 1);
     EXPECT_EQ(o.alt + o.ctrl + o.shift, 2);
   }
-  EXPECT_TRUE(frame->RanFrameCommands().empty());
+  EXPECT_TRUE(frame->ranFrameCommands.empty());
   EXPECT_TRUE(App().view.calls.empty());
 }
 
@@ -154,13 +154,13 @@ TEST_F(CorvaneAppViewKeysTest, LoginShortcutComesFromTheFramesSettings) {
   frame->m_iLoginDlgShortcut = 'K';
   EXPECT_EQ(Press('L', kCtrl).passOn, 1);
   EXPECT_EQ(Press('K', kCtrl).passOn, 0);
-  EXPECT_EQ(frame->RanFrameCommands(), std::vector<CString>{u"ShowTheLoginDialog"});
+  EXPECT_EQ(frame->ranFrameCommands, std::vector<CString>{u"ShowTheLoginDialog"});
 }
 
 TEST_F(CorvaneAppViewKeysTest, EscWithoutDisplayViewAndNothingWithoutFrame) {
   App().withView = false;
   EXPECT_EQ(Press(VK_ESCAPE, kNone).passOn, 1);
-  EXPECT_EQ(frame->RanFrameCommands(), (std::vector<CString>{u"ClearEnteredMenuItem", u"SetFullScreenOff"}));
+  EXPECT_EQ(frame->ranFrameCommands, (std::vector<CString>{u"ClearEnteredMenuItem", u"SetFullScreenOff"}));
 
   frame.reset();
   const Outcome o = Press('L', kCtrl);

@@ -5,8 +5,10 @@ Started by ctest as `e2e_login.py <corvane> <output folder>`: the script runs it
 Xvfb (xvfb-run -a, retried when another test takes the display number first) and drives the program with
 xdotool (XTEST) and a small X client for the close request. Pictures go to the output folder.
 
-Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, a second
-start handing a display and a list to the running window, logout, and the close with nothing left behind.
+Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, later
+starts handing two displays to the running window, Back to the display before, a list handed over, logout,
+the operator logged in again, and the close while logged in: the program logs out (the user's settings file
+gains the window position) and ends with nothing left behind.
 """
 
 import fcntl
@@ -117,6 +119,40 @@ def send_close(window):
     d.close()
 
 
+def user_settings(machine):
+    """The operator's settings file in the simulated machine (names are matched without regard to case)."""
+    for folder, _, files in os.walk(machine):
+        parts = [p.lower() for p in folder.split(os.sep)]
+        if parts[-2:] == ["par", USER.lower()]:
+            for name in files:
+                if name.lower() == "corvane.ini":
+                    return os.path.join(folder, name)
+    raise Failure("the operator's settings file was not found")
+
+
+def read_profile(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return data[2:].decode("utf-16-le") if data.startswith(b"\xff\xfe") else data.decode("cp1252")
+
+
+def forget_window_position(path):
+    """Takes the section "WINDOW_POSITION" out of a settings file, keeping its encoding."""
+    with open(path, "rb") as f:
+        data = f.read()
+    wide = data.startswith(b"\xff\xfe")
+    text = data[2:].decode("utf-16-le") if wide else data.decode("cp1252")
+    kept, skipping = [], False
+    for line in text.splitlines(keepends=True):
+        if line.startswith("["):
+            skipping = line.strip().upper() == "[WINDOW_POSITION]"
+        if not skipping:
+            kept.append(line)
+    text = "".join(kept)
+    with open(path, "wb") as f:
+        f.write(b"\xff\xfe" + text.encode("utf-16-le") if wide else text.encode("cp1252"))
+
+
 def mutexes_free(folders):
     held = []
     for folder in folders:
@@ -184,15 +220,26 @@ def session(program, out):
         if differing_pixels(out, "e2e-loggedin.png", "e2e-live.png") == 0:
             raise Failure("the values on bay 1 did not change within two seconds")
 
-        # 4. A second start hands its display to the running window and ends; then a list.
-        for argument, shot in ((r"C:\kn\apl\DEMO\PICT\bay2.v", "e2e-other-display.png"), ("EVENTLIST", "e2e-list.png")):
+        # 4. Later starts hand their displays to the running window and end; Back (the mouse's back button)
+        # opens the display before the last; then a list is handed over.
+        def hand_over(argument, shot):
             other = start(argument)
             if other.wait(timeout=STEP_TIMEOUT) is None:
-                raise Failure(f"the second start with {argument} did not end")
+                raise Failure(f"the start with {argument} did not end")
             time.sleep(1.5)
-            picture(out, shot)
+            if shot:
+                picture(out, shot)
+        hand_over(r"C:\kn\apl\DEMO\PICT\bay2.v", "e2e-other-display.png")
         if differing_pixels(out, "e2e-live.png", "e2e-other-display.png") == 0:
             raise Failure("bay 2 did not replace bay 1")
+        hand_over(r"C:\kn\apl\DEMO\PICT\bay3.v", None)
+        wait_for("bay 3 in the title", lambda: "(bay3)" in window_name(frame))
+        click_at(frame, 0.5, 0.6)
+        xdotool("click", "8")
+        wait_for("Back to bay 2", lambda: "(bay2)" in window_name(frame))
+        time.sleep(1.0)
+        picture(out, "e2e-back.png")
+        hand_over("EVENTLIST", "e2e-list.png")
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
         click_at(frame, 0.5, 0.5)
@@ -201,8 +248,19 @@ def session(program, out):
         time.sleep(0.3)
         click_at(dialog, (72 + 25) / 255, (152 + 7) / 175)  # the Logout button
         wait_for("the user to leave the title", lambda: f"[User : {USER}]" not in window_name(frame))
-        # The dialog stays open after the logout; it is closed with Escape once its logout has ended (a busy
-        # dialog takes no keys), so Escape is sent again until it is gone.
+        time.sleep(0.5)
+        picture(out, "e2e-loggedout.png")
+
+        # 6. The operator logs in again in the dialog that stayed open.
+        dialog = wait_window("^Skylet - Log(in|out)$")
+        for (fx, fy), text in (((88 + 71) / 255, (76 + 6) / 175), USER), (((88 + 71) / 255, (96 + 6) / 175), PASSWORD):
+            click_at(dialog, fx, fy)
+            key(dialog, "ctrl+a")
+            focus_and_type(dialog, text)
+        key(dialog, "Return")
+        wait_for("the user in the title again", lambda: f"[User : {USER}]" in window_name(frame))
+        # A dialog left open is closed with Escape once its work has ended (a busy dialog takes no keys), so
+        # Escape is sent again until it is gone.
         def dialog_closed():
             dialogs = visible_windows("^Skylet - Log(in|out)$")
             for extra in dialogs:
@@ -211,12 +269,12 @@ def session(program, out):
                 time.sleep(1.0)
             return not dialogs
         wait_for("the login dialog to close", dialog_closed)
-        time.sleep(0.5)
-        picture(out, "e2e-loggedout.png")
+        settings = user_settings(machine)
+        forget_window_position(settings)
 
-        # 6. The close: asked once, the program ends in order. A window manager's close reaches a frame
-        # that a modal dialog still blocks as a click on a disabled window does: not at all, so the close is
-        # asked for again until the question shows.
+        # 7. The close while logged in: asked once, the program logs out and ends in order. A window
+        # manager's close reaches a frame that a modal dialog still blocks as a click on a disabled window
+        # does: not at all, so the close is asked for again until the question shows.
         def close_question():
             send_close(frame)
             for _ in range(25):
@@ -227,9 +285,11 @@ def session(program, out):
             return []
         question = wait_for("the close question", close_question)[0]
         key(question, "Return")
-        code = main.wait(timeout=10)
+        code = main.wait(timeout=20)
         if code != 18:
             raise Failure(f"the program ended with {code}, not with the workplace's exit code 18")
+        if "[WINDOW_POSITION]" not in read_profile(settings):
+            raise Failure("the close did not log out: the user's settings file has no window position")
         left = os.listdir(os.path.join(runtime, "endpoints")) if os.path.isdir(os.path.join(runtime, "endpoints")) else []
         if left:
             raise Failure(f"endpoints left behind: {left}")

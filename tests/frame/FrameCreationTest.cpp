@@ -42,7 +42,7 @@ class FrameCreationTest : public ::testing::Test {
     ASSERT_TRUE(m_host.created);
     m_host.install.WriteAnsi(kSettings, "[INI_INDEX]\r\nIndex=114\r\n");
   }
-  CMainFrame& Frame() { return m_host.frame; }
+  testenv::StandInLog<CMainFrame>& Frame() { return m_host.frame; }
   int LayoutMutexCount() { return m_host.install.app.GetMtxHandle().iCounthLayoutMutex; }
   // A first creation that writes the user's layout, so that later failures have something to leave alone.
   void CreateOnce() {
@@ -95,11 +95,11 @@ TEST_F(FrameCreationTest, ADispatchExceptionInTheLayoutWorkGivesTheMutexBack) {
   // A second start with the layout of another language saves and shadows it; the shadowing fails.
   Frame().SetLocalizedLangCodeTB2Text(u"DE");
   ASSERT_TRUE(Frame().SaveLocalizedVersion(TRUE, TRUE));
-  Frame().m_loginStandInObserver = [](const CString& call) {
+  Frame().observer = [](const CString& call) {
     if (call.Find(u"ShadowLayoutFiles") == 0) throw COleDispatchException(E_FAIL, CString(u"bar gone"));
   };
   EXPECT_EQ(Frame().OnCVCreate(1, 0, 1, 0, 0), 0);
-  Frame().m_loginStandInObserver = nullptr;
+  Frame().observer = nullptr;
   EXPECT_EQ(m_host.boxes.Texts(), QStringList{"Could not make actions on user layout file."});
   EXPECT_EQ(LayoutMutexCount(), 0);
   EXPECT_FALSE(Frame().m_bLayoutLoading);

@@ -32,7 +32,7 @@ class FrameTest : public ::testing::Test {
     });
     app = std::make_unique<TestApp>(kShortWait);
     RegisterFrameMessages(*app);
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<testenv::StandInLog<CMainFrame>>();
     const RECT rect{0, 0, 640, 480};
     ASSERT_TRUE(frame->Create(nullptr, u"Skylet workplace", WS_OVERLAPPEDWINDOW, rect, nullptr, 0));
     frame->m_pIniFileHandle = new CIniFileHandle;
@@ -61,7 +61,7 @@ class FrameTest : public ::testing::Test {
 
   QString root;
   std::unique_ptr<TestApp> app;
-  std::unique_ptr<CMainFrame> frame;
+  std::unique_ptr<testenv::StandInLog<CMainFrame>> frame;
   std::vector<CString> boxes;
   int boxAnswer = IDYES;
 };

@@ -10,6 +10,7 @@
 
 #include "commandbar/BarTestSupport.h"
 #include "frame/MainFrame.h"
+#include "support/StandInLog.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/OleException.h"
 #include "substitutes/bar/ActiveBarControl.h"
@@ -98,7 +99,7 @@ class FrameHost {
   bartest::MessageBoxes boxes;
   testenv::InstallFixture install;
   FakeLoginManager* loginManager = new FakeLoginManager;
-  CMainFrame frame;
+  testenv::StandInLog<CMainFrame> frame;
   bool created = false;
 };
 

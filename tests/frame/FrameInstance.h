@@ -21,6 +21,7 @@
 #include "substitutes/BaseSystemTestSupport.h"
 
 #include "app/CorvaneApp.h"
+#include "support/StandInLog.h"
 #include "app/LoginHandlerState.h"
 #include "app/ProcessIdentity.h"
 #include "foundation/NLSResourceLoader.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
 #include "view/CorvaneView.h"
+#include "support/LoginHandlerStub.h"
 
 #include <QFile>
 #include <QStringList>
@@ -92,6 +94,13 @@ class RecordingView : public CCorvaneView {
   void DoThePanning(LONG mode, LONG x, LONG y, LONG coordSystem, LONG report) override {
     pans.push_back({mode, x, y, coordSystem, report});
   }
+  // The view has no display window here: where the cursor is, is the test's to say.
+  BOOL IsCursorOverDisplay() override { return cursorOverDisplay; }
+  void SetupScrollbars() override { ++scrollbarSetups; }
+  void UpdateNoteMarkerObjectsOnTheView(const CString& noteFile) override { noteUpdates.push_back(noteFile); }
+  std::vector<CString> noteUpdates;
+  BOOL cursorOverDisplay = TRUE;
+  int scrollbarSetups = 0;
   std::vector<std::vector<LONG>> pans;
 };
 
@@ -115,7 +124,7 @@ inline bool LogIn(CCorvaneApp& app, LONG appNumber = 1) {
                    VTS_BSTR VTS_BSTR VTS_BSTR VTS_PI4, u"OPERATOR", u"Op-pass1", u"DEMO", &detail) != S_OK) {
     return false;
   }
-  if (!app.m_loginHandler) app.m_loginHandler = new CLoginHandlerState;
+  if (!app.m_loginHandler) app.m_loginHandler = new testenv::LoginHandlerStub;
   app.m_loginHandler->m_connected = TRUE;
   app.m_loginHandler->m_appNumber = appNumber;
   app.m_loginHandler->m_appName = u"DEMO";
@@ -184,7 +193,7 @@ inline int RunFrameInstance(int argc, char** argv) {
     app.m_cmdLine.m_closeWindowFlagGiven = values.size() > 1;
     app.m_cmdLine.m_closeWindowFlag = values.value(1, "1").toLong();
   }
-  auto frame = std::make_unique<CMainFrame>();
+  auto frame = std::make_unique<testenv::StandInLog<CMainFrame>>();
   const RECT rect{0, 0, 640, 480};
   if (!frame->Create(nullptr, u"Skylet workplace", WS_OVERLAPPEDWINDOW, rect, nullptr, 0)) return 92;
   app.m_pMainWnd = frame.get();
@@ -218,6 +227,9 @@ inline int RunFrameInstance(int argc, char** argv) {
   }
   QStringList report{QString("exit %1").arg(code)};
   for (const CString& call : frame->StandInCalls()) report << "call " + call.qstr();
+  if (auto* handler = dynamic_cast<testenv::LoginHandlerStub*>(app.m_loginHandler)) {
+    for (const CString& call : handler->calls) report << "call " + call.qstr();
+  }
   if (quitOnNotice) {
     report << (frame->IsFrameTimerRunning(CActBarHelper::kInactivityTimerId) ? "inactivity running"
                                                                              : "inactivity stopped");

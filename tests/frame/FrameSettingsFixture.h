@@ -85,7 +85,7 @@ class SettingsFrameTest : public ::testing::Test {
     app = std::make_unique<SettingsApp>(kShortWait);
     RegisterFrameMessages(*app);
     ASSERT_TRUE(SUCCEEDED(app->CreateSingleton()));
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<testenv::StandInLog<CMainFrame>>();
     const RECT rect{10, 20, 650, 500};
     ASSERT_TRUE(frame->Create(nullptr, u"Skylet workplace", WS_OVERLAPPEDWINDOW, rect, nullptr, 0));
     frame->m_pIniFileHandle = new CIniFileHandle;
@@ -170,7 +170,7 @@ class SettingsFrameTest : public ::testing::Test {
 
   QString root;
   std::unique_ptr<SettingsApp> app;
-  std::unique_ptr<CMainFrame> frame;
+  std::unique_ptr<testenv::StandInLog<CMainFrame>> frame;
   std::vector<CString> boxes;
   int boxAnswer = IDYES;
 };

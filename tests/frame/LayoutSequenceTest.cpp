@@ -43,7 +43,7 @@ class LayoutSequenceTest : public ::testing::Test {
     ASSERT_TRUE(m_host.created);
     m_host.install.WriteAnsi(kSettings, "[INI_INDEX]\r\nIndex=114\r\n");
   }
-  CMainFrame& Frame() { return m_host.frame; }
+  testenv::StandInLog<CMainFrame>& Frame() { return m_host.frame; }
   const CMainFrame::LayoutSequenceRecord& Record() { return Frame().GetLayoutSequenceRecord(); }
   bool Exists(const CString& path) { return m_host.install.Exists(path); }
   // A user layout: the built-in one with its version entry as given (empty: none).

@@ -9,11 +9,13 @@
 
 #include "frame/NotifyMsgDlg2.h"
 #include "platform/crash/CrashHandler.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WinApi.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -27,7 +29,11 @@ class RecordingLoginHandler : public CLoginHandlerState {
     autoLogouts.push_back(sessionTimeout);
     return S_OK;
   }
+  void LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedOutReset) override {
+    logouts.push_back(CString::Formatted(u"LogoutCleaning(%d, %d, %d)", exiting, loginFailure, loggedOutReset));
+  }
   std::vector<BOOL> autoLogouts;
+  std::vector<CString> logouts;
 };
 
 class AutoLogoutTest : public apptest::AppTest {
@@ -288,9 +294,12 @@ TEST_F(AutoLogoutTest, ARunOutLimitLogsOutOrClosesTheProgramWithoutACrashDump) {
   };
   for (const RunOutCase& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!frame->GetSafeHwnd()) {  // the case before closed the program
+      TearDown();
+      SetUp();
+    }
     platform::crash::SetDumpsEnabled(true);
     handler->autoLogouts.clear();
-    frame->m_loginStandInCalls.clear();
     app->m_exitMsgSessionTimeout = app->m_exitMsgInactivityTimeout = app->m_logoffTsSessionAtExit = 0;
     frame->m_iAutoLogoutAction = c.action;
     app->m_cmdLine.m_logoutDuration = c.logoutDuration != nullptr;
@@ -298,7 +307,11 @@ TEST_F(AutoLogoutTest, ARunOutLimitLogsOutOrClosesTheProgramWithoutACrashDump) {
     frame->CommonPartForDoTheAutoLogout(c.session);
     if (c.closes) {
       EXPECT_TRUE(handler->autoLogouts.empty());
-      EXPECT_THAT(frame->m_loginStandInCalls, ElementsAre(CString(u"MakeApplicationWindowExit(1)")));
+      // The program ends logged out: the exit logs out, the window goes and the quit is posted.
+      EXPECT_THAT(handler->logouts, ElementsAre(CString(u"LogoutCleaning(1, 0, 0)")));
+      EXPECT_EQ(frame->GetSafeHwnd(), nullptr);
+      ASSERT_TRUE(CMessageQueue::ForCurrentThread()->IsQuitPosted());
+      EXPECT_EQ(platform::ui::RunMessageLoop(), CMainFrame::kExitCode);
       EXPECT_FALSE(platform::crash::DumpsEnabled());
       EXPECT_EQ(app->m_exitMsgSessionTimeout, c.session ? 1 : 0);
       EXPECT_EQ(app->m_exitMsgInactivityTimeout, c.session ? 0 : 1);

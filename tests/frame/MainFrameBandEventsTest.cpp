@@ -37,18 +37,16 @@ class MainFrameBandEventsTest : public ::testing::Test {
     Frame().m_standInReports[1] = {u"Energy"};
     Frame().m_standInReports[2] = {u"daily"};
   }
-  CMainFrame& Frame() { return m_host.frame; }
+  testenv::StandInLog<CMainFrame>& Frame() { return m_host.frame; }
   void Open(const CString& band) { m_host.Bar()->OnBandOpened(m_host.Band(band)); }
   void Close(const CString& band) { m_host.Bar()->OnBandClosed(m_host.Band(band)); }
   int ToolCount(const CString& band) { return m_host.Band(band) ? m_host.Band(band)->Tools()->Count() : -1; }
   // The stand-ins called, without the shortcut-key enabling that every opening may add.
   Calls Asked() {
     Calls calls;
-    for (const CString& call : Frame().BandEventCalls()) {
+    for (const CString& call : Frame().StandInCalls()) {
       if (call.Left(20) != u"ShortCutsKeyEnabling") calls.push_back(call);
     }
-    // The view configuration and the shadowing are the login's stand-ins until the list views land.
-    for (const CString& call : Frame().m_loginStandInCalls) calls.push_back(call);
     return calls;
   }
 
@@ -59,21 +57,21 @@ class MainFrameBandEventsTest : public ::testing::Test {
 // filled; "miRAlarmList" holds the two alarm templates.
 TEST_F(MainFrameBandEventsTest, OpeningAMenuFillsThePreconfigurationMenusOfItsItems) {
   Open(u"miNavigate");
-  EXPECT_EQ(Asked(), Calls({u"GetListPreconfs(EVENT)", u"GetListPreconfs(BLOCKING)", u"GetTrendsPreconfs",
-                            u"GetListPreconfs(UAL)"}));
+  EXPECT_EQ(Asked(), Calls({u"GetListPreconfs", u"GetListPreconfs", u"GetTrendsPreconfs",
+                            u"GetListPreconfs"}));
   EXPECT_EQ(ToolCount(u"miREventList"), 3);
   EXPECT_EQ(ToolCount(u"miRBlockingList"), 3);
   EXPECT_EQ(ToolCount(u"miRTrends"), 3);
   EXPECT_EQ(ToolCount(u"miRUalList"), 3);
   EXPECT_EQ(ToolCount(u"miRAlarmListTemplate1"), 0);
   EXPECT_EQ(m_host.Band(u"miNavigate")->Tools()->FindByName(u"miREventList")->SubBand(), CString(u"miREventList"));
-  Frame().ClearBandEventCalls();
+  Frame().ClearStandInCalls();
   Open(u"miRAlarmList");
-  EXPECT_EQ(Asked(), Calls({u"GetListPreconfs(ALARM)", u"GetListPreconfs(ALARM)"}));
+  EXPECT_EQ(Asked(), Calls({u"GetListPreconfs", u"GetListPreconfs"}));
   EXPECT_EQ(ToolCount(u"miRAlarmListTemplate1"), 5);
   EXPECT_EQ(ToolCount(u"miRAlarmListTemplate2"), 5);
   // The report menu asks for the reports when it opens.
-  Frame().ClearBandEventCalls();
+  Frame().ClearStandInCalls();
   Open(u"miRMeasReports");
   EXPECT_EQ(Asked(), Calls({u"GetMeasReportStructuredPreconfs"}));
   EXPECT_NE(m_host.Band(u"miRMeasReports")->Tools()->FindByName(u"Energy"), nullptr);
@@ -84,7 +82,7 @@ TEST_F(MainFrameBandEventsTest, WhileLoggedOutEveryOpeningEmptiesTheGeneratedMen
   Open(u"miRAlarmList");
   Open(u"miRMeasReports");
   m_host.install.app.loggedIn = FALSE;
-  Frame().ClearBandEventCalls();
+  Frame().ClearStandInCalls();
   Open(u"miTools");
   EXPECT_TRUE(Asked().empty()) << "nothing is asked of the list views";
   for (const char16_t* band : {u"miREventList", u"miRBlockingList", u"miRTrends", u"miRUalList",
@@ -182,15 +180,15 @@ TEST_F(MainFrameBandEventsTest, MoreToolsTakesTheBandUnderTheMouse) {
 TEST_F(MainFrameBandEventsTest, CommonPartRefreshesAlarmToolsAndShortcutKeys) {
   Open(u"tbAlarmRow");
   Open(u"tbViewInfo");
-  EXPECT_EQ(Asked(), Calls({u"RefreshAlarmRow(0)", u"BlinkingAlarmHelper(0,0,1)"}));
-  EXPECT_TRUE(std::none_of(Frame().BandEventCalls().begin(), Frame().BandEventCalls().end(),
+  EXPECT_EQ(Asked(), Calls({u"RefreshAlarmRow", u"BlinkingAlarmHelper"}));
+  EXPECT_TRUE(std::none_of(Frame().StandInCalls().begin(), Frame().StandInCalls().end(),
                            [](const CString& c) { return c.Left(20) == u"ShortCutsKeyEnabling"; }))
       << "not on the process display";
   m_host.install.app.m_viewKind = 4;
   m_host.install.app.m_trendMode = 1;
-  Frame().ClearBandEventCalls();
+  Frame().ClearStandInCalls();
   Open(u"miTools");
-  EXPECT_EQ(Frame().BandEventCalls().back(), CString(u"ShortCutsKeyEnabling(4,1)"));
+  EXPECT_EQ(Frame().StandInCalls().back(), CString(u"ShortCutsKeyEnabling"));
 }
 
 // A window that counts the messages it gets.
@@ -271,27 +269,30 @@ TEST_F(MainFrameBandEventsTest, MovedBandsKeepLayoutAndViewConfigurationInStep) 
       {"light mode", u"tbMain", TRUE, FALSE, false, {}, 0},
       {"customizing", u"tbMain", FALSE, TRUE, false, {}, 1},
       {"locked", u"tbMain", FALSE, FALSE, true, {}, 0},
-      {"plain band", u"tbMain", FALSE, FALSE, false, {u"DoTheViewConfigSaving(0, 0, 0)", u"ShadowLayoutFiles(1, 1, 1)"}, 0},
-      {"user band at project level", u"tbMine", FALSE, FALSE, false, {u"SaveAndReloadLayout(1,0,0)"}, 0},
+      {"plain band", u"tbMain", FALSE, FALSE, false, {u"DoTheViewConfigSaving", u"ShadowLayoutFiles"}, 0},
+      // Saved and loaded again: the reload aligns the alarm-indicator tools of the logged-in user.
+      {"user band at project level", u"tbMine", FALSE, FALSE, false, {u"SyncAlarmIndsVectors"}, 0},
   };
   for (const Case& c : cases) {
     m_host.install.app.lightMode = c.light;
     Frame().m_settingCustInfo.bCustomizing = c.customizing;
     Frame().m_settingCustInfo.bSpecChanged = 0;
     lock->Set(barctl::kToolChecked, COleVariant(c.locked));
-    Frame().ClearBandEventCalls();
-    Frame().m_loginStandInCalls.clear();
+    Frame().ClearStandInCalls();
+    Frame().m_sPicMenuLayoutFile = u"built for the layout before";  // a layout load forgets it
     Frame().OnActiveBarBandMove(m_host.Band(c.band));
     EXPECT_EQ(Asked(), c.calls) << c.what;
+    EXPECT_EQ(Frame().m_sPicMenuLayoutFile.IsEmpty(), CString(c.band) == u"tbMine" && !c.light && !c.customizing &&
+                                                          !c.locked)
+        << c.what << ": the layout was loaded again";
     EXPECT_EQ(Frame().m_settingCustInfo.bSpecChanged, c.specChanged) << c.what;
   }
   // The bar's own move reaches the frame.
-  Frame().ClearBandEventCalls();
-  Frame().m_loginStandInCalls.clear();
+  Frame().ClearStandInCalls();
   m_host.install.app.lightMode = FALSE;
   Frame().m_settingCustInfo.bCustomizing = 0;
   m_host.Bar()->MoveBand(m_host.Band(u"tbMain"), 0);
-  EXPECT_EQ(Asked(), Calls({u"DoTheViewConfigSaving(0, 0, 0)", u"ShadowLayoutFiles(1, 1, 1)"}));
+  EXPECT_EQ(Asked(), Calls({u"DoTheViewConfigSaving", u"ShadowLayoutFiles"}));
 }
 
 }  // namespace

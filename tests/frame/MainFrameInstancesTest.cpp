@@ -134,8 +134,8 @@ TEST_F(MainFrameInstancesTest, BaseSystemDownEndsEveryInstanceOnceWithCode18) {
     EXPECT_EQ(probe.Count(u"CorvaneClosed", frame), 1);
     EXPECT_EQ(probe.Count(u"CloseWindowWhenExited", frame), 1);
   }
-  EXPECT_EQ(Count(Report(instances[0]), "call LogoutCleaning(1,0,0)"), 1) << "the logged-in instance logs out";
-  EXPECT_EQ(Count(Report(instances[1]), "call LogoutCleaning(1,0,0)"), 0);
+  EXPECT_EQ(Count(Report(instances[0]), "call LogoutCleaning(1, 0, 0)"), 1) << "the logged-in instance logs out";
+  EXPECT_EQ(Count(Report(instances[1]), "call LogoutCleaning(1, 0, 0)"), 0);
 }
 
 TEST_F(MainFrameInstancesTest, CloseOnceAndLogoutOnceActOnExactlyTheInstanceThatAskedForThem) {
@@ -153,10 +153,10 @@ TEST_F(MainFrameInstancesTest, CloseOnceAndLogoutOnceActOnExactlyTheInstanceThat
   EXPECT_EQ(loggingOut.process->Finish(), 0);
   EXPECT_EQ(bystander.process->Finish(), 0);
   const QStringList closed = Report(closing);
-  EXPECT_EQ(Count(closed, "call LogoutCleaning(1,0,0)"), 1) << "the close logs out on its way";
-  EXPECT_EQ(Count(closed, "call LogoutCleaning(0,0,0)"), 0);
-  EXPECT_EQ(Count(Report(loggingOut), "call LogoutCleaning(0,0,0)"), 1);
-  EXPECT_THAT(Report(loggingOut), Not(Contains(QString("call LogoutCleaning(1,0,0)"))));
+  EXPECT_EQ(Count(closed, "call LogoutCleaning(1, 0, 0)"), 1) << "the close logs out on its way";
+  EXPECT_EQ(Count(closed, "call LogoutCleaning(0, 0, 0)"), 0);
+  EXPECT_EQ(Count(Report(loggingOut), "call LogoutCleaning(0, 0, 0)"), 1);
+  EXPECT_THAT(Report(loggingOut), Not(Contains(QString("call LogoutCleaning(1, 0, 0)"))));
   EXPECT_TRUE(Report(bystander).filter("call LogoutCleaning").isEmpty());
 }
 

@@ -7,6 +7,8 @@
 #include "platform/fs/FileApi.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QFile>
+
 #include <gmock/gmock.h>
 
 #include <ostream>
@@ -33,10 +35,14 @@ class MainFrameLayoutReloadTest : public ::testing::Test {
   void Answer(int answer) {
     platform::ui::SetMessageBoxAnswerer([answer](const platform::ui::MessageBoxRequest&) { return answer; });
   }
-  std::vector<CString> LoginCalls() const { return frame.m_loginStandInCalls; }
+  std::vector<CString> LoginCalls() const { return frame.StandInCalls(); }
+  QByteArray Contents(const CString& file) {
+    QFile f(host.install.Native(file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
 
   frametest::FrameHost host{"reload"};
-  CMainFrame& frame = host.frame;
+  testenv::StandInLog<CMainFrame>& frame = host.frame;
 };
 
 TEST_F(MainFrameLayoutReloadTest, EveryKindSavesAndCachesTheToolsAgainAndOnlyKindsOneToThreeLoad) {
@@ -81,10 +87,10 @@ TEST_F(MainFrameLayoutReloadTest, TheReloadHoldsOffTheWorkerHandlersAndGivesTheC
 
 TEST_F(MainFrameLayoutReloadTest, TheAlarmIndicatorToolsAreAlignedAgainOnlyForALoggedInUser) {
   frame.SaveAndReloadLayout(1, FALSE);
-  EXPECT_THAT(frame.StandInCalls(), Not(Contains(CString(u"SyncAlarmIndsVectors()"))));
+  EXPECT_THAT(frame.StandInCalls(), Not(Contains(CString(u"SyncAlarmIndsVectors"))));
   host.install.app.LogIn(u"APL1", u"USER1");
   frame.SaveAndReloadLayout(1, FALSE);
-  EXPECT_THAT(frame.StandInCalls(), Contains(CString(u"SyncAlarmIndsVectors()")));
+  EXPECT_THAT(frame.StandInCalls(), Contains(CString(u"SyncAlarmIndsVectors")));
 }
 
 TEST_F(MainFrameLayoutReloadTest, TheLayoutSavingStepDoesWhatItsCallerAsksFor) {
@@ -96,16 +102,35 @@ TEST_F(MainFrameLayoutReloadTest, TheLayoutSavingStepDoesWhatItsCallerAsksFor) {
     SCOPED_TRACE(c.name);
     QFile::remove(host.install.Native(frame.m_sLayoutFile + u"_backup"));
     host.boxes.Clear();
-    frame.m_loginStandInCalls.clear();
+    frame.ClearStandInCalls();
     frame.OnToolsSaveLayoutHelper(c.all, c.all, c.all, c.all, c.all, 1, c.all);
     EXPECT_EQ(host.boxes.Texts(),
               c.all ? QStringList{"Layout has been successfully saved (can be restored with 'Reset Layout')."}
                     : QStringList());
     EXPECT_EQ(host.install.Exists(frame.m_sLayoutFile + u"_backup"), c.all != FALSE);
-    const std::vector<CString> expected = {u"RebuildReportsMenu(1, 0)", u"DoTheViewConfigSaving(0, 0, 0)",
-                                           u"RebuildRunTimeMenus()", u"ShadowLayoutFiles(1, 0, 1)"};
-    EXPECT_EQ(LoginCalls(), c.all ? expected : std::vector<CString>());
+    // The picture-specific menu is rebuilt whenever it shows; the rest as asked.
+    const std::vector<CString> expected = {u"RebuildReportsMenu", u"DoTheViewConfigSaving", u"PicStateUpdate",
+                                           u"RebuildRunTimeMenus", u"BuildPicSpecificMenu", u"ShadowLayoutFiles"};
+    EXPECT_EQ(LoginCalls(), c.all ? expected : std::vector<CString>{u"BuildPicSpecificMenu"});
     EXPECT_TRUE(host.install.Exists(frame.m_sChangesFile));
+  }
+}
+
+TEST_F(MainFrameLayoutReloadTest, TouchingTheLayoutFilesReplacesThemAndLeavesThemWhenTheSaveFails) {
+  ASSERT_TRUE(frame.SaveUserChanges(TRUE, TRUE));
+  const CString files[] = {frame.m_sLayoutFile, frame.m_sChangesFile, frame.m_sMenuUsageFile};
+  EXPECT_EQ(frame.TouchLayoutFiles(), 0) << "-touch ends the creation";
+  std::vector<QByteArray> before;
+  for (const CString& file : files) {
+    EXPECT_TRUE(host.install.Exists(file)) << file.ToUtf8();
+    before.push_back(Contents(file));
+  }
+  // Without the bar nothing can be written: the user's files stay as they were.
+  frame.GetActBarPtr()->DestroyWindow();
+  EXPECT_EQ(frame.TouchLayoutFiles(), 0);
+  for (size_t i = 0; i < std::size(files); ++i) {
+    EXPECT_TRUE(host.install.Exists(files[i])) << files[i].ToUtf8();
+    EXPECT_EQ(Contents(files[i]), before[i]) << files[i].ToUtf8();
   }
 }
 
@@ -128,7 +153,7 @@ TEST_F(MainFrameLayoutReloadTest, TheRestructuredLayoutQuestionIsAskedOnceAndYes
   host.boxes.Clear();
   Answer(IDYES);
   EXPECT_TRUE(frame.AskLayoutUpdateQuestion(TRUE));
-  EXPECT_THAT(frame.StandInCalls(), Contains(CString(u"CommonPartForReset(1,1)")));
+  EXPECT_THAT(frame.StandInCalls(), Contains(CString(u"CommonPartForReset")));
   EXPECT_EQ(platform::ui::ShownMessageBoxes().size(), 1u);
 }
 

@@ -164,9 +164,9 @@ TEST_F(MainFrameLocalizeTest, ThePictureToolAndTheShownDisplayShareTheirSectionA
   });
   Frame().LocalizePicture(Tool("tbPicFiles", 0));
   EXPECT_EQ(Read(titles, u"LOCALIZE____Main.v", u"*.*"), CString(u"Main picture"));
-  EXPECT_EQ(Frame().m_sViewArrTitle, CString(u"Main picture"));
-  EXPECT_EQ(std::count(Frame().StandInCalls().begin(), Frame().StandInCalls().end(),
-                       CString(u"RefreshApplicationPicturesToolbar()")),
+  EXPECT_EQ(m_host.frame.m_sViewArrTitle, CString(u"Main picture"));
+  EXPECT_EQ(std::count(m_host.frame.StandInCalls().begin(), m_host.frame.StandInCalls().end(),
+                       CString(u"RefreshApplicationPicturesToolbar")),
             1);
 
   m_host.install.app.loadedView = u"C:\\kn\\apl\\APL1\\PICT\\Main.v";
@@ -209,8 +209,8 @@ TEST_F(MainFrameLocalizeTest, ACustomNoteAndAListKeepTheirTitlesInTheirOwnSectio
   });
   Frame().LocalizeList();
   EXPECT_EQ(Read(kUserIni, u"LISTVIEW__EVENTLIST", u"ViewName"), CString(u"My events"));
-  EXPECT_EQ(Frame().m_sViewArrTitle, CString(u"My events"));
-  EXPECT_EQ(Frame().m_sViewArrDisplay, CString(u"EVENTLIST"));
+  EXPECT_EQ(m_host.frame.m_sViewArrTitle, CString(u"My events"));
+  EXPECT_EQ(m_host.frame.m_sViewArrDisplay, CString(u"EVENTLIST"));
   EXPECT_EQ(Frame().m_sInfoFieldText, CString(u"My events"));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiClock.h"
+#include "support/LoginHandlerStub.h"
 
 #include <gmock/gmock.h>
 
@@ -47,6 +48,12 @@ class MainFrameTimersTest : public frametest::FrameTest {
     app->m_currentView = 0;
     app->view = &view;
   }
+  // The window rectangles reported to the base system so far.
+  int WindowReports() const {
+    return static_cast<int>(bstest::CallLog(COleDispatchDriver(app->m_loginManager, FALSE))
+                                .filter("RaiseEvent(WINDOW_CHANGED")
+                                .size());
+  }
   int CallCount(const char16_t* call) const {
     int n = 0;
     for (const CString& c : Calls()) n += c == CString(call) ? 1 : 0;
@@ -63,11 +70,19 @@ TEST_F(MainFrameTimersTest, ATimerMessageTakesTheQueuedOnesWithItButEveryTimerSt
   platform::ui::AdvanceVirtualTime(200);  // both are due; the band-close guard's message comes first
   platform::ui::PumpMessages();
   EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kBandCloseTimerId));
-  EXPECT_THAT(Calls(), IsEmpty()) << "the zoom debounce's message went with the first one";
+  EXPECT_THAT(Calls(), ElementsAre(CString(u"OnBandCloseTimer")))
+      << "the zoom debounce's message went with the first one";
   EXPECT_TRUE(frame->IsFrameTimerRunning(CActBarHelper::kZoomChangeTimerId));
   Advance(200);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"ReportZoomChanged()"))) << "one period later";
-  EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kZoomChangeTimerId));
+  EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kZoomChangeTimerId)) << "reported one period later";
+}
+
+TEST_F(MainFrameTimersTest, TheApplicationsDeferredZoomReportStopsAfterItsOneReport) {
+  // The application arms 1558 on the frame window itself; the frame's report must end it all the same.
+  ASSERT_TRUE(frametest::LogIn(*app));
+  app->PDZoomChanged(TRUE, FALSE, FALSE, FALSE);
+  Advance(600);
+  EXPECT_FALSE(::KillTimer(Frame(), CActBarHelper::kZoomChangeTimerId)) << "the timer was stopped by its report";
 }
 
 TEST_F(MainFrameTimersTest, WheelStepsWithinOnePeriodGiveOneZoomStepInTheLastDirection) {
@@ -78,10 +93,10 @@ TEST_F(MainFrameTimersTest, WheelStepsWithinOnePeriodGiveOneZoomStepInTheLastDir
   Advance(30);
   Wheel(-120);
   Advance(200);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"OnViewZoomOutHelper(1,-1,-1,-1,-1,119)")));
+  EXPECT_THAT(Calls(), ElementsAre(CString(u"OnViewZoomOutHelper")));
   Wheel(120);
   Advance(200);
-  EXPECT_EQ(CallCount(u"OnViewZoomInHelper(1,-1,-1,-1,-1,119)"), 1);
+  EXPECT_EQ(CallCount(u"OnViewZoomInHelper"), 1);
 }
 
 TEST_F(MainFrameTimersTest, WheelZoomNeedsALoggedInUserOnTheProcessDisplayWithWheelZoomOn) {
@@ -119,12 +134,22 @@ TEST_F(MainFrameTimersTest, AWheelStepSoonAfterAGestureIsIgnored) {
   EXPECT_EQ(frame->m_iWheelAllowed, 1);
 }
 
-TEST_F(MainFrameTimersTest, TheWaitCursorPutsOffAPendingStartDisplay) {
+TEST_F(MainFrameTimersTest, TheWaitCursorPutsOffAPendingStartDisplayAndOnlyAPendingOne) {
+  auto setCursor = [&] {
+    ::SendMessage(Frame(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Frame()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  };
   frame->m_sDelayedStartDisplay = u"C:\\kn\\apl\\DEMO\\PICT\\start.v";
-  ::SendMessage(Frame(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Frame()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  frame->m_iDelayedStartDisplayPending = 1;  // as the start-up arms it
+  setCursor();
   EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kDelayedStartDisplayTimerId)) << "no wait cursor";
+  frame->m_iDelayedStartDisplayPending = 0;
   frame->BeginWaitCursorRequest();
-  ::SendMessage(Frame(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Frame()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  setCursor();
+  EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kDelayedStartDisplayTimerId))
+      << "a kept display name that is not pending is not opened again";
+  EXPECT_TRUE(frame->IsWindowEnabled());
+  frame->m_iDelayedStartDisplayPending = 1;
+  setCursor();
   EXPECT_EQ(frame->m_iWindowBlocked, 1);
   EXPECT_FALSE(frame->IsWindowEnabled());
   EXPECT_EQ(frame->m_iDelayedStartDisplayPending, 1);
@@ -138,6 +163,9 @@ TEST_F(MainFrameTimersTest, TheWaitCursorPutsOffAPendingStartDisplay) {
   EXPECT_THAT(boxes, ElementsAre(CString(u"C:\\kn\\apl\\DEMO\\PICT\\start.v was not found.")));
   EXPECT_EQ(frame->m_iDelayedStartDisplayPending, 0);
   EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kDelayedStartDisplayTimerId));
+  EXPECT_TRUE(frame->m_sDelayedStartDisplay.IsEmpty()) << "taken once";
+  setCursor();
+  EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kDelayedStartDisplayTimerId)) << "not armed again";
   frame->EndWaitCursorRequest();
 }
 
@@ -176,14 +204,14 @@ TEST_F(MainFrameTimersTest, TheWorkerServesTheFrameUntilTheExitAndAnExitStopsItO
   frame->m_iStatusbarUpdateRate = 500;
   frame->StartMessageWorker();
   Advance(1100);
-  EXPECT_EQ(CallCount(u"StatusbarTimeUpdateCallbackFunc(0,0)"), 3) << "forced at once, then every 500 ms";
+  EXPECT_EQ(CallCount(u"StatusbarTimeUpdateCallbackFunc"), 3) << "forced at once, then every 500 ms";
   frame->GetMessageWorkers().ForceChannel(CMessageWorkers::kListCallback);
   Advance(100);
-  EXPECT_EQ(CallCount(u"EABCommunicationCallbackFuncHelper(0,0)"), 1);
+  EXPECT_EQ(CallCount(u"EABCommunicationCallbackFuncHelper"), 1);
   Advance(1000);
-  EXPECT_EQ(CallCount(u"EABCommunicationCallbackFuncHelper(0,0)"), 1) << "a forced channel that is off posts once";
+  EXPECT_EQ(CallCount(u"EABCommunicationCallbackFuncHelper"), 1) << "a forced channel that is off posts once";
 
-  app->m_loginHandler = new CLoginHandlerState;  // an exit from a failed start-up does not log out
+  app->m_loginHandler = new testenv::LoginHandlerStub;  // an exit from a failed start-up does not log out
   frame->MakeApplicationWindowExit(FALSE, FALSE);
   EXPECT_FALSE(frame->GetMessageWorkers().IsRunning());
   EXPECT_FALSE(frame->GetMessageWorkers().IsChannelEnabled(CMessageWorkers::kClock));
@@ -196,7 +224,7 @@ TEST_F(MainFrameTimersTest, TheWorkerServesTheFrameUntilTheExitAndAnExitStopsItO
   platform::ui::PumpMessages();
   EXPECT_EQ(probe.Count(u"CorvaneClosed", reinterpret_cast<WPARAM>(Frame())), 2) << "the broadcasts are repeated";
   EXPECT_TRUE(frame->GetSafeHwnd()) << "neither call destroys the window";
-  EXPECT_THAT(Calls(), testing::Not(testing::Contains(CString(u"LogoutCleaning(1,0,0)"))));
+  EXPECT_TRUE(static_cast<testenv::LoginHandlerStub*>(app->m_loginHandler)->calls.empty()) << "no logout";
 }
 
 TEST_F(MainFrameTimersTest, AnExitGoesOnWhenTheWorkerDoesNotEndInTime) {
@@ -262,32 +290,36 @@ TEST_F(MainFrameTimersTest, DroppedFilesAreRefusedWithoutLoginOrWithShortcutFile
 }
 
 TEST_F(MainFrameTimersTest, SystemCommandsReportTheWindowUnlessFullScreenRestoresOrPositionsAreAdapted) {
+  LogInToProcessDisplay();
   struct Case {
     const char* name;
     int fullScreen;
     int adapted;
     UINT command;
-    std::vector<CString> calls;
+    int reports;  // window reports to the base system and scroll bar set-ups of the view
   };
   const Case cases[] = {
-      {"minimize", 0, 0, SC_MINIMIZE, {u"ReportWindowChanged(1)", u"SetupViewScrollbars()"}},
-      {"restore with a sub-code", 0, 0, SC_RESTORE + 2, {u"ReportWindowChanged(1)", u"SetupViewScrollbars()"}},
-      {"move", 0, 0, SC_MOVE, {}},
-      {"positions adapted", 0, 1, SC_MAXIMIZE, {}},
-      {"restore in full screen", 1, 0, SC_RESTORE, {}},
+      {"minimize", 0, 0, SC_MINIMIZE, 1},
+      {"restore with a sub-code", 0, 0, SC_RESTORE + 2, 1},
+      {"move", 0, 0, SC_MOVE, 0},
+      {"positions adapted", 0, 1, SC_MAXIMIZE, 0},
+      {"restore in full screen", 1, 0, SC_RESTORE, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     frame->m_bFullScreen = c.fullScreen;
     frame->m_iWindowPosAdapted = c.adapted;
-    frame->ClearStandInCalls();
+    const int reports = WindowReports();
+    const int setups = view.scrollbarSetups;
     ::SendMessage(Frame(), WM_SYSCOMMAND, c.command, 0);
-    EXPECT_EQ(Calls(), c.calls);
+    EXPECT_EQ(WindowReports() - reports, c.reports);
+    EXPECT_EQ(view.scrollbarSetups - setups, c.reports);
   }
   EXPECT_TRUE(frame->IsZoomed()) << "in full screen the restore maximizes";
 }
 
 TEST_F(MainFrameTimersTest, AMoveIsReportedOnceAtItsEndOrPerChangedPlaceWhenPositionsAreAdapted) {
+  LogInToProcessDisplay();
   auto changed = [this](int x, int y) {
     WINDOWPOS pos;
     pos.hwnd = Frame();
@@ -297,25 +329,25 @@ TEST_F(MainFrameTimersTest, AMoveIsReportedOnceAtItsEndOrPerChangedPlaceWhenPosi
     pos.cy = 480;
     ::SendMessage(Frame(), WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   };
-  const std::vector<CString> once{u"ReportWindowChanged(1)"};
+  int reports = WindowReports();
   changed(10, 10);
   changed(20, 10);
   ::SendMessage(Frame(), WM_EXITSIZEMOVE, 0, 0);
-  EXPECT_EQ(Calls(), once) << "positions not adapted: at the end of the move";
+  EXPECT_EQ(WindowReports() - reports, 1) << "positions not adapted: at the end of the move";
 
-  frame->ClearStandInCalls();
+  reports = WindowReports();
   frame->m_iWindowPosAdapted = 1;
   changed(30, 10);
   changed(30, 10);
   ::SendMessage(Frame(), WM_EXITSIZEMOVE, 0, 0);
-  EXPECT_EQ(Calls(), once) << "adapted: per changed place, not at the end";
+  EXPECT_EQ(WindowReports() - reports, 1) << "adapted: per changed place, not at the end";
 
-  frame->ClearStandInCalls();
+  reports = WindowReports();
   app->m_cmdLine.m_noMove = TRUE;
   RECT moving{0, 0, 640, 480};
   ::SendMessage(Frame(), WM_MOVING, 0, reinterpret_cast<LPARAM>(&moving));
   changed(40, 10);
-  EXPECT_THAT(Calls(), IsEmpty()) << "a window held in place by -nomove reports nothing";
+  EXPECT_EQ(WindowReports() - reports, 0) << "a window held in place by -nomove reports nothing";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // wait cursor.
 
 #include "FrameFixture.h"
+#include "StderrCapture.h"
 
 #include "app/InstanceHandOverDriver.h"
 #include "controls/DVView.h"
@@ -12,6 +13,7 @@
 #include "frame/InstanceNoticeDriver.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageTexts.h"
+#include "platform/trace/Trace.h"
 #include "platform/ui/View.h"
 #include "substitutes/display/DisplayEngineFactories.h"
 
@@ -20,6 +22,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+
+#include <set>
 
 #include <unistd.h>
 
@@ -37,6 +41,10 @@ class MainFrameWndProcTest : public frametest::FrameTest {
     ASSERT_TRUE(skylet.Open(u"Skylet tool", Frame()));
     ASSERT_TRUE(other.Open(u"Tool", Frame()));
     ASSERT_TRUE(plain.Open(u"Skylet panel", nullptr));
+  }
+  // The logouts asked of the test's login handler.
+  const std::vector<CString>& Logouts() const {
+    return static_cast<testenv::LoginHandlerStub*>(app->m_loginHandler)->calls;
   }
   void TearDown() override {
     for (frametest::ProbeWindow* probe : {&skylet, &other, &plain}) {
@@ -69,11 +77,11 @@ TEST_F(MainFrameWndProcTest, RegisteredMessagesTheFrameDoesNotConsumeGoOnToOwned
       {u"SkylUserLogsIn", ownWindow, true, nullptr},
       {u"CorvaneClosed", otherWindow, true, nullptr},
       {u"SignalConnectorDataChanged", 0, true, nullptr},
-      {u"OptSettingsChanged", ownWindow, false, u"DoIniStuffOptionsCallback()"},
+      {u"OptSettingsChanged", ownWindow, false, u"DoIniStuffOptionsCallback"},
       {u"OptSettingsChanged", otherWindow, true, nullptr},
       {u"OpenCST", otherWindow, true, nullptr},
       {u"OpenCST", ownWindow, false, nullptr},
-      {u"RefreshDisplayShortcuts", otherWindow, false, u"RefreshApplicationPicturesToolbar()"},
+      {u"RefreshDisplayShortcuts", otherWindow, false, u"RefreshApplicationPicturesToolbar"},
       {u"RefreshDisplayShortcuts", ownWindow, false, nullptr},
   };
   for (const Case& c : cases) {
@@ -97,7 +105,7 @@ TEST_F(MainFrameWndProcTest, RegisteredMessagesTheFrameDoesNotConsumeGoOnToOwned
   frame->ClearStandInCalls();
   ::SendMessage(Frame(), CMainFrame::kSaveSessionMsg, 0, 0);
   ::SendMessage(Frame(), WM_USER + 0x4E, 5, 6);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"OnDialogCommand(5,6)")));
+  EXPECT_THAT(Calls(), ElementsAre(CString(u"OnDialogCommand")));
   EXPECT_TRUE(skylet.got.empty());
 }
 
@@ -140,7 +148,7 @@ TEST_F(MainFrameWndProcTest, KeyedNoticesOfOtherInstancesCountOnlyForTheSameUser
   frametest::RecordingView view;
   app->view = &view;
   Send(u"NoteMarkersChanged", static_cast<WPARAM>(otherKey));
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"UpdateNoteMarkerObjectsOnTheView(station)")));
+  EXPECT_THAT(view.noteUpdates, ElementsAre(CString(u"station")));
   // While a logout runs, user input of other instances does not count.
   app->m_loginHandler->m_logoutInProgress = TRUE;
   Notices().PublishNotice(u"SkylUserInput", {CString::Formatted(u"%ld", otherKey), u"OPERATOR", u"DEMO", u"1"});
@@ -176,7 +184,7 @@ TEST_F(MainFrameWndProcTest, WindowNameHandOverOpensWhatWasHandedToThisInstance)
       {"display with corners", {u"C:\\kn\\pict\\a.v", u"-ll:1,2"}, static_cast<WPARAM>(ownId), {},
        {u"C:\\kn\\pict\\a.v was not found."}},
       {"back to the process display", {u"PROCESS"}, static_cast<WPARAM>(ownId),
-       {u"DoMainCurrent(1,1,1,1,1,1)", u"ReportDisplayChanged()"}, {}},
+       {u"DoMainCurrent"}, {}},
       {"another instance's hand-over", {u"alarmlist"}, static_cast<WPARAM>(ownId + 1), {}, {}},
   };
   for (const Case& c : cases) {
@@ -282,12 +290,11 @@ TEST_F(MainFrameWndProcTest, CloseOnceActsOnceAndOnlyForALiveWorkplaceWindow) {
   EXPECT_TRUE(app->m_cmdLine.m_closeOnce);
   Send(u"SkylAppWindowCloseOnce", live);
   EXPECT_FALSE(app->m_cmdLine.m_closeOnce);
-  EXPECT_THAT(Calls(), Contains(CString(u"LogoutCleaning(1,0,0)")));
+  EXPECT_THAT(Logouts(), ElementsAre(CString(u"LogoutCleaning(1, 0, 0)"))) << "the close logs out";
   EXPECT_EQ(TakeQuit(), 18);
   EXPECT_TRUE(boxes.empty()) << "no question";
-  frame->ClearStandInCalls();
   Send(u"SkylAppWindowCloseOnce", live);
-  EXPECT_THAT(Calls(), IsEmpty()) << "the request was taken";
+  EXPECT_EQ(Logouts().size(), 1u) << "the request was taken";
   EXPECT_EQ(TakeQuit(), -1);
 }
 
@@ -353,11 +360,12 @@ TEST_F(MainFrameWndProcTest, LogoutOnceLogsOutOnceForTheSameApplication) {
   const WPARAM live = reinterpret_cast<WPARAM>(plain.GetSafeHwnd());
   app->m_cmdLine.m_onceTarget = u"other";  // names a window this instance does not have
   Send(u"SkylAppWindowLogoutOnce", live);
-  EXPECT_THAT(Calls(), IsEmpty());
+  EXPECT_THAT(Logouts(), IsEmpty());
   app->m_cmdLine.m_onceTarget.Empty();
   Send(u"SkylAppWindowLogoutOnce", live);
   Send(u"SkylAppWindowLogoutOnce", live);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"LogoutCleaning(0,0,0)")));
+  EXPECT_THAT(Logouts(), ElementsAre(CString(u"LogoutCleaning(0, 0, 0)")));
+  EXPECT_FALSE(app->IsUserLoggedIn());
   EXPECT_EQ(TakeQuit(), -1);
 }
 
@@ -376,7 +384,7 @@ TEST_F(MainFrameWndProcTest, BaseSystemDownEndsTheProgramOnce) {
   EXPECT_EQ(plain.Count(u"CloseWindowWhenExited", ownWindow), 1);
   EXPECT_EQ(app->m_serverDown, 1);
   EXPECT_FALSE(app->m_loginHandler->m_connected);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"LogoutCleaning(1,0,0)")));
+  EXPECT_THAT(Logouts(), ElementsAre(CString(u"LogoutCleaning(1, 0, 0)")));
 }
 
 TEST_F(MainFrameWndProcTest, BaseSystemDownIsIgnoredWhileALogoutEventIsHandled) {
@@ -386,13 +394,29 @@ TEST_F(MainFrameWndProcTest, BaseSystemDownIsIgnoredWhileALogoutEventIsHandled) 
   EXPECT_TRUE(frame->GetSafeHwnd());
 }
 
+TEST_F(MainFrameWndProcTest, AStandInTracesOnceAndEveryStandInIsListedOnceWithTheIssueThatBuildsIt) {
+  std::set<CString> seen;
+  for (const CString& name : CMainFrame::StandInNames()) {
+    EXPECT_TRUE(seen.insert(name).second) << "listed twice: " << name.ToUtf8();
+    EXPECT_NE(CMainFrame::StandInBuiltBy(name), nullptr);
+  }
+  EXPECT_EQ(CMainFrame::StandInBuiltBy(u"OnViewZoomReset"), nullptr) << "built, so no stand-in";
+  platform::SetTraceOn(true);
+  testenv::StderrCapture capture;
+  for (int i = 0; i < 3; ++i) ::SendMessage(Frame(), WM_USER + 0x61, 0, 0);
+  const QString text = capture.Text();
+  platform::SetTraceOn(false);
+  EXPECT_EQ(text.count("not built yet: OnAorRequestCancelMsg"), 1) << text.toStdString();
+  EXPECT_EQ(Calls().size(), 3u) << "reached each time, traced once";
+}
+
 TEST_F(MainFrameWndProcTest, LogoutEventExitRunsOncePerProcess) {
   EXPECT_EQ(::SendMessage(Frame(), CMainFrame::kLogoutEventExitMsg, 0, 3), 1);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"HandleLogoutEventMsg(1,3)")));
+  EXPECT_THAT(Calls(), ElementsAre(CString(u"HandleLogoutEventMsg"), CString(u"ResetAlarmRowAndIndicators")));
   EXPECT_EQ(frame->GetSafeHwnd(), nullptr);
   EXPECT_EQ(TakeQuit(), 18);
   EXPECT_EQ(frame->WindowProc(CMainFrame::kLogoutEventExitMsg, 0, 3), 1);
-  EXPECT_EQ(Calls().size(), 1u) << "a second copy does nothing";
+  EXPECT_EQ(Calls().size(), 2u) << "a second copy does nothing";
 }
 
 TEST_F(MainFrameWndProcTest, DisplayRulesOpenOnlyTheNameTheDisplayEngineLeftForItsView) {
@@ -411,21 +435,21 @@ TEST_F(MainFrameWndProcTest, DisplayRulesOpenOnlyTheNameTheDisplayEngineLeftForI
   const WPARAM ownView = reinterpret_cast<WPARAM>(static_cast<IDispatch*>(current));
   LogIn();
 
-  // The frame's display opening marks the display for the history (m_iRecordInHistory 1) when it opens it.
+  // The frame's display opening marks the display for the history when it opens it.
   ASSERT_TRUE(QDir().mkpath(root + "/drive_c/kn/pict"));
   ASSERT_TRUE(QFile::copy(root + "/drive_c/kn/temp/shown.v", root + "/drive_c/kn/pict/next.v"));
   const LPARAM token = platform::ui::DepositMessageText(u"C:\\kn\\pict\\next.v");
-  frame->m_iRecordInHistory = 7;
+  frame->GetViewHistory().m_bRecordInHistory = 7;
   Send(u"RulesInDisplayObject", ownView + 8, token);
-  EXPECT_EQ(frame->m_iRecordInHistory, 7) << "another view's rule";
+  EXPECT_EQ(frame->GetViewHistory().m_bRecordInHistory, 7) << "another view's rule";
   Send(u"RulesInDisplayObject", ownView, token + 1);
-  EXPECT_EQ(frame->m_iRecordInHistory, 7) << "a number that names no text";
+  EXPECT_EQ(frame->GetViewHistory().m_bRecordInHistory, 7) << "a number that names no text";
   Send(u"RulesInDisplayObject", ownView, token);
-  EXPECT_EQ(frame->m_iRecordInHistory, 1);
+  EXPECT_EQ(frame->GetViewHistory().m_bRecordInHistory, TRUE);
   EXPECT_EQ(app->GetOpeningFile(), CString(u"C:\\kn\\pict\\next.v"));
-  frame->m_iRecordInHistory = 7;
+  frame->GetViewHistory().m_bRecordInHistory = 7;
   Send(u"RulesInDisplayObject", ownView, token);
-  EXPECT_EQ(frame->m_iRecordInHistory, 7) << "the name is taken once";
+  EXPECT_EQ(frame->GetViewHistory().m_bRecordInHistory, 7) << "the name is taken once";
 
   app->m_loginHandler->m_connected = FALSE;
   Send(u"RulesInDisplayObject", ownView, platform::ui::DepositMessageText(u"C:\\kn\\pict\\x.v"));

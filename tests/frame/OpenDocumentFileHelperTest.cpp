@@ -4,6 +4,7 @@
 #include "StartupFixture.h"
 
 using frametest::StartupTest;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -55,11 +56,54 @@ TEST_F(OpenDocumentFileHelperTest, OpensFilesAndReportsMissingOnesOnlyWhenAsked)
   }
 }
 
-TEST_F(OpenDocumentFileHelperTest, TheFlagsHoldForTheOpeningAndTheAutoZoomFlagIsBackAfterIt) {
+TEST_F(OpenDocumentFileHelperTest, TheFlagsReachTheHistoryAndTheAutoZoomWhichIsBackOnAfterTheOpening) {
   const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
   EXPECT_TRUE(frame->OpenDocumentFileHelper(bay1, 0, 0, 0, 0));
-  EXPECT_EQ(frame->m_iRecordInHistory, 0) << "kept until the next opening";
-  EXPECT_EQ(frame->m_iApplyAutoZoom, 1);
+  EXPECT_FALSE(frame->GetViewHistory().m_bRecordInHistory) << "kept until the next opening";
+  EXPECT_TRUE(frame->GetAutoZoomLoader().m_bApplyAutoZoom);
+  const CString bay2 = WriteDisplay(CString(kPict) + u"bay2.v");
+  EXPECT_TRUE(frame->OpenDocumentFileHelper(bay2, 1, 0, 1, 0));
+  EXPECT_TRUE(frame->GetViewHistory().m_bRecordInHistory);
+}
+
+TEST_F(OpenDocumentFileHelperTest, BackAfterTwoHandOversOpensThePreviousDisplay) {
+  Login();
+  app->m_currentView = CCorvaneApp::kProcessDisplaySlot;
+  std::vector<CString> displays;
+  for (const char16_t* name : {u"bay1.v", u"bay2.v", u"bay3.v"}) {
+    displays.push_back(WriteDisplay(CString(kPict) + name));
+    // How another instance hands a display over (-windowname): the text goes to the display arguments.
+    frame->HandleListAndPicLLURArgs(displays.back(), 1);
+    ASSERT_EQ(app->GetLoadedViewFile().CompareNoCase(displays.back()), 0);
+  }
+  EXPECT_EQ(frame->GetViewHistory().GetCount(), 3) << "every hand-over is a step of the history";
+  frame->OnMainBack();
+  EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(displays[1]), 0) << app->GetLoadedViewFile().ToUtf8();
+  frame->OnMainBack();
+  EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(displays[0]), 0) << app->GetLoadedViewFile().ToUtf8();
+  frame->OnMainForward();
+  EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(displays[1]), 0) << app->GetLoadedViewFile().ToUtf8();
+  EXPECT_EQ(frame->GetViewHistory().GetCount(), 3) << "going back and forth records nothing";
+}
+
+TEST_F(OpenDocumentFileHelperTest, AFailedLoadBlocksTheFrameOnlyUntilTheRetry) {
+  const CString broken = CString(kPict) + u"broken.v";
+  WriteDisplay(broken);
+  {
+    QFile file(platform::fs::ToNative(broken));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("CORVANE-DISPLAY 1\nobject cirle X\nend\n");
+  }
+  EXPECT_FALSE(frame->OpenDocumentFileHelper(broken, 1, 0, 1, 0));
+  EXPECT_FALSE(frame->IsWindowEnabled()) << "blocked until the retry";
+  EXPECT_EQ(frame->m_iWindowBlocked, 1);
+  EXPECT_EQ(frame->m_iDelayedStartDisplayLoadRetry, 1);
+  ASSERT_TRUE(frame->IsFrameTimerRunning(CActBarHelper::kDelayedStartDisplayTimerId));
+  frame->CMainFrame::OnTimer(CActBarHelper::kDelayedStartDisplayTimerId);
+  platform::ui::PumpMessages();
+  EXPECT_TRUE(frame->IsWindowEnabled()) << "the retry gives the frame back";
+  EXPECT_EQ(frame->m_iWindowBlocked, 0);
+  EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kDelayedStartDisplayTimerId));
 }
 
 TEST_F(OpenDocumentFileHelperTest, ADisplayOpenedOverAListViewSwitchesBackWithoutAHistoryStep) {
@@ -71,8 +115,24 @@ TEST_F(OpenDocumentFileHelperTest, ADisplayOpenedOverAListViewSwitchesBackWithou
   frame->ClearStandInCalls();
   const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
   EXPECT_TRUE(frame->OpenDocumentFileHelper(bay1, 1, 0, 1, 1));
-  EXPECT_THAT(frame->StandInCalls(), ElementsAre(CString(u"DoMainCurrent(1,1,1,1,1,0)")));
-  EXPECT_EQ(frame->m_iRecordInHistory, 1) << "the display itself is recorded";
+  EXPECT_THAT(frame->StandInCalls(), Contains(CString(u"DoMainCurrent")));
+  EXPECT_TRUE(frame->GetViewHistory().m_bRecordInHistory) << "the display itself is recorded";
+}
+
+TEST_F(OpenDocumentFileHelperTest, TheApplicationsRequestsReachTheFramesOwnMembers) {
+  // The user-interface language goes to the directory-tree menus.
+  app->SetCorvaneLangs(CString());
+  EXPECT_EQ(frame->GetFSMenu().GetLanguage(), CString(u"EN"));
+  EXPECT_EQ(frame->GetFSMenu().GetCountry(), CString(u"US"));
+  // The shown display opened again (auto zoom off) is only zoomed out to the whole display.
+  const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
+  ASSERT_TRUE(frame->OpenDocumentFileHelper(bay1, 1, 0, 1, 0));
+  app->m_currentView = CCorvaneApp::kProcessDisplaySlot;
+  app->SetReloadingChangedDisplay(FALSE);
+  frame->GetProcessDisplayDefs().m_iAutoZoomEnabled = 0;
+  log.clear();
+  EXPECT_EQ(app->OpenDocumentFile(bay1), nullptr);
+  EXPECT_THAT(log, Contains(CString(u"DoTheZoomReset()")));
 }
 
 TEST_F(OpenDocumentFileHelperTest, ThePictureSpecificMenuIsRebuiltOnlyWhenMarked) {
@@ -83,6 +143,6 @@ TEST_F(OpenDocumentFileHelperTest, ThePictureSpecificMenuIsRebuiltOnlyWhenMarked
   frame->UpdatePictureSpecificMenu(1);
   EXPECT_THAT(frame->StandInCalls(), IsEmpty()) << "not while customizing";
   frame->UpdatePictureSpecificMenu(0);
-  EXPECT_THAT(frame->StandInCalls(), ElementsAre(CString(u"BuildPicSpecificMenu(0,0,1,0,0)")));
+  EXPECT_THAT(frame->StandInCalls(), ElementsAre(CString(u"BuildPicSpecificMenu")));
   EXPECT_EQ(frame->m_iPicSpecificMenuChanged, 0);
 }

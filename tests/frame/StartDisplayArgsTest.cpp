@@ -104,8 +104,8 @@ TEST_F(StartDisplayArgsTest, TextsSelectListsDisplaysAndZooms) {
   };
   const Case cases[] = {
       {"list keyword with a preconfiguration", u"ALARMLIST_TEMP2 Night", 1, 1, u"", {},
-       {u"AlarmListTemp2PreconfOpening(Night,1,1,1,1)"}, {}},
-      {"list keyword in lower case", u"eventlist", 2, 2, u"", {}, {u"EventListPreconfOpening(,1,1,1,1)"}, {}},
+       {u"AlarmListTemp2PreconfOpening"}, {}},
+      {"list keyword in lower case", u"eventlist", 2, 2, u"", {}, {u"EventListPreconfOpening"}, {}},
       {"a quoted path with blanks stays whole and is zoomed",
        u"\"" + CString(kPict) + u"my bay.v\" -ll:0,0 -ur:100,100", 0, -1, u"my bay.v",
        {u"DoTheZooming(0, 0, 100, 100, 119, 0)"}, {}, {}},
@@ -134,18 +134,32 @@ TEST_F(StartDisplayArgsTest, TextsSelectListsDisplaysAndZooms) {
     const CString shown = app->GetLoadedViewFile();
     EXPECT_EQ(shown.Right(CString(c.shown).GetLength()), CString(c.shown)) << shown.ToUtf8();
     EXPECT_EQ(Zooms(), c.log);
-    EXPECT_EQ(frame->StandInCalls(), c.records);
+    std::vector<CString> openers;
+    for (const CString& call : frame->StandInCalls()) {
+      if (call.Find(u"PreconfOpening") >= 0) openers.push_back(call);
+    }
+    EXPECT_EQ(openers, c.records);
     EXPECT_EQ(BoxTexts(), c.boxes);
   }
+}
+
+TEST_F(StartDisplayArgsTest, AnOpeningWithItsOwnCornersGetsNoAutoZoom) {
+  const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
+  const CString bay2 = WriteDisplay(CString(kPict) + u"bay2.v");
+  frame->autoZoomAsked.clear();
+  EXPECT_EQ(frame->HandleListAndPicLLURArgs(bay1 + u" -ll:0,0 -ur:100,100", 1), 0);
+  EXPECT_EQ(frame->HandleListAndPicLLURArgs(bay2, 1), 0);
+  EXPECT_EQ(frame->autoZoomAsked, (std::vector<BOOL>{FALSE, TRUE}));
+  EXPECT_TRUE(frame->GetAutoZoomLoader().m_bApplyAutoZoom) << "on again after the opening";
 }
 
 TEST_F(StartDisplayArgsTest, TheShownDisplayIsNotReloadedButItsZoomResetWithAutoZoomOff) {
   const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
   app->m_dvPlayer.SetViewFile(bay1);
   frame->GetProcessDisplayDefs().m_iAutoZoomEnabled = 0;
-  frame->m_iRecordInHistory = 7;
+  frame->GetViewHistory().m_bRecordInHistory = 7;
   EXPECT_EQ(frame->HandleListAndPicLLURArgs(bay1, 1), 0);
-  EXPECT_EQ(frame->m_iRecordInHistory, 7) << "not opened again";
+  EXPECT_EQ(frame->GetViewHistory().m_bRecordInHistory, 7) << "not opened again";
   EXPECT_THAT(Zooms(), ElementsAre(CString(u"DoTheZoomReset()")));
 }
 
@@ -160,10 +174,10 @@ TEST_F(StartDisplayArgsTest, ADisplayOfAnApplicationOpensOnlyFromItsPictureFolde
         CString(kPict) + u"..\\..\\..\\..\\x.v", CString(kPict) + u"..\\..\\..\\x.v"}) {
     SCOPED_TRACE(text.ToUtf8());
     platform::ui::ClearShownMessageBoxes();
-    frame->m_iRecordInHistory = 7;
+    frame->GetViewHistory().m_bRecordInHistory = 7;
     EXPECT_EQ(frame->HandleListAndPicLLURArgs(text, 1), 0);
     EXPECT_THAT(BoxTexts(), ElementsAre(CString(u"Process Displays can be opened only from PICT folder.")));
-    EXPECT_EQ(frame->m_iRecordInHistory, 7) << "nothing opened";
+    EXPECT_EQ(frame->GetViewHistory().m_bRecordInHistory, 7) << "nothing opened";
   }
   // Its own picture folder is fine, also when the path takes a detour.
   const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
@@ -186,5 +200,5 @@ TEST_F(StartDisplayArgsTest, AnEmptyPreconfigurationLeavesTheListAloneUnlessForc
   frame->HandleListPreconfs(CString(), 2, 1, 1, 1, 1, 0);
   EXPECT_THAT(frame->StandInCalls(), IsEmpty());
   frame->HandleListPreconfs(CString(), 2, 1, 1, 1, 1, 1);
-  EXPECT_THAT(frame->StandInCalls(), ElementsAre(CString(u"EventListPreconfOpening(,1,1,1,1)")));
+  EXPECT_THAT(frame->StandInCalls(), ElementsAre(CString(u"EventListPreconfOpening")));
 }

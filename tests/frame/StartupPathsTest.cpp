@@ -129,11 +129,11 @@ TEST_F(StartupPathsTest, TheDefaultStartDisplayIsNotOpenedAgainWhenItIsShown) {
   Show(kDefaultStart);
   SetCommandLineStart(kBay1);
   SetBaseSystemReachable(FALSE);
-  frame->m_iRecordInHistory = 7;
+  frame->GetViewHistory().m_bRecordInHistory = 7;
   int checked = 0;
   int available = 0;
   ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
-  EXPECT_EQ(frame->m_iRecordInHistory, 7) << "no opening";
+  EXPECT_EQ(frame->GetViewHistory().m_bRecordInHistory, 7) << "no opening";
 }
 
 TEST_F(StartupPathsTest, TheOrdinaryStartShowsTheLoginDialogAndReleasesTheSessionMutex) {

@@ -148,11 +148,14 @@ TEST_F(ViewHistoryTest, OnlyTheLogoDisplayItselfIsNeverRecorded) {
   EXPECT_EQ(Keys(), V({u"catalogo.v"}));
 }
 
-TEST_F(ViewHistoryTest, OnlyFlaggedOpeningsAreRecordedAndTheFlagIsCleared) {
+TEST_F(ViewHistoryTest, OnlyFlaggedOpeningsAreRecordedAndTheFlagKeepsItsValue) {
   Open("A.v");
-  EXPECT_FALSE(m_history.m_bRecordInHistory);
+  EXPECT_TRUE(m_history.m_bRecordInHistory) << "the next opening sets it again";
   m_history.SetNewDVPlayerFilePath(Display("B.v"), u"B", m_host);
-  EXPECT_EQ(Keys(), V({u"A.v"}));
+  EXPECT_EQ(Keys(), V({u"A.v", u"B.v"}));
+  m_history.m_bRecordInHistory = FALSE;
+  m_history.SetNewDVPlayerFilePath(Display("C.v"), u"C", m_host);
+  EXPECT_EQ(Keys(), V({u"A.v", u"B.v"}));
 }
 
 TEST_F(ViewHistoryTest, BackToAMissingFileReportsItDropsItAndGoesOn) {

@@ -54,7 +54,7 @@ class LoginTest : public apptest::AppTest {
       if (!chosenRole.IsEmpty()) role = chosenRole;
       return IDOK;
     };
-    frame->m_loginStandInCalls.clear();
+    frame->ClearStandInCalls();
     platform::ui::ClearShownMessageBoxes();
   }
   void TearDown() override {
@@ -119,7 +119,7 @@ class LoginTest : public apptest::AppTest {
   }
 
   bool Called(const CString& call) const {
-    const auto& calls = frame->m_loginStandInCalls;
+    const auto& calls = frame->StandInCalls();
     return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
 

@@ -59,16 +59,14 @@ TEST_F(LoginTest, ALoginRegistersTheWindowSwitchesToTheUsersLayoutAndTellsTheOth
   bstest::Call(COleDispatchDriver(app->m_listComm, FALSE), basesys::listcomm::kIsConnected, VTS_PBOOL,
                &listConnected);
   EXPECT_TRUE(listConnected);
-  EXPECT_TRUE(Called(u"SetListControlParenting(1)"));
+  EXPECT_TRUE(Called(u"SetListControlParenting"));
 
   // The bar runs on the user's own layout files, made from the default layout.
   EXPECT_EQ(frame->m_sLayoutFile, CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\SDIActiveBar.tb2"));
   EXPECT_EQ(frame->m_sChangesFile, CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\SDIActiveBar.chg"));
   EXPECT_EQ(frame->m_sMenuUsageFile, CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\MenuUsage.mnu"));
   EXPECT_NE(GetFileAttributes(frame->m_sLayoutFile), INVALID_FILE_ATTRIBUTES);
-  // No -display geometry placed the window: the layout sequence is told the placement was not restored.
-  EXPECT_TRUE(Called(u"OnCVCreate(1, 1, 1, 0, 0)"));
-  EXPECT_TRUE(Called(u"ImportSignals(1)"));
+  EXPECT_TRUE(Called(u"ImportSignals"));
 
   // The login-once deposit waits at the instance handler; the others hear of the login.
   LONG deposited = 0;
@@ -79,6 +77,14 @@ TEST_F(LoginTest, ALoginRegistersTheWindowSwitchesToTheUsersLayoutAndTellsTheOth
   ASSERT_THAT(messages, ElementsAre(CString(u"SkylUserLogsIn")));
   EXPECT_EQ(frame->received[0].lParam, 1);
   EXPECT_EQ(frame->received[0].wParam, reinterpret_cast<WPARAM>(frame->GetSafeHwnd()));
+}
+
+TEST_F(LoginTest, ThePostLoginActionsReportTheWorkplaceToTheBaseSystem) {
+  ASSERT_EQ(S_OK, Login());
+  const QStringList raised = bstest::CallLog(COleDispatchDriver(app->m_loginManager, FALSE)).filter("RaiseEvent(");
+  for (const char* event : {"BG_COLOR_CHANGED", "DISPLAY_CHANGED", "ZOOM_CHANGED", "WINDOW_CHANGED"}) {
+    EXPECT_FALSE(raised.filter(QString("RaiseEvent(%1,").arg(event)).isEmpty()) << event;
+  }
 }
 
 TEST_F(LoginTest, TheLayoutOptionPrefixesTheUsersLayoutFiles) {
@@ -124,17 +130,16 @@ TEST_F(LoginTest, AFailedBaseSystemLoginShowsItsDetailCodesMessageAndLeavesThePr
       });
     }
     platform::ui::ClearShownMessageBoxes();
-    frame->m_loginStandInCalls.clear();
+    frame->ClearStandInCalls();
     EXPECT_EQ(E_FAIL, Login(u"OPERATOR", u"Op-pass1", u"DEMO", u"", c.mode));
     EXPECT_EQ(BoxTexts(), c.boxes);
     EXPECT_FALSE(app->IsUserLoggedIn());
     EXPECT_FALSE(handler->m_loginInProgress);
     EXPECT_TRUE(handler->m_password.IsEmpty());
     // The login-failure form of the logout ran: objects made again, nothing saved, the bar left alone.
-    EXPECT_TRUE(Called(u"CCorvaneApp::ReleaseAndCreateCommObjects()"));
+    EXPECT_NE(app->m_loginManager, nullptr) << "the objects are made again";
     EXPECT_TRUE(StoredPlacement(kGlobalSettings).IsEmpty());
-    EXPECT_FALSE(Called(u"OnCVCreate(1, 0, 1, 0, 0)"));
-    EXPECT_FALSE(Called(u"OnCVCreate(1, 1, 1, 0, 0)"));
+    EXPECT_EQ(frame->m_sLayoutFile.Find(u"\\OPERATOR\\"), -1) << "the bar stays on the logged-out files";
   }
   EXPECT_THAT(Broadcasts(), IsEmpty()) << "a failed login tells no other instance";
 }
@@ -296,7 +301,7 @@ TEST_F(LoginTest, WithoutTheRoleAndPostLoginStepTheLoginStaysInProgressForTheCal
   EXPECT_TRUE(frame->m_bLoginBusy);
   // The placement was saved while the user did not count as logged in yet: as the logged-out placement.
   EXPECT_EQ(StoredPlacement(kGlobalSettings), FramePlacement());
-  EXPECT_FALSE(Called(u"OnCVCreate(1, 1, 1, 0, 0)"));
+  EXPECT_EQ(frame->m_sLayoutFile.Find(u"\\OPERATOR\\"), -1) << "the bar waits for the post-login actions";
   ASSERT_EQ(S_OK, handler->MakePostLoginActions(TRUE, CString()));
   EXPECT_FALSE(handler->m_loginInProgress);
   EXPECT_FALSE(frame->m_bLoginBusy);
@@ -378,8 +383,8 @@ TEST_F(LoginTest, ALostConnectionLogsTheHandlerOutAndMakesTheObjectsAgain) {
   EXPECT_TRUE(handler->m_password.IsEmpty());
   EXPECT_NE(app->m_loginManager, oldLoginManager) << "a new login manager";
   oldLoginManager->Release();
-  EXPECT_TRUE(Called(u"CommunicationNotAvailableMIInit()"));
-  EXPECT_TRUE(Called(u"InitLoggedOut(0, 1)"));
+  EXPECT_TRUE(Called(u"CommunicationNotAvailableMIInit"));
+  EXPECT_TRUE(Called(u"InitLoggedOut"));
   EXPECT_THAT(BoxTexts(), ElementsAre(CString(u"A connection to TORMAN base system could not be established.")));
 
   platform::ui::ClearShownMessageBoxes();

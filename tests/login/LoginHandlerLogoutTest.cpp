@@ -7,6 +7,7 @@
 #include "login/MenuLoginDlg.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MessageQueue.h"
 
 #include <gmock/gmock.h>
 
@@ -42,20 +43,33 @@ class LogoutTest : public LoginTest {
       scripted->onCall = [this, prefix](const CString& member) {
         const CString call = prefix + u"." + member;
         for (const char16_t* marked : kMarkedCalls) {
-          if (call == CString(marked)) frame->RecordLoginStandIn(call);
+          if (call == CString(marked)) frame->Note(call);
         }
       };
       if (prefix == CString(u"instance")) instanceHandler = scripted;
     }
-    frame->m_loginStandInCalls.clear();
+    frame->ClearStandInCalls();
   }
-  std::vector<CString> Steps() const { return frame->m_loginStandInCalls; }
+  std::vector<CString> Steps() const { return frame->StandInCalls(); }
 
   testenv::ScriptedServer* instanceHandler = nullptr;
 };
 
+// The logged-out bar is built again (OnCVCreate): the stand-ins it reaches, in their order.
+constexpr const char16_t* kBarRebuilt = u"<bar rebuilt>";
+const char16_t* const kBarRebuiltSteps[] = {u"DoMenuItemsCheck",       u"HidePicSpecificMenu",
+                                            u"ApplyMousePanningMode",  u"DoTheViewConfigLoading",
+                                            u"DoInitializationsForCurrentView", u"UpdateIconSizeToActBar",
+                                            u"SyncToggleToolIcons",    u"OnViewFullScreenOffHelper"};
+
+// The texts in order, kBarRebuilt standing for the steps of the bar's rebuild.
 std::vector<CString> Texts(std::initializer_list<const char16_t*> texts) {
-  return std::vector<CString>(texts.begin(), texts.end());
+  std::vector<CString> out;
+  for (const char16_t* text : texts) {
+    if (CString(text) == kBarRebuilt) out.insert(out.end(), std::begin(kBarRebuiltSteps), std::end(kBarRebuiltSteps));
+    else out.emplace_back(text);
+  }
+  return out;
 }
 
 TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTellsTheOthers) {
@@ -69,39 +83,36 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
   frame->m_iAppConfiguredAnswer = 1;
   frame->m_iAlarmAckPermission = 1;
   const CString placement = FramePlacement();
+  ASSERT_TRUE(frame->GetMessageWorkers().IsChannelEnabled(CMessageWorkers::kListCallback)) << "the login's";
   RecordOutsideCalls();
   handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  // The user's worker channels are quiet; the update blocking was lifted again after the bar's rebuild.
+  for (int channel : {CMessageWorkers::kBlinkingTool, CMessageWorkers::kListCallback,
+                      CMessageWorkers::kAlarmIndicators, CMessageWorkers::kSessionTimeout}) {
+    EXPECT_FALSE(frame->GetMessageWorkers().IsChannelEnabled(channel)) << channel;
+  }
+  EXPECT_FALSE(frame->m_bClockBlocked || frame->m_bToolsBlocked || frame->m_bEnablingBlocked);
 
-  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps()",
-                            u"ClientMessagingSession::Stop()",
-                            u"SubscribeColorEvent(2, 2)",
-                            u"SetInitialColorValuesSent(0)",
-                            u"SetListControlParenting(0)",
-                            u"CCorvaneView::CloseNoteMarkerDialogs()",
+  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
+                            u"ClientMessagingSession::Stop",
+                            u"SubscribeColorEvent",
+                            u"SetInitialColorValuesSent",
+                            u"SetListControlParenting",
+                            u"CCorvaneView::CloseNoteMarkerDialogs",
                             u"instance.RemoveInstance",
-                            u"QuietWorkerChannels()",
-                            u"DoTheViewConfigSaving(0, 0, 0)",
+                            u"DoTheViewConfigSaving",
                             u"signal.Stop",
-                            u"CDMSManager::Disconnect()",
-                            u"ClearListLoginFields()",
-                            u"CFSMenu::SetLoginContext(0)",
-                            u"RebuildReportsMenu(0, 1)",
-                            u"CCorvaneApp::SetCorvaneLangs()",
-                            u"ShadowLayoutFiles(1, 1, 0)",
+                            u"CDMSManager::Disconnect",
+                            u"ClearListLoginFields",
+                            u"CFSMenu::SetLoginContext",
+                            u"RebuildReportsMenu",
+                            u"ShadowLayoutFiles",
                             u"login.Disconnect",
-                            u"CCorvaneApp::DetachListCommCallBack()",
                             u"list.Disconnect",
-                            u"DeleteHighLightObjects()",
-                            u"InitLoggedOut(0, 1)",
-                            u"CCorvaneApp::ReleaseAndCreateCommObjects()",
+                            u"InitLoggedOut",
                             u"comm.Logout",
-                            u"CCorvaneApp::SetCVWindowTitle()",
-                            u"SetUpdateBlockingFlags(1)",
-                            u"OnCVCreate(1, 0, 1, 0, 0)",
-                            u"SetUpdateBlockingFlags(0)",
-                            u"CCorvaneApp::ClearLayoutReloadMark()",
-                            u"InitViewInfoVals()",
-                            u"CheckAuthLevelVal()",
+                            kBarRebuilt,
+                            u"CCorvaneApp::ClearLayoutReloadMark",
                             u"instance.SetValue",
                             u"instance.SetValue",
                             u"instance.SessionUser",
@@ -130,31 +141,42 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
   EXPECT_EQ(frame->m_iAlarmAckPermission, -1);
 }
 
+TEST_F(LogoutTest, TheProgramsOwnExitLogsTheUserOutBeforeItEnds) {
+  // The close the user confirmed (and the automatic logout's close) end through the frame's exit.
+  MakeSettingsFile(kUserSettings);
+  ASSERT_EQ(S_OK, Login());
+  Broadcasts();
+  frame->received.clear();
+  const CString placement = FramePlacement();
+  frame->MakeApplicationWindowExit(FALSE, TRUE);
+  EXPECT_FALSE(app->IsUserLoggedIn());
+  EXPECT_FALSE(BaseSessionLoggedIn());
+  EXPECT_EQ(StoredPlacement(kUserSettings), placement) << "the user's placement is saved";
+  EXPECT_THAT(Broadcasts(), testing::Contains(CString(u"SkylUserLogsOut")));
+  EXPECT_EQ(app->m_loginManager, nullptr) << "released for good";
+  ASSERT_TRUE(CMessageQueue::ForCurrentThread()->IsQuitPosted());
+  EXPECT_EQ(platform::ui::RunMessageLoop(), CMainFrame::kExitCode);
+}
+
 TEST_F(LogoutTest, TheLoginFailureFormSavesNothingButDisconnectsAndMakesTheObjectsAgain) {
   RecordOutsideCalls();
   Script(app->m_communication)->Answer(u"UserLogin", [](CDispArgs& a) {
     a.SetLong(3, 8052);
     return static_cast<HRESULT>(0x80040009u);
   });
-  frame->m_loginStandInCalls.clear();
+  frame->ClearStandInCalls();
   ASSERT_EQ(E_FAIL, Login());
-  EXPECT_EQ(Steps(), Texts({u"CommunicationAvailableMIInit()",
-                            u"NotLoggedInMIInit()",
-                            u"CProcessDisplayWD::SetLastUpdateTime(0)",
-                            u"CloseStartedOstrelApps()",
-                            u"ClientMessagingSession::Stop()",
-                            u"SubscribeColorEvent(2, 2)",
-                            u"SetInitialColorValuesSent(0)",
-                            u"SetListControlParenting(0)",
-                            u"QuietWorkerChannels()",
+  EXPECT_EQ(Steps(), Texts({u"CommunicationAvailableMIInit",
+                            u"NotLoggedInMIInit",
+                            u"CloseStartedOstrelApps",
+                            u"ClientMessagingSession::Stop",
+                            u"SubscribeColorEvent",
+                            u"SetInitialColorValuesSent",
+                            u"SetListControlParenting",
                             u"signal.Stop",
-                            u"CDMSManager::Disconnect()",
-                            u"CCorvaneApp::SetCorvaneLangs()",
-                            u"DeleteHighLightObjects()",
-                            u"CCorvaneApp::ReleaseAndCreateCommObjects()",
+                            u"CDMSManager::Disconnect",
                             u"comm.Logout",
-                            u"CCorvaneApp::SetCVWindowTitle()",
-                            u"NotLoggedInMIInit()"}));
+                            u"NotLoggedInMIInit"}));
   EXPECT_THAT(Broadcasts(), IsEmpty());
 }
 
@@ -164,30 +186,25 @@ TEST_F(LogoutTest, TheExitingFormReleasesTheObjectsForGoodAndAsksTheOthersToClos
   frame->received.clear();
   RecordOutsideCalls();
   handler->LogoutCleaning(TRUE, FALSE, FALSE);
-  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps()",
-                            u"ClientMessagingSession::Stop()",
-                            u"SubscribeColorEvent(2, 2)",
-                            u"SetInitialColorValuesSent(0)",
-                            u"SetListControlParenting(0)",
-                            u"CCorvaneView::CloseNoteMarkerDialogs()",
+  EXPECT_TRUE(frame->m_bClockBlocked && frame->m_bToolsBlocked && frame->m_bEnablingBlocked) << "for good";
+  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
+                            u"ClientMessagingSession::Stop",
+                            u"SubscribeColorEvent",
+                            u"SetInitialColorValuesSent",
+                            u"SetListControlParenting",
+                            u"CCorvaneView::CloseNoteMarkerDialogs",
                             u"instance.RemoveInstance",
-                            u"QuietWorkerChannels()",
-                            u"SetUpdateBlockingFlags(1)",
-                            u"DoTheViewConfigSaving(0, 0, 1)",
+                            u"DoTheViewConfigSaving",
                             u"signal.Stop",
-                            u"CDMSManager::Disconnect()",
-                            u"ClearListLoginFields()",
-                            u"CFSMenu::SetLoginContext(0)",
-                            u"RebuildReportsMenu(0, 1)",
-                            u"ShadowLayoutFiles(1, 1, 0)",
+                            u"CDMSManager::Disconnect",
+                            u"ClearListLoginFields",
+                            u"CFSMenu::SetLoginContext",
+                            u"RebuildReportsMenu",
+                            u"ShadowLayoutFiles",
                             u"login.Disconnect",
-                            u"CCorvaneApp::DetachListCommCallBack()",
                             u"list.Disconnect",
-                            u"DeleteHighLightObjects()",
-                            u"CCorvaneApp::FinalReleaseCommObjects()",
                             u"signal.Stop",
                             u"comm.Logout",
-                            u"CCorvaneApp::SetCVWindowTitle()",
                             u"instance.SetValue",
                             u"instance.SetValue",
                             u"instance.SessionUser",
@@ -201,25 +218,16 @@ TEST_F(LogoutTest, TheExitingFormReleasesTheObjectsForGoodAndAsksTheOthersToClos
 TEST_F(LogoutTest, ALogoutWhileNobodyIsLoggedInStillMakesTheObjectsAgainAndRebuildsTheBar) {
   RecordOutsideCalls();
   handler->LogoutCleaning(FALSE, FALSE, FALSE);
-  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps()",
-                            u"ClientMessagingSession::Stop()",
-                            u"SubscribeColorEvent(2, 2)",
-                            u"SetInitialColorValuesSent(0)",
-                            u"SetListControlParenting(0)",
-                            u"QuietWorkerChannels()",
-                            u"DoTheViewConfigSaving(0, 0, 0)",
+  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
+                            u"ClientMessagingSession::Stop",
+                            u"SubscribeColorEvent",
+                            u"SetInitialColorValuesSent",
+                            u"SetListControlParenting",
+                            u"DoTheViewConfigSaving",
                             u"signal.Stop",
-                            u"CCorvaneApp::SetCorvaneLangs()",
-                            u"DeleteHighLightObjects()",
-                            u"CCorvaneApp::ReleaseAndCreateCommObjects()",
                             u"comm.Logout",
-                            u"CCorvaneApp::SetCVWindowTitle()",
-                            u"SetUpdateBlockingFlags(1)",
-                            u"OnCVCreate(1, 0, 1, 0, 0)",
-                            u"SetUpdateBlockingFlags(0)",
-                            u"CCorvaneApp::ClearLayoutReloadMark()",
-                            u"InitViewInfoVals()",
-                            u"CheckAuthLevelVal()",
+                            kBarRebuilt,
+                            u"CCorvaneApp::ClearLayoutReloadMark",
                             u"instance.SetValue",
                             u"instance.SetValue",
                             u"instance.SessionUser",
@@ -321,19 +329,19 @@ TEST_F(LogoutTest, TheAutomaticLogoutLogsOutShowsTheLoginDialogAndSaysWhy) {
   for (const auto& c : cases) {
     ASSERT_EQ(S_OK, Login());
     platform::ui::ClearShownMessageBoxes();
-    frame->m_loginStandInCalls.clear();
+    frame->ClearStandInCalls();
     EXPECT_EQ(S_OK, handler->DoAutoLogout(c.first));
     EXPECT_FALSE(app->IsUserLoggedIn());
-    EXPECT_TRUE(Called(u"InitLoggedOut(1, 1)")) << "the automatic logout's logged-out reset";
+    EXPECT_TRUE(Called(u"InitLoggedOut")) << "the automatic logout's logged-out reset";
     EXPECT_TRUE(frame->GetLoginDialog().IsWindowVisible());
     EXPECT_THAT(BoxTexts(), ElementsAre(CString(c.second)));
   }
   // Nobody logged in: nothing happens.
   frame->GetLoginDialog().ShowWindow(SW_HIDE);
-  frame->m_loginStandInCalls.clear();
+  frame->ClearStandInCalls();
   platform::ui::ClearShownMessageBoxes();
   EXPECT_EQ(S_OK, handler->DoAutoLogout(TRUE));
-  EXPECT_THAT(frame->m_loginStandInCalls, IsEmpty());
+  EXPECT_THAT(frame->StandInCalls(), IsEmpty());
   EXPECT_THAT(BoxTexts(), IsEmpty());
   EXPECT_FALSE(frame->GetLoginDialog().IsWindowVisible());
 }

@@ -69,11 +69,11 @@ TESTENV_CHILD_ROLE(loginThenLogout) {
       return 4;
     }
     // The first and the last recorded call inside the saving steps mark their begin and end.
-    frame.m_loginStandInObserver = [&](const CString& call) {
-      if (call == CString(u"DoTheViewConfigSaving(0, 0, 0)")) {
+    frame.observer = [&](const CString& call) {
+      if (call == CString(u"DoTheViewConfigSaving")) {
         AppendLine(log, QString("begin %1 %2").arg(pid).arg(QDateTime::currentMSecsSinceEpoch()));
         QThread::msleep(kSavingMs);
-      } else if (call == CString(u"CCorvaneApp::SetCorvaneLangs()")) {
+      } else if (call == CString(u"ShadowLayoutFiles")) {
         AppendLine(log, QString("end %1 %2").arg(pid).arg(QDateTime::currentMSecsSinceEpoch()));
       }
     };

@@ -191,4 +191,9 @@ LRESULT FakeMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+BOOL FakeMainFrame::RunPDVersionUpgradeDialog(const CString& title, const CString&, BOOL&) {
+  Record(u"RunPDVersionUpgradeDialog(" + title + u")");
+  return FALSE;
+}
+
 }  // namespace testenv

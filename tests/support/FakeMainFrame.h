@@ -93,6 +93,20 @@ class FakeMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameSer
   BOOL GetSessionWindowRect(RECT& rect, BOOL defaultWhenEmpty) override;
   CString GetCurrentArgsListForKEPL() override { return argumentBlock; }
 
+  BOOL RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain) override;
+  CLayoutHandling* GetLayoutHandling() override { return this; }
+  // The language and country handed over last, and the frame commands run, by handler name.
+  void SetFSMenuLanguage(const CString& language, const CString& country) override {
+    menuLanguage = language;
+    menuCountry = country;
+  }
+  void RunFrameCommand(FrameCommand command) override { ranFrameCommands.emplace_back(FrameCommandName(command)); }
+  void NotBuiltYet(const char16_t* name) override { notBuilt.emplace_back(name); }
+  std::vector<CString> notBuilt;
+  CString menuLanguage;
+  CString menuCountry;
+  std::vector<CString> ranFrameCommands;
+
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The lines recorded since the last Clear.

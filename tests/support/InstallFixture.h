@@ -42,7 +42,7 @@ class FakeAppServices : public CAppServices {
   CString GetLoadedViewFile() const override { return loadedView; }
   void CheckIfOneOfTheListViews(const CString& name, int& viewKind, int& alarmTemplate) const override;
   HRESULT CheckTimeFormat(const CString& format) override;
-  CString GetSessionInfoText() override { return sessionInfoText; }
+  CString GetSessionInfoText() const override { return sessionInfoText; }
   CString GetCorvaneLang() const override { return language; }
 
   // Logs the user in to the application of the fixture's layout (user folder C:\kn\apl\<app>\par\<user>\).

@@ -55,7 +55,7 @@ TestMainFrame::TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile)
   MSG tick{};
   while (::PeekMessage(&tick, GetSafeHwnd(), WM_USER + 0x06, WM_USER + 0x06, PM_REMOVE)) {
   }
-  m_loginStandInCalls.clear();
+  ClearStandInCalls();
 }
 
 TestMainFrame::~TestMainFrame() {

@@ -10,7 +10,7 @@
 //
 // Destroying it takes it out of the application again. UI thread only.
 
-#include "frame/MainFrame.h"
+#include "StandInLog.h"
 
 #include <vector>
 
@@ -19,7 +19,7 @@ class CView;
 
 namespace testenv {
 
-class TestMainFrame : public CMainFrame {
+class TestMainFrame : public StandInLog<CMainFrame> {
  public:
   TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile);
   ~TestMainFrame() override;
@@ -35,6 +35,14 @@ class TestMainFrame : public CMainFrame {
   std::vector<CString> ReceivedNames() const;
   // Names this frame can tell apart.
   static const std::vector<CString>& KnownMessageNames();
+
+  // Whether the display's auto zoom was to be applied, as each opening found it when it asked for it.
+  using StandInLog<CMainFrame>::LoadAutoZoomingVals;
+  void LoadAutoZoomingVals() override {
+    autoZoomAsked.push_back(GetAutoZoomLoader().m_bApplyAutoZoom);
+    CMainFrame::LoadAutoZoomingVals();
+  }
+  std::vector<BOOL> autoZoomAsked;
 
   void OnTimer(UINT_PTR id);
   // Only the frame window and its view: the test runs the layout sequence itself, with its own files.
