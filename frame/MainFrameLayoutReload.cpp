@@ -52,6 +52,14 @@ void CMainFrame::SaveAndReloadLayout(int kind, BOOL recalc) {
   if (indicators) m_messageWorkers.EnableChannel(CMessageWorkers::kAlarmIndicators, true);
 }
 
+// The items the bar builds at run time and a save leaves out: the history entries, the custom note symbols
+// and the toolbars menu, built again after a login or a save.
+void CMainFrame::RebuildRunTimeMenus() {
+  m_actbarUtils.CreateHistoryNavItems();
+  m_actbarUtils.CreateCustomPDNotes();
+  m_actbarUtils.CreateMenuToolbarItems();
+}
+
 void CMainFrame::OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow, BOOL savePlacement,
                                          BOOL saveViewConfig, int kind, BOOL rebuildMenus) {
   TRACE(u"CMainFrame::OnToolsSaveLayoutHelper(...)\n");

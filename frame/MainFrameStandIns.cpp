@@ -110,7 +110,6 @@ const StandIn kStandIns[] = {
     {u"LoggedInMIInit", kMenuItems},
     {u"NotLoggedInMIInit", kMenuItems},
     {u"DoMenuItemsCheck", kMenuItems},
-    {u"RebuildRunTimeMenus", kMenuItems},
     {u"BuildPicSpecificMenu", kMenuItems},
     {u"HidePicSpecificMenu", kMenuItems},
     {u"CommonPartForEnablingDVplayerSpecificMIs", kMenuItems},
@@ -476,7 +475,6 @@ CString CMainFrame::GetArgsForMenus() {
   NotBuiltYet(u"GetArgsForMenus");
   return CString();
 }
-void CMainFrame::RebuildRunTimeMenus() { NotBuiltYet(u"RebuildRunTimeMenus"); }
 
 // ---- the band events' work ----
 

@@ -110,7 +110,7 @@ TEST_F(MainFrameLayoutReloadTest, TheLayoutSavingStepDoesWhatItsCallerAsksFor) {
     EXPECT_EQ(host.install.Exists(frame.m_sLayoutFile + u"_backup"), c.all != FALSE);
     // The picture-specific menu is rebuilt whenever it shows; the rest as asked.
     const std::vector<CString> expected = {u"RebuildReportsMenu", u"DoTheViewConfigSaving", u"PicStateUpdate",
-                                           u"RebuildRunTimeMenus", u"BuildPicSpecificMenu", u"ShadowLayoutFiles"};
+                                           u"BuildPicSpecificMenu", u"ShadowLayoutFiles"};
     EXPECT_EQ(LoginCalls(), c.all ? expected : std::vector<CString>{u"BuildPicSpecificMenu"});
     EXPECT_TRUE(host.install.Exists(frame.m_sChangesFile));
   }

@@ -60,6 +60,10 @@ TEST_F(SavedLayoutTest, ASaveAfterHistoryNoteAndToolbarsMenuItemsExistWritesNone
   ASSERT_TRUE(layout.contains("tp\t19\ti4\t47026\n")) << "the history's anchor is saved, in the text looked at";
   EXPECT_EQ(RunTimeIdsInFile(layout), QStringList());
   EXPECT_EQ(RunTimeIdsInFile(m_host.install.Read(kUserChanges)), QStringList());
+  // The operator finds them in the menus again after the save.
+  const std::vector<LONG> rebuilt = RunTimeIds(User());
+  for (const LONG id : {54000, 54100, 54200})
+    EXPECT_NE(std::find(rebuilt.begin(), rebuilt.end(), id), rebuilt.end()) << id;
 }
 
 }  // namespace
