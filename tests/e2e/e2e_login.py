@@ -216,11 +216,13 @@ def session(program, out):
         time.sleep(1.0)
         picture(out, "e2e-loggedin.png")
         # Live values change the picture; a loaded machine may take a while to show the first change.
-        deadline = time.monotonic() + 10.0
+        started = time.monotonic()
+        deadline = started + 10.0
         while True:
             time.sleep(0.5)
             picture(out, "e2e-live.png")
             if differing_pixels(out, "e2e-loggedin.png", "e2e-live.png") > 0:
+                print(f"e2e: the live values changed {time.monotonic() - started:.1f} s after the first picture", flush=True)
                 break
             if time.monotonic() > deadline:
                 raise Failure("the values on bay 1 did not change within ten seconds")
