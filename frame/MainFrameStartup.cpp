@@ -15,7 +15,6 @@
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleDispatchException.h"
-#include "platform/core/Memory.h"
 #include "platform/trace/Trace.h"
 #include "protocol/BarIds.h"
 #include "view/CorvaneView.h"
@@ -421,8 +420,6 @@ LRESULT CMainFrame::OnDelayedStartupDisplay(WPARAM, LPARAM) {
   if (x1 == -1 || y1 == -1 || x2 == -1 || y2 == -1) app->HandleStartupLocateAndZoomArgs();
   else if (view) view->DoTheZooming(x1, y1, x2, y2, kWorldCoordinates, 1);
   if (view) view->m_displayOpenedTime = platform::time::ToOleDate(QDateTime::currentDateTime());
-  // Loading the start display (the last step of a login) leaves its parse buffers freed behind.
-  platform::ReturnFreedMemory();
   return 1;
 }
 
