@@ -207,13 +207,13 @@ HRESULT TryInvokeWithArgs(IDispatch* dispatch, DISPID member, WORD flags, VARTYP
   EXCEPINFO excep;
   const HRESULT hr = CallInvoke(dispatch, member, flags, returnType, result, paramInfo, args, count, &excep);
   if (SUCCEEDED(hr)) return hr;
-  if (hr != DISP_E_EXCEPTION) return hr;
   // The same code the thrown form would carry.
-  SCODE sc = excep.scode;
-  if (sc == 0) sc = excep.wCode != 0 ? DISP_E_EXCEPTION : E_FAIL;
-  SysFreeString(excep.bstrSource);
-  SysFreeString(excep.bstrDescription);
-  SysFreeString(excep.bstrHelpFile);
+  const SCODE sc = COleDispatchException::CodeOfInvoke(hr, &excep);
+  if (hr == DISP_E_EXCEPTION) {
+    SysFreeString(excep.bstrSource);
+    SysFreeString(excep.bstrDescription);
+    SysFreeString(excep.bstrHelpFile);
+  }
   return FAILED(sc) ? sc : E_FAIL;
 }
 
