@@ -28,14 +28,10 @@ CMtxHandle& CAppServices::GetMtxHandle() { return *m_mtxHandle; }
 COleVariant CAppServices::GetInstanceHandlerNamedValue(const CString& name) {
   COleVariant result;
   if (!m_instanceHandler) return result;
-  try {
-    platform::com::InvokeByName(m_instanceHandler, u"NamedValue", DISPATCH_METHOD, VT_EMPTY, nullptr,
-                                VTS_BSTR VTS_PVARIANT, name, static_cast<VARIANT*>(&result));
-  } catch (const COleDispatchException&) {
+  // Callers ask for names an installation may not define: those are answered empty, without an exception.
+  if (FAILED(platform::com::TryInvokeByName(m_instanceHandler, u"NamedValue", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                            VTS_BSTR VTS_PVARIANT, name, static_cast<VARIANT*>(&result))))
     result.Clear();
-  } catch (const COleException&) {
-    result.Clear();
-  }
   return result;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleException.h"
 #include "platform/core/Handles.h"
+#include "platform/core/Memory.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/sync/Sync.h"
 #include "platform/trace/Trace.h"
@@ -164,6 +165,8 @@ BOOL CCorvaneApp::InitInstance() {
   m_instanceRegistered = 1;
   RefreshCrashCleanExitValues();
   GetMtxHandle().ReleaseStartUpMutex(TRUE);
+  // The start's parsing and loading leave megabytes of freed heap behind.
+  platform::ReturnFreedMemory();
   return TRUE;
 }
 

@@ -8,6 +8,7 @@
 #include "login/LoginServerDriver.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/core/Handles.h"
+#include "platform/core/Memory.h"
 #include "platform/fs/FileApi.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/trace/Trace.h"
@@ -171,6 +172,8 @@ HRESULT CLoginHandler::MakePostLoginActions(BOOL loadListPreconf, const CString&
   frame->InitViewInfoVals();
   frame->CheckAuthLevelVal(CString());
   m_loginInProgress = FALSE;
+  // The login's reads (the user's settings, layouts and signal lists) leave freed heap behind.
+  platform::ReturnFreedMemory();
   return S_OK;
 }
 

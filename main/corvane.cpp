@@ -9,6 +9,7 @@
 #include "app/DemoInstall.h"
 #include "frame/MainFrame.h"
 #include "login/LoginHandler.h"
+#include "platform/com/AutomationBus.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/MessageBox.h"
@@ -89,7 +90,9 @@ int main(int argc, char** argv) {
   platform::ui::SetProgramArguments(argc, argv);
   static int toolkitArgc = 1;
   static char* toolkitArgv[] = {argv[0], nullptr};
+  platform::com::bus::KeepToolkitOffMissingBus();
   QApplication qapp(toolkitArgc, toolkitArgv);
+  platform::com::bus::ToolkitStarted();
   // From here on SIGTERM, SIGINT and SIGHUP end the program in order: the main window is closed once the
   // loop runs, or the loop ends at once when there is no window yet.
   CTerminationSignals closeOnSignals;

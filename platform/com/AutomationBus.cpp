@@ -1,10 +1,12 @@
 #include "platform/com/AutomationBus.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QFileInfo>
 
 #include <atomic>
 
@@ -17,6 +19,13 @@ namespace {
 
 std::atomic<int> g_callTimeoutMs{120000};
 std::atomic<int> g_startTimeoutMs{20000};
+// The toolkit was kept off a missing bus: automation opens its own connection.
+std::atomic<bool> g_ownConnection{false};
+bool g_toolkitHeldOff = false;
+
+constexpr char kAddressVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+// An address that fails at once, without starting anything.
+constexpr char kNoBusAddress[] = "unix:path=/nonexistent/corvane-no-session-bus";
 
 constexpr char kClassPathPrefix[] = "/org/corvane/Automation/Class_";
 constexpr char kObjectPathPrefix[] = "/org/corvane/Automation/Object_";
@@ -48,7 +57,28 @@ QString ObjectPath(quint64 serial) { return QLatin1String(kObjectPathPrefix) + Q
 
 QDBusConnection Connection() {
   if (QCoreApplication::instance() == nullptr) return QDBusConnection(QString());
-  return QDBusConnection::sessionBus();
+  if (!g_ownConnection) return QDBusConnection::sessionBus();
+  // The toolkit's session connection failed on purpose; this one finds or starts the display's bus.
+  return QDBusConnection::connectToBus(QStringLiteral("autolaunch:"), QStringLiteral("corvane_session_bus"));
+}
+
+void KeepToolkitOffMissingBus() {
+  if (!qEnvironmentVariableIsEmpty(kAddressVariable)) return;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QFileInfo::exists(runtime + QLatin1String("/bus"))) return;
+  qputenv(kAddressVariable, kNoBusAddress);
+  g_toolkitHeldOff = true;
+}
+
+void ToolkitStarted() {
+  if (!g_toolkitHeldOff) return;
+  g_toolkitHeldOff = false;
+  // The accessibility bridge connects when it is first asked for; asked now, it meets the failing address
+  // and stays off (with no session bus there is no accessibility bus either).
+  QAccessible::isActive();
+  QDBusConnection::sessionBus();
+  qunsetenv(kAddressVariable);
+  g_ownConnection = true;
 }
 
 bool IsSameUser(const QDBusConnection& connection, const QString& service) {

@@ -33,8 +33,17 @@ QString ClassObjectPath(REFCLSID clsid);
 bool ClassFromPath(const QString& path, CLSID* clsid);
 QString ObjectPath(quint64 serial);
 
-// The session bus; a disconnected connection when there is no bus (or no application object yet).
+// The session bus; a disconnected connection when there is no bus (or no application object yet). Without
+// a running bus the first call starts one for the display, as the bus library does for any client.
 QDBusConnection Connection();
+
+// Without a running session bus (no address set, no bus socket in the runtime folder) the toolkit's own
+// bus users (the accessibility bridge, desktop integration) would start a bus at every start, which only
+// automation needs. Before the application object is made, KeepToolkitOffMissingBus points the toolkit at
+// no bus; right after it, ToolkitStarted lets the toolkit fail its bus once and puts the environment back
+// (for the programs this one starts). Connection then opens a bus of its own. Main thread, once each.
+void KeepToolkitOffMissingBus();
+void ToolkitStarted();
 // Whether the connection `service` (a unique or well-known name) runs as this process's user; false when
 // the bus cannot tell.
 bool IsSameUser(const QDBusConnection& connection, const QString& service);

@@ -42,12 +42,17 @@ HRESULT CurrentFailure() noexcept;
 template <typename... Args>
 HRESULT TryInvokeByName(IDispatch* dispatch, LPCOLESTR name, WORD flags, VARTYPE returnType, void* result,
                         ParamInfo params, const Args&... args) noexcept {
+  if (dispatch == nullptr) return S_OK;
+  // An unknown member or a failed call is answered without an exception (callers probe optional members).
+  DISPID member = DISPID_UNKNOWN;
+  const HRESULT resolved = GetMemberId(dispatch, name, &member);
+  if (FAILED(resolved)) return resolved;
   try {
-    InvokeByName(dispatch, name, flags, returnType, result, params, args...);
+    const std::array<InvokeArg, sizeof...(Args)> list{{InvokeArg(args)...}};
+    return TryInvokeWithArgs(dispatch, member, flags, returnType, result, params.codes, list.data(), list.size());
   } catch (...) {
     return CurrentFailure();
   }
-  return S_OK;
 }
 
 }  // namespace com

@@ -158,9 +158,12 @@ void StoreResult(VARIANT& value, VARTYPE returnType, void* result) {
 
 }  // namespace
 
-void InvokeWithArgs(IDispatch* dispatch, DISPID member, WORD flags, VARTYPE returnType, void* result,
-                    const BYTE* paramInfo, const InvokeArg* args, size_t count) {
-  if (dispatch == nullptr) return;
+namespace {
+
+// Builds the arguments, calls Invoke and, when it succeeds, stores the converted result. A failed Invoke is
+// returned with its exception details left in *excep; a failed argument or result conversion throws.
+HRESULT CallInvoke(IDispatch* dispatch, DISPID member, WORD flags, VARTYPE returnType, void* result,
+                   const BYTE* paramInfo, const InvokeArg* args, size_t count, EXCEPINFO* excep) {
   if (CodeCount(paramInfo) != count) COleException::Throw(E_INVALIDARG);
   ArgumentList list(count);
   for (size_t i = 0; i < count; ++i) args[i].ToVariant(paramInfo[i], &list[count - 1 - i]);
@@ -172,12 +175,11 @@ void InvokeWithArgs(IDispatch* dispatch, DISPID member, WORD flags, VARTYPE retu
   }
   VARIANT value;
   VariantInit(&value);
-  EXCEPINFO excep;
-  std::memset(&excep, 0, sizeof excep);
-  const HRESULT hr = dispatch->Invoke(member, flags, &params, returnType == VT_EMPTY ? nullptr : &value, &excep);
+  std::memset(excep, 0, sizeof *excep);
+  const HRESULT hr = dispatch->Invoke(member, flags, &params, returnType == VT_EMPTY ? nullptr : &value, excep);
   if (FAILED(hr)) {
     VariantClear(&value);
-    COleDispatchException::ThrowFromInvoke(hr, &excep);
+    return hr;
   }
   try {
     StoreResult(value, returnType, result);
@@ -186,6 +188,33 @@ void InvokeWithArgs(IDispatch* dispatch, DISPID member, WORD flags, VARTYPE retu
     throw;
   }
   VariantClear(&value);
+  return hr;
+}
+
+}  // namespace
+
+void InvokeWithArgs(IDispatch* dispatch, DISPID member, WORD flags, VARTYPE returnType, void* result,
+                    const BYTE* paramInfo, const InvokeArg* args, size_t count) {
+  if (dispatch == nullptr) return;
+  EXCEPINFO excep;
+  const HRESULT hr = CallInvoke(dispatch, member, flags, returnType, result, paramInfo, args, count, &excep);
+  if (FAILED(hr)) COleDispatchException::ThrowFromInvoke(hr, &excep);
+}
+
+HRESULT TryInvokeWithArgs(IDispatch* dispatch, DISPID member, WORD flags, VARTYPE returnType, void* result,
+                          const BYTE* paramInfo, const InvokeArg* args, size_t count) {
+  if (dispatch == nullptr) return S_OK;
+  EXCEPINFO excep;
+  const HRESULT hr = CallInvoke(dispatch, member, flags, returnType, result, paramInfo, args, count, &excep);
+  if (SUCCEEDED(hr)) return hr;
+  // The same code the thrown form would carry.
+  const SCODE sc = COleDispatchException::CodeOfInvoke(hr, &excep);
+  if (hr == DISP_E_EXCEPTION) {
+    SysFreeString(excep.bstrSource);
+    SysFreeString(excep.bstrDescription);
+    SysFreeString(excep.bstrHelpFile);
+  }
+  return FAILED(sc) ? sc : E_FAIL;
 }
 
 }  // namespace com

@@ -111,5 +111,10 @@ struct ParamInfo {
 void InvokeWithArgs(IDispatch* dispatch, DISPID member, WORD flags, VARTYPE returnType, void* result,
                     const BYTE* paramInfo, const InvokeArg* args, size_t count);
 
+// As InvokeWithArgs, with a failed call returned (the code the thrown form would carry) instead of thrown;
+// only a failed argument or result conversion still throws. S_OK with a null `dispatch`.
+HRESULT TryInvokeWithArgs(IDispatch* dispatch, DISPID member, WORD flags, VARTYPE returnType, void* result,
+                          const BYTE* paramInfo, const InvokeArg* args, size_t count);
+
 }  // namespace com
 }  // namespace platform

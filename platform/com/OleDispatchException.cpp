@@ -9,15 +9,19 @@ COleDispatchException::COleDispatchException(SCODE sc, const CString& descriptio
 
 void COleDispatchException::ThrowFromInvoke(HRESULT hr, EXCEPINFO* excepInfo) {
   if (hr != DISP_E_EXCEPTION || excepInfo == nullptr) throw COleDispatchException(hr, CString());
-  SCODE sc = excepInfo->scode;
-  if (sc == 0) sc = excepInfo->wCode != 0 ? DISP_E_EXCEPTION : E_FAIL;
-  COleDispatchException e(sc, CString(excepInfo->bstrDescription), excepInfo->wCode);
+  COleDispatchException e(CodeOfInvoke(hr, excepInfo), CString(excepInfo->bstrDescription), excepInfo->wCode);
   e.m_strSource = CString(excepInfo->bstrSource);
   SysFreeString(excepInfo->bstrSource);
   SysFreeString(excepInfo->bstrDescription);
   SysFreeString(excepInfo->bstrHelpFile);
   excepInfo->bstrSource = excepInfo->bstrDescription = excepInfo->bstrHelpFile = nullptr;
   throw e;
+}
+
+SCODE COleDispatchException::CodeOfInvoke(HRESULT hr, const EXCEPINFO* excepInfo) {
+  if (hr != DISP_E_EXCEPTION || excepInfo == nullptr) return hr;
+  if (excepInfo->scode != 0) return excepInfo->scode;
+  return excepInfo->wCode != 0 ? DISP_E_EXCEPTION : E_FAIL;
 }
 
 void AfxThrowOleDispatchException(WORD code, const CString& description) {

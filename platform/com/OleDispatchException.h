@@ -19,6 +19,8 @@ class COleDispatchException : public COleException {
   // Raises the exception of a failed Invoke: from the callee's EXCEPINFO when it returned
   // DISP_E_EXCEPTION (its BSTRs are freed), else from the result code alone.
   [[noreturn]] static void ThrowFromInvoke(HRESULT hr, EXCEPINFO* excepInfo);
+  // The failure code that exception carries.
+  static SCODE CodeOfInvoke(HRESULT hr, const EXCEPINFO* excepInfo);
 };
 
 [[noreturn]] void AfxThrowOleDispatchException(WORD code, const CString& description);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -372,6 +373,58 @@ QList<qint64> ProcessesOf(const QString& runtime, const QByteArray& argument) {
 QByteArray ReadProcFile(qint64 pid, const char* name) {
   QFile file(QString("/proc/%1/%2").arg(pid).arg(name));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Without a session bus a plain start starts none (the toolkit's accessibility bridge would), while a start
+// that serves automation still starts the display's bus and connects to it. Each run has its own Xvfb; a bus
+// started for it is told by the run's runtime folder in its environment and ends with that display.
+TEST(CorvaneStartUp, OnlyAutomationStartsASessionBusWhenThereIsNone) {
+  if (QStandardPaths::findExecutable("xvfb-run").isEmpty() ||
+      QStandardPaths::findExecutable("dbus-launch").isEmpty()) {
+    GTEST_SKIP() << "xvfb-run and dbus-launch are needed (a bus is started only for a display)";
+  }
+  const QString machine = testenv::NewScratchFolder("machine");
+  struct Case {
+    QStringList args;
+    bool busStarted;
+  };
+  for (const Case& c : {Case{{}, false}, Case{{"-Automation"}, true}}) {
+    const QString runtime = testenv::NewScratchFolder("runtime");
+    const QString done = testenv::NewScratchFolder("done") + "/done";
+    QProcessEnvironment env = Environment(machine, runtime);
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("CORVANE_PROGRAM", CORVANE_PROGRAM);
+    env.insert("CORVANE_DONE", done);
+    const QString script =
+        "\"$CORVANE_PROGRAM\" \"$@\" 2>\"$CORVANE_DONE.err\" & pid=$!\n"
+        "i=0; while [ $i -lt 600 ] && [ ! -e \"$CORVANE_DONE\" ]; do sleep 0.1; i=$((i+1)); done\n"
+        "kill -TERM $pid; wait $pid\n";
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start("xvfb-run", QStringList{"-a", "sh", "-c", script, "corvane"} + c.args);
+    ASSERT_TRUE(run.waitForStarted(10000));
+    const auto busProcesses = [&] {
+      return ProcessesOf(runtime, "--autolaunch") + ProcessesOf(runtime, "--session");
+    };
+    QElapsedTimer clock;
+    clock.start();
+    if (c.busStarted) {
+      while (busProcesses().isEmpty() && clock.elapsed() < kBoundMs) QThread::msleep(50);
+    } else {
+      while (QDir(runtime + "/windows").entryList({"*.txt"}, QDir::Files).isEmpty() && clock.elapsed() < kBoundMs)
+        QThread::msleep(50);
+      EXPECT_LT(clock.elapsed(), kBoundMs) << "the window did not come";
+      QThread::msleep(1000);  // the window is up; the toolkit's bus users have asked by now
+    }
+    const bool busStarted = !busProcesses().isEmpty();
+    QFile(done).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(run.waitForFinished(kBoundMs));
+    QFile errors(done + ".err");
+    errors.open(QIODevice::ReadOnly);
+    EXPECT_EQ(busStarted, c.busStarted) << c.args.join(' ').toStdString() << "\n" << errors.readAll().toStdString();
+  }
 }
 
 // A signal while a message box is open: the box answers as cancelled and the program ends after it, with

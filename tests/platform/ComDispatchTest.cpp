@@ -2,6 +2,7 @@
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ControlHost.h"
+#include "platform/com/DispatchByName.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/EventSink.h"
 #include "platform/com/OleControlWnd.h"
@@ -247,6 +248,37 @@ TEST(ComDispatchObject, NamesMapToDispidsIgnoringCase) {
   EXPECT_EQ(counter->GetIDsOfNames(names, 2, ids), DISP_E_UNKNOWNNAME);
   EXPECT_EQ(ids[0], 8);
   EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+  counter->Release();
+  EXPECT_TRUE(destroyed);
+}
+
+// The answering form of a call by name returns the very code the throwing form carries, and fills the result
+// only when the call succeeded.
+TEST(ComDispatchObject, CallByNameAnswersWithTheCodeTheThrowingCallCarries) {
+  bool destroyed = false;
+  Counter* counter = new Counter(&destroyed);
+  struct Case {
+    const char16_t* name;
+    WORD flags;
+    HRESULT hr;
+  };
+  for (const Case& c : {Case{u"add", DISPATCH_METHOD, S_OK}, Case{u"Nope", DISPATCH_METHOD, DISP_E_UNKNOWNNAME},
+                        Case{u"Fail", DISPATCH_METHOD, E_ACCESSDENIED},
+                        Case{u"Total", DISPATCH_PROPERTYPUT, DISP_E_MEMBERNOTFOUND}}) {
+    LONG answered = -1;
+    EXPECT_EQ(platform::com::TryInvokeByName(counter, c.name, c.flags, VT_I4, &answered, VTS_I4, 3), c.hr)
+        << CString(c.name).qstr().toStdString();
+    EXPECT_EQ(answered, c.hr == S_OK ? 3 : -1);
+    HRESULT thrown = S_OK;
+    LONG ignored = 0;
+    try {
+      platform::com::InvokeByName(counter, c.name, c.flags, VT_I4, &ignored, VTS_I4, 3);
+    } catch (...) {
+      thrown = platform::com::CurrentFailure();
+    }
+    EXPECT_EQ(thrown, c.hr) << CString(c.name).qstr().toStdString();
+  }
+  EXPECT_EQ(platform::com::TryInvokeByName(nullptr, u"Add", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 1), S_OK);
   counter->Release();
   EXPECT_TRUE(destroyed);
 }
