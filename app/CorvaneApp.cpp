@@ -1,8 +1,8 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CommunicationDriver.h"
-#include "app/FrameServices.h"
-#include "app/LoginHandlerState.h"
+#include "services/FrameServices.h"
+#include "services/LoginHandlerState.h"
 #include "app/Receiver.h"
 #include "app/SplashDlg.h"
 #include "foundation/MtxHandle.h"

@@ -3,8 +3,8 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/FrameServices.h"
-#include "app/LoginHandlerState.h"
+#include "services/FrameServices.h"
+#include "services/LoginHandlerState.h"
 #include "foundation/FilePathGen.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchByName.h"

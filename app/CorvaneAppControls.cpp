@@ -4,7 +4,7 @@
 #include "app/CorvaneApp.h"
 
 #include "app/DVPlayerSettings.h"
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "definitions/GenericDisplay.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/ClassRegistry.h"

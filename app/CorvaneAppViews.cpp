@@ -3,7 +3,7 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "controls/ActiveBar3.h"
 #include "definitions/GenericDisplay.h"
 #include "platform/com/OleDispatchException.h"

@@ -1,6 +1,6 @@
 #include "definitions/GenericDisplay.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "definitions/DefinitionAccess.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"

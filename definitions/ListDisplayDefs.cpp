@@ -1,6 +1,6 @@
 #include "definitions/ListDisplayDefs.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "definitions/DefinitionAccess.h"
 #include "definitions/DefinitionFile.h"
 #include "definitions/GenericDisplay.h"

@@ -1,6 +1,7 @@
 #include "definitions/ProcessDisplayDefs.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
+#include "services/ShownView.h"
 #include "controls/ActBarTool.h"
 #include "definitions/DefinitionAccess.h"
 #include "definitions/DefinitionFile.h"
@@ -12,7 +13,6 @@
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/UiDefs.h"
-#include "view/CorvaneView.h"
 
 #include <string>
 
@@ -347,9 +347,9 @@ BOOL CProcessDisplayDefs::SaveAutoZoomingVals() {
   if (file.IsEmpty()) return FALSE;
   const double scale = app->GetCurrentScaleFactor();
   LONG values[6] = {0, 0, 0, 0, 0, 0};
-  if (CCorvaneView* view = app->GetCorvaneView()) {
+  if (IShownView* view = app->GetShownView()) {
     if (!view->GetVisibleCenterPoint(values[0], values[1], TRUE)) return FALSE;
-    if (!view->GetVisibleWorldRect(values[2], values[3], values[4], values[5], CCorvaneView::kWorldCoordinates)) {
+    if (!view->GetVisibleWorldRect(values[2], values[3], values[4], values[5], IShownView::kWorldCoordinates)) {
       return FALSE;
     }
   }

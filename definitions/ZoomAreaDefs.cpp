@@ -1,6 +1,6 @@
 #include "definitions/ZoomAreaDefs.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "definitions/ProcessDisplayDefs.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"

@@ -1,6 +1,6 @@
 #include "foundation/CommonUtils.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchByName.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/CommonUtils.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/FilePathGen.h"
 #include "layout/LayoutHandling.h"
 #include "platform/fs/FileApi.h"

@@ -1,6 +1,6 @@
 #include "foundation/FilePathGen.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"

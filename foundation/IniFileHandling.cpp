@@ -1,6 +1,6 @@
 #include "foundation/IniFileHandling.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "definitions/GenericDisplay.h"
 #include "foundation/CommonUtils.h"
 #include "foundation/FilePathGen.h"

@@ -3,7 +3,7 @@
 // objects that work on the frame's behalf; its member functions live in files named after their area, each
 // in the folder of its subsystem. User-interface thread only.
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "foundation/IniFileHandle.h"
 #include "frame/AutoZoomLoader.h"
 #include "frame/FrameCommandTable.h"

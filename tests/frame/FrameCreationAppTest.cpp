@@ -7,7 +7,7 @@
 #include "TestEnv.h"
 #include "TestMainFrame.h"
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "foundation/MtxHandle.h"
 #include "platform/core/Handles.h"
 #include "platform/fs/FileApi.h"

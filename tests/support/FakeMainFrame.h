@@ -14,7 +14,7 @@
 //
 // Destroying it takes it out of the application again. UI thread only.
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/ui/FrameWnd.h"

@@ -13,8 +13,9 @@
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
-class CCorvaneView;
 #include <cstdint>
+
+class IShownView;
 
 class CMtxHandle;
 
@@ -120,8 +121,8 @@ class CAppServices {
   virtual CString GetLoadedDisplayName() const { return CString(); }
   // The display control's current scale factor; 0 without the control's window.
   virtual double GetCurrentScaleFactor() const { return 0.0; }
-  // The process display view; null while there is none (no communication object, frame or active view).
-  virtual CCorvaneView* GetCorvaneView() const { return nullptr; }
+  // The shown process display; null while there is none (no communication object, frame or active view).
+  virtual IShownView* GetShownView() const { return nullptr; }
   // The hosted control of a list, trend or report view slot (1 to 6); null while it does not exist.
   virtual IDispatch* GetViewControl(int viewKind) const { (void)viewKind; return nullptr; }
   // The views' keyboard shortcuts: every view hands each key (and mouse button) to this first, with
