@@ -7,9 +7,11 @@
 
 #include "services/AppServices.h"
 #include "foundation/FilePathGen.h"
-#include "layout/LayoutHandling.h"
+#include "foundation/LayoutAccess.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
+
+#include <QStringList>
 
 namespace {
 
