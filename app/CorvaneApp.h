@@ -39,6 +39,7 @@ class CCorvaneView;
 class CEventSink;
 class CFrameServices;
 class CFrameWnd;
+class CLayoutHandling;
 class CLoginHandlerState;
 class CNLSResourceLoader;
 class CSplashDlg;
@@ -80,6 +81,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // application (null when the main window offers none).
   CFrameWnd* GetMainFrame() const;
   CFrameServices* GetFrameServices() const;
+  // The main window's layout handler (custom displays, file names, settings); null without one.
+  CLayoutHandling* GetFrameLayout() const;
   // Live processes started from this program's file in the log-on session, this one included. A process that
   // was killed no longer counts.
   int GetRunningInstanceCount() const;

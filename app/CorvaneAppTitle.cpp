@@ -24,8 +24,7 @@ void CCorvaneApp::SetCVWindowTitle() {
     return;
   }
 
-  CFrameServices* frame = GetFrameServices();
-  CLayoutHandling* layout = frame ? frame->GetLayoutHandling() : nullptr;
+  CLayoutHandling* layout = GetFrameLayout();
   CString title = layout ? layout->GetListDisplayDefs().GetCurrentDisplay(TRUE) : CString();
   if (m_currentView != kProcessDisplaySlot) {
     int templateOrMode = -1;
