@@ -7,6 +7,9 @@
 // The application object derives from this class and installs itself with SetAppServices at start-up;
 // tests install a fake that overrides the virtual members. Without an installed object nobody is logged
 // in, every named value is missing and shadowing fails. User-interface thread only.
+//
+// The members' bodies stay with the application (app/AppServices.cpp): they need its mutex object, its
+// drivers of the base system's objects and its display-name rules.
 
 #include "platform/com/Dispatch.h"
 #include "platform/com/OleVariant.h"
@@ -15,9 +18,8 @@
 
 #include <cstdint>
 
-class IShownView;
-
 class CMtxHandle;
+class IShownView;
 
 class CAppServices {
  public:
