@@ -9,7 +9,9 @@
 #include "foundation/IniFileHandle.h"
 #include "foundation/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
-#include "layout/LayoutHandling.h"
+#include "foundation/FilePathGen.h"
+#include "foundation/CommonUtils.h"
+#include "foundation/LayoutAccess.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/UiDefs.h"
@@ -175,7 +177,7 @@ BOOL CProcessDisplayDefs::CommonPartForDeletePgDisplaySection(const CString& fil
   if (!definition.SectionExists()) return FALSE;
   if (confirm && m_layoutHandling) {
     const CString question = CNLSResourceLoader::LoadLocalizedString(kIdsRemoveDisplayDefinition);
-    if (m_layoutHandling->DoMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return FALSE;
+    if (m_layoutHandling->ShowMessage(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return FALSE;
   }
   return definition.DeleteSection();
 }

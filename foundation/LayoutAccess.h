@@ -1,7 +1,7 @@
 #pragma once
-// ILayoutAccess: what the common utilities, the file names and the settings files ask of the frame's layout
-// handler, which owns them: the frame's settings, each other, the INI access object, whether the bar's
-// window exists, and the frame's message boxes. The layout handler implements it and hands itself to them
+// ILayoutAccess: what the common utilities, the file names, the settings files and the display and zoom-area
+// definitions ask of the frame's layout handler, which owns them: the frame's settings, each other, the INI
+// access object, whether the bar's window exists, and the frame's message boxes. The layout handler implements it and hands itself to them
 // right after construction. User-interface thread only.
 
 #include "platform/core/Types.h"
