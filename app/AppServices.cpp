@@ -117,20 +117,26 @@ HRESULT CAppServices::QueryAuthorizationLevel(const CString& group, int& level) 
 }
 
 int CAppServices::CheckAuthorizationLevelAccess(const CString& group, int requiredLevel, BOOL& granted) {
+  return AuthorizationLevelAccess(u"CAppServices", group, requiredLevel, granted);
+}
+
+int CAppServices::AuthorizationLevelAccess(const char16_t* tracedClass, const CString& group, int requiredLevel,
+                                           BOOL& granted) {
   granted = FALSE;
-  if (!IsUserLoggedIn() || !m_loginManager || group.IsEmpty()) return -1;
-  if (group.CompareNoCase(u"PASSWORD_HANDLING") == 0 && IsAnonymousSession()) return -1;
   int level = -1;
-  if (FAILED(QueryAuthorizationLevel(group, level))) {
-    TRACE(u"CCorvaneApp::CheckAuthorizationLevelAccess(...) FAILED, Group=%s, Required Level=%d, Current "
-          u"Level=%d, OK=%d\n",
-          group, requiredLevel, -1, 0);
-    return -1;
+  // Whatever cannot be asked is refused: no level, nothing granted.
+  if (IsUserLoggedIn() && m_loginManager && !group.IsEmpty()) {
+    if (group.CompareNoCase(u"PASSWORD_HANDLING") == 0 && IsAnonymousSession()) return -1;
+    if (FAILED(QueryAuthorizationLevel(group, level))) {
+      TRACE(u"%s::CheckAuthorizationLevelAccess(...) FAILED, Group=%s, Required Level=%d, Current Level=%d, "
+            u"OK=%d\n",
+            CString(tracedClass), group, requiredLevel, -1, 0);
+      return -1;
+    }
+    granted = level >= requiredLevel;
   }
-  granted = level >= requiredLevel;
-  TRACE(u"CCorvaneApp::CheckAuthorizationLevelAccess(...), Group=%s, Required Level=%d, Current Level=%d, "
-        u"OK=%d\n",
-        group, requiredLevel, level, granted);
+  TRACE(u"%s::CheckAuthorizationLevelAccess(...), Group=%s, Required Level=%d, Current Level=%d, OK=%d\n",
+        CString(tracedClass), group, requiredLevel, level, granted);
   return level;
 }
 

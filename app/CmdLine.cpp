@@ -16,55 +16,10 @@ namespace {
 BOOL g_traceOnSwitch = FALSE;
 BOOL g_traceOffSwitch = FALSE;
 
-struct FlagWord {
-  const char16_t* word;
-  BOOL CCmdLine::*flag;
-};
-
-// Maintenance and wait starts.
-const FlagWord kStartWords[] = {
-    {u"version", &CCmdLine::m_version}, {u"touch", &CCmdLine::m_touch}, {u"wait", &CCmdLine::m_wait}};
-
-// The Lumen start and the options that take the positional values after them.
-const FlagWord kCollectorWords[] = {
-    {u"lumen", &CCmdLine::m_lumen},
-    {u"layout", &CCmdLine::m_layout},
-    {u"loginscript", &CCmdLine::m_loginScript},
-    {u"logoutscript", &CCmdLine::m_logoutScript},
-    {u"loginscriptwithargs", &CCmdLine::m_loginScriptWithArgs},
-    {u"loginonce", &CCmdLine::m_loginOnce},
-    {u"login", &CCmdLine::m_login},
-    {u"setlogin", &CCmdLine::m_setLogin}};
-
-// Title, window and maintenance flags.
-const FlagWord kWindowWords[] = {
-    {u"pid", &CCmdLine::m_pid},
-    {u"tsid", &CCmdLine::m_tsid},
-    {u"tsuser", &CCmdLine::m_tsuser},
-    {u"tsip", &CCmdLine::m_tsip},
-    {u"silentexit", &CCmdLine::m_silentExit},
-    {u"nosplash", &CCmdLine::m_noSplash},
-    {u"topmost", &CCmdLine::m_topmost},
-    {u"nominimize", &CCmdLine::m_noMinimize},
-    {u"nomaximize", &CCmdLine::m_noMaximize},
-    {u"noresize", &CCmdLine::m_noResize},
-    {u"noborder", &CCmdLine::m_noBorder},
-    {u"nomove", &CCmdLine::m_noMove},
-    {u"noclose", &CCmdLine::m_noClose},
-    {u"updateicons", &CCmdLine::m_updateIcons},
-    {u"refreshcat", &CCmdLine::m_refreshCat}};
-
-// The mouse and touch switches.
-const FlagWord kDisableWords[] = {
-    {u"disablemousewheelzoom", &CCmdLine::m_disableMouseWheelZoom},
-    {u"disablemousemiddlepan", &CCmdLine::m_disableMouseMiddlePan},
-    {u"disabletouchzoom", &CCmdLine::m_disableTouchZoom},
-    {u"disabletouchpan", &CCmdLine::m_disableTouchPan},
-    {u"disabletouchflicks", &CCmdLine::m_disableTouchFlicks}};
-
-template <std::size_t N>
-BOOL SetExactFlag(CCmdLine& cmdLine, const FlagWord (&words)[N], const CString& lower) {
-  for (const FlagWord& w : words) {
+// Sets the flag of the plain option word that the option is exactly. No other option's test catches one of
+// these words, so they are looked up before all others.
+BOOL SetExactFlag(CCmdLine& cmdLine, const CString& lower) {
+  for (const CCmdLineFlagWord& w : kCmdLineFlagWords) {
     if (lower == w.word) {
       cmdLine.*(w.flag) = TRUE;
       return TRUE;
@@ -249,7 +204,7 @@ void CCmdLine::ParseOption(const CString& typed, const CString& lower) {
 
 // Start flags, zoom rectangle, window, collectors, language and the keyed lists: the options checked first.
 BOOL CCmdLine::ParseFirstOptionSteps(const CString& lower) {
-  if (SetExactFlag(*this, kStartWords, lower)) return TRUE;
+  if (SetExactFlag(*this, lower)) return TRUE;
   if (lower.Left(2) == u"ll") {
     m_ll = TRUE;
     ParseCorner(lower, m_x1, m_y1, m_x1Given, m_y1Given);
@@ -276,8 +231,6 @@ BOOL CCmdLine::ParseFirstOptionSteps(const CString& lower) {
     ParseDisplayGeometry(lower);
     return TRUE;
   }
-  if (SetExactFlag(*this, kCollectorWords, lower)) return TRUE;
-  if (SetExactFlag(*this, kWindowWords, lower)) return TRUE;
   if (Contains(lower, u"lang")) {
     ParseLanguage(lower);
     return TRUE;
@@ -288,10 +241,6 @@ BOOL CCmdLine::ParseFirstOptionSteps(const CString& lower) {
   }
   if (Contains(lower, u"locate_object")) {
     ParseLocateObject(lower.Mid(14));
-    return TRUE;
-  }
-  if (lower == u"light") {
-    m_light = TRUE;
     return TRUE;
   }
   return FALSE;
@@ -337,7 +286,6 @@ BOOL CCmdLine::ParseMiddleOptionSteps(const CString& lower) {
     ParseOnceRequest(lower, u"closeonce", m_closeOnce);
     return TRUE;
   }
-  if (SetExactFlag(*this, kDisableWords, lower)) return TRUE;
   if (Contains(lower, u"logoutduration") || Contains(lower, u"sdown") || Contains(lower, u"scold")) {
     ParseEventAction(lower);
     return TRUE;

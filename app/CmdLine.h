@@ -341,3 +341,51 @@ class CCmdLine : public CCommandLineInfo {
   void ParseLocateObject(const CString& list);
   void NormaliseLoginValues();
 };
+
+// The plain option words: each sets one flag when it stands alone after the dash. The parser and the
+// rebuilder of a new instance's command line (CCmdLineArgs) both read this one table.
+struct CCmdLineFlagWord {
+  const char16_t* word;
+  BOOL CCmdLine::*flag;
+  // Written again for a new instance as it stands; the others start something of their own or are
+  // written with their values by the rebuilder.
+  bool passedOn;
+};
+
+inline constexpr CCmdLineFlagWord kCmdLineFlagWords[] = {
+    // Maintenance and wait starts.
+    {u"version", &CCmdLine::m_version, false},
+    {u"touch", &CCmdLine::m_touch, false},
+    {u"wait", &CCmdLine::m_wait, false},
+    // The Lumen start and the options that take the positional values after them.
+    {u"lumen", &CCmdLine::m_lumen, false},
+    {u"layout", &CCmdLine::m_layout, false},
+    {u"loginscript", &CCmdLine::m_loginScript, false},
+    {u"logoutscript", &CCmdLine::m_logoutScript, false},
+    {u"loginscriptwithargs", &CCmdLine::m_loginScriptWithArgs, false},
+    {u"loginonce", &CCmdLine::m_loginOnce, false},
+    {u"login", &CCmdLine::m_login, false},
+    {u"setlogin", &CCmdLine::m_setLogin, false},
+    // Title, window and maintenance flags.
+    {u"pid", &CCmdLine::m_pid, true},
+    {u"tsid", &CCmdLine::m_tsid, true},
+    {u"tsuser", &CCmdLine::m_tsuser, true},
+    {u"tsip", &CCmdLine::m_tsip, true},
+    {u"silentexit", &CCmdLine::m_silentExit, true},
+    {u"nosplash", &CCmdLine::m_noSplash, true},
+    {u"topmost", &CCmdLine::m_topmost, true},
+    {u"nominimize", &CCmdLine::m_noMinimize, true},
+    {u"nomaximize", &CCmdLine::m_noMaximize, true},
+    {u"noresize", &CCmdLine::m_noResize, true},
+    {u"noborder", &CCmdLine::m_noBorder, true},
+    {u"nomove", &CCmdLine::m_noMove, true},
+    {u"noclose", &CCmdLine::m_noClose, true},
+    {u"updateicons", &CCmdLine::m_updateIcons, false},
+    {u"refreshcat", &CCmdLine::m_refreshCat, false},
+    {u"light", &CCmdLine::m_light, true},
+    // The mouse and touch switches.
+    {u"disablemousewheelzoom", &CCmdLine::m_disableMouseWheelZoom, true},
+    {u"disablemousemiddlepan", &CCmdLine::m_disableMouseMiddlePan, true},
+    {u"disabletouchzoom", &CCmdLine::m_disableTouchZoom, true},
+    {u"disabletouchpan", &CCmdLine::m_disableTouchPan, true},
+    {u"disabletouchflicks", &CCmdLine::m_disableTouchFlicks, true}};

@@ -189,7 +189,7 @@ CString CCmdLineArgs::ZoomRectangle(const CCmdLine& c, BOOL keepCoordSys, const 
   if (keepCoordSys) {
     text = screen ? CString(u" -coordsys:screen") : CString(u" -coordsys:world");
   } else if (screen && !(toWorld && toWorld(x1, y1, x2, y2))) {
-    TRACE(u"CCorvaneApp::GetZoomRectangleArg, screen rectangle could not be converted\n");
+    TRACE(u"CCmdLineArgs::ZoomRectangle, screen rectangle could not be converted\n");
     return CString();
   }
   text.AppendFormat(u" -ll:%ld,%ld -ur:%ld,%ld", x1, y1, x2, y2);
@@ -198,33 +198,9 @@ CString CCmdLineArgs::ZoomRectangle(const CCmdLine& c, BOOL keepCoordSys, const 
 
 CString CCmdLineArgs::NewInstanceParameters(const CCmdLine& c, LONG instanceId, const CString& startDisplay,
                                             const CString& startDisplayArg, BOOL useRecordedStartDisplay) {
-  struct Flag {
-    const char16_t* word;
-    BOOL CCmdLine::*flag;
-  };
-  static const Flag kFlags[] = {
-      {u"pid", &CCmdLine::m_pid},
-      {u"tsid", &CCmdLine::m_tsid},
-      {u"tsuser", &CCmdLine::m_tsuser},
-      {u"tsip", &CCmdLine::m_tsip},
-      {u"silentexit", &CCmdLine::m_silentExit},
-      {u"nosplash", &CCmdLine::m_noSplash},
-      {u"topmost", &CCmdLine::m_topmost},
-      {u"nominimize", &CCmdLine::m_noMinimize},
-      {u"nomaximize", &CCmdLine::m_noMaximize},
-      {u"noresize", &CCmdLine::m_noResize},
-      {u"noborder", &CCmdLine::m_noBorder},
-      {u"nomove", &CCmdLine::m_noMove},
-      {u"noclose", &CCmdLine::m_noClose},
-      {u"light", &CCmdLine::m_light},
-      {u"disablemousewheelzoom", &CCmdLine::m_disableMouseWheelZoom},
-      {u"disablemousemiddlepan", &CCmdLine::m_disableMouseMiddlePan},
-      {u"disabletouchzoom", &CCmdLine::m_disableTouchZoom},
-      {u"disabletouchpan", &CCmdLine::m_disableTouchPan},
-      {u"disabletouchflicks", &CCmdLine::m_disableTouchFlicks}};
   CString text;
-  for (const Flag& f : kFlags) {
-    if (c.*(f.flag)) text += Option(f.word);
+  for (const CCmdLineFlagWord& f : kCmdLineFlagWords) {
+    if (f.passedOn && c.*(f.flag)) text += Option(f.word);
   }
   text += Layout(c) + LogoutOnce(c) + CloseOnce(c) + LogoutScript(c) + SetLogin(c) + LogoutDuration(c) + Sdown(c) +
           Scold(c) + CheckPgChange(c) + CheckPgCycle(c) + MemCheck(c) + DebugLevel(c) + Debug(c);

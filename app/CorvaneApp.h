@@ -211,9 +211,9 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // mode, -1 for the current view; -1 for every other kind.
   int GetViewTemplateId(int viewKind) const;
 
-  // Authorization: the logged-in user's level in the group as the base system's communication object gives
-  // it, -1 when it cannot be had (nobody logged in, no communication object, empty group, "PASSWORD_HANDLING"
-  // in an anonymous session, a failed query); `granted` when the level is at least the required one.
+  // Authorization: the logged-in user's level in the group as the login manager gives it, -1 when it cannot
+  // be had (nobody logged in, no login manager, empty group, "PASSWORD_HANDLING" in an anonymous session, a
+  // failed query); `granted` when the level is at least the required one.
   int CheckAuthorizationLevelAccess(const CString& group, int requiredLevel, BOOL& granted) override;
   // The list-command guard: S_OK with `canExecute` 1 when a user is logged in to an application, else
   // E_FAIL after an information box (165 without login handler or application, 163 when not connected).

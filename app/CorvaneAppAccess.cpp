@@ -20,23 +20,7 @@ constexpr UINT kBaseSystemNotReachable = 163;
 
 int CCorvaneApp::CheckAuthorizationLevelAccess(const CString& group, int requiredLevel, BOOL& granted) {
   TRACE(u"CCorvaneApp::CheckAuthorizationLevelAccess(...)\n");
-  granted = FALSE;
-  LONG level = -1;
-  // Whatever cannot be asked is refused: no level, nothing granted.
-  if (IsUserLoggedIn() && m_communication && !group.IsEmpty()) {
-    if (group.CompareNoCase(u"PASSWORD_HANDLING") == 0 && IsAnonymousSession()) return -1;
-    if (FAILED(CCommunicationDriver(m_communication).GetAuthorizationLevel(group, level))) {
-      TRACE(u"CCorvaneApp::CheckAuthorizationLevelAccess(...) FAILED, Group=%s, Required Level=%d, Current "
-            u"Level=%d, OK=%d\n",
-            group, requiredLevel, level, granted);
-      return -1;
-    }
-    granted = level >= requiredLevel;
-  }
-  TRACE(u"CCorvaneApp::CheckAuthorizationLevelAccess(...), Group=%s, Required Level=%d, Current Level=%d, "
-        u"OK=%d\n",
-        group, requiredLevel, level, granted);
-  return level;
+  return AuthorizationLevelAccess(u"CCorvaneApp", group, requiredLevel, granted);
 }
 
 LONG CCorvaneApp::LevelInGroup(const CString& group) {

@@ -1,13 +1,9 @@
 #include "frame/MessageWorkers.h"
 
-#include "platform/ui/ClockSleeper.h"
+#include "platform/ui/ClockWorker.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/WindowMessages.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 // One start of the worker: what the thread uses. The thread holds it too, so a thread that outlives a stop
 // that timed out still finds it.
@@ -15,12 +11,8 @@ struct CMessageWorkers::Run {
   std::shared_ptr<Channels> channels;
   std::atomic<HWND> frame{nullptr};
   std::atomic<bool> stop{false};
-  platform::ui::CClockSleeper sleeper;  // created before the thread, see ClockSleeper.h
   std::function<void()> hook;
-  std::mutex doneMutex;
-  std::condition_variable doneChanged;
-  bool done = false;
-  std::thread thread;
+  platform::ui::CClockWorker worker;
 };
 
 namespace {
@@ -50,7 +42,7 @@ void CMessageWorkers::Start(HWND frame) {
   run->channels = m_channels;
   run->frame.store(frame);
   run->hook = m_roundHook;
-  run->thread = std::thread([run] { Execute(run); });
+  run->worker.Start([run] { Execute(run); });
   m_run = std::move(run);
 }
 
@@ -59,15 +51,8 @@ void CMessageWorkers::Stop() {
   const std::shared_ptr<Run> run = std::move(m_run);
   run->frame.store(nullptr);
   run->stop.store(true);
-  run->sleeper.Interrupt();
-  bool ended = false;
-  {
-    std::unique_lock<std::mutex> lock(run->doneMutex);
-    ended = run->doneChanged.wait_for(lock, std::chrono::milliseconds(m_stopWaitMs), [&run] { return run->done; });
-  }
-  // A thread that did not end in time is left to end on its own; it posts nothing more.
-  if (ended) run->thread.join();
-  else run->thread.detach();
+  // A thread that does not end in time is left to end on its own; it posts nothing more.
+  run->worker.Stop(m_stopWaitMs);
   ResetChannels();
 }
 
@@ -76,12 +61,9 @@ void CMessageWorkers::Execute(const std::shared_ptr<Run>& run) {
     if (run->hook) run->hook();
     if (run->stop.load()) break;
     ServeChannels(*run);
-    if (!run->sleeper.Sleep(kRoundMs)) break;
+    if (!run->worker.sleeper.Sleep(kRoundMs)) break;
   }
-  run->sleeper.Finish();
-  std::lock_guard<std::mutex> lock(run->doneMutex);
-  run->done = true;
-  run->doneChanged.notify_all();
+  run->worker.Finished();
 }
 
 void CMessageWorkers::ServeChannels(Run& run) {

@@ -110,8 +110,7 @@ class CAppServices {
   virtual HRESULT QueryAuthorizationLevel(const CString& group, int& level);
   // The logged-in user's level in the group, -1 when it cannot be had: nobody logged in, no login manager,
   // an empty group, "PASSWORD_HANDLING" in an anonymous session, or a failed query. `granted` is set exactly
-  // when a level was had and it is at least the required level. The application object asks the base
-  // system's communication object instead of the login manager.
+  // when a level was had and it is at least the required level.
   virtual int CheckAuthorizationLevelAccess(const CString& group, int requiredLevel, BOOL& granted);
   // Whether the session is anonymous.
   virtual BOOL IsAnonymousSession() const { return FALSE; }
@@ -181,6 +180,11 @@ class CAppServices {
     (void)title; (void)text; (void)dontShowAgain;
     return FALSE;
   }
+
+ protected:
+  // The level check itself, its trace lines under the name of the class that answers.
+  int AuthorizationLevelAccess(const char16_t* tracedClass, const CString& group, int requiredLevel,
+                               BOOL& granted);
 
  private:
   IDispatch* m_instanceHandler = nullptr;

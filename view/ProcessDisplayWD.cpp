@@ -1,16 +1,12 @@
 #include "view/ProcessDisplayWD.h"
 
 #include "platform/trace/Trace.h"
-#include "platform/ui/ClockSleeper.h"
+#include "platform/ui/ClockWorker.h"
 #include "platform/ui/WinApi.h"
 
 #include <QDateTime>
 
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -22,11 +18,7 @@ constexpr int kMinimumPeriodMs = 100;
 // One start of the watchdog: what its thread uses besides the shared state.
 struct CProcessDisplayWD::Run {
   std::shared_ptr<State> state;
-  platform::ui::CClockSleeper sleeper;  // created before the thread, see ClockSleeper.h
-  std::mutex doneMutex;
-  std::condition_variable doneChanged;
-  bool done = false;
-  std::thread thread;
+  platform::ui::CClockWorker worker;
 };
 
 CProcessDisplayWD::CProcessDisplayWD() : m_state(std::make_shared<State>()) {}
@@ -54,7 +46,7 @@ void CProcessDisplayWD::Start(HWND target) {
   auto run = std::make_shared<Run>();
   run->state = m_state;
   m_state->stopped.store(0);
-  run->thread = std::thread([run] { Execute(run); });
+  run->worker.Start([run] { Execute(run); });
   m_run = std::move(run);
 }
 
@@ -63,15 +55,8 @@ void CProcessDisplayWD::Stop() {
   TRACE(u"CProcessDisplayWD::Stop()\n");
   const std::shared_ptr<Run> run = std::move(m_run);
   m_state->stopped.store(1);
-  run->sleeper.Interrupt();
-  bool ended = false;
-  {
-    std::unique_lock<std::mutex> lock(run->doneMutex);
-    ended = run->doneChanged.wait_for(lock, std::chrono::milliseconds(m_stopWaitMs), [&run] { return run->done; });
-  }
-  // A thread that did not end in time ends on its own; the stopped flag keeps it from posting.
-  if (ended) run->thread.join();
-  else run->thread.detach();
+  // A thread that does not end in time ends on its own; the stopped flag keeps it from posting.
+  run->worker.Stop(m_stopWaitMs);
   // A later start gets a state of its own, so that a left-behind thread never sees it running again.
   auto fresh = std::make_shared<State>();
   fresh->updatePeriod.store(m_state->updatePeriod.load());
@@ -97,10 +82,7 @@ void CProcessDisplayWD::Execute(const std::shared_ptr<Run>& run) {
         counted = 0;
       }
     }
-    if (!run->sleeper.Sleep(kRoundMs)) break;
+    if (!run->worker.sleeper.Sleep(kRoundMs)) break;
   }
-  run->sleeper.Finish();
-  std::lock_guard<std::mutex> lock(run->doneMutex);
-  run->done = true;
-  run->doneChanged.notify_all();
+  run->worker.Finished();
 }

@@ -10,7 +10,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -178,6 +180,36 @@ QStringList Snapshot(const CCmdLine& c) {
 #undef KEEP
 #undef KEEP_TEXT
   return out;
+}
+
+// Each plain word sets its own flag and no other. The words a new instance keeps are written for it and read
+// back as the same flag; a start of its own (a version print, a touch run, a wait) is never handed on.
+TEST_F(CmdLineArgsTest, EveryPlainWordSetsItsFlagAndTheKeptOnesComeBack) {
+  const std::vector<CString> startsOfTheirOwn = {u"-version", u"-touch", u"-wait", u"-lumen", u"-updateicons",
+                                                 u"-refreshcat"};
+  for (const CCmdLineFlagWord& w : kCmdLineFlagWords) {
+    const CString word = CString(u"-") + w.word;
+    const std::string name = word.qstr().toStdString();
+    const auto parsed = Parse({word});
+    EXPECT_EQ(std::count_if(std::begin(kCmdLineFlagWords), std::end(kCmdLineFlagWords),
+                            [&w](const CCmdLineFlagWord& other) { return other.flag == w.flag; }),
+              1)
+        << name << " shares its flag";
+    for (const CCmdLineFlagWord& other : kCmdLineFlagWords) {
+      EXPECT_EQ((*parsed).*(other.flag), other.flag == w.flag ? TRUE : FALSE) << name << ", " << QString::fromUtf16(other.word).toStdString();
+    }
+    const CString text = CCmdLineArgs::NewInstanceParameters(*parsed, 1, CString(), CString(), FALSE);
+    const std::vector<CString> args = platform::shell::SplitArguments(text);
+    const bool written = std::find(args.begin(), args.end(), word) != args.end();
+    if (w.passedOn) {
+      EXPECT_TRUE(written) << name;
+      EXPECT_EQ((*ParseText(text)).*(w.flag), TRUE) << name;
+    }
+    if (std::find(startsOfTheirOwn.begin(), startsOfTheirOwn.end(), word) != startsOfTheirOwn.end()) {
+      EXPECT_FALSE(w.passedOn) << name;
+      EXPECT_FALSE(written) << name;
+    }
+  }
 }
 
 TEST_F(CmdLineArgsTest, NewInstanceReadsEveryValueBackExactly) {

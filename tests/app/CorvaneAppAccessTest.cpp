@@ -29,6 +29,9 @@ class CorvaneAppAccessTest : public apptest::AppTest {
  public:
   QStringList CommCalls() const { return CallLog(app->m_communication); }
   void ClearCommCalls() { bstest::Call(COleDispatchDriver(app->m_communication, FALSE), basesys::kClearCallLog, VTS_NONE); }
+  void ClearLoginManagerCalls() {
+    bstest::Call(COleDispatchDriver(app->m_loginManager, FALSE), basesys::kClearCallLog, VTS_NONE);
+  }
 
   // Runs the work with tracing on and gives back what was traced, without the process-id prefixes.
   template <typename Work>
@@ -70,12 +73,13 @@ TEST_F(CorvaneAppAccessTest, LevelIsAskedOnlyWhenItCanBeAnswered) {
        u"password_handling", 0, -1, FALSE, false},
       {"base system lost the session", [](CorvaneAppAccessTest& t) { t.SetLoginState(u"C:\\x\\"); }, u"TOOLS",
        0, -1, FALSE, true},
-      {"no communication object",
+      {"no login manager",
        [](CorvaneAppAccessTest& t) {
          t.LogIn();
-         t.app->UnadviseCommunicationEvents();
-         t.app->m_communication->Release();
-         t.app->m_communication = nullptr;
+         t.app->UnadviseLoginManagerEvents();
+         t.app->m_loginManager->Release();
+         t.app->m_loginManager = nullptr;
+         t.app->PublishOutsideObjects();
        },
        u"TOOLS", 0, -1, FALSE, false},
   };
@@ -84,13 +88,16 @@ TEST_F(CorvaneAppAccessTest, LevelIsAskedOnlyWhenItCanBeAnswered) {
     app = std::make_unique<CCorvaneApp>(apptest::kShortWait);
     CreateOutsideObjects();
     c.arrange(*this);
-    if (app->m_communication) ClearCommCalls();
+    ClearCommCalls();
+    if (app->m_loginManager) ClearLoginManagerCalls();
     BOOL granted = -7;
     EXPECT_EQ(app->CheckAuthorizationLevelAccess(c.group, c.required, granted), c.level) << c.name;
     EXPECT_EQ(granted, c.granted) << c.name;
-    if (!app->m_communication) continue;
-    const bool asked = CommCalls().filter("AuthorizationLevel(").size() == 1;
+    if (!app->m_loginManager) continue;
+    // The login manager answers the check; the communication object is not asked for levels.
+    const bool asked = CallLog(app->m_loginManager).filter("AuthorizationLevel(").size() == 1;
     EXPECT_EQ(asked, c.asked) << c.name;
+    EXPECT_TRUE(CommCalls().filter("AuthorizationLevel(").isEmpty()) << c.name;
   }
 }
 

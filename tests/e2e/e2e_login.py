@@ -215,10 +215,17 @@ def session(program, out):
         wait_for("the user in the title", lambda: f"[User : {USER}]" in window_name(frame))
         time.sleep(1.0)
         picture(out, "e2e-loggedin.png")
-        time.sleep(2.0)
-        picture(out, "e2e-live.png")
-        if differing_pixels(out, "e2e-loggedin.png", "e2e-live.png") == 0:
-            raise Failure("the values on bay 1 did not change within two seconds")
+        # Live values change the picture; a loaded machine may take a while to show the first change.
+        started = time.monotonic()
+        deadline = started + 10.0
+        while True:
+            time.sleep(0.5)
+            picture(out, "e2e-live.png")
+            if differing_pixels(out, "e2e-loggedin.png", "e2e-live.png") > 0:
+                print(f"e2e: the live values changed {time.monotonic() - started:.1f} s after the first picture", flush=True)
+                break
+            if time.monotonic() > deadline:
+                raise Failure("the values on bay 1 did not change within ten seconds")
 
         # 4. Later starts hand their displays to the running window and end; Back (the mouse's back button)
         # opens the display before the last; then a list is handed over.

@@ -9,7 +9,6 @@
 #include "ChildRoles.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
-#include "KernelLocks.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -7,7 +7,6 @@
 
 #include "support/ChildRoles.h"
 #include "support/ChildProcess.h"
-#include "support/KernelLocks.h"
 #include "support/MutexChild.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"

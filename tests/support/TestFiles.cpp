@@ -4,10 +4,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QList>
 #include <QThread>
-
-#include <fstream>
-#include <string>
 
 #include <sys/stat.h>
 
@@ -32,16 +30,26 @@ bool WaitForFile(const QString& path, int boundMs) {
   return false;
 }
 
-bool WaitForLockWaiter(const QString& path, int boundMs) {
+int QueuedInKernel(const QString& path) {
   struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return false;
-  // A blocked request reads "N: -> OFDLCK ADVISORY WRITE -1 <major>:<minor>:<inode> <start> <end>".
-  const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+  QFile locks("/proc/locks");
+  if (!locks.open(QIODevice::ReadOnly)) return -1;
+  int queued = 0;
+  for (const QByteArray& line : locks.readAll().split('\n')) {
+    // A blocked request reads "N: -> OFDLCK ADVISORY WRITE -1 <major>:<minor>:<inode> <start> <end>".
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 7 || fields[1] != "->") continue;
+    if (fields[6].split(':').value(2).toULongLong() == static_cast<unsigned long long>(info.st_ino)) ++queued;
+  }
+  return queued;
+}
+
+bool WaitForLockWaiter(const QString& path, int boundMs) {
   for (int waited = 0; waited < boundMs; waited += 2) {
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
-      if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
-    }
+    const int queued = QueuedInKernel(path);
+    if (queued < 0) return false;
+    if (queued >= 1) return true;
     QThread::msleep(2);
   }
   return false;

@@ -13,6 +13,9 @@ namespace testenv {
 bool WaitFor(const std::function<bool()>& done, int boundMs);
 // Waits (without running the event loop) until path exists; false if boundMs passed first.
 bool WaitForFile(const QString& path, int boundMs);
+// How many lock requests wait in the kernel for a file or folder: the blocked entries "->" that
+// /proc/locks lists for its inode. Lets a test line waiters up one after the other. -1 when unknown.
+int QueuedInKernel(const QString& path);
 // Waits (without running the event loop, so any thread may) until the kernel lists a request blocked on a
 // lock of path's file (/proc/locks): the waiter has begun to wait. False if boundMs passed first.
 bool WaitForLockWaiter(const QString& path, int boundMs);
