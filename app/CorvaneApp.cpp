@@ -1,12 +1,13 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CommunicationDriver.h"
-#include "app/FrameServices.h"
-#include "app/LoginHandlerState.h"
+#include "services/FrameServices.h"
+#include "services/LoginHandlerState.h"
 #include "app/Receiver.h"
 #include "app/SplashDlg.h"
 #include "foundation/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
+#include "layout/LayoutHandling.h"
 #include "platform/com/ControlHost.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/EventSink.h"
@@ -88,6 +89,8 @@ CFrameWnd* CCorvaneApp::GetMainFrame() const {
 }
 
 CFrameServices* CCorvaneApp::GetFrameServices() const { return dynamic_cast<CFrameServices*>(GetMainFrame()); }
+
+CLayoutHandling* CCorvaneApp::GetFrameLayout() const { return dynamic_cast<CLayoutHandling*>(GetMainFrame()); }
 
 int CCorvaneApp::GetRunningInstanceCount() const {
   return platform::InstanceRegistration::CountLive(platform::InstanceRegistration::ProgramGroup());

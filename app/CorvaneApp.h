@@ -4,7 +4,7 @@
 // system's outside objects, and answers the application services that the lower folders ask for.
 // User-interface thread only unless a member says otherwise.
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "app/CmdLine.h"
 #include "app/CrashNotice.h"
 #include "app/CorvaneSink.h"
@@ -35,9 +35,11 @@
 
 class CActiveBar3;
 class CControlHost;
+class CCorvaneView;
 class CEventSink;
 class CFrameServices;
 class CFrameWnd;
+class CLayoutHandling;
 class CLoginHandlerState;
 class CNLSResourceLoader;
 class CSplashDlg;
@@ -79,6 +81,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // application (null when the main window offers none).
   CFrameWnd* GetMainFrame() const;
   CFrameServices* GetFrameServices() const;
+  // The main window's layout handler (custom displays, file names, settings); null without one.
+  CLayoutHandling* GetFrameLayout() const;
   // Live processes started from this program's file in the log-on session, this one included. A process that
   // was killed no longer counts.
   int GetRunningInstanceCount() const;
@@ -184,7 +188,9 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   IDispatch* GetViewControl(int viewKind) const override;
   // The process display view: the active view when it is one, else the view of slot 0; null without a main
   // window or an active view.
-  CCorvaneView* GetCorvaneView() const override;
+  virtual CCorvaneView* GetCorvaneView() const;
+  // The same view as the services hand it out.
+  IShownView* GetShownView() const override;
   // The update period of the view's display update watchdog.
   void SetDisplayViewUpdatePeriod(int period) override;
 

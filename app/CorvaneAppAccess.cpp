@@ -3,8 +3,8 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CommunicationDriver.h"
-#include "app/FrameServices.h"
-#include "app/LoginHandlerState.h"
+#include "services/FrameServices.h"
+#include "services/LoginHandlerState.h"
 #include "foundation/MtxHandle.h"
 #include "platform/trace/Trace.h"
 

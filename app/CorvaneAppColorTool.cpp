@@ -3,9 +3,10 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/FrameServices.h"
-#include "app/LoginHandlerState.h"
+#include "services/FrameServices.h"
+#include "services/LoginHandlerState.h"
 #include "foundation/FilePathGen.h"
+#include "layout/LayoutHandling.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchException.h"
@@ -141,8 +142,8 @@ void CCorvaneApp::ReloadTheTormanClutFile(const CString& file, BOOL redraw) {
       const COleVariant answer = GetNamedValue(m_colorSettingTool, u"ClutFile", COleVariant());
       if (answer.vt == VT_BSTR) clut = answer.ToString();
     }
-    CFrameServices* frame = GetFrameServices();
-    if (clut.IsEmpty() && frame) clut = frame->GetFilePathGen().GetDefaultClutFile();
+    CLayoutHandling* layout = GetFrameLayout();
+    if (clut.IsEmpty() && layout) clut = layout->GetFilePathGen().GetDefaultClutFile();
   }
   TRACE(u"CCorvaneApp::ReloadTheTormanClutFile(%s, %d)\n", clut, redraw);
   if (clut.IsEmpty()) return;
@@ -163,11 +164,12 @@ BOOL CCorvaneApp::BrowseForFile(CString& path, int mode, BOOL doNotOpen, const C
   TRACE(u"CCorvaneApp::BrowseForFile(...)\n");
   CFrameWnd* frame = GetMainFrame();
   CFrameServices* services = GetFrameServices();
-  if (frame == nullptr || services == nullptr) return FALSE;
+  CLayoutHandling* layout = GetFrameLayout();
+  if (frame == nullptr || services == nullptr || layout == nullptr) return FALSE;
   platform::ui::FileChooserRequest request;
   const int slash = path.ReverseFind(u'\\');
   if (slash < 0) {
-    request.folder = services->GetFilePathGen().GetPicSpecFolderPath(FALSE);
+    request.folder = layout->GetFilePathGen().GetPicSpecFolderPath(FALSE);
     request.fileName = path;
   } else {
     request.folder = path.Left(slash);

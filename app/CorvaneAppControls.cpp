@@ -4,8 +4,9 @@
 #include "app/CorvaneApp.h"
 
 #include "app/DVPlayerSettings.h"
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "definitions/GenericDisplay.h"
+#include "layout/LayoutHandling.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ControlHost.h"
@@ -275,7 +276,7 @@ std::vector<LONG> CCorvaneApp::CreateCustomDisplayControls(BOOL& allCreated, BOO
   allCreated = TRUE;
   std::vector<LONG> slotNumbers;
   std::vector<CString> identifiers;
-  if (CFrameServices* frame = GetFrameServices()) frame->GetGenericDisplay().GetCustomDisplayDefs(slotNumbers, identifiers);
+  if (CLayoutHandling* layout = GetFrameLayout()) layout->GetGenericDisplay().GetCustomDisplayDefs(slotNumbers, identifiers);
   std::vector<CString> failed;
   for (const CString& identifier : identifiers) {
     if (identifier.IsEmpty()) continue;

@@ -3,7 +3,7 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "app/SplashDlg.h"
 #include "platform/sync/Sync.h"
 #include "platform/trace/Trace.h"

@@ -4,7 +4,7 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CorvaneDoc.h"
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "definitions/ProcessDisplayDefs.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"

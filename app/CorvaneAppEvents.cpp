@@ -5,8 +5,8 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/FrameServices.h"
-#include "app/LoginHandlerState.h"
+#include "services/FrameServices.h"
+#include "services/LoginHandlerState.h"
 #include "app/Receiver.h"
 #include "commandbar/ActBarHelper.h"
 #include "foundation/CommonUtils.h"

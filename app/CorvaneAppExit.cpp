@@ -5,7 +5,7 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CommunicationDriver.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/ConnectionPointInterfaces.h"
 #include "platform/com/DispatchByName.h"

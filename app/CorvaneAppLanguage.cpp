@@ -3,7 +3,7 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CommunicationDriver.h"
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"

@@ -3,9 +3,9 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "foundation/ListCommDriver.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "foundation/ScriptText.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/DispatchByName.h"

@@ -4,8 +4,8 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CmdLineHelpDlg.h"
-#include "app/FrameServices.h"
-#include "app/LoginHandlerState.h"
+#include "services/FrameServices.h"
+#include "services/LoginHandlerState.h"
 #include "app/WaitServiceDlg.h"
 #include "foundation/CommonUtils.h"
 #include "foundation/FilePathGen.h"

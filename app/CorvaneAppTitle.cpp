@@ -3,8 +3,8 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CommunicationDriver.h"
-#include "app/FrameServices.h"
-#include "app/LoginHandlerState.h"
+#include "services/FrameServices.h"
+#include "services/LoginHandlerState.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/ui/WinApi.h"
@@ -24,8 +24,7 @@ void CCorvaneApp::SetCVWindowTitle() {
     return;
   }
 
-  CFrameServices* frame = GetFrameServices();
-  CLayoutHandling* layout = frame ? frame->GetLayoutHandling() : nullptr;
+  CLayoutHandling* layout = GetFrameLayout();
   CString title = layout ? layout->GetListDisplayDefs().GetCurrentDisplay(TRUE) : CString();
   if (m_currentView != kProcessDisplaySlot) {
     int templateOrMode = -1;

@@ -2,7 +2,7 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/DispatchByName.h"

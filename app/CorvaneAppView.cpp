@@ -14,6 +14,8 @@ CCorvaneView* CCorvaneApp::GetCorvaneView() const {
   return dynamic_cast<CCorvaneView*>(m_views[kProcessDisplaySlot]);
 }
 
+IShownView* CCorvaneApp::GetShownView() const { return GetCorvaneView(); }
+
 void CCorvaneApp::SetDisplayViewUpdatePeriod(int period) {
   if (CCorvaneView* view = GetCorvaneView()) view->m_displayWatchdog.SetUpdatePeriod(period);
 }

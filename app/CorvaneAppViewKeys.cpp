@@ -2,7 +2,7 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "controls/DVView.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
@@ -117,7 +117,7 @@ void CCorvaneApp::HandleViewKeyDown(UINT key, BOOL released, int& passOn, int& a
   shift = IsDown(VK_SHIFT) ? 1 : 0;
   if (released) return;
 
-  CLayoutHandling* layout = frame->GetLayoutHandling();
+  CLayoutHandling* layout = GetFrameLayout();
   const UINT loginKey = layout ? static_cast<UINT>(layout->m_iLoginDlgShortcut) : static_cast<UINT>('L');
   if (ctrl && key == loginKey) {
     frame->RunFrameCommand(CFrameServices::kShowTheLoginDialog);
@@ -158,8 +158,7 @@ void CCorvaneApp::HandleViewKeyDown(UINT key, BOOL released, int& passOn, int& a
 }
 
 void CCorvaneApp::UpdateMouseAndTouchEnables() {
-  CFrameServices* frame = GetFrameServices();
-  CLayoutHandling* settings = frame ? frame->GetLayoutHandling() : nullptr;
+  CLayoutHandling* settings = GetFrameLayout();
   if (settings == nullptr) return;
   m_mouseWheelZoomEnabled = settings->m_iEnableMouseWheelZoom && !m_cmdLine.m_disableMouseWheelZoom;
   m_mouseMiddlePanEnabled = settings->m_iEnableMouseMiddlePan && !m_cmdLine.m_disableMouseMiddlePan;

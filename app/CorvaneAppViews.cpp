@@ -3,9 +3,10 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "controls/ActiveBar3.h"
 #include "definitions/GenericDisplay.h"
+#include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/OleException.h"
 #include "platform/core/Handles.h"
@@ -53,11 +54,11 @@ BOOL CCorvaneApp::CreateViews(int mode) {
     for (int slot = kFirstListSlot; slot <= kLastListSlot; ++slot) m_views.push_back(new CCorvaneListsViews(slot));
   }
   CFrameWnd* frame = GetMainFrame();
-  CFrameServices* services = GetFrameServices();
-  if (CustomWanted(mode) && frame && services) {
+  CLayoutHandling* layout = GetFrameLayout();
+  if (CustomWanted(mode) && frame && layout) {
     std::vector<LONG> slotNumbers;
     std::vector<CString> identifiers;
-    services->GetGenericDisplay().GetCustomDisplayDefs(slotNumbers, identifiers);
+    layout->GetGenericDisplay().GetCustomDisplayDefs(slotNumbers, identifiers);
     for (std::size_t k = 0; k < slotNumbers.size(); ++k) {
       m_views.push_back(new CCorvaneListsViews(static_cast<int>(m_views.size())));
     }

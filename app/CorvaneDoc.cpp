@@ -2,7 +2,7 @@
 
 #include "app/CommunicationDriver.h"
 #include "app/CorvaneApp.h"
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/OleException.h"
 #include "platform/com/OleLockApp.h"

@@ -1,4 +1,4 @@
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 
 #include "app/CommunicationDriver.h"
 

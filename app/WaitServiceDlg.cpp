@@ -1,6 +1,6 @@
 #include "app/WaitServiceDlg.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/DialogLocalizer.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleVariant.h"

@@ -9,7 +9,7 @@
 //   fills it, the bar shows it, and it closes.
 // Goals: the preconfiguration menu under 30 ms, the directory-tree menu under 50 ms, the popup under 20 ms.
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/IniFileHandle.h"
 #include "frame/MainFrame.h"
 #include "support/StandInLog.h"

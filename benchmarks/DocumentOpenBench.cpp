@@ -9,7 +9,7 @@
 
 #include "app/CorvaneApp.h"
 #include "app/CorvaneDoc.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/PathMap.h"
 #include "platform/ui/FrameWnd.h"

@@ -5,7 +5,7 @@
 // - a start on the current, localized layout (goal: under 100 ms);
 // - relocalizing the whole bar to another language (goal: under 80 ms).
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "benchmarks/support/BenchInstanceHandler.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/MainFrame.h"

@@ -11,7 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "substitutes/bar/BarControlFactory.h"
 #include "substitutes/bar/BarLayoutFile.h"
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "platform/com/DispatchObject.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The whole settings read pass (CIniFileHandling::MakeINIFileHandling) for a logged-in user over a user,
 // an application and a global default settings file of the usual size. Goal: under 5 ms per pass.
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "benchmarks/support/BenchInstanceHandler.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/IniFileHandling.h"

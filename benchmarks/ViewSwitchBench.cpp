@@ -3,7 +3,7 @@
 // steps, as the list, trend and report code runs them when a view becomes current.
 // Goals: a switch to another view under 10 ms; the same view switched to again under 3 ms.
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "frame/MainFrame.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/PathMap.h"

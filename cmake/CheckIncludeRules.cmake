@@ -1,7 +1,9 @@
 # Checks the include rules of the floors (cmake -DSOURCE_DIR=<tree> -P CheckIncludeRules.cmake): each folder
 # includes only the folders listed for it below, which are its own floor and the floors beneath it. The
-# platform and the protocol headers are the floor; the substitutes stand on them alone; the program's folders
-# never include the substitutes; only main/ (which registers the substitutes' factories) may.
+# platform and the protocol headers are the floor; the substitutes stand on them alone; the services
+# interfaces (what lower folders ask of the application, the frame and the login handler) stand on them and
+# are the lowest floor of the program; the program's folders never include the substitutes; only main/
+# (which registers the substitutes' factories) may.
 #
 # Every include that breaks a rule is listed as "file:line: text"; any makes the check fail, and the build
 # runs the check. Breaks that still have to stay are listed in include_rule_exceptions with their reason; an
@@ -19,19 +21,21 @@ endif()
 
 # The floors, lowest first; a folder may include its own floor and every floor below it.
 set(floor_0 platform protocol)
-set(floor_1 resources)
-set(floor_2 foundation)
-set(floor_3 controls)
-set(floor_4 definitions)
-set(floor_5 commandbar layout)
-set(floor_6 app frame view)
-set(floor_7 login)
-set(floor_8 frame_commands lists custom_commands)
-set(floor_count 9)
+set(floor_1 services)
+set(floor_2 resources)
+set(floor_3 foundation)
+set(floor_4 controls)
+set(floor_5 definitions)
+set(floor_6 commandbar layout)
+set(floor_7 app frame view)
+set(floor_8 login)
+set(floor_9 frame_commands lists custom_commands)
+set(floor_count 10)
 
 # The allowed folders of each folder.
 set(allowed_platform platform)
 set(allowed_protocol platform protocol)
+set(allowed_services platform protocol services)
 set(allowed_substitutes platform protocol substitutes)
 set(program_folders "")
 set(below "")
@@ -46,47 +50,17 @@ foreach(floor RANGE 0 ${last})
   endforeach()
 endforeach()
 set(allowed_main ${below} substitutes main)
-set(all_folders platform protocol ${program_folders} substitutes main)
+set(all_folders platform protocol services ${program_folders} substitutes main)
 list(REMOVE_DUPLICATES all_folders)
 
 # Breaks that stay for now: "file|included header|reason".
 set(include_rule_exceptions
-    "commandbar/ActbarUtilsHistory.cpp|app/AppServices.h|interface moves below its callers"
     "commandbar/ActbarUtilsIcons.cpp|custom_commands/CustCmdManager.h|the layout handler owns the custom-command manager: interface moves below its callers"
-    "commandbar/ActbarUtilsMenus.cpp|app/AppServices.h|interface moves below its callers"
-    "commandbar/ActbarUtilsUserItems.cpp|app/AppServices.h|interface moves below its callers"
-    "commandbar/toolInitializations.cpp|app/AppServices.h|interface moves below its callers"
-    "commandbar/toolInitializationsViews.cpp|app/AppServices.h|interface moves below its callers"
-    "definitions/AuthGroupHandle.cpp|app/AppServices.h|interface moves below its callers"
     "definitions/AuthGroupHandle.cpp|layout/LayoutHandling.h|interface moves below its callers"
-    "definitions/DefinitionAccess.cpp|app/AppServices.h|interface moves below its callers"
-    "definitions/DefinitionFile.cpp|app/AppServices.h|interface moves below its callers"
-    "definitions/GenericDisplay.cpp|app/AppServices.h|interface moves below its callers"
-    "definitions/GenericDisplay.cpp|layout/LayoutHandling.h|interface moves below its callers"
-    "definitions/ListDisplayDefs.cpp|app/AppServices.h|interface moves below its callers"
-    "definitions/ListDisplayDefs.cpp|layout/LayoutHandling.h|interface moves below its callers"
-    "definitions/ProcessDisplayDefs.cpp|app/AppServices.h|interface moves below its callers"
-    "definitions/ProcessDisplayDefs.cpp|layout/LayoutHandling.h|interface moves below its callers"
-    "definitions/ProcessDisplayDefs.cpp|view/CorvaneView.h|reaches the shown view: goes through the services interface once it names no view"
-    "definitions/ZoomAreaDefs.cpp|app/AppServices.h|interface moves below its callers"
-    "definitions/ZoomAreaDefs.cpp|layout/LayoutHandling.h|interface moves below its callers"
-    "definitions/ZoomHandling.cpp|app/AppServices.h|interface moves below its callers"
-    "definitions/ZoomHandling.cpp|view/CorvaneView.h|reaches the shown view: goes through the services interface once it names no view"
-    "foundation/CommonUtils.cpp|app/AppServices.h|interface moves below its callers"
-    "foundation/CommonUtils.cpp|layout/LayoutHandling.h|interface moves below its callers"
-    "foundation/CommonUtilsLaunch.cpp|app/AppServices.h|interface moves below its callers"
-    "foundation/CommonUtilsNames.cpp|app/AppServices.h|interface moves below its callers"
-    "foundation/CommonUtilsPaths.cpp|app/AppServices.h|interface moves below its callers"
-    "foundation/CommonUtilsPaths.cpp|layout/LayoutHandling.h|interface moves below its callers"
-    "foundation/FilePathGen.cpp|app/AppServices.h|interface moves below its callers"
-    "foundation/FilePathGen.cpp|layout/LayoutHandling.h|interface moves below its callers"
-    "foundation/IniFileHandling.cpp|app/AppServices.h|interface moves below its callers"
     "foundation/IniFileHandling.cpp|definitions/GenericDisplay.h|the start-display check of the settings needs the display definitions: moves with them below foundation"
-    "foundation/IniFileHandling.cpp|layout/LayoutHandling.h|interface moves below its callers"
     "frame/MainFrameDialogs.cpp|login/MenuLoginDlg.h|the frame opens the login dialog: interface moves below its callers"
     "frame/MainFrameStartup.cpp|login/LoginHandler.h|the frame owns the login handler, which calls back into the frame: interface moves below its callers"
-    "layout/LayoutHandling.h|custom_commands/CustCmdManager.h|the layout handler owns the custom-command manager: interface moves below its callers"
-    "layout/LayoutHandlingPublish.cpp|app/AppServices.h|interface moves below its callers")
+    "layout/LayoutHandling.h|custom_commands/CustCmdManager.h|the layout handler owns the custom-command manager: interface moves below its callers")
 
 # Whether `file` (relative) may include `header` as a listed exception; marks the exception as used.
 function(is_exception relative header result_var)

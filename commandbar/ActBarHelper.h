@@ -5,10 +5,11 @@
 // the cross-process mutex "mtxSaveLayout", writes the default layout file from the built-in layout, and
 // reads and writes the program's own data in the tools' texts (entries "KEY:value;").
 //
-// It is also where the frame keeps its settings: the values the settings pass reads from the settings
-// files (and, per view, whether a value was found), the pointer to the frame's INI access object, the
-// frame's timer ids and layout state, and the message-box mix-in through which the frame's helpers show
-// their messages. The constructor gives every setting its first value; the settings pass overwrites them.
+// It is also where the frame keeps its settings (the CFrameSettings base: the values the settings pass reads
+// from the settings files and, per view, whether a value was found), the pointer to the frame's INI access
+// object, the frame's timer ids and layout state, and the message-box mix-in through which the frame's
+// helpers show their messages. The constructor gives every setting its first value; the settings pass
+// overwrites them.
 //
 // A bar argument names a second bar created with CreateActBarControl; without one the main bar is meant.
 // A failed wait for "mtxSaveLayout" is no failure: the work goes ahead (the bar writes every file whole,
@@ -19,6 +20,7 @@
 #include "commandbar/CustInfoRecord.h"
 #include "commandbar/toolInitializations.h"
 #include "controls/ActiveBar3.h"
+#include "foundation/FrameSettings.h"
 #include "foundation/HookedMessageBox.h"
 #include "foundation/MtxHandle.h"
 #include "platform/core/ThreadCheck.h"
@@ -32,18 +34,8 @@ class CFileSysUtils;
 class CIniFileHandle;
 class CWnd;
 
-class CActBarHelper : public CBandToolFinder, public CHookedMessageBox {
+class CActBarHelper : public CBandToolFinder, public CHookedMessageBox, public CFrameSettings {
  public:
-  // A per-view appearance value and whether the last read found it in a settings file.
-  struct FoundInt {
-    int value;
-    BOOL found;
-  };
-  struct FoundText {
-    CString value;
-    BOOL found;
-  };
-
   CActBarHelper();
   virtual ~CActBarHelper();
   CActBarHelper(const CActBarHelper&) = delete;
@@ -60,95 +52,10 @@ class CActBarHelper : public CBandToolFinder, public CHookedMessageBox {
   // The tool the customization popup was opened for, and the popup's items.
   CustInfoRecord m_custInfoRecord;
 
-  // Running index of the settings template; -1 until known.
-  int m_iDefaultIniFileRunningIndex = -1;
-  // While off, the configured start display is not applied (the frame clears it while reloading layouts).
-  BOOL m_bUseStartingPicture = TRUE;
-  // From the login manager's session values.
-  int m_iSessionTimeout = 0;
-  int m_iInactivityTimeout = 0;
-  // Colour table of the display engine and the text stored beside it.
-  CString m_sClutFile;
-  CString m_sClutFileText;
-
-  // General settings.
-  int m_iUseNorvikLogo;
-  int m_iAskNtIntegration;
-  int m_iStartupDisplayDelay;
-  int m_iControlDlgTimeOut;
-  int m_iControlDlgOffsetX;
-  int m_iControlDlgOffsetY;
-  int m_iControlDlgContextMenu;
-  int m_iVKEPLToolOffsetX;
-  int m_iVKEPLToolOffsetY;
-  int m_iLoginDlgShortcut;
-  int m_iNewWindowLogin;
-  int m_iStatusbarUpdateRate;
-  int m_iStatusbarSwapDate;
-  int m_iShow12HourClock;
-  int m_iStatusbarShowSeconds;
-  int m_iAlarmRowAlarmCount;
-  int m_iAlarmRowUpdateRateInMilliSeconds;
-  int m_iRemDlgPlace;
-  int m_iEnableBusbarColoring;
-  int m_iCursorClickDeltaX;
-  int m_iCursorClickDeltaY;
-  int m_iCursorMoveDeltaX;
-  int m_iCursorMoveDeltaY;
-  int m_iAutoLogoutAction;
-  int m_iAutoLogoutNotifyTimeSecs;
-  int m_iEnableLogoutNotify;
-  int m_iLogoutNotifyTimes[5];
-  int m_iAutoZoomEnabled;
-  int m_iCommsCheckTimeInMilliSeconds;
-
-  // Appearance (section "SKYLUI" + layout name).
-  CString m_sIconSize;
   // The icon size record: the size text in force (m_sIconSize: "16x16", "24x24" or "32x32"), its width and
   // height (0 when the text is not of that form), and the colour depth of the screen in bits.
   void GetIconSizeInfo(CString& size, int& width, int& height, int& colorBits);
-  int m_iPDCombobox;
-  int m_iDisplayNavigate;
-  int m_iViewDisplayName;
-  int m_iWindowPosAdapted;
-  int m_iBackslashPathArgs;
-  int m_iResetLoginIcons;
-  int m_iContextMenuAction;
-  int m_iEnableMouseMiddlePan;
-  int m_iEnableMouseWheelZoom;
-  int m_iEnableTouchZoom;
-  int m_iEnableTouchPan;
-  int m_iEnableTouchFlicks;
-  int m_iHideObjectNotFoundOnLocate;
 
-  // Per-view appearance with found flags.
-  FoundInt m_GLockToolbars;
-  FoundInt m_GMenuBar;
-  FoundInt m_GStatusBar;
-  FoundInt m_GScrollBars;
-  FoundText m_PDZoomPanSelect;
-  FoundText m_TGZoomPanSelect;
-  FoundText m_MRGZoomPanSelect;
-  FoundInt m_ALT1ShowInfoFields;
-  FoundInt m_ALT1ShowHeaders;
-  FoundInt m_ALT2ShowInfoFields;
-  FoundInt m_ALT2ShowHeaders;
-  FoundInt m_ELShowInfoFields;
-  FoundInt m_ELShowHeaders;
-  FoundInt m_BLShowInfoFields;
-  FoundInt m_BLShowHeaders;
-  FoundInt m_UALShowInfoFields;
-  FoundInt m_UALShowHeaders;
-  FoundInt m_TView;
-  FoundInt m_TGShowHairline;
-  FoundInt m_TGShowLegend;
-  FoundInt m_MRView;
-  FoundInt m_MRGShowHairline;
-  FoundInt m_MRGShowLegend;
-  FoundInt m_MRGLoadDC;
-
-  // Puts the first values above into every settings member (not the index, switches and timeouts).
-  void SetSettingsMembersToDefault();
 
   // --- The frame's timers and layout state ---
 

@@ -1,6 +1,6 @@
 #include "commandbar/toolInitializations.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "commandbar/BarCollection.h"
 #include "controls/ActiveBar3.h"
 #include "platform/trace/Trace.h"

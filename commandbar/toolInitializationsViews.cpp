@@ -3,7 +3,7 @@
 
 #include "commandbar/toolInitializations.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "commandbar/BarCollection.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActiveBar3.h"

@@ -3,7 +3,7 @@
 
 #include "custom_commands/CustCmdManager.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "commandbar/BarProps.h"
 #include "commandbar/BarWalk.h"
 #include "controls/ActiveBar3.h"

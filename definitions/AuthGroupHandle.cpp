@@ -1,6 +1,6 @@
 #include "definitions/AuthGroupHandle.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "definitions/DefinitionAccess.h"
 #include "definitions/DefinitionFile.h"
 #include "definitions/ToolAuthRules.h"

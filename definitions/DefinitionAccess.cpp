@@ -1,6 +1,6 @@
 #include "definitions/DefinitionAccess.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "platform/trace/Trace.h"
 
 int CDefinitionAccess::LeadingNumber(const CString& text) {

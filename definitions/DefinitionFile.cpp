@@ -1,6 +1,6 @@
 #include "definitions/DefinitionFile.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/MtxHandle.h"
 #include "platform/trace/Trace.h"

@@ -1,9 +1,10 @@
 #include "definitions/GenericDisplay.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "definitions/DefinitionAccess.h"
 #include "foundation/IniFileHandle.h"
-#include "layout/LayoutHandling.h"
+#include "foundation/FilePathGen.h"
+#include "foundation/LayoutAccess.h"
 #include "platform/fs/FileApi.h"
 
 #include <string>

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-class CLayoutHandling;
+class ILayoutAccess;
 
 class CGenericDisplay {
  public:
@@ -29,7 +29,7 @@ class CGenericDisplay {
   CGenericDisplay(const CGenericDisplay&) = delete;
   CGenericDisplay& operator=(const CGenericDisplay&) = delete;
 
-  void SetLayoutHandling(CLayoutHandling* owner) { m_layoutHandling = owner; }
+  void SetLayoutHandling(ILayoutAccess* owner) { m_layoutHandling = owner; }
 
   // Rebuilds the three lists and appends every configured custom display to the outputs: the default
   // file's, then the application's, then the user's, slots numbered on across the files.
@@ -50,5 +50,5 @@ class CGenericDisplay {
  private:
   void CollectFile(const CString& file, DisplayList& into, LONG& nextSlot);
 
-  CLayoutHandling* m_layoutHandling = nullptr;
+  ILayoutAccess* m_layoutHandling = nullptr;
 };

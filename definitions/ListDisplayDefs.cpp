@@ -1,13 +1,14 @@
 #include "definitions/ListDisplayDefs.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "definitions/DefinitionAccess.h"
 #include "definitions/DefinitionFile.h"
 #include "definitions/GenericDisplay.h"
 #include "foundation/CommonUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/NLSResourceLoader.h"
-#include "layout/LayoutHandling.h"
+#include "foundation/FilePathGen.h"
+#include "foundation/LayoutAccess.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/fs/FileApi.h"
@@ -302,7 +303,7 @@ BOOL CListDisplayDefs::CommonPartForDeleteListDisplayKey(const CString& file, co
   if (!definition.SectionExists() || !definition.KeyExists(key)) return FALSE;
   if (confirm && m_layoutHandling) {
     const CString question = CNLSResourceLoader::LoadLocalizedString(kIdsRemoveListDefinition);
-    if (m_layoutHandling->DoMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return FALSE;
+    if (m_layoutHandling->ShowMessage(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return FALSE;
   }
   return definition.DeleteKey(key);
 }

@@ -19,7 +19,7 @@
 #include <vector>
 
 class CIniFileHandle;
-class CLayoutHandling;
+class ILayoutAccess;
 
 class CListDisplayDefs {
  public:
@@ -28,7 +28,7 @@ class CListDisplayDefs {
   CListDisplayDefs(const CListDisplayDefs&) = delete;
   CListDisplayDefs& operator=(const CListDisplayDefs&) = delete;
 
-  void SetLayoutHandling(CLayoutHandling* owner) { m_layoutHandling = owner; }
+  void SetLayoutHandling(ILayoutAccess* owner) { m_layoutHandling = owner; }
 
   // "LISTVIEW__" + macro, then "_" + arguments when they are not empty; empty for an empty macro.
   static CString GenerateListSectionName(const CString& macro, const CString& arguments);
@@ -97,5 +97,5 @@ class CListDisplayDefs {
                        const std::vector<std::pair<CString, CString>>& tail);
   CIniFileHandle* Ini() const;
 
-  CLayoutHandling* m_layoutHandling = nullptr;
+  ILayoutAccess* m_layoutHandling = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "definitions/ProcessDisplayDefs.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
+#include "services/ShownView.h"
 #include "controls/ActBarTool.h"
 #include "definitions/DefinitionAccess.h"
 #include "definitions/DefinitionFile.h"
@@ -8,11 +9,12 @@
 #include "foundation/IniFileHandle.h"
 #include "foundation/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
-#include "layout/LayoutHandling.h"
+#include "foundation/FilePathGen.h"
+#include "foundation/CommonUtils.h"
+#include "foundation/LayoutAccess.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/UiDefs.h"
-#include "view/CorvaneView.h"
 
 #include <string>
 
@@ -175,7 +177,7 @@ BOOL CProcessDisplayDefs::CommonPartForDeletePgDisplaySection(const CString& fil
   if (!definition.SectionExists()) return FALSE;
   if (confirm && m_layoutHandling) {
     const CString question = CNLSResourceLoader::LoadLocalizedString(kIdsRemoveDisplayDefinition);
-    if (m_layoutHandling->DoMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return FALSE;
+    if (m_layoutHandling->ShowMessage(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return FALSE;
   }
   return definition.DeleteSection();
 }
@@ -347,9 +349,9 @@ BOOL CProcessDisplayDefs::SaveAutoZoomingVals() {
   if (file.IsEmpty()) return FALSE;
   const double scale = app->GetCurrentScaleFactor();
   LONG values[6] = {0, 0, 0, 0, 0, 0};
-  if (CCorvaneView* view = app->GetCorvaneView()) {
+  if (IShownView* view = app->GetShownView()) {
     if (!view->GetVisibleCenterPoint(values[0], values[1], TRUE)) return FALSE;
-    if (!view->GetVisibleWorldRect(values[2], values[3], values[4], values[5], CCorvaneView::kWorldCoordinates)) {
+    if (!view->GetVisibleWorldRect(values[2], values[3], values[4], values[5], IShownView::kWorldCoordinates)) {
       return FALSE;
     }
   }

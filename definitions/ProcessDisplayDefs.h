@@ -17,7 +17,7 @@
 
 class CActBarTool;
 class CIniFileHandle;
-class CLayoutHandling;
+class ILayoutAccess;
 
 class CProcessDisplayDefs {
  public:
@@ -30,7 +30,7 @@ class CProcessDisplayDefs {
   CProcessDisplayDefs(const CProcessDisplayDefs&) = delete;
   CProcessDisplayDefs& operator=(const CProcessDisplayDefs&) = delete;
 
-  void SetLayoutHandling(CLayoutHandling* owner) { m_layoutHandling = owner; }
+  void SetLayoutHandling(ILayoutAccess* owner) { m_layoutHandling = owner; }
 
   // --- Section names ---
   // prefix + "__" + the display's file name (after its last backslash) + "_<number>" unless number is -1.
@@ -116,7 +116,7 @@ class CProcessDisplayDefs {
   BOOL MoveSection(const CString& section, const CString& sourceFile, const CString& targetFile, BOOL& wroteTarget);
   CIniFileHandle* Ini() const;
 
-  CLayoutHandling* m_layoutHandling = nullptr;
+  ILayoutAccess* m_layoutHandling = nullptr;
   // Set while sections are moved, so that building another display's auto-zoom file does not start a
   // second move.
   BOOL m_bMovingItems = FALSE;

@@ -1,11 +1,12 @@
 #include "definitions/ZoomAreaDefs.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "definitions/ProcessDisplayDefs.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/MtxHandle.h"
-#include "layout/LayoutHandling.h"
+#include "foundation/FilePathGen.h"
+#include "foundation/LayoutAccess.h"
 #include "platform/fs/FileApi.h"
 #include "platform/ui/UiDefs.h"
 
@@ -231,7 +232,7 @@ int CZoomAreaDefs::CommonPartForDeleteZoomArea(CString path, CString section, CS
                                                BOOL lock) {
   CIniFileHandle* ini = Ini();
   if (path.IsEmpty() || section.IsEmpty() || !ini || !ini->IniSectionExists(path, section)) return FALSE;
-  if (confirm && m_pLayoutHandling->DoMessageBoxId(kDeleteQuestion, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+  if (confirm && m_pLayoutHandling->ShowMessageId(kDeleteQuestion, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
     return FALSE;
   if (lock) LockIni();
   std::vector<CString> keys;

@@ -17,7 +17,7 @@
 
 #include <vector>
 
-class CLayoutHandling;
+class ILayoutAccess;
 class CIniFileHandle;
 
 // Two parallel lists: entry i is (names[i], values[i]).
@@ -48,7 +48,7 @@ class CZoomAreaDefs {
   CZoomAreaDefs(const CZoomAreaDefs&) = delete;
   CZoomAreaDefs& operator=(const CZoomAreaDefs&) = delete;
 
-  void SetLayoutHandling(CLayoutHandling* owner) { m_pLayoutHandling = owner; }
+  void SetLayoutHandling(ILayoutAccess* owner) { m_pLayoutHandling = owner; }
 
   // Per file, always for the shown display. Reads: TRUE when the rectangle was read and parsed.
   int GetAppSpecificZoomAreaDefs(CString name, LONG& x1, LONG& y1, LONG& x2, LONG& y2);
@@ -118,5 +118,5 @@ class CZoomAreaDefs {
   void ForgetTempFile(int index);
 
   NameValueList m_tempFiles;
-  CLayoutHandling* m_pLayoutHandling = nullptr;
+  ILayoutAccess* m_pLayoutHandling = nullptr;
 };

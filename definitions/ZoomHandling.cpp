@@ -1,12 +1,12 @@
 #include "definitions/ZoomHandling.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
+#include "services/ShownView.h"
 #include "definitions/ZoomAreaDefs.h"
 #include "foundation/DialogLocalizer.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
-#include "view/CorvaneView.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ const CDialogLocalizer::Text kTexts[] = {
 
 using nls::Text;
 
-CCorvaneView* View() {
+IShownView* View() {
   CAppServices* app = GetAppServices();
-  return app ? app->GetCorvaneView() : nullptr;
+  return app ? app->GetShownView() : nullptr;
 }
 
 }  // namespace
@@ -460,7 +460,7 @@ int CZoomHandling::ClearFolderByScope(int scope, HTREEITEM folderItem) {
 }
 
 void CZoomHandling::SaveZoomAreaByScope(int scope, const CString& name, const CString& folder, int kind) {
-  CCorvaneView* view = View();
+  IShownView* view = View();
   if (!m_zoomAreaDefs || !view) return;
   LONG x1 = -1, y1 = -1, x2 = -1, y2 = -1;
   if (!view->GetVisibleWorldRect(x1, y1, x2, y2, kWorld)) return;
@@ -532,7 +532,7 @@ void CZoomHandling::OnRestore() {
   const BOOL read = IsUserLoggedIn() ? GetZoomAreaDefsByScope(GetListScope(), name, x1, y1, x2, y2)
                                      : (m_zoomAreaDefs && m_zoomAreaDefs->GetAppSpecificZoomAreaDefs(name, x1, y1, x2, y2));
   if (!read) return;
-  if (CCorvaneView* view = View()) view->DoTheZooming(x1, y1, x2, y2, kWorld, 1);
+  if (IShownView* view = View()) view->DoTheZooming(x1, y1, x2, y2, kWorld, 1);
 }
 
 void CZoomHandling::OnDelete() {

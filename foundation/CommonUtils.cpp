@@ -1,7 +1,9 @@
 #include "foundation/CommonUtils.h"
 
-#include "app/AppServices.h"
-#include "layout/LayoutHandling.h"
+#include "services/AppServices.h"
+#include "foundation/FrameSettings.h"
+#include "foundation/HookedMessageBox.h"
+#include "foundation/LayoutAccess.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchException.h"
@@ -119,11 +121,11 @@ HRESULT CCommonUtils::GetTheLogoutNotifyAppTimes(int& t1, int& t2, int& t3, int&
 }
 
 CString CCommonUtils::GetTheDayFormat(BOOL withHour, BOOL withMinutes, BOOL withSeconds) {
-  if (m_pLayoutHandling && !m_pLayoutHandling->m_sConfiguredDayFormat.IsEmpty())
-    return m_pLayoutHandling->m_sConfiguredDayFormat;
+  if (m_pLayoutHandling && !m_pLayoutHandling->GetFrameSettings().m_sConfiguredDayFormat.IsEmpty())
+    return m_pLayoutHandling->GetFrameSettings().m_sConfiguredDayFormat;
   CAppServices* app = GetAppServices();
   if (m_pLayoutHandling && app && app->GetListComm() && IsUserLoggedIn()) {
-    CString& cached = m_pLayoutHandling->m_sCachedDayFormat;
+    CString& cached = m_pLayoutHandling->GetFrameSettings().m_sCachedDayFormat;
     if (!cached.IsEmpty()) return cached;
     BSTR format = nullptr;
     const HRESULT hr = Guarded([&] {
@@ -139,7 +141,7 @@ CString CCommonUtils::GetTheDayFormat(BOOL withHour, BOOL withMinutes, BOOL with
     cached = text;
     return text;
   }
-  if (m_pLayoutHandling) m_pLayoutHandling->m_sCachedDayFormat.Empty();
+  if (m_pLayoutHandling) m_pLayoutHandling->GetFrameSettings().m_sCachedDayFormat.Empty();
   CString format(u"%Y-%m-%d");
   if (!withHour) return format;
   format += u" %H";
@@ -198,7 +200,7 @@ int CCommonUtils::TextWidthTwips(int extentWidth, int averageCharWidth, int pixe
 
 int CCommonUtils::CalculateTheStringLen(CFont* font, const CString& text) {
   if (!font || !m_pLayoutHandling) return -1;
-  if (!m_pLayoutHandling->GetActBarPtr()->GetWidget()) return -1;
+  if (!m_pLayoutHandling->HasBarWindow()) return -1;
   const QFont* qfont = CFont::ToQFont(static_cast<HFONT>(font->GetSafeHandle()));
   if (!qfont) return -1;
   const QFontMetrics metrics(*qfont);
@@ -223,7 +225,7 @@ COLORREF CCommonUtils::LightenRgb(COLORREF color, int percent) {
 }
 
 COLORREF CCommonUtils::LightenColor(COLORREF color, int percent) {
-  if (!m_pLayoutHandling || !m_pLayoutHandling->GetActBarPtr()->GetWidget()) return 0;
+  if (!m_pLayoutHandling || !m_pLayoutHandling->HasBarWindow()) return 0;
   // The screen shows every 24-bit colour, so the nearest colour is the colour itself.
   return LightenRgb(color, percent);
 }
@@ -235,11 +237,11 @@ void CCommonUtils::SetUpdateValuesForDVPlayer(int updatePeriod, int blinkPeriod)
     int given = 0;
     if (updatePeriod == -1)
       updatePeriod = app->GetPgViewPeriod(FALSE, given) ? given
-                                                        : (m_pLayoutHandling ? m_pLayoutHandling->m_iDVPlayerUpdatePeriod : 1000);
+                                                        : (m_pLayoutHandling ? m_pLayoutHandling->GetFrameSettings().m_iDVPlayerUpdatePeriod : 1000);
     app->SetDVPlayerUpdatePeriod(updatePeriod);
     if (blinkPeriod == -1)
       blinkPeriod = app->GetPgViewPeriod(TRUE, given) ? given
-                                                      : (m_pLayoutHandling ? m_pLayoutHandling->m_iDVPlayerBlinkPeriod : 1000);
+                                                      : (m_pLayoutHandling ? m_pLayoutHandling->GetFrameSettings().m_iDVPlayerBlinkPeriod : 1000);
     app->SetDVPlayerBlinkCheckPeriod(blinkPeriod);
   }
   if (updatePeriod < 1) return;
@@ -266,7 +268,7 @@ BOOL CCommonUtils::AreStringListsDifferent(const std::vector<CString>& a, const 
 
 void CCommonUtils::ShowMessage(const CString& text) {
   if (m_pLayoutHandling)
-    m_pLayoutHandling->DoMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    m_pLayoutHandling->ShowMessage(text, MB_OK | MB_ICONINFORMATION);
   else
     CHookedMessageBox().DoMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }

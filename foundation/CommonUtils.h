@@ -15,7 +15,7 @@
 
 #include <vector>
 
-class CLayoutHandling;
+class ILayoutAccess;
 class CFont;
 class CDC;
 
@@ -34,7 +34,7 @@ class CCommonUtils {
   CCommonUtils(const CCommonUtils&) = delete;
   CCommonUtils& operator=(const CCommonUtils&) = delete;
 
-  void SetLayoutHandling(CLayoutHandling* owner) { m_pLayoutHandling = owner; }
+  void SetLayoutHandling(ILayoutAccess* owner) { m_pLayoutHandling = owner; }
 
   // --- Install root and session ---
   // The drive of the base system's installation ("C:"); empty when it cannot be had.
@@ -127,5 +127,5 @@ class CCommonUtils {
   CString MoveIntoPictureFolder(const CString& rooted, const CString& root, const CString& pictureFolder);
   void ShowMessage(const CString& text);
 
-  CLayoutHandling* m_pLayoutHandling = nullptr;
+  ILayoutAccess* m_pLayoutHandling = nullptr;
 };

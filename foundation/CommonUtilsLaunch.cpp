@@ -2,7 +2,7 @@
 
 #include "foundation/CommonUtils.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/fs/FileApi.h"

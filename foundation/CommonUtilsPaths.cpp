@@ -5,11 +5,13 @@
 
 #include "foundation/CommonUtils.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/FilePathGen.h"
-#include "layout/LayoutHandling.h"
+#include "foundation/LayoutAccess.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
+
+#include <QStringList>
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include "foundation/FilePathGen.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "layout/LayoutHandling.h"
+#include "foundation/CommonUtils.h"
+#include "foundation/LayoutAccess.h"
 #include "platform/fs/FileApi.h"
 #include "platform/time/Clock.h"
 #include "platform/trace/Trace.h"

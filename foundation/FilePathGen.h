@@ -19,7 +19,7 @@
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
-class CLayoutHandling;
+class ILayoutAccess;
 class CFileSysUtils;
 
 class CFilePathGen {
@@ -28,7 +28,7 @@ class CFilePathGen {
   CFilePathGen(const CFilePathGen&) = delete;
   CFilePathGen& operator=(const CFilePathGen&) = delete;
 
-  void SetLayoutHandling(CLayoutHandling* owner) { m_pLayoutHandling = owner; }
+  void SetLayoutHandling(ILayoutAccess* owner) { m_pLayoutHandling = owner; }
 
   // Built on the install root and the display engine root.
   CString GetConfigurationFolder();
@@ -122,5 +122,5 @@ class CFilePathGen {
   CString LoadedOrGiven(const CString& display);
   void MoveOlderFolder(const CString& olderFolder, const CString& newFolder);
 
-  CLayoutHandling* m_pLayoutHandling = nullptr;
+  ILayoutAccess* m_pLayoutHandling = nullptr;
 };

@@ -1,13 +1,14 @@
 #include "foundation/IniFileHandling.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "definitions/GenericDisplay.h"
 #include "foundation/CommonUtils.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/MtxHandle.h"
-#include "layout/LayoutHandling.h"
+#include "foundation/FrameSettings.h"
+#include "foundation/LayoutAccess.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/OleException.h"
 #include "platform/fs/AtomicFile.h"
@@ -61,7 +62,7 @@ CFilePathGen* CIniFileHandling::Paths() const {
 }
 
 void CIniFileHandling::ShowError(UINT stringId) {
-  if (m_pLayoutHandling) m_pLayoutHandling->DoMessageBoxId(stringId, MB_ICONERROR | MB_OK);
+  if (m_pLayoutHandling) m_pLayoutHandling->ShowMessageId(stringId, MB_ICONERROR | MB_OK);
 }
 
 void CIniFileHandling::Shadow(const CString& file) {
@@ -128,7 +129,7 @@ BOOL CIniFileHandling::CheckIniFileRunningIndex(const CString& file, int& index)
 void CIniFileHandling::TestTemplateIndex() {
   CIniFileHandle* ini = Ini();
   if (!ini || !m_pLayoutHandling) return;
-  int& index = m_pLayoutHandling->m_iDefaultIniFileRunningIndex;
+  int& index = m_pLayoutHandling->GetFrameSettings().m_iDefaultIniFileRunningIndex;
   const CString templateFile = Paths()->GetDefaultIniFileFullPathFileName();
   if (index == -1 && Exists(templateFile)) {
     const CString text = ini->GetIniString(templateFile, kIndexSection, kIndexKey, TRUE);
@@ -553,7 +554,7 @@ BOOL CIniFileHandling::GetMenuStructureStyleFromIniFile() {
   if (file.IsEmpty()) return FALSE;
   CString style = Ini()->GetIniString(file, u"FileSystemMenu", u"Style", TRUE);
   if (IsAbsent(style)) style = u"1";
-  m_pLayoutHandling->m_iMenuStructureStyle = _wtoi(style.Left(1));
+  m_pLayoutHandling->GetFrameSettings().m_iMenuStructureStyle = _wtoi(style.Left(1));
   return TRUE;
 }
 
@@ -584,9 +585,9 @@ BOOL CIniFileHandling::SetAskNtIntegrationDisabled(BOOL lock) {
 void CIniFileHandling::SetIniValuesToDefault() {
   SetDefaultStartingPictureName();
   if (!m_pLayoutHandling) return;
-  CLayoutHandling& o = *m_pLayoutHandling;
+  CFrameSettings& o = m_pLayoutHandling->GetFrameSettings();
   o.SetSettingsMembersToDefault();
-  CCommonUtils& utils = o.GetCommonUtils();
+  CCommonUtils& utils = m_pLayoutHandling->GetCommonUtils();
   utils.m_sManualFullPath = kManualFullPath;
   utils.m_sManualPath = kManualPath;
   utils.m_sManualName = kManualName;
@@ -626,7 +627,7 @@ BOOL CIniFileHandling::MakeINIFileHandling(CString& startDisplay, const CString&
 }
 
 void CIniFileHandling::ReadAllValues(CString& startDisplay) {
-  CLayoutHandling& o = *m_pLayoutHandling;
+  CFrameSettings& o = m_pLayoutHandling->GetFrameSettings();
   o.m_iUseNorvikLogo = GetUseNorvikLogo();
   o.m_iAskNtIntegration = GetAskNtIntegration();
   o.m_iStartupDisplayDelay = GetStartupDisplayDelay();
@@ -635,9 +636,9 @@ void CIniFileHandling::ReadAllValues(CString& startDisplay) {
   o.m_iControlDlgContextMenu = GetControlDlgContextMenu();
   GetVKEPLToolOffsetIniVal(o.m_iVKEPLToolOffsetX, o.m_iVKEPLToolOffsetY);
   o.m_iLoginDlgShortcut = GetLoginDlgShortcutIniVal();
-  o.GetCommonUtils().m_sManualFullPath = GetManualFullPathIniVal();
-  o.GetCommonUtils().m_sManualPath = GetManualPathIniVal();
-  o.GetCommonUtils().m_sManualName = GetManualNameIniVal();
+  m_pLayoutHandling->GetCommonUtils().m_sManualFullPath = GetManualFullPathIniVal();
+  m_pLayoutHandling->GetCommonUtils().m_sManualPath = GetManualPathIniVal();
+  m_pLayoutHandling->GetCommonUtils().m_sManualName = GetManualNameIniVal();
   o.m_iNewWindowLogin = GetNewWindowLoginIniVal();
   o.m_iStatusbarUpdateRate = GetStatusbarUpdateRateIniVal();
   o.m_iStatusbarSwapDate = GetStatusbarSwapDateIniVal();
@@ -677,7 +678,7 @@ void CIniFileHandling::ReadAllValues(CString& startDisplay) {
   GetTheLogoutNotifyAppTimesIniVals(o.m_iEnableLogoutNotify, o.m_iLogoutNotifyTimes);
   o.m_iDVPlayerUpdatePeriod = GetDVPlayerUpdateRateInMilliSecondsIniVal();
   o.m_iDVPlayerBlinkPeriod = GetDVPlayerBlinkPeriodInMilliSecondsIniVal();
-  o.GetCommonUtils().SetUpdateValuesForDVPlayer(-1, -1);
+  m_pLayoutHandling->GetCommonUtils().SetUpdateValuesForDVPlayer(-1, -1);
   o.m_iAutoZoomEnabled = GetAutoZoomEnabledIniVal();
   o.m_iCommsCheckTimeInMilliSeconds = GetCommsCheckTimeInMilliSecondsIniVal();
 }
@@ -726,21 +727,21 @@ int CIniFileHandling::GetHideObjectNotFoundOnLocateIniVal() {
 
 void CIniFileHandling::GetViewAppearanceIniVals() {
   if (!m_pLayoutHandling) return;
-  CLayoutHandling& o = *m_pLayoutHandling;
+  CFrameSettings& o = m_pLayoutHandling->GetFrameSettings();
   const CString section = GetSkylUISectionName();
   const int all = kUser | kApp | kGlobal;
-  auto readSwitch = [&](CActBarHelper::FoundInt& member, LPCTSTR key, int defaultValue) {
+  auto readSwitch = [&](CFrameSettings::FoundInt& member, LPCTSTR key, int defaultValue) {
     member = {defaultValue, FALSE};
     const CString text = Lookup(section, key, all);
     if (text.IsEmpty()) return;
     member = {text == u"1" ? 1 : 0, TRUE};
   };
-  auto readText = [&](CActBarHelper::FoundText& member, LPCTSTR key, LPCTSTR defaultValue) {
+  auto readText = [&](CFrameSettings::FoundText& member, LPCTSTR key, LPCTSTR defaultValue) {
     member = {CString(defaultValue), FALSE};
     const CString text = Lookup(section, key, all);
     if (!text.IsEmpty()) member = {text, TRUE};
   };
-  auto readNumber = [&](CActBarHelper::FoundInt& member, LPCTSTR key) {
+  auto readNumber = [&](CFrameSettings::FoundInt& member, LPCTSTR key) {
     member = {0, FALSE};
     int value = 0;
     if (LookupNumber(section, key, all, value)) member = {value, TRUE};
@@ -776,18 +777,18 @@ BOOL CIniFileHandling::SetViewAppearanceIniVals() {
   if (!ini || !m_pLayoutHandling) return FALSE;
   const CString file = Paths()->GetIniFileFullPathFileName();
   if (file.IsEmpty()) return FALSE;
-  const CLayoutHandling& o = *m_pLayoutHandling;
+  const CFrameSettings& o = m_pLayoutHandling->GetFrameSettings();
   const CString section = GetSkylUISectionName();
   BOOL written = FALSE;
   auto write = [&](LPCTSTR key, const CString& value) {
     if (ini->WriteIniString(section, key, value, file, TRUE)) written = TRUE;
   };
-  auto writeSwitch = [&](LPCTSTR key, const CActBarHelper::FoundInt& member) {
+  auto writeSwitch = [&](LPCTSTR key, const CFrameSettings::FoundInt& member) {
     write(key, member.value != 0 ? CString(u"1") : CString(u"0"));
   };
   // A number is written back as it was read, so that a later read gives the same view (writing every value other
   // than 1 as 0 would turn a stored 2 into 0 and lose the user's choice).
-  auto writeNumber = [&](LPCTSTR key, const CActBarHelper::FoundInt& member) {
+  auto writeNumber = [&](LPCTSTR key, const CFrameSettings::FoundInt& member) {
     write(key, CString::Formatted(u"%d", member.value));
   };
   writeSwitch(u"GLockToolbars", o.m_GLockToolbars);
@@ -878,7 +879,7 @@ void CIniFileHandling::SetStartingPictureFromIniFile(const CString& name) {
   CAppServices* app = GetAppServices();
   const BOOL loggedIn = IsUserLoggedIn();
   if (loggedIn && app && app->IsSessionWithoutStartupSettings()) return;
-  if (!m_pLayoutHandling || !m_pLayoutHandling->m_bUseStartingPicture || name.IsEmpty() || !Paths()) return;
+  if (!m_pLayoutHandling || !m_pLayoutHandling->GetFrameSettings().m_bUseStartingPicture || name.IsEmpty() || !Paths()) return;
   if (loggedIn) {
     if (name.Find(u'\\') >= 0) {
       const CString rooted = RootedPath(name);

@@ -21,7 +21,7 @@
 
 #include <vector>
 
-class CLayoutHandling;
+class ILayoutAccess;
 class CIniFileHandle;
 class CFilePathGen;
 
@@ -35,7 +35,7 @@ class CIniFileHandling {
   CIniFileHandling(const CIniFileHandling&) = delete;
   CIniFileHandling& operator=(const CIniFileHandling&) = delete;
 
-  void SetLayoutHandling(CLayoutHandling* owner) { m_pLayoutHandling = owner; }
+  void SetLayoutHandling(ILayoutAccess* owner) { m_pLayoutHandling = owner; }
 
   // ---- settings files
   // The value found at the first asked level (user, application, global default), or empty.
@@ -182,5 +182,5 @@ class CIniFileHandling {
   };
   LevelFiles m_levelFiles;
   CString m_sStartingPicturePath;
-  CLayoutHandling* m_pLayoutHandling = nullptr;
+  ILayoutAccess* m_pLayoutHandling = nullptr;
 };

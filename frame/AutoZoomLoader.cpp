@@ -1,13 +1,13 @@
 #include "frame/AutoZoomLoader.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
+#include "services/ShownView.h"
 #include "controls/DVPlayer.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/MtxHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
-#include "view/CorvaneView.h"
 
 namespace {
 
@@ -64,16 +64,16 @@ LRESULT CAutoZoomLoader::LoadAutoZoomingVals(WPARAM /*wParam*/, LPARAM lParam, C
     if (ini->IniKeyExists(file, section, kKeys[i])) values[i] = ini->GetIniString(file, section, kKeys[i]);
   }
   if (lParam) ResetZoom(player);
-  CCorvaneView* view = app->GetCorvaneView();
+  IShownView* view = app->GetShownView();
   const BOOL area = IsGiven(values[2]) && IsGiven(values[3]) && IsGiven(values[4]) && IsGiven(values[5]);
   if (!player || !player->GetSafeHwnd() || !view || !area) {
     ResetZoom(player);
     mutex.ReleaseIniFileWrite(TRUE);
     return 1;
   }
-  view->DoThePanning(0, _wtol(values[0]), _wtol(values[1]), CCorvaneView::kWorldCoordinates, 1);
+  view->DoThePanning(0, _wtol(values[0]), _wtol(values[1]), IShownView::kWorldCoordinates, 1);
   view->DoTheZooming(_wtol(values[2]), _wtol(values[3]), _wtol(values[4]), _wtol(values[5]),
-                     CCorvaneView::kWorldCoordinates, 1);
+                     IShownView::kWorldCoordinates, 1);
   try {
     defs.m_dAutoZoomScale = player->GetCurrentScaleFactor();
   } catch (const COleDispatchException&) {
@@ -86,7 +86,7 @@ LRESULT CAutoZoomLoader::LoadAutoZoomingVals(WPARAM /*wParam*/, LPARAM lParam, C
     remembered[1] = y;
   }
   LONG rect[4] = {0, 0, 0, 0};
-  if (view->GetVisibleWorldRect(rect[0], rect[1], rect[2], rect[3], CCorvaneView::kWorldCoordinates)) {
+  if (view->GetVisibleWorldRect(rect[0], rect[1], rect[2], rect[3], IShownView::kWorldCoordinates)) {
     for (int i = 0; i < 4; ++i) remembered[2 + i] = rect[i];
   }
   mutex.ReleaseIniFileWrite(TRUE);

@@ -1,6 +1,6 @@
 #include "frame/DisplayShortcuts.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "definitions/AuthGroupHandle.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/FileSysUtils.h"

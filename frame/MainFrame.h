@@ -3,7 +3,7 @@
 // objects that work on the frame's behalf; its member functions live in files named after their area, each
 // in the folder of its subsystem. User-interface thread only.
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "foundation/IniFileHandle.h"
 #include "frame/AutoZoomLoader.h"
 #include "frame/FrameCommandTable.h"
@@ -41,8 +41,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
 
   // --- Frame services for the application (MainFrameCreateSteps.cpp) ---
   // The application reaches the frame through CFrameServices; these answer with the frame's own objects.
-  CGenericDisplay& GetGenericDisplay() override { return CLayoutHandling::GetGenericDisplay(); }
-  CFilePathGen& GetFilePathGen() override { return CLayoutHandling::GetFilePathGen(); }
   BOOL CheckSavingLayoutMutexUnLocked() override { return CActBarHelper::CheckSavingLayoutMutexUnLocked(); }
   void ReleaseSavingLayoutMutex(BOOL count) override { CActBarHelper::ReleaseSavingLayoutMutex(count); }
   // The bar's text and back colours and its font (kept by the frame; null when the bar has none).
@@ -53,7 +51,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
     m_actbarUtils.EnableActbarItem(toolId, enable, checkRights);
   }
   BOOL IsActbarItemEnabled(LONG toolId) override;
-  CLayoutHandling* GetLayoutHandling() override { return this; }
   // The directory-tree menus take the language's localized sub-folders.
   void SetFSMenuLanguage(const CString& language, const CString& country) override;
   // The shown view's zoom reset: the whole process display; the trend and report views' own reset.

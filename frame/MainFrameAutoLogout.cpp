@@ -5,7 +5,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/NotifyMsgDlg2.h"
 #include "platform/com/OleDispatchException.h"

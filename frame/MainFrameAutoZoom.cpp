@@ -4,7 +4,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 
 LRESULT CMainFrame::LoadAutoZoomingVals(WPARAM wParam, LPARAM lParam) {
   CCorvaneApp* app = App();

@@ -4,7 +4,7 @@
 
 #include "frame/MainFrame.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "commandbar/BarProps.h"
 #include "commandbar/BarWalk.h"
 #include "controls/ActBarBand.h"

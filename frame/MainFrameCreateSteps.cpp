@@ -5,9 +5,9 @@
 
 #include "frame/MainFrame.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "app/CorvaneApp.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "controls/ActBarTool.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/MtxHandle.h"

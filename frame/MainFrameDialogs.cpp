@@ -4,7 +4,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "frame/SelectWindow.h"
 #include "login/MenuLoginDlg.h"
 #include "platform/com/DispatchByName.h"

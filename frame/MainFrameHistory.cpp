@@ -4,7 +4,7 @@
 
 #include "frame/MainFrame.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "frame/ViewHistoryTools.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"

@@ -4,7 +4,7 @@
 
 #include "frame/MainFrame.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
 

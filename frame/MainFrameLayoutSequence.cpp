@@ -3,7 +3,7 @@
 
 #include "frame/MainFrame.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "app/CorvaneApp.h"
 #include "controls/ActBarTool.h"
 #include "foundation/FileSysUtils.h"

@@ -4,7 +4,7 @@
 
 #include "frame/MainFrame.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
 #include "foundation/CommonUtils.h"

@@ -5,7 +5,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "platform/trace/Trace.h"
 
 void CMainFrame::HandleListPreconfs(const CString& name) { HandleListPreconfs(name, -1, 1, 1, 1, 1, 0); }

@@ -5,7 +5,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "foundation/IniFileHandle.h"
 #include "platform/com/OleException.h"
 #include "platform/fs/FileApi.h"

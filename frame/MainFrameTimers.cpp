@@ -4,7 +4,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "foundation/IniFileHandle.h"
 #include "frame/InstanceNoticeDriver.h"
 #include "platform/com/OleException.h"

@@ -3,7 +3,7 @@
 
 #include "frame/MainFrame.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "controls/ActBarTool.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/trace/Trace.h"

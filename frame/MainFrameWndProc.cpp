@@ -6,7 +6,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "controls/ActBarTool.h"
 #include "controls/DVView.h"
 #include "protocol/CommandIds.h"

@@ -1,6 +1,6 @@
 #include "frame/ViewHistory.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/CommonUtils.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/trace/Trace.h"

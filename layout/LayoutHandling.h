@@ -26,21 +26,22 @@
 #include "foundation/CommonUtils.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/IniFileHandling.h"
+#include "foundation/LayoutAccess.h"
 #include "layout/LocalizationWorkLists.h"
 #include "layout/SettingCustInfoRecord.h"
 #include "platform/text/String.h"
 
 #include <vector>
 
-class CLayoutHandling : public CActBarHelper {
+class CLayoutHandling : public CActBarHelper, public ILayoutAccess {
  public:
   CLayoutHandling();
   ~CLayoutHandling() override;
 
   CFSMenu& GetFSMenu() { return m_fsMenu; }
-  CCommonUtils& GetCommonUtils() { return m_commonUtils; }
+  CCommonUtils& GetCommonUtils() override { return m_commonUtils; }
   CActbarUtils& GetActbarUtils() { return m_actbarUtils; }
-  CFilePathGen& GetFilePathGen() { return m_filePathGen; }
+  CFilePathGen& GetFilePathGen() override { return m_filePathGen; }
   CCustCmdManager& GetCustCmdManager() { return m_custCmdManager; }
   CAuthGroupHandle& GetAuthGroupHandle() { return m_authGroupHandle; }
   CProcessDisplayDefs& GetProcessDisplayDefs() { return m_processDisplayDefs; }
@@ -59,7 +60,12 @@ class CLayoutHandling : public CActBarHelper {
   int CheckFSMENUItemType(const CString& itemPath);
 
   // The frame's INI access object; null while the frame has none.
-  CIniFileHandle* GetIniFileHandle() const { return m_pIniFileHandle; }
+  CIniFileHandle* GetIniFileHandle() const override { return m_pIniFileHandle; }
+  // What the owned foundation objects ask of the layout handler.
+  CFrameSettings& GetFrameSettings() override { return *this; }
+  BOOL HasBarWindow() override { return GetActBarPtr()->GetWidget() != nullptr; }
+  int ShowMessage(const CString& text, UINT style) override { return DoMessageBox(text, style); }
+  int ShowMessageId(UINT stringId, UINT style) override { return DoMessageBoxId(stringId, style); }
 
   // The frame calls this at the end of every customization: the scratch values of the customization state
   // become 0 (names, iCustToolId, the level-change flags, the snapshot and bCustomizing stay) and the cached
@@ -253,13 +259,6 @@ class CLayoutHandling : public CActBarHelper {
 
   // --- State kept for the bar code ---
 
-  // The configured day format ("DAYFORMAT"), empty when not configured, and the base system's cached one.
-  CString m_sConfiguredDayFormat;
-  CString m_sCachedDayFormat;
-  // Configured update and blink periods of the process display control, in milliseconds.
-  int m_iDVPlayerUpdatePeriod = 1000;
-  int m_iDVPlayerBlinkPeriod = 1000;
-
   // Set while the program itself sets a combo tool's selection: the combo-change handler ignores it then.
   BOOL m_bComboChangeByProgram = FALSE;
   // Set by the picture-specific folder browsing once the picture-files toolbar is filled.
@@ -270,8 +269,6 @@ class CLayoutHandling : public CActBarHelper {
   ToolIdCache m_toolIdCache;
   // The names of the menu bar's tools (its menus), in band order.
   std::vector<CString> m_mainMenuBarNames;
-  // Style of the directory-tree menus; the settings set it.
-  int m_iMenuStructureStyle = 3;
 
  protected:
   CFSMenu m_fsMenu;

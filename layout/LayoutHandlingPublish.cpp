@@ -7,7 +7,7 @@
 
 #include "layout/LayoutHandling.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "commandbar/BarWalk.h"
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"

@@ -17,7 +17,7 @@
 // Login, logout and session functions return COM result codes (0 success, negative failure) and show their
 // own message boxes. User-interface thread only (debug builds check the login and the password change).
 
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "foundation/HookedMessageBox.h"
 #include "platform/com/OleVariant.h"
 #include "platform/core/ThreadCheck.h"

@@ -1,6 +1,6 @@
 #include "view/CorvaneListsViews.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "platform/com/OleControlWnd.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleDispatchException.h"

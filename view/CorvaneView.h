@@ -20,6 +20,7 @@
 #include "platform/text/String.h"
 #include "platform/ui/View.h"
 #include "protocol/WindowMessages.h"
+#include "services/ShownView.h"
 #include "view/ProcessDisplayWD.h"
 
 class CCorvaneApp;
@@ -31,13 +32,13 @@ class CEventSink;
 class CIniFileHandle;
 class CLayoutHandling;
 
-class CCorvaneView : public CView, public CHookedMessageBox {
+class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   DECLARE_DYNCREATE(CCorvaneView)
 
  public:
   static constexpr LONG kClientCoordinates = 100;
   static constexpr LONG kPixelCoordinates = 112;
-  static constexpr LONG kWorldCoordinates = 119;
+  static constexpr LONG kWorldCoordinates = IShownView::kWorldCoordinates;
   static constexpr LONG kWorldMin = -16384;
   static constexpr LONG kWorldMax = 16383;
   static constexpr LONG kUnset = -1001;
@@ -117,10 +118,10 @@ class CCorvaneView : public CView, public CHookedMessageBox {
 
   // The control's client rectangle converted into the coordinate system: (x1, y1) lower left, (x2, y2)
   // upper right. All four are -1 and the answer FALSE when the control is missing or the conversion fails.
-  virtual BOOL GetVisibleWorldRect(LONG& x1, LONG& y1, LONG& x2, LONG& y2, LONG coordSystem);
+  BOOL GetVisibleWorldRect(LONG& x1, LONG& y1, LONG& x2, LONG& y2, LONG coordSystem) override;
   // The centre pixel of the client rectangle (w/2 - 1 for an even width, (w - 1)/2 for an odd one), in
   // world coordinates when `convert` is set; FALSE on failure.
-  virtual BOOL GetVisibleCenterPoint(LONG& x, LONG& y, BOOL convert);
+  BOOL GetVisibleCenterPoint(LONG& x, LONG& y, BOOL convert) override;
 
   // Pans: relative (by dx, dy) or to the point (dx, dy); with the offset method the control pans by the
   // offset itself, otherwise the move is dropped on an axis where it would leave the world (not for a
@@ -130,13 +131,13 @@ class CCorvaneView : public CView, public CHookedMessageBox {
                     LONG noStore, LONG refreshScrollBars, LONG checkAllowed);
   // The short form of the auto-zoom and locate callers: mode 0 centres the display at (x, y), 1 pans by
   // (x, y); scroll bars refreshed, no zoom-and-pan lock. `report` is not used.
-  virtual void DoThePanning(LONG mode, LONG x, LONG y, LONG coordSystem, LONG report);
+  void DoThePanning(LONG mode, LONG x, LONG y, LONG coordSystem, LONG report) override;
   // Zooms to a rectangle (converted into world coordinates first when given in another system), storing
   // the visible area as previous area. `spare` is not used.
   void DoTheZooming(LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG spare, BOOL removeHighlights,
                     BOOL checkAllowed);
   // The short form of the zoom-area and Find callers: highlights removed, no zoom-and-pan lock.
-  virtual void DoTheZooming(LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG report);
+  void DoTheZooming(LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG report) override;
   // Sets the absolute zoom factor; zooming out is refused while the visible area spans at least 65534 world
   // units both ways.
   void DoTheScaleZooming(double factor, LONG series, LONG noStore);

@@ -5,7 +5,7 @@
 #include "view/CorvaneView.h"
 
 #include "app/CorvaneApp.h"
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 
 namespace {
 

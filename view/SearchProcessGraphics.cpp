@@ -1,6 +1,6 @@
 #include "view/SearchProcessGraphics.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/DialogLocalizer.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/NLSResourceLoader.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/WinApi.h"
-#include "view/CorvaneView.h"
+#include "services/ShownView.h"
 
 namespace {
 
@@ -305,7 +305,7 @@ void CSearchProcessGraphics::ZoomViewToRequestedRect(WPARAM wParam) {
     start = comma + 1;
   }
   CAppServices* app = GetAppServices();
-  CCorvaneView* view = app ? app->GetCorvaneView() : nullptr;
+  IShownView* view = app ? app->GetShownView() : nullptr;
   if (!view) return;
-  view->DoTheZooming(values[0], values[1], values[2], values[3], CCorvaneView::kWorldCoordinates, 1);
+  view->DoTheZooming(values[0], values[1], values[2], values[3], IShownView::kWorldCoordinates, 1);
 }

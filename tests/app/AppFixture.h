@@ -4,7 +4,7 @@
 // boxes answered with OK and recorded, and an application object whose mutexes wait briefly.
 
 #include "app/CorvaneApp.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/ui/MessageBox.h"

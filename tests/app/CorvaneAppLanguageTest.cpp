@@ -4,7 +4,7 @@
 
 #include "AppFixture.h"
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "platform/res/StringTable.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "support/FakeMainFrame.h"

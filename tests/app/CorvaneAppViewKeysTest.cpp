@@ -3,7 +3,7 @@
 
 #include "AppFixture.h"
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/Input.h"
 #include "support/FakeMainFrame.h"

@@ -3,7 +3,7 @@
 // one application APL1 with its picture folder, one user op1), fake application services, a fake login
 // manager answering levels per group, and the layout-handling base that owns the definition objects.
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
@@ -87,7 +87,7 @@ class FakeApp : public CAppServices {
   CString GetLoggedInApplicationName() const override { return loggedIn ? application : CString(); }
   CString GetCorvaneLang() const override { return language; }
   double GetCurrentScaleFactor() const override { return scale; }
-  CCorvaneView* GetCorvaneView() const override { return view; }
+  IShownView* GetShownView() const override { return view; }
   IDispatch* GetViewControl(int viewKind) const override {
     const auto it = controls.find(viewKind);
     return it == controls.end() ? nullptr : it->second;

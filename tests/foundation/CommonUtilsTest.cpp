@@ -1,6 +1,6 @@
 #include "foundation/CommonUtils.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/SafeArray.h"

@@ -7,7 +7,7 @@
 #include "TestEnv.h"
 #include "TestMainFrame.h"
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "foundation/MtxHandle.h"
 #include "platform/core/Handles.h"
 #include "platform/fs/FileApi.h"
@@ -42,8 +42,8 @@ class FrameCreationAppTest : public apptest::AppTest {
 
 TEST_F(FrameCreationAppTest, TheApplicationFindsTheFrameAsItsFrameServices) {
   EXPECT_EQ(app->GetFrameServices(), static_cast<CFrameServices*>(frame.get()));
-  EXPECT_EQ(app->GetFrameServices()->GetLayoutHandling(), static_cast<CLayoutHandling*>(frame.get()));
-  EXPECT_EQ(&app->GetFrameServices()->GetFilePathGen(), &frame->CLayoutHandling::GetFilePathGen());
+  EXPECT_EQ(app->GetFrameLayout(), static_cast<CLayoutHandling*>(frame.get()));
+  EXPECT_EQ(&app->GetFrameLayout()->GetFilePathGen(), &frame->CLayoutHandling::GetFilePathGen());
 }
 
 TEST_F(FrameCreationAppTest, TouchWritesTheLayoutFilesAnewAndEndsTheCreation) {

@@ -22,7 +22,7 @@
 
 #include "app/CorvaneApp.h"
 #include "support/StandInLog.h"
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 #include "app/ProcessIdentity.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/MainFrame.h"

@@ -9,7 +9,7 @@
 #include "TestEnv.h"
 #include "TestMainFrame.h"
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "controls/ActBarTool.h"
 #include "foundation/CommonUtils.h"
 #include "frame/PDVersionUpgrade.h"

@@ -2,7 +2,7 @@
 // drivers) answered by the simulated base system's own servers, called by member name as the workplace does.
 
 #include "BaseSystemTestSupport.h"
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "foundation/CommonUtils.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/DispatchByName.h"

@@ -14,7 +14,7 @@
 //
 // Destroying it takes it out of the application again. UI thread only.
 
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/ui/FrameWnd.h"
@@ -37,8 +37,6 @@ class FakeMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameSer
   CView* ProcessDisplayView() const { return m_processDisplayView; }
   CActiveBar3& Bar() { return m_actBar; }
 
-  CGenericDisplay& GetGenericDisplay() override { return CLayoutHandling::GetGenericDisplay(); }
-  CFilePathGen& GetFilePathGen() override { return CLayoutHandling::GetFilePathGen(); }
   BOOL CheckSavingLayoutMutexUnLocked() override;
   void ReleaseSavingLayoutMutex(BOOL count) override;
   const CFont* GetDlgColorsAndFont(COLORREF& textColor, COLORREF& backColor) override;
@@ -94,7 +92,6 @@ class FakeMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameSer
   CString GetCurrentArgsListForKEPL() override { return argumentBlock; }
 
   BOOL RunPDVersionUpgradeDialog(const CString& title, const CString& text, BOOL& dontShowAgain) override;
-  CLayoutHandling* GetLayoutHandling() override { return this; }
   // The language and country handed over last, and the frame commands run, by handler name.
   void SetFSMenuLanguage(const CString& language, const CString& country) override {
     menuLanguage = language;

@@ -12,7 +12,7 @@
 // Installs its application services on construction and removes them on destruction; one fixture at a
 // time per test program.
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "platform/text/String.h"
 
 #include <QByteArray>

@@ -5,7 +5,7 @@
 //
 //   app.m_loginHandler = new testenv::LoginHandlerStub;
 
-#include "app/LoginHandlerState.h"
+#include "services/LoginHandlerState.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 //   frame.m_standInPreconfs[u"ALARM"] = {{u"App1"}, {u"Mine"}};
 //   ... EXPECT_THAT(frame.StandInCalls(), Contains(CString(u"RebuildReportsMenu")));
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "frame/MainFrame.h"
 
 #include <gtest/gtest.h>

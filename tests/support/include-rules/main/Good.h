@@ -1,3 +1,3 @@
 // Fixture: the entry point may include the substitutes.
 #include "substitutes/bar/BarIds.h"
-#include "app/AppServices.h"
+#include "services/AppServices.h"

@@ -1,4 +1,4 @@
-#include "app/FrameServices.h"
+#include "services/FrameServices.h"
 
 namespace {
 

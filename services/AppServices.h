@@ -7,16 +7,19 @@
 // The application object derives from this class and installs itself with SetAppServices at start-up;
 // tests install a fake that overrides the virtual members. Without an installed object nobody is logged
 // in, every named value is missing and shadowing fails. User-interface thread only.
+//
+// The members' bodies stay with the application (app/AppServices.cpp): they need its mutex object, its
+// drivers of the base system's objects and its display-name rules.
 
 #include "platform/com/Dispatch.h"
 #include "platform/com/OleVariant.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
-class CCorvaneView;
 #include <cstdint>
 
 class CMtxHandle;
+class IShownView;
 
 class CAppServices {
  public:
@@ -119,8 +122,8 @@ class CAppServices {
   virtual CString GetLoadedDisplayName() const { return CString(); }
   // The display control's current scale factor; 0 without the control's window.
   virtual double GetCurrentScaleFactor() const { return 0.0; }
-  // The process display view; null while there is none (no communication object, frame or active view).
-  virtual CCorvaneView* GetCorvaneView() const { return nullptr; }
+  // The shown process display; null while there is none (no communication object, frame or active view).
+  virtual IShownView* GetShownView() const { return nullptr; }
   // The hosted control of a list, trend or report view slot (1 to 6); null while it does not exist.
   virtual IDispatch* GetViewControl(int viewKind) const { (void)viewKind; return nullptr; }
   // The views' keyboard shortcuts: every view hands each key (and mouse button) to this first, with

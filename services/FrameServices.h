@@ -1,7 +1,7 @@
 #pragma once
 // CFrameServices: what the application object asks of the main frame beyond what every frame window offers
-// (active view, layout, title): the frame's custom-display configuration and file names, its layout-saving
-// mutex, the bar's dialog colours and font, the frame's own way of opening a display file, the frame's part
+// (active view, layout, title) and beyond its layout handler (custom displays, file names, settings): its
+// layout-saving mutex, the bar's dialog colours and font, the frame's own way of opening a display file, the frame's part
 // in opening displays, in the notifications to the base system and in the base system's events, its
 // directory-tree menus' language and the commands the views' keyboard shortcuts run. The main frame derives
 // from it; the application finds it on its main window. Every member is pure, so a frame that lacks one does
@@ -13,19 +13,12 @@
 
 #include <vector>
 
-class CFilePathGen;
 class CFont;
-class CGenericDisplay;
-class CLayoutHandling;
 
 class CFrameServices {
  public:
   virtual ~CFrameServices() = default;
 
-  // The custom displays configured for the frame's settings files.
-  virtual CGenericDisplay& GetGenericDisplay() = 0;
-  // The frame's builder of file and folder names.
-  virtual CFilePathGen& GetFilePathGen() = 0;
   // "mtxSaveLayout" of the frame's bar layer: taken with the nesting count of the process (waiting at most
   // 25000 ms; TRUE only when the wait succeeded) and given back one level.
   virtual BOOL CheckSavingLayoutMutexUnLocked() = 0;
@@ -123,9 +116,6 @@ class CFrameServices {
 
   // --- Language, window title and the views' keyboard shortcuts ---
 
-  // The frame's layout-handling base (its settings values, display definitions and menus); null when the
-  // frame has none.
-  virtual CLayoutHandling* GetLayoutHandling() = 0;
   // Hands the user-interface language and country to the frame's directory-tree menus.
   virtual void SetFSMenuLanguage(const CString& language, const CString& country) = 0;
 
