@@ -54,11 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (!sectionNames.empty()) {
-    WritePrivateProfileString(sectionNames.back(), u"FuzzKey", u"value", kFile);
-    WritePrivateProfileString(sectionNames.front(), u"FuzzKey", nullptr, kFile);
+    (void)WritePrivateProfileString(sectionNames.back(), u"FuzzKey", u"value", kFile);
+    (void)WritePrivateProfileString(sectionNames.front(), u"FuzzKey", nullptr, kFile);
   }
-  WritePrivateProfileString(u"Fuzz", u"Key", u"\"quoted\"", kFile);
+  (void)WritePrivateProfileString(u"Fuzz", u"Key", u"\"quoted\"", kFile);
   GetPrivateProfileString(u"Fuzz", u"Key", u"", small.data(), bufferSize, kFile);
-  WritePrivateProfileString(u"Fuzz", nullptr, nullptr, kFile);
+  (void)WritePrivateProfileString(u"Fuzz", nullptr, nullptr, kFile);
   return 0;
 }
