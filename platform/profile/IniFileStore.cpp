@@ -11,7 +11,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +28,51 @@ namespace {
 constexpr size_t kMaxCachedFiles = 32;
 // A writer that holds a file's lock longer than this makes other writers of that file fail, not hang.
 constexpr auto kDefaultLockWait = std::chrono::milliseconds(10000);
+
+// The writers of this process line up for a folder in the order they came before they ask the kernel for
+// its lock: the kernel wakes every waiter on an unlock and lets them race, so one writer could wait behind
+// many later ones.
+class ArrivalQueue {
+ public:
+  // Waits for the caller's turn until the deadline. False, holding no turn, when the deadline came first.
+  bool Enter(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const quint64 ticket = m_next++;
+    if (m_changed.wait_until(lock, deadline, [&] { return m_serving == ticket; })) return true;
+    m_givenUp.insert(ticket);  // later tickets pass over it
+    return false;
+  }
+  int InLine() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_next - m_serving - m_givenUp.size());
+  }
+  // Ends the turn that Enter gave.
+  void Leave() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      ++m_serving;
+      while (m_givenUp.erase(m_serving)) ++m_serving;
+    }
+    m_changed.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  quint64 m_next = 0;
+  quint64 m_serving = 0;
+  std::set<quint64> m_givenUp;
+};
+
+// The queue of one folder, made on first use and kept for the life of the process.
+ArrivalQueue& QueueOf(const QByteArray& folder) {
+  static std::mutex mutex;
+  static std::map<QByteArray, std::unique_ptr<ArrivalQueue>> queues;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::unique_ptr<ArrivalQueue>& queue = queues[folder];
+  if (!queue) queue = std::make_unique<ArrivalQueue>();
+  return *queue;
+}
 
 struct Identity {
   dev_t dev = 0;
@@ -215,6 +264,10 @@ bool StillCurrent(const QByteArray& native, int fd) {
 
 }  // namespace
 
+int IniFileStore::WritersInLine(const QString& nativeFolder) const {
+  return QueueOf(NativeBytes(QFileInfo(nativeFolder).absoluteFilePath())).InLine();
+}
+
 bool IniFileStore::Update(const QString& nativePath, bool createIfMissing,
                           const std::function<bool(IniDocument&)>& change, DWORD* error) {
   const QByteArray native = NativeBytes(nativePath);
@@ -222,8 +275,14 @@ bool IniFileStore::Update(const QString& nativePath, bool createIfMissing,
   // Writers queue first on the folder, which stays while files in it are replaced: a lock on the file
   // alone would wake its waiters on a file that is gone, to queue again behind later writers. A folder
   // that cannot be opened leaves the file's own lock as the only one.
-  const Fd folder(::open(NativeBytes(QFileInfo(nativePath).absolutePath()).constData(),
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const QByteArray folderPath = NativeBytes(QFileInfo(nativePath).absolutePath());
+  ArrivalQueue& queue = QueueOf(folderPath);
+  if (!queue.Enter(deadline)) {
+    *error = ERROR_ACCESS_DENIED;
+    return false;
+  }
+  const std::unique_ptr<ArrivalQueue, void (*)(ArrivalQueue*)> turn(&queue, [](ArrivalQueue* q) { q->Leave(); });
+  const Fd folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0 && !fs::LockWholeExclusive(folder.get(), deadline)) {
     *error = ERROR_ACCESS_DENIED;
     return false;

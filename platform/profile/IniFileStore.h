@@ -41,6 +41,9 @@ class IniFileStore {
 
   // How long a change waits for the file's lock before it fails (10 s; tests shorten it).
   void SetLockWait(std::chrono::milliseconds wait);
+  // The writers of this process that have come for the folder `nativeFolder` and not yet finished, the
+  // one writing included (they take their turns in the order they came).
+  int WritersInLine(const QString& nativeFolder) const;
 
  private:
   IniFileStore();

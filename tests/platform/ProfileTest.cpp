@@ -512,16 +512,18 @@ TEST_F(ProfileTest, QueuedWritersAreServedInTheOrderTheyCame) {
     writers.emplace_back([this, i, &failed] {
       if (!WritePrivateProfileString(u"S", CString(QString("w%1").arg(i)), u"1", File("fair.ini"))) ++failed;
     });
+    // The first waits in the kernel behind the busy writer, the others in line behind it.
     bool queued = false;
     for (int waited = 0; waited < 10000 && !queued; waited += 5) {
-      queued = testenv::QueuedInKernel(folder) == i + 1;
+      queued = platform::profile::IniFileStore::Instance().WritersInLine(folder) == i + 1 &&
+               testenv::QueuedInKernel(folder) == 1;
       if (!queued) QThread::msleep(5);
     }
     lined = queued;
   }
   ::close(holder);
   for (std::thread& writer : writers) writer.join();
-  ASSERT_TRUE(lined) << "a writer did not queue in the kernel";
+  ASSERT_TRUE(lined) << "a writer did not line up";
   EXPECT_EQ(failed.load(), 0);
   EXPECT_EQ(ReadBytes(Native("fair.ini")), QByteArray("[S]\r\nw0=1\r\nw1=1\r\nw2=1\r\nw3=1\r\n"));
 }
