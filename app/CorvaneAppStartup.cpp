@@ -170,8 +170,8 @@ BOOL CCorvaneApp::InitInstance() {
   return TRUE;
 }
 
-// Steps 14 to 27: the instance handler, the starts that only control or feed another instance, the start-up
-// mutex, the refused combinations and the complete -login handed to a new instance.
+// The instance handler, the starts that only control or feed another instance, the start-up mutex, the
+// refused combinations and the complete -login handed to a new instance.
 BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL& listGiven) {
   if (FAILED(CreateSingleton()) || !m_instanceHandler) return FALSE;
   if (CCmdLine::IsTraceOnSwitchSet() && !CCmdLine::IsTraceOffSwitchSet()) {
@@ -257,7 +257,7 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   return TRUE;
 }
 
-// Steps 28 to 30: the document, the main frame with its bar and the view, through the template.
+// The document, the main frame with its bar and the view, through the template.
 BOOL CCorvaneApp::StartupCreateFrame() {
   TRACE(u"CCorvaneApp::InitInstance, before ProcessShellCommand(cmdInfo)\n");
   CSingleDocTemplate* docTemplate = GetDocTemplate();
@@ -274,8 +274,8 @@ BOOL CCorvaneApp::StartupCreateFrame() {
   return TRUE;
 }
 
-// Steps 31 to 36: the start display, the wait for the view, the process display control, the session mutex
-// and the default start-up display.
+// The start display, the wait for the view, the process display control, the session mutex and the default
+// start-up display.
 BOOL CCorvaneApp::StartupDisplayControl(BOOL listGiven) {
   CFrameWnd* frame = GetMainFrame();
   auto* layout = dynamic_cast<CLayoutHandling*>(frame);
@@ -359,8 +359,8 @@ void CCorvaneApp::RegisterStartupMessages() {
   for (const RegisteredMessage& m : StartupMessageNames()) this->*m.member = RegisterWindowMessage(m.name);
 }
 
-// Steps 37 to 45: the login handler, the registered messages, the start-up message and the instance
-// handler's records of this window. FALSE when a -lumen receiver appeared meanwhile and took the display.
+// The login handler, the registered messages, the start-up message and the instance handler's records of
+// this window. FALSE when a -lumen receiver appeared meanwhile and took the display.
 BOOL CCorvaneApp::StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver) {
   if (m_startupClasses.makeLoginHandler) {
     delete m_loginHandler;
