@@ -157,14 +157,10 @@ class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
   void ReleaseCommObjects(BOOL exiting, BOOL wasLoggedIn, CMainFrame& frame, BOOL loggedOutReset);
   void UpdateInstanceHandler(const CString& sessionUser, const CString& appName);
   void BroadcastToInstances(const CString& messageName, WPARAM wParam, LPARAM lParam);
-  // The application's members that other parts of the program build (title, languages, re-creation of the
-  // communication objects, ...): the least the login needs, each recorded with the frame's stand-ins.
   // Work the login and logout call that is not built yet: the frame's one stand-in.
   void NotBuiltYet(const char16_t* name);
   // The display watchdog counts the display's updates from now.
   void ResetDisplayWatchdog();
-  BOOL ReleaseAndCreateCommObjects();
-  void FinalReleaseCommObjects();
 
   CCorvaneApp& m_app;
   // The user-interface thread, bound at the first login or password change (debug builds check it).

@@ -345,7 +345,7 @@ int CLoginHandler::CheckConnectionExists(int* connected, int* loggedIn, BOOL sil
     WipeText(m_password);
     m_appNumber = -1;
     m_app.SetCVWindowTitle();
-    if (!ReleaseAndCreateCommObjects()) return 0;
+    if (!m_app.ReleaseAndCreateCommObjects()) return 0;
     CLoginServerDriver listComm(m_app.m_listComm);
     BOOL listConnected = FALSE;
     if (!listComm.IsEmpty() && SUCCEEDED(listComm.GetBool(u"IsConnected", listConnected)) && listConnected &&

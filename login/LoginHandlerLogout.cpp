@@ -119,52 +119,13 @@ void CLoginHandler::DisconnectEABListComm() {
   listComm.Call(u"Disconnect");
 }
 
-BOOL CLoginHandler::ReleaseAndCreateCommObjects() {
-  TRACE(u"CCorvaneApp::ReleaseAndCreateCommObjects()\n");
-  FinalReleaseCommObjects();
-  m_app.CreateCommObjects();
-  for (CWnd* control : std::initializer_list<CWnd*>{&m_app.m_alarmListCtl, &m_app.m_eventListCtl,
-                                                    &m_app.m_blockingListCtl, &m_app.m_ualListCtl,
-                                                    &m_app.m_trendControl, &m_app.m_measControl}) {
-    if (control->GetSafeHwnd()) control->DestroyWindow();
-  }
-  if (!m_app.CreateListsControls()) {
-    TRACE(u"CMainFrame::CommonPartForStartup, CreateListsControls() FAILED\n");
-    return FALSE;
-  }
-  if (!m_app.CreateTrendsControl()) {
-    TRACE(u"CMainFrame::CommonPartForStartup, CreateTrendsControl() FAILED\n");
-    return FALSE;
-  }
-  if (!m_app.CreateMeasReportsControl()) {
-    TRACE(u"CMainFrame::CommonPartForStartup, CreateMeasReportsControl() FAILED\n");
-    return FALSE;
-  }
-  return TRUE;
-}
-
-void CLoginHandler::FinalReleaseCommObjects() {
-  TRACE(u"CCorvaneApp::FinalReleaseCommObjects()\n");
-  if (m_app.m_loginManager) {
-    CLoginServerDriver(m_app.m_loginManager).Call(u"Close");
-    m_app.UnadviseLoginManagerEvents();
-    m_app.m_loginManager->Release();
-    m_app.m_loginManager = nullptr;
-  }
-  if (m_app.m_commCompanion) {
-    m_app.m_commCompanion->Release();
-    m_app.m_commCompanion = nullptr;
-  }
-  m_app.PublishOutsideObjects();
-}
-
 void CLoginHandler::ReleaseCommObjects(BOOL exiting, BOOL wasLoggedIn, CMainFrame& frame, BOOL loggedOutReset) {
   if (!exiting) {
     if (wasLoggedIn) {
       frame.InitLoggedOut(loggedOutReset, TRUE);
       if (m_app.m_trendControl.GetSafeHwnd()) Guarded(u"trend refresh", [&] { m_app.m_trendControl.Refresh(); });
     }
-    ReleaseAndCreateCommObjects();
+    m_app.ReleaseAndCreateCommObjects();
     return;
   }
   // The program closes: the objects go for good.
@@ -174,7 +135,7 @@ void CLoginHandler::ReleaseCommObjects(BOOL exiting, BOOL wasLoggedIn, CMainFram
     m_app.m_signalConnector->Release();
     m_app.m_signalConnector = nullptr;
   }
-  FinalReleaseCommObjects();
+  m_app.FinalReleaseCommObjects();
 }
 
 void CLoginHandler::UpdateInstanceHandler(const CString& sessionUser, const CString& appName) {
