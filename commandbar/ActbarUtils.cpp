@@ -5,6 +5,7 @@
 #include "commandbar/BarProps.h"
 #include "commandbar/BarWalk.h"
 #include "controls/ActiveBar3.h"
+#include "foundation/CommandTable.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
@@ -105,7 +106,9 @@ void CActbarUtils::EnableActbarItem(LONG toolId, BOOL enable, BOOL checkRights) 
   if (!MainBar()) return;
   TRACE(u"CActbarUtils::EnableActbarItem, lToolID=%ld, bEnable=%d\n", toolId, enable);
   const COleDispatchDriver tool(m_pLayoutHandling->GetToolById(toolId, MainBar()));
-  EnableActbarItem(tool.m_lpDispatch, enable, checkRights);
+  // A command's tool asked for by its id is enabled only while the command can run; the walks over whole
+  // bands set every tool alike and leave the commands' tools to their own updates.
+  EnableActbarItem(tool.m_lpDispatch, CommandToolEnabled(m_commandTable, toolId, enable), checkRights);
 }
 
 void CActbarUtils::EnableActbarItem(LPDISPATCH tool, BOOL enable, BOOL checkRights) {

@@ -26,6 +26,7 @@
 
 class CActiveBar3;
 class CActBarTool;
+class CCommandTable;
 class CDC;
 class CIconHandler;
 class CIniFileHandle;
@@ -47,6 +48,9 @@ class CActbarUtils : public CWnd {
   CActbarUtils();
   ~CActbarUtils() override;
   void SetLayoutHandling(CLayoutHandling* owner) { m_pLayoutHandling = owner; }
+  // The frame's commands (borrowed, null for none): a tool that is one of them, enabled by its id, is
+  // enabled only while the command can run.
+  void SetCommandTable(const CCommandTable* table) { m_commandTable = table; }
 
   // --- Single tools (the id forms find the tool in the bar's Tools collection) ---
 
@@ -349,5 +353,6 @@ class CActbarUtils : public CWnd {
                           BOOL enabled, int& runningNumber, std::vector<CActBarTool>& made);
 
   CLayoutHandling* m_pLayoutHandling = nullptr;
+  const CCommandTable* m_commandTable = nullptr;
   std::unique_ptr<CIniFileHandle> m_ownIni;
 };

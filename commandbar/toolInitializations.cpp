@@ -3,6 +3,7 @@
 #include "services/AppServices.h"
 #include "commandbar/BarCollection.h"
 #include "controls/ActiveBar3.h"
+#include "foundation/CommandTable.h"
 #include "platform/trace/Trace.h"
 
 #include <algorithm>
@@ -313,6 +314,9 @@ void CtoolInitializations::UpdateToolState(LPDISPATCH tool, int enabled, int vis
   if (!tool) return;
   CActBarTool driver;
   driver.AttachDispatch(tool, FALSE);
+  if (enabled == 1 && m_commandTable) {
+    enabled = CommandToolEnabled(m_commandTable, driver.GetLongProperty19(), TRUE) ? 1 : 0;
+  }
   if ((enabled == 1 || enabled == 0) && (driver.GetEnabled() != 0) != (enabled == 1)) driver.SetEnabled(enabled);
   if ((visible == 1 || visible == 0) && (driver.GetVisible() != 0) != (visible == 1)) driver.SetVisible(visible);
 }

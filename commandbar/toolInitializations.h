@@ -23,6 +23,8 @@
 #include "controls/ActBarTool.h"
 #include "platform/ui/Wnd.h"
 
+class CCommandTable;
+
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -38,6 +40,9 @@ class CtoolInitializations : public CWnd, public CBandToolFinder {
   void RemoveActBarTools();
   void SetNewLayoutTypeInUse(BOOL newLayout) { m_bNewLayoutTypeInUse = newLayout; }
   BOOL GetNewLayoutTypeInUse() const { return m_bNewLayoutTypeInUse; }
+  // The frame's commands (borrowed, null for none): UpdateToolState enables a tool that is one of them only
+  // while the command can run.
+  void SetCommandTable(const CCommandTable* table) { m_commandTable = table; }
 
   // The general groups. Each is TRUE at once when its slots are filled. Those that need the bar report
   // FALSE while the finder has no bar window and otherwise TRUE after looking up, found or not; those that
@@ -402,4 +407,5 @@ class CtoolInitializations : public CWnd, public CBandToolFinder {
   void InitIdGroup(std::initializer_list<ToolSlot> group);
 
   BOOL m_bNewLayoutTypeInUse = FALSE;
+  const CCommandTable* m_commandTable = nullptr;
 };

@@ -32,3 +32,12 @@ class CCommandTable {
  protected:
   ~CCommandTable() = default;
 };
+
+// The enabled state a bar tool gets when its caller asks for `wanted`: a tool that is a command of the table
+// is enabled only while the command can run; other tools, and every request to disable, keep the caller's
+// wish. A null table holds no command.
+inline BOOL CommandToolEnabled(const CCommandTable* table, LONG toolId, BOOL wanted) {
+  if (!wanted || !table || toolId <= 0) return wanted;
+  const UINT id = static_cast<UINT>(toolId);
+  return table->FindCommand(id) ? table->IsCommandEnabled(id) : wanted;
+}

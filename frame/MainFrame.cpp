@@ -91,10 +91,15 @@ CMainFrame::CMainFrame() {
   m_iniFileHandling.SetDefaultStartingPictureName();
   // A command without a tool definition or fixed rule needs the rights its row names.
   GetAuthGroupHandle().SetCommandTable(&m_commandTable);
+  // The bar's tools of the table's commands are enabled only while their commands can run.
+  GetActbarUtils().SetCommandTable(&m_commandTable);
+  m_toolInitializations.SetCommandTable(&m_commandTable);
 }
 
 CMainFrame::~CMainFrame() {
   GetAuthGroupHandle().SetCommandTable(nullptr);
+  GetActbarUtils().SetCommandTable(nullptr);
+  m_toolInitializations.SetCommandTable(nullptr);
   EndMessageDispatch();
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }

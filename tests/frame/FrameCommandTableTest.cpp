@@ -1,7 +1,7 @@
 // The frame's command table on a real main frame with the built-in layout: both ids of a command reach its
-// one handler, update requests follow the row's predicates, each id belongs to one row only, and enabling
-// a command's tool with the rights check asks the rights the row names (the general group unless it names
-// another).
+// one handler, update requests and the bar's enabling of a command's tool follow the row's predicates, each
+// id belongs to one row only, and enabling a command's tool with the rights check asks the rights the row
+// names (the general group unless it names another).
 
 #include "frame/FrameHost.h"
 
@@ -113,6 +113,33 @@ TEST_F(FrameCommandTableTest, UpdateRequestsFollowTheRowsPredicates) {
   EXPECT_FALSE(unknown.m_bEnabled) << "an id without a handler is disabled";
 }
 
+TEST_F(FrameCommandTableTest, EnablingACommandsToolOnTheBarFollowsTheRowsPredicate) {
+  ShowThreeDisplays();
+  Command(cmd::kBackMenuItem);
+  Command(cmd::kBackMenuItem);  // at the first display: nothing behind, two ahead
+  struct Case {
+    LONG id;
+    BOOL enabled;
+  };
+  const Case cases[] = {
+      {cmd::kBackMenuItem, FALSE},   {cmd::kBackToolbarTool, FALSE}, {cmd::kForwardMenuItem, TRUE},
+      {cmd::kForwardToolbarTool, TRUE}, {cmd::kLogin, TRUE},          {cmd::kManualTool, TRUE},  // no command
+  };
+  for (const Case& c : cases) {
+    const CActBarTool tool(Frame().GetToolById(c.id));
+    ASSERT_FALSE(tool.IsEmpty()) << c.id;
+    SetEnabled(c.id, !c.enabled);
+    Frame().EnableActbarItem(c.id, TRUE, FALSE);
+    EXPECT_EQ(Enabled(c.id), c.enabled) << "EnableActbarItem " << c.id;
+    SetEnabled(c.id, !c.enabled);
+    Frame().m_toolInitializations.UpdateToolState(tool.m_lpDispatch, 1, -1);
+    EXPECT_EQ(Enabled(c.id), c.enabled) << "UpdateToolState " << c.id;
+    // Disabling is the caller's to decide, whatever the predicate says.
+    Frame().EnableActbarItem(c.id, FALSE, FALSE);
+    EXPECT_FALSE(Enabled(c.id)) << c.id;
+  }
+}
+
 // A table whose Back row names a rights group of its own.
 class OwnRightsTable : public CCommandTable {
  public:
@@ -125,6 +152,7 @@ class OwnRightsTable : public CCommandTable {
 };
 
 TEST_F(FrameCommandTableTest, EnablingWithTheRightsCheckAsksTheRightsOfTheCommandsRow) {
+  ShowThreeDisplays();  // Back can run: only the rights decide
   struct Case {
     const char* what;
     BOOL loggedIn;
