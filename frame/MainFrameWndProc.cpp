@@ -297,6 +297,8 @@ void CMainFrame::OnTraceSwitch(CCorvaneApp& app, WPARAM processId, LPARAM on) {
   const BOOL tracing = CCmdLine::IsTraceOnSwitchSet() && !CCmdLine::IsTraceOffSwitchSet();
   const BOOL switchOn = on == 1 && !tracing;
   CCmdLine::SetTraceSwitches(switchOn, !switchOn);
+  // The first line of a trace switched on from outside says where it began.
+  if (switchOn) TRACE(u"CMainFrame::OnTraceSwitch(...), tracing switched on\n");
   if (app.GetInstanceHandler()) CInstanceNoticeDriver(app.GetInstanceHandler()).SetTracing(switchOn ? -1 : 0, 0);
 }
 

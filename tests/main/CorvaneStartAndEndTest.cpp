@@ -167,8 +167,10 @@ TEST(CorvaneStartUp, ListKeywordInLowerCaseChoosesTheListStartAndDebugSwitchesAn
   starter.Start({QString("-debug:%1").arg(quiet.process.processId())});
   EXPECT_EQ(starter.Finish(), 0) << "the switch was sent: the start did its work";
   EXPECT_FALSE(starter.errors.contains("usage dialog")) << starter.errors.toStdString();
-  // The switch arrives through the message transport; the exit's trace shows it took effect.
-  QThread::msleep(1000);
+  // The switch arrives through the message transport: the instance's first trace line says it took effect,
+  // and the exit is traced too.
+  ASSERT_TRUE(quiet.WaitForErrors("CMainFrame::OnTraceSwitch(...), tracing switched on"))
+      << quiet.Errors().toStdString();
   EXPECT_EQ(quiet.Close(), 18);
   EXPECT_TRUE(quiet.errors.contains("CCorvaneApp::ExitInstance(...)")) << quiet.errors.toStdString();
 }
