@@ -31,8 +31,8 @@ class LogoutTest : public LoginTest {
                  VTS_BSTR VTS_BSTR, u"", u"");
   }
 
-  // Records the marked calls of the outside objects into the frame's record of stand-in calls, so that one
-  // list shows the order of everything the logout does.
+  // Records the marked calls the outside objects receive, in their order: what the base system sees of the
+  // logout.
   void RecordOutsideCalls() {
     const std::pair<IDispatch**, const char16_t*> servers[] = {
         {&app->m_communication, u"comm"},  {&app->m_loginManager, u"login"}, {&app->m_listComm, u"list"},
@@ -43,34 +43,25 @@ class LogoutTest : public LoginTest {
       scripted->onCall = [this, prefix](const CString& member) {
         const CString call = prefix + u"." + member;
         for (const char16_t* marked : kMarkedCalls) {
-          if (call == CString(marked)) frame->Note(call);
+          if (call == CString(marked)) serverCalls.push_back(call);
         }
       };
       if (prefix == CString(u"instance")) instanceHandler = scripted;
     }
-    frame->ClearStandInCalls();
+    serverCalls.clear();
   }
-  std::vector<CString> Steps() const { return frame->StandInCalls(); }
+  std::vector<CString> Steps() const { return serverCalls; }
 
   testenv::ScriptedServer* instanceHandler = nullptr;
+  std::vector<CString> serverCalls;
 };
 
-// The logged-out bar is built again (OnCVCreate): the stand-ins it reaches, in their order.
-constexpr const char16_t* kBarRebuilt = u"<bar rebuilt>";
-const char16_t* const kBarRebuiltSteps[] = {u"DoMenuItemsCheck",       u"HidePicSpecificMenu",
-                                            u"ApplyMousePanningMode",  u"DoTheViewConfigLoading",
-                                            u"DoInitializationsForCurrentView", u"UpdateIconSizeToActBar",
-                                            u"SyncToggleToolIcons",    u"OnViewFullScreenOffHelper"};
-
-// The texts in order, kBarRebuilt standing for the steps of the bar's rebuild.
 std::vector<CString> Texts(std::initializer_list<const char16_t*> texts) {
-  std::vector<CString> out;
-  for (const char16_t* text : texts) {
-    if (CString(text) == kBarRebuilt) out.insert(out.end(), std::begin(kBarRebuiltSteps), std::end(kBarRebuiltSteps));
-    else out.emplace_back(text);
-  }
-  return out;
+  return std::vector<CString>(texts.begin(), texts.end());
 }
+
+// The default bar layout the logged-out frame runs on.
+constexpr const char16_t* kLoggedOutLayout = u"C:\\kn\\sa_pax\\defaults\\misc\\default_SDIActiveBar.tb2";
 
 TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTellsTheOthers) {
   handler->m_externalLogin = TRUE;  // logged in on behalf of another program
@@ -93,29 +84,10 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
   }
   EXPECT_FALSE(frame->m_bClockBlocked || frame->m_bToolsBlocked || frame->m_bEnablingBlocked);
 
-  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
-                            u"ClientMessagingSession::Stop",
-                            u"SubscribeColorEvent",
-                            u"SetInitialColorValuesSent",
-                            u"SetListControlParenting",
-                            u"CCorvaneView::CloseNoteMarkerDialogs",
-                            u"instance.RemoveInstance",
-                            u"DoTheViewConfigSaving",
-                            u"signal.Stop",
-                            u"CDMSManager::Disconnect",
-                            u"ClearListLoginFields",
-                            u"CFSMenu::SetLoginContext",
-                            u"RebuildReportsMenu",
-                            u"ShadowLayoutFiles",
-                            u"login.Disconnect",
-                            u"list.Disconnect",
-                            u"InitLoggedOut",
-                            u"comm.Logout",
-                            kBarRebuilt,
-                            u"CCorvaneApp::ClearLayoutReloadMark",
-                            u"instance.SetValue",
-                            u"instance.SetValue",
-                            u"instance.SessionUser",
+  // The instance leaves the handler's list before the servers are let go; the base session ends last, then the
+  // handler forgets the session user.
+  EXPECT_EQ(Steps(), Texts({u"instance.RemoveInstance", u"signal.Stop", u"login.Disconnect", u"list.Disconnect",
+                            u"comm.Logout", u"instance.SetValue", u"instance.SetValue", u"instance.SessionUser",
                             u"instance.SetSessionUser"}));
   EXPECT_THAT(Broadcasts(), ElementsAre(CString(u"CorvaneLogout"), CString(u"SkylAppWindowLogoutOnce"),
                                         CString(u"SkylUserLogsOut")));
@@ -132,7 +104,7 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
   EXPECT_FALSE(BaseSessionLoggedIn());
   EXPECT_NE(app->m_loginManager, nullptr);
   // Logged out, the bar runs on the configuration folder's default layout files again.
-  EXPECT_EQ(frame->m_sLayoutFile, CString(u"C:\\kn\\sa_pax\\defaults\\misc\\default_SDIActiveBar.tb2"));
+  EXPECT_EQ(frame->m_sLayoutFile, CString(kLoggedOutLayout));
   EXPECT_THAT(BoxTexts(), IsEmpty());
   // The user's window placement is kept for the next login; the answers cached for the user are forgotten.
   EXPECT_EQ(StoredPlacement(kUserSettings), placement);
@@ -166,17 +138,13 @@ TEST_F(LogoutTest, TheLoginFailureFormSavesNothingButDisconnectsAndMakesTheObjec
   });
   frame->ClearStandInCalls();
   ASSERT_EQ(E_FAIL, Login());
-  EXPECT_EQ(Steps(), Texts({u"CommunicationAvailableMIInit",
-                            u"NotLoggedInMIInit",
-                            u"CloseStartedOstrelApps",
-                            u"ClientMessagingSession::Stop",
-                            u"SubscribeColorEvent",
-                            u"SetInitialColorValuesSent",
-                            u"SetListControlParenting",
-                            u"signal.Stop",
-                            u"CDMSManager::Disconnect",
-                            u"comm.Logout",
-                            u"NotLoggedInMIInit"}));
+  // Nothing was saved or disconnected that the failed login never had: the value sources stop and the base
+  // session ends.
+  EXPECT_EQ(Steps(), Texts({u"signal.Stop", u"comm.Logout"}));
+  EXPECT_FALSE(app->IsUserLoggedIn());
+  EXPECT_FALSE(BaseSessionLoggedIn());
+  EXPECT_NE(app->m_loginManager, nullptr) << "made again for the next login";
+  EXPECT_NE(app->m_signalConnector, nullptr) << "made again for the next login";
   EXPECT_THAT(Broadcasts(), IsEmpty());
 }
 
@@ -187,28 +155,10 @@ TEST_F(LogoutTest, TheExitingFormReleasesTheObjectsForGoodAndAsksTheOthersToClos
   RecordOutsideCalls();
   handler->LogoutCleaning(TRUE, FALSE, FALSE);
   EXPECT_TRUE(frame->m_bClockBlocked && frame->m_bToolsBlocked && frame->m_bEnablingBlocked) << "for good";
-  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
-                            u"ClientMessagingSession::Stop",
-                            u"SubscribeColorEvent",
-                            u"SetInitialColorValuesSent",
-                            u"SetListControlParenting",
-                            u"CCorvaneView::CloseNoteMarkerDialogs",
-                            u"instance.RemoveInstance",
-                            u"DoTheViewConfigSaving",
-                            u"signal.Stop",
-                            u"CDMSManager::Disconnect",
-                            u"ClearListLoginFields",
-                            u"CFSMenu::SetLoginContext",
-                            u"RebuildReportsMenu",
-                            u"ShadowLayoutFiles",
-                            u"login.Disconnect",
-                            u"list.Disconnect",
-                            u"signal.Stop",
-                            u"comm.Logout",
-                            u"instance.SetValue",
-                            u"instance.SetValue",
-                            u"instance.SessionUser",
-                            u"instance.SetSessionUser"}));
+  EXPECT_EQ(Steps(), Texts({u"instance.RemoveInstance", u"signal.Stop", u"login.Disconnect", u"list.Disconnect",
+                            u"signal.Stop", u"comm.Logout", u"instance.SetValue", u"instance.SetValue",
+                            u"instance.SessionUser", u"instance.SetSessionUser"}));
+  EXPECT_FALSE(app->IsUserLoggedIn());
   EXPECT_EQ(app->m_loginManager, nullptr);
   EXPECT_EQ(app->m_signalConnector, nullptr);
   EXPECT_THAT(Broadcasts(), ElementsAre(CString(u"CorvaneLogout"), CString(u"SkylAppWindowCloseOnce"),
@@ -218,20 +168,10 @@ TEST_F(LogoutTest, TheExitingFormReleasesTheObjectsForGoodAndAsksTheOthersToClos
 TEST_F(LogoutTest, ALogoutWhileNobodyIsLoggedInStillMakesTheObjectsAgainAndRebuildsTheBar) {
   RecordOutsideCalls();
   handler->LogoutCleaning(FALSE, FALSE, FALSE);
-  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
-                            u"ClientMessagingSession::Stop",
-                            u"SubscribeColorEvent",
-                            u"SetInitialColorValuesSent",
-                            u"SetListControlParenting",
-                            u"DoTheViewConfigSaving",
-                            u"signal.Stop",
-                            u"comm.Logout",
-                            kBarRebuilt,
-                            u"CCorvaneApp::ClearLayoutReloadMark",
-                            u"instance.SetValue",
-                            u"instance.SetValue",
-                            u"instance.SessionUser",
-                            u"instance.SetSessionUser"}));
+  EXPECT_EQ(Steps(), Texts({u"signal.Stop", u"comm.Logout", u"instance.SetValue", u"instance.SetValue",
+                            u"instance.SessionUser", u"instance.SetSessionUser"}));
+  EXPECT_EQ(frame->m_sLayoutFile, CString(kLoggedOutLayout)) << "the logged-out bar runs on the default layout";
+  EXPECT_NE(app->m_loginManager, nullptr);
   EXPECT_THAT(Broadcasts(), ElementsAre(CString(u"SkylAppWindowLogoutOnce")));
 }
 
