@@ -57,7 +57,6 @@ list(REMOVE_DUPLICATES all_folders)
 set(include_rule_exceptions
     "commandbar/ActbarUtilsIcons.cpp|custom_commands/CustCmdManager.h|the layout handler owns the custom-command manager: interface moves below its callers"
     "definitions/AuthGroupHandle.cpp|layout/LayoutHandling.h|interface moves below its callers"
-    "foundation/IniFileHandling.cpp|definitions/GenericDisplay.h|the start-display check of the settings needs the display definitions: moves with them below foundation"
     "frame/MainFrameDialogs.cpp|login/MenuLoginDlg.h|the frame opens the login dialog: interface moves below its callers"
     "frame/MainFrameStartup.cpp|login/LoginHandler.h|the frame owns the login handler, which calls back into the frame: interface moves below its callers"
     "layout/LayoutHandling.h|custom_commands/CustCmdManager.h|the layout handler owns the custom-command manager: interface moves below its callers")

@@ -3,14 +3,7 @@
 #include "services/AppServices.h"
 #include "platform/trace/Trace.h"
 
-int CDefinitionAccess::LeadingNumber(const CString& text) {
-  int value = 0;
-  for (int i = 0; i < text.GetLength() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    if (value > 100000000) break;
-    value = value * 10 + (text[i] - u'0');
-  }
-  return value;
-}
+int CDefinitionAccess::LeadingNumber(const CString& text) { return LeadingDigitsValue(text); }
 
 BOOL CDefinitionAccess::ParseRequiredLevel(const CString& levelText, int& level) {
   CString text(levelText);

@@ -2,6 +2,7 @@
 
 #include "services/AppServices.h"
 #include "definitions/DefinitionAccess.h"
+#include "foundation/CustomDisplayName.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/LayoutAccess.h"
@@ -13,7 +14,6 @@ namespace {
 
 const CString kSection(u"DISPLAYSADDS");
 const CString kDisplayKey(u"_DisplayProgID");
-const CString kMacroPrefix(u"CUSTOM_");
 
 void Append(CGenericDisplay::DisplayList& into, std::vector<LONG>& viewSlots, std::vector<CString>& identifiers) {
   viewSlots.insert(viewSlots.end(), into.slotNumbers.begin(), into.slotNumbers.end());
@@ -64,15 +64,9 @@ void CGenericDisplay::GetAllCustomDisplayIniKeys(const CString& section, const C
 }
 
 CString CGenericDisplay::GetCustomDisplayMacro(LONG number, BOOL fromSlot) {
-  if (fromSlot) number -= kSlotOffset;
-  return CString::Formatted(u"%s%ld", kMacroPrefix, number);
+  return CCustomDisplayName::Macro(number, fromSlot);
 }
 
 int CGenericDisplay::GetCustomDisplayIndex(const CString& name, BOOL toSlot) {
-  if (name.IsEmpty()) return -1;
-  const int at = name.Find(kMacroPrefix);
-  if (at < 0) return -1;
-  // Digits only: a sign or blank after the prefix must not turn the name into a list view's slot.
-  const int number = CDefinitionAccess::LeadingNumber(name.Mid(at + kMacroPrefix.GetLength()));
-  return toSlot ? number + kSlotOffset : number;
+  return CCustomDisplayName::Index(name, toSlot);
 }

@@ -6,6 +6,7 @@
 // The set depends on the login state at the time of GetCustomDisplayDefs: without a logged-in user only
 // the default file counts. Not a window; a member of the layout-handling base. UI thread only.
 
+#include "foundation/CustomDisplayName.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
@@ -21,8 +22,8 @@ class CGenericDisplay {
     std::vector<CString> identifiers;
   };
 
-  static constexpr LONG kFirstCustomSlot = 8;
-  static constexpr LONG kSlotOffset = 7;
+  static constexpr LONG kFirstCustomSlot = CCustomDisplayName::kFirstSlot;
+  static constexpr LONG kSlotOffset = CCustomDisplayName::kSlotOffset;
 
   CGenericDisplay() = default;
   virtual ~CGenericDisplay() = default;

@@ -1,7 +1,7 @@
 #include "foundation/IniFileHandling.h"
 
 #include "services/AppServices.h"
-#include "definitions/GenericDisplay.h"
+#include "foundation/CustomDisplayName.h"
 #include "foundation/CommonUtils.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/FileSysUtils.h"
@@ -84,7 +84,7 @@ CString CIniFileHandling::RootedPath(const CString& path) {
   return m_pLayoutHandling ? m_pLayoutHandling->GetCommonUtils().CheckHasDriveLetterEntry(path) : path;
 }
 
-int CIniFileHandling::CustomDisplayIndex(const CString& name) { return CGenericDisplay::GetCustomDisplayIndex(name, TRUE); }
+int CIniFileHandling::CustomDisplayIndex(const CString& name) { return CCustomDisplayName::Index(name, TRUE); }
 
 // ======================================================================== settings files
 

@@ -210,3 +210,6 @@ class CString {
 long _wtol(const CString& text);
 int _wtoi(const CString& text);
 double _wtof(const CString& text);
+// The value of the decimal digits a text begins with, stricter than _wtoi: no white space and no sign; 0
+// when the text does not begin with a digit. Digits after the value passed 100000000 are not read.
+int LeadingDigitsValue(const CString& text);

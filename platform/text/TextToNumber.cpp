@@ -50,6 +50,15 @@ long _wtol(const CString& text) { return ParseInt32(text.qstr()); }
 
 int _wtoi(const CString& text) { return ParseInt32(text.qstr()); }
 
+int LeadingDigitsValue(const CString& text) {
+  int value = 0;
+  for (int i = 0; i < text.GetLength() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    if (value > 100000000) break;
+    value = value * 10 + (text[i] - u'0');
+  }
+  return value;
+}
+
 double _wtof(const CString& text) {
   const QString& s = text.qstr();
   // A number is plain ASCII; the first other character ends it.
