@@ -1,9 +1,16 @@
 #include "controls/DVObject.h"
 
 #include "controls/DVAttributes.h"
+#include "controls/DVColor.h"
 #include "controls/DVMappings.h"
 #include "controls/DVRules.h"
 #include "controls/DVView.h"
+
+CDVColor CDVObject::GetColor() {
+  LPDISPATCH result = nullptr;
+  InvokeHelper(5, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, nullptr);
+  return CDVColor(result);
+}
 
 void CDVObject::SetColor(LPDISPATCH newValue) {
   InvokeHelper(5, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_DISPATCH, newValue);

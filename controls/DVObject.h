@@ -7,6 +7,7 @@
 #include "platform/com/OleVariant.h"
 
 class CDVAttributes;
+class CDVColor;
 class CDVMappings;
 class CDVRules;
 class CDVView;
@@ -18,6 +19,8 @@ class CDVObject : public CControlDispatchDriver {
   explicit CDVObject(LPDISPATCH dispatch) : CControlDispatchDriver(dispatch) {}
 
   void SetColor(LPDISPATCH newValue);
+  // The object's colour (an object of the colour class).
+  CDVColor GetColor();
   CDVAttributes GetAttributes();
   BOOL GetBoolProperty17();
   void SetLongProperty19(LONG newValue);

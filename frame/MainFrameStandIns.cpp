@@ -167,11 +167,7 @@ const StandIn kStandIns[] = {
     {u"OnResetSetToolbarsFromDefaultLayout", kBarCustomization},
     // Note markers.
     {u"CCorvaneView::CloseNoteMarkerDialogs", kNoteMarkers},
-    {u"CCorvaneView::NewFileLoadedNoteMarkerActions", kNoteMarkers},
-    {u"CCorvaneView::RemoveNoteMarkers", kNoteMarkers},
-    {u"CCorvaneView::ReleaseSelectedNoteMarker", kNoteMarkers},
     {u"CCorvaneView::DestroyNoteMarkerDialogs", kNoteMarkers},
-    {u"CCorvaneView::UpdateNoteMarkerObjectsOnTheView", kNoteMarkers},
     {u"CCorvaneView::ReleaseMappedVars", kZoomAndPan},
     // View switching, list commands, view information fields.
     {u"DoMainCurrent", kViewSwitching},

@@ -14,7 +14,9 @@
 // nothing when the control's window does not exist. UI thread only (debug builds check the control's events
 // and the interaction reset); the watchdog's thread reads only the watchdog's own members.
 
+#include "controls/DVObject.h"
 #include "foundation/HookedMessageBox.h"
+#include "foundation/MtxHandle.h"
 #include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
@@ -23,9 +25,12 @@
 #include "services/ShownView.h"
 #include "view/ProcessDisplayWD.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 class CCorvaneApp;
 class CDVAttributes;
-class CDVObject;
 class CDVPlayer;
 class CDispArgs;
 class CEventSink;
@@ -173,18 +178,80 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   BOOL SetModeCursor();
   void DoTheMousePanning();
 
-  // ---- note markers and kept mappings (their parts come with the note markers and the object clicks) ----
+  // ---- note markers and kept mappings (the mappings come with the object clicks) ----
+
+  // One note as it travels from the note markers file to the display: the texts as read, the level of a
+  // custom symbol (-1 for a standard one).
+  struct NoteMarkerInfo {
+    CString symbol, caKey, caValue, text, llx, lly, urx, ury, xScale, yScale, colorIndex, section, userCreated;
+    CString created, modified;
+    int level = -1;
+  };
 
   // After a display file loaded: with `remove` the markers go first (deleted from the display); while a
-  // user is logged in the display's markers are read and shown (`reload` rebuilds the list, `lock` holds
-  // "mtxNoteMarkerWrite" throughout).
+  // user is logged in the display's markers are read and shown (`reload` takes a new snapshot of the file,
+  // `lock` holds "mtxNoteMarkerWrite" throughout).
   virtual void NewFileLoadedNoteMarkerActions(BOOL remove, BOOL reload, BOOL lock);
   // Lets go of every note-marker object (with `deleteFromDisplay` removing each from the display first).
   virtual void RemoveNoteMarkers(BOOL deleteFromDisplay);
   virtual void ReleaseSelectedNoteMarker();
   void DestroyNoteMarkerDialogs();
-  // Refreshes the markers when the changed note file belongs to the shown display.
-  virtual void UpdateNoteMarkerObjectsOnTheView(const CString& noteFile);
+  // Another instance changed the note markers of `displayFile`: rebuilds the notes when that is the shown
+  // display and its file differs from the snapshot.
+  virtual void UpdateNoteMarkerObjectsOnTheView(const CString& displayFile);
+
+  // The notes on the display. A new note goes to the view centre, nudged away from notes already there,
+  // and is written to the file at once; TRUE when its attributes could be set.
+  BOOL CreateNewNoteMarker(const CString& symbol, int level);
+  BOOL CreateNoteMarkerSubdrawing(const NoteMarkerInfo& note, BOOL placeAtCentre, BOOL isNew, const CString& file);
+  BOOL CreateAllNoteMarkerObjectsFromIni(const CString& file);
+  CDVObject CreateTheSubdrawingObject(const CString& symbol, BOOL placeAtCentre, const CString& colorIndexText);
+  // Whether the symbol file is a note symbol: a custom one, or one of the five standard ones with the
+  // command id that places it.
+  static BOOL GetObjectIsNoteMarkerSymbol(const CString& symbol, int& commandId, BOOL& isCustom);
+  // The palette index a standard symbol is drawn in; -1 for any other symbol.
+  static int GetNoteMarkerSymbolDefaultColorIndex(const CString& symbol);
+  BOOL DoesTheNoteMarkerExistInMemVars(const CString& id);
+  BOOL ChangeNoteMarkerColorInfo(const CString& id, short colorIndex);
+  BOOL UpdateNoteMarkerColors(const std::vector<CString>& ids, const std::vector<short>& indexes);
+  // Removes the selected note from the display and from the file.
+  void RemoveNoteMarker();
+  void RemoveAppropriateNoteMarkerFromMemVars(const CString& id, BOOL eraseAndDelete);
+
+  // The note markers file of the shown display. Changes are read, made and written under one hold of
+  // "mtxNoteMarkerWrite"; when another instance keeps it too long the change is refused with a message.
+  CString GetCurrentCAValueFromCustomAttrs();
+  CString GetTextValueFromNoteMarkerIni(const CString& id);
+  int GetCurrentNoteMarkerColorIndex(const CString& id);
+  CString GetLinksFromNoteMarkerIniFile();
+  std::vector<CString> GetLinksArrFromNoteMarkerIniFile();
+  // Each section's name followed by "key=value" for each of its keys, in file order; empty for no file.
+  std::vector<CString> GetNoteMarkerIniFileSnapshot(const CString& file);
+  BOOL WriteKeyValueToAppropriateSection(const CString& file, const CString& section, const CString& key,
+                                         const CString& value, BOOL stampDate);
+  // "Created" on the section's first stamp, "Modified" on every later one.
+  BOOL WriteModifiedDateInfo(const CString& file, const CString& section, BOOL createFolders);
+  // FALSE and `changed` 0 when the text equals the stored one: nothing is written.
+  BOOL WriteTextChangedInfo(const CString& id, const CString& text, int& changed);
+  BOOL WriteColoringNoteMarkerInfo(const CString& id, short colorIndex);
+  BOOL WriteMovingNoteMarkerInfo(const CString& id, LONG llx, LONG lly, LONG urx, LONG ury);
+  BOOL WriteResizingNoteMarkerInfo(const CString& id, double xScale, double yScale, LONG llx, LONG lly, LONG urx,
+                                   LONG ury);
+  BOOL AddNewLinkToNoteMarkerIniFile(const CString& link);
+  BOOL RemoveLinkFromNoteMarkerIniFile(const CString& link);
+  BOOL DeleteAppropriateSection(const CString& section, const CString& file);
+  // Refreshes the snapshot, tells the other instances and hands the file for shadowing.
+  void SendTheNoteMarkerUpdate();
+  // A stored link list: each link ends with the four characters "\r\n"; text after the last is no link.
+  static std::vector<CString> SplitNoteLinks(const CString& value);
+  static CString JoinNoteLines(const std::vector<CString>& lines);
+
+  // The note objects this view added to the display, in the order they were made, and the note picked by
+  // the last mouse press.
+  std::vector<CDVObject> m_noteMarkers;
+  CDVObject m_selectedNoteMarker;
+  std::vector<CString> m_noteMarkerSnapshot;
+
   // Releases the variable mappings kept for a tool component.
   virtual void ReleaseMappedVars();
 
@@ -244,6 +311,22 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   void Scroll(int bar, UINT code, UINT pos);
   void BuildEventSink();
   void LeaveInteractionOnKeyUp(UINT key, short shift);
+  // Note markers.
+  using NoteKey = std::pair<CString, CString>;
+  static CString NoteSection(const CString& id);
+  static CString NoteIdOf(CDVObject& object);
+  CString NoteMarkerFile(BOOL createFolder) const;
+  CIniFileHandle* NoteIni() const;
+  CMtxHandle::Lock LockNoteMarkers();
+  static void ReportNoteFileBusy(const char16_t* caller);
+  BOOL WriteNoteKeys(const CString& id,
+                     const std::function<std::vector<NoteKey>(CIniFileHandle&, const CString&)>& keys,
+                     const char16_t* caller);
+  CString NewNoteId(const CString& file);
+  void WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const CString& file, const CString& user,
+                    const CString& levelText);
+  void PlaceStoredNote(const NoteMarkerInfo& note, CDVObject& object);
+  static void DeleteNoteObject(CDVObject& note);
 
  public:
   // ---- compatibility with callers that only know the embedded-display check ----

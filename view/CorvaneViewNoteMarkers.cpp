@@ -1,6 +1,5 @@
-// The process display view: the members through which the application and the frame reach the note markers
-// and the kept mappings of a clicked object. The view holds no note markers or mappings yet: each is a
-// stand-in of the frame's.
+// The process display view: the note dialogs and the kept mappings of a clicked object, which are not
+// built yet: each is a stand-in of the frame's.
 
 #include "view/CorvaneView.h"
 
@@ -16,18 +15,6 @@ void NotBuiltYet(const char16_t* name) {
 
 }  // namespace
 
-void CCorvaneView::NewFileLoadedNoteMarkerActions(BOOL, BOOL, BOOL) {
-  NotBuiltYet(u"CCorvaneView::NewFileLoadedNoteMarkerActions");
-}
-
-void CCorvaneView::RemoveNoteMarkers(BOOL) { NotBuiltYet(u"CCorvaneView::RemoveNoteMarkers"); }
-
-void CCorvaneView::ReleaseSelectedNoteMarker() { NotBuiltYet(u"CCorvaneView::ReleaseSelectedNoteMarker"); }
-
 void CCorvaneView::DestroyNoteMarkerDialogs() { NotBuiltYet(u"CCorvaneView::DestroyNoteMarkerDialogs"); }
-
-void CCorvaneView::UpdateNoteMarkerObjectsOnTheView(const CString&) {
-  NotBuiltYet(u"CCorvaneView::UpdateNoteMarkerObjectsOnTheView");
-}
 
 void CCorvaneView::ReleaseMappedVars() { NotBuiltYet(u"CCorvaneView::ReleaseMappedVars"); }

@@ -1,0 +1,230 @@
+// Note markers: the store on real files (keys, escapes, links, stamps, blocked writes, a second process
+// holding the file), the notes on the display control (order, placement, colours, visibility) and the
+// notices between instances.
+
+#include "ViewFixture.h"
+
+#include "MutexChild.h"
+#include "controls/DVColor.h"
+#include "controls/DVObject.h"
+#include "foundation/IniFileHandle.h"
+#include "layout/LayoutHandling.h"
+#include "platform/fs/PathMap.h"
+#include "platform/ui/MessageBox.h"
+
+#include <gmock/gmock.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const CString kNoteFile(u"C:\\kn\\apl\\DEMO\\PICT\\display\\NoteMarker.ini");
+
+class NoteMarkersTest : public viewtest::ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    SetLoginState(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\");
+    for (int n = 1; n <= 5; ++n) {
+      Write(QString("NoteMarkerSymbol%1.sd").arg(n), "object rectangle Box\n  points -50 -50 50 50\nend\n");
+    }
+    Load("extent -8000 -6000 8000 6000\n");
+  }
+
+  CIniFileHandle& Ini() { return *frame->GetIniFileHandle(); }
+  CString Value(const CString& id, const char16_t* key) {
+    return Ini().GetIniString(kNoteFile, CString(u"NOTEMARKER_") + id, key);
+  }
+  bool Has(const CString& id, const char16_t* key) {
+    return Ini().IniKeyExists(kNoteFile, CString(u"NOTEMARKER_") + id, key, TRUE);
+  }
+  // Makes a new note of the symbol and selects it; its id.
+  CString NewNote(const char16_t* symbol = u"NoteMarkerSymbol4.sd") {
+    EXPECT_TRUE(view->CreateNewNoteMarker(symbol, -1));
+    view->m_selectedNoteMarker = view->m_noteMarkers.back();
+    return view->GetCurrentCAValueFromCustomAttrs();
+  }
+  // Writes the note markers file in UTF-16LE, as the profile functions keep it.
+  void WriteNoteFile(const QString& text) {
+    const QString native = platform::fs::ToNative(kNoteFile);
+    QDir().mkpath(QFileInfo(native).path());
+    QFile file(native);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf16LE);
+    out.setGenerateByteOrderMark(true);
+    out << text;
+  }
+  std::vector<CString> ShownIds() {
+    std::vector<CString> ids;
+    for (CDVObject& note : view->m_noteMarkers) {
+      view->m_selectedNoteMarker = note;
+      ids.push_back(view->GetCurrentCAValueFromCustomAttrs());
+    }
+    view->ReleaseSelectedNoteMarker();
+    return ids;
+  }
+};
+
+TEST_F(NoteMarkersTest, ANewNoteWritesItsSectionAndTheFirstStampOnly) {
+  const CString id = NewNote();
+  ASSERT_FALSE(id.IsEmpty());
+  EXPECT_TRUE(QFile::exists(platform::fs::ToNative(kNoteFile))) << "the folder and the file are made";
+  for (const char16_t* key : {u"Created", u"CAKey", u"CAValue", u"ll_x", u"ll_y", u"ur_x", u"ur_y", u"XScaleFactor",
+                              u"YScaleFactor", u"SubdrawingSymbol"}) {
+    EXPECT_TRUE(Has(id, key)) << CString(key).qstr().toStdString();
+  }
+  for (const char16_t* key : {u"ColorIndex", u"Text", u"Links", u"Modified", u"Visibility"}) {
+    EXPECT_FALSE(Has(id, key)) << CString(key).qstr().toStdString();
+  }
+  EXPECT_EQ(Value(id, u"CAKey"), CString(u"ID"));
+  EXPECT_EQ(Value(id, u"CAValue"), id);
+  EXPECT_EQ(Value(id, u"XScaleFactor"), CString(u"1"));
+  EXPECT_EQ(Value(id, u"SubdrawingSymbol"), CString(u"NoteMarkerSymbol4.sd"));
+  EXPECT_EQ(view->m_noteMarkers.back().GetColor().GetColorIndex(), 5) << "the symbol's own palette index";
+  // The id names the second in the C locale's words: digits, month, weekday, weekday number, week.
+  EXPECT_TRUE(QRegularExpression("^\\d{14}[A-Z][a-z]{2}[A-Z][a-z]{2}\\d\\d{2}$").match(id.qstr()).hasMatch())
+      << id.qstr().toStdString();
+
+  // A second note within the same second gets a section of its own, nudged away from the first.
+  const CString second = NewNote(u"NoteMarkerSymbol1.sd");
+  EXPECT_NE(second, id);
+  EXPECT_EQ(_wtol(Value(second, u"ll_x")) - _wtol(Value(id, u"ll_x")), 150);
+  EXPECT_EQ(_wtol(Value(second, u"ll_y")) - _wtol(Value(id, u"ll_y")), -150);
+}
+
+TEST_F(NoteMarkersTest, TextsLinksMovesAndScalesAreStoredAsTheFileFormatSays) {
+  const CString id = NewNote();
+  const CString created = Value(id, u"Created");
+  int changed = -1;
+  const CString text = CCorvaneView::JoinNoteLines({u"a", u"", u"b"});
+  EXPECT_EQ(text, CString(u"a\\r\\n\\r\\nb\\r\\n"));
+  EXPECT_TRUE(view->WriteTextChangedInfo(id, u"a\\r\\n\\r\\nb", changed));
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(Value(id, u"Text"), CString(u"a\\r\\n\\r\\nb"));
+  ASSERT_TRUE(Has(id, u"Modified"));
+  EXPECT_EQ(Value(id, u"Created"), created);
+
+  // The same text again: nothing written, no stamp.
+  Ini().DeleteIniKey(kNoteFile, CString(u"NOTEMARKER_") + id, u"Modified");
+  EXPECT_FALSE(view->WriteTextChangedInfo(id, u"a\\r\\n\\r\\nb", changed));
+  EXPECT_EQ(changed, 0);
+  EXPECT_FALSE(Has(id, u"Modified"));
+
+  // Links: each ends with the escape; a link may be there twice; removing takes the first equal entry.
+  EXPECT_TRUE(view->AddNewLinkToNoteMarkerIniFile(u"C:\\x\\a.pdf"));
+  EXPECT_TRUE(view->AddNewLinkToNoteMarkerIniFile(u"a.pdf"));
+  EXPECT_TRUE(view->AddNewLinkToNoteMarkerIniFile(u"a.pdf"));
+  EXPECT_THAT(view->GetLinksArrFromNoteMarkerIniFile(),
+              ElementsAre(CString(u"C:\\x\\a.pdf"), CString(u"a.pdf"), CString(u"a.pdf")));
+  EXPECT_TRUE(view->RemoveLinkFromNoteMarkerIniFile(u"a.pdf"));
+  EXPECT_EQ(Value(id, u"Links"), CString(u"C:\\x\\a.pdf\\r\\na.pdf\\r\\n"));
+  const CString before = Value(id, u"Modified");
+  Ini().DeleteIniKey(kNoteFile, CString(u"NOTEMARKER_") + id, u"Modified");
+  EXPECT_FALSE(view->RemoveLinkFromNoteMarkerIniFile(u"C:\\missing.pdf"));
+  EXPECT_FALSE(Has(id, u"Modified")) << "a link that is not there changes nothing";
+
+  // Moves write the corners; scaling the factors with six decimals.
+  EXPECT_TRUE(view->WriteMovingNoteMarkerInfo(id, -10, -20, 30, 40));
+  EXPECT_EQ(Value(id, u"ur_y"), CString(u"40"));
+  EXPECT_TRUE(view->WriteResizingNoteMarkerInfo(id, 1.07, 1.0, 1, 2, 3, 4));
+  EXPECT_EQ(Value(id, u"XScaleFactor"), CString(u"1.070000"));
+  EXPECT_EQ(Value(id, u"ll_x"), CString(u"1"));
+  EXPECT_EQ(Value(id, u"Created"), created);
+
+  // Writes blocked: the move fails and nothing changes.
+  Ini().SetWritesBlocked(TRUE);
+  EXPECT_FALSE(view->WriteMovingNoteMarkerInfo(id, 7, 7, 7, 7));
+  Ini().SetWritesBlocked(FALSE);
+  EXPECT_EQ(Value(id, u"ll_x"), CString(u"1"));
+}
+
+TEST_F(NoteMarkersTest, LinkListsSplitAtEveryEscapeAndDropTheTextAfterTheLast) {
+  const struct {
+    const char16_t* stored;
+    std::vector<CString> links;
+  } cases[] = {
+      {u"C:\\a.pdf\\r\\nC:\\b.pdf\\r\\n", {u"C:\\a.pdf", u"C:\\b.pdf"}},
+      {u"C:\\a.pdf", {}},
+      {u"\\r\\n\\r\\nx\\r\\ntail", {u"", u"", u"x"}},
+      {u"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CCorvaneView::SplitNoteLinks(c.stored), c.links) << CString(c.stored).qstr().toStdString();
+}
+
+TEST_F(NoteMarkersTest, AChangeWhileAnotherProcessKeepsTheFileIsRefusedAndNothingIsWritten) {
+  const CString id = NewNote();
+  platform::ui::ClearShownMessageBoxes();
+  testenv::MutexHolder other(QStringLiteral("mtxNoteMarkerWrite"));
+  ASSERT_TRUE(other.Holding());
+  EXPECT_FALSE(view->WriteColoringNoteMarkerInfo(id, 9));
+  EXPECT_FALSE(Has(id, u"ColorIndex"));
+  EXPECT_EQ(BoxTexts().size(), 1u) << "the operator is told";
+  ASSERT_TRUE(other.Command("release"));
+  EXPECT_TRUE(view->WriteColoringNoteMarkerInfo(id, 9));
+  EXPECT_EQ(view->GetCurrentNoteMarkerColorIndex(id), 9);
+}
+
+TEST_F(NoteMarkersTest, TheFileIsShownOldestChangeFirstAtTheStoredPlaces) {
+  WriteNoteFile(
+      "[NOTEMARKER_c]\r\nCAKey=ID\r\nCAValue=c\r\nSubdrawingSymbol=NoteMarkerSymbol1.sd\r\nModified=2024-01-03 10:00:00\r\n"
+      "ll_x=1000\r\nll_y=2000\r\nur_x=1100\r\nur_y=2100\r\n"
+      "[NOTEMARKER_none]\r\nCAKey=ID\r\nCAValue=none\r\nSubdrawingSymbol=NONE\r\n"
+      "[NOTEMARKER_e]\r\nCAKey=ID\r\nCAValue=e\r\nSubdrawingSymbol=NoteMarkerSymbol2.sd\r\nCreated=2024-01-05 10:00:00\r\n"
+      "XScaleFactor=0\r\nYScaleFactor=2\r\nColorIndex=12\r\n"
+      "[NOTEMARKER_d]\r\nCAKey=ID\r\nCAValue=d\r\nSubdrawingSymbol=NoteMarkerSymbol3.sd\r\nModified=2024-01-04 10:00:00\r\n"
+      "[NOTEMARKER_first]\r\nCAKey=ID\r\nCAValue=first\r\nSubdrawingSymbol=NoteMarkerSymbol3.sd\r\n");
+  view->NewFileLoadedNoteMarkerActions(TRUE, TRUE, TRUE);
+  EXPECT_THAT(ShownIds(), ElementsAre(CString(u"first"), CString(u"c"), CString(u"d"), CString(u"e")));
+  EXPECT_FALSE(view->m_noteMarkerSnapshot.empty());
+
+  LONG llx = 0, lly = 0, urx = 0, ury = 0;
+  ASSERT_TRUE(view->m_noteMarkers[1].GetExtent(&llx, &lly, &urx, &ury, CCorvaneView::kWorldCoordinates));
+  EXPECT_EQ((llx + urx) / 2, 1050) << "placed by the centre of its stored box";
+  EXPECT_EQ((lly + ury) / 2, 2050);
+  CDVObject& scaled = view->m_noteMarkers[3];
+  EXPECT_DOUBLE_EQ(scaled.GetYScaleFactor(), 1.0) << "one factor 0 keeps the symbol's own scale";
+  EXPECT_EQ(scaled.GetColor().GetColorIndex(), 12);
+
+  // A second rebuild of the same file creates nothing twice.
+  view->CreateAllNoteMarkerObjectsFromIni(kNoteFile);
+  EXPECT_EQ(view->m_noteMarkers.size(), 4u);
+}
+
+TEST_F(NoteMarkersTest, AnotherInstancesNoticeRebuildsOnlyForTheShownDisplayAndAChangedFile) {
+  const CString id = NewNote();
+  const CString shown = Player().GetViewFile();
+  ASSERT_EQ(view->m_noteMarkers.size(), 1u);
+  // Our own change is in the snapshot: the notice changes nothing.
+  view->UpdateNoteMarkerObjectsOnTheView(shown);
+  EXPECT_EQ(view->m_noteMarkers.size(), 1u);
+
+  // Another instance removed the note: a notice for another display is ignored, one for ours rebuilds.
+  Ini().DeleteIniSection(kNoteFile, CString(u"NOTEMARKER_") + id);
+  view->UpdateNoteMarkerObjectsOnTheView(u"C:\\kn\\apl\\DEMO\\PICT\\other.v");
+  EXPECT_EQ(view->m_noteMarkers.size(), 1u);
+  view->UpdateNoteMarkerObjectsOnTheView(shown);
+  EXPECT_THAT(view->m_noteMarkers, IsEmpty());
+}
+
+TEST_F(NoteMarkersTest, RemovingTheSelectedNoteTakesItFromTheDisplayAndTheFile) {
+  const CString id = NewNote();
+  view->RemoveNoteMarker();
+  EXPECT_THAT(view->m_noteMarkers, IsEmpty());
+  EXPECT_FALSE(Ini().IniSectionExists(kNoteFile, CString(u"NOTEMARKER_") + id, FALSE));
+
+  // Nobody logged in: the operator is told and nothing changes.
+  const CString other = NewNote();
+  app->m_loginHandler->m_connected = FALSE;
+  platform::ui::ClearShownMessageBoxes();
+  view->RemoveNoteMarker();
+  EXPECT_THAT(BoxTexts(), ElementsAre(CString(u"Not connected to TORMAN application.")));
+  EXPECT_TRUE(Ini().IniSectionExists(kNoteFile, CString(u"NOTEMARKER_") + other, FALSE));
+}
+
+}  // namespace
