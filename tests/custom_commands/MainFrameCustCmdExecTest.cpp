@@ -234,3 +234,33 @@ TEST_F(CustCmdArgsTest, ANewWindowGetsTheOptionsWithoutTheStoredLoginAndTakesOve
                                             u" -loginonce EVENTLIST -windowname:north"));
   EXPECT_THAT(BoxTexts(), IsEmpty()) << "no login needed here: the new instance takes this one over";
 }
+
+TEST_F(CustCmdExecTest, VisualToolsStartThroughTheLoginManagerAlsoTheOneNamedForTheLogin) {
+  app->m_cmdLine.m_runTool = TRUE;
+  app->m_cmdLine.m_runToolId = u"EVENTS";
+  Login();
+  auto runs = [&]() {
+    QStringList calls;
+    for (const QString& call : CallLog(app->m_loginManager)) {
+      // The size follows the two rectangles.
+      if (call.startsWith("RunTool"))
+        calls << call.section(',', 0, 0) + " size " + call.mid(call.lastIndexOf("], ") + 3).section(',', 0, 0);
+    }
+    return calls;
+  };
+  EXPECT_EQ(runs(), QStringList{"RunToolById(EVENTS size -1"})
+      << "-loginruntoolid runs at login";
+
+  EXPECT_EQ(Run(4, u"CMD:*PROG4_ALARMS@11;SGTS:3;", 0), 1);
+  EXPECT_EQ(Run(6, u"C:\\kn\\tools\\a.vso@1OBJ@2OPS_PROCESS(x)@3@4SGTS:2", 1), 1);
+  const QStringList calls = runs();
+  ASSERT_EQ(calls.size(), 3);
+  EXPECT_EQ(calls[1], "RunToolById(ALARMS size 3");
+  EXPECT_TRUE(calls[2].startsWith("RunToolByFile(C:/kn/tools/a.vso")) << calls[2].toStdString();
+  bool neutralised = false;
+  for (const QString& call : CallLog(app->m_loginManager)) {
+    if (call.startsWith("RunToolByFile")) neutralised = call.contains("NOT_SUPPORTED(x)") && !call.contains("OPS_PROCESS");
+  }
+  EXPECT_TRUE(neutralised) << "a stored command reaches no process call";
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+}
