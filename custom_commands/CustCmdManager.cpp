@@ -176,6 +176,16 @@ LPDISPATCH CCustCmdManager::GetCustomizeTool() {
   return m_pLayoutHandling->GetToolByRunningIndex(index, m_pLayoutHandling->GetActBarPtr());
 }
 
+CActBarTool CCustCmdManager::ToolOrCustomizeTool(LPDISPATCH tool) {
+  CActBarTool driver;
+  if (tool) {
+    driver.AttachDispatch(tool, FALSE);
+  } else {
+    driver.AttachDispatch(GetCustomizeTool());
+  }
+  return driver;
+}
+
 CString CCustCmdManager::CustomizeToolCommand() {
   CActBarTool tool;
   tool.AttachDispatch(GetCustomizeTool());
@@ -202,12 +212,7 @@ BOOL CCustCmdManager::CheckCustToolAlarmIndDefined() {
 
 BOOL CCustCmdManager::CheckAuthLevelDefinedCurrentCustomizeTool(LPDISPATCH tool) {
   if (!m_pLayoutHandling) return FALSE;
-  CActBarTool driver;
-  if (tool) {
-    driver.AttachDispatch(tool, FALSE);
-  } else {
-    driver.AttachDispatch(GetCustomizeTool());
-  }
+  CActBarTool driver = ToolOrCustomizeTool(tool);
   if (driver.IsEmpty()) return FALSE;
   CString group;
   int requiredLevel = -1;
@@ -225,12 +230,7 @@ BOOL CCustCmdManager::SetToolEntry(const CString& key, const CString& value, LPD
   if (!m_pLayoutHandling) return FALSE;
   // The read-modify-write of the text is one step for every process that saves layouts.
   const CMtxHandle::Lock lock = m_pLayoutHandling->LockSavingLayout();
-  CActBarTool driver;
-  if (tool) {
-    driver.AttachDispatch(tool, FALSE);
-  } else {
-    driver.AttachDispatch(GetCustomizeTool());
-  }
+  CActBarTool driver = ToolOrCustomizeTool(tool);
   if (driver.IsEmpty()) return FALSE;
   driver.SetText(CActBarHelper::SetTextStrValue(driver.GetText(), value, key));
   return TRUE;
@@ -238,12 +238,7 @@ BOOL CCustCmdManager::SetToolEntry(const CString& key, const CString& value, LPD
 
 BOOL CCustCmdManager::GetToolEntry(const CString& key, CString& value, LPDISPATCH tool) {
   value.Empty();
-  CActBarTool driver;
-  if (tool) {
-    driver.AttachDispatch(tool, FALSE);
-  } else {
-    driver.AttachDispatch(GetCustomizeTool());
-  }
+  CActBarTool driver = ToolOrCustomizeTool(tool);
   if (driver.IsEmpty()) return FALSE;
   value = Value(driver.GetText(), key, kSemicolon);
   return TRUE;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class CActBarTool;
 class CActiveBar3;
 class CLayoutHandling;
 
@@ -252,6 +253,8 @@ class CCustCmdManager {
   BOOL ChooseToolbarCaption(const CString& userName, const CString& bandName, CString& caption);
   // The command of the tool being customized (its "CMD:" value).
   CString CustomizeToolCommand();
+  // The given tool (borrowed), else the tool being customized (empty when none).
+  CActBarTool ToolOrCustomizeTool(LPDISPATCH tool);
   BOOL DeleteSection(const CString& file, const CString& section);
   BOOL SetToolEntry(const CString& key, const CString& value, LPDISPATCH tool);
   BOOL GetToolEntry(const CString& key, CString& value, LPDISPATCH tool);
