@@ -21,7 +21,6 @@ namespace {
 constexpr UINT kIdsConnectionFailed = 163;         // "A connection to TORMAN base system could not be established."
 constexpr UINT kIdsNotConnectedToApplication = 165;  // "Not connected to TORMAN application."
 constexpr UINT kIdsKeplErrorCode = 140;              // "KEPL error code"
-constexpr UINT kIdsCannotLaunchTool = 251;           // "Cannot launch the appropriate tool."
 constexpr UINT kIdsWasNotFound = 318;                // "was not found."
 constexpr UINT kIdsCouldNotExecuteKepl = 1025;       // "Could not execute kepl"
 constexpr UINT kIdsShortcutsOnly = 1042;  // "Process display shortcut file(s) defined, not allowed to continue."
@@ -96,6 +95,23 @@ CString Unquoted(const CString& value) {
   if (value.GetLength() >= 2 && value[0] == u'"' && value[value.GetLength() - 1] == u'"')
     return value.Mid(1, value.GetLength() - 2);
   return value;
+}
+
+// The argument list as parameters: each value one argument, the stored arguments (already a parameter
+// text) where the list has the caller's raw text, or at the end of a shorter list.
+constexpr size_t kRawCallerTextPosition = 30;
+
+CString WorkplaceParameters(const std::vector<CString>& values, const CString& stored) {
+  CString parameters;
+  auto add = [&](const CString& piece) {
+    if (piece.IsEmpty()) return;
+    if (!parameters.IsEmpty()) parameters += u" ";
+    parameters += piece;
+  };
+  for (size_t i = 0; i < values.size(); ++i)
+    add(i == kRawCallerTextPosition ? stored : platform::shell::QuoteArgument(Unquoted(values[i])));
+  if (values.size() <= kRawCallerTextPosition) add(stored);
+  return parameters;
 }
 
 void Show(UINT id, UINT icon) { CHookedMessageBox().DoMessageBoxId(id, icon); }
@@ -246,15 +262,9 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Cus
       program = resolve(program);
       arguments = resolve(arguments);
       if (program.IsEmpty()) return 1;
-      // The workplace's values go to the program as arguments of their own after the stored ones: no value
-      // can split into more arguments or reach a shell.
-      CString parameters = arguments;
-      if (provide == u"1") {
-        for (const CString& value : argumentList(CString())) {
-          if (!parameters.IsEmpty()) parameters += u" ";
-          parameters += platform::shell::QuoteArgument(Unquoted(value));
-        }
-      }
+      // The workplace's values go to the program as arguments of their own, the stored arguments in the
+      // place of the caller's raw text: no value can split into more arguments or reach a shell.
+      CString parameters = provide == u"1" ? WorkplaceParameters(argumentList(CString()), arguments) : arguments;
       TRACE(u"CMainFrame::ExecuteTextCmd(...), cmd=%s, args=%s\n", program, parameters);
       m_commonUtils.MyShellExecute(u"open", program, parameters, CString(), TRUE);
       return 1;
@@ -308,10 +318,8 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Cus
       const CString arguments = toolArguments();
       TRACE(u"CMainFrame::ExecuteTextCmd(...), cmd=%s, args=%s\n", toolName, arguments);
       const RECT& r = context.objectRect;
-      if (FAILED(app->ToolRunByToolId(toolName, toolSize(), topmost, arguments, r.left, r.top, r.right, r.bottom,
-                                      FALSE))) {
-        Show(kIdsCannotLaunchTool, MB_ICONERROR);
-      }
+      // A refused run is reported by the tool run itself (string 251 with the script's error code).
+      app->ToolRunByToolId(toolName, toolSize(), topmost, arguments, r.left, r.top, r.right, r.bottom, FALSE);
       return 1;
     }
 

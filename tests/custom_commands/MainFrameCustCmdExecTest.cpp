@@ -184,8 +184,19 @@ TEST_F(CustCmdArgsTest, AProgramGetsExactlyItsStoredArgumentsAndTheWorkplaceValu
       << "flag 0: the stored arguments alone";
 
   EXPECT_EQ(Run(2, recorder + u"@1one@21", 1), 1);
-  EXPECT_EQ(recorded(), (QStringList{"one", "OPERATOR", "", "a \"\"b\"\" $HOME; rm -rf / & \\", "C:\\kn\\\\"}))
+  EXPECT_EQ(recorded(), (QStringList{"OPERATOR", "", "a \"\"b\"\" $HOME; rm -rf / & \\", "C:\\kn\\\\", "one"}))
       << "flag 1: each workplace value one argument, whatever it holds";
+
+  // In a whole list the stored arguments take the place of the caller's raw text (position 30).
+  args->argumentList.clear();
+  QStringList expected;
+  for (int i = 0; i < 32; ++i) {
+    args->argumentList.push_back(i == 30 ? CString() : CString::Formatted(u"\"v%d\"", i));
+    expected << (i == 30 ? QString("one") : QString("v%1").arg(i));
+  }
+  expected.insert(31, "two words");
+  EXPECT_EQ(Run(2, recorder + u"@1one \"two words\"@21", 1), 1);
+  EXPECT_EQ(recorded(), expected);
   EXPECT_THAT(BoxTexts(), IsEmpty());
 }
 
