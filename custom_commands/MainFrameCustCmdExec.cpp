@@ -280,7 +280,8 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Cus
       }
       StripOneQuotePair(field);
       const CString file = m_commonUtils.DoThePictInstStuff(field, TRUE);
-      if (file.IsEmpty()) {
+      // A line break would start a statement of its own in the script text: no file has one.
+      if (file.IsEmpty() || file.Find(u'\n') >= 0 || file.Find(u'\r') >= 0) {
         CHookedMessageBox().DoMessageBox(CString::Formatted(u"%s %s", field, Text(kIdsWasNotFound)), MB_ICONERROR);
         return 1;
       }

@@ -158,6 +158,12 @@ TEST_F(CustCmdArgsTest, AScriptRunsAlsoWithoutWorkplaceValuesAndItsFailuresAreSh
   const CString outside = u"C:\\kn\\..\\..\\etc\\x.kepl";
   EXPECT_EQ(Run(3, outside, 1), 1);
   EXPECT_THAT(BoxTexts(), ElementsAre(outside + u" was not found."));
+
+  // A display object's attribute cannot add a statement to the script text.
+  platform::ui::ClearShownMessageBoxes();
+  const CString twoLines = good + u")\n#return NO_SUCH_FUNCTION(2)";
+  EXPECT_EQ(Run(3, twoLines, 1), 1);
+  EXPECT_THAT(BoxTexts(), ElementsAre(twoLines + u" was not found."));
 }
 
 TEST_F(CustCmdArgsTest, AProgramGetsExactlyItsStoredArgumentsAndTheWorkplaceValuesEachAsOneArgument) {
