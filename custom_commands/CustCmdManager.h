@@ -13,8 +13,38 @@
 #include <utility>
 #include <vector>
 
+class CActBarTool;
 class CActiveBar3;
 class CLayoutHandling;
+
+// The kind of a custom command. Kinds 1 to 6 are offered when a user edits a tool; kind 7 comes from custom
+// menus and display objects only.
+enum CustCmdKind : int {
+  kCustCmdNone = -1,
+  kCustCmdOpenDisplay = 1,     // "*PROG1_": display type, file, window, light, window name, extra options
+  kCustCmdRunProgram = 2,      // "*PROG2_": program, arguments, hand over the workplace arguments
+  kCustCmdRunKepl = 3,         // "*PROG3_": script file
+  kCustCmdVKeplTool = 4,       // "*PROG4_": tool name, topmost
+  kCustCmdAlarmIndicator = 5,  // "*PROG5_": OPC item id
+  kCustCmdVKeplVso = 6,        // "*PROG6_": ".vso" file, object name, attribute value, modern style, topmost
+  kCustCmdRunTool = 7,         // "*PROG7_": tool id
+};
+
+// What the executor hands on about the item that carries a command (a bar tool gives only the first three;
+// a display object all of them): the arguments and script blocks of started programs and tools hold it.
+struct CustCmdItemContext {
+  CString authGroup;        // the item's authorization group
+  CString configuredLevel;  // its configured level (decimal)
+  CString realLevel;        // the user's level in that group (decimal, empty when unknown)
+  CString opcItemId;
+  std::vector<std::pair<CString, CString>> customAttributes;
+  std::vector<std::pair<CString, CString>> mappedDataVariables;
+  CString valueA;
+  RECT objectRect{0, 0, 0, 0};
+  CString extendedObjectName;
+  CString objectName;
+  CString valueB;
+};
 
 class CCustCmdManager {
  public:
@@ -27,12 +57,64 @@ class CCustCmdManager {
   // Writes the "TFS:" entry under the layout mutex "mtxSaveLayout" (an empty value removes it).
   void SetTFSToolText(LPDISPATCH tool, const CString& value);
 
-  // Parses a command that opens a display ("*PROG1_" type "@1" file "@2" window "@3" light "@4" name "@5"
-  // options). The text may be a whole tool text; then its "CMD:" entry is parsed. With an empty text the
-  // command of the tool being customized is parsed. Outputs are emptied first.
+  // --- The command text ---
+  //
+  // A command text is the kind's tag, field 1, then "@1" field 2, "@2" field 3 ... as far as the kind has
+  // fields (kind 1 six, 2 three, 4 two, 6 five, the others one); every marker is written, also before an
+  // empty field. The format has no escaping: a field holding a marker, ";" or (kinds 4 and 6) "SGTS:" does
+  // not read back as written, so the editing dialogs refuse such fields. Every field is cut out of the whole
+  // text, each search from its beginning. Case counts everywhere.
+
+  // The tag of kinds 1 to 7 ("*PROG1_" ...); empty for any other kind.
+  static CString CustCmdTag(int kind);
+  // The command text of the fields (with the tag when `addTag`; without it a raw text as custom menus and
+  // display objects hand over). Empty when field 1 is empty or the kind is not 1 to 7.
+  static CString GenerateCustomCommandString(int kind, const CString& field1, const CString& field2,
+                                             const CString& field3, const CString& field4, const CString& field5,
+                                             const CString& field6, BOOL addTag);
+  // The fields of a text of that kind; FALSE (all outputs empty) when the text lacks the kind's tag or the
+  // kind is not 1 to 7.
+  static BOOL ParseCustomCommandString(const CString& text, int kind, CString& field1, CString& field2,
+                                       CString& field3, CString& field4, CString& field5, CString& field6);
+  // The first of kinds 1 to 6 whose tag occurs anywhere in the text, else -1 ("*PROG7_" alone gives -1).
+  // An empty text is first filled with the command of the tool being customized.
+  int GetIndexBasedOnCMD(CString& text);
+
+  // Readers of one kind each. The text may be a whole tool text (its "CMD:" entry is read) or a command
+  // text; an empty text means the command of the tool being customized. Outputs are emptied first.
+  // Kind 1; with `mapMacro` the display type becomes the view's localized title.
   void GetDisplayNameAndAdditionalInfo(const CString& commandText, CString& displayType, CString& displayFile,
                                        CString& windowMode, CString& light, CString& windowName,
                                        CString& startArguments, BOOL mapMacro);
+  // Kind 2.
+  void GetCmdExeAndCmdArgsInfo(const CString& commandText, CString& program, CString& arguments,
+                               CString& provideArguments);
+  // Kind 4; TRUE when the text is of that kind.
+  BOOL GetVKEPLArgsInfo(const CString& commandText, CString& toolName, CString& topmost);
+  // Kind 6; TRUE when the text is of that kind.
+  BOOL GetVKEPLVsoArgsInfo(const CString& commandText, CString& file, CString& objectName, CString& attributeValue,
+                           CString& modernStyle, CString& topmost);
+
+  // The "CMD:" value of the tool being customized; FALSE when there is none or it is gone from the bar.
+  BOOL GetCustToolText(CString& command);
+  // Tool size ("SGTS:") of a tool (null: the tool being customized). Set under "mtxSaveLayout" (an empty
+  // value removes the entry); both FALSE only without a tool.
+  BOOL SetSGTSToolText(const CString& value, LPDISPATCH tool);
+  BOOL GetSGTSToolText(CString& value, LPDISPATCH tool);
+  // The "SGTS:" value in any text, up to the next ";" or the end (a raw text carries it without ";").
+  static CString GetSGTSToolText2(const CString& text);
+
+  // Captions in the current language: kinds 1 to 6, tool sizes 0 to 4, font steps 0 to 10 (even). An
+  // unknown kind or index gives an empty caption; an unknown caption gives -1 (font steps: 0).
+  static CString MapCMDIndexToStr(int kind);
+  static int MapStrToCMDIndex(const CString& caption);
+  static CString MapSGTSIdxToRealStr(int index);
+  static int MapSGTSRealStrToIdx(const CString& caption);
+  static CString MapTFSIdxToRealStr(int step);
+  static int MapTFSRealStrToIdx(const CString& caption);
+
+  // TRUE when the tool (null: the tool being customized) has an authorization level configured for it.
+  BOOL CheckAuthLevelDefinedCurrentCustomizeTool(LPDISPATCH tool);
   // TRUE when the command of the tool being customized opens a display; `processDisplay` is set when its type
   // is exactly "PROCESS_GRAPHICS".
   BOOL CheckCustToolDisplayDefined(int& processDisplay);
@@ -91,6 +173,8 @@ class CCustCmdManager {
   // Writes the "CMD:" entry of the tool's text under "mtxSaveLayout"; without a tool the tool in focus of
   // the customization popup is meant. FALSE when there is no such tool.
   BOOL SetCustToolText(const CString& command, LPDISPATCH tool);
+  // The tool being customized (a new reference), or null when none is chosen or it is gone from the bar.
+  LPDISPATCH GetCustomizeTool();
 
   // --- Captions and localizations of user tools (ids 45000 to 46999) and user toolbars ---
   //
@@ -143,6 +227,14 @@ class CCustCmdManager {
   BOOL GetIniCustToolbarLocalizationDefs(CString& defaultCaption, CString& languageCaption, const CString& bandName);
   BOOL SaveIniCustToolbarUserDefinedDefs(const CString& caption, const CString& userName, const CString& bandName);
   BOOL SetIniCustToolbarUserDefinedDefsInUse(int inUse, const CString& userName, const CString& bandName);
+  // Remove the tool's whole section of the user's or of the application's file; TRUE when it existed.
+  BOOL DeleteIniCustCmdUserDefinedDefs(const CString& toolName, LONG toolId, const CString& userName);
+  BOOL DeleteIniCustCmdLocalizationDefs(const CString& toolName, LONG toolId);
+  // When a user tool goes away (deleted, or its command removed): removes its caption sections, but only
+  // while its band (null: the band holding it) is the user's own ("VFLAG:" -1 or 0). TRUE when a section
+  // was removed.
+  BOOL HandleCustomCommandLocalizationRemovals(LPDISPATCH tool, LPDISPATCH band);
+
   BOOL SyncCustToolbarLocalizationValuesIniFile(const CString& bandName, const CString& unused,
                                                 const std::vector<CString>& languages,
                                                 const std::vector<CString>& captions,
@@ -159,6 +251,13 @@ class CCustCmdManager {
   BOOL ChooseToolTexts(const CString& userName, const CString& toolName, LONG toolId, CString& caption,
                        CString& toolTip);
   BOOL ChooseToolbarCaption(const CString& userName, const CString& bandName, CString& caption);
+  // The command of the tool being customized (its "CMD:" value).
+  CString CustomizeToolCommand();
+  // The given tool (borrowed), else the tool being customized (empty when none).
+  CActBarTool ToolOrCustomizeTool(LPDISPATCH tool);
+  BOOL DeleteSection(const CString& file, const CString& section);
+  BOOL SetToolEntry(const CString& key, const CString& value, LPDISPATCH tool);
+  BOOL GetToolEntry(const CString& key, CString& value, LPDISPATCH tool);
   BOOL ReadKeys(const CString& file, const CString& section, const std::vector<std::pair<CString, CString*>>& keys);
   BOOL WriteKeys(const CString& file, const CString& section, const std::vector<std::pair<CString, CString>>& keys);
   // Removes the keys of the dropped languages and writes the new pairs; shadows when something changed.

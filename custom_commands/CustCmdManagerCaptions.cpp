@@ -68,26 +68,6 @@ void SetTextIfDifferent(LPDISPATCH object, DISPID id, const CString& text) {
 
 }  // namespace
 
-// --- The "CMD:" entry ---
-
-BOOL CCustCmdManager::SetCustToolText(const CString& command, LPDISPATCH tool) {
-  if (!m_pLayoutHandling) return FALSE;
-  CActBarTool focus;
-  if (!tool) {
-    const LONG index = m_pLayoutHandling->m_settingCustInfo.iCustToolId;
-    if (index == -1001) return FALSE;
-    focus.AttachDispatch(m_pLayoutHandling->GetToolByRunningIndex(index, m_pLayoutHandling->GetActBarPtr()));
-    if (focus.IsEmpty()) return FALSE;
-    tool = focus;
-  }
-  CActBarTool driver;
-  driver.AttachDispatch(tool, FALSE);
-  m_pLayoutHandling->CheckSavingLayoutMutexUnLocked();
-  driver.SetText(CActBarHelper::SetTextStrValue(driver.GetText(), command, u"CMD:"));
-  m_pLayoutHandling->ReleaseSavingLayoutMutex(TRUE);
-  return TRUE;
-}
-
 // --- Names of files and sections ---
 
 CString CCustCmdManager::GenerateCustCmdSectionName(const CString& prefix, const CString& toolName, LONG toolId,
@@ -167,6 +147,19 @@ BOOL CCustCmdManager::SyncKeys(const CString& file, const CString& section, cons
   return ok;
 }
 
+BOOL CCustCmdManager::DeleteSection(const CString& file, const CString& section) {
+  CIniFileHandle* ini = m_pLayoutHandling ? m_pLayoutHandling->GetIniFileHandle() : nullptr;
+  if (!ini || file.IsEmpty() || !CDefinitionFile::IsUsableSectionName(section)) return FALSE;
+  BOOL deleted = FALSE;
+  {
+    const CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
+    if (!ini->IniSectionExists(file, section, FALSE)) return FALSE;
+    deleted = ini->DeleteIniSection(file, section);
+  }
+  if (deleted) Shadow(file);
+  return deleted;
+}
+
 // --- Tools ---
 
 BOOL CCustCmdManager::GetIniCustCmdUserDefinedDefs(CString& caption, CString& toolTip, const CString& /*userName*/,
@@ -225,6 +218,45 @@ BOOL CCustCmdManager::SyncCustCmdLocalizationValuesIniFile(
   }
   return SyncKeys(LocalizeFile(), GenerateCustCmdSectionName(kLocalizePrefix, toolName, toolId, CString()),
                   droppedKeys, pairs);
+}
+
+BOOL CCustCmdManager::DeleteIniCustCmdUserDefinedDefs(const CString& toolName, LONG toolId,
+                                                      const CString& /*userName*/) {
+  return DeleteSection(UserFile(), GenerateCustCmdSectionName(kCustCmdPrefix, toolName, toolId, CString()));
+}
+
+BOOL CCustCmdManager::DeleteIniCustCmdLocalizationDefs(const CString& toolName, LONG toolId) {
+  return DeleteSection(LocalizeFile(), GenerateCustCmdSectionName(kLocalizePrefix, toolName, toolId, CString()));
+}
+
+BOOL CCustCmdManager::HandleCustomCommandLocalizationRemovals(LPDISPATCH tool, LPDISPATCH band) {
+  if (!m_pLayoutHandling || !tool) return FALSE;
+  CActBarBand owner;
+  if (band) {
+    owner.AttachDispatch(band, FALSE);
+  } else {
+    int inChildBand = 0;
+    owner.AttachDispatch(m_pLayoutHandling->FindBandOfTool(tool, inChildBand, m_pLayoutHandling->GetActBarPtr()));
+  }
+  if (owner.IsEmpty()) return FALSE;
+  // A band published to the project or the application shares its tools with others: their captions stay.
+  const int level = m_pLayoutHandling->GetStoredVisibility(owner, FALSE);
+  if (level != -1 && level != 0) return FALSE;
+  CActBarTool driver;
+  driver.AttachDispatch(tool, FALSE);
+  const LONG id = driver.GetLongProperty19();
+  if (id < cmd::kFirstUserTool || id > cmd::kLastUserTool) return FALSE;
+  const CString name = driver.GetName();
+  const CString user = SessionUser();
+  BOOL removed = FALSE;
+  CString caption, toolTip;
+  GetIniCustCmdUserDefinedDefs(caption, toolTip, user, name, id);
+  if (!caption.IsEmpty() && DeleteIniCustCmdUserDefinedDefs(name, id, user)) removed = TRUE;
+  CString defaultCaption, defaultToolTip, languageCaption, languageToolTip;
+  GetIniCustCmdLocalizationDefs(defaultCaption, defaultToolTip, languageCaption, languageToolTip, name, id);
+  if ((!languageCaption.IsEmpty() || !defaultCaption.IsEmpty()) && DeleteIniCustCmdLocalizationDefs(name, id))
+    removed = TRUE;
+  return removed;
 }
 
 // --- Toolbars ---

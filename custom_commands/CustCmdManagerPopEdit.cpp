@@ -105,10 +105,6 @@ bool HasTool(LPDISPATCH tools, const CString& name) {
 
 using namespace popedit;
 
-BOOL CCustCmdManager::CheckCustToolAlarmIndDefined() {
-  return !m_customizeToolText.IsEmpty() && m_customizeToolText.Find(u"*PROG5_") >= 0;
-}
-
 void CCustCmdManager::RemovePopEditTools(LPDISPATCH tools) {
   if (!tools) return;
   std::vector<LPDISPATCH> ours;

@@ -728,6 +728,24 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Activates the list of a list view kind (the blocking list through its selective-blocking command).
   void ActivateListOfView(int viewKind);
 
+  // Custom commands (custom_commands/MainFrameCustCmdExec.cpp). The one executor of every custom command:
+  // `text` is a tool's whole text (its "CMD:" entry runs) or, with `raw`, the command's fields without the
+  // kind's tag. It checks no rights: every caller has checked the item before. 0 for a kind outside 1-7
+  // and for a display refused by the display shortcuts, else 1 (also after a message box).
+  int ExecuteTextCmd(int kind, const CString& text, int raw, const CustCmdItemContext& context);
+  // The command of a bar tool's text; kind -1 is read from the text (a "*PROG7_" tool runs nothing).
+  int ExecuteCustToolTextCmd(const CString& toolText, int kind, const CString& unused, const CString& authGroup,
+                             const CString& configuredLevel, const CString& realLevel);
+  // The options a display opened in a new window starts its instance with: " -loginonce", the display type
+  // (or " process"), the quoted display file and its zoom part, " -light" or " -windowname:<name>", the
+  // extra options without those that log in or run something (the new instance takes over this login),
+  // and " -parent:<window>" with "-childwindow".
+  static CString BuildNewInstanceOptions(const CString& displayType, const CString& displayFile, int windowNumber,
+                                         const CString& light, const CString& windowName,
+                                         const CString& extraOptions, long parentWindow);
+  // Starts a new instance with the current options (withLogin: it takes over this login).
+  virtual void OnMainNewwindowHelper(BOOL withLogin, const CString& options, const CString& folder);
+
   // --- View history, auto-zoom, notice dialogs ---
 
   // View history (MainFrameHistory.cpp): the displays and list views shown, Back (commands 32773 and 62232)
@@ -852,6 +870,20 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void DeleteHighLightObjects() override;
   // Start arguments of a menu tool (the login script with arguments).
   CString GetArgsForMenus();
+  // The argument list of a started program or tool: the session's values, then the item's (application
+  // name, OPC item id, extended and plain object name, group, configured and real level, the caller texts
+  // for positions 27 and 26, the object rectangle, the raw caller text, extended positions), each quoted.
+  virtual std::vector<CString> GetArgsForMenusVec(const CString& appName, const CString& opcItemId,
+                                          const CString& extendedName, const CString& objectName,
+                                          const CString& group, const CString& configuredLevel,
+                                          const CString& realLevel, const CString& callerText27,
+                                          const CString& callerText26, const RECT& rect, const CString& rawText30,
+                                          BOOL extended);
+  // The script block of an argument list ("@ARG=LIST(-" ..., with a file "@ret=DO(READ_TEXT(" ...); empty
+  // for an empty list.
+  CString GetArgsListForKEPL(const CString& file, const std::vector<CString>& arguments,
+                             const std::vector<std::pair<CString, CString>>& mappedDataVariables,
+                             const std::vector<std::pair<CString, CString>>& customAttributes);
   // The worker's channels: quiet four of them at logout. At login the list-communication call-back period
   // (m_iListCommCallBackPeriod) becomes the call-back channel's threshold; the channel is enabled and forced.
   void QuietWorkerChannels();

@@ -61,6 +61,8 @@ const StandIn kStandIns[] = {
     {u"IsStartedAppRunning", kAorAndTools},
     {u"CloseStartedOstrelApps", kAorAndTools},
     {u"GetArgsForMenus", kAorAndTools},
+    {u"GetArgsForMenusVec", kAorAndTools},
+    {u"GetArgsListForKEPL", kAorAndTools},
     {u"GetCurrentArgsListForKEPL", kAorAndTools},
     {u"APPWND_FONT", kAorAndTools},
     // Custom command text and the executor.
@@ -116,6 +118,7 @@ const StandIn kStandIns[] = {
     {u"CFSMenu::SetLoginContext", kMenuItems},
     {u"OnActiveBarMenuItemEnter", kMenuItems},
     {u"OnActiveBarMenuItemExit", kMenuItems},
+    {u"OnMainNewwindowHelper", kMenuItems},
     // View commands, full screen, shadowing, touch gestures, settings commands, busbar colouring.
     {u"OnFullscreenClose", kViewCommands},
     {u"OnViewFullScreenOn", kViewCommands},
@@ -471,6 +474,19 @@ CString CMainFrame::GetArgsForMenus() {
   NotBuiltYet(u"GetArgsForMenus");
   return CString();
 }
+std::vector<CString> CMainFrame::GetArgsForMenusVec(const CString&, const CString&, const CString&, const CString&,
+                                                   const CString&, const CString&, const CString&, const CString&,
+                                                   const CString&, const RECT&, const CString&, BOOL) {
+  NotBuiltYet(u"GetArgsForMenusVec");
+  return {};
+}
+CString CMainFrame::GetArgsListForKEPL(const CString&, const std::vector<CString>&,
+                                       const std::vector<std::pair<CString, CString>>&,
+                                       const std::vector<std::pair<CString, CString>>&) {
+  NotBuiltYet(u"GetArgsListForKEPL");
+  return CString();
+}
+void CMainFrame::OnMainNewwindowHelper(BOOL, const CString&, const CString&) { NotBuiltYet(u"OnMainNewwindowHelper"); }
 
 // ---- the band events' work ----
 

@@ -282,7 +282,8 @@ QVariant CScriptEvaluator::Call(const QString& name, const QString& t, int* pos)
   if (name == "DO") {
     need(1);
     // A command object ("NAME:C") answers its command text; any other text is run as a program.
-    if (raw[0].contains(':')) return a[0].toString();
+    static const QRegularExpression kCommandObject(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*:[A-Za-z]+$"));
+    if (kCommandObject.match(raw[0]).hasMatch()) return a[0].toString();
     if (a[0].typeId() != QMetaType::QString) Throw(listcomm::kStatusType, "DO needs a program text");
     if (++m_depth > 8) Throw(listcomm::kStatusType, "DO nested too deep");
     const QVariantMap args = a.size() > 1 ? a[1].toMap() : QVariantMap();

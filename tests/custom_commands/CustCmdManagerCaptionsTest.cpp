@@ -5,6 +5,9 @@
 #include "custom_commands/CustCmdManager.h"
 
 #include "../layout/LayoutFixture.h"
+#include "controls/ActBarTool.h"
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -136,3 +139,71 @@ TEST_F(CustCmdCaptionsTest, ToolbarsAndTheirChildBandsTakeTheirCaptionsOtherBand
 }
 
 }  // namespace
+
+TEST_F(CustCmdCaptionsTest, AGoneToolLosesItsSectionsOnlyWhenItsBandIsTheUsersOwn) {
+  LayoutText layout;
+  layout.Band("tbMine", 0).Tool(45010, "mine").Tool(44999, "builtin");
+  layout.Band("tbShared", 0).Tool(45011, "shared");
+  LoadUser(layout);
+  ASSERT_TRUE(Frame().WriteVisibilityInfoToBand(UserBandObject("tbShared").m_lpDispatch, 1, FALSE));
+  const std::pair<long, CString> tools[] = {{45010, u"mine"}, {44999, u"builtin"}, {45011, u"shared"}};
+  for (const auto& t : tools) {
+    Ini(kUserIni, CCustCmdManager::GenerateCustCmdSectionName(u"CUSTCMD__", t.second, t.first, CString()), u"Caption",
+        u"Mine");
+    Ini(kAppIni, CCustCmdManager::GenerateCustCmdSectionName(u"LOCALIZE__", t.second, t.first, CString()),
+        u"*.*_Name", u"All");
+  }
+  m_host.install.app.shadowedIniFiles.clear();
+  auto remove = [&](long id) {
+    CActBarTool tool(Frame().FindBandToolById(id, -1, Frame().GetActBarPtr()));
+    return Commands().HandleCustomCommandLocalizationRemovals(tool, nullptr);
+  };
+
+  EXPECT_FALSE(remove(45011)) << "a band published to the project keeps its tools' captions";
+  EXPECT_FALSE(remove(44999)) << "no user tool";
+  EXPECT_THAT(m_host.install.app.shadowedIniFiles, testing::IsEmpty());
+  EXPECT_TRUE(remove(45010));
+  EXPECT_EQ(Read(kUserIni, u"CUSTCMD__45010__mine", u"Caption"), CString(u"<missing>"));
+  EXPECT_EQ(Read(kAppIni, u"LOCALIZE__45010__mine", u"*.*_Name"), CString(u"<missing>"));
+  EXPECT_EQ(m_host.install.app.shadowedIniFiles, (std::vector<CString>{kUserIni, kAppIni}));
+  EXPECT_FALSE(remove(45010)) << "nothing left to remove";
+  EXPECT_EQ(Read(kUserIni, u"CUSTCMD__45011__shared", u"Caption"), CString(u"Mine"));
+  EXPECT_EQ(Read(kAppIni, u"LOCALIZE__44999__builtin", u"*.*_Name"), CString(u"All"));
+
+  m_host.install.app.shadowedIniFiles.clear();
+  EXPECT_TRUE(Commands().DeleteIniCustCmdUserDefinedDefs(u"shared", 45011, CString()));
+  EXPECT_FALSE(Commands().DeleteIniCustCmdUserDefinedDefs(u"shared", 45011, CString()));
+  EXPECT_EQ(m_host.install.app.shadowedIniFiles, std::vector<CString>{kUserIni}) << "a missing section is not shadowed";
+}
+
+TEST_F(CustCmdCaptionsTest, ToolEntriesAreReplacedOrRemovedAndTheOthersKept) {
+  LayoutText layout;
+  layout.Band("tbMine", 0).Tool(45020, "first", QString(), "TFS:2;CMD:*PROG3_old;VFLAG:0;").Tool(45021, "second");
+  LoadUser(layout);
+  CActBarTool first(Frame().FindBandToolById(45020, -1, Frame().GetActBarPtr()));
+  CActBarTool second(Frame().FindBandToolById(45021, -1, Frame().GetActBarPtr()));
+  CCustCmdManager& commands = Commands();
+
+  EXPECT_TRUE(commands.SetCustToolText(CString(), first));
+  EXPECT_EQ(first.GetText(), CString(u"TFS:2;VFLAG:0;"));
+  EXPECT_TRUE(commands.SetCustToolText(u"*PROG4_T@11", first));
+  EXPECT_TRUE(commands.SetSGTSToolText(u"3", first));
+  EXPECT_EQ(first.GetText(), CString(u"TFS:2;VFLAG:0;CMD:*PROG4_T@11;SGTS:3;"));
+  CString size;
+  EXPECT_TRUE(commands.GetSGTSToolText(size, first));
+  EXPECT_EQ(size, CString(u"3"));
+  EXPECT_TRUE(commands.SetSGTSToolText(CString(), first));
+  EXPECT_EQ(first.GetText(), CString(u"TFS:2;VFLAG:0;CMD:*PROG4_T@11;"));
+
+  // Without a tool the tool being customized is meant; with none chosen nothing is written.
+  Frame().m_settingCustInfo.iCustToolId = -1001;
+  CString command;
+  EXPECT_FALSE(commands.GetCustToolText(command));
+  EXPECT_FALSE(commands.SetCustToolText(u"*PROG3_x", nullptr));
+  EXPECT_FALSE(commands.GetSGTSToolText(size, nullptr));
+  Frame().m_settingCustInfo.iCustToolId = 1;  // the second tool of the bar
+  EXPECT_TRUE(commands.SetCustToolText(u"*PROG2_p@1a;b@21", nullptr));
+  EXPECT_TRUE(commands.GetCustToolText(command));
+  EXPECT_EQ(command, CString(u"*PROG2_p@1a")) << "a field holding \";\" is cut when read back";
+  EXPECT_EQ(commands.GetIndexBasedOnCMD(command = CString()), 2);
+}
