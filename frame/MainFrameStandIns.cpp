@@ -57,14 +57,17 @@ const StandIn kStandIns[] = {
     {u"ClientMessagingSession::Stop", kAorAndTools},
     {u"OnActivateAppForLumen", kAorAndTools},
     {u"CDMSManager::IsLumenPackageInstalled", kAorAndTools},
+    {u"CDMSManager::AddNetworkEditorMenuItems", kAorAndTools},
     {u"CDMSManager::Disconnect", kAorAndTools},
     {u"IsStartedAppRunning", kAorAndTools},
     {u"CloseStartedOstrelApps", kAorAndTools},
     {u"GetArgsForMenus", kAorAndTools},
+    {u"GetArgsForMenusVec", kAorAndTools},
     {u"GetCurrentArgsListForKEPL", kAorAndTools},
     {u"APPWND_FONT", kAorAndTools},
     // Custom command text and the executor.
     {u"OnDialogCommand", kCustomCommandText},
+    {u"ExecuteTextCmd", kCustomCommandText},
     // Posted-message handlers, alarm indicators, the alarm row, list-control callbacks, locating.
     {u"EABCommunicationCallbackFunc", kPostedMessages},
     {u"EABCommunicationCallbackFuncHelper", kPostedMessages},
@@ -172,7 +175,6 @@ const StandIn kStandIns[] = {
     {u"CCorvaneView::ReleaseSelectedNoteMarker", kNoteMarkers},
     {u"CCorvaneView::DestroyNoteMarkerDialogs", kNoteMarkers},
     {u"CCorvaneView::UpdateNoteMarkerObjectsOnTheView", kNoteMarkers},
-    {u"CCorvaneView::ReleaseMappedVars", kZoomAndPan},
     // View switching, list commands, view information fields.
     {u"DoMainCurrent", kViewSwitching},
     {u"UpdateViewInfoFields", kViewSwitching},

@@ -1,6 +1,5 @@
-// The process display view: the members through which the application and the frame reach the note markers
-// and the kept mappings of a clicked object. The view holds no note markers or mappings yet: each is a
-// stand-in of the frame's.
+// The process display view: the members through which the application and the frame reach the note markers.
+// The view holds no note markers yet: each is a stand-in of the frame's.
 
 #include "view/CorvaneView.h"
 
@@ -30,4 +29,3 @@ void CCorvaneView::UpdateNoteMarkerObjectsOnTheView(const CString&) {
   NotBuiltYet(u"CCorvaneView::UpdateNoteMarkerObjectsOnTheView");
 }
 
-void CCorvaneView::ReleaseMappedVars() { NotBuiltYet(u"CCorvaneView::ReleaseMappedVars"); }
