@@ -213,8 +213,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   int m_iAppConfiguredAnswer = -1001;
   int m_iAlarmAckPermission = -1;
   int m_iListCommCallBackPeriod = 1000;
-  // Values of the tool dialogs and menus that the object clicks and the tool launcher use; neutral until
-  // they fill them.
+  // Values of the tool dialogs and menus that the object clicks and the tool launcher use: the tool-dialog
+  // time-out and offsets follow section CONTROL at every settings pass (DoIniStuff); the menu switches keep
+  // their values (no setting names them); the view sets and clears the object-menu flags.
   int m_controlDlgTimeOut = 0;
   int m_controlDlgOffsetX = 0;
   int m_controlDlgOffsetY = 0;
