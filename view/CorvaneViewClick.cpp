@@ -330,7 +330,7 @@ void CCorvaneView::OnClickOnObjectDvPlayerCtrl(short button, LONG x, LONG y, IDi
   const CString objectType = GetSAObjectType(target);
   data.objectName = GetSAObjectName(target);
   data.opcItemId = GetObjectOPCItemID(target);
-  app->PDObjectClicked(screen.x, screen.y, extendedName, data.objectName, objectType, data.opcItemId);
+  host.ReportObjectClicked(screen.x, screen.y, extendedName, data.objectName, objectType, data.opcItemId);
 
   const BOOL backRule = ObjectHasBackRule(target);
   if (!m_clickInProgress && !backRule) return;

@@ -77,7 +77,7 @@ void CCorvaneView::OpenContextMenu(LONG x, LONG y, IDispatch* object, const CStr
     const CString objectType = GetSAObjectType(target);
     const CString saObjectName = GetSAObjectName(target);
     const CString opcItemId = GetObjectOPCItemID(target);
-    app->PDObjectClicked(screen.x, screen.y, extendedName, saObjectName, objectType, opcItemId);
+    host.ReportObjectClicked(screen.x, screen.y, extendedName, saObjectName, objectType, opcItemId);
     if (objectType.CompareNoCase(u"Note Marker") == 0) return;
 
     // The display that holds the object: the embedded one it lies in, else the one shown.

@@ -121,7 +121,7 @@ void CCorvaneView::ToolLauncherSaOpenDialog(LONG x, LONG y, IDispatch* object, c
   }
   POINT screen{x, y};
   if (GetSafeHwnd()) ClientToScreen(&screen);
-  app->PDOpenDialog(screen.x, screen.y, attributeName, progId);
+  host.ReportDialogOpened(screen.x, screen.y, attributeName, progId);
   DoToolLauncherSaOpenDialog(progId, data.extendedName, arguments, data.attributes, data.opcItemId);
 }
 

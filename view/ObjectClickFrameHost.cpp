@@ -32,6 +32,15 @@ BOOL CMainFrameClickHost::HasFrame() {
   return main != nullptr && main->GetSafeHwnd() != nullptr;
 }
 
+void CMainFrameClickHost::ReportObjectClicked(LONG x, LONG y, const CString& extendedName, const CString& objectName,
+                                              const CString& objectType, const CString& opcItemId) {
+  if (CCorvaneApp* app = App()) app->PDObjectClicked(x, y, extendedName, objectName, objectType, opcItemId);
+}
+
+void CMainFrameClickHost::ReportDialogOpened(LONG x, LONG y, const CString& keyName, const CString& keyValue) {
+  if (CCorvaneApp* app = App()) app->PDOpenDialog(x, y, keyName, keyValue);
+}
+
 void CMainFrameClickHost::ExecuteTextCmd(int, const CString&, const ObjectCommandContext&, BOOL fromObjectClick) {
   CMainFrame* frame = Frame();
   if (frame && fromObjectClick) frame->m_openingFromObjectClick = TRUE;

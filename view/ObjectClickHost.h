@@ -34,6 +34,10 @@ class CObjectClickHost {
 
   // The main frame exists.
   virtual BOOL HasFrame() = 0;
+  // The notifications "PD_OBJECT_CLICKED" and "PD_DIALOG_OPENED" to the base system (screen coordinates).
+  virtual void ReportObjectClicked(LONG x, LONG y, const CString& extendedName, const CString& objectName,
+                                   const CString& objectType, const CString& opcItemId) = 0;
+  virtual void ReportDialogOpened(LONG x, LONG y, const CString& keyName, const CString& keyValue) = 0;
   // Runs a custom command of a display object (kind 1 display ... 7 bar tool) through the frame's executor;
   // the text carries no kind tag. With `fromObjectClick` the frame knows the display opens from a click.
   virtual void ExecuteTextCmd(int kind, const CString& text, const ObjectCommandContext& context,
@@ -86,6 +90,9 @@ class CObjectClickHost {
 class CMainFrameClickHost : public CObjectClickHost {
  public:
   BOOL HasFrame() override;
+  void ReportObjectClicked(LONG x, LONG y, const CString& extendedName, const CString& objectName,
+                           const CString& objectType, const CString& opcItemId) override;
+  void ReportDialogOpened(LONG x, LONG y, const CString& keyName, const CString& keyValue) override;
   void ExecuteTextCmd(int kind, const CString& text, const ObjectCommandContext& context,
                       BOOL fromObjectClick) override;
   void HandlePicAndZoomCoordsOpening(const CString& text) override;
