@@ -24,6 +24,7 @@
 #include "protocol/ToolLauncher.h"
 #include "view/ObjectClickHost.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -42,7 +43,9 @@ SCODE CodeOf(const COleException& error) {
   return error.m_sc;
 }
 
-CString Hex(HRESULT code) { return CString::Formatted(u"0x%lX", static_cast<unsigned long>(code)); }
+CString Hex(HRESULT code) {
+  return CString::Formatted(u"0x%lX", static_cast<unsigned long>(static_cast<std::uint32_t>(code)));
+}
 
 }  // namespace
 
