@@ -1,0 +1,46 @@
+// The process display view's clicks against the program's real main frame: a click while nobody is logged
+// in brings up the frame's login dialog, a display object's command goes to the frame's custom-command
+// executor (not built yet: its one stand-in), and the tool dialogs get the time-out and offsets of the
+// settings pass.
+
+#include "StartupFixture.h"
+
+#include "view/CorvaneView.h"
+#include "view/ObjectClickHost.h"
+
+namespace {
+
+using frametest::StartupTest;
+
+class ObjectClickFrameTest : public StartupTest {};
+
+TEST_F(ObjectClickFrameTest, AClickWhileLoggedOutShowsTheFramesLoginDialog) {
+  CCorvaneView view;
+  ASSERT_FALSE(LoginDialogShown());
+  view.m_clickInProgress = 1;
+  EXPECT_EQ(view.OnShowLoginForClick(0, 0), 1);
+  EXPECT_TRUE(LoginDialogShown());
+  EXPECT_EQ(view.m_clickInProgress, 0);
+}
+
+TEST_F(ObjectClickFrameTest, ObjectCommandsReachTheFramesExecutorAndToolDialogsItsSettings) {
+  CCorvaneView view;
+  frame->ClearStandInCalls();
+  view.ClickHost().ExecuteTextCmd(1, u"bay1.v", ObjectCommandContext(), TRUE);
+  EXPECT_EQ(frame->StandInCalls(), std::vector<CString>{u"ExecuteTextCmd"});
+  EXPECT_FALSE(frame->m_openingFromObjectClick);
+
+  frame->m_iControlDlgTimeOut = 250;
+  frame->m_iControlDlgOffsetX = 7;
+  frame->m_iControlDlgOffsetY = -3;
+  CString startDisplay, startView;
+  frame->DoIniStuff(FALSE, startDisplay, startView);
+  int timeOut = 0, x = 0, y = 0;
+  view.ClickHost().GetControlDialogValues(timeOut, x, y);
+  // Whatever the pass read (or kept), the tool dialogs get the frame's settings of section CONTROL.
+  EXPECT_EQ(std::vector<int>({timeOut, x, y}),
+            std::vector<int>({frame->m_iControlDlgTimeOut, frame->m_iControlDlgOffsetX, frame->m_iControlDlgOffsetY}));
+  EXPECT_EQ(frame->m_controlDlgTimeOut, frame->m_iControlDlgTimeOut);
+}
+
+}  // namespace
