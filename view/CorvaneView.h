@@ -252,20 +252,9 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
 
   // ---- object clicks, custom attributes, tool launcher, context menu ----
 
-  // What a deferred object action keeps of the clicked object.
-  struct ClickedObjectRecord {
+  // What a deferred object action keeps of the clicked object: the command text and the object's data.
+  struct ClickedObjectRecord : ObjectCommandContext {
     CString command;
-    CString group;
-    CString requiredLevel;
-    CString currentLevel;
-    CString opcItemId;
-    CString extendedName;
-    CString objectName;
-    CString mappedVariablesText;
-    AttributeList attributes;
-    AttributeList mappedVariables;
-    CString attributesText;
-    RECT rect{0, 0, 0, 0};
   };
 
   // Event 10 of the control: a left or right click on a display object (x, y client coordinates of the view).
@@ -280,6 +269,8 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   BOOL HasClickAction(IDispatch* object);
   BOOL IsObjectClickable(short button, IDispatch* object, LONG x, LONG y);
   static BOOL ObjectHasBackRule(IDispatch* object);
+  // A display object's wrapper holding its own reference to a borrowed pointer.
+  static CDVObject BorrowObject(IDispatch* object);
   // The handlers of the view's deferred click actions.
   LRESULT OnChangePictureOnClick(WPARAM wParam, LPARAM lParam);
   LRESULT OnExecuteClickedObjectCmd(WPARAM wParam, LPARAM lParam);
@@ -388,8 +379,12 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
                                     BOOL topLevel, std::vector<CString>& path);
   BOOL CollectClickedObject(IDispatch* target, LONG x, LONG y, const CString& extendedName, ClickedObjectRecord& data,
                             BOOL& isSubdrawing);
+  // The levels as texts, all custom attributes and the mapped variables (kept for a tool component).
+  void CollectObjectData(IDispatch* target, int required, int current, ObjectCommandContext& data);
   BOOL FindClickAttribute(const CString& name, CDVAttributes& own, CDVAttributes* inner, CString& value);
-  void RunObjectCommand(int kind, const CString& text, const ClickedObjectRecord& data);
+  void RunObjectCommand(int kind, const CString& text, const ObjectCommandContext& data);
+  // The object's extent in screen coordinates, normalized; empty when it has none.
+  RECT ObjectScreenRect(IDispatch* object);
   void ReleaseToolLauncher();
 
  public:

@@ -14,27 +14,15 @@
 #include "controls/DVView.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
+#include "view/ObjectTypes.h"
 
 #include <cstdlib>
 
 namespace {
 
-constexpr LONG kSubdrawing = 21;
 constexpr LONG kListDataObject = 105;
 const char16_t kDefaultGroup[] = u"GENERAL";
 
-CDVObject Borrow(IDispatch* object) {
-  if (object) object->AddRef();
-  return CDVObject(object);
-}
-
-BOOL IsSubdrawing(CDVObject& object) {
-  try {
-    return object.GetLongProperty2() == kSubdrawing;
-  } catch (const COleException&) {
-    return FALSE;
-  }
-}
 
 void ReadAll(CDVAttributes& attributes, AttributeList& list) {
   if (attributes.IsEmpty()) return;
@@ -79,11 +67,11 @@ CString CCorvaneView::GetAttributesString(const AttributeList& list) {
 CString CCorvaneView::GetAllCustomAttributes(IDispatch* object, AttributeList& own, AttributeList& innerView) {
   TRACE(u"CCorvaneView::GetAllCustomAttributes(...)\n");
   if (object == nullptr) return CString();
-  CDVObject target = Borrow(object);
+  CDVObject target = BorrowObject(object);
   try {
     CDVAttributes attributes = target.GetAttributes();
     ReadAll(attributes, own);
-    if (IsSubdrawing(target)) {
+    if (IsSubdrawingObject(object)) {
       CDVView inner = target.GetSubdrawingView();
       if (!inner.IsEmpty()) {
         CDVAttributes innerAttributes = inner.GetAttributes();
@@ -111,8 +99,8 @@ CString CCorvaneView::GetSubdrawingMappedDataVariables(IDispatch* object, Attrib
   TRACE(u"CCorvaneView::GetSubdrawingMappedDataVariables(...)\n");
   if (object == nullptr) return CString();
   ReleaseMappedVars();
-  CDVObject target = Borrow(object);
-  if (!IsSubdrawing(target)) return GetAttributesString(list);
+  CDVObject target = BorrowObject(object);
+  if (!IsSubdrawingObject(object)) return GetAttributesString(list);
   try {
     CDVMappings mappings = target.GetMappings();
     const LONG count = mappings.IsEmpty() ? 0 : mappings.GetLongProperty1();
@@ -167,12 +155,12 @@ int CCorvaneView::GetCustomAttrAuthorizationValues(BOOL query, IDispatch* object
   requiredLevel = 0;
   isSubdrawing = 0;
   levelFound = 0;
-  CDVObject target = Borrow(object);
+  CDVObject target = BorrowObject(object);
   CDVAttributes own;
   CDVAttributes inner;
   try {
     own = target.GetAttributes();
-    if (IsSubdrawing(target)) {
+    if (IsSubdrawingObject(object)) {
       isSubdrawing = 1;
       CDVView view = target.GetSubdrawingView();
       if (!view.IsEmpty()) inner = view.GetAttributes();

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr LONG kSubdrawing = 21;
 constexpr short kLeftButton = 1;
 constexpr short kRightButton = 2;
 constexpr UINT kNotAuthorizedText = 296;
@@ -50,18 +49,6 @@ const char16_t* const kClickAttributes[] = {
     u"SAExecuteToolID",
 };
 
-CDVObject Borrow(IDispatch* object) {
-  if (object) object->AddRef();
-  return CDVObject(object);
-}
-
-BOOL IsSubdrawing(CDVObject& object) {
-  try {
-    return object.GetLongProperty2() == kSubdrawing;
-  } catch (const COleException&) {
-    return FALSE;
-  }
-}
 
 BOOL TakesMouseEvents(CDVObject& object) {
   try {
@@ -107,11 +94,11 @@ BOOL CCorvaneView::HasClickAttribute(CDVAttributes& attributes) {
 
 BOOL CCorvaneView::HasClickAction(IDispatch* object) {
   if (object == nullptr) return FALSE;
-  CDVObject target = Borrow(object);
+  CDVObject target = BorrowObject(object);
   try {
     CDVAttributes own = target.GetAttributes();
     if (HasClickAttribute(own)) return TRUE;
-    if (!IsSubdrawing(target)) return FALSE;
+    if (!IsSubdrawingObject(object)) return FALSE;
     CDVView inner = target.GetSubdrawingView();
     if (inner.IsEmpty()) return FALSE;
     CDVAttributes innerAttributes = inner.GetAttributes();
@@ -123,7 +110,7 @@ BOOL CCorvaneView::HasClickAction(IDispatch* object) {
 
 BOOL CCorvaneView::IsObjectClickEnabled(short button, IDispatch* object) {
   if (object == nullptr) return FALSE;
-  CDVObject target = Borrow(object);
+  CDVObject target = BorrowObject(object);
   try {
     CDVAttributes own = target.GetAttributes();
     if (own.IsEmpty()) return TRUE;
@@ -141,7 +128,7 @@ BOOL CCorvaneView::IsObjectClickable(short button, IDispatch* object, LONG, LONG
 
 BOOL CCorvaneView::ObjectHasBackRule(IDispatch* object) {
   if (object == nullptr) return FALSE;
-  CDVObject target = Borrow(object);
+  CDVObject target = BorrowObject(object);
   try {
     CDVRules rules = target.GetRules();
     if (rules.IsEmpty()) return FALSE;
@@ -173,8 +160,8 @@ int CCorvaneView::CheckEmbeddedMouseClick(short button, IDispatch* object, CStri
 int CCorvaneView::CheckEmbeddedMouseClickOnPath(short button, IDispatch* object, CString& file, CDVObject& found,
                                                 LONG x, LONG y, BOOL topLevel, std::vector<CString>& path) {
   if (object == nullptr) return 0;
-  CDVObject subdrawing = Borrow(object);
-  if (!IsSubdrawing(subdrawing)) {
+  CDVObject subdrawing = BorrowObject(object);
+  if (!IsSubdrawingObject(object)) {
     file.Empty();
     return 0;
   }
@@ -233,7 +220,7 @@ int CCorvaneView::CheckEmbeddedMouseClickOnPath(short button, IDispatch* object,
       if (takes) {
         result = 1;
         IDispatch* hit = item;
-        candidate = Borrow(hit);
+        candidate = BorrowObject(hit);
       }
     }
   } catch (const COleException&) {
@@ -256,20 +243,29 @@ BOOL CCorvaneView::FindClickAttribute(const CString& name, CDVAttributes& own, C
   return inner != nullptr && CheckSACustomAttribute(name, *inner, value, FALSE);
 }
 
-void CCorvaneView::RunObjectCommand(int kind, const CString& text, const ClickedObjectRecord& data) {
-  ObjectCommandContext context;
-  context.group = data.group;
-  context.requiredLevel = data.requiredLevel;
-  context.currentLevel = data.currentLevel;
-  context.opcItemId = data.opcItemId;
-  context.attributes = data.attributes;
-  context.mappedVariables = data.mappedVariables;
-  context.attributesText = data.attributesText;
-  context.rect = data.rect;
-  context.extendedName = data.extendedName;
-  context.objectName = data.objectName;
-  context.mappedVariablesText = data.mappedVariablesText;
-  ClickHost().ExecuteTextCmd(kind, text, context, kind == kKindDisplay);
+void CCorvaneView::RunObjectCommand(int kind, const CString& text, const ObjectCommandContext& data) {
+  ClickHost().ExecuteTextCmd(kind, text, data, kind == kKindDisplay);
+}
+
+CDVObject CCorvaneView::BorrowObject(IDispatch* object) {
+  if (object) object->AddRef();
+  return CDVObject(object);
+}
+
+RECT CCorvaneView::ObjectScreenRect(IDispatch* object) {
+  CDVObject target = BorrowObject(object);
+  LONG x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  try {
+    if (target.IsEmpty() || !target.GetExtent(&x1, &y1, &x2, &y2, kClientCoordinates)) return RECT{0, 0, 0, 0};
+  } catch (const COleException&) {
+    return RECT{0, 0, 0, 0};
+  }
+  POINT a{x1, y1}, b{x2, y2};
+  if (GetSafeHwnd()) {
+    ClientToScreen(&a);
+    ClientToScreen(&b);
+  }
+  return NormalizedRect(a.x, a.y, b.x, b.y);
 }
 
 void CCorvaneView::OnClickOnObjectDvPlayerCtrl(short button, LONG x, LONG y, IDispatch* object,
@@ -344,7 +340,7 @@ void CCorvaneView::OnClickOnObjectDvPlayerCtrl(short button, LONG x, LONG y, IDi
     return;
   }
 
-  CDVObject targetObject = Borrow(target);
+  CDVObject targetObject = BorrowObject(target);
   CDVAttributes own;
   CDVAttributes innerAttributes;
   try {
@@ -418,19 +414,7 @@ void CCorvaneView::OnClickOnObjectDvPlayerCtrl(short button, LONG x, LONG y, IDi
 
 BOOL CCorvaneView::CollectClickedObject(IDispatch* target, LONG, LONG, const CString&, ClickedObjectRecord& data,
                                         BOOL& isSubdrawing) {
-  CDVObject object = Borrow(target);
-  LONG x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  try {
-    if (object.GetExtent(&x1, &y1, &x2, &y2, kClientCoordinates)) {
-      POINT a{x1, y1}, b{x2, y2};
-      if (GetSafeHwnd()) {
-        ClientToScreen(&a);
-        ClientToScreen(&b);
-      }
-      data.rect = NormalizedRect(a.x, a.y, b.x, b.y);
-    }
-  } catch (const COleException&) {
-  }
+  data.rect = ObjectScreenRect(target);
 
   CCorvaneApp* app = App();
   int subdrawing = 0, levelFound = 0, current = 0, required = 0;
@@ -451,6 +435,11 @@ BOOL CCorvaneView::CollectClickedObject(IDispatch* target, LONG, LONG, const CSt
     return FALSE;
   }
   data.group = group;
+  CollectObjectData(target, required, current, data);
+  return TRUE;
+}
+
+void CCorvaneView::CollectObjectData(IDispatch* target, int required, int current, ObjectCommandContext& data) {
   data.requiredLevel = CString::Formatted(u"%d", required);
   data.currentLevel = CString::Formatted(u"%d", current);
   AttributeList own, inner;
@@ -458,7 +447,6 @@ BOOL CCorvaneView::CollectClickedObject(IDispatch* target, LONG, LONG, const CSt
   data.attributes = own;
   data.attributes.insert(data.attributes.end(), inner.begin(), inner.end());
   data.mappedVariablesText = GetSubdrawingMappedDataVariables(target, data.mappedVariables, TRUE);
-  return TRUE;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -105,37 +105,9 @@ void CCorvaneView::OpenContextMenu(LONG x, LONG y, IDispatch* object, const CStr
       CString requiredText;
       GetCustomAttrAuthorizationValues(TRUE, target, subdrawing, levelFound, data.group, current, required,
                                        &requiredText);
-      data.requiredLevel = CString::Formatted(u"%d", required);
-      data.currentLevel = CString::Formatted(u"%d", current);
-      AttributeList own, innerView;
-      data.attributesText = GetAllCustomAttributes(target, own, innerView);
-      data.attributes = own;
-      data.attributes.insert(data.attributes.end(), innerView.begin(), innerView.end());
-      data.mappedVariablesText = GetSubdrawingMappedDataVariables(target, data.mappedVariables, TRUE);
-      CDVObject extentOf(target);
-      target->AddRef();
-      LONG x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-      if (extentOf.GetExtent(&x1, &y1, &x2, &y2, kClientCoordinates)) {
-        POINT a{x1, y1}, b{x2, y2};
-        if (GetSafeHwnd()) {
-          ClientToScreen(&a);
-          ClientToScreen(&b);
-        }
-        data.rect = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-      }
-      ObjectCommandContext context;
-      context.group = data.group;
-      context.requiredLevel = data.requiredLevel;
-      context.currentLevel = data.currentLevel;
-      context.opcItemId = opcItemId;
-      context.attributes = data.attributes;
-      context.mappedVariables = data.mappedVariables;
-      context.attributesText = data.attributesText;
-      context.rect = data.rect;
-      context.extendedName = extendedName;
-      context.objectName = saObjectName;
-      context.mappedVariablesText = data.mappedVariablesText;
-      const CString arguments = host.GetArgsForMenus(applicationName, context);
+      CollectObjectData(target, required, current, data);
+      data.rect = ObjectScreenRect(target);
+      const CString arguments = host.GetArgsForMenus(applicationName, data);
       const std::vector<CString> attributeTexts = AsTexts(data.attributes);
       const std::vector<CString> mappedTexts = AsTexts(data.mappedVariables);
       const int languageMode = host.GetMenuLanguageFolderMode();

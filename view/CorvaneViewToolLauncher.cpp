@@ -74,17 +74,8 @@ void CCorvaneView::ToolLauncherSaOpenDialog(LONG x, LONG y, IDispatch* object, c
   CObjectClickHost& host = ClickHost();
   if (!host.HasFrame()) return;
 
-  ObjectCommandContext context;
-  context.group = data.group;
-  context.requiredLevel = data.requiredLevel;
-  context.currentLevel = data.currentLevel;
-  context.opcItemId = data.opcItemId;
-  context.attributes = data.attributes;
-  context.mappedVariables = data.mappedVariables;
+  ObjectCommandContext context = data;
   context.attributesText = GetAttributesString(data.attributes);
-  context.rect = data.rect;
-  context.extendedName = data.extendedName;
-  context.objectName = data.objectName;
   context.mappedVariablesText = GetAttributesString(data.mappedVariables);
 
   for (const AttributePair& pair : data.attributes) {

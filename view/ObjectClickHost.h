@@ -13,21 +13,6 @@
 class CFSMenu;
 struct IDispatch;
 
-// The clicked object's data that every command of a display object carries.
-struct ObjectCommandContext {
-  CString group;
-  CString requiredLevel;
-  CString currentLevel;
-  CString opcItemId;
-  AttributeList attributes;
-  AttributeList mappedVariables;
-  CString attributesText;
-  RECT rect{0, 0, 0, 0};
-  CString extendedName;
-  CString objectName;
-  CString mappedVariablesText;
-};
-
 class CObjectClickHost {
  public:
   virtual ~CObjectClickHost() = default;

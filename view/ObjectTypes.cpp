@@ -67,13 +67,6 @@ IDispatch* Query(IDispatch* object, const char16_t* iid) {
   return SUCCEEDED(hr) ? answer : nullptr;
 }
 
-BOOL IsSubdrawing(IDispatch* object) {
-  if (!object) return FALSE;
-  LONG type = 0;
-  COleDispatchDriver(object, FALSE).GetProperty(kObjectType, VT_I4, &type);
-  return type == kSubdrawing;
-}
-
 // The text of the named item of a native attribute collection; FALSE when it holds none.
 BOOL NativeAttributeText(IDispatch* attributes, const CString& name, CString& text) {
   if (!attributes) return FALSE;
@@ -100,6 +93,17 @@ CString ValueListText(IDispatch* data) {
 
 }  // namespace
 
+BOOL IsSubdrawingObject(IDispatch* object) {
+  if (!object) return FALSE;
+  LONG type = 0;
+  try {
+    COleDispatchDriver(object, FALSE).GetProperty(kObjectType, VT_I4, &type);
+  } catch (const COleException&) {
+    return FALSE;
+  }
+  return type == kSubdrawing;
+}
+
 DWORD ObjectTypeFlag(const CString& typeText) {
   for (const TypeName& type : kTypeNames) {
     if (typeText.CompareNoCase(type.text) == 0) return type.flag;
@@ -110,7 +114,7 @@ DWORD ObjectTypeFlag(const CString& typeText) {
 BOOL GetSubdrawingAttributeText(IDispatch* object, const CString& name, CString& text) {
   text.Empty();
   try {
-    if (!IsSubdrawing(object)) return FALSE;
+    if (!IsSubdrawingObject(object)) return FALSE;
     if (name == u"SAObjectType" || name == u"SARepresentation") {
       COleDispatchDriver symbol(Query(object, kSymbolInterface));
       if (symbol.IsEmpty()) return FALSE;
@@ -177,11 +181,7 @@ CString GetObjectOPCItemID(IDispatch* object) {
 }
 
 DWORD ClassifyDisplayObject(IDispatch* object) {
-  try {
-    if (!IsSubdrawing(object)) return kPlainObjectTypeFlag;
-  } catch (const COleException&) {
-    return kPlainObjectTypeFlag;
-  }
+  if (!IsSubdrawingObject(object)) return kPlainObjectTypeFlag;
   const DWORD flag = ObjectTypeFlag(GetSAObjectType(object));
   if (flag != kMeasurementSymbolFlag) return flag;
   CString representation;

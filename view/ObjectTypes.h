@@ -13,6 +13,8 @@
 constexpr DWORD kPlainObjectTypeFlag = 0x10000;
 constexpr DWORD kMeasurementSymbolFlag = 0x10;
 
+// Whether the display object is a subdrawing (type 21); FALSE for null or a failing call.
+BOOL IsSubdrawingObject(IDispatch* object);
 // The flag of a type text, compared without case, first match; kPlainObjectTypeFlag for any other text.
 DWORD ObjectTypeFlag(const CString& typeText);
 // A custom attribute of a subdrawing read through the native interfaces: "SAObjectType" and
