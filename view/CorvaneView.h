@@ -4,7 +4,10 @@
 // receives the control's events (its event-sink map connects to the control when the control's window is
 // created), owns the only routines that change the visible part of a display (pan, zoom to a rectangle,
 // zoom by factor, zoom reset, previous area), maps the visible world area onto its scroll bars, starts the
-// display update watchdog and writes the control's error reports to the shared error log.
+// display update watchdog and writes the control's error reports to the shared error log. It turns keys and
+// mouse gestures into zoom and pan modes (Ctrl zoom, Alt pan, rubber band, middle-button panning), and
+// clicks on display objects into their configured actions, tool components and context menus; what those
+// ask of the main frame goes through one click host (ObjectClickHost.h).
 //
 // Coordinate systems of the control: 100 client pixels (y down), 112 the control's pixels for relative
 // pans (a pan by (dx, dy) moves the visible centre by (-dx, +dy)), 119 world (y up, -16384..16383). A
