@@ -198,3 +198,51 @@ TEST_F(ObjectClickActionsTest, TheGroupCountsOnlyWithALevelAndTheOwnAttributeCom
 }
 
 }  // namespace
+
+// ---- an embedded display that contains itself ----
+
+namespace {
+
+// A display object model whose embedded display "loop.v" holds itself: a search that followed every
+// embedding would never end.
+class LoopingDisplay : public CDispatchObject {
+ public:
+  LoopingDisplay() {
+    AddProperty(2, u"Type", [](CDispArgs&, COleVariant& r) { r = COleVariant(21L); }, nullptr);
+    AddProperty(17, u"Detectable", [](CDispArgs&, COleVariant& r) { r = COleVariant(true); }, nullptr);
+    AddProperty(1002, u"SubdrawingFile", [](CDispArgs&, COleVariant& r) { r = COleVariant(u"C:\\loop.v"); }, nullptr);
+    AddProperty(1003, u"SubdrawingView", [this](CDispArgs&, COleVariant& r) {
+      r = COleVariant::FromDispatch(new InnerView(this), false);
+    }, nullptr);
+  }
+
+ private:
+  class Objects : public CDispatchObject {
+   public:
+    explicit Objects(IDispatch* self) : m_self(self) {
+      AddProperty(1, u"Count", [](CDispArgs&, COleVariant& r) { r = COleVariant(1L); }, nullptr);
+      AddMethod(0, u"Item", [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(m_self); });
+    }
+    IDispatch* m_self;
+  };
+  class InnerView : public CDispatchObject {
+   public:
+    explicit InnerView(IDispatch* self) {
+      AddProperty(5, u"Objects", [self](CDispArgs&, COleVariant& r) {
+        r = COleVariant::FromDispatch(new Objects(self), false);
+      }, nullptr);
+    }
+  };
+};
+
+TEST_F(ObjectClickActionsTest, TheEmbeddedSearchStopsAtADisplayAlreadyOnItsPath) {
+  auto* loop = new LoopingDisplay;
+  CString file;
+  CDVObject found;
+  EXPECT_EQ(view->CheckEmbeddedMouseClick(1, loop, file, found, 10, 10, TRUE), 0);
+  EXPECT_TRUE(found.IsEmpty());
+  EXPECT_EQ(file, CString());
+  loop->Release();
+}
+
+}  // namespace
