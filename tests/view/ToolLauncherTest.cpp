@@ -137,4 +137,21 @@ TEST_F(ToolLauncherTest, AProgIdNobodyRegisteredCreatesNothing) {
   EXPECT_TRUE(toolCalls.empty());
 }
 
+// The IED tools' ProgID is not created: its tool menu opens as a visual tool from the installation.
+TEST_F(ToolLauncherTest, TheIedToolsProgIdOpensItsToolMenuInstead) {
+  Write("iedtools.sd", "attribute ToolLauncherProgId \"pax510rt.PAX510IEDTOOLS\"\nobject rectangle R\n"
+                       " rect -300 -300 300 300\nend\n");
+  Load("extent -8000 -6000 8000 6000\nobject subdrawing Ied\n at 0 0\n file \"iedtools.sd\"\n"
+       " attribute SAOpenDialogOnClick \"\"\nend\n");
+  Click(u"Ied");
+  EXPECT_EQ(Boxes(), V{u"File C:\\kn\\sa_pax\\base\\bbone\\use\\BGU_TMENU.VSO does not exist."});
+  const QString file = platform::fs::ToNative(u"C:\\kn\\sa_pax\\base\\bbone\\use\\BGU_TMENU.VSO");
+  QDir().mkpath(QFileInfo(file).path());
+  QFile(file).open(QIODevice::WriteOnly);
+  log.clear();
+  Click(u"Ied");
+  EXPECT_EQ(Actions(), V{u"Execute(6, C:\\kn\\sa_pax\\base\\bbone\\use\\BGU_TMENU.VSO@1TOOLMENU@2@31@4SGTS:-1)"});
+  EXPECT_TRUE(toolCalls.empty());
+}
+
 }  // namespace
