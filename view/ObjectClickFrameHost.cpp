@@ -111,7 +111,11 @@ void CMainFrameClickHost::SetObjectContextMenuOpen(BOOL open) {
 }
 
 void CMainFrameClickHost::SetMenuHoldsObjectItems(BOOL holds) {
-  if (CMainFrame* frame = Frame()) frame->m_menuHoldsObjectItems = holds;
+  if (CMainFrame* frame = Frame()) {
+    frame->m_menuHoldsObjectItems = holds;
+    // The display's own menu shares the menu object: it is rebuilt at the next chance.
+    if (holds) frame->m_iPicSpecificMenuChanged = 1;
+  }
   m_holdsObjectItems = holds;
 }
 

@@ -1,7 +1,7 @@
 // The process display view's clicks against the program's real main frame: a click while nobody is logged
 // in brings up the frame's login dialog, a display object's command goes to the frame's custom-command
-// executor (not built yet: its one stand-in), and the tool dialogs get the time-out and offsets of the
-// settings pass.
+// executor (not built yet: its one stand-in), the tool dialogs get the time-out and offsets of the settings
+// pass, and an object's context menu has the frame rebuild the display's own menu afterwards.
 
 #include "StartupFixture.h"
 
@@ -41,6 +41,19 @@ TEST_F(ObjectClickFrameTest, ObjectCommandsReachTheFramesExecutorAndToolDialogsI
   EXPECT_EQ(std::vector<int>({timeOut, x, y}),
             std::vector<int>({frame->m_iControlDlgTimeOut, frame->m_iControlDlgOffsetX, frame->m_iControlDlgOffsetY}));
   EXPECT_EQ(frame->m_controlDlgTimeOut, frame->m_iControlDlgTimeOut);
+}
+
+// An object's context menu fills the menu object the display's own menu uses: the frame rebuilds its menu
+// at the next chance and then no longer treats the items as an object's.
+TEST_F(ObjectClickFrameTest, AfterAnObjectMenuTheFrameRebuildsTheDisplaysMenu) {
+  CCorvaneView view;
+  frame->m_iPicSpecificMenuChanged = 0;
+  view.ClickHost().SetMenuHoldsObjectItems(TRUE);
+  EXPECT_TRUE(frame->m_menuHoldsObjectItems);
+  EXPECT_EQ(frame->m_iPicSpecificMenuChanged, 1);
+  frame->UpdatePictureSpecificMenu(0);
+  EXPECT_FALSE(frame->m_menuHoldsObjectItems);
+  EXPECT_EQ(frame->m_iPicSpecificMenuChanged, 0);
 }
 
 }  // namespace
