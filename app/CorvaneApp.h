@@ -768,6 +768,10 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   int m_zoomPanAllowed = 1;
   int& m_zoomPanEnabled = m_zoomPanAllowed;
   int m_panByClickPending = 0;
+  // The process display's interaction mode as the frame set it: mouse panning (1001) or zoom to a selection
+  // (1000); a plain left drag then pans or draws a rubber band.
+  int m_pdPanInteraction = 0;
+  int m_pdZoomInteraction = 0;
   int m_movingNoteMarker = 0;
   int m_scalingNoteMarker = 0;
   int m_notifyMouseCoordinates = 0;

@@ -30,22 +30,6 @@ enum CustCmdKind : int {
   kCustCmdRunTool = 7,         // "*PROG7_": tool id
 };
 
-// What the executor hands on about the item that carries a command (a bar tool gives only the first three;
-// a display object all of them): the arguments and script blocks of started programs and tools hold it.
-struct CustCmdItemContext {
-  CString authGroup;        // the item's authorization group
-  CString configuredLevel;  // its configured level (decimal)
-  CString realLevel;        // the user's level in that group (decimal, empty when unknown)
-  CString opcItemId;
-  std::vector<std::pair<CString, CString>> customAttributes;
-  std::vector<std::pair<CString, CString>> mappedDataVariables;
-  CString valueA;
-  RECT objectRect{0, 0, 0, 0};
-  CString extendedObjectName;
-  CString objectName;
-  CString valueB;
-};
-
 class CCustCmdManager {
  public:
   void SetLayoutHandling(CLayoutHandling* owner) { m_pLayoutHandling = owner; }

@@ -18,6 +18,13 @@
 
 namespace {
 
+// The argument blocks take name and value as pairs.
+std::vector<std::pair<CString, CString>> Pairs(const AttributeList& list) {
+  std::vector<std::pair<CString, CString>> pairs;
+  for (const AttributePair& item : list) pairs.emplace_back(item.name, item.value);
+  return pairs;
+}
+
 constexpr UINT kIdsConnectionFailed = 163;         // "A connection to TORMAN base system could not be established."
 constexpr UINT kIdsNotConnectedToApplication = 165;  // "Not connected to TORMAN application."
 constexpr UINT kIdsKeplErrorCode = 140;              // "KEPL error code"
@@ -169,14 +176,14 @@ int CMainFrame::ExecuteCustToolTextCmd(const CString& toolText, int kind, const 
     CString text = toolText;
     kind = m_custCmdManager.GetIndexBasedOnCMD(text);
   }
-  CustCmdItemContext context;
-  context.authGroup = authGroup;
-  context.configuredLevel = configuredLevel;
-  context.realLevel = realLevel;
+  ObjectCommandContext context;
+  context.group = authGroup;
+  context.requiredLevel = configuredLevel;
+  context.currentLevel = realLevel;
   return ExecuteTextCmd(kind, toolText, 0, context);
 }
 
-int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const CustCmdItemContext& context) {
+int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const ObjectCommandContext& context) {
   TRACE(u"CMainFrame::ExecuteTextCmd(...)\n");
   CString cmd = raw ? text : CActBarHelper::GetTextStrValue(text, u"CMD:", u";");
   const CString tag = CCustCmdManager::CustCmdTag(kind);
@@ -185,9 +192,9 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Cus
 
   // The context as the argument builders take it: an empty application name, then the object's values.
   auto argumentList = [&](const CString& extra) {
-    return GetArgsForMenusVec(CString(), context.opcItemId, context.extendedObjectName, context.objectName,
-                              context.authGroup, context.configuredLevel, context.realLevel, context.valueB,
-                              context.valueA, context.objectRect, extra, TRUE);
+    return GetArgsForMenusVec(CString(), context.opcItemId, context.extendedName, context.objectName,
+                              context.group, context.requiredLevel, context.currentLevel, context.mappedVariablesText,
+                              context.attributesText, context.rect, extra, TRUE);
   };
   auto toolSize = [&] {
     const CString size = CCustCmdManager::GetSGTSToolText2(text);
@@ -196,7 +203,7 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Cus
   auto toolArguments = [&] {
     const std::vector<CString> list = argumentList(CString());
     return list.empty() ? CString()
-                        : GetArgsListForKEPL(CString(), list, context.mappedDataVariables, context.customAttributes);
+                        : GetArgsListForKEPL(CString(), list, Pairs(context.mappedVariables), Pairs(context.attributes));
   };
   // The one field of kinds 3, 5 and 7: the whole raw text, or the tag's value in a tool's command.
   auto singleField = [&] { return raw ? cmd : CActBarHelper::GetTextStrValue(cmd, tag, u";"); };
@@ -293,7 +300,7 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Cus
       quotedFile.Replace(u"\"", u"\"\"");
       const CString expression =
           list.empty() ? u"@ret=DO(READ_TEXT(\"" + quotedFile + u"\"),LIST())"
-                       : GetArgsListForKEPL(file, list, context.mappedDataVariables, context.customAttributes);
+                       : GetArgsListForKEPL(file, list, Pairs(context.mappedVariables), Pairs(context.attributes));
       TRACE(u"CMainFrame::ExecuteTextCmd(...), cmd=%s\n", expression);
       LONG status = 0;
       COleVariant result;
@@ -318,7 +325,7 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Cus
       }
       const CString arguments = toolArguments();
       TRACE(u"CMainFrame::ExecuteTextCmd(...), cmd=%s, args=%s\n", toolName, arguments);
-      const RECT& r = context.objectRect;
+      const RECT& r = context.rect;
       // A refused run is reported by the tool run itself (string 251 with the script's error code).
       app->ToolRunByToolId(toolName, toolSize(), topmost, arguments, r.left, r.top, r.right, r.bottom, FALSE);
       return 1;
@@ -343,7 +350,7 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Cus
       const CString arguments = toolArguments();
       TRACE(u"CMainFrame::ExecuteTextCmd(...), cmd=%s %s %s, args=%s\n", file, objectName, attributeValue,
             arguments);
-      const RECT& r = context.objectRect;
+      const RECT& r = context.rect;
       // A stored command must not reach the base system's process calls through the tool's attributes.
       app->ToolRunByVsoFile(file, objectName, attributeValue, modernStyle, toolSize(), topmost, arguments, r.left,
                             r.top, r.right, r.bottom, FALSE, TRUE);

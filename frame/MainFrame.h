@@ -14,6 +14,7 @@
 #include "platform/time/Clock.h"
 #include "platform/ui/FrameWnd.h"
 #include "protocol/WindowMessages.h"
+#include "view/AttributePair.h"
 
 #include <functional>
 #include <map>
@@ -213,8 +214,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   int m_iAppConfiguredAnswer = -1001;
   int m_iAlarmAckPermission = -1;
   int m_iListCommCallBackPeriod = 1000;
-  // Values of the tool dialogs and menus that the object clicks and the tool launcher use; neutral until
-  // they fill them.
+  // Values of the tool dialogs and menus that the object clicks and the tool launcher use: the tool-dialog
+  // time-out and offsets follow section CONTROL at every settings pass (DoIniStuff); the menu switches keep
+  // their values (no setting names them); the view sets and clears the object-menu flags.
   int m_controlDlgTimeOut = 0;
   int m_controlDlgOffsetX = 0;
   int m_controlDlgOffsetY = 0;
@@ -732,7 +734,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // `text` is a tool's whole text (its "CMD:" entry runs) or, with `raw`, the command's fields without the
   // kind's tag. It checks no rights: every caller has checked the item before. 0 for a kind outside 1-7
   // and for a display refused by the display shortcuts, else 1 (also after a message box).
-  int ExecuteTextCmd(int kind, const CString& text, int raw, const CustCmdItemContext& context);
+  int ExecuteTextCmd(int kind, const CString& text, int raw, const ObjectCommandContext& context);
   // The command of a bar tool's text; kind -1 is read from the text (a "*PROG7_" tool runs nothing).
   int ExecuteCustToolTextCmd(const CString& toolText, int kind, const CString& unused, const CString& authGroup,
                              const CString& configuredLevel, const CString& realLevel);

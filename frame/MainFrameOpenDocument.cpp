@@ -61,4 +61,6 @@ void CMainFrame::UpdatePictureSpecificMenu(int skipWhileCustomizing) {
   TRACE(u"CMainFrame::UpdatePictureSpecificMenu(...)\n");
   BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString());
   m_iPicSpecificMenuChanged = 0;
+  // The shared menu holds the display's own items again, no longer an object's.
+  m_menuHoldsObjectItems = FALSE;
 }

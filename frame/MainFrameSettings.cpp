@@ -21,12 +21,30 @@ constexpr UINT kLayoutSaveFailedText = 201;
 
 using fileutil::FileExists;
 
+// The tool-dialog values the object clicks hand to tool components follow the settings read last, on every
+// way out of a settings pass.
+class ToolDialogSettingsTaker {
+ public:
+  explicit ToolDialogSettingsTaker(CMainFrame& frame) : m_frame(frame) {}
+  ~ToolDialogSettingsTaker() {
+    m_frame.m_controlDlgTimeOut = m_frame.m_iControlDlgTimeOut;
+    m_frame.m_controlDlgOffsetX = m_frame.m_iControlDlgOffsetX;
+    m_frame.m_controlDlgOffsetY = m_frame.m_iControlDlgOffsetY;
+  }
+  ToolDialogSettingsTaker(const ToolDialogSettingsTaker&) = delete;
+  ToolDialogSettingsTaker& operator=(const ToolDialogSettingsTaker&) = delete;
+
+ private:
+  CMainFrame& m_frame;
+};
+
 }  // namespace
 
 // ---- the settings pass ----
 
 BOOL CMainFrame::DoIniStuff(BOOL busbar, CString& startDisplayPath, CString& startView) {
   TRACE(u"CMainFrame::DoIniStuff(...)\n");
+  ToolDialogSettingsTaker takeToolDialogSettings(*this);
   CCorvaneApp* app = App();
   const BOOL loggedIn = IsUserLoggedIn();
   // Before the views exist (the first creation) and without a user layout only the configuration is read.

@@ -57,6 +57,7 @@ const StandIn kStandIns[] = {
     {u"ClientMessagingSession::Stop", kAorAndTools},
     {u"OnActivateAppForLumen", kAorAndTools},
     {u"CDMSManager::IsLumenPackageInstalled", kAorAndTools},
+    {u"CDMSManager::AddNetworkEditorMenuItems", kAorAndTools},
     {u"CDMSManager::Disconnect", kAorAndTools},
     {u"IsStartedAppRunning", kAorAndTools},
     {u"CloseStartedOstrelApps", kAorAndTools},
@@ -171,7 +172,6 @@ const StandIn kStandIns[] = {
     // Note markers.
     {u"CCorvaneView::CloseNoteMarkerDialogs", kNoteMarkers},
     {u"CCorvaneView::DestroyNoteMarkerDialogs", kNoteMarkers},
-    {u"CCorvaneView::ReleaseMappedVars", kZoomAndPan},
     // View switching, list commands, view information fields.
     {u"DoMainCurrent", kViewSwitching},
     {u"UpdateViewInfoFields", kViewSwitching},

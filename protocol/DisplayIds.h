@@ -18,3 +18,26 @@ constexpr DISPID kKindEntry = 7;
 constexpr DISPID kSetFormatEntry = 7;
 
 }  // namespace dvengine
+
+// The symbol interface of a graphic object and the native collections of object types and data bindings:
+// the object's own native attribute collection (entry 31 of the object), the symbol's definition (entry 12)
+// with its attribute collection (entry 22), the data-bound items (entry 17), each with its name holder
+// (entry 7, name entry 8) and data object (entry 9); a data object's value list (entry 7, item text entry
+// 9); native collections count with entry 8 and give items with entry 7; a native attribute's value text is
+// entry 10.
+namespace dvengine {
+
+constexpr DISPID kObjectNativeAttributes = 31;
+constexpr DISPID kSymbolDefinition = 12;
+constexpr DISPID kSymbolAttributes = 22;
+constexpr DISPID kSymbolBoundItems = 17;
+constexpr DISPID kBoundItemNameHolder = 7;
+constexpr DISPID kBoundItemName = 8;
+constexpr DISPID kBoundItemData = 9;
+constexpr DISPID kNativeValueList = 7;
+constexpr DISPID kNativeValueItemText = 9;
+constexpr DISPID kNativeCount = 8;
+constexpr DISPID kNativeItem = 7;
+constexpr DISPID kNativeAttributeValue = 10;
+
+}  // namespace dvengine

@@ -96,6 +96,12 @@ constexpr UINT kSaveSession = WM_USER + 0x4F;
 constexpr UINT kAorRequest = WM_USER + 0x60;
 constexpr UINT kAorRequestCancel = WM_USER + 0x61;
 
+// The process display view to itself: the deferred actions of an object click.
+constexpr UINT kChangePictureOnClick = WM_USER + 0x2C;     // open the clicked object's picture
+constexpr UINT kExecuteClickedObjectCmd = WM_USER + 0x2D;  // open the display the clicked object names
+constexpr UINT kOpenToolOnClick = WM_USER + 0x2F;          // wParam BSTR ProgID, freed by the view
+constexpr UINT kShowLoginForClick = WM_USER + 0x38;        // a click while nobody is logged in
+
 // The Select Window dialog.
 constexpr UINT kSelectWindowOpen = WM_USER + 0x69;
 constexpr UINT kSelectWindowRefresh = WM_USER + 0x6A;

@@ -3,6 +3,8 @@
 
 #include "view/CorvaneView.h"
 
+#include "view/ObjectClickHost.h"
+
 #include "app/CorvaneApp.h"
 #include "controls/DVObject.h"
 #include "controls/DVPlayer.h"
@@ -29,12 +31,15 @@ BEGIN_MESSAGE_MAP(CCorvaneView, CView)
   ON_WM_TIMER()
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()
+  ON_MESSAGE(wm::kChangePictureOnClick, &CCorvaneView::OnChangePictureOnClick)
+  ON_MESSAGE(wm::kExecuteClickedObjectCmd, &CCorvaneView::OnExecuteClickedObjectCmd)
+  ON_MESSAGE(wm::kOpenToolOnClick, &CCorvaneView::OpenToolOnClick)
+  ON_MESSAGE(wm::kShowLoginForClick, &CCorvaneView::OnShowLoginForClick)
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr LONG kSubdrawing = 21;
-constexpr UINT_PTR kMousePanningTimer = 1555;
 constexpr int kScrollWorldOffset = 16384;
 
 }  // namespace
@@ -48,6 +53,8 @@ CCorvaneView::CCorvaneView() {
 
 CCorvaneView::~CCorvaneView() {
   if (GetSafeHwnd()) KillTimer(kMousePanningTimer);
+  ReleaseToolLauncher();
+  ReleaseMappedVars();
   RemoveNoteMarkers(FALSE);
   m_displayWatchdog.Stop();
   if (m_eventSink) {

@@ -4,7 +4,10 @@
 // receives the control's events (its event-sink map connects to the control when the control's window is
 // created), owns the only routines that change the visible part of a display (pan, zoom to a rectangle,
 // zoom by factor, zoom reset, previous area), maps the visible world area onto its scroll bars, starts the
-// display update watchdog and writes the control's error reports to the shared error log.
+// display update watchdog and writes the control's error reports to the shared error log. It turns keys and
+// mouse gestures into zoom and pan modes (Ctrl zoom, Alt pan, rubber band, middle-button panning), and
+// clicks on display objects into their configured actions, tool components and context menus; what those
+// ask of the main frame goes through one click host (ObjectClickHost.h).
 //
 // Coordinate systems of the control: 100 client pixels (y down), 112 the control's pixels for relative
 // pans (a pan by (dx, dy) moves the visible centre by (-dx, +dy)), 119 world (y up, -16384..16383). A
@@ -23,9 +26,13 @@
 #include "platform/ui/View.h"
 #include "protocol/WindowMessages.h"
 #include "services/ShownView.h"
+#include "view/AttributePair.h"
 #include "view/ProcessDisplayWD.h"
 
+#include <QPointer>
+
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -36,6 +43,8 @@ class CDispArgs;
 class CEventSink;
 class CIniFileHandle;
 class CLayoutHandling;
+class CObjectClickHost;
+class QRubberBand;
 
 class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   DECLARE_DYNCREATE(CCorvaneView)
@@ -164,19 +173,73 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
 
   // ---- interaction (mouse and keyboard zoom and pan modes) ----
 
-  // Clears the mode flags; `stop` also stops mouse panning; `clearStoreOnce` also the store-once flags.
+  // The cursors of the modes (cursor resources of the program; 0 the system arrow).
+  enum ModeCursor {
+    kCursorArrow = 0, kCursorPan = 2, kCursorDrag = 175, kCursorZoomIn = 176, kCursorZoomOut = 177,
+    kCursorZoomArea = 179, kCursorPanningBoth = 207, kCursorPanningVertical = 208, kCursorPanningHorizontal = 204,
+    kCursorPanningUp = 210, kCursorPanningDown = 209, kCursorPanningLeft = 205, kCursorPanningRight = 206,
+    kCursorPanningUpLeft = 211, kCursorPanningDownLeft = 213, kCursorPanningUpRight = 212,
+    kCursorPanningDownRight = 214
+  };
+  // The panning-direction flags (at most one is set; 0 none), numbered as the view's interaction flags.
+  enum PanDirection {
+    kPanNone = 0, kPanNeutralBoth = 14, kPanNeutralVertical = 15, kPanUp = 16, kPanDown = 17,
+    kPanNeutralHorizontal = 18, kPanLeft = 19, kPanRight = 20, kPanUpLeft = 21, kPanDownLeft = 22, kPanUpRight = 23,
+    kPanDownRight = 24
+  };
+  // Middle-button panning: lock -1 none, 1 both axes, 2 vertical only, 3 horizontal only. Zones (client
+  // pixels): 0-2 left of the press point (near, middle, far), 3-5 right, 6-8 above, 9-11 below, 12 the dead
+  // zone, 13 the horizontal band, 14 the vertical band.
+  struct MousePanningState {
+    POINT start{kUnset, kUnset};
+    POINT current{kUnset, kUnset};
+    POINT delta{0, 0};
+    UINT_PTR timerId = 0;
+    int lock = -1;
+    RECT zones[15] = {};
+  };
+  static constexpr UINT_PTR kMousePanningTimer = 1555;
+  static constexpr UINT kMousePanningPeriod = 200;
+  static constexpr LONG kKeyPanStep = 60;
+  static constexpr int kDeadZone = 20;
+
+  // Clears the mode flags; `stop` also clears the panning-direction flags (stopping mouse panning with
+  // `resetPanning`); `arrow` puts the arrow back; `clearStoreOnce` also clears the store-once flags.
   virtual void ResetInteractionModes(BOOL stop = TRUE, BOOL resetPanning = TRUE, BOOL arrow = TRUE,
                                      BOOL clearStoreOnce = TRUE);
+  // Clears the panning-direction flags; with `stop` also stops mouse panning.
   void ClearPanningCursorFlags(BOOL stop);
+  // Ends middle-button panning: arrow cursor, timer 1555 killed, lock and zones cleared.
+  void StopMousePanning();
   // TRUE when the control window exists and the cursor lies over its client rectangle (edges included).
   virtual BOOL IsCursorOverDisplay();
+  // Takes the rubber band away: the control's parent redrawn, tracking start unset, tracking rectangle empty.
   virtual void EraseTrackingRectangle();
+  // Zoom and pan keys (after the application's shortcuts): arrows pan by 60 pixels; Ctrl, Ctrl+Shift and
+  // Alt over the display enter their modes; `passOn` 0 when the key was taken.
   void HandleZoomPanKeys(UINT key, BOOL& passOn, BOOL alt, BOOL ctrl, BOOL shift);
+  // The mode setters; each stops mouse panning and shows its cursor. Those of the Alt, drag-pan and
+  // zoom-band modes do nothing while another view kind than the process display is shown.
   void SetCtrlZoomMode(BOOL onlyWhenUnset);
+  void SetCtrlShiftZoomOutMode(BOOL enter);
+  void SetCtrlZoomBandMode(BOOL enter);
   void SetAltPanMode(BOOL enter);
   void SetAltPanDragMode(BOOL drag);
+  void SetDragPanMode(BOOL enter, BOOL setCursor);
+  void SetZoomBandMode(BOOL enter, BOOL setCursor);
+  // Sets one panning-direction flag: the mode flags and the other direction flags are cleared.
+  void SetPanDirectionFlag(int direction);
+  // The cursor of the first state that holds (Alt pan, Ctrl zoom, Ctrl+Shift, Ctrl band, panning
+  // direction, drag pan, zoom band); FALSE when none does.
   BOOL SetModeCursor();
+  // The panning zones around the cursor for middle-button panning; FALSE when the visible area cannot be
+  // read or spans the whole world both ways (nothing to pan).
+  BOOL SetupPanningZones();
+  // One middle-button panning step (timer 1555): direction and speed (10, 50, 150) from the cursor's zone,
+  // nothing in the dead zone, nothing towards a world edge already passed.
   void DoTheMousePanning();
+  // The cursor shown over the display (a ModeCursor value).
+  int GetShownCursor() const { return m_shownCursor; }
 
   // ---- note markers and kept mappings (the mappings come with the object clicks) ----
 
@@ -255,6 +318,58 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   // Releases the variable mappings kept for a tool component.
   virtual void ReleaseMappedVars();
 
+  // ---- object clicks, custom attributes, tool launcher, context menu ----
+
+  // What a deferred object action keeps of the clicked object: the command text and the object's data.
+  struct ClickedObjectRecord : ObjectCommandContext {
+    CString command;
+  };
+
+  // Event 10 of the control: a left or right click on a display object (x, y client coordinates of the view).
+  void OnClickOnObjectDvPlayerCtrl(short button, LONG x, LONG y, IDispatch* object, const CString& extendedName);
+  // The object inside an embedded display that takes the click; non-zero when one was found (`found` then
+  // holds it). `file` receives the embedded display's file (emptied when nothing was found). An embedded
+  // display already on the search path is not searched again.
+  int CheckEmbeddedMouseClick(short button, IDispatch* object, CString& file, CDVObject& found, LONG x, LONG y,
+                              BOOL topLevel);
+  BOOL IsObjectClickEnabled(short button, IDispatch* object);
+  BOOL HasClickAttribute(CDVAttributes& attributes);
+  BOOL HasClickAction(IDispatch* object);
+  BOOL IsObjectClickable(short button, IDispatch* object, LONG x, LONG y);
+  static BOOL ObjectHasBackRule(IDispatch* object);
+  // A display object's wrapper holding its own reference to a borrowed pointer.
+  static CDVObject BorrowObject(IDispatch* object);
+  // The handlers of the view's deferred click actions.
+  LRESULT OnChangePictureOnClick(WPARAM wParam, LPARAM lParam);
+  LRESULT OnExecuteClickedObjectCmd(WPARAM wParam, LPARAM lParam);
+  LRESULT OnShowLoginForClick(WPARAM wParam, LPARAM lParam);
+  LRESULT OpenToolOnClick(WPARAM wParam, LPARAM lParam);
+
+  // Custom attributes and mapped variables of display objects.
+  BOOL CheckSACustomAttribute(const CString& name, CDVAttributes& attributes, CString& value, BOOL clearAfterRead);
+  CString GetAllCustomAttributes(IDispatch* object, AttributeList& own, AttributeList& innerView);
+  static CString GetAttributesString(const AttributeList& list);
+  CString GetSubdrawingMappedDataVariables(IDispatch* object, AttributeList& list, BOOL keep);
+  // 1 when the user's level in the object's group was obtained, else 0 (also for an empty object).
+  int GetCustomAttrAuthorizationValues(BOOL query, IDispatch* object, int& isSubdrawing, int& levelFound,
+                                       CString& group, int& currentLevel, int& requiredLevel,
+                                       CString* requiredLevelText = nullptr);
+
+  // The tool launcher.
+  void ToolLauncherSaOpenDialog(LONG x, LONG y, IDispatch* object, const CString& attributeName, BOOL fromInnerView,
+                                const ClickedObjectRecord& data);
+  void DoToolLauncherSaOpenDialog(const CString& progId, const CString& extendedName,
+                                  const std::vector<CString>& arguments, const AttributeList& attributes,
+                                  const CString& opcItemId);
+  void ShowToolComponentError(const CString& component, const CString& function, HRESULT error);
+
+  // The object context menu (x, y client coordinates of the view).
+  void OpenContextMenu(LONG x, LONG y, IDispatch* object, const CString& extendedName, CWnd* frame);
+
+  // What the clicks ask of the frame; the frame's own unless a test puts another in (taken over).
+  CObjectClickHost& ClickHost();
+  void SetClickHost(std::unique_ptr<CObjectClickHost> host);
+
   // ---- state kept for the other subsystems ----
 
   // The frame's settings access (borrowed; taken at the first initial update).
@@ -293,6 +408,15 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   RECT m_trackingRect{0, 0, 0, 0};
   // Note-marker rights of the object under the mouse, cleared at every press and release.
   int m_noteMarkerAuthCache[8] = {};
+  int m_panDirection = kPanNone;
+  MousePanningState m_mousePanning;
+  POINT m_dragAnchor{kUnset, kUnset};  // client pixels
+  int m_shownCursor = kCursorArrow;
+  // The last deferred click, the mappings kept for a tool component and the tool being opened.
+  ClickedObjectRecord m_clickedObject;
+  std::vector<IDispatch*> m_keptMappings;
+  IDispatch* m_pToolLauncher = nullptr;
+  int m_toolLaunchInProgress = 0;
 
  protected:
   void PostNcDestroy() override;
@@ -327,6 +451,25 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
                     const CString& levelText);
   void PlaceStoredNote(const NoteMarkerInfo& note, CDVObject& object);
   static void DeleteNoteObject(CDVObject& note);
+  void ShowModeCursor(int cursor);
+  BOOL AnyModeFlag() const;
+  BOOL AnyInteractionFlag() const;
+  BOOL IsProcessDisplayShown() const;
+  BOOL IsLoggedIn() const;
+  void PanByAnchorDelta(LONG x, LONG y);
+  void DrawRubberBand(LONG x, LONG y);
+  POINT CursorInClient();
+  int CheckEmbeddedMouseClickOnPath(short button, IDispatch* object, CString& file, CDVObject& found, LONG x, LONG y,
+                                    BOOL topLevel, std::vector<CString>& path);
+  BOOL CollectClickedObject(IDispatch* target, LONG x, LONG y, const CString& extendedName, ClickedObjectRecord& data,
+                            BOOL& isSubdrawing);
+  // The levels as texts, all custom attributes and the mapped variables (kept for a tool component).
+  void CollectObjectData(IDispatch* target, int required, int current, ObjectCommandContext& data);
+  BOOL FindClickAttribute(const CString& name, CDVAttributes& own, CDVAttributes* inner, CString& value);
+  void RunObjectCommand(int kind, const CString& text, const ObjectCommandContext& data);
+  // The object's extent in screen coordinates, normalized; empty when it has none.
+  RECT ObjectScreenRect(IDispatch* object);
+  void ReleaseToolLauncher();
 
  public:
   // ---- compatibility with callers that only know the embedded-display check ----
@@ -340,6 +483,8 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
 
  private:
   CEventSink* m_eventSink = nullptr;
+  std::unique_ptr<CObjectClickHost> m_clickHost;
+  QPointer<QRubberBand> m_rubberBand;
 };
 
 // The process display view: the active view when it is one, else the view of slot 0; null without a main

@@ -75,7 +75,10 @@ void CCorvaneView::BuildEventSink() {
   });
   sink.On(7, [this](CDispArgs&) { OnAfterViewLoadedDvPlayerCtrl(); });
   sink.On(9, [this](CDispArgs& a) { OnLogErrorDvPlayerCtrl(a.String(0), a.Long(1), a.Long(2), a.String(3), a.String(4)); });
-  // -609, 2 to 6, -603, 8, 10 (object clicks), 11 and 12 are accepted and ignored here.
+  sink.On(10, [this](CDispArgs& a) {
+    OnClickOnObjectDvPlayerCtrl(a.Short(0), a.Long(1), a.Long(2), a.Dispatch(3), a.String(4));
+  });
+  // -609, 2 to 6, -603, 8, 11 and 12 are accepted and ignored here.
 }
 
 void CCorvaneView::ConnectControlEvents(UINT id, IDispatch* control, BOOL connect) {
@@ -138,29 +141,6 @@ void CCorvaneView::LeaveInteractionOnKeyUp(UINT key, short shift) {
 void CCorvaneView::OnDblClickDvPlayerCtrl() {
   if (IsDocumentBusy()) return;
   SetModeCursor();
-}
-
-void CCorvaneView::OnMouseDownDvPlayerCtrl(short, short, LONG x, LONG y) {
-  std::fill(std::begin(m_noteMarkerAuthCache), std::end(m_noteMarkerAuthCache), 0);
-  if (IsDocumentBusy()) return;
-  POINT press{x, y};
-  if (HasPlayerWindow()) Player()->ClientToScreen(&press);
-  m_pressPoint = press;
-}
-
-void CCorvaneView::OnMouseMoveDvPlayerCtrl(short, short, LONG x, LONG y) {
-  if (m_clickInProgress || IsDocumentBusy()) return;
-  if (m_trackingStart.x == kUnset) m_trackingStart = POINT{x, y};
-  m_lastMousePosition = POINT{x, y};
-}
-
-void CCorvaneView::OnMouseUpDvPlayerCtrl(short, short, LONG, LONG) {
-  std::fill(std::begin(m_noteMarkerAuthCache), std::end(m_noteMarkerAuthCache), 0);
-  if (IsDocumentBusy()) return;
-  m_clickLatch = 0;
-  m_dragLatch = 0;
-  m_panPending = 0;
-  m_zoomPending = 0;
 }
 
 void CCorvaneView::OnClickDvPlayerCtrl() { TRACE(u"CCorvaneView::OnClickDvPlayerCtrl()\n"); }

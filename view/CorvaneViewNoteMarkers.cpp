@@ -1,5 +1,4 @@
-// The process display view: the note dialogs and the kept mappings of a clicked object, which are not
-// built yet: each is a stand-in of the frame's.
+// The process display view: the note dialogs, which are not built yet: a stand-in of the frame's.
 
 #include "view/CorvaneView.h"
 
@@ -17,4 +16,3 @@ void NotBuiltYet(const char16_t* name) {
 
 void CCorvaneView::DestroyNoteMarkerDialogs() { NotBuiltYet(u"CCorvaneView::DestroyNoteMarkerDialogs"); }
 
-void CCorvaneView::ReleaseMappedVars() { NotBuiltYet(u"CCorvaneView::ReleaseMappedVars"); }

@@ -8,6 +8,7 @@
 #include "substitutes/display/DisplayDispatchReader.h"
 #include "substitutes/display/DisplayMappingObject.h"
 #include "substitutes/display/DisplayRuleObject.h"
+#include "substitutes/display/DisplaySymbolObject.h"
 #include "substitutes/display/DisplayViewObject.h"
 
 #include <algorithm>
@@ -41,6 +42,9 @@ CDisplayGraphicObject::CDisplayGraphicObject(std::shared_ptr<CDisplayScene> scen
   AddProperty(14, u"Attributes", [o](CDispArgs&, COleVariant& r) {
     r = COleVariant::FromDispatch(new CDisplayAttributesObject(o, &o->attributes), false);
   }, nullptr);
+  AddMethod(31, u"NativeAttributes", [o](CDispArgs&, COleVariant& r) {
+    r = COleVariant::FromDispatch(CDisplaySymbolObject::NewNativeAttributes(o, &o->attributes), false);
+  });
   AddProperty(17, u"Detectable", [o](CDispArgs&, COleVariant& r) { r = Bool(o->detectable); }, nullptr);
   AddProperty(
       19, u"DrawState", [o](CDispArgs&, COleVariant& r) { r = COleVariant(o->drawState); },
@@ -113,6 +117,11 @@ void CDisplayGraphicObject::AddSubdrawingMembers() {
 }
 
 HRESULT CDisplayGraphicObject::QueryInterface(REFIID iid, void** object) {
+  if (iid == CDisplaySymbolObject::Interface() && CDisplaySymbolObject::Answers(*m_object)) {
+    if (object == nullptr) return E_POINTER;
+    *object = static_cast<IDispatch*>(new CDisplaySymbolObject(m_object));
+    return S_OK;
+  }
   if (iid != CDisplayBindingObject::Interface() || !CDisplayBindingObject::IsBound(*m_object)) {
     return CDispatchObject::QueryInterface(iid, object);
   }

@@ -3,7 +3,8 @@
 // Name 1, Type 2, Color 5, Attributes 14, Detectable 17, DrawState 19, Rules 20, Delete 30, Erase 33,
 // Draw 34, Move 35, Extent 38, Priority 49, RelatedObject 52, and for subdrawings SubdrawingFile 1002,
 // SubdrawingView 1003, Mappings 1006, XScaleFactor 1008, YScaleFactor 1009. Objects bound to data also
-// answer the engine's native data-binding interface (CDisplayBindingObject). Objects inside an embedded
+// answer the engine's native data-binding interface (CDisplayBindingObject); subdrawings and value objects
+// the symbol interface (CDisplaySymbolObject); entry 31 is the object's native attribute collection. Objects inside an embedded
 // drawing carry the mapping from their drawing's coordinates to the display's world. UI thread only.
 
 #include "platform/com/DispatchObject.h"

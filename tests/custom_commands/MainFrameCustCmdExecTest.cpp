@@ -54,7 +54,7 @@ void WriteFile(const CString& path, const QByteArray& text, bool executable = fa
 
 class CustCmdExecTest : public StartupTest {
  protected:
-  int Run(int kind, const CString& text, int raw, const CustCmdItemContext& context = CustCmdItemContext()) {
+  int Run(int kind, const CString& text, int raw, const ObjectCommandContext& context = ObjectCommandContext()) {
     return frame->ExecuteTextCmd(kind, text, raw, context);
   }
   std::vector<CString> NewWindows() const {
