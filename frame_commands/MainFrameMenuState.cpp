@@ -146,8 +146,9 @@ BOOL CMainFrame::CurrentViewIsDVForMenuItems(int picMenuArg, BOOL showName) {
 void CMainFrame::CurrentViewIsNotDVPlayerViewActions() {
   TRACE(u"CMainFrame::CurrentViewIsNotDVPlayerViewActions()\n");
   CCorvaneApp* app = App();
-  if (app && app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) {
-    ::PostMessage(HWND_BROADCAST, app->m_uCorvaneLogoutMsg, reinterpret_cast<WPARAM>(app->m_pMainWnd->GetSafeHwnd()),
+  const UINT logout = app ? app->m_uCorvaneLogoutMsg : 0;
+  if (logout >= 0xC000 && logout <= 0xFFFF && app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) {
+    ::PostMessage(HWND_BROADCAST, logout, reinterpret_cast<WPARAM>(app->m_pMainWnd->GetSafeHwnd()),
                   0);
   }
   if (m_hWnd) ::PostMessage(m_hWnd, kFindResetMsg, 0, 0);
