@@ -172,7 +172,10 @@ void CMainFrame::InitLoggedOut(int, BOOL openStart) {
   EnableBackandForwardButtons(FALSE);
   if (openStart) {
     const CString start = GetFilePathGen().GetDefaultStartupPictureFile();
-    if (!start.IsEmpty() && !OpenDocumentFileHelper(start, 1, 1, 0, 1)) {
+    // The start display that is shown already is not loaded again: only its note markers are rebuilt.
+    const CAppServices* shown = GetAppServices();
+    const BOOL alreadyShown = shown && !start.IsEmpty() && shown->GetLoadedViewFile().CompareNoCase(start) == 0;
+    if (!start.IsEmpty() && (alreadyShown || !OpenDocumentFileHelper(start, 1, 0, 1, 1))) {
       CCorvaneApp* app = App();
       if (CCorvaneView* view = app ? app->GetCorvaneView() : nullptr) view->NewFileLoadedNoteMarkerActions(1, 1, 1);
     }

@@ -167,7 +167,7 @@ void CMainFrame::OnActiveBarToolClick(LPDISPATCH tool) {
       if (folder.IsEmpty()) return;
       const CString file = folder + u"\\" + name;
       if (GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES) {
-        OpenDocumentFileHelper(file, 1, 1, 0, 1);
+        OpenDocumentFileHelper(file, 1, 0, 1, 1);
         return;
       }
       // The file went away: the command handler deals with the id, and the menus follow the folder.

@@ -109,7 +109,14 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
                             u"ShadowLayoutFiles",
                             u"login.Disconnect",
                             u"list.Disconnect",
-                            u"InitLoggedOut",
+                            u"CloseAorRequestDialog",
+                            u"CloseZoomAreaDialog",
+                            u"DoMainCurrent",
+                            u"SetCFLSettingsSubBand",
+                            u"BuildPicSpecificMenu",
+                            u"HideListsMenus",
+                            u"ShortCutsKeyEnabling",
+                            u"ListControlsUpdateFreezing",
                             u"comm.Logout",
                             kBarRebuilt,
                             u"CCorvaneApp::ClearLayoutReloadMark",
@@ -332,7 +339,7 @@ TEST_F(LogoutTest, TheAutomaticLogoutLogsOutShowsTheLoginDialogAndSaysWhy) {
     frame->ClearStandInCalls();
     EXPECT_EQ(S_OK, handler->DoAutoLogout(c.first));
     EXPECT_FALSE(app->IsUserLoggedIn());
-    EXPECT_TRUE(Called(u"InitLoggedOut")) << "the automatic logout's logged-out reset";
+    EXPECT_TRUE(Called(u"CloseAorRequestDialog")) << "the automatic logout's logged-out state";
     EXPECT_TRUE(frame->GetLoginDialog().IsWindowVisible());
     EXPECT_THAT(BoxTexts(), ElementsAre(CString(c.second)));
   }
