@@ -247,6 +247,7 @@ def session(program, out):
         time.sleep(1.0)
         picture(out, "e2e-back.png")
         hand_over("EVENTLIST", "e2e-list.png")
+        __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
         click_at(frame, 0.5, 0.5)
