@@ -173,25 +173,33 @@ void CMainFrame::OnCustomDisplayImpl(int viewKind, const SwitchOptions& o) {
 
 // ---- the commands ----
 
+namespace {
+
+// A list is switched to while its control is inactive: it takes no updates while it is set up.
+template <typename Control, typename Switch>
+void WhileInactive(Control* control, Switch run) {
+  if (control) WithWindow(*control, [](Control& c) { c.SetActive(FALSE); });
+  run();
+  if (control) WithWindow(*control, [](Control& c) { c.SetActive(TRUE); });
+}
+
+}  // namespace
+
 void CMainFrame::OnRalarmlistAlarmlisttemplate1() {
   CCorvaneApp* app = App();
-  if (app) WithWindow(app->m_alarmListCtl, [](CAlarmListCtl& c) { c.SetActive(FALSE); });
-  OnRalarmlistAlarmlisttemplate1Impl({1, 1, 1, 1, 1, 1, 1, 0, 1});
-  if (app) WithWindow(app->m_alarmListCtl, [](CAlarmListCtl& c) { c.SetActive(TRUE); });
+  WhileInactive(app ? &app->m_alarmListCtl : nullptr,
+                [this] { OnRalarmlistAlarmlisttemplate1Impl({1, 1, 1, 1, 1, 1, 1, 0, 1}); });
 }
 
 void CMainFrame::OnRalarmlistAlarmlisttemplate2() {
   CCorvaneApp* app = App();
-  if (app) WithWindow(app->m_alarmListCtl, [](CAlarmListCtl& c) { c.SetActive(FALSE); });
-  OnRalarmlistAlarmlisttemplate2Impl({1, 1, 1, 1, 1, 1, 1, 0, 1});
-  if (app) WithWindow(app->m_alarmListCtl, [](CAlarmListCtl& c) { c.SetActive(TRUE); });
+  WhileInactive(app ? &app->m_alarmListCtl : nullptr,
+                [this] { OnRalarmlistAlarmlisttemplate2Impl({1, 1, 1, 1, 1, 1, 1, 0, 1}); });
 }
 
 void CMainFrame::OnReportsEventlist() {
   CCorvaneApp* app = App();
-  if (app) WithWindow(app->m_eventListCtl, [](CEventListCtl& c) { c.SetActive(FALSE); });
-  OnReportsEventlistImpl({1, 1, 1, 1, 1, 1, 1, 0, 1});
-  if (app) WithWindow(app->m_eventListCtl, [](CEventListCtl& c) { c.SetActive(TRUE); });
+  WhileInactive(app ? &app->m_eventListCtl : nullptr, [this] { OnReportsEventlistImpl({1, 1, 1, 1, 1, 1, 1, 0, 1}); });
 }
 
 void CMainFrame::OnReportsBlockinglist() {
@@ -199,17 +207,15 @@ void CMainFrame::OnReportsBlockinglist() {
   CCorvaneApp* app = App();
   if (app) WithWindow(app->m_blockingListCtl, [](CBlockingListCtl& c) { c.SetActive(FALSE); });
   OnReportsBlockinglistImpl({1, 1, 1, 1, 1, 1, 1, 0, 1});
-  // The selective-blocking step sets the list active again; without a connection or a window it cannot
-  // run and the list stays inactive.
+  // The selective-blocking step sets the list active again; without a login or a window it cannot run and
+  // the list stays inactive.
   NotBuiltYet(u"OnBlockinglistSetSelectiveblocking");
   if (app && app->IsUserLoggedIn()) WithWindow(app->m_blockingListCtl, [](CBlockingListCtl& c) { c.SetActive(TRUE); });
 }
 
 void CMainFrame::OnReportsUallist() {
   CCorvaneApp* app = App();
-  if (app) WithWindow(app->m_ualListCtl, [](CUalListCtl& c) { c.SetActive(FALSE); });
-  OnReportsUallistImpl({1, 1, 1, 1, 1, 1, 1, 0, 1});
-  if (app) WithWindow(app->m_ualListCtl, [](CUalListCtl& c) { c.SetActive(TRUE); });
+  WhileInactive(app ? &app->m_ualListCtl : nullptr, [this] { OnReportsUallistImpl({1, 1, 1, 1, 1, 1, 1, 0, 1}); });
 }
 
 void CMainFrame::OnReportsTrends() {
