@@ -21,8 +21,6 @@ constexpr const char16_t* kCustomCommandText =
     u"Custom command text, the executor and the captions of user tools and toolbars";
 constexpr const char16_t* kPostedMessages =
     u"Posted-message handlers, alarm indicators, the alarm row, list-control callbacks and locating objects";
-constexpr const char16_t* kToolClicks =
-    u"Tool-click routing, the bar event sink, menu state by view kind and the view-switch commands";
 constexpr const char16_t* kZoomAndPan =
     u"Zoom and pan interaction, object clicks, the tool launcher, the object context menu and object types";
 constexpr const char16_t* kMenuItems =
@@ -82,8 +80,6 @@ const StandIn kStandIns[] = {
     {u"ImportSignals", kPostedMessages},
     {u"SyncAlarmIndsVectors", kPostedMessages},
     {u"LocateLNIXObjectCmdLine", kPostedMessages},
-    // Tool clicks, the bar event sink, menu state by view kind.
-    {u"ShortCutsKeyEnabling", kToolClicks},
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"ExecuteCustToolTextCmd", kCustomCommandText},
     {u"MapStrToCMDIndex", kCustomCommandText},
@@ -98,6 +94,7 @@ const StandIn kStandIns[] = {
     {u"GetDisplayModeToolIconState", kBarCustomization},
     {u"CheckAuthLevelDefinedCurrentCustomizeTool", kCustomCommandEditing},
     {u"HideListsMenus", kMenuItems},
+    {u"ShortCutsKeyEnabling", kMenuItems},
     {u"mHideDVplayerSpecificMIs", kMenuItems},
     {u"DoPicSpecFolderBrowsing", kListSetUp},
     {u"ListControlsUpdateFreezing", kListSetUp},

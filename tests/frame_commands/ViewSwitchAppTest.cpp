@@ -108,4 +108,18 @@ TEST_F(ViewSwitchAppTest, EventListSwitchesAndARefusedSwitch) {
   EXPECT_THAT(frame->StandInCalls(), testing::Not(Contains(CString(u"InitCustomDisplaySpecificIssues"))));
 }
 
+// The blocking list's command leaves the list active only when the selective-blocking step can run: with a
+// user logged in, not after the logout.
+TEST_F(ViewSwitchAppTest, TheBlockingListStaysInactiveWhenSelectiveBlockingCannotRun) {
+  CListControl* blockings = Control(3);
+  ASSERT_NE(blockings, nullptr);
+  frame->OnReportsBlockinglist();
+  EXPECT_EQ(app->m_currentView, 3);
+  EXPECT_TRUE(blockings->GetState().active);
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  ASSERT_FALSE(app->IsUserLoggedIn());
+  frame->OnReportsBlockinglist();
+  EXPECT_FALSE(blockings->GetState().active);
+}
+
 }  // namespace
