@@ -181,9 +181,9 @@ TEST_F(ToolClickTest, NewWindowLoginIsWrittenOnlyUnderTheSettingsLock) {
   EXPECT_EQ(Frame().m_iNewWindowLogin, 0);
 }
 
-// Logged out, a preconfiguration click only switches the view and empties that menu; logged in, a
-// separator opens nothing. Picture tools logged out empty the picture menu and open nothing.
-TEST_F(ToolClickTest, PreconfigurationAndPictureClicksFollowTheLogin) {
+// Logged out, a preconfiguration click only switches the view and empties that menu; logged in, the fixed
+// first entries open the default and a separator opens nothing.
+TEST_F(ToolClickTest, PreconfigurationClicksFollowTheLogin) {
   m_host.install.app.loggedIn = FALSE;
   Click(m_host.NewTool(51005, u"Shift A"));
   EXPECT_THAT(Frame().StandInCalls(), Not(Contains(CString(u"EventListPreconfOpening"))));
@@ -199,6 +199,26 @@ TEST_F(ToolClickTest, PreconfigurationAndPictureClicksFollowTheLogin) {
   Click(m_host.NewTool(51010, u"miSeparator"));
   EXPECT_THAT(Frame().StandInCalls(), Not(Contains(CString(u"EventListPreconfOpening"))));
   EXPECT_TRUE(Frame().commands.empty());
+}
+
+// A picture tool whose display file is gone posts its command (for the frame's picture command) and the
+// picture folders are read again; logged out, the picture menu is emptied and nothing is opened or sent.
+TEST_F(ToolClickTest, APictureToolWithoutItsFilePostsItsCommand) {
+  m_host.install.AddUser(u"APL1", u"USER1");
+  m_host.install.app.LogIn(u"APL1", u"USER1");
+  ASSERT_FALSE(Frame().GetFilePathGen().GetPicSpecFolderPath(FALSE).IsEmpty());
+  Frame().ClearStandInCalls();
+  Click(m_host.NewTool(41005, u"gone.v"));
+  EXPECT_TRUE(Frame().commands.empty()) << "posted, not sent";
+  EXPECT_THAT(Frame().StandInCalls(), Contains(CString(u"DoPicSpecFolderBrowsing")));
+  platform::ui::PumpMessages();
+  EXPECT_EQ(Frame().commands, Ids({41005}));
+  m_host.install.app.loggedIn = FALSE;
+  Frame().ClearStandInCalls();
+  Click(m_host.NewTool(41006, u"gone.v"));
+  platform::ui::PumpMessages();
+  EXPECT_TRUE(Frame().commands.empty());
+  EXPECT_THAT(Frame().StandInCalls(), Not(Contains(CString(u"DoPicSpecFolderBrowsing"))));
 }
 
 }  // namespace
