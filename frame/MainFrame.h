@@ -652,16 +652,15 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // "mtxWriteIniFile" (when the mutex cannot be had the setting is left and the failure traced). TRUE when
   // written.
   BOOL ToggleNewWindowLogin(LPDISPATCH entry);
-  // The bar's small events (frame_commands/MainFrameBarEvents.cpp). The reset handlers are refused in full
-  // screen (1040) and with -light (2541) before any question.
+  // The bar's small events (frame_commands/MainFrameBarEvents.cpp). The two resets ask before they act.
   void OnActiveBarBandReset(const CString& bandName);
   void OnActiveBarToolReset(LPDISPATCH tool);
-  // Full screen (1040) and -light (2541) refuse the resets; FALSE after the message.
+  // Full screen (1040) and -light (2541) refuse the resets before any question; FALSE after the message.
   BOOL ResetAllowedNow();
   void OnActiveBarChildBandChange(LPDISPATCH band);
   void OnActiveBarMouseEnter(LPDISPATCH tool);
-  // The name of a navigation child band's view, as the child-band change switches to it: the eight
-  // navigation pages; any other name is a custom display.
+  // Switches to the view of a navigation bar page, by the page's band name: the eight navigation pages
+  // ("tbNavProcessDisplay" ... "tbNavMeasReportsDisplay"); any other name is a custom display.
   void SwitchToNavigationPage(const CString& childBandName);
 
   // Menu state by view kind (frame_commands/MainFrameMenuState.cpp). Each brings the bar's tools into the
@@ -692,10 +691,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // them (the list routines nine, the trend and report routines ten); each stops after the menu state when
   // the application refuses the switch.
   using SwitchOptions = std::array<int, 10>;
-  void OnRalarmlistAlarmlisttemplate1Impl(const SwitchOptions& options);
-  // The switch routine of one list view (MainFrameViewSwitch.cpp).
+  // The switch routine of one list view, by what sets it apart (MainFrameViewSwitch.cpp).
   struct ListSwitch;
   void RunListSwitch(const ListSwitch& list, const SwitchOptions& options);
+  void OnRalarmlistAlarmlisttemplate1Impl(const SwitchOptions& options);
   void OnRalarmlistAlarmlisttemplate2Impl(const SwitchOptions& options);
   void OnReportsEventlistImpl(const SwitchOptions& options);
   void OnReportsBlockinglistImpl(const SwitchOptions& options);
