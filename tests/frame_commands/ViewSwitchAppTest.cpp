@@ -66,6 +66,7 @@ TEST_F(ViewSwitchAppTest, AClickOnTheAlarmListToolShowsTheAlarmList) {
   CListControl* alarms = Control(1);
   ASSERT_NE(alarms, nullptr);
   const size_t before = alarms->Calls().size();
+  view.m_displayWatchdog.SetLastUpdate(45000.5);
   Bar()->OnToolClicked(tool);
   EXPECT_EQ(app->m_currentView, 1);
   EXPECT_EQ(app->m_alarmListTemplate, 1000);
@@ -75,6 +76,9 @@ TEST_F(ViewSwitchAppTest, AClickOnTheAlarmListToolShowsTheAlarmList) {
   platform::ui::PumpMessages();
   EXPECT_THAT(frame->ReceivedNames(), Contains(CString(u"CorvaneLogout"))) << "leaving the process display";
   EXPECT_FALSE(app->m_dvPlayer.GetAutoUpdate()) << "the display stops updating";
+  EXPECT_EQ(app->m_dvPlayer.GetUpdatePeriod(), 0);
+  EXPECT_EQ(app->m_dvPlayer.GetBlinkCheckPeriod(), 0);
+  EXPECT_EQ(view.m_displayWatchdog.GetLastUpdate(), 0.0) << "the watchdog stays quiet";
   QWidget* window = frame->GetWidget();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->grab().save(QDir(testenv::OutputFolder()).filePath("mainframe-alarmlist.png")));
@@ -87,6 +91,7 @@ TEST_F(ViewSwitchAppTest, AClickOnTheAlarmListToolShowsTheAlarmList) {
   frame->SwitchToNavigationPage(u"tbNavProcessDisplay");
   EXPECT_EQ(app->m_currentView, 0);
   EXPECT_TRUE(app->m_dvPlayer.GetAutoUpdate());
+  EXPECT_NE(app->m_dvPlayer.GetUpdatePeriod(), 0) << "the configured period again";
 }
 
 // The event list is told it was opened again only from its second showing on; a refused switch stops the
