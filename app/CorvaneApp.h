@@ -179,6 +179,9 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   IDispatch* GetCustomDisplayControl(int slot) const;
   // Set the display control's automatic update or update period when its window exists and the value differs.
   void SetDVPlayerAutoUpdate(BOOL autoUpdate);
+  // Automatic update back on as the start gave it (-pgview autoupdate), else on: the process display is
+  // shown again.
+  void RestoreDVPlayerAutoUpdate();
   void SetDVPlayerUpdatePeriod(int period) override;
   void SetDVPlayerBlinkCheckPeriod(int period) override;
   BOOL HasDisplayControlWindow() const override;

@@ -153,6 +153,10 @@ void CCorvaneApp::ApplyDVPlayerSettings(const CDVPlayerSettings& s) {
   if (s.layerMask) Put(u"layermask", [&] { p.SetLayerMask(*s.layerMask); });
 }
 
+void CCorvaneApp::RestoreDVPlayerAutoUpdate() {
+  SetDVPlayerAutoUpdate(CommandLineDVPlayerSettings().autoUpdate.value_or(TRUE));
+}
+
 void CCorvaneApp::SetDVPlayerAutoUpdate(BOOL autoUpdate) {
   if (!m_dvPlayer.GetSafeHwnd()) return;
   Put(u"autoupdate", [&] {

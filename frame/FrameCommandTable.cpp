@@ -35,6 +35,20 @@ const FrameCommand kCommands[] = {
      &CanGoForward, nullptr},
     {{cmd::kIniOptions, 0, u"DoIniStuffOptionsCallback", kGeneral, 0},
      &CMainFrame::DoIniStuffOptionsCallback, nullptr, nullptr},
+    {{cmd::kAlarmListTemplate1, cmd::kAlarmListTemplate1Tool, u"OnRalarmlistAlarmlisttemplate1", kGeneral, 0},
+     &CMainFrame::OnRalarmlistAlarmlisttemplate1, nullptr, nullptr},
+    {{cmd::kAlarmListTemplate2, cmd::kAlarmListTemplate2Tool, u"OnRalarmlistAlarmlisttemplate2", kGeneral, 0},
+     &CMainFrame::OnRalarmlistAlarmlisttemplate2, nullptr, nullptr},
+    {{cmd::kEventList, cmd::kEventListTool, u"OnReportsEventlist", kGeneral, 0}, &CMainFrame::OnReportsEventlist,
+     nullptr, nullptr},
+    {{cmd::kBlockingList, 0, u"OnReportsBlockinglist", kGeneral, 0}, &CMainFrame::OnReportsBlockinglist, nullptr,
+     nullptr},
+    {{cmd::kUalList, 0, u"OnReportsUallist", kGeneral, 0}, &CMainFrame::OnReportsUallist, nullptr, nullptr},
+    {{cmd::kTrends, 0, u"OnReportsTrends", kGeneral, 0}, &CMainFrame::OnReportsTrends, nullptr, nullptr},
+    {{cmd::kMeasurementReports, 0, u"OnReportsMeasurementReports", kGeneral, 0},
+     &CMainFrame::OnReportsMeasurementReports, nullptr, nullptr},
+    {{cmd::kStartupViewFromIniFile, 0, u"SetStartupViewFromIniFile", kGeneral, 0},
+     &CMainFrame::SetStartupViewFromIniFile, nullptr, nullptr},
 };
 // clang-format on
 

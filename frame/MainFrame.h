@@ -16,7 +16,9 @@
 #include "protocol/WindowMessages.h"
 #include "view/AttributePair.h"
 
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -629,6 +631,87 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void OnActiveBarToolOpen(CDispArgs& args);
   void OnActiveBarToolClose(CDispArgs& args);
 
+  // --- Tool clicks, the bar's small events, menu state by view kind, view switches (frame_commands/) ---
+
+  // A click on a bar tool (frame_commands/MainFrameToolClick.cpp): rights first (a refusal shows 295 for
+  // display tools, else 296, and ends the click unless the tool has no definition of its own), then the
+  // tool's id range or custom command decides; every other tool with an id becomes WM_COMMAND with the id's
+  // low word, sent to the frame. The tool is borrowed; a null tool does nothing.
+  void OnActiveBarToolClick(LPDISPATCH tool);
+  // One entry of the bar's customization popup (ids 44000-44499; an id without an entry does nothing).
+  void RunCustomizePopupEntry(LONG id, LPDISPATCH entry);
+  // Parts of a click: a toolbar-menu check item, a preconfiguration (by its kind's place in the table), the
+  // popup's band-scope entries (level 1 system, 2 application, 0 user) and its icon reset.
+  void ClickToolbarMenuItem(LONG id, LPDISPATCH tool, const CString& name);
+  void ClickPreconfiguration(int kindIndex, LONG id, const CString& name);
+  void SetPopupBandSpecific(int level);
+  void ResetSelectedToolIcon(CActBarTool& tool);
+  // The new-window-login entry: toggles the setting and its check mark; the INI is written only under
+  // "mtxWriteIniFile" (when the mutex cannot be had the setting is left and the failure traced). TRUE when
+  // written.
+  BOOL ToggleNewWindowLogin(LPDISPATCH entry);
+  // The bar's small events (frame_commands/MainFrameBarEvents.cpp). The two resets ask before they act.
+  void OnActiveBarBandReset(const CString& bandName);
+  void OnActiveBarToolReset(LPDISPATCH tool);
+  // Full screen (1040) and -light (2541) refuse the resets before any question; FALSE after the message.
+  BOOL ResetAllowedNow();
+  void OnActiveBarChildBandChange(LPDISPATCH band);
+  void OnActiveBarMouseEnter(LPDISPATCH tool);
+  // Switches to the view of a navigation bar page, by the page's band name: the eight navigation pages
+  // ("tbNavProcessDisplay" ... "tbNavMeasReportsDisplay"); any other name is a custom display.
+  void SwitchToNavigationPage(const CString& childBandName);
+
+  // Menu state by view kind (frame_commands/MainFrameMenuState.cpp). Each brings the bar's tools into the
+  // state of the view just made current; only changed states reach the bar.
+  void CurrentViewIsAlarmListTemp1ForMenuItems(BOOL showName);
+  void CurrentViewIsAlarmListTemp2ForMenuItems(BOOL showName);
+  void CurrentViewIsEventListForMenuItems(BOOL showName);
+  void CurrentViewIsBlockingListForMenuItems(BOOL showName);
+  void CurrentViewIsUalListForMenuItems(BOOL showName);
+  void CurrentViewIsTrendsForMenuItems(BOOL showName);
+  void CurrentViewIsMeasReportsForMenuItems(BOOL showName);
+  void CurrentViewIsCustomDisplayForMenuItems(int viewKind, BOOL showName);
+  // The process display: restarts the display's updating; FALSE when the list menus could not be hidden or
+  // the list tools disabled (the remaining steps are then skipped).
+  BOOL CurrentViewIsDVForMenuItems(int picMenuArg, BOOL showName);
+  // Leaving the process display: "CorvaneLogout" broadcast with the main window, the Find dialog closed,
+  // the zoom dialog hidden, the display's updating stopped and the watchdog stamp cleared.
+  void CurrentViewIsNotDVPlayerViewActions();
+  // The busbar colouring tools usable unless a system picture is shown. Always TRUE.
+  BOOL BusbarColoringEnabling();
+  // One list view's menu state (MainFrameMenuState.cpp) and the step the list members share.
+  struct ListMenuState;
+  void ApplyListMenuState(const ListMenuState& state, BOOL showName);
+  // Enables or disables bar tools by id (no rights check; written only when the state differs).
+  void EnableTools(std::initializer_list<LONG> ids, BOOL enable);
+
+  // View switches (frame_commands/MainFrameViewSwitch.cpp). The options by position as the routines read
+  // them (the list routines nine, the trend and report routines ten); each stops after the menu state when
+  // the application refuses the switch.
+  using SwitchOptions = std::array<int, 10>;
+  // The switch routine of one list view, by what sets it apart (MainFrameViewSwitch.cpp).
+  struct ListSwitch;
+  void RunListSwitch(const ListSwitch& list, const SwitchOptions& options);
+  void OnRalarmlistAlarmlisttemplate1Impl(const SwitchOptions& options);
+  void OnRalarmlistAlarmlisttemplate2Impl(const SwitchOptions& options);
+  void OnReportsEventlistImpl(const SwitchOptions& options);
+  void OnReportsBlockinglistImpl(const SwitchOptions& options);
+  void OnReportsUallistImpl(const SwitchOptions& options);
+  void OnReportsTrendsImpl(const SwitchOptions& options);
+  void OnReportsReportsImpl(const SwitchOptions& options);
+  // viewKind 8 and up; options[0..7] are the eight flags after the kind.
+  void OnCustomDisplayImpl(int viewKind, const SwitchOptions& options);
+  // The commands of the Reports menu and the list toolbars.
+  void OnRalarmlistAlarmlisttemplate1();
+  void OnRalarmlistAlarmlisttemplate2();
+  void OnReportsEventlist();
+  void OnReportsBlockinglist();
+  void OnReportsUallist();
+  // Set by every switch routine until the view's initialiser ran.
+  BOOL m_bViewSwitchMark = FALSE;
+  // The first showing of each list view sends the colour values once: alarm, event, blocking, user log.
+  BOOL m_bListShownOnce[4] = {FALSE, FALSE, FALSE, FALSE};
+
 
   // --- Start-up paths, opening displays, dialogs shown by the frame ---
 
@@ -735,8 +818,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // kind's tag. It checks no rights: every caller has checked the item before. 0 for a kind outside 1-7
   // and for a display refused by the display shortcuts, else 1 (also after a message box).
   int ExecuteTextCmd(int kind, const CString& text, int raw, const ObjectCommandContext& context);
-  // The command of a bar tool's text; kind -1 is read from the text (a "*PROG7_" tool runs nothing).
-  int ExecuteCustToolTextCmd(const CString& toolText, int kind, const CString& unused, const CString& authGroup,
+  // The command of a bar tool's text; kind -1 is read from the text (a "*PROG7_" tool runs nothing). 0 when
+  // nothing ran (a tool click then becomes a command message). Virtual so that tests can answer.
+  virtual int ExecuteCustToolTextCmd(const CString& toolText, int kind, const CString& unused, const CString& authGroup,
                              const CString& configuredLevel, const CString& realLevel);
   // The options a display opened in a new window starts its instance with: " -loginonce", the display type
   // (or " process"), the quoted display file and its zoom part, " -light" or " -windowname:<name>", the

@@ -229,10 +229,13 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
     MakeApplicationWindowExit(FALSE, TRUE);
     return 0;
   }
+  // The bar's events reach the frame's event-sink map from the bar made now on.
+  UnadviseBarEvents();
   if (!CreateActBarControl(this, nullptr, TRUE)) {
     DoMessageBoxId(kFailedToCreateBar, MB_OK | MB_ICONERROR);
     return 0;
   }
+  AdviseBarEvents();
   if (!CheckActBarVersionAtCreation()) {
     MakeApplicationWindowExit(FALSE, TRUE);
     return 0;

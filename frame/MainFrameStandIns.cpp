@@ -21,8 +21,6 @@ constexpr const char16_t* kCustomCommandText =
     u"Custom command text, the executor and the captions of user tools and toolbars";
 constexpr const char16_t* kPostedMessages =
     u"Posted-message handlers, alarm indicators, the alarm row, list-control callbacks and locating objects";
-constexpr const char16_t* kToolClicks =
-    u"Tool-click routing, the bar event sink, menu state by view kind and the view-switch commands";
 constexpr const char16_t* kZoomAndPan =
     u"Zoom and pan interaction, object clicks, the tool launcher, the object context menu and object types";
 constexpr const char16_t* kMenuItems =
@@ -85,18 +83,43 @@ const StandIn kStandIns[] = {
     {u"ImportSignals", kPostedMessages},
     {u"SyncAlarmIndsVectors", kPostedMessages},
     {u"LocateLNIXObjectCmdLine", kPostedMessages},
-    // Tool clicks, the bar event sink, menu state by view kind.
-    {u"OnActiveBarToolClick", kToolClicks},
-    {u"OnActiveBarNewToolbar", kToolClicks},
-    {u"OnActiveBarChildBandChange", kToolClicks},
-    {u"OnActiveBarNavBarCustomize", kToolClicks},
-    {u"OnActiveBarError", kToolClicks},
-    {u"OnActiveBarWhatsThisHelp", kToolClicks},
-    {u"OnActiveBarToolOpen", kToolClicks},
-    {u"OnActiveBarToolClose", kToolClicks},
-    {u"OnActiveBarMouseEnter", kToolClicks},
-    {u"OnActiveBarMouseExit", kToolClicks},
-    {u"ShortCutsKeyEnabling", kToolClicks},
+    // What the tool clicks, the bar events, the menu state and the view switches call of later work.
+    {u"CloseAorRequestDialog", kAorAndTools},
+    {u"CloseZoomAreaDialog", kZoomAndPan},
+    {u"CCorvaneView::CreateNewNoteMarker", kNoteMarkers},
+    {u"ChangeIconForTool", kBarCustomization},
+    {u"ToolDelete", kBarCustomization},
+    {u"RestoreBand", kBarCustomization},
+    {u"RestoreToolDefs", kBarCustomization},
+    {u"SetCFLSettingsSubBand", kBarCustomization},
+    {u"GetDisplayModeToolIconState", kBarCustomization},
+    {u"CheckAuthLevelDefinedCurrentCustomizeTool", kCustomCommandEditing},
+    {u"HideListsMenus", kMenuItems},
+    {u"ShortCutsKeyEnabling", kMenuItems},
+    {u"mHideDVplayerSpecificMIs", kMenuItems},
+    {u"DoPicSpecFolderBrowsing", kListSetUp},
+    {u"ListControlsUpdateFreezing", kListSetUp},
+    {u"OnBlockinglistSetSelectiveblocking", kViewSwitching},
+    {u"TrendsFirstAndLastHelper", kListSetUp},
+    {u"AlarmSelected", kPostedMessages},
+    {u"EventSelected", kPostedMessages},
+    {u"CheckAlarmsControlParent", kListSetUp},
+    {u"CheckEventsControlParent", kListSetUp},
+    {u"CheckBlockingsControlParent", kListSetUp},
+    {u"CheckUalControlParent", kListSetUp},
+    {u"CheckTrendsControlParent", kListSetUp},
+    {u"CheckMeasReportsControlParent", kReports},
+    {u"InitAlarmListTemp1SpecificIssues", kListSetUp},
+    {u"InitAlarmListTemp2SpecificIssues", kListSetUp},
+    {u"InitEventListSpecificIssues", kListSetUp},
+    {u"InitBlockingListSpecificIssues", kListSetUp},
+    {u"InitUalListSpecificIssues", kListSetUp},
+    {u"InitTrendsSpecificIssues", kListSetUp},
+    {u"InitMeasReportsSpecificIssues", kReports},
+    {u"InitCustomDisplaySpecificIssues", kListSetUp},
+    {u"OnAlarmlisttemplate1UpdatingmodeHelper", kViewSwitching},
+    {u"OnAlarmlisttemplate2UpdatingmodeHelper", kViewSwitching},
+    {u"OnEventlistUpdatingmodeHelper", kViewSwitching},
     // Zoom and pan interaction.
     {u"OnViewZoomInHelper", kZoomAndPan},
     {u"OnViewZoomOutHelper", kZoomAndPan},
@@ -107,7 +130,6 @@ const StandIn kStandIns[] = {
     {u"OnViewMousePanning", kZoomAndPan},
     {u"OnViewSelectSelection", kZoomAndPan},
     // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
-    {u"InitLoggedOut", kMenuItems},
     {u"CommunicationAvailableMIInit", kMenuItems},
     {u"CommunicationNotAvailableMIInit", kMenuItems},
     {u"LoggedInMIInit", kMenuItems},
@@ -117,8 +139,6 @@ const StandIn kStandIns[] = {
     {u"HidePicSpecificMenu", kMenuItems},
     {u"CommonPartForEnablingDVplayerSpecificMIs", kMenuItems},
     {u"CFSMenu::SetLoginContext", kMenuItems},
-    {u"OnActiveBarMenuItemEnter", kMenuItems},
-    {u"OnActiveBarMenuItemExit", kMenuItems},
     {u"OnMainNewwindowHelper", kMenuItems},
     // View commands, full screen, shadowing, touch gestures, settings commands, busbar colouring.
     {u"OnFullscreenClose", kViewCommands},
@@ -145,12 +165,8 @@ const StandIn kStandIns[] = {
     {u"OnActiveBarCustomizationBegin", kBarCustomization},
     {u"OnActiveBarCustomizationEnd", kBarCustomization},
     {u"OnActiveBarFileDrop", kBarCustomization},
-    {u"OnActiveBarBandReset", kBarCustomization},
-    {u"OnActiveBarToolReset", kBarCustomization},
     {u"OnActiveBarToolGotFocus", kBarCustomization},
     {u"OnActiveBarToolLostFocus", kBarCustomization},
-    {u"OnActiveBarKeyDown", kBarCustomization},
-    {u"OnActiveBarKeyUp", kBarCustomization},
     {u"OnActiveBarComboDrop", kBarCustomization},
     {u"OnActiveBarComboSelChange", kBarCustomization},
     {u"OnActiveBarToolComboClose", kBarCustomization},
@@ -207,7 +223,6 @@ const StandIn kStandIns[] = {
     {u"BlockingListPreconfOpening", kListSetUp},
     {u"UalListPreconfOpening", kListSetUp},
     {u"TrendsPreconfOpening", kListSetUp},
-    {u"OnReportsTrends", kListSetUp},
     {u"TrendsToPanMode", kListSetUp},
     {u"TrendsToZoomMode", kListSetUp},
     {u"TrendsToSelectMode", kListSetUp},
@@ -225,7 +240,6 @@ const StandIn kStandIns[] = {
     {u"GetMeasReportStructuredPreconfs", kReports},
     {u"RebuildReportsMenu", kReports},
     {u"MeasReportsPreconfOpening", kReports},
-    {u"OnReportsMeasurementReports", kReports},
     {u"MeasReportsToPanMode", kReports},
     {u"MeasReportsToZoomMode", kReports},
     {u"MeasReportsToSelectMode", kReports},
@@ -254,11 +268,8 @@ const StandIn kStandIns[] = {
     {u"CustCmdConfigMenuAccessGroupLevel", kCustomCommandEditing},
     {u"CustCmdRemoveMenuAccessGroupLevel", kCustomCommandEditing},
     {u"OnActiveBarCustomizeToolClick", kCustomCommandEditing},
-    {u"OnActiveBarCustomizeLargeIconChange", kCustomCommandEditing},
     {u"OnActiveBarCustomizeToolAdded", kCustomCommandEditing},
-    {u"OnActiveBarCustomizeIconSizeChange", kCustomCommandEditing},
     {u"OnActiveBarCustomizeIconPaste", kCustomCommandEditing},
-    {u"OnActiveBarCustomizeToolbarRenamed", kCustomCommandEditing},
     {u"OnActiveBarCustomizeToolbarDeleted", kCustomCommandEditing},
     {u"OnActiveBarCustomizeToolbarCreated", kCustomCommandEditing},
 };
@@ -315,8 +326,6 @@ void CMainFrame::UpdateViewInfoFields(int, int, int, int, int) { NotBuiltYet(u"U
 void CMainFrame::UpdateAlarmInds(const std::vector<LONG>&, const std::vector<LONG>&) {
   NotBuiltYet(u"UpdateAlarmInds");
 }
-void CMainFrame::OnReportsTrends() { NotBuiltYet(u"OnReportsTrends"); }
-void CMainFrame::OnReportsMeasurementReports() { NotBuiltYet(u"OnReportsMeasurementReports"); }
 void CMainFrame::TrendsToPanMode(BOOL) { NotBuiltYet(u"TrendsToPanMode"); }
 void CMainFrame::TrendsToZoomMode(BOOL) { NotBuiltYet(u"TrendsToZoomMode"); }
 void CMainFrame::TrendsToSelectMode(BOOL) { NotBuiltYet(u"TrendsToSelectMode"); }
@@ -397,10 +406,13 @@ void CMainFrame::RefreshApplicationPicturesToolbar() { NotBuiltYet(u"RefreshAppl
 
 void CMainFrame::DoMainCurrent(int, int, int, int, int, int) {
   NotBuiltYet(u"DoMainCurrent");
-  // The least of it until the views' own set-up lands: a list view shown gives way to the process display.
+  // The least of it until the views' own set-up lands: a list view shown gives way to the process display,
+  // whose menus come back and whose updating starts again.
   CCorvaneApp* app = App();
   if (app && app->m_currentView != CCorvaneApp::kProcessDisplaySlot) SwitchToListView(0, -1, 0, 0, 1, 1, 1, 1, 1, 0, 1);
+  CurrentViewIsDVForMenuItems(0, 0);
 }
+
 
 void CMainFrame::OnFullscreenClose() { NotBuiltYet(u"OnFullscreenClose"); }
 BOOL CMainFrame::IsStartedAppRunning(int, BOOL) {
@@ -446,7 +458,6 @@ void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE,
 
 // ---- login and logout ----
 
-void CMainFrame::InitLoggedOut(int, BOOL) { NotBuiltYet(u"InitLoggedOut"); }
 void CMainFrame::CommunicationAvailableMIInit() { NotBuiltYet(u"CommunicationAvailableMIInit"); }
 void CMainFrame::CommunicationNotAvailableMIInit() { NotBuiltYet(u"CommunicationNotAvailableMIInit"); }
 void CMainFrame::LoggedInMIInit() { NotBuiltYet(u"LoggedInMIInit"); }
@@ -515,37 +526,18 @@ std::vector<CString> CMainFrame::GetMeasReportStructuredPreconfs(std::vector<CSt
 #define CORVANE_STAND_IN_BAR_EVENT(name) \
   void CMainFrame::name(CDispArgs&) { NotBuiltYet(u## #name); }
 
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolClick)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizationBegin)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizationEnd)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarFileDrop)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarBandReset)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolGotFocus)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolLostFocus)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarKeyDown)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarKeyUp)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolClick)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolReset)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarMenuItemEnter)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarMenuItemExit)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarMouseEnter)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarMouseExit)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarComboDrop)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarComboSelChange)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolComboClose)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarNewToolbar)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarChildBandChange)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarNavBarCustomize)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeLargeIconChange)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolAdded)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarError)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarWhatsThisHelp)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeIconSizeChange)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeIconPaste)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolbarRenamed)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolbarDeleted)
 CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolbarCreated)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolOpen)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolClose)
 
 #undef CORVANE_STAND_IN_BAR_EVENT

@@ -16,6 +16,18 @@ constexpr UINT kIniOptions = 39995;  // the options dialog's call-back: settings
 constexpr UINT kFileOpen = 40000;
 constexpr UINT kOpenColorSettingTool = 40006;
 constexpr UINT kMenuBarSwitch = 54098;  // the tool that brings back the hidden menu bar
+// The Reports menu's views and their toolbar twins.
+constexpr UINT kAlarmListTemplate1 = 32900;
+constexpr UINT kAlarmListTemplate1Tool = 32902;
+constexpr UINT kAlarmListTemplate2 = 32901;
+constexpr UINT kAlarmListTemplate2Tool = 32903;
+constexpr UINT kEventList = 32798;
+constexpr UINT kEventListTool = 32904;
+constexpr UINT kBlockingList = 32801;
+constexpr UINT kUalList = 7525;
+constexpr UINT kTrends = 32800;
+constexpr UINT kMeasurementReports = 3896;
+constexpr UINT kStartupViewFromIniFile = 39999;  // the start view the settings name
 
 constexpr UINT kNewWindowTool = 32772;
 constexpr UINT kManualTool = 32802;

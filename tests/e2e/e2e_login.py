@@ -248,6 +248,7 @@ def session(program, out):
         picture(out, "e2e-back.png")
         hand_over("EVENTLIST", "e2e-list.png")
         __import__("steps_zoompan").run(sys.modules[__name__], frame, out, hand_over)
+        __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
         click_at(frame, 0.5, 0.5)

@@ -39,11 +39,13 @@ class FakeLoginManager : public CDispatchObject {
   std::map<QString, int> levels;
 };
 
-class FrameHost {
+// `Frame` is CMainFrame or a test's own frame class derived from it.
+template <class Frame>
+class BasicFrameHost {
  public:
   static constexpr const char16_t* kDefaultLayout = u"C:\\kn\\sa_pax\\defaults\\misc\\SDIActiveBar.tb2";
 
-  explicit FrameHost(const QString& hint = QStringLiteral("frame")) : install(hint) {
+  explicit BasicFrameHost(const QString& hint = QStringLiteral("frame")) : install(hint) {
     bartest::LoadEnglishTexts();
     RegisterBarControlFactories();
     install.app.SetLoginManager(loginManager);
@@ -55,14 +57,14 @@ class FrameHost {
     frame.m_dwSavingLayoutMutexWait = 2000;
     frame.m_sDefaultLayoutFile = kDefaultLayout;
   }
-  ~FrameHost() {
+  ~BasicFrameHost() {
     if (frame.GetActBarPtr()->GetSafeHwnd()) frame.GetActBarPtr()->DestroyWindow();
     if (frame.GetSafeHwnd()) frame.DestroyWindow();
     install.app.SetLoginManager(nullptr);
     loginManager->Release();
   }
-  FrameHost(const FrameHost&) = delete;
-  FrameHost& operator=(const FrameHost&) = delete;
+  BasicFrameHost(const BasicFrameHost&) = delete;
+  BasicFrameHost& operator=(const BasicFrameHost&) = delete;
 
   // The built-in layout with the general tool slots filled as the frame fills them after a load.
   bool LoadDefault() { return frame.LoadDefaultLayout() && InitializeActBarTools(); }
@@ -99,8 +101,10 @@ class FrameHost {
   bartest::MessageBoxes boxes;
   testenv::InstallFixture install;
   FakeLoginManager* loginManager = new FakeLoginManager;
-  testenv::StandInLog<CMainFrame> frame;
+  testenv::StandInLog<Frame> frame;
   bool created = false;
 };
+
+using FrameHost = BasicFrameHost<CMainFrame>;
 
 }  // namespace frametest

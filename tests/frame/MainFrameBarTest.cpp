@@ -73,11 +73,11 @@ TEST_F(MainFrameBarTest, TheBarsEventsReachTheFramesEventSinkMap) {
   CBarTool* tool = Bar().Tools()->FindById(32773);
   ASSERT_NE(tool, nullptr);
   Bar().OnMenuItemEnter(tool);
-  Bar().OnToolClicked(tool);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"OnActiveBarMenuItemEnter"), CString(u"OnActiveBarToolClick")));
+  EXPECT_EQ(frame->m_sMenuItemEntered, tool->Name());
+  frame->m_sMenuItemEntered = u"kept";
   frame->UnadviseBarEvents();
-  frame->ClearStandInCalls();
   Bar().OnMenuItemExit(tool);
+  EXPECT_EQ(frame->m_sMenuItemEntered, CString(u"kept")) << "no longer connected";
   EXPECT_TRUE(Calls().empty());
 }
 

@@ -384,7 +384,7 @@ TEST_F(LoginTest, ALostConnectionLogsTheHandlerOutAndMakesTheObjectsAgain) {
   EXPECT_NE(app->m_loginManager, oldLoginManager) << "a new login manager";
   oldLoginManager->Release();
   EXPECT_TRUE(Called(u"CommunicationNotAvailableMIInit"));
-  EXPECT_TRUE(Called(u"InitLoggedOut"));
+  EXPECT_TRUE(Called(u"CloseAorRequestDialog")) << "the frame's logged-out state";
   EXPECT_THAT(BoxTexts(), ElementsAre(CString(u"A connection to TORMAN base system could not be established.")));
 
   platform::ui::ClearShownMessageBoxes();

@@ -272,7 +272,7 @@ TEST_F(LogoutTest, TheAutomaticLogoutLogsOutShowsTheLoginDialogAndSaysWhy) {
     frame->ClearStandInCalls();
     EXPECT_EQ(S_OK, handler->DoAutoLogout(c.first));
     EXPECT_FALSE(app->IsUserLoggedIn());
-    EXPECT_TRUE(Called(u"InitLoggedOut")) << "the automatic logout's logged-out reset";
+    EXPECT_THAT(Broadcasts(), testing::Contains(CString(u"CorvaneLogout"))) << "the logged-out reset is announced";
     EXPECT_TRUE(frame->GetLoginDialog().IsWindowVisible());
     EXPECT_THAT(BoxTexts(), ElementsAre(CString(c.second)));
   }

@@ -1,0 +1,236 @@
+// CMainFrame: switching to the list, trend, report and custom display views. One routine per view, the
+// differences between them in one table; the Reports menu's commands bracket the list routines by setting
+// the list inactive while it is switched to.
+
+#include "frame/MainFrame.h"
+
+#include "app/CorvaneApp.h"
+#include "platform/com/OleDispatchException.h"
+#include "platform/trace/Trace.h"
+
+// What sets one list view's switch routine apart.
+struct CMainFrame::ListSwitch {
+  const char16_t* trace;
+  int viewKind;
+  int alarmTemplate;    // 1000 / 1001 for the alarm templates, else -1
+  int firstShownFlag;   // the view's first-shown flag (0 alarm, 1 event, 2 blocking, 3 user log); -1 every time
+  int colourBefore[2];  // colour-event actions of the trend and report controls before the parent check
+  int colourAfter[2];   // and after it (0 0: none)
+  const char16_t* parentCheck;
+  const char16_t* initialiser;
+  const char16_t* updatingHelper;  // null: none
+  const char16_t* selectedCallback;
+  void (CMainFrame::*menuState)(BOOL);
+  bool tenOptions;  // trends and reports
+};
+
+namespace {
+
+using ListSwitch = CMainFrame::ListSwitch;
+
+const ListSwitch kAlarm1 = {u"CMainFrame::OnRalarmlistAlarmlisttemplate1Impl(...)\n", 1, 1000, 0, {2, 2}, {0, 0},
+                            u"CheckAlarmsControlParent", u"InitAlarmListTemp1SpecificIssues",
+                            u"OnAlarmlisttemplate1UpdatingmodeHelper", u"AlarmSelected",
+                            &CMainFrame::CurrentViewIsAlarmListTemp1ForMenuItems, false};
+const ListSwitch kAlarm2 = {u"CMainFrame::OnRalarmlistAlarmlisttemplate2Impl(...)\n", 1, 1001, 0, {2, 2}, {0, 0},
+                            u"CheckAlarmsControlParent", u"InitAlarmListTemp2SpecificIssues",
+                            u"OnAlarmlisttemplate2UpdatingmodeHelper", u"AlarmSelected",
+                            &CMainFrame::CurrentViewIsAlarmListTemp2ForMenuItems, false};
+const ListSwitch kEvent = {u"CMainFrame::OnReportsEventlistImpl(...)\n", 2, -1, 1, {2, 2}, {0, 0},
+                           u"CheckEventsControlParent", u"InitEventListSpecificIssues",
+                           u"OnEventlistUpdatingmodeHelper", u"EventSelected",
+                           &CMainFrame::CurrentViewIsEventListForMenuItems, false};
+const ListSwitch kBlocking = {u"CMainFrame::OnReportsBlockinglistImpl(...)\n", 3, -1, 2, {2, 2}, {0, 0},
+                              u"CheckBlockingsControlParent", u"InitBlockingListSpecificIssues", nullptr, nullptr,
+                              &CMainFrame::CurrentViewIsBlockingListForMenuItems, false};
+const ListSwitch kUal = {u"CMainFrame::OnReportsUallistImpl(...)\n", 6, -1, 3, {2, 2}, {0, 0},
+                         u"CheckUalControlParent", u"InitUalListSpecificIssues", nullptr, nullptr,
+                         &CMainFrame::CurrentViewIsUalListForMenuItems, false};
+const ListSwitch kTrends = {u"CMainFrame::OnReportsTrendsImpl(...)\n", 4, -1, -1, {0, 2}, {1, 0},
+                            u"CheckTrendsControlParent", u"InitTrendsSpecificIssues", nullptr, nullptr,
+                            &CMainFrame::CurrentViewIsTrendsForMenuItems, true};
+const ListSwitch kReports = {u"CMainFrame::OnReportsReportsImpl(...)\n", 5, -1, -1, {2, 0}, {0, 1},
+                             u"CheckMeasReportsControlParent", u"InitMeasReportsSpecificIssues", nullptr, nullptr,
+                             &CMainFrame::CurrentViewIsMeasReportsForMenuItems, true};
+
+// Control calls are made only while the control has its window; a failing call is traced and skipped.
+template <typename Control, typename Call>
+void WithWindow(Control& control, Call call) {
+  if (!control.GetSafeHwnd()) return;
+  try {
+    call(control);
+  } catch (const COleException&) {
+    TRACE(u"CMainFrame, list control call FAILED\n");
+  }
+}
+
+}  // namespace
+
+void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
+  TRACE(CString(list.trace));
+  CCorvaneApp* app = App();
+  m_bViewSwitchMark = TRUE;
+  SubscribeColorEvent(list.colourBefore[0], list.colourBefore[1]);
+  NotBuiltYet(list.parentCheck);
+  if (list.colourAfter[0] || list.colourAfter[1]) SubscribeColorEvent(list.colourAfter[0], list.colourAfter[1]);
+  const bool first = list.firstShownFlag < 0 || !m_bListShownOnce[list.firstShownFlag];
+  if (first && app) app->SendCSTColorValues(1);
+  if (list.firstShownFlag >= 0) m_bListShownOnce[list.firstShownFlag] = TRUE;
+  if (app) {
+    switch (list.viewKind) {
+      case 1:
+        WithWindow(app->m_alarmListCtl, [&](CAlarmListCtl& c) {
+          // A template opened again is told so before it is selected.
+          if (!first) c.BeforeTemplateOpen();
+          c.SelectTemplate(list.alarmTemplate == 1000 ? 2 : 1);
+        });
+        break;
+      case 2:
+        WithWindow(app->m_eventListCtl, [&](CEventListCtl& c) {
+          if (!first) c.OpenedFromReportsMenu();
+        });
+        break;
+      case 3: WithWindow(app->m_blockingListCtl, [](CBlockingListCtl& c) { c.OpenedFromReportsMenu(); }); break;
+      case 6: WithWindow(app->m_ualListCtl, [](CUalListCtl& c) { c.OpenedFromReportsMenu(); }); break;
+      case 4:
+        WithWindow(app->m_trendControl, [](CTrendControl& c) {
+          if (c.GetLongProperty15() != 0) c.SetLongProperty15(0);
+        });
+        break;
+      default: break;
+    }
+  }
+  (this->*list.menuState)(FALSE);
+  if (o[1]) DoTheViewConfigSaving(FALSE, m_bFullScreen, FALSE);
+  BOOL mainWindow = FALSE;
+  CActiveBar3* bar = m_actBar.GetSafeHwnd() ? &m_actBar : nullptr;
+  if (!app || !app->SwitchView(list.viewKind, bar, mainWindow, list.alarmTemplate)) {
+    TRACE(u"%s: the view switch was refused\n", CString(list.trace).Left(CString(list.trace).Find(u"(")));
+    return;
+  }
+  NotBuiltYet(u"mHideDVplayerSpecificMIs");
+  if (!list.tenOptions) {
+    DoTheViewConfigLoading(FALSE);
+    if (bar) bar->RecalcLayout();
+  } else if (bar) {
+    bar->RecalcLayout();
+  }
+  NotBuiltYet(list.initialiser);
+  m_bViewSwitchMark = FALSE;
+  if (list.tenOptions) {
+    DoTheViewConfigLoading(FALSE);
+    if (bar) bar->RecalcLayout();
+    m_actbarUtils.CreateMenuToolbarItems();
+  }
+  if (o[8] && list.viewKind == 1) WithWindow(app->m_alarmListCtl, [](CAlarmListCtl& c) { c.ResetFilter(FALSE); });
+  if (o[8] && list.viewKind == 2) WithWindow(app->m_eventListCtl, [](CEventListCtl& c) { c.ResetFilter(FALSE); });
+  if (list.updatingHelper) NotBuiltYet(list.updatingHelper);
+  if (list.selectedCallback) NotBuiltYet(list.selectedCallback);
+  switch (list.viewKind) {
+    case 1: WithWindow(app->m_alarmListCtl, [](CAlarmListCtl& c) { c.Activate(); }); break;
+    case 2: WithWindow(app->m_eventListCtl, [](CEventListCtl& c) { c.Activate(); }); break;
+    case 3: WithWindow(app->m_blockingListCtl, [](CBlockingListCtl& c) { c.Activate(); }); break;
+    case 6: WithWindow(app->m_ualListCtl, [](CUalListCtl& c) { c.Activate(); }); break;
+    default: break;
+  }
+  if (bar) bar->RecalcLayout();
+  // The display-change report: notify, then the two flags, by the routine's positions.
+  const int notify = list.tenOptions ? o[7] : o[6];
+  const int flagA = list.tenOptions ? o[4] : o[3];
+  const int flagB = list.tenOptions ? o[5] : o[4];
+  app->DisplayChanged(-1, -1, notify, flagA, flagB, notify, notify, CString());
+}
+
+void CMainFrame::OnRalarmlistAlarmlisttemplate1Impl(const SwitchOptions& o) { RunListSwitch(kAlarm1, o); }
+void CMainFrame::OnRalarmlistAlarmlisttemplate2Impl(const SwitchOptions& o) { RunListSwitch(kAlarm2, o); }
+void CMainFrame::OnReportsEventlistImpl(const SwitchOptions& o) { RunListSwitch(kEvent, o); }
+void CMainFrame::OnReportsBlockinglistImpl(const SwitchOptions& o) { RunListSwitch(kBlocking, o); }
+void CMainFrame::OnReportsUallistImpl(const SwitchOptions& o) { RunListSwitch(kUal, o); }
+void CMainFrame::OnReportsTrendsImpl(const SwitchOptions& o) { RunListSwitch(kTrends, o); }
+void CMainFrame::OnReportsReportsImpl(const SwitchOptions& o) { RunListSwitch(kReports, o); }
+
+void CMainFrame::OnCustomDisplayImpl(int viewKind, const SwitchOptions& o) {
+  TRACE(u"CMainFrame::OnCustomDisplayImpl(%d)\n", viewKind);
+  CurrentViewIsCustomDisplayForMenuItems(viewKind, FALSE);
+  if (o[1]) DoTheViewConfigSaving(FALSE, m_bFullScreen, FALSE);
+  if (viewKind < 1) return;
+  CCorvaneApp* app = App();
+  BOOL mainWindow = FALSE;
+  CActiveBar3* bar = m_actBar.GetSafeHwnd() ? &m_actBar : nullptr;
+  if (!app || !app->SwitchView(viewKind, bar, mainWindow, -1)) return;
+  UpdateViewInfoFields(0, -1, -1, -1, -1);
+  m_bViewSwitchMark = TRUE;
+  SubscribeColorEvent(2, 2);
+  NotBuiltYet(u"mHideDVplayerSpecificMIs");
+  DoTheViewConfigLoading(FALSE);
+  if (bar) bar->RecalcLayout();
+  NotBuiltYet(u"InitCustomDisplaySpecificIssues");
+  m_bViewSwitchMark = FALSE;
+  if (bar) bar->RecalcLayout();
+  // The options after the kind: notify is the 8th, the flags the 5th and 6th of the whole argument list.
+  app->DisplayChanged(-1, -1, o[6], o[3], o[4], o[6], o[6], CString());
+}
+
+// ---- the commands ----
+
+namespace {
+
+// A list is switched to while its control is inactive: it takes no updates while it is set up.
+template <typename Control, typename Switch>
+void WhileInactive(Control* control, Switch run) {
+  if (control) WithWindow(*control, [](Control& c) { c.SetActive(FALSE); });
+  run();
+  if (control) WithWindow(*control, [](Control& c) { c.SetActive(TRUE); });
+}
+
+}  // namespace
+
+void CMainFrame::OnRalarmlistAlarmlisttemplate1() {
+  CCorvaneApp* app = App();
+  WhileInactive(app ? &app->m_alarmListCtl : nullptr,
+                [this] { OnRalarmlistAlarmlisttemplate1Impl({1, 1, 1, 1, 1, 1, 1, 0, 1}); });
+}
+
+void CMainFrame::OnRalarmlistAlarmlisttemplate2() {
+  CCorvaneApp* app = App();
+  WhileInactive(app ? &app->m_alarmListCtl : nullptr,
+                [this] { OnRalarmlistAlarmlisttemplate2Impl({1, 1, 1, 1, 1, 1, 1, 0, 1}); });
+}
+
+void CMainFrame::OnReportsEventlist() {
+  CCorvaneApp* app = App();
+  WhileInactive(app ? &app->m_eventListCtl : nullptr, [this] { OnReportsEventlistImpl({1, 1, 1, 1, 1, 1, 1, 0, 1}); });
+}
+
+void CMainFrame::OnReportsBlockinglist() {
+  TRACE(u"CMainFrame::OnReportsBlockinglist()\n");
+  CCorvaneApp* app = App();
+  if (app) WithWindow(app->m_blockingListCtl, [](CBlockingListCtl& c) { c.SetActive(FALSE); });
+  OnReportsBlockinglistImpl({1, 1, 1, 1, 1, 1, 1, 0, 1});
+  // The selective-blocking step sets the list active again; without a login or a window it cannot run and
+  // the list stays inactive.
+  NotBuiltYet(u"OnBlockinglistSetSelectiveblocking");
+  if (app && app->IsUserLoggedIn()) WithWindow(app->m_blockingListCtl, [](CBlockingListCtl& c) { c.SetActive(TRUE); });
+}
+
+void CMainFrame::OnReportsUallist() {
+  CCorvaneApp* app = App();
+  WhileInactive(app ? &app->m_ualListCtl : nullptr, [this] { OnReportsUallistImpl({1, 1, 1, 1, 1, 1, 1, 0, 1}); });
+}
+
+void CMainFrame::OnReportsTrends() {
+  TRACE(u"CMainFrame::OnReportsTrends()\n");
+  OnReportsTrendsImpl({1, 1, -1001, 1, 1, 1, 1, 1, 0, 1});
+  CCorvaneApp* app = App();
+  if (!app || !app->m_trendControl.GetSafeHwnd()) return;
+  WithWindow(app->m_trendControl, [](CTrendControl& c) {
+    c.OpenPreconfiguration(u"");
+    c.Refresh();
+  });
+  NotBuiltYet(u"TrendsFirstAndLastHelper");
+}
+
+void CMainFrame::OnReportsMeasurementReports() {
+  TRACE(u"CMainFrame::OnReportsMeasurementReports()\n");
+  OnReportsReportsImpl({1, 1, -1001, 1, 1, 1, 1, 1, 0, 1});
+}
