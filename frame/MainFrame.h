@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+class CAorHandlingDlg;
 class CCorvaneApp;
 class CDialog;
 class CDispArgs;
@@ -542,8 +543,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT OnProcessDisplayCycleRefresh(WPARAM wParam, LPARAM lParam);
   LRESULT OnShowMessageBox(WPARAM wParam, LPARAM lParam);
   LRESULT OnDialogCommand(WPARAM wParam, LPARAM lParam);
+  // Area-of-responsibility requests (login/MainFrameAorRequests.cpp): the one request dialog, shown modally
+  // by OnAorRequestMsg and ended by OnAorRequestCancelMsg when the request was decided elsewhere.
   LRESULT OnAorRequestMsg(WPARAM wParam, LPARAM lParam);
   LRESULT OnAorRequestCancelMsg(WPARAM wParam, LPARAM lParam);
+  CAorHandlingDlg* m_pAorHandlingDlg = nullptr;
   // Custom commands and icon sizes.
   LRESULT CustCmdManage(WPARAM wParam, LPARAM lParam);
   LRESULT CustCmdEdit(WPARAM wParam, LPARAM lParam);

@@ -51,10 +51,6 @@ struct StandIn {
 // What is not built yet, by the issue that builds it.
 const StandIn kStandIns[] = {
     // Area-of-responsibility requests, companion programs, distribution management, tools.
-    {u"OnAorRequestMsg", kAorAndTools},
-    {u"OnAorRequestCancelMsg", kAorAndTools},
-    {u"ClientMessagingSession::Start", kAorAndTools},
-    {u"ClientMessagingSession::Stop", kAorAndTools},
     {u"OnActivateAppForLumen", kAorAndTools},
     {u"CDMSManager::IsLumenPackageInstalled", kAorAndTools},
     {u"CDMSManager::Disconnect", kAorAndTools},
@@ -364,8 +360,6 @@ CORVANE_STAND_IN_HANDLER(OnEnableToolsFromStatesMsg)
 CORVANE_STAND_IN_HANDLER(OnProcessDisplayCycleRefresh)
 CORVANE_STAND_IN_HANDLER(OnShowMessageBox)
 CORVANE_STAND_IN_HANDLER(OnDialogCommand)
-CORVANE_STAND_IN_HANDLER(OnAorRequestMsg)
-CORVANE_STAND_IN_HANDLER(OnAorRequestCancelMsg)
 CORVANE_STAND_IN_HANDLER(CustCmdManage)
 CORVANE_STAND_IN_HANDLER(CustCmdEdit)
 CORVANE_STAND_IN_HANDLER(CustCmdRemove)

@@ -18,6 +18,7 @@
 // own message boxes. User-interface thread only (debug builds check the login and the password change).
 
 #include "services/LoginHandlerState.h"
+#include "login/AorHandler.h"
 #include "foundation/HookedMessageBox.h"
 #include "platform/com/OleVariant.h"
 #include "platform/core/ThreadCheck.h"
@@ -28,7 +29,7 @@
 class CCorvaneApp;
 class CMainFrame;
 
-class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
+class CLoginHandler : public CLoginHandlerState, public CAorHandler, public CHookedMessageBox {
  public:
   // Login modes.
   static constexpr int kUserLogin = 0;

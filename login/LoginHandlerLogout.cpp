@@ -168,7 +168,7 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
 
   DecideReloginMode();                                                      // 1
   frame->CloseStartedOstrelApps();                                          // 2
-  NotBuiltYet(u"ClientMessagingSession::Stop");
+  GetMessagingSession().Stop();
   m_logoutInProgress = TRUE;                                                // 3
   frame->ResetCachedLoginAnswers();
   m_externalLogin = FALSE;

@@ -94,7 +94,6 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
   EXPECT_FALSE(frame->m_bClockBlocked || frame->m_bToolsBlocked || frame->m_bEnablingBlocked);
 
   EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
-                            u"ClientMessagingSession::Stop",
                             u"SubscribeColorEvent",
                             u"SetInitialColorValuesSent",
                             u"SetListControlParenting",
@@ -169,7 +168,6 @@ TEST_F(LogoutTest, TheLoginFailureFormSavesNothingButDisconnectsAndMakesTheObjec
   EXPECT_EQ(Steps(), Texts({u"CommunicationAvailableMIInit",
                             u"NotLoggedInMIInit",
                             u"CloseStartedOstrelApps",
-                            u"ClientMessagingSession::Stop",
                             u"SubscribeColorEvent",
                             u"SetInitialColorValuesSent",
                             u"SetListControlParenting",
@@ -188,7 +186,6 @@ TEST_F(LogoutTest, TheExitingFormReleasesTheObjectsForGoodAndAsksTheOthersToClos
   handler->LogoutCleaning(TRUE, FALSE, FALSE);
   EXPECT_TRUE(frame->m_bClockBlocked && frame->m_bToolsBlocked && frame->m_bEnablingBlocked) << "for good";
   EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
-                            u"ClientMessagingSession::Stop",
                             u"SubscribeColorEvent",
                             u"SetInitialColorValuesSent",
                             u"SetListControlParenting",
@@ -219,7 +216,6 @@ TEST_F(LogoutTest, ALogoutWhileNobodyIsLoggedInStillMakesTheObjectsAgainAndRebui
   RecordOutsideCalls();
   handler->LogoutCleaning(FALSE, FALSE, FALSE);
   EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
-                            u"ClientMessagingSession::Stop",
                             u"SubscribeColorEvent",
                             u"SetInitialColorValuesSent",
                             u"SetListControlParenting",
