@@ -66,23 +66,23 @@ bool ClientMessagingSession::Start(bool tls, std::int32_t applicationNumber, con
 
 void ClientMessagingSession::Stop() {
   std::unique_ptr<WebSocketClient> client = std::move(m_client);
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_replyCookies.clear();
-    // The requests came on this connection; a later login (perhaps of another user) must not see them.
-    m_pendingRequests.clear();
-  }
-  if (!client) return;
   // A connection that never opened has nobody to tell.
-  if (client->GetState() == WebSocketClient::kNone) return;
-  const std::int32_t registrationId = client->GetRegistrationId();
-  if (registrationId != 0) {
-    client->Send(m_codec.FormatStopClientMessaging(registrationId, ClientMessagingCodec::NextCookie(m_cookieCounter)));
+  if (client && client->GetState() != WebSocketClient::kNone) {
+    const std::int32_t registrationId = client->GetRegistrationId();
+    if (registrationId != 0) {
+      client->Send(
+          m_codec.FormatStopClientMessaging(registrationId, ClientMessagingCodec::NextCookie(m_cookieCounter)));
+    }
+    Disconnect(*client);
   }
-  Disconnect(*client);
   // Destroying the client stops its event loop and joins its network thread; no session lock is held, so a
   // listener call that is running can finish.
   client.reset();
+  // Only now can no request arrive any more. The requests came on this connection; a later login (perhaps
+  // of another user) must not see them.
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_replyCookies.clear();
+  m_pendingRequests.clear();
 }
 
 void ClientMessagingSession::Disconnect(WebSocketClient& client) {
