@@ -98,6 +98,8 @@ void ClientMessagingSession::Disconnect(WebSocketClient& client) {
                                                            : QStringLiteral("Wait stop failed - no response received."));
 }
 
+bool ClientMessagingSession::IsRegistered() const { return m_client && m_client->GetRegistrationId() != 0; }
+
 bool ClientMessagingSession::SendReply(const CString& guid, std::int32_t status) {
   if (status == 3) return false;
   const std::string key = GuidBytes(guid);

@@ -52,6 +52,8 @@ class ClientMessagingSession {
   void Stop();
   bool IsEnabled() const { return m_enabled; }
   bool IsRunning() const { return m_client != nullptr; }
+  // Whether the running client holds a registration (requests are delivered only then).
+  bool IsRegistered() const;
 
   // Sends the answer `status` (1 or 2) to the pending request `guid`; the request leaves the pending set
   // once the answer went out. False when nothing was sent: status 3, no such request, no client, or a
