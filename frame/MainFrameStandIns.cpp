@@ -52,12 +52,6 @@ struct StandIn {
 const StandIn kStandIns[] = {
     // Area-of-responsibility requests, companion programs, distribution management, tools.
     {u"OnActivateAppForLumen", kAorAndTools},
-    {u"CDMSManager::IsLumenPackageInstalled", kAorAndTools},
-    {u"CDMSManager::Disconnect", kAorAndTools},
-    {u"IsStartedAppRunning", kAorAndTools},
-    {u"CloseStartedOstrelApps", kAorAndTools},
-    {u"GetArgsForMenus", kAorAndTools},
-    {u"GetCurrentArgsListForKEPL", kAorAndTools},
     {u"APPWND_FONT", kAorAndTools},
     // Custom command text and the executor.
     {u"OnDialogCommand", kCustomCommandText},
@@ -335,10 +329,6 @@ CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableUpdatingModeHelper)
 CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
 
 #undef CORVANE_STAND_IN_MODE_HELPER
-CString CMainFrame::GetCurrentArgsListForKEPL() {
-  NotBuiltYet(u"GetCurrentArgsListForKEPL");
-  return CString();
-}
 
 // ---- posted-message, custom-command and gesture handlers ----
 
@@ -398,10 +388,6 @@ void CMainFrame::DoMainCurrent(int, int, int, int, int, int) {
 }
 
 void CMainFrame::OnFullscreenClose() { NotBuiltYet(u"OnFullscreenClose"); }
-BOOL CMainFrame::IsStartedAppRunning(int, BOOL) {
-  NotBuiltYet(u"IsStartedAppRunning");
-  return FALSE;
-}
 void CMainFrame::OnViewResetIconsHelper(int, int, int, int) { NotBuiltYet(u"OnViewResetIconsHelper"); }
 void CMainFrame::OnViewZoomInHelper(int, LONG, LONG, LONG, LONG, LONG, double) { NotBuiltYet(u"OnViewZoomInHelper"); }
 void CMainFrame::OnViewZoomOutHelper(int, LONG, LONG, LONG, LONG, LONG, double) {
@@ -464,11 +450,6 @@ void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
 void CMainFrame::ClearListLoginFields() { NotBuiltYet(u"ClearListLoginFields"); }
 void CMainFrame::ShadowLayoutFiles(BOOL, BOOL, BOOL) { NotBuiltYet(u"ShadowLayoutFiles"); }
 void CMainFrame::ImportSignals(LONG) { NotBuiltYet(u"ImportSignals"); }
-void CMainFrame::CloseStartedOstrelApps() { NotBuiltYet(u"CloseStartedOstrelApps"); }
-CString CMainFrame::GetArgsForMenus() {
-  NotBuiltYet(u"GetArgsForMenus");
-  return CString();
-}
 
 // ---- the band events' work ----
 

@@ -93,15 +93,13 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
   }
   EXPECT_FALSE(frame->m_bClockBlocked || frame->m_bToolsBlocked || frame->m_bEnablingBlocked);
 
-  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
-                            u"SubscribeColorEvent",
+  EXPECT_EQ(Steps(), Texts({u"SubscribeColorEvent",
                             u"SetInitialColorValuesSent",
                             u"SetListControlParenting",
                             u"CCorvaneView::CloseNoteMarkerDialogs",
                             u"instance.RemoveInstance",
                             u"DoTheViewConfigSaving",
                             u"signal.Stop",
-                            u"CDMSManager::Disconnect",
                             u"ClearListLoginFields",
                             u"CFSMenu::SetLoginContext",
                             u"RebuildReportsMenu",
@@ -167,12 +165,10 @@ TEST_F(LogoutTest, TheLoginFailureFormSavesNothingButDisconnectsAndMakesTheObjec
   ASSERT_EQ(E_FAIL, Login());
   EXPECT_EQ(Steps(), Texts({u"CommunicationAvailableMIInit",
                             u"NotLoggedInMIInit",
-                            u"CloseStartedOstrelApps",
                             u"SubscribeColorEvent",
                             u"SetInitialColorValuesSent",
                             u"SetListControlParenting",
                             u"signal.Stop",
-                            u"CDMSManager::Disconnect",
                             u"comm.Logout",
                             u"NotLoggedInMIInit"}));
   EXPECT_THAT(Broadcasts(), IsEmpty());
@@ -185,15 +181,13 @@ TEST_F(LogoutTest, TheExitingFormReleasesTheObjectsForGoodAndAsksTheOthersToClos
   RecordOutsideCalls();
   handler->LogoutCleaning(TRUE, FALSE, FALSE);
   EXPECT_TRUE(frame->m_bClockBlocked && frame->m_bToolsBlocked && frame->m_bEnablingBlocked) << "for good";
-  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
-                            u"SubscribeColorEvent",
+  EXPECT_EQ(Steps(), Texts({u"SubscribeColorEvent",
                             u"SetInitialColorValuesSent",
                             u"SetListControlParenting",
                             u"CCorvaneView::CloseNoteMarkerDialogs",
                             u"instance.RemoveInstance",
                             u"DoTheViewConfigSaving",
                             u"signal.Stop",
-                            u"CDMSManager::Disconnect",
                             u"ClearListLoginFields",
                             u"CFSMenu::SetLoginContext",
                             u"RebuildReportsMenu",
@@ -215,8 +209,7 @@ TEST_F(LogoutTest, TheExitingFormReleasesTheObjectsForGoodAndAsksTheOthersToClos
 TEST_F(LogoutTest, ALogoutWhileNobodyIsLoggedInStillMakesTheObjectsAgainAndRebuildsTheBar) {
   RecordOutsideCalls();
   handler->LogoutCleaning(FALSE, FALSE, FALSE);
-  EXPECT_EQ(Steps(), Texts({u"CloseStartedOstrelApps",
-                            u"SubscribeColorEvent",
+  EXPECT_EQ(Steps(), Texts({u"SubscribeColorEvent",
                             u"SetInitialColorValuesSent",
                             u"SetListControlParenting",
                             u"DoTheViewConfigSaving",
