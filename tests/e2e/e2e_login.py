@@ -21,6 +21,8 @@ import sys
 import tempfile
 import time
 
+import steps_aor
+
 STEP_TIMEOUT = 30
 WINDOW_NAME = "E2E"
 USER = "OPERATOR"
@@ -182,6 +184,7 @@ def session(program, out):
         return subprocess.Popen([program, *os.environ.get("E2E_EXTRA", "").split(), f"-windowname:{WINDOW_NAME}", *args], env=env,
                                 stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
 
+    aor_server = steps_aor.prepare(machine, work)
     main = start(r"C:\kn\apl\DEMO\PICT\bay1.v")
     try:
         # 1. The login dialog at start.
@@ -247,6 +250,7 @@ def session(program, out):
         time.sleep(1.0)
         picture(out, "e2e-back.png")
         hand_over("EVENTLIST", "e2e-list.png")
+        steps_aor.run(aor_server, frame, out)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
         click_at(frame, 0.5, 0.5)
@@ -312,6 +316,7 @@ def session(program, out):
         if main.poll() is None:
             main.kill()
             main.wait()
+        aor_server.stop()
         shutil.rmtree(work, ignore_errors=True)
 
 
