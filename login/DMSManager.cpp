@@ -1,10 +1,13 @@
 #include "login/DMSManager.h"
 
+#include "commandbar/FSMenu.h"
+#include "foundation/NLSResourceLoader.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleException.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/registry/Registry.h"
+#include "platform/shell/CommandLine.h"
 #include "platform/shell/Shell.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
@@ -164,6 +167,47 @@ BOOL CDMSManager::LocateObjectInNetworkEditor(int kind, const CString&, const CS
                                                  &process);
   if (process) CloseHandle(process);
   return code > 32;
+}
+
+BOOL CDMSManager::AddNetworkEditorMenuItems(CFSMenu* menu, const CString&, const CString& objectId, int locateNumber,
+                                            int feeder1, int feeder2, int objectTypeFlag) {
+  if (!m_wsInstalled || !menu) return FALSE;
+  m_menu = menu;
+  // The items run the launcher through the menu, which can hand nothing over on standard input: they carry
+  // no session identifier, which must not be on a command line.
+  const CString prefix = u"/LAUNCH /WS /LOGIN ";
+  const CString object = platform::shell::QuoteArgument(objectId);
+  struct Item {
+    CString arguments;
+    UINT caption;
+    int* id;
+  };
+  const Item items[] = {
+      {prefix + u"/TRACE " + object + u" O", 256, &m_traceItemId},
+      {u"/FEEDER " + object + CString::Formatted(u" %d %d", feeder1, feeder2), 257, &m_feederItemId},
+      {prefix + u"/LOCATE " + object + CString::Formatted(u" O %d", locateNumber), 258, &m_locateItemId},
+      {prefix + u"/ZOOMIN", 260, &m_zoomInItemId},
+      {prefix + u"/ZOOMOUT", 261, &m_zoomOutItemId},
+  };
+  int index = 0;
+  for (const Item& item : items) {
+    *item.id = menu->InsertMenuItem(m_launcherPath, item.arguments, 0, 0);
+    menu->ModifyMenuItem(CNLSResourceLoader::LoadLocalizedString(item.caption), nullptr, *item.id, 0);
+    menu->EnableMenuItem(*item.id, false);
+    if (++index == 3 || index == 5) menu->InsertSeparator(0);
+  }
+  if (m_launcherPath.IsEmpty()) return TRUE;
+  menu->EnableMenuItem(m_zoomInItemId, true);
+  menu->EnableMenuItem(m_zoomOutItemId, true);
+  if (objectId.IsEmpty()) return TRUE;
+  if (objectTypeFlag == 0x8000 || objectTypeFlag == 0x200) {
+    menu->EnableMenuItem(m_traceItemId, true);
+    menu->EnableMenuItem(m_feederItemId, true);
+    menu->EnableMenuItem(m_locateItemId, true);
+  } else if (objectTypeFlag == 0x2000) {
+    menu->EnableMenuItem(m_locateItemId, true);
+  }
+  return TRUE;
 }
 
 }  // namespace DMS

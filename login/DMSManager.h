@@ -12,6 +12,9 @@
 #include "platform/text/String.h"
 
 #include <functional>
+#include <vector>
+
+class CFSMenu;
 
 namespace Norvik {
 namespace DMS {
@@ -43,6 +46,18 @@ class CDMSManager {
   // Kind 3 only: runs the launcher program to show the object in the network editor.
   BOOL LocateObjectInNetworkEditor(int kind, const CString& unused, const CString& objectId, int number);
 
+  // Adds the network-editor items to an object's context menu (Trace feeder, Feeder information, Locate
+  // object, Zoom In, Zoom Out), disabled; with the launcher registered the zoom items are enabled, and the
+  // object items by the object-type flag (0x8000 and 0x200 all three, 0x2000 Locate object only) when the
+  // object id is not empty. Nothing (FALSE) unless the workstation package is installed.
+  BOOL AddNetworkEditorMenuItems(CFSMenu* menu, const CString& unused, const CString& objectId, int locateNumber,
+                                 int feeder1, int feeder2, int objectTypeFlag);
+  int GetTraceItemId() const { return m_traceItemId; }
+  int GetFeederItemId() const { return m_feederItemId; }
+  int GetLocateItemId() const { return m_locateItemId; }
+  int GetZoomInItemId() const { return m_zoomInItemId; }
+  int GetZoomOutItemId() const { return m_zoomOutItemId; }
+
   // The package state by its "MajorRelease": 3 installed, 1 too old, 5 no release, 8 no key.
   static int GetPackageState(int kind);
   // "NE", "WS", "SA"; empty for another kind.
@@ -57,6 +72,12 @@ class CDMSManager {
   void PostNotRegistered();
 
   double m_interfaceVersion = 4.0;
+  CFSMenu* m_menu = nullptr;
+  int m_traceItemId = 0;
+  int m_locateItemId = 0;
+  int m_zoomInItemId = 0;
+  int m_zoomOutItemId = 0;
+  int m_feederItemId = 0;
   BOOL m_saInstalled = FALSE;
   BOOL m_wsInstalled = FALSE;
   BOOL m_neInstalled = FALSE;
