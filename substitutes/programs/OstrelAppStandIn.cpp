@@ -20,8 +20,6 @@ int main(int argc, char** argv) {
   for (const QString& argument : QCoreApplication::arguments().mid(1)) {
     if (argument.startsWith("-mutexname=")) mutexName = argument.mid(11);
   }
-  const HANDLE status = CreateMutex(nullptr, TRUE, CString(mutexName));
-  if (!status) return 2;
   const UINT ostrelLogout = RegisterWindowMessage(u"OstrelAppLogout");
   const UINT aorLogout = RegisterWindowMessage(u"AorUIAppLogout");
   platform::ipc::SetDeliveryHandler([&](HWND, UINT message, WPARAM, LPARAM) {
@@ -30,6 +28,9 @@ int main(int argc, char** argv) {
     QCoreApplication::quit();
   });
   platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(::getpid(), 1), CString("OstrelApp")}});
+  // Running (the mutex held) means reachable: the window is there first.
+  const HANDLE status = CreateMutex(nullptr, TRUE, CString(mutexName));
+  if (!status) return 2;
   const int result = app.exec();
   (void)ReleaseMutex(status);
   CloseHandle(status);
