@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <gmock/gmock.h>
 
 #include <chrono>
 #include <functional>
@@ -206,6 +207,24 @@ TEST_F(AorRequestDialogTest, OneDialogAtATimeAndAResultForTheShownRequestEndsItW
   const std::string reply = NextText();
   EXPECT_TRUE(Has(reply, R"("replyStatus":2,"guid":"G-1")")) << reply;
   EXPECT_TRUE(server.NoTextWithin(200ms)) << "the request decided elsewhere got no answer";
+}
+
+TEST_F(AorRequestDialogTest, AnAnswerThatCannotBeSentIsReportedAndTheRequestStaysPending) {
+  server.SendText(Request("G-7", 1));
+  bool ended = false;
+  Run(
+      [&](CAorHandlingDlg& dialog) {
+        // The connection goes while the user decides.
+        server.CloseConnection();
+        const auto end = std::chrono::steady_clock::now() + kWait;
+        while (Session().IsRegistered() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+        Click(dialog, IDOK);
+        ended = true;
+      },
+      [&] { return ended && !frame->m_pAorHandlingDlg; });
+  EXPECT_THAT(BoxTexts(), testing::ElementsAre(CString(
+                              u"The answer to the area-of-responsibility request could not be sent. The request stays open.")));
+  EXPECT_EQ(Session().PendingRequestCount(), 1u);
 }
 
 }  // namespace
