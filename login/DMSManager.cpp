@@ -72,7 +72,7 @@ int CDMSManager::GetPackageState(int kind) {
   RegCloseKey(opened);
   CString release;
   if (!platform::registry::ReadString(HKEY_LOCAL_MACHINE, key, u"MajorRelease", &release)) return 5;
-  return LeadingNumber(release) < 4 ? 1 : 3;
+  return LeadingNumber(release) < kInterfaceVersion ? 1 : 3;
 }
 
 BOOL CDMSManager::IsLumenPackageInstalled(int kind) const {

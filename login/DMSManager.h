@@ -25,6 +25,8 @@ class CDMSManager {
   static constexpr int kNetworkEditor = 1;
   static constexpr int kWorkstation = 2;
   static constexpr int kSa = 3;
+  // The lowest major release of a package that counts as installed.
+  static constexpr int kInterfaceVersion = 4;
 
   // `sessionId` gives the base system's session identifier (empty when it cannot be asked).
   explicit CDMSManager(std::function<CString()> sessionId);
@@ -71,7 +73,6 @@ class CDMSManager {
   BOOL CallLauncher(LONG dispid, const CString& first, const CString& second, const CString& third, int count);
   void PostNotRegistered();
 
-  double m_interfaceVersion = 4.0;
   CFSMenu* m_menu = nullptr;
   int m_traceItemId = 0;
   int m_locateItemId = 0;
