@@ -2,13 +2,8 @@
 // login with its post-login actions (the user's layout files, the bar rebuilt on them), goal under 700 ms;
 // the logout (saving steps, disconnects, objects made again, the logged-out bar), goal under 500 ms.
 
-#include "support/DemoWorkplace.h"
+#include "benchmarks/support/DemoWorkplace.h"
 
-#include "foundation/NLSResourceLoader.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApi.h"
-
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {

@@ -49,6 +49,22 @@ const FrameCommand kCommands[] = {
      &CMainFrame::OnReportsMeasurementReports, nullptr, nullptr},
     {{cmd::kStartupViewFromIniFile, 0, u"SetStartupViewFromIniFile", kGeneral, 0},
      &CMainFrame::SetStartupViewFromIniFile, nullptr, nullptr},
+    {{cmd::kToolDisturbanceRecorder, 0, u"OnDisturbancerecordertoolsDr", kGeneral, 0}, &CMainFrame::OnDisturbancerecordertoolsDr, nullptr, nullptr},
+    {{cmd::kToolHvCollection, 0, u"OnDisturbancerecordertoolsHv", kGeneral, 0}, &CMainFrame::OnDisturbancerecordertoolsHv, nullptr, nullptr},
+    {{cmd::kToolToolManager, 0, u"OnSystemtoolsToolmanager", kGeneral, 0}, &CMainFrame::OnSystemtoolsToolmanager, nullptr, nullptr},
+    {{cmd::kToolCalendar, 0, u"OnToolsCalendar", kGeneral, 0}, &CMainFrame::OnToolsCalendar, nullptr, nullptr},
+    {{cmd::kToolSequencer, 0, u"OnToolsSequencer", kGeneral, 0}, &CMainFrame::OnToolsSequencer, nullptr, nullptr},
+    {{cmd::kToolSupervisionLog, 0, u"OnToolsSupervisionlog", kGeneral, 0}, &CMainFrame::OnToolsSupervisionlog, nullptr, nullptr},
+    {{cmd::kToolUserManagement, 0, u"OnToolsUsermanagement", kGeneral, 0}, &CMainFrame::OnToolsUsermanagement, nullptr, nullptr},
+    {{cmd::kToolProcessGraphicsEditor, 0, u"OnSystemtoolsProcessgraphicseditor", kGeneral, 0}, &CMainFrame::OnSystemtoolsProcessgraphicseditor, nullptr, nullptr},
+    {{cmd::kToolControlPanel, 0, u"OnKelvaneControlPanel", kGeneral, 0}, &CMainFrame::OnKelvaneControlPanel, nullptr, nullptr},
+    {{cmd::kToolSystemConsole, 0, u"OnKelvaneSystemConsole", kGeneral, 0}, &CMainFrame::OnKelvaneSystemConsole, nullptr, nullptr},
+    {{cmd::kToolAreaOfResponsibility, 0, u"OnSystemtoolsAOR", kGeneral, 0}, &CMainFrame::OnSystemtoolsAOR, nullptr, nullptr},
+    {{cmd::kToolWebDataLoader, 0, u"OnSystemtoolsTWEX", kGeneral, 0}, &CMainFrame::OnSystemtoolsTWEX, nullptr, nullptr},
+    {{cmd::kToolNetworkEditor, 0, u"OnToolsBriskQuellix", kGeneral, 0}, &CMainFrame::OnToolsBriskQuellix, nullptr, nullptr},
+    {{cmd::kToolLumenNetwork, 0, u"OnToolsLumenNetwork", kGeneral, 0}, &CMainFrame::OnToolsLumenNetwork, nullptr, nullptr},
+    {{cmd::kToolLumenWorkstation, 0, u"OnToolsLumenws", kGeneral, 0}, &CMainFrame::OnToolsLumenws, nullptr, nullptr},
+    {{cmd::kAudioAlarmAck, 0, u"OnAudioAlarmAck", kGeneral, 0}, &CMainFrame::OnAudioAlarmAck, nullptr, nullptr},
 };
 // clang-format on
 

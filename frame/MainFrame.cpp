@@ -73,6 +73,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_MESSAGE(wm::kSessionTimeoutTick, &CMainFrame::OnSessionTimeoutTickMsg)
   ON_MESSAGE(wm::kProcessDisplayRefresh, &CMainFrame::OnProcessDisplayCycleRefresh)
   ON_MESSAGE(wm::kShowMessageBox, &CMainFrame::OnShowMessageBox)
+  // A picture tool's command reaches the frame only when the tool's display is missing.
+  ON_COMMAND_RANGE(cmd::kFirstPictureTool, cmd::kLastPictureTool, &CMainFrame::OnAppPicSpecClick)
   ON_MESSAGE(wm::kDialogCommand, &CMainFrame::OnDialogCommand)
   ON_MESSAGE(wm::kAorRequest, &CMainFrame::OnAorRequestMsg)
   ON_MESSAGE(wm::kAorRequestCancel, &CMainFrame::OnAorRequestCancelMsg)

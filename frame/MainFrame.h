@@ -24,12 +24,14 @@
 #include <optional>
 #include <vector>
 
+class CAorHandlingDlg;
 class CCorvaneApp;
 class CDialog;
 class CDispArgs;
 class CDisplayShortcuts;
 class CEventSink;
 class CFileSysUtils;
+class CFSMenu;
 class CLocalizeDlg;
 class CFontModifierDialog;
 class CMenuLoginDlg;
@@ -546,8 +548,16 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT OnProcessDisplayCycleRefresh(WPARAM wParam, LPARAM lParam);
   LRESULT OnShowMessageBox(WPARAM wParam, LPARAM lParam);
   LRESULT OnDialogCommand(WPARAM wParam, LPARAM lParam);
+  // Area-of-responsibility requests (login/MainFrameAorRequests.cpp): the one request dialog, shown modally
+  // by OnAorRequestMsg and ended by OnAorRequestCancelMsg when the request was decided elsewhere.
   LRESULT OnAorRequestMsg(WPARAM wParam, LPARAM lParam);
+  // The distribution-management products for the frame's windows (login/MainFrameNetworkEditor.cpp): whether a
+  // package is installed, and the network editor's items of an object's context menu.
+  BOOL IsLumenPackageInstalled(int kind);
+  BOOL AddNetworkEditorMenuItems(CFSMenu& menu, const CString& objectId, int locateNumber, POINT cursor,
+                                 DWORD objectTypeFlag);
   LRESULT OnAorRequestCancelMsg(WPARAM wParam, LPARAM lParam);
+  CAorHandlingDlg* m_pAorHandlingDlg = nullptr;
   // Custom commands and icon sizes.
   LRESULT CustCmdManage(WPARAM wParam, LPARAM lParam);
   LRESULT CustCmdEdit(WPARAM wParam, LPARAM lParam);
@@ -578,7 +588,16 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void SynhronizeAppToolbarWithHistory();
   void DoMainCurrent(int a, int b, int c, int d, int e, int f);
   void OnFullscreenClose();
-  BOOL IsStartedAppRunning(int kind, BOOL check);
+  // Web-interface companion programs (MainFrameCompanions.cpp): whether kind 0 or 1 runs (its status
+  // mutex exists; when not, the kept process is forgotten and, for kind 1 with `rememberName`, the current
+  // status mutex name remembered); the process this window started; the kind's status mutex name.
+  BOOL IsStartedAppRunning(int kind, BOOL rememberName);
+  void SetStartedAppProcess(int kind, HANDLE process);
+  CString GetStartedAppStatusMutexName(int kind);
+  HANDLE m_startedAppProcess[2] = {nullptr, nullptr};
+  CString m_sAorAppStatusMutexName;
+  // The pause between the close-down's checks whether a companion has ended (tests shorten it).
+  DWORD m_companionExitPollMs = 200;
   void OnViewResetIconsHelper(int a, int b, int c, int d);
   void OnViewZoomInHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, double scale);
   void OnViewZoomOutHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, double scale);
@@ -950,26 +969,67 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // View history bookkeeping and the stored history level.
   void InitViewInfoVals();
   void CheckAuthLevelVal(const CString& level);
-  // Web-interface programs this window started.
+  // Base-system tool commands (frame_commands/MainFrameBaseSystemTools.cpp): standard visual KEPL tools, the
+  // process graphics editor, control panel and system console, the web-interface applications, the
+  // distribution-management products, the audible alarm acknowledgement, picture tools without a display.
+  void OnDisturbancerecordertoolsDr();
+  void OnDisturbancerecordertoolsHv();
+  void OnSystemtoolsToolmanager();
+  void OnToolsCalendar();
+  void OnToolsSequencer();
+  void OnToolsSupervisionlog();
+  void OnToolsUsermanagement();
+  void OnSystemtoolsProcessgraphicseditor();
+  void OnKelvaneControlPanel();
+  void OnKelvaneSystemConsole();
+  void OnSystemtoolsAOR();
+  void OnSystemtoolsTWEX();
+  void OnToolsBriskQuellix();
+  void OnToolsLumenNetwork();
+  void OnToolsLumenws();
+  void OnAudioAlarmAck();
+  void OnAppPicSpecClick(UINT id);
+  // Starts web-interface application `kind` (0 data loader, 1 area-of-responsibility display) for the
+  // logged-in user unless one runs; its arguments and its path.
+  void LaunchOstrelApp(int kind);
+  std::vector<CString> OstrelAppArguments(int kind);
+  CString OstrelAppPath();
+  void RunStandardVKEPLTool(LONG commandId, const char16_t* toolId);
+  void StartBaseSystemProgram(const char16_t* valueName);
+  // Asks the companion programs this window started to log out, waits at most ten checks for each, and
+  // forgets them (MainFrameCompanions.cpp).
   void CloseStartedOstrelApps();
   // Locate highlights of the Find dialog.
   void DeleteHighLightObjects() override;
-  // Start arguments of a menu tool (the login script with arguments).
-  CString GetArgsForMenus();
-  // The argument list of a started program or tool: the session's values, then the item's (application
-  // name, OPC item id, extended and plain object name, group, configured and real level, the caller texts
-  // for positions 27 and 26, the object rectangle, the raw caller text, extended positions), each quoted.
+  // Tool argument blocks (MainFrameToolArgs.cpp). The argument list: positions 0 to 20 (user, levels,
+  // language, folders, application, display, window, process, mouse, object), 21 to 41 with `extended`; each
+  // a value in double quotes, "" when empty; empty without a login handler.
+  // Virtual so that tests can supply the list.
   virtual std::vector<CString> GetArgsForMenusVec(const CString& appName, const CString& opcItemId,
-                                          const CString& extendedName, const CString& objectName,
-                                          const CString& group, const CString& configuredLevel,
+                                          const CString& objectNameExt, const CString& objectName,
+                                          const CString& authGroup, const CString& confLevel,
                                           const CString& realLevel, const CString& callerText27,
-                                          const CString& callerText26, const RECT& rect, const CString& rawText30,
-                                          BOOL extended);
-  // The script block of an argument list ("@ARG=LIST(-" ..., with a file "@ret=DO(READ_TEXT(" ...); empty
-  // for an empty list.
-  CString GetArgsListForKEPL(const CString& file, const std::vector<CString>& arguments,
-                             const std::vector<std::pair<CString, CString>>& mappedDataVariables,
-                             const std::vector<std::pair<CString, CString>>& customAttributes);
+                                          const CString& callerText26, const RECT& objectRect,
+                                          const CString& rawText30, BOOL extended);
+  void AddExtendedArgs(std::vector<CString>* args, const CString& authGroup, const CString& confLevel,
+                       const CString& realLevel, const CString& objectName, const CString& opcItemId,
+                       const CString& callerText27, const CString& callerText26, const RECT& objectRect,
+                       const CString& rawText30);
+  // The list as a command-line text that splits back into exactly its values, one argument each.
+  CString GetArgsForMenus(const CString& appName, const CString& opcItemId, const CString& objectNameExt,
+                          const CString& objectName, const CString& authGroup, const CString& confLevel,
+                          const CString& realLevel, const CString& callerText27, const CString& callerText26,
+                          const RECT& objectRect, const CString& rawText30, BOOL extended);
+  // With every caller value empty (the login script with arguments).
+  CString GetArgsForMenus();
+  static CString JoinCommandLineArgs(const std::vector<CString>& args);
+  // The KEPL argument list of a script tool (with a script file: its DO(READ_TEXT(...)) call); every
+  // value and name is escaped for KEPL. Empty for an empty list.
+  static CString GetArgsListForKEPL(const CString& scriptFile, const std::vector<CString>& args,
+                                    const std::vector<std::pair<CString, CString>>& mappedVariables,
+                                    const std::vector<std::pair<CString, CString>>& customAttributes);
+  // Starts a standard visual KEPL tool with the rights of bar tool `toolId`; FALSE when it did not start.
+  BOOL OpenStandardVKEPLTool(LONG toolId, const CString& vkeplToolId);
   // The worker's channels: quiet four of them at logout. At login the list-communication call-back period
   // (m_iListCommCallBackPeriod) becomes the call-back channel's threshold; the channel is enabled and forced.
   void QuietWorkerChannels();
@@ -989,6 +1049,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
 
  private:
   CFrameCommandTable m_commandTable{*this};
+  // The argument blocks' cached window handle and the application-library answer behind positions 12, 13.
+  std::uint32_t m_argsWindowHandle = 0;
+  CString ArgsApplicationFlag(int& cache, const char16_t* query, const CString& appName);
 
   // --- State: frame object, creation, settings and window placement ---
 

@@ -49,20 +49,7 @@ struct StandIn {
 // What is not built yet, by the issue that builds it.
 const StandIn kStandIns[] = {
     // Area-of-responsibility requests, companion programs, distribution management, tools.
-    {u"OnAorRequestMsg", kAorAndTools},
-    {u"OnAorRequestCancelMsg", kAorAndTools},
-    {u"ClientMessagingSession::Start", kAorAndTools},
-    {u"ClientMessagingSession::Stop", kAorAndTools},
     {u"OnActivateAppForLumen", kAorAndTools},
-    {u"CDMSManager::IsLumenPackageInstalled", kAorAndTools},
-    {u"CDMSManager::AddNetworkEditorMenuItems", kAorAndTools},
-    {u"CDMSManager::Disconnect", kAorAndTools},
-    {u"IsStartedAppRunning", kAorAndTools},
-    {u"CloseStartedOstrelApps", kAorAndTools},
-    {u"GetArgsForMenus", kAorAndTools},
-    {u"GetArgsForMenusVec", kAorAndTools},
-    {u"GetArgsListForKEPL", kAorAndTools},
-    {u"GetCurrentArgsListForKEPL", kAorAndTools},
     {u"APPWND_FONT", kAorAndTools},
     // Custom command text and the executor.
     {u"OnDialogCommand", kCustomCommandText},
@@ -347,10 +334,6 @@ CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableUpdatingModeHelper)
 CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
 
 #undef CORVANE_STAND_IN_MODE_HELPER
-CString CMainFrame::GetCurrentArgsListForKEPL() {
-  NotBuiltYet(u"GetCurrentArgsListForKEPL");
-  return CString();
-}
 
 // ---- posted-message, custom-command and gesture handlers ----
 
@@ -372,8 +355,6 @@ CORVANE_STAND_IN_HANDLER(OnEnableToolsFromStatesMsg)
 CORVANE_STAND_IN_HANDLER(OnProcessDisplayCycleRefresh)
 CORVANE_STAND_IN_HANDLER(OnShowMessageBox)
 CORVANE_STAND_IN_HANDLER(OnDialogCommand)
-CORVANE_STAND_IN_HANDLER(OnAorRequestMsg)
-CORVANE_STAND_IN_HANDLER(OnAorRequestCancelMsg)
 CORVANE_STAND_IN_HANDLER(CustCmdManage)
 CORVANE_STAND_IN_HANDLER(CustCmdEdit)
 CORVANE_STAND_IN_HANDLER(CustCmdRemove)
@@ -415,10 +396,6 @@ void CMainFrame::DoMainCurrent(int, int, int, int, int, int) {
 
 
 void CMainFrame::OnFullscreenClose() { NotBuiltYet(u"OnFullscreenClose"); }
-BOOL CMainFrame::IsStartedAppRunning(int, BOOL) {
-  NotBuiltYet(u"IsStartedAppRunning");
-  return FALSE;
-}
 void CMainFrame::OnViewResetIconsHelper(int, int, int, int) { NotBuiltYet(u"OnViewResetIconsHelper"); }
 void CMainFrame::OnViewZoomInHelper(int, LONG, LONG, LONG, LONG, LONG, double) { NotBuiltYet(u"OnViewZoomInHelper"); }
 void CMainFrame::OnViewZoomOutHelper(int, LONG, LONG, LONG, LONG, LONG, double) {
@@ -480,23 +457,6 @@ void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
 void CMainFrame::ClearListLoginFields() { NotBuiltYet(u"ClearListLoginFields"); }
 void CMainFrame::ShadowLayoutFiles(BOOL, BOOL, BOOL) { NotBuiltYet(u"ShadowLayoutFiles"); }
 void CMainFrame::ImportSignals(LONG) { NotBuiltYet(u"ImportSignals"); }
-void CMainFrame::CloseStartedOstrelApps() { NotBuiltYet(u"CloseStartedOstrelApps"); }
-CString CMainFrame::GetArgsForMenus() {
-  NotBuiltYet(u"GetArgsForMenus");
-  return CString();
-}
-std::vector<CString> CMainFrame::GetArgsForMenusVec(const CString&, const CString&, const CString&, const CString&,
-                                                   const CString&, const CString&, const CString&, const CString&,
-                                                   const CString&, const RECT&, const CString&, BOOL) {
-  NotBuiltYet(u"GetArgsForMenusVec");
-  return {};
-}
-CString CMainFrame::GetArgsListForKEPL(const CString&, const std::vector<CString>&,
-                                       const std::vector<std::pair<CString, CString>>&,
-                                       const std::vector<std::pair<CString, CString>>&) {
-  NotBuiltYet(u"GetArgsListForKEPL");
-  return CString();
-}
 void CMainFrame::OnMainNewwindowHelper(BOOL, const CString&, const CString&) { NotBuiltYet(u"OnMainNewwindowHelper"); }
 
 // ---- the band events' work ----

@@ -111,6 +111,17 @@ CLoginHandler::CLoginHandler(CCorvaneApp& app) : m_app(app) {
 
 CLoginHandler::~CLoginHandler() { WipeText(m_password); }
 
+Norvik::DMS::CDMSManager& CLoginHandler::GetDMSManager() {
+  if (!m_dmsManager) m_dmsManager = std::make_unique<Norvik::DMS::CDMSManager>([this] { return GetBaseSystemSessionId(); });
+  return *m_dmsManager;
+}
+
+CString CLoginHandler::GetBaseSystemSessionId() {
+  CString id;
+  if (FAILED(CLoginServerDriver(m_app.m_communication).GetText(u"SessionId", id))) id.Empty();
+  return id;
+}
+
 CMainFrame* CLoginHandler::MainFrame() const { return dynamic_cast<CMainFrame*>(m_app.GetMainFrame()); }
 
 void CLoginHandler::ResetDisplayWatchdog() {

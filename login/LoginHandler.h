@@ -18,17 +18,20 @@
 // own message boxes. User-interface thread only (debug builds check the login and the password change).
 
 #include "services/LoginHandlerState.h"
+#include "login/AorHandler.h"
+#include "login/DMSManager.h"
 #include "foundation/HookedMessageBox.h"
 #include "platform/com/OleVariant.h"
 #include "platform/core/ThreadCheck.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CCorvaneApp;
 class CMainFrame;
 
-class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
+class CLoginHandler : public CLoginHandlerState, public CAorHandler, public CHookedMessageBox {
  public:
   // Login modes.
   static constexpr int kUserLogin = 0;
@@ -114,6 +117,11 @@ class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
   // through the instance handler's login-once hand-over instead of a password on their command line.
   CString GetLoginArgText() const { return CString(); }
 
+  // The distribution-management products (made at the first use, kept for the process).
+  Norvik::DMS::CDMSManager& GetDMSManager();
+  // The base system's session identifier; empty when it cannot be asked.
+  CString GetBaseSystemSessionId();
+
   // --- Password change ---
 
   // Asks for a new password until the base system takes it or the user cancels (E_FAIL). At login the base
@@ -163,6 +171,7 @@ class CLoginHandler : public CLoginHandlerState, public CHookedMessageBox {
   void ResetDisplayWatchdog();
 
   CCorvaneApp& m_app;
+  std::unique_ptr<Norvik::DMS::CDMSManager> m_dmsManager;
   // The user-interface thread, bound at the first login or password change (debug builds check it).
   platform::ThreadChecker m_threadChecker;
 };

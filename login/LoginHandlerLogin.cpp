@@ -169,9 +169,18 @@ HRESULT CLoginHandler::RegisterWithListComm(CMainFrame& frame, LONG appNumber) {
       hr = listComm.WriteValue(u"WriteNamedValue", u"WINDOW_HANDLE", COleVariant(window));
     }
     if (FAILED(hr)) return FailLogin(hr, kListCommConnectionText);
-    // The distribution-management packages are looked for by their launcher; until it is there, none is.
-    NotBuiltYet(u"CDMSManager::IsLumenPackageInstalled");
-    listComm.WriteValue(u"WriteNamedValue", u"DMS_EXISTS", COleVariant(static_cast<short>(0), VT_BOOL));
+    // The distribution-management packages count when their launcher is registered; they then learn the
+    // session (workstation package first).
+    Norvik::DMS::CDMSManager& dms = GetDMSManager();
+    const BOOL dmsExists = (dms.IsLumenPackageInstalled(Norvik::DMS::CDMSManager::kWorkstation) ||
+                            dms.IsLumenPackageInstalled(Norvik::DMS::CDMSManager::kNetworkEditor)) &&
+                           dms.IsLauncherRegistered();
+    listComm.WriteValue(u"WriteNamedValue", u"DMS_EXISTS", COleVariant(static_cast<short>(dmsExists ? -1 : 0), VT_BOOL));
+    if (dmsExists) {
+      dms.SetWindow(frame.GetSafeHwnd());
+      dms.ConnectLumenPackage(Norvik::DMS::CDMSManager::kWorkstation);
+      dms.ConnectLumenPackage(Norvik::DMS::CDMSManager::kNetworkEditor);
+    }
     hr = listComm.Call(u"ConnectApplication", appNumber);
     if (FAILED(hr)) return FailLogin(hr, kListCommSessionsText);
   }

@@ -168,7 +168,7 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
 
   DecideReloginMode();                                                      // 1
   frame->CloseStartedOstrelApps();                                          // 2
-  NotBuiltYet(u"ClientMessagingSession::Stop");
+  GetMessagingSession().Stop();
   m_logoutInProgress = TRUE;                                                // 3
   frame->ResetCachedLoginAnswers();
   m_externalLogin = FALSE;
@@ -206,7 +206,10 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
   // A login that failed half-way may have connected what a logout disconnects: it goes the same way.
   const BOOL disconnect = wasLoggedIn || loginFailure;
   TRACE(u"CLoginHandler::DisconnectDMSManager()\n");                        // 13
-  if (m_app.IsUserLoggedIn() || loginFailure) NotBuiltYet(u"CDMSManager::Disconnect");
+  if (m_app.IsUserLoggedIn() || loginFailure) {
+    GetDMSManager().DisconnectLumenPackage(Norvik::DMS::CDMSManager::kWorkstation);
+    GetDMSManager().DisconnectLumenPackage(Norvik::DMS::CDMSManager::kNetworkEditor);
+  }
   BOOL wasConnected = FALSE;
   if (wasLoggedIn) {                                                        // 14
     frame->ClearListLoginFields();

@@ -39,10 +39,13 @@ void CLoginHandler::StartMessagingSession() {
   const BOOL tls = encrypted.IsEmpty() || encrypted.CompareNoCase(u"True") == 0;
   const CString address = GetWebOriginsValue(1, kWebInterfaceKey, CString());
   const CString origin = GetWebOriginsValue(0, kWebInterfaceKey, CString());
-  (void)tls;
-  (void)address;
-  (void)origin;
-  NotBuiltYet(u"ClientMessagingSession::Start");
+  // Our own value: the certificate authorities of a server whose certificate the system store does not know.
+  const CString caFile = ReadLocalMachineString(kWebInterfaceKey, u"WebOriginsCaFile");
+  ClientMessagingSession& session = GetMessagingSession();
+  session.SetCaFile(caFile.ToUtf8());
+  CMainFrame* frame = MainFrame();
+  SetNoticeWindow(frame ? frame->GetSafeHwnd() : nullptr);
+  session.Start(tls != FALSE, m_appNumber, sessionId, this, address, origin);
 }
 
 void CLoginHandler::UpdateSessionRole(const CString& newRole) {

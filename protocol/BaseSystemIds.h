@@ -122,6 +122,8 @@ constexpr DISPID kUserHome = 25;           // (out I4 error code, out BSTR error
 constexpr DISPID kCheckTimeFormat = 26;    // (format)
 constexpr DISPID kIsAnonymousSession = 27; // (out BOOL)
 constexpr DISPID kUserName = 28;           // (out BSTR)
+// (folder, file, out I4 reason: 1 could not start, 2 not installed): starts the process graphics editor.
+constexpr DISPID kStartGraphicsEditor = 29;
 constexpr DISPID kSimulateDialogCommand = 9100;  // (command, argument): fires the dialog command events
 constexpr DISPID kEventDialogCommand = 2;        // event: (command)
 constexpr DISPID kEventDialogCommand2 = 3;       // event: (command, argument VARIANT)

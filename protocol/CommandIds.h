@@ -43,6 +43,23 @@ constexpr UINT kLastFileSystemItem = 36999;
 // (custom commands). Tool ids are signed on the bar, hence LONG.
 constexpr LONG kFirstPictureTool = 41000;
 constexpr LONG kLastPictureTool = 42999;
+// Tools and System tools: programs of the base system and sibling products, and the audible alarm.
+constexpr UINT kToolUserManagement = 32783;
+constexpr UINT kToolCalendar = 32784;
+constexpr UINT kToolSupervisionLog = 32785;
+constexpr UINT kToolDisturbanceRecorder = 32787;
+constexpr UINT kToolHvCollection = 32788;
+constexpr UINT kToolProcessGraphicsEditor = 32792;
+constexpr UINT kToolToolManager = 32793;
+constexpr UINT kToolSequencer = 64085;
+constexpr UINT kToolControlPanel = 32691;
+constexpr UINT kToolSystemConsole = 32803;
+constexpr UINT kToolWebDataLoader = 64088;
+constexpr UINT kToolAreaOfResponsibility = 64093;
+constexpr UINT kToolNetworkEditor = 35570;
+constexpr UINT kToolLumenNetwork = 32689;
+constexpr UINT kToolLumenWorkstation = 32790;
+constexpr UINT kAudioAlarmAck = 35583;
 constexpr LONG kFirstUserTool = 45000;
 constexpr LONG kLastUserTool = 46999;
 

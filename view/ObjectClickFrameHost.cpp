@@ -10,7 +10,6 @@
 #include "platform/ui/Point.h"
 #include "platform/ui/WinApp.h"
 #include "protocol/CommandIds.h"
-#include "services/FrameServices.h"
 
 namespace {
 
@@ -18,10 +17,6 @@ CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 CLayoutHandling* Layout() { return dynamic_cast<CLayoutHandling*>(AfxGetMainWnd()); }
 CCorvaneApp* App() { return dynamic_cast<CCorvaneApp*>(AfxGetApp()); }
 
-void NotBuiltYet(const char16_t* name) {
-  CCorvaneApp* app = App();
-  if (CFrameServices* frame = app ? app->GetFrameServices() : nullptr) frame->NotBuiltYet(name);
-}
 
 constexpr LONG kWorldCoordinates = 119;
 
@@ -88,9 +83,13 @@ void CMainFrameClickHost::UpdatePictureSpecificMenu() {
   if (CMainFrame* frame = Frame()) frame->UpdatePictureSpecificMenu(1);
 }
 
-std::vector<CString> CMainFrameClickHost::GetArgsForMenusVec(const CString&, const ObjectCommandContext&) {
-  NotBuiltYet(u"GetArgsForMenusVec");
-  return {};
+std::vector<CString> CMainFrameClickHost::GetArgsForMenusVec(const CString& applicationName,
+                                                             const ObjectCommandContext& c) {
+  CMainFrame* frame = Frame();
+  if (!frame) return {};
+  return frame->GetArgsForMenusVec(applicationName, c.opcItemId, c.extendedName, c.objectName, c.group,
+                                   c.requiredLevel, c.currentLevel, c.mappedVariablesText, c.attributesText, c.rect,
+                                   CString(), TRUE);
 }
 
 CString CMainFrameClickHost::GetArgsForMenus(const CString&, const ObjectCommandContext&) {
@@ -136,13 +135,14 @@ void CMainFrameClickHost::ShowMenu(CFSMenu& menu, POINT at, BOOL allowSmallMenu)
   menu.Show(CPoint(at.x, at.y), allowSmallMenu != FALSE);
 }
 
-BOOL CMainFrameClickHost::IsLumenPackageInstalled(int) {
-  NotBuiltYet(u"CDMSManager::IsLumenPackageInstalled");
-  return FALSE;
+BOOL CMainFrameClickHost::IsLumenPackageInstalled(int kind) {
+  CMainFrame* frame = Frame();
+  return frame && frame->IsLumenPackageInstalled(kind);
 }
 
-void CMainFrameClickHost::AddNetworkEditorMenuItems(CFSMenu&, const CString&, const CString&, int, POINT, DWORD) {
-  NotBuiltYet(u"CDMSManager::AddNetworkEditorMenuItems");
+void CMainFrameClickHost::AddNetworkEditorMenuItems(CFSMenu& menu, const CString&, const CString& opcItemId,
+                                                    int firstId, POINT cursor, DWORD objectTypeFlag) {
+  if (CMainFrame* frame = Frame()) frame->AddNetworkEditorMenuItems(menu, opcItemId, firstId, cursor, objectTypeFlag);
 }
 
 void CMainFrameClickHost::RecalcBarLayout() {

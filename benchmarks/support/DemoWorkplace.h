@@ -1,13 +1,14 @@
 #pragma once
-// The demo installation for benchmarks of the whole workplace: a machine of its own, the application with
-// its outside objects and list views, the program's frame and the login handler.
+// The demo workplace of the benchmarks that need a main frame and a login handler on the demo installation.
 
 #include "TestMainFrame.h"
 
 #include "app/CorvaneApp.h"
 #include "app/DemoInstall.h"
+#include "foundation/NLSResourceLoader.h"
 #include "login/LoginHandler.h"
 #include "platform/core/PlatformConfig.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
 #include "substitutes/display/DisplayEngineFactories.h"
@@ -52,6 +53,7 @@ class DemoWorkplace {
   bool Ready() const { return m_ready; }
   CCorvaneApp& App() { return *m_app; }
   testenv::TestMainFrame& Frame() { return *m_frame; }
+  CLoginHandler& Handler() { return *m_handler; }
   bool Login() {
     return m_handler->LoginToSystem(u"DEMO", u"OPERATOR", u"Operator-1", u"OPERATOR", nullptr, FALSE, FALSE, TRUE,
                                     CLoginHandler::kUserLogin) == S_OK;

@@ -12,8 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -56,6 +60,84 @@ int Spawn(const QString& program, const QStringList& arguments, const QString& f
   return result;
 }
 
+// Starts the program by fork and exec, for what posix_spawn cannot do (the parent-death signal). Between
+// fork and exec the child calls only async-signal-safe functions; an exec failure comes back through a
+// pipe that the exec closes.
+int ForkExec(const QString& program, const QStringList& arguments, const QString& folder, const StartOptions& options,
+             pid_t* pid) {
+  ArgumentVector argv(program, arguments);
+  const QByteArray dir = QFile::encodeName(folder);
+  int input[2] = {-1, -1};
+  if (options.giveStandardInput && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) return errno;
+  int report[2] = {-1, -1};
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    const int error = errno;
+    if (input[0] >= 0) ::close(input[0]), ::close(input[1]);
+    return error;
+  }
+  const pid_t parent = ::getpid();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    int error = 0;
+    if (options.diesWithStarter) {
+      ::setpgid(0, 0);
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      // The starter may have ended before the signal was asked for.
+      if (::getppid() != parent) ::_exit(127);
+    }
+    if (input[0] >= 0 && ::dup2(input[0], 0) < 0) error = errno;
+    if (!error && !folder.isEmpty() && ::chdir(dir.constData()) != 0) error = errno;
+    if (!error) {
+      struct sigaction defaults {};
+      defaults.sa_handler = SIG_DFL;
+      for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &defaults, nullptr);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::execve(argv.storage[0].constData(), argv.pointers.data(), environ);
+      error = errno;
+    }
+    ssize_t ignored = ::write(report[1], &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+  }
+  const int forkError = child < 0 ? errno : 0;
+  ::close(report[1]);
+  if (input[0] >= 0) ::close(input[0]);
+  int error = forkError;
+  if (child > 0) {
+    int execError = 0;
+    ssize_t got;
+    do {
+      got = ::read(report[0], &execError, sizeof execError);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof execError)) {
+      error = execError;
+      while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  ::close(report[0]);
+  if (input[1] >= 0) {
+    if (!error) {
+      const char* data = options.standardInput.constData();
+      std::size_t left = static_cast<std::size_t>(options.standardInput.size());
+      while (left > 0) {
+        const ssize_t sent = ::send(input[1], data, left, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) break;  // the program went away: it reads nothing more
+        data += sent;
+        left -= static_cast<std::size_t>(sent);
+      }
+    }
+    ::close(input[1]);
+  }
+  if (error) return error;
+  *pid = child;
+  return 0;
+}
+
 // The latest programs started, in order of their start.
 struct Started {
   std::uint64_t number;
@@ -90,8 +172,15 @@ DWORD ExitCodeOf(int status) {
 
 std::shared_ptr<ProcessObject> ProcessObject::Start(const QString& program, const QStringList& arguments,
                                                     const QString& folder, int* error) {
+  return Start(program, arguments, folder, StartOptions(), error);
+}
+
+std::shared_ptr<ProcessObject> ProcessObject::Start(const QString& program, const QStringList& arguments,
+                                                    const QString& folder, const StartOptions& options, int* error) {
   auto process = std::make_shared<ProcessObject>();
-  const int result = Spawn(program, arguments, folder, &process->m_pid);
+  const bool plain = !options.giveStandardInput && !options.diesWithStarter;
+  const int result = plain ? Spawn(program, arguments, folder, &process->m_pid)
+                           : ForkExec(program, arguments, folder, options, &process->m_pid);
   if (result != 0) {
     if (error) *error = result;
     return nullptr;

@@ -9,6 +9,7 @@
 
 #include "platform/sync/ExitCodeObject.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -20,12 +21,25 @@
 namespace platform {
 namespace shell {
 
+// How a program is started beyond its arguments.
+struct StartOptions {
+  // Written to the program's standard input, which is then closed (a text that must not be on the
+  // command line, where every user of the machine can read it). Without it the program inherits ours.
+  bool giveStandardInput = false;
+  QByteArray standardInput;
+  // The program runs in a process group of its own and is killed when this process ends, however it
+  // ends. The program must be started from a thread that lives as long as the process (the UI thread).
+  bool diesWithStarter = false;
+};
+
 class ProcessObject : public ExitCodeObject, public std::enable_shared_from_this<ProcessObject> {
  public:
   // Starts the native program with the arguments (without the program name) in `folder` (empty: the
   // current folder). Null with the errno value in *error when it cannot be started.
   static std::shared_ptr<ProcessObject> Start(const QString& program, const QStringList& arguments,
                                               const QString& folder, int* error);
+  static std::shared_ptr<ProcessObject> Start(const QString& program, const QStringList& arguments,
+                                              const QString& folder, const StartOptions& options, int* error);
 
   DWORD ProcessId() const { return static_cast<DWORD>(m_pid); }
 

@@ -205,10 +205,11 @@ DWORD LastErrorFromCode(int code) {
   }
 }
 
-int Launch(const Command& command, const QString& folder, HANDLE* process) {
+int Launch(const Command& command, const QString& folder, HANDLE* process,
+           const platform::shell::StartOptions& options = platform::shell::StartOptions()) {
   if (command.code <= 32) return command.code;
   int error = 0;
-  auto started = ProcessObject::Start(command.program, command.arguments, folder, &error);
+  auto started = ProcessObject::Start(command.program, command.arguments, folder, options, &error);
   if (!started) return CodeFromErrno(error);
   if (process) *process = platform::HandleTable::Insert(std::move(started));
   return kSuccess;
@@ -325,6 +326,11 @@ namespace shell {
 
 int StartProgram(const CString& program, const std::vector<CString>& arguments, const CString& folder,
                  HANDLE* process) {
+  return StartProgram(program, arguments, folder, StartOptions(), process);
+}
+
+int StartProgram(const CString& program, const std::vector<CString>& arguments, const CString& folder,
+                 const StartOptions& options, HANDLE* process) {
   if (process) *process = nullptr;
   int code = kSuccess;
   const QString nativeFolder = NativeFolder(folder, &code);
@@ -334,7 +340,7 @@ int StartProgram(const CString& program, const std::vector<CString>& arguments, 
   command.program = QFileInfo(native).absoluteFilePath();
   command.arguments = ToList(arguments);
   if (!IsRunnable(QFileInfo(native))) command.code = QFileInfo(native).isDir() ? SE_ERR_ACCESSDENIED : ERROR_BAD_FORMAT;
-  return Launch(command, nativeFolder, process);
+  return Launch(command, nativeFolder, process, options);
 }
 
 QString DesktopOpener() {

@@ -20,6 +20,7 @@
 // ERROR_BAD_FORMAT (not a runnable program) and 0 (out of resources). Any thread may call these.
 
 #include "platform/core/Handles.h"
+#include "platform/shell/ProcessObject.h"
 #include "platform/sync/Sync.h"
 #include "platform/text/String.h"
 
@@ -93,6 +94,9 @@ inline int ResultCode(HINSTANCE instance) { return static_cast<int>(reinterpret_
 // above. `process` (optional) receives a handle to it.
 int StartProgram(const CString& program, const std::vector<CString>& arguments, const CString& folder,
                  HANDLE* process);
+// The same with a text on its standard input and/or tied to this process's life (ProcessObject.h).
+int StartProgram(const CString& program, const std::vector<CString>& arguments, const CString& folder,
+                 const StartOptions& options, HANDLE* process);
 
 // The desktop's opener: a command line (program and leading arguments) to which the document is appended.
 // Default: CORVANE_DESKTOP_OPENER from the environment, else "xdg-open". Tests set one of their own.

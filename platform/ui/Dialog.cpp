@@ -223,6 +223,8 @@ BOOL CDialog::CreateControls(const CDialogTemplate& t) {
       return FALSE;
     }
     made->m_bAutoDelete = true;
+    // Hidden explicitly, so that showing the dialog does not show it with the others.
+    if (!(c.style & WS_VISIBLE)) made->GetWidget()->hide();
   }
   return TRUE;
 }

@@ -23,6 +23,8 @@ BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, 
     a |= align == SS_CENTER ? Qt::AlignHCenter : (align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
     label->setAlignment(a);
     label->setWordWrap(true);
+    // A static control shows its text as it stands: names from outside never become markup.
+    label->setTextFormat(Qt::PlainText);
   }
   label->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   return CreateFromWidget(label, parent, id, style | WS_CHILD, 0, CString(text));

@@ -27,19 +27,26 @@ CDmsLauncher::CDmsLauncher() : CServerObject(LauncherIid()) {
   });
   Method(launcher::kLaunchWithSession, u"LaunchWithSession", [this](CDispArgs& a, COleVariant&) {
     CheckKind(a.String(0));
-    if (!Run({"/LAUNCH", "/" + a.String(0).qstr(), "/LOGIN", a.String(1).qstr()})) AfxThrowOleException(E_FAIL);
+    // The session identifier is a credential: the package gets it on its standard input.
+    if (!Run({"/LAUNCH", "/" + a.String(0).qstr(), "/LOGIN"}, a.String(1))) AfxThrowOleException(E_FAIL);
   });
   Method(launcher::kRegisterSession, u"RegisterSession", [](CDispArgs& a, COleVariant&) { CheckKind(a.String(2)); });
   Method(launcher::kUnregisterSession, u"UnregisterSession",
          [](CDispArgs& a, COleVariant&) { CheckKind(a.String(2)); });
 }
 
-bool CDmsLauncher::Run(const QStringList& arguments) {
+bool CDmsLauncher::Run(const QStringList& arguments, const CString& standardInput) {
   CString path;
   const CString key = CString(u"SOFTWARE\\Classes\\CLSID\\") + StringFromCLSID(LauncherClsid()) + u"\\LocalServer32";
   if (!platform::registry::ReadString(HKEY_LOCAL_MACHINE, key, CString(), &path) || path.IsEmpty()) return false;
   // Through the platform's launcher: the program starts with default signal handling.
   std::vector<CString> args;
   for (const QString& argument : arguments) args.emplace_back(argument);
-  return platform::shell::StartProgram(path, args, CString(), nullptr) > 32;
+  platform::shell::StartOptions options;
+  options.giveStandardInput = true;
+  options.standardInput = QByteArray::fromStdString((standardInput + u"\n").ToUtf8());
+  HANDLE process = nullptr;
+  const int code = platform::shell::StartProgram(path, args, CString(), options, &process);
+  if (process) CloseHandle(process);
+  return code > 32;
 }

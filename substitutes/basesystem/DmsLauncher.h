@@ -10,6 +10,7 @@ class CDmsLauncher : public CServerObject {
   CDmsLauncher();
 
  private:
-  // Starts the registered launcher program detached; false when it is not registered or cannot start.
-  bool Run(const QStringList& arguments);
+  // Starts the registered launcher program with the text on its standard input; false when it is not
+  // registered or cannot start.
+  bool Run(const QStringList& arguments, const CString& standardInput = CString());
 };

@@ -200,6 +200,14 @@ void CLoginManager::AddToolMembers() {
     if (!app) Throw(E_INVALIDARG);
     a.SetString(1, CString(app->home + "lib\\"));
   });
+  // The editor is installed unless the installation says "pg_editor = 0"; the call log shows what it got.
+  Method(login::kStartGraphicsEditor, u"StartGraphicsEditor", [this](CDispArgs& a, COleVariant&) {
+    if (Session().Installation().Setting("pg_editor", "1") == "0") {
+      a.SetLong(2, 2);
+      Throw(E_FAIL);
+    }
+    a.SetLong(2, 0);
+  });
   Method(login::kAppLibraryName, u"AppLibraryName", [this](CDispArgs& a, COleVariant&) {
     const auto* app = Session().Installation().FindApplication(a.String(0).qstr());
     if (!app) Throw(E_INVALIDARG);

@@ -71,7 +71,10 @@ long CScriptEvaluator::Run(const QString& program, QVariant* result) {
   }
   bool ignoreErrors = false;
   int skip = 0;
-  const QStringList lines = program.split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
+  // A "-" at the end of a line continues the statement on the next line.
+  QString joined = program;
+  joined.replace(QRegularExpression("-[ \t]*\r?\n"), QString());
+  const QStringList lines = joined.split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
   for (const QString& raw : lines) {
     const QString line = raw.trimmed();
     if (line.isEmpty()) continue;

@@ -21,6 +21,8 @@ import sys
 import tempfile
 import time
 
+import steps_aor
+
 STEP_TIMEOUT = 30
 WINDOW_NAME = "E2E"
 USER = "OPERATOR"
@@ -182,6 +184,7 @@ def session(program, out):
         return subprocess.Popen([program, *os.environ.get("E2E_EXTRA", "").split(), f"-windowname:{WINDOW_NAME}", *args], env=env,
                                 stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
 
+    aor_server = steps_aor.prepare(machine, work)
     main = start(r"C:\kn\apl\DEMO\PICT\bay1.v")
     try:
         # 1. The login dialog at start.
@@ -249,6 +252,7 @@ def session(program, out):
         hand_over("EVENTLIST", "e2e-list.png")
         __import__("steps_zoompan").run(sys.modules[__name__], frame, out, hand_over)
         __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over)
+        steps_aor.run(aor_server, frame, out)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
         click_at(frame, 0.5, 0.5)
@@ -314,6 +318,7 @@ def session(program, out):
         if main.poll() is None:
             main.kill()
             main.wait()
+        aor_server.stop()
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -403,10 +403,10 @@ TEST_F(MainFrameWndProcTest, AStandInTracesOnceAndEveryStandInIsListedOnceWithTh
   EXPECT_EQ(CMainFrame::StandInBuiltBy(u"OnViewZoomReset"), nullptr) << "built, so no stand-in";
   platform::SetTraceOn(true);
   testenv::StderrCapture capture;
-  for (int i = 0; i < 3; ++i) ::SendMessage(Frame(), WM_USER + 0x61, 0, 0);
+  for (int i = 0; i < 3; ++i) ::SendMessage(Frame(), WM_USER + 0x47, 0, 0);
   const QString text = capture.Text();
   platform::SetTraceOn(false);
-  EXPECT_EQ(text.count("not built yet: OnAorRequestCancelMsg"), 1) << text.toStdString();
+  EXPECT_EQ(text.count("not built yet: OnActivateAppForLumen"), 1) << text.toStdString();
   EXPECT_EQ(Calls().size(), 3u) << "reached each time, traced once";
 }
 

@@ -46,7 +46,7 @@ struct RoutingCase {
 TEST_F(ToolClickTest, RoutingByIdAndText) {
   const RoutingCase cases[] = {
       {"built-in tool", 40123, u"", FALSE, {40123}, 0, {}},
-      {"id beyond 16 bits: its low word", 0x1A0F0, u"", FALSE, {0xA0F0}, 0, {}},
+      {"id beyond 16 bits: its low word", 0x10BB8, u"", FALSE, {0x0BB8}, 0, {}},
       {"id 0 without custom command", 0, u"", FALSE, {}, 0, {}},
       {"id 0 whose command fails", 0, u"CMD:*PROG1_@1PROCESS_GRAPHICS@2bay.v;", FALSE, {}, 1, {}},
       {"text without custom command", 40124, u"SGTS:1;", FALSE, {40124}, 0, {}},

@@ -5,6 +5,7 @@
 
 #include "platform/registry/Registry.h"
 #include "substitutes/basesystem/VariantArrays.h"
+#include "WsTestServer.h"
 
 #include <gmock/gmock.h>
 
@@ -240,26 +241,27 @@ TEST_F(LoginTest, TheMessagingSessionStartsWithTheWebInterfaceSettingsAndTLSUnle
   EXPECT_EQ(CLoginHandler::GetWebOriginsValue(0, kWebKey, u"/"), CString(u"https://origin.example/"));
   EXPECT_EQ(CLoginHandler::GetWebOriginsValue(2, kWebKey, u"/"), CString(u"/"));
 
-  WriteWebValue(u"WebOriginsWs", u"wss://server.example:8443");
-  ASSERT_EQ(S_OK, Login());
-  EXPECT_TRUE(Called(u"ClientMessagingSession::Start"))
-      << "no \"Encrypted\" value: TLS";
-  handler->LogoutCleaning(FALSE, FALSE, FALSE);
-  EXPECT_TRUE(Called(u"ClientMessagingSession::Stop"));
-
+  // The session connects to the configured service with the base system's session and the application.
+  WsTestServer server;
+  WriteWebValue(u"WebOriginsWs", CString::FromUtf8(server.Uri()));
   WriteWebValue(u"Encrypted", u"no");
-  frame->ClearStandInCalls();
   ASSERT_EQ(S_OK, Login());
-  EXPECT_TRUE(Called(u"ClientMessagingSession::Start"));
+  std::string text;
+  ASSERT_TRUE(server.WaitForText(text, std::chrono::milliseconds(5000)));
+  EXPECT_NE(text.find("\"type\":\"connect\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"application\":" + std::to_string(handler->m_appNumber)), std::string::npos) << text;
+  EXPECT_EQ(server.Origin(), "https://origin.example");
+  // The logout disconnects: a client that never registered sends only the disconnect text.
   handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  ASSERT_TRUE(server.WaitForText(text, std::chrono::milliseconds(5000)));
+  EXPECT_NE(text.find("\"type\":\"disconnect\""), std::string::npos) << text;
+  EXPECT_FALSE(handler->GetMessagingSession().IsRunning());
 
   // Without a session identifier there is no messaging session; the login goes on all the same.
   Script(app->m_communication)->Fail(u"SessionId", E_FAIL);
-  frame->ClearStandInCalls();
   ASSERT_EQ(S_OK, Login());
-  for (const CString& call : frame->StandInCalls()) {
-    EXPECT_NE(call, CString(u"ClientMessagingSession::Start"));
-  }
+  EXPECT_FALSE(handler->GetMessagingSession().IsRunning());
+  EXPECT_TRUE(server.NoTextWithin(std::chrono::milliseconds(200)));
 }
 
 }  // namespace

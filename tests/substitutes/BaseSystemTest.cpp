@@ -440,7 +440,7 @@ TEST_F(BaseSystemTest, LauncherStartsTheRegisteredStandInWithItsVerbs) {
     QFile f(log);
     if (f.open(QIODevice::ReadOnly)) text = f.readAll();
   }
-  EXPECT_EQ("ROVIrovero /LAUNCH /WS /LOGIN S1\n", text.toStdString());
+  EXPECT_EQ("ROVIrovero /LAUNCH /WS /LOGIN [stdin S1]\n", text.toStdString()) << "the session on standard input";
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// The stand-in for the web-interface application "OstrelApp.exe": it records its start (StandInLog.h),
+// shows that it runs by holding its status mutex (the "-mutexname=" argument, else "mtxOstrelAppStatus")
+// and keeps one top-level window of the session that ends the program when it receives "OstrelAppLogout"
+// or "AorUIAppLogout" (recorded as "OstrelApp.exe ended by <message>").
+
+#include "StandInLog.h"
+
+#include "platform/core/Handles.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/sync/Sync.h"
+
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (!standin::RecordStart()) return 1;
+  QString mutexName = QStringLiteral("mtxOstrelAppStatus");
+  for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+    if (argument.startsWith("-mutexname=")) mutexName = argument.mid(11);
+  }
+  const UINT ostrelLogout = RegisterWindowMessage(u"OstrelAppLogout");
+  const UINT aorLogout = RegisterWindowMessage(u"AorUIAppLogout");
+  platform::ipc::SetDeliveryHandler([&](HWND, UINT message, WPARAM, LPARAM) {
+    if (message != ostrelLogout && message != aorLogout) return;
+    standin::RecordLine(QString("OstrelApp.exe ended by ") + (message == ostrelLogout ? "OstrelAppLogout" : "AorUIAppLogout"));
+    QCoreApplication::quit();
+  });
+  platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(::getpid(), 1), CString("OstrelApp")}});
+  // Running (the mutex held) means reachable: the window is there first.
+  const HANDLE status = CreateMutex(nullptr, TRUE, CString(mutexName));
+  if (!status) return 2;
+  const int result = app.exec();
+  (void)ReleaseMutex(status);
+  CloseHandle(status);
+  return result;
+}

@@ -1,0 +1,230 @@
+// Area-of-responsibility requests from the server to the user and back, through the real frame: the
+// session posts each request to the main window, which shows one dialog (template 298) at a time and sends
+// the user's answer. A picture of the request and of the notice goes to the test-output folder.
+
+#include "LoginFixture.h"
+
+#include "login/AorHandlingDlg.h"
+#include "login/ClientMessagingSession.h"
+
+#include "TestEnv.h"
+#include "WsTestServer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using logintest::LoginTest;
+const auto kWait = 5000ms;
+
+std::string Request(const std::string& guid, int type, const std::string& area = "North") {
+  return R"({"response":{"type":7,"aor":{"registrationID":12,"type":)" + std::to_string(type) + R"(,"guid":")" +
+         guid + R"(","aorName":")" + area + R"(","userName":"ann","senderUserName":"bob"}}})";
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+CString Text(CWnd& dialog, int id) {
+  CString text;
+  dialog.GetDlgItemText(id, text);
+  return text;
+}
+
+void Click(CWnd& dialog, int id) {
+  auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetWidget());
+  ASSERT_NE(button, nullptr) << id;
+  button->click();
+}
+
+class AorRequestDialogTest : public LoginTest {
+ protected:
+  void SetUp() override {
+    LoginTest::SetUp();
+    server.SetResponder([](const std::string& text) -> std::vector<std::string> {
+      if (Has(text, R"("type":"connect")")) return {R"({"login":"ok"})"};
+      if (Has(text, "StartClientMessaging"))
+        return {R"({"response":{"type":2,"registrationResult":{"registrationID":42}}})"};
+      return {};
+    });
+    handler->SetNoticeWindow(frame->GetSafeHwnd());
+    ASSERT_TRUE(Session().Start(false, 1, u"S-1", handler, CString::FromUtf8(server.Uri()), u""));
+    std::string text;
+    ASSERT_TRUE(server.WaitForText(text, kWait));
+    ASSERT_TRUE(server.WaitForText(text, kWait));
+    ASSERT_TRUE(Has(text, "StartClientMessaging"));
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (!Session().IsRegistered() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(Session().IsRegistered());
+  }
+
+  void TearDown() override {
+    Session().Stop();
+    LoginTest::TearDown();
+  }
+
+  ClientMessagingSession& Session() { return handler->GetMessagingSession(); }
+
+  // Pumps the frame's messages until `done`; every request dialog that opens meanwhile is handed to `user`
+  // once (who must end it, or leave it to the server). The guids of the dialogs shown, in order.
+  std::vector<CString> Run(const std::function<void(CAorHandlingDlg&)>& user, const std::function<bool()>& done) {
+    std::vector<CString> shown;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      CAorHandlingDlg* dialog = frame->m_pAorHandlingDlg;
+      if (!dialog || !dialog->GetSafeHwnd()) return;
+      QWidget* widget = dialog->GetWidget();
+      if (!widget->isVisible() || widget->property("seen").toBool()) return;
+      widget->setProperty("seen", true);
+      shown.push_back(dialog->GetGuid());
+      user(*dialog);
+    });
+    timer.start();
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      platform::ui::PumpMessages();
+      std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(done());
+    return shown;
+  }
+
+  std::string NextText() {
+    std::string text;
+    EXPECT_TRUE(server.WaitForText(text, kWait));
+    return text;
+  }
+
+  WsTestServer server;
+};
+
+TEST_F(AorRequestDialogTest, AcceptAnswersWithStatusOneTheRegistrationIdAndTheAddressee) {
+  server.SendText(Request("G-1", 1));
+  bool ended = false;
+  Run(
+      [&](CAorHandlingDlg& dialog) {
+        CString caption;
+        dialog.GetWindowText(caption);
+        EXPECT_EQ(caption, CString(u"Skylet - Area of Responsibility request"));
+        EXPECT_EQ(Text(dialog, CAorHandlingDlg::kMessageField), CString(u"Do you accept to give control of this area?"));
+        EXPECT_EQ(Text(dialog, CAorHandlingDlg::kAreaField), CString(u"North"));
+        EXPECT_EQ(Text(dialog, CAorHandlingDlg::kSenderLabel), CString(u"Request sent by:"));
+        EXPECT_EQ(Text(dialog, CAorHandlingDlg::kSenderField), CString(u"bob"));
+        EXPECT_EQ(Text(dialog, IDOK), CString(u"Accept"));
+        EXPECT_EQ(Text(dialog, IDCANCEL), CString(u"Reject"));
+        EXPECT_FALSE(dialog.GetDlgItem(CAorHandlingDlg::kGuidField)->GetWidget()->isVisible());
+        EXPECT_TRUE(dialog.GetWidget()->grab().save(testenv::OutputFolder() + "/dlg-298-request.png", "PNG"));
+        Click(dialog, IDOK);
+        ended = true;
+      },
+      [&] { return ended && !frame->m_pAorHandlingDlg; });
+  const std::string reply = NextText();
+  EXPECT_TRUE(Has(reply, R"("method":"AorRequestReplyMessage","arguments":{"registrationID":12,"replyStatus":1,)"
+                         R"("guid":"G-1","senderUserName":"ann"})"))
+      << reply;
+  EXPECT_EQ(Session().PendingRequestCount(), 0u);
+}
+
+TEST_F(AorRequestDialogTest, EscapeAndTheCloseBoxReject) {
+  const std::function<void(QWidget*)> closings[] = {
+      [](QWidget* w) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+      },
+      [](QWidget* w) { w->close(); },
+  };
+  int round = 0;
+  for (const auto& close : closings) {
+    const std::string guid = "G-" + std::to_string(++round);
+    server.SendText(Request(guid, 2));
+    bool ended = false;
+    Run(
+        [&](CAorHandlingDlg& dialog) {
+          close(dialog.GetWidget());
+          ended = true;
+        },
+        [&] { return ended && !frame->m_pAorHandlingDlg; });
+    const std::string reply = NextText();
+    EXPECT_TRUE(Has(reply, R"("replyStatus":2,"guid":")" + guid + "\"")) << reply;
+  }
+}
+
+TEST_F(AorRequestDialogTest, ANoticeHasOneOkButtonAndClosingItDropsItWithoutAnAnswer) {
+  server.SendText(Request("G-9", 3, "<b>South</b>"));
+  bool ended = false;
+  Run(
+      [&](CAorHandlingDlg& dialog) {
+        CString caption;
+        dialog.GetWindowText(caption);
+        EXPECT_EQ(caption, CString(u"Skylet - Area of Responsibility notification"));
+        EXPECT_EQ(Text(dialog, CAorHandlingDlg::kMessageField), CString(u"Control of area lost"));
+        EXPECT_EQ(Text(dialog, CAorHandlingDlg::kSenderLabel), CString(u"Area assigned to:"));
+        EXPECT_FALSE(dialog.GetDlgItem(IDOK)->GetWidget()->isVisible());
+        EXPECT_EQ(Text(dialog, IDCANCEL), CString(u"OK"));
+        // Names from the server are shown as they stand, never as markup.
+        auto* area = qobject_cast<QLabel*>(dialog.GetDlgItem(CAorHandlingDlg::kAreaField)->GetWidget());
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->textFormat(), Qt::PlainText);
+        EXPECT_EQ(area->text(), QString("<b>South</b>"));
+        EXPECT_TRUE(dialog.GetWidget()->grab().save(testenv::OutputFolder() + "/dlg-298-notice.png", "PNG"));
+        Click(dialog, IDCANCEL);
+        ended = true;
+      },
+      [&] { return ended && !frame->m_pAorHandlingDlg; });
+  EXPECT_EQ(Session().PendingRequestCount(), 0u);
+  EXPECT_TRUE(server.NoTextWithin(200ms)) << "a notice is never answered";
+}
+
+TEST_F(AorRequestDialogTest, OneDialogAtATimeAndAResultForTheShownRequestEndsItWithoutAnAnswer) {
+  // Two requests together: one dialog; the server decides the shown one elsewhere; the other follows.
+  server.SendText(Request("G-2", 1));
+  server.SendText(Request("G-1", 1));
+  int answered = 0;
+  const std::vector<CString> shown = Run(
+      [&](CAorHandlingDlg& dialog) {
+        if (dialog.GetGuid() == CString(u"G-2")) {
+          server.SendText(R"({"response":{"type":8,"aorRequestResult":{"registrationID":42,"guid":"G-2"}}})");
+          return;
+        }
+        Click(dialog, IDCANCEL);
+        ++answered;
+      },
+      [&] { return answered == 1 && !frame->m_pAorHandlingDlg && Session().PendingRequestCount() == 0; });
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown.back(), CString(u"G-1"));
+  const std::string reply = NextText();
+  EXPECT_TRUE(Has(reply, R"("replyStatus":2,"guid":"G-1")")) << reply;
+  EXPECT_TRUE(server.NoTextWithin(200ms)) << "the request decided elsewhere got no answer";
+}
+
+TEST_F(AorRequestDialogTest, AnAnswerThatCannotBeSentIsReportedAndTheRequestStaysPending) {
+  server.SendText(Request("G-7", 1));
+  bool ended = false;
+  Run(
+      [&](CAorHandlingDlg& dialog) {
+        // The connection goes while the user decides.
+        server.CloseConnection();
+        const auto end = std::chrono::steady_clock::now() + kWait;
+        while (Session().IsRegistered() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+        Click(dialog, IDOK);
+        ended = true;
+      },
+      [&] { return ended && !frame->m_pAorHandlingDlg; });
+  EXPECT_THAT(BoxTexts(), testing::ElementsAre(CString(
+                              u"The answer to the area-of-responsibility request could not be sent. The request stays open.")));
+  EXPECT_EQ(Session().PendingRequestCount(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The messaging session and the request handler against a real WebSocket server on 127.0.0.1: the texts
+// the session sends and their order, the pending requests, the replies and their acknowledgement, and the
+// stop in its different situations. Every wait is bounded.
+#include "login/AorHandler.h"
+#include "login/AorMessage.h"
+#include "login/ClientMessagingSession.h"
+
+#include "platform/trace/Trace.h"
+#include "protocol/WindowMessages.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TestEnv.h"
+#include "WsTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+const auto kWait = 5000ms;
+const CString kSession = u"SESSION-7f3a";
+
+std::string Request(const std::string& guid, int registrationId, int type = 1, const std::string& user = "ann") {
+  return R"({"response":{"type":7,"aor":{"registrationID":)" + std::to_string(registrationId) + R"(,"type":)" +
+         std::to_string(type) + R"(,"guid":")" + guid + R"(","aorName":"North","userName":")" + user +
+         R"(","senderUserName":"bob"}}})";
+}
+
+std::string Result(const std::string& guid) {
+  return R"({"response":{"type":8,"aorRequestResult":{"registrationID":42,"guid":")" + guid + R"("}}})";
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The handler with its notices recorded instead of posted to a window.
+class RecordingHandler : public CAorHandler {
+ public:
+  struct Notice {
+    UINT message;
+    AorRequestNotice notice;
+  };
+
+  void OnRegistered() override { Change([this] { registered = true; }); }
+  void OnClosed() override { Change([this] { closed = true; }); }
+  void OnMessage(std::unique_ptr<AorMessage> message) override {
+    if (slowMessages) std::this_thread::sleep_for(200ms);
+    CAorHandler::OnMessage(std::move(message));
+    Change([this] { ++handled; });
+  }
+
+  template <typename Predicate>
+  bool WaitFor(Predicate predicate) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, kWait, predicate);
+  }
+  std::vector<Notice> Notices() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return notices;
+  }
+
+  bool registered = false;
+  bool closed = false;
+  int handled = 0;
+  std::atomic<bool> slowMessages{false};
+  std::vector<Notice> notices;
+
+ protected:
+  void PostNotice(UINT message, std::unique_ptr<AorRequestNotice> notice) override {
+    Change([&] { notices.push_back({message, *notice}); });
+  }
+
+ private:
+  template <typename F>
+  void Change(F change) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      change();
+    }
+    m_changed.notify_all();
+  }
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+};
+
+class SessionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Logs in and registers every client; answers a disconnect with its cookie unless told not to.
+    server.SetResponder([this](const std::string& text) -> std::vector<std::string> {
+      if (Has(text, R"("type":"connect")")) return {R"({"login":"ok"})"};
+      if (Has(text, "StartClientMessaging"))
+        return {R"({"response":{"type":2,"registrationResult":{"registrationID":42}}})"};
+      if (Has(text, R"("type":"disconnect")") && answerDisconnect) {
+        const auto at = text.find("\"cookie\":");
+        return {R"({"cookie":)" + text.substr(at + 9, text.size() - at - 10) + "}"};
+      }
+      return {};
+    });
+  }
+
+  void StartRegistered() {
+    ASSERT_TRUE(Session().Start(false, 7, kSession, &handler, CString::FromUtf8(server.Uri()), u"https://o.example"));
+    ASSERT_TRUE(handler.WaitFor([this] { return handler.registered; }));
+    std::string text;
+    ASSERT_TRUE(server.WaitForText(text, kWait));
+    ASSERT_TRUE(Has(text, R"("type":"connect")")) << text;
+    ASSERT_TRUE(server.WaitForText(text, kWait));
+    ASSERT_TRUE(Has(text, "StartClientMessaging")) << text;
+  }
+
+  // Pushes a server text and waits until the handler has taken it.
+  void Push(const std::string& text) {
+    const int before = handler.handled;
+    server.SendText(text);
+    ASSERT_TRUE(handler.WaitFor([&] { return handler.handled > before; })) << text;
+  }
+
+  std::string Next() {
+    std::string text;
+    EXPECT_TRUE(server.WaitForText(text, kWait));
+    return text;
+  }
+
+  ClientMessagingSession& Session() { return handler.GetMessagingSession(); }
+
+  std::atomic<bool> answerDisconnect{true};
+  WsTestServer server;
+  RecordingHandler handler;
+};
+
+TEST_F(SessionTest, AStartWithoutSessionOrApplicationSendsNothingAndLeavesARunningClientAlone) {
+  const struct {
+    const char16_t* session;
+    int application;
+  } cases[] = {{u"", 7}, {u"S-1", 0}, {u"S-1", -3}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(Session().Start(false, c.application, c.session, &handler, CString::FromUtf8(server.Uri()), u""));
+    EXPECT_FALSE(Session().IsRunning());
+  }
+  EXPECT_TRUE(server.NoTextWithin(200ms));
+  StartRegistered();
+  EXPECT_TRUE(Session().Start(false, 0, kSession, &handler, CString::FromUtf8(server.Uri()), u""));
+  EXPECT_TRUE(Session().IsRunning());
+  EXPECT_TRUE(server.NoTextWithin(200ms)) << "the running client was not stopped";
+}
+
+TEST_F(SessionTest, AStopUnregistersThenDisconnectsAndARestartEndsTheOldClientBeforeConnecting) {
+  StartRegistered();
+  testenv::StderrCapture capture;
+  ASSERT_TRUE(Session().Start(false, 7, kSession, &handler, CString::FromUtf8(server.Uri()), u""));
+  EXPECT_EQ(Next(), R"({"type":"invoke-service","dialog":"ClientMessaging","interface":"ClientMessaging",)"
+                    R"("method":"StopClientMessaging","arguments":{"registrationID":42},"cookie":1})");
+  EXPECT_EQ(Next(), R"({"type":"disconnect","cookie":2})");
+  EXPECT_TRUE(Has(Next(), R"("type":"connect")")) << "the new connection follows the old one's stop";
+  EXPECT_TRUE(Has(Next(), "StartClientMessaging"));
+  EXPECT_TRUE(capture.Text().contains("Wait stop ok.")) << "the answer to the disconnect was seen";
+}
+
+TEST_F(SessionTest, AnAnswerThatComesBeforeTheWaitWouldBeInstalledIsStillSeen) {
+  // The server answers the disconnect at once, on the network thread, while the stop is still in its send.
+  StartRegistered();
+  for (int round = 0; round < 5; ++round) {
+    testenv::StderrCapture capture;
+    Session().Stop();
+    EXPECT_TRUE(capture.Text().contains("Wait stop ok.")) << "round " << round;
+    EXPECT_TRUE(Has(Next(), "StopClientMessaging"));
+    EXPECT_TRUE(Has(Next(), R"("type":"disconnect")"));
+    handler.registered = false;
+    StartRegistered();
+  }
+}
+
+TEST_F(SessionTest, AServerThatDoesNotAnswerTheDisconnectDelaysTheStopOnlyBriefly) {
+  StartRegistered();
+  answerDisconnect = false;
+  testenv::StderrCapture capture;
+  Session().Stop();
+  EXPECT_TRUE(capture.Text().contains("Wait stop failed - no response received."));
+  EXPECT_FALSE(Session().IsRunning());
+}
+
+TEST_F(SessionTest, PendingRequestsComeInGuidOrderAndADuplicateGuidIsIgnored) {
+  StartRegistered();
+  Push(Request("G-2", 11));
+  Push(Request("G-1", 12));
+  Push(Request("G-1", 99, 2, "eve"));  // same guid: ignored
+  EXPECT_EQ(Session().PendingRequestCount(), 2u);
+  ASSERT_EQ(handler.Notices().size(), 2u) << "the duplicate is not shown again";
+  EXPECT_EQ(handler.Notices()[0].notice.guid, CString(u"G-2"));
+  EXPECT_EQ(handler.Notices()[1].message, wm::kAorRequest);
+  std::unique_ptr<AorMessage> first = Session().FirstPendingRequest();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->guid, "G-1") << "smallest guid, not the oldest";
+
+  // The answer goes out with the earlier record's registration id and user name.
+  ASSERT_TRUE(handler.Reply(CAorHandler::kAccepted, u"G-1"));
+  const std::string reply = Next();
+  EXPECT_TRUE(Has(reply, R"("registrationID":12,"replyStatus":1,"guid":"G-1","senderUserName":"ann"})")) << reply;
+  EXPECT_EQ(Session().PendingRequestCount(), 1u);
+
+  handler.PostNextPendingRequest();
+  ASSERT_EQ(handler.Notices().size(), 3u);
+  EXPECT_EQ(handler.Notices()[2].notice.guid, CString(u"G-2"));
+}
+
+TEST_F(SessionTest, RepliesThatSendNothing) {
+  StartRegistered();
+  Push(Request("G-1", 12));
+  EXPECT_FALSE(handler.Reply(CAorHandler::kNoAnswer, u"G-1"));
+  EXPECT_FALSE(handler.Reply(CAorHandler::kRejected, u"G-unknown"));
+  EXPECT_TRUE(server.NoTextWithin(200ms));
+  EXPECT_EQ(Session().PendingRequestCount(), 1u) << "no answer leaves it pending";
+}
+
+TEST_F(SessionTest, TheAcknowledgementForgetsTheReplyAndAResultDropsAPendingRequest) {
+  StartRegistered();
+  Push(Request("G-1", 12));
+  Push(Request("G-2", 13));
+  ASSERT_TRUE(handler.Reply(CAorHandler::kRejected, u"G-1"));
+  const std::string reply = Next();
+  EXPECT_TRUE(Has(reply, R"("replyStatus":2)")) << reply;
+  EXPECT_EQ(Session().UnacknowledgedReplyCount(), 1u);
+  Push(R"({"response":{"type":9},"cookie":1})");
+  EXPECT_EQ(Session().UnacknowledgedReplyCount(), 0u);
+
+  Push(Result("G-unknown"));
+  EXPECT_EQ(handler.Notices().size(), 2u) << "a result of a request that is not pending posts nothing";
+  Push(Result("G-2"));
+  ASSERT_EQ(handler.Notices().size(), 3u);
+  EXPECT_EQ(handler.Notices()[2].message, wm::kAorRequestCancel);
+  EXPECT_EQ(handler.Notices()[2].notice.guid, CString(u"G-2"));
+  EXPECT_EQ(Session().PendingRequestCount(), 0u);
+
+  // A notice is dropped without an answer.
+  Push(Request("G-3", 14, 3));
+  handler.CancelRequest(u"G-3");
+  EXPECT_EQ(Session().PendingRequestCount(), 0u);
+  EXPECT_TRUE(server.NoTextWithin(200ms));
+}
+
+TEST_F(SessionTest, AReplyThatCannotBeSentKeepsTheRequestPending) {
+  StartRegistered();
+  Push(Request("G-1", 12));
+  server.CloseConnection();
+  ASSERT_TRUE(handler.WaitFor([this] { return handler.closed; }));
+  EXPECT_FALSE(handler.Reply(CAorHandler::kAccepted, u"G-1"));
+  EXPECT_EQ(Session().PendingRequestCount(), 1u);
+  EXPECT_EQ(Session().UnacknowledgedReplyCount(), 0u);
+}
+
+TEST_F(SessionTest, AStopWhileTheNetworkThreadHandlesARequestFinishesAndForgetsThePendingRequests) {
+  StartRegistered();
+  handler.slowMessages = true;
+  server.SendText(Request("G-1", 12));
+  server.SendText(Request("G-2", 13));
+  std::this_thread::sleep_for(50ms);  // the first request is in the handler
+  Session().Stop();
+  EXPECT_FALSE(Session().IsRunning());
+  EXPECT_EQ(Session().PendingRequestCount(), 0u) << "the requests of a stopped session are gone";
+}
+
+}  // namespace
