@@ -35,6 +35,9 @@ const FrameCommand kCommands[] = {
      &CanGoForward, nullptr},
     {{cmd::kIniOptions, 0, u"DoIniStuffOptionsCallback", kGeneral, 0},
      &CMainFrame::DoIniStuffOptionsCallback, nullptr, nullptr},
+    {{cmd::kAlarmRowAck, 0, u"OnAlarmRowBtnAcked", kGeneral, 0}, &CMainFrame::OnAlarmRowBtnAcked, nullptr, nullptr},
+    {{cmd::kAlarmRowHelp, 0, u"OnAlarmRowHelpBtnPushed", kGeneral, 0}, &CMainFrame::OnAlarmRowHelpBtnPushed, nullptr,
+     nullptr},
 };
 // clang-format on
 

@@ -63,25 +63,8 @@ const StandIn kStandIns[] = {
     {u"GetArgsForMenus", kAorAndTools},
     {u"GetCurrentArgsListForKEPL", kAorAndTools},
     {u"APPWND_FONT", kAorAndTools},
-    // Custom command text and the executor.
-    {u"OnDialogCommand", kCustomCommandText},
-    // Posted-message handlers, alarm indicators, the alarm row, list-control callbacks, locating.
-    {u"EABCommunicationCallbackFunc", kPostedMessages},
-    {u"EABCommunicationCallbackFuncHelper", kPostedMessages},
-    {u"OnListToolStatesMsg", kPostedMessages},
-    {u"HandleLogoutEventMsg", kPostedMessages},
-    {u"StatusbarTimeUpdateCallbackFunc", kPostedMessages},
-    {u"PGVersionInfoMsg", kPostedMessages},
-    {u"OnEnableToolsFromStatesMsg", kPostedMessages},
-    {u"OnProcessDisplayCycleRefresh", kPostedMessages},
-    {u"OnShowMessageBox", kPostedMessages},
-    {u"BlinkingAlarmHelper", kPostedMessages},
-    {u"RefreshAlarmRow", kPostedMessages},
-    {u"ResetAlarmRowAndIndicators", kPostedMessages},
-    {u"UpdateAlarmInds", kPostedMessages},
-    {u"ImportSignals", kPostedMessages},
-    {u"SyncAlarmIndsVectors", kPostedMessages},
-    {u"LocateLNIXObjectCmdLine", kPostedMessages},
+    // Posted-message handlers, alarm indicators, the alarm row, list-control callbacks, locating: what they
+    // call of other areas.
     // Tool clicks, the bar event sink, menu state by view kind.
     {u"OnActiveBarToolClick", kToolClicks},
     {u"OnActiveBarNewToolbar", kToolClicks},
@@ -107,6 +90,7 @@ const StandIn kStandIns[] = {
     {u"InitLoggedOut", kMenuItems},
     {u"CommunicationAvailableMIInit", kMenuItems},
     {u"CommunicationNotAvailableMIInit", kMenuItems},
+    {u"OnMainNewwindowHelper", kMenuItems},
     {u"LoggedInMIInit", kMenuItems},
     {u"NotLoggedInMIInit", kMenuItems},
     {u"DoMenuItemsCheck", kMenuItems},
@@ -127,7 +111,6 @@ const StandIn kStandIns[] = {
     {u"ShowHideMenuBar", kViewCommands},
     {u"ShadowLayoutFiles", kViewCommands},
     {u"ShortCutFilesShadowing", kViewCommands},
-    {u"DoIniStuffOptionsCallback", kViewCommands},
     {u"OnViewPanGes", kViewCommands},
     {u"OnViewZoomInGes", kViewCommands},
     {u"OnViewZoomOutGes", kViewCommands},
@@ -174,6 +157,12 @@ const StandIn kStandIns[] = {
     {u"CCorvaneView::UpdateNoteMarkerObjectsOnTheView", kNoteMarkers},
     {u"CCorvaneView::ReleaseMappedVars", kZoomAndPan},
     // View switching, list commands, view information fields.
+    {u"OnEventlistUpdatingmodeHelper", kViewSwitching},
+    {u"OnEventlistFrozenmodeHelper", kViewSwitching},
+    {u"OnAlarmlisttemplate1UpdatingmodeHelper", kViewSwitching},
+    {u"OnAlarmlisttemplate1FrozenmodeHelper", kViewSwitching},
+    {u"OnAlarmlisttemplate2UpdatingmodeHelper", kViewSwitching},
+    {u"OnAlarmlisttemplate2FrozenmodeHelper", kViewSwitching},
     {u"DoMainCurrent", kViewSwitching},
     {u"UpdateViewInfoFields", kViewSwitching},
     {u"ShowTheFileNameInInfoField", kViewSwitching},
@@ -309,13 +298,7 @@ void CMainFrame::CommonPartForEnablingDVplayerSpecificMIs(BOOL, BOOL, BOOL) {
   NotBuiltYet(u"CommonPartForEnablingDVplayerSpecificMIs");
 }
 void CMainFrame::HideZoomAreaDialog() { NotBuiltYet(u"HideZoomAreaDialog"); }
-void CMainFrame::LocateLNIXObjectCmdLine(const CString&, const CString&, const CString&, BOOL) {
-  NotBuiltYet(u"LocateLNIXObjectCmdLine");
-}
 void CMainFrame::UpdateViewInfoFields(int, int, int, int, int) { NotBuiltYet(u"UpdateViewInfoFields"); }
-void CMainFrame::UpdateAlarmInds(const std::vector<LONG>&, const std::vector<LONG>&) {
-  NotBuiltYet(u"UpdateAlarmInds");
-}
 void CMainFrame::OnReportsTrends() { NotBuiltYet(u"OnReportsTrends"); }
 void CMainFrame::OnReportsMeasurementReports() { NotBuiltYet(u"OnReportsMeasurementReports"); }
 void CMainFrame::TrendsToPanMode(BOOL) { NotBuiltYet(u"TrendsToPanMode"); }
@@ -352,18 +335,8 @@ CString CMainFrame::GetCurrentArgsListForKEPL() {
     return 1;                                    \
   }
 
-CORVANE_STAND_IN_HANDLER(EABCommunicationCallbackFunc)
-CORVANE_STAND_IN_HANDLER(EABCommunicationCallbackFuncHelper)
-CORVANE_STAND_IN_HANDLER(OnListToolStatesMsg)
-CORVANE_STAND_IN_HANDLER(HandleLogoutEventMsg)
-CORVANE_STAND_IN_HANDLER(StatusbarTimeUpdateCallbackFunc)
 CORVANE_STAND_IN_HANDLER(ShortCutFilesShadowing)
-CORVANE_STAND_IN_HANDLER(PGVersionInfoMsg)
 CORVANE_STAND_IN_HANDLER(OnActivateAppForLumen)
-CORVANE_STAND_IN_HANDLER(OnEnableToolsFromStatesMsg)
-CORVANE_STAND_IN_HANDLER(OnProcessDisplayCycleRefresh)
-CORVANE_STAND_IN_HANDLER(OnShowMessageBox)
-CORVANE_STAND_IN_HANDLER(OnDialogCommand)
 CORVANE_STAND_IN_HANDLER(OnAorRequestMsg)
 CORVANE_STAND_IN_HANDLER(OnAorRequestCancelMsg)
 CORVANE_STAND_IN_HANDLER(CustCmdManage)
@@ -393,7 +366,6 @@ CORVANE_STAND_IN_HANDLER(OnViewZoomResetGes)
 
 // ---- what the window procedure, the timers and the creation call ----
 
-void CMainFrame::DoIniStuffOptionsCallback() { NotBuiltYet(u"DoIniStuffOptionsCallback"); }
 void CMainFrame::RefreshApplicationPicturesToolbar() { NotBuiltYet(u"RefreshApplicationPicturesToolbar"); }
 
 void CMainFrame::DoMainCurrent(int, int, int, int, int, int) {
@@ -418,7 +390,6 @@ BOOL CMainFrame::ProcessGestureMessage(WPARAM, LPARAM) {
   return FALSE;
 }
 void CMainFrame::EnableSingleFingerPan() { NotBuiltYet(u"EnableSingleFingerPan"); }
-void CMainFrame::ResetAlarmRowAndIndicators() { NotBuiltYet(u"ResetAlarmRowAndIndicators"); }
 
 void CMainFrame::DoTheViewConfigLoading(BOOL) {
   NotBuiltYet(u"DoTheViewConfigLoading");
@@ -442,7 +413,6 @@ BOOL CMainFrame::HidePicSpecificMenu() {
 void CMainFrame::SetBusbarColoringStuffFromIni() { NotBuiltYet(u"SetBusbarColoringStuffFromIni"); }
 void CMainFrame::UpdateIconsOfAllTools(CActiveBar3&) { NotBuiltYet(u"UpdateIconsForTool"); }
 void CMainFrame::ResetLayoutAfterQuestion() { NotBuiltYet(u"CommonPartForReset"); }
-void CMainFrame::SyncAlarmIndicatorTools() { NotBuiltYet(u"SyncAlarmIndsVectors"); }
 void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString()); }
 
 // ---- login and logout ----
@@ -469,7 +439,6 @@ void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
 }
 void CMainFrame::ClearListLoginFields() { NotBuiltYet(u"ClearListLoginFields"); }
 void CMainFrame::ShadowLayoutFiles(BOOL, BOOL, BOOL) { NotBuiltYet(u"ShadowLayoutFiles"); }
-void CMainFrame::ImportSignals(LONG) { NotBuiltYet(u"ImportSignals"); }
 void CMainFrame::CloseStartedOstrelApps() { NotBuiltYet(u"CloseStartedOstrelApps"); }
 CString CMainFrame::GetArgsForMenus() {
   NotBuiltYet(u"GetArgsForMenus");
@@ -477,9 +446,6 @@ CString CMainFrame::GetArgsForMenus() {
 }
 
 // ---- the band events' work ----
-
-void CMainFrame::BlinkingAlarmHelper(BOOL, BOOL, BOOL) { NotBuiltYet(u"BlinkingAlarmHelper"); }
-void CMainFrame::RefreshAlarmRow(int) { NotBuiltYet(u"RefreshAlarmRow"); }
 
 void CMainFrame::OnBandCloseTimer() {
   KillFrameTimer(CActBarHelper::kBandCloseTimerId);
@@ -497,6 +463,16 @@ std::vector<CString> CMainFrame::GetMeasReportStructuredPreconfs(std::vector<CSt
   NotBuiltYet(u"GetMeasReportStructuredPreconfs");
   return {};
 }
+
+// ---- the list commands and the new window the list controls' parent calls ----
+
+void CMainFrame::OnEventlistUpdatingmodeHelper(int) { NotBuiltYet(u"OnEventlistUpdatingmodeHelper"); }
+void CMainFrame::OnEventlistFrozenmodeHelper(int, int) { NotBuiltYet(u"OnEventlistFrozenmodeHelper"); }
+void CMainFrame::OnAlarmlisttemplate1UpdatingmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate1UpdatingmodeHelper"); }
+void CMainFrame::OnAlarmlisttemplate1FrozenmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate1FrozenmodeHelper"); }
+void CMainFrame::OnAlarmlisttemplate2UpdatingmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate2UpdatingmodeHelper"); }
+void CMainFrame::OnAlarmlisttemplate2FrozenmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate2FrozenmodeHelper"); }
+void CMainFrame::OnMainNewwindowHelper(int, const CString&, const CString&) { NotBuiltYet(u"OnMainNewwindowHelper"); }
 
 // ---- the bar's events ----
 
