@@ -288,7 +288,7 @@ bool CInstallation::ReadSignals(const CConfigFile& f, QString* error) {
     if (!QStringList{"binary", "analog", "indicator"}.contains(sig.kind))
       return Fail(f, s.line, QString("signal \"%1\": unknown kind \"%2\"").arg(sig.name, sig.kind), error);
     const QString src = sig.source.section(':', 0, 0).toLower();
-    if (!QStringList{"constant", "square", "cycle", "sine", "ramp"}.contains(src))
+    if (!QStringList{"constant", "square", "cycle", "sine", "ramp", "alarm"}.contains(src))
       return Fail(f, s.Find("source") ? s.Find("source")->line : s.line,
                   QString("signal \"%1\": unknown source \"%2\"").arg(sig.name, sig.source), error);
     m_signals.push_back(sig);
