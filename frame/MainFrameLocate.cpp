@@ -29,7 +29,6 @@ namespace {
 constexpr UINT kNotFoundText = 318;
 constexpr UINT kNoDisplayConfiguredText = 2540;
 constexpr LONG kSubdrawing = 21;
-constexpr LONG kListDataType = 105;
 constexpr LONG kWorld = 119;
 constexpr LONG kHighlightMargin = 10;
 constexpr LONG kZoomMargin = 5000;
@@ -39,19 +38,6 @@ CString Localized(UINT id) { return CNLSResourceLoader::LoadLocalizedString(id);
 // The file name of a display the base system names; the picture folder is always the application's own.
 CString DisplayFileName(const CString& name) { return name.Mid(name.ReverseFind(u'\\') + 1); }
 
-// The text value of a subdrawing mapping's variable when it is bound to a base-system object; empty otherwise.
-CString MappedObjectText(CDVMapping& mapping) {
-  CDVVariable variable = mapping.GetMappedVariable();
-  if (variable.IsEmpty()) return CString();
-  CControlDispatchDriver data(variable.GetDispatchProperty5());
-  if (data.IsEmpty() || data.GetLongProperty2() != kListDataType) return CString();
-  CControlDispatchDriver values(variable.GetDispatchProperty1001());
-  if (values.IsEmpty()) return CString();
-  CControlDispatchDriver item(values.ItemOfCollection1001(COleVariant(2L)));
-  if (item.IsEmpty()) return CString();
-  const COleVariant value = item.InvokeVariantMethod3();
-  return value.vt == VT_BSTR ? value.ToString() : CString();
-}
 
 }  // namespace
 
@@ -229,7 +215,7 @@ BOOL CMainFrame::GetLNIXObjectBounds(const CString& name, LONG& llx, LONG& lly, 
           BOOL occurrence = FALSE;
           for (LONG m = 1; m <= mappingCount && !occurrence; ++m) {
             CDVMapping mapping = mappings.Item(COleVariant(m));
-            occurrence = !mapping.IsEmpty() && MappedObjectText(mapping).Find(name) >= 0;
+            occurrence = !mapping.IsEmpty() && CSearchProcessGraphics::MappedOpcItemId(mapping).Find(name) >= 0;
           }
           if (!occurrence) continue;
           LONG x1 = -1, y1 = -1, x2 = -1, y2 = -1;

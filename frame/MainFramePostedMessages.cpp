@@ -200,9 +200,10 @@ LRESULT CMainFrame::StatusbarTimeUpdateCallbackFunc(WPARAM, LPARAM) {
 
 LRESULT CMainFrame::HandleLogoutEventMsg(WPARAM wParam, LPARAM lParam) {
   CCorvaneApp* app = App();
-  if (!app || !app->m_loginHandler || !app->m_loginHandler->m_connected) return 1;
+  if (!app || !app->m_loginHandler || !app->m_loginHandler->m_connected || m_iLogoutEventHandling) return 1;
   CLoginHandlerState& handler = *app->m_loginHandler;
-  handler.m_connected = FALSE;
+  // The session stays the user's while the logout saves it (placement, session, layout go to the user's
+  // files, not to the logged-out ones); the handling flag keeps a second event out meanwhile.
   m_iLogoutEventHandling = 1;
   const LONG reason = static_cast<LONG>(lParam);
   BOOL closing = FALSE;
@@ -214,6 +215,7 @@ LRESULT CMainFrame::HandleLogoutEventMsg(WPARAM wParam, LPARAM lParam) {
     closing = action == u"closeskylet" || action == u"closetssession";
   }
   handler.LogoutCleaning(closing, FALSE, FALSE);
+  handler.m_connected = FALSE;
   CommunicationNotAvailableMIInit();
   NotLoggedInMIInit();
   MakeLoginDialogCenter(TRUE, TRUE, TRUE);

@@ -4,6 +4,7 @@
 // communication object can take the real one's place to answer the alarm row as a test wants.
 
 #include "FrameFixture.h"
+#include "FrameHost.h"
 
 #include "commandbar/BarTestSupport.h"
 #include "platform/com/DispArgs.h"
@@ -122,15 +123,7 @@ class AlarmFrameTest : public FrameTest {
 
   CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
   CBarTool* BarTool(LONG id) { return Bar()->Tools()->FindById(id); }
-  CBarBand* Band(const CString& name) {
-    for (CBarBand* band : Bar()->Bands()->Items()) {
-      if (band->NameIs(name)) return band;
-      for (CBarBand* child : band->ChildBands()->Items()) {
-        if (child->NameIs(name)) return child;
-      }
-    }
-    return nullptr;
-  }
+  CBarBand* Band(const CString& name) { return FindBand(Bar(), name); }
   // The band's own copy of a tool (what the user sees), by id.
   CBarTool* BandTool(const CString& band, LONG id) {
     for (CBarTool* tool : Band(band)->Tools()->Items()) {

@@ -39,6 +39,17 @@ class FakeLoginManager : public CDispatchObject {
   std::map<QString, int> levels;
 };
 
+// A band or child band of a bar by name (borrowed; null when missing).
+inline CBarBand* FindBand(CActiveBarControl* bar, const CString& name) {
+  for (CBarBand* band : bar->Bands()->Items()) {
+    if (band->NameIs(name)) return band;
+    for (CBarBand* child : band->ChildBands()->Items()) {
+      if (child->NameIs(name)) return child;
+    }
+  }
+  return nullptr;
+}
+
 class FrameHost {
  public:
   static constexpr const char16_t* kDefaultLayout = u"C:\\kn\\sa_pax\\defaults\\misc\\SDIActiveBar.tb2";
@@ -79,15 +90,7 @@ class FrameHost {
   CActiveBarControl* Bar() {
     return dynamic_cast<CActiveBarControl*>(frame.GetActBarPtr()->GetControlDispatch());
   }
-  CBarBand* Band(const CString& name) {
-    for (CBarBand* band : Bar()->Bands()->Items()) {
-      if (band->NameIs(name)) return band;
-      for (CBarBand* child : band->ChildBands()->Items()) {
-        if (child->NameIs(name)) return child;
-      }
-    }
-    return nullptr;
-  }
+  CBarBand* Band(const CString& name) { return FindBand(Bar(), name); }
   // The bar's own tool with that id.
   CBarTool* BarTool(LONG id) { return Bar()->Tools()->FindById(id); }
   // Takes a band out of the bar (a layout without it).

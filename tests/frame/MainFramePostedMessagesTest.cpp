@@ -150,6 +150,27 @@ TEST_F(MainFramePostedMessagesTest, TheLogoutEventLogsOutAndTellsTheUserUnlessAn
   EXPECT_THAT(boxes, IsEmpty());
 }
 
+// The logout saves the session into the user's files: the user is still the logged-in one while it runs.
+TEST_F(MainFramePostedMessagesTest, TheLogoutEventSavesWhileTheUserIsStillLoggedIn) {
+  struct Watching : testenv::LoginHandlerStub {
+    void LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedOutReset) override {
+      userFolderDuring = app->IsUserLoggedIn();
+      LoginHandlerStub::LogoutCleaning(exiting, loginFailure, loggedOutReset);
+    }
+    CCorvaneApp* app = nullptr;
+    bool userFolderDuring = false;
+  };
+  auto* handler = new Watching;
+  handler->app = app.get();
+  handler->m_connected = TRUE;
+  handler->m_appNumber = 1;
+  delete app->m_loginHandler;
+  app->m_loginHandler = handler;
+  Post(wm::kLogoutEvent, 0, 8);
+  EXPECT_TRUE(handler->userFolderDuring);
+  EXPECT_FALSE(app->IsUserLoggedIn());
+}
+
 TEST_F(MainFramePostedMessagesTest, ALostConnectionEndsTheSessionAndSaysSo) {
   frame->CommunicationNotAvailableHelper();
   EXPECT_THAT(Handler().calls, ElementsAre(CString(u"LogoutCleaning(0, 0, 0)")));
