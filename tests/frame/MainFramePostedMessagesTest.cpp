@@ -4,6 +4,7 @@
 #include "AlarmFrameFixture.h"
 
 #include "foundation/NLSResourceLoader.h"
+#include "substitutes/display/DisplayEngineFactories.h"
 #include "support/LoginHandlerStub.h"
 
 #include <gmock/gmock.h>
@@ -148,6 +149,27 @@ TEST_F(MainFramePostedMessagesTest, TheLogoutEventLogsOutAndTellsTheUserUnlessAn
   EXPECT_EQ(Post(wm::kLogoutEvent, 0, 2), 1);
   EXPECT_THAT(Handler().calls, IsEmpty());
   EXPECT_THAT(boxes, IsEmpty());
+}
+
+TEST_F(MainFramePostedMessagesTest, TheUpdateCycleKickRestartsTheProcessDisplaysCycleOfAtLeastASecond) {
+  RegisterDisplayEngineFactories();
+  const RECT rect{0, 0, 400, 300};
+  ASSERT_TRUE(app->m_dvPlayer.Create(u"ProcessDisplay", COleControlWnd::kStyleVisible | WS_CHILD, rect, frame.get(),
+                                     1001));
+  struct Case {
+    int view;
+    LONG before;
+    LONG after;
+  } const cases[] = {{0, 500, 1000}, {0, 2000, 2000}, {2, 500, 500}};
+  for (const Case& c : cases) {
+    app->m_currentView = c.view;
+    app->m_dvPlayer.SetUpdatePeriod(c.before);
+    app->m_dvPlayer.SetAutoUpdate(FALSE);
+    EXPECT_EQ(Post(wm::kProcessDisplayRefresh, 0, 0), 1);
+    EXPECT_EQ(app->m_dvPlayer.GetUpdatePeriod(), c.after) << c.view << " " << c.before;
+    EXPECT_EQ(app->m_dvPlayer.GetAutoUpdate() != FALSE, c.view == 0) << "a list view leaves the display alone";
+  }
+  app->m_dvPlayer.DestroyWindow();
 }
 
 // The logout saves the session into the user's files: the user is still the logged-in one while it runs.
