@@ -161,6 +161,18 @@ TEST_F(MainFrameAlarmRowTest, AnAlarmOfTheBaseSystemIsAcknowledgedFromTheRow) {
   EXPECT_TRUE(BarTool(35611)->Enabled()) << "acknowledged alarms still active: the tool stays lit";
 }
 
+// A new layout's tools show the alarms at once: the tool cache fill refreshes the row; logged out the blinking
+// tool goes dark.
+TEST_F(MainFrameAlarmRowTest, TheToolCacheFillShowsTheAlarmsOfTheLoggedInUser) {
+  ASSERT_TRUE(frame->InitializeActBarTools());
+  EXPECT_EQ(RowItems().size(), 1u) << "the installation's waiting alarm";
+  app->m_loginHandler->m_connected = FALSE;
+  BarTool(35611)->Set(barctl::kToolEnabled, COleVariant(true));
+  ASSERT_TRUE(frame->InitializeActBarTools());
+  EXPECT_TRUE(RowItems().empty());
+  EXPECT_FALSE(BarTool(35611)->Enabled());
+}
+
 // The picture: the alarm row filled, and two indicator tools of the main toolbar, one on and one off.
 TEST_F(MainFrameAlarmRowTest, PictureOfTheFilledRowAndTwoIndicators) {
   Band(u"tbAlarmRow")->Set(barctl::kBandVisible, COleVariant(true));
