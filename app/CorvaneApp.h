@@ -487,6 +487,7 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   void OpenColorSettingToolForTab(const CString& displayCode);
   // The localized reason of the last logout event (empty before one).
   const CString& GetLogoutReasonText() const { return m_logoutReasonText; }
+  void ClearLogoutReasonText() { m_logoutReasonText.Empty(); }
   // The receiver of the list communication object's call-backs, made and connected at login, disconnected
   // and deleted at logout. E_POINTER without the list communication object.
   HRESULT CreateReceiver();

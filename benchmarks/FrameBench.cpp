@@ -1,70 +1,13 @@
 // The main frame on the demo installation: saving the logged-in operator's layout and loading the changes
 // again with the bar laid out anew and its tools cached again (what a band move does), goal under 300 ms.
 
-#include "TestMainFrame.h"
+#include "BenchDemoFrame.h"
 
-#include "app/CorvaneApp.h"
-#include "app/DemoInstall.h"
-#include "login/LoginHandler.h"
-#include "platform/core/PlatformConfig.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApi.h"
-#include "substitutes/basesystem/BaseSystemFactories.h"
-#include "substitutes/display/DisplayEngineFactories.h"
-#include "substitutes/lists/ListControlFactory.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
-// The demo installation in a machine of its own, the application with its outside objects, the frame with
-// the default layout and the operator logged in on the layout files of his own.
-class DemoFrame {
- public:
-  DemoFrame() {
-    platform::SetMachineFolder(m_folder.path() + "/machine");
-    platform::SetRuntimeFolder(m_folder.path() + "/runtime");
-    platform::ui::SetMessageBoxAnswerer([](const platform::ui::MessageBoxRequest&) { return IDOK; });
-    CDemoInstall demo(CORVANE_DEMO_SOURCE, m_folder.path() + "/machine");
-    QString error;
-    m_ready = demo.Ensure(&error);
-    basesys::SetInstallationFolder(demo.BaseSystemFolder());
-    RegisterBaseSystemFactories();
-    RegisterDisplayEngineFactories();
-    RegisterListControlFactories();
-    m_app = std::make_unique<CCorvaneApp>(300);
-    m_ready = m_ready && SUCCEEDED(m_app->CreateSingleton()) && SUCCEEDED(m_app->CreateTORMANCommunication()) &&
-              m_app->CreateCommObjects() && m_app->CreateEABListComm();
-    m_frame = std::make_unique<testenv::TestMainFrame>(*m_app, u"C:\\kn\\sa_pax\\defaults\\misc\\SDIActiveBar.tb2");
-    m_ready = m_ready && m_app->CreateViews(CCorvaneApp::kCreateListViews);
-    m_handler = new CLoginHandler(*m_app);
-    m_app->m_loginHandler = m_handler;
-    m_ready = m_ready && m_handler->LoginToSystem(u"DEMO", u"OPERATOR", u"Operator-1", u"OPERATOR", nullptr, FALSE,
-                                                  FALSE, TRUE, CLoginHandler::kUserLogin) == S_OK;
-    m_ready = m_ready && !m_frame->m_sChangesFile.IsEmpty();
-  }
-  ~DemoFrame() {
-    if (m_ready) m_handler->LogoutCleaning(FALSE, FALSE, FALSE);
-    m_frame.reset();
-    m_app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::ui::SetMessageBoxAnswerer({});
-  }
-
-  bool Ready() const { return m_ready; }
-  CMainFrame& Frame() { return *m_frame; }
-
- private:
-  QTemporaryDir m_folder;
-  bool m_ready = false;
-  std::unique_ptr<CCorvaneApp> m_app;
-  std::unique_ptr<testenv::TestMainFrame> m_frame;
-  CLoginHandler* m_handler = nullptr;
-};
+using bench::DemoFrame;
 
 void BM_SaveAndReloadLayoutChanges(benchmark::State& state) {
   DemoFrame demo;

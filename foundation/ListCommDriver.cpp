@@ -59,3 +59,49 @@ HRESULT CListCommDriver::GetReportIntervalDefinition(COleVariant& definition) {
   if (SUCCEEDED(hr)) definition = answer;
   return hr;
 }
+
+HRESULT CListCommDriver::GetAlarmState(LONG& state) {
+  if (IsEmpty()) return E_POINTER;
+  LONG answer = 0;
+  const HRESULT hr = TryInvokeByName(m_lpDispatch, u"AlarmState", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PI4, &answer);
+  if (SUCCEEDED(hr)) state = answer;
+  return hr;
+}
+
+HRESULT CListCommDriver::GetAlarmRow(COleVariant& reply) {
+  if (IsEmpty()) return E_POINTER;
+  reply.Clear();
+  return TryInvokeByName(m_lpDispatch, u"AlarmRow", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PVARIANT,
+                         static_cast<VARIANT*>(&reply));
+}
+
+HRESULT CListCommDriver::GetAlarmRows(LONG count, COleVariant& reply) {
+  if (IsEmpty()) return E_POINTER;
+  reply.Clear();
+  return TryInvokeByName(m_lpDispatch, u"AlarmRows", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_PVARIANT, count,
+                         static_cast<VARIANT*>(&reply));
+}
+
+HRESULT CListCommDriver::FormatAlarmRowTimes(const VARIANT& reply, const CString& key, COleVariant& texts) {
+  if (IsEmpty()) return E_POINTER;
+  texts.Clear();
+  return TryInvokeByName(m_lpDispatch, u"FormatYtColumn", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                         VTS_VARIANT VTS_BSTR VTS_PVARIANT, reply, key, static_cast<VARIANT*>(&texts));
+}
+
+HRESULT CListCommDriver::AcknowledgeAlarm(const CString& logicalName, LONG index) {
+  if (IsEmpty()) return E_POINTER;
+  return TryInvokeByName(m_lpDispatch, u"AcknowledgeAlarm", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_I4,
+                         logicalName, index);
+}
+
+HRESULT CListCommDriver::GetObjectDisplay(const CString& objectId, const CString& logicalName, const CString& index,
+                                          CString& display) {
+  if (IsEmpty()) return E_POINTER;
+  BSTR answer = nullptr;
+  const HRESULT hr = TryInvokeByName(m_lpDispatch, u"ObjectDisplay", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                     VTS_BSTR VTS_BSTR VTS_BSTR VTS_PBSTR, objectId, logicalName, index, &answer);
+  if (SUCCEEDED(hr)) display = CString(answer);
+  SysFreeString(answer);
+  return hr;
+}

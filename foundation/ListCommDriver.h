@@ -24,4 +24,19 @@ class CListCommDriver : public COleDispatchDriver {
   HRESULT SetReportInterval(LONG seconds);
   HRESULT GetReportInterval(LONG& seconds);
   HRESULT GetReportIntervalDefinition(COleVariant& definition);
+
+  // The alarm row and its alarms:
+  // "AlarmState"(out state): 2 an alarm waits for its acknowledgement, 1 alarms are active, 0 none.
+  HRESULT GetAlarmState(LONG& state);
+  // "AlarmRow"(out reply) and "AlarmRows"(count, out reply): key texts, each followed by its column.
+  HRESULT GetAlarmRow(COleVariant& reply);
+  HRESULT GetAlarmRows(LONG count, COleVariant& reply);
+  // "FormatYtColumn"(reply, key, out texts): the dates of a reply's column as texts.
+  HRESULT FormatAlarmRowTimes(const VARIANT& reply, const CString& key, COleVariant& texts);
+  // "AcknowledgeAlarm"(logical name, index).
+  HRESULT AcknowledgeAlarm(const CString& logicalName, LONG index);
+  // "ObjectDisplay"(object identification, logical name, index, out display name): the process display
+  // the base system configured for an object (empty when none).
+  HRESULT GetObjectDisplay(const CString& objectId, const CString& logicalName, const CString& index,
+                           CString& display);
 };

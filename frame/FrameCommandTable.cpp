@@ -65,6 +65,9 @@ const FrameCommand kCommands[] = {
     {{cmd::kToolLumenNetwork, 0, u"OnToolsLumenNetwork", kGeneral, 0}, &CMainFrame::OnToolsLumenNetwork, nullptr, nullptr},
     {{cmd::kToolLumenWorkstation, 0, u"OnToolsLumenws", kGeneral, 0}, &CMainFrame::OnToolsLumenws, nullptr, nullptr},
     {{cmd::kAudioAlarmAck, 0, u"OnAudioAlarmAck", kGeneral, 0}, &CMainFrame::OnAudioAlarmAck, nullptr, nullptr},
+    {{cmd::kAlarmRowAck, 0, u"OnAlarmRowBtnAcked", kGeneral, 0}, &CMainFrame::OnAlarmRowBtnAcked, nullptr, nullptr},
+    {{cmd::kAlarmRowHelp, 0, u"OnAlarmRowHelpBtnPushed", kGeneral, 0}, &CMainFrame::OnAlarmRowHelpBtnPushed, nullptr,
+     nullptr},
 };
 // clang-format on
 

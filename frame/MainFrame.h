@@ -82,10 +82,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
                             const CString& text) override;
   void CommonPartForEnablingDVplayerSpecificMIs(BOOL first, BOOL second, BOOL third) override;
   void HideZoomAreaDialog() override;
-  void LocateLNIXObjectCmdLine(const CString& objectId, const CString& logicalName, const CString& index,
-                               BOOL reportMissing) override;
   void UpdateViewInfoFields(int kind, int first, int second, int third, int fourth) override;
-  void UpdateAlarmInds(const std::vector<LONG>& handles, const std::vector<LONG>& values) override;
   void OnReportsTrends() override;
   void OnReportsMeasurementReports() override;
   void TrendsToPanMode(BOOL toggle) override;
@@ -258,6 +255,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL TB2FileCopy(BOOL loggedIn, int& existed, int& loaded, BOOL backup, LONG& status);
   // Fills the tool cache in its fixed order; FALSE at the first group that fails.
   BOOL InitializeActBarTools();
+  // The blinking-notification tool cached again (FALSE when the layout has none), dark while nobody is
+  // logged in.
+  BOOL SetBlinkingNotif();
   // At a layout load: localizes a layout that is not yet localized, relocalizes one of another language,
   // rebuilds the tool categories once, and marks the layout. newLayoutLoaded: the user layout file existed.
   BOOL DoTheFileSpecificCheckings(BOOL newLayoutLoaded, BOOL& relocalized, BOOL& changed);
@@ -385,10 +385,14 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL IsBarToolIdInCustomRange(LONG toolId);
   BarToolIdRanges m_barToolIdRanges;
 
+  // The blinking-info tool by the list communication object's alarm state (MainFramePostedMessages.cpp):
+  // (0, x, x) asks the state and blinks for 2; (1, 1, x) blinks; otherwise the tool is on for state 1 and
+  // off for any other. With force 0 nothing happens while the tool is hidden.
+  void BlinkingAlarmHelper(BOOL flag1, BOOL flag2, BOOL force);
+  // The alarm row refreshed (MainFrameAlarmRow.cpp): 0 automatically, 1 filled anew.
+  void RefreshAlarmRow(int direction);
   // Work of other areas the band events call, not built yet (MainFrameStandIns.cpp). The preconfiguration
   // queries answer none until the list views keep preconfigurations (virtual, so that tests can answer).
-  void BlinkingAlarmHelper(BOOL flag1, BOOL flag2, BOOL force);
-  void RefreshAlarmRow(int direction);
   void OnBandCloseTimer();
   void ShortCutsKeyEnabling(int viewKind, int templateId);
   virtual void GetListPreconfs(const CString& listKind, std::vector<CString>& appNames,
@@ -558,6 +562,125 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
                                  DWORD objectTypeFlag);
   LRESULT OnAorRequestCancelMsg(WPARAM wParam, LPARAM lParam);
   CAorHandlingDlg* m_pAorHandlingDlg = nullptr;
+
+  // --- Posted messages, alarm indicators, the alarm row, list callbacks, locating
+  //     (MainFramePostedMessages.cpp, MainFrameAlarmInds.cpp, MainFrameAlarmRow.cpp, MainFrameLocate.cpp,
+  //     MainFrameListParent.cpp) ---
+
+  // The base-system connection is gone: string 163, the session ended when one was running, the logged-out
+  // menus and the login dialog.
+  void CommunicationNotAvailableHelper();
+  // The alarm-row tool (100) or the blinking tool (101) visible; while the user is idle the bar is asked once.
+  BOOL IsAlarmToolVisible(int which);
+  // The alarm-indicator tools and their signals and states, index by index (client handle i + 1).
+  struct AlarmIndsInfo {
+    std::vector<CActBarTool> AlarmIndsTools;
+    std::vector<CString> AlarmInds;
+    std::vector<int> AlarmIndsStatus;
+  };
+  AlarmIndsInfo m_AlarmIndsInfo;
+  // The signal names of every indicator tool, in bar order ("[APPNR]" filled in with the number); with
+  // markBad each indicator's tooltip gets the bad mark.
+  std::vector<CString> GetAllTheUsedAlarmInds(const CString& appNumber, BOOL markBad);
+  // The indicator tools, in the same order (each holds one reference).
+  std::vector<CActBarTool> GetAllTheUsedAlarmIndDisps(const CString& appNumber);
+  void CollectAlarmIndTool(LPDISPATCH band, const CString& appNumber, BOOL markBad, std::vector<CActBarTool>* tools,
+                           std::vector<CString>& names);
+  // The signal name an indicator tool's text names ("CMD:" holding "*PROG5_" + signal + ";"); empty when
+  // the tool is no indicator.
+  static CString GetAlarmIndSignalName(const CString& toolText, const CString& appNumber);
+  // Starts over after the bar's tools changed: every indicator bad until its first value, signals imported.
+  void SyncAlarmIndsVectors();
+  // New values from the signal connector (client handles and values of equal length).
+  void UpdateAlarmInds(const std::vector<LONG>& handles, const std::vector<LONG>& values) override;
+  // The tooltip's "(GOOD)" or "(BAD)" mark, one blank before it.
+  void SetAlarmIndQualityMark(CActBarTool& tool, BOOL good);
+  static CString AlarmIndQualityMarked(const CString& tooltip, BOOL good, BOOL& appended);
+
+  // The alarm row. Direction 0: an automatic refresh (only marked pending while the user holds the list);
+  // 1: filled anew with the configured "AlarmCount".
+  void SetAlarmRowInfo(int direction);
+  BOOL ReadAlarmRowRecords(int& rowCount);
+  BOOL FillAlarmRowRecords();
+  void ShowAlarmRowTexts(int rowCount);
+  // Command 32906: asks, then acknowledges the selected row.
+  void OnAlarmRowBtnAcked();
+  void AlarmRowOkBtnPushed(const CString& rowText);
+  // Command 39988.
+  void OnAlarmRowHelpBtnPushed();
+  CString GetAlarmRowTextFromABTool();
+  void CloneTheAlarmRowStruct();
+  void EmptyCloneAlarmRowStruct();
+  // The rows shown: alarm state, logical name, index, time, object identification, object text, row text.
+  struct AlarmRowRecords {
+    std::vector<CString> al, ln, ix, yt, oi, tx, rows;
+    void Clear() { *this = AlarmRowRecords(); }
+    BOOL AllFilled() const {
+      return !al.empty() && !ln.empty() && !ix.empty() && !yt.empty() && !oi.empty() && !tx.empty() && !rows.empty();
+    }
+  };
+  AlarmRowRecords m_alarmRow;
+  AlarmRowRecords m_alarmRowClone;
+  // The reply of the list communication object and its seven columns.
+  COleVariant m_alarmRowReply;
+  COleVariant m_alarmRowColumns[7];
+  // Set by the bar's handlers while the user works with the alarm row's list; a refresh meanwhile is pending.
+  BOOL m_bAlarmRowHold = FALSE;
+  BOOL m_bAlarmRowPending = FALSE;
+  int m_iAlarmRowDirection = 0;
+
+  // Locating objects by logical name and index (the "LN:IX" of the base system).
+  void LocateLNIXObject(const CString& objectId, const CString& logicalName, const CString& index, BOOL showDialog);
+  void LocateLNIXObjectCmdLine(const CString& objectId, const CString& logicalName, const CString& index,
+                               BOOL reportMissing) override;
+  CString GetLocateDisplayName(const CString& objectId, const CString& logicalName, const CString& index,
+                               BOOL checkEmbedded, CString& embeddedDisplay);
+  void GetLocateDisplayNames(const CString& logicalName, std::vector<CString>& names);
+  BOOL GetLNIXObjectBounds(const CString& name, LONG& llx, LONG& lly, LONG& urx, LONG& ury);
+  void ShowLNIXObjectNotFound(const CString& objectId, const CString& logicalName, const CString& index);
+  // Base-system names only: letters, digits, "_", "." and "-" (they go into script expressions).
+  static BOOL IsBaseSystemName(const CString& text);
+  // Chooses one of several displays (dialog 290, run as a notice dialog); TRUE with the choice after OK.
+  BOOL ChooseLocateDisplay(const std::vector<CString>& names, CString& chosen);
+  // The locate highlight rectangles of the last location.
+  std::vector<COleDispatchDriver> m_highlightObjects;
+
+  // List-control parent callbacks (the list, trend and report controls call them through the frame's
+  // parent object, GetListControlParent()).
+  IDispatch* GetEABListComm();
+  void LocateObjectInTeldis(const CString& objectId, const CString& logicalName, const CString& index);
+  void LocateObjectInSkylet(const CString& objectId, const CString& logicalName, const CString& index);
+  void GetColorNamesAndValues(VARIANT* names, VARIANT* values);
+  void LocateObjectInSkyletInNewWindow(const CString& objectId, const CString& logicalName, const CString& index);
+  void FilterSelected(int viewKind, int filter, int count);
+  void ShowListHelp(int unused);
+  void EventListModeChanged(int mode, int count);
+  void EventSelected(int selected);
+  void EventNavigationChanged(int flag);
+  void EventStatusTextsNotification(const CString& text);
+  void AlarmListModeChanged(int mode, int count);
+  void AlarmSelected(int first, int second);
+  void AlarmAckStatusChanged(int all, int page);
+  void AlarmStatusTextsNotification(int first, int second);
+  void BlockingSelected(int value);
+  void EnableBlockingNavigation(int flag);
+  void EnableUalNavigation(int flag);
+  void PreconfigurationChanged();
+  // The frame's parent object for the list controls (borrowed; made on first use, detached from the frame
+  // and released when the window goes).
+  IDispatch* GetListControlParent();
+  void ReleaseListControlParent();
+  IDispatch* m_listControlParent = nullptr;
+  // List commands and the new window, not built yet (MainFrameStandIns.cpp).
+  void OnEventlistUpdatingmodeHelper(int guard);
+  void OnEventlistFrozenmodeHelper(int guard, int second);
+  void OnAlarmlisttemplate1UpdatingmodeHelper(int guard);
+  void OnAlarmlisttemplate1FrozenmodeHelper(int guard);
+  void OnAlarmlisttemplate2UpdatingmodeHelper(int guard);
+  void OnAlarmlisttemplate2FrozenmodeHelper(int guard);
+  // Set while the view switch has turned the alarm or the event list's updating off.
+  BOOL m_bAlarmListDeactivated = FALSE;
+  BOOL m_bEventListDeactivated = FALSE;
   // Custom commands and icon sizes.
   LRESULT CustCmdManage(WPARAM wParam, LPARAM lParam);
   LRESULT CustCmdEdit(WPARAM wParam, LPARAM lParam);
@@ -999,7 +1122,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Asks the companion programs this window started to log out, waits at most ten checks for each, and
   // forgets them (MainFrameCompanions.cpp).
   void CloseStartedOstrelApps();
-  // Locate highlights of the Find dialog.
+  // The locate highlights: the last location's and the Find dialog's.
   void DeleteHighLightObjects() override;
   // Tool argument blocks (MainFrameToolArgs.cpp). The argument list: positions 0 to 20 (user, levels,
   // language, folders, application, display, window, process, mouse, object), 21 to 41 with `extended`; each
@@ -1069,11 +1192,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void TakeSessionStartView(CString& candidate, BOOL& markedList);
   void SetGesturesConfig(BOOL singlePan, BOOL multiPan, BOOL zoom);
   // Work of other areas, not built yet: the busbar colouring settings, the icon update of every tool, the
-  // layout reset, the alarm-indicator tools and the picture-specific menu.
+  // layout reset and the picture-specific menu.
   void SetBusbarColoringStuffFromIni();
   void UpdateIconsOfAllTools(CActiveBar3& bar);
   void ResetLayoutAfterQuestion();
-  void SyncAlarmIndicatorTools();
   void RebuildPicSpecificMenuAfterSave();
 
   // --- State: view configuration of the bar ---

@@ -4,10 +4,12 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
+#include "controls/DVObject.h"
 #include "definitions/AuthGroupHandle.h"
 #include "frame/PDVersionUpgrade.h"
 #include "frame/ShortcutKeysDlg.h"
 #include "platform/com/OleDispatchDriver.h"
+#include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
 #include "view/SearchProcessGraphics.h"
 
@@ -118,5 +120,17 @@ void CMainFrame::PlaceAndShowFindDialog() {
 }
 
 void CMainFrame::DeleteHighLightObjects() {
+  // The marks of the last location first, then the Find dialog's own.
+  for (COleDispatchDriver& object : m_highlightObjects) {
+    try {
+      CDVObject rectangle;
+      rectangle.AttachDispatch(object.m_lpDispatch, FALSE);
+      rectangle.Erase();
+      rectangle.Delete();
+    } catch (const COleException&) {
+      TRACE(u"CMainFrame::DeleteHighLightObjects FAILED\n");
+    }
+  }
+  m_highlightObjects.clear();
   m_findDialog->RemoveHighlightObjects();
 }

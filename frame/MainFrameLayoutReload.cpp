@@ -47,7 +47,7 @@ void CMainFrame::SaveAndReloadLayout(int kind, BOOL recalc) {
   m_bClockBlocked = clockBlocked;
   m_bToolsBlocked = toolsBlocked;
   m_bEnablingBlocked = enablingBlocked;
-  if (loggedIn) SyncAlarmIndicatorTools();
+  if (loggedIn) SyncAlarmIndsVectors();
   if (blinking) m_messageWorkers.EnableChannel(CMessageWorkers::kBlinkingTool, true);
   if (indicators) m_messageWorkers.EnableChannel(CMessageWorkers::kAlarmIndicators, true);
 }

@@ -104,12 +104,28 @@ BOOL CMainFrame::InitializeActBarTools() {
       [&] { return c.StatusbarToolInit(); },    [&] { return c.ScrollBarsToolInit(); },
       [&] { return c.LockToolbarInit(); },      [&] { return c.AlarmRowToolInit(); },
       [&] { return c.MeasReportToolInit(); },   [&] { return c.InitZoomControl(); },
-      [&] { return c.InitBusbarColoring(); },   [&] { return c.SetStatusBarInfo(); },
+      [&] { return c.InitBusbarColoring(); },
+      // The alarm row shows the alarms as they are now, not as the tools of the old layout did.
+      [&] { RefreshAlarmRow(0); return TRUE; }, [&] { return SetBlinkingNotif(); },
+      [&] { return c.SetStatusBarInfo(); },
       [&] { return c.InitFullScreenMI(); },     [&] { return c.InitFullScreenToolbar(); },
       [&] { return c.InitListsToolbars(); },
   };
   for (const auto& step : steps) {
     if (!step()) return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CMainFrame::SetBlinkingNotif() {
+  CtoolInitializations& c = m_toolInitializations;
+  c.InitBlinkingTool();
+  if (c.m_tbBlinkingInfo.IsEmpty()) return FALSE;
+  // Nobody logged in: no alarm to show.
+  CCorvaneApp* app = App();
+  if ((!app || !app->IsUserLoggedIn()) && c.m_tbBlinkingInfo.GetEnabled()) {
+    c.m_tbBlinkingInfo.SetEnabled(FALSE);
+    if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
   }
   return TRUE;
 }

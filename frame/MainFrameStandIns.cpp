@@ -51,25 +51,6 @@ const StandIn kStandIns[] = {
     // Area-of-responsibility requests, companion programs, distribution management, tools.
     {u"OnActivateAppForLumen", kAorAndTools},
     {u"APPWND_FONT", kAorAndTools},
-    // Custom command text and the executor.
-    {u"OnDialogCommand", kCustomCommandText},
-    // Posted-message handlers, alarm indicators, the alarm row, list-control callbacks, locating.
-    {u"EABCommunicationCallbackFunc", kPostedMessages},
-    {u"EABCommunicationCallbackFuncHelper", kPostedMessages},
-    {u"OnListToolStatesMsg", kPostedMessages},
-    {u"HandleLogoutEventMsg", kPostedMessages},
-    {u"StatusbarTimeUpdateCallbackFunc", kPostedMessages},
-    {u"PGVersionInfoMsg", kPostedMessages},
-    {u"OnEnableToolsFromStatesMsg", kPostedMessages},
-    {u"OnProcessDisplayCycleRefresh", kPostedMessages},
-    {u"OnShowMessageBox", kPostedMessages},
-    {u"BlinkingAlarmHelper", kPostedMessages},
-    {u"RefreshAlarmRow", kPostedMessages},
-    {u"ResetAlarmRowAndIndicators", kPostedMessages},
-    {u"UpdateAlarmInds", kPostedMessages},
-    {u"ImportSignals", kPostedMessages},
-    {u"SyncAlarmIndsVectors", kPostedMessages},
-    {u"LocateLNIXObjectCmdLine", kPostedMessages},
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
     {u"CloseZoomAreaDialog", kZoomAndPan},
@@ -88,8 +69,6 @@ const StandIn kStandIns[] = {
     {u"ListControlsUpdateFreezing", kListSetUp},
     {u"OnBlockinglistSetSelectiveblocking", kViewSwitching},
     {u"TrendsFirstAndLastHelper", kListSetUp},
-    {u"AlarmSelected", kPostedMessages},
-    {u"EventSelected", kPostedMessages},
     {u"CheckAlarmsControlParent", kListSetUp},
     {u"CheckEventsControlParent", kListSetUp},
     {u"CheckBlockingsControlParent", kListSetUp},
@@ -119,6 +98,7 @@ const StandIn kStandIns[] = {
     // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
     {u"CommunicationAvailableMIInit", kMenuItems},
     {u"CommunicationNotAvailableMIInit", kMenuItems},
+    {u"OnMainNewwindowHelper", kMenuItems},
     {u"LoggedInMIInit", kMenuItems},
     {u"NotLoggedInMIInit", kMenuItems},
     {u"DoMenuItemsCheck", kMenuItems},
@@ -126,7 +106,6 @@ const StandIn kStandIns[] = {
     {u"HidePicSpecificMenu", kMenuItems},
     {u"CommonPartForEnablingDVplayerSpecificMIs", kMenuItems},
     {u"CFSMenu::SetLoginContext", kMenuItems},
-    {u"OnMainNewwindowHelper", kMenuItems},
     // View commands, full screen, shadowing, touch gestures, settings commands, busbar colouring.
     {u"OnFullscreenClose", kViewCommands},
     {u"OnViewFullScreenOn", kViewCommands},
@@ -138,7 +117,6 @@ const StandIn kStandIns[] = {
     {u"ShowHideMenuBar", kViewCommands},
     {u"ShadowLayoutFiles", kViewCommands},
     {u"ShortCutFilesShadowing", kViewCommands},
-    {u"DoIniStuffOptionsCallback", kViewCommands},
     {u"OnViewPanGes", kViewCommands},
     {u"OnViewZoomInGes", kViewCommands},
     {u"OnViewZoomOutGes", kViewCommands},
@@ -176,6 +154,9 @@ const StandIn kStandIns[] = {
     {u"CCorvaneView::CloseNoteMarkerDialogs", kNoteMarkers},
     {u"CCorvaneView::DestroyNoteMarkerDialogs", kNoteMarkers},
     // View switching, list commands, view information fields.
+    {u"OnEventlistFrozenmodeHelper", kViewSwitching},
+    {u"OnAlarmlisttemplate1FrozenmodeHelper", kViewSwitching},
+    {u"OnAlarmlisttemplate2FrozenmodeHelper", kViewSwitching},
     {u"DoMainCurrent", kViewSwitching},
     {u"UpdateViewInfoFields", kViewSwitching},
     {u"ShowTheFileNameInInfoField", kViewSwitching},
@@ -306,13 +287,7 @@ void CMainFrame::CommonPartForEnablingDVplayerSpecificMIs(BOOL, BOOL, BOOL) {
   NotBuiltYet(u"CommonPartForEnablingDVplayerSpecificMIs");
 }
 void CMainFrame::HideZoomAreaDialog() { NotBuiltYet(u"HideZoomAreaDialog"); }
-void CMainFrame::LocateLNIXObjectCmdLine(const CString&, const CString&, const CString&, BOOL) {
-  NotBuiltYet(u"LocateLNIXObjectCmdLine");
-}
 void CMainFrame::UpdateViewInfoFields(int, int, int, int, int) { NotBuiltYet(u"UpdateViewInfoFields"); }
-void CMainFrame::UpdateAlarmInds(const std::vector<LONG>&, const std::vector<LONG>&) {
-  NotBuiltYet(u"UpdateAlarmInds");
-}
 void CMainFrame::TrendsToPanMode(BOOL) { NotBuiltYet(u"TrendsToPanMode"); }
 void CMainFrame::TrendsToZoomMode(BOOL) { NotBuiltYet(u"TrendsToZoomMode"); }
 void CMainFrame::TrendsToSelectMode(BOOL) { NotBuiltYet(u"TrendsToSelectMode"); }
@@ -343,18 +318,8 @@ CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
     return 1;                                    \
   }
 
-CORVANE_STAND_IN_HANDLER(EABCommunicationCallbackFunc)
-CORVANE_STAND_IN_HANDLER(EABCommunicationCallbackFuncHelper)
-CORVANE_STAND_IN_HANDLER(OnListToolStatesMsg)
-CORVANE_STAND_IN_HANDLER(HandleLogoutEventMsg)
-CORVANE_STAND_IN_HANDLER(StatusbarTimeUpdateCallbackFunc)
 CORVANE_STAND_IN_HANDLER(ShortCutFilesShadowing)
-CORVANE_STAND_IN_HANDLER(PGVersionInfoMsg)
 CORVANE_STAND_IN_HANDLER(OnActivateAppForLumen)
-CORVANE_STAND_IN_HANDLER(OnEnableToolsFromStatesMsg)
-CORVANE_STAND_IN_HANDLER(OnProcessDisplayCycleRefresh)
-CORVANE_STAND_IN_HANDLER(OnShowMessageBox)
-CORVANE_STAND_IN_HANDLER(OnDialogCommand)
 CORVANE_STAND_IN_HANDLER(CustCmdManage)
 CORVANE_STAND_IN_HANDLER(CustCmdEdit)
 CORVANE_STAND_IN_HANDLER(CustCmdRemove)
@@ -382,7 +347,6 @@ CORVANE_STAND_IN_HANDLER(OnViewZoomResetGes)
 
 // ---- what the window procedure, the timers and the creation call ----
 
-void CMainFrame::DoIniStuffOptionsCallback() { NotBuiltYet(u"DoIniStuffOptionsCallback"); }
 void CMainFrame::RefreshApplicationPicturesToolbar() { NotBuiltYet(u"RefreshApplicationPicturesToolbar"); }
 
 void CMainFrame::DoMainCurrent(int, int, int, int, int, int) {
@@ -406,7 +370,6 @@ BOOL CMainFrame::ProcessGestureMessage(WPARAM, LPARAM) {
   return FALSE;
 }
 void CMainFrame::EnableSingleFingerPan() { NotBuiltYet(u"EnableSingleFingerPan"); }
-void CMainFrame::ResetAlarmRowAndIndicators() { NotBuiltYet(u"ResetAlarmRowAndIndicators"); }
 
 void CMainFrame::DoTheViewConfigLoading(BOOL) {
   NotBuiltYet(u"DoTheViewConfigLoading");
@@ -430,7 +393,6 @@ BOOL CMainFrame::HidePicSpecificMenu() {
 void CMainFrame::SetBusbarColoringStuffFromIni() { NotBuiltYet(u"SetBusbarColoringStuffFromIni"); }
 void CMainFrame::UpdateIconsOfAllTools(CActiveBar3&) { NotBuiltYet(u"UpdateIconsForTool"); }
 void CMainFrame::ResetLayoutAfterQuestion() { NotBuiltYet(u"CommonPartForReset"); }
-void CMainFrame::SyncAlarmIndicatorTools() { NotBuiltYet(u"SyncAlarmIndsVectors"); }
 void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString()); }
 
 // ---- login and logout ----
@@ -456,13 +418,9 @@ void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
 }
 void CMainFrame::ClearListLoginFields() { NotBuiltYet(u"ClearListLoginFields"); }
 void CMainFrame::ShadowLayoutFiles(BOOL, BOOL, BOOL) { NotBuiltYet(u"ShadowLayoutFiles"); }
-void CMainFrame::ImportSignals(LONG) { NotBuiltYet(u"ImportSignals"); }
 void CMainFrame::OnMainNewwindowHelper(BOOL, const CString&, const CString&) { NotBuiltYet(u"OnMainNewwindowHelper"); }
 
 // ---- the band events' work ----
-
-void CMainFrame::BlinkingAlarmHelper(BOOL, BOOL, BOOL) { NotBuiltYet(u"BlinkingAlarmHelper"); }
-void CMainFrame::RefreshAlarmRow(int) { NotBuiltYet(u"RefreshAlarmRow"); }
 
 void CMainFrame::OnBandCloseTimer() {
   KillFrameTimer(CActBarHelper::kBandCloseTimerId);
@@ -480,6 +438,15 @@ std::vector<CString> CMainFrame::GetMeasReportStructuredPreconfs(std::vector<CSt
   NotBuiltYet(u"GetMeasReportStructuredPreconfs");
   return {};
 }
+
+// ---- the list commands and the new window the list controls' parent calls ----
+
+void CMainFrame::OnEventlistUpdatingmodeHelper(int) { NotBuiltYet(u"OnEventlistUpdatingmodeHelper"); }
+void CMainFrame::OnEventlistFrozenmodeHelper(int, int) { NotBuiltYet(u"OnEventlistFrozenmodeHelper"); }
+void CMainFrame::OnAlarmlisttemplate1UpdatingmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate1UpdatingmodeHelper"); }
+void CMainFrame::OnAlarmlisttemplate1FrozenmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate1FrozenmodeHelper"); }
+void CMainFrame::OnAlarmlisttemplate2UpdatingmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate2UpdatingmodeHelper"); }
+void CMainFrame::OnAlarmlisttemplate2FrozenmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate2FrozenmodeHelper"); }
 
 // ---- the bar's events ----
 

@@ -319,7 +319,7 @@ void CMainFrame::LoginOnceWithHandedOverSession(CCorvaneApp& app, int connection
     // The handed-over password is not kept once the login has used it.
     Wipe(password);
     if (!communication) {
-      CommunicationNotAvailableMIInit();
+      CommunicationNotAvailableHelper();
       app.ReleaseSessionMutex();
       return;
     }

@@ -172,6 +172,7 @@ void CMainFrame::OnDestroy() {
     m_pIniFileHandle = nullptr;
   }
   ResetAlarmRowAndIndicators();
+  ReleaseListControlParent();
   m_toolInitializations.RemoveActBarTools();
   CFrameWnd::OnDestroy();
 }

@@ -18,8 +18,8 @@ struct CMainFrame::ListSwitch {
   int colourAfter[2];   // and after it (0 0: none)
   const char16_t* parentCheck;
   const char16_t* initialiser;
-  const char16_t* updatingHelper;  // null: none
-  const char16_t* selectedCallback;
+  void (CMainFrame::*updatingHelper)(int);  // null: none
+  bool tellsNoSelection;                     // the list's selection call-back hears "none selected"
   void (CMainFrame::*menuState)(BOOL);
   bool tenOptions;  // trends and reports
 };
@@ -30,27 +30,27 @@ using ListSwitch = CMainFrame::ListSwitch;
 
 const ListSwitch kAlarm1 = {u"CMainFrame::OnRalarmlistAlarmlisttemplate1Impl(...)\n", 1, 1000, 0, {2, 2}, {0, 0},
                             u"CheckAlarmsControlParent", u"InitAlarmListTemp1SpecificIssues",
-                            u"OnAlarmlisttemplate1UpdatingmodeHelper", u"AlarmSelected",
+                            &CMainFrame::OnAlarmlisttemplate1UpdatingmodeHelper, true,
                             &CMainFrame::CurrentViewIsAlarmListTemp1ForMenuItems, false};
 const ListSwitch kAlarm2 = {u"CMainFrame::OnRalarmlistAlarmlisttemplate2Impl(...)\n", 1, 1001, 0, {2, 2}, {0, 0},
                             u"CheckAlarmsControlParent", u"InitAlarmListTemp2SpecificIssues",
-                            u"OnAlarmlisttemplate2UpdatingmodeHelper", u"AlarmSelected",
+                            &CMainFrame::OnAlarmlisttemplate2UpdatingmodeHelper, true,
                             &CMainFrame::CurrentViewIsAlarmListTemp2ForMenuItems, false};
 const ListSwitch kEvent = {u"CMainFrame::OnReportsEventlistImpl(...)\n", 2, -1, 1, {2, 2}, {0, 0},
                            u"CheckEventsControlParent", u"InitEventListSpecificIssues",
-                           u"OnEventlistUpdatingmodeHelper", u"EventSelected",
+                           &CMainFrame::OnEventlistUpdatingmodeHelper, true,
                            &CMainFrame::CurrentViewIsEventListForMenuItems, false};
 const ListSwitch kBlocking = {u"CMainFrame::OnReportsBlockinglistImpl(...)\n", 3, -1, 2, {2, 2}, {0, 0},
-                              u"CheckBlockingsControlParent", u"InitBlockingListSpecificIssues", nullptr, nullptr,
+                              u"CheckBlockingsControlParent", u"InitBlockingListSpecificIssues", nullptr, false,
                               &CMainFrame::CurrentViewIsBlockingListForMenuItems, false};
 const ListSwitch kUal = {u"CMainFrame::OnReportsUallistImpl(...)\n", 6, -1, 3, {2, 2}, {0, 0},
-                         u"CheckUalControlParent", u"InitUalListSpecificIssues", nullptr, nullptr,
+                         u"CheckUalControlParent", u"InitUalListSpecificIssues", nullptr, false,
                          &CMainFrame::CurrentViewIsUalListForMenuItems, false};
 const ListSwitch kTrends = {u"CMainFrame::OnReportsTrendsImpl(...)\n", 4, -1, -1, {0, 2}, {1, 0},
-                            u"CheckTrendsControlParent", u"InitTrendsSpecificIssues", nullptr, nullptr,
+                            u"CheckTrendsControlParent", u"InitTrendsSpecificIssues", nullptr, false,
                             &CMainFrame::CurrentViewIsTrendsForMenuItems, true};
 const ListSwitch kReports = {u"CMainFrame::OnReportsReportsImpl(...)\n", 5, -1, -1, {2, 0}, {0, 1},
-                             u"CheckMeasReportsControlParent", u"InitMeasReportsSpecificIssues", nullptr, nullptr,
+                             u"CheckMeasReportsControlParent", u"InitMeasReportsSpecificIssues", nullptr, false,
                              &CMainFrame::CurrentViewIsMeasReportsForMenuItems, true};
 
 // Control calls are made only while the control has its window; a failing call is traced and skipped.
@@ -124,8 +124,9 @@ void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
   }
   if (o[8] && list.viewKind == 1) WithWindow(app->m_alarmListCtl, [](CAlarmListCtl& c) { c.ResetFilter(FALSE); });
   if (o[8] && list.viewKind == 2) WithWindow(app->m_eventListCtl, [](CEventListCtl& c) { c.ResetFilter(FALSE); });
-  if (list.updatingHelper) NotBuiltYet(list.updatingHelper);
-  if (list.selectedCallback) NotBuiltYet(list.selectedCallback);
+  if (list.updatingHelper) (this->*list.updatingHelper)(0);
+  if (list.tellsNoSelection && list.viewKind == 1) AlarmSelected(0, 0);
+  if (list.tellsNoSelection && list.viewKind == 2) EventSelected(0);
   switch (list.viewKind) {
     case 1: WithWindow(app->m_alarmListCtl, [](CAlarmListCtl& c) { c.Activate(); }); break;
     case 2: WithWindow(app->m_eventListCtl, [](CEventListCtl& c) { c.Activate(); }); break;

@@ -99,7 +99,7 @@ class CLoginHandler : public CLoginHandlerState, public CAorHandler, public CHoo
   HRESULT GetSessionRole(CString& role);
   HRESULT GetSessionUserLanguage(CString& language);
   BOOL IsAnonymousSession();
-  BOOL IsAnonymousLoginEnabled();
+  BOOL IsAnonymousLoginEnabled() override;
   BOOL IsSingleSignOnEnabled();
   // The user's folder with a trailing backslash (asked of the login manager while logged in; otherwise the
   // text stays, a backslash appended when it is not empty), and the application home (three levels up).

@@ -52,6 +52,8 @@ class CLoginHandlerState {
   virtual HRESULT GetSessionUserName(IDispatch* communication, CString& name);
   // TRUE when the communication object reports an anonymous session.
   virtual BOOL IsAnonymousSession(IDispatch* communication);
+  // Whether an anonymous login follows a logout (the application allows anonymous sessions).
+  virtual BOOL IsAnonymousLoginEnabled() { return FALSE; }
   // The automatic logout after a session (TRUE) or inactivity (FALSE) limit ran out; 0, or a failure.
   virtual HRESULT DoAutoLogout(BOOL sessionTimeout) = 0;
   // Takes the workplace back to the logged-out state: the user's placement, session and layout saved, the

@@ -23,6 +23,7 @@
 
 #include <vector>
 
+class CDVMapping;
 class CDVObjects;
 class CDVPlayer;
 class CIniFileHandle;
@@ -62,6 +63,9 @@ class CSearchProcessGraphics : public CFontModifierDialog {
   void ShowFirstOrLastResult(BOOL first);
   // Erases and deletes the highlight rectangles drawn on the display.
   void RemoveHighlightObjects();
+  // The OPC item id a subdrawing's mapping is bound to (the text of its mapped variable of the base system's
+  // data source); empty for a mapping bound to anything else.
+  static CString MappedOpcItemId(CDVMapping& mapping);
   BOOL WasFound() const { return m_bFound; }
   const std::vector<SearchResultItem>& GetResults() const { return m_results; }
   const CCustomizeSearchPGDlg::Options& GetOptions() const { return m_customizeDlg.m_options; }

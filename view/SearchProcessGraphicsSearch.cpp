@@ -51,8 +51,10 @@ CString RectText(const SearchResultItem& item) {
   return CString::Formatted(u"(%ld,%ld,%ld,%ld)", item.x1, item.y1, item.x2, item.y2);
 }
 
-// The OPC item id of a mapping whose mapped variable is an OPC variable; empty otherwise.
-CString MappedOpcItemId(CDVMapping& mapping) {
+
+}  // namespace
+
+CString CSearchProcessGraphics::MappedOpcItemId(CDVMapping& mapping) {
   CDVVariable variable = mapping.GetMappedVariable();
   if (variable.IsEmpty()) return CString();
   CControlDispatchDriver data(variable.GetDispatchProperty5());
@@ -64,8 +66,6 @@ CString MappedOpcItemId(CDVMapping& mapping) {
   const COleVariant value = item.InvokeVariantMethod3();
   return value.vt == VT_BSTR ? value.ToString() : CString();
 }
-
-}  // namespace
 
 // ---- matching ----
 

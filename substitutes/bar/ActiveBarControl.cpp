@@ -394,4 +394,9 @@ void CActiveBarControl::OnBandOpened(CBarBand* band) { FireWithObjects(barctl::k
 void CActiveBarControl::OnBandClosed(CBarBand* band) { FireWithObjects(barctl::kEventBandClose, band); }
 void CActiveBarControl::OnMenuItemEnter(CBarTool* tool) { FireWithObjects(barctl::kEventMenuItemEnter, tool); }
 void CActiveBarControl::OnMenuItemExit(CBarTool* tool) { FireWithObjects(barctl::kEventMenuItemExit, tool); }
-void CActiveBarControl::OnComboSelChange(CBarTool* tool) { FireWithObjects(barctl::kEventComboSelChange, tool); }
+void CActiveBarControl::OnComboSelChange(CBarTool* tool) {
+  // The user chose in a band's copy: the bar's own tool (and so every copy) takes the choice.
+  CBarTool* master = m_tools->FindById(tool->Id());
+  if (master && master != tool) master->SelectComboItem(tool->LongOf(barctl::kToolListIndex));
+  FireWithObjects(barctl::kEventComboSelChange, tool);
+}

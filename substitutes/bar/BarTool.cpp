@@ -126,7 +126,10 @@ void CBarTool::AddComboMembers() {
         if (list != nullptr) m_comboItems = list->Tool()->ComboItems();
       });
   // Add an item (363), count (364 and 117), item text (229), empty the list (-554).
-  AddMethod(363, u"AddItem", [this](CDispArgs& a, COleVariant&) { m_comboItems.push_back(a.String(0)); });
+  AddMethod(363, u"AddItem", [this](CDispArgs& a, COleVariant&) {
+    m_comboItems.push_back(a.String(0));
+    if (m_mirror) m_mirror->MirrorComboItems(*this);
+  });
   AddProperty(364, u"ListCount", [this](CDispArgs&, COleVariant& r) {
     r = COleVariant(static_cast<short>(m_comboItems.size()));
   }, nullptr);
@@ -138,11 +141,19 @@ void CBarTool::AddComboMembers() {
     if (i < 0 || i >= static_cast<LONG>(m_comboItems.size())) throw COleDispatchException(DISP_E_BADINDEX, u"Invalid index");
     r = COleVariant(m_comboItems[static_cast<size_t>(i)]);
   }, nullptr);
-  AddMethod(-554, u"Clear", [this](CDispArgs&, COleVariant&) { m_comboItems.clear(); });
+  AddMethod(-554, u"Clear", [this](CDispArgs&, COleVariant&) {
+    // An empty list has nothing selected.
+    m_comboItems.clear();
+    Set(barctl::kToolListIndex, COleVariant(static_cast<short>(-1)));
+    Set(barctl::kToolText, COleVariant(u""));
+    if (m_mirror) m_mirror->MirrorComboItems(*this);
+  });
 }
 
 void CBarTool::AfterDispatchPut(DISPID id) {
-  if (m_mirror && (id == barctl::kToolEnabled || id == barctl::kToolChecked || id == barctl::kToolVisible))
+  if (id == barctl::kToolListIndex) SelectComboItem(LongOf(barctl::kToolListIndex));
+  if (m_mirror && (id == barctl::kToolEnabled || id == barctl::kToolChecked || id == barctl::kToolVisible ||
+                   id == barctl::kToolListIndex))
     m_mirror->MirrorState(*this, id);
 }
 
@@ -177,6 +188,15 @@ bool CBarTool::Checked() const { return Get(barctl::kToolChecked).ToBool(); }
 void CBarTool::SetShortcut(const CString& key) {
   barctl::MarkContentChanged();
   m_shortcut = key;
+}
+
+void CBarTool::SelectComboItem(LONG index) {
+  // A combo box's text is its selected entry.
+  if (ControlType() != barctl::kToolCombo) return;
+  Set(barctl::kToolListIndex, COleVariant(static_cast<short>(index)));
+  if (index >= 0 && index < static_cast<LONG>(m_comboItems.size())) {
+    Set(barctl::kToolText, COleVariant(m_comboItems[static_cast<size_t>(index)]));
+  }
 }
 
 void CBarTool::SetComboItems(const std::vector<CString>& items) {

@@ -43,6 +43,8 @@ class CBarTool : public CBarPropertyObject {
   // The list of a combo-box tool.
   const std::vector<CString>& ComboItems() const { return m_comboItems; }
   void SetComboItems(const std::vector<CString>& items);
+  // Selects a combo box's entry (105) and makes it the tool's text (100).
+  void SelectComboItem(LONG index);
   // The picture of a state (0 normal, 1 pressed, 2 hover, 3 disabled; a null image for none), the kind it was
   // given as (PICTYPE_ICON or PICTYPE_BITMAP), and the states that have one. A null image removes it.
   QImage Picture(LONG state) const;

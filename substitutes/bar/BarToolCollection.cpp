@@ -53,6 +53,20 @@ void CBarToolCollection::MirrorState(const CBarTool& source, DISPID id) const {
   }
 }
 
+void CBarToolCollection::MirrorComboItems(const CBarTool& source) const {
+  if (!m_bands) return;
+  const LONG toolId = source.Id();
+  auto mirror = [&](const CBarBand* band) {
+    for (CBarTool* tool : band->Tools()->Items()) {
+      if (tool != &source && tool->Id() == toolId) tool->SetComboItems(source.ComboItems());
+    }
+  };
+  for (const CBarBand* band : m_bands->Items()) {
+    mirror(band);
+    for (const CBarBand* child : band->ChildBands()->Items()) mirror(child);
+  }
+}
+
 void CBarToolCollection::AddMembers() {
   AddItemMembers();
   AddMethod(barctl::kAdd, u"Add", [this](CDispArgs& a, COleVariant& r) {

@@ -25,6 +25,8 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
   void SetBands(CBarBandCollection* bands);
   // Copies the state `id` of `source` to every tool with its id in the bands and their child bands.
   void MirrorState(const CBarTool& source, DISPID id) const;
+  // Copies the combo box entries of `source` the same way.
+  void MirrorComboItems(const CBarTool& source) const;
 
  protected:
   explicit CBarToolCollection(bool findsById);

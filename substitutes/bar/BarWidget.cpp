@@ -296,7 +296,8 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
       if (dropDownWidth > 1) combo->view()->setMinimumWidth(static_cast<int>(dropDownWidth));
       combo->setEnabled(tool->Enabled());
       auto held = Hold(tool);
-      QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, held, tool](int) {
+      QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, held, tool](int index) {
+        tool->SelectComboItem(index);
         if (m_bar != nullptr) m_bar->OnComboSelChange(tool);
       });
       action = toolBar->addWidget(combo);

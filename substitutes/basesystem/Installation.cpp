@@ -288,7 +288,7 @@ bool CInstallation::ReadSignals(const CConfigFile& f, QString* error) {
     if (!QStringList{"binary", "analog", "indicator"}.contains(sig.kind))
       return Fail(f, s.line, QString("signal \"%1\": unknown kind \"%2\"").arg(sig.name, sig.kind), error);
     const QString src = sig.source.section(':', 0, 0).toLower();
-    if (!QStringList{"constant", "square", "cycle", "sine", "ramp"}.contains(src))
+    if (!QStringList{"constant", "square", "cycle", "sine", "ramp", "alarm"}.contains(src))
       return Fail(f, s.Find("source") ? s.Find("source")->line : s.line,
                   QString("signal \"%1\": unknown source \"%2\"").arg(sig.name, sig.source), error);
     m_signals.push_back(sig);
@@ -304,7 +304,7 @@ bool CInstallation::ReadAlarms(const CConfigFile& f, QString* error) {
   for (const auto& s : f.Sections()) {
     if (!lists.contains(s.kind)) return Fail(f, s.line, QString("unknown section [%1]").arg(s.kind), error);
     if (!CheckName(f, s, &seen[s.kind], error)) return false;
-    if (!CheckKeys(f, s, {"application", "time", "object", "text", "state", "priority"}, error)) return false;
+    if (!CheckKeys(f, s, {"application", "time", "object", "text", "state", "priority", "index", "identification"}, error)) return false;
     Alarm a;
     a.id = s.name;
     a.application = s.Value("application").toUpper();
@@ -317,6 +317,8 @@ bool CInstallation::ReadAlarms(const CConfigFile& f, QString* error) {
     if (!QStringList{"blinking", "steady", "off"}.contains(a.state))
       return Fail(f, s.line, QString("%1 \"%2\": unknown state \"%3\"").arg(s.kind, s.name, a.state), error);
     if (const auto* e = s.Find("priority"); e && !ParseLong(f, *e, &a.priority, error)) return false;
+    if (const auto* e = s.Find("index"); e && !ParseLong(f, *e, &a.index, error)) return false;
+    a.identification = s.Value("identification", a.object);
     lists.value(s.kind)->push_back(a);
   }
   return true;

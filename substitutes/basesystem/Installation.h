@@ -52,8 +52,10 @@ class CInstallation {
     QDateTime time;
     QString object;
     QString text;
-    QString state;  // blinking, steady, off
+    QString state;  // blinking (waits for an acknowledgement), steady, off
     long priority = 1;
+    long index = 10;         // the object's index (LN:IX)
+    QString identification;  // the object identification the alarm row shows; the object when not given
   };
   struct Policy {
     long minLength = 0, upper = 0, lower = 0, digits = 0, special = 0;

@@ -1,9 +1,11 @@
 #include "substitutes/basesystem/ListCommunication.h"
 
 #include "platform/com/OleException.h"
+#include "platform/time/Clock.h"
 #include "platform/fs/PathMap.h"
 #include "platform/trace/Trace.h"
 #include "protocol/BaseSystemIds.h"
+#include "substitutes/basesystem/AlarmAcknowledgements.h"
 #include "substitutes/basesystem/CommunicationObject.h"
 #include "substitutes/basesystem/ScriptEvaluator.h"
 #include "substitutes/basesystem/VariantArrays.h"
@@ -145,38 +147,97 @@ void CListCommunication::AddScriptMembers() {
   });
 }
 
-QStringList CListCommunication::AlarmRow(const CInstallation::Alarm& alarm) const {
-  return {alarm.time.toString("yyyy-MM-dd HH:mm:ss"), alarm.object, alarm.text, QString::number(alarm.priority),
-          alarm.state.toUpper()};
+bool CListCommunication::WaitsForAcknowledgement(const CInstallation::Alarm& alarm) {
+  return alarm.state == "blinking" && !IsAlarmAcknowledged(Session().Installation().Folder(), alarm.id);
+}
+
+std::vector<CInstallation::Alarm> CListCommunication::ActiveAlarms() {
+  std::vector<CInstallation::Alarm> out;
+  CBaseSystemSession& s = Session();
+  if (!s.LoggedIn()) Throw(kNotLoggedIn);
+  for (const auto& a : s.Installation().Alarms())
+    if (a.state != "off" && (a.application.isEmpty() || a.application == s.Application())) out.push_back(a);
+  std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.time > y.time; });
+  return out;
+}
+
+COleVariant CListCommunication::AlarmRowReply(long count) {
+  // Key texts, each followed by its column: one element per alarm, newest first.
+  QList<long> userAck, state, index;
+  QStringList names, identifications, texts;
+  std::vector<COleVariant> times;
+  for (const auto& alarm : ActiveAlarms()) {
+    if (count >= 0 && static_cast<long>(times.size()) >= count) break;
+    userAck << (WaitsForAcknowledgement(alarm) ? 1 : 0);
+    state << 1;
+    names << alarm.object;
+    index << alarm.index;
+    COleVariant date;
+    date.vt = VT_DATE;
+    date.date = platform::time::ToOleDate(alarm.time);
+    times.push_back(date);
+    identifications << alarm.identification;
+    texts << alarm.text;
+  }
+  return VariantArray({COleVariant(u"USER_ACK"), LongArray(userAck), COleVariant(u"AL"), LongArray(state),
+                       COleVariant(u"LN"), TextArray(names), COleVariant(u"IX"), LongArray(index),
+                       COleVariant(u"YT"), VariantArray(times), COleVariant(u"OI"), TextArray(identifications),
+                       COleVariant(u"TX"), TextArray(texts)});
 }
 
 void CListCommunication::AddAlarmMembers() {
-  auto alarms = [this]() {
-    std::vector<CInstallation::Alarm> out;
-    CBaseSystemSession& s = Session();
-    if (!s.LoggedIn()) Throw(kNotLoggedIn);
-    for (const auto& a : s.Installation().Alarms())
-      if (a.state != "off" && (a.application.isEmpty() || a.application == s.Application())) out.push_back(a);
-    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.time > y.time; });
-    return out;
-  };
-  Method(listcomm::kAlarmState, u"AlarmState", [alarms](CDispArgs& a, COleVariant&) {
+  Method(listcomm::kAlarmState, u"AlarmState", [this](CDispArgs& a, COleVariant&) {
     long state = 0;
-    for (const auto& alarm : alarms()) state = std::max(state, alarm.state == "blinking" ? 2L : 1L);
+    for (const auto& alarm : ActiveAlarms()) state = std::max(state, WaitsForAcknowledgement(alarm) ? 2L : 1L);
     a.SetLong(0, state);
   });
-  Method(listcomm::kAlarmRow, u"AlarmRow", [this, alarms](CDispArgs& a, COleVariant&) {
-    const auto list = alarms();
-    a.SetVariant(0, TextArray(list.empty() ? QStringList() : AlarmRow(list.front())));
+  Method(listcomm::kAlarmRow, u"AlarmRow", [this](CDispArgs& a, COleVariant&) {
+    a.SetVariant(0, AlarmRowReply(m_alarmRowCount));
   });
-  Method(listcomm::kAlarmRows, u"AlarmRows", [this, alarms](CDispArgs& a, COleVariant&) {
-    QStringList rows;
-    const auto list = alarms();
-    for (size_t i = 0; i < list.size() && static_cast<long>(i) < a.Long(0); ++i) rows << AlarmRow(list[i]).join('\t');
-    a.SetVariant(1, TextArray(rows));
+  Method(listcomm::kAlarmRows, u"AlarmRows", [this](CDispArgs& a, COleVariant&) {
+    m_alarmRowCount = a.Long(0);
+    a.SetVariant(1, AlarmRowReply(m_alarmRowCount));
   });
-  Method(listcomm::kFormatYtColumn, u"FormatYtColumn",
-         [](CDispArgs& a, COleVariant&) { a.SetString(1, CString("YT " + Describe(a.Variant(0)))); });
+  Method(listcomm::kFormatYtColumn, u"FormatYtColumn", [this](CDispArgs& a, COleVariant&) {
+    // The dates of the reply's column `key` as texts in the base system's date format.
+    const QString format = Session().Installation().Setting("datetime_format", "%Y-%m-%d %H:%M:%S");
+    const COleVariant reply = a.Variant(0);
+    const QString key = a.String(1).qstr();
+    QStringList texts;
+    bool found = false;
+    const std::vector<COleVariant> items = VariantsOf(reply);
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+      if (items[i].vt != VT_BSTR || CString(items[i].bstrVal).qstr() != key) continue;
+      found = true;
+      for (const COleVariant& value : VariantsOf(items[i + 1])) {
+        if (value.vt != VT_DATE) Throw(DISP_E_TYPEMISMATCH);
+        texts << platform::time::FormatTime(CString(format), platform::time::FromOleDate(value.date)).qstr();
+      }
+      break;
+    }
+    if (!found) Throw(E_INVALIDARG);
+    a.SetVariant(2, TextArray(texts));
+  });
+  Method(listcomm::kObjectDisplay, u"ObjectDisplay", [this](CDispArgs& a, COleVariant&) {
+    // The object's first process display, by name without its folder and suffix; empty when it has none.
+    QString value;
+    QString name;
+    if (Session().Installation().ObjectAttribute(a.String(1).qstr(), "PPV", &value)) {
+      name = value.section(',', 0, 0).trimmed().section('\\', -1);
+      if (name.endsWith(".v", Qt::CaseInsensitive)) name.chop(2);
+    }
+    a.SetString(3, CString(name));
+  });
+  Method(listcomm::kAcknowledgeAlarm, u"AcknowledgeAlarm", [this](CDispArgs& a, COleVariant&) {
+    const QString name = a.String(0).qstr();
+    const long index = a.Long(1);
+    for (const auto& alarm : ActiveAlarms()) {
+      if (alarm.object.compare(name, Qt::CaseInsensitive) != 0 || alarm.index != index) continue;
+      if (WaitsForAcknowledgement(alarm)) AcknowledgeAlarm(Session().Installation().Folder(), alarm.id);
+      return;
+    }
+    Throw(E_INVALIDARG);
+  });
 }
 
 QString CListCommunication::ConfinedPath(const CString& path) {

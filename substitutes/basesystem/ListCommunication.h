@@ -9,6 +9,7 @@
 
 #include <QMap>
 #include <memory>
+#include <vector>
 
 class CListCommunication : public CServerObject {
  public:
@@ -22,11 +23,16 @@ class CListCommunication : public CServerObject {
   void AddFileMembers();
   // The native path of a program path inside the install root; empty (and traced) for anything else.
   QString ConfinedPath(const CString& path);
-  QStringList AlarmRow(const CInstallation::Alarm& alarm) const;
+  // The logged-in application's alarms that are not gone, newest first.
+  std::vector<CInstallation::Alarm> ActiveAlarms();
+  bool WaitsForAcknowledgement(const CInstallation::Alarm& alarm);
+  // The alarm row: at most `count` alarms (-1: all) as key texts, each followed by its column.
+  COleVariant AlarmRowReply(long count);
 
   std::shared_ptr<CBaseSystemSession> m_session;
   bool m_connected = false;
   long m_callBackPeriod = 1000;
   long m_reportInterval = 3600;
+  long m_alarmRowCount = -1;  // the alarm row's length as last asked for
   QMap<QString, COleVariant> m_namedValues;
 };

@@ -30,7 +30,7 @@ CSignalConnector::CSignalConnector() : CServerObject(SignalConnectorIid()) {
         if (s.name.compare(name, Qt::CaseInsensitive) != 0) continue;
         item.known = true;
         item.analog = s.kind == "analog";
-        item.source = CSignalSource(s.source);
+        item.source = CSignalSource(s.source, m_session->Installation().Folder());
       }
       m_items.push_back(item);
     }

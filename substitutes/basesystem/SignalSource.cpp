@@ -1,11 +1,17 @@
 #include "substitutes/basesystem/SignalSource.h"
 
+#include "substitutes/basesystem/AlarmAcknowledgements.h"
+
 #include <QStringList>
 #include <cmath>
 
-CSignalSource::CSignalSource(const QString& source) {
+CSignalSource::CSignalSource(const QString& source, const QString& folder) : m_folder(folder) {
   m_kind = source.section(':', 0, 0).trimmed().toLower();
   QString rest = source.section(':', 1);
+  if (m_kind == "alarm") {
+    m_alarmId = rest.trimmed();
+    return;
+  }
   if (m_kind == "cycle") {
     m_period = rest.section('@', 1).toDouble();
     rest = rest.section('@', 0, 0);
@@ -19,6 +25,7 @@ CSignalSource::CSignalSource(const QString& source) {
 double CSignalSource::ValueAt(qint64 elapsedMs) const {
   const double t = static_cast<double>(elapsedMs);
   if (m_kind == "constant") return m_values.value(0);
+  if (m_kind == "alarm") return basesys::IsAlarmAcknowledged(m_folder, m_alarmId) ? 1 : 2;
   if (m_kind == "square") return static_cast<qint64>(t / m_period) % 2;
   if (m_kind == "cycle" && !m_values.isEmpty())
     return m_values[static_cast<int>(static_cast<qint64>(t / m_period) % m_values.size())];

@@ -73,6 +73,32 @@ QStringList TextsOf(const VARIANT& in, bool* ok) {
   return out;
 }
 
+std::vector<COleVariant> VariantsOf(const VARIANT& in) {
+  const VARIANT& value = (in.vt == (VT_BYREF | VT_VARIANT)) ? *in.pvarVal : in;
+  if (!(value.vt & VT_ARRAY) || !value.parray) return {};
+  const VARTYPE type = value.vt & VT_TYPEMASK;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(value.parray, 1, &lower);
+  SafeArrayGetUBound(value.parray, 1, &upper);
+  std::vector<COleVariant> out;
+  for (LONG i = lower; i <= upper; ++i) {
+    COleVariant v;
+    if (type == VT_VARIANT) {
+      SafeArrayGetElement(value.parray, &i, static_cast<VARIANT*>(&v));
+    } else if (type == VT_BSTR) {
+      BSTR b = nullptr;
+      SafeArrayGetElement(value.parray, &i, &b);
+      v = COleVariant(CString(b));
+      SysFreeString(b);
+    } else if (type == VT_I4 || type == VT_I2 || type == VT_R8 || type == VT_DATE || type == VT_BOOL) {
+      v.vt = type;
+      SafeArrayGetElement(value.parray, &i, &v.lVal);
+    }
+    out.push_back(v);
+  }
+  return out;
+}
+
 QString Describe(const VARIANT& in) {
   const VARIANT& value = (in.vt == (VT_BYREF | VT_VARIANT)) ? *in.pvarVal : in;
   if (value.vt & VT_BYREF) return "<out>";

@@ -1,7 +1,9 @@
 #include "substitutes/lists/ListControl.h"
 
+#include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"
+#include "protocol/ListIds.h"
 
 namespace {
 
@@ -81,6 +83,112 @@ void CListControl::SetParentMember(DISPID id) {
     if (parent != nullptr) parent->AddRef();
     if (m_parent != nullptr) m_parent->Release();
     m_parent = parent;
+    TakeColoursFromParent();
+  });
+}
+
+namespace {
+
+// The view slot of a list kind as the parent counts them.
+int ViewSlot(ListKind kind) {
+  switch (kind) {
+    case ListKind::Alarms: return 1;
+    case ListKind::Events: return 2;
+    case ListKind::Blockings: return 3;
+    case ListKind::Trends: return 4;
+    case ListKind::Reports: return 5;
+    case ListKind::UserActivity: return 6;
+  }
+  return -1;
+}
+
+}  // namespace
+
+IDispatch* CListControl::ParentDispatch() const {
+  if (m_parent == nullptr) return nullptr;
+  IDispatch* dispatch = nullptr;
+  if (FAILED(m_parent->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) return nullptr;
+  return dispatch;
+}
+
+template <typename... Args>
+void CListControl::CallParent(DISPID id, platform::com::ParamInfo params, const Args&... args) {
+  IDispatch* dispatch = ParentDispatch();
+  if (dispatch == nullptr) return;
+  try {
+    COleDispatchDriver(dispatch, FALSE).InvokeHelper(id, DISPATCH_METHOD, VT_EMPTY, nullptr, params, args...);
+  } catch (const COleException&) {
+    // A parent that refuses a notice changes nothing of the list.
+  }
+  dispatch->Release();
+}
+
+void CListControl::TakeColoursFromParent() {
+  m_state.colourNames.clear();
+  m_state.colourValues.clear();
+  VARIANT names;
+  VARIANT values;
+  names.vt = VT_EMPTY;
+  values.vt = VT_EMPTY;
+  CallParent(listctl::parent::kGetColorNamesAndValues, VTS_PVARIANT VTS_PVARIANT, &names, &values);
+  if (names.vt == (VT_ARRAY | VT_BSTR) && values.vt == (VT_ARRAY | VT_I4)) {
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(values.parray, 1, &lower);
+    SafeArrayGetUBound(values.parray, 1, &upper);
+    m_state.colourLowerBound = lower;
+    for (LONG i = lower; i <= upper; ++i) {
+      LONG value = 0;
+      BSTR name = nullptr;
+      SafeArrayGetElement(values.parray, &i, &value);
+      SafeArrayGetElement(names.parray, &i, &name);
+      m_state.colourValues.push_back(value);
+      m_state.colourNames.emplace_back(name);
+      SysFreeString(name);
+    }
+  }
+  VariantClear(&names);
+  VariantClear(&values);
+}
+
+LONG CListControl::RowCount() const {
+  return static_cast<LONG>(GetListDataSource()->Rows(m_kind, m_state.preconfiguration.qstr()).size());
+}
+
+void CListControl::UserSelectsRow(int row) {
+  namespace p = listctl::parent;
+  const LONG selected = row >= 0 ? 1 : 0;
+  switch (m_kind) {
+    case ListKind::Alarms: CallParent(p::kAlarmSelected, VTS_I4 VTS_I4, selected, 0L); break;
+    case ListKind::Events: CallParent(p::kEventSelected, VTS_I4, selected); break;
+    case ListKind::Blockings: CallParent(p::kBlockingSelected, VTS_I4, static_cast<LONG>(row)); break;
+    default: break;
+  }
+}
+
+void CListControl::UserLocatesRow(int row) {
+  const auto rows = GetListDataSource()->Rows(m_kind, m_state.preconfiguration.qstr());
+  if (row < 0 || row >= static_cast<int>(rows.size())) return;
+  // The rows name their object in the second column.
+  const CString object(rows[static_cast<size_t>(row)].size() > 1 ? rows[static_cast<size_t>(row)][1] : QString());
+  CallParent(listctl::parent::kLocateObjectInSkylet, VTS_BSTR VTS_BSTR VTS_BSTR, CString(), object, CString());
+}
+
+void CListControl::PresentationModeMember(DISPID id) {
+  AddMethod(id, u"PresentationMode", [this](CDispArgs& a, COleVariant&) {
+    m_state.presentationMode = a.Bool(0);
+    // The parent keeps the frozen and updating tools in step: mode 0 frozen, 1 updating.
+    const LONG mode = m_state.presentationMode ? 0 : 1;
+    const DISPID notice = m_kind == ListKind::Alarms ? listctl::parent::kAlarmListModeChanged
+                                                      : listctl::parent::kEventListModeChanged;
+    CallParent(notice, VTS_I4 VTS_I4, mode, RowCount());
+  });
+}
+
+void CListControl::ResetFilterMember(DISPID id) {
+  AddMethod(id, u"ResetFilter", [this](CDispArgs& a, COleVariant&) {
+    a.Bool(0);
+    CallParent(listctl::parent::kFilterSelected, VTS_I4 VTS_I4 VTS_I4, static_cast<LONG>(ViewSlot(m_kind)), 0L,
+               RowCount());
   });
 }
 
@@ -103,6 +211,7 @@ void CListControl::OpenPreconfigurationMember(DISPID id) {
     m_state.preconfigurationKind = a.String(0);
     m_state.preconfiguration = a.String(1);
     ++m_state.refreshCount;
+    CallParent(listctl::parent::kPreconfigurationChanged, VTS_NONE);
   });
 }
 
@@ -110,6 +219,7 @@ void CListControl::NamedPreconfigurationMember(DISPID id) {
   AddMethod(id, u"OpenNamedPreconfiguration", [this](CDispArgs& a, COleVariant&) {
     m_state.preconfiguration = a.String(0);
     ++m_state.refreshCount;
+    CallParent(listctl::parent::kPreconfigurationChanged, VTS_NONE);
   });
 }
 
@@ -132,12 +242,12 @@ void CListControl::AddAlarmMembers() {
   AddMethod(10, u"SelectTemplate", [this](CDispArgs& a, COleVariant&) { m_state.alarmTemplate = a.Short(0); });
   AddMethod(11, u"ShowHeaders", [this](CDispArgs& a, COleVariant&) { m_state.headersShown = a.Bool(0); });
   AddMethod(12, u"ShowInfoFields", [this](CDispArgs& a, COleVariant&) { m_state.infoFieldsShown = a.Bool(0); });
-  AddMethod(16, u"PresentationMode", [this](CDispArgs& a, COleVariant&) { m_state.presentationMode = a.Bool(0); });
+  PresentationModeMember(16);
   SetParentMember(17);
   NamedPreconfigurationMember(20);
   ArgumentsMember(26);
   OpenPreconfigurationMember(27);
-  AddMethod(36, u"ResetFilter", [](CDispArgs& a, COleVariant&) { a.Bool(0); });
+  ResetFilterMember(36);
   ActiveMember(38);
 }
 
@@ -145,13 +255,13 @@ void CListControl::AddEventMembers() {
   Plain({1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 20, 21, 25, 26, 29, 30, 31, 32, 33, 37});
   AddMethod(9, u"ShowHeaders", [this](CDispArgs& a, COleVariant&) { m_state.headersShown = a.Long(0) != 0; });
   SetParentMember(13);
-  AddMethod(15, u"PresentationMode", [this](CDispArgs& a, COleVariant&) { m_state.presentationMode = a.Bool(0); });
+  PresentationModeMember(15);
   AddProperty(18, u"InfoFields", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_state.infoFieldsShown); },
               [this](CDispArgs&, const COleVariant& v) { m_state.infoFieldsShown = v.ToBool(); });
   NamedPreconfigurationMember(19);
   ArgumentsMember(27);
   OpenPreconfigurationMember(28);
-  AddMethod(34, u"ResetFilter", [](CDispArgs& a, COleVariant&) { a.Bool(0); });
+  ResetFilterMember(34);
   ActiveMember(36);
 }
 

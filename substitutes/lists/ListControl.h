@@ -4,9 +4,12 @@
 // answers exactly the dispatch ids its wrapper calls (other ids: DISP_E_MEMBERNOTFOUND). Every call is
 // recorded; the members that set state (activation, template, headers, information fields, modes, frozen
 // flag, hairline, legend, preconfiguration, periods, the `IListControlParent` pointer) keep it and the
-// reading members answer from it and from the list data source. UI thread only.
+// reading members answer from it and from the list data source. The parent (a dispatch object, members in
+// protocol/ListIds.h) hears of mode changes, filter resets, new preconfigurations and the user's selections
+// and locate requests, and gives the list its colours when it is handed over. UI thread only.
 
 #include "platform/com/DispatchObject.h"
+#include "platform/com/InvokeArg.h"
 #include "substitutes/lists/ListDataSource.h"
 
 #include <functional>
@@ -41,6 +44,10 @@ class CListControl : public CDispatchObject {
     CString quickReport;
     bool colourEventsSubscribed = false;
     int refreshCount = 0;
+    // The colours the parent gave: names and values, and the arrays' lower bound.
+    std::vector<CString> colourNames;
+    std::vector<LONG> colourValues;
+    LONG colourLowerBound = 0;
   };
 
   static CListControl* Create(ListKind kind);
@@ -56,6 +63,10 @@ class CListControl : public CDispatchObject {
 
   HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
 
+  // What the user does in the list window: selects a row (-1: none) and asks to locate a row's object.
+  void UserSelectsRow(int row);
+  void UserLocatesRow(int row);
+
  protected:
   explicit CListControl(ListKind kind);
   ~CListControl() override;
@@ -68,6 +79,14 @@ class CListControl : public CDispatchObject {
   void OpenPreconfigurationMember(DISPID id);
   void NamedPreconfigurationMember(DISPID id);
   void LongFlagMember(DISPID id, LONG State::*field);
+  void PresentationModeMember(DISPID id);
+  void ResetFilterMember(DISPID id);
+  // The parent's dispatch interface (a new reference; null without a parent).
+  IDispatch* ParentDispatch() const;
+  template <typename... Args>
+  void CallParent(DISPID id, platform::com::ParamInfo params, const Args&... args);
+  void TakeColoursFromParent();
+  LONG RowCount() const;
   void AddAlarmMembers();
   void AddEventMembers();
   void AddBlockingMembers();

@@ -39,6 +39,17 @@ class FakeLoginManager : public CDispatchObject {
   std::map<QString, int> levels;
 };
 
+// A band or child band of a bar by name (borrowed; null when missing).
+inline CBarBand* FindBand(CActiveBarControl* bar, const CString& name) {
+  for (CBarBand* band : bar->Bands()->Items()) {
+    if (band->NameIs(name)) return band;
+    for (CBarBand* child : band->ChildBands()->Items()) {
+      if (child->NameIs(name)) return child;
+    }
+  }
+  return nullptr;
+}
+
 // `Frame` is CMainFrame or a test's own frame class derived from it.
 template <class Frame>
 class BasicFrameHost {
@@ -81,15 +92,7 @@ class BasicFrameHost {
   CActiveBarControl* Bar() {
     return dynamic_cast<CActiveBarControl*>(frame.GetActBarPtr()->GetControlDispatch());
   }
-  CBarBand* Band(const CString& name) {
-    for (CBarBand* band : Bar()->Bands()->Items()) {
-      if (band->NameIs(name)) return band;
-      for (CBarBand* child : band->ChildBands()->Items()) {
-        if (child->NameIs(name)) return child;
-      }
-    }
-    return nullptr;
-  }
+  CBarBand* Band(const CString& name) { return FindBand(Bar(), name); }
   // The bar's own tool with that id.
   CBarTool* BarTool(LONG id) { return Bar()->Tools()->FindById(id); }
   // Takes a band out of the bar (a layout without it).

@@ -178,9 +178,15 @@ TEST_F(MainFrameBandEventsTest, MoreToolsTakesTheBandUnderTheMouse) {
 
 // The common part: the alarm row and the blinking tool, and the shortcut keys of a list view.
 TEST_F(MainFrameBandEventsTest, CommonPartRefreshesAlarmToolsAndShortcutKeys) {
+  // Without an application nobody is logged in: the row empties and the blinking tool goes dark.
+  m_host.BarTool(32905)->SetComboItems({u"stale"});
+  m_host.BarTool(35611)->Set(barctl::kToolEnabled, COleVariant(true));
   Open(u"tbAlarmRow");
+  EXPECT_TRUE(m_host.BarTool(32905)->ComboItems().empty()) << "the alarm row was refreshed";
+  EXPECT_TRUE(m_host.BarTool(35611)->Enabled()) << "the row's band leaves the blinking tool to the row";
   Open(u"tbViewInfo");
-  EXPECT_EQ(Asked(), Calls({u"RefreshAlarmRow", u"BlinkingAlarmHelper"}));
+  EXPECT_FALSE(m_host.BarTool(35611)->Enabled()) << "the blinking tool's band refreshes it";
+  EXPECT_TRUE(Asked().empty());
   EXPECT_TRUE(std::none_of(Frame().StandInCalls().begin(), Frame().StandInCalls().end(),
                            [](const CString& c) { return c.Left(20) == u"ShortCutsKeyEnabling"; }))
       << "not on the process display";
@@ -270,8 +276,8 @@ TEST_F(MainFrameBandEventsTest, MovedBandsKeepLayoutAndViewConfigurationInStep) 
       {"customizing", u"tbMain", FALSE, TRUE, false, {}, 1},
       {"locked", u"tbMain", FALSE, FALSE, true, {}, 0},
       {"plain band", u"tbMain", FALSE, FALSE, false, {u"DoTheViewConfigSaving", u"ShadowLayoutFiles"}, 0},
-      // Saved and loaded again: the reload aligns the alarm-indicator tools of the logged-in user.
-      {"user band at project level", u"tbMine", FALSE, FALSE, false, {u"SyncAlarmIndsVectors"}, 0},
+      // Saved and loaded again (the alarm-indicator tools are aligned then, see the layout reload tests).
+      {"user band at project level", u"tbMine", FALSE, FALSE, false, {}, 0},
   };
   for (const Case& c : cases) {
     m_host.install.app.lightMode = c.light;

@@ -86,11 +86,13 @@ TEST_F(MainFrameLayoutReloadTest, TheReloadHoldsOffTheWorkerHandlersAndGivesTheC
 }
 
 TEST_F(MainFrameLayoutReloadTest, TheAlarmIndicatorToolsAreAlignedAgainOnlyForALoggedInUser) {
+  // The indicators start over after the reload: what was known of them is dropped.
+  frame.m_AlarmIndsInfo.AlarmInds = {u"OLD"};
   frame.SaveAndReloadLayout(1, FALSE);
-  EXPECT_THAT(frame.StandInCalls(), Not(Contains(CString(u"SyncAlarmIndsVectors"))));
+  EXPECT_EQ(frame.m_AlarmIndsInfo.AlarmInds.size(), 1u);
   host.install.app.LogIn(u"APL1", u"USER1");
   frame.SaveAndReloadLayout(1, FALSE);
-  EXPECT_THAT(frame.StandInCalls(), Contains(CString(u"SyncAlarmIndsVectors")));
+  EXPECT_TRUE(frame.m_AlarmIndsInfo.AlarmInds.empty());
 }
 
 TEST_F(MainFrameLayoutReloadTest, TheLayoutSavingStepDoesWhatItsCallerAsksFor) {

@@ -10,6 +10,8 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/UiClock.h"
 #include "support/LoginHandlerStub.h"
+#include "support/StderrCapture.h"
+#include "platform/trace/Trace.h"
 
 #include <gmock/gmock.h>
 
@@ -201,15 +203,23 @@ TEST_F(MainFrameTimersTest, UserInputNoticeIsLeftAtTheInstanceHandlerUnderThisIn
 
 TEST_F(MainFrameTimersTest, TheWorkerServesTheFrameUntilTheExitAndAnExitStopsItOnce) {
   ASSERT_TRUE(probe.Open(u"Skylet panel", nullptr));
+  // Held off, the clock and the blinking handlers say so in the trace each time they run.
+  frame->m_bClockBlocked = TRUE;
+  frame->m_bToolsBlocked = TRUE;
+  platform::SetTraceOn(true);
+  testenv::StderrCapture capture;
+  auto runs = [&](const char* handler) { return capture.Peek().count(QString(handler) + ", BLOCKED!"); };
   frame->m_iStatusbarUpdateRate = 500;
   frame->StartMessageWorker();
   Advance(1100);
-  EXPECT_EQ(CallCount(u"StatusbarTimeUpdateCallbackFunc"), 3) << "forced at once, then every 500 ms";
+  EXPECT_EQ(runs("StatusbarTimeUpdateCallbackFunc"), 3) << "forced at once, then every 500 ms";
   frame->GetMessageWorkers().ForceChannel(CMessageWorkers::kListCallback);
   Advance(100);
-  EXPECT_EQ(CallCount(u"EABCommunicationCallbackFuncHelper"), 1);
+  EXPECT_EQ(runs("BlinkingAlarmHelper"), 1) << "the list call-back, with no alarm row shown";
   Advance(1000);
-  EXPECT_EQ(CallCount(u"EABCommunicationCallbackFuncHelper"), 1) << "a forced channel that is off posts once";
+  EXPECT_EQ(runs("BlinkingAlarmHelper"), 1) << "a forced channel that is off posts once";
+  capture.Text();
+  platform::SetTraceOn(false);
 
   app->m_loginHandler = new testenv::LoginHandlerStub;  // an exit from a failed start-up does not log out
   frame->MakeApplicationWindowExit(FALSE, FALSE);

@@ -77,7 +77,7 @@ TEST_F(MainFrameWndProcTest, RegisteredMessagesTheFrameDoesNotConsumeGoOnToOwned
       {u"SkylUserLogsIn", ownWindow, true, nullptr},
       {u"CorvaneClosed", otherWindow, true, nullptr},
       {u"SignalConnectorDataChanged", 0, true, nullptr},
-      {u"OptSettingsChanged", ownWindow, false, u"DoIniStuffOptionsCallback"},
+      {u"OptSettingsChanged", ownWindow, false, nullptr},
       {u"OptSettingsChanged", otherWindow, true, nullptr},
       {u"OpenCST", otherWindow, true, nullptr},
       {u"OpenCST", ownWindow, false, nullptr},
@@ -104,8 +104,8 @@ TEST_F(MainFrameWndProcTest, RegisteredMessagesTheFrameDoesNotConsumeGoOnToOwned
   skylet.got.clear();
   frame->ClearStandInCalls();
   ::SendMessage(Frame(), CMainFrame::kSaveSessionMsg, 0, 0);
-  ::SendMessage(Frame(), WM_USER + 0x4E, 5, 6);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"OnDialogCommand")));
+  ::SendMessage(Frame(), WM_USER + 0x60, 0, 0);
+  EXPECT_THAT(Calls(), IsEmpty()) << "the request handler runs (no request: nothing to show)";
   EXPECT_TRUE(skylet.got.empty());
 }
 
@@ -411,12 +411,17 @@ TEST_F(MainFrameWndProcTest, AStandInTracesOnceAndEveryStandInIsListedOnceWithTh
 }
 
 TEST_F(MainFrameWndProcTest, LogoutEventExitRunsOncePerProcess) {
+  auto* handler = new testenv::LoginHandlerStub;
+  handler->m_connected = TRUE;
+  handler->m_appNumber = 1;
+  app->m_loginHandler = handler;
   EXPECT_EQ(::SendMessage(Frame(), CMainFrame::kLogoutEventExitMsg, 0, 3), 1);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"HandleLogoutEventMsg"), CString(u"ResetAlarmRowAndIndicators")));
+  EXPECT_THAT(handler->calls, ElementsAre(CString(u"LogoutCleaning(0, 0, 0)")));
   EXPECT_EQ(frame->GetSafeHwnd(), nullptr);
   EXPECT_EQ(TakeQuit(), 18);
+  handler->m_connected = TRUE;
   EXPECT_EQ(frame->WindowProc(CMainFrame::kLogoutEventExitMsg, 0, 3), 1);
-  EXPECT_EQ(Calls().size(), 2u) << "a second copy does nothing";
+  EXPECT_EQ(handler->calls.size(), 1u) << "a second copy does nothing";
 }
 
 TEST_F(MainFrameWndProcTest, DisplayRulesOpenOnlyTheNameTheDisplayEngineLeftForItsView) {

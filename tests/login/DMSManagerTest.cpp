@@ -60,9 +60,9 @@ TEST_F(LoginTest, WithoutTheLauncherNothingStartsAndTheFrameIsAskedToShowTheErro
   dms.SetWindow(frame->GetSafeHwnd());
   EXPECT_FALSE(dms.LocateObjectInNetworkEditor(CDMSManager::kSa, CString(), u"OBJ1", 500));
   EXPECT_FALSE(dms.LaunchLumenPackage(CDMSManager::kWorkstation));
-  frame->ClearStandInCalls();
+  platform::ui::ClearShownMessageBoxes();
   platform::ui::PumpMessages();
-  EXPECT_EQ(std::count(frame->StandInCalls().begin(), frame->StandInCalls().end(), CString(u"OnShowMessageBox")), 2);
+  EXPECT_EQ(platform::ui::ShownMessageBoxes().size(), 2u) << "the frame shows the launcher's error each time";
 }
 
 class DMSLauncherTest : public LoginTest {

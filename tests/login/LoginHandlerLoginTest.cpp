@@ -66,7 +66,8 @@ TEST_F(LoginTest, ALoginRegistersTheWindowSwitchesToTheUsersLayoutAndTellsTheOth
   EXPECT_EQ(frame->m_sChangesFile, CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\SDIActiveBar.chg"));
   EXPECT_EQ(frame->m_sMenuUsageFile, CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\MenuUsage.mnu"));
   EXPECT_NE(GetFileAttributes(frame->m_sLayoutFile), INVALID_FILE_ATTRIBUTES);
-  EXPECT_TRUE(Called(u"ImportSignals"));
+  EXPECT_TRUE(frame->GetMessageWorkers().IsChannelEnabled(CMessageWorkers::kListCallback))
+      << "the post-login actions start the list call-backs";
 
   // The login-once deposit waits at the instance handler; the others hear of the login.
   LONG deposited = 0;

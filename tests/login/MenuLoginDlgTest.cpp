@@ -126,6 +126,10 @@ class LoginDialogTest : public logintest::LoginTest {
   int Calls(const CString& call) const {
     return static_cast<int>(std::count(frame->StandInCalls().begin(), frame->StandInCalls().end(), call));
   }
+  // 1 once the post-login actions ran: they start the list call-backs (a logout stops them).
+  int PostLoginActions() const {
+    return frame->GetMessageWorkers().IsChannelEnabled(CMessageWorkers::kListCallback) ? 1 : 0;
+  }
   CString SessionRole() {
     CString role;
     handler->GetSessionRole(role);
@@ -203,7 +207,7 @@ TEST_F(LoginDialogTest, TwoRolesKeepTheRolePendingUntilLoginIsPressedAgain) {
   EXPECT_THAT(Entries(Dialog().m_roleBox), ElementsAre(CString(u"OPERATOR"), CString(u"SHIFT")));
   EXPECT_EQ(Text(CMenuLoginDlg::kRoleBox), CString(u"OPERATOR")) << "the session's role is preselected";
   EXPECT_EQ(Text(CMenuLoginDlg::kPasswordBox), CString()) << "the typed password is gone after the login call";
-  EXPECT_EQ(Calls(u"ImportSignals"), 0) << "the post-login actions wait for the role";
+  EXPECT_EQ(PostLoginActions(), 0) << "the post-login actions wait for the role";
   Picture("dlg-156-rolepending.png");
 
   // Escape cannot leave the half-done login.
@@ -217,7 +221,7 @@ TEST_F(LoginDialogTest, TwoRolesKeepTheRolePendingUntilLoginIsPressedAgain) {
   EXPECT_EQ(Dialog().m_rolePending, 0);
   EXPECT_TRUE(app->IsUserLoggedIn());
   EXPECT_EQ(SessionRole(), CString(u"SHIFT"));
-  EXPECT_EQ(Calls(u"ImportSignals"), 1);
+  EXPECT_EQ(PostLoginActions(), 1);
   EXPECT_FALSE(Dialog().IsWindowVisible()) << "a completed login ends the dialog";
   EXPECT_EQ(Title(), CString(u"Skylet - Logout"));
   // The frame waits for the user's start display with its window disabled.
@@ -240,7 +244,7 @@ TEST_F(LoginDialogTest, ClosingWhileTheRoleIsPendingUndoesTheLoginAsAFailedOne) 
     EXPECT_FALSE(app->IsUserLoggedIn());
     EXPECT_FALSE(BaseSessionLoggedIn());
     EXPECT_FALSE(handler->m_loginInProgress);
-    EXPECT_EQ(Calls(u"ImportSignals"), 0);
+    EXPECT_EQ(PostLoginActions(), 0);
   }
 }
 
@@ -409,7 +413,7 @@ TEST_F(LoginDialogTest, ASingleSignOnLoginRunsThePostLoginActionsOnce) {
   EXPECT_FALSE(Show(TRUE)) << "the automatic login made the dialog unnecessary";
   server->Release();
   EXPECT_TRUE(app->IsUserLoggedIn());
-  EXPECT_EQ(Calls(u"ImportSignals"), 1);
+  EXPECT_EQ(PostLoginActions(), 1);
   EXPECT_THAT(Broadcasts(), testing::Contains(CString(u"SkylUserLogsIn")));
   std::vector<CString> names = Broadcasts();
   EXPECT_EQ(std::count(names.begin(), names.end(), CString(u"SkylUserLogsIn")), 1);

@@ -5,6 +5,7 @@
 
 #include "TestEnv.h"
 #include "controls/DVPlayer.h"
+#include "substitutes/basesystem/AlarmAcknowledgements.h"
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/basesystem/SignalSource.h"
 #include "substitutes/display/DisplayControl.h"
@@ -136,7 +137,7 @@ class DemoDisplayTest : public ::testing::Test {
 
   void Show(const QString& display, qint64 elapsedMs) {
     auto values = std::make_shared<CSimulatedValueSource>();
-    for (const auto& s : installation.Signals()) values->Set(s.name, CSignalSource(s.source).ValueAt(elapsedMs));
+    for (const auto& s : installation.Signals()) values->Set(s.name, CSignalSource(s.source, installation.Folder()).ValueAt(elapsedMs));
     CDisplayValueSources::SetCurrent(values);
     player.SetViewFile(CString(PictFolder() + "/" + display).GetString());
     control->UpdateValues();
@@ -161,22 +162,24 @@ class DemoDisplayTest : public ::testing::Test {
   CDisplayControl* control = nullptr;
 };
 
-// Bay 1 trips once a minute: open at 30 s with its alarm blinking, acknowledged (steady) at 50 s, closed
-// again with the lamp out at 60 s.
+// Bay 1 trips once a minute (open from 30 s to 60 s). Its trip alarm waits for the operator: the lamp blinks
+// until the alarm is acknowledged and stays lit afterwards.
 TEST_F(DemoDisplayTest, OverviewShowsTheTripOfBay1AndItsAlarmUntilAcknowledged) {
   const QColor closed(0xE0, 0x30, 0x30), background(0x10, 0x18, 0x20), lit(0xE0, 0x30, 0x30);
   // World points in the overview: the middle of bay 1's breaker, and a point inside its alarm lamp.
   const LONG breakerX = -6400, breakerY = -1930, lampX = -6910, lampY = -2030;
   const struct {
     qint64 at;
+    bool acknowledged;
     QColor breaker, lampOn, lampOff;
   } cases[] = {
-      {5000, closed, background, background},  // in service, no alarm
-      {35000, background, lit, background},    // tripped: hollow breaker, lamp blinking
-      {55000, background, lit, lit},           // acknowledged: the lamp stays lit
-      {65000, closed, background, background}, // closed again: the lamp is out
+      {5000, false, closed, lit, background},      // the alarm of the start waits: the lamp blinks
+      {35000, false, background, lit, background}, // tripped: hollow breaker, lamp still blinking
+      {35000, true, background, lit, lit},         // acknowledged: the lamp stays lit
+      {65000, true, closed, lit, lit},             // closed again, the lamp still steady
   };
   for (const auto& c : cases) {
+    if (c.acknowledged) basesys::AcknowledgeAlarm(installation.Folder(), "1");
     Show("station.v", c.at);
     const QImage on = Render(true);
     const QImage off = Render(false);

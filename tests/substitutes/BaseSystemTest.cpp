@@ -302,7 +302,7 @@ TEST_F(BaseSystemTest, ListCommunicationAlarmsFilesAndCallBacks) {
   VARIANT row;
   row.vt = VT_EMPTY;
   EXPECT_EQ(S_OK, Call(lc, listcomm::kAlarmRow, VTS_PVARIANT, &row));
-  EXPECT_THAT(TextsOf(row).join("|").toStdString(), HasSubstr("Overcurrent"));  // newest first
+  EXPECT_THAT(TextsOf(row).join("|").toStdString(), HasSubstr("USER_ACK"));
   VariantClear(&row);
   LONG period = 0;
   EXPECT_EQ(S_OK, Call(lc, listcomm::kCallBackPeriod, VTS_PI4, &period));

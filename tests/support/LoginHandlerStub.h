@@ -23,7 +23,9 @@ class LoginHandlerStub : public CLoginHandlerState {
     m_appNumber = -1;
     m_appName.Empty();
   }
+  BOOL IsAnonymousLoginEnabled() override { return anonymousLoginEnabled; }
   std::vector<CString> calls;
+  BOOL anonymousLoginEnabled = FALSE;
 };
 
 }  // namespace testenv

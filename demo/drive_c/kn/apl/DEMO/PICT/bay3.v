@@ -3,6 +3,8 @@ CORVANE-DISPLAY 1
 # left, measurements and switching states on the right.
 name "Bay 3 Town North"
 extent -8000 -4400 8000 4400
+attribute SAVersionInfo "2.0"
+attribute NTGeneration "2"
 datasource DisplayInfo
 end
 datasource Process

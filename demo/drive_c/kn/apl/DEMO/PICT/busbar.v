@@ -3,6 +3,8 @@ CORVANE-DISPLAY 1
 # six feeders with current, active and reactive power.
 name "20 kV busbar"
 extent -8000 -4400 8000 4400
+attribute SAVersionInfo "2.0"
+attribute NTGeneration "2"
 datasource DisplayInfo
 end
 datasource Process

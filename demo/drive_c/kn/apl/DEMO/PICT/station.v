@@ -4,6 +4,7 @@ CORVANE-DISPLAY 1
 name "Station overview"
 extent -8000 -4400 8000 4400
 attribute SAVersionInfo "2.0"
+attribute NTGeneration "2"
 datasource DisplayInfo
 end
 datasource Process
