@@ -82,6 +82,7 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame() {
   if (!g_mainFrame) g_mainFrame = this;
   InitMessageDispatch();
+  ResetProductMenuFlags();
   // The frame's own settings access until somebody hands it another (which the frame then deletes at its
   // window's end).
   m_pIniFileHandle = &m_layoutIniFileHandle;

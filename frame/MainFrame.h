@@ -72,10 +72,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   static std::vector<CString> StandInNames();
 
   // Frame services whose work is not built yet (MainFrameStandIns.cpp).
-  void UpdateBusbarColoringTools(BOOL notSystemDisplay, BOOL first, BOOL second) override;
-  void BuildPicSpecificMenu(BOOL first, BOOL second, BOOL third, BOOL fourth, BOOL fifth,
-                            const CString& text) override;
-  void CommonPartForEnablingDVplayerSpecificMIs(BOOL first, BOOL second, BOOL third) override;
   void HideZoomAreaDialog() override;
   void LocateLNIXObjectCmdLine(const CString& objectId, const CString& logicalName, const CString& index,
                                BOOL reportMissing) override;
@@ -289,8 +285,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void SyncToggleToolIcons();
   void ApplyZoomToSelectionMode(int flag);
   void ApplyMousePanningMode(int flag);
-  void DoMenuItemsCheck();
-  BOOL HidePicSpecificMenu();
   // Relocalizes every band and tool in the current language.
   BOOL LocalizeCorvaneWithDifferentLang();
   // The language the layout is localized to: the program's language, "EN" when no language library of it
@@ -384,7 +378,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void BlinkingAlarmHelper(BOOL flag1, BOOL flag2, BOOL force);
   void RefreshAlarmRow(int direction);
   void OnBandCloseTimer();
-  void ShortCutsKeyEnabling(int viewKind, int templateId);
   virtual void GetListPreconfs(const CString& listKind, std::vector<CString>& appNames,
                                std::vector<CString>& userNames);
   virtual void GetTrendsPreconfs(std::vector<CString>& appNames, std::vector<CString>& userNames);
@@ -746,6 +739,100 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void SetBackAndForwardCaptions(BOOL setEnabled);
   void CommonPartForCheckBackAndForwardEnablingAndDisabling() override;
   void EnableBackandForwardButtons(BOOL enable) override;
+
+  // --- Menu-item enabling (frame_commands/MainFrameMenuEnabling.cpp) and the process display's menu items
+  // (frame_commands/MainFramePicMenu.cpp) ---
+
+  // Product check at every layout load: the product tools are shown or hidden by the installation's named
+  // values (TRUE only as a 16-bit -1), the distribution-management packages and the PAX answers (asked once
+  // per login), and a submenu left with only hidden product tools loses its entry.
+  void DoMenuItemsCheck();
+  void ResetProductMenuFlags();
+  void TormanSpecificMenuItemsCheckEnableDisable();
+  void DMSSpecificMenuItemsCheckEnableDisable();
+  void PAXIsValidAppSpecificMenuItemsCheckEnableDisable();
+  void PAXConfiguredSpecificMenuItemsCheckEnableDisable();
+  void DVSpecificMenuItemsCheckEnableDisable();
+  void DoTheEnablingAndDisablingOfMenuItems();
+  struct ProductMenuFlags {
+    int baseSystem = 0;
+    int webServer = 0;
+    int networkPackage = 0;
+    int networkEditor = 0;
+    int paxValid = 0;
+    int pax510 = 0;
+    int pax520 = 0;
+    int paxConfigured = 0;
+    int displayEngine = 0;
+  };
+  const ProductMenuFlags& GetProductMenuFlags() const { return m_productFlags; }
+  // Tools the connection pass leaves alone (names compared case-sensitively).
+  static BOOL IsCommunicationIndependentTool(const CString& toolName);
+  // The connection pass: every tool without a sub-band (and "miRMeasReports") follows the connection, except
+  // the per-view bands' tools and the independent ones. 0 without the bar control.
+  int CommonPartCommunicationCheckMIInit(BOOL enable);
+  // The login pass: login caption, product tools, the logged-in tools and the rights pass. 0 without the bar.
+  int CommonPartForMenuItemLoginLogout(BOOL loggedIn);
+  // The rights pass: alarm row, audio acknowledge, note markers, system tools, customisation tools.
+  void CommonViewsAuthorizations(BOOL loggedIn);
+  void CommonMenusToolbarsCustomizationItemsEnable(BOOL enable);
+  void ToolbarsCustomizationItemsEnable(BOOL enable);
+  // The list views' shortcut tools: the one that would switch to the view already shown is disabled.
+  void ShortCutsKeyEnabling(int viewKind, int alarmTemplate);
+  void EnableDisableNoteMarkerItems(BOOL enable);
+  // Work of other areas these passes call, not built yet (MainFrameStandIns.cpp).
+  void CheckSystemAndApplicationAccessibility(BOOL enable);
+  void BusbarColoringEnabling();
+
+  // The process display's tools follow whether it is shown (enable); Current is enabled exactly when it is
+  // not. Returns the Current tool's state. With updateBackForward Back and Forward follow too, except that a
+  // switch to a list view leaves them while "DisplayNavigate" is 1.
+  void CommonPartForEnablingDVplayerSpecificMIs(BOOL enable, BOOL updateBackForward, BOOL checkRights) override;
+  int DVplayerSpecificMIsPass(BOOL enable, BOOL updateBackForward, BOOL checkRights);
+  int mShowDVplayerSpecificMIs(BOOL updateBackForward);
+  int mHideDVplayerSpecificMIs();
+  int mEnableCurrentMI(BOOL enable);
+  // Hides the seven list-view menus; FALSE at the first one the layout lacks.
+  BOOL HideListsMenus();
+  // The display's own menu: the user's (else the application's) common items, a separator, then the items of
+  // the display's menu folder (a folder under the former name is moved there once). With onlyWhenChanged the
+  // build is skipped for the same display and user. FALSE when nothing was built.
+  void BuildPicSpecificMenu(BOOL showTool, BOOL clearMode, BOOL applyAccess, BOOL onlyWhenChanged, BOOL popUp,
+                            const CString& displayFile) override;
+  BOOL BuildPicSpecificMenuHelper(BOOL showTool, BOOL clearMode, BOOL applyAccess, BOOL onlyWhenChanged,
+                                  BOOL popUp, const CString& displayFile);
+  BOOL HidePicSpecificMenu();
+  void PicSpecMenuNotAvailable();
+  // Busbar colouring: the settings the tools follow, read from the colouring settings (virtual, so that
+  // tests can give them), and the tool pass.
+  struct BusbarColoringState {
+    BOOL enabled = FALSE;
+    BOOL loops = FALSE;
+    BOOL below = FALSE;  // the user's level is below the one the settings' visibility asks for
+    int mode = -1;
+  };
+  virtual BusbarColoringState GetBusbarColoringState();
+  static CString BusbarColoringModeText(int mode);
+  BOOL IsBusbarColoringActive(LONG& count);
+  void UpdateBusbarColoringTools(BOOL enable, BOOL forceLabel, BOOL noRelayout) override;
+  // The display file the display's own menu was built for last (the user's layout file is
+  // m_sPicMenuLayoutFile).
+  CString m_sPicMenuDisplayFile;
+
+ private:
+  LONG ShowProductTool(LONG toolId, BOOL show);
+  void AddProductToolBand(LPDISPATCH tool, std::vector<CString>& names);
+  void AddHiddenProductToolBand(LPDISPATCH tool);
+  void AddShownProductToolBand(LPDISPATCH tool);
+  void HideEmptyProductSubmenus();
+  void SetProductToolState(LONG toolId, BOOL condition, BOOL loggedIn);
+  void DisableUserToolsOpeningUalList();
+  ProductMenuFlags m_productFlags;
+  std::vector<CString> m_hiddenProductToolBands;
+  std::vector<CString> m_shownProductToolBands;
+  static constexpr DISPID kAlarmRowItemCount = 364;
+
+ public:
 
   // Auto zoom (MainFrameAutoZoom.cpp): the display-opening routine sets GetAutoZoomLoader().m_bApplyAutoZoom
   // at each opening; LoadAutoZoomingVals (also WM_USER+0x09) zooms the shown display to its kept area.

@@ -93,7 +93,6 @@ const StandIn kStandIns[] = {
     {u"OnActiveBarToolClose", kToolClicks},
     {u"OnActiveBarMouseEnter", kToolClicks},
     {u"OnActiveBarMouseExit", kToolClicks},
-    {u"ShortCutsKeyEnabling", kToolClicks},
     // Zoom and pan interaction.
     {u"OnViewZoomInHelper", kZoomAndPan},
     {u"OnViewZoomOutHelper", kZoomAndPan},
@@ -105,17 +104,12 @@ const StandIn kStandIns[] = {
     {u"OnViewSelectSelection", kZoomAndPan},
     // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
     {u"InitLoggedOut", kMenuItems},
-    {u"CommunicationAvailableMIInit", kMenuItems},
-    {u"CommunicationNotAvailableMIInit", kMenuItems},
-    {u"LoggedInMIInit", kMenuItems},
-    {u"NotLoggedInMIInit", kMenuItems},
-    {u"DoMenuItemsCheck", kMenuItems},
-    {u"BuildPicSpecificMenu", kMenuItems},
-    {u"HidePicSpecificMenu", kMenuItems},
-    {u"CommonPartForEnablingDVplayerSpecificMIs", kMenuItems},
-    {u"CFSMenu::SetLoginContext", kMenuItems},
     {u"OnActiveBarMenuItemEnter", kMenuItems},
     {u"OnActiveBarMenuItemExit", kMenuItems},
+    // What the menu-item passes call of other areas.
+    {u"CheckSystemAndApplicationAccessibility", kViewSwitching},
+    {u"BusbarColoringEnabling", kToolClicks},
+    {u"CBusbarColoringSettings::IsBusbarColoringEnabled", kViewCommands},
     // View commands, full screen, shadowing, touch gestures, settings commands, busbar colouring.
     {u"OnFullscreenClose", kViewCommands},
     {u"OnViewFullScreenOn", kViewCommands},
@@ -136,7 +130,6 @@ const StandIn kStandIns[] = {
     {u"ProcessGestureMessage", kViewCommands},
     {u"EnableSingleFingerPan", kViewCommands},
     {u"SetBusbarColoringStuffFromIni", kViewCommands},
-    {u"UpdateBusbarColoringTools", kViewCommands},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnActiveBarCustomizationBegin", kBarCustomization},
     {u"OnActiveBarCustomizationEnd", kBarCustomization},
@@ -301,13 +294,6 @@ std::vector<CString> CMainFrame::StandInNames() {
 
 // ---- frame services ----
 
-void CMainFrame::UpdateBusbarColoringTools(BOOL, BOOL, BOOL) { NotBuiltYet(u"UpdateBusbarColoringTools"); }
-void CMainFrame::BuildPicSpecificMenu(BOOL, BOOL, BOOL, BOOL, BOOL, const CString&) {
-  NotBuiltYet(u"BuildPicSpecificMenu");
-}
-void CMainFrame::CommonPartForEnablingDVplayerSpecificMIs(BOOL, BOOL, BOOL) {
-  NotBuiltYet(u"CommonPartForEnablingDVplayerSpecificMIs");
-}
 void CMainFrame::HideZoomAreaDialog() { NotBuiltYet(u"HideZoomAreaDialog"); }
 void CMainFrame::LocateLNIXObjectCmdLine(const CString&, const CString&, const CString&, BOOL) {
   NotBuiltYet(u"LocateLNIXObjectCmdLine");
@@ -419,6 +405,8 @@ BOOL CMainFrame::ProcessGestureMessage(WPARAM, LPARAM) {
 }
 void CMainFrame::EnableSingleFingerPan() { NotBuiltYet(u"EnableSingleFingerPan"); }
 void CMainFrame::ResetAlarmRowAndIndicators() { NotBuiltYet(u"ResetAlarmRowAndIndicators"); }
+void CMainFrame::CheckSystemAndApplicationAccessibility(BOOL) { NotBuiltYet(u"CheckSystemAndApplicationAccessibility"); }
+void CMainFrame::BusbarColoringEnabling() { NotBuiltYet(u"BusbarColoringEnabling"); }
 
 void CMainFrame::DoTheViewConfigLoading(BOOL) {
   NotBuiltYet(u"DoTheViewConfigLoading");
@@ -431,11 +419,6 @@ void CMainFrame::UpdateIconSizeToActBar() { NotBuiltYet(u"UpdateIconSizeToActBar
 void CMainFrame::SyncToggleToolIcons() { NotBuiltYet(u"SyncToggleToolIcons"); }
 void CMainFrame::ApplyZoomToSelectionMode(int) { NotBuiltYet(u"ApplyZoomToSelectionMode"); }
 void CMainFrame::ApplyMousePanningMode(int) { NotBuiltYet(u"ApplyMousePanningMode"); }
-void CMainFrame::DoMenuItemsCheck() { NotBuiltYet(u"DoMenuItemsCheck"); }
-BOOL CMainFrame::HidePicSpecificMenu() {
-  NotBuiltYet(u"HidePicSpecificMenu");
-  return TRUE;
-}
 
 // ---- settings, layout reload and the layout question ----
 
@@ -448,10 +431,6 @@ void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE,
 // ---- login and logout ----
 
 void CMainFrame::InitLoggedOut(int, BOOL) { NotBuiltYet(u"InitLoggedOut"); }
-void CMainFrame::CommunicationAvailableMIInit() { NotBuiltYet(u"CommunicationAvailableMIInit"); }
-void CMainFrame::CommunicationNotAvailableMIInit() { NotBuiltYet(u"CommunicationNotAvailableMIInit"); }
-void CMainFrame::LoggedInMIInit() { NotBuiltYet(u"LoggedInMIInit"); }
-void CMainFrame::NotLoggedInMIInit() { NotBuiltYet(u"NotLoggedInMIInit"); }
 void CMainFrame::SetListControlParenting(BOOL) { NotBuiltYet(u"SetListControlParenting"); }
 void CMainFrame::SubscribeColorEvent(int, int) { NotBuiltYet(u"SubscribeColorEvent"); }
 void CMainFrame::SetInitialColorValuesSent(BOOL) { NotBuiltYet(u"SetInitialColorValuesSent"); }
@@ -486,7 +465,6 @@ void CMainFrame::OnBandCloseTimer() {
   NotBuiltYet(u"OnBandCloseTimer");
 }
 
-void CMainFrame::ShortCutsKeyEnabling(int, int) { NotBuiltYet(u"ShortCutsKeyEnabling"); }
 void CMainFrame::GetListPreconfs(const CString&, std::vector<CString>&, std::vector<CString>&) {
   NotBuiltYet(u"GetListPreconfs");
 }

@@ -178,17 +178,18 @@ TEST_F(MainFrameBandEventsTest, MoreToolsTakesTheBandUnderTheMouse) {
 
 // The common part: the alarm row and the blinking tool, and the shortcut keys of a list view.
 TEST_F(MainFrameBandEventsTest, CommonPartRefreshesAlarmToolsAndShortcutKeys) {
+  CActBarTool eventList(Frame().GetToolById(32904, Frame().GetActBarPtr()));
+  ASSERT_FALSE(eventList.IsEmpty());
+  eventList.SetEnabled(FALSE);
   Open(u"tbAlarmRow");
   Open(u"tbViewInfo");
   EXPECT_EQ(Asked(), Calls({u"RefreshAlarmRow", u"BlinkingAlarmHelper"}));
-  EXPECT_TRUE(std::none_of(Frame().StandInCalls().begin(), Frame().StandInCalls().end(),
-                           [](const CString& c) { return c.Left(20) == u"ShortCutsKeyEnabling"; }))
-      << "not on the process display";
-  m_host.install.app.m_viewKind = 4;
-  m_host.install.app.m_trendMode = 1;
-  Frame().ClearStandInCalls();
+  EXPECT_FALSE(eventList.GetEnabled()) << "no shortcut pass on the process display";
+  // On the event list its own toolbar button is disabled: it would switch to the view already shown.
+  eventList.SetEnabled(TRUE);
+  m_host.install.app.m_viewKind = 2;
   Open(u"miTools");
-  EXPECT_EQ(Frame().StandInCalls().back(), CString(u"ShortCutsKeyEnabling"));
+  EXPECT_FALSE(eventList.GetEnabled());
 }
 
 // A window that counts the messages it gets.

@@ -135,14 +135,16 @@ TEST_F(OpenDocumentFileHelperTest, TheApplicationsRequestsReachTheFramesOwnMembe
   EXPECT_THAT(log, Contains(CString(u"DoTheZoomReset()")));
 }
 
+// A build forgets the display the menu was built for (no display shown here: the menu is emptied).
 TEST_F(OpenDocumentFileHelperTest, ThePictureSpecificMenuIsRebuiltOnlyWhenMarked) {
+  frame->m_sPicMenuDisplayFile = u"built before";
   frame->UpdatePictureSpecificMenu(0);
-  EXPECT_THAT(frame->StandInCalls(), IsEmpty());
+  EXPECT_EQ(frame->m_sPicMenuDisplayFile, CString(u"built before"));
   frame->m_iPicSpecificMenuChanged = 1;
   frame->m_bBarCustomizing = 1;
   frame->UpdatePictureSpecificMenu(1);
-  EXPECT_THAT(frame->StandInCalls(), IsEmpty()) << "not while customizing";
+  EXPECT_EQ(frame->m_sPicMenuDisplayFile, CString(u"built before")) << "not while customizing";
   frame->UpdatePictureSpecificMenu(0);
-  EXPECT_THAT(frame->StandInCalls(), ElementsAre(CString(u"BuildPicSpecificMenu")));
+  EXPECT_TRUE(frame->m_sPicMenuDisplayFile.IsEmpty());
   EXPECT_EQ(frame->m_iPicSpecificMenuChanged, 0);
 }

@@ -57,7 +57,7 @@ class LogoutTest : public LoginTest {
 
 // The logged-out bar is built again (OnCVCreate): the stand-ins it reaches, in their order.
 constexpr const char16_t* kBarRebuilt = u"<bar rebuilt>";
-const char16_t* const kBarRebuiltSteps[] = {u"DoMenuItemsCheck",       u"HidePicSpecificMenu",
+const char16_t* const kBarRebuiltSteps[] = {u"CDMSManager::IsLumenPackageInstalled",
                                             u"ApplyMousePanningMode",  u"DoTheViewConfigLoading",
                                             u"DoInitializationsForCurrentView", u"UpdateIconSizeToActBar",
                                             u"SyncToggleToolIcons",    u"OnViewFullScreenOffHelper"};
@@ -104,7 +104,6 @@ TEST_F(LogoutTest, APlainLogoutSavesUnderTheMutexDisconnectsRebuildsTheBarAndTel
                             u"signal.Stop",
                             u"CDMSManager::Disconnect",
                             u"ClearListLoginFields",
-                            u"CFSMenu::SetLoginContext",
                             u"RebuildReportsMenu",
                             u"ShadowLayoutFiles",
                             u"login.Disconnect",
@@ -166,8 +165,9 @@ TEST_F(LogoutTest, TheLoginFailureFormSavesNothingButDisconnectsAndMakesTheObjec
   });
   frame->ClearStandInCalls();
   ASSERT_EQ(E_FAIL, Login());
-  EXPECT_EQ(Steps(), Texts({u"CommunicationAvailableMIInit",
-                            u"NotLoggedInMIInit",
+  // The logged-out menu pass shows through the work of other areas it reaches.
+  EXPECT_EQ(Steps(), Texts({u"CBusbarColoringSettings::IsBusbarColoringEnabled",
+                            u"CheckSystemAndApplicationAccessibility",
                             u"CloseStartedOstrelApps",
                             u"ClientMessagingSession::Stop",
                             u"SubscribeColorEvent",
@@ -176,7 +176,8 @@ TEST_F(LogoutTest, TheLoginFailureFormSavesNothingButDisconnectsAndMakesTheObjec
                             u"signal.Stop",
                             u"CDMSManager::Disconnect",
                             u"comm.Logout",
-                            u"NotLoggedInMIInit"}));
+                            u"CBusbarColoringSettings::IsBusbarColoringEnabled",
+                            u"CheckSystemAndApplicationAccessibility"}));
   EXPECT_THAT(Broadcasts(), IsEmpty());
 }
 
@@ -198,7 +199,6 @@ TEST_F(LogoutTest, TheExitingFormReleasesTheObjectsForGoodAndAsksTheOthersToClos
                             u"signal.Stop",
                             u"CDMSManager::Disconnect",
                             u"ClearListLoginFields",
-                            u"CFSMenu::SetLoginContext",
                             u"RebuildReportsMenu",
                             u"ShadowLayoutFiles",
                             u"login.Disconnect",
