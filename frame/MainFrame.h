@@ -810,6 +810,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
     BOOL loops = FALSE;
     BOOL below = FALSE;  // the user's level is below the one the settings' visibility asks for
     int mode = -1;
+    int feedingPoint = -1;
+    BOOL statusColors = FALSE;
   };
   virtual BusbarColoringState GetBusbarColoringState();
   static CString BusbarColoringModeText(int mode);
@@ -818,6 +820,83 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The display file the display's own menu was built for last (the user's layout file is
   // m_sPicMenuLayoutFile).
   CString m_sPicMenuDisplayFile;
+  // The colouring's feeding-point text (0 and 1; empty otherwise).
+  static CString FeedingPointText(int feedingPoint);
+
+  // --- Main menu commands (frame_commands/MainFrameMainMenu.cpp) ---
+  // Current: back to the process display, then the window title.
+  void OnMainCurrent();
+  // Open: a list view's preconfiguration (new layouts), else the display file chooser (command 40000);
+  // nothing while nobody is logged in; refused with 1042 while display shortcut files are defined.
+  void OnMainFileOpen();
+  // Save, Find, Copy and Select all go to the shown list view's handlers; Find on the display opens the
+  // object search.
+  void OnMainSave();
+  void OnMainFind();
+  void OnCopyToClipboard();
+  void OnMainSelectAll();
+  // Print: 165 while nobody is logged in; lists print through their own handlers, custom displays through
+  // their control's "SkylPrint" (62034 when it has none), the process display through the common print.
+  void OnMainPrint();
+  // What the common print is given for the process display: (parameter index, text), in the order given.
+  std::vector<std::pair<LONG, CString>> GetProcessDisplayPrintParameters();
+  void OnMainExit();
+  // The application's exit command: the frame closes as its close box closes it.
+  void OnAppExit();
+  // New window: a new instance with this one's options; with the "NewWindowLogin" setting and a user logged
+  // in it logs in as the same user through the instance handler's login-once hand-over (no password on its
+  // command line). The layout, placement and view configuration are saved first.
+  void OnMainNewwindow();
+  void OnMainNewwindowHelper(BOOL withLogin, const CString& options, const CString& folder);
+  // The given option text followed by this instance's options that a new window takes over.
+  CString GetNewWindowOptions(const CString& given);
+
+  // --- Entries of the menus built from folders (frame_commands/MainFrameMenuItemClick.cpp) ---
+  // Commands 36000 to 36999.
+  void OnMenuItemClick(UINT id);
+  // What the menu's builder stored for the clicks on its entries.
+  struct MenuContext {
+    CString text1, text2, text3, text4, text5, text6, text7;
+    std::vector<CString> firstList, secondList;
+    RECT rect{};
+    CString group, requiredLevel, currentLevel;  // an object's context menu only
+  };
+  MenuContext ReadMenuContext();
+  // One action of an item file: its section, custom-command kind (0: a tool component for the view's tool
+  // launcher) and fields in the kind's order, text appended after the command ("SGTS:" and the tool size),
+  // and the rights it ran with.
+  struct MenuItemCommand {
+    CString section;
+    int kind = 0;
+    std::vector<CString> fields;
+    CString suffix;
+    CString group;
+    int requiredLevel = 0;
+    int currentLevel = -1;
+  };
+  // Runs every section of an item file that has its key, each after its own rights check (296 for one that
+  // is refused; the others still run). FALSE when no section ran.
+  BOOL RunItemFile(const CString& path, const MenuContext& context);
+  BOOL AuthorizeMenuItemAction(const CString& group, const CString& level, const MenuContext& context,
+                               MenuItemCommand& command);
+  // The open-display command's fields: type, display or list arguments, window mode, light flag, window name,
+  // additional arguments.
+  std::vector<CString> DisplayCommandFields(const CString& display, const CString& window,
+                                            const CString& additional);
+  // Hands the action to the custom-command executor or the tool launcher; a test puts its own in.
+  void ExecuteMenuItemCommand(const MenuItemCommand& command);
+  std::function<void(const MenuItemCommand&)> m_executeMenuItemCommand;
+  // A display entry: 163 while nobody is logged in, 1042 while shortcut files are defined, else opened.
+  void OpenMenuItemDisplay(const CString& path);
+  // Any other entry goes to the desktop's opener through the menu; scripts of the display's menu get the
+  // workplace's context when the user may run them and are not run otherwise.
+  void RunMenuItemFile(UINT id, const CString& path);
+  CString AddExtendedArgs(const CString& group, int requiredLevel, int currentLevel);
+  // Work of other areas the commands call, not built yet (MainFrameStandIns.cpp).
+  void CurrentViewIsDVForMenuItems();
+  void MakeZoomSelectPanStates(int mode);
+  void UpdateToolbarsAccessibility();
+  void SetFullScreen(int on);
 
  private:
   LONG ShowProductTool(LONG toolId, BOOL show);
@@ -827,6 +906,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void HideEmptyProductSubmenus();
   void SetProductToolState(LONG toolId, BOOL condition, BOOL loggedIn);
   void DisableUserToolsOpeningUalList();
+  void RunListCommand(int which);
+  void PrintProcessDisplay();
   ProductMenuFlags m_productFlags;
   std::vector<CString> m_hiddenProductToolBands;
   std::vector<CString> m_shownProductToolBands;

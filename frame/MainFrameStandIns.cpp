@@ -110,8 +110,47 @@ const StandIn kStandIns[] = {
     {u"CheckSystemAndApplicationAccessibility", kViewSwitching},
     {u"BusbarColoringEnabling", kToolClicks},
     {u"CBusbarColoringSettings::IsBusbarColoringEnabled", kViewCommands},
+    {u"CurrentViewIsDVForMenuItems", kToolClicks},
+    {u"MakeZoomSelectPanStates", kListSetUp},
+    {u"UpdateToolbarsAccessibility", kListSetUp},
+    {u"SetFullScreen", kViewCommands},
+    {u"ExecuteTextCmd", kCustomCommandText},
+    {u"CCorvaneView::DoToolLauncherSaOpenDialog", kZoomAndPan},
+    {u"AddExtendedArgs", kAorAndTools},
+    {u"CommonPrint::PrintDisplay", kMenuItems},
+    // The list views' own commands that the main menu hands on.
+    {u"SaveAlarmListPreconf", kListSetUp},
+    {u"SaveEventListPreconf", kListSetUp},
+    {u"SaveBlockingListPreconf", kListSetUp},
+    {u"OnTrendsSavePreconfig", kListSetUp},
+    {u"OnMeasReportsSavePreconfig", kReports},
+    {u"SaveUalListPreconf", kListSetUp},
+    {u"OnTrendsOpenPreconfig", kListSetUp},
+    {u"OnMeasReportsOpenPreconfig", kReports},
+    {u"OnAlarmlisttemplateFind", kViewSwitching},
+    {u"OnEventlistFind", kViewSwitching},
+    {u"OnBlockinglistFind", kViewSwitching},
+    {u"OnUallistFind", kViewSwitching},
+    {u"OnAlarmlisttemplateCopyToClipboard", kViewSwitching},
+    {u"OnEventlistCopyToClipboard", kViewSwitching},
+    {u"OnBlockinglistCopyToClipboard", kViewSwitching},
+    {u"OnTrendsCopyToClipboard", kListSetUp},
+    {u"OnMeasReportsCopyToClipboard", kReports},
+    {u"OnUalCopyToClipboard", kViewSwitching},
+    {u"OnAlarmlisttemplateSelectAll", kViewSwitching},
+    {u"OnEventlistSelectAll", kViewSwitching},
+    {u"OnBlockinglistSelectAll", kViewSwitching},
+    {u"OnTrendsSelectAll", kListSetUp},
+    {u"OnMeasReportsSelectAll", kReports},
+    {u"OnUallistSelectAll", kViewSwitching},
+    {u"OnAlarmlisttemplate1Print", kViewSwitching},
+    {u"OnAlarmlisttemplate2Print", kViewSwitching},
+    {u"OnEventlistPrint", kViewSwitching},
+    {u"OnBlockinglistPrint", kViewSwitching},
+    {u"OnTrendsPrint", kListSetUp},
+    {u"OnMeasReportsPrint", kReports},
+    {u"OnUallistPrint", kViewSwitching},
     // View commands, full screen, shadowing, touch gestures, settings commands, busbar colouring.
-    {u"OnFullscreenClose", kViewCommands},
     {u"OnViewFullScreenOn", kViewCommands},
     {u"OnViewFullScreenOffHelper", kViewCommands},
     {u"SetFullScreenOff", kViewCommands},
@@ -167,7 +206,6 @@ const StandIn kStandIns[] = {
     {u"CCorvaneView::UpdateNoteMarkerObjectsOnTheView", kNoteMarkers},
     {u"CCorvaneView::ReleaseMappedVars", kZoomAndPan},
     // View switching, list commands, view information fields.
-    {u"DoMainCurrent", kViewSwitching},
     {u"UpdateViewInfoFields", kViewSwitching},
     {u"ShowTheFileNameInInfoField", kViewSwitching},
     {u"ShowTheListNameInInfoField", kViewSwitching},
@@ -382,14 +420,10 @@ CORVANE_STAND_IN_HANDLER(OnViewZoomResetGes)
 void CMainFrame::DoIniStuffOptionsCallback() { NotBuiltYet(u"DoIniStuffOptionsCallback"); }
 void CMainFrame::RefreshApplicationPicturesToolbar() { NotBuiltYet(u"RefreshApplicationPicturesToolbar"); }
 
-void CMainFrame::DoMainCurrent(int, int, int, int, int, int) {
-  NotBuiltYet(u"DoMainCurrent");
-  // The least of it until the views' own set-up lands: a list view shown gives way to the process display.
-  CCorvaneApp* app = App();
-  if (app && app->m_currentView != CCorvaneApp::kProcessDisplaySlot) SwitchToListView(0, -1, 0, 0, 1, 1, 1, 1, 1, 0, 1);
-}
-
-void CMainFrame::OnFullscreenClose() { NotBuiltYet(u"OnFullscreenClose"); }
+void CMainFrame::CurrentViewIsDVForMenuItems() { NotBuiltYet(u"CurrentViewIsDVForMenuItems"); }
+void CMainFrame::MakeZoomSelectPanStates(int) { NotBuiltYet(u"MakeZoomSelectPanStates"); }
+void CMainFrame::UpdateToolbarsAccessibility() { NotBuiltYet(u"UpdateToolbarsAccessibility"); }
+void CMainFrame::SetFullScreen(int) { NotBuiltYet(u"SetFullScreen"); }
 BOOL CMainFrame::IsStartedAppRunning(int, BOOL) {
   NotBuiltYet(u"IsStartedAppRunning");
   return FALSE;

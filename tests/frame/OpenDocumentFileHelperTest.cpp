@@ -115,7 +115,8 @@ TEST_F(OpenDocumentFileHelperTest, ADisplayOpenedOverAListViewSwitchesBackWithou
   frame->ClearStandInCalls();
   const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
   EXPECT_TRUE(frame->OpenDocumentFileHelper(bay1, 1, 0, 1, 1));
-  EXPECT_THAT(frame->StandInCalls(), Contains(CString(u"DoMainCurrent")));
+  EXPECT_EQ(app->m_currentView, CCorvaneApp::kProcessDisplaySlot);
+  EXPECT_THAT(frame->StandInCalls(), Contains(CString(u"CurrentViewIsDVForMenuItems"))) << "the display's tools";
   EXPECT_TRUE(frame->GetViewHistory().m_bRecordInHistory) << "the display itself is recorded";
 }
 
