@@ -11,10 +11,16 @@
 #include "controls/ActBarTool.h"
 #include "platform/fs/PathMap.h"
 #include "protocol/BaseSystemIds.h"
+#include "substitutes/bar/ActiveBarControl.h"
+#include "substitutes/bar/BarBand.h"
+#include "substitutes/bar/BarBandCollection.h"
+#include "substitutes/bar/BarWidget.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
 
 #include <gmock/gmock.h>
 
@@ -52,6 +58,25 @@ class MenuEnablingFixture : public apptest::AppTest {
     QFile file(native);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+  }
+
+  // The frame window with the band's popup open on it, saved under the name in the test output.
+  void Picture(const CString& bandName, const QPoint& at, const char* name) {
+    auto* bar = dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch());
+    ASSERT_NE(bar, nullptr);
+    CBarBand* band = bar->Bands()->Find(COleVariant(bandName));
+    ASSERT_NE(band, nullptr) << bandName.qstr().toStdString();
+    QWidget* window = frame->GetWidget();
+    bar->Widget()->ShowBandPopup(band, window->mapToGlobal(at));
+    QMenu* menu = bar->Widget()->ShownPopup();
+    ASSERT_NE(menu, nullptr);
+    menu->adjustSize();
+    QPixmap shot = window->grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(at, menu->grab());
+    painter.end();
+    menu->close();
+    EXPECT_TRUE(shot.save(QDir(testenv::OutputFolder()).filePath(name)));
   }
 
   std::unique_ptr<BusbarFrame> frame;
@@ -318,6 +343,25 @@ TEST_F(PicMenuTest, ADisplayWithoutMenuFolderHidesTheEntryAndEmptiesItsSubBand) 
   EXPECT_TRUE(frame->BuildPicSpecificMenuHelper(TRUE, TRUE, TRUE, FALSE, FALSE, kBay));
   EXPECT_FALSE(menu.GetVisible());
   EXPECT_TRUE(menu.GetSubBand().IsEmpty());
+}
+
+TEST_F(PicMenuTest, PicturesOfTheDisplaysMenuAndOfTheLoggedOutMenus) {
+  LogIn();
+  MakeFrame();
+  WriteFile(kBay, "CORVANE-DISPLAY 1\nextent 0 0 100 100\nend\n");
+  WriteFile(u"C:\\kn\\apl\\DEMO\\PICT\\bay7\\MENU\\Bay report.txt", "report");
+  WriteFile(u"C:\\kn\\apl\\DEMO\\PICT\\bay7\\MENU\\Maintenance\\Checklist.txt", "list");
+  WriteFile(frame->GetFilePathGen().GetProcessGraphicsPictureCommonFolder(FALSE) + u"\\Station log.txt", "log");
+  frame->DoMenuItemsCheck();
+  frame->LoggedInMIInit();
+  ASSERT_TRUE(frame->BuildPicSpecificMenuHelper(TRUE, TRUE, TRUE, FALSE, FALSE, kBay));
+  Picture(frame->GetFSMenu().GetBandName(), QPoint(260, 24), "mainframe-picmenu.png");
+
+  app->m_loginHandler->m_appNumber = -1;
+  frame->CommunicationNotAvailableMIInit();
+  frame->NotLoggedInMIInit();
+  EXPECT_EQ(CActBarTool(frame->GetToolById(32771, frame->GetActBarPtr())).GetCaptionProperty(), CString(u"Login..."));
+  Picture(u"miTools", QPoint(120, 24), "mainframe-menus-loggedout.png");
 }
 
 }  // namespace
