@@ -216,11 +216,12 @@ BOOL CMainFrame::BuildPicSpecificMenuHelper(BOOL showTool, BOOL clearMode, BOOL 
     fsMenu.SetAttached(!popUp);
     fsMenu.Clear(clearMode != FALSE);
     const CString arguments = GetArgsForMenus();
+    // The display's menus are walked as they lie: they have no localized sub-folders.
+    constexpr int kWholeFolder = -1;
     auto fill = [&](const CString& folder) {
-      if (arguments.IsEmpty()) return fsMenu.InsertMenuItemsFromDirectory(folder, m_menuLanguageFolderMode);
+      if (arguments.IsEmpty()) return fsMenu.InsertMenuItemsFromDirectory(folder, kWholeFolder);
       return fsMenu.InsertMenuItemsFromDirectory(folder, arguments, {}, {}, CString(), CString(), CString(),
-                                                 CString(), CString(), CString(), CString(),
-                                                 m_menuLanguageFolderMode);
+                                                 CString(), CString(), CString(), CString(), kWholeFolder);
     };
     bool inserted = false;
     if (!common.IsEmpty() && fill(common)) {

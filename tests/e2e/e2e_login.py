@@ -20,6 +20,9 @@ import subprocess
 import sys
 import tempfile
 import time
+import types
+
+import steps_menuenable
 
 STEP_TIMEOUT = 30
 WINDOW_NAME = "E2E"
@@ -247,6 +250,7 @@ def session(program, out):
         time.sleep(1.0)
         picture(out, "e2e-back.png")
         hand_over("EVENTLIST", "e2e-list.png")
+        steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), USER, PASSWORD)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
         click_at(frame, 0.5, 0.5)
