@@ -803,6 +803,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
                                   BOOL popUp, const CString& displayFile);
   BOOL HidePicSpecificMenu();
   void PicSpecMenuNotAvailable();
+  // The display menu's entry opens the band (empty: none), in the bar's tool list and in every band.
+  void SetPicMenuSubBand(const CString& band);
   // Busbar colouring: the settings the tools follow, read from the colouring settings (virtual, so that
   // tests can give them), and the tool pass.
   struct BusbarColoringState {

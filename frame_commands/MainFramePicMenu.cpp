@@ -6,6 +6,7 @@
 
 #include "app/CorvaneApp.h"
 #include "commandbar/BarProps.h"
+#include "commandbar/BarWalk.h"
 #include "controls/ActBarTool.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
@@ -37,6 +38,7 @@ constexpr LONG kMousePanningTwin = 62250;
 constexpr LONG kSelectModeTools[] = {62252, 62253};
 constexpr LONG kColorSettingTool = 40006;
 constexpr LONG kCurrentTool = 32769;
+constexpr LONG kPicSpecificMenuTool = 32761;
 constexpr LONG kCurrentTwin = 62234;
 
 // Busbar colouring tools.
@@ -166,7 +168,7 @@ void CMainFrame::PicSpecMenuNotAvailable() {
   CActBarTool& menu = m_toolInitializations.m_miPictureSpecific;
   if (menu.IsEmpty()) return;
   // An emptied sub-band keeps the entry from opening a stale menu.
-  if (!menu.GetSubBand().IsEmpty()) barprops::SetText(menu.m_lpDispatch, barctl::kToolSubBand, CString());
+  SetPicMenuSubBand(CString());
   if (menu.GetVisible()) menu.SetVisible(FALSE);
   if (HasBarWindow()) GetActBarPtr()->RefreshTool(menu.m_lpDispatch);
 }
@@ -230,8 +232,7 @@ BOOL CMainFrame::BuildPicSpecificMenuHelper(BOOL showTool, BOOL clearMode, BOOL 
     }
     inserted = fill(menuFolder) || inserted;
     if (inserted && !menu.IsEmpty()) {
-      const CString band = fsMenu.GetBandName();
-      if (menu.GetSubBand() != band) barprops::SetText(menu.m_lpDispatch, barctl::kToolSubBand, band);
+      SetPicMenuSubBand(fsMenu.GetBandName());
       if (showTool && !menu.GetVisible()) menu.SetVisible(TRUE);
       if (HasBarWindow()) GetActBarPtr()->RefreshTool(menu.m_lpDispatch);
       if (applyAccess && IsUserLoggedIn()) GetAuthGroupHandle().SetMenuAccessItemsByAuthLevel(101);
@@ -244,6 +245,23 @@ BOOL CMainFrame::BuildPicSpecificMenuHelper(BOOL showTool, BOOL clearMode, BOOL 
   m_sPicMenuLayoutFile = m_sLayoutFile;
   if (HasBarWindow()) GetActBarPtr()->RecalcLayout();
   return TRUE;
+}
+
+void CMainFrame::SetPicMenuSubBand(const CString& band) {
+  CActBarTool& menu = m_toolInitializations.m_miPictureSpecific;
+  if (!menu.IsEmpty() && menu.GetSubBand() != band) barprops::SetText(menu.m_lpDispatch, barctl::kToolSubBand, band);
+  // The menu entries placed in the bands are tools of their own: each opens the same menu.
+  auto setPlaced = [&](CActBarTool& tool, LONG) {
+    if (tool.GetLongProperty19() == kPicSpecificMenuTool && tool.GetSubBand() != band) {
+      barprops::SetText(tool.m_lpDispatch, barctl::kToolSubBand, band);
+    }
+    return false;
+  };
+  barwalk::Bands(GetActBarPtr(), [&](CActBarBand& placed) {
+    barwalk::BandTools(placed, setPlaced);
+    barwalk::ChildBands(placed, [&](CActBarBand& child) { return barwalk::BandTools(child, setPlaced); });
+    return false;
+  });
 }
 
 // ---- busbar colouring tools ----

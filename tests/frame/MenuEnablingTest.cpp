@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <gmock/gmock.h>
@@ -362,6 +364,29 @@ TEST_F(PicMenuTest, PicturesOfTheDisplaysMenuAndOfTheLoggedOutMenus) {
   frame->NotLoggedInMIInit();
   EXPECT_EQ(CActBarTool(frame->GetToolById(32771, frame->GetActBarPtr())).GetCaptionProperty(), CString(u"Login..."));
   Picture(u"miTools", QPoint(120, 24), "mainframe-menus-loggedout.png");
+}
+
+}  // namespace
+namespace {
+
+// The entry in the menu bar is a tool of its own beside the bar's tool list: it opens the menu too.
+TEST_F(PicMenuTest, TheMenuBarsEntryOpensTheDisplaysMenu) {
+  LogIn();
+  MakeFrame();
+  WriteFile(kBay, "CORVANE-DISPLAY 1\nextent 0 0 100 100\nend\n");
+  WriteFile(u"C:\\kn\\apl\\DEMO\\PICT\\bay7\\MENU\\Own.txt", "own");
+  ASSERT_TRUE(frame->BuildPicSpecificMenuHelper(TRUE, TRUE, TRUE, FALSE, FALSE, kBay));
+  QCoreApplication::processEvents();
+  auto* bar = dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch());
+  QMenuBar* menuBar = bar->Widget()->MenuBar();
+  ASSERT_NE(menuBar, nullptr);
+  QAction* entry = nullptr;
+  for (QAction* action : menuBar->actions()) {
+    if (action->objectName() == "miPictureSpecific") entry = action;
+  }
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->menu(), nullptr) << "a menu, not a plain command";
+  EXPECT_EQ(entry->menu()->actions().size(), 1);
 }
 
 }  // namespace
