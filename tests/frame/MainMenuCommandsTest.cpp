@@ -2,9 +2,8 @@
 // display in its fixed order, New window takes this instance's options over, and the entries of a folder menu
 // run their item files section by section with each section's own rights.
 
-#include "app/AppFixture.h"
+#include "MenuFrameFixture.h"
 #include "TestEnv.h"
-#include "TestMainFrame.h"
 
 #include "controls/ActBarTool.h"
 #include "platform/fs/PathMap.h"
@@ -23,29 +22,8 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-class MainMenuCommandsTest : public apptest::AppTest {
+class MainMenuCommandsTest : public menutest::MenuFrameFixture {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    CreateOutsideObjects();
-  }
-  void TearDown() override {
-    frame.reset();
-    AppTest::TearDown();
-  }
-  void MakeFrame() {
-    frame = std::make_unique<testenv::TestMainFrame>(*app, u"C:\\kn\\temp\\SDIActiveBar.tb2");
-    ASSERT_NE(frame->GetSafeHwnd(), nullptr);
-    platform::ui::ClearShownMessageBoxes();
-    frame->ClearStandInCalls();
-  }
-  static void WriteFile(const CString& path, const QByteArray& bytes) {
-    const QString native = platform::fs::ToNative(path);
-    QDir().mkpath(QFileInfo(native).absolutePath());
-    QFile file(native);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
   // Whether the frame's own queue holds the command.
   BOOL CommandPosted(UINT id) {
     MSG message{};
@@ -54,8 +32,6 @@ class MainMenuCommandsTest : public apptest::AppTest {
     }
     return FALSE;
   }
-
-  std::unique_ptr<testenv::TestMainFrame> frame;
 };
 
 // Save, Find, Copy and Select all by view kind: the list's own handler, nothing on the signal list and

@@ -2,9 +2,8 @@
 // 16-bit -1 counts), the connection, the login, the shown view and the busbar colouring; the display's own
 // menu is built from its folders.
 
-#include "app/AppFixture.h"
+#include "MenuFrameFixture.h"
 #include "TestEnv.h"
-#include "TestMainFrame.h"
 
 #include "controls/ActBarBand.h"
 #include "commandbar/BarProps.h"
@@ -28,40 +27,10 @@
 
 namespace {
 
-// A frame whose busbar colouring settings the test gives.
-class BusbarFrame : public testenv::TestMainFrame {
- public:
-  using TestMainFrame::TestMainFrame;
-  BusbarColoringState GetBusbarColoringState() override { return busbar; }
-  BusbarColoringState busbar;
-};
-
-class MenuEnablingFixture : public apptest::AppTest {
+class MenuEnablingFixture : public menutest::MenuFrameFixture {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    CreateOutsideObjects();
-  }
-  void TearDown() override {
-    frame.reset();
-    AppTest::TearDown();
-  }
-  void MakeFrame() {
-    frame = std::make_unique<BusbarFrame>(*app, u"C:\\kn\\temp\\SDIActiveBar.tb2");
-    ASSERT_NE(frame->GetSafeHwnd(), nullptr);
-    platform::ui::ClearShownMessageBoxes();
-  }
-  CActBarTool Tool(LONG id) { return CActBarTool(frame->GetToolById(id, frame->GetActBarPtr())); }
   BOOL Visible(LONG id) { return Tool(id).GetVisible(); }
   BOOL Enabled(LONG id) { return Tool(id).GetEnabled(); }
-  static void WriteFile(const CString& path, const QByteArray& bytes) {
-    const QString native = platform::fs::ToNative(path);
-    QDir().mkpath(QFileInfo(native).absolutePath());
-    QFile file(native);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-
   // The frame window with the band's popup open on it, saved under the name in the test output.
   void Picture(const CString& bandName, const QPoint& at, const char* name) {
     auto* bar = dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch());
@@ -81,7 +50,6 @@ class MenuEnablingFixture : public apptest::AppTest {
     EXPECT_TRUE(shot.save(QDir(testenv::OutputFolder()).filePath(name)));
   }
 
-  std::unique_ptr<BusbarFrame> frame;
 };
 
 // ---- products ----
