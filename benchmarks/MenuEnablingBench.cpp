@@ -3,21 +3,21 @@
 // the build of a display's own menu from a folder of twenty entries with a sub-folder.
 // Goals: the enabling passes under 50 ms; the display menu's build under 30 ms.
 
-#include "services/AppServices.h"
 #include "frame/MainFrame.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/PathMap.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
+#include "services/AppServices.h"
 #include "substitutes/bar/BarControlFactory.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -439,7 +439,9 @@ BOOL CMainFrame::ProcessGestureMessage(WPARAM, LPARAM) {
 }
 void CMainFrame::EnableSingleFingerPan() { NotBuiltYet(u"EnableSingleFingerPan"); }
 void CMainFrame::ResetAlarmRowAndIndicators() { NotBuiltYet(u"ResetAlarmRowAndIndicators"); }
-void CMainFrame::CheckSystemAndApplicationAccessibility(BOOL) { NotBuiltYet(u"CheckSystemAndApplicationAccessibility"); }
+void CMainFrame::CheckSystemAndApplicationAccessibility(BOOL) {
+  NotBuiltYet(u"CheckSystemAndApplicationAccessibility");
+}
 void CMainFrame::BusbarColoringEnabling() { NotBuiltYet(u"BusbarColoringEnabling"); }
 
 void CMainFrame::DoTheViewConfigLoading(BOOL) {

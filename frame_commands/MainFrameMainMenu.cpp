@@ -36,8 +36,8 @@ const ListCommands kListCommands[] = {
      u"OnAlarmlisttemplateSelectAll", u"OnAlarmlisttemplate1Print"},
     {u"SaveEventListPreconf", u"OnEventlistFind", u"OnEventlistCopyToClipboard", u"OnEventlistSelectAll",
      u"OnEventlistPrint"},
-    {u"SaveBlockingListPreconf", u"OnBlockinglistFind", u"OnBlockinglistCopyToClipboard",
-     u"OnBlockinglistSelectAll", u"OnBlockinglistPrint"},
+    {u"SaveBlockingListPreconf", u"OnBlockinglistFind", u"OnBlockinglistCopyToClipboard", u"OnBlockinglistSelectAll",
+     u"OnBlockinglistPrint"},
     {u"OnTrendsSavePreconfig", u"", u"OnTrendsCopyToClipboard", u"OnTrendsSelectAll", u"OnTrendsPrint"},
     {u"OnMeasReportsSavePreconfig", u"", u"OnMeasReportsCopyToClipboard", u"OnMeasReportsSelectAll",
      u"OnMeasReportsPrint"},
@@ -63,8 +63,8 @@ void AppendRebuilt(CString& text, const CString& rebuilt) {
 
 // ---- returning to the process display ----
 
-void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAccess, int freezeToolbars,
-                               int notify, int saveSession) {
+void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAccess, int freezeToolbars, int notify,
+                               int saveSession) {
   TRACE(u"CMainFrame::DoMainCurrent\n");
   CCorvaneApp* app = App();
   SubscribeColorEvent(0, 0);
@@ -114,7 +114,8 @@ void CMainFrame::OnMainFileOpen() {
     switch (view) {
       case 1:
         app->m_alarmListCtl.SetActive(FALSE);
-        NotBuiltYet(app->GetViewTemplateId(1) == 1000 ? u"AlarmListTemp1PreconfOpening" : u"AlarmListTemp2PreconfOpening");
+        NotBuiltYet(app->GetViewTemplateId(1) == 1000 ? u"AlarmListTemp1PreconfOpening"
+                                                      : u"AlarmListTemp2PreconfOpening");
         app->m_alarmListCtl.SetActive(TRUE);
         break;
       case 2:
@@ -122,15 +123,22 @@ void CMainFrame::OnMainFileOpen() {
         NotBuiltYet(u"EventListPreconfOpening");
         app->m_eventListCtl.SetActive(TRUE);
         break;
-      case 3: NotBuiltYet(u"BlockingListPreconfOpening"); break;
-      case 4: NotBuiltYet(u"OnTrendsOpenPreconfig"); break;
-      case 5: NotBuiltYet(u"OnMeasReportsOpenPreconfig"); break;
+      case 3:
+        NotBuiltYet(u"BlockingListPreconfOpening");
+        break;
+      case 4:
+        NotBuiltYet(u"OnTrendsOpenPreconfig");
+        break;
+      case 5:
+        NotBuiltYet(u"OnMeasReportsOpenPreconfig");
+        break;
       case 6:
         app->m_ualListCtl.SetActive(FALSE);
         NotBuiltYet(u"UalListPreconfOpening");
         app->m_ualListCtl.SetActive(TRUE);
         break;
-      default: break;
+      default:
+        break;
     }
     return;
   }
@@ -188,9 +196,9 @@ void CMainFrame::OnMainPrint() {
   if (view >= 8) {
     // A custom display prints through its own control, when the control knows how.
     IDispatch* control = app->GetViewControl(view);
-    const HRESULT hr = control ? platform::com::TryInvokeByName(control, u"SkylPrint", DISPATCH_METHOD, VT_EMPTY,
-                                                                 nullptr, nullptr)
-                               : E_NOINTERFACE;
+    const HRESULT hr =
+        control ? platform::com::TryInvokeByName(control, u"SkylPrint", DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr)
+                : E_NOINTERFACE;
     if (FAILED(hr)) DoMessageBoxId(kNoCustomPrintText, MB_ICONINFORMATION);
     return;
   }
@@ -207,8 +215,8 @@ std::vector<std::pair<LONG, CString>> CMainFrame::GetProcessDisplayPrintParamete
   LONG count = 0;
   const BusbarColoringState busbar = GetBusbarColoringState();
   if (IsBusbarColoringActive(count)) {
-    parameters.emplace_back(6, CString::Formatted(u"%s, %s", BusbarColoringModeText(busbar.mode),
-                                                  FeedingPointText(busbar.feedingPoint)));
+    parameters.emplace_back(
+        6, CString::Formatted(u"%s, %s", BusbarColoringModeText(busbar.mode), FeedingPointText(busbar.feedingPoint)));
     CString state = CNLSResourceLoader::LoadLocalizedString(3862);
     if (busbar.loops) state += CString(u", ") + CNLSResourceLoader::LoadLocalizedString(3858);
     if (busbar.statusColors) state += CString(u", ") + CNLSResourceLoader::LoadLocalizedString(2);
@@ -221,9 +229,12 @@ std::vector<std::pair<LONG, CString>> CMainFrame::GetProcessDisplayPrintParamete
 
 CString CMainFrame::FeedingPointText(int feedingPoint) {
   switch (feedingPoint) {
-    case 0: return CNLSResourceLoader::LoadLocalizedString(62426);
-    case 1: return CNLSResourceLoader::LoadLocalizedString(62428);
-    default: return CString();
+    case 0:
+      return CNLSResourceLoader::LoadLocalizedString(62426);
+    case 1:
+      return CNLSResourceLoader::LoadLocalizedString(62428);
+    default:
+      return CString();
   }
 }
 

@@ -23,32 +23,110 @@
 namespace {
 
 // Tools the connection pass never touches: they work without the base system or have passes of their own.
-const char16_t* const kCommunicationIndependentTools[] = {
-    u"miTBusbarColoring", u"miMPrint", u"sbStatusBarVersionInfo", u"sbStatusBarDExtended1",
-    u"sbStatusBarDExtended2", u"sbStatusBarDExtended3", u"sbStatusBarDExtended4", u"sbStatusBarLabelFreeText",
-    u"sbStatusBarSessionInfo", u"sbStatusBarSessionExpiration", u"sbStatusBarCustomizeModeTool",
-    u"sbStatusBarEmptyText", u"sbStatusBarNorvikLogo", u"miVLockToolbars", u"miTOptions", u"miTCalendar",
-    u"miTSupervisionLog", u"miTDR-CollectorTool", u"miTHV-Collect", u"miTReset", u"miTResetLayout",
-    u"miTResetToolbars", u"miTResetLocalizations", u"miTSaveLayout", u"miTChangeMenuFont", u"miTToolManager",
-    u"miMBack", u"miMCurrent", u"miMForward", u"miMLogin", u"miMNewWindow", u"miMExit", u"miTCustomize",
-    u"miHHelpContents", u"miHAboutKelvane", u"miVFullScreen", u"miVAlarmRow", u"miVAlarmToolbar",
-    u"miVStatusBar", u"miVFind", u"miVZoomControl", u"miVZoomSaveReset", u"miVZoomPrevious", u"miVZoomIn",
-    u"miVZoomOut", u"miVNormalSize", u"miVPan", u"miVZoomSelection", u"miVStepLeft", u"miVStepRight",
-    u"miVStepUp", u"miVStepDown", u"tbZoomScale", u"tbVisibilityPriority", u"miMain", u"miView", u"miTools",
-    u"miReports", u"miPictureSpecific", u"miKelvaneControlPanel", u"miStartKelvane", u"miHSystemConsole",
-    u"miTProcessGraphicsEditor", u"tbViewInfoField", u"tbBlinkingInfo", u"lbBusbarLabel", u"tbUpdateToolbar",
-    u"tbConfigureShortcuts", u"miTNoteMarker", u"miTNoteMarkerSymbol1", u"miTNoteMarkerSymbol2",
-    u"miTNoteMarkerSymbol3", u"miTNoteMarkerSymbol4", u"miTNoteMarkerSymbol5", u"tbZoomFind",
-    u"tbMousePanning", u"miHelp"};
+const char16_t* const kCommunicationIndependentTools[] = {u"miTBusbarColoring",
+                                                          u"miMPrint",
+                                                          u"sbStatusBarVersionInfo",
+                                                          u"sbStatusBarDExtended1",
+                                                          u"sbStatusBarDExtended2",
+                                                          u"sbStatusBarDExtended3",
+                                                          u"sbStatusBarDExtended4",
+                                                          u"sbStatusBarLabelFreeText",
+                                                          u"sbStatusBarSessionInfo",
+                                                          u"sbStatusBarSessionExpiration",
+                                                          u"sbStatusBarCustomizeModeTool",
+                                                          u"sbStatusBarEmptyText",
+                                                          u"sbStatusBarNorvikLogo",
+                                                          u"miVLockToolbars",
+                                                          u"miTOptions",
+                                                          u"miTCalendar",
+                                                          u"miTSupervisionLog",
+                                                          u"miTDR-CollectorTool",
+                                                          u"miTHV-Collect",
+                                                          u"miTReset",
+                                                          u"miTResetLayout",
+                                                          u"miTResetToolbars",
+                                                          u"miTResetLocalizations",
+                                                          u"miTSaveLayout",
+                                                          u"miTChangeMenuFont",
+                                                          u"miTToolManager",
+                                                          u"miMBack",
+                                                          u"miMCurrent",
+                                                          u"miMForward",
+                                                          u"miMLogin",
+                                                          u"miMNewWindow",
+                                                          u"miMExit",
+                                                          u"miTCustomize",
+                                                          u"miHHelpContents",
+                                                          u"miHAboutKelvane",
+                                                          u"miVFullScreen",
+                                                          u"miVAlarmRow",
+                                                          u"miVAlarmToolbar",
+                                                          u"miVStatusBar",
+                                                          u"miVFind",
+                                                          u"miVZoomControl",
+                                                          u"miVZoomSaveReset",
+                                                          u"miVZoomPrevious",
+                                                          u"miVZoomIn",
+                                                          u"miVZoomOut",
+                                                          u"miVNormalSize",
+                                                          u"miVPan",
+                                                          u"miVZoomSelection",
+                                                          u"miVStepLeft",
+                                                          u"miVStepRight",
+                                                          u"miVStepUp",
+                                                          u"miVStepDown",
+                                                          u"tbZoomScale",
+                                                          u"tbVisibilityPriority",
+                                                          u"miMain",
+                                                          u"miView",
+                                                          u"miTools",
+                                                          u"miReports",
+                                                          u"miPictureSpecific",
+                                                          u"miKelvaneControlPanel",
+                                                          u"miStartKelvane",
+                                                          u"miHSystemConsole",
+                                                          u"miTProcessGraphicsEditor",
+                                                          u"tbViewInfoField",
+                                                          u"tbBlinkingInfo",
+                                                          u"lbBusbarLabel",
+                                                          u"tbUpdateToolbar",
+                                                          u"tbConfigureShortcuts",
+                                                          u"miTNoteMarker",
+                                                          u"miTNoteMarkerSymbol1",
+                                                          u"miTNoteMarkerSymbol2",
+                                                          u"miTNoteMarkerSymbol3",
+                                                          u"miTNoteMarkerSymbol4",
+                                                          u"miTNoteMarkerSymbol5",
+                                                          u"tbZoomFind",
+                                                          u"tbMousePanning",
+                                                          u"miHelp"};
 
 // The bands of the views' own toolbars and menus: the view switches keep their tools.
-const char16_t* const kPerViewBands[] = {
-    u"tbAlarmList1Toolbar", u"tbAlarmList2Toolbar", u"tbEventListToolbar", u"tbBlockingListToolbar",
-    u"tbTrendsToolbar", u"tbTrendsToolbarGraphMode", u"tbTrendsToolbarTabularMode", u"tbMeasReportsToolbar",
-    u"tbMeasReportsToolbarGraphMode", u"tbMeasReportsToolbarTabularMode", u"sbStatusBar", u"tbBusbarColoring",
-    u"tbFullScreen", u"miAlarmListTemplate1", u"miAlarmListTemplate2", u"miBlockingList", u"miEventList",
-    u"miTrends", u"miMeasReports", u"tbNavAlarmDisplayTemp1", u"tbNavAlarmDisplayTemp2", u"tbNavEventDisplay",
-    u"tbNavBlockingDisplay", u"tbNavTrendsDisplay", u"tbNavMeasReportsDisplay"};
+const char16_t* const kPerViewBands[] = {u"tbAlarmList1Toolbar",
+                                         u"tbAlarmList2Toolbar",
+                                         u"tbEventListToolbar",
+                                         u"tbBlockingListToolbar",
+                                         u"tbTrendsToolbar",
+                                         u"tbTrendsToolbarGraphMode",
+                                         u"tbTrendsToolbarTabularMode",
+                                         u"tbMeasReportsToolbar",
+                                         u"tbMeasReportsToolbarGraphMode",
+                                         u"tbMeasReportsToolbarTabularMode",
+                                         u"sbStatusBar",
+                                         u"tbBusbarColoring",
+                                         u"tbFullScreen",
+                                         u"miAlarmListTemplate1",
+                                         u"miAlarmListTemplate2",
+                                         u"miBlockingList",
+                                         u"miEventList",
+                                         u"miTrends",
+                                         u"miMeasReports",
+                                         u"tbNavAlarmDisplayTemp1",
+                                         u"tbNavAlarmDisplayTemp2",
+                                         u"tbNavEventDisplay",
+                                         u"tbNavBlockingDisplay",
+                                         u"tbNavTrendsDisplay",
+                                         u"tbNavMeasReportsDisplay"};
 
 template <size_t N>
 bool InTable(const char16_t* const (&table)[N], const CString& name) {
@@ -98,8 +176,9 @@ void AddBandName(std::vector<CString>& names, const CString& name) {
 int AskApplication(IDispatch* communication, const char16_t* method, const CString& application) {
   if (communication == nullptr) return -1;
   short answer = 0;
-  const HRESULT hr = platform::com::TryInvokeByName(communication, method, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                                     VTS_BSTR VTS_PBOOL, static_cast<const char16_t*>(application), &answer);
+  const HRESULT hr =
+      platform::com::TryInvokeByName(communication, method, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_PBOOL,
+                                     static_cast<const char16_t*>(application), &answer);
   if (FAILED(hr)) return -1;
   return answer != 0 ? 1 : 0;
 }
@@ -439,8 +518,8 @@ void CMainFrame::ShortCutsKeyEnabling(int viewKind, int alarmTemplate) {
   if (GetSafeHwnd() == nullptr) return;
   struct Shortcut {
     LONG id;
-    BOOL shownNow;      // the tool would switch to the view already shown
-    BOOL menuEntry;     // a menu entry that opens a submenu stays enabled
+    BOOL shownNow;   // the tool would switch to the view already shown
+    BOOL menuEntry;  // a menu entry that opens a submenu stays enabled
   };
   const Shortcut shortcuts[] = {
       {32902, alarmTemplate == 1000, FALSE}, {32900, alarmTemplate == 1000, TRUE},
@@ -487,9 +566,12 @@ void CMainFrame::EnableDisableNoteMarkerItems(BOOL enable) {
       const LONG id = it->GetLongProperty19();
       CString group;
       int required = 0, current = 0;
-      if (id >= 54200 && id <= 54299) wanted = rights.CheckCanEnablePrjCustomNotes(CString(), group, required, current);
-      else if (id >= 54300 && id <= 54399) wanted = rights.CheckCanEnableAppCustomNotes(CString(), group, required, current);
-      else if (id >= 54400 && id <= 54499) wanted = rights.CheckCanEnableUserCustomNotes(CString(), group, required, current);
+      if (id >= 54200 && id <= 54299)
+        wanted = rights.CheckCanEnablePrjCustomNotes(CString(), group, required, current);
+      else if (id >= 54300 && id <= 54399)
+        wanted = rights.CheckCanEnableAppCustomNotes(CString(), group, required, current);
+      else if (id >= 54400 && id <= 54499)
+        wanted = rights.CheckCanEnableUserCustomNotes(CString(), group, required, current);
     }
     it->SetEnabled(wanted);
   }

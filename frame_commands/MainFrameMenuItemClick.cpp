@@ -30,8 +30,8 @@ struct ItemSection {
   const char16_t* key;
 };
 constexpr ItemSection kItemSections[] = {
-    {u"OPENVSO", u"VsoFileName"},   {u"OPENVSOTOOL", u"ToolName"}, {u"OPENACTIVEX", u"ProgID"},
-    {u"OPENDISPLAY", u"Display"},   {u"RUNKEPL", u"FileName"},     {u"RUNCMDLINE", u"Command"},
+    {u"OPENVSO", u"VsoFileName"}, {u"OPENVSOTOOL", u"ToolName"}, {u"OPENACTIVEX", u"ProgID"},
+    {u"OPENDISPLAY", u"Display"}, {u"RUNKEPL", u"FileName"},     {u"RUNCMDLINE", u"Command"},
     {u"OPENTOOLID", u"ToolID"},
 };
 
@@ -142,8 +142,8 @@ BOOL CMainFrame::RunItemFile(const CString& path, const MenuContext& context) {
     attempted = TRUE;
     MenuItemCommand command;
     command.section = item.section;
-    if (!AuthorizeMenuItemAction(read(item.section, u"AuthorizationGroup"),
-                                 read(item.section, u"AuthorizationLevel"), context, command)) {
+    if (!AuthorizeMenuItemAction(read(item.section, u"AuthorizationGroup"), read(item.section, u"AuthorizationLevel"),
+                                 context, command)) {
       continue;
     }
     const CString section(item.section);
@@ -246,7 +246,8 @@ void CMainFrame::RunMenuItemFile(UINT id, const CString& path) {
     BOOL allowed = FALSE, range = FALSE, defined = FALSE;
     CString group;
     int required = 0, current = 0;
-    if (!tool.IsEmpty()) GetAuthGroupHandle().CheckCanEnableTool(&tool, allowed, group, required, current, range, defined);
+    if (!tool.IsEmpty())
+      GetAuthGroupHandle().CheckCanEnableTool(&tool, allowed, group, required, current, range, defined);
     // A script the user may not run is not run at all, with or without the context.
     if (!allowed) return;
     extra = AddExtendedArgs(group, required, current);

@@ -28,9 +28,9 @@ struct DisplayTool {
   LONG twin;  // 0: none
 };
 constexpr DisplayTool kDisplayTools[] = {
-    {40016, 62235}, {40013, 62236}, {32780, 62237}, {32765, 62238}, {32782, 62240}, {33035, 0},
-    {33038, 62239}, {33041, 0},     {33044, 0},     {33047, 0},     {33050, 0},     {61744, 0},
-    {61751, 62250}, {33071, 0},     {40006, 0},
+    {40016, 62235}, {40013, 62236}, {32780, 62237}, {32765, 62238}, {32782, 62240},
+    {33035, 0},     {33038, 62239}, {33041, 0},     {33044, 0},     {33047, 0},
+    {33050, 0},     {61744, 0},     {61751, 62250}, {33071, 0},     {40006, 0},
 };
 constexpr LONG kFindTool = 61744;
 constexpr LONG kZoomControlMenu = 32762;
@@ -142,8 +142,12 @@ int CMainFrame::mHideDVplayerSpecificMIs() {
 
 BOOL CMainFrame::HideListsMenus() {
   CtoolInitializations& c = m_toolInitializations;
-  CActBarTool* const menus[] = {&c.m_miAlarmListTemplate1, &c.m_miAlarmListTemplate2, &c.m_miEventList,
-                                &c.m_miBlockingList,       &c.m_miUalList,            &c.m_miTrends,
+  CActBarTool* const menus[] = {&c.m_miAlarmListTemplate1,
+                                &c.m_miAlarmListTemplate2,
+                                &c.m_miEventList,
+                                &c.m_miBlockingList,
+                                &c.m_miUalList,
+                                &c.m_miTrends,
                                 &c.m_miMeasReports};
   for (CActBarTool* menu : menus) {
     if (menu->IsEmpty()) return FALSE;
@@ -173,8 +177,8 @@ void CMainFrame::PicSpecMenuNotAvailable() {
   if (HasBarWindow()) GetActBarPtr()->RefreshTool(menu.m_lpDispatch);
 }
 
-void CMainFrame::BuildPicSpecificMenu(BOOL showTool, BOOL clearMode, BOOL applyAccess, BOOL onlyWhenChanged,
-                                      BOOL popUp, const CString& displayFile) {
+void CMainFrame::BuildPicSpecificMenu(BOOL showTool, BOOL clearMode, BOOL applyAccess, BOOL onlyWhenChanged, BOOL popUp,
+                                      const CString& displayFile) {
   BuildPicSpecificMenuHelper(showTool, clearMode, applyAccess, onlyWhenChanged, popUp, displayFile);
 }
 
@@ -213,7 +217,8 @@ BOOL CMainFrame::BuildPicSpecificMenuHelper(BOOL showTool, BOOL clearMode, BOOL 
       files->MoveFolderContents(oldFolder, menuFolder, FALSE);
     }
     CString common = paths.GetProcessGraphicsPictureUserCommonFolder(TRUE);
-    if (common.IsEmpty() || (files && files->IsFolderEmpty(common))) common = paths.GetProcessGraphicsPictureCommonFolder(TRUE);
+    if (common.IsEmpty() || (files && files->IsFolderEmpty(common)))
+      common = paths.GetProcessGraphicsPictureCommonFolder(TRUE);
     CFSMenu& fsMenu = GetFSMenu();
     fsMenu.SetAttached(!popUp);
     fsMenu.Clear(clearMode != FALSE);
@@ -222,8 +227,8 @@ BOOL CMainFrame::BuildPicSpecificMenuHelper(BOOL showTool, BOOL clearMode, BOOL 
     constexpr int kWholeFolder = -1;
     auto fill = [&](const CString& folder) {
       if (arguments.IsEmpty()) return fsMenu.InsertMenuItemsFromDirectory(folder, kWholeFolder);
-      return fsMenu.InsertMenuItemsFromDirectory(folder, arguments, {}, {}, CString(), CString(), CString(),
-                                                 CString(), CString(), CString(), CString(), kWholeFolder);
+      return fsMenu.InsertMenuItemsFromDirectory(folder, arguments, {}, {}, CString(), CString(), CString(), CString(),
+                                                 CString(), CString(), CString(), kWholeFolder);
     };
     bool inserted = false;
     if (!common.IsEmpty() && fill(common)) {
@@ -274,12 +279,17 @@ CMainFrame::BusbarColoringState CMainFrame::GetBusbarColoringState() {
 
 CString CMainFrame::BusbarColoringModeText(int mode) {
   switch (mode) {
-    case 0: return CNLSResourceLoader::LoadLocalizedString(330);
-    case 1: return CNLSResourceLoader::LoadLocalizedString(332);
-    case 2: return CNLSResourceLoader::LoadLocalizedString(331);
+    case 0:
+      return CNLSResourceLoader::LoadLocalizedString(330);
+    case 1:
+      return CNLSResourceLoader::LoadLocalizedString(332);
+    case 2:
+      return CNLSResourceLoader::LoadLocalizedString(331);
     case 3:
-    case 4: return CNLSResourceLoader::LoadLocalizedString(101);
-    default: return CString();
+    case 4:
+      return CNLSResourceLoader::LoadLocalizedString(101);
+    default:
+      return CString();
   }
 }
 
@@ -328,8 +338,8 @@ void CMainFrame::UpdateBusbarColoringTools(BOOL enable, BOOL forceLabel, BOOL no
       bool written = false;
       for (const auto& [state, image] : images) {
         try {
-          toggle.InvokeHelper(barctl::kToolPictureHandle, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_I4 VTS_I4,
-                              state, static_cast<LONG>(reinterpret_cast<std::uintptr_t>(image)));
+          toggle.InvokeHelper(barctl::kToolPictureHandle, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_I4 VTS_I4, state,
+                              static_cast<LONG>(reinterpret_cast<std::uintptr_t>(image)));
           written = true;
         } catch (const COleDispatchException&) {
           TRACE(u"COleDispatchException, toolname=%s\n", toggle.GetName());

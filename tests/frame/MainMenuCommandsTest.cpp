@@ -43,8 +43,9 @@ TEST_F(MainMenuCommandsTest, TheViewDependentCommandsGoToTheShownView) {
     std::vector<CString> called;
   };
   const Case cases[] = {
-      {1, {u"SaveAlarmListPreconf", u"OnAlarmlisttemplateFind", u"OnAlarmlisttemplateCopyToClipboard",
-           u"OnAlarmlisttemplateSelectAll"}},
+      {1,
+       {u"SaveAlarmListPreconf", u"OnAlarmlisttemplateFind", u"OnAlarmlisttemplateCopyToClipboard",
+        u"OnAlarmlisttemplateSelectAll"}},
       {2, {u"SaveEventListPreconf", u"OnEventlistFind", u"OnEventlistCopyToClipboard", u"OnEventlistSelectAll"}},
       {4, {u"OnTrendsSavePreconfig", u"OnTrendsCopyToClipboard", u"OnTrendsSelectAll"}},
       {6, {u"SaveUalListPreconf", u"OnUallistFind", u"OnUalCopyToClipboard", u"OnUallistSelectAll"}},
@@ -146,9 +147,9 @@ TEST_F(MainMenuCommandsTest, CurrentReturnsToTheDisplayInItsOrder) {
   EXPECT_EQ(app->m_currentView, CCorvaneApp::kProcessDisplaySlot);
   std::vector<CString> steps;
   for (const CString& call : frame->StandInCalls()) {
-    for (const char16_t* step : {u"SubscribeColorEvent", u"CurrentViewIsDVForMenuItems", u"MakeZoomSelectPanStates",
-                                 u"DoTheViewConfigSaving", u"DoTheViewConfigLoading", u"UpdateToolbarsAccessibility",
-                                 u"UpdateViewInfoFields"}) {
+    for (const char16_t* step :
+         {u"SubscribeColorEvent", u"CurrentViewIsDVForMenuItems", u"MakeZoomSelectPanStates", u"DoTheViewConfigSaving",
+          u"DoTheViewConfigLoading", u"UpdateToolbarsAccessibility", u"UpdateViewInfoFields"}) {
       if (call == step) steps.push_back(call);
     }
   }
@@ -194,11 +195,12 @@ TEST_F(ItemFileTest, EachSectionRunsWithItsOwnRightsAndARefusedOneDoesNotStopThe
   LogIn();
   MakeFrame();
   Record();
-  const UINT id = MakeEntry("[OPENVSO]\r\nVsoFileName=tool.vso\r\nAuthorizationGroup=GENERAL\r\nAuthorizationLevel=2\r\n"
-                            "[OPENDISPLAY]\r\nDisplay=C:\\kn\\apl\\DEMO\\PICT\\bay1.v\r\nAuthorizationGroup=GENERAL\r\n"
-                            "AuthorizationLevel=1\r\n"
-                            "[RUNKEPL]\r\nFileName=run.kepl\r\nAuthorizationGroup=TOOLS\r\nAuthorizationLevel=5\r\n"
-                            "[RUNCMDLINE]\r\nCommand=prog\r\nArgs=-a\r\nProvideArgs=1\r\n");
+  const UINT id = MakeEntry(
+      "[OPENVSO]\r\nVsoFileName=tool.vso\r\nAuthorizationGroup=GENERAL\r\nAuthorizationLevel=2\r\n"
+      "[OPENDISPLAY]\r\nDisplay=C:\\kn\\apl\\DEMO\\PICT\\bay1.v\r\nAuthorizationGroup=GENERAL\r\n"
+      "AuthorizationLevel=1\r\n"
+      "[RUNKEPL]\r\nFileName=run.kepl\r\nAuthorizationGroup=TOOLS\r\nAuthorizationLevel=5\r\n"
+      "[RUNCMDLINE]\r\nCommand=prog\r\nArgs=-a\r\nProvideArgs=1\r\n");
   Click(id);
   ASSERT_EQ(ran.size(), 2u);
   EXPECT_EQ(ran[0].section, CString(u"OPENDISPLAY"));
@@ -215,8 +217,9 @@ TEST_F(ItemFileTest, AVisualToolDefaultsItsLookAndAlwaysGetsTheToolSizeEntry) {
   LogIn();
   MakeFrame();
   Record();
-  Click(MakeEntry("[OPENVSO]\r\nVsoFileName=tool.vso\r\nVsoObjectName=obj\r\n[OPENVSOTOOL]\r\nToolName=T\r\n"
-                  "ToolSize=2\r\n"));
+  Click(
+      MakeEntry("[OPENVSO]\r\nVsoFileName=tool.vso\r\nVsoObjectName=obj\r\n[OPENVSOTOOL]\r\nToolName=T\r\n"
+                "ToolSize=2\r\n"));
   ASSERT_EQ(ran.size(), 2u);
   EXPECT_EQ(ran[0].kind, 6);
   EXPECT_THAT(ran[0].fields, ElementsAre(u"tool.vso", u"obj", u"", u"1"));

@@ -5,8 +5,8 @@
 #include "MenuFrameFixture.h"
 #include "TestEnv.h"
 
-#include "controls/ActBarBand.h"
 #include "commandbar/BarProps.h"
+#include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
 #include "platform/fs/PathMap.h"
 #include "protocol/BaseSystemIds.h"
@@ -15,12 +15,12 @@
 #include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarWidget.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QCoreApplication>
 #include <QPainter>
 
 #include <gmock/gmock.h>
@@ -49,7 +49,6 @@ class MenuEnablingFixture : public menutest::MenuFrameFixture {
     menu->close();
     EXPECT_TRUE(shot.save(QDir(testenv::OutputFolder()).filePath(name)));
   }
-
 };
 
 // ---- products ----
@@ -82,8 +81,8 @@ TEST_P(ProductValueTest, OnlyA16BitMinusOneShowsTheBaseSystemTools) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProductValueTest,
                          testing::Values(ProductCase{"i2", "i2:-1", true}, ProductCase{"i4", "i4:-1", false},
-                                         ProductCase{"boolean", "bool:true", false},
-                                         ProductCase{"text", "-1", false}, ProductCase{"i2_zero", "i2:0", false},
+                                         ProductCase{"boolean", "bool:true", false}, ProductCase{"text", "-1", false},
+                                         ProductCase{"i2_zero", "i2:0", false},
                                          ProductCase{"undefined", nullptr, false}),
                          [](const testing::TestParamInfo<ProductCase>& info) { return info.param.name; });
 
@@ -231,8 +230,8 @@ TEST_F(MenuEnablingTest, BusbarToolsFollowTheColouringCountTheSettingsAndTheRigh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     COleDispatchDriver connector(app->GetSignalConnector(), FALSE);
-    connector.InvokeHelper(basesys::sigconn::kSetBusbarColoring, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                           VTS_BOOL VTS_I4, c.running, 0);
+    connector.InvokeHelper(basesys::sigconn::kSetBusbarColoring, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BOOL VTS_I4,
+                           c.running, 0);
     frame->busbar.enabled = TRUE;
     frame->busbar.below = c.below;
     frame->busbar.mode = c.mode;

@@ -3,8 +3,8 @@
 // layout in its bar, for the tests of the menus and the main menu's commands. The busbar colouring settings
 // are the test's (`frame->busbar`).
 
-#include "app/AppFixture.h"
 #include "TestMainFrame.h"
+#include "app/AppFixture.h"
 
 #include "controls/ActBarTool.h"
 #include "platform/fs/PathMap.h"
