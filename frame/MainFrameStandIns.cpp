@@ -117,7 +117,6 @@ const StandIn kStandIns[] = {
     {u"ExecuteTextCmd", kCustomCommandText},
     {u"CCorvaneView::DoToolLauncherSaOpenDialog", kZoomAndPan},
     {u"AddExtendedArgs", kAorAndTools},
-    {u"CommonPrint::PrintDisplay", kMenuItems},
     // The list views' own commands that the main menu hands on.
     {u"SaveAlarmListPreconf", kListSetUp},
     {u"SaveEventListPreconf", kListSetUp},

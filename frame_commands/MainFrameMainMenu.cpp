@@ -5,6 +5,7 @@
 
 #include "frame/MainFrame.h"
 
+#include "app/CommunicationDriver.h"
 #include "app/CorvaneApp.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActBarTool.h"
@@ -241,11 +242,29 @@ CString CMainFrame::FeedingPointText(int feedingPoint) {
 void CMainFrame::PrintProcessDisplay() {
   CCorvaneApp* app = App();
   if (app == nullptr || app->m_commonPrint == nullptr || !app->HasDisplayControlWindow()) return;
-  // The common print component's own members are not there yet; what it is to be given is.
-  for (const auto& parameter : GetProcessDisplayPrintParameters()) {
-    TRACE(u"CMainFrame::OnMainPrint, parameter %ld: %s\n", parameter.first, parameter.second);
+  CString language;
+  CCommunicationDriver(app->GetCommunicationObject()).GetSessionUserLanguage(language);
+  HRESULT hr = platform::com::TryInvokeByName(app->m_commonPrint, u"SetLanguage", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                              VTS_BSTR, static_cast<LPCTSTR>(language));
+  if (FAILED(hr)) {
+    // The component prints in its own language then.
+    TRACE(u"CMainFrame::OnMainPrint, localized resource file for current language does not exist (error=%ld)!\n",
+          static_cast<long>(hr));
   }
-  NotBuiltYet(u"CommonPrint::PrintDisplay");
+  for (const auto& [index, text] : GetProcessDisplayPrintParameters()) {
+    const COleVariant value(text);
+    hr = platform::com::TryInvokeByName(app->m_commonPrint, u"SetParameter", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                        VTS_I4 VTS_VARIANT, index, &value);
+    if (FAILED(hr))
+      TRACE(u"CMainFrame::OnMainPrint, parameter %ld refused (error=%ld)\n", index, static_cast<long>(hr));
+  }
+  platform::com::TryInvokeByName(app->m_commonPrint, u"SetDate", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR,
+                                 static_cast<LPCTSTR>(GetCommonUtils().GetTheDayFormat(TRUE, TRUE, TRUE)));
+  const LONG frameWindow = static_cast<LONG>(platform::HandleValue(GetSafeHwnd()));
+  const LONG controlWindow = static_cast<LONG>(platform::HandleValue(app->m_dvPlayer.GetSafeHwnd()));
+  hr = platform::com::TryInvokeByName(app->m_commonPrint, u"PrintDisplay", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                      VTS_I4 VTS_I4, frameWindow, controlWindow);
+  if (FAILED(hr)) TRACE(u"CMainFrame::OnMainPrint, the print failed (error=%ld)\n", static_cast<long>(hr));
 }
 
 // ---- new window ----

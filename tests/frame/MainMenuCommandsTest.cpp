@@ -120,6 +120,17 @@ TEST_F(MainMenuCommandsTest, ADisplayPrintsWithTheTopologyColouringStoppedWhenBu
   EXPECT_EQ(byIndex[13], CString(u"DEMO"));
 }
 
+TEST_F(MainMenuCommandsTest, TheDisplayGoesToTheCommonPrintWithItsHeaderTexts) {
+  LogIn();
+  MakeFrame();
+  ASSERT_TRUE(app->CreateDVPlayerControl());
+  app->m_currentView = CCorvaneApp::kProcessDisplaySlot;
+  frame->OnMainPrint();
+  const QStringList calls = CallLog(app->m_commonPrint);
+  EXPECT_TRUE(calls.filter("SetParameter").join("|").contains("NTC stopped")) << calls.join("\n").toStdString();
+  EXPECT_TRUE(calls.filter("PrintDisplay").size() == 1) << calls.join("\n").toStdString();
+}
+
 TEST_F(MainMenuCommandsTest, ANewWindowTakesTheLanguageSplashAndDisableSwitchesAfterTheGivenOptions) {
   MakeFrame();
   app->m_cmdLine.m_lang = TRUE;
