@@ -706,7 +706,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL OpenDocumentFileHelper(const CString& path, int recordInHistory, int reportMissingFile, int applyAutoZoom,
                               int saveSession) override;
   // Rebuilds the display's own menu when the view marked it changed (not while customizing, when asked).
-  void UpdatePictureSpecificMenu(int skipWhileCustomizing);
+  void UpdatePictureSpecificMenu(int skipWhileCustomizing) override;
+  BOOL IsObjectContextMenuOpen() override { return m_objectContextMenuOpen; }
   // Each opening hands its two flags to the view history (GetViewHistory().m_bRecordInHistory, kept until
   // the next opening) and to the auto zoom (GetAutoZoomLoader().m_bApplyAutoZoom, back at TRUE after it).
   // Set by the view when it changed the display's own menu.
