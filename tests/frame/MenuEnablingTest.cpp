@@ -250,6 +250,12 @@ TEST_F(MenuEnablingTest, BusbarToolsFollowTheColouringCountTheSettingsAndTheRigh
 class PicMenuTest : public MenuEnablingFixture {
  protected:
   static constexpr const char16_t* kBay = u"C:\\kn\\apl\\DEMO\\PICT\\bay7.v";
+  // A logged-in frame and the display bay 7 on disk.
+  void LoggedInWithBay() {
+    LogIn();
+    MakeFrame();
+    WriteFile(kBay, "CORVANE-DISPLAY 1\nextent 0 0 100 100\nend\n");
+  }
   int MenuToolCount() {
     COleDispatchDriver tools(frame->GetFSMenu().GetTools(0));
     if (tools.m_lpDispatch == nullptr) return 0;
@@ -271,9 +277,7 @@ class PicMenuTest : public MenuEnablingFixture {
 };
 
 TEST_F(PicMenuTest, TheFormerMenuFolderIsTakenOverOnceAndTheBuildIsSkippedForTheSameDisplayAndUser) {
-  LogIn();
-  MakeFrame();
-  WriteFile(kBay, "CORVANE-DISPLAY 1\nextent 0 0 100 100\nend\n");
+  LoggedInWithBay();
   WriteFile(u"C:\\kn\\apl\\DEMO\\PICT\\bay7_MENU\\Report.txt", "report");
   EXPECT_TRUE(frame->BuildPicSpecificMenuHelper(TRUE, TRUE, TRUE, TRUE, FALSE, kBay));
   EXPECT_TRUE(QFile::exists(platform::fs::ToNative(u"C:\\kn\\apl\\DEMO\\PICT\\bay7\\MENU\\Report.txt")));
@@ -287,9 +291,7 @@ TEST_F(PicMenuTest, TheFormerMenuFolderIsTakenOverOnceAndTheBuildIsSkippedForThe
 }
 
 TEST_F(PicMenuTest, CommonItemsComeFirstWithASeparatorOnlyWhenThereAreAny) {
-  LogIn();
-  MakeFrame();
-  WriteFile(kBay, "CORVANE-DISPLAY 1\nextent 0 0 100 100\nend\n");
+  LoggedInWithBay();
   WriteFile(u"C:\\kn\\apl\\DEMO\\PICT\\bay7\\MENU\\Own.txt", "own");
   EXPECT_TRUE(frame->BuildPicSpecificMenuHelper(TRUE, TRUE, TRUE, FALSE, FALSE, kBay));
   EXPECT_EQ(MenuToolCount(), 1);
@@ -303,9 +305,7 @@ TEST_F(PicMenuTest, CommonItemsComeFirstWithASeparatorOnlyWhenThereAreAny) {
 }
 
 TEST_F(PicMenuTest, ADisplayWithoutMenuFolderHidesTheEntryAndEmptiesItsSubBand) {
-  LogIn();
-  MakeFrame();
-  WriteFile(kBay, "CORVANE-DISPLAY 1\nextent 0 0 100 100\nend\n");
+  LoggedInWithBay();
   CActBarTool& menu = frame->m_toolInitializations.m_miPictureSpecific;
   ASSERT_FALSE(menu.IsEmpty());
   menu.SetVisible(TRUE);
@@ -315,9 +315,7 @@ TEST_F(PicMenuTest, ADisplayWithoutMenuFolderHidesTheEntryAndEmptiesItsSubBand) 
 }
 
 TEST_F(PicMenuTest, PicturesOfTheDisplaysMenuAndOfTheLoggedOutMenus) {
-  LogIn();
-  MakeFrame();
-  WriteFile(kBay, "CORVANE-DISPLAY 1\nextent 0 0 100 100\nend\n");
+  LoggedInWithBay();
   WriteFile(u"C:\\kn\\apl\\DEMO\\PICT\\bay7\\MENU\\Bay report.txt", "report");
   WriteFile(u"C:\\kn\\apl\\DEMO\\PICT\\bay7\\MENU\\Maintenance\\Checklist.txt", "list");
   WriteFile(frame->GetFilePathGen().GetProcessGraphicsPictureCommonFolder(FALSE) + u"\\Station log.txt", "log");
@@ -338,9 +336,7 @@ namespace {
 
 // The entry in the menu bar is a tool of its own beside the bar's tool list: it opens the menu too.
 TEST_F(PicMenuTest, TheMenuBarsEntryOpensTheDisplaysMenu) {
-  LogIn();
-  MakeFrame();
-  WriteFile(kBay, "CORVANE-DISPLAY 1\nextent 0 0 100 100\nend\n");
+  LoggedInWithBay();
   WriteFile(u"C:\\kn\\apl\\DEMO\\PICT\\bay7\\MENU\\Own.txt", "own");
   ASSERT_TRUE(frame->BuildPicSpecificMenuHelper(TRUE, TRUE, TRUE, FALSE, FALSE, kBay));
   QCoreApplication::processEvents();
