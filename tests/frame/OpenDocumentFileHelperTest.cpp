@@ -145,7 +145,9 @@ TEST_F(OpenDocumentFileHelperTest, ThePictureSpecificMenuIsRebuiltOnlyWhenMarked
   frame->m_bBarCustomizing = 1;
   frame->UpdatePictureSpecificMenu(1);
   EXPECT_EQ(frame->m_sPicMenuDisplayFile, CString(u"built before")) << "not while customizing";
+  frame->m_menuHoldsObjectItems = TRUE;
   frame->UpdatePictureSpecificMenu(0);
   EXPECT_TRUE(frame->m_sPicMenuDisplayFile.IsEmpty());
+  EXPECT_FALSE(frame->m_menuHoldsObjectItems) << "the menu is the display's again";
   EXPECT_EQ(frame->m_iPicSpecificMenuChanged, 0);
 }
