@@ -78,12 +78,15 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_MESSAGE(wm::kDialogCommand, &CMainFrame::OnDialogCommand)
   ON_MESSAGE(wm::kAorRequest, &CMainFrame::OnAorRequestMsg)
   ON_MESSAGE(wm::kAorRequestCancel, &CMainFrame::OnAorRequestCancelMsg)
+  // The entries of the menus built from folders: one range, as many as the menu numbers.
+  ON_COMMAND_RANGE(cmd::kFirstFileSystemItem, cmd::kLastFileSystemItem, &CMainFrame::OnMenuItemClick)
   // Commands (WM_COMMAND) are routed through the frame's command table: see OnCmdMsg.
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
   if (!g_mainFrame) g_mainFrame = this;
   InitMessageDispatch();
+  ResetProductMenuFlags();
   // The frame's own settings access until somebody hands it another (which the frame then deletes at its
   // window's end).
   m_pIniFileHandle = &m_layoutIniFileHandle;

@@ -77,10 +77,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   static std::vector<CString> StandInNames();
 
   // Frame services whose work is not built yet (MainFrameStandIns.cpp).
-  void UpdateBusbarColoringTools(BOOL notSystemDisplay, BOOL first, BOOL second) override;
-  void BuildPicSpecificMenu(BOOL first, BOOL second, BOOL third, BOOL fourth, BOOL fifth,
-                            const CString& text) override;
-  void CommonPartForEnablingDVplayerSpecificMIs(BOOL first, BOOL second, BOOL third) override;
   void HideZoomAreaDialog() override;
   void UpdateViewInfoFields(int kind, int first, int second, int third, int fourth) override;
   void OnReportsTrends() override;
@@ -295,8 +291,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void SyncToggleToolIcons();
   void ApplyZoomToSelectionMode(int flag);
   void ApplyMousePanningMode(int flag);
-  void DoMenuItemsCheck();
-  BOOL HidePicSpecificMenu();
   // Relocalizes every band and tool in the current language.
   BOOL LocalizeCorvaneWithDifferentLang();
   // The language the layout is localized to: the program's language, "EN" when no language library of it
@@ -394,7 +388,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Work of other areas the band events call, not built yet (MainFrameStandIns.cpp). The preconfiguration
   // queries answer none until the list views keep preconfigurations (virtual, so that tests can answer).
   void OnBandCloseTimer();
-  void ShortCutsKeyEnabling(int viewKind, int templateId);
   virtual void GetListPreconfs(const CString& listKind, std::vector<CString>& appNames,
                                std::vector<CString>& userNames);
   virtual void GetTrendsPreconfs(std::vector<CString>& appNames, std::vector<CString>& userNames);
@@ -558,6 +551,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The distribution-management products for the frame's windows (login/MainFrameNetworkEditor.cpp): whether a
   // package is installed, and the network editor's items of an object's context menu.
   BOOL IsLumenPackageInstalled(int kind);
+  BOOL IsNetworkEditorInstalled();
+  // Shows the object of that path in the network editor (locate number 500).
+  BOOL LocateObjectInNetworkEditor(const CString& objectPath);
   BOOL AddNetworkEditorMenuItems(CFSMenu& menu, const CString& objectId, int locateNumber, POINT cursor,
                                  DWORD objectTypeFlag);
   LRESULT OnAorRequestCancelMsg(WPARAM wParam, LPARAM lParam);
@@ -940,7 +936,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL OpenDocumentFileHelper(const CString& path, int recordInHistory, int reportMissingFile, int applyAutoZoom,
                               int saveSession) override;
   // Rebuilds the display's own menu when the view marked it changed (not while customizing, when asked).
-  void UpdatePictureSpecificMenu(int skipWhileCustomizing);
+  void UpdatePictureSpecificMenu(int skipWhileCustomizing) override;
+  BOOL IsObjectContextMenuOpen() override { return m_objectContextMenuOpen; }
   // Each opening hands its two flags to the view history (GetViewHistory().m_bRecordInHistory, kept until
   // the next opening) and to the auto zoom (GetAutoZoomLoader().m_bApplyAutoZoom, back at TRUE after it).
   // Set by the view when it changed the display's own menu.
@@ -971,8 +968,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   static CString BuildNewInstanceOptions(const CString& displayType, const CString& displayFile, int windowNumber,
                                          const CString& light, const CString& windowName,
                                          const CString& extraOptions, long parentWindow);
-  // Starts a new instance with the current options (withLogin: it takes over this login).
-  virtual void OnMainNewwindowHelper(BOOL withLogin, const CString& options, const CString& folder);
 
   // --- View history, auto-zoom, notice dialogs ---
 
@@ -992,6 +987,183 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void SetBackAndForwardCaptions(BOOL setEnabled);
   void CommonPartForCheckBackAndForwardEnablingAndDisabling() override;
   void EnableBackandForwardButtons(BOOL enable) override;
+
+  // --- Menu-item enabling (frame_commands/MainFrameMenuEnabling.cpp) and the process display's menu items
+  // (frame_commands/MainFramePicMenu.cpp) ---
+
+  // Product check at every layout load: the product tools are shown or hidden by the installation's named
+  // values (TRUE only as a 16-bit -1), the distribution-management packages and the PAX answers (asked once
+  // per login), and a submenu left with only hidden product tools loses its entry.
+  void DoMenuItemsCheck();
+  void ResetProductMenuFlags();
+  void TormanSpecificMenuItemsCheckEnableDisable();
+  void DMSSpecificMenuItemsCheckEnableDisable();
+  void PAXIsValidAppSpecificMenuItemsCheckEnableDisable();
+  void PAXConfiguredSpecificMenuItemsCheckEnableDisable();
+  void DVSpecificMenuItemsCheckEnableDisable();
+  void DoTheEnablingAndDisablingOfMenuItems();
+  struct ProductMenuFlags {
+    int baseSystem = 0;
+    int webServer = 0;
+    int networkPackage = 0;
+    int networkEditor = 0;
+    int paxValid = 0;
+    int pax510 = 0;
+    int pax520 = 0;
+    int paxConfigured = 0;
+    int displayEngine = 0;
+  };
+  const ProductMenuFlags& GetProductMenuFlags() const { return m_productFlags; }
+  // Tools the connection pass leaves alone (names compared case-sensitively).
+  static BOOL IsCommunicationIndependentTool(const CString& toolName);
+  // The connection pass: every tool without a sub-band (and "miRMeasReports") follows the connection, except
+  // the per-view bands' tools and the independent ones. 0 without the bar control.
+  int CommonPartCommunicationCheckMIInit(BOOL enable);
+  // The login pass: login caption, product tools, the logged-in tools and the rights pass. 0 without the bar.
+  int CommonPartForMenuItemLoginLogout(BOOL loggedIn);
+  // The rights pass: alarm row, audio acknowledge, note markers, system tools, customisation tools.
+  void CommonViewsAuthorizations(BOOL loggedIn);
+  void CommonMenusToolbarsCustomizationItemsEnable(BOOL enable);
+  void ToolbarsCustomizationItemsEnable(BOOL enable);
+  // The list views' shortcut tools: the one that would switch to the view already shown is disabled.
+  void ShortCutsKeyEnabling(int viewKind, int alarmTemplate);
+  void EnableDisableNoteMarkerItems(BOOL enable);
+  // Work of other areas these passes call, not built yet (MainFrameStandIns.cpp).
+  void CheckSystemAndApplicationAccessibility(BOOL enable);
+
+  // The process display's tools follow whether it is shown (enable); Current is enabled exactly when it is
+  // not. Returns the Current tool's state. With updateBackForward Back and Forward follow too, except that a
+  // switch to a list view leaves them while "DisplayNavigate" is 1.
+  void CommonPartForEnablingDVplayerSpecificMIs(BOOL enable, BOOL updateBackForward, BOOL checkRights) override;
+  int DVplayerSpecificMIsPass(BOOL enable, BOOL updateBackForward, BOOL checkRights);
+  int mShowDVplayerSpecificMIs(BOOL updateBackForward);
+  int mHideDVplayerSpecificMIs();
+  int mEnableCurrentMI(BOOL enable);
+  // Hides the seven list-view menus; FALSE at the first one the layout lacks.
+  BOOL HideListsMenus();
+  // The display's own menu: the user's (else the application's) common items, a separator, then the items of
+  // the display's menu folder (a folder under the former name is moved there once). With onlyWhenChanged the
+  // build is skipped for the same display and user. FALSE when nothing was built.
+  void BuildPicSpecificMenu(BOOL showTool, BOOL clearMode, BOOL applyAccess, BOOL onlyWhenChanged, BOOL popUp,
+                            const CString& displayFile) override;
+  BOOL BuildPicSpecificMenuHelper(BOOL showTool, BOOL clearMode, BOOL applyAccess, BOOL onlyWhenChanged,
+                                  BOOL popUp, const CString& displayFile);
+  BOOL HidePicSpecificMenu();
+  void PicSpecMenuNotAvailable();
+  // The display menu's entry opens the band (empty: none), in the bar's tool list and in every band.
+  void SetPicMenuSubBand(const CString& band);
+  // Busbar colouring: the settings the tools follow, read from the colouring settings (virtual, so that
+  // tests can give them), and the tool pass.
+  struct BusbarColoringState {
+    BOOL enabled = FALSE;
+    BOOL loops = FALSE;
+    BOOL below = FALSE;  // the user's level is below the one the settings' visibility asks for
+    int mode = -1;
+    int feedingPoint = -1;
+    BOOL statusColors = FALSE;
+  };
+  virtual BusbarColoringState GetBusbarColoringState();
+  static CString BusbarColoringModeText(int mode);
+  BOOL IsBusbarColoringActive(LONG& count);
+  void UpdateBusbarColoringTools(BOOL enable, BOOL forceLabel, BOOL noRelayout) override;
+  // The display file the display's own menu was built for last (the user's layout file is
+  // m_sPicMenuLayoutFile).
+  CString m_sPicMenuDisplayFile;
+  // The colouring's feeding-point text (0 and 1; empty otherwise).
+  static CString FeedingPointText(int feedingPoint);
+
+  // --- Main menu commands (frame_commands/MainFrameMainMenu.cpp) ---
+  // Current: back to the process display, then the window title.
+  void OnMainCurrent();
+  // Open: a list view's preconfiguration (new layouts), else the display file chooser (command 40000);
+  // nothing while nobody is logged in; refused with 1042 while display shortcut files are defined.
+  void OnMainFileOpen();
+  // Save, Find, Copy and Select all go to the shown list view's handlers; Find on the display opens the
+  // object search.
+  void OnMainSave();
+  void OnMainFind();
+  void OnCopyToClipboard();
+  void OnMainSelectAll();
+  // Print: 165 while nobody is logged in; lists print through their own handlers, custom displays through
+  // their control's "SkylPrint" (62034 when it has none), the process display through the common print.
+  void OnMainPrint();
+  // What the common print is given for the process display: (parameter index, text), in the order given.
+  std::vector<std::pair<LONG, CString>> GetProcessDisplayPrintParameters();
+  void OnMainExit();
+  // The application's exit command: the frame closes as its close box closes it.
+  void OnAppExit();
+  // New window: a new instance with this one's options; with the "NewWindowLogin" setting and a user logged
+  // in it logs in as the same user through the instance handler's login-once hand-over (no password on its
+  // command line). The layout, placement and view configuration are saved first.
+  void OnMainNewwindow();
+  // Starts a new instance with the current options (withLogin: it takes over this login). Virtual so that
+  // tests can answer.
+  virtual void OnMainNewwindowHelper(BOOL withLogin, const CString& options, const CString& folder);
+  // The given option text followed by this instance's options that a new window takes over.
+  CString GetNewWindowOptions(const CString& given);
+
+  // --- Entries of the menus built from folders (frame_commands/MainFrameMenuItemClick.cpp) ---
+  // Commands 36000 to 36999.
+  void OnMenuItemClick(UINT id);
+  // What the menu's builder stored for the clicks on its entries.
+  struct MenuContext {
+    CString text1, text2, text3, text4, text5, text6, text7;
+    std::vector<CString> firstList, secondList;
+    RECT rect{};
+    CString group, requiredLevel, currentLevel;  // an object's context menu only
+  };
+  MenuContext ReadMenuContext();
+  // One action of an item file: its section, custom-command kind (0: a tool component for the view's tool
+  // launcher) and fields in the kind's order, text appended after the command ("SGTS:" and the tool size),
+  // and the rights it ran with.
+  struct MenuItemCommand {
+    CString section;
+    int kind = 0;
+    std::vector<CString> fields;
+    CString suffix;
+    CString group;
+    int requiredLevel = 0;
+    int currentLevel = -1;
+  };
+  // Runs every section of an item file that has its key, each after its own rights check (296 for one that
+  // is refused; the others still run). FALSE when no section ran.
+  BOOL RunItemFile(const CString& path, const MenuContext& context);
+  BOOL AuthorizeMenuItemAction(const CString& group, const CString& level, const MenuContext& context,
+                               MenuItemCommand& command);
+  // The open-display command's fields: type, display or list arguments, window mode, light flag, window name,
+  // additional arguments.
+  std::vector<CString> DisplayCommandFields(const CString& display, const CString& window,
+                                            const CString& additional);
+  // Hands the action to the custom-command executor or the tool launcher; a test puts its own in.
+  void ExecuteMenuItemCommand(const MenuItemCommand& command);
+  std::function<void(const MenuItemCommand&)> m_executeMenuItemCommand;
+  // A display entry: 163 while nobody is logged in, 1042 while shortcut files are defined, else opened.
+  void OpenMenuItemDisplay(const CString& path);
+  // Any other entry goes to the desktop's opener through the menu; scripts of the display's menu get the
+  // workplace's context when the user may run them and are not run otherwise.
+  void RunMenuItemFile(UINT id, const CString& path);
+  CString AddExtendedArgs(const CString& group, int requiredLevel, int currentLevel);
+  // Work of other areas the commands call, not built yet (MainFrameStandIns.cpp).
+  void MakeZoomSelectPanStates(int mode);
+  void UpdateToolbarsAccessibility();
+  void SetFullScreen(int on);
+
+ private:
+  LONG ShowProductTool(LONG toolId, BOOL show);
+  void AddProductToolBand(LPDISPATCH tool, std::vector<CString>& names);
+  void AddHiddenProductToolBand(LPDISPATCH tool);
+  void AddShownProductToolBand(LPDISPATCH tool);
+  void HideEmptyProductSubmenus();
+  void SetProductToolState(LONG toolId, BOOL condition, BOOL loggedIn);
+  void DisableUserToolsOpeningUalList();
+  void RunListCommand(int which);
+  void PrintProcessDisplay();
+  ProductMenuFlags m_productFlags;
+  std::vector<CString> m_hiddenProductToolBands;
+  std::vector<CString> m_shownProductToolBands;
+  static constexpr DISPID kAlarmRowItemCount = 364;
+
+ public:
 
   // Auto zoom (MainFrameAutoZoom.cpp): the display-opening routine sets GetAutoZoomLoader().m_bApplyAutoZoom
   // at each opening; LoadAutoZoomingVals (also WM_USER+0x09) zooms the shown display to its kept area.

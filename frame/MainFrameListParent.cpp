@@ -18,6 +18,7 @@
 namespace {
 
 constexpr UINT kTeldisNotAvailableText = 311;
+constexpr UINT kNotConnectedText = 165;
 constexpr int kAlarmListSlot = 1;
 constexpr int kEventListSlot = 2;
 constexpr int kBlockingListSlot = 3;
@@ -115,11 +116,17 @@ IDispatch* CMainFrame::GetEABListComm() {
 }
 
 void CMainFrame::LocateObjectInTeldis(const CString&, const CString& logicalName, const CString& index) {
-  // The distribution-management product is looked for by its launcher; until it is there, none is.
-  NotBuiltYet(u"CDMSManager::IsLumenPackageInstalled");
-  (void)logicalName;
-  (void)index;
-  DoMessageBoxId(kTeldisNotAvailableText, MB_ICONINFORMATION);
+  if (!IsLumenPackageInstalled(2)) {
+    DoMessageBoxId(kTeldisNotAvailableText, MB_ICONINFORMATION);
+    return;
+  }
+  CCorvaneApp* app = App();
+  if (!IsUserLoggedIn()) {
+    DoMessageBoxId(kNotConnectedText, MB_ICONINFORMATION);
+    return;
+  }
+  if (!app || !app->m_loginManager) return;
+  LocateObjectInNetworkEditor(m_commonUtils.MakeAplPicturePath(logicalName, index));
 }
 
 void CMainFrame::LocateObjectInSkylet(const CString& objectId, const CString& logicalName, const CString& index) {

@@ -39,6 +39,11 @@ BOOL CMainFrame::SwitchToListView(int viewKind, int variant, int option1, int op
     return FALSE;
   }
   DoViewConfigTheHiding();
+  // Leaving the process display: its tools go, Current comes (and the shortcut to the view now shown goes).
+  if (slot > CCorvaneApp::kProcessDisplaySlot) {
+    mHideDVplayerSpecificMIs();
+    ShortCutsKeyEnabling(slot, slot == 1 ? alarmTemplate : -1);
+  }
   ActivateListOfView(slot);
   app->SetCVWindowTitle();
   app->DisplayChanged(-1, -1, TRUE, TRUE, option5, TRUE, TRUE, CString());

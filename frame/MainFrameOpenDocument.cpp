@@ -60,6 +60,8 @@ void CMainFrame::UpdatePictureSpecificMenu(int skipWhileCustomizing) {
   if (!m_iPicSpecificMenuChanged) return;
   TRACE(u"CMainFrame::UpdatePictureSpecificMenu(...)\n");
   BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString());
+  // The shared menu holds the display's entries again, no object's.
+  m_menuHoldsObjectItems = FALSE;
   m_iPicSpecificMenuChanged = 0;
   // The shared menu holds the display's own items again, no longer an object's.
   m_menuHoldsObjectItems = FALSE;

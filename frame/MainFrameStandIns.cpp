@@ -63,7 +63,6 @@ const StandIn kStandIns[] = {
     {u"GetDisplayModeToolIconState", kBarCustomization},
     {u"CheckAuthLevelDefinedCurrentCustomizeTool", kCustomCommandEditing},
     {u"HideListsMenus", kMenuItems},
-    {u"ShortCutsKeyEnabling", kMenuItems},
     {u"mHideDVplayerSpecificMIs", kMenuItems},
     {u"DoPicSpecFolderBrowsing", kListSetUp},
     {u"ListControlsUpdateFreezing", kListSetUp},
@@ -96,18 +95,45 @@ const StandIn kStandIns[] = {
     {u"OnViewMousePanning", kZoomAndPan},
     {u"OnViewSelectSelection", kZoomAndPan},
     // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
-    {u"CommunicationAvailableMIInit", kMenuItems},
-    {u"CommunicationNotAvailableMIInit", kMenuItems},
-    {u"OnMainNewwindowHelper", kMenuItems},
-    {u"LoggedInMIInit", kMenuItems},
-    {u"NotLoggedInMIInit", kMenuItems},
-    {u"DoMenuItemsCheck", kMenuItems},
-    {u"BuildPicSpecificMenu", kMenuItems},
-    {u"HidePicSpecificMenu", kMenuItems},
-    {u"CommonPartForEnablingDVplayerSpecificMIs", kMenuItems},
-    {u"CFSMenu::SetLoginContext", kMenuItems},
+    // What the menu-item passes call of other areas.
+    {u"CheckSystemAndApplicationAccessibility", kViewSwitching},
+    {u"CBusbarColoringSettings::IsBusbarColoringEnabled", kViewCommands},
+    {u"MakeZoomSelectPanStates", kListSetUp},
+    {u"UpdateToolbarsAccessibility", kListSetUp},
+    {u"SetFullScreen", kViewCommands},
+    // The list views' own commands that the main menu hands on.
+    {u"SaveAlarmListPreconf", kListSetUp},
+    {u"SaveEventListPreconf", kListSetUp},
+    {u"SaveBlockingListPreconf", kListSetUp},
+    {u"OnTrendsSavePreconfig", kListSetUp},
+    {u"OnMeasReportsSavePreconfig", kReports},
+    {u"SaveUalListPreconf", kListSetUp},
+    {u"OnTrendsOpenPreconfig", kListSetUp},
+    {u"OnMeasReportsOpenPreconfig", kReports},
+    {u"OnAlarmlisttemplateFind", kViewSwitching},
+    {u"OnEventlistFind", kViewSwitching},
+    {u"OnBlockinglistFind", kViewSwitching},
+    {u"OnUallistFind", kViewSwitching},
+    {u"OnAlarmlisttemplateCopyToClipboard", kViewSwitching},
+    {u"OnEventlistCopyToClipboard", kViewSwitching},
+    {u"OnBlockinglistCopyToClipboard", kViewSwitching},
+    {u"OnTrendsCopyToClipboard", kListSetUp},
+    {u"OnMeasReportsCopyToClipboard", kReports},
+    {u"OnUalCopyToClipboard", kViewSwitching},
+    {u"OnAlarmlisttemplateSelectAll", kViewSwitching},
+    {u"OnEventlistSelectAll", kViewSwitching},
+    {u"OnBlockinglistSelectAll", kViewSwitching},
+    {u"OnTrendsSelectAll", kListSetUp},
+    {u"OnMeasReportsSelectAll", kReports},
+    {u"OnUallistSelectAll", kViewSwitching},
+    {u"OnAlarmlisttemplate1Print", kViewSwitching},
+    {u"OnAlarmlisttemplate2Print", kViewSwitching},
+    {u"OnEventlistPrint", kViewSwitching},
+    {u"OnBlockinglistPrint", kViewSwitching},
+    {u"OnTrendsPrint", kListSetUp},
+    {u"OnMeasReportsPrint", kReports},
+    {u"OnUallistPrint", kViewSwitching},
     // View commands, full screen, shadowing, touch gestures, settings commands, busbar colouring.
-    {u"OnFullscreenClose", kViewCommands},
     {u"OnViewFullScreenOn", kViewCommands},
     {u"OnViewFullScreenOffHelper", kViewCommands},
     {u"SetFullScreenOff", kViewCommands},
@@ -125,7 +151,6 @@ const StandIn kStandIns[] = {
     {u"ProcessGestureMessage", kViewCommands},
     {u"EnableSingleFingerPan", kViewCommands},
     {u"SetBusbarColoringStuffFromIni", kViewCommands},
-    {u"UpdateBusbarColoringTools", kViewCommands},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnActiveBarCustomizationBegin", kBarCustomization},
     {u"OnActiveBarCustomizationEnd", kBarCustomization},
@@ -157,7 +182,6 @@ const StandIn kStandIns[] = {
     {u"OnEventlistFrozenmodeHelper", kViewSwitching},
     {u"OnAlarmlisttemplate1FrozenmodeHelper", kViewSwitching},
     {u"OnAlarmlisttemplate2FrozenmodeHelper", kViewSwitching},
-    {u"DoMainCurrent", kViewSwitching},
     {u"UpdateViewInfoFields", kViewSwitching},
     {u"ShowTheFileNameInInfoField", kViewSwitching},
     {u"ShowTheListNameInInfoField", kViewSwitching},
@@ -279,13 +303,6 @@ std::vector<CString> CMainFrame::StandInNames() {
 
 // ---- frame services ----
 
-void CMainFrame::UpdateBusbarColoringTools(BOOL, BOOL, BOOL) { NotBuiltYet(u"UpdateBusbarColoringTools"); }
-void CMainFrame::BuildPicSpecificMenu(BOOL, BOOL, BOOL, BOOL, BOOL, const CString&) {
-  NotBuiltYet(u"BuildPicSpecificMenu");
-}
-void CMainFrame::CommonPartForEnablingDVplayerSpecificMIs(BOOL, BOOL, BOOL) {
-  NotBuiltYet(u"CommonPartForEnablingDVplayerSpecificMIs");
-}
 void CMainFrame::HideZoomAreaDialog() { NotBuiltYet(u"HideZoomAreaDialog"); }
 void CMainFrame::UpdateViewInfoFields(int, int, int, int, int) { NotBuiltYet(u"UpdateViewInfoFields"); }
 void CMainFrame::TrendsToPanMode(BOOL) { NotBuiltYet(u"TrendsToPanMode"); }
@@ -349,17 +366,9 @@ CORVANE_STAND_IN_HANDLER(OnViewZoomResetGes)
 
 void CMainFrame::RefreshApplicationPicturesToolbar() { NotBuiltYet(u"RefreshApplicationPicturesToolbar"); }
 
-void CMainFrame::DoMainCurrent(int, int, int, int, int, int) {
-  NotBuiltYet(u"DoMainCurrent");
-  // The least of it until the views' own set-up lands: a list view shown gives way to the process display,
-  // whose menus come back and whose updating starts again.
-  CCorvaneApp* app = App();
-  if (app && app->m_currentView != CCorvaneApp::kProcessDisplaySlot) SwitchToListView(0, -1, 0, 0, 1, 1, 1, 1, 1, 0, 1);
-  CurrentViewIsDVForMenuItems(0, 0);
-}
-
-
-void CMainFrame::OnFullscreenClose() { NotBuiltYet(u"OnFullscreenClose"); }
+void CMainFrame::MakeZoomSelectPanStates(int) { NotBuiltYet(u"MakeZoomSelectPanStates"); }
+void CMainFrame::UpdateToolbarsAccessibility() { NotBuiltYet(u"UpdateToolbarsAccessibility"); }
+void CMainFrame::SetFullScreen(int) { NotBuiltYet(u"SetFullScreen"); }
 void CMainFrame::OnViewResetIconsHelper(int, int, int, int) { NotBuiltYet(u"OnViewResetIconsHelper"); }
 void CMainFrame::OnViewZoomInHelper(int, LONG, LONG, LONG, LONG, LONG, double) { NotBuiltYet(u"OnViewZoomInHelper"); }
 void CMainFrame::OnViewZoomOutHelper(int, LONG, LONG, LONG, LONG, LONG, double) {
@@ -370,6 +379,9 @@ BOOL CMainFrame::ProcessGestureMessage(WPARAM, LPARAM) {
   return FALSE;
 }
 void CMainFrame::EnableSingleFingerPan() { NotBuiltYet(u"EnableSingleFingerPan"); }
+void CMainFrame::CheckSystemAndApplicationAccessibility(BOOL) {
+  NotBuiltYet(u"CheckSystemAndApplicationAccessibility");
+}
 
 void CMainFrame::DoTheViewConfigLoading(BOOL) {
   NotBuiltYet(u"DoTheViewConfigLoading");
@@ -382,11 +394,6 @@ void CMainFrame::UpdateIconSizeToActBar() { NotBuiltYet(u"UpdateIconSizeToActBar
 void CMainFrame::SyncToggleToolIcons() { NotBuiltYet(u"SyncToggleToolIcons"); }
 void CMainFrame::ApplyZoomToSelectionMode(int) { NotBuiltYet(u"ApplyZoomToSelectionMode"); }
 void CMainFrame::ApplyMousePanningMode(int) { NotBuiltYet(u"ApplyMousePanningMode"); }
-void CMainFrame::DoMenuItemsCheck() { NotBuiltYet(u"DoMenuItemsCheck"); }
-BOOL CMainFrame::HidePicSpecificMenu() {
-  NotBuiltYet(u"HidePicSpecificMenu");
-  return TRUE;
-}
 
 // ---- settings, layout reload and the layout question ----
 
@@ -397,10 +404,6 @@ void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE,
 
 // ---- login and logout ----
 
-void CMainFrame::CommunicationAvailableMIInit() { NotBuiltYet(u"CommunicationAvailableMIInit"); }
-void CMainFrame::CommunicationNotAvailableMIInit() { NotBuiltYet(u"CommunicationNotAvailableMIInit"); }
-void CMainFrame::LoggedInMIInit() { NotBuiltYet(u"LoggedInMIInit"); }
-void CMainFrame::NotLoggedInMIInit() { NotBuiltYet(u"NotLoggedInMIInit"); }
 void CMainFrame::SetListControlParenting(BOOL) { NotBuiltYet(u"SetListControlParenting"); }
 void CMainFrame::SubscribeColorEvent(int, int) { NotBuiltYet(u"SubscribeColorEvent"); }
 void CMainFrame::SetInitialColorValuesSent(BOOL) { NotBuiltYet(u"SetInitialColorValuesSent"); }
@@ -418,7 +421,6 @@ void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
 }
 void CMainFrame::ClearListLoginFields() { NotBuiltYet(u"ClearListLoginFields"); }
 void CMainFrame::ShadowLayoutFiles(BOOL, BOOL, BOOL) { NotBuiltYet(u"ShadowLayoutFiles"); }
-void CMainFrame::OnMainNewwindowHelper(BOOL, const CString&, const CString&) { NotBuiltYet(u"OnMainNewwindowHelper"); }
 
 // ---- the band events' work ----
 
@@ -427,7 +429,6 @@ void CMainFrame::OnBandCloseTimer() {
   NotBuiltYet(u"OnBandCloseTimer");
 }
 
-void CMainFrame::ShortCutsKeyEnabling(int, int) { NotBuiltYet(u"ShortCutsKeyEnabling"); }
 void CMainFrame::GetListPreconfs(const CString&, std::vector<CString>&, std::vector<CString>&) {
   NotBuiltYet(u"GetListPreconfs");
 }

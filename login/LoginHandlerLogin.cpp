@@ -192,7 +192,8 @@ HRESULT CLoginHandler::RegisterWithListComm(CMainFrame& frame, LONG appNumber) {
   if (!listComm.IsEmpty() && FAILED(m_app.CreateReceiver())) {
     TRACE(u"CLoginHandler::LoginToSystem, CreateReceiver FAILED\n");
   }
-  NotBuiltYet(u"CFSMenu::SetLoginContext");
+  // The directory-tree menus resolve item icons and paths through the list communication object.
+  frame.GetFSMenu().SetPathContext(true, frame.GetCommonUtils().GetSysStartupPath(), m_app.m_listComm);
   return S_OK;
 }
 

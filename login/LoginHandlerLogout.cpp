@@ -213,7 +213,7 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
   BOOL wasConnected = FALSE;
   if (wasLoggedIn) {                                                        // 14
     frame->ClearListLoginFields();
-    NotBuiltYet(u"CFSMenu::SetLoginContext");
+    frame->GetFSMenu().SetPathContext(false, CString(), nullptr);
     frame->RebuildReportsMenu(FALSE, TRUE);
     frame->GetZoomAreaDefs().DeleteTempZoomAreaFiles();
     if (CNLSResourceLoader::GetDefaultTextsUsed()) frame->SetLocalizedLangCodeTB2Text(CString());

@@ -28,3 +28,13 @@ BOOL CMainFrame::AddNetworkEditorMenuItems(CFSMenu& menu, const CString& objectI
   return manager && manager->AddNetworkEditorMenuItems(&menu, CString(), objectId, locateNumber, cursor.x, cursor.y,
                                                        static_cast<int>(objectTypeFlag));
 }
+
+BOOL CMainFrame::IsNetworkEditorInstalled() {
+  Norvik::DMS::CDMSManager* manager = Manager();
+  return manager && manager->IsNetworkEditorInstalled();
+}
+
+BOOL CMainFrame::LocateObjectInNetworkEditor(const CString& objectPath) {
+  Norvik::DMS::CDMSManager* manager = Manager();
+  return manager && manager->LocateObjectInNetworkEditor(3, CString(), objectPath, 500);
+}

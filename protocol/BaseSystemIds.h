@@ -245,6 +245,10 @@ constexpr DISPID kTakeCommunication = 1;  // (dispatch)
 constexpr DISPID kItem = 2;               // (index, out VARIANT); item 16 is a file path
 constexpr DISPID kReady = 3;              // (out BOOL)
 constexpr DISPID kPrintDialog = 4;        // (parent hwnd, out BOOL answer)
+constexpr DISPID kSetLanguage = 5;        // (language code): fails for a language it has no texts of
+constexpr DISPID kSetParameter = 6;       // (index, VARIANT value): a text of the page's header
+constexpr DISPID kSetDate = 7;            // (date and time text)
+constexpr DISPID kPrintDisplay = 8;       // (frame hwnd, display control hwnd)
 }  // namespace print
 
 // Distribution-management launcher, in interface order.

@@ -51,6 +51,10 @@ class CFrameServices {
   virtual void BuildPicSpecificMenu(BOOL first, BOOL second, BOOL third, BOOL fourth, BOOL fifth,
                                     const CString& text) = 0;
   virtual void CommonPartForEnablingDVplayerSpecificMIs(BOOL first, BOOL second, BOOL third) = 0;
+  // The view's paint refreshes the display's own menu when a rebuild is pending (with skipWhileCustomizing
+  // not while the bar is customized), unless an object's context menu fills the shared menu.
+  virtual void UpdatePictureSpecificMenu(int skipWhileCustomizing) = 0;
+  virtual BOOL IsObjectContextMenuOpen() = 0;
   virtual void HideZoomAreaDialog() = 0;
   // Applies the locate option's object identifier, logical name and index to the shown display.
   virtual void LocateLNIXObjectCmdLine(const CString& objectId, const CString& logicalName, const CString& index,

@@ -6,6 +6,7 @@
 #include "view/ObjectClickHost.h"
 
 #include "app/CorvaneApp.h"
+#include "services/FrameServices.h"
 #include "controls/DVObject.h"
 #include "controls/DVPlayer.h"
 #include "layout/LayoutHandling.h"
@@ -135,6 +136,9 @@ void CCorvaneView::OnPaint() {
       !app->m_views[CCorvaneApp::kProcessDisplaySlot]->GetSafeHwnd() || !HasPlayerWindow()) {
     return;
   }
+  // Away from the display, a pending rebuild of the display's own menu is done (not over an object's menu).
+  CFrameServices* frame = app->GetFrameServices();
+  if (frame && !IsCursorOverDisplay() && !frame->IsObjectContextMenuOpen()) frame->UpdatePictureSpecificMenu(1);
   CRect view;
   CRect control;
   GetClientRect(&view);

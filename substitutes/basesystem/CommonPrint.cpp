@@ -25,6 +25,18 @@ CCommonPrint::CCommonPrint() : CServerObject(CommonPrintIid()) {
     else if (index == 13) a.SetVariant(1, COleVariant(u"Simulated printer"));
     else a.SetVariant(1, COleVariant());
   });
+  Method(print::kSetLanguage, u"SetLanguage", [](CDispArgs& a, COleVariant&) {
+    const QString code = a.String(0).qstr();
+    if (code.compare("EN", Qt::CaseInsensitive) != 0 && !code.isEmpty()) AfxThrowOleException(E_INVALIDARG);
+  });
+  Method(print::kSetParameter, u"SetParameter", [this](CDispArgs& a, COleVariant&) {
+    m_parameters[a.Long(0)] = a.Variant(1).ToString().qstr();
+  });
+  Method(print::kSetDate, u"SetDate", [this](CDispArgs& a, COleVariant&) { m_date = a.String(0).qstr(); });
+  Method(print::kPrintDisplay, u"PrintDisplay", [this](CDispArgs&, COleVariant&) {
+    if (!m_session) AfxThrowOleException(kNoConnection);
+    ++m_displayPrints;
+  });
   Method(print::kPrintDialog, u"PrintDialog", [this](CDispArgs& a, COleVariant&) {
     if (!m_session) AfxThrowOleException(kNoConnection);
     QDialog dialog;

@@ -6,6 +6,7 @@
 #include "substitutes/basesystem/BaseSystemSession.h"
 #include "substitutes/basesystem/ServerObject.h"
 
+#include <map>
 #include <memory>
 
 class CCommonPrint : public CServerObject {
@@ -15,4 +16,8 @@ class CCommonPrint : public CServerObject {
  private:
   std::shared_ptr<CBaseSystemSession> m_session;
   QString m_lastFile;
+  // What the last display print was given: the header texts by index, the date text, and the print count.
+  std::map<long, QString> m_parameters;
+  QString m_date;
+  int m_displayPrints = 0;
 };

@@ -17,6 +17,19 @@ using namespace basesys;
 
 namespace {
 
+// A named value of the installation: "i2:", "i4:" and "bool:" give values of those kinds (the product flags
+// are 16-bit integers), anything else is text.
+COleVariant TypedNamedValue(const QString& value) {
+  if (value.startsWith("i2:")) return COleVariant(static_cast<short>(value.mid(3).trimmed().toShort()), VT_I2);
+  if (value.startsWith("i4:")) return COleVariant(static_cast<LONG>(value.mid(3).trimmed().toInt()));
+  if (value.startsWith("bool:")) {
+    const bool on = value.mid(5).trimmed().compare("true", Qt::CaseInsensitive) == 0;
+    return COleVariant(static_cast<short>(on ? -1 : 0), VT_BOOL);
+  }
+  return COleVariant(CString(value));
+}
+
+
 void Throw(HRESULT hr) { AfxThrowOleException(hr); }
 
 void UpdateOrFail(const std::function<void(QJsonObject&)>& change) {
@@ -330,7 +343,7 @@ void CInstanceHandler::AddValueMembers() {
       Fail(DISP_E_UNKNOWNNAME);
       return;
     }
-    a.SetVariant(1, COleVariant(CString(value)));
+    a.SetVariant(1, TypedNamedValue(value));
   });
   Method(instance::kWorkstationName, u"WorkstationName", [](CDispArgs& a, COleVariant&) {
     QString error;

@@ -20,6 +20,9 @@ import subprocess
 import sys
 import tempfile
 import time
+import types
+
+import steps_menuenable
 
 import steps_aor
 
@@ -253,6 +256,7 @@ def session(program, out):
         __import__("steps_zoompan").run(sys.modules[__name__], frame, out, hand_over)
         __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over)
         steps_aor.run(aor_server, frame, out)
+        steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), USER, PASSWORD)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
         click_at(frame, 0.5, 0.5)

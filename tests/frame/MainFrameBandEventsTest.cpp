@@ -181,20 +181,21 @@ TEST_F(MainFrameBandEventsTest, CommonPartRefreshesAlarmToolsAndShortcutKeys) {
   // Without an application nobody is logged in: the row empties and the blinking tool goes dark.
   m_host.BarTool(32905)->SetComboItems({u"stale"});
   m_host.BarTool(35611)->Set(barctl::kToolEnabled, COleVariant(true));
+  CActBarTool eventList(Frame().GetToolById(32904, Frame().GetActBarPtr()));
+  ASSERT_FALSE(eventList.IsEmpty());
+  eventList.SetEnabled(FALSE);
   Open(u"tbAlarmRow");
   EXPECT_TRUE(m_host.BarTool(32905)->ComboItems().empty()) << "the alarm row was refreshed";
   EXPECT_TRUE(m_host.BarTool(35611)->Enabled()) << "the row's band leaves the blinking tool to the row";
   Open(u"tbViewInfo");
   EXPECT_FALSE(m_host.BarTool(35611)->Enabled()) << "the blinking tool's band refreshes it";
   EXPECT_TRUE(Asked().empty());
-  EXPECT_TRUE(std::none_of(Frame().StandInCalls().begin(), Frame().StandInCalls().end(),
-                           [](const CString& c) { return c.Left(20) == u"ShortCutsKeyEnabling"; }))
-      << "not on the process display";
-  m_host.install.app.m_viewKind = 4;
-  m_host.install.app.m_trendMode = 1;
-  Frame().ClearStandInCalls();
+  EXPECT_FALSE(eventList.GetEnabled()) << "no shortcut pass on the process display";
+  // On the event list its own toolbar button is disabled: it would switch to the view already shown.
+  eventList.SetEnabled(TRUE);
+  m_host.install.app.m_viewKind = 2;
   Open(u"miTools");
-  EXPECT_EQ(Frame().StandInCalls().back(), CString(u"ShortCutsKeyEnabling"));
+  EXPECT_FALSE(eventList.GetEnabled());
 }
 
 // A window that counts the messages it gets.

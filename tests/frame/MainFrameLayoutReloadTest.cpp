@@ -105,15 +105,19 @@ TEST_F(MainFrameLayoutReloadTest, TheLayoutSavingStepDoesWhatItsCallerAsksFor) {
     QFile::remove(host.install.Native(frame.m_sLayoutFile + u"_backup"));
     host.boxes.Clear();
     frame.ClearStandInCalls();
+    frame.m_sPicMenuDisplayFile = u"built before the save";
+    frame.m_toolInitializations.m_miPictureSpecific.SetVisible(TRUE);  // a build without a display hides it
     frame.OnToolsSaveLayoutHelper(c.all, c.all, c.all, c.all, c.all, 1, c.all);
     EXPECT_EQ(host.boxes.Texts(),
               c.all ? QStringList{"Layout has been successfully saved (can be restored with 'Reset Layout')."}
                     : QStringList());
     EXPECT_EQ(host.install.Exists(frame.m_sLayoutFile + u"_backup"), c.all != FALSE);
-    // The picture-specific menu is rebuilt whenever it shows; the rest as asked.
+    // The picture-specific menu is rebuilt whenever it shows (without a display it is emptied, which
+    // forgets the display it was built for); the rest as asked.
     const std::vector<CString> expected = {u"RebuildReportsMenu", u"DoTheViewConfigSaving", u"PicStateUpdate",
-                                           u"BuildPicSpecificMenu", u"ShadowLayoutFiles"};
-    EXPECT_EQ(LoginCalls(), c.all ? expected : std::vector<CString>{u"BuildPicSpecificMenu"});
+                                           u"ShadowLayoutFiles"};
+    EXPECT_EQ(LoginCalls(), c.all ? expected : std::vector<CString>{});
+    EXPECT_TRUE(frame.m_sPicMenuDisplayFile.IsEmpty());
     EXPECT_TRUE(host.install.Exists(frame.m_sChangesFile));
   }
 }

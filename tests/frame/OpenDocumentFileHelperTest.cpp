@@ -115,7 +115,8 @@ TEST_F(OpenDocumentFileHelperTest, ADisplayOpenedOverAListViewSwitchesBackWithou
   frame->ClearStandInCalls();
   const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
   EXPECT_TRUE(frame->OpenDocumentFileHelper(bay1, 1, 0, 1, 1));
-  EXPECT_THAT(frame->StandInCalls(), Contains(CString(u"DoMainCurrent")));
+  EXPECT_EQ(app->m_currentView, CCorvaneApp::kProcessDisplaySlot);
+  EXPECT_THAT(frame->StandInCalls(), Contains(CString(u"CurrentViewIsDVForMenuItems"))) << "the display's tools";
   EXPECT_TRUE(frame->GetViewHistory().m_bRecordInHistory) << "the display itself is recorded";
 }
 
@@ -135,14 +136,18 @@ TEST_F(OpenDocumentFileHelperTest, TheApplicationsRequestsReachTheFramesOwnMembe
   EXPECT_THAT(log, Contains(CString(u"DoTheZoomReset()")));
 }
 
+// A build forgets the display the menu was built for (no display shown here: the menu is emptied).
 TEST_F(OpenDocumentFileHelperTest, ThePictureSpecificMenuIsRebuiltOnlyWhenMarked) {
+  frame->m_sPicMenuDisplayFile = u"built before";
   frame->UpdatePictureSpecificMenu(0);
-  EXPECT_THAT(frame->StandInCalls(), IsEmpty());
+  EXPECT_EQ(frame->m_sPicMenuDisplayFile, CString(u"built before"));
   frame->m_iPicSpecificMenuChanged = 1;
   frame->m_bBarCustomizing = 1;
   frame->UpdatePictureSpecificMenu(1);
-  EXPECT_THAT(frame->StandInCalls(), IsEmpty()) << "not while customizing";
+  EXPECT_EQ(frame->m_sPicMenuDisplayFile, CString(u"built before")) << "not while customizing";
+  frame->m_menuHoldsObjectItems = TRUE;
   frame->UpdatePictureSpecificMenu(0);
-  EXPECT_THAT(frame->StandInCalls(), ElementsAre(CString(u"BuildPicSpecificMenu")));
+  EXPECT_TRUE(frame->m_sPicMenuDisplayFile.IsEmpty());
+  EXPECT_FALSE(frame->m_menuHoldsObjectItems) << "the menu is the display's again";
   EXPECT_EQ(frame->m_iPicSpecificMenuChanged, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "LoginFixture.h"
 
+#include "controls/ActBarTool.h"
 #include "platform/fs/FileApi.h"
 
 #include <gmock/gmock.h>
@@ -384,8 +385,8 @@ TEST_F(LoginTest, ALostConnectionLogsTheHandlerOutAndMakesTheObjectsAgain) {
   EXPECT_TRUE(handler->m_password.IsEmpty());
   EXPECT_NE(app->m_loginManager, oldLoginManager) << "a new login manager";
   oldLoginManager->Release();
-  EXPECT_TRUE(Called(u"CommunicationNotAvailableMIInit"));
-  EXPECT_TRUE(Called(u"CloseAorRequestDialog")) << "the frame's logged-out state";
+  // The menus are logged out: the login tool takes the logged-out caption.
+  EXPECT_EQ(CActBarTool(frame->GetToolById(32771, frame->GetActBarPtr())).GetCaptionProperty(), CString(u"Login..."));
   EXPECT_THAT(BoxTexts(), ElementsAre(CString(u"A connection to TORMAN base system could not be established.")));
 
   platform::ui::ClearShownMessageBoxes();

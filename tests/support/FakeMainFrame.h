@@ -54,6 +54,11 @@ class FakeMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameSer
   void AddHistoryNavItem(const CString& item) override;
   void BuildPicSpecificMenu(BOOL first, BOOL second, BOOL third, BOOL fourth, BOOL fifth, const CString& text) override;
   void CommonPartForEnablingDVplayerSpecificMIs(BOOL first, BOOL second, BOOL third) override;
+  void UpdatePictureSpecificMenu(int skipWhileCustomizing) override {
+    Record(CString::Formatted(u"UpdatePictureSpecificMenu(%d)", skipWhileCustomizing));
+  }
+  BOOL IsObjectContextMenuOpen() override { return objectContextMenuOpen; }
+  BOOL objectContextMenuOpen = FALSE;
   void HideZoomAreaDialog() override { Record(u"HideZoomAreaDialog"); }
   void LocateLNIXObjectCmdLine(const CString& objectId, const CString& logicalName, const CString& index,
                                BOOL reportMissing) override;

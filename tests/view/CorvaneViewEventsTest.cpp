@@ -7,6 +7,7 @@
 #include "controls/DVView.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/fs/PathMap.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/UiClock.h"
 #include "view/CorvaneListsViews.h"
 
@@ -178,6 +179,29 @@ TEST_F(CorvaneViewEventsTest, APaintKeepsTheControlFillingTheView) {
   view->SendMessage(WM_PAINT);
   Player().GetClientRect(&control);
   EXPECT_EQ(control, client);
+}
+
+// Away from the display the paint refreshes the display's own menu, unless an object's menu is open.
+TEST_F(CorvaneViewEventsTest, APaintAwayFromTheDisplayRefreshesTheDisplaysOwnMenu) {
+  Load("extent -8000 -6000 8000 6000\n");
+  CRect window;
+  frame->GetWindowRect(&window);
+  struct Case {
+    bool overDisplay;
+    BOOL objectMenuOpen;
+    bool refreshed;
+  };
+  for (const Case& c : {Case{false, FALSE, true}, Case{false, TRUE, false}, Case{true, FALSE, false}}) {
+    SCOPED_TRACE(testing::Message() << c.overDisplay << c.objectMenuOpen);
+    SetCursorPos(c.overDisplay ? window.CenterPoint().x : window.right + 200, window.CenterPoint().y);
+    frame->objectContextMenuOpen = c.objectMenuOpen;
+    frame->calls.clear();
+    view->SendMessage(WM_PAINT);
+    const auto& calls = frame->calls;
+    const bool refreshed =
+        std::find(calls.begin(), calls.end(), CString(u"UpdatePictureSpecificMenu(1)")) != calls.end();
+    EXPECT_EQ(refreshed, c.refreshed);
+  }
 }
 
 TEST_F(CorvaneViewEventsTest, GetCorvaneViewFindsTheProcessDisplayViewAlsoBehindAListView) {

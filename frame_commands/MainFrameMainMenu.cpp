@@ -1,0 +1,333 @@
+// CMainFrame: the main menu's commands. Most of them act on whatever view is shown: the process display, a
+// list, trend or report view, or a custom display. New window starts a second instance with this one's
+// options after the state on disk is brought up to date; its login travels through the instance handler's
+// login-once hand-over, never on a command line.
+
+#include "frame/MainFrame.h"
+
+#include "app/CommunicationDriver.h"
+#include "app/CorvaneApp.h"
+#include "commandbar/BarProps.h"
+#include "controls/ActBarTool.h"
+#include "foundation/NLSResourceLoader.h"
+#include "login/LoginHandler.h"
+#include "platform/com/DispatchByName.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/WinApi.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr UINT kShortcutFilesDefinedText = 1042;
+constexpr UINT kNotConnectedText = 165;
+constexpr UINT kNoCustomPrintText = 62034;
+
+// The list views' own handlers of the view-dependent commands, by view kind (1 to 6; the alarm list's
+// second template has its own Print). An empty name: the command does nothing on that view.
+struct ListCommands {
+  const char16_t* save;
+  const char16_t* find;
+  const char16_t* copy;
+  const char16_t* selectAll;
+  const char16_t* print;
+};
+const ListCommands kListCommands[] = {
+    {u"SaveAlarmListPreconf", u"OnAlarmlisttemplateFind", u"OnAlarmlisttemplateCopyToClipboard",
+     u"OnAlarmlisttemplateSelectAll", u"OnAlarmlisttemplate1Print"},
+    {u"SaveEventListPreconf", u"OnEventlistFind", u"OnEventlistCopyToClipboard", u"OnEventlistSelectAll",
+     u"OnEventlistPrint"},
+    {u"SaveBlockingListPreconf", u"OnBlockinglistFind", u"OnBlockinglistCopyToClipboard", u"OnBlockinglistSelectAll",
+     u"OnBlockinglistPrint"},
+    {u"OnTrendsSavePreconfig", u"", u"OnTrendsCopyToClipboard", u"OnTrendsSelectAll", u"OnTrendsPrint"},
+    {u"OnMeasReportsSavePreconfig", u"", u"OnMeasReportsCopyToClipboard", u"OnMeasReportsSelectAll",
+     u"OnMeasReportsPrint"},
+    {u"SaveUalListPreconf", u"OnUallistFind", u"OnUalCopyToClipboard", u"OnUallistSelectAll", u"OnUallistPrint"},
+};
+
+const ListCommands* ListCommandsOf(int viewKind) {
+  if (viewKind < 1 || viewKind > 6) return nullptr;
+  return &kListCommands[viewKind - 1];
+}
+
+// Each option as a blank, a dash and its name.
+void AppendOption(CString& text, const CString& option) {
+  if (!option.IsEmpty()) text += CString(u" -") + option;
+}
+
+// The rebuilt options come with their own leading blank and dash.
+void AppendRebuilt(CString& text, const CString& rebuilt) {
+  if (!rebuilt.IsEmpty()) text += rebuilt;
+}
+
+}  // namespace
+
+// ---- returning to the process display ----
+
+void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAccess, int freezeToolbars, int notify,
+                               int saveSession) {
+  TRACE(u"CMainFrame::DoMainCurrent\n");
+  CCorvaneApp* app = App();
+  SubscribeColorEvent(0, 0);
+  mShowDVplayerSpecificMIs(TRUE);
+  CurrentViewIsDVForMenuItems(0, 0);
+  MakeZoomSelectPanStates(-1);
+  if (saveListConfig && app && app->m_currentView > CCorvaneApp::kProcessDisplaySlot) {
+    DoTheViewConfigSaving(FALSE, FALSE, FALSE);
+  }
+  if (switchView && app && app->m_currentView != CCorvaneApp::kProcessDisplaySlot) {
+    if (!SwitchToListView(0, -1, 0, 0, 1, 1, 1, 1, 1, 0, 1)) return;
+  }
+  DoTheViewConfigLoading(FALSE);
+  CLoginHandlerState* handler = app ? app->m_loginHandler : nullptr;
+  if (handler && handler->m_connected && !IsUserLoggedIn()) {
+    EnableBackandForwardButtons(FALSE);
+  } else {
+    CommonPartForCheckBackAndForwardEnablingAndDisabling();
+  }
+  SetBackAndForwardCaptions(FALSE);
+  UpdateToolbarsAccessibility();
+  UpdateViewInfoFields(0, -1, -1, -1, -1);
+  CActBarTool& lock = m_toolInitializations.m_miVLockToolbars;
+  if (freezeToolbars && !lock.IsEmpty() && lock.GetChecked()) GetActbarUtils().FreezeToolbars(TRUE);
+  if (setMenuAccess && IsUserLoggedIn()) GetAuthGroupHandle().SetMenuAccessItemsByAuthLevel(101);
+  GetActbarUtils().CreateMenuToolbarItems();
+  if (HasBarWindow()) GetActBarPtr()->RecalcLayout();
+  if (app) {
+    app->DisplayChanged(-1, -1, notify, TRUE, TRUE, TRUE, saveSession, CString());
+    if (handler && handler->m_connected) app->CheckPDModifiedTime(TRUE);
+  }
+}
+
+void CMainFrame::OnMainCurrent() {
+  DoMainCurrent(1, 1, 1, 1, 1, 1);
+  if (CCorvaneApp* app = App()) app->SetCVWindowTitle();
+}
+
+// ---- open, save, find, copy, select all ----
+
+void CMainFrame::OnMainFileOpen() {
+  CCorvaneApp* app = App();
+  if (app == nullptr || !IsUserLoggedIn()) return;
+  const int view = app->m_currentView;
+  if (m_newLayoutType && view > CCorvaneApp::kProcessDisplaySlot) {
+    // The alarm, event and activity lists stay inactive while their preconfiguration dialog runs.
+    switch (view) {
+      case 1:
+        app->m_alarmListCtl.SetActive(FALSE);
+        NotBuiltYet(app->GetViewTemplateId(1) == 1000 ? u"AlarmListTemp1PreconfOpening"
+                                                      : u"AlarmListTemp2PreconfOpening");
+        app->m_alarmListCtl.SetActive(TRUE);
+        break;
+      case 2:
+        app->m_eventListCtl.SetActive(FALSE);
+        NotBuiltYet(u"EventListPreconfOpening");
+        app->m_eventListCtl.SetActive(TRUE);
+        break;
+      case 3:
+        NotBuiltYet(u"BlockingListPreconfOpening");
+        break;
+      case 4:
+        NotBuiltYet(u"OnTrendsOpenPreconfig");
+        break;
+      case 5:
+        NotBuiltYet(u"OnMeasReportsOpenPreconfig");
+        break;
+      case 6:
+        app->m_ualListCtl.SetActive(FALSE);
+        NotBuiltYet(u"UalListPreconfOpening");
+        app->m_ualListCtl.SetActive(TRUE);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  if (m_bShortcutFilesDefined) {
+    DoMessageBoxId(kShortcutFilesDefinedText, MB_ICONERROR);
+    return;
+  }
+  ::PostMessage(GetSafeHwnd(), WM_COMMAND, CCorvaneApp::kFileOpenCommand, 0);
+}
+
+void CMainFrame::RunListCommand(int which) {
+  CCorvaneApp* app = App();
+  if (app == nullptr) return;
+  const int view = app->m_currentView;
+  if (view == CCorvaneApp::kProcessDisplaySlot) {
+    // Only Find acts on the display: the object search.
+    if (which == 1) ShowTheLocateDialog(CString(), CString(), CString(), 0, -1, -1, TRUE, TRUE, TRUE);
+    return;
+  }
+  const ListCommands* commands = ListCommandsOf(view);
+  if (commands == nullptr) return;
+  const char16_t* const names[] = {commands->save, commands->find, commands->copy, commands->selectAll};
+  if (names[which][0] != u'\0') NotBuiltYet(names[which]);
+}
+
+void CMainFrame::OnMainSave() { RunListCommand(0); }
+void CMainFrame::OnMainFind() { RunListCommand(1); }
+void CMainFrame::OnCopyToClipboard() { RunListCommand(2); }
+void CMainFrame::OnMainSelectAll() { RunListCommand(3); }
+
+void CMainFrame::OnMainExit() { ::PostMessage(GetSafeHwnd(), WM_COMMAND, cmd::kAppExit, 0); }
+
+void CMainFrame::OnAppExit() { ::PostMessage(GetSafeHwnd(), WM_CLOSE, 0, 0); }
+
+void CMainFrame::OnFullscreenClose() { SetFullScreen(0); }
+
+// ---- print ----
+
+void CMainFrame::OnMainPrint() {
+  CCorvaneApp* app = App();
+  if (app == nullptr) return;
+  if (!IsUserLoggedIn()) {
+    DoMessageBoxId(kNotConnectedText, MB_ICONINFORMATION);
+    return;
+  }
+  const int view = app->m_currentView;
+  if (view == 1 && app->GetViewTemplateId(1) != 1000) {
+    NotBuiltYet(u"OnAlarmlisttemplate2Print");
+    return;
+  }
+  if (const ListCommands* commands = ListCommandsOf(view)) {
+    NotBuiltYet(commands->print);
+    return;
+  }
+  if (view >= 8) {
+    // A custom display prints through its own control, when the control knows how.
+    IDispatch* control = app->GetViewControl(view);
+    const HRESULT hr =
+        control ? platform::com::TryInvokeByName(control, u"SkylPrint", DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr)
+                : E_NOINTERFACE;
+    if (FAILED(hr)) DoMessageBoxId(kNoCustomPrintText, MB_ICONINFORMATION);
+    return;
+  }
+  if (view == CCorvaneApp::kProcessDisplaySlot) PrintProcessDisplay();
+}
+
+std::vector<std::pair<LONG, CString>> CMainFrame::GetProcessDisplayPrintParameters() {
+  CCorvaneApp* app = App();
+  std::vector<std::pair<LONG, CString>> parameters;
+  parameters.emplace_back(5, CNLSResourceLoader::LoadLocalizedString(3997));
+  const CString display = app ? app->GetLoadedViewFile() : CString();
+  parameters.emplace_back(11, app ? app->ParsePDFileName(display, TRUE, FALSE) : CString());
+  parameters.emplace_back(13, app ? app->GetLoggedInApplicationName() : CString());
+  LONG count = 0;
+  const BusbarColoringState busbar = GetBusbarColoringState();
+  if (IsBusbarColoringActive(count)) {
+    parameters.emplace_back(
+        6, CString::Formatted(u"%s, %s", BusbarColoringModeText(busbar.mode), FeedingPointText(busbar.feedingPoint)));
+    CString state = CNLSResourceLoader::LoadLocalizedString(3862);
+    if (busbar.loops) state += CString(u", ") + CNLSResourceLoader::LoadLocalizedString(3858);
+    if (busbar.statusColors) state += CString(u", ") + CNLSResourceLoader::LoadLocalizedString(2);
+    parameters.emplace_back(7, state);
+  } else {
+    parameters.emplace_back(7, CNLSResourceLoader::LoadLocalizedString(3863));
+  }
+  return parameters;
+}
+
+CString CMainFrame::FeedingPointText(int feedingPoint) {
+  switch (feedingPoint) {
+    case 0:
+      return CNLSResourceLoader::LoadLocalizedString(62426);
+    case 1:
+      return CNLSResourceLoader::LoadLocalizedString(62428);
+    default:
+      return CString();
+  }
+}
+
+void CMainFrame::PrintProcessDisplay() {
+  CCorvaneApp* app = App();
+  if (app == nullptr || app->m_commonPrint == nullptr || !app->HasDisplayControlWindow()) return;
+  CString language;
+  CCommunicationDriver(app->GetCommunicationObject()).GetSessionUserLanguage(language);
+  HRESULT hr = platform::com::TryInvokeByName(app->m_commonPrint, u"SetLanguage", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                              VTS_BSTR, static_cast<LPCTSTR>(language));
+  if (FAILED(hr)) {
+    // The component prints in its own language then.
+    TRACE(u"CMainFrame::OnMainPrint, localized resource file for current language does not exist (error=%ld)!\n",
+          static_cast<long>(hr));
+  }
+  for (const auto& [index, text] : GetProcessDisplayPrintParameters()) {
+    const COleVariant value(text);
+    hr = platform::com::TryInvokeByName(app->m_commonPrint, u"SetParameter", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                        VTS_I4 VTS_VARIANT, index, &value);
+    if (FAILED(hr))
+      TRACE(u"CMainFrame::OnMainPrint, parameter %ld refused (error=%ld)\n", index, static_cast<long>(hr));
+  }
+  platform::com::TryInvokeByName(app->m_commonPrint, u"SetDate", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR,
+                                 static_cast<LPCTSTR>(GetCommonUtils().GetTheDayFormat(TRUE, TRUE, TRUE)));
+  const LONG frameWindow = static_cast<LONG>(platform::HandleValue(GetSafeHwnd()));
+  const LONG controlWindow = static_cast<LONG>(platform::HandleValue(app->m_dvPlayer.GetSafeHwnd()));
+  hr = platform::com::TryInvokeByName(app->m_commonPrint, u"PrintDisplay", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                      VTS_I4 VTS_I4, frameWindow, controlWindow);
+  if (FAILED(hr)) TRACE(u"CMainFrame::OnMainPrint, the print failed (error=%ld)\n", static_cast<long>(hr));
+}
+
+// ---- new window ----
+
+void CMainFrame::OnMainNewwindow() {
+  const BOOL withLogin = GetIniFileHandling().GetNewWindowLoginIniVal() && IsUserLoggedIn();
+  OnMainNewwindowHelper(withLogin, CString(), CString());
+  if (HasBarWindow()) GetActBarPtr()->RecalcLayout();
+}
+
+CString CMainFrame::GetNewWindowOptions(const CString& given) {
+  CCorvaneApp* app = App();
+  CString text = given;
+  if (app == nullptr) return text;
+  const CCmdLine& line = app->m_cmdLine;
+  if (line.m_lang && !line.GetLang().IsEmpty()) AppendOption(text, CString(u"lang:") + line.GetLang());
+  AppendRebuilt(text, app->GetSetLoginArg());
+  AppendRebuilt(text, app->GetDebugLevelArg());
+  AppendRebuilt(text, app->GetDebugArg());
+  if (!platform::IsTraceOn()) AppendOption(text, u"notrace");
+  AppendRebuilt(text, app->GetNotifyArg());
+  if (line.m_noSplash) AppendOption(text, u"nosplash");
+  AppendRebuilt(text, app->GetCheckPgChangeArg());
+  AppendRebuilt(text, app->GetCheckPgCycleArg());
+  if (line.m_disableMouseWheelZoom) AppendOption(text, u"disablemousewheelzoom");
+  if (line.m_disableMouseMiddlePan) AppendOption(text, u"disablemousemiddlepan");
+  if (line.m_disableTouchZoom) AppendOption(text, u"disabletouchzoom");
+  if (line.m_disableTouchPan) AppendOption(text, u"disabletouchpan");
+  if (line.m_disableTouchFlicks) AppendOption(text, u"disabletouchflicks");
+  return text;
+}
+
+void CMainFrame::OnMainNewwindowHelper(BOOL withLogin, const CString& options, const CString& folder) {
+  TRACE(u"CMainFrame::OnMainNewwindowHelper\n");
+  CCorvaneApp* app = App();
+  // The new instance starts from what is on disk: menus, layout, placement and view configuration.
+  GetFSMenu().Clear(true);
+  CActBarTool& picMenu = m_toolInitializations.m_miPictureSpecific;
+  if (!picMenu.IsEmpty() && picMenu.GetVisible()) BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString());
+  if (!GetLayoutSaved()) {
+    SetLayoutSaved(TRUE);
+    SaveUserChanges(TRUE, FALSE);
+  }
+  SaveWindowPlacementsInfo(TRUE);
+  CActBarTool& fullScreen = m_toolInitializations.m_miVFullScreen;
+  const BOOL fullScreenChecked = !fullScreen.IsEmpty() && fullScreen.GetChecked();
+  const int saved = DoTheViewConfigSaving(FALSE, fullScreenChecked, FALSE);
+  ShadowLayoutFiles(TRUE, saved == 0, FALSE);
+  if (app == nullptr) return;
+  CString parameters = GetNewWindowOptions(options);
+  if (withLogin) {
+    // The login goes to the instance handler, in memory and for this one start; the new instance takes it
+    // by this instance's id.
+    CLoginHandler* handler = dynamic_cast<CLoginHandler*>(app->m_loginHandler);
+    CString user;
+    app->GetSessionUserName(user);
+    const CString password = handler ? handler->m_password : CString();
+    const CString application = handler ? handler->m_appName : CString();
+    if (SUCCEEDED(app->SetSessionInfoForLoginOnce(user, password, application, app->GetSessionRole(), CString(),
+                                                  CString()))) {
+      parameters.AppendFormat(u" -instanceid:%ld -loginonce", CCorvaneApp::GetInstanceId());
+    }
+  }
+  const CString program(QCoreApplication::applicationFilePath());
+  GetCommonUtils().MyShellExecute(u"open", program, parameters, folder, TRUE);
+}
