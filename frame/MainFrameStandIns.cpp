@@ -62,8 +62,6 @@ const StandIn kStandIns[] = {
     {u"SetCFLSettingsSubBand", kBarCustomization},
     {u"GetDisplayModeToolIconState", kBarCustomization},
     {u"CheckAuthLevelDefinedCurrentCustomizeTool", kCustomCommandEditing},
-    {u"HideListsMenus", kMenuItems},
-    {u"mHideDVplayerSpecificMIs", kMenuItems},
     {u"DoPicSpecFolderBrowsing", kListSetUp},
     {u"ListControlsUpdateFreezing", kListSetUp},
     {u"OnBlockinglistSetSelectiveblocking", kViewSwitching},

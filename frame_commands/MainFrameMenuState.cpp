@@ -128,7 +128,7 @@ BOOL CMainFrame::CurrentViewIsDVForMenuItems(int picMenuArg, BOOL showName) {
   m_commonUtils.SetUpdateValuesForDVPlayer(-1, -1);
   NotBuiltYet(u"SetCFLSettingsSubBand");
   BuildPicSpecificMenu(TRUE, TRUE, picMenuArg, TRUE, FALSE, CString());
-  NotBuiltYet(u"HideListsMenus");
+  HideListsMenus();
   if (!m_toolInitializations.DisableAllListToolbarItems() || !m_toolInitializations.DisableAllListMenuItems()) {
     return FALSE;
   }

@@ -108,7 +108,7 @@ void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
     TRACE(u"%s: the view switch was refused\n", CString(list.trace).Left(CString(list.trace).Find(u"(")));
     return;
   }
-  NotBuiltYet(u"mHideDVplayerSpecificMIs");
+  mHideDVplayerSpecificMIs();
   if (!list.tenOptions) {
     DoTheViewConfigLoading(FALSE);
     if (bar) bar->RecalcLayout();
@@ -162,7 +162,7 @@ void CMainFrame::OnCustomDisplayImpl(int viewKind, const SwitchOptions& o) {
   UpdateViewInfoFields(0, -1, -1, -1, -1);
   m_bViewSwitchMark = TRUE;
   SubscribeColorEvent(2, 2);
-  NotBuiltYet(u"mHideDVplayerSpecificMIs");
+  mHideDVplayerSpecificMIs();
   DoTheViewConfigLoading(FALSE);
   if (bar) bar->RecalcLayout();
   NotBuiltYet(u"InitCustomDisplaySpecificIssues");

@@ -31,12 +31,7 @@ class ArgsFrame : public testenv::TestMainFrame {
                                           const CString&, const RECT&, const CString&, BOOL) override {
     return argumentList;
   }
-  void OnMainNewwindowHelper(BOOL withLogin, const CString& options, const CString& folder) override {
-    newWindows.push_back(options);
-    TestMainFrame::OnMainNewwindowHelper(withLogin, options, folder);
-  }
   std::vector<CString> argumentList;
-  std::vector<CString> newWindows;
 };
 
 // Writes a file on the simulated drive (native folders made).
@@ -57,12 +52,9 @@ class CustCmdExecTest : public StartupTest {
   int Run(int kind, const CString& text, int raw, const ObjectCommandContext& context = ObjectCommandContext()) {
     return frame->ExecuteTextCmd(kind, text, raw, context);
   }
+  // One entry per new instance the executor asked for.
   std::vector<CString> NewWindows() const {
-    std::vector<CString> calls;
-    for (const CString& call : frame->StandInCalls()) {
-      if (call == u"OnMainNewwindowHelper") calls.push_back(call);
-    }
-    return calls;
+    return std::vector<CString>(frame->newWindows.size(), CString(u"OnMainNewwindowHelper"));
   }
 };
 

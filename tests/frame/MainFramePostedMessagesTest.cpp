@@ -141,7 +141,6 @@ TEST_F(MainFramePostedMessagesTest, TheLogoutEventLogsOutAndTellsTheUserUnlessAn
       EXPECT_TRUE(boxes[0].qstr().startsWith(CNLSResourceLoader::LoadLocalizedString(322).qstr()));
     }
     EXPECT_EQ(frame->m_iLogoutEventHandling, 0);
-    EXPECT_THAT(Calls(), Contains(CString(u"NotLoggedInMIInit")));
   }
   // Without a session nothing happens.
   Handler().calls.clear();

@@ -184,7 +184,7 @@ TEST_F(MainFrameWndProcTest, WindowNameHandOverOpensWhatWasHandedToThisInstance)
       {"display with corners", {u"C:\\kn\\pict\\a.v", u"-ll:1,2"}, static_cast<WPARAM>(ownId), {},
        {u"C:\\kn\\pict\\a.v was not found."}},
       {"back to the process display", {u"PROCESS"}, static_cast<WPARAM>(ownId),
-       {u"SubscribeColorEvent", u"MakeZoomSelectPanStates"}, {}},
+       {u"SubscribeColorEvent", u"SetCFLSettingsSubBand", u"MakeZoomSelectPanStates"}, {}},
       {"another instance's hand-over", {u"alarmlist"}, static_cast<WPARAM>(ownId + 1), {}, {}},
   };
   for (const Case& c : cases) {

@@ -159,12 +159,12 @@ TEST_F(MainMenuCommandsTest, CurrentReturnsToTheDisplayInItsOrder) {
   std::vector<CString> steps;
   for (const CString& call : frame->StandInCalls()) {
     for (const char16_t* step :
-         {u"SubscribeColorEvent", u"CurrentViewIsDVForMenuItems", u"MakeZoomSelectPanStates", u"DoTheViewConfigSaving",
+         {u"SubscribeColorEvent", u"MakeZoomSelectPanStates", u"DoTheViewConfigSaving",
           u"DoTheViewConfigLoading", u"UpdateToolbarsAccessibility", u"UpdateViewInfoFields"}) {
       if (call == step) steps.push_back(call);
     }
   }
-  EXPECT_THAT(steps, ElementsAre(u"SubscribeColorEvent", u"CurrentViewIsDVForMenuItems", u"MakeZoomSelectPanStates",
+  EXPECT_THAT(steps, ElementsAre(u"SubscribeColorEvent", u"MakeZoomSelectPanStates",
                                  u"DoTheViewConfigSaving", u"DoTheViewConfigLoading", u"UpdateToolbarsAccessibility",
                                  u"UpdateViewInfoFields"));
   EXPECT_FALSE(CActBarTool(frame->GetToolById(32769, frame->GetActBarPtr())).GetEnabled()) << "Current";

@@ -116,7 +116,8 @@ TEST_F(OpenDocumentFileHelperTest, ADisplayOpenedOverAListViewSwitchesBackWithou
   const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
   EXPECT_TRUE(frame->OpenDocumentFileHelper(bay1, 1, 0, 1, 1));
   EXPECT_EQ(app->m_currentView, CCorvaneApp::kProcessDisplaySlot);
-  EXPECT_THAT(frame->StandInCalls(), Contains(CString(u"CurrentViewIsDVForMenuItems"))) << "the display's tools";
+  EXPECT_FALSE(CActBarTool(frame->GetToolById(32769, frame->GetActBarPtr())).GetEnabled())
+      << "the display's tools: Current is off on the display itself";
   EXPECT_TRUE(frame->GetViewHistory().m_bRecordInHistory) << "the display itself is recorded";
 }
 

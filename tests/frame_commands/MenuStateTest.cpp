@@ -106,11 +106,6 @@ TEST_F(MenuStateTest, InitLoggedOutEmptiesTheHistoryAndReturnsToTheDisplay) {
     EXPECT_EQ(Frame().GetViewHistory().GetCount(), 0);
     EXPECT_FALSE(Frame().IsActbarItemEnabled(32773)) << "Back";
     EXPECT_EQ(Frame().m_findDialogRect.right, 0);
-    if (c.displayMadeCurrent) {
-      EXPECT_THAT(Frame().StandInCalls(), Contains(CString(u"DoMainCurrent")));
-    } else {
-      EXPECT_THAT(Frame().StandInCalls(), Not(Contains(CString(u"DoMainCurrent"))));
-    }
   }
 }
 

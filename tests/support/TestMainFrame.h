@@ -24,6 +24,10 @@ class TestMainFrame : public StandInLog<CMainFrame> {
   TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile);
   ~TestMainFrame() override;
 
+  // A new instance would be the test program itself: the start is only recorded (its options).
+  void OnMainNewwindowHelper(BOOL, const CString& options, const CString&) override { newWindows.push_back(options); }
+  std::vector<CString> newWindows;
+
   // The registered messages received so far, by name (names registered through RegisterWindowMessage in
   // this process; others as their number), and the window parameters they came with.
   struct Received {
