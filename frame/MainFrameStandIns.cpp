@@ -54,7 +54,6 @@ const StandIn kStandIns[] = {
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
     {u"CloseZoomAreaDialog", kZoomAndPan},
-    {u"CCorvaneView::CreateNewNoteMarker", kNoteMarkers},
     {u"ChangeIconForTool", kBarCustomization},
     {u"ToolDelete", kBarCustomization},
     {u"RestoreBand", kBarCustomization},

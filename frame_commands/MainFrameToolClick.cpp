@@ -17,6 +17,7 @@
 #include "platform/ui/WinApi.h"
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
+#include "view/CorvaneView.h"
 
 namespace {
 
@@ -179,7 +180,9 @@ void CMainFrame::OnActiveBarToolClick(LPDISPATCH tool) {
       return;
     }
     if (InRange(id, 54200, 54499)) {
-      if (app && app->GetCorvaneView()) NotBuiltYet(u"CCorvaneView::CreateNewNoteMarker");
+      // The tool's text names the symbol file; its range tells the level (global, application, user).
+      const int level = id < 54300 ? 1 : id < 54400 ? 2 : 0;
+      if (CCorvaneView* view = app ? app->GetCorvaneView() : nullptr) view->CreateNewNoteMarker(text, level);
       return;
     }
     if (const PreconfKind* kind = FindPreconfKind(id)) {
