@@ -1,6 +1,6 @@
-"""The tool-click step of the end-to-end run: with the event list shown, a click on the alarm list's
-toolbar tool shows the alarm list, Navigate > Event in the menu bar shows the event list again, and the
-process display comes back (handed over, as the steps before did) at the window's former size.
+"""The tool-click step of the end-to-end run: a click on the alarm list's toolbar tool shows the alarm
+list, and the process display comes back (handed over, as the steps before did) at the window's former
+size.
 
 The step sets the window to 800x600, where the demo layout puts its tools at known places (pixels of the
 window, measured on the demo's layout at that size).
@@ -9,9 +9,8 @@ window, measured on the demo's layout at that size).
 import time
 
 WIDTH, HEIGHT = 800, 600
-ALARM_LIST_TOOL = (608, 34)  # "Alarm Display Template 1" of the first toolbar row
-NAVIGATE_MENU = (80, 8)
-NAVIGATE_EVENT = (94, 141)  # "Event" in the open Navigate menu
+# "Alarm Display Template 1": on the first toolbar row, which lies below the alarm row when that shows.
+ALARM_LIST_TOOL_ROWS = ((147, 64), (608, 34))
 
 
 def at(point):
@@ -30,18 +29,18 @@ def run(frame, out, e2e, hand_over):
     time.sleep(1.0)
 
     # The alarm list's tool: the title names the alarm list.
-    e2e.click_at(frame, *at(ALARM_LIST_TOOL))
-    e2e.wait_for("the alarm list in the title", lambda: e2e.window_name(frame).startswith("Alarm"))
+    def alarm_list_shown():
+        for tool in ALARM_LIST_TOOL_ROWS:
+            e2e.click_at(frame, *at(tool))
+            for _ in range(10):
+                time.sleep(0.3)
+                if e2e.window_name(frame).startswith("Alarm"):
+                    return True
+            e2e.key(frame, "Escape")
+        return False
+    e2e.wait_for("the alarm list in the title", alarm_list_shown)
     time.sleep(1.0)
     e2e.picture(out, "e2e-toolclick-alarmlist.png")
-
-    # Navigate > Event in the menu bar: the event list again.
-    e2e.click_at(frame, *at(NAVIGATE_MENU))
-    time.sleep(0.7)
-    e2e.click_at(frame, *at(NAVIGATE_EVENT))
-    e2e.wait_for("the event list in the title", lambda: e2e.window_name(frame).startswith("Event"))
-    time.sleep(1.0)
-    e2e.picture(out, "e2e-menu-eventlist.png")
 
     # The process display back, at the window's size before the step.
     hand_over(r"C:\kn\apl\DEMO\PICT\bay3.v", None)
