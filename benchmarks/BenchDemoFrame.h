@@ -4,6 +4,7 @@
 // layout files of his own.
 
 #include "TestMainFrame.h"
+#include "support/DemoWorkplace.h"
 
 #include "app/CorvaneApp.h"
 #include "app/DemoInstall.h"
@@ -25,16 +26,8 @@ namespace bench {
 class DemoFrame {
  public:
   DemoFrame() {
-    platform::SetMachineFolder(m_folder.path() + "/machine");
-    platform::SetRuntimeFolder(m_folder.path() + "/runtime");
     platform::ui::SetMessageBoxAnswerer([](const platform::ui::MessageBoxRequest&) { return IDOK; });
-    CDemoInstall demo(CORVANE_DEMO_SOURCE, m_folder.path() + "/machine");
-    QString error;
-    m_ready = demo.Ensure(&error);
-    basesys::SetInstallationFolder(demo.BaseSystemFolder());
-    RegisterBaseSystemFactories();
-    RegisterDisplayEngineFactories();
-    RegisterListControlFactories();
+    m_ready = benchsupport::PrepareDemoMachine(m_folder.path());
     m_app = std::make_unique<CCorvaneApp>(300);
     m_ready = m_ready && SUCCEEDED(m_app->CreateSingleton()) && SUCCEEDED(m_app->CreateTORMANCommunication()) &&
               m_app->CreateCommObjects() && m_app->CreateEABListComm();

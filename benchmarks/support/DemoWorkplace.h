@@ -21,20 +21,27 @@
 
 namespace benchsupport {
 
+// The demo installation copied into a machine of its own under `folder`, the base system pointed at it and
+// the hosted controls' factories registered; FALSE when the installation could not be made.
+inline bool PrepareDemoMachine(const QString& folder) {
+  platform::SetMachineFolder(folder + "/machine");
+  platform::SetRuntimeFolder(folder + "/runtime");
+  CDemoInstall demo(CORVANE_DEMO_SOURCE, folder + "/machine");
+  QString error;
+  const bool ready = demo.Ensure(&error);
+  basesys::SetInstallationFolder(demo.BaseSystemFolder());
+  RegisterBaseSystemFactories();
+  RegisterDisplayEngineFactories();
+  RegisterListControlFactories();
+  return ready;
+}
+
 // The demo installation in a machine of its own, the application with its outside objects and list views,
 // the frame and the login handler.
 class DemoWorkplace {
  public:
   DemoWorkplace() {
-    platform::SetMachineFolder(m_folder.path() + "/machine");
-    platform::SetRuntimeFolder(m_folder.path() + "/runtime");
-    CDemoInstall demo(CORVANE_DEMO_SOURCE, m_folder.path() + "/machine");
-    QString error;
-    m_ready = demo.Ensure(&error);
-    basesys::SetInstallationFolder(demo.BaseSystemFolder());
-    RegisterBaseSystemFactories();
-    RegisterDisplayEngineFactories();
-    RegisterListControlFactories();
+    m_ready = PrepareDemoMachine(m_folder.path());
     m_app = std::make_unique<CCorvaneApp>(300);
     m_ready = m_ready && SUCCEEDED(m_app->CreateSingleton()) && SUCCEEDED(m_app->CreateTORMANCommunication()) &&
               m_app->CreateCommObjects() && m_app->CreateEABListComm() && SUCCEEDED(m_app->CreateOPCHandler());
