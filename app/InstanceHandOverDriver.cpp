@@ -95,6 +95,35 @@ HRESULT CInstanceHandOverDriver::GetLoginOnceState(LONG& state) {
   return TryInvokeByName(m_lpDispatch, u"LoginOnceState", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PI4, &state);
 }
 
+HRESULT CInstanceHandOverDriver::GetSessionInfoWithRole(LONG instanceId, CString (&texts)[6]) {
+  for (CString& text : texts) text.Empty();
+  if (IsEmpty()) return E_POINTER;
+  BSTR answers[6] = {};
+  const HRESULT hr = TryInvokeByName(m_lpDispatch, u"GetSessionInfoWithRole", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                     VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, instanceId,
+                                     &answers[0], &answers[1], &answers[2], &answers[3], &answers[4], &answers[5]);
+  for (int i = 0; i < 6; ++i) {
+    if (SUCCEEDED(hr)) texts[i] = CString(answers[i]);
+    if (answers[i]) {
+      // The password's copy in the answer is not left behind in freed memory.
+      for (UINT k = 0, n = SysStringLen(answers[i]); k < n; ++k) answers[i][k] = 0;
+    }
+    SysFreeString(answers[i]);
+  }
+  return hr;
+}
+
+HRESULT CInstanceHandOverDriver::GetHandOverText(CString& text) {
+  text.Empty();
+  if (IsEmpty()) return E_POINTER;
+  BSTR answer = nullptr;
+  const HRESULT hr =
+      TryInvokeByName(m_lpDispatch, u"GetHandOverText", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR, &answer);
+  if (SUCCEEDED(hr)) text = CString(answer);
+  SysFreeString(answer);
+  return hr;
+}
+
 HRESULT CInstanceHandOverDriver::GetWorkstationName(CString& name) {
   if (IsEmpty()) return E_POINTER;
   BSTR answer = nullptr;

@@ -33,6 +33,11 @@ class CInstanceHandOverDriver : public COleDispatchDriver {
                                      const CString& displayArgument);
   // 2 or more once the started instance took the deposit.
   HRESULT GetLoginOnceState(LONG& state);
+  // The six deposited texts for the instance id (-1: the last deposit): user, password, application, role,
+  // start display and its argument; all empty on failure. The answer's copies are wiped before they are freed.
+  HRESULT GetSessionInfoWithRole(LONG instanceId, CString (&texts)[6]);
+  // The display (or list keyword) a later start handed to the receiver; taken once.
+  HRESULT GetHandOverText(CString& text);
 
   HRESULT GetWorkstationName(CString& name);
 };

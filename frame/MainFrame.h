@@ -540,7 +540,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT ShortCutFilesShadowing(WPARAM wParam, LPARAM lParam);
   LRESULT LoadAutoZoomingVals(WPARAM wParam, LPARAM lParam);
   LRESULT PGVersionInfoMsg(WPARAM wParam, LPARAM lParam);
+  // A display handed over by the distribution-management product: the session follows the handed-over
+  // credentials (taken once, wiped after the login), then the display or list is shown.
   LRESULT OnActivateAppForLumen(WPARAM wParam, LPARAM lParam);
+  BOOL FollowHandedOverLogin(CCorvaneApp& app, const CString& user, CString& password, const CString& application);
+  BOOL LoginForHandOver(CCorvaneApp& app, const CString& user, CString& password, const CString& application);
+  void ShowHandedOverDisplay(CCorvaneApp& app, const CString& text);
   LRESULT OnEnableToolsFromStatesMsg(WPARAM wParam, LPARAM lParam);
   LRESULT OnProcessDisplayCycleRefresh(WPARAM wParam, LPARAM lParam);
   LRESULT OnShowMessageBox(WPARAM wParam, LPARAM lParam);

@@ -49,7 +49,6 @@ struct StandIn {
 // What is not built yet, by the issue that builds it.
 const StandIn kStandIns[] = {
     // Area-of-responsibility requests, companion programs, distribution management, tools.
-    {u"OnActivateAppForLumen", kAorAndTools},
     {u"APPWND_FONT", kAorAndTools},
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
@@ -333,7 +332,6 @@ CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
   }
 
 CORVANE_STAND_IN_HANDLER(ShortCutFilesShadowing)
-CORVANE_STAND_IN_HANDLER(OnActivateAppForLumen)
 CORVANE_STAND_IN_HANDLER(CustCmdManage)
 CORVANE_STAND_IN_HANDLER(CustCmdEdit)
 CORVANE_STAND_IN_HANDLER(CustCmdRemove)

@@ -7,6 +7,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
+#include "app/InstanceHandOverDriver.h"
 #include "app/SplashDlg.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/ViewHistoryTools.h"
@@ -38,25 +39,6 @@ CLoginHandler* LoginHandlerOf(CCorvaneApp& app) { return dynamic_cast<CLoginHand
 void Wipe(CString& text) {
   platform::text::SecureWipe(text.qstr());
   text.Empty();
-}
-
-// The six texts another instance deposited for this instance's id: user, password, application, role, start
-// display and its argument. FALSE (all empty) when nothing could be read.
-BOOL ReadHandedOverSession(IDispatch* instanceHandler, LONG instanceId, CString (&texts)[6]) {
-  BSTR answers[6] = {};
-  const HRESULT hr = platform::com::TryInvokeByName(
-      instanceHandler, u"GetSessionInfoWithRole", DISPATCH_METHOD, VT_EMPTY, nullptr,
-      VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, instanceId, &answers[0], &answers[1],
-      &answers[2], &answers[3], &answers[4], &answers[5]);
-  for (int i = 0; i < 6; ++i) {
-    if (SUCCEEDED(hr)) texts[i] = CString(answers[i]);
-    if (answers[i]) {
-      // The password's copy in the answer is not left behind in freed memory.
-      for (UINT k = 0, n = SysStringLen(answers[i]); k < n; ++k) answers[i][k] = 0;
-    }
-    SysFreeString(answers[i]);
-  }
-  return SUCCEEDED(hr);
 }
 
 }  // namespace
@@ -296,7 +278,8 @@ void CMainFrame::LoginOnceWithHandedOverSession(CCorvaneApp& app, int connection
   CString texts[6];
   // Only a deposit made for this instance's own id is taken; without -instanceid there is none.
   if (!app.m_cmdLine.m_instanceIdGiven ||
-      !ReadHandedOverSession(app.m_instanceHandler, CCorvaneApp::GetInstanceId(), texts)) {
+      FAILED(CInstanceHandOverDriver(app.m_instanceHandler).GetSessionInfoWithRole(CCorvaneApp::GetInstanceId(),
+                                                                                    texts))) {
     TRACE(u"CMainFrame::CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce, GetSessionInfoWithRole FAILED!\n");
   }
   CString& user = texts[0];

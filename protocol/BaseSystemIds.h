@@ -223,6 +223,7 @@ constexpr DISPID kSetValue = 27;              // (key, value)
 constexpr DISPID kSessionUser = 28;           // (out BSTR user, out BSTR application)
 constexpr DISPID kSetSessionUser = 29;        // (user, application)
 constexpr DISPID kInstanceCount = 30;         // (out I4) instances known
+constexpr DISPID kGetHandOverText = 31;       // (out BSTR) the receiver's hand-over text, taken once
 // (out VARIANT) per main window: array of VARIANT {I4 main window, array of I4 its other top-level windows}
 constexpr DISPID kWindowsOfAllInstances = 40;
 }  // namespace instance

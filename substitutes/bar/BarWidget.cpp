@@ -1,6 +1,7 @@
 #include "substitutes/bar/BarWidget.h"
 
 #include "platform/core/Handles.h"
+#include "platform/fs/AtomicFile.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/Wnd.h"
 #include "substitutes/bar/ActiveBarControl.h"
@@ -14,6 +15,9 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -75,9 +79,81 @@ Qt::ToolButtonStyle ButtonStyle(const CBarTool* tool, bool hasIcon) {
   }
 }
 
+// The test hook of the end-to-end run: with CORVANE_TEST_BAR_MAP naming a folder, the process keeps
+// "<folder>/bar-<pid>.txt" up to date with what its bars show, so that a test finds menus and tools by their
+// names instead of by pixels. One line per item, tab-separated: the kind ("menubar", "menu" for the open
+// popup, "tool"), the tool name, the caption (a combo box's shown entry), the item's screen rectangle (x, y, width, height), 1 when
+// enabled, and for a combo box its entry count (else -1).
+QString MapLine(const char* kind, const QString& name, const QString& caption, const QRect& r, bool enabled,
+                int entries) {
+  QString text = caption;
+  text.replace('\t', ' ').replace('\n', ' ').remove('&');
+  return QString("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\n")
+      .arg(kind, name, text)
+      .arg(r.x())
+      .arg(r.y())
+      .arg(r.width())
+      .arg(r.height())
+      .arg(enabled ? 1 : 0)
+      .arg(entries);
+}
+
+QString BarMapText() {
+  QString text;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+      if (!bar->isVisible()) continue;
+      for (QAction* action : bar->actions()) {
+        if (!action->isVisible() || action->isSeparator()) continue;
+        const QRect r = bar->actionGeometry(action);
+        text += MapLine("menubar", action->objectName(), action->text(), QRect(bar->mapToGlobal(r.topLeft()), r.size()),
+                        action->isEnabled(), -1);
+      }
+    }
+    for (QToolBar* toolBar : window->findChildren<QToolBar*>()) {
+      if (!toolBar->isVisible()) continue;
+      for (QAction* action : toolBar->actions()) {
+        QWidget* widget = toolBar->widgetForAction(action);
+        if (widget == nullptr || !widget->isVisible() || action->isSeparator()) continue;
+        const auto* combo = qobject_cast<QComboBox*>(widget);
+        const QString name = action->objectName().isEmpty() ? widget->objectName() : action->objectName();
+        const QString caption = combo ? combo->currentText() : action->text();
+        text += MapLine("tool", name, caption, QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()),
+                        widget->isEnabled() && action->isEnabled(), combo ? combo->count() : -1);
+      }
+    }
+  }
+  if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    for (QAction* action : menu->actions()) {
+      if (!action->isVisible() || action->isSeparator()) continue;
+      const QRect r = menu->actionGeometry(action);
+      text += MapLine("menu", action->objectName(), action->text(), QRect(menu->mapToGlobal(r.topLeft()), r.size()),
+                      action->isEnabled(), -1);
+    }
+  }
+  return text;
+}
+
+void PublishBarMapWhenAsked() {
+  static bool started = false;
+  const QString folder = qEnvironmentVariable("CORVANE_TEST_BAR_MAP");
+  if (started || folder.isEmpty() || QCoreApplication::instance() == nullptr) return;
+  started = true;
+  const QString path = QDir(folder).filePath(QString("bar-%1.txt").arg(QCoreApplication::applicationPid()));
+  auto* timer = new QTimer(QCoreApplication::instance());
+  QObject::connect(timer, &QTimer::timeout, timer, [path, last = QString()]() mutable {
+    const QString text = BarMapText();
+    if (text == last) return;
+    if (platform::fs::WriteFileAtomic(path, text.toUtf8())) last = text;
+  });
+  timer->start(100);
+}
+
 }  // namespace
 
 CBarWidget::CBarWidget(CActiveBarControl* bar, QWidget* parent) : QWidget(parent), m_bar(bar) {
+  PublishBarMapWhenAsked();
   if (parent != nullptr) parent->installEventFilter(this);
   Rebuild();
   // The host gives the window its own rectangle after creation; the bar decides its place itself.

@@ -66,6 +66,12 @@ COleVariant WindowsOfAllInstances() {
   return VariantArray(instances);
 }
 
+// The process of the window that receives the distribution-management product's hand-overs; 0 when none.
+pid_t ReceiverProcess() {
+  const auto value = static_cast<std::uint32_t>(CInstanceRecords::Read().value("receiverWindow").toInteger());
+  return static_cast<pid_t>(platform::HandleProcess(platform::HandleFromValue(value)));
+}
+
 void Broadcast(const char16_t* name, long wParam) {
   const UINT msg = RegisterWindowMessage(name);
   if (msg != 0) platform::ipc::BroadcastToOthers(msg, static_cast<WPARAM>(wParam), 0);
@@ -78,6 +84,8 @@ CInstanceHandler::CInstanceHandler() : CServerObject(InstanceHandlerIid()) {
   AddInstanceMembers();
   AddLoginOnceMembers();
   AddValueMembers();
+  // Besides the program started to log in once, the receiver of hand-overs may take a deposit.
+  m_handOver.SetReceiverCheck([](pid_t pid) { return pid != 0 && pid == ReceiverProcess(); });
 }
 
 void CInstanceHandler::AddWindowMembers() {
@@ -98,6 +106,16 @@ void CInstanceHandler::AddWindowMembers() {
   Method(instance::kSetHandOverText, u"SetHandOverText", [](CDispArgs& a, COleVariant&) {
     const QString text = a.String(0).qstr();
     UpdateOrFail([text](QJsonObject& r) { r["handOverText"] = text; });
+  });
+  Method(instance::kGetHandOverText, u"GetHandOverText", [](CDispArgs& a, COleVariant&) {
+    // Only the receiver takes it, once.
+    if (ReceiverProcess() != getpid()) Throw(E_ACCESSDENIED);
+    QString text;
+    UpdateOrFail([&text](QJsonObject& r) {
+      text = r.value("handOverText").toString();
+      r.remove("handOverText");
+    });
+    a.SetString(0, CString(text));
   });
   Method(instance::kNotifyReceiver, u"NotifyReceiver", [](CDispArgs&, COleVariant&) {
     const QJsonObject r = CInstanceRecords::Read();
@@ -294,17 +312,21 @@ void CInstanceHandler::AddLoginOnceMembers() {
     // Collected means the password was handed over; the records alone do not tell.
     a.SetLong(0, m_handOver.Poll() ? 2 : 1);
   });
-  Method(instance::kGetSessionInfoWithRole, u"GetSessionInfoWithRole", [](CDispArgs& a, COleVariant&) {
+  Method(instance::kGetSessionInfoWithRole, u"GetSessionInfoWithRole", [this](CDispArgs& a, COleVariant&) {
     long id = a.Long(0);
     const QJsonObject records = CInstanceRecords::Read();
     if (id == -1) id = static_cast<long>(records.value("lastLoginOnce").toInteger());
     const QJsonObject deposit = records.value("loginOnce").toObject().value(QString::number(id)).toObject();
     if (deposit.isEmpty()) Throw(E_FAIL);
-    // Only the process the depositor started gets the password; any other leaves the deposit to it.
+    // Only the process the depositor started (or the receiver of hand-overs) gets the password; any other
+    // leaves the deposit to it. The depositor itself takes its own.
     QString password;
-    if (!CLoginOnceHandOver::Collect(static_cast<long>(deposit.value("pid").toInteger()), 3000, &password)) {
-      Throw(E_FAIL);
-    }
+    const platform::text::WipeOnExit wipe(password);
+    const long depositor = static_cast<long>(deposit.value("pid").toInteger());
+    const bool taken = depositor == static_cast<long>(getpid())
+                           ? m_handOver.Take(&password)
+                           : CLoginOnceHandOver::Collect(depositor, 3000, &password);
+    if (!taken) Throw(E_FAIL);
     UpdateOrFail([&](QJsonObject& r) {
       QJsonObject all = r.value("loginOnce").toObject();
       all.remove(QString::number(id));  // a deposit is taken once
@@ -314,7 +336,6 @@ void CInstanceHandler::AddLoginOnceMembers() {
                              deposit.value("role").toString(), deposit.value("display").toString(),
                              deposit.value("argument").toString()};
     for (UINT i = 0; i < 6 && i + 1 < a.Count(); ++i) a.SetString(i + 1, CString(texts[i]));
-    password.fill(QChar(0));
   });
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -44,28 +45,35 @@ bool HasLoginOnceOption(pid_t pid) {
   return false;
 }
 
-// The peer is of this user, a program this process started after the offer, and started with the login-once
-// option (not, say, a login script started meanwhile).
-bool IsStartedProgram(int peer, std::uint64_t startMark) {
+}  // namespace
+
+CLoginOnceHandOver::CLoginOnceHandOver() = default;
+
+CLoginOnceHandOver::~CLoginOnceHandOver() { Withdraw(); }
+
+// The peer is of this user and either the program this process started after the offer with the login-once
+// option (not, say, a login script started meanwhile) or the process the receiver check accepts.
+bool CLoginOnceHandOver::IsAcceptedTaker(int peer) const {
   ucred credentials{};
   socklen_t length = sizeof credentials;
   if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials) {
     TRACE(u"CLoginOnceHandOver, a peer without credentials was refused\n");
     return false;
   }
-  if (!platform::ipc::IsAcceptedPeer(credentials) ||
-      !platform::shell::ProcessObject::StartedAfter(credentials.pid, startMark) ||
-      !HasLoginOnceOption(credentials.pid)) {
-    TRACE(u"CLoginOnceHandOver, process %d is not the program started to log in once and was refused\n",
-          static_cast<int>(credentials.pid));
+  if (!platform::ipc::IsAcceptedPeer(credentials)) {
+    TRACE(u"CLoginOnceHandOver, process %d of another user was refused\n", static_cast<int>(credentials.pid));
     return false;
   }
-  return true;
+  if (platform::shell::ProcessObject::StartedAfter(credentials.pid, m_startMark) &&
+      HasLoginOnceOption(credentials.pid)) {
+    return true;
+  }
+  if (m_receiverCheck && m_receiverCheck(credentials.pid)) return true;
+  TRACE(u"CLoginOnceHandOver, process %d is neither the program started to log in once nor the receiver and was "
+        u"refused\n",
+        static_cast<int>(credentials.pid));
+  return false;
 }
-
-}  // namespace
-
-CLoginOnceHandOver::~CLoginOnceHandOver() { Withdraw(); }
 
 QString CLoginOnceHandOver::SocketPath(long pid) {
   const QString runtime = platform::RuntimeFolder();
@@ -90,6 +98,9 @@ bool CLoginOnceHandOver::Offer(const QString& password) {
   m_password = password;
   m_served = false;
   m_startMark = platform::shell::ProcessObject::StartMark();
+  // A taker that is not waited for (the receiver) is served from the event loop.
+  m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+  QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Poll(); });
   return true;
 }
 
@@ -98,7 +109,7 @@ bool CLoginOnceHandOver::Poll() {
   for (;;) {
     const int peer = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (peer < 0) return false;
-    if (!IsStartedProgram(peer, m_startMark)) {
+    if (!IsAcceptedTaker(peer)) {
       ::close(peer);
       continue;
     }
@@ -119,8 +130,21 @@ bool CLoginOnceHandOver::Poll() {
   }
 }
 
+bool CLoginOnceHandOver::Take(QString* password) {
+  if (m_served || m_fd < 0) return false;
+  *password = m_password;
+  Withdraw();
+  m_served = true;
+  return true;
+}
+
 void CLoginOnceHandOver::Withdraw() {
   Wipe(&m_password);
+  if (m_notifier) {
+    // Withdrawing may happen inside the notifier's own signal: it goes once control is back in the loop.
+    m_notifier->setEnabled(false);
+    m_notifier.release()->deleteLater();
+  }
   if (m_fd < 0) return;
   ::close(m_fd);
   m_fd = -1;

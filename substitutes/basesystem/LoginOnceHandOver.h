@@ -1,20 +1,28 @@
 #pragma once
-// CLoginOnceHandOver: hands a deposited password to the one process that starts with the login-once option.
+// CLoginOnceHandOver: hands a deposited password to the one process that starts with the login-once option,
+// or to the receiver of the distribution-management product's hand-overs.
 // The password stays in this process's memory (never in a file): it is served once, over a Unix socket in
-// the session's runtime folder, then wiped. Only a program this process started after the offer with the
-// login-once option may take it (the peer's process id, as the kernel tells it, against the programs it
-// started); any other peer, of the same user or not, is refused, traced, and gets nothing, and the offer
-// stays for the right one.
+// the session's runtime folder, then wiped. Only a process of the same user may take it, and of those only a
+// program this process started after the offer with the login-once option (the peer's process id, as the
+// kernel tells it, against the programs it started) or the process the receiver check accepts; any other
+// peer is refused, traced, and gets nothing, and the offer stays for the right one. This process itself
+// takes it with Take.
 // Serving happens when the depositing process calls Poll (its login-once wait loop asks for the state every
-// 250 ms). Not thread-safe.
+// 250 ms) and whenever its event loop sees a peer waiting. Not thread-safe.
 
 #include <QString>
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
 
 class CLoginOnceHandOver {
  public:
-  CLoginOnceHandOver() = default;
+  CLoginOnceHandOver();
   ~CLoginOnceHandOver();
   CLoginOnceHandOver(const CLoginOnceHandOver&) = delete;
   CLoginOnceHandOver& operator=(const CLoginOnceHandOver&) = delete;
@@ -26,6 +34,10 @@ class CLoginOnceHandOver {
   bool Served() const { return m_served; }
   // Withdraws the offer and wipes the password.
   void Withdraw();
+  // This process's own collection: the password once, then the offer is withdrawn; false when none is held.
+  bool Take(QString* password);
+  // Which process, besides the started login-once program, may take the password (the hand-over receiver).
+  void SetReceiverCheck(std::function<bool(pid_t)> check) { m_receiverCheck = std::move(check); }
 
   // The socket a process offers on.
   static QString SocketPath(long pid);
@@ -34,7 +46,11 @@ class CLoginOnceHandOver {
   static bool Collect(long pid, int timeoutMs, QString* password);
 
  private:
+  bool IsAcceptedTaker(int peer) const;
+
   int m_fd = -1;
+  std::unique_ptr<QSocketNotifier> m_notifier;
+  std::function<bool(pid_t)> m_receiverCheck;
   std::uint64_t m_startMark = 0;  // the started programs counted at the offer
   QString m_password;
   bool m_served = false;

@@ -5,8 +5,9 @@ Started by ctest as `e2e_login.py <corvane> <output folder>`: the script runs it
 Xvfb (xvfb-run -a, retried when another test takes the display number first) and drives the program with
 xdotool (XTEST) and a small X client for the close request. Pictures go to the output folder.
 
-Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, later
-starts handing two displays to the running window, Back to the display before, a list handed over, logout,
+Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, bay 1's
+alarm acknowledged in the alarm row, later starts handing two displays to the running window, Back to the
+display before, a list handed over, logout,
 the operator logged in again, and the close while logged in: the program logs out (the user's settings file
 gains the window position) and ends with nothing left behind.
 """
@@ -22,6 +23,8 @@ import tempfile
 import time
 import types
 
+import barmap
+import steps_alarmrow
 import steps_menuenable
 
 import steps_aor
@@ -179,7 +182,10 @@ def session(program, out):
     runtime = os.path.join(work, "runtime")
     os.makedirs(machine)
     os.makedirs(runtime, mode=0o700)
-    env = dict(os.environ, CORVANE_MACHINE_DIR=machine, CORVANE_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+    bars = barmap.folder(work)
+    os.makedirs(bars)
+    env = dict(os.environ, CORVANE_MACHINE_DIR=machine, CORVANE_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
+               CORVANE_TEST_BAR_MAP=bars)
     for name in ("CORVANE_DEMO_DIR", "CORVANE_BASESYSTEM_DIR"):
         env.pop(name, None)
 
@@ -232,6 +238,7 @@ def session(program, out):
                 break
             if time.monotonic() > deadline:
                 raise Failure("the values on bay 1 did not change within ten seconds")
+        steps_alarmrow.run(sys.modules[__name__], frame, out, bars, main.pid)
 
         # 4. Later starts hand their displays to the running window and end; Back (the mouse's back button)
         # opens the display before the last; then a list is handed over.

@@ -401,12 +401,15 @@ TEST_F(MainFrameWndProcTest, AStandInTracesOnceAndEveryStandInIsListedOnceWithTh
     EXPECT_NE(CMainFrame::StandInBuiltBy(name), nullptr);
   }
   EXPECT_EQ(CMainFrame::StandInBuiltBy(u"OnViewZoomReset"), nullptr) << "built, so no stand-in";
+  const std::vector<CString> names = CMainFrame::StandInNames();
+  if (names.empty()) GTEST_SKIP() << "everything is built";
+  const CString name = names.back();
   platform::SetTraceOn(true);
   testenv::StderrCapture capture;
-  for (int i = 0; i < 3; ++i) ::SendMessage(Frame(), WM_USER + 0x47, 0, 0);
+  for (int i = 0; i < 3; ++i) frame->NotBuiltYet(name);
   const QString text = capture.Text();
   platform::SetTraceOn(false);
-  EXPECT_EQ(text.count("not built yet: OnActivateAppForLumen"), 1) << text.toStdString();
+  EXPECT_EQ(text.count("not built yet: " + name.qstr() + "\n"), 1) << text.toStdString();
   EXPECT_EQ(Calls().size(), 3u) << "reached each time, traced once";
 }
 

@@ -109,6 +109,33 @@ TESTENV_CHILD_ROLE(loginOnceTaker) {
   return platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), report.join('|').toUtf8()) ? 0 : 4;
 }
 
+// Child: asks for the last deposited session and the hand-over text, as the receiver of hand-overs (its own
+// window registered as the receiver window) or as any other process; reports what it got (never the
+// password itself).
+TESTENV_CHILD_ROLE(handOverReceiver) {
+  if (argc < 2) return 2;
+  RegisterBaseSystemFactories();
+  COleDispatchDriver handler;
+  if (!handler.CreateDispatch(InstanceHandlerClsid())) return 4;
+  if (QString::fromLocal8Bit(argv[1]) == "receiver" &&
+      Call(handler, instance::kSetReceiverWindow, VTS_I4,
+           static_cast<LONG>(platform::HandleValue(platform::MakeHandle(::getpid(), 3)))) != S_OK) {
+    return 5;
+  }
+  BSTR texts[6] = {};
+  const HRESULT hr = Call(handler, instance::kGetSessionInfoWithRole,
+                          VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, -1L, &texts[0],
+                          &texts[1], &texts[2], &texts[3], &texts[4], &texts[5]);
+  BSTR display = nullptr;
+  const HRESULT textHr = Call(handler, instance::kGetHandOverText, VTS_PBSTR, &display);
+  const QStringList report{QString::number(hr), CString(texts[0]).qstr(),
+                           CString(texts[1]) == CString(u"Op-pass1") ? "password-ok" : "no-password",
+                           CString(texts[2]).qstr(), QString::number(textHr), CString(display).qstr()};
+  for (BSTR b : texts) SysFreeString(b);
+  SysFreeString(display);
+  return platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), report.join('|').toUtf8()) ? 0 : 4;
+}
+
 class InstanceHandlerTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -210,6 +237,36 @@ TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceToTheStartedProgram
                           &texts[1], &texts[2], &texts[3], &texts[4], &texts[5])));
   for (BSTR b : texts) SysFreeString(b);
   for (const QString& line : bstest::CallLog(handler)) EXPECT_FALSE(line.contains("Op-pass1"));
+}
+
+// The receiver of the distribution-management product's hand-overs takes the last deposited session and the
+// hand-over text once; any other process of the user gets neither and leaves both to it.
+TEST_F(InstanceHandlerTest, TheHandOverReceiverTakesTheDepositedSessionAndTheDisplayOnce) {
+  ASSERT_EQ(S_OK, Call(handler, instance::kSetSessionInfoForLoginOnce,
+                       VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR, 4243L, u"OPERATOR",
+                       u"Op-pass1", u"DEMO", u"", u"", u""));
+  ASSERT_EQ(S_OK, Call(handler, instance::kSetHandOverText, VTS_BSTR, u"bay1.v -ll:1,2 -ur:3,4"));
+  const auto run = [&](const char* role, const QString& report) {
+    Start("handOverReceiver", {report, role});
+    EXPECT_TRUE(WaitFor([&] { return child.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(0, child.exitCode());
+    return QString::fromUtf8(ReadAll(report)).split('|');
+  };
+  const QStringList other = run("other", folder + "/other");
+  ASSERT_EQ(other.size(), 6);
+  EXPECT_LT(other[0].toLongLong(), 0);
+  EXPECT_EQ(other[2], "no-password");
+  EXPECT_LT(other[4].toLongLong(), 0);
+
+  const QStringList receiver = run("receiver", folder + "/receiver");
+  EXPECT_EQ(receiver.join('|').toStdString(), "0|OPERATOR|password-ok|DEMO|0|bay1.v -ll:1,2 -ur:3,4");
+
+  const QStringList again = run("receiver", folder + "/again");
+  ASSERT_EQ(again.size(), 6);
+  EXPECT_LT(again[0].toLongLong(), 0) << "taken once";
+  EXPECT_EQ(again[2], "no-password");
+  EXPECT_EQ(again[5], "");
+  EXPECT_FALSE(ReadAll(CInstanceRecords::FilePath()).contains("Op-pass1"));
 }
 
 TEST_F(InstanceHandlerTest, NamedValuesComeFromTheInstallation) {

@@ -1,0 +1,127 @@
+"""The alarm row after the login, on bay 1: the row offers bay 1's unacknowledged trip and its lamp blinks
+(e2e-alarmrow.png); the row's acknowledge button (found by its tool name), answered Yes, acknowledges it:
+within 2 s the row no longer offers it, and two pictures of the lamp a second apart are equal
+(e2e-alarm-acked.png).
+
+The lamp is the bay's "Alarm" lamp of bay1.v, found from its place in the display's world coordinates and
+the display area below the bars (the display fills the area, keeping its proportions).
+"""
+
+import os
+import subprocess
+import time
+
+import barmap
+
+EXTENT = (-8000, -4400, 8000, 4400)  # bay1.v
+LAMP = (3350, -2950)  # the middle of the lamp beside "Alarm", world coordinates
+LAMP_SIZE = 36
+STATUS_BAR = 20  # pixels at the window's bottom
+ACK_WITHIN = 2.0  # seconds from Yes
+ROW_TEXT = "Harbour: breaker tripped by overcurrent protection"
+
+
+def _geometry(e2e, window):
+    code, out = e2e.xdotool("getwindowgeometry", "--shell", window)
+    if code != 0:
+        raise e2e.Failure(f"no geometry of window {window}")
+    g = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+
+def _lamp_box(e2e, frame, map_folder, pid):
+    x, y, width, height = _geometry(e2e, frame)
+    bars = [item for item in barmap.items(map_folder, pid) if item.kind in ("menubar", "tool")]
+    top = max(item.y + item.height for item in bars) + 4 if bars else y
+    bottom = y + height - STATUS_BAR
+    scale = min(width / (EXTENT[2] - EXTENT[0]), (bottom - top) / (EXTENT[3] - EXTENT[1]))
+    cx = x + width / 2 + LAMP[0] * scale
+    cy = (top + bottom) / 2 - LAMP[1] * scale
+    return int(cx) - LAMP_SIZE // 2, int(cy) - LAMP_SIZE // 2
+
+
+def _lamp_picture(e2e, out, box, name):
+    """The lamp's square of a picture of the screen; the lamp's red must be in it."""
+    whole = os.path.join(out, "e2e-lamp-screen.png")
+    subprocess.run(["import", "-window", "root", whole], check=True, timeout=e2e.STEP_TIMEOUT)
+    path = os.path.join(out, name)
+    subprocess.run(["convert", whole, "-crop", f"{LAMP_SIZE}x{LAMP_SIZE}+{box[0]}+{box[1]}", "+repage", path],
+                   check=True, timeout=e2e.STEP_TIMEOUT)
+    os.remove(whole)
+    return _has_red(e2e, path)
+
+
+def _has_red(e2e, path):
+    result = subprocess.run(["convert", path, "-fx", "r > 0.6 && g < 0.4 && b < 0.4", "-format", "%[fx:mean]",
+                             "info:"], capture_output=True, text=True, timeout=e2e.STEP_TIMEOUT)
+    try:
+        return float(result.stdout.strip()) > 0.02
+    except ValueError:
+        return False
+
+
+def _offers_trip(item):
+    return item is not None and item.entries > 0 and ROW_TEXT in item.caption
+
+
+def run(e2e, frame, out, map_folder, pid):
+    row = barmap.wait_item(e2e, map_folder, pid, "tool", name="cbAlarmRow")
+    if not _offers_trip(row) and row.entries > 0:
+        # The trip is chosen in the row's list with the keyboard: the first entry, then the next ones.
+        for index in range(row.entries):
+            barmap.click(e2e, row)
+            time.sleep(0.5)
+            e2e.xdotool("key", "Home", *(["Down"] * index), "Return")
+            time.sleep(0.5)
+            if _offers_trip(barmap.find(map_folder, pid, "tool", name="cbAlarmRow")):
+                break
+    e2e.wait_for("bay 1's trip in the alarm row",
+                 lambda: _offers_trip(barmap.find(map_folder, pid, "tool", name="cbAlarmRow")))
+    ack = barmap.wait_item(e2e, map_folder, pid, "tool", name="tbAck")
+    if not ack.enabled:
+        raise e2e.Failure("the alarm row's acknowledge button is disabled while the trip waits")
+
+    # The lamp blinks: its pictures differ within a few seconds.
+    box = _lamp_box(e2e, frame, map_folder, pid)
+    lit = _lamp_picture(e2e, out, box, "e2e-lamp-0.png")
+    blinked = False
+    for i in range(1, 13):
+        time.sleep(0.3)
+        lit = _lamp_picture(e2e, out, box, "e2e-lamp-1.png") or lit
+        if lit and e2e.differing_pixels(out, "e2e-lamp-0.png", "e2e-lamp-1.png") > 0:
+            blinked = True
+            break
+    e2e.picture(out, "e2e-alarmrow.png")
+    if not blinked:
+        raise e2e.Failure("bay 1's alarm lamp does not blink while its trip waits")
+
+    # Acknowledge, Yes: the question is the window that appears; Return is its default button, Yes.
+    before = set(e2e.visible_windows("."))
+    barmap.click(e2e, ack)
+    question = e2e.wait_for("the acknowledge question", lambda: [w for w in e2e.visible_windows(".")
+                                                                  if w not in before])[0]
+    time.sleep(0.3)
+    e2e.key(question, "Return")
+    answered = time.monotonic()
+
+    def acknowledged():
+        row = barmap.find(map_folder, pid, "tool", name="cbAlarmRow")
+        ack = barmap.find(map_folder, pid, "tool", name="tbAck")
+        return not _offers_trip(row) and ack is not None and not ack.enabled
+    while not acknowledged():
+        if time.monotonic() - answered > ACK_WITHIN:
+            raise e2e.Failure(f"the alarm row still offers the trip {ACK_WITHIN} s after Yes")
+        time.sleep(0.05)
+    took = time.monotonic() - answered
+    # The lamp stays lit: two pictures a second apart are equal. (The bars may have changed their height.)
+    time.sleep(0.3)
+    box = _lamp_box(e2e, frame, map_folder, pid)
+    lit = _lamp_picture(e2e, out, box, "e2e-lamp-0.png")
+    time.sleep(1.0)
+    lit = _lamp_picture(e2e, out, box, "e2e-lamp-1.png") and lit
+    e2e.picture(out, "e2e-alarm-acked.png")
+    if not lit:
+        raise e2e.Failure("bay 1's alarm lamp is not lit after the acknowledgement")
+    if e2e.differing_pixels(out, "e2e-lamp-0.png", "e2e-lamp-1.png") > 0:
+        raise e2e.Failure("bay 1's alarm lamp still blinks after the acknowledgement")
+    print(f"e2e: the alarm row let go of the acknowledged trip {took:.1f} s after Yes", flush=True)
