@@ -1,15 +1,13 @@
 // CMainFrame: what workers, the base system and other code post to the frame: the worker channels (clock,
 // blinking alarm tool, list call-back, alarm-indicator enabling), the logout event, the display-version
-// notice, the display update-cycle kick, message boxes and text commands requested by others, the display
-// handed over by the distribution-management product, and the settings read again after the options dialog. Every handler runs on the user-interface thread.
+// notice, the display update-cycle kick, message boxes and text commands requested by others, and the
+// settings read again after the options dialog. Every handler runs on the user-interface thread.
 
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "app/InstanceHandOverDriver.h"
 #include "foundation/ListCommDriver.h"
 #include "foundation/NLSResourceLoader.h"
-#include "login/LoginHandler.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/time/Clock.h"
 #include "platform/com/OleException.h"
@@ -22,7 +20,6 @@ namespace {
 
 constexpr UINT kNoConnectionText = 163;
 constexpr UINT kLoggedOutText = 322;
-constexpr UINT kCannotOpenFileText = 314;
 constexpr UINT kVersionMissingText = 61732;
 constexpr UINT kVersionNoticeTitle = 63050;
 constexpr UINT kVersionNoticeText1 = 62450;
@@ -37,11 +34,6 @@ CString TakeText(WPARAM value) {
   CString result(text);
   SysFreeString(text);
   return result;
-}
-
-void Wipe(CString& text) {
-  platform::text::SecureWipe(text.qstr());
-  text.Empty();
 }
 
 // The text after the first "<key>=" up to the next ";" (or the end); empty when the key is not there.
@@ -332,113 +324,6 @@ LRESULT CMainFrame::OnDialogCommand(WPARAM wParam, LPARAM) {
     TRACE(u"CMainFrame::OnDialogCommand, nobody logged in: %s\n", text);
   }
   return 1;
-}
-
-// ---- the distribution-management product's hand-over ----
-
-LRESULT CMainFrame::OnActivateAppForLumen(WPARAM, LPARAM) {
-  TRACE(u"CMainFrame::OnActivateAppForLumen()\n");
-  CCorvaneApp* app = App();
-  if (!app || !app->m_loginHandler || !app->GetInstanceHandler()) return 1;
-  SetForegroundWindow();
-  if (!app->m_loginHandler->m_connected) return 1;
-  CInstanceHandOverDriver instanceHandler(app->GetInstanceHandler());
-  // The handed-over session: the last one deposited with the instance handler, taken once. Nothing handed
-  // over (or nothing this window may take) leaves the session as it is; the display is shown all the same.
-  CString texts[6];
-  const HRESULT hr = instanceHandler.GetSessionInfoWithRole(-1, texts);
-  BOOL goOn = TRUE;
-  if (FAILED(hr)) {
-    TRACE(u"CMainFrame::OnActivateAppForLumen, no session handed over (%ld)\n", static_cast<long>(hr));
-  } else {
-    goOn = FollowHandedOverLogin(*app, texts[0], texts[1], texts[2]);
-  }
-  for (CString& text : texts) Wipe(text);
-  if (!goOn) return 1;
-  CString display;
-  if (FAILED(instanceHandler.GetHandOverText(display))) {
-    TRACE(u"CMainFrame::OnActivateAppForLumen, GetHandOverText FAILED\n");
-    return 1;
-  }
-  if (!display.IsEmpty()) ShowHandedOverDisplay(*app, display);
-  return 1;
-}
-
-// The session after a hand-over: logged out, the handed-over user logs in; logged in, an empty user logs out
-// and another user replaces the session. FALSE when the handler ends here (no connection, a failed login).
-BOOL CMainFrame::FollowHandedOverLogin(CCorvaneApp& app, const CString& user, CString& password,
-                                       const CString& application) {
-  CLoginHandler* handler = dynamic_cast<CLoginHandler*>(app.m_loginHandler);
-  if (!handler) return TRUE;
-  const BOOL complete = !user.IsEmpty() && !application.IsEmpty();
-  if (!app.IsUserLoggedIn()) return complete ? LoginForHandOver(app, user, password, application) : TRUE;
-  if (!complete) {
-    handler->LogoutCleaning(FALSE, FALSE, FALSE);
-    return TRUE;
-  }
-  CString handedUser(user);
-  handedUser.MakeUpper();
-  CString handedApplication(application);
-  handedApplication.MakeUpper();
-  CString communicationUser;
-  handler->GetSessionUserName(app.m_communication, communicationUser);
-  communicationUser.MakeUpper();
-  CString sessionUser;
-  handler->GetSessionUserName(sessionUser);
-  sessionUser.MakeUpper();
-  CString loggedInApplication(handler->m_appName);
-  loggedInApplication.MakeUpper();
-  if (handedUser == communicationUser || (handedUser == sessionUser && handedApplication == loggedInApplication)) {
-    return TRUE;
-  }
-  handler->LogoutCleaning(FALSE, FALSE, FALSE);
-  return LoginForHandOver(app, user, password, application);
-}
-
-BOOL CMainFrame::LoginForHandOver(CCorvaneApp& app, const CString& user, CString& password,
-                                  const CString& application) {
-  CLoginHandler& handler = *dynamic_cast<CLoginHandler*>(app.m_loginHandler);
-  handler.m_externalLogin = TRUE;
-  int communication = 0;
-  const HRESULT result = handler.LoginToSystem(application, user, password, CString(), &communication, FALSE, TRUE,
-                                               TRUE, CLoginHandler::kUserLogin);
-  // The handed-over password is not kept once the login has used it.
-  Wipe(password);
-  if (!communication) {
-    CommunicationNotAvailableHelper();
-    return FALSE;
-  }
-  return SUCCEEDED(result);
-}
-
-// A display file is opened (with the zoom rectangle handed over with it, else the command line's locate and
-// zoom arguments); any other name is a list view.
-void CMainFrame::ShowHandedOverDisplay(CCorvaneApp& app, const CString& text) {
-  int position = -1;
-  if (CCorvaneApp::CheckVOrSDSuffixesFound(text, position)) {
-    const int suffixLength = text.Mid(position, 3).CompareNoCase(u".sd") == 0 ? 3 : 2;
-    CString name = text.Left(position + suffixLength).Trim();
-    if (name.Left(1) == u"\"") name = name.Mid(1);
-    CString zoom = text.Mid(position + suffixLength).Trim();
-    if (zoom.Left(1) == u"\"") zoom = zoom.Mid(1).Trim();
-    if (!CCorvaneApp::DisplayFileExists(name)) {
-      const CString resolved = GetCommonUtils().DoThePictInstStuff(name, TRUE);
-      if (!resolved.IsEmpty() && CCorvaneApp::DisplayFileExists(resolved)) name = resolved;
-    }
-    if (!CCorvaneApp::DisplayFileExists(name)) {
-      DoMessageBox(Localized(kCannotOpenFileText) + u" " + name, MB_ICONERROR);
-    } else if (OpenDocumentFileHelper(name, 1, 0, 1, 1)) {
-      if (zoom.IsEmpty()) {
-        app.HandleStartupLocateAndZoomArgs();
-      } else {
-        HandleListAndPicLLURArgs(zoom, 0);
-      }
-    }
-  } else {
-    HandleListAndPicLLURArgs(text, 0);
-  }
-  CActBarTool& fullScreen = m_toolInitializations.m_miVFullScreen;
-  if (DoTheScreenSetting() && !fullScreen.IsEmpty() && fullScreen.GetChecked()) SetToolChecked(fullScreen, FALSE);
 }
 
 void CMainFrame::DoIniStuffOptionsCallback() {
