@@ -57,7 +57,9 @@ def click(e2e, item):
     x, y = item.centre()
     e2e.xdotool("mousemove", "--sync", str(x), str(y))
     time.sleep(0.2)
-    e2e.xdotool("click", "1")
+    e2e.xdotool("mousedown", "1")
+    time.sleep(0.15)
+    e2e.xdotool("mouseup", "1")
 
 
 def menu_command(e2e, frame, map_folder, pid, menu_name, caption):

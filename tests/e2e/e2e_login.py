@@ -261,7 +261,7 @@ def session(program, out):
         picture(out, "e2e-back.png")
         hand_over("EVENTLIST", "e2e-list.png")
         __import__("steps_zoompan").run(sys.modules[__name__], frame, out, hand_over)
-        __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over)
+        __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over, bars, main.pid)
         steps_aor.run(aor_server, frame, out)
         steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), USER, PASSWORD)
 
