@@ -54,12 +54,25 @@ def wait_item(e2e, map_folder, pid, kind, name=None, caption=None, timeout=None)
 
 
 def click(e2e, item):
+    """A click at the item's middle. (The bar may be rendered anew between a press and its release, which
+    loses the click: callers that must not miss one use click_until.)"""
     x, y = item.centre()
     e2e.xdotool("mousemove", "--sync", str(x), str(y))
     time.sleep(0.2)
-    e2e.xdotool("mousedown", "1")
-    time.sleep(0.15)
-    e2e.xdotool("mouseup", "1")
+    e2e.xdotool("click", "1")
+
+
+def click_until(e2e, what, map_folder, pid, kind, name, done, tries=3, wait=3.0):
+    """Clicks the named item until `done()` holds (checked for `wait` seconds after each click)."""
+    for _ in range(tries):
+        click(e2e, wait_item(e2e, map_folder, pid, kind, name=name))
+        end = time.monotonic() + wait
+        while time.monotonic() < end:
+            value = done()
+            if value:
+                return value
+            time.sleep(0.1)
+    raise e2e.Failure(f"timed out waiting for {what}")
 
 
 def menu_command(e2e, frame, map_folder, pid, menu_name, caption):

@@ -97,9 +97,8 @@ def run(e2e, frame, out, map_folder, pid):
 
     # Acknowledge, Yes: the question is the window that appears; Return is its default button, Yes.
     before = set(e2e.visible_windows("."))
-    barmap.click(e2e, ack)
-    question = e2e.wait_for("the acknowledge question", lambda: [w for w in e2e.visible_windows(".")
-                                                                  if w not in before])[0]
+    question = barmap.click_until(e2e, "the acknowledge question", map_folder, pid, "tool", "tbAck",
+                                  lambda: [w for w in e2e.visible_windows(".") if w not in before])[0]
     time.sleep(0.3)
     e2e.key(question, "Return")
     answered = time.monotonic()

@@ -11,8 +11,8 @@ import barmap
 def run(frame, out, e2e, hand_over, map_folder, pid):
     # The alarm list's tool ("Alarm Display Template 1"): the title names the alarm list.
     e2e.xdotool("windowraise", frame)
-    barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "tool", name="tbAlarmListTemplate1"))
-    e2e.wait_for("the alarm list in the title", lambda: e2e.window_name(frame).startswith("Alarm"))
+    barmap.click_until(e2e, "the alarm list in the title", map_folder, pid, "tool", "tbAlarmListTemplate1",
+                       lambda: e2e.window_name(frame).startswith("Alarm"))
     time.sleep(1.0)
     e2e.picture(out, "e2e-toolclick-alarmlist.png")
 
