@@ -188,6 +188,9 @@ constexpr DISPID kUpdatePeriod = 5;        // (out I4)
 constexpr DISPID kBusbarColoringCount = 6; // (out I4)
 constexpr DISPID kSetBusbarColoring = 7;   // (enabled BOOL, loop indication I4)
 constexpr DISPID kRefresh = 8;             // (): raises one value-change event now
+// The busbar colouring settings: (available I2, status colours I2, enable I2, mode I2, feeding point I2,
+// loops I2, VARIANT array of the six voltage-source priorities as I4, highest first).
+constexpr DISPID kBusbarColoringSettings = 11;
 constexpr DISPID kEventValuesChanged = 1;  // event: (handles VARIANT, values VARIANT)
 }  // namespace sigconn
 

@@ -121,19 +121,19 @@ TEST_F(MainFrameTimersTest, WheelZoomNeedsALoggedInUserOnTheProcessDisplayWithWh
 
 TEST_F(MainFrameTimersTest, AWheelStepSoonAfterAGestureIsIgnored) {
   LogInToProcessDisplay();
-  frame->m_iGestureInProgress = 1;
+  frame->GetGesturesHandler().m_gestureInProgress = TRUE;
   Wheel(120);
   EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kWheelZoomTimerId)) << "during the gesture";
-  frame->m_iGestureInProgress = 0;
-  frame->m_iWheelAllowed = 0;
-  frame->m_gestureEndMs = platform::ui::ClockNowMs();
+  frame->GetGesturesHandler().m_gestureInProgress = FALSE;
+  frame->GetGesturesHandler().m_wheelAllowed = FALSE;
+  frame->GetGesturesHandler().m_gestureEndTime = platform::ui::ClockNowMs();
   Advance(900);
   Wheel(120);
   EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kWheelZoomTimerId)) << "900 ms after it";
   Advance(200);
   Wheel(120);
   EXPECT_TRUE(frame->IsFrameTimerRunning(CActBarHelper::kWheelZoomTimerId)) << "1100 ms after it";
-  EXPECT_EQ(frame->m_iWheelAllowed, 1);
+  EXPECT_TRUE(frame->GetGesturesHandler().m_wheelAllowed);
 }
 
 TEST_F(MainFrameTimersTest, TheWaitCursorPutsOffAPendingStartDisplayAndOnlyAPendingOne) {
