@@ -1373,7 +1373,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // While a user is logged in, hands the existing layout, changes and menu-usage files, the settings file and
   // the backups ("_backup") to the base system's file shadowing (frame_commands/MainFrameLayoutSaving.cpp).
   // FALSE when a layout file's request failed; a failed settings request is only traced. Logged out: TRUE.
-  BOOL ShadowLayoutFiles(BOOL layoutFiles, BOOL settingsFile, BOOL backupFiles);
+  // Virtual so that tests can watch it.
+  virtual BOOL ShadowLayoutFiles(BOOL layoutFiles, BOOL settingsFile, BOOL backupFiles);
   // Command 5139: the layout saved with backups, shadowing and the confirmation.
   void OnToolsSaveLayout();
   // Alarm indicators of the application.

@@ -86,6 +86,8 @@ constexpr DISPID kIsFirstLogin = 61;               // (app, out BOOL): the next 
 // Simulation controls (not used by the program): raise the logout event (reason, app number).
 constexpr DISPID kSimulateLogoutEvent = 9100;
 constexpr DISPID kSimulateConnected = 9101;        // put BOOL: the base system reachable or not
+// put BSTR: shadow requests for a file whose name holds this text fail (empty: none fail)
+constexpr DISPID kSimulateShadowFailure = 9102;
 constexpr DISPID kEventLogout = 1;                 // event: (reason I4, application number I4)
 }  // namespace comm
 

@@ -89,16 +89,26 @@ TEST_F(MainFrameTimersTest, TheApplicationsDeferredZoomReportStopsAfterItsOneRep
 
 TEST_F(MainFrameTimersTest, WheelStepsWithinOnePeriodGiveOneZoomStepInTheLastDirection) {
   LogInToProcessDisplay();
+  // The zoom steps themselves are the view commands' (tested there on a real display): here the helper each
+  // wheel series reaches, as its trace line says.
+  platform::SetTraceOn(true);
+  testenv::StderrCapture capture;
+  auto steps = [&](const char* helper) {
+    return capture.Peek().count(QString("CMainFrame::") + helper + ", iZoomAction=1");
+  };
   Wheel(120);
   Advance(30);
   Wheel(120);
   Advance(30);
   Wheel(-120);
   Advance(200);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"OnViewZoomOutHelper")));
+  EXPECT_EQ(steps("OnViewZoomOutHelper"), 1);
+  EXPECT_EQ(steps("OnViewZoomInHelper"), 0);
   Wheel(120);
   Advance(200);
-  EXPECT_EQ(CallCount(u"OnViewZoomInHelper"), 1);
+  EXPECT_EQ(steps("OnViewZoomInHelper"), 1);
+  capture.Text();
+  platform::SetTraceOn(false);
 }
 
 TEST_F(MainFrameTimersTest, WheelZoomNeedsALoggedInUserOnTheProcessDisplayWithWheelZoomOn) {
