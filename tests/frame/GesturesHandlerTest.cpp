@@ -49,7 +49,11 @@ class GesturesHandlerTest : public ::testing::Test {
     info.ullArguments = argument;
     HGESTUREINFO handle = platform::ui::NewGestureInfo(info);
     const BOOL handled = handler.ProcessGestureMessage(frame.GetSafeHwnd(), id, handle, client);
-    EXPECT_FALSE(CloseGestureInfoHandle(handle)) << "the handler closes it";
+    // A handled gesture's handle is closed by the handler; the window system closes the others.
+    const BOOL stillOpen = CloseGestureInfoHandle(handle);
+    if (handled) {
+      EXPECT_FALSE(stillOpen);
+    }
     return handled;
   }
 

@@ -38,8 +38,13 @@ class SettingsCommandsTest : public StartupTest {
   // The logged-in user's settings file holds the busbar section, so that saves have a file to write.
   void LogInWithBusbarFiles() {
     Login();
+    CString folder;
+    app->GetCurrentUserDir(folder);
+    WriteDisplay(folder + u"Corvane.ini");  // the user's settings file (any content will do)
     const CString user = frame->GetFilePathGen().GetIniFileFullPathFileName();
     const CString application = frame->GetFilePathGen().GetAppSpecificIniFileName();
+    ASSERT_FALSE(user.IsEmpty());
+    ASSERT_FALSE(application.IsEmpty());
     for (const CString& file : {user, application}) {
       const QString native = platform::fs::ToNative(file);
       QDir().mkpath(QFileInfo(native).path());
@@ -114,7 +119,8 @@ TEST_F(SettingsCommandsTest, StartAndStopBothInvertAndStoreTheColouringAndTheCon
   EXPECT_TRUE(file.readAll().contains(first ? "EnableBusbarColoring=0" : "EnableBusbarColoring=1"));
   const QStringList calls = bstest::CallLog(COleDispatchDriver(app->m_signalConnector, FALSE)).filter("SetBusbarColoring(");
   ASSERT_EQ(calls.size(), 3);
-  EXPECT_TRUE(calls.last().startsWith(first ? "SetBusbarColoring(0" : "SetBusbarColoring(-1")) << calls.last().toStdString();
+  EXPECT_TRUE(calls.last().startsWith(first ? "SetBusbarColoring(False" : "SetBusbarColoring(True"))
+      << calls.last().toStdString();
   EXPECT_TRUE(Boxes().isEmpty());
 }
 

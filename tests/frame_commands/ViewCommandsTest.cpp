@@ -36,8 +36,7 @@ class ViewCommandsTest : public StartupTest {
     Player().MoveWindow(0, 0, 800, 600, TRUE);
     Player().SetViewFile(path);
     Player().ResetZoom();
-    view.ResetInitialZoomArea();
-    view.ResetStoredZoomArea();
+    app->m_currentView = 0;
     frame->ClearStandInCalls();
     log.clear();
   }
@@ -186,7 +185,7 @@ TEST_F(ViewCommandsTest, GestureMessagesPanStoreAndResetOnlyWhereTheyApply) {
   EXPECT_EQ(Gesture(wm::kViewPanGesture, 0, MAKELPARAM(static_cast<WORD>(-30), 20)), 1);
   EXPECT_NE(Visible(), zoomed);
 
-  view.ResetStoredZoomArea();
+  for (LONG& value : view.m_previousZoomArea) value = CCorvaneView::kUnset;
   app->m_touchZoomEnabled = 0;
   EXPECT_EQ(Gesture(wm::kViewStoreZoomAreaGesture, 3, 0), 1);
   EXPECT_EQ(view.m_previousZoomArea[0], CCorvaneView::kUnset) << "touch zoom is off";
