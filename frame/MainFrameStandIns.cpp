@@ -23,9 +23,6 @@ constexpr const char16_t* kPostedMessages =
     u"Posted-message handlers, alarm indicators, the alarm row, list-control callbacks and locating objects";
 constexpr const char16_t* kMenuItems =
     u"Menu-item enabling, display menu items and the picture-specific menu, item-file menus, main menu commands";
-constexpr const char16_t* kViewCommands =
-    u"View commands, full screen, layout saving and shadowing, touch gestures, settings commands, busbar "
-    u"colouring";
 constexpr const char16_t* kBarCustomization =
     u"Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, layout resets";
 constexpr const char16_t* kNoteMarkers = u"Note markers on process displays";
@@ -116,8 +113,6 @@ const StandIn kStandIns[] = {
     {u"OnTrendsPrint", kListSetUp},
     {u"OnMeasReportsPrint", kReports},
     {u"OnUallistPrint", kViewSwitching},
-    // View commands, full screen, shadowing, touch gestures, settings commands, busbar colouring.
-    {u"ShortCutFilesShadowing", kViewCommands},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnActiveBarCustomizationBegin", kBarCustomization},
     {u"OnActiveBarCustomizationEnd", kBarCustomization},
@@ -304,7 +299,6 @@ CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
     return 1;                                    \
   }
 
-CORVANE_STAND_IN_HANDLER(ShortCutFilesShadowing)
 CORVANE_STAND_IN_HANDLER(OnActivateAppForLumen)
 CORVANE_STAND_IN_HANDLER(CustCmdManage)
 CORVANE_STAND_IN_HANDLER(CustCmdEdit)

@@ -4,6 +4,8 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
+#include "foundation/FileSysUtils.h"
+#include "foundation/IniFileHandle.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
 
@@ -45,4 +47,16 @@ BOOL CMainFrame::ShadowLayoutFiles(BOOL layoutFiles, BOOL settingsFile, BOOL bac
     if (!settings.IsEmpty()) shadowSettingsFile(settings + u"_backup");
   }
   return allShadowed;
+}
+
+LRESULT CMainFrame::ShortCutFilesShadowing(WPARAM, LPARAM) {
+  TRACE(u"CMainFrame::ShortCutFilesShadowing(...)\n");
+  CCorvaneApp* app = App();
+  CFileSysUtils* files = m_pIniFileHandle ? m_pIniFileHandle->GetFileSysUtils() : nullptr;
+  if (!app || !files) return 1;
+  for (const CString& file : files->GetShortcutLinkFiles()) {
+    const HRESULT hr = app->DoTheFileShadowing(file);
+    if (FAILED(hr)) TRACE(u"CMainFrame::ShortCutFilesShadowing, failed with error code=%ld\n", static_cast<long>(hr));
+  }
+  return 1;
 }

@@ -180,6 +180,26 @@ TEST_F(FullScreenTest, TheStatusBarAndLockCommandsToggleTheirBandsMarksAndSettin
   Command(cmd::kViewLockToolbars);
 }
 
+TEST_F(FullScreenTest, TheToolCacheAppliesTheBarSettingsThatAreGiven) {
+  CActBarBand menuBar = Band(u"Menu Bar");
+  CActBarTool scrollBars = Tool(cmd::kViewScrollBars);
+  SetVisible(menuBar, TRUE);
+  barprops::SetBool(scrollBars.m_lpDispatch, barctl::kToolChecked, FALSE);
+  frame->m_GMenuBar = {0, FALSE};  // not given: left alone
+  frame->m_GScrollBars = {1, FALSE};
+  frame->m_toolInitializations.RemoveActBarTools();
+  ASSERT_TRUE(frame->InitializeActBarTools());
+  EXPECT_TRUE(Visible(menuBar));
+  EXPECT_FALSE(scrollBars.GetChecked());
+  frame->m_GMenuBar = {0, TRUE};
+  frame->m_GScrollBars = {1, TRUE};
+  frame->m_toolInitializations.RemoveActBarTools();
+  ASSERT_TRUE(frame->InitializeActBarTools());
+  EXPECT_FALSE(Visible(menuBar));
+  EXPECT_TRUE(frame->m_toolInitializations.m_miVScrollBars.GetChecked());
+  SetVisible(menuBar, TRUE);
+}
+
 // ---- layout shadowing ----
 
 class ShadowLayoutFilesTest : public StartupTest {
