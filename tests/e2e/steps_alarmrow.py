@@ -4,7 +4,9 @@ within 2 s the row no longer offers it, and two pictures of the lamp a second ap
 (e2e-alarm-acked.png).
 
 The lamp is the bay's "Alarm" lamp of bay1.v, found from its place in the display's world coordinates and
-the display area below the bars (the display fills the area, keeping its proportions).
+the display area below the bars (the display fills the area, keeping its proportions); the square looked at
+is large enough to hold it wherever the bars leave the display, with the alarm's state text beside it and
+no live value.
 """
 
 import os
@@ -14,8 +16,8 @@ import time
 import barmap
 
 EXTENT = (-8000, -4400, 8000, 4400)  # bay1.v
-LAMP = (3350, -2950)  # the middle of the lamp beside "Alarm", world coordinates
-LAMP_SIZE = 36
+LAMP = (3350, -3030)  # the middle of the lamp beside "Alarm", world coordinates
+LAMP_SIZE = 100
 STATUS_BAR = 20  # pixels at the window's bottom
 ACK_WITHIN = 2.0  # seconds from Yes
 ROW_TEXT = "Harbour: breaker tripped by overcurrent protection"
