@@ -30,7 +30,6 @@ constexpr const char16_t* kViewCommands =
     u"colouring";
 constexpr const char16_t* kBarCustomization =
     u"Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, layout resets";
-constexpr const char16_t* kNoteMarkers = u"Note markers on process displays";
 constexpr const char16_t* kViewSwitching =
     u"View switching, list commands, view information fields and per-view authorizations";
 constexpr const char16_t* kListSetUp =
@@ -172,9 +171,6 @@ const StandIn kStandIns[] = {
     {u"CommonPartForReset", kBarCustomization},
     {u"OnToolsReset", kBarCustomization},
     {u"OnResetSetToolbarsFromDefaultLayout", kBarCustomization},
-    // Note markers.
-    {u"CCorvaneView::CloseNoteMarkerDialogs", kNoteMarkers},
-    {u"CCorvaneView::DestroyNoteMarkerDialogs", kNoteMarkers},
     // View switching, list commands, view information fields.
     {u"OnEventlistFrozenmodeHelper", kViewSwitching},
     {u"OnAlarmlisttemplate1FrozenmodeHelper", kViewSwitching},
