@@ -4,11 +4,13 @@
 
 namespace {
 QListWidget* List(const CWnd* w) { return qobject_cast<QListWidget*>(w->GetWidget()); }
+constexpr const char* kSortedProperty = "corvaneSorted";
 }  // namespace
 
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   auto* list = new QListWidget(parent ? parent->GetWidget() : nullptr);
-  m_sorted = (style & LBS_SORT) != 0;
+  // On the widget: a list object that takes the control over later (SubclassDlgItem) sorts the same way.
+  list->setProperty(kSortedProperty, (style & LBS_SORT) != 0);
   if (style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (!CreateFromWidget(list, parent, id, style | WS_CHILD)) return FALSE;
@@ -36,7 +38,7 @@ int CListBox::AddString(LPCTSTR text) {
   if (!l) return LB_ERR;
   const QString shown = QString::fromUtf16(text ? text : u"");
   int row = l->count();
-  if (m_sorted) {
+  if (l->property(kSortedProperty).toBool()) {
     // The first row whose text sorts after the new one (the order the list's own sorting had).
     for (int i = 0; i < l->count(); ++i) {
       if (shown < l->item(i)->text()) {

@@ -33,5 +33,4 @@ class CListBox : public CWnd {
  private:
   int m_extent = 0;
   bool m_setting = false;
-  bool m_sorted = false;
 };
