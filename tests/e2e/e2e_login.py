@@ -353,7 +353,10 @@ def main():
         print(f"e2e: {e}", file=sys.stderr)
         return 1
     for _ in range(3):
-        result = subprocess.run(["xvfb-run", "-a", "--server-args=-screen 0 1600x1000x24", sys.executable, __file__,
+        # Display numbers away from the other tests' (they start at 99), so that two servers do not race
+        # for one number.
+        result = subprocess.run(["xvfb-run", "-a", "-n", str(200 + os.getpid() % 500),
+                                 "--server-args=-screen 0 1600x1000x24", sys.executable, __file__,
                                  "--inner", program, out], capture_output=True, text=True)
         if "Xvfb failed to start" not in result.stderr:
             break
