@@ -86,6 +86,14 @@ const FrameCommand kCommands[] = {
     {{cmd::kAppExit, 0, u"OnAppExit", kGeneral, 0}, &CMainFrame::OnAppExit, nullptr, nullptr},
     {{cmd::kFullScreenClose, 0, u"OnFullscreenClose", kGeneral, 0}, &CMainFrame::OnFullscreenClose, nullptr,
      nullptr},
+    {{cmd::kResetLayout, 0, u"OnToolsReset", kGeneral, 0}, &CMainFrame::OnToolsReset, nullptr, nullptr},
+    {{cmd::kResetIcons, 0, u"OnViewResetIcons", kGeneral, 0}, &CMainFrame::OnViewResetIcons, nullptr, nullptr},
+    {{cmd::kResetLocalizations, 0, u"OnResetLocalizations", kGeneral, 0}, &CMainFrame::OnResetLocalizations, nullptr,
+     nullptr},
+    {{cmd::kResetToolbarPositions, 0, u"OnResetSetToolbarsFromDefaultLayout", kGeneral, 0},
+     &CMainFrame::OnResetSetToolbarsFromDefaultLayout, nullptr, nullptr},
+    {{cmd::kRefreshPicturesToolbar, 0, u"RefreshApplicationPicturesToolbar", kGeneral, 0},
+     &CMainFrame::RefreshApplicationPicturesToolbar, nullptr, nullptr},
 };
 // clang-format on
 
