@@ -36,6 +36,9 @@ constexpr UINT kResetToolbarsQuestion = 62280;
 constexpr UINT kToolbarsReset = 408;
 constexpr int kResetToSavedLayout = 1;
 constexpr int kResetToInstallationLayout = 2;
+// Modes of the layout sequence (OnCVCreate).
+constexpr int kSequenceNormal = 1;
+constexpr int kSequenceFromBackup = 2;
 // The band properties a toolbar position consists of.
 constexpr DISPID kPositionProperties[] = {2, 18, 41, 8, 15};
 constexpr DISPID kDockedRowProperty = 18;
@@ -131,7 +134,10 @@ BOOL CMainFrame::CommonPartForReset(int kind, BOOL deleteSyncCopies) {
   TRACE(u"CMainFrame::CommonPartForReset(...)\n");
   if (kind == kResetToInstallationLayout) DoTheViewConfigSaving(FALSE, FALSE, FALSE);
   BOOL connected = FALSE, loggedIn = FALSE;
-  DoTheGenericLoadingOfLayoutFiles(kind, TRUE, connected, loggedIn);
+  // The layout sequence takes the saved "_backup" layout in its mode 2; its normal mode 1 copies the
+  // installation layout in place of the deleted user files.
+  DoTheGenericLoadingOfLayoutFiles(kind == kResetToSavedLayout ? kSequenceFromBackup : kSequenceNormal, TRUE,
+                                   connected, loggedIn);
   if (IsUserLoggedIn()) {
     InitializeLayoutAfterReset(FALSE);
     ShadowLayoutFiles(TRUE, TRUE, FALSE);
@@ -153,7 +159,7 @@ void CMainFrame::ReloadLayoutAfterBandReset() {
   TRACE(u"CMainFrame::CommonPartForReset(...)\n");
   const int viewConfigSaved = DoTheViewConfigSaving(FALSE, FALSE, FALSE);
   BOOL connected = FALSE, loggedIn = FALSE;
-  DoTheGenericLoadingOfLayoutFiles(kResetToSavedLayout, TRUE, connected, loggedIn);
+  DoTheGenericLoadingOfLayoutFiles(kSequenceNormal, TRUE, connected, loggedIn);
   if (!IsUserLoggedIn()) return;
   InitializeLayoutAfterReset(TRUE);
   if (viewConfigSaved == 0) ShadowLayoutFiles(FALSE, TRUE, FALSE);

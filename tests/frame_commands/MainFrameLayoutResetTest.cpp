@@ -1,0 +1,106 @@
+// The layout reset on a fixture installation with the layout sequence of the real frame: the reset to the
+// installation layout brings a hidden toolbar back and keeps the toolbar sections of the settings, the reset
+// to the saved layout takes the saved one and removes them, a reset whose files cannot be deleted says so
+// and nothing else, and a damaged saved layout is not taken half-way.
+
+#include "frame/FrameHost.h"
+
+#include "frame/ResetLayout.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainFrameLayoutResetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.created);
+    host.install.AddUser(u"APL1", u"USER1");
+    host.install.app.LogIn(u"APL1", u"USER1");
+    host.loginManager->levels = {{"GENERAL", 5}, {"SKY_TOOLBAR_CUSTOMIZE", 1}, {"SKY_MENU_CUSTOMIZE", 1}};
+    ASSERT_EQ(frame.OnCVCreate(1, 0, 1, 0, 1), 1);
+    ASSERT_FALSE(frame.m_sLayoutFile.IsEmpty());
+    settings = host.install.app.userFolder + u"Corvane.ini";
+    host.boxes.Clear();
+  }
+  // The reset dialog answered with OK and the given choice.
+  void Choose(BOOL savedLayout) {
+    frame.m_runNoticeDialog = [savedLayout](CDialog& dialog) -> INT_PTR {
+      if (auto* reset = dynamic_cast<CResetLayout*>(&dialog)) reset->m_bResetToSavedLayout = savedLayout;
+      return IDOK;
+    };
+  }
+  void HideMainToolbarAndSave() {
+    host.Band(u"tbMain")->Set(barctl::kBandVisible, COleVariant(false));
+    ASSERT_TRUE(frame.SaveLocalizedVersion(TRUE, TRUE));
+    ASSERT_TRUE(frame.SaveUserChanges(TRUE, TRUE));
+  }
+  void WriteToolbarSection() {
+    QString text = host.install.ReadText(settings);
+    if (text.isEmpty() || text == "<missing>") text.clear();
+    host.install.WriteUtf16(settings, text + "\r\n[Main_TOOLBARS]\r\nRow=1\r\n");
+  }
+  bool MainToolbarShown() { return host.Band(u"tbMain") && host.Band(u"tbMain")->Visible(); }
+
+  frametest::FrameHost host{"layoutreset"};
+  testenv::StandInLog<CMainFrame>& frame = host.frame;
+  CString settings;
+};
+
+TEST_F(MainFrameLayoutResetTest, TheInstallationLayoutBringsAHiddenToolbarBackAndKeepsTheToolbarSections) {
+  HideMainToolbarAndSave();
+  WriteToolbarSection();
+  Choose(FALSE);
+  frame.OnToolsReset();
+  EXPECT_TRUE(MainToolbarShown());
+  EXPECT_TRUE(host.install.ReadText(settings).contains("[Main_TOOLBARS]"));
+  EXPECT_EQ(host.boxes.Texts().back(), QString("Layout has been successfully reset."));
+  EXPECT_THAT(frame.StandInCalls(), ::testing::Contains(CString(u"DoTheViewConfigSaving")));
+}
+
+TEST_F(MainFrameLayoutResetTest, TheSavedLayoutIsTakenAndTheToolbarSectionsGo) {
+  HideMainToolbarAndSave();
+  ASSERT_TRUE(frame.MakeLayoutFileBackup());
+  host.Band(u"tbMain")->Set(barctl::kBandVisible, COleVariant(true));
+  ASSERT_TRUE(frame.SaveLocalizedVersion(TRUE, TRUE));
+  WriteToolbarSection();
+  Choose(TRUE);
+  frame.OnToolsReset();
+  EXPECT_FALSE(MainToolbarShown()) << "as the saved layout has it";
+  EXPECT_FALSE(host.install.ReadText(settings).contains("_TOOLBARS"));
+  EXPECT_EQ(host.boxes.Texts().back(), QString("Layout has been successfully reset."));
+}
+
+// The reset's files cannot be deleted: the failure is told and no success follows it.
+TEST_F(MainFrameLayoutResetTest, ALayoutFileThatCannotBeDeletedIsToldWithoutASuccessNotice) {
+  HideMainToolbarAndSave();
+  QDir().mkpath(host.install.Native(frame.m_sLayoutFile + u"_dir"));
+  frame.m_sLayoutFile = frame.m_sLayoutFile + u"_dir";  // a folder in the place of the file
+  Choose(FALSE);
+  frame.OnToolsReset();
+  EXPECT_EQ(host.boxes.Texts(), QStringList({"Could not update Skylet specific layout file, not enough user rights "
+                                             "to overwrite the existing one."}));
+  EXPECT_FALSE(MainToolbarShown()) << "nothing else changed";
+}
+
+TEST_F(MainFrameLayoutResetTest, ADamagedSavedLayoutIsReportedAndNotHalfLoaded) {
+  HideMainToolbarAndSave();
+  ASSERT_TRUE(frame.MakeLayoutFileBackup());
+  const QString backup = host.install.Native(frame.GetBackupLayoutFileName(TRUE));
+  QFile file(backup);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  const QByteArray whole = file.readAll();
+  file.resize(whole.size() / 2);  // cut in the middle of a record
+  file.close();
+  Choose(TRUE);
+  frame.OnToolsReset();
+  EXPECT_FALSE(host.boxes.Texts().isEmpty());
+  ASSERT_NE(host.Band(u"Menu Bar"), nullptr) << "a whole layout, not the half of the damaged one";
+  EXPECT_NE(host.Band(u"sbStatusBar"), nullptr);
+  EXPECT_NE(host.Bar()->Tools()->FindById(40009), nullptr);
+}
+
+}  // namespace
