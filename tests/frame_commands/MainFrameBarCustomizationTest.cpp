@@ -10,7 +10,11 @@
 #include "platform/ui/WindowSubclass.h"
 #include "substitutes/bar/BarCustomization.h"
 
+#include "TestEnv.h"
+
 #include <QDialog>
+#include <QDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +117,9 @@ TEST_F(MainFrameBarCustomizationTest, TheSelectedToolIsNamedInTheStatusBarAndKep
     host.Bar()->OnToolClicked(save);
     EXPECT_EQ(StatusText(), CString(c.shown));
   }
+  frame.ShowWindow(SW_SHOW);
+  ASSERT_NE(frame.GetWidget(), nullptr);
+  EXPECT_TRUE(frame.GetWidget()->grab().save(QDir(testenv::OutputFolder()).filePath("mainframe-customize.png")));
   EXPECT_NE(frame.m_settingCustInfo.iCustToolId, -1001);
   CActBarTool chosen(frame.GetToolByRunningIndex(frame.m_settingCustInfo.iCustToolId));
   EXPECT_EQ(chosen.GetName(), CString(u"tbMSave"));

@@ -6,10 +6,12 @@
 #include "frame/FrameHost.h"
 
 #include "frame/ResetLayout.h"
+#include "protocol/BarIds.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,10 +20,15 @@ class MainFrameLayoutResetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.created);
-    host.install.AddUser(u"APL1", u"USER1");
+    host.install.AddApplication(u"APL1");
+    const CString folder = host.install.AddUser(u"APL1", u"USER1");
     host.install.app.LogIn(u"APL1", u"USER1");
+    // The user's files as the login names them.
+    frame.m_sLayoutFile = folder + u"SDIActiveBar.tb2";
+    frame.m_sChangesFile = folder + u"SDIActiveBar.chg";
+    frame.m_sMenuUsageFile = folder + u"MenuUsage.mnu";
     host.loginManager->levels = {{"GENERAL", 5}, {"SKY_TOOLBAR_CUSTOMIZE", 1}, {"SKY_MENU_CUSTOMIZE", 1}};
-    ASSERT_EQ(frame.OnCVCreate(1, 0, 1, 0, 1), 1);
+    ASSERT_EQ(frame.OnCVCreate(1, 0, 1, 0, 1), 1) << host.boxes.Texts().join("|").toStdString();
     ASSERT_FALSE(frame.m_sLayoutFile.IsEmpty());
     settings = host.install.app.userFolder + u"Corvane.ini";
     host.boxes.Clear();
@@ -33,7 +40,12 @@ class MainFrameLayoutResetTest : public ::testing::Test {
       return IDOK;
     };
   }
-  void HideMainToolbarAndSave() {
+  // The user's layout gets a toolbar of the user's own (and a hidden main toolbar) and is saved.
+  void AddOwnToolbarAndSave() {
+    CBarBand* band = CBarBand::Create(u"Mine_1");
+    band->Set(barctl::kBandType, COleVariant(barctl::kBandToolbar));
+    host.Bar()->Bands()->Append(band);
+    band->Release();
     host.Band(u"tbMain")->Set(barctl::kBandVisible, COleVariant(false));
     ASSERT_TRUE(frame.SaveLocalizedVersion(TRUE, TRUE));
     ASSERT_TRUE(frame.SaveUserChanges(TRUE, TRUE));
@@ -44,6 +56,7 @@ class MainFrameLayoutResetTest : public ::testing::Test {
     host.install.WriteUtf16(settings, text + "\r\n[Main_TOOLBARS]\r\nRow=1\r\n");
   }
   bool MainToolbarShown() { return host.Band(u"tbMain") && host.Band(u"tbMain")->Visible(); }
+  bool OwnToolbarThere() { return host.Band(u"Mine_1") != nullptr; }
 
   frametest::FrameHost host{"layoutreset"};
   testenv::StandInLog<CMainFrame>& frame = host.frame;
@@ -51,10 +64,11 @@ class MainFrameLayoutResetTest : public ::testing::Test {
 };
 
 TEST_F(MainFrameLayoutResetTest, TheInstallationLayoutBringsAHiddenToolbarBackAndKeepsTheToolbarSections) {
-  HideMainToolbarAndSave();
+  AddOwnToolbarAndSave();
   WriteToolbarSection();
   Choose(FALSE);
   frame.OnToolsReset();
+  EXPECT_FALSE(OwnToolbarThere()) << "the installation layout has no toolbar of the user's";
   EXPECT_TRUE(MainToolbarShown());
   EXPECT_TRUE(host.install.ReadText(settings).contains("[Main_TOOLBARS]"));
   EXPECT_EQ(host.boxes.Texts().back(), QString("Layout has been successfully reset."));
@@ -62,32 +76,32 @@ TEST_F(MainFrameLayoutResetTest, TheInstallationLayoutBringsAHiddenToolbarBackAn
 }
 
 TEST_F(MainFrameLayoutResetTest, TheSavedLayoutIsTakenAndTheToolbarSectionsGo) {
-  HideMainToolbarAndSave();
+  AddOwnToolbarAndSave();
   ASSERT_TRUE(frame.MakeLayoutFileBackup());
-  host.Band(u"tbMain")->Set(barctl::kBandVisible, COleVariant(true));
+  host.Bar()->Bands()->Remove(host.Band(u"Mine_1"));
   ASSERT_TRUE(frame.SaveLocalizedVersion(TRUE, TRUE));
   WriteToolbarSection();
   Choose(TRUE);
   frame.OnToolsReset();
-  EXPECT_FALSE(MainToolbarShown()) << "as the saved layout has it";
+  EXPECT_TRUE(OwnToolbarThere()) << "as the saved layout has it";
   EXPECT_FALSE(host.install.ReadText(settings).contains("_TOOLBARS"));
   EXPECT_EQ(host.boxes.Texts().back(), QString("Layout has been successfully reset."));
 }
 
 // The reset's files cannot be deleted: the failure is told and no success follows it.
 TEST_F(MainFrameLayoutResetTest, ALayoutFileThatCannotBeDeletedIsToldWithoutASuccessNotice) {
-  HideMainToolbarAndSave();
+  AddOwnToolbarAndSave();
   QDir().mkpath(host.install.Native(frame.m_sLayoutFile + u"_dir"));
   frame.m_sLayoutFile = frame.m_sLayoutFile + u"_dir";  // a folder in the place of the file
   Choose(FALSE);
   frame.OnToolsReset();
   EXPECT_EQ(host.boxes.Texts(), QStringList({"Could not update Skylet specific layout file, not enough user rights "
                                              "to overwrite the existing one."}));
-  EXPECT_FALSE(MainToolbarShown()) << "nothing else changed";
+  EXPECT_TRUE(OwnToolbarThere()) << "nothing else changed";
 }
 
 TEST_F(MainFrameLayoutResetTest, ADamagedSavedLayoutIsReportedAndNotHalfLoaded) {
-  HideMainToolbarAndSave();
+  AddOwnToolbarAndSave();
   ASSERT_TRUE(frame.MakeLayoutFileBackup());
   const QString backup = host.install.Native(frame.GetBackupLayoutFileName(TRUE));
   QFile file(backup);
