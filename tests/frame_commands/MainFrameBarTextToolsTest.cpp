@@ -164,3 +164,30 @@ TEST_F(MainFrameBarTextToolsTest, ComboChoicesPostTheirWorkUnlessTheProgramFills
 }
 
 }  // namespace
+
+namespace {
+
+// The name entry: a user tool keeps its new name in the user's settings; a display tool of the pictures
+// toolbar whose name is cleared gets the display's own name back and says so.
+TEST_F(MainFrameBarTextToolsTest, NamesOfUserToolsAreKeptAndAClearedDisplayNameIsReset) {
+  CBarBand* main = host.Band(u"tbMain");
+  CBarTool* mine = CBarTool::Create(45100, u"mCustomItem_45100");
+  main->Tools()->Append(mine);
+  mine->Release();
+  Select(mine);
+  LoseFocus(44026, u"My own tool");
+  EXPECT_EQ(mine->Caption(), CString(u"My own tool"));
+  EXPECT_TRUE(host.install.ReadText(file).contains("My own tool"));
+  EXPECT_EQ(frame.m_settingCustInfo.bSpecChanged, 1);
+
+  CBarTool* picture = CBarTool::Create(41005, u"bay1.v");
+  picture->Set(barctl::kToolCaption, COleVariant(CString(u"Bay 1")));
+  main->Tools()->Append(picture);
+  picture->Release();
+  Select(picture);
+  host.boxes.Clear();
+  LoseFocus(44026, u"");
+  EXPECT_EQ(host.Boxes(), QStringList({"Display name is reset."}));
+}
+
+}  // namespace
