@@ -67,9 +67,9 @@ class CBarTool : public CBarPropertyObject {
   void AfterDispatchPut(DISPID id) override;
 
  private:
-  void AddMembers();
-  void AddComboMembers();
-  void AddPictureMembers();
+  static const CDispatchClass<CBarTool>& Members();
+  static void AddComboMembers(CDispatchClass<CBarTool>& t);
+  static void AddPictureMembers(CDispatchClass<CBarTool>& t);
 
   CString m_shortcut;
   std::vector<CString> m_comboItems;
