@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QImage>
 #include <QString>
 
 #include <map>
@@ -43,6 +44,9 @@ class CBarLayoutFile {
   bool Read(const QByteArray& data, Kind expected, QString* error);
 
   static const char* KindName(Kind kind);
+  // A tool picture of a file: its pixels from the Base64 text of a picture record; a null image unless the
+  // data holds exactly width x height pixels.
+  static QImage DecodePicture(int width, int height, QByteArrayView text);
   // CRC-32 (the common polynomial) of `data`.
   static quint32 Checksum(QByteArrayView data);
 

@@ -4,6 +4,7 @@
 #include "platform/com/OlePicture.h"
 #include "substitutes/bar/BarComboList.h"
 #include "substitutes/bar/BarContent.h"
+#include "substitutes/bar/BarLayoutFile.h"
 #include "protocol/BarIds.h"
 #include "substitutes/bar/BarToolCollection.h"
 
@@ -67,9 +68,9 @@ void CBarTool::AddPictureMembers(CDispatchClass<CBarTool>& t) {
     self.SetPicture(a.Long(0), given->Type(), given->Image());
   });
   t.AddMethod(58, u"GetPicture", [](CBarTool& self, CDispArgs& a, COleVariant& r) {
-    const auto it = self.m_pictures.find(a.Long(0));
-    if (it == self.m_pictures.end()) throw COleDispatchException(DISP_E_BADINDEX, u"The tool has no picture in this state");
-    r = it->second;
+    const COleVariant* picture = self.PictureObject(a.Long(0));
+    if (picture == nullptr) throw COleDispatchException(DISP_E_BADINDEX, u"The tool has no picture in this state");
+    r = *picture;
   });
   t.AddMethod(406, u"ClearPicture", [](CBarTool& self, CDispArgs& a, COleVariant&) { self.SetPicture(a.Long(0), -1, QImage()); });
   // The picture of a state as a new bitmap handle that the caller deletes; put takes an icon or bitmap handle.
@@ -90,32 +91,63 @@ void CBarTool::AddPictureMembers(CDispatchClass<CBarTool>& t) {
 
 void CBarTool::SetPicture(LONG state, short type, const QImage& image) {
   barctl::MarkContentChanged();
-  m_encodedPictures.erase(state);
   if (image.isNull()) {
     m_pictures.erase(state);
     return;
   }
-  m_pictures[state] = COleVariant::FromDispatch(COlePicture::FromImage(image, type), false);
+  StoredPicture& stored = m_pictures[state];
+  stored.object = COleVariant::FromDispatch(COlePicture::FromImage(image, type), false);
+  stored.type = type;
+  stored.size = image.size();
+  stored.encoded.clear();
+}
+
+void CBarTool::SetEncodedPicture(LONG state, short type, QSize size, const QByteArray& data) {
+  barctl::MarkContentChanged();
+  StoredPicture& stored = m_pictures[state];
+  stored.object.Clear();
+  stored.type = type;
+  stored.size = size;
+  stored.encoded = data;
+}
+
+const COleVariant* CBarTool::PictureObject(LONG state) const {
+  const auto it = m_pictures.find(state);
+  if (it == m_pictures.end()) return nullptr;
+  StoredPicture& stored = it->second;
+  if (stored.object.vt == VT_EMPTY) {
+    // Read from a layout file and not drawn so far.
+    const QImage image = CBarLayoutFile::DecodePicture(stored.size.width(), stored.size.height(), stored.encoded);
+    if (image.isNull()) return nullptr;
+    stored.object = COleVariant::FromDispatch(COlePicture::FromImage(image, stored.type), false);
+  }
+  return &stored.object;
 }
 
 QByteArray CBarTool::CachedPictureData(LONG state) const {
-  const auto known = m_encodedPictures.find(state);
-  return known == m_encodedPictures.end() ? QByteArray() : known->second;
+  const auto known = m_pictures.find(state);
+  return known == m_pictures.end() ? QByteArray() : known->second.encoded;
 }
 
-void CBarTool::CachePictureData(LONG state, const QByteArray& data) const { m_encodedPictures[state] = data; }
+void CBarTool::CachePictureData(LONG state, const QByteArray& data) const {
+  const auto known = m_pictures.find(state);
+  if (known != m_pictures.end()) known->second.encoded = data;
+}
 
 QImage CBarTool::Picture(LONG state) const {
-  const auto it = m_pictures.find(state);
-  if (it == m_pictures.end()) return QImage();
-  const COlePicture* picture = COlePicture::FromDispatch(it->second.pdispVal);
+  const COleVariant* object = PictureObject(state);
+  const COlePicture* picture = object == nullptr ? nullptr : COlePicture::FromDispatch(object->pdispVal);
   return picture ? picture->Image() : QImage();
 }
 
 short CBarTool::PictureType(LONG state) const {
   const auto it = m_pictures.find(state);
-  const COlePicture* picture = it == m_pictures.end() ? nullptr : COlePicture::FromDispatch(it->second.pdispVal);
-  return picture ? picture->Type() : static_cast<short>(PICTYPE_NONE);
+  return it == m_pictures.end() ? static_cast<short>(PICTYPE_NONE) : it->second.type;
+}
+
+QSize CBarTool::PictureSize(LONG state) const {
+  const auto it = m_pictures.find(state);
+  return it == m_pictures.end() ? QSize() : it->second.size;
 }
 
 std::vector<LONG> CBarTool::PictureStates() const {
@@ -180,7 +212,6 @@ void CBarTool::ApplyFrom(const CBarTool& other) {
   m_shortcut = other.m_shortcut;
   m_comboItems = other.m_comboItems;
   m_pictures = other.m_pictures;
-  m_encodedPictures = other.m_encodedPictures;
 }
 
 LONG CBarTool::Id() const { return LongOf(barctl::kToolId); }
