@@ -6,6 +6,7 @@
 #include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
+#include "protocol/BarIds.h"
 
 #include <QImage>
 #include <QList>
@@ -248,7 +249,7 @@ void WriteTool(QByteArray& out, const char* where, const CBarTool& tool) {
 
 // One picture of a tool: its state, its kind (1 bitmap, 3 icon), width, height and its pixels (32-bit,
 // premultiplied ARGB rows), compressed, in Base64.
-void ReadPicture(CBarTool* tool, const Fields& f) {
+void ReadPicture(CBarTool* tool, const Fields& f, bool keep) {
   if (f.size() != 6 || tool == nullptr) throw std::runtime_error("tool record out of place");
   const auto state = static_cast<LONG>(ParseInteger(f[1], 0, kLastPictureState));
   const auto type = static_cast<short>(ParseInteger(f[2], 1, 3));
@@ -260,7 +261,7 @@ void ReadPicture(CBarTool* tool, const Fields& f) {
   const QByteArray packed = PackedPixels(width, height, f[5]);
   if (packed.isEmpty() || !InflatePixels(packed, nullptr, static_cast<qsizetype>(width) * height * 4))
     throw std::runtime_error("bad picture");
-  tool->SetEncodedPicture(state, type, QSize(width, height), f[5].toByteArray());  // a copy
+  if (keep) tool->SetEncodedPicture(state, type, QSize(width, height), f[5].toByteArray());  // a copy
 }
 
 void WriteBand(QByteArray& out, int level, const CBarBand& band, int* tools) {
@@ -357,11 +358,38 @@ void CBarLayoutFile::Clear() {
 }
 
 bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error) {
+  return ReadRecords(data, expected, error, nullptr);
+}
+
+bool CBarLayoutFile::ReadToolValue(const QByteArray& data, Kind expected, const CString& toolName, DISPID property,
+                                   COleVariant* value, QString* error) {
+  ToolValue wanted{toolName, property, value};
+  *value = COleVariant();
+  return ReadRecords(data, expected, error, &wanted);
+}
+
+// With `wanted`, the records are checked as for a load, but only one band and one tool are made, again and
+// again, and nothing is kept but the wanted value.
+bool CBarLayoutFile::ReadRecords(const QByteArray& data, Kind expected, QString* error, ToolValue* wanted) {
   Clear();
   m_kind = expected;
+  const bool keep = wanted == nullptr;
+  const Made<CBarBand> scanBand(keep ? nullptr : CBarBand::Create());
+  bool found = false;
+  bool scanToolInBar = false;  // the tool being checked is one of the bar's own tools
+  CString scanToolName;
+  COleVariant scanToolValue;
+  const auto takeScannedTool = [&] {
+    if (!keep && !found && scanToolInBar && scanToolName == wanted->toolName) {
+      found = true;
+      *wanted->value = scanToolValue;
+    }
+    scanToolInBar = false;
+  };
   CBarBand* band = nullptr;       // the band that "bp" and band tools refer to
   CBarBand* topBand = nullptr;    // the last top-level band (parent of child bands)
   CBarTool* tool = nullptr;       // the tool that "tp", "tkey", ... refer to
+  Made<CBarTool> scanTool;        // while checking only: the tool being checked
   int bands = 0;
   int tools = 0;
   int lineNo = 0;
@@ -393,6 +421,7 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
         bool ok = false;
         const quint32 crc = f[3].toUInt(&ok, 16);
         if (!ok || crc != Checksum(QByteArrayView(data).first(lineStart))) throw std::runtime_error("checksum mismatch");
+        takeScannedTool();
         ended = true;
       } else if (rec == "usage" && expected == Kind::MenuUsage) {
         if (f.size() != 3) throw std::runtime_error("bad usage record");
@@ -407,9 +436,14 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
         if (f.size() != 2) throw std::runtime_error("bad band record");
         const long long level = ParseInteger(f[1], 0, 1);
         if (level == 1 && topBand == nullptr) throw std::runtime_error("child band without a band");
-        const Made<CBarBand> created(CBarBand::Create());
-        band = level == 0 ? m_bands->Append(created.get()) : topBand->ChildBands()->Append(created.get());
+        if (keep) {
+          const Made<CBarBand> created(CBarBand::Create());
+          band = level == 0 ? m_bands->Append(created.get()) : topBand->ChildBands()->Append(created.get());
+        } else {
+          band = scanBand.get();
+        }
         if (level == 0) topBand = band;
+        takeScannedTool();
         tool = nullptr;
         ++bands;
       } else if (rec == "bp") {
@@ -419,15 +453,23 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
         band->Set(id, DecodeValue(f[2], f[3]));
       } else if (rec == "tool") {
         if (f.size() != 2) throw std::runtime_error("bad tool record");
+        takeScannedTool();
         const Made<CBarTool> created(CBarTool::Create());
         if (f[1] == "band") {
           if (band == nullptr) throw std::runtime_error("band tool without a band");
-          tool = band->Tools()->Append(created.get());
+          tool = keep ? band->Tools()->Append(created.get()) : created.get();
         } else if (f[1] == "bar") {
           band = nullptr;
-          tool = m_tools->Append(created.get());
+          tool = keep ? m_tools->Append(created.get()) : created.get();
+          scanToolInBar = true;
         } else {
           throw std::runtime_error("bad tool place");
+        }
+        if (!keep) {
+          created->AddRef();
+          scanTool.reset(created.get());
+          scanToolName = CString();
+          scanToolValue = COleVariant();
         }
         ++tools;
       } else if (rec == "tp") {
@@ -435,9 +477,13 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
         const auto id = static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX));
         if (!KnownToolProperty(id)) throw std::runtime_error("unknown tool property");
         tool->Set(id, DecodeValue(f[2], f[3]));
+        if (!keep && id == barctl::kToolName) scanToolName = tool->Name();
+        if (!keep && id == wanted->property) scanToolValue = tool->Value(id);
       } else if (rec == "tkey" || rec == "titem") {
         if (f.size() != 2 || tool == nullptr) throw std::runtime_error("tool record out of place");
-        if (rec == "tkey") {
+        if (!keep) {
+          Unescape(f[1]);  // checked, not kept
+        } else if (rec == "tkey") {
           tool->SetShortcut(CString(Unescape(f[1])));
         } else {
           std::vector<CString> items = tool->ComboItems();
@@ -445,7 +491,7 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
           tool->SetComboItems(items);
         }
       } else if (rec == "tpic") {
-        ReadPicture(tool, f);
+        ReadPicture(tool, f, keep);
       } else if (rec == "ticon") {
         // Older files kept a number per picture state here; there is nothing to take from it.
         if (f.size() != 3 || tool == nullptr) throw std::runtime_error("tool record out of place");

@@ -136,7 +136,11 @@ void CDisplayRenderer::DrawObject(QPainter& painter, const Doc::Object& o, const
     lineColor = m_colors.Resolve(Doc::ColorRef::Index(kNotAvailableColor));
     if (fillColor.isValid()) fillColor = lineColor;
   }
-  painter.setPen(QPen(lineColor, o.lineWidth, PenStyleOf(o.lineStyle)));
+  QPen pen(lineColor, o.lineWidth, PenStyleOf(o.lineStyle));
+  // The painter draws in pixels: a one-pixel pen looks the same cosmetic, and the cosmetic stroker draws
+  // antialiased lines far faster than the general one.
+  if (o.lineWidth <= 1) pen.setCosmetic(true);
+  painter.setPen(pen);
   painter.setBrush(fillColor.isValid() ? QBrush(fillColor) : QBrush(Qt::NoBrush));
   QPolygonF poly;
   for (const QPoint& p : o.points) poly << toClient.map(QPointF(p));
@@ -158,9 +162,12 @@ void CDisplayRenderer::DrawObject(QPainter& painter, const Doc::Object& o, const
     case Doc::Value: {
       const double pixels = std::fabs(toClient.m22()) * o.textHeight;
       if (pixels < 3.0) return;  // too small to read
-      QFont font = painter.font();
-      font.setPixelSize(std::max(1, static_cast<int>(pixels * 0.8)));
-      painter.setFont(font);
+      const int fontPixels = std::max(1, static_cast<int>(pixels * 0.8));
+      if (fontPixels != painter.font().pixelSize()) {
+        QFont font = painter.font();
+        font.setPixelSize(fontPixels);
+        painter.setFont(font);
+      }
       painter.drawText(QPointF(poly[0].x(), poly[0].y() - pixels * 0.2), o.type == Doc::Text ? o.text : ValueText(o));
       return;
     }
