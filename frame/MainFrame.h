@@ -7,6 +7,7 @@
 #include "foundation/IniFileHandle.h"
 #include "frame/AutoZoomLoader.h"
 #include "frame/FrameCommandTable.h"
+#include "frame/GesturesHandler.h"
 #include "frame/MessageWorkers.h"
 #include "frame/ViewHistory.h"
 #include "layout/LayoutHandling.h"
@@ -37,6 +38,10 @@ class CFontModifierDialog;
 class CMenuLoginDlg;
 class CNotifyMsgDlg2;
 class CSearchProcessGraphics;
+class CZoomHandling;
+class CBusbarColoringSettings;
+struct CHOOSEFONT;
+class CCorvaneView;
 class SelectWindow;
 
 class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServices {
@@ -201,10 +206,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL m_bClockBlocked = FALSE;
   BOOL m_bToolsBlocked = FALSE;
   BOOL m_bEnablingBlocked = FALSE;
-  // The gesture permissions the settings give (kept here until the gesture handler holds them).
-  BOOL m_bSinglePanAllowed = FALSE;
-  BOOL m_bMultiPanAllowed = FALSE;
-  BOOL m_bZoomAllowed = FALSE;
   // Written by the login code: the cached answers whether the application is valid and configured (-1001:
   // not asked), the alarm-acknowledge permission (-1: not asked) and the list-communication call-back period.
   int m_iAppValidAnswer = -1001;
@@ -499,10 +500,14 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   int m_iLogoutEventHandling = 0;         // a logout event is being handled
   RECT m_findDialogRect{};                // last normal position of the Find dialog
   CString m_sLoginIconState;              // remembered state of the login-dependent icons
-  // Touch gesture state the wheel reads (kept here until the gesture handler holds it).
-  int m_iGestureInProgress = 0;
-  std::int64_t m_gestureEndMs = -1;       // window-system clock; -1: no gesture yet
-  int m_iWheelAllowed = 1;
+  // Touch gestures (frame/GesturesHandler.h); the wheel reads its gesture state.
+  CGesturesHandler& GetGesturesHandler() { return m_gesturesHandler; }
+  CGesturesHandler m_gesturesHandler;
+  // Zooms the display by the gesture handler's pinch factor about the fingers' location (wParam: x low,
+  // y high, screen pixels), then pans the world point under them back under them
+  // (frame_commands/MainFrameGestures.cpp). 1 when dealt with or not applying, 0 when zoom and pan are not
+  // allowed or the step is below 0.005.
+  int HandleGesturesZooming(WPARAM wParam, LPARAM lParam);
 
   // WM_CREATE: the frame, the command line's window limits, no menu, the layout sequence (a failure ends
   // the program through MakeApplicationWindowExit), then "SkylProcessStarted" to every top-level window.
@@ -718,8 +723,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The pause between the close-down's checks whether a companion has ended (tests shorten it).
   DWORD m_companionExitPollMs = 200;
   void OnViewResetIconsHelper(int a, int b, int c, int d);
-  void OnViewZoomInHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, double scale);
-  void OnViewZoomOutHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, double scale);
   // The application's reports and the view's members, for the handlers above (MainFrameTimers.cpp).
   void ReportWindowChanged(int flag);                    // CCorvaneApp::WindowChanged
   void SetColorValuesToVKEPL(int a, int b, int c);       // CCorvaneApp::SetColorValuesToVKEPL
@@ -1072,6 +1075,117 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The colouring's feeding-point text (0 and 1; empty otherwise).
   static CString FeedingPointText(int feedingPoint);
 
+  // --- Full screen and the bars (frame_commands/MainFrameFullScreen.cpp) ---
+  // Full screen on or off: 1 when the mode is now as asked (or already was), 0 without the bar window or the
+  // full-screen menu item (nothing changes then). Entering saves the placement and the normal toolbar
+  // configuration; leaving saves the full-screen one, loads the normal one and brings back the menu bar.
+  int SetFullScreen(int on);
+  // The window style and show command of either presentation (with showAgain hidden and shown again).
+  int SetFullScreenStyle(BOOL fullScreen, BOOL showAgain);
+  // Command 32763 (toggle), 40001 (the presentation only), 40002.
+  void OnViewFullScreen();
+  void OnViewFullScreenOff();
+  // The status bar (the "GStatusBar" value follows) and the locking of the toolbars ("GLockToolbars").
+  void OnViewStatusBar();
+  void OnViewLockToolbars();
+  // The view keys' menu bar (never shown again with "-light") and view-information toolbar; the first
+  // answers whether the menu bar is there.
+  BOOL ShowHideMenuBar();
+  void ShowHideViewInfoToolbar();
+  // Set while SetFullScreen runs.
+  int m_bFullScreenSwitching = 0;
+  void RecalcBarLayout();
+
+  // --- Settings, Tools and Help commands, busbar colouring (frame_commands/MainFrameSettingsCommands.cpp) ---
+  // The options dialog: every failure says 167; a confirmed dialog reads the options back (39995).
+  void OnToolsOptions();
+  // The colour setting tool on the current view's tab ("PD", "AL1"/"AL2", "EL", "BL", "TGM"/"TTM",
+  // "MRGM"/"MRTM", "UAL", "SL"; empty for custom displays), and "Display Settings..." by view.
+  void OnSystemtoolsColorSettingTool();
+  void OnCFLSettings();
+  CString ColorSettingToolTabCode();
+  // Font and colour of menus and toolbars: a new colour is reported to the base system; a new face, character
+  // set or size also as font information.
+  void OnToolsChangeMenuFont();
+  // The font chooser; a test puts its own in.
+  std::function<BOOL(CHOOSEFONT&)> m_chooseFont;
+  BOOL ChooseMenuFont(CHOOSEFONT& chooseFont);
+  void OnToolsChangePassword();
+  void OnToolsCustomize();
+  void OnConfigurePGShortcuts();
+  void OnHelpManual();
+  void OnHelpAbout();
+  // Busbar colouring: the toggle (start, stop and the toggle tool) inverts and stores the enabled flag (165
+  // when nobody is logged in and the message is asked for), the loop indication inverts and stores its flag,
+  // the settings sheet opens while a user is logged in.
+  void ToggleBusbarColoring(BOOL messageWhenLoggedOut);
+  void OnBusbarStartStopToggle();
+  void OnBusbarToolbarStart();
+  void OnBusbarToolbarStop();
+  void OnBusbarToolbarIndicateLoops();
+  void OnBusbarToolbarSettings();
+  void OnSystemtoolsBusbarcoloring();
+  CBusbarColoringSettings* BusbarSettings();
+  // The signal connector's colouring on or off and its loop indication, as the settings hold them.
+  void TellTopologyColoring();
+
+  // --- View commands on the process display (frame_commands/MainFrameViewCommands.cpp) ---
+  // Zoom in and out by the zoom-factor tool's step, zoom reset of the current view, the previous zoom area;
+  // while the shown display forbids zoom and pan (m_zoomPanAllowed) they do nothing.
+  void OnViewZoomIn();
+  void OnViewZoomOut();
+  void OnViewPreviousZoom();
+  // One zoom step: action 0 command, 1 wheel, 2 gesture; a gesture's full rectangle zooms to it; otherwise
+  // the control's factor is multiplied (in) or divided (out) by `scale` (-1.0: the zoom-factor tool's).
+  // The pending pan by click is dropped. Nothing without the display control window or the view.
+  void OnViewZoomInHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG noStore,
+                          double scale);
+  void OnViewZoomOutHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG noStore,
+                           double scale);
+  // The number in the zoom-factor tool (33071); 1.2 (and the tool's text put back to "1.2") when the tool
+  // is empty, holds 15 or more characters, no number or a number not above 0. 1.2 without the tool.
+  double CheckScaleFactorValue();
+  // The interaction modes (selection always works) and pan by click.
+  void OnViewZoomToSelection();
+  void OnViewMousePanning();
+  void OnViewSelectSelection();
+  void OnViewPan();
+  // Pan steps of 60 screen pixels.
+  void OnViewStepLeft();
+  void OnViewStepRight();
+  void OnViewStepUp();
+  void OnViewStepDown();
+  // The object search dialog, the save and restore zoom-area dialog (made on first use), the scroll bars.
+  void OnViewZoomFind();
+  void OnViewSaveResetZoom();
+  void OnViewScrollBars();
+  CZoomHandling& GetZoomDialog();
+  // At logout: the zoom-area dialog back to its first state and its window destroyed.
+  void CloseZoomAreaDialog();
+  // A new note of standard symbol 1 to 5 at the view centre; nothing without the process display view.
+  void OnViewNoteMarkerSymbol1();
+  void OnViewNoteMarkerSymbol2();
+  void OnViewNoteMarkerSymbol3();
+  void OnViewNoteMarkerSymbol4();
+  void OnViewNoteMarkerSymbol5();
+  // The busbar colouring settings to the signal connector (its settings method): available, status colours,
+  // enable, mode, feeding point, loops and the six priorities. Nothing without the connector.
+  void SendBusbarColoringSettings();
+
+ private:
+  CCorvaneView* ProcessDisplayView();
+  BOOL IsZoomPanAllowedOnDisplay();
+  void ClearPanByClick();
+  void ZoomByStep(BOOL zoomIn, int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG noStore,
+                  double scale);
+  void PanStep(LONG dx, LONG dy);
+  void CreateStandardNoteMarker(int symbol);
+  struct ZoomDialogDeleter {
+    void operator()(CZoomHandling* dialog) const;
+  };
+  std::unique_ptr<CZoomHandling, ZoomDialogDeleter> m_zoomDialog;
+
+ public:
   // --- Main menu commands (frame_commands/MainFrameMainMenu.cpp) ---
   // Current: back to the process display, then the window title.
   void OnMainCurrent();
@@ -1144,9 +1258,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void RunMenuItemFile(UINT id, const CString& path);
   CString AddExtendedArgs(const CString& group, int requiredLevel, int currentLevel);
   // Work of other areas the commands call, not built yet (MainFrameStandIns.cpp).
-  void MakeZoomSelectPanStates(int mode);
+  void MakeZoomSelectPanStates(int mode, int kind, int toggle);
   void UpdateToolbarsAccessibility();
-  void SetFullScreen(int on);
 
  private:
   LONG ShowProductTool(LONG toolId, BOOL show);
@@ -1257,8 +1370,13 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void HandleListPreconfs(const CString& name);
   // Clears the three list-login fields.
   void ClearListLoginFields();
-  // Hands the layout files (and the settings file) to the base system for shadowing.
-  void ShadowLayoutFiles(BOOL layoutFiles, BOOL settingsFile, BOOL backupFiles);
+  // While a user is logged in, hands the existing layout, changes and menu-usage files, the settings file and
+  // the backups ("_backup") to the base system's file shadowing (frame_commands/MainFrameLayoutSaving.cpp).
+  // FALSE when a layout file's request failed; a failed settings request is only traced. Logged out: TRUE.
+  // Virtual so that tests can watch it.
+  virtual BOOL ShadowLayoutFiles(BOOL layoutFiles, BOOL settingsFile, BOOL backupFiles);
+  // Command 5139: the layout saved with backups, shadowing and the confirmation.
+  void OnToolsSaveLayout();
   // Alarm indicators of the application.
   void ImportSignals(LONG appNumber);
   // View history bookkeeping and the stored history level.

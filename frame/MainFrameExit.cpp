@@ -2,6 +2,8 @@
 
 #include "frame/MainFrame.h"
 
+#include "definitions/ZoomHandling.h"
+
 #include "app/CorvaneApp.h"
 #include "frame/DisplayShortcuts.h"
 #include "platform/com/OleException.h"
@@ -64,6 +66,7 @@ void CMainFrame::DestroyDialogs() {
   if (m_findDialog->GetSafeHwnd()) m_findDialog->DestroyWindow();
   m_displayShortcuts->DestroyDialog();
   DestroySelectWindowDialogWindow();
+  if (m_zoomDialog && m_zoomDialog->GetSafeHwnd()) m_zoomDialog->DestroyWindow();
 }
 
 void CMainFrame::StartMessageWorker() {

@@ -3,6 +3,8 @@
 
 #include "frame/MainFrame.h"
 
+#include "commandbar/BarProps.h"
+
 #include "services/AppServices.h"
 #include "app/CorvaneApp.h"
 #include "controls/ActBarTool.h"
@@ -93,6 +95,24 @@ BOOL CMainFrame::TB2FileCopy(BOOL loggedIn, int& existed, int& loaded, BOOL back
   return TRUE;
 }
 
+namespace {
+
+// A bar setting the settings file gives ("GMenuBar", "GStatusBar", "GScrollBars", "GLockToolbars") onto its
+// band's visibility or its tool's check mark; nothing when the setting is not given or the item missing.
+// Always TRUE: the item's own look-up decides the step.
+template <class Setting>
+BOOL ApplyBarSetting(const Setting& setting, const COleDispatchDriver& item, DISPID property) {
+  if (!setting.found || !item.m_lpDispatch) return TRUE;
+  try {
+    barprops::SetBool(item.m_lpDispatch, property, setting.value != 0);
+  } catch (const COleException&) {
+    TRACE(u"CMainFrame::InitializeActBarTools, bar setting FAILED\n");
+  }
+  return TRUE;
+}
+
+}  // namespace
+
 BOOL CMainFrame::InitializeActBarTools() {
   TRACE(u"CMainFrame::InitializeActBarTools(...)\n");
   CtoolInitializations& c = m_toolInitializations;
@@ -100,9 +120,12 @@ BOOL CMainFrame::InitializeActBarTools() {
       [&] { return c.InitBlinkingTool(); },     [&] { return c.InitPicFilesToolbar(); },
       [&] { return c.InitViewInfo(); },         [&] { c.InitMainToolbar(); return TRUE; },
       [&] { return c.InitListsToolMenus(); },   [&] { return c.InitListsBandMenus(); },
-      [&] { return c.InitBandMenuBar(); },      [&] { return c.InitPicSpecificMenu(); },
-      [&] { return c.StatusbarToolInit(); },    [&] { return c.ScrollBarsToolInit(); },
-      [&] { return c.LockToolbarInit(); },      [&] { return c.AlarmRowToolInit(); },
+      [&] { return c.InitBandMenuBar() && ApplyBarSetting(m_GMenuBar, c.m_menuBar, barctl::kBandVisible); },
+      [&] { return c.InitPicSpecificMenu(); },
+      [&] { return c.StatusbarToolInit() && ApplyBarSetting(m_GStatusBar, c.m_miVStatusBar, barctl::kToolChecked); },
+      [&] { return c.ScrollBarsToolInit() && ApplyBarSetting(m_GScrollBars, c.m_miVScrollBars, barctl::kToolChecked); },
+      [&] { return c.LockToolbarInit() && ApplyBarSetting(m_GLockToolbars, c.m_miVLockToolbars, barctl::kToolChecked); },
+      [&] { return c.AlarmRowToolInit(); },
       [&] { return c.MeasReportToolInit(); },   [&] { return c.InitZoomControl(); },
       [&] { return c.InitBusbarColoring(); },
       // The alarm row shows the alarms as they are now, not as the tools of the old layout did.

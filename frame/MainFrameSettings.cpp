@@ -155,11 +155,9 @@ void CMainFrame::ApplySettingsToStartView(const CString& candidate, BOOL markedL
 }
 
 void CMainFrame::SetGesturesConfig(BOOL singlePan, BOOL multiPan, BOOL zoom) {
-  m_bSinglePanAllowed = singlePan ? TRUE : FALSE;
-  m_bMultiPanAllowed = multiPan ? TRUE : FALSE;
-  m_bZoomAllowed = zoom ? TRUE : FALSE;
+  m_gesturesHandler.SetGesturesConfig(singlePan, multiPan, zoom);
   TRACE(u"CMainFrame::SetGesturesConfig, bSinglePanAllowed=%d, bMultiPanAllowed==%d, bZoomAllowed=%d\n",
-        m_bSinglePanAllowed, m_bMultiPanAllowed, m_bZoomAllowed);
+        m_gesturesHandler.m_singlePanAllowed, m_gesturesHandler.m_multiPanAllowed, m_gesturesHandler.m_zoomAllowed);
 }
 
 // ---- session limits ----

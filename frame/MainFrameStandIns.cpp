@@ -21,13 +21,8 @@ constexpr const char16_t* kCustomCommandText =
     u"Custom command text, the executor and the captions of user tools and toolbars";
 constexpr const char16_t* kPostedMessages =
     u"Posted-message handlers, alarm indicators, the alarm row, list-control callbacks and locating objects";
-constexpr const char16_t* kZoomAndPan =
-    u"Zoom and pan interaction, object clicks, the tool launcher, the object context menu and object types";
 constexpr const char16_t* kMenuItems =
     u"Menu-item enabling, display menu items and the picture-specific menu, item-file menus, main menu commands";
-constexpr const char16_t* kViewCommands =
-    u"View commands, full screen, layout saving and shadowing, touch gestures, settings commands, busbar "
-    u"colouring";
 constexpr const char16_t* kBarCustomization =
     u"Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, layout resets";
 constexpr const char16_t* kNoteMarkers = u"Note markers on process displays";
@@ -53,7 +48,6 @@ const StandIn kStandIns[] = {
     {u"APPWND_FONT", kAorAndTools},
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
-    {u"CloseZoomAreaDialog", kZoomAndPan},
     {u"ChangeIconForTool", kBarCustomization},
     {u"ToolDelete", kBarCustomization},
     {u"RestoreBand", kBarCustomization},
@@ -82,22 +76,11 @@ const StandIn kStandIns[] = {
     {u"OnAlarmlisttemplate1UpdatingmodeHelper", kViewSwitching},
     {u"OnAlarmlisttemplate2UpdatingmodeHelper", kViewSwitching},
     {u"OnEventlistUpdatingmodeHelper", kViewSwitching},
-    // Zoom and pan interaction.
-    {u"OnViewZoomInHelper", kZoomAndPan},
-    {u"OnViewZoomOutHelper", kZoomAndPan},
-    {u"ApplyZoomToSelectionMode", kZoomAndPan},
-    {u"ApplyMousePanningMode", kZoomAndPan},
-    {u"HideZoomAreaDialog", kZoomAndPan},
-    {u"OnViewZoomToSelection", kZoomAndPan},
-    {u"OnViewMousePanning", kZoomAndPan},
-    {u"OnViewSelectSelection", kZoomAndPan},
     // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
     // What the menu-item passes call of other areas.
     {u"CheckSystemAndApplicationAccessibility", kViewSwitching},
-    {u"CBusbarColoringSettings::IsBusbarColoringEnabled", kViewCommands},
     {u"MakeZoomSelectPanStates", kListSetUp},
     {u"UpdateToolbarsAccessibility", kListSetUp},
-    {u"SetFullScreen", kViewCommands},
     // The list views' own commands that the main menu hands on.
     {u"SaveAlarmListPreconf", kListSetUp},
     {u"SaveEventListPreconf", kListSetUp},
@@ -130,24 +113,6 @@ const StandIn kStandIns[] = {
     {u"OnTrendsPrint", kListSetUp},
     {u"OnMeasReportsPrint", kReports},
     {u"OnUallistPrint", kViewSwitching},
-    // View commands, full screen, shadowing, touch gestures, settings commands, busbar colouring.
-    {u"OnViewFullScreenOn", kViewCommands},
-    {u"OnViewFullScreenOffHelper", kViewCommands},
-    {u"SetFullScreenOff", kViewCommands},
-    {u"OnViewScrollBars", kViewCommands},
-    {u"OnViewStatusBar", kViewCommands},
-    {u"ShowHideViewInfoToolbar", kViewCommands},
-    {u"ShowHideMenuBar", kViewCommands},
-    {u"ShadowLayoutFiles", kViewCommands},
-    {u"ShortCutFilesShadowing", kViewCommands},
-    {u"OnViewPanGes", kViewCommands},
-    {u"OnViewZoomInGes", kViewCommands},
-    {u"OnViewZoomOutGes", kViewCommands},
-    {u"OnViewStoreZoomAreaGes", kViewCommands},
-    {u"OnViewZoomResetGes", kViewCommands},
-    {u"ProcessGestureMessage", kViewCommands},
-    {u"EnableSingleFingerPan", kViewCommands},
-    {u"SetBusbarColoringStuffFromIni", kViewCommands},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnActiveBarCustomizationBegin", kBarCustomization},
     {u"OnActiveBarCustomizationEnd", kBarCustomization},
@@ -172,6 +137,7 @@ const StandIn kStandIns[] = {
     {u"CommonPartForReset", kBarCustomization},
     {u"OnToolsReset", kBarCustomization},
     {u"OnResetSetToolbarsFromDefaultLayout", kBarCustomization},
+    {u"OnActiveBarCustomizationBeginHelper", kBarCustomization},
     // Note markers.
     {u"CCorvaneView::CloseNoteMarkerDialogs", kNoteMarkers},
     {u"CCorvaneView::DestroyNoteMarkerDialogs", kNoteMarkers},
@@ -219,6 +185,7 @@ const StandIn kStandIns[] = {
     {u"TrendsEnableUpdatingModeHelper", kListSetUp},
     {u"TrendsEnableFrozenModeHelper", kListSetUp},
     {u"OnTrendsResetZoom", kListSetUp},
+    {u"OnTrendsSettings", kListSetUp},
     {u"OnTrendsChangeUpdateMode", kListSetUp},
     {u"OnTrendsMenuFirstPeriod", kListSetUp},
     {u"OnTrendsMenuLastPeriod", kListSetUp},
@@ -236,6 +203,7 @@ const StandIn kStandIns[] = {
     {u"MeasReportsEnableUpdatingModeHelper", kReports},
     {u"MeasReportsEnableFrozenModeHelper", kReports},
     {u"OnMeasReportsResetZoom", kReports},
+    {u"OnMeasReportsSettings", kReports},
     {u"OnMeasReportsChangeUpdateMode", kReports},
     {u"OnMeasReportsGotoFirstPeriod", kReports},
     {u"OnMeasReportsGotoLastPeriod", kReports},
@@ -300,7 +268,6 @@ std::vector<CString> CMainFrame::StandInNames() {
 
 // ---- frame services ----
 
-void CMainFrame::HideZoomAreaDialog() { NotBuiltYet(u"HideZoomAreaDialog"); }
 void CMainFrame::UpdateViewInfoFields(int, int, int, int, int) { NotBuiltYet(u"UpdateViewInfoFields"); }
 void CMainFrame::TrendsToPanMode(BOOL) { NotBuiltYet(u"TrendsToPanMode"); }
 void CMainFrame::TrendsToZoomMode(BOOL) { NotBuiltYet(u"TrendsToZoomMode"); }
@@ -332,7 +299,6 @@ CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
     return 1;                                    \
   }
 
-CORVANE_STAND_IN_HANDLER(ShortCutFilesShadowing)
 CORVANE_STAND_IN_HANDLER(OnActivateAppForLumen)
 CORVANE_STAND_IN_HANDLER(CustCmdManage)
 CORVANE_STAND_IN_HANDLER(CustCmdEdit)
@@ -351,11 +317,6 @@ CORVANE_STAND_IN_HANDLER(IconSizeChanged)
 CORVANE_STAND_IN_HANDLER(ComboPicChange)
 CORVANE_STAND_IN_HANDLER(PicStateUpdate)
 CORVANE_STAND_IN_HANDLER(ToolFontSizeConfig)
-CORVANE_STAND_IN_HANDLER(OnViewPanGes)
-CORVANE_STAND_IN_HANDLER(OnViewZoomInGes)
-CORVANE_STAND_IN_HANDLER(OnViewZoomOutGes)
-CORVANE_STAND_IN_HANDLER(OnViewStoreZoomAreaGes)
-CORVANE_STAND_IN_HANDLER(OnViewZoomResetGes)
 
 #undef CORVANE_STAND_IN_HANDLER
 
@@ -363,19 +324,9 @@ CORVANE_STAND_IN_HANDLER(OnViewZoomResetGes)
 
 void CMainFrame::RefreshApplicationPicturesToolbar() { NotBuiltYet(u"RefreshApplicationPicturesToolbar"); }
 
-void CMainFrame::MakeZoomSelectPanStates(int) { NotBuiltYet(u"MakeZoomSelectPanStates"); }
+void CMainFrame::MakeZoomSelectPanStates(int, int, int) { NotBuiltYet(u"MakeZoomSelectPanStates"); }
 void CMainFrame::UpdateToolbarsAccessibility() { NotBuiltYet(u"UpdateToolbarsAccessibility"); }
-void CMainFrame::SetFullScreen(int) { NotBuiltYet(u"SetFullScreen"); }
 void CMainFrame::OnViewResetIconsHelper(int, int, int, int) { NotBuiltYet(u"OnViewResetIconsHelper"); }
-void CMainFrame::OnViewZoomInHelper(int, LONG, LONG, LONG, LONG, LONG, double) { NotBuiltYet(u"OnViewZoomInHelper"); }
-void CMainFrame::OnViewZoomOutHelper(int, LONG, LONG, LONG, LONG, LONG, double) {
-  NotBuiltYet(u"OnViewZoomOutHelper");
-}
-BOOL CMainFrame::ProcessGestureMessage(WPARAM, LPARAM) {
-  NotBuiltYet(u"ProcessGestureMessage");
-  return FALSE;
-}
-void CMainFrame::EnableSingleFingerPan() { NotBuiltYet(u"EnableSingleFingerPan"); }
 void CMainFrame::CheckSystemAndApplicationAccessibility(BOOL) {
   NotBuiltYet(u"CheckSystemAndApplicationAccessibility");
 }
@@ -385,16 +336,11 @@ void CMainFrame::DoTheViewConfigLoading(BOOL) {
   DoViewConfigTheHiding();
 }
 void CMainFrame::DoInitializationsForCurrentView(int) { NotBuiltYet(u"DoInitializationsForCurrentView"); }
-void CMainFrame::OnViewFullScreenOn() { NotBuiltYet(u"OnViewFullScreenOn"); }
-void CMainFrame::OnViewFullScreenOffHelper(int) { NotBuiltYet(u"OnViewFullScreenOffHelper"); }
 void CMainFrame::UpdateIconSizeToActBar() { NotBuiltYet(u"UpdateIconSizeToActBar"); }
 void CMainFrame::SyncToggleToolIcons() { NotBuiltYet(u"SyncToggleToolIcons"); }
-void CMainFrame::ApplyZoomToSelectionMode(int) { NotBuiltYet(u"ApplyZoomToSelectionMode"); }
-void CMainFrame::ApplyMousePanningMode(int) { NotBuiltYet(u"ApplyMousePanningMode"); }
 
 // ---- settings, layout reload and the layout question ----
 
-void CMainFrame::SetBusbarColoringStuffFromIni() { NotBuiltYet(u"SetBusbarColoringStuffFromIni"); }
 void CMainFrame::UpdateIconsOfAllTools(CActiveBar3&) { NotBuiltYet(u"UpdateIconsForTool"); }
 void CMainFrame::ResetLayoutAfterQuestion() { NotBuiltYet(u"CommonPartForReset"); }
 void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString()); }
@@ -417,7 +363,6 @@ void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
   NotBuiltYet(u"RebuildReportsMenu");
 }
 void CMainFrame::ClearListLoginFields() { NotBuiltYet(u"ClearListLoginFields"); }
-void CMainFrame::ShadowLayoutFiles(BOOL, BOOL, BOOL) { NotBuiltYet(u"ShadowLayoutFiles"); }
 
 // ---- the band events' work ----
 

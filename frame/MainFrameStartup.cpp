@@ -100,6 +100,9 @@ int CMainFrame::CommonPartForStartup(int& connectionChecked, int& connectionAvai
       return 0;
     }
   }
+  std::vector<HWND> views;
+  for (CView* view : app->m_views) views.push_back(view ? view->GetSafeHwnd() : nullptr);
+  m_gesturesHandler.InitializeGestures(GetSafeHwnd(), views);
   app->SetCorvaneLangs(CString());
   SetBusbarColoringStuffFromIni();
   const CCmdLine& cmdLine = app->m_cmdLine;

@@ -136,8 +136,8 @@ void CMainFrame::OnWheelZoomTimer() {
     before = app->m_dvPlayer.TransformPoint(point.x, point.y, kClientCoordinates, &beforeX, &beforeY,
                                             kWorldCoordinates);
   }
-  if (m_wheelDelta < 0) OnViewZoomOutHelper(1, -1, -1, -1, -1, kWorldCoordinates, -1.0);
-  else OnViewZoomInHelper(1, -1, -1, -1, -1, kWorldCoordinates, -1.0);
+  if (m_wheelDelta < 0) OnViewZoomOutHelper(1, -1, -1, -1, -1, kWorldCoordinates, 0, -1.0);
+  else OnViewZoomInHelper(1, -1, -1, -1, -1, kWorldCoordinates, 0, -1.0);
   LONG afterX = 0;
   LONG afterY = 0;
   if (!before || !app->m_dvPlayer.TransformPoint(point.x, point.y, kClientCoordinates, &afterX, &afterY,
@@ -190,12 +190,14 @@ void CMainFrame::OnDropFiles(HDROP drop) {
 }
 
 BOOL CMainFrame::IsWheelBlockedByGesture() {
-  if (m_iGestureInProgress) return TRUE;
-  if (m_iWheelAllowed) return FALSE;
-  if (m_gestureEndMs >= 0 && platform::ui::ClockNowMs() - m_gestureEndMs < static_cast<std::int64_t>(kWheelAfterGestureMs)) {
+  CGesturesHandler& gestures = m_gesturesHandler;
+  if (gestures.m_gestureInProgress) return TRUE;
+  if (gestures.m_wheelAllowed) return FALSE;
+  if (gestures.m_gestureEndTime >= 0 &&
+      platform::ui::ClockNowMs() - gestures.m_gestureEndTime < static_cast<std::int64_t>(kWheelAfterGestureMs)) {
     return TRUE;
   }
-  m_iWheelAllowed = 1;
+  gestures.m_wheelAllowed = TRUE;
   return FALSE;
 }
 
@@ -300,19 +302,6 @@ BOOL CMainFrame::IsCursorOverDisplay() {
   CCorvaneApp* app = App();
   CCorvaneView* view = app ? app->GetCorvaneView() : nullptr;
   return view && view->IsCursorOverDisplay();
-}
-
-void CMainFrame::OnViewZoomReset() {
-  CCorvaneApp* app = App();
-  if (!app) return;
-  switch (app->m_currentView) {
-    case CCorvaneApp::kProcessDisplaySlot:
-      if (CCorvaneView* view = app->GetCorvaneView()) view->DoTheZoomReset();
-      break;
-    case 4: NotBuiltYet(u"OnTrendsResetZoom"); break;
-    case 5: NotBuiltYet(u"OnMeasReportsResetZoom"); break;
-    default: break;
-  }
 }
 
 void CMainFrame::SetFSMenuLanguage(const CString& language, const CString& country) {

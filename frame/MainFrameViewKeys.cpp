@@ -14,6 +14,30 @@ void CMainFrame::RunFrameCommand(FrameCommand command) {
     case kClearEnteredMenuItem:
       m_sMenuItemEntered.Empty();
       break;
+    case kOnViewScrollBars:
+      OnViewScrollBars();
+      break;
+    case kOnViewStatusBar:
+      OnViewStatusBar();
+      break;
+    case kShowHideViewInfoToolbar:
+      ShowHideViewInfoToolbar();
+      break;
+    case kShowHideMenuBar:
+      ShowHideMenuBar();
+      break;
+    case kOnViewZoomToSelection:
+      OnViewZoomToSelection();
+      break;
+    case kOnViewMousePanning:
+      OnViewMousePanning();
+      break;
+    case kOnViewSelectSelection:
+      OnViewSelectSelection();
+      break;
+    case kSetFullScreenOff:
+      SetFullScreen(0);
+      break;
     default:
       if (command >= 0 && command < kFrameCommandCount) NotBuiltYet(FrameCommandName(command));
       break;

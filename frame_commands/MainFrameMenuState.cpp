@@ -167,7 +167,7 @@ void CMainFrame::InitLoggedOut(int, BOOL openStart) {
   TRACE(u"CMainFrame::InitLoggedOut(...)\n");
   m_findDialogRect = RECT{0, 0, 0, 0};
   NotBuiltYet(u"CloseAorRequestDialog");
-  NotBuiltYet(u"CloseZoomAreaDialog");
+  CloseZoomAreaDialog();
   m_viewHistory.Clear();
   EnableBackandForwardButtons(FALSE);
   if (openStart) {

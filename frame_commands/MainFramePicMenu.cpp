@@ -271,12 +271,6 @@ void CMainFrame::SetPicMenuSubBand(const CString& band) {
 
 // ---- busbar colouring tools ----
 
-CMainFrame::BusbarColoringState CMainFrame::GetBusbarColoringState() {
-  // The colouring settings are not kept yet: colouring counts as switched off.
-  NotBuiltYet(u"CBusbarColoringSettings::IsBusbarColoringEnabled");
-  return BusbarColoringState();
-}
-
 CString CMainFrame::BusbarColoringModeText(int mode) {
   switch (mode) {
     case 0:

@@ -86,6 +86,8 @@ constexpr DISPID kIsFirstLogin = 61;               // (app, out BOOL): the next 
 // Simulation controls (not used by the program): raise the logout event (reason, app number).
 constexpr DISPID kSimulateLogoutEvent = 9100;
 constexpr DISPID kSimulateConnected = 9101;        // put BOOL: the base system reachable or not
+// put BSTR: shadow requests for a file whose name holds this text fail (empty: none fail)
+constexpr DISPID kSimulateShadowFailure = 9102;
 constexpr DISPID kEventLogout = 1;                 // event: (reason I4, application number I4)
 }  // namespace comm
 
@@ -188,6 +190,9 @@ constexpr DISPID kUpdatePeriod = 5;        // (out I4)
 constexpr DISPID kBusbarColoringCount = 6; // (out I4)
 constexpr DISPID kSetBusbarColoring = 7;   // (enabled BOOL, loop indication I4)
 constexpr DISPID kRefresh = 8;             // (): raises one value-change event now
+// The busbar colouring settings: (available I2, status colours I2, enable I2, mode I2, feeding point I2,
+// loops I2, VARIANT array of the six voltage-source priorities as I4, highest first).
+constexpr DISPID kBusbarColoringSettings = 11;
 constexpr DISPID kEventValuesChanged = 1;  // event: (handles VARIANT, values VARIANT)
 }  // namespace sigconn
 

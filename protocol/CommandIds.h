@@ -82,4 +82,61 @@ constexpr UINT kAudioAlarmAck = 35583;
 constexpr LONG kFirstUserTool = 45000;
 constexpr LONG kLastUserTool = 46999;
 
+
+// The View menu's commands on the process display and their toolbar twins.
+constexpr UINT kViewZoomIn = 32780;
+constexpr UINT kViewZoomInTool = 62237;
+constexpr UINT kViewZoomOut = 32765;
+constexpr UINT kViewZoomOutTool = 62238;
+constexpr UINT kViewZoomReset = 32782;
+constexpr UINT kViewZoomResetTool = 62240;
+constexpr UINT kViewPreviousZoom = 40013;
+constexpr UINT kViewPreviousZoomTool = 62236;
+constexpr UINT kViewZoomToSelection = 33038;
+constexpr UINT kViewZoomToSelectionTool = 62239;
+constexpr UINT kViewMousePanning = 61751;
+constexpr UINT kViewMousePanningTool = 62250;
+constexpr UINT kViewSelectSelection = 62252;
+constexpr UINT kViewSelectSelectionTool = 62253;
+constexpr UINT kViewPan = 33035;
+constexpr UINT kViewPanTool = 62241;
+constexpr UINT kViewStepLeft = 33041;
+constexpr UINT kViewStepRight = 33044;
+constexpr UINT kViewStepUp = 33047;
+constexpr UINT kViewStepDown = 33050;
+constexpr UINT kViewZoomFind = 61744;
+constexpr UINT kViewSaveResetZoom = 40016;
+constexpr UINT kViewSaveResetZoomTool = 62235;
+constexpr UINT kViewScrollBars = 62285;
+constexpr UINT kViewNoteMarkerSymbol1 = 33053;
+constexpr UINT kViewNoteMarkerSymbol2 = 33056;
+constexpr UINT kViewNoteMarkerSymbol3 = 33059;
+constexpr UINT kViewNoteMarkerSymbol4 = 33062;
+constexpr UINT kViewNoteMarkerSymbol5 = 33065;
+constexpr UINT kZoomFactorTool = 33071;
+// Full screen and the bars.
+constexpr UINT kViewFullScreen = 32763;
+constexpr UINT kViewFullScreenOn = 40001;
+constexpr UINT kViewFullScreenOff = 40002;
+constexpr UINT kViewStatusBar = 32818;
+constexpr UINT kViewLockToolbars = 33100;
+constexpr UINT kToolsSaveLayout = 5139;
+// Settings, Tools and Help commands and the busbar colouring toolbar.
+constexpr UINT kToolsOptions = 32797;
+constexpr UINT kCFLSettings = 62071;
+constexpr UINT kCFLSettingsTool = 62227;
+constexpr UINT kToolsChangeMenuFont = 33195;
+constexpr UINT kToolsChangePassword = 64075;
+constexpr UINT kToolsCustomize = 32815;
+constexpr UINT kConfigurePGShortcuts = 61748;
+constexpr UINT kBusbarStartStopToggle = 62271;
+constexpr UINT kBusbarToolbarStart = 30996;
+constexpr UINT kBusbarToolbarStop = 30997;
+constexpr UINT kBusbarToolbarIndicateLoops = 30998;
+constexpr UINT kBusbarToolbarSettings = 30999;
+constexpr UINT kSystemtoolsBusbarcoloring = 32796;
+constexpr UINT kHelpAbout = 32804;
+constexpr UINT kHelpManual = kManualTool;
+constexpr UINT kHelpManualTool = 62228;
+
 }  // namespace cmd

@@ -62,14 +62,14 @@ void CMainFrameClickHost::ZoomIn() {
   CCorvaneApp* app = App();
   if (app == nullptr || !app->m_zoomPanAllowed) return;
   app->m_panByClickPending = 0;
-  if (CMainFrame* frame = Frame()) frame->OnViewZoomInHelper(0, -1, -1, -1, -1, kWorldCoordinates, -1.0);
+  if (CMainFrame* frame = Frame()) frame->OnViewZoomInHelper(0, -1, -1, -1, -1, kWorldCoordinates, 0, -1.0);
 }
 
 void CMainFrameClickHost::ZoomOut() {
   CCorvaneApp* app = App();
   if (app == nullptr || !app->m_zoomPanAllowed) return;
   app->m_panByClickPending = 0;
-  if (CMainFrame* frame = Frame()) frame->OnViewZoomOutHelper(0, -1, -1, -1, -1, kWorldCoordinates, -1.0);
+  if (CMainFrame* frame = Frame()) frame->OnViewZoomOutHelper(0, -1, -1, -1, -1, kWorldCoordinates, 0, -1.0);
 }
 
 void CMainFrameClickHost::ShowPicSpecificMenu() {

@@ -1,10 +1,12 @@
 #include "platform/ui/PropertySheet.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/PropertyPage.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -56,7 +58,7 @@ BOOL CPropertySheet::Apply() {
 }
 
 LRESULT CPropertySheet::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_CLOSE) return CWnd::DefWindowProc(message, wParam, lParam);
+  if (message != WM_CLOSE || m_modeless) return CWnd::DefWindowProc(message, wParam, lParam);
   // Closing the sheet's window is its Cancel.
   PressButton(PSBTN_CANCEL);
   return 0;
@@ -84,12 +86,7 @@ INT_PTR CPropertySheet::DoModal() {
   QPushButton* apply = (m_dwFlags & PSH_NOAPPLYNOW) ? nullptr : buttons->addButton(QDialogButtonBox::Apply);
   layout->addWidget(buttons);
   if (!CreateFromWidget(dialog, m_parent, 0, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, m_caption)) return -1;
-  for (CPropertyPage* page : m_pages) {
-    auto* area = new QWidget;
-    tabs->addTab(area, page->GetCaption().qstr());
-    if (!page->CreatePage(this, area)) return -1;
-    area->setMinimumSize(page->GetWidget()->size());
-  }
+  if (!CreatePages(tabs)) return -1;
   CMessageQueue::LoopToken token;
   m_loop = &token;
   QObject::connect(ok, &QPushButton::clicked, dialog, [this] { PressButton(PSBTN_OK); });
@@ -111,4 +108,57 @@ INT_PTR CPropertySheet::DoModal() {
   }
   DestroyWindow();
   return result;
+}
+
+BOOL CPropertySheet::CreatePages(QTabWidget* tabs) {
+  for (CPropertyPage* page : m_pages) {
+    auto* area = new QWidget;
+    tabs->addTab(area, page->GetCaption().qstr());
+    if (!page->CreatePage(this, area)) return FALSE;
+    area->setMinimumSize(page->GetWidget()->size());
+  }
+  return TRUE;
+}
+
+BOOL CPropertySheet::Create(CWnd* parent, DWORD style) {
+  m_modeless = TRUE;
+  m_parent = parent;
+  QWidget* parentWidget = parent && parent->GetWidget() ? parent->GetWidget()->window() : nullptr;
+  auto* dialog = new QDialog(parentWidget);
+  auto* layout = new QVBoxLayout(dialog);
+  auto* tabs = new QTabWidget(dialog);
+  layout->addWidget(tabs);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  layout->addLayout(row);
+  if (!CreateFromWidget(dialog, parent, 0, style & ~WS_VISIBLE, 0, m_caption)) return FALSE;
+  if (!CreatePages(tabs)) return FALSE;
+  struct Item {
+    UINT id;
+    const char16_t* text;
+  };
+  const Item items[] = {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
+  std::vector<Item> buttons(std::begin(items), std::end(items));
+  if (!(m_dwFlags & PSH_NOAPPLYNOW)) buttons.push_back({ID_APPLY_NOW, u"Apply"});
+  for (const Item& item : buttons) {
+    auto* button = new CButton;
+    const RECT rect{0, 0, 75, 23};
+    const DWORD kind = item.id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if (!button->Create(item.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, rect, this, item.id)) {
+      delete button;
+      return FALSE;
+    }
+    button->m_bAutoDelete = true;
+    row->addWidget(button->GetWidget());
+  }
+  QObject::connect(tabs, &QTabWidget::currentChanged, dialog, [this](int index) {
+    if (CPropertyPage* p = GetPage(index)) p->OnSetActive();
+  });
+  tabs->setCurrentIndex(static_cast<int>(m_startPage) < GetPageCount() ? static_cast<int>(m_startPage) : 0);
+  // A key press of Escape is the close box.
+  QObject::connect(dialog, &QDialog::rejected, dialog, [this] {
+    if (m_hWnd) SendMessage(WM_CLOSE);
+  });
+  OnInitDialog();
+  return TRUE;
 }

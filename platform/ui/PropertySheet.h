@@ -1,6 +1,9 @@
 #pragma once
-// CPropertySheet: a modal dialog with one tab per page and OK, Cancel and Apply buttons. OK and Apply ask every
-// created page OnKillActive (the active one) and OnApply; DoModal returns IDOK or IDCANCEL.
+// CPropertySheet: a dialog with one tab per page and OK, Cancel and Apply buttons. Modal (DoModal): OK and Apply
+// ask every created page OnKillActive (the active one) and OnApply; DoModal returns IDOK or IDCANCEL.
+// Modeless (Create): the window is made hidden with every page created; its buttons are child windows
+// (IDOK, IDCANCEL, ID_APPLY_NOW) whose clicks reach the sheet as WM_COMMAND BN_CLICKED, the close box as
+// WM_CLOSE, and the derived sheet decides what they do; OnInitDialog runs at the end of Create.
 
 #include "platform/ui/Wnd.h"
 
@@ -24,6 +27,9 @@ class CPropertySheet : public CWnd {
   int GetActiveIndex() const;
   BOOL SetActivePage(int index);
   virtual INT_PTR DoModal();
+  // The modeless sheet, hidden until shown; FALSE when a page could not be made.
+  BOOL Create(CWnd* parent, DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+  virtual BOOL OnInitDialog() { return TRUE; }
   // Ends the sheet as OK would (pages applied) or as Cancel.
   void PressButton(int button);
 
@@ -35,6 +41,8 @@ class CPropertySheet : public CWnd {
 
  private:
   QTabWidget* Tabs() const;
+  BOOL CreatePages(QTabWidget* tabs);
+  BOOL m_modeless = FALSE;
   CString m_caption;
   CWnd* m_parent;
   UINT m_startPage;

@@ -86,8 +86,13 @@ void CCommunicationObject::AddSessionMembers() {
   Method(comm::kSimulateLogoutEvent, u"SimulateLogoutEvent", [this](CDispArgs& a, COleVariant&) {
     FireLogout(a.Long(0), a.Long(1));
   });
+  Method(comm::kSimulateShadowFailure, u"SimulateShadowFailure",
+         [this](CDispArgs& a, COleVariant&) { m_shadowFailure = a.String(0).qstr(); });
   Method(comm::kShadowFile, u"ShadowFile", [this](CDispArgs& a, COleVariant&) {
     if (!m_session->LoggedIn()) Throw(kNotLoggedIn);
+    if (!m_shadowFailure.isEmpty() && a.String(0).qstr().contains(m_shadowFailure, Qt::CaseInsensitive)) {
+      Throw(E_FAIL);
+    }
     m_session->ShadowedFiles() << a.String(0).qstr();
   });
   Method(comm::kLogout, u"Logout", [this](CDispArgs&, COleVariant&) { m_session->Logout(); });

@@ -28,4 +28,5 @@ class CCommunicationObject : public CServerObject {
   void AddQueryMembers();
 
   std::shared_ptr<CBaseSystemSession> m_session;
+  QString m_shadowFailure;
 };

@@ -50,6 +50,12 @@ CSignalConnector::CSignalConnector() : CServerObject(SignalConnectorIid()) {
          [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_busbarColoring ? 1 : 0); });
   Method(sigconn::kSetBusbarColoring, u"SetBusbarColoring",
          [this](CDispArgs& a, COleVariant&) { m_busbarColoring = a.Bool(0); });
+  // Colouring itself is the connector's own: it colours while available and enabled (the call log keeps the
+  // rest).
+  Method(sigconn::kBusbarColoringSettings, u"BusbarColoringSettings", [this](CDispArgs& a, COleVariant&) {
+    if (a.Count() != 7) AfxThrowOleException(DISP_E_BADPARAMCOUNT);
+    m_busbarColoring = a.Long(0) != 0 && a.Long(2) != 0;
+  });
   Method(sigconn::kRefresh, u"Refresh", [this](CDispArgs&, COleVariant&) { Tick(); });
 }
 

@@ -74,7 +74,7 @@ TEST_F(MainFrameSettingsTest, AtTheFirstCreationTheConfiguredStartDisplayIsTaken
   EXPECT_EQ(frame->GetIniFileHandling().GetStartingPictureFullPathOfCorvane(),
             CString(u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v"));
   EXPECT_TRUE(Exists(kGlobal)) << "the global default file made from the template";
-  EXPECT_THAT(frame->StandInCalls(), testing::Contains(CString(u"SetBusbarColoringStuffFromIni")));
+  EXPECT_FALSE(app->m_busbarColoringSettings.GetCurrentFile().IsEmpty()) << "the busbar colouring settings were read";
 }
 
 TEST_F(MainFrameSettingsTest, AfterLoginTheSavedSessionThenThePendingStartDisplayOrViewDecideTheStartView) {

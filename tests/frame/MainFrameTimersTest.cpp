@@ -89,16 +89,26 @@ TEST_F(MainFrameTimersTest, TheApplicationsDeferredZoomReportStopsAfterItsOneRep
 
 TEST_F(MainFrameTimersTest, WheelStepsWithinOnePeriodGiveOneZoomStepInTheLastDirection) {
   LogInToProcessDisplay();
+  // The zoom steps themselves are the view commands' (tested there on a real display): here the helper each
+  // wheel series reaches, as its trace line says.
+  platform::SetTraceOn(true);
+  testenv::StderrCapture capture;
+  auto steps = [&](const char* helper) {
+    return capture.Peek().count(QString("CMainFrame::") + helper + ", iZoomAction=1");
+  };
   Wheel(120);
   Advance(30);
   Wheel(120);
   Advance(30);
   Wheel(-120);
   Advance(200);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"OnViewZoomOutHelper")));
+  EXPECT_EQ(steps("OnViewZoomOutHelper"), 1);
+  EXPECT_EQ(steps("OnViewZoomInHelper"), 0);
   Wheel(120);
   Advance(200);
-  EXPECT_EQ(CallCount(u"OnViewZoomInHelper"), 1);
+  EXPECT_EQ(steps("OnViewZoomInHelper"), 1);
+  capture.Text();
+  platform::SetTraceOn(false);
 }
 
 TEST_F(MainFrameTimersTest, WheelZoomNeedsALoggedInUserOnTheProcessDisplayWithWheelZoomOn) {
@@ -121,19 +131,19 @@ TEST_F(MainFrameTimersTest, WheelZoomNeedsALoggedInUserOnTheProcessDisplayWithWh
 
 TEST_F(MainFrameTimersTest, AWheelStepSoonAfterAGestureIsIgnored) {
   LogInToProcessDisplay();
-  frame->m_iGestureInProgress = 1;
+  frame->GetGesturesHandler().m_gestureInProgress = TRUE;
   Wheel(120);
   EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kWheelZoomTimerId)) << "during the gesture";
-  frame->m_iGestureInProgress = 0;
-  frame->m_iWheelAllowed = 0;
-  frame->m_gestureEndMs = platform::ui::ClockNowMs();
+  frame->GetGesturesHandler().m_gestureInProgress = FALSE;
+  frame->GetGesturesHandler().m_wheelAllowed = FALSE;
+  frame->GetGesturesHandler().m_gestureEndTime = platform::ui::ClockNowMs();
   Advance(900);
   Wheel(120);
   EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kWheelZoomTimerId)) << "900 ms after it";
   Advance(200);
   Wheel(120);
   EXPECT_TRUE(frame->IsFrameTimerRunning(CActBarHelper::kWheelZoomTimerId)) << "1100 ms after it";
-  EXPECT_EQ(frame->m_iWheelAllowed, 1);
+  EXPECT_TRUE(frame->GetGesturesHandler().m_wheelAllowed);
 }
 
 TEST_F(MainFrameTimersTest, TheWaitCursorPutsOffAPendingStartDisplayAndOnlyAPendingOne) {

@@ -1,6 +1,7 @@
 #pragma once
 // A main frame for tests that watches the frame's stand-ins: each stand-in reached is recorded by name (and
-// shown to `observer`), and one whose name the frame's list lacks fails the test. The preconfiguration
+// shown to `observer`), and one whose name the frame's list lacks fails the test. The layout shadowing is
+// recorded the same way before it runs. The preconfiguration
 // queries of the band events answer what the test put into m_standInPreconfs and m_standInReports.
 //
 //   testenv::StandInLog<CMainFrame> frame;
@@ -46,6 +47,13 @@ class StandInLog : public Frame {
     m_sViewArrTitle = title;
     m_sViewArrDisplay = displayName;
     return Frame::UpdateViewArrInfo(title, displayName);
+  }
+
+  // The layout shadowing is watched like a stand-in (recorded, shown to `observer`), then runs.
+  BOOL ShadowLayoutFiles(BOOL layoutFiles, BOOL settingsFile, BOOL backupFiles) override {
+    m_standInCalls.emplace_back(u"ShadowLayoutFiles");
+    if (observer) observer(CString(u"ShadowLayoutFiles"));
+    return Frame::ShadowLayoutFiles(layoutFiles, settingsFile, backupFiles);
   }
 
   void NotBuiltYet(const char16_t* name) override {

@@ -1,0 +1,172 @@
+// The Settings, Tools and Help commands against the program's real frame and the simulated base system:
+// the colour setting tool's tab by view, "Display Settings..." by view, busbar colouring and its loop
+// indication, the menu font and colour, and the commands that need a logged-in user.
+
+#include "frame/StartupFixture.h"
+
+#include "commandbar/BarProps.h"
+#include "controls/ActBarTool.h"
+#include "foundation/HookedMessageBox.h"
+#include "platform/fs/PathMap.h"
+#include "protocol/BarIds.h"
+#include "protocol/CommandIds.h"
+#include "view/BBPropertySheet.h"
+#include "view/BusbarColoringSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using frametest::StartupTest;
+
+class SettingsCommandsTest : public StartupTest {
+ protected:
+  void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+  CBusbarColoringSettings& Busbar() { return app->m_busbarColoringSettings; }
+  CActBarTool Tool(LONG id) { return CActBarTool(frame->GetToolById(id, frame->GetActBarPtr())); }
+  int Raised(const char* event) {
+    return static_cast<int>(
+        bstest::CallLog(COleDispatchDriver(app->m_loginManager, FALSE)).filter(QString("RaiseEvent(") + event).size());
+  }
+  QStringList Boxes() {
+    QStringList texts;
+    for (const auto& box : platform::ui::ShownMessageBoxes()) texts << box.text.qstr();
+    return texts;
+  }
+  // The logged-in user's settings file holds the busbar section, so that saves have a file to write.
+  void LogInWithBusbarFiles() {
+    Login();
+    CString folder;
+    app->GetCurrentUserDir(folder);
+    WriteDisplay(folder + u"Corvane.ini");  // the user's settings file (any content will do)
+    const CString user = frame->GetFilePathGen().GetIniFileFullPathFileName();
+    const CString application = frame->GetFilePathGen().GetAppSpecificIniFileName();
+    ASSERT_FALSE(user.IsEmpty());
+    ASSERT_FALSE(application.IsEmpty());
+    for (const CString& file : {user, application}) {
+      const QString native = platform::fs::ToNative(file);
+      QDir().mkpath(QFileInfo(native).path());
+      QFile f(native);
+      if (!f.exists()) {
+        f.open(QIODevice::WriteOnly);
+        f.write("[BUSBARCOLORING]\r\n");
+      }
+    }
+    Busbar().SetIniFiles(user, application);
+    Busbar().SetAuthorizationLevel(1);
+    ASSERT_TRUE(Busbar().LoadFromIni(TRUE));
+    platform::ui::ClearShownMessageBoxes();
+  }
+};
+
+TEST_F(SettingsCommandsTest, TheColourToolOpensOnTheTabOfTheCurrentView) {
+  struct Case {
+    int view;
+    int alarmTemplate;
+    int trendMode;
+    int reportMode;
+    const char16_t* code;
+  };
+  const Case cases[] = {
+      {0, -1, 0, 0, u"PD"},  {1, 1000, 0, 0, u"AL1"}, {1, 1001, 0, 0, u"AL2"}, {2, -1, 0, 0, u"EL"},
+      {3, -1, 0, 0, u"BL"},  {4, -1, 0, 0, u"TGM"},   {4, -1, 1, 0, u"TTM"},   {5, -1, 0, 0, u"MRGM"},
+      {5, -1, 0, 1, u"MRTM"}, {6, -1, 0, 0, u"UAL"},  {7, -1, 0, 0, u"SL"},    {9, -1, 0, 0, u""},
+  };
+  for (const Case& c : cases) {
+    app->m_currentView = c.view;
+    app->m_alarmListTemplate = c.alarmTemplate;
+    app->m_trendsMode = c.trendMode;
+    app->m_reportsMode = c.reportMode;
+    EXPECT_EQ(frame->ColorSettingToolTabCode(), CString(c.code)) << c.view;
+  }
+}
+
+TEST_F(SettingsCommandsTest, DisplaySettingsActsByView) {
+  const struct {
+    int view;
+    const char16_t* standIn;
+  } cases[] = {{2, nullptr}, {4, u"OnTrendsSettings"}, {5, u"OnMeasReportsSettings"}};
+  for (const auto& c : cases) {
+    app->m_currentView = c.view;
+    frame->ClearStandInCalls();
+    platform::ui::ClearShownMessageBoxes();
+    Command(cmd::kCFLSettingsTool);
+    EXPECT_EQ(frame->StandInCalls(), c.standIn ? std::vector<CString>{c.standIn} : std::vector<CString>{}) << c.view;
+    EXPECT_TRUE(Boxes().isEmpty()) << c.view;
+  }
+}
+
+TEST_F(SettingsCommandsTest, LoggedOutTheBusbarCommandsSayNotConnectedAndChangeNothing) {
+  const BOOL enabled = Busbar().IsBusbarColoringEnabled();
+  for (UINT id : {cmd::kBusbarStartStopToggle, cmd::kBusbarToolbarIndicateLoops}) Command(id);
+  EXPECT_EQ(Boxes(), QStringList({"Not connected to TORMAN application.", "Not connected to TORMAN application."}));
+  EXPECT_EQ(Busbar().IsBusbarColoringEnabled(), enabled);
+}
+
+TEST_F(SettingsCommandsTest, StartAndStopBothInvertAndStoreTheColouringAndTheConnectorFollows) {
+  LogInWithBusbarFiles();
+  const BOOL first = Busbar().IsBusbarColoringEnabled();
+  Command(cmd::kBusbarToolbarStart);
+  EXPECT_EQ(Busbar().IsBusbarColoringEnabled(), !first);
+  Command(cmd::kBusbarToolbarStop);
+  EXPECT_EQ(Busbar().IsBusbarColoringEnabled(), first);
+  Command(cmd::kBusbarStartStopToggle);
+  const QString stored = platform::fs::ToNative(Busbar().GetCurrentFile());
+  QFile file(stored);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains(first ? "EnableBusbarColoring=0" : "EnableBusbarColoring=1"));
+  const QStringList calls = bstest::CallLog(COleDispatchDriver(app->m_signalConnector, FALSE)).filter("SetBusbarColoring(");
+  ASSERT_EQ(calls.size(), 3);
+  EXPECT_TRUE(calls.last().startsWith(first ? "SetBusbarColoring(False" : "SetBusbarColoring(True"))
+      << calls.last().toStdString();
+  EXPECT_TRUE(Boxes().isEmpty());
+}
+
+TEST_F(SettingsCommandsTest, LoopIndicationTwiceRestoresCheckMarkAndSetting) {
+  LogInWithBusbarFiles();
+  CActBarTool loops = Tool(cmd::kBusbarToolbarIndicateLoops);
+  ASSERT_FALSE(loops.IsEmpty());
+  const BOOL checked = loops.GetChecked();
+  Command(cmd::kBusbarToolbarIndicateLoops);
+  EXPECT_EQ(loops.GetChecked(), !checked);
+  EXPECT_EQ(Busbar().IsLoopIndicationEnabled(), !checked);
+  Command(cmd::kBusbarToolbarIndicateLoops);
+  EXPECT_EQ(loops.GetChecked(), checked);
+  EXPECT_EQ(Busbar().IsLoopIndicationEnabled(), checked);
+}
+
+TEST_F(SettingsCommandsTest, TheSameFontInAnotherColourReportsOnlyTheColours) {
+  Login();
+  frame->m_chooseFont = [](CHOOSEFONT& chooseFont) {
+    chooseFont.rgbColors = chooseFont.rgbColors ^ 0x00FF00;  // the same font, another colour
+    return TRUE;
+  };
+  const int fonts = Raised("FONT_INFO_CHANGED");
+  const int colours = Raised("FG_COLOR_CHANGED");
+  Command(cmd::kToolsChangeMenuFont);
+  EXPECT_EQ(Raised("FG_COLOR_CHANGED"), colours + 1);
+  EXPECT_EQ(Raised("FONT_INFO_CHANGED"), fonts);
+
+  frame->m_chooseFont = [](CHOOSEFONT& chooseFont) {
+    chooseFont.lpLogFont->lfHeight = chooseFont.lpLogFont->lfHeight * 2 - 4;  // bigger
+    return TRUE;
+  };
+  Command(cmd::kToolsChangeMenuFont);
+  EXPECT_EQ(Raised("FONT_INFO_CHANGED"), fonts + 1);
+  frame->m_chooseFont = [](CHOOSEFONT&) { return FALSE; };  // cancelled: nothing
+  Command(cmd::kToolsChangeMenuFont);
+  EXPECT_EQ(Raised("FONT_INFO_CHANGED"), fonts + 1);
+}
+
+TEST_F(SettingsCommandsTest, TheBusbarSheetOpensOnlyForALoggedInUser) {
+  Command(cmd::kBusbarToolbarSettings);
+  EXPECT_EQ(Busbar().GetPropertySheet(), nullptr);
+  LogInWithBusbarFiles();
+  Command(cmd::kSystemtoolsBusbarcoloring);
+  ASSERT_NE(Busbar().GetPropertySheet(), nullptr);
+  EXPECT_TRUE(CWnd::FromHandle(Busbar().GetPropertySheet()->GetSafeHwnd())->IsWindowVisible());
+}
+
+}  // namespace
