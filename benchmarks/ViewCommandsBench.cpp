@@ -77,15 +77,21 @@ void BM_ZoomCommandOn5000Objects(benchmark::State& state) {
   file.write(BenchDisplay(5000));
   file.close();
   CDVPlayer& player = workplace.App().m_dvPlayer;
+  player.ShowWindow(SW_SHOW);
   player.MoveWindow(0, 0, 1280, 800, TRUE);
   player.SetViewFile(path);
   QWidget* control = player.GetWidget();
+  const double start = player.GetCurrentScaleFactor();
+  workplace.Frame().OnViewZoomIn();
+  if (player.GetCurrentScaleFactor() == start) return state.SkipWithError("the zoom command did not zoom");
+  workplace.Frame().OnViewZoomOut();
+  if (!control->isVisible()) return state.SkipWithError("the display control is not shown");
   int turn = 0;
   for (auto _ : state) {
     // In and out in turn, so that the factor stays in range.
     if (turn++ % 2 == 0) workplace.Frame().OnViewZoomIn();
     else workplace.Frame().OnViewZoomOut();
-    control->repaint();
+    benchmark::DoNotOptimize(control->grab());  // the display drawn at its new zoom
   }
 }
 BENCHMARK(BM_ZoomCommandOn5000Objects)->Unit(benchmark::kMillisecond);

@@ -28,6 +28,12 @@ BOOL CDVObject::GetBoolProperty17() {
   return result;
 }
 
+LONG CDVObject::GetLongProperty19() {
+  LONG result = 0;
+  InvokeHelper(19, DISPATCH_PROPERTYGET, VT_I4, &result, nullptr);
+  return result;
+}
+
 void CDVObject::SetLongProperty19(LONG newValue) {
   InvokeHelper(19, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_I4, newValue);
 }

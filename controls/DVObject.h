@@ -23,6 +23,7 @@ class CDVObject : public CControlDispatchDriver {
   CDVColor GetColor();
   CDVAttributes GetAttributes();
   BOOL GetBoolProperty17();
+  LONG GetLongProperty19();
   void SetLongProperty19(LONG newValue);
   CDVRules GetRules();
   void Delete();

@@ -3,6 +3,7 @@
 #include "frame/MainFrame.h"
 
 #include "definitions/ZoomHandling.h"
+#include "view/BBPropertySheet.h"
 
 #include "app/CorvaneApp.h"
 #include "frame/DisplayShortcuts.h"
@@ -67,6 +68,10 @@ void CMainFrame::DestroyDialogs() {
   m_displayShortcuts->DestroyDialog();
   DestroySelectWindowDialogWindow();
   if (m_zoomDialog && m_zoomDialog->GetSafeHwnd()) m_zoomDialog->DestroyWindow();
+  // The busbar colouring sheet belongs to the application's settings but lives on the main window.
+  if (CBBPropertySheet* sheet = app ? app->m_busbarColoringSettings.GetPropertySheet() : nullptr) {
+    if (sheet->GetSafeHwnd()) sheet->DestroyWindow();
+  }
 }
 
 void CMainFrame::StartMessageWorker() {

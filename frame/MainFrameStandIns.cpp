@@ -25,7 +25,6 @@ constexpr const char16_t* kMenuItems =
     u"Menu-item enabling, display menu items and the picture-specific menu, item-file menus, main menu commands";
 constexpr const char16_t* kBarCustomization =
     u"Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, layout resets";
-constexpr const char16_t* kNoteMarkers = u"Note markers on process displays";
 constexpr const char16_t* kViewSwitching =
     u"View switching, list commands, view information fields and per-view authorizations";
 constexpr const char16_t* kListSetUp =
@@ -138,9 +137,6 @@ const StandIn kStandIns[] = {
     {u"OnToolsReset", kBarCustomization},
     {u"OnResetSetToolbarsFromDefaultLayout", kBarCustomization},
     {u"OnActiveBarCustomizationBeginHelper", kBarCustomization},
-    // Note markers.
-    {u"CCorvaneView::CloseNoteMarkerDialogs", kNoteMarkers},
-    {u"CCorvaneView::DestroyNoteMarkerDialogs", kNoteMarkers},
     // View switching, list commands, view information fields.
     {u"OnEventlistFrozenmodeHelper", kViewSwitching},
     {u"OnAlarmlisttemplate1FrozenmodeHelper", kViewSwitching},

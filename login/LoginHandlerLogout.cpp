@@ -16,6 +16,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
 #include "protocol/BarIds.h"
+#include "view/CorvaneView.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void CLoginHandler::DecideReloginMode() {
 
 void CLoginHandler::DoTheDialogClosings(CMainFrame& frame) {
   TRACE(u"CLoginHandler::DoTheDialogClosings()\n");
-  NotBuiltYet(u"CCorvaneView::CloseNoteMarkerDialogs");
+  if (CCorvaneView* view = m_app.GetCorvaneView()) view->CloseNoteMarkerDialogs();
   if (frame.IsBarInCustomizeMode() && frame.m_actBar.GetSafeHwnd()) {
     Guarded(u"EndCustomize", [&] {
       frame.m_actBar.InvokeHelper(kBarEndCustomize, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 1L);

@@ -41,3 +41,24 @@ constexpr DISPID kNativeItem = 7;
 constexpr DISPID kNativeAttributeValue = 10;
 
 }  // namespace dvengine
+
+// The display engine's colour selector: a control that shows the palette as a grid. Property 1 is the
+// current colour (a colour object), property 2 the colour table file it shows (empty: the built-in
+// palette); event 1 passes the colour object of a clicked cell. The palette's 256 indexes fall into basic
+// colours (0 to 15 and 120 to 255, fixed) and logical colours (16 to 119, set by the colour table): the
+// selector, the engine and the dialogs that name the kinds of colour use these bounds.
+namespace dvengine {
+
+constexpr const char16_t* kColorSelectorClsid = u"{C83F8A1B-C813-11D1-A49C-0060089BD5A0}";
+constexpr const char16_t* kColorSelectorEventsIid = u"{C83F8A1C-C813-11D1-A49C-0060089BD5A0}";
+constexpr DISPID kColorSelectorColor = 1;
+constexpr DISPID kColorSelectorClutFile = 2;
+constexpr DISPID kColorSelectorClicked = 1;
+constexpr int kPaletteSize = 256;
+constexpr int kBasicColorsLast = 15;
+constexpr int kLogicalColorsFirst = 16;
+constexpr int kLogicalColorsLast = 119;
+constexpr int kUpperBasicColorsFirst = 120;
+constexpr int kPaletteLast = 255;
+
+}  // namespace dvengine

@@ -3,6 +3,7 @@
 
 #include "view/CorvaneView.h"
 
+#include "view/NoteMarkDlg.h"
 #include "view/ObjectClickHost.h"
 
 #include "app/CorvaneApp.h"
@@ -45,7 +46,7 @@ constexpr int kScrollWorldOffset = 16384;
 
 }  // namespace
 
-CCorvaneView::CCorvaneView() {
+CCorvaneView::CCorvaneView() : m_noteMarkDlg(std::make_unique<CNoteMarkDlg>()) {
   BuildEventSink();
   ResetInitialZoomArea();
   ResetStoredZoomArea();
@@ -63,6 +64,7 @@ CCorvaneView::~CCorvaneView() {
     m_eventSink->Release();
     m_eventSink = nullptr;
   }
+  if (m_noteMarkDlg && m_noteMarkDlg->GetSafeHwnd()) m_noteMarkDlg->DestroyWindow();
 }
 
 void CCorvaneView::PostNcDestroy() {

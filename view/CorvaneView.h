@@ -43,6 +43,7 @@ class CDispArgs;
 class CEventSink;
 class CIniFileHandle;
 class CLayoutHandling;
+class CNoteMarkDlg;
 class CObjectClickHost;
 class QRubberBand;
 
@@ -257,7 +258,12 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   virtual void NewFileLoadedNoteMarkerActions(BOOL remove, BOOL reload, BOOL lock);
   // Lets go of every note-marker object (with `deleteFromDisplay` removing each from the display first).
   virtual void RemoveNoteMarkers(BOOL deleteFromDisplay);
+  // Lets go of the selected object and of its note-symbol wrapper.
   virtual void ReleaseSelectedNoteMarker();
+  // Ends the note dialog and the link dialogs above it (and the add-link file chooser), innermost first;
+  // a note dialog closed so stores nothing. For the logout.
+  void CloseNoteMarkerDialogs();
+  // Destroys the note dialog's window when it exists.
   void DestroyNoteMarkerDialogs();
   // Another instance changed the note markers of `displayFile`: rebuilds the notes when that is the shown
   // display and its file differs from the snapshot.
@@ -309,11 +315,48 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   static std::vector<CString> SplitNoteLinks(const CString& value);
   static CString JoinNoteLines(const std::vector<CString>& lines);
 
-  // The note objects this view added to the display, in the order they were made, and the note picked by
-  // the last mouse press.
+  // ---- editing notes with the mouse ----
+
+  // 1 when the user may not change the selected note, 0 when he may: a standard symbol by the right of its
+  // command, a custom one by the right of its level ("Visibility"; none or another value denies). Each rule
+  // is asked once per gesture; with `showMessage` a fresh denial is reported. The outputs are -1 / empty
+  // until a rule was asked. 1 without a main frame (`frame` null: the application's main window).
+  int CheckNoteMarkerAuthorizations(BOOL showMessage, CString& group, int& requiredLevel, int& currentLevel,
+                                    CLayoutHandling* frame = nullptr);
+  // The selected object's note-symbol file (a subdrawing of a note symbol) and its command id (-1 for a
+  // custom symbol); empty otherwise.
+  CString GetCurrentNoteMarkerSymbolFile(int& commandId);
+  CString GetCurrentVisibilityFromCustomAttrs();
+  // The note steps of the control's mouse events (window units of the control; button 1 left, 2 right). The
+  // press picks the object under the cursor (TRUE when it is a subdrawing: the press ends there); a move
+  // drags or scales the picked note; the release writes the result once, or opens the note dialog after a
+  // left click without movement.
+  BOOL NoteMarkerPress(short button, LONG x, LONG y);
+  void NoteMarkerMove(short button, short shift, LONG x, LONG y);
+  void NoteMarkerRelease(short button, LONG x, LONG y);
+  // Shows the note dialog of the selected note (read-only without the right) and stores its text after OK.
+  void OpenNoteMarkerDialog();
+  CNoteMarkDlg& NoteMarkDialog() { return *m_noteMarkDlg; }
+
+  // Scale limits and step of a right drag.
+  static constexpr double kNoteScaleStep = 1.07;
+  static constexpr double kNoteScaleMin = 0.05;
+  static constexpr double kNoteScaleMax = 11.0;
+
+  // The note objects this view added to the display, in the order they were made, and the object picked by
+  // the last mouse press (any object) with its note-symbol wrapper (only when it is a note).
   std::vector<CDVObject> m_noteMarkers;
   CDVObject m_selectedNoteMarker;
+  CDVObject m_selectedNoteMarkerSymbol;
   std::vector<CString> m_noteMarkerSnapshot;
+  // The gesture on a note: custom symbol, its colour at the press (-1 none), the control's saved "Auto
+  // Repair Type" (-1 none), press and last point (window units), moved or scaled at least once.
+  BOOL m_noteMarkerCustom = FALSE;
+  int m_noteMarkerPressColor = -1;
+  LONG m_savedAutoRepairType = -1;
+  POINT m_noteMarkerPress{kUnset, kUnset};
+  POINT m_noteMarkerLast{kUnset, kUnset};
+  int m_noteMarkerDragged = 0;
 
   // Releases the variable mappings kept for a tool component.
   virtual void ReleaseMappedVars();
@@ -406,8 +449,16 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   POINT m_pressPoint{kUnset, kUnset};         // screen pixels
   POINT m_trackingStart{kUnset, kUnset};      // client pixels
   RECT m_trackingRect{0, 0, 0, 0};
-  // Note-marker rights of the object under the mouse, cleared at every press and release.
+  // Note-marker rights of the object under the mouse, cleared at every press and release: per rule
+  // (standard, global, application, user note) "asked" and "denied", and what the asked rule answered.
   int m_noteMarkerAuthCache[8] = {};
+  struct NoteMarkerAuthAnswer {
+    CString group;
+    int requiredLevel = -1;
+    int currentLevel = -1;
+  };
+  NoteMarkerAuthAnswer m_noteMarkerAuthAnswers[4];
+  int m_noteMarkerDenialTold = 0;
   int m_panDirection = kPanNone;
   MousePanningState m_mousePanning;
   POINT m_dragAnchor{kUnset, kUnset};  // client pixels
@@ -451,6 +502,11 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
                     const CString& levelText);
   void PlaceStoredNote(const NoteMarkerInfo& note, CDVObject& object);
   static void DeleteNoteObject(CDVObject& note);
+  BOOL MoveZoomPan(LONG x, LONG y, BOOL firstMove);
+  void ClearNoteMarkerAuthCache();
+  BOOL NoteMarkerMoveStep(LONG x, LONG y);
+  BOOL NoteMarkerScaleStep(LONG y);
+  static BOOL IsOutsideWorld(LONG llx, LONG lly, LONG urx, LONG ury);
   void ShowModeCursor(int cursor);
   BOOL AnyModeFlag() const;
   BOOL AnyInteractionFlag() const;
@@ -484,6 +540,7 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
  private:
   CEventSink* m_eventSink = nullptr;
   std::unique_ptr<CObjectClickHost> m_clickHost;
+  std::unique_ptr<CNoteMarkDlg> m_noteMarkDlg;
   QPointer<QRubberBand> m_rubberBand;
 };
 

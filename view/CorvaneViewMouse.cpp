@@ -1,7 +1,8 @@
 // The process display view: the zoom and pan parts of the display control's mouse events. A press enters
 // the mode the keys or the frame's interaction mode prepared (Ctrl zoom, Alt pan drag, drag pan, zoom band,
 // middle-button panning) or, while nobody is logged in, asks for the login dialog; a move past the drag
-// threshold pans or draws the rubber band; a release zooms, centres or ends the band.
+// threshold pans or draws the rubber band; a release zooms, centres or ends the band. The note steps of the
+// same events (picking, dragging and scaling a note) are in CorvaneViewNoteEditing.cpp.
 
 #include "view/CorvaneView.h"
 
@@ -24,7 +25,7 @@ constexpr short kMiddleButton = 4;
 }  // namespace
 
 void CCorvaneView::OnMouseDownDvPlayerCtrl(short button, short shift, LONG x, LONG y) {
-  std::fill(std::begin(m_noteMarkerAuthCache), std::end(m_noteMarkerAuthCache), 0);
+  ClearNoteMarkerAuthCache();
   if (IsDocumentBusy()) return;
   CCorvaneApp* app = App();
   POINT press{x, y};
@@ -102,7 +103,8 @@ void CCorvaneView::OnMouseDownDvPlayerCtrl(short button, short shift, LONG x, LO
 
   if (loggedIn && HasPlayerWindow()) {
     if (shift != 0) return;
-    // The note-marker pick of a left or right press comes first once note markers are on displays.
+    // The note-marker pick comes first: a press on a subdrawing ends here (a note starts its drag).
+    if ((button == kLeftButton || button == kRightButton) && NoteMarkerPress(button, x, y)) return;
     const BOOL anyMode = AnyModeFlag();
     if (button == kRightButton && !anyMode) ClickHost().ShowPicSpecificMenu();
     return;
@@ -111,7 +113,7 @@ void CCorvaneView::OnMouseDownDvPlayerCtrl(short button, short shift, LONG x, LO
   if (button == kLeftButton && GetSafeHwnd()) PostMessage(wm::kShowLoginForClick, 0, 0);
 }
 
-void CCorvaneView::OnMouseMoveDvPlayerCtrl(short button, short, LONG x, LONG y) {
+void CCorvaneView::OnMouseMoveDvPlayerCtrl(short button, short shift, LONG x, LONG y) {
   if (m_clickInProgress || IsDocumentBusy()) return;
   CCorvaneApp* app = App();
   // The held button: the event's, else the system's (left wins).
@@ -137,7 +139,13 @@ void CCorvaneView::OnMouseMoveDvPlayerCtrl(short button, short, LONG x, LONG y) 
     m_mousePanning.current = POINT{x, y};
     return;
   }
-  if (!HasPlayerWindow() || !leftHeld || app == nullptr) return;
+  if (HasPlayerWindow() && leftHeld && app != nullptr && !MoveZoomPan(x, y, firstMove)) return;
+  NoteMarkerMove(button, shift, x, y);
+}
+
+// The zoom and pan part of a move with the left button held; FALSE when the move ends there.
+BOOL CCorvaneView::MoveZoomPan(LONG x, LONG y, BOOL firstMove) {
+  CCorvaneApp* app = App();
   const BOOL loggedIn = IsLoggedIn();
   const BOOL noteMarkerBusy = app->m_movingNoteMarker || app->m_scalingNoteMarker;
   const BOOL panCandidate = app->m_pdPanInteraction && loggedIn && !firstMove && !noteMarkerBusy;
@@ -153,7 +161,7 @@ void CCorvaneView::OnMouseMoveDvPlayerCtrl(short button, short, LONG x, LONG y) 
       m_trackingStart = POINT{x, y};
     }
   } else if (m_ctrlShiftZoomOutMode || m_altPanMode) {
-    return;
+    return FALSE;
   } else if (panCandidate && m_panPending) {
     if (CheckCursorAdaptDelta(x, y, FALSE, nullptr)) {
       if (IsCursorOverDisplay()) {
@@ -169,10 +177,11 @@ void CCorvaneView::OnMouseMoveDvPlayerCtrl(short button, short, LONG x, LONG y) 
       DrawRubberBand(x, y);
     }
   }
+  return TRUE;
 }
 
 void CCorvaneView::OnMouseUpDvPlayerCtrl(short button, short shift, LONG x, LONG y) {
-  std::fill(std::begin(m_noteMarkerAuthCache), std::end(m_noteMarkerAuthCache), 0);
+  ClearNoteMarkerAuthCache();
   if (IsDocumentBusy()) return;
   m_clickLatch = m_dragLatch = 0;
   m_panPending = m_zoomPending = 0;
@@ -211,7 +220,7 @@ void CCorvaneView::OnMouseUpDvPlayerCtrl(short button, short shift, LONG x, LONG
       app->m_panByClickPending = 0;
       return;
     }
-    // The note-marker release comes here once note markers are on displays.
+    NoteMarkerRelease(button, x, y);
   }
   if (!bandEnded) return;
   const POINT start = m_trackingStart;

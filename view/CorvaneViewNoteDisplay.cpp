@@ -384,7 +384,10 @@ void CCorvaneView::RemoveNoteMarkers(BOOL deleteFromDisplay) {
   ReleaseSelectedNoteMarker();
 }
 
-void CCorvaneView::ReleaseSelectedNoteMarker() { m_selectedNoteMarker = CDVObject(); }
+void CCorvaneView::ReleaseSelectedNoteMarker() {
+  m_selectedNoteMarker = CDVObject();
+  m_selectedNoteMarkerSymbol = CDVObject();
+}
 
 void CCorvaneView::UpdateNoteMarkerObjectsOnTheView(const CString& displayFile) {
   CCorvaneApp* app = App();

@@ -343,6 +343,29 @@ int StartProgram(const CString& program, const std::vector<CString>& arguments, 
   return Launch(command, nativeFolder, process, options);
 }
 
+int OpenWithDesktopOpener(const CString& target) {
+  const QString text = target.qstr().trimmed();
+  const bool webAddress =
+      text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+  QString argument = text;
+  if (!webAddress) {
+    int code = kSuccess;
+    const QString native = NativeFile(CString(text), QString(), &code);
+    if (code <= 32) return code;
+    const QFileInfo info(native);
+    // A document only: a program is never started from here.
+    if (IsRunnable(info)) return ERROR_BAD_FORMAT;
+    argument = info.absoluteFilePath();
+  }
+  Command command;
+  const std::vector<CString> opener = SplitCommandLine(DesktopOpener());
+  command.program = opener.empty() ? QString() : NativeProgram(opener[0]);
+  if (command.program.isEmpty()) return SE_ERR_NOASSOC;
+  for (std::size_t i = 1; i < opener.size(); ++i) command.arguments << opener[i].qstr();
+  command.arguments << argument;
+  return Launch(command, QString(), nullptr);
+}
+
 QString DesktopOpener() {
   QMutexLocker lock(&g_openerLock);
   if (!g_opener.isEmpty()) return g_opener;

@@ -98,6 +98,10 @@ int StartProgram(const CString& program, const std::vector<CString>& arguments, 
 int StartProgram(const CString& program, const std::vector<CString>& arguments, const CString& folder,
                  const StartOptions& options, HANDLE* process);
 
+// Opens a document (an existing file that is not a program; a program path or a native absolute path) or an
+// http or https address with the desktop's opener only: no association is asked and nothing is run itself.
+// Returns a result code as above (ERROR_BAD_FORMAT for a program).
+int OpenWithDesktopOpener(const CString& target);
 // The desktop's opener: a command line (program and leading arguments) to which the document is appended.
 // Default: CORVANE_DESKTOP_OPENER from the environment, else "xdg-open". Tests set one of their own.
 QString DesktopOpener();

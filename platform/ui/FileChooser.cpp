@@ -5,6 +5,8 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/Wnd.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
@@ -20,6 +22,8 @@ std::mutex g_mutex;
 platform::ui::FileChooserAnswerer g_answerer;
 std::vector<platform::ui::FileChooserRequest> g_shown;
 constexpr std::size_t kMaxRecorded = 64;
+// The choosers open on the UI thread, innermost last.
+std::vector<QPointer<QFileDialog>> g_open;
 
 void Record(const platform::ui::FileChooserRequest& request) {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -75,7 +79,9 @@ BOOL RunDialog(const platform::ui::FileChooserRequest& request, CString& chosen)
   const QStringList filters = NameFilters(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   Dress(dialog, request);
+  g_open.push_back(owned);
   const bool accepted = platform::ui::RunModalDialog(owned) == QDialog::Accepted;
+  g_open.erase(std::remove(g_open.begin(), g_open.end(), owned), g_open.end());
   if (!owned) return FALSE;
   const QStringList selected = dialog.selectedFiles();
   delete owned.data();
@@ -101,6 +107,12 @@ BOOL ShowFileChooser(const FileChooserRequest& request, CString& chosen) {
   Record(request);
   if (answerer) return answerer(request, chosen);
   return RunDialog(request, chosen);
+}
+
+void CloseFileChoosers() {
+  for (auto it = g_open.rbegin(); it != g_open.rend(); ++it) {
+    if (*it) (*it)->reject();
+  }
 }
 
 void SetFileChooserAnswerer(FileChooserAnswerer answerer) {

@@ -34,6 +34,10 @@ struct FileChooserRequest {
 // the user cancels, `chosen` then unchanged.
 BOOL ShowFileChooser(const FileChooserRequest& request, CString& chosen);
 
+// Closes every chooser that is open (each then answers as cancelled); for a program that must close its
+// dialogs from outside, such as at a logout.
+void CloseFileChoosers();
+
 // TRUE and the chosen path, or FALSE for a cancelled chooser.
 using FileChooserAnswerer = std::function<BOOL(const FileChooserRequest& request, CString& chosen)>;
 // Sets (or with an empty function removes) the answerer.

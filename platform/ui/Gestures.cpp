@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QInputDevice>
 #include <QLineF>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTouchEvent>
 #include <QWidget>
@@ -43,7 +44,8 @@ int TouchScreens(int* points) {
   return count;
 }
 
-// Turns the touch points of one window's widgets into gesture messages for it.
+// Turns the touch points of one window's widgets into gesture messages for it. The touch is taken whole by
+// the bridge; a one-finger touch that does not move is handed on as a left click.
 class TouchBridge : public QObject {
  public:
   explicit TouchBridge(HWND window) : m_window(window) {}
@@ -57,8 +59,11 @@ class TouchBridge : public QObject {
     auto* widget = qobject_cast<QWidget*>(watched);
     CWnd* target = CWnd::FromHandle(m_window);
     if (!widget || !target || !target->GetWidget() || widget->window() != target->GetWidget()->window()) return false;
+    // Taken here, so that the whole touch (not only its begin) reaches the bridge; a one-finger tap is
+    // handed on as a click.
+    event->accept();
     Handle(static_cast<QTouchEvent*>(event));
-    return false;
+    return true;
   }
 
  private:
@@ -74,6 +79,17 @@ class TouchBridge : public QObject {
     ::SendMessage(m_window, WM_GESTURE, id, reinterpret_cast<LPARAM>(handle));
     // Whoever handled it may have closed it already.
     CloseGestureInfoHandle(handle);
+  }
+
+  // A left click at a screen point, as a mouse would give it.
+  static void Click(QPointF global) {
+    QWidget* under = QApplication::widgetAt(global.toPoint());
+    if (!under) return;
+    const QPointF local = under->mapFromGlobal(global);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(under, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(under, &release);
   }
 
   void Handle(QTouchEvent* event) {
@@ -97,6 +113,7 @@ class TouchBridge : public QObject {
       // A two-finger touch that ends where it began is a tap.
       if (m_current == GID_ZOOM && !m_moved) Send(GID_TWOFINGERTAP, 0, m_lastLocation, 0);
       Send(m_current, GF_END, m_lastLocation, m_lastArgument);
+      if (ending && m_current == GID_PAN && !m_moved) Click(m_lastLocation);
       m_current = 0;
     }
     if (ending) return;

@@ -4,11 +4,13 @@
 
 namespace {
 QListWidget* List(const CWnd* w) { return qobject_cast<QListWidget*>(w->GetWidget()); }
+constexpr const char* kSortedProperty = "corvaneSorted";
 }  // namespace
 
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   auto* list = new QListWidget(parent ? parent->GetWidget() : nullptr);
-  list->setSortingEnabled(style & LBS_SORT);
+  // On the widget: a list object that takes the control over later (SubclassDlgItem) sorts the same way.
+  list->setProperty(kSortedProperty, (style & LBS_SORT) != 0);
   if (style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (!CreateFromWidget(list, parent, id, style | WS_CHILD)) return FALSE;
@@ -34,9 +36,19 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 int CListBox::AddString(LPCTSTR text) {
   QListWidget* l = List(this);
   if (!l) return LB_ERR;
-  auto* item = new QListWidgetItem(QString::fromUtf16(text ? text : u""));
-  l->addItem(item);
-  return l->row(item);
+  const QString shown = QString::fromUtf16(text ? text : u"");
+  int row = l->count();
+  if (l->property(kSortedProperty).toBool()) {
+    // The first row whose text sorts after the new one (the order the list's own sorting had).
+    for (int i = 0; i < l->count(); ++i) {
+      if (shown < l->item(i)->text()) {
+        row = i;
+        break;
+      }
+    }
+  }
+  l->insertItem(row, shown);
+  return row;
 }
 
 int CListBox::InsertString(int index, LPCTSTR text) {

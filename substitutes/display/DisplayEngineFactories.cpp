@@ -2,6 +2,7 @@
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/text/String.h"
+#include "substitutes/display/ColorSelectorControl.h"
 #include "substitutes/display/DisplayColorObject.h"
 #include "substitutes/display/DisplayControl.h"
 #include "substitutes/display/DisplayGraphicAttributesObject.h"
@@ -19,6 +20,13 @@ HRESULT CreateControl(QWidget* parent, platform::com::CreatedObject* out) {
 }  // namespace
 
 void RegisterDisplayEngineFactories() {
+  platform::com::RegisterClassFactory(CColorSelectorControl::Clsid(), CString(),
+                                      [](QWidget* parent, platform::com::CreatedObject* out) {
+                                        auto* selector = new CColorSelectorControl(parent);
+                                        out->object = static_cast<IDispatch*>(selector);
+                                        out->widget = parent != nullptr ? selector->Widget() : nullptr;
+                                        return S_OK;
+                                      });
   platform::com::RegisterClassFactory(CDisplayControl::Clsid(), CString(), CreateControl);
   platform::com::RegisterClassFactory(CDisplayColorObject::Clsid(), CString(),
                                       [](QWidget*, platform::com::CreatedObject* out) {

@@ -9,6 +9,8 @@ CDisplayWidget::CDisplayWidget(CDisplayControl* control, QWidget* parent) : QWid
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Named for assistive tools (and the end-to-end run, which finds the display by it).
+  setAccessibleName(QStringLiteral("Process display"));
 }
 
 void CDisplayWidget::paintEvent(QPaintEvent*) {

@@ -9,6 +9,10 @@
 #include "platform/ui/Wnd.h"
 #include "protocol/WindowMessages.h"
 
+#include <QCoreApplication>
+#include <QPointingDevice>
+#include <QTouchEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +141,60 @@ TEST_F(GesturesHandlerTest, SingleFingerPanIsConfiguredOnTheViewWindow) {
   EXPECT_EQ(config.dwWant, 16u);
   EXPECT_EQ(config.dwBlock, 14u);
   handler.EnableSingleFingerPan(TRUE, 3);  // no such slot: nothing
+}
+
+// A window that reads the gesture messages the touch bridge sends it.
+class GestureReader : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_GESTURENOTIFY) ++notifies;
+    GESTUREINFO info;
+    if (message == WM_GESTURE && GetGestureInfo(reinterpret_cast<HGESTUREINFO>(lParam), &info)) gestures.push_back(info);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  int notifies = 0;
+  std::vector<GESTUREINFO> gestures;
+};
+
+TEST_F(GesturesHandlerTest, TouchInputOfTheWindowBecomesGestureMessages) {
+  GestureReader window;
+  const RECT rect{0, 0, 400, 300};
+  ASSERT_TRUE(window.CreateEx(0, nullptr, u"touched", WS_POPUP | WS_VISIBLE, rect, nullptr, 0));
+  platform::ui::DeliverTouchGestures(window.GetSafeHwnd());
+  QPointingDevice device("touch screen", 4711, QInputDevice::DeviceType::TouchScreen,
+                         QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+  auto touch = [&](QEvent::Type type, const std::vector<std::pair<QPointF, QEventPoint::State>>& fingers) {
+    QList<QEventPoint> points;
+    int id = 0;
+    for (const auto& [at, state] : fingers) points << QEventPoint(id++, state, at, at);
+    QTouchEvent event(type, &device, Qt::NoModifier, points);
+    QCoreApplication::sendEvent(window.GetWidget(), &event);
+  };
+  using S = QEventPoint::State;
+  // A pinch from 200 to 250 apart.
+  touch(QEvent::TouchBegin, {{{100, 100}, S::Pressed}, {{300, 100}, S::Pressed}});
+  touch(QEvent::TouchUpdate, {{{75, 100}, S::Updated}, {{325, 100}, S::Updated}});
+  touch(QEvent::TouchEnd, {{{75, 100}, S::Released}, {{325, 100}, S::Released}});
+  ASSERT_EQ(window.gestures.size(), 3u);
+  EXPECT_EQ(window.notifies, 1);
+  EXPECT_EQ(window.gestures[0].dwID, static_cast<DWORD>(GID_ZOOM));
+  EXPECT_EQ(window.gestures[0].dwFlags, static_cast<DWORD>(GF_BEGIN));
+  EXPECT_EQ(window.gestures[0].ullArguments, 200u);
+  EXPECT_EQ(window.gestures[1].ullArguments, 250u);
+  EXPECT_EQ(window.gestures[1].ptsLocation.x, 200);
+  EXPECT_EQ(window.gestures[2].dwFlags, static_cast<DWORD>(GF_END));
+  // Two fingers that do not move: a tap. One finger: a pan with no finger distance.
+  window.gestures.clear();
+  touch(QEvent::TouchBegin, {{{100, 100}, S::Pressed}, {{200, 100}, S::Pressed}});
+  touch(QEvent::TouchEnd, {{{100, 100}, S::Released}, {{200, 100}, S::Released}});
+  touch(QEvent::TouchBegin, {{{50, 50}, S::Pressed}});
+  touch(QEvent::TouchUpdate, {{{80, 60}, S::Updated}});
+  touch(QEvent::TouchEnd, {{{80, 60}, S::Released}});
+  std::vector<DWORD> ids;
+  for (const GESTUREINFO& g : window.gestures) ids.push_back(g.dwID);
+  EXPECT_EQ(ids, (std::vector<DWORD>{GID_ZOOM, GID_TWOFINGERTAP, GID_ZOOM, GID_PAN, GID_PAN, GID_PAN}));
+  EXPECT_EQ(window.gestures[4].ullArguments, 0u);
+  window.DestroyWindow();
 }
 
 }  // namespace

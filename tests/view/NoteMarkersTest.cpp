@@ -2,7 +2,7 @@
 // holding the file), the notes on the display control (order, placement, colours, visibility) and the
 // notices between instances.
 
-#include "ViewFixture.h"
+#include "NoteMarkerFixture.h"
 
 #include "MutexChild.h"
 #include "controls/DVColor.h"
@@ -20,56 +20,10 @@
 
 namespace {
 
+using notetest::kNoteFile;
+using notetest::NoteMarkersTest;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-const CString kNoteFile(u"C:\\kn\\apl\\DEMO\\PICT\\display\\NoteMarker.ini");
-
-class NoteMarkersTest : public viewtest::ViewTest {
- protected:
-  void SetUp() override {
-    ViewTest::SetUp();
-    SetLoginState(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\");
-    for (int n = 1; n <= 5; ++n) {
-      Write(QString("NoteMarkerSymbol%1.sd").arg(n), "object rectangle Box\n  points -50 -50 50 50\nend\n");
-    }
-    Load("extent -8000 -6000 8000 6000\n");
-  }
-
-  CIniFileHandle& Ini() { return *frame->GetIniFileHandle(); }
-  CString Value(const CString& id, const char16_t* key) {
-    return Ini().GetIniString(kNoteFile, CString(u"NOTEMARKER_") + id, key);
-  }
-  bool Has(const CString& id, const char16_t* key) {
-    return Ini().IniKeyExists(kNoteFile, CString(u"NOTEMARKER_") + id, key, TRUE);
-  }
-  // Makes a new note of the symbol and selects it; its id.
-  CString NewNote(const char16_t* symbol = u"NoteMarkerSymbol4.sd") {
-    EXPECT_TRUE(view->CreateNewNoteMarker(symbol, -1));
-    view->m_selectedNoteMarker = view->m_noteMarkers.back();
-    return view->GetCurrentCAValueFromCustomAttrs();
-  }
-  // Writes the note markers file in UTF-16LE, as the profile functions keep it.
-  void WriteNoteFile(const QString& text) {
-    const QString native = platform::fs::ToNative(kNoteFile);
-    QDir().mkpath(QFileInfo(native).path());
-    QFile file(native);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf16LE);
-    out.setGenerateByteOrderMark(true);
-    out << text;
-  }
-  std::vector<CString> ShownIds() {
-    std::vector<CString> ids;
-    for (CDVObject& note : view->m_noteMarkers) {
-      view->m_selectedNoteMarker = note;
-      ids.push_back(view->GetCurrentCAValueFromCustomAttrs());
-    }
-    view->ReleaseSelectedNoteMarker();
-    return ids;
-  }
-};
 
 TEST_F(NoteMarkersTest, ANewNoteWritesItsSectionAndTheFirstStampOnly) {
   const CString id = NewNote();

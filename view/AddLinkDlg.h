@@ -1,0 +1,32 @@
+#pragma once
+// CAddLinkDlg: the add-link dialog (template 172): a link typed into the edit box, dropped on the dialog
+// (the first dropped file) or chosen with the file chooser ("Select File...", starting in the picture
+// folder). OK needs a link; the link text is the result. The file chooser can be closed from outside while
+// it is open (logout). UI thread only.
+
+#include "foundation/FontModifierDialog.h"
+
+class CAddLinkDlg : public CFontModifierDialog {
+ public:
+  static constexpr UINT IDD = 172;
+  static constexpr UINT kEditId = 1023;
+
+  CAddLinkDlg();
+
+  // The result after OK; the links dialog takes it and empties it.
+  CString m_link;
+  // The file chooser is open.
+  int m_chooserOpen = 0;
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // Closes an open file chooser.
+  void CloseFileChooser();
+
+ protected:
+  void OnEditChange();
+  void OnSelectFile();
+  void OnDropFiles(HDROP drop);
+  DECLARE_MESSAGE_MAP()
+};
