@@ -6,7 +6,8 @@ Xvfb (xvfb-run -a, retried when another test takes the display number first) and
 xdotool (XTEST) and a small X client for the close request. Pictures go to the output folder.
 
 Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, later
-starts handing two displays to the running window, Back to the display before, a list handed over, logout,
+starts handing two displays to the running window, Back to the display before, a list handed over, a note
+placed from the note-symbol menu with a typed text and shown by a new window (steps_notes), logout,
 the operator logged in again, and the close while logged in: the program logs out (the user's settings file
 gains the window position) and ends with nothing left behind.
 """
@@ -25,6 +26,8 @@ import types
 import steps_menuenable
 
 import steps_aor
+
+import steps_notes
 
 STEP_TIMEOUT = 30
 WINDOW_NAME = "E2E"
@@ -179,7 +182,9 @@ def session(program, out):
     runtime = os.path.join(work, "runtime")
     os.makedirs(machine)
     os.makedirs(runtime, mode=0o700)
-    env = dict(os.environ, CORVANE_MACHINE_DIR=machine, CORVANE_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+    # The accessibility bridge on, for the steps that find menu items and controls by name.
+    env = dict(os.environ, CORVANE_MACHINE_DIR=machine, CORVANE_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     for name in ("CORVANE_DEMO_DIR", "CORVANE_BASESYSTEM_DIR"):
         env.pop(name, None)
 
@@ -188,6 +193,7 @@ def session(program, out):
                                 stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
 
     aor_server = steps_aor.prepare(machine, work)
+    steps_notes.start_accessibility_bus()
     main = start(r"C:\kn\apl\DEMO\PICT\bay1.v")
     try:
         # 1. The login dialog at start.
@@ -257,6 +263,11 @@ def session(program, out):
         __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over)
         steps_aor.run(aor_server, frame, out)
         steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), USER, PASSWORD)
+        def start_second(argument):
+            return subprocess.Popen([program, *os.environ.get("E2E_EXTRA", "").split(), argument], env=env,
+                                    stdout=subprocess.DEVNULL,
+                                    stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
+        steps_notes.run(sys.modules[__name__], frame, out, hand_over, machine, start_second, USER, PASSWORD)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
         click_at(frame, 0.5, 0.5)
@@ -342,12 +353,14 @@ def main():
     os.makedirs(out, exist_ok=True)
     try:
         need("xvfb-run")
+        need("dbus-run-session")
     except Failure as e:
         print(f"e2e: {e}", file=sys.stderr)
         return 1
     for _ in range(3):
-        result = subprocess.run(["xvfb-run", "-a", "--server-args=-screen 0 1600x1000x24", sys.executable, __file__,
-                                 "--inner", program, out], capture_output=True, text=True)
+        # A D-Bus session of its own: the accessibility bus runs on it.
+        result = subprocess.run(["xvfb-run", "-a", "--server-args=-screen 0 1600x1000x24", "dbus-run-session", "--",
+                                 sys.executable, __file__, "--inner", program, out], capture_output=True, text=True)
         if "Xvfb failed to start" not in result.stderr:
             break
     sys.stdout.write(result.stdout)
