@@ -133,7 +133,9 @@ CBarWidget* CActiveBarControl::CreateWidget(QWidget* parent) {
 LONG CActiveBarControl::ClientAreaHandle() const { return GetStored(372).ToLong(); }
 
 int CActiveBarControl::IconSide() const {
+  // The program puts the size class (0 small, 1 medium, 2 large); a layout file may hold the side itself.
   const LONG side = GetStored(398).ToLong();
+  if (side >= 0 && side <= 2) return 16 + 8 * static_cast<int>(side);
   return side >= 8 && side <= 64 ? static_cast<int>(side) : 16;
 }
 
@@ -142,7 +144,8 @@ int CActiveBarControl::IconSide() const {
 HRESULT CActiveBarControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
                                   EXCEPINFO* excepInfo) {
   const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-  const bool readsOnly = member == 38 || member == 341 || member == 330 || member == 331;
+  const bool readsOnly =
+      member == 38 || member == 341 || member == 330 || member == 331 || member == barctl::kBarLayoutToolText;
   if (put || (flags == DISPATCH_METHOD && !readsOnly)) barctl::MarkContentChanged();
   return CDispatchObject::Invoke(member, flags, params, result, excepInfo);
 }
@@ -171,7 +174,12 @@ void CActiveBarControl::AddMembers() {
   AddStoredProperty(405, u"Property405", COleVariant(0L));
   AddStoredProperty(411, u"Property411", COleVariant(false));
   for (const DISPID id : {404, 414, 416, 418, 421}) AddMethod(id, u"", [](CDispArgs&, COleVariant&) {});
-  AddMethod(barctl::kBeginCustomization, u"Customize", [this](CDispArgs&, COleVariant&) { m_customization->Begin(); });
+  AddMethod(barctl::kBeginCustomization, u"Customize", [this](CDispArgs& a, COleVariant&) {
+    if (a.Count() > 0 && !a.IsMissing(0) && a.Long(0) == 1)
+      m_customization->End();
+    else
+      m_customization->Begin(true);
+  });
   AddProperty(
       barctl::kEndCustomization, u"EndCustomization",
       [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_customization->IsCustomizing() ? 0L : 1L); },
@@ -227,6 +235,16 @@ void CActiveBarControl::AddLayoutMembers() {
     SaveChanges(a.String(0));
     r = COleVariant(true);
   });
+  AddMethod(barctl::kBarLayoutToolText, u"LayoutToolText", [](CDispArgs& a, COleVariant& r) {
+    const CString path = a.String(0);
+    CBarLayoutFile file;
+    COleVariant text;
+    QString error;
+    if (!file.ReadToolValue(ReadWholeFile(path), CBarLayoutFile::Kind::Layout, a.String(1), barctl::kToolText, &text,
+                            &error))
+      Fail(QString("Damaged layout file \"%1\": %2").arg(path.qstr(), error));
+    r = COleVariant(text.vt == VT_EMPTY ? CString() : text.ToString());
+  });
   AddMethod(305, u"LoadMenuUsage", [this](CDispArgs& a, COleVariant&) { LoadMenuUsage(a.Variant(0).ToString()); });
   AddMethod(304, u"SaveMenuUsage", [this](CDispArgs& a, COleVariant& r) {
     SaveMenuUsage(a.String(0));
@@ -235,17 +253,19 @@ void CActiveBarControl::AddLayoutMembers() {
 }
 
 void CActiveBarControl::AddWindowMembers() {
-  AddMethod(38, u"RecalcLayout", [this](CDispArgs&, COleVariant&) { Relayout(); });
+  // The window renders the bar once the program is back in its event loop or looks at the window, so that
+  // a start that lays the bar out after each of its steps builds the window once.
+  AddMethod(38, u"RecalcLayout", [this](CDispArgs&, COleVariant&) { RelayoutSoon(); });
   AddMethod(341, u"RefreshTool", [this](CDispArgs&, COleVariant&) { RelayoutSoon(); });
   // The band (331) and the tool (330) at a screen point given in twips; nothing when there is none.
   AddMethod(331, u"BandFromPoint", [this](CDispArgs& a, COleVariant& r) {
     const QPoint at(TwipsToPixels(a.Long(0), false), TwipsToPixels(a.Long(1), true));
-    CBarBand* band = m_widget ? m_widget->BandAt(at) : nullptr;
+    CBarBand* band = m_widget ? Widget()->BandAt(at) : nullptr;
     if (band != nullptr) r = COleVariant::FromDispatch(band);
   });
   AddMethod(330, u"ToolFromPoint", [this](CDispArgs& a, COleVariant& r) {
     const QPoint at(TwipsToPixels(a.Long(0), false), TwipsToPixels(a.Long(1), true));
-    CBarTool* tool = m_widget ? m_widget->ToolAt(at) : nullptr;
+    CBarTool* tool = m_widget ? Widget()->ToolAt(at) : nullptr;
     if (tool != nullptr) r = COleVariant::FromDispatch(tool);
   });
 }
@@ -273,7 +293,7 @@ void CActiveBarControl::TakeContent(CBarLayoutFile& file) {
   MoveItems(file.Bands(), m_bands);
   MoveItems(file.Tools(), m_tools);
   for (const auto& p : file.BarProperties()) SetStored(p.first, p.second);
-  Relayout();
+  RelayoutSoon();
 }
 
 void CActiveBarControl::SaveLayout(const CString& path) const {
@@ -369,7 +389,7 @@ void CActiveBarControl::RaiseEvent(DISPID event, const std::vector<COleVariant>&
 
 // The popup method (74) of a band: the bar shows it at the mouse, as a menu of its own.
 void CActiveBarControl::ShowBandPopup(CBarBand* band) {
-  if (m_widget) m_widget->ShowBandPopup(band, QCursor::pos());
+  if (m_widget) Widget()->ShowBandPopup(band, QCursor::pos());
 }
 
 void CActiveBarControl::MoveBand(CBarBand* band, int position) {
@@ -377,6 +397,7 @@ void CActiveBarControl::MoveBand(CBarBand* band, int position) {
   band->AddRef();
   if (m_bands->Remove(band)) {
     m_bands->Insert(position, band);
+    m_customization->NoteUserChange();
     Relayout();
     FireWithObjects(barctl::kEventBandMove, band);
   }
@@ -385,7 +406,10 @@ void CActiveBarControl::MoveBand(CBarBand* band, int position) {
 
 void CActiveBarControl::OnToolClicked(CBarTool* tool) {
   if (m_customization->HandleClick(tool)) return;
-  if (m_customization->IsCustomizing() && !m_customization->IsInOwnPopup(tool)) return;
+  if (m_customization->IsCustomizing() && !m_customization->IsInOwnPopup(tool)) {
+    m_customization->SelectTool(tool);
+    return;
+  }
   ++m_usage[tool->Id()];
   FireWithObjects(barctl::kEventToolClick, tool);
 }

@@ -7,7 +7,8 @@ xdotool (XTEST) and a small X client for the close request. Pictures go to the o
 
 Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, bay 1's
 alarm acknowledged in the alarm row, later starts handing two displays to the running window, Back to the
-display before, a list handed over, logout,
+display before, a list handed over, a note placed from the note-symbol menu with a typed text and shown by a
+new window (steps_notes), logout,
 the operator logged in again, and the close while logged in: the program logs out (the user's settings file
 gains the window position) and ends with nothing left behind.
 """
@@ -28,6 +29,8 @@ import steps_alarmrow
 import steps_menuenable
 
 import steps_aor
+
+import steps_notes
 
 STEP_TIMEOUT = 30
 WINDOW_NAME = "E2E"
@@ -184,8 +187,10 @@ def session(program, out):
     os.makedirs(runtime, mode=0o700)
     bars = barmap.folder(work)
     os.makedirs(bars)
+    # The accessibility bridge on, for the steps that find menu items and controls by name; the bars' test
+    # map for the steps that find them in the bars (barmap).
     env = dict(os.environ, CORVANE_MACHINE_DIR=machine, CORVANE_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
-               CORVANE_TEST_BAR_MAP=bars)
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", CORVANE_TEST_BAR_MAP=bars)
     for name in ("CORVANE_DEMO_DIR", "CORVANE_BASESYSTEM_DIR"):
         env.pop(name, None)
 
@@ -194,6 +199,7 @@ def session(program, out):
                                 stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
 
     aor_server = steps_aor.prepare(machine, work)
+    steps_notes.start_accessibility_bus()
     main = start(r"C:\kn\apl\DEMO\PICT\bay1.v")
     try:
         # 1. The login dialog at start.
@@ -264,6 +270,11 @@ def session(program, out):
         __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over, bars, main.pid)
         steps_aor.run(aor_server, frame, out)
         steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), USER, PASSWORD)
+        def start_second(argument):
+            return subprocess.Popen([program, *os.environ.get("E2E_EXTRA", "").split(), argument], env=env,
+                                    stdout=subprocess.DEVNULL,
+                                    stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
+        steps_notes.run(sys.modules[__name__], frame, out, hand_over, machine, start_second, USER, PASSWORD)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
         click_at(frame, 0.5, 0.5)
@@ -349,15 +360,16 @@ def main():
     os.makedirs(out, exist_ok=True)
     try:
         need("xvfb-run")
+        need("dbus-run-session")
     except Failure as e:
         print(f"e2e: {e}", file=sys.stderr)
         return 1
     for _ in range(3):
-        # Display numbers away from the other tests' (they start at 99), so that two servers do not race
-        # for one number.
+        # A D-Bus session of its own: the accessibility bus runs on it. Display numbers away from the other
+        # tests' (they start at 99), so that two servers do not race for one number.
         result = subprocess.run(["xvfb-run", "-a", "-n", str(200 + os.getpid() % 500),
-                                 "--server-args=-screen 0 1600x1000x24", sys.executable, __file__,
-                                 "--inner", program, out], capture_output=True, text=True)
+                                 "--server-args=-screen 0 1600x1000x24", "dbus-run-session", "--",
+                                 sys.executable, __file__, "--inner", program, out], capture_output=True, text=True)
         if "Xvfb failed to start" not in result.stderr:
             break
     sys.stdout.write(result.stdout)

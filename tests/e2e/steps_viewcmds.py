@@ -56,7 +56,8 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
     e2e.wait_for("the menu bar to go", lambda: barmap.find(map_folder, pid, "menubar", name="miView") is None)
     time.sleep(0.5)
     e2e.picture(out, "e2e-fullscreen.png")
-    e2e.click_at(frame, *EMPTY)
+    # The display keeps the keyboard through the menu's use: Escape goes to it (no click, which might hit an
+    # object of the display now drawn over the whole window).
     e2e.key(frame, "Escape")
     barmap.wait_item(e2e, map_folder, pid, "menubar", name="miView")
     time.sleep(0.5)

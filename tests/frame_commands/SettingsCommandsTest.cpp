@@ -4,6 +4,7 @@
 
 #include "frame/StartupFixture.h"
 
+#include "app/AboutDlg.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActBarTool.h"
 #include "foundation/HookedMessageBox.h"
@@ -167,6 +168,29 @@ TEST_F(SettingsCommandsTest, TheBusbarSheetOpensOnlyForALoggedInUser) {
   Command(cmd::kSystemtoolsBusbarcoloring);
   ASSERT_NE(Busbar().GetPropertySheet(), nullptr);
   EXPECT_TRUE(CWnd::FromHandle(Busbar().GetPropertySheet()->GetSafeHwnd())->IsWindowVisible());
+}
+
+TEST_F(SettingsCommandsTest, AboutShowsTheBaseSystemsProductValuesOnlyWithTheInstanceHandler) {
+  int shown = 0;
+  CString logo;
+  frame->m_runNoticeDialog = [&](CDialog& dialog) -> INT_PTR {
+    if (auto* about = dynamic_cast<CAboutDlg*>(&dialog)) {
+      ++shown;
+      logo = about->m_dialogLogoFile;
+    }
+    return IDOK;
+  };
+  Command(cmd::kHelpAbout);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(logo, frame->GetFilePathGen().GetDialogLogoFile());
+  IDispatch* handler = app->m_instanceHandler;
+  app->m_instanceHandler = nullptr;
+  app->PublishOutsideObjects();
+  Command(cmd::kHelpAbout);
+  EXPECT_EQ(shown, 1) << "nothing without the instance handler";
+  app->m_instanceHandler = handler;
+  app->PublishOutsideObjects();
+  frame->m_runNoticeDialog = nullptr;
 }
 
 }  // namespace

@@ -182,3 +182,18 @@ TEST_F(NoteMarkersTest, RemovingTheSelectedNoteTakesItFromTheDisplayAndTheFile) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NoteMarkersTest, NotesOfThreeSymbolsLieSideBySideInTheirColours) {
+  view->DoTheZooming(-1500, -1500, 1500, 1500, CCorvaneView::kWorldCoordinates, 0, TRUE, FALSE);
+  for (const char16_t* symbol : {u"NoteMarkerSymbol1.sd", u"NoteMarkerSymbol3.sd", u"NoteMarkerSymbol4.sd"}) {
+    NewNote(symbol);
+  }
+  ASSERT_EQ(view->m_noteMarkers.size(), 3u);
+  const int expected[] = {6, 3, 5};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(view->m_noteMarkers[i].GetColor().GetColorIndex(), expected[i]);
+  EXPECT_TRUE(Player().GetWidget()->grab().save(testenv::OutputFolder() + "/view-notes.png", "PNG"));
+}
+
+}  // namespace

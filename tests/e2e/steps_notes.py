@@ -1,0 +1,200 @@
+"""Note markers in the end-to-end session, with menu items and controls found by name through the
+accessibility interface (AT-SPI) of the program.
+
+run(): bay 1 handed back; Tools > Notes > "Note 3 (Green)" (or, while the standard note symbols are not
+offered, the operator's own "Custom Note") places a note at the centre of the display; a click
+on it opens the note dialog, a text is typed and OK stores it (e2e-note.png shows the note
+after OK); a second window started on bay 1 shows the note within a second of its display (e2e-notes.png) and
+is closed again. The program is left on bay 1 with the operator logged in.
+
+The program runs with the accessibility bridge switched on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON) on the session's
+own D-Bus, whose accessibility bus is started before the program (start_accessibility_bus()).
+"""
+
+import codecs
+import glob
+import os
+import time
+
+BAY1 = r"C:\kn\apl\DEMO\PICT\bay1.v"
+NOTE_TEXT = "Check the earthing switch"
+
+
+def _atspi():
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+    return Atspi
+
+
+def start_accessibility_bus():
+    """Asks for the desktop once, which starts the accessibility bus the program's bridge then finds."""
+    try:
+        _atspi().get_desktop(0).get_child_count()
+    except Exception as e:  # the step itself reports what is missing
+        print(f"e2e: no accessibility bus: {e}", flush=True)
+
+
+def _children(node):
+    try:
+        count = node.get_child_count()
+    except Exception:
+        return []
+    return [child for child in (node.get_child_at_index(i) for i in range(count)) if child is not None]
+
+
+def _find(node, role, name, depth=0):
+    if node is None or depth > 14:
+        return None
+    try:
+        if node.get_role_name() == role and node.get_name() == name:
+            return node
+    except Exception:
+        return None
+    for child in _children(node):
+        found = _find(child, role, name, depth + 1)
+        if found is not None:
+            return found
+    return None
+
+
+def _frames(title_part):
+    """The program's top-level windows (AT-SPI frames) whose name holds the text."""
+    Atspi = _atspi()
+    desktop = Atspi.get_desktop(0)
+    frames = []
+    for app in _children(desktop):
+        if (app.get_name() or "") != "corvane":
+            continue
+        for window in _children(app):
+            if window.get_role_name() == "frame" and title_part in (window.get_name() or ""):
+                frames.append(window)
+    return frames
+
+
+def _menu_path(window, *names):
+    """The menu item at the end of a path of menu captions under the window's menu bar."""
+    node = _find(window, "menu bar", "")
+    for name in names:
+        node = _find(node, "menu item", name) if node is not None else None
+    return node
+
+
+def _dump(node, depth=0, lines=None):
+    """The captions under a node, indented, for a failure's message."""
+    lines = [] if lines is None else lines
+    if node is None or depth > 6:
+        return lines
+    lines.append("  " * depth + f"{node.get_role_name()}: {node.get_name()!r}")
+    for child in _children(node):
+        _dump(child, depth + 1, lines)
+    return lines
+
+
+def _note_item(window):
+    """Tools > Notes: the standard "Note 3 (Green)" when the menu offers it, else the last "Custom Note", the
+    symbol of the user's own folder (the installation's and the application's come first)."""
+    notes = _menu_path(window, "Tools", "Notes")
+    if notes is None:
+        return None
+    standard = _find(notes, "menu item", "Note 3 (Green)")
+    if standard is not None:
+        return standard
+    popups = [child for child in _children(notes) if child.get_role_name() == "popup menu"]
+    custom = [item for item in (_children(popups[0]) if popups else [])
+              if item.get_role_name() == "menu item" and item.get_name() == "Custom Note"]
+    return custom[-1] if custom else None
+
+
+def _press(Atspi, node):
+    Atspi.Action.do_action(node, 0)
+
+
+def _centre(Atspi, node):
+    extents = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
+    return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+
+def _note_file(machine):
+    found = glob.glob(os.path.join(machine, "**", "PICT", "bay1", "NoteMarker.ini"), recursive=True)
+    if not found:
+        return ""
+    with open(found[0], "rb") as f:
+        return codecs.decode(f.read(), "utf-16")
+
+
+def _all(node, depth=0):
+    if node is None or depth > 10:
+        return []
+    found = [node]
+    for child in _children(node):
+        found += _all(child, depth + 1)
+    return found
+
+
+def run(e2e, frame, out, hand_over, machine, start_second, user, password):
+    """e2e: the session's module (xdotool, wait_for, window_name, visible_windows, picture, send_close, key,
+    Failure, STEP_TIMEOUT); start_second(argument): starts another instance of the program without the
+    session's window name and returns its process."""
+    Atspi = _atspi()
+    Failure = e2e.Failure
+    hand_over(BAY1, None)
+    e2e.wait_for("bay 1 in the title", lambda: "(bay1)" in e2e.window_name(frame))
+    time.sleep(1.0)
+    main = e2e.wait_for("the main window through the accessibility bus", lambda: _frames("(bay1)"))[0]
+
+    # The note-symbol menu: Tools > Notes > Note 3 (Green) places the note at the display's centre.
+    try:
+        item = e2e.wait_for("the note-symbol menu item", lambda: _note_item(main), timeout=10)
+    except Failure:
+        print("\n".join(_dump(_menu_path(main, "Tools"))), flush=True)
+        raise
+    _press(Atspi, item)
+    time.sleep(1.0)
+    display = _find(main, "filler", "Process display")
+    if display is None:
+        raise Failure("the process display is not found by its name")
+    x, y = _centre(Atspi, display)
+
+    # A click on the note opens its dialog; the text is typed and OK stores it.
+    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.xdotool("click", "1")
+    dialog = e2e.wait_window("^Skylet - Note$")
+    time.sleep(0.5)
+    e2e.xdotool("windowfocus", "--sync", dialog)
+    e2e.xdotool("type", "--delay", "20", NOTE_TEXT)
+    time.sleep(0.3)
+    note_dialog = e2e.wait_for("the note dialog through the accessibility bus",
+                               lambda: _find(Atspi.get_desktop(0), "dialog", "Skylet - Note"))
+    _press(Atspi, _find(note_dialog, "push button", "OK"))
+    e2e.wait_for("the note dialog to close", lambda: not e2e.visible_windows("^Skylet - Note$"))
+    e2e.wait_for("the note's text in the note markers file", lambda: NOTE_TEXT in _note_file(machine))
+
+    e2e.picture(out, "e2e-note.png")
+
+    # A new window on the display shows the note too. Main > New Window opens the user's start display and
+    # asks for a login, so the second window is started on bay 1 as the first one was, and the operator logs
+    # in there through its login dialog; it is closed again.
+    before = set(e2e.visible_windows("."))
+    second_program = start_second(BAY1)
+    login = e2e.wait_for("the second window's login dialog",
+                         lambda: _find(Atspi.get_desktop(0), "dialog", "Skylet - Login"))
+    texts = [node for node in _all(login) if node.get_role_name() in ("text", "password text")]
+    if len(texts) < 2:
+        raise Failure("the login dialog has no user and password fields")
+    Atspi.EditableText.set_text_contents(texts[0], user)
+    Atspi.EditableText.set_text_contents(texts[1], password)
+    _press(Atspi, _find(login, "push button", "Login"))
+    second = e2e.wait_for("the second window on bay 1 with the user",
+                          lambda: [w for w in e2e.visible_windows(r"\(bay1\)")
+                                   if w not in before and f"[User : {user}]" in e2e.window_name(w)])[0]
+    time.sleep(1.0)
+    e2e.picture(out, "e2e-notes.png")
+    e2e.send_close(second)
+
+    def closed():
+        for extra in [w for w in e2e.visible_windows(".") if w not in before and w != second]:
+            e2e.key(extra, "Return")  # the close question of the second window
+        return second_program.poll() is not None
+    e2e.wait_for("the new window to close", closed)
+    time.sleep(1.0)
