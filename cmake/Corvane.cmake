@@ -33,7 +33,7 @@ function(corvane_finish_libraries)
   target_link_libraries(corvane_all INTERFACE
       "$<LINK_GROUP:RESCAN,${group}>"
       Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Qt6::Network Threads::Threads
-      Boost::system Boost::date_time Boost::random OpenSSL::SSL OpenSSL::Crypto PkgConfig::UNWIND
+      Boost::system Boost::date_time Boost::random OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB PkgConfig::UNWIND
       ${CMAKE_DL_LIBS})
   set(CORVANE_LIBRARIES ${CORVANE_LIBRARIES} PARENT_SCOPE)
 endfunction()

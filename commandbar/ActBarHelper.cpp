@@ -368,10 +368,15 @@ BOOL CActBarHelper::DeleteLayoutFiles(const CString& layoutFile, const CString& 
 // --- Version and type ---
 
 LONG CActBarHelper::GetLayoutVersionFromTB2File(BOOL& versionOk, LONG& status, CActiveBar3* bar) {
+  CString entry;
+  if (!ReadLayoutEntry(kVersionIndexKey, entry, bar)) entry.Empty();
+  return LayoutVersionOfEntry(entry, versionOk, status);
+}
+
+LONG CActBarHelper::LayoutVersionOfEntry(const CString& entry, BOOL& versionOk, LONG& status) const {
   status = 0;
   versionOk = FALSE;
-  CString entry;
-  if (!ReadLayoutEntry(kVersionIndexKey, entry, bar) || entry.IsEmpty()) {
+  if (entry.IsEmpty()) {
     status = -1;
     return -1;
   }
@@ -396,11 +401,28 @@ LONG CActBarHelper::GetLayoutVersionFromTB2File(BOOL& versionOk, LONG& status, C
 BOOL CActBarHelper::CheckDefaultLayoutVersion(CActiveBar3* bar) {
   TRACE(u"CActBarHelper::CheckDefaultLayoutVersion(...)\n");
   if (!Exists(m_sDefaultLayoutFile) && !SaveDefaultLayoutFromResource(CString(), bar)) return FALSE;
-  if (!LoadLayoutFile(m_sDefaultLayoutFile, FALSE, bar)) return FALSE;
+  // Only the version is read: the file is checked as a load checks it, but not loaded into the bar.
+  CString infoText;
+  bool read = false;
+  {
+    const CMtxHandle::Lock lock = LockSavingLayout();
+    CActiveBar3* target = Target(bar);
+    try {
+      if (m_actBar.GetSafeHwnd() && target->GetSafeHwnd() && Exists(m_sDefaultLayoutFile)) {
+        infoText = target->ReadLayoutToolText(m_sDefaultLayoutFile, kLayoutInfoTool);
+        read = true;
+      }
+    } catch (const COleException&) {
+    }
+  }
+  if (!read) {
+    ReportLoadFailure();
+    return FALSE;
+  }
   BOOL versionOk = FALSE;
   LONG status = 0;
   m_lDefaultLayoutVersionIndex = -1;
-  m_lDefaultLayoutVersionIndex = GetLayoutVersionFromTB2File(versionOk, status, bar);
+  m_lDefaultLayoutVersionIndex = LayoutVersionOfEntry(GetEntryValue(infoText, kVersionIndexKey), versionOk, status);
   if (m_lDefaultLayoutVersionIndex == -1) return FALSE;
   if (m_lDefaultLayoutVersionIndex == kLayoutVersionIndex) return TRUE;
   const CMtxHandle::Lock lock = LockSavingLayout();

@@ -174,8 +174,8 @@ class CActBarHelper : public CBandToolFinder, public CHookedMessageBox, public C
   // The version index of the layout the bar holds, with its status: 0 current; -1 no entry; -3 index 0 or
   // no number; -5 older than 94; -2 newer; -4 the default layout is at another index than 94.
   LONG GetLayoutVersionFromTB2File(BOOL& versionOk, LONG& status, CActiveBar3* bar = nullptr);
-  // Makes the default layout file current (written again from the built-in layout when it is of another
-  // version); loads it into the bar. TRUE when it is at 94.
+  // Makes the default layout file current (written again from the built-in layout, through the bar, when it
+  // is of another version); reads its version without loading it. TRUE when it is at 94.
   BOOL CheckDefaultLayoutVersion(CActiveBar3* bar = nullptr);
   // Whether the layout the bar holds is of the new type ("LAYOUT:" "NEW").
   BOOL GetNewLayoutType(CActiveBar3* bar = nullptr);
@@ -238,6 +238,8 @@ class CActBarHelper : public CBandToolFinder, public CHookedMessageBox, public C
   void ReportSaveFailure();
   // One entry of "tbViewInfoField": read (FALSE without the tool) and write (empty value: remove).
   BOOL ReadLayoutEntry(const CString& key, CString& value, CActiveBar3* bar);
+  // The version index of a version entry's text, with its status (as GetLayoutVersionFromTB2File).
+  LONG LayoutVersionOfEntry(const CString& entry, BOOL& versionOk, LONG& status) const;
   BOOL WriteLayoutEntry(const CString& key, const CString& value, CActiveBar3* bar);
   CString ReadToolEntry(LPDISPATCH tool, const CString& key);
   void WriteToolEntry(LPDISPATCH tool, const CString& key, const CString& value);

@@ -1,5 +1,7 @@
 #include "controls/ActiveBar3.h"
 
+#include "protocol/BarIds.h"
+
 IMPLEMENT_DYNCREATE(CActiveBar3, COleControlWnd)
 
 CLSID CActiveBar3::GetClsid() { return platform::com::GuidFromText(u"{5407153D-022F-4CD2-8BFF-465569BC5DB8}"); }
@@ -68,6 +70,12 @@ void CActiveBar3::SetLongProperty405(LONG newValue) {
 
 void CActiveBar3::LoadLayout(LPCTSTR text, const VARIANT& source, LONG kind) {
   InvokeHelper(108, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_VARIANT VTS_I4, text, source, kind);
+}
+
+CString CActiveBar3::ReadLayoutToolText(LPCTSTR path, LPCTSTR toolName) {
+  CString text;
+  InvokeHelper(barctl::kBarLayoutToolText, DISPATCH_METHOD, VT_BSTR, &text, VTS_BSTR VTS_BSTR, path, toolName);
+  return text;
 }
 
 void CActiveBar3::SaveLayout(LPCTSTR text, LPCTSTR path, LONG flag) {

@@ -48,5 +48,8 @@ class CActiveBar3 : public COleControlWnd {
   void LoadChanges(LPCTSTR path, LONG flag);
   void SaveChanges(LPCTSTR path, LONG flag);
   void LoadMenuUsage(LPCTSTR path, LONG flag);
+  // The text of the bar's own tool `toolName` in the layout file `path`, read without loading the file
+  // (empty when the file has no such tool); a damaged file fails as a load does.
+  CString ReadLayoutToolText(LPCTSTR path, LPCTSTR toolName);
   void SaveMenuUsage(LPCTSTR path, LONG flag);
 };

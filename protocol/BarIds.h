@@ -83,6 +83,9 @@ constexpr DISPID kBarLoginState = 421;
 constexpr DISPID kBarProperty241 = 241;
 constexpr DISPID kBarProperty302 = 302;
 constexpr DISPID kBarProperty414 = 414;
+// Method: the text (100) of a tool of the bar's own collection as a layout file holds it (path, tool
+// name), read without loading the file; the file is checked as a load checks it.
+constexpr DISPID kBarLayoutToolText = 1108;
 // The bar's own properties that a layout file keeps (the others describe the running window).
 constexpr DISPID kSavedBarProperties[] = {kBarForeColor, kBarBackColor, 126, 196, kBarProperty302, kBarStyle, 398};
 

@@ -8,6 +8,23 @@ namespace {
 std::atomic<long> g_liveObjects{0};
 }
 
+const CDispatchMembers::Member* CDispatchMembers::Find(DISPID id) const {
+  const auto it = m_members.find(id);
+  return it == m_members.end() ? nullptr : &it->second;
+}
+
+CDispatchMembers::Member& CDispatchMembers::Add(DISPID id, const char16_t* name) {
+  Member& m = m_members[id];
+  m.name = CString(name);
+  return m;
+}
+
+void CDispatchMembers::AddStoredProperty(DISPID id, const char16_t* name, const COleVariant& initial) {
+  Member& m = Add(id, name);
+  m.stored = true;
+  m.initial = initial;
+}
+
 CDispatchObject::CDispatchObject() : m_refs(1) { ++g_liveObjects; }
 
 long CDispatchObject::LiveObjects() { return g_liveObjects.load(); }
@@ -48,8 +65,14 @@ HRESULT CDispatchObject::GetIDsOfNames(const LPCOLESTR* names, UINT count, DISPI
   HRESULT hr = S_OK;
   for (UINT i = 0; i < count; ++i) {
     ids[i] = DISPID_UNKNOWN;
+    const CString name(names[i]);
     for (const auto& m : m_members) {
-      if (m.second.name.CompareNoCase(CString(names[i])) == 0) ids[i] = m.first;
+      if (m.second.name.CompareNoCase(name) == 0) ids[i] = m.first;
+    }
+    if (ids[i] == DISPID_UNKNOWN && m_shared != nullptr) {
+      for (const auto& m : m_shared->Members()) {
+        if (m.second.name.CompareNoCase(name) == 0) ids[i] = m.first;
+      }
     }
     if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
   }
@@ -91,6 +114,36 @@ HRESULT CDispatchObject::CallMember(Member& m, WORD flags, DISPPARAMS* params, C
   return DISP_E_MEMBERNOTFOUND;
 }
 
+HRESULT CDispatchObject::CallShared(const CDispatchMembers::Member& m, WORD flags, DISPPARAMS* params,
+                                    COleVariant& result) {
+  CDispArgs args(flags, params);
+  if (args.IsPut()) {
+    if (!m.setter) return DISP_E_MEMBERNOTFOUND;
+    m.setter(*this, args, args.PutValue());
+    return S_OK;
+  }
+  if ((flags & DISPATCH_PROPERTYGET) != 0 && m.getter) {
+    m.getter(*this, args, result);
+    return S_OK;
+  }
+  if ((flags & DISPATCH_METHOD) != 0 && m.method) {
+    m.method(*this, args, result);
+    return S_OK;
+  }
+  if ((flags & DISPATCH_METHOD) != 0 && m.getter) return CallShared(m, DISPATCH_PROPERTYGET, params, result);
+  return DISP_E_MEMBERNOTFOUND;
+}
+
+CDispatchObject::Member* CDispatchObject::OwnStored(DISPID id) {
+  const CDispatchMembers::Member* shared = m_shared == nullptr ? nullptr : m_shared->Find(id);
+  if (shared == nullptr || !shared->stored) return nullptr;
+  Member& own = m_members[id];
+  own.name = shared->name;
+  own.stored = true;
+  own.value = shared->initial;
+  return &own;
+}
+
 namespace {
 
 void FillExcepInfo(EXCEPINFO* info, const COleDispatchException& e) {
@@ -114,13 +167,19 @@ HRESULT CDispatchObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params, V
                                 EXCEPINFO* excepInfo) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   const auto it = m_members.find(member);
-  if (it == m_members.end()) return DISP_E_MEMBERNOTFOUND;
+  Member* own = it == m_members.end() ? nullptr : &it->second;
+  const CDispatchMembers::Member* shared = own != nullptr || m_shared == nullptr ? nullptr : m_shared->Find(member);
+  if (own == nullptr && shared == nullptr) return DISP_E_MEMBERNOTFOUND;
   if (params != nullptr && params->cArgs > 0 && params->rgvarg == nullptr) return E_INVALIDARG;
+  if (shared != nullptr && shared->stored) {
+    own = OwnStored(member);
+    shared = nullptr;
+  }
   AddRef();  // a handler may drop the last outside reference
   COleVariant value;
   HRESULT hr = S_OK;
   try {
-    hr = CallMember(it->second, flags, params, value);
+    hr = own != nullptr ? CallMember(*own, flags, params, value) : CallShared(*shared, flags, params, value);
   } catch (const COleDispatchException& e) {
     FillExcepInfo(excepInfo, e);
     hr = excepInfo != nullptr ? DISP_E_EXCEPTION : e.m_scError;
@@ -184,20 +243,20 @@ void CDispatchObject::AddStoredProperty(DISPID id, const char16_t* name, const C
   m.value = initial;
 }
 
-COleVariant CDispatchObject::GetStored(DISPID id) const {
-  const auto it = m_members.find(id);
-  return it == m_members.end() ? COleVariant() : it->second.value;
-}
+COleVariant CDispatchObject::GetStored(DISPID id) const { return StoredValue(id); }
 
 const COleVariant& CDispatchObject::StoredValue(DISPID id) const {
   static const COleVariant kEmpty;
   const auto it = m_members.find(id);
-  return it == m_members.end() ? kEmpty : it->second.value;
+  if (it != m_members.end()) return it->second.value;
+  const CDispatchMembers::Member* shared = m_shared == nullptr ? nullptr : m_shared->Find(id);
+  return shared != nullptr && shared->stored ? shared->initial : kEmpty;
 }
 
 void CDispatchObject::SetStored(DISPID id, const COleVariant& value) {
   const auto it = m_members.find(id);
-  if (it != m_members.end()) it->second.value = value;
+  Member* own = it != m_members.end() ? &it->second : OwnStored(id);
+  if (own != nullptr) own->value = value;
 }
 
 void CDispatchObject::AddInterface(REFIID iid) { m_interfaces.push_back(iid); }

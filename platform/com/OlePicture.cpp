@@ -37,13 +37,23 @@ COlePicture* COlePicture::FromImage(const QImage& image, short type) {
 
 COlePicture* COlePicture::FromDispatch(IDispatch* object) { return dynamic_cast<COlePicture*>(object); }
 
+const CDispatchClass<COlePicture>& COlePicture::Members() {
+  static const CDispatchClass<COlePicture> table = [] {
+    CDispatchClass<COlePicture> t;
+    t.AddProperty(kHandle, u"Handle", [](COlePicture& self, CDispArgs&, COleVariant& r) {
+      r = COleVariant(static_cast<LONG>(reinterpret_cast<std::uintptr_t>(self.m_handle)));
+    }, nullptr);
+    t.AddProperty(kType, u"Type", [](COlePicture& self, CDispArgs&, COleVariant& r) { r = COleVariant(self.m_type); },
+                  nullptr);
+    return t;
+  }();
+  return table;
+}
+
 COlePicture::COlePicture(short type, HANDLE handle, bool own) : m_type(type), m_handle(handle), m_own(own) {
   AddInterface(IID_IPicture);
   AddInterface(IID_IPictureDisp);
-  AddProperty(kHandle, u"Handle", [this](CDispArgs&, COleVariant& r) {
-    r = COleVariant(static_cast<LONG>(reinterpret_cast<std::uintptr_t>(m_handle)));
-  }, nullptr);
-  AddProperty(kType, u"Type", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_type); }, nullptr);
+  ShareMembers(Members());
 }
 
 COlePicture::~COlePicture() {

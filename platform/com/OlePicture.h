@@ -51,6 +51,7 @@ class COlePicture : public CDispatchObject {
 
  private:
   friend HRESULT OleCreatePictureIndirect(LPPICTDESC, REFIID, BOOL, void**);
+  static const CDispatchClass<COlePicture>& Members();
   short m_type;
   HANDLE m_handle;
   bool m_own;

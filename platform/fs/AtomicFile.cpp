@@ -112,7 +112,7 @@ mode_t ModeFor(const QByteArray& target) {
 
 QString TemporaryPrefix(const QString& fileName) { return QFile::decodeName(Prefix(QFile::encodeName(fileName))); }
 
-bool WriteFileAtomic(const QString& nativePath, const QByteArray& data) {
+bool WriteFileAtomic(const QString& nativePath, const QByteArray& data, Durability durability) {
   if (nativePath.isEmpty()) return false;
   const QByteArray target = ResolveTarget(QFile::encodeName(nativePath));
   QByteArray folder, name;
@@ -124,7 +124,7 @@ bool WriteFileAtomic(const QString& nativePath, const QByteArray& data) {
   if (fd < 0) return false;
   // fchmod is not narrowed by the umask, so the replaced file's mode survives exactly.
   bool ok = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, data);
-  if (ok) ::fdatasync(fd);
+  if (ok && durability == Durability::Durable) ::fdatasync(fd);
   ok = ::close(fd) == 0 && ok;
   if (ok && ::rename(temp.constData(), target.constData()) == 0) return true;
   ::unlink(temp.constData());

@@ -15,8 +15,14 @@
 namespace platform {
 namespace fs {
 
+// How long the content must last: a durable write reaches the disk before it replaces the file; a
+// session file (the runtime folder's, which does not outlive the session) is replaced at once, without
+// waiting for the disk, and still never seen torn.
+enum class Durability { Durable, Session };
+
 // Writes `data` to the native path atomically; false (and the original untouched) on any failure.
-[[nodiscard]] bool WriteFileAtomic(const QString& nativePath, const QByteArray& data);
+[[nodiscard]] bool WriteFileAtomic(const QString& nativePath, const QByteArray& data,
+                                   Durability durability = Durability::Durable);
 
 // The prefix of the temporary files of `fileName` (a name without folder), for tests and clean-ups.
 QString TemporaryPrefix(const QString& fileName);

@@ -51,7 +51,7 @@ bool WindowDirectory::PublishStates(const std::vector<Published>& windows) {
     data += QByteArray::number(platform::HandleValue(w.hwnd)) + '\t' +
             MessageNameRegistry::EscapeName(w.title.qstr()).toUtf8() + (w.visible ? QByteArray() : kHiddenField) + '\n';
   }
-  return platform::fs::WriteFileAtomic(file, data);
+  return platform::fs::WriteFileAtomic(file, data, platform::fs::Durability::Session);
 }
 
 bool WindowDirectory::Publish(const std::vector<std::pair<HWND__*, CString>>& windowsAndTitles) {

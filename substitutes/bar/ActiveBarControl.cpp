@@ -142,7 +142,8 @@ int CActiveBarControl::IconSide() const {
 HRESULT CActiveBarControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
                                   EXCEPINFO* excepInfo) {
   const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-  const bool readsOnly = member == 38 || member == 341 || member == 330 || member == 331;
+  const bool readsOnly =
+      member == 38 || member == 341 || member == 330 || member == 331 || member == barctl::kBarLayoutToolText;
   if (put || (flags == DISPATCH_METHOD && !readsOnly)) barctl::MarkContentChanged();
   return CDispatchObject::Invoke(member, flags, params, result, excepInfo);
 }
@@ -227,6 +228,16 @@ void CActiveBarControl::AddLayoutMembers() {
     SaveChanges(a.String(0));
     r = COleVariant(true);
   });
+  AddMethod(barctl::kBarLayoutToolText, u"LayoutToolText", [](CDispArgs& a, COleVariant& r) {
+    const CString path = a.String(0);
+    CBarLayoutFile file;
+    COleVariant text;
+    QString error;
+    if (!file.ReadToolValue(ReadWholeFile(path), CBarLayoutFile::Kind::Layout, a.String(1), barctl::kToolText, &text,
+                            &error))
+      Fail(QString("Damaged layout file \"%1\": %2").arg(path.qstr(), error));
+    r = COleVariant(text.vt == VT_EMPTY ? CString() : text.ToString());
+  });
   AddMethod(305, u"LoadMenuUsage", [this](CDispArgs& a, COleVariant&) { LoadMenuUsage(a.Variant(0).ToString()); });
   AddMethod(304, u"SaveMenuUsage", [this](CDispArgs& a, COleVariant& r) {
     SaveMenuUsage(a.String(0));
@@ -235,17 +246,19 @@ void CActiveBarControl::AddLayoutMembers() {
 }
 
 void CActiveBarControl::AddWindowMembers() {
-  AddMethod(38, u"RecalcLayout", [this](CDispArgs&, COleVariant&) { Relayout(); });
+  // The window renders the bar once the program is back in its event loop or looks at the window, so that
+  // a start that lays the bar out after each of its steps builds the window once.
+  AddMethod(38, u"RecalcLayout", [this](CDispArgs&, COleVariant&) { RelayoutSoon(); });
   AddMethod(341, u"RefreshTool", [this](CDispArgs&, COleVariant&) { RelayoutSoon(); });
   // The band (331) and the tool (330) at a screen point given in twips; nothing when there is none.
   AddMethod(331, u"BandFromPoint", [this](CDispArgs& a, COleVariant& r) {
     const QPoint at(TwipsToPixels(a.Long(0), false), TwipsToPixels(a.Long(1), true));
-    CBarBand* band = m_widget ? m_widget->BandAt(at) : nullptr;
+    CBarBand* band = m_widget ? Widget()->BandAt(at) : nullptr;
     if (band != nullptr) r = COleVariant::FromDispatch(band);
   });
   AddMethod(330, u"ToolFromPoint", [this](CDispArgs& a, COleVariant& r) {
     const QPoint at(TwipsToPixels(a.Long(0), false), TwipsToPixels(a.Long(1), true));
-    CBarTool* tool = m_widget ? m_widget->ToolAt(at) : nullptr;
+    CBarTool* tool = m_widget ? Widget()->ToolAt(at) : nullptr;
     if (tool != nullptr) r = COleVariant::FromDispatch(tool);
   });
 }
@@ -273,7 +286,7 @@ void CActiveBarControl::TakeContent(CBarLayoutFile& file) {
   MoveItems(file.Bands(), m_bands);
   MoveItems(file.Tools(), m_tools);
   for (const auto& p : file.BarProperties()) SetStored(p.first, p.second);
-  Relayout();
+  RelayoutSoon();
 }
 
 void CActiveBarControl::SaveLayout(const CString& path) const {
@@ -369,7 +382,7 @@ void CActiveBarControl::RaiseEvent(DISPID event, const std::vector<COleVariant>&
 
 // The popup method (74) of a band: the bar shows it at the mouse, as a menu of its own.
 void CActiveBarControl::ShowBandPopup(CBarBand* band) {
-  if (m_widget) m_widget->ShowBandPopup(band, QCursor::pos());
+  if (m_widget) Widget()->ShowBandPopup(band, QCursor::pos());
 }
 
 void CActiveBarControl::MoveBand(CBarBand* band, int position) {

@@ -25,7 +25,8 @@ CBarBand::CBarBand()
     : CBarPropertyObject(Properties()),
       m_tools(CBarToolCollection::Create(false)),
       m_childBands(CBarBandCollection::Create()) {
-  AddMembers();
+  AddStoredProperties({barctl::kBandVisible});
+  ShareMembers(Members());
 }
 
 CBarBand::~CBarBand() {
@@ -39,18 +40,23 @@ CBarBand* CBarBand::Create(const CString& name) {
   return band;
 }
 
-void CBarBand::AddMembers() {
-  AddStoredProperties({barctl::kBandVisible});
-  AddStoredProperty(DISPID_PICTURE, u"Picture", COleVariant());
-  AddProperty(barctl::kBandTools, u"Tools",
-              [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(m_tools); }, nullptr);
-  AddProperty(barctl::kBandChildBands, u"ChildBands",
-              [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(m_childBands); }, nullptr);
-  AddMethod(barctl::kBandCopy, u"CreateCopy",
-            [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(Clone(), false); });
-  AddMethod(barctl::kBandPopup, u"PopupMenu", [this](CDispArgs&, COleVariant&) {
-    if (m_popup) m_popup(this);
-  });
+const CDispatchClass<CBarBand>& CBarBand::Members() {
+  static const CDispatchClass<CBarBand> table = [] {
+    CDispatchClass<CBarBand> t;
+    t.AddStoredProperty(DISPID_PICTURE, u"Picture", COleVariant());
+    t.AddProperty(barctl::kBandTools, u"Tools",
+                  [](CBarBand& self, CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(self.m_tools); }, nullptr);
+    t.AddProperty(barctl::kBandChildBands, u"ChildBands",
+                  [](CBarBand& self, CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(self.m_childBands); },
+                  nullptr);
+    t.AddMethod(barctl::kBandCopy, u"CreateCopy",
+                [](CBarBand& self, CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(self.Clone(), false); });
+    t.AddMethod(barctl::kBandPopup, u"PopupMenu", [](CBarBand& self, CDispArgs&, COleVariant&) {
+      if (self.m_popup) self.m_popup(&self);
+    });
+    return t;
+  }();
+  return table;
 }
 
 CBarBand* CBarBand::Clone() const {

@@ -40,7 +40,7 @@ class CBarBand : public CBarPropertyObject {
   ~CBarBand() override;
 
  private:
-  void AddMembers();
+  static const CDispatchClass<CBarBand>& Members();
 
   CBarToolCollection* m_tools;
   CBarBandCollection* m_childBands;

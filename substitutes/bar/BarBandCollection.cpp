@@ -4,23 +4,30 @@
 #include "substitutes/bar/BarBand.h"
 #include "protocol/BarIds.h"
 
-CBarBandCollection::CBarBandCollection() { AddMembers(); }
+CBarBandCollection::CBarBandCollection() { ShareMembers(Members()); }
 
 CBarBandCollection* CBarBandCollection::Create() { return new CBarBandCollection(); }
 
-void CBarBandCollection::AddMembers() {
-  AddItemMembers();
-  AddMethod(barctl::kAdd, u"Add", [this](CDispArgs& a, COleVariant& r) {
-    CBarBand* band = CBarBand::Create(a.String(0));
-    Append(band);
-    r = COleVariant::FromDispatch(band, false);
-  });
-  AddMethod(barctl::kRemove, u"Remove", [this](CDispArgs& a, COleVariant&) { Remove(ItemOrThrow(a.Variant(0))); });
-  AddMethod(barctl::kInsertBand, u"InsertBand", [this](CDispArgs& a, COleVariant&) {
-    auto* band = dynamic_cast<CBarBand*>(a.Dispatch(1));
-    if (band == nullptr) throw COleDispatchException(E_INVALIDARG, u"Not a band of this bar");
-    Insert(a.Long(0), band);
-  });
+const CDispatchClass<CBarBandCollection>& CBarBandCollection::Members() {
+  static const CDispatchClass<CBarBandCollection> table = [] {
+    using Self = CBarBandCollection;
+    CDispatchClass<Self> t;
+    AddItemMembers(t);
+    t.AddMethod(barctl::kAdd, u"Add", [](Self& self, CDispArgs& a, COleVariant& r) {
+      CBarBand* band = CBarBand::Create(a.String(0));
+      self.Append(band);
+      r = COleVariant::FromDispatch(band, false);
+    });
+    t.AddMethod(barctl::kRemove, u"Remove",
+                [](Self& self, CDispArgs& a, COleVariant&) { self.Remove(self.ItemOrThrow(a.Variant(0))); });
+    t.AddMethod(barctl::kInsertBand, u"InsertBand", [](Self& self, CDispArgs& a, COleVariant&) {
+      auto* band = dynamic_cast<CBarBand*>(a.Dispatch(1));
+      if (band == nullptr) throw COleDispatchException(E_INVALIDARG, u"Not a band of this bar");
+      self.Insert(a.Long(0), band);
+    });
+    return t;
+  }();
+  return table;
 }
 
 CBarBand* CBarBandCollection::Find(const VARIANT& key) const {

@@ -26,7 +26,7 @@ class CBarBandCollection : public CBarCollection<CBarBand> {
   void OnUnplaced(CBarBand* band) override;
 
  private:
-  void AddMembers();
+  static const CDispatchClass<CBarBandCollection>& Members();
 
   std::function<void(CBarBand*)> m_popup;
 };

@@ -7,16 +7,6 @@
 #include "substitutes/bar/BarTool.h"
 
 template <class T>
-void CBarCollection<T>::AddItemMembers() {
-  auto item = [this](CDispArgs& a, COleVariant& r) { r = COleVariant::FromDispatch(ItemOrThrow(a.Variant(0))); };
-  AddMethod(barctl::kItem, u"Item", item);
-  AddProperty(barctl::kItem, u"Item", item, nullptr);
-  auto count = [this](CDispArgs&, COleVariant& r) { r = COleVariant(static_cast<short>(Count())); };
-  AddMethod(barctl::kCount, u"Count", count);
-  AddProperty(barctl::kCount, u"Count", count, nullptr);
-}
-
-template <class T>
 T* CBarCollection<T>::Insert(int position, T* item) {
   barctl::MarkContentChanged();
   T* placed = item;

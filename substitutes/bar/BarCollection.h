@@ -4,6 +4,7 @@
 // missing item. Instantiated for CBarBand and CBarTool only. UI thread only.
 
 #include "platform/com/DispatchObject.h"
+#include "protocol/BarIds.h"
 
 #include <vector>
 
@@ -28,8 +29,19 @@ class CBarCollection : public CDispatchObject {
   CBarCollection() = default;
   ~CBarCollection() override { Clear(); }
 
-  // Item (by any key Find takes) and Count, each as a method and a property.
-  void AddItemMembers();
+  // Item (by any key Find takes) and Count, each as a method and a property, in the table of the
+  // collection class C.
+  template <class C>
+  static void AddItemMembers(CDispatchClass<C>& t) {
+    const auto item = [](C& self, CDispArgs& a, COleVariant& r) {
+      r = COleVariant::FromDispatch(self.ItemOrThrow(a.Variant(0)));
+    };
+    t.AddMethod(barctl::kItem, u"Item", item);
+    t.AddProperty(barctl::kItem, u"Item", item, nullptr);
+    const auto count = [](C& self, CDispArgs&, COleVariant& r) { r = COleVariant(static_cast<short>(self.Count())); };
+    t.AddMethod(barctl::kCount, u"Count", count);
+    t.AddProperty(barctl::kCount, u"Count", count, nullptr);
+  }
   T* ItemOrThrow(const VARIANT& key) const;
   // Null outside 0..Count-1.
   T* At(LONG index) const;

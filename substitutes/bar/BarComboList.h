@@ -18,5 +18,6 @@ class CBarComboList : public CDispatchObject {
   ~CBarComboList() override;
 
  private:
+  static const CDispatchClass<CBarComboList>& Members();
   CBarTool* m_tool;
 };

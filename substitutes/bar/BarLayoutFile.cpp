@@ -6,6 +6,7 @@
 #include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
+#include "protocol/BarIds.h"
 
 #include <QImage>
 #include <QList>
@@ -16,6 +17,10 @@
 #include <algorithm>
 
 #include <array>
+#include <charconv>
+#include <vector>
+
+#include <zlib.h>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -47,22 +52,56 @@ QByteArray EncodePicture(const QImage& picture) {
   return qCompress(raw).toBase64();
 }
 
-// A null image unless the data holds exactly width x height pixels (the stored size is checked before
-// anything is unpacked, so damaged data cannot ask for a large buffer).
-QImage DecodePicture(int width, int height, const QByteArray& text) {
-  const QByteArray packed = QByteArray::fromBase64(text, QByteArray::AbortOnBase64DecodingErrors);
+// Inflates the zlib data after the 4-byte length of `packed` into `out` (`bytes` long), or, with a null
+// `out`, only checks it: true when it unpacks to exactly `bytes` bytes. One inflate state serves every
+// picture of a file (and every file) instead of one set up and torn down per picture.
+bool InflatePixels(QByteArrayView packed, uchar* out, qsizetype bytes) {
+  struct Inflater {
+    z_stream stream{};
+    bool ready = false;
+    std::vector<uchar> scratch;
+    ~Inflater() {
+      if (ready) inflateEnd(&stream);
+    }
+  };
+  static thread_local Inflater inflater;
+  z_stream& z = inflater.stream;
+  if (!inflater.ready) {
+    if (inflateInit(&z) != Z_OK) return false;
+    inflater.ready = true;
+  } else if (inflateReset(&z) != Z_OK) {
+    return false;
+  }
+  if (out == nullptr) inflater.scratch.resize(64 * 1024);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + 4));
+  z.avail_in = static_cast<uInt>(packed.size() - 4);
+  qsizetype written = 0;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    const qsizetype room = out ? bytes - written : static_cast<qsizetype>(inflater.scratch.size());
+    // One byte more than the picture needs shows data that is too long.
+    uchar extra = 0;
+    z.next_out = out ? (room > 0 ? out + written : &extra) : inflater.scratch.data();
+    z.avail_out = static_cast<uInt>(out && room == 0 ? 1 : room);
+    const uInt before = z.avail_out;
+    rc = inflate(&z, Z_NO_FLUSH);
+    written += before - z.avail_out;
+    if (written > bytes) return false;
+  }
+  return rc == Z_STREAM_END && written == bytes;
+}
+
+// The packed pixels of a picture record, or an empty array when the text is no Base64 or its stored size is
+// not width x height pixels (checked before anything is unpacked, so damaged data cannot ask for a large
+// buffer).
+QByteArray PackedPixels(int width, int height, QByteArrayView text) {
+  QByteArray packed = QByteArray::fromBase64(QByteArray::fromRawData(text.data(), text.size()),
+                                             QByteArray::AbortOnBase64DecodingErrors);
   const qsizetype bytes = static_cast<qsizetype>(width) * height * 4;
-  if (packed.size() < 5) return QImage();
+  if (packed.size() < 5) return QByteArray();
   const auto* p = reinterpret_cast<const uchar*>(packed.constData());
   const qsizetype stored = (qsizetype(p[0]) << 24) | (qsizetype(p[1]) << 16) | (qsizetype(p[2]) << 8) | p[3];
-  if (stored != bytes) return QImage();
-  const QByteArray raw = qUncompress(packed);
-  if (raw.size() != bytes) return QImage();
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(image.scanLine(y), raw.constData() + static_cast<qsizetype>(y) * width * 4,
-                static_cast<size_t>(width) * 4);
-  return image;
+  return stored == bytes ? packed : QByteArray();
 }
 
 // Appends the text as UTF-8 with `\`, TAB, LF and CR escaped.
@@ -89,7 +128,8 @@ QByteArray Escape(const QString& text) {
   return out;
 }
 
-QString Unescape(const QByteArray& text) {
+QString Unescape(QByteArrayView text) {
+  if (!text.contains('\\')) return QString::fromUtf8(text);
   QByteArray out;
   for (int i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -125,29 +165,38 @@ void AppendValue(QByteArray& out, const VARIANT& v) {
   }
 }
 
-// Splits data[begin, end) at its tabs into `fields`, byte arrays over the bytes of `data` (no copies: they
-// are valid while `data` is, and whatever is kept of them must be copied).
-void SplitFields(const QByteArray& data, qsizetype begin, qsizetype end, QList<QByteArray>* fields) {
+using Fields = std::vector<QByteArrayView>;
+
+// Splits data[begin, end) at its tabs into `fields`, views of the bytes of `data` (valid while `data` is;
+// whatever is kept of them is copied).
+void SplitFields(const QByteArray& data, qsizetype begin, qsizetype end, Fields* fields) {
   fields->clear();
   const char* const base = data.constData();
   qsizetype start = begin;
   for (;;) {
     const void* tab = std::memchr(base + start, '\t', static_cast<size_t>(end - start));
     const qsizetype stop = tab ? static_cast<const char*>(tab) - base : end;
-    fields->append(QByteArray::fromRawData(base + start, stop - start));
+    fields->emplace_back(base + start, stop - start);
     if (stop == end) return;
     start = stop + 1;
   }
 }
 
-long long ParseInteger(const QByteArray& text, long long low, long long high) {
-  bool ok = false;
-  const long long value = text.toLongLong(&ok, 10);
-  if (!ok || value < low || value > high) throw std::runtime_error("bad number");
+long long ParseInteger(QByteArrayView text, long long low, long long high) {
+  long long value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, failed] = std::from_chars(text.data(), end, value);
+  if (failed != std::errc() || stop != end) {
+    // The rarer forms the reader has always taken ("+5", blanks around the digits).
+    bool ok = false;
+    value = text.toLongLong(&ok, 10);
+    if (!ok) throw std::runtime_error("bad number");
+  }
+  if (value < low || value > high) throw std::runtime_error("bad number");
   return value;
 }
 
-COleVariant DecodeValue(const QByteArray& type, const QByteArray& text) {
+COleVariant DecodeValue(QByteArrayView type, QByteArrayView text) {
   if (type == "i2") return COleVariant(static_cast<short>(ParseInteger(text, -32768, 32767)));
   if (type == "i4") return COleVariant(static_cast<long>(ParseInteger(text, INT32_MIN, INT32_MAX)));
   if (type == "u4") {
@@ -186,21 +235,21 @@ void WriteTool(QByteArray& out, const char* where, const CBarTool& tool) {
   if (!tool.Shortcut().IsEmpty()) out += "tkey\t" + Escape(tool.Shortcut().qstr()) + '\n';
   for (const CString& item : tool.ComboItems()) out += "titem\t" + Escape(item.qstr()) + '\n';
   for (const LONG state : tool.PictureStates()) {
-    const QImage picture = tool.Picture(state);
     QByteArray data = tool.CachedPictureData(state);
     if (data.isEmpty()) {
-      data = EncodePicture(picture);
+      data = EncodePicture(tool.Picture(state));
       tool.CachePictureData(state, data);
     }
+    const QSize size = tool.PictureSize(state);
     out += "tpic\t" + QByteArray::number(static_cast<qint32>(state)) + '\t' +
-           QByteArray::number(tool.PictureType(state)) + '\t' + QByteArray::number(picture.width()) + '\t' +
-           QByteArray::number(picture.height()) + '\t' + data + '\n';
+           QByteArray::number(tool.PictureType(state)) + '\t' + QByteArray::number(size.width()) + '\t' +
+           QByteArray::number(size.height()) + '\t' + data + '\n';
   }
 }
 
 // One picture of a tool: its state, its kind (1 bitmap, 3 icon), width, height and its pixels (32-bit,
 // premultiplied ARGB rows), compressed, in Base64.
-void ReadPicture(CBarTool* tool, const QList<QByteArray>& f) {
+void ReadPicture(CBarTool* tool, const Fields& f, bool keep) {
   if (f.size() != 6 || tool == nullptr) throw std::runtime_error("tool record out of place");
   const auto state = static_cast<LONG>(ParseInteger(f[1], 0, kLastPictureState));
   const auto type = static_cast<short>(ParseInteger(f[2], 1, 3));
@@ -208,10 +257,11 @@ void ReadPicture(CBarTool* tool, const QList<QByteArray>& f) {
   const int width = static_cast<int>(ParseInteger(f[3], 1, kMaxPictureSide));
   const int height = static_cast<int>(ParseInteger(f[4], 1, kMaxPictureSide));
   if (f[5].size() > kMaxPictureText) throw std::runtime_error("picture too large");
-  const QImage image = DecodePicture(width, height, f[5]);
-  if (image.isNull()) throw std::runtime_error("bad picture");
-  tool->SetPicture(state, type, image);
-  tool->CachePictureData(state, QByteArray(f[5].constData(), f[5].size()));  // a copy: f[5] is the file's
+  // The data is checked now; the picture is made when it is first drawn.
+  const QByteArray packed = PackedPixels(width, height, f[5]);
+  if (packed.isEmpty() || !InflatePixels(packed, nullptr, static_cast<qsizetype>(width) * height * 4))
+    throw std::runtime_error("bad picture");
+  if (keep) tool->SetEncodedPicture(state, type, QSize(width, height), f[5].toByteArray());  // a copy
 }
 
 void WriteBand(QByteArray& out, int level, const CBarBand& band, int* tools) {
@@ -255,19 +305,17 @@ const char* CBarLayoutFile::KindName(Kind kind) {
   return "layout";
 }
 
+QImage CBarLayoutFile::DecodePicture(int width, int height, QByteArrayView text) {
+  const QByteArray packed = PackedPixels(width, height, text);
+  if (packed.isEmpty()) return QImage();
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull() || image.bytesPerLine() != static_cast<qsizetype>(width) * 4) return QImage();
+  if (!InflatePixels(packed, image.bits(), static_cast<qsizetype>(width) * height * 4)) return QImage();
+  return image;
+}
+
 quint32 CBarLayoutFile::Checksum(QByteArrayView data) {
-  static const std::array<quint32, 256> table = [] {
-    std::array<quint32, 256> t{};
-    for (quint32 i = 0; i < 256; ++i) {
-      quint32 c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  quint32 crc = 0xFFFFFFFFu;
-  for (const char ch : data) crc = table[(crc ^ static_cast<quint8>(ch)) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
+  return static_cast<quint32>(crc32_z(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<size_t>(data.size())));
 }
 
 QByteArray CBarLayoutFile::Write(Kind kind, const CBarBandCollection* bandCollection,
@@ -310,18 +358,45 @@ void CBarLayoutFile::Clear() {
 }
 
 bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error) {
+  return ReadRecords(data, expected, error, nullptr);
+}
+
+bool CBarLayoutFile::ReadToolValue(const QByteArray& data, Kind expected, const CString& toolName, DISPID property,
+                                   COleVariant* value, QString* error) {
+  ToolValue wanted{toolName, property, value};
+  *value = COleVariant();
+  return ReadRecords(data, expected, error, &wanted);
+}
+
+// With `wanted`, the records are checked as for a load, but only one band and one tool are made, again and
+// again, and nothing is kept but the wanted value.
+bool CBarLayoutFile::ReadRecords(const QByteArray& data, Kind expected, QString* error, ToolValue* wanted) {
   Clear();
   m_kind = expected;
+  const bool keep = wanted == nullptr;
+  const Made<CBarBand> scanBand(keep ? nullptr : CBarBand::Create());
+  bool found = false;
+  bool scanToolInBar = false;  // the tool being checked is one of the bar's own tools
+  CString scanToolName;
+  COleVariant scanToolValue;
+  const auto takeScannedTool = [&] {
+    if (!keep && !found && scanToolInBar && scanToolName == wanted->toolName) {
+      found = true;
+      *wanted->value = scanToolValue;
+    }
+    scanToolInBar = false;
+  };
   CBarBand* band = nullptr;       // the band that "bp" and band tools refer to
   CBarBand* topBand = nullptr;    // the last top-level band (parent of child bands)
   CBarTool* tool = nullptr;       // the tool that "tp", "tkey", ... refer to
+  Made<CBarTool> scanTool;        // while checking only: the tool being checked
   int bands = 0;
   int tools = 0;
   int lineNo = 0;
   bool ended = false;
   try {
     qsizetype pos = 0;
-    QList<QByteArray> f;  // the fields of a line, over the bytes of `data` (kept values are copied)
+    Fields f;  // the fields of a line, over the bytes of `data` (kept values are copied)
     while (pos < data.size()) {
       const qsizetype eol = data.indexOf('\n', pos);
       if (eol < 0) throw std::runtime_error("last line is not complete");
@@ -331,7 +406,7 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
       pos = eol + 1;
       ++lineNo;
       if (ended) throw std::runtime_error("data after the end record");
-      const QByteArray& rec = f[0];
+      const QByteArrayView rec = f[0];
       if (lineNo == 1) {
         if (f.size() != 3 || rec != kMagic) throw std::runtime_error("not a bar layout file");
         if (f[1] != QByteArray::number(kFormatVersion)) throw std::runtime_error("unsupported format version");
@@ -346,6 +421,7 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
         bool ok = false;
         const quint32 crc = f[3].toUInt(&ok, 16);
         if (!ok || crc != Checksum(QByteArrayView(data).first(lineStart))) throw std::runtime_error("checksum mismatch");
+        takeScannedTool();
         ended = true;
       } else if (rec == "usage" && expected == Kind::MenuUsage) {
         if (f.size() != 3) throw std::runtime_error("bad usage record");
@@ -360,9 +436,14 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
         if (f.size() != 2) throw std::runtime_error("bad band record");
         const long long level = ParseInteger(f[1], 0, 1);
         if (level == 1 && topBand == nullptr) throw std::runtime_error("child band without a band");
-        const Made<CBarBand> created(CBarBand::Create());
-        band = level == 0 ? m_bands->Append(created.get()) : topBand->ChildBands()->Append(created.get());
+        if (keep) {
+          const Made<CBarBand> created(CBarBand::Create());
+          band = level == 0 ? m_bands->Append(created.get()) : topBand->ChildBands()->Append(created.get());
+        } else {
+          band = scanBand.get();
+        }
         if (level == 0) topBand = band;
+        takeScannedTool();
         tool = nullptr;
         ++bands;
       } else if (rec == "bp") {
@@ -372,15 +453,23 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
         band->Set(id, DecodeValue(f[2], f[3]));
       } else if (rec == "tool") {
         if (f.size() != 2) throw std::runtime_error("bad tool record");
+        takeScannedTool();
         const Made<CBarTool> created(CBarTool::Create());
         if (f[1] == "band") {
           if (band == nullptr) throw std::runtime_error("band tool without a band");
-          tool = band->Tools()->Append(created.get());
+          tool = keep ? band->Tools()->Append(created.get()) : created.get();
         } else if (f[1] == "bar") {
           band = nullptr;
-          tool = m_tools->Append(created.get());
+          tool = keep ? m_tools->Append(created.get()) : created.get();
+          scanToolInBar = true;
         } else {
           throw std::runtime_error("bad tool place");
+        }
+        if (!keep) {
+          created->AddRef();
+          scanTool.reset(created.get());
+          scanToolName = CString();
+          scanToolValue = COleVariant();
         }
         ++tools;
       } else if (rec == "tp") {
@@ -388,9 +477,13 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
         const auto id = static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX));
         if (!KnownToolProperty(id)) throw std::runtime_error("unknown tool property");
         tool->Set(id, DecodeValue(f[2], f[3]));
+        if (!keep && id == barctl::kToolName) scanToolName = tool->Name();
+        if (!keep && id == wanted->property) scanToolValue = tool->Value(id);
       } else if (rec == "tkey" || rec == "titem") {
         if (f.size() != 2 || tool == nullptr) throw std::runtime_error("tool record out of place");
-        if (rec == "tkey") {
+        if (!keep) {
+          Unescape(f[1]);  // checked, not kept
+        } else if (rec == "tkey") {
           tool->SetShortcut(CString(Unescape(f[1])));
         } else {
           std::vector<CString> items = tool->ComboItems();
@@ -398,7 +491,7 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
           tool->SetComboItems(items);
         }
       } else if (rec == "tpic") {
-        ReadPicture(tool, f);
+        ReadPicture(tool, f, keep);
       } else if (rec == "ticon") {
         // Older files kept a number per picture state here; there is nothing to take from it.
         if (f.size() != 3 || tool == nullptr) throw std::runtime_error("tool record out of place");

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QImage>
 #include <QString>
 
 #include <map>
@@ -41,13 +42,26 @@ class CBarLayoutFile {
   // Replaces the content with the parsed `data`; false with a reason in *error (content left empty)
   // when the data is not a complete, undamaged file of `expected` kind.
   bool Read(const QByteArray& data, Kind expected, QString* error);
+  // Checks `data` as Read does, without loading it: *value gets the property `property` of the first tool
+  // named `toolName` among the bar's own tools (empty when there is none). The content stays empty.
+  bool ReadToolValue(const QByteArray& data, Kind expected, const CString& toolName, DISPID property,
+                     COleVariant* value, QString* error);
 
   static const char* KindName(Kind kind);
+  // A tool picture of a file: its pixels from the Base64 text of a picture record; a null image unless the
+  // data holds exactly width x height pixels.
+  static QImage DecodePicture(int width, int height, QByteArrayView text);
   // CRC-32 (the common polynomial) of `data`.
   static quint32 Checksum(QByteArrayView data);
 
  private:
+  struct ToolValue {
+    const CString& toolName;
+    DISPID property;
+    COleVariant* value;
+  };
   void Clear();
+  bool ReadRecords(const QByteArray& data, Kind expected, QString* error, ToolValue* wanted);
 
   Kind m_kind = Kind::Layout;
   CBarBandCollection* m_bands;

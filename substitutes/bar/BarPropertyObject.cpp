@@ -48,6 +48,14 @@ int CBarPropertyObject::IndexOf(DISPID id) const {
   return -1;
 }
 
+int CBarPropertyObject::IndexToStore(DISPID id) {
+  // Files and copies store the properties in table order: the one after the last stored comes first.
+  const size_t next = m_lastStored + 1u;
+  const int index = next < m_properties.size() && m_properties[next].id == id ? static_cast<int>(next) : IndexOf(id);
+  if (index >= 0) m_lastStored = static_cast<unsigned short>(index);
+  return index;
+}
+
 void CBarPropertyObject::AddStoredProperties(std::initializer_list<DISPID> trueAtStart) {
   for (size_t i = 0; i < m_properties.size(); ++i) m_values[i] = Initial(m_properties[i], trueAtStart);
 }
@@ -59,7 +67,7 @@ const COleVariant& CBarPropertyObject::Value(DISPID id) const {
 
 void CBarPropertyObject::Set(DISPID id, const COleVariant& value) {
   barctl::MarkContentChanged();
-  const int index = IndexOf(id);
+  const int index = IndexToStore(id);
   if (index < 0) return SetStored(id, value);
   const Property& p = m_properties[static_cast<size_t>(index)];
   COleVariant& stored = m_values[static_cast<size_t>(index)];
@@ -74,7 +82,7 @@ void CBarPropertyObject::Set(DISPID id, const COleVariant& value) {
 
 void CBarPropertyObject::Put(DISPID id, const COleVariant& value) {
   barctl::MarkContentChanged();
-  const int index = IndexOf(id);
+  const int index = IndexToStore(id);
   if (index < 0) return SetStored(id, value);
   m_values[static_cast<size_t>(index)] = value;
 }

@@ -49,7 +49,9 @@ class CBarPropertyObject : public CDispatchObject {
 
  private:
   int IndexOf(DISPID id) const;
+  int IndexToStore(DISPID id);
 
   const std::vector<Property>& m_properties;
   std::vector<COleVariant> m_values;
+  unsigned short m_lastStored = 0;
 };

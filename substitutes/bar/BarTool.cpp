@@ -4,6 +4,7 @@
 #include "platform/com/OlePicture.h"
 #include "substitutes/bar/BarComboList.h"
 #include "substitutes/bar/BarContent.h"
+#include "substitutes/bar/BarLayoutFile.h"
 #include "protocol/BarIds.h"
 #include "substitutes/bar/BarToolCollection.h"
 
@@ -27,7 +28,10 @@ const std::vector<CBarTool::Property>& CBarTool::Properties() {
   return props;
 }
 
-CBarTool::CBarTool() : CBarPropertyObject(Properties()) { AddMembers(); }
+CBarTool::CBarTool() : CBarPropertyObject(Properties()) {
+  AddStoredProperties({barctl::kToolVisible, barctl::kToolEnabled});
+  ShareMembers(Members());
+}
 
 CBarTool* CBarTool::Create(LONG id, const CString& name) {
   auto* tool = new CBarTool();
@@ -36,79 +40,114 @@ CBarTool* CBarTool::Create(LONG id, const CString& name) {
   return tool;
 }
 
-void CBarTool::AddMembers() {
-  AddStoredProperties({barctl::kToolVisible, barctl::kToolEnabled});
-  AddProperty(DISPID_HWND, u"hWnd", [](CDispArgs&, COleVariant& r) { r = COleVariant(0L); }, nullptr);
-  AddMethod(barctl::kToolCopy, u"CreateCopy", [this](CDispArgs&, COleVariant& r) {
-    r = COleVariant::FromDispatch(Clone(), false);
-  });
-  AddPictureMembers();
-  AddComboMembers();
+const CDispatchClass<CBarTool>& CBarTool::Members() {
+  static const CDispatchClass<CBarTool> table = [] {
+    CDispatchClass<CBarTool> t;
+    t.AddProperty(DISPID_HWND, u"hWnd", [](CBarTool&, CDispArgs&, COleVariant& r) { r = COleVariant(0L); }, nullptr);
+    t.AddMethod(barctl::kToolCopy, u"CreateCopy", [](CBarTool& self, CDispArgs&, COleVariant& r) {
+      r = COleVariant::FromDispatch(self.Clone(), false);
+    });
+    AddPictureMembers(t);
+    AddComboMembers(t);
+    return t;
+  }();
+  return table;
 }
 
 // Pictures of the four states (0 normal, 1 pressed, 2 hover, 3 disabled). The tool keeps a copy of every
 // picture it is given, so the giver may free its own handle right after.
-void CBarTool::AddPictureMembers() {
-  AddMethod(56, u"SetPicture", [this](CDispArgs& a, COleVariant&) {
+void CBarTool::AddPictureMembers(CDispatchClass<CBarTool>& t) {
+  t.AddMethod(56, u"SetPicture", [](CBarTool& self, CDispArgs& a, COleVariant&) {
     const COleVariant picture = a.Count() > 1 ? a.Variant(1) : COleVariant();
     if (picture.vt == VT_EMPTY || (picture.vt == VT_DISPATCH && picture.pdispVal == nullptr)) {
-      SetPicture(a.Long(0), -1, QImage());
+      self.SetPicture(a.Long(0), -1, QImage());
       return;
     }
     const COlePicture* given = picture.vt == VT_DISPATCH ? COlePicture::FromDispatch(picture.pdispVal) : nullptr;
     if (given == nullptr || given->Image().isNull()) throw COleDispatchException(E_INVALIDARG, u"Not a picture");
-    SetPicture(a.Long(0), given->Type(), given->Image());
+    self.SetPicture(a.Long(0), given->Type(), given->Image());
   });
-  AddMethod(58, u"GetPicture", [this](CDispArgs& a, COleVariant& r) {
-    const auto it = m_pictures.find(a.Long(0));
-    if (it == m_pictures.end()) throw COleDispatchException(DISP_E_BADINDEX, u"The tool has no picture in this state");
-    r = it->second;
+  t.AddMethod(58, u"GetPicture", [](CBarTool& self, CDispArgs& a, COleVariant& r) {
+    const COleVariant* picture = self.PictureObject(a.Long(0));
+    if (picture == nullptr) throw COleDispatchException(DISP_E_BADINDEX, u"The tool has no picture in this state");
+    r = *picture;
   });
-  AddMethod(406, u"ClearPicture", [this](CDispArgs& a, COleVariant&) { SetPicture(a.Long(0), -1, QImage()); });
+  t.AddMethod(406, u"ClearPicture", [](CBarTool& self, CDispArgs& a, COleVariant&) { self.SetPicture(a.Long(0), -1, QImage()); });
   // The picture of a state as a new bitmap handle that the caller deletes; put takes an icon or bitmap handle.
-  AddProperty(
+  t.AddProperty(
       288, u"PictureHandle",
-      [this](CDispArgs& a, COleVariant& r) {
-        const QImage image = Picture(a.Long(0));
+      [](CBarTool& self, CDispArgs& a, COleVariant& r) {
+        const QImage image = self.Picture(a.Long(0));
         if (image.isNull()) throw COleDispatchException(DISP_E_BADINDEX, u"The tool has no picture in this state");
         r = COleVariant(static_cast<LONG>(reinterpret_cast<std::uintptr_t>(platform::ui::BitmapFromImage(image))));
       },
-      [this](CDispArgs& a, const COleVariant& v) {
+      [](CBarTool& self, CDispArgs& a, const COleVariant& v) {
         const QImage image = platform::ui::ImageOfHandle(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(
             static_cast<std::uint32_t>(v.ToLong()))));
         if (image.isNull()) throw COleDispatchException(E_INVALIDARG, u"Not a picture handle");
-        SetPicture(a.Long(0), PICTYPE_BITMAP, image);
+        self.SetPicture(a.Long(0), PICTYPE_BITMAP, image);
       });
 }
 
 void CBarTool::SetPicture(LONG state, short type, const QImage& image) {
   barctl::MarkContentChanged();
-  m_encodedPictures.erase(state);
   if (image.isNull()) {
     m_pictures.erase(state);
     return;
   }
-  m_pictures[state] = COleVariant::FromDispatch(COlePicture::FromImage(image, type), false);
+  StoredPicture& stored = m_pictures[state];
+  stored.object = COleVariant::FromDispatch(COlePicture::FromImage(image, type), false);
+  stored.type = type;
+  stored.size = image.size();
+  stored.encoded.clear();
+}
+
+void CBarTool::SetEncodedPicture(LONG state, short type, QSize size, const QByteArray& data) {
+  barctl::MarkContentChanged();
+  StoredPicture& stored = m_pictures[state];
+  stored.object.Clear();
+  stored.type = type;
+  stored.size = size;
+  stored.encoded = data;
+}
+
+const COleVariant* CBarTool::PictureObject(LONG state) const {
+  const auto it = m_pictures.find(state);
+  if (it == m_pictures.end()) return nullptr;
+  StoredPicture& stored = it->second;
+  if (stored.object.vt == VT_EMPTY) {
+    // Read from a layout file and not drawn so far.
+    const QImage image = CBarLayoutFile::DecodePicture(stored.size.width(), stored.size.height(), stored.encoded);
+    if (image.isNull()) return nullptr;
+    stored.object = COleVariant::FromDispatch(COlePicture::FromImage(image, stored.type), false);
+  }
+  return &stored.object;
 }
 
 QByteArray CBarTool::CachedPictureData(LONG state) const {
-  const auto known = m_encodedPictures.find(state);
-  return known == m_encodedPictures.end() ? QByteArray() : known->second;
+  const auto known = m_pictures.find(state);
+  return known == m_pictures.end() ? QByteArray() : known->second.encoded;
 }
 
-void CBarTool::CachePictureData(LONG state, const QByteArray& data) const { m_encodedPictures[state] = data; }
+void CBarTool::CachePictureData(LONG state, const QByteArray& data) const {
+  const auto known = m_pictures.find(state);
+  if (known != m_pictures.end()) known->second.encoded = data;
+}
 
 QImage CBarTool::Picture(LONG state) const {
-  const auto it = m_pictures.find(state);
-  if (it == m_pictures.end()) return QImage();
-  const COlePicture* picture = COlePicture::FromDispatch(it->second.pdispVal);
+  const COleVariant* object = PictureObject(state);
+  const COlePicture* picture = object == nullptr ? nullptr : COlePicture::FromDispatch(object->pdispVal);
   return picture ? picture->Image() : QImage();
 }
 
 short CBarTool::PictureType(LONG state) const {
   const auto it = m_pictures.find(state);
-  const COlePicture* picture = it == m_pictures.end() ? nullptr : COlePicture::FromDispatch(it->second.pdispVal);
-  return picture ? picture->Type() : static_cast<short>(PICTYPE_NONE);
+  return it == m_pictures.end() ? static_cast<short>(PICTYPE_NONE) : it->second.type;
+}
+
+QSize CBarTool::PictureSize(LONG state) const {
+  const auto it = m_pictures.find(state);
+  return it == m_pictures.end() ? QSize() : it->second.size;
 }
 
 std::vector<LONG> CBarTool::PictureStates() const {
@@ -117,36 +156,38 @@ std::vector<LONG> CBarTool::PictureStates() const {
   return states;
 }
 
-void CBarTool::AddComboMembers() {
+void CBarTool::AddComboMembers(CDispatchClass<CBarTool>& t) {
   // The list as an object of its own (102); putting another tool's list copies its items.
-  AddProperty(
-      102, u"List", [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(CBarComboList::Create(this), false); },
-      [this](CDispArgs&, const COleVariant& v) {
+  t.AddProperty(
+      102, u"List",
+      [](CBarTool& self, CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(CBarComboList::Create(&self), false); },
+      [](CBarTool& self, CDispArgs&, const COleVariant& v) {
         const auto* list = v.vt == VT_DISPATCH ? dynamic_cast<CBarComboList*>(v.pdispVal) : nullptr;
-        if (list != nullptr) m_comboItems = list->Tool()->ComboItems();
+        if (list != nullptr) self.m_comboItems = list->Tool()->ComboItems();
       });
   // Add an item (363), count (364 and 117), item text (229), empty the list (-554).
-  AddMethod(363, u"AddItem", [this](CDispArgs& a, COleVariant&) {
-    m_comboItems.push_back(a.String(0));
-    if (m_mirror) m_mirror->MirrorComboItems(*this);
+  t.AddMethod(363, u"AddItem", [](CBarTool& self, CDispArgs& a, COleVariant&) {
+    self.m_comboItems.push_back(a.String(0));
+    if (self.m_mirror) self.m_mirror->MirrorComboItems(self);
   });
-  AddProperty(364, u"ListCount", [this](CDispArgs&, COleVariant& r) {
-    r = COleVariant(static_cast<short>(m_comboItems.size()));
+  t.AddProperty(364, u"ListCount", [](CBarTool& self, CDispArgs&, COleVariant& r) {
+    r = COleVariant(static_cast<short>(self.m_comboItems.size()));
   }, nullptr);
-  AddMethod(117, u"ListCount2", [this](CDispArgs&, COleVariant& r) {
-    r = COleVariant(static_cast<short>(m_comboItems.size()));
+  t.AddMethod(117, u"ListCount2", [](CBarTool& self, CDispArgs&, COleVariant& r) {
+    r = COleVariant(static_cast<short>(self.m_comboItems.size()));
   });
-  AddProperty(229, u"ListItem", [this](CDispArgs& a, COleVariant& r) {
+  t.AddProperty(229, u"ListItem", [](CBarTool& self, CDispArgs& a, COleVariant& r) {
     const LONG i = a.Long(0);
-    if (i < 0 || i >= static_cast<LONG>(m_comboItems.size())) throw COleDispatchException(DISP_E_BADINDEX, u"Invalid index");
-    r = COleVariant(m_comboItems[static_cast<size_t>(i)]);
+    if (i < 0 || i >= static_cast<LONG>(self.m_comboItems.size()))
+      throw COleDispatchException(DISP_E_BADINDEX, u"Invalid index");
+    r = COleVariant(self.m_comboItems[static_cast<size_t>(i)]);
   }, nullptr);
-  AddMethod(-554, u"Clear", [this](CDispArgs&, COleVariant&) {
+  t.AddMethod(-554, u"Clear", [](CBarTool& self, CDispArgs&, COleVariant&) {
     // An empty list has nothing selected.
-    m_comboItems.clear();
-    Set(barctl::kToolListIndex, COleVariant(static_cast<short>(-1)));
-    Set(barctl::kToolText, COleVariant(u""));
-    if (m_mirror) m_mirror->MirrorComboItems(*this);
+    self.m_comboItems.clear();
+    self.Set(barctl::kToolListIndex, COleVariant(static_cast<short>(-1)));
+    self.Set(barctl::kToolText, COleVariant(u""));
+    if (self.m_mirror) self.m_mirror->MirrorComboItems(self);
   });
 }
 
@@ -171,7 +212,6 @@ void CBarTool::ApplyFrom(const CBarTool& other) {
   m_shortcut = other.m_shortcut;
   m_comboItems = other.m_comboItems;
   m_pictures = other.m_pictures;
-  m_encodedPictures = other.m_encodedPictures;
 }
 
 LONG CBarTool::Id() const { return LongOf(barctl::kToolId); }

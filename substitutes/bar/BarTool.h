@@ -5,6 +5,7 @@
 // at most one collection; an unplaced tool (made by a collection's method 42 or a copy) belongs to none.
 // UI thread only.
 
+#include "platform/com/OlePicture.h"
 #include "substitutes/bar/BarPropertyObject.h"
 
 #include <QImage>
@@ -47,10 +48,15 @@ class CBarTool : public CBarPropertyObject {
   void SelectComboItem(LONG index);
   // The picture of a state (0 normal, 1 pressed, 2 hover, 3 disabled; a null image for none), the kind it was
   // given as (PICTYPE_ICON or PICTYPE_BITMAP), and the states that have one. A null image removes it.
+  // A picture read from a layout file is decoded when it is first asked for (drawn, given out, copied to
+  // the clipboard).
   QImage Picture(LONG state) const;
   short PictureType(LONG state) const;
+  QSize PictureSize(LONG state) const;
   std::vector<LONG> PictureStates() const;
   void SetPicture(LONG state, short type, const QImage& image);
+  // A picture as a layout file holds it (its data checked by the reader), decoded when first asked for.
+  void SetEncodedPicture(LONG state, short type, QSize size, const QByteArray& data);
   // The picture of a state as a layout file writes it, kept by the file code so that it is made once (empty
   // until then; a new picture empties it).
   QByteArray CachedPictureData(LONG state) const;
@@ -67,15 +73,24 @@ class CBarTool : public CBarPropertyObject {
   void AfterDispatchPut(DISPID id) override;
 
  private:
-  void AddMembers();
-  void AddComboMembers();
-  void AddPictureMembers();
+  static const CDispatchClass<CBarTool>& Members();
+  static void AddComboMembers(CDispatchClass<CBarTool>& t);
+  static void AddPictureMembers(CDispatchClass<CBarTool>& t);
 
   CString m_shortcut;
   std::vector<CString> m_comboItems;
-  // State -> picture object (kept as the tool's own copy; shared with copies of the tool, never changed).
-  std::map<LONG, COleVariant> m_pictures;
-  mutable std::map<LONG, QByteArray> m_encodedPictures;
+  // One state's picture: the picture object (the tool's own copy, shared with copies of the tool, never
+  // changed; empty until a picture read from a file is first asked for) and its form in a layout file.
+  struct StoredPicture {
+    COleVariant object;
+    short type = PICTYPE_NONE;
+    QSize size;
+    QByteArray encoded;
+  };
+  // The picture object of a state, decoded now if it came from a file; null for none.
+  const COleVariant* PictureObject(LONG state) const;
+
+  mutable std::map<LONG, StoredPicture> m_pictures;
   bool m_placed = false;
   const CBarToolCollection* m_mirror = nullptr;
 };

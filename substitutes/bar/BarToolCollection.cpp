@@ -21,7 +21,7 @@ bool ParseDecimal(const CString& text, LONG* value) {
 
 }  // namespace
 
-CBarToolCollection::CBarToolCollection(bool findsById) : m_findsById(findsById) { AddMembers(); }
+CBarToolCollection::CBarToolCollection(bool findsById) : m_findsById(findsById) { ShareMembers(Members()); }
 
 CBarToolCollection* CBarToolCollection::Create(bool findsById) { return new CBarToolCollection(findsById); }
 
@@ -67,39 +67,45 @@ void CBarToolCollection::MirrorComboItems(const CBarTool& source) const {
   }
 }
 
-void CBarToolCollection::AddMembers() {
-  AddItemMembers();
-  AddMethod(barctl::kAdd, u"Add", [this](CDispArgs& a, COleVariant& r) {
-    CBarTool* tool = CBarTool::Create(a.Long(0), a.String(1));
-    Append(tool);
-    r = COleVariant::FromDispatch(tool, false);
-  });
-  AddMethod(barctl::kRemove, u"Remove", [this](CDispArgs& a, COleVariant&) {
-    CBarTool* tool = ItemOrThrow(a.Variant(0));
-    Remove(tool);
-  });
-  AddMethod(barctl::kNewTool, u"CreateTool", [](CDispArgs& a, COleVariant& r) {
-    const LONG id = a.IsMissing(0) ? 0 : a.Long(0);
-    const CString name = a.IsMissing(1) ? CString() : a.String(1);
-    r = COleVariant::FromDispatch(CBarTool::Create(id, name), false);
-  });
-  AddMethod(barctl::kRemoveAll, u"RemoveAll", [this](CDispArgs&, COleVariant&) { Clear(); });
-  auto insert = [this](CDispArgs& a, COleVariant&) {
-    auto* tool = dynamic_cast<CBarTool*>(a.Dispatch(1));
-    if (tool == nullptr) throw COleDispatchException(E_INVALIDARG, u"Not a tool of this bar");
-    Insert(a.Long(0), tool);
-  };
-  AddMethod(barctl::kInsertTool, u"InsertTool", insert);
-  AddMethod(barctl::kInsertAt, u"Insert", insert);
-  AddMethod(barctl::kToolById, u"ToolById", [this](CDispArgs& a, COleVariant& r) {
-    CBarTool* tool = FindById(a.Long(0));
-    if (tool == nullptr) throw COleDispatchException(DISP_E_BADINDEX, u"No tool with this id");
-    r = COleVariant::FromDispatch(tool);
-  });
-  AddMethod(barctl::kRemoveTool, u"DeleteTool", [this](CDispArgs& a, COleVariant&) {
-    auto* tool = dynamic_cast<CBarTool*>(a.Dispatch(0));
-    if (tool == nullptr || !Remove(tool)) throw COleDispatchException(DISP_E_BADINDEX, u"Tool not in collection");
-  });
+const CDispatchClass<CBarToolCollection>& CBarToolCollection::Members() {
+  static const CDispatchClass<CBarToolCollection> table = [] {
+    using Self = CBarToolCollection;
+    CDispatchClass<Self> t;
+    AddItemMembers(t);
+    t.AddMethod(barctl::kAdd, u"Add", [](Self& self, CDispArgs& a, COleVariant& r) {
+      CBarTool* tool = CBarTool::Create(a.Long(0), a.String(1));
+      self.Append(tool);
+      r = COleVariant::FromDispatch(tool, false);
+    });
+    t.AddMethod(barctl::kRemove, u"Remove", [](Self& self, CDispArgs& a, COleVariant&) {
+      CBarTool* tool = self.ItemOrThrow(a.Variant(0));
+      self.Remove(tool);
+    });
+    t.AddMethod(barctl::kNewTool, u"CreateTool", [](Self&, CDispArgs& a, COleVariant& r) {
+      const LONG id = a.IsMissing(0) ? 0 : a.Long(0);
+      const CString name = a.IsMissing(1) ? CString() : a.String(1);
+      r = COleVariant::FromDispatch(CBarTool::Create(id, name), false);
+    });
+    t.AddMethod(barctl::kRemoveAll, u"RemoveAll", [](Self& self, CDispArgs&, COleVariant&) { self.Clear(); });
+    const auto insert = [](Self& self, CDispArgs& a, COleVariant&) {
+      auto* tool = dynamic_cast<CBarTool*>(a.Dispatch(1));
+      if (tool == nullptr) throw COleDispatchException(E_INVALIDARG, u"Not a tool of this bar");
+      self.Insert(a.Long(0), tool);
+    };
+    t.AddMethod(barctl::kInsertTool, u"InsertTool", insert);
+    t.AddMethod(barctl::kInsertAt, u"Insert", insert);
+    t.AddMethod(barctl::kToolById, u"ToolById", [](Self& self, CDispArgs& a, COleVariant& r) {
+      CBarTool* tool = self.FindById(a.Long(0));
+      if (tool == nullptr) throw COleDispatchException(DISP_E_BADINDEX, u"No tool with this id");
+      r = COleVariant::FromDispatch(tool);
+    });
+    t.AddMethod(barctl::kRemoveTool, u"DeleteTool", [](Self& self, CDispArgs& a, COleVariant&) {
+      auto* tool = dynamic_cast<CBarTool*>(a.Dispatch(0));
+      if (tool == nullptr || !self.Remove(tool)) throw COleDispatchException(DISP_E_BADINDEX, u"Tool not in collection");
+    });
+    return t;
+  }();
+  return table;
 }
 
 CBarTool* CBarToolCollection::FindById(LONG id) const {

@@ -36,7 +36,7 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
   void OnUnplaced(CBarTool* tool) override;
 
  private:
-  void AddMembers();
+  static const CDispatchClass<CBarToolCollection>& Members();
 
   bool m_findsById;
   CBarBandCollection* m_bands = nullptr;

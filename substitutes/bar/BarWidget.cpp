@@ -119,6 +119,12 @@ void CBarWidget::Clear() {
   m_placed.clear();
 }
 
+namespace {
+long long g_rebuilds = 0;
+}  // namespace
+
+long long CBarWidget::RebuildCount() { return g_rebuilds; }
+
 void CBarWidget::Rebuild() {
   Clear();
   if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
@@ -128,6 +134,7 @@ void CBarWidget::Rebuild() {
     return;
   }
   m_stale = false;
+  ++g_rebuilds;
   m_menuBar = nullptr;
   m_statusBar = nullptr;
   m_toolArea = new QWidget(this);

@@ -34,6 +34,8 @@ class CBarWidget : public QWidget {
 
   // Renders the bands again and lays out.
   void Rebuild();
+  // Renderings of any bar window since the program started (tests and benchmarks compare the counts).
+  static long long RebuildCount();
   // The bar is going away; the window stops reporting to it.
   void Detach() { m_bar = nullptr; }
   // The bar the window shows; null once it went.

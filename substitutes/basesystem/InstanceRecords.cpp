@@ -53,7 +53,8 @@ bool CInstanceRecords::Update(const std::function<void(QJsonObject&)>& change) {
   }
   QJsonObject records = ReadFile();
   change(records);
-  return platform::fs::WriteFileAtomic(FilePath(), QJsonDocument(records).toJson(QJsonDocument::Compact));
+  return platform::fs::WriteFileAtomic(FilePath(), QJsonDocument(records).toJson(QJsonDocument::Compact),
+                                       platform::fs::Durability::Session);
 }
 
 QJsonObject CInstanceRecords::Read() {

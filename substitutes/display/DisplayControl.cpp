@@ -428,6 +428,7 @@ void CDisplayControl::Paint(QPainter& painter) {
   options.blinkOn = m_blinkOn;
   options.visibilityPriority = m_scene->VisibilityPriority();
   options.priorityActive = !m_scene->priorityResolution.empty();
+  options.texts = &m_texts;
   CDisplayRenderer(m_scene->colors, options).Render(painter, *m_scene->document, m_scene->view);
 }
 

@@ -14,6 +14,7 @@
 // the display shown before stays. UI thread only.
 
 #include "platform/com/DispatchObject.h"
+#include "substitutes/display/DisplayRenderer.h"
 #include "substitutes/display/DisplayScene.h"
 
 #include <QElapsedTimer>
@@ -75,6 +76,7 @@ class CDisplayControl : public CDispatchObject {
   void PanByOffset(CDispArgs& args, COleVariant& result);
 
   std::shared_ptr<CDisplayScene> m_scene;
+  CDisplayTextCache m_texts;
   QPointer<CDisplayWidget> m_widget;
   bool m_ownsWidget = false;
   QString m_viewFile;

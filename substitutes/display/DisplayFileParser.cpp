@@ -7,54 +7,102 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <deque>
+#include <vector>
+
 namespace {
 
 using Doc = CDisplayDocument;
 using Error = CDisplayFileParser::Error;
 
+// The tokens of one line: views of the line's characters, or of a text of their own for a quoted text
+// with escapes. Valid while the line's text is.
+class LineTokens {
+ public:
+  void Clear() {
+    m_views.clear();
+    m_owned.clear();
+  }
+  void Add(QStringView token) { m_views.push_back(token); }
+  void AddOwned(QString text) {
+    m_owned.push_back(std::move(text));
+    m_views.push_back(m_owned.back());
+  }
+  int Size() const { return static_cast<int>(m_views.size()); }
+  bool IsEmpty() const { return m_views.empty(); }
+  QStringView operator[](int i) const { return i >= 0 && i < Size() ? m_views[static_cast<size_t>(i)] : QStringView(); }
+
+ private:
+  std::vector<QStringView> m_views;
+  std::deque<QString> m_owned;  // a deque: its texts never move while views of them are kept
+};
+
+bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r'); }
+
+// The same word, ignoring letter case (the format's keywords are ASCII).
+bool WordIs(QStringView word, QLatin1String keyword) {
+  return word.size() == keyword.size() && word.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
 // Splits one line into tokens; quoted texts keep their blanks. Throws on an unterminated quote.
-QStringList Tokenize(const QString& line, const QString& file, int lineNo) {
-  QStringList tokens;
-  int i = 0;
-  const int n = line.size();
+void Tokenize(QStringView line, const QString& file, int lineNo, LineTokens* tokens) {
+  tokens->Clear();
+  qsizetype i = 0;
+  const qsizetype n = line.size();
   while (i < n) {
-    while (i < n && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t') || line[i] == QLatin1Char('\r'))) ++i;
+    while (i < n && IsBlank(line[i])) ++i;
     if (i >= n) break;
     if (line[i] != QLatin1Char('"')) {
-      const int start = i;
-      while (i < n && line[i] != QLatin1Char(' ') && line[i] != QLatin1Char('\t') && line[i] != QLatin1Char('\r')) ++i;
-      tokens << line.mid(start, i - start);
+      const qsizetype start = i;
+      while (i < n && !IsBlank(line[i])) ++i;
+      tokens->Add(line.mid(start, i - start));
       continue;
     }
-    QString text;
-    ++i;
+    const qsizetype start = ++i;
     bool closed = false;
+    bool escaped = false;
     while (i < n) {
       const QChar c = line[i++];
       if (c == QLatin1Char('"')) {
         closed = true;
         break;
       }
-      if (c != QLatin1Char('\\') || i >= n) {
+      if (c == QLatin1Char('\\') && i < n) {
+        const QChar e = line[i];
+        if (e == QLatin1Char('"') || e == QLatin1Char('\\') || e == QLatin1Char('n')) {
+          escaped = true;
+          ++i;
+        }
+      }
+    }
+    if (!closed) throw Error(file, lineNo, QStringLiteral("unterminated quoted text"));
+    const QStringView quoted = line.mid(start, i - 1 - start);
+    if (!escaped) {
+      tokens->Add(quoted);
+      continue;
+    }
+    // Only \", \\ and \n are escapes: paths keep their backslashes.
+    QString text;
+    text.reserve(quoted.size());
+    for (qsizetype k = 0; k < quoted.size(); ++k) {
+      const QChar c = quoted[k];
+      if (c != QLatin1Char('\\') || k + 1 >= quoted.size()) {
         text += c;
         continue;
       }
-      // Only \", \\ and \n are escapes: paths keep their backslashes.
-      const QChar e = line[i];
+      const QChar e = quoted[k + 1];
       if (e == QLatin1Char('"') || e == QLatin1Char('\\')) {
         text += e;
-        ++i;
+        ++k;
       } else if (e == QLatin1Char('n')) {
         text += QLatin1Char('\n');
-        ++i;
+        ++k;
       } else {
         text += c;
       }
     }
-    if (!closed) throw Error(file, lineNo, QStringLiteral("unterminated quoted text"));
-    tokens << text;
+    tokens->AddOwned(std::move(text));
   }
-  return tokens;
 }
 
 struct PendingRef {
@@ -69,25 +117,25 @@ class FileReader {
 
   [[noreturn]] void Fail(const QString& what) const { throw Error(m_file, m_line, what); }
 
-  void SetLine(int line, const QStringList& tokens) {
-    m_line = line;
-    m_tokens = tokens;
-  }
+  void SetLine(int line) { m_line = line; }
+  LineTokens& Tokens() { return m_tokens; }
   int Line() const { return m_line; }
-  const QStringList& Tokens() const { return m_tokens; }
-  QString Keyword() const { return m_tokens.isEmpty() ? QString() : m_tokens[0].toLower(); }
+  int Count() const { return m_tokens.Size(); }
+  QStringView View(int i) const { return m_tokens[i]; }
+  // Whether token i is the keyword, ignoring letter case.
+  bool Is(int i, QLatin1String keyword) const { return WordIs(m_tokens[i], keyword); }
 
   void NeedCount(int min, int max = -1) const {
-    const int args = m_tokens.size() - 1;
+    const int args = m_tokens.Size() - 1;
     if (args < min || (max >= 0 && args > max)) {
       Fail(QStringLiteral("wrong number of values for \"%1\"").arg(m_tokens[0]));
     }
   }
-  QString Text(int i) const { return m_tokens.value(i); }
+  QString Text(int i) const { return m_tokens[i].toString(); }
   int Int(int i) const {
     bool ok = false;
-    const int v = m_tokens.value(i).toInt(&ok, 10);
-    if (!ok) Fail(QStringLiteral("\"%1\" is not an integer").arg(m_tokens.value(i)));
+    const int v = m_tokens[i].toInt(&ok, 10);
+    if (!ok) Fail(QStringLiteral("\"%1\" is not an integer").arg(m_tokens[i]));
     return v;
   }
   int Coordinate(int i) const {
@@ -97,13 +145,13 @@ class FileReader {
   }
   double Number(int i) const {
     bool ok = false;
-    const double v = m_tokens.value(i).toDouble(&ok);
-    if (!ok) Fail(QStringLiteral("\"%1\" is not a number").arg(m_tokens.value(i)));
+    const double v = m_tokens[i].toDouble(&ok);
+    if (!ok) Fail(QStringLiteral("\"%1\" is not a number").arg(m_tokens[i]));
     return v;
   }
   Doc::ColorRef Color(int i) const {
-    const QString t = m_tokens.value(i);
-    if (t.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) return Doc::ColorRef::None();
+    const QStringView t = m_tokens[i];
+    if (WordIs(t, QLatin1String("none"))) return Doc::ColorRef::None();
     if (t.startsWith(QLatin1Char('#')) && t.size() == 7) {
       bool ok = false;
       const uint rgb = t.mid(1).toUInt(&ok, 16);
@@ -119,7 +167,7 @@ class FileReader {
   QString m_file;
   std::shared_ptr<Doc> m_doc;
   int m_line = 0;
-  QStringList m_tokens;
+  LineTokens m_tokens;
 };
 
 struct ObjectRefs {
@@ -140,196 +188,201 @@ struct ObjectRefs {
   int fileLine = 0;
 };
 
-Doc::ObjectType ObjectTypeOf(const QString& word, bool* ok) {
-  static const QHash<QString, Doc::ObjectType> types = {
-      {QStringLiteral("line"), Doc::Line},         {QStringLiteral("polyline"), Doc::Polyline},
-      {QStringLiteral("polygon"), Doc::Polygon},   {QStringLiteral("rectangle"), Doc::Rectangle},
-      {QStringLiteral("ellipse"), Doc::Ellipse},   {QStringLiteral("text"), Doc::Text},
-      {QStringLiteral("value"), Doc::Value},       {QStringLiteral("subdrawing"), Doc::Subdrawing}};
-  const auto it = types.find(word.toLower());
-  *ok = it != types.end();
-  return *ok ? it.value() : Doc::Rectangle;
+Doc::ObjectType ObjectTypeOf(QStringView word, bool* ok) {
+  static const std::pair<QLatin1String, Doc::ObjectType> types[] = {
+      {QLatin1String("line"), Doc::Line},       {QLatin1String("polyline"), Doc::Polyline},
+      {QLatin1String("polygon"), Doc::Polygon}, {QLatin1String("rectangle"), Doc::Rectangle},
+      {QLatin1String("ellipse"), Doc::Ellipse}, {QLatin1String("text"), Doc::Text},
+      {QLatin1String("value"), Doc::Value},     {QLatin1String("subdrawing"), Doc::Subdrawing}};
+  for (const auto& type : types) {
+    if (WordIs(word, type.first)) {
+      *ok = true;
+      return type.second;
+    }
+  }
+  *ok = false;
+  return Doc::Rectangle;
 }
 
-bool ParseOp(const QString& t, Doc::Op* op) {
-  static const QHash<QString, Doc::Op> ops = {{QStringLiteral("="), Doc::OpEq},  {QStringLiteral("!="), Doc::OpNe},
-                                              {QStringLiteral("<"), Doc::OpLt},  {QStringLiteral(">"), Doc::OpGt},
-                                              {QStringLiteral("<="), Doc::OpLe}, {QStringLiteral(">="), Doc::OpGe}};
-  const auto it = ops.find(t);
-  if (it == ops.end()) return false;
-  *op = it.value();
-  return true;
+bool ParseOp(QStringView t, Doc::Op* op) {
+  static const std::pair<QLatin1String, Doc::Op> ops[] = {
+      {QLatin1String("="), Doc::OpEq},  {QLatin1String("!="), Doc::OpNe}, {QLatin1String("<"), Doc::OpLt},
+      {QLatin1String(">"), Doc::OpGt},  {QLatin1String("<="), Doc::OpLe}, {QLatin1String(">="), Doc::OpGe}};
+  for (const auto& known : ops) {
+    if (t == known.first) {
+      *op = known.second;
+      return true;
+    }
+  }
+  return false;
 }
 
 // rule TRIGGER CONDITION ACTION
 void ParseRule(const FileReader& r, ObjectRefs* refs) {
-  const QStringList& t = r.Tokens();
   auto rule = std::make_shared<Doc::Rule>();
   int i = 1;
-  const QString trigger = t.value(i++).toLower();
-  if (trigger == QLatin1String("click")) {
+  if (r.Is(i, QLatin1String("click"))) {
     rule->trigger = Doc::TriggerClick;
-  } else if (trigger == QLatin1String("update")) {
+  } else if (r.Is(i, QLatin1String("update"))) {
     rule->trigger = Doc::TriggerUpdate;
   } else {
-    r.Fail(QStringLiteral("unknown rule trigger \"%1\"").arg(t.value(1)));
+    r.Fail(QStringLiteral("unknown rule trigger \"%1\"").arg(r.View(1)));
   }
+  ++i;
   PendingRef variable;
-  if (t.value(i).compare(QLatin1String("always"), Qt::CaseInsensitive) == 0) {
+  if (r.Is(i, QLatin1String("always"))) {
     rule->condition = Doc::ConditionAlways;
     ++i;
   } else {
-    if (i + 2 >= t.size() || !ParseOp(t.value(i + 1), &rule->op)) r.Fail(QStringLiteral("bad rule condition"));
+    if (i + 2 >= r.Count() || !ParseOp(r.View(i + 1), &rule->op)) r.Fail(QStringLiteral("bad rule condition"));
     rule->condition = Doc::ConditionCompare;
-    variable = PendingRef{t.value(i), r.Line()};
-    rule->operand = t.value(i + 2);
+    variable = PendingRef{r.Text(i), r.Line()};
+    rule->operand = r.Text(i + 2);
     i += 3;
   }
-  const QString action = t.value(i++).toLower();
-  if (action == QLatin1String("color")) {
-    if (i >= t.size()) r.Fail(QStringLiteral("rule colour missing"));
+  const int action = i++;
+  if (r.Is(action, QLatin1String("color"))) {
+    if (i >= r.Count()) r.Fail(QStringLiteral("rule colour missing"));
     rule->action = Doc::ActionColor;
     rule->color = r.Color(i++);
-  } else if (action == QLatin1String("back")) {
+  } else if (r.Is(action, QLatin1String("back"))) {
     rule->action = Doc::ActionBack;
-  } else if (action == QLatin1String("hide")) {
+  } else if (r.Is(action, QLatin1String("hide"))) {
     rule->action = Doc::ActionHide;
-  } else if (action == QLatin1String("blink")) {
+  } else if (r.Is(action, QLatin1String("blink"))) {
     rule->action = Doc::ActionBlink;
   } else {
-    r.Fail(QStringLiteral("unknown rule action \"%1\"").arg(t.value(i - 1)));
+    r.Fail(QStringLiteral("unknown rule action \"%1\"").arg(r.View(action)));
   }
-  if (i != t.size()) r.Fail(QStringLiteral("unexpected text after the rule"));
+  if (i != r.Count()) r.Fail(QStringLiteral("unexpected text after the rule"));
   refs->object->rules.push_back(rule);
   refs->rules.push_back({rule, variable});
 }
 
 void ParsePoints(const FileReader& r, Doc::Object* o) {
-  const int values = r.Tokens().size() - 1;
+  const int values = r.Count() - 1;
   if (values % 2 != 0) r.Fail(QStringLiteral("points need x and y values"));
   o->points.clear();
+  o->points.reserve(static_cast<size_t>(values / 2));
   for (int i = 1; i < values; i += 2) o->points.emplace_back(r.Coordinate(i), r.Coordinate(i + 1));
 }
 
 // One property line inside an object block.
 void ParseObjectProperty(const FileReader& r, ObjectRefs* refs) {
   Doc::Object* o = refs->object.get();
-  const QString k = r.Keyword();
-  if (k == QLatin1String("points")) {
+  const auto k = [&r](const char* keyword) { return r.Is(0, QLatin1String(keyword)); };
+  if (k("points")) {
     ParsePoints(r, o);
-  } else if (k == QLatin1String("rect")) {
+  } else if (k("rect")) {
     r.NeedCount(4, 4);
     const int x1 = r.Coordinate(1), y1 = r.Coordinate(2), x2 = r.Coordinate(3), y2 = r.Coordinate(4);
     o->points = {QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))};
-  } else if (k == QLatin1String("at")) {
+  } else if (k("at")) {
     r.NeedCount(2, 2);
     o->points = {QPoint(r.Coordinate(1), r.Coordinate(2))};
-  } else if (k == QLatin1String("color")) {
+  } else if (k("color")) {
     r.NeedCount(1, 1);
     o->color = r.Color(1);
-  } else if (k == QLatin1String("fill")) {
+  } else if (k("fill")) {
     r.NeedCount(1, 1);
     o->fill = r.Color(1);
-  } else if (k == QLatin1String("linewidth")) {
+  } else if (k("linewidth")) {
     r.NeedCount(1, 1);
     o->lineWidth = r.Int(1);
     if (o->lineWidth < 1 || o->lineWidth > 20) r.Fail(QStringLiteral("line width outside 1..20"));
-  } else if (k == QLatin1String("linestyle")) {
+  } else if (k("linestyle")) {
     r.NeedCount(1, 1);
     o->lineStyle = r.Int(1);
     if (o->lineStyle < 0 || o->lineStyle > 4) r.Fail(QStringLiteral("line style outside 0..4"));
-  } else if (k == QLatin1String("text")) {
+  } else if (k("text")) {
     r.NeedCount(1, 1);
     o->text = r.Text(1);
-  } else if (k == QLatin1String("height")) {
+  } else if (k("height")) {
     r.NeedCount(1, 1);
     o->textHeight = r.Int(1);
     if (o->textHeight < 1) r.Fail(QStringLiteral("text height must be positive"));
-  } else if (k == QLatin1String("variable")) {
+  } else if (k("variable")) {
     r.NeedCount(1, 1);
     refs->variable = PendingRef{r.Text(1), r.Line()};
-  } else if (k == QLatin1String("format")) {
+  } else if (k("format")) {
     r.NeedCount(1, 1);
     o->format = r.Text(1);
-  } else if (k == QLatin1String("file")) {
+  } else if (k("file")) {
     r.NeedCount(1, 1);
     o->file = r.Text(1);
     refs->fileLine = r.Line();
-  } else if (k == QLatin1String("scale")) {
+  } else if (k("scale")) {
     r.NeedCount(2, 2);
     o->scaleX = r.Number(1);
     o->scaleY = r.Number(2);
     if (o->scaleX == 0.0 || o->scaleY == 0.0) r.Fail(QStringLiteral("scale must not be 0"));
-  } else if (k == QLatin1String("map")) {
+  } else if (k("map")) {
     r.NeedCount(2, 3);
-    refs->maps.push_back({r.Text(1), PendingRef{r.Text(2), r.Line()}, r.Tokens().size() > 3 ? r.Number(3) : 0.0});
-  } else if (k == QLatin1String("attribute")) {
+    refs->maps.push_back({r.Text(1), PendingRef{r.Text(2), r.Line()}, r.Count() > 3 ? r.Number(3) : 0.0});
+  } else if (k("attribute")) {
     r.NeedCount(2, 2);
     o->attributes.Set(r.Text(1), r.Text(2));
-  } else if (k == QLatin1String("priority")) {
+  } else if (k("priority")) {
     r.NeedCount(1, 1);
     o->priority = r.Int(1);
-  } else if (k == QLatin1String("detectable")) {
+  } else if (k("detectable")) {
     r.NeedCount(1, 1);
     o->detectable = r.Int(1) != 0;
-  } else if (k == QLatin1String("rule")) {
+  } else if (k("rule")) {
     ParseRule(r, refs);
   } else {
-    r.Fail(QStringLiteral("unknown object property \"%1\"").arg(r.Tokens()[0]));
+    r.Fail(QStringLiteral("unknown object property \"%1\"").arg(r.View(0)));
   }
 }
 
 // The optional "signal SIGNAL" and "opc ITEMID" after a variable's initial value, each at most once. An OPC
 // variable reports a value list of two items, the signal and the item id, as the base system's do.
 void ParseVariableBindings(const FileReader& r, Doc::Variable* v) {
-  const QStringList& t = r.Tokens();
   bool signal = false;
   bool opc = false;
-  for (int i = 4; i < t.size(); i += 2) {
-    const QString word = t[i].toLower();
-    const bool known = (word == QLatin1String("signal") && !signal) || (word == QLatin1String("opc") && !opc);
-    if (!known || i + 1 >= t.size()) r.Fail(QStringLiteral("unexpected text after the variable"));
-    if (word == QLatin1String("signal")) {
+  for (int i = 4; i < r.Count(); i += 2) {
+    const bool isSignal = r.Is(i, QLatin1String("signal"));
+    const bool known = (isSignal && !signal) || (r.Is(i, QLatin1String("opc")) && !opc);
+    if (!known || i + 1 >= r.Count()) r.Fail(QStringLiteral("unexpected text after the variable"));
+    if (isSignal) {
       signal = true;
-      v->signal = t[i + 1];
+      v->signal = r.Text(i + 1);
     } else {
       opc = true;
-      v->opcItemId = t[i + 1];
+      v->opcItemId = r.Text(i + 1);
     }
   }
   if (opc) v->items = QStringList{v->signal, v->opcItemId};
 }
 
 void ParseVariable(const FileReader& r, Doc::DataSource* source) {
-  const QStringList& t = r.Tokens();
-  if (r.Keyword() != QLatin1String("variable")) r.Fail(QStringLiteral("expected \"variable\" or \"end\""));
+  if (!r.Is(0, QLatin1String("variable"))) r.Fail(QStringLiteral("expected \"variable\" or \"end\""));
   r.NeedCount(2);
   auto v = std::make_shared<Doc::Variable>();
-  v->name = t[1];
+  v->name = r.Text(1);
   if (source->Find(v->name)) r.Fail(QStringLiteral("variable \"%1\" declared twice").arg(v->name));
-  const QString kind = t[2].toLower();
-  if (kind == QLatin1String("list")) {
+  if (r.Is(2, QLatin1String("list"))) {
     v->kind = Doc::KindList;
-    v->items = t.mid(3);
+    for (int i = 3; i < r.Count(); ++i) v->items << r.Text(i);
     v->value = v->items.value(0);
     source->variables.push_back(v);
     return;
   }
   r.NeedCount(3);
-  if (kind == QLatin1String("long")) {
+  if (r.Is(2, QLatin1String("long"))) {
     v->kind = Doc::KindLong;
     v->value = r.Int(3);
-  } else if (kind == QLatin1String("double")) {
+  } else if (r.Is(2, QLatin1String("double"))) {
     v->kind = Doc::KindDouble;
     v->value = r.Number(3);
-  } else if (kind == QLatin1String("bool")) {
+  } else if (r.Is(2, QLatin1String("bool"))) {
     v->kind = Doc::KindBool;
     v->value = r.Int(3) != 0;
-  } else if (kind == QLatin1String("string")) {
+  } else if (r.Is(2, QLatin1String("string"))) {
     v->kind = Doc::KindString;
-    v->value = t[3];
+    v->value = r.Text(3);
   } else {
-    r.Fail(QStringLiteral("unknown variable kind \"%1\"").arg(t[2]));
+    r.Fail(QStringLiteral("unknown variable kind \"%1\"").arg(r.View(2)));
   }
   ParseVariableBindings(r, v.get());
   source->variables.push_back(v);
@@ -441,27 +494,32 @@ std::shared_ptr<CDisplayDocument> CDisplayFileParser::ParseAt(const QString& tex
   doc->file = file;
   doc->title = QFileInfo(file).completeBaseName();
   FileReader r(file, doc);
-  const QStringList lines = text.split(QLatin1Char('\n'));
   bool header = false;
   Doc::DataSourcePtr source;
   std::unique_ptr<ObjectRefs> object;
   std::vector<ObjectRefs> objects;
   int blockLine = 0;
-  for (int i = 0; i < lines.size(); ++i) {
-    QString line = lines[i];
-    if (i == 0 && line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
-    const QString trimmed = line.trimmed();
+  const QStringView all(text);
+  qsizetype pos = 0;
+  for (int i = 0; pos <= all.size(); ++i) {
+    qsizetype eol = all.indexOf(QLatin1Char('\n'), pos);
+    if (eol < 0) eol = all.size();
+    QStringView line = all.mid(pos, eol - pos);
+    pos = eol + 1;
+    if (i == 0 && line.startsWith(QChar(0xFEFF))) line = line.mid(1);
+    const QStringView trimmed = line.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) continue;
-    r.SetLine(i + 1, Tokenize(line, file, i + 1));
-    const QString k = r.Keyword();
+    r.SetLine(i + 1);
+    Tokenize(line, file, i + 1, &r.Tokens());
+    const auto k = [&r](const char* keyword) { return r.Is(0, QLatin1String(keyword)); };
     if (!header) {
-      if (k != QLatin1String("corvane-display") || r.Tokens().size() != 2 || r.Text(1) != QLatin1String("1")) {
+      if (!k("corvane-display") || r.Count() != 2 || r.View(1) != QLatin1String("1")) {
         r.Fail(QStringLiteral("not a display file (header \"CORVANE-DISPLAY 1\" missing)"));
       }
       header = true;
       continue;
     }
-    if (k == QLatin1String("end")) {
+    if (k("end")) {
       if (source) {
         if (source->name == QLatin1String("DisplayInfo")) AddDisplayInfoVariables(source.get());
         source.reset();
@@ -482,40 +540,40 @@ std::shared_ptr<CDisplayDocument> CDisplayFileParser::ParseAt(const QString& tex
       ParseObjectProperty(r, object.get());
       continue;
     }
-    if (k == QLatin1String("name")) {
+    if (k("name")) {
       r.NeedCount(1, 1);
       doc->title = r.Text(1);
-    } else if (k == QLatin1String("extent")) {
+    } else if (k("extent")) {
       r.NeedCount(4, 4);
       const int x1 = r.Coordinate(1), y1 = r.Coordinate(2), x2 = r.Coordinate(3), y2 = r.Coordinate(4);
       if (x2 <= x1 || y2 <= y1) r.Fail(QStringLiteral("extent must give lower-left, then upper-right"));
       doc->extent = QRect(QPoint(x1, y1), QPoint(x2, y2));
-    } else if (k == QLatin1String("background")) {
+    } else if (k("background")) {
       r.NeedCount(1, 1);
       doc->background = r.Color(1);
-    } else if (k == QLatin1String("attribute")) {
+    } else if (k("attribute")) {
       r.NeedCount(2, 2);
       doc->attributes.Set(r.Text(1), r.Text(2));
-    } else if (k == QLatin1String("datasource")) {
+    } else if (k("datasource")) {
       r.NeedCount(1, 1);
       if (doc->FindDataSource(r.Text(1))) r.Fail(QStringLiteral("data source \"%1\" declared twice").arg(r.Text(1)));
       source = std::make_shared<Doc::DataSource>();
       source->name = r.Text(1);
       doc->dataSources.push_back(source);
       blockLine = r.Line();
-    } else if (k == QLatin1String("object")) {
+    } else if (k("object")) {
       r.NeedCount(2, 2);
       Spend(file, r.Line(), 1, 0);
       bool ok = false;
       object = std::make_unique<ObjectRefs>();
       object->object = std::make_shared<Doc::Object>();
-      object->object->type = ObjectTypeOf(r.Text(1), &ok);
+      object->object->type = ObjectTypeOf(r.View(1), &ok);
       if (!ok) r.Fail(QStringLiteral("unknown object type \"%1\"").arg(r.Text(1)));
       object->object->name = r.Text(2);
       object->line = r.Line();
       blockLine = r.Line();
     } else {
-      r.Fail(QStringLiteral("unknown statement \"%1\"").arg(r.Tokens()[0]));
+      r.Fail(QStringLiteral("unknown statement \"%1\"").arg(r.View(0)));
     }
   }
   if (!header) throw Error(file, 0, QStringLiteral("not a display file (empty)"));

@@ -23,74 +23,95 @@ COleVariant Bool(bool value) { return COleVariant(static_cast<short>(value ? VAR
 CDisplayGraphicObject::CDisplayGraphicObject(std::shared_ptr<CDisplayScene> scene, std::shared_ptr<CDisplayDocument> owner,
                                              CDisplayDocument::ObjectPtr object, const QTransform& toWorld)
     : m_scene(std::move(scene)), m_owner(std::move(owner)), m_object(std::move(object)), m_toWorld(toWorld) {
-  auto o = m_object;
-  AddProperty(1, u"Name", [o](CDispArgs&, COleVariant& r) { r = COleVariant(CString(o->name)); }, nullptr);
-  AddProperty(2, u"Type", [o](CDispArgs&, COleVariant& r) { r = COleVariant(static_cast<long>(o->type)); }, nullptr);
-  AddProperty(
-      5, u"Color",
-      [o](CDispArgs&, COleVariant& r) {
-        r = COleVariant::FromDispatch(new CDisplayColorObject(o->color.index >= 0 ? o->color.index : 7), false);
-      },
-      [this](CDispArgs&, const COleVariant& v) {
-        if (v.vt != VT_DISPATCH) throw COleException(DISP_E_TYPEMISMATCH);
-        const int index = CDisplayDispatchReader::ColorIndexOf(v.pdispVal);
-        if (index < 0) throw COleException(E_INVALIDARG);
-        m_object->color = CDisplayDocument::ColorRef::Index(index);
-        m_object->recolored = m_object->type == CDisplayDocument::Subdrawing;
-        m_scene->Repaint();
-      });
-  AddProperty(14, u"Attributes", [o](CDispArgs&, COleVariant& r) {
-    r = COleVariant::FromDispatch(new CDisplayAttributesObject(o, &o->attributes), false);
-  }, nullptr);
-  AddMethod(31, u"NativeAttributes", [o](CDispArgs&, COleVariant& r) {
-    r = COleVariant::FromDispatch(CDisplaySymbolObject::NewNativeAttributes(o, &o->attributes), false);
-  });
-  AddProperty(17, u"Detectable", [o](CDispArgs&, COleVariant& r) { r = Bool(o->detectable); }, nullptr);
-  AddProperty(
-      19, u"DrawState", [o](CDispArgs&, COleVariant& r) { r = COleVariant(o->drawState); },
-      [o](CDispArgs&, const COleVariant& v) { o->drawState = v.ToLong(); });
-  AddProperty(20, u"Rules", [o](CDispArgs&, COleVariant& r) {
-    r = COleVariant::FromDispatch(
-        new CDisplayCollection([o] { return static_cast<long>(o->rules.size()); },
-                               [o](long i) -> IDispatch* { return new CDisplayRuleObject(o->rules[static_cast<size_t>(i - 1)]); }),
-        false);
-  }, nullptr);
-  AddMethod(30, u"Delete", [this](CDispArgs&, COleVariant&) { Delete(); });
-  AddMethod(33, u"Erase", [this](CDispArgs&, COleVariant&) {
-    m_object->erased = true;
-    m_scene->Repaint();
-  });
-  AddMethod(34, u"Draw", [this](CDispArgs&, COleVariant&) {
-    m_object->erased = false;
-    m_scene->Repaint();
-  });
-  AddMethod(35, u"Move", [this](CDispArgs& a, COleVariant&) { Move(a); });
-  AddMethod(38, u"Extent", [this](CDispArgs& a, COleVariant& r) { Extent(a, r); });
-  AddProperty(
-      49, u"Priority", [o](CDispArgs&, COleVariant& r) { r = COleVariant(o->priority); },
-      [this](CDispArgs&, const COleVariant& v) {
-        m_object->priority = v.ToLong();
-        m_scene->Repaint();
-      });
-  AddProperty(52, u"RelatedObject", [](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(nullptr); }, nullptr);
-  AddProperty(1002, u"SubdrawingFile", [o](CDispArgs&, COleVariant& r) { r = COleVariant(CString(o->file)); }, nullptr);
-  AddSubdrawingMembers();
+  ShareMembers(Members());
 }
 
-void CDisplayGraphicObject::AddSubdrawingMembers() {
-  auto o = m_object;
-  AddProperty(1003, u"SubdrawingView", [this](CDispArgs&, COleVariant& r) {
-    if (!m_object->inner) {
+const CDispatchClass<CDisplayGraphicObject>& CDisplayGraphicObject::Members() {
+  using Self = CDisplayGraphicObject;
+  static const CDispatchClass<Self> table = [] {
+    CDispatchClass<Self> t;
+    t.AddProperty(1, u"Name", [](Self& self, CDispArgs&, COleVariant& r) { r = COleVariant(CString(self.m_object->name)); },
+                  nullptr);
+    t.AddProperty(2, u"Type", [](Self& self, CDispArgs&, COleVariant& r) {
+      r = COleVariant(static_cast<long>(self.m_object->type));
+    }, nullptr);
+    t.AddProperty(
+        5, u"Color",
+        [](Self& self, CDispArgs&, COleVariant& r) {
+          const auto& color = self.m_object->color;
+          r = COleVariant::FromDispatch(new CDisplayColorObject(color.index >= 0 ? color.index : 7), false);
+        },
+        [](Self& self, CDispArgs&, const COleVariant& v) {
+          if (v.vt != VT_DISPATCH) throw COleException(DISP_E_TYPEMISMATCH);
+          const int index = CDisplayDispatchReader::ColorIndexOf(v.pdispVal);
+          if (index < 0) throw COleException(E_INVALIDARG);
+          self.m_object->color = CDisplayDocument::ColorRef::Index(index);
+          self.m_object->recolored = self.m_object->type == CDisplayDocument::Subdrawing;
+          self.m_scene->Repaint();
+        });
+    t.AddProperty(14, u"Attributes", [](Self& self, CDispArgs&, COleVariant& r) {
+      const auto& o = self.m_object;
+      r = COleVariant::FromDispatch(new CDisplayAttributesObject(o, &o->attributes), false);
+    }, nullptr);
+    t.AddMethod(31, u"NativeAttributes", [](Self& self, CDispArgs&, COleVariant& r) {
+      const auto& o = self.m_object;
+      r = COleVariant::FromDispatch(CDisplaySymbolObject::NewNativeAttributes(o, &o->attributes), false);
+    });
+    t.AddProperty(17, u"Detectable", [](Self& self, CDispArgs&, COleVariant& r) { r = Bool(self.m_object->detectable); },
+                  nullptr);
+    t.AddProperty(
+        19, u"DrawState", [](Self& self, CDispArgs&, COleVariant& r) { r = COleVariant(self.m_object->drawState); },
+        [](Self& self, CDispArgs&, const COleVariant& v) { self.m_object->drawState = v.ToLong(); });
+    t.AddProperty(20, u"Rules", [](Self& self, CDispArgs&, COleVariant& r) {
+      auto o = self.m_object;
+      r = COleVariant::FromDispatch(
+          new CDisplayCollection([o] { return static_cast<long>(o->rules.size()); },
+                                 [o](long i) -> IDispatch* { return new CDisplayRuleObject(o->rules[static_cast<size_t>(i - 1)]); }),
+          false);
+    }, nullptr);
+    t.AddMethod(30, u"Delete", [](Self& self, CDispArgs&, COleVariant&) { self.Delete(); });
+    t.AddMethod(33, u"Erase", [](Self& self, CDispArgs&, COleVariant&) {
+      self.m_object->erased = true;
+      self.m_scene->Repaint();
+    });
+    t.AddMethod(34, u"Draw", [](Self& self, CDispArgs&, COleVariant&) {
+      self.m_object->erased = false;
+      self.m_scene->Repaint();
+    });
+    t.AddMethod(35, u"Move", [](Self& self, CDispArgs& a, COleVariant&) { self.Move(a); });
+    t.AddMethod(38, u"Extent", [](Self& self, CDispArgs& a, COleVariant& r) { self.Extent(a, r); });
+    t.AddProperty(
+        49, u"Priority", [](Self& self, CDispArgs&, COleVariant& r) { r = COleVariant(self.m_object->priority); },
+        [](Self& self, CDispArgs&, const COleVariant& v) {
+          self.m_object->priority = v.ToLong();
+          self.m_scene->Repaint();
+        });
+    t.AddProperty(52, u"RelatedObject", [](Self&, CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(nullptr); },
+                  nullptr);
+    t.AddProperty(1002, u"SubdrawingFile", [](Self& self, CDispArgs&, COleVariant& r) {
+      r = COleVariant(CString(self.m_object->file));
+    }, nullptr);
+    AddSubdrawingMembers(t);
+    return t;
+  }();
+  return table;
+}
+
+void CDisplayGraphicObject::AddSubdrawingMembers(CDispatchClass<CDisplayGraphicObject>& t) {
+  using Self = CDisplayGraphicObject;
+  t.AddProperty(1003, u"SubdrawingView", [](Self& self, CDispArgs&, COleVariant& r) {
+    const auto& object = self.m_object;
+    if (!object->inner) {
       r = COleVariant::FromDispatch(nullptr);
       return;
     }
-    const QPoint at = m_object->points.empty() ? QPoint() : m_object->points[0];
-    const QTransform inner(m_object->scaleX, 0, 0, m_object->scaleY, at.x(), at.y());
-    r = COleVariant::FromDispatch(new CDisplayViewObject(m_scene, m_object->inner, inner * m_toWorld), false);
+    const QPoint at = object->points.empty() ? QPoint() : object->points[0];
+    const QTransform inner(object->scaleX, 0, 0, object->scaleY, at.x(), at.y());
+    r = COleVariant::FromDispatch(new CDisplayViewObject(self.m_scene, object->inner, inner * self.m_toWorld), false);
   }, nullptr);
-  AddProperty(1006, u"Mappings", [this](CDispArgs&, COleVariant& r) {
-    auto scene = m_scene;
-    auto object = m_object;
+  t.AddProperty(1006, u"Mappings", [](Self& self, CDispArgs&, COleVariant& r) {
+    auto scene = self.m_scene;
+    auto object = self.m_object;
     r = COleVariant::FromDispatch(
         new CDisplayCollection([object] { return static_cast<long>(object->mappings.size()); },
                                [scene, object](long i) -> IDispatch* {
@@ -98,22 +119,20 @@ void CDisplayGraphicObject::AddSubdrawingMembers() {
                                }),
         false);
   }, nullptr);
-  AddProperty(
-      1008, u"XScaleFactor", [o](CDispArgs&, COleVariant& r) { r = COleVariant(o->scaleX); },
-      [this](CDispArgs&, const COleVariant& v) {
-        const double s = v.ToDouble();
-        if (s == 0.0 || !std::isfinite(s)) throw COleException(E_INVALIDARG);
-        m_object->scaleX = s;
-        m_scene->Repaint();
-      });
-  AddProperty(
-      1009, u"YScaleFactor", [o](CDispArgs&, COleVariant& r) { r = COleVariant(o->scaleY); },
-      [this](CDispArgs&, const COleVariant& v) {
-        const double s = v.ToDouble();
-        if (s == 0.0 || !std::isfinite(s)) throw COleException(E_INVALIDARG);
-        m_object->scaleY = s;
-        m_scene->Repaint();
-      });
+  t.AddProperty(
+      1008, u"XScaleFactor", [](Self& self, CDispArgs&, COleVariant& r) { r = COleVariant(self.m_object->scaleX); },
+      [](Self& self, CDispArgs&, const COleVariant& v) { PutScale(self, v, &CDisplayDocument::Object::scaleX); });
+  t.AddProperty(
+      1009, u"YScaleFactor", [](Self& self, CDispArgs&, COleVariant& r) { r = COleVariant(self.m_object->scaleY); },
+      [](Self& self, CDispArgs&, const COleVariant& v) { PutScale(self, v, &CDisplayDocument::Object::scaleY); });
+}
+
+void CDisplayGraphicObject::PutScale(CDisplayGraphicObject& self, const COleVariant& value,
+                                     double CDisplayDocument::Object::*scale) {
+  const double s = value.ToDouble();
+  if (s == 0.0 || !std::isfinite(s)) throw COleException(E_INVALIDARG);
+  (*self.m_object).*scale = s;
+  self.m_scene->Repaint();
 }
 
 HRESULT CDisplayGraphicObject::QueryInterface(REFIID iid, void** object) {

@@ -23,7 +23,9 @@ class CDisplayGraphicObject : public CDispatchObject {
   QRectF WorldExtent() const;
 
  private:
-  void AddSubdrawingMembers();
+  static const CDispatchClass<CDisplayGraphicObject>& Members();
+  static void AddSubdrawingMembers(CDispatchClass<CDisplayGraphicObject>& t);
+  static void PutScale(CDisplayGraphicObject& self, const COleVariant& value, double CDisplayDocument::Object::*scale);
   void Move(CDispArgs& args);
   void Extent(CDispArgs& args, COleVariant& result);
   void Delete();

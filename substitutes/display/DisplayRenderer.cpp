@@ -2,6 +2,7 @@
 
 #include "platform/text/String.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -29,6 +30,19 @@ QRectF ClientBox(const Doc::Object& o, const QTransform& toClient) {
 }
 
 }  // namespace
+
+const QStaticText& CDisplayTextCache::Get(const QString& text, const QFont& font) {
+  if (m_texts.size() >= kMaxTexts) m_texts.clear();
+  LaidOut& laidOut = m_texts[qMakePair(font.pixelSize(), text)];
+  if (laidOut.text.text() != text || laidOut.font != font) {
+    laidOut.text = QStaticText(text);
+    laidOut.text.setTextFormat(Qt::PlainText);
+    laidOut.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laidOut.text.prepare(QTransform(), font);
+    laidOut.font = font;
+  }
+  return laidOut.text;
+}
 
 QTransform CDisplayRenderer::RootTransform(const CViewTransform& view) {
   const QPointF origin = view.WorldToClient(QPointF(0, 0));
@@ -136,7 +150,11 @@ void CDisplayRenderer::DrawObject(QPainter& painter, const Doc::Object& o, const
     lineColor = m_colors.Resolve(Doc::ColorRef::Index(kNotAvailableColor));
     if (fillColor.isValid()) fillColor = lineColor;
   }
-  painter.setPen(QPen(lineColor, o.lineWidth, PenStyleOf(o.lineStyle)));
+  QPen pen(lineColor, o.lineWidth, PenStyleOf(o.lineStyle));
+  // The painter draws in pixels: a one-pixel pen looks the same cosmetic, and the cosmetic stroker draws
+  // antialiased lines far faster than the general one.
+  if (o.lineWidth <= 1) pen.setCosmetic(true);
+  painter.setPen(pen);
   painter.setBrush(fillColor.isValid() ? QBrush(fillColor) : QBrush(Qt::NoBrush));
   QPolygonF poly;
   for (const QPoint& p : o.points) poly << toClient.map(QPointF(p));
@@ -158,10 +176,21 @@ void CDisplayRenderer::DrawObject(QPainter& painter, const Doc::Object& o, const
     case Doc::Value: {
       const double pixels = std::fabs(toClient.m22()) * o.textHeight;
       if (pixels < 3.0) return;  // too small to read
-      QFont font = painter.font();
-      font.setPixelSize(std::max(1, static_cast<int>(pixels * 0.8)));
-      painter.setFont(font);
-      painter.drawText(QPointF(poly[0].x(), poly[0].y() - pixels * 0.2), o.type == Doc::Text ? o.text : ValueText(o));
+      const int fontPixels = std::max(1, static_cast<int>(pixels * 0.8));
+      if (fontPixels != painter.font().pixelSize()) {
+        QFont font = painter.font();
+        font.setPixelSize(fontPixels);
+        painter.setFont(font);
+      }
+      const QString text = o.type == Doc::Text ? o.text : ValueText(o);
+      const QPointF baseline(poly[0].x(), poly[0].y() - pixels * 0.2);
+      // A single line is drawn from its layout of an earlier paint; a text of several lines as before.
+      if (m_options.texts == nullptr || text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator)) {
+        painter.drawText(baseline, text);
+      } else {
+        const QFont& font = painter.font();
+        painter.drawStaticText(baseline - QPointF(0, QFontMetricsF(font).ascent()), m_options.texts->Get(text, font));
+      }
       return;
     }
     case Doc::Subdrawing:

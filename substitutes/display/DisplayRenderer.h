@@ -7,9 +7,29 @@
 #include "substitutes/display/DisplayDocument.h"
 #include "substitutes/display/ViewTransform.h"
 
+#include <QFont>
+#include <QHash>
+#include <QPair>
+#include <QStaticText>
 #include <QTransform>
 
 class QPainter;
+
+// Texts laid out for drawing, kept from one paint to the next, so that a display's labels and values are
+// shaped once rather than at every paint. Owned by whoever paints one display again and again.
+class CDisplayTextCache {
+ public:
+  // The text laid out in `font` (plain text, one line).
+  const QStaticText& Get(const QString& text, const QFont& font);
+
+ private:
+  static constexpr int kMaxTexts = 8192;  // beyond this the cache starts again
+  struct LaidOut {
+    QStaticText text;
+    QFont font;  // the font it was laid out in
+  };
+  QHash<QPair<int, QString>, LaidOut> m_texts;  // by pixel size and text
+};
 
 class CDisplayRenderer {
  public:
@@ -17,6 +37,7 @@ class CDisplayRenderer {
     bool blinkOn = true;          // phase of blinking objects
     long visibilityPriority = 0;  // objects with a higher priority than this stay hidden...
     bool priorityActive = false;  // ...but only when priority levels are in use
+    CDisplayTextCache* texts = nullptr;  // laid-out texts kept between paints; null: none kept
   };
 
   CDisplayRenderer(const CColorTable& colors, const Options& options) : m_colors(colors), m_options(options) {}

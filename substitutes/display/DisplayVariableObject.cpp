@@ -8,29 +8,40 @@
 
 CDisplayVariableObject::CDisplayVariableObject(std::shared_ptr<CDisplayScene> scene, CDisplayDocument::VariablePtr variable)
     : m_scene(std::move(scene)), m_variable(std::move(variable)) {
-  AddProperty(
-      0, u"Value", [this](CDispArgs&, COleVariant& r) { r = ToOle(m_variable->value); },
-      [this](CDispArgs&, const COleVariant& v) {
-        m_variable->value = FromOle(v, m_variable->kind);
-        m_variable->available = true;
-        if (m_scene->document) m_scene->document->PropagateMappings();
-        m_scene->Repaint();
-      });
-  AddProperty(1, u"Name", [this](CDispArgs&, COleVariant& r) { r = COleVariant(CString(m_variable->name)); }, nullptr);
-  AddProperty(5, u"DataObject", [this](CDispArgs&, COleVariant& r) {
-    const bool list = m_variable->kind == CDisplayDocument::KindList || !m_variable->opcItemId.isEmpty();
-    const long type = list ? CDisplayDocument::kListDataType : CDisplayDocument::kPlainDataType;
-    r = COleVariant::FromDispatch(new CDisplayDataObject(type), false);
-  }, nullptr);
-  AddProperty(1001, u"Values", [this](CDispArgs&, COleVariant& r) {
-    auto variable = m_variable;
-    r = COleVariant::FromDispatch(
-        new CDisplayCollection([variable] { return static_cast<long>(variable->items.size()); },
-                               [variable](long i) -> IDispatch* {
-                                 return new CDisplayValueItemObject(variable->items[static_cast<int>(i - 1)]);
-                               }),
-        false);
-  }, nullptr);
+  ShareMembers(Members());
+}
+
+const CDispatchClass<CDisplayVariableObject>& CDisplayVariableObject::Members() {
+  using Self = CDisplayVariableObject;
+  static const CDispatchClass<Self> table = [] {
+    CDispatchClass<Self> t;
+    t.AddProperty(
+        0, u"Value", [](Self& self, CDispArgs&, COleVariant& r) { r = ToOle(self.m_variable->value); },
+        [](Self& self, CDispArgs&, const COleVariant& v) {
+          self.m_variable->value = FromOle(v, self.m_variable->kind);
+          self.m_variable->available = true;
+          if (self.m_scene->document) self.m_scene->document->PropagateMappings();
+          self.m_scene->Repaint();
+        });
+    t.AddProperty(1, u"Name", [](Self& self, CDispArgs&, COleVariant& r) { r = COleVariant(CString(self.m_variable->name)); },
+                  nullptr);
+    t.AddProperty(5, u"DataObject", [](Self& self, CDispArgs&, COleVariant& r) {
+      const bool list = self.m_variable->kind == CDisplayDocument::KindList || !self.m_variable->opcItemId.isEmpty();
+      const long type = list ? CDisplayDocument::kListDataType : CDisplayDocument::kPlainDataType;
+      r = COleVariant::FromDispatch(new CDisplayDataObject(type), false);
+    }, nullptr);
+    t.AddProperty(1001, u"Values", [](Self& self, CDispArgs&, COleVariant& r) {
+      auto variable = self.m_variable;
+      r = COleVariant::FromDispatch(
+          new CDisplayCollection([variable] { return static_cast<long>(variable->items.size()); },
+                                 [variable](long i) -> IDispatch* {
+                                   return new CDisplayValueItemObject(variable->items[static_cast<int>(i - 1)]);
+                                 }),
+          false);
+    }, nullptr);
+    return t;
+  }();
+  return table;
 }
 
 COleVariant CDisplayVariableObject::ToOle(const QVariant& value) {

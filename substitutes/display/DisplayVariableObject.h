@@ -17,6 +17,7 @@ class CDisplayVariableObject : public CDispatchObject {
   static bool ConvertTo(const QVariant& value, CDisplayDocument::VariableKind kind, QVariant* out);
 
  private:
+  static const CDispatchClass<CDisplayVariableObject>& Members();
   std::shared_ptr<CDisplayScene> m_scene;
   CDisplayDocument::VariablePtr m_variable;
 };

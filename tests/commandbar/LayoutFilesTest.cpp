@@ -268,6 +268,28 @@ TEST_F(LayoutFilesTest, TheDefaultLayoutFileIsWrittenWhenMissingAndRewrittenWhen
   EXPECT_EQ(Helper().iCountSavingLayoutMutex, 0);
 }
 
+// The check reads only the default layout's version: the second bar is left as it was, and a damaged file
+// fails as a load of it does.
+TEST_F(LayoutFilesTest, TheDefaultLayoutVersionIsReadWithoutLoadingTheFile) {
+  std::unique_ptr<CActiveBar3> work = m_host.WorkBar();
+  ASSERT_TRUE(work);
+  m_host.install.Write(kDefault, Layout("current"));
+  EXPECT_TRUE(Helper().CheckDefaultLayoutVersion(work.get()));
+  EXPECT_EQ(Helper().m_lDefaultLayoutVersionIndex, 94);
+  EXPECT_EQ(ToolName(Helper(), work.get()), CString(u"<none>")) << "nothing loaded into the bar";
+  EXPECT_EQ(m_host.install.Read(kDefault), Layout("current")) << "a current file stays";
+  EXPECT_TRUE(m_host.boxes.Texts().isEmpty());
+
+  QByteArray damaged = Layout("current");
+  damaged.replace("current", "CURRENT");  // the checksum no longer matches
+  m_host.install.Write(kDefault, damaged);
+  Helper().m_lDefaultLayoutVersionIndex = -1;
+  EXPECT_FALSE(Helper().CheckDefaultLayoutVersion(work.get()));
+  EXPECT_EQ(Helper().m_lDefaultLayoutVersionIndex, -1);
+  EXPECT_EQ(m_host.boxes.Texts(), QStringList{kLoadFailed});
+  EXPECT_EQ(Helper().iCountSavingLayoutMutex, 0);
+}
+
 TEST_F(LayoutFilesTest, WithoutAWindowTheDefaultLayoutIsNotClaimedWritten) {
   CActiveBar3 uncreated;
   EXPECT_FALSE(Helper().SaveDefaultLayoutFromResource(CString(), &uncreated));

@@ -252,6 +252,66 @@ TEST(ComDispatchObject, NamesMapToDispidsIgnoringCase) {
   EXPECT_TRUE(destroyed);
 }
 
+// Members registered once for a class and shared by its objects: each handler works on the object called,
+// a stored property keeps what was put per object, and a member the object adds itself comes first.
+class SharedCounter : public CDispatchObject {
+ public:
+  explicit SharedCounter(bool ownTotal = false) {
+    ShareMembers(Members());
+    if (ownTotal) AddProperty(7, u"Total", [](CDispArgs&, COleVariant& r) { r = COleVariant(-1L); }, nullptr);
+  }
+
+ private:
+  static const CDispatchClass<SharedCounter>& Members() {
+    static const CDispatchClass<SharedCounter> table = [] {
+      CDispatchClass<SharedCounter> t;
+      t.AddStoredProperty(8, u"UpdatePeriod", COleVariant(1000L));
+      t.AddProperty(7, u"Total", [](SharedCounter& self, CDispArgs&, COleVariant& r) { r = COleVariant(self.m_total); },
+                    nullptr);
+      t.AddMethod(1, u"Add", [](SharedCounter& self, CDispArgs& a, COleVariant& r) {
+        self.m_total += a.Long(0);
+        r = COleVariant(self.m_total);
+      });
+      return t;
+    }();
+    return table;
+  }
+  LONG m_total = 0;
+};
+
+TEST(ComDispatchObject, SharedMembersWorkOnTheObjectCalled) {
+  COleDispatchDriver first(new SharedCounter());
+  COleDispatchDriver second(new SharedCounter());
+  LONG total = 0;
+  first.InvokeHelper(1, DISPATCH_METHOD, VT_I4, &total, VTS_I4, 5);
+  second.InvokeHelper(1, DISPATCH_METHOD, VT_I4, &total, VTS_I4, 2);
+  first.GetProperty(7, VT_I4, &total);
+  EXPECT_EQ(total, 5);
+  second.GetProperty(7, VT_I4, &total);
+  EXPECT_EQ(total, 2);
+
+  first.SetProperty(8, VT_BSTR, u"250");  // stored in the table's type, for this object only
+  LONG period = 0;
+  first.GetProperty(8, VT_I4, &period);
+  EXPECT_EQ(period, 250);
+  second.GetProperty(8, VT_I4, &period);
+  EXPECT_EQ(period, 1000);
+  EXPECT_THROW(first.SetProperty(7, VT_I4, 1), COleDispatchException);  // read-only
+  EXPECT_THROW(first.GetProperty(99, VT_I4, &total), COleDispatchException);
+
+  const LPCOLESTR names[] = {u"updateperiod", u"ADD", u"Nope"};
+  DISPID ids[3] = {0, 0, 0};
+  EXPECT_EQ(first.m_lpDispatch->GetIDsOfNames(names, 3, ids), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(ids[0], 8);
+  EXPECT_EQ(ids[1], 1);
+  EXPECT_EQ(ids[2], DISPID_UNKNOWN);
+
+  COleDispatchDriver own(new SharedCounter(true));
+  own.InvokeHelper(1, DISPATCH_METHOD, VT_I4, &total, VTS_I4, 3);
+  own.GetProperty(7, VT_I4, &total);
+  EXPECT_EQ(total, -1);
+}
+
 // The answering form of a call by name returns the very code the throwing form carries, and fills the result
 // only when the call succeeded.
 TEST(ComDispatchObject, CallByNameAnswersWithTheCodeTheThrowingCallCarries) {

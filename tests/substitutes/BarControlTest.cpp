@@ -394,6 +394,40 @@ TEST(BarDefaultLayout, BuiltInResourceLoadsWithItsBandsToolsAndVersionEntries) {
   ExpectSameBars(bar.ptr, reread.ptr);
 }
 
+// A layout load and the layout requests after each change of a start render the window once: when the
+// program is back in its event loop, or at once when it looks at the window.
+TEST(BarRendering, LayoutRequestsRenderOnceWhenTheProgramIsBackInItsEventLoop) {
+  RegisterBarControlFactories();
+  QWidget frame;
+  frame.resize(720, 300);
+  CActiveBar3 wrapper;
+  ASSERT_TRUE(wrapper.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
+  auto* bar = dynamic_cast<CActiveBarControl*>(wrapper.GetControlDispatch());
+  ASSERT_NE(bar, nullptr);
+  frame.show();
+  QApplication::processEvents();
+
+  const long long before = CBarWidget::RebuildCount();
+  BuildFixture(bar);
+  wrapper.RecalcLayout();
+  CBarTool* mainItem = bar->Bands()->Items()[0]->Tools()->Items()[0];
+  mainItem->Set(barctl::kToolCaption, COleVariant(u"&Main"));
+  wrapper.RecalcLayout();
+  wrapper.RecalcLayout();
+  EXPECT_EQ(CBarWidget::RebuildCount(), before) << "nothing rendered while the start goes on";
+  QApplication::processEvents();
+  EXPECT_EQ(CBarWidget::RebuildCount(), before + 1);
+  ASSERT_NE(bar->Widget()->MenuBar(), nullptr);
+  EXPECT_EQ(bar->Widget()->MenuBar()->actions().size(), 2);
+
+  mainItem->Set(barctl::kToolCaption, COleVariant(u"&Other"));
+  wrapper.RecalcLayout();
+  EXPECT_EQ(bar->Widget()->MenuBar()->actions()[0]->text(), "&Other") << "looking at the window renders it";
+  EXPECT_EQ(CBarWidget::RebuildCount(), before + 2);
+  QApplication::processEvents();
+  EXPECT_EQ(CBarWidget::RebuildCount(), before + 2);
+}
+
 TEST(BarRendering, MenuBarToolbarAndStatusBarRenderOffscreenAndAToolClickRaisesTheEvent) {
   RegisterBarControlFactories();
   QWidget frame;

@@ -137,12 +137,31 @@ TEST_F(BarPicturesTest, LayoutFilesKeepThePicturesAndRefuseADamagedOne) {
   EXPECT_EQ(CBarLayoutFile::Write(CBarLayoutFile::Kind::Layout, file.Bands(), file.Tools(), {}, {}), data)
       << "a picture read is written back byte for byte";
 
-  // A damaged picture record (its checksum made right again) is refused with the whole file.
-  QByteArray damaged = data.left(data.lastIndexOf("end\t"));
-  damaged.replace("tpic\t0\t3\t24\t24\t", "tpic\t0\t3\t24\t24\t!!");
-  damaged += "end\t2\t2\t" + QByteArray::number(CBarLayoutFile::Checksum(damaged), 16).rightJustified(8, '0') + "\n";
-  EXPECT_FALSE(file.Read(damaged, CBarLayoutFile::Kind::Layout, &error));
-  EXPECT_TRUE(error.contains("picture")) << error.toStdString();
+  // Read and written again before anything drew it, a picture is the same too.
+  CBarLayoutFile undrawn;
+  ASSERT_TRUE(undrawn.Read(data, CBarLayoutFile::Kind::Layout, &error)) << error.toStdString();
+  EXPECT_EQ(CBarLayoutFile::Write(CBarLayoutFile::Kind::Layout, undrawn.Bands(), undrawn.Tools(), {}, {}), data);
+
+  // A damaged picture record (its checksum made right again) is refused with the whole file, though the
+  // picture itself is only made when it is drawn.
+  const qsizetype at = data.indexOf("tpic\t0\t3\t24\t24\t") + 17;
+  const QByteArray record = data.mid(at, data.indexOf('\n', at) - at);
+  const QByteArray pixels(24 * 24 * 4, '\x7f');
+  QByteArray truncated = QByteArray::fromBase64(record);
+  truncated.chop(6);
+  QByteArray tooLong = qCompress(pixels + "more");
+  tooLong.replace(0, 4, qCompress(pixels).left(4));  // the stored size says 24 x 24
+  QByteArray garbled = QByteArray::fromBase64(record);
+  garbled[8] = static_cast<char>(garbled[8] ^ 0x55);
+  const QByteArray cases[] = {"!!" + record, truncated.toBase64(), tooLong.toBase64(),
+                              qCompress(QByteArray(24 * 23 * 4, '\x7f')).toBase64(), garbled.toBase64()};
+  for (const QByteArray& bad : cases) {
+    QByteArray damaged = data.left(data.lastIndexOf("end\t"));
+    damaged.replace(record, bad);
+    damaged += "end\t2\t2\t" + QByteArray::number(CBarLayoutFile::Checksum(damaged), 16).rightJustified(8, '0') + "\n";
+    EXPECT_FALSE(file.Read(damaged, CBarLayoutFile::Kind::Layout, &error)) << bad.left(20).toStdString();
+    EXPECT_TRUE(error.contains("picture")) << error.toStdString();
+  }
 }
 
 TEST_F(BarPicturesTest, ToolbarButtonsShowTheirPictureUnlessTextOnly) {

@@ -238,4 +238,33 @@ TEST(DisplayFile, OpcBindingsOfVariables) {
   }
 }
 
+// What the reader takes as it has always taken it: a byte order mark, CR LF line ends, keywords in any
+// letter case, quoted texts with their three escapes (other backslashes stay, as in paths) and blanks.
+TEST(DisplayFile, LinesKeywordsAndQuotedTextsReadAsWritten) {
+  CDisplayFileParser parser;
+  const QString text = QString(QChar(0xFEFF)) +
+                       QStringLiteral("CORVANE-DISPLAY 1\r\n"
+                                      "NAME \"Main \\\"A\\\"\"\r\n"
+                                      "DataSource P\r\n Variable V STRING \"x\\\\y\\nz\"\r\nEnd\r\n"
+                                      "# a comment\r\n"
+                                      "OBJECT Text T1\r\n  At 10 20\r\n  TEXT \"C:\\kn\\apl\\ \\q\"\r\n"
+                                      "  Attribute \"Sa Type\" \"\"\r\n  RULE Update V = \"x\" COLOR #FF0000\r\nEND\r\n");
+  const auto doc = parser.Parse(text, QStringLiteral("case.v"));
+  EXPECT_EQ(doc->title, QStringLiteral("Main \"A\""));
+  const auto variable = doc->FindVariable(QStringLiteral("V"));
+  ASSERT_TRUE(variable);
+  EXPECT_EQ(variable->value.toString(), QStringLiteral("x\\y\nz"));
+  ASSERT_EQ(doc->objects.size(), 1u);
+  const auto& object = *doc->objects[0];
+  EXPECT_EQ(object.type, CDisplayDocument::Text);
+  EXPECT_EQ(object.name, QStringLiteral("T1"));
+  EXPECT_EQ(object.points, (std::vector<QPoint>{QPoint(10, 20)}));
+  EXPECT_EQ(object.text, QStringLiteral("C:\\kn\\apl\\ \\q"));
+  ASSERT_TRUE(object.attributes.Find(QStringLiteral("Sa Type")));
+  EXPECT_EQ(object.attributes.Find(QStringLiteral("Sa Type"))->value, QString());
+  ASSERT_EQ(object.rules.size(), 1u);
+  EXPECT_EQ(object.rules[0]->operand, QStringLiteral("x"));
+  EXPECT_EQ(object.rules[0]->variable, variable);
+}
+
 }  // namespace
