@@ -25,7 +25,9 @@ namespace bench {
 
 class DemoFrame {
  public:
-  DemoFrame() {
+  // The operator by default; another demo user with his role (README: users and passwords).
+  explicit DemoFrame(const CString& user = u"OPERATOR", const CString& password = u"Operator-1",
+                     const CString& role = u"OPERATOR") {
     platform::ui::SetMessageBoxAnswerer([](const platform::ui::MessageBoxRequest&) { return IDOK; });
     m_ready = benchsupport::PrepareDemoMachine(m_folder.path());
     m_app = std::make_unique<CCorvaneApp>(300);
@@ -35,7 +37,7 @@ class DemoFrame {
     m_ready = m_ready && m_app->CreateViews(CCorvaneApp::kCreateListViews);
     m_handler = new CLoginHandler(*m_app);
     m_app->m_loginHandler = m_handler;
-    m_ready = m_ready && m_handler->LoginToSystem(u"DEMO", u"OPERATOR", u"Operator-1", u"OPERATOR", nullptr, FALSE,
+    m_ready = m_ready && m_handler->LoginToSystem(u"DEMO", user, password, role, nullptr, FALSE,
                                                   FALSE, TRUE, CLoginHandler::kUserLogin) == S_OK;
     m_ready = m_ready && !m_frame->m_sChangesFile.IsEmpty();
   }

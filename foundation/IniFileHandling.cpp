@@ -495,6 +495,8 @@ int CIniFileHandling::GetLoginDlgShortcutIniVal() {
   return text.GetLength() == 1 ? static_cast<int>(text[0]) : 76;
 }
 
+CString CIniFileHandling::GetDefaultManualFullPath() { return CString(kManualFullPath); }
+
 CString CIniFileHandling::GetManualFullPathIniVal() {
   const CString text = Lookup(u"MANUAL", u"ManualFullPathFileName", kUser | kApp);
   return text.IsEmpty() ? CString(kManualFullPath) : text;

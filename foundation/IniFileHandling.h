@@ -92,6 +92,8 @@ class CIniFileHandling {
   void GetCursorAdaptIniVals(int& clickX, int& clickY, int& moveX, int& moveY);
   int GetEnableBusbarColoring();
   int GetLoginDlgShortcutIniVal();
+  // The built-in manual path (below the install root), the value when none is configured.
+  static CString GetDefaultManualFullPath();
   CString GetManualFullPathIniVal();
   CString GetManualPathIniVal();
   CString GetManualNameIniVal();

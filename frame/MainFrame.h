@@ -288,7 +288,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void DoInitializationsForCurrentView(int viewArgument);
   void OnViewFullScreenOn();
   void OnViewFullScreenOffHelper(int showWindow);
-  void UpdateIconSizeToActBar();
+  // The icon size to the bar (property 398): "16x16" 0, "24x24" 1, "32x32" 2, exact text; an empty text takes
+  // the icon-size setting; any other text changes nothing.
+  void UpdateIconSizeToActBar(const CString& size);
   void SyncToggleToolIcons();
   void ApplyZoomToSelectionMode(int flag);
   void ApplyMousePanningMode(int flag);
@@ -801,6 +803,107 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Switches to the view of a navigation bar page, by the page's band name: the eight navigation pages
   // ("tbNavProcessDisplay" ... "tbNavMeasReportsDisplay"); any other name is a custom display.
   void SwitchToNavigationPage(const CString& childBandName);
+
+  // The bar's customization mode (frame_commands/MainFrameBarCustomize.cpp). The begin admits it with the
+  // toolbar or menu customize right (a refused begin of the bar's own is undone through property 327; from
+  // the command, 1, nothing happens), records the bands and subclasses the bar window; a second begin while
+  // customizing only answers the bar. The end gives the window its procedure back and, when the bar or the
+  // frame changed something, names new toolbars, saves the layout and shadows the shared layout files that
+  // changed; an end without changes saves nothing. A tool click during customization keeps the tool's
+  // running index (iCustToolId, -1001 when not found) and shows DescribeCustomizeTool in tool 40009.
+  void OnActiveBarCustomizationBeginHelper(int fromCommand);
+  void OnActiveBarCustomizationEnd(BOOL changed);
+  void OnActiveBarCustomizeToolClick(LPDISPATCH tool);
+  // A tool added to a band (a user tool takes the band's name up to its first "_" as category).
+  void OnActiveBarCustomizeToolAdded(LPDISPATCH band, LPDISPATCH tool);
+  void OnActiveBarCustomizeToolbarCreated(LPDISPATCH band);
+  void OnActiveBarCustomizeToolbarDeleted(LPDISPATCH band);
+  // "category / name (id,description)": the category part only with a category, the id only for buttons,
+  // the parentheses only with an id or a description.
+  static CString DescribeCustomizeTool(LPDISPATCH tool);
+  // The bar window's procedure while customizing (WM_PARENTNOTIFY over "miPictureSpecific" rebuilds the
+  // display's own menu; every message goes on to the saved procedure).
+  static LRESULT EditSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void SubclassBarWindow();
+  void RestoreBarWindowProc();
+  void SetBarCustomizationEnd(LONG value);
+  void MakeBandUserSpecific(const CString& bandName, LPDISPATCH tool);
+  void SaveCustomizedLayout();
+  void ShadowSharedLayoutFile(const CString& file);
+  void SyncStatusBarSetting();
+
+  // Combo and text tools (frame_commands/MainFrameBarTextTools.cpp). The drop widens the lists and fills the
+  // report combos; a selection change posts the custom-command and icon-size work (nothing while the program
+  // refills the report combos); a lost focus during customization applies a popup entry to the selected
+  // tool: its width (10 pixels up to the client width minus 6, else 62256), name or tooltip, or a setting of
+  // a special tool. Settings go to the user's file only under "mtxWriteIniFile" (else nothing changes).
+  void OnActiveBarComboDrop(LPDISPATCH tool);
+  void OnActiveBarComboSelChange(LPDISPATCH tool);
+  void OnActiveBarToolComboClose(LPDISPATCH tool);
+  void OnActiveBarToolLostFocus(LPDISPATCH entry);
+  void OnDisplayComboSelChange(const CString& text);
+  BOOL WriteSettingUnderIniLock(const CString& section, const CString& key, const CString& value);
+  void SetSelectedToolWidth(CActBarTool& selected, const CString& text);
+  void SetSelectedToolText(CActBarTool& selected, const CString& text, BOOL name);
+  void ApplyEntryToToolKind(CActBarTool& selected, LONG entryId, const CString& text);
+  void RenameCustomNote(CActBarTool& selected, const CString& text);
+  void RenameShownDisplay(const CString& text);
+  void RenameShownList(const CString& text);
+  void RenamePictureTool(CActBarTool& selected);
+  // The report combos' work, not built yet (MainFrameStandIns.cpp).
+  void SetMeasReportsComboBoxStuff(int fill, int select);
+  void FillTimeIntervalCombo(int fill);
+  int ParseTimeIntervalComboText(const CString& text);
+  void CheckMeasReportsControlParent();
+  // The picture-specific folders' display files into the application pictures toolbar; not built yet.
+  void DoPicSpecFolderBrowsing(int flag);
+
+  // A file dropped on the bar (frame_commands/MainFrameFileDrop.cpp): on a band the user made, a tool of
+  // custom-command kind 1 (".v", ".sd"), 3 (".kepl"), 6 (".vso") or 2 (anything else; letter case ignored,
+  // a ".lnk" taken by its target); outside every band a display file brings the process display back.
+  void OnActiveBarFileDrop(const CString& path);
+  static int CustomCommandKindOfDroppedFile(const CString& path);
+  static BOOL IsDroppedDisplayFile(const CString& path);
+
+  // Band and tool maintenance (frame_commands/MainFrameBandMaintenance.cpp). Full screen (1040) and -light
+  // (2541) refuse them. RestoreBand: the given band (null: the popup's band) from the default layout, after
+  // its type's question. RestoreToolDefs: the tool from the backup layout (useSavedLayout, when there) else
+  // the default; the special tools' settings reset first; TRUE when restored. ToolDelete: after 1032 the
+  // tool leaves its band and keeps an empty category in the bar's tool list.
+  BOOL RefusedInFullScreenOrLight();
+  void RestoreBand(LPDISPATCH band);
+  BOOL RestoreToolDefs(LPDISPATCH tool, BOOL report, BOOL useSavedLayout);
+  void ResetSpecialToolSetting(LONG toolId);
+  BOOL ResetCurrentViewName(BOOL report);
+  BOOL ToolDelete(LPDISPATCH tool);
+  // Points the settings tools 62071 and 62227 at the band (empty or unknown: none); new-type layouts only.
+  void SetCFLSettingsSubBand(const CString& bandName);
+
+  // Layout and icon resets (frame_commands/MainFrameLayoutResets.cpp). None runs while customizing.
+  void OnToolsReset();
+  // Deletes the user's layout files (290 and FALSE when that fails), then reloads kind 1 (the saved layout:
+  // the "_TOOLBARS" sections go) or 2 (the installation layout: they stay).
+  BOOL CommonPartForReset(int kind, BOOL deleteSyncCopies);
+  void ReloadLayoutAfterBandReset();
+  void DoTheGenericLoadingOfLayoutFiles(int kind, BOOL reload, BOOL& connected, BOOL& loggedIn);
+  void InitializeLayoutAfterReset(BOOL syncIcons);
+  void OnViewResetIcons();
+  void OnResetLocalizations();
+  // Properties 2, 18 (-1 written as 0), 41, 8 and 15 of each toolbar and menu bar of the default layout to
+  // the user's band of the same name (case counts); other bands keep their places.
+  void OnResetSetToolbarsFromDefaultLayout();
+
+  // Tool icons (frame_commands/MainFrameToolIcons.cpp). The chooser starts in the application's icon folder
+  // when it exists, else the default one, without the closing backslash.
+  CString IconChooserFolder();
+  static CString IconChooserFilter();
+  // The restricted file chooser in select mode; TRUE with the chosen path after OK (virtual for tests).
+  virtual BOOL ChooseIconFile(const CString& folder, const CString& filter, CString& path);
+  void ChangeIconForTool(int ignored);
+  void OnActiveBarCustomizeIconPaste(LPDISPATCH tool);
+  // The reference tool holding the picture of a toggle tool's current mode (a new reference), null for any
+  // other tool; not built yet (virtual for tests).
+  virtual LPDISPATCH GetDisplayModeToolIconState(LPDISPATCH tool);
 
   // Menu state by view kind (frame_commands/MainFrameMenuState.cpp). Each brings the bar's tools into the
   // state of the view just made current; only changed states reach the bar.

@@ -423,7 +423,7 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
   // Only a user layout that was there before can be of the older structure; a fresh copy of the default
   // layout is the new one already.
   resetByQuestion = AskLayoutUpdateQuestion(m_layoutSequence.loaded);
-  UpdateIconSizeToActBar();
+  UpdateIconSizeToActBar(CString());
   SyncToggleToolIcons();
   if (app) {
     const BOOL loginInProgress = app->m_loginHandler && app->m_loginHandler->m_loginInProgress;

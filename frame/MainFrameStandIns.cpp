@@ -47,12 +47,7 @@ const StandIn kStandIns[] = {
     {u"APPWND_FONT", kAorAndTools},
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
-    {u"ChangeIconForTool", kBarCustomization},
-    {u"ToolDelete", kBarCustomization},
-    {u"RestoreBand", kBarCustomization},
-    {u"RestoreToolDefs", kBarCustomization},
-    {u"SetCFLSettingsSubBand", kBarCustomization},
-    {u"GetDisplayModeToolIconState", kBarCustomization},
+    {u"GetDisplayModeToolIconState", kListSetUp},
     {u"CheckAuthLevelDefinedCurrentCustomizeTool", kCustomCommandEditing},
     {u"DoPicSpecFolderBrowsing", kListSetUp},
     {u"ListControlsUpdateFreezing", kListSetUp},
@@ -64,6 +59,9 @@ const StandIn kStandIns[] = {
     {u"CheckUalControlParent", kListSetUp},
     {u"CheckTrendsControlParent", kListSetUp},
     {u"CheckMeasReportsControlParent", kReports},
+    {u"SetMeasReportsComboBoxStuff", kReports},
+    {u"FillTimeIntervalCombo", kReports},
+    {u"ParseTimeIntervalComboText", kReports},
     {u"InitAlarmListTemp1SpecificIssues", kListSetUp},
     {u"InitAlarmListTemp2SpecificIssues", kListSetUp},
     {u"InitEventListSpecificIssues", kListSetUp},
@@ -113,14 +111,6 @@ const StandIn kStandIns[] = {
     {u"OnMeasReportsPrint", kReports},
     {u"OnUallistPrint", kViewSwitching},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
-    {u"OnActiveBarCustomizationBegin", kBarCustomization},
-    {u"OnActiveBarCustomizationEnd", kBarCustomization},
-    {u"OnActiveBarFileDrop", kBarCustomization},
-    {u"OnActiveBarToolGotFocus", kBarCustomization},
-    {u"OnActiveBarToolLostFocus", kBarCustomization},
-    {u"OnActiveBarComboDrop", kBarCustomization},
-    {u"OnActiveBarComboSelChange", kBarCustomization},
-    {u"OnActiveBarToolComboClose", kBarCustomization},
     {u"OnBandCloseTimer", kBarCustomization},
     {u"SemigraphicsToolSizeConfig", kBarCustomization},
     {u"ChangeIconSize", kBarCustomization},
@@ -128,15 +118,7 @@ const StandIn kStandIns[] = {
     {u"ToolFontSizeConfig", kBarCustomization},
     {u"ComboPicChange", kBarCustomization},
     {u"PicStateUpdate", kBarCustomization},
-    {u"RefreshApplicationPicturesToolbar", kBarCustomization},
-    {u"OnViewResetIconsHelper", kBarCustomization},
-    {u"UpdateIconsForTool", kBarCustomization},
-    {u"UpdateIconSizeToActBar", kBarCustomization},
     {u"SyncToggleToolIcons", kBarCustomization},
-    {u"CommonPartForReset", kBarCustomization},
-    {u"OnToolsReset", kBarCustomization},
-    {u"OnResetSetToolbarsFromDefaultLayout", kBarCustomization},
-    {u"OnActiveBarCustomizationBeginHelper", kBarCustomization},
     // View switching, list commands, view information fields.
     {u"OnEventlistFrozenmodeHelper", kViewSwitching},
     {u"OnAlarmlisttemplate1FrozenmodeHelper", kViewSwitching},
@@ -211,6 +193,7 @@ const StandIn kStandIns[] = {
     {u"CustCmdManage", kCustomCommandDialogs},
     {u"CustCmdView", kCustomCommandDialogs},
     {u"CustCmdCreateNew", kCustomCommandDialogs},
+    {u"CSpecialFileDlg", kCustomCommandDialogs},
     // Custom command editing, access definitions of user items, bar appearance handlers, the popup.
     {u"CustCmdEdit", kCustomCommandEditing},
     {u"CustCmdRemove", kCustomCommandEditing},
@@ -220,11 +203,6 @@ const StandIn kStandIns[] = {
     {u"CustCmdRemovePgListViewAccess", kCustomCommandEditing},
     {u"CustCmdConfigMenuAccessGroupLevel", kCustomCommandEditing},
     {u"CustCmdRemoveMenuAccessGroupLevel", kCustomCommandEditing},
-    {u"OnActiveBarCustomizeToolClick", kCustomCommandEditing},
-    {u"OnActiveBarCustomizeToolAdded", kCustomCommandEditing},
-    {u"OnActiveBarCustomizeIconPaste", kCustomCommandEditing},
-    {u"OnActiveBarCustomizeToolbarDeleted", kCustomCommandEditing},
-    {u"OnActiveBarCustomizeToolbarCreated", kCustomCommandEditing},
 };
 
 constexpr int kStandInCount = static_cast<int>(std::size(kStandIns));
@@ -318,11 +296,17 @@ CORVANE_STAND_IN_HANDLER(ToolFontSizeConfig)
 
 // ---- what the window procedure, the timers and the creation call ----
 
-void CMainFrame::RefreshApplicationPicturesToolbar() { NotBuiltYet(u"RefreshApplicationPicturesToolbar"); }
+void CMainFrame::DoPicSpecFolderBrowsing(int) { NotBuiltYet(u"DoPicSpecFolderBrowsing"); }
+void CMainFrame::SetMeasReportsComboBoxStuff(int, int) { NotBuiltYet(u"SetMeasReportsComboBoxStuff"); }
+void CMainFrame::FillTimeIntervalCombo(int) { NotBuiltYet(u"FillTimeIntervalCombo"); }
+int CMainFrame::ParseTimeIntervalComboText(const CString&) {
+  NotBuiltYet(u"ParseTimeIntervalComboText");
+  return 0;
+}
+void CMainFrame::CheckMeasReportsControlParent() { NotBuiltYet(u"CheckMeasReportsControlParent"); }
 
 void CMainFrame::MakeZoomSelectPanStates(int, int, int) { NotBuiltYet(u"MakeZoomSelectPanStates"); }
 void CMainFrame::UpdateToolbarsAccessibility() { NotBuiltYet(u"UpdateToolbarsAccessibility"); }
-void CMainFrame::OnViewResetIconsHelper(int, int, int, int) { NotBuiltYet(u"OnViewResetIconsHelper"); }
 void CMainFrame::CheckSystemAndApplicationAccessibility(BOOL) {
   NotBuiltYet(u"CheckSystemAndApplicationAccessibility");
 }
@@ -332,13 +316,10 @@ void CMainFrame::DoTheViewConfigLoading(BOOL) {
   DoViewConfigTheHiding();
 }
 void CMainFrame::DoInitializationsForCurrentView(int) { NotBuiltYet(u"DoInitializationsForCurrentView"); }
-void CMainFrame::UpdateIconSizeToActBar() { NotBuiltYet(u"UpdateIconSizeToActBar"); }
 void CMainFrame::SyncToggleToolIcons() { NotBuiltYet(u"SyncToggleToolIcons"); }
 
 // ---- settings, layout reload and the layout question ----
 
-void CMainFrame::UpdateIconsOfAllTools(CActiveBar3&) { NotBuiltYet(u"UpdateIconsForTool"); }
-void CMainFrame::ResetLayoutAfterQuestion() { NotBuiltYet(u"CommonPartForReset"); }
 void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString()); }
 
 // ---- login and logout ----
@@ -392,18 +373,5 @@ void CMainFrame::OnAlarmlisttemplate2FrozenmodeHelper(int) { NotBuiltYet(u"OnAla
 #define CORVANE_STAND_IN_BAR_EVENT(name) \
   void CMainFrame::name(CDispArgs&) { NotBuiltYet(u## #name); }
 
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizationBegin)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizationEnd)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarFileDrop)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolGotFocus)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolLostFocus)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolClick)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarComboDrop)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarComboSelChange)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarToolComboClose)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolAdded)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeIconPaste)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolbarDeleted)
-CORVANE_STAND_IN_BAR_EVENT(OnActiveBarCustomizeToolbarCreated)
 
 #undef CORVANE_STAND_IN_BAR_EVENT

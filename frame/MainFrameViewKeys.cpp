@@ -11,6 +11,12 @@ void CMainFrame::RunFrameCommand(FrameCommand command) {
     case kShowTheShortCutKeysDialog:
       ShowTheShortCutKeysDialog();
       break;
+    case kOnToolsReset:
+      OnToolsReset();
+      break;
+    case kOnResetSetToolbarsFromDefaultLayout:
+      OnResetSetToolbarsFromDefaultLayout();
+      break;
     case kClearEnteredMenuItem:
       m_sMenuItemEntered.Empty();
       break;

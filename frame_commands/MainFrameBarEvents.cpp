@@ -72,7 +72,7 @@ void CMainFrame::OnActiveBarBandReset(const CString&) {
   if (DoMessageBoxId(kRevertToSavedLayout, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
   SaveWindowPlacementsInfo(1);
   UpdateViewInfoFields(7, -1, -1, -1, -1);
-  ResetLayoutAfterQuestion();
+  ReloadLayoutAfterBandReset();
   if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
 }
 
@@ -83,9 +83,7 @@ void CMainFrame::OnActiveBarToolReset(LPDISPATCH tool) {
   if (!tool) return;
   if (!ResetAllowedNow()) return;
   if (DoMessageBoxId(kResetSelectedItem, MB_YESNO | MB_ICONEXCLAMATION) == IDNO) return;
-  // Restoring the built-in definition comes with the band and tool maintenance.
-  NotBuiltYet(u"RestoreToolDefs");
-  const BOOL restored = FALSE;
+  const BOOL restored = RestoreToolDefs(tool, FALSE, TRUE);
   // The tool's own rights go with its definition, whether or not the definition came back.
   NotBuiltYet(u"CheckAuthLevelDefinedCurrentCustomizeTool");
   if (!restored) return;

@@ -86,7 +86,7 @@ void CMainFrame::EnableTools(std::initializer_list<LONG> ids, BOOL enable) {
 void CMainFrame::ApplyListMenuState(const ListMenuState& state, BOOL showName) {
   TRACE(CString(state.trace));
   CurrentViewIsNotDVPlayerViewActions();
-  if (state.settingsBand) NotBuiltYet(u"SetCFLSettingsSubBand");
+  if (state.settingsBand) SetCFLSettingsSubBand(state.settingsBand);
   ShowOnlyListMenuTool(m_toolInitializations, state.menuTool);
   ShortCutsKeyEnabling(state.viewKind, state.alarmTemplate);
   if (showName) ShowTheListNameInInfoField(state.viewKind, state.alarmTemplate, TRUE);
@@ -111,7 +111,7 @@ void CMainFrame::CurrentViewIsMeasReportsForMenuItems(BOOL showName) { ApplyList
 void CMainFrame::CurrentViewIsCustomDisplayForMenuItems(int viewKind, BOOL showName) {
   TRACE(u"CMainFrame::CurrentViewIsCustomDisplayForMenuItems(...)\n");
   CurrentViewIsNotDVPlayerViewActions();
-  NotBuiltYet(u"SetCFLSettingsSubBand");
+  SetCFLSettingsSubBand(CString());
   ShowOnlyListMenuTool(m_toolInitializations, nullptr);
   ShortCutsKeyEnabling(viewKind, -1);
   if (showName) ShowTheListNameInInfoField(viewKind, -1, TRUE);
@@ -126,7 +126,7 @@ BOOL CMainFrame::CurrentViewIsDVForMenuItems(int picMenuArg, BOOL showName) {
   TRACE(u"CMainFrame::CurrentViewIsDVPlayerViewActions()\n");
   if (CCorvaneApp* app = App()) app->RestoreDVPlayerAutoUpdate();
   m_commonUtils.SetUpdateValuesForDVPlayer(-1, -1);
-  NotBuiltYet(u"SetCFLSettingsSubBand");
+  SetCFLSettingsSubBand(CString());
   BuildPicSpecificMenu(TRUE, TRUE, picMenuArg, TRUE, FALSE, CString());
   HideListsMenus();
   if (!m_toolInitializations.DisableAllListToolbarItems() || !m_toolInitializations.DisableAllListMenuItems()) {

@@ -206,7 +206,7 @@ void CMainFrame::OnToolsChangePassword() {
 
 void CMainFrame::OnToolsCustomize() {
   TRACE(u"CMainFrame::OnToolsCustomize()\n");
-  NotBuiltYet(u"OnActiveBarCustomizationBeginHelper");
+  OnActiveBarCustomizationBeginHelper(1);
 }
 
 void CMainFrame::OnConfigurePGShortcuts() {

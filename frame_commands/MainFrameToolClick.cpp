@@ -307,7 +307,7 @@ void CMainFrame::RunCustomizePopupEntry(LONG id, LPDISPATCH entry) {
   auto post = [this](UINT message, WPARAM wParam, LPARAM lParam) { ::PostMessage(m_hWnd, message, wParam, lParam); };
 
   switch (id) {
-    case 44011: NotBuiltYet(u"ChangeIconForTool"); return;
+    case 44011: ChangeIconForTool(-1); return;
     case 44032: post(wm::kCustCmdEdit, 0, 0); return;
     case 44033: post(wm::kCustCmdRemove, 0, 0); return;
     case 44041: post(wm::kCustCmdCreateNew, 0, 0); return;
@@ -327,7 +327,7 @@ void CMainFrame::RunCustomizePopupEntry(LONG id, LPDISPATCH entry) {
       if (selected) OnActiveBarToolReset(selected);
       return;
     case 44153:
-      if (selected) NotBuiltYet(u"ToolDelete");
+      if (selected) ToolDelete(selected);
       return;
     case 44163: SetPopupBandSpecific(1); return;
     case 44166: SetPopupBandSpecific(2); return;
@@ -341,7 +341,7 @@ void CMainFrame::RunCustomizePopupEntry(LONG id, LPDISPATCH entry) {
       if (bar) bar->RecalcLayout();
       m_settingCustInfo.bSpecChanged = 1;
       return;
-    case 44201: NotBuiltYet(u"RestoreBand"); return;
+    case 44201: RestoreBand(nullptr); return;
     case 44211:
       if (selected) LocalizeCustCmd(selected);
       return;
@@ -367,7 +367,8 @@ void CMainFrame::RunCustomizePopupEntry(LONG id, LPDISPATCH entry) {
       if (selected) LocalizeCustomNote(selected);
       return;
     case 44272:
-      if (m_toolInitializations.InitBandMenuBar()) NotBuiltYet(u"RestoreBand");
+      if (m_toolInitializations.InitBandMenuBar() && !m_toolInitializations.m_menuBar.IsEmpty())
+        RestoreBand(m_toolInitializations.m_menuBar.m_lpDispatch);
       return;
     case 44284: ToggleNewWindowLogin(entry); return;
     default: break;
@@ -419,9 +420,9 @@ void CMainFrame::ResetSelectedToolIcon(CActBarTool& tool) {
   CString size;
   int width = 0, height = 0, bits = 0;
   GetIconSizeInfo(size, width, height, bits);
-  // The display-mode tool that stands for the selected one is not known yet: the selected tool's icons.
-  NotBuiltYet(u"GetDisplayModeToolIconState");
-  const LONG id = barprops::GetLong(tool.m_lpDispatch, barctl::kToolId);
+  // A toggle tool's icons are those of the display-mode tool that stands for its current mode.
+  CActBarTool modeTool(GetDisplayModeToolIconState(tool.m_lpDispatch));
+  const LONG id = barprops::GetLong(modeTool.IsEmpty() ? tool.m_lpDispatch : modeTool.m_lpDispatch, barctl::kToolId);
   const std::vector<LONG> changed = m_actbarUtils.UpdateIconsForTool(id, size, FALSE, FALSE, nullptr);
   if (changed.empty()) {
     DoMessageBoxId(kIconNotFound, MB_OK | MB_ICONINFORMATION);

@@ -109,10 +109,20 @@ constexpr DISPID kEventBandMove = 87;
 constexpr DISPID kEventCustomizationEnd = 256;
 constexpr DISPID kEventCustomizationBegin = 257;
 constexpr DISPID kEventCustomizeToolClick = 329;
+constexpr DISPID kEventCustomizeToolAdded = 391;
+constexpr DISPID kEventCustomizeIconPaste = 400;
+constexpr DISPID kEventCustomizeToolbarDeleted = 402;
+constexpr DISPID kEventCustomizeToolbarCreated = 403;
+constexpr DISPID kEventFileDrop = 223;
+constexpr DISPID kEventToolGotFocus = 85;
+constexpr DISPID kEventToolLostFocus = 86;
+constexpr DISPID kEventComboDrop = 78;
+constexpr DISPID kEventToolComboClose = 359;
 constexpr DISPID kEventMenuItemEnter = 129;
 constexpr DISPID kEventMenuItemExit = 130;
 
-// Customization: method 90 (Customize) opens it, property 327 put to 1 ends it.
+// Customization: method 90 (Customize) with 0 opens it with its dialog, with 1 ends it; property 327 put to 1
+// ends it too.
 constexpr DISPID kCustomize = 90;
 constexpr DISPID kBeginCustomization = kCustomize;
 constexpr DISPID kEndCustomization = 327;

@@ -28,6 +28,12 @@ constexpr UINT kPrintMenuItem = 40010;
 constexpr UINT kPrintToolbarTool = 62224;
 constexpr UINT kExitMenuItem = 32816;
 constexpr UINT kFullScreenClose = 30994;
+// The layout resets of the Tools menu and the refill of the application pictures toolbar.
+constexpr UINT kResetLayout = 40026;
+constexpr UINT kResetIcons = 62077;
+constexpr UINT kResetLocalizations = 40023;
+constexpr UINT kResetToolbarPositions = 40020;
+constexpr UINT kRefreshPicturesToolbar = 33013;
 constexpr UINT kAppExit = 57665;  // the framework's application exit
 constexpr UINT kIniOptions = 39995;  // the options dialog's call-back: settings were changed
 constexpr UINT kAlarmRowAck = 32906;   // the alarm row's acknowledge button

@@ -50,7 +50,8 @@ void CAddLinkDlg::OnSelectFile() {
   if (auto* layout = dynamic_cast<CLayoutHandling*>(AfxGetMainWnd())) {
     request.folder = layout->GetFilePathGen().GetPicSpecFolderPath(FALSE);
   }
-  request.filter = nls::Text(kAllFilesFilter);
+  // The all-files filter named from its string ("All Files").
+  request.filter = CString::Formatted(u"%s (*.*)|*.*||", nls::Text(kAllFilesFilter));
   request.textColor = m_colorText;
   request.backColor = m_colorBackground;
   request.font = m_dialogFontObject;

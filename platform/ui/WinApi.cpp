@@ -5,6 +5,7 @@
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/WindowSubclass.h"
 #include "platform/ui/Wnd.h"
 
 #include <QCoreApplication>
@@ -171,12 +172,15 @@ HWND GetParent(HWND hwnd) {
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
   CWnd* w = OwnWindow(hwnd);
+  if (w && index == GWLP_WNDPROC) return reinterpret_cast<LONG_PTR>(platform::ui::WindowProcOf(hwnd));
   if (!w || index != GWL_HWNDPARENT) return 0;
   return static_cast<LONG_PTR>(platform::HandleValue(w->GetOwnerHandle()));
 }
 
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
   CWnd* w = OwnWindow(hwnd);
+  if (w && index == GWLP_WNDPROC)
+    return reinterpret_cast<LONG_PTR>(platform::ui::SetWindowProcOf(hwnd, reinterpret_cast<WNDPROC>(value)));
   if (!w || index != GWL_HWNDPARENT) return 0;
   const HWND owner = platform::HandleFromValue(static_cast<std::uint32_t>(value));
   return static_cast<LONG_PTR>(platform::HandleValue(w->SetOwnerHandle(owner)));

@@ -8,6 +8,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WindowScrollBars.h"
+#include "platform/ui/WindowSubclass.h"
 #include "platform/ui/WindowSystemBridge.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowRegistry.h"
@@ -231,6 +232,8 @@ LRESULT AfxCallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   msg.wParam = wParam;
   msg.lParam = lParam;
   try {
+    // A procedure set from outside (GWLP_WNDPROC) sees the message first and hands it on itself.
+    if (WNDPROC proc = platform::ui::SubclassProcOf(wnd->m_hWnd)) return proc(wnd->m_hWnd, message, wParam, lParam);
     return wnd->WindowProc(message, wParam, lParam);
   } catch (...) {
     return CWinApp::HandleWndProcException(std::current_exception(), &msg);

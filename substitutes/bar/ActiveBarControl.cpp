@@ -133,7 +133,9 @@ CBarWidget* CActiveBarControl::CreateWidget(QWidget* parent) {
 LONG CActiveBarControl::ClientAreaHandle() const { return GetStored(372).ToLong(); }
 
 int CActiveBarControl::IconSide() const {
+  // The program puts the size class (0 small, 1 medium, 2 large); a layout file may hold the side itself.
   const LONG side = GetStored(398).ToLong();
+  if (side >= 0 && side <= 2) return 16 + 8 * static_cast<int>(side);
   return side >= 8 && side <= 64 ? static_cast<int>(side) : 16;
 }
 
@@ -172,7 +174,12 @@ void CActiveBarControl::AddMembers() {
   AddStoredProperty(405, u"Property405", COleVariant(0L));
   AddStoredProperty(411, u"Property411", COleVariant(false));
   for (const DISPID id : {404, 414, 416, 418, 421}) AddMethod(id, u"", [](CDispArgs&, COleVariant&) {});
-  AddMethod(barctl::kBeginCustomization, u"Customize", [this](CDispArgs&, COleVariant&) { m_customization->Begin(); });
+  AddMethod(barctl::kBeginCustomization, u"Customize", [this](CDispArgs& a, COleVariant&) {
+    if (a.Count() > 0 && !a.IsMissing(0) && a.Long(0) == 1)
+      m_customization->End();
+    else
+      m_customization->Begin(true);
+  });
   AddProperty(
       barctl::kEndCustomization, u"EndCustomization",
       [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_customization->IsCustomizing() ? 0L : 1L); },
@@ -390,6 +397,7 @@ void CActiveBarControl::MoveBand(CBarBand* band, int position) {
   band->AddRef();
   if (m_bands->Remove(band)) {
     m_bands->Insert(position, band);
+    m_customization->NoteUserChange();
     Relayout();
     FireWithObjects(barctl::kEventBandMove, band);
   }
@@ -398,7 +406,10 @@ void CActiveBarControl::MoveBand(CBarBand* band, int position) {
 
 void CActiveBarControl::OnToolClicked(CBarTool* tool) {
   if (m_customization->HandleClick(tool)) return;
-  if (m_customization->IsCustomizing() && !m_customization->IsInOwnPopup(tool)) return;
+  if (m_customization->IsCustomizing() && !m_customization->IsInOwnPopup(tool)) {
+    m_customization->SelectTool(tool);
+    return;
+  }
   ++m_usage[tool->Id()];
   FireWithObjects(barctl::kEventToolClick, tool);
 }

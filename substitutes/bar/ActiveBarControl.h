@@ -41,7 +41,8 @@ class CActiveBarControl : public CDispatchObject {
   // The version text the bar reports (290); tests pretend other installed versions with it.
   void SetVersionText(const CString& version) { m_version = version; }
   LONG ClientAreaHandle() const;
-  // The side of the toolbar pictures in pixels (property 398; 16 when it holds no usable value).
+  // The side of the toolbar pictures in pixels (property 398: size class 0, 1, 2 for 16, 24, 32 pixels, or the
+  // side itself; 16 when it holds no usable value).
   int IconSide() const;
 
   // Layout files by program path (drive-letter text) or native path. Throw COleDispatchException with the

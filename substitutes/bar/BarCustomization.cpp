@@ -8,6 +8,10 @@
 #include "substitutes/bar/BarToolCollection.h"
 #include "substitutes/bar/BarWidget.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 #include <vector>
 
 namespace {
@@ -77,17 +81,62 @@ CBarCustomization::~CBarCustomization() {
   }
 }
 
-void CBarCustomization::Begin() {
-  if (m_customizing) return;
+void CBarCustomization::Begin(bool dialog) {
+  if (m_customizing) {
+    if (dialog) OpenDialog();
+    return;
+  }
   m_customizing = true;
+  m_userChanged = false;
   m_bar->RaiseEvent(barctl::kEventCustomizationBegin, {});
+  // The program may have refused the customization from its handler.
+  if (dialog && m_customizing) OpenDialog();
 }
 
 void CBarCustomization::End() {
   if (!m_customizing) return;
   m_customizing = false;
+  CloseDialog();
   SetChosen(nullptr);
-  m_bar->RaiseEvent(barctl::kEventCustomizationEnd, {});
+  m_bar->RaiseEvent(barctl::kEventCustomizationEnd, {COleVariant(m_userChanged)});
+}
+
+void CBarCustomization::SelectTool(CBarTool* tool) {
+  if (!m_customizing || tool == nullptr) return;
+  SetChosen(tool);
+  m_bar->RaiseEvent(barctl::kEventCustomizeToolClick, {COleVariant::FromDispatch(tool)});
+}
+
+void CBarCustomization::OpenDialog() {
+  if (m_dialog) {
+    m_dialog->raise();
+    return;
+  }
+  QWidget* owner = m_bar->Widget() != nullptr ? m_bar->Widget()->window() : nullptr;
+  auto* dialog = new QDialog(owner);
+  dialog->setObjectName(QStringLiteral("BarCustomizeDialog"));
+  dialog->setWindowTitle(OwnText(0, u"Customize").qstr().remove(QLatin1Char('&')));
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(new QLabel(QStringLiteral("Select a tool in the bar to change it."), dialog));
+  auto* close = new QPushButton(OwnText(kTextClose, u"Close").qstr(), dialog);
+  layout->addWidget(close);
+  QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog] {
+    if (m_dialog == dialog) m_dialog.clear();
+    dialog->deleteLater();
+    End();
+  });
+  m_dialog = dialog;
+  dialog->show();
+}
+
+void CBarCustomization::CloseDialog() {
+  QDialog* dialog = m_dialog.data();
+  if (!dialog) return;
+  m_dialog.clear();
+  QObject::disconnect(dialog, &QDialog::finished, nullptr, nullptr);
+  dialog->hide();
+  dialog->deleteLater();
 }
 
 CBarBand* CBarCustomization::FindPopup(const CString& name) const {
@@ -229,12 +278,14 @@ bool CBarCustomization::HandleClick(CBarTool* tool) {
   if (own == m_ownItems.end()) return false;
   if (CBarTool* target = own->second.target) {
     target->Set(barctl::kToolVisible, COleVariant(!target->Visible()));
+    NoteUserChange();
     m_bar->Relayout();
     return true;
   }
   if (!own->second.toolbar.IsEmpty()) {
     if (CBarBand* toolbar = m_bar->Bands()->FindByName(own->second.toolbar)) {
       toolbar->Set(barctl::kBandVisible, COleVariant(!toolbar->Visible()));
+      NoteUserChange();
       m_bar->Relayout();
     }
     return true;
@@ -243,7 +294,7 @@ bool CBarCustomization::HandleClick(CBarTool* tool) {
     if (m_customizing)
       End();
     else
-      Begin();
+      Begin(true);
     return true;
   }
   if (m_chosen == nullptr) return false;
@@ -253,13 +304,21 @@ bool CBarCustomization::HandleClick(CBarTool* tool) {
     return true;
   }
   if (tool->NameIs(CString(u"miPasteImage"))) {
-    if (!m_iconClipboard.isNull()) m_chosen->SetPicture(0, m_iconClipboardType, m_iconClipboard);
+    if (m_iconClipboard.isNull()) return true;
+    m_chosen->SetPicture(0, m_iconClipboardType, m_iconClipboard);
+    NoteUserChange();
     m_bar->Relayout();
+    // The program hears of the paste with the tool (it stays the bar's: the chosen tool keeps a reference).
+    CBarTool* pasted = m_chosen;
+    pasted->AddRef();
+    m_bar->RaiseEvent(barctl::kEventCustomizeIconPaste, {COleVariant::FromDispatch(pasted)});
+    pasted->Release();
     return true;
   }
   for (const StyleItem& style : kStyleItems) {
     if (!tool->NameIs(CString(style.name))) continue;
     m_chosen->Set(kToolStyle, COleVariant(style.style));
+    NoteUserChange();
     m_bar->Relayout();
     return true;
   }

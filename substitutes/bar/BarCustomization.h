@@ -1,10 +1,14 @@
 #pragma once
 // CBarCustomization: the bar control's customization mode and its own popup menus.
 //
-// - Customization mode: begun by the bar's method 90 (or the "Customize..." item of the bar's own customize
-//   popup) and ended by putting 1 into property 327 (or that item again); each raises its event
-//   (CustomizationBegin 257, CustomizationEnd 256) once per change. While customizing, a click on a tool
-//   runs no command.
+// - Customization mode: begun by the bar's method 90 with 0 or no argument (or the "Customize..." item of
+//   the bar's own customize popup) and ended by putting 1 into property 327, by method 90 with 1 (or that
+//   item again) or by closing the customize dialog; each raises its event (CustomizationBegin 257,
+//   CustomizationEnd 256 with whether the user changed the bar through the bar's own customizing: icon
+//   pastes, styles, toolbar switches and moves) once per change. Method 90 and the popup item also open the
+//   modeless customize dialog ("Customize", with a Close button). While customizing, a click on a tool runs
+//   no command: it selects the tool (CustomizeToolClick 329). Pasting an icon raises CustomizeIconPaste (400)
+//   with the tool.
 // - The own popups are made afresh at every opening, so whatever the program added to or removed from the
 //   last one is gone: "popEditTool" (the tool popup of customization mode, for the tool right-clicked),
 //   "SysCustomize" (a right click on the bar outside customization: one check item per listed toolbar and
@@ -23,8 +27,10 @@
 #include "platform/com/OleVariant.h"
 #include "platform/text/String.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 
 #include <map>
 
@@ -45,8 +51,17 @@ class CBarCustomization {
   CBarCustomization& operator=(const CBarCustomization&) = delete;
 
   bool IsCustomizing() const { return m_customizing; }
-  void Begin();
+  // With dialog the customize dialog opens too (once the program let the customization go on).
+  void Begin(bool dialog = false);
   void End();
+  // The customize dialog while it is open (borrowed; null when none).
+  QDialog* Dialog() const { return m_dialog.data(); }
+  // A tool selected by a click while customizing: CustomizeToolClick (329) with the tool.
+  void SelectTool(CBarTool* tool);
+  // Marks the running customization as one that changed the bar.
+  void NoteUserChange() {
+    if (m_customizing) m_userChanged = true;
+  }
 
   // A right click on a band's tool while customizing: raises CustomizeToolClick (329) with the tool, then
   // opens "popEditTool" for it at `at` (screen pixels). Returns the band when it is shown; null outside
@@ -81,8 +96,13 @@ class CBarCustomization {
   void ForgetItems(const CString& popup);
   void SetChosen(CBarTool* tool);
 
+  void OpenDialog();
+  void CloseDialog();
+
   CActiveBarControl* m_bar;
   bool m_customizing = false;
+  bool m_userChanged = false;
+  QPointer<QDialog> m_dialog;
   // The own popups made last, by name (one reference each).
   std::map<CString, CBarBand*> m_popups;
   // The bar's own items of the popups made last (one reference each, also when the program took them out

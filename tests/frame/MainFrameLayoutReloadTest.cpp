@@ -157,9 +157,11 @@ TEST_F(MainFrameLayoutReloadTest, TheRestructuredLayoutQuestionIsAskedOnceAndYes
 
   ASSERT_TRUE(frame.LoadDefaultLayout());
   host.boxes.Clear();
+  // The reset to the saved layout takes the toolbar sections of the user's settings away.
+  host.install.WriteUtf16(host.install.app.userFolder + u"Corvane.ini", "[Main_TOOLBARS]\r\nRow=1\r\n");
   Answer(IDYES);
   EXPECT_TRUE(frame.AskLayoutUpdateQuestion(TRUE));
-  EXPECT_THAT(frame.StandInCalls(), Contains(CString(u"CommonPartForReset")));
+  EXPECT_FALSE(host.install.ReadText(host.install.app.userFolder + u"Corvane.ini").contains("_TOOLBARS"));
   EXPECT_EQ(platform::ui::ShownMessageBoxes().size(), 1u);
 }
 

@@ -165,8 +165,9 @@ TEST_F(MainFrameLocalizeTest, ThePictureToolAndTheShownDisplayShareTheirSectionA
   Frame().LocalizePicture(Tool("tbPicFiles", 0));
   EXPECT_EQ(Read(titles, u"LOCALIZE____Main.v", u"*.*"), CString(u"Main picture"));
   EXPECT_EQ(m_host.frame.m_sViewArrTitle, CString(u"Main picture"));
+  // The application pictures toolbar is refilled once.
   EXPECT_EQ(std::count(m_host.frame.StandInCalls().begin(), m_host.frame.StandInCalls().end(),
-                       CString(u"RefreshApplicationPicturesToolbar")),
+                       CString(u"DoPicSpecFolderBrowsing")),
             1);
 
   m_host.install.app.loadedView = u"C:\\kn\\apl\\APL1\\PICT\\Main.v";

@@ -234,7 +234,8 @@ TEST_F(MainFrameSettingsTest, UpdateIconsAndRefreshCategoriesWriteOneTimeStamped
     EXPECT_TRUE(QRegularExpression("^\\d{14}_SDIActiveBar\\.tb2$").match(written[0]).hasMatch()) << written[0].toStdString();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], CString(c.message) + kConfigFolder + CString(written[0]) + u".");
-    EXPECT_EQ(frame->StandInCalls().size(), c.icons ? 1u : 0u) << "the icons of every tool are updated";
+    // The icons of every tool are updated by the bar utilities themselves: nothing is left to a stand-in.
+    EXPECT_TRUE(frame->StandInCalls().empty());
   }
 }
 

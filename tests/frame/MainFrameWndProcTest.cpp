@@ -64,6 +64,7 @@ class MainFrameWndProcTest : public frametest::FrameTest {
 };
 
 TEST_F(MainFrameWndProcTest, RegisteredMessagesTheFrameDoesNotConsumeGoOnToOwnedSkyletWindows) {
+  LogIn();
   OpenProbes();
   const WPARAM ownWindow = reinterpret_cast<WPARAM>(Frame());
   const WPARAM otherWindow = reinterpret_cast<WPARAM>(plain.GetSafeHwnd());
@@ -81,7 +82,8 @@ TEST_F(MainFrameWndProcTest, RegisteredMessagesTheFrameDoesNotConsumeGoOnToOwned
       {u"OptSettingsChanged", otherWindow, true, nullptr},
       {u"OpenCST", otherWindow, true, nullptr},
       {u"OpenCST", ownWindow, false, nullptr},
-      {u"RefreshDisplayShortcuts", otherWindow, false, u"RefreshApplicationPicturesToolbar"},
+      // The application pictures toolbar is refilled from the display shortcuts.
+      {u"RefreshDisplayShortcuts", otherWindow, false, u"DoPicSpecFolderBrowsing"},
       {u"RefreshDisplayShortcuts", ownWindow, false, nullptr},
   };
   for (const Case& c : cases) {
@@ -184,7 +186,7 @@ TEST_F(MainFrameWndProcTest, WindowNameHandOverOpensWhatWasHandedToThisInstance)
       {"display with corners", {u"C:\\kn\\pict\\a.v", u"-ll:1,2"}, static_cast<WPARAM>(ownId), {},
        {u"C:\\kn\\pict\\a.v was not found."}},
       {"back to the process display", {u"PROCESS"}, static_cast<WPARAM>(ownId),
-       {u"SubscribeColorEvent", u"SetCFLSettingsSubBand", u"MakeZoomSelectPanStates"}, {}},
+       {u"SubscribeColorEvent", u"MakeZoomSelectPanStates"}, {}},
       {"another instance's hand-over", {u"alarmlist"}, static_cast<WPARAM>(ownId + 1), {}, {}},
   };
   for (const Case& c : cases) {

@@ -148,7 +148,8 @@ TEST_F(BarEventsTest, ResetsAreRefusedFirstAndNoChangesNothing) {
   m_host.answer = IDYES;
   Fire(76, {COleVariant(u"tbMain")});
   EXPECT_THAT(Frame().StandInCalls(), Contains(CString(u"UpdateViewInfoFields")));
-  EXPECT_THAT(Frame().StandInCalls(), Contains(CString(u"CommonPartForReset")));
+  // The common reset part: the view configuration saved, then the saved layout loaded again.
+  EXPECT_THAT(Frame().StandInCalls(), Contains(CString(u"DoTheViewConfigSaving")));
 }
 
 // The navigation bar's pages: the eight names switch to their views, any other name is a custom display.

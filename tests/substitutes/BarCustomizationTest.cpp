@@ -50,7 +50,7 @@ class BarCustomizationTest : public ::testing::Test {
                          barctl::kEventCustomizationBegin, barctl::kEventCustomizationEnd,
                          barctl::kEventCustomizeToolClick, barctl::kEventToolClick}) {
       m_sink->On(event, [this, event](CDispArgs& a) {
-        IDispatch* object = a.Count() > 0 ? a.Dispatch(0) : nullptr;
+        IDispatch* object = a.Count() > 0 && a.Raw(0).vt == VT_DISPATCH ? a.Dispatch(0) : nullptr;
         CString name;
         if (auto* band = dynamic_cast<CBarBand*>(object)) name = band->Name();
         if (auto* tool = dynamic_cast<CBarTool*>(object)) name = tool->Name();
@@ -90,11 +90,12 @@ TEST_F(BarCustomizationTest, CustomizationModeBeginsAndEndsOnceAndStopsCommands)
   bar.InvokeHelper(barctl::kBeginCustomization, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
   bar.InvokeHelper(barctl::kBeginCustomization, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
   EXPECT_TRUE(m_bar->Customization().IsCustomizing());
-  m_bar->OnToolClicked(open);  // no command while customizing
+  m_bar->OnToolClicked(open);  // no command while customizing: the click selects the tool
   bar.SetProperty(barctl::kEndCustomization, VT_I4, 1L);
   bar.SetProperty(barctl::kEndCustomization, VT_I4, 1L);
   EXPECT_EQ(m_events, std::vector<CString>({Ev(barctl::kEventToolClick, u"tbOpen"),
                                             Ev(barctl::kEventCustomizationBegin, u""),
+                                            Ev(barctl::kEventCustomizeToolClick, u"tbOpen"),
                                             Ev(barctl::kEventCustomizationEnd, u"")}));
 }
 
@@ -219,3 +220,40 @@ TEST_F(BarCustomizationTest, PopupMethodShowsTheBandAsAMenu) {
 }
 
 }  // namespace
+
+// Method 90 opens the customize dialog (0) or ends the customization (1); closing the dialog ends it too.
+// The end tells whether the user changed the bar through the bar's own customizing; a paste is reported.
+TEST_F(BarCustomizationTest, CustomizeDialogEndsTheModeAndTheEndTellsOfUserChanges) {
+  std::vector<bool> changed;
+  m_sink->On(barctl::kEventCustomizationEnd, [&](CDispArgs& a) { changed.push_back(a.Count() > 0 && a.Bool(0)); });
+  std::vector<CString> pasted;
+  m_sink->On(barctl::kEventCustomizeIconPaste, [&](CDispArgs& a) {
+    pasted.push_back(dynamic_cast<CBarTool*>(a.Dispatch(0))->Name());
+  });
+  COleDispatchDriver bar(m_bar, FALSE);
+  CBarCustomization& customization = m_bar->Customization();
+  bar.InvokeHelper(barctl::kCustomize, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 0L);
+  ASSERT_NE(customization.Dialog(), nullptr);
+  EXPECT_TRUE(customization.Dialog()->isVisible());
+  customization.Dialog()->reject();
+  EXPECT_FALSE(customization.IsCustomizing());
+  EXPECT_EQ(customization.Dialog(), nullptr);
+
+  bar.InvokeHelper(barctl::kCustomize, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 0L);
+  CBarTool* open = Band(u"tbMain")->Tools()->FindByName(u"tbOpen");
+  CBarTool* save = Band(u"tbMain")->Tools()->FindByName(u"tbSave");
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  open->SetPicture(0, PICTYPE_ICON, picture);
+  CBarBand* popup = customization.OpenEditToolPopup(open, QPoint());
+  m_bar->OnToolClicked(popup->Tools()->FindByName(u"miCopyImage"));
+  m_bar->Widget()->ShownPopup()->close();
+  popup = customization.OpenEditToolPopup(save, QPoint());
+  m_bar->OnToolClicked(popup->Tools()->FindByName(u"miPasteImage"));
+  m_bar->Widget()->ShownPopup()->close();
+  bar.InvokeHelper(barctl::kCustomize, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, 1L);
+  EXPECT_FALSE(customization.IsCustomizing());
+  EXPECT_EQ(customization.Dialog(), nullptr) << "the dialog goes with the mode";
+  EXPECT_EQ(changed, (std::vector<bool>{false, true}));
+  EXPECT_EQ(pasted, std::vector<CString>({u"tbSave"}));
+}

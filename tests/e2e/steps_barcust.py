@@ -1,0 +1,102 @@
+"""The bar customization and the layout reset, run after the logout with the login dialog open, by ADMIN (the
+demo gives him the customize rights):
+
+- Settings > Customize... begins the customization with the bar's customize dialog; a click on a toolbar tool
+  names it in the status bar's customize tool (e2e-customize.png); closing the dialog ends the customization
+  and empties that tool;
+- a toolbar hidden from the toolbars menu (View > Toolbars) comes back with Settings > Reset Layout...
+  and the installation layout file of the reset dialog (e2e-layout-reset.png);
+- ADMIN logs out again: the login dialog stays open, as the step before left it.
+
+Menus, entries and tools are found by name through the bar map of the program (barmap).
+"""
+
+import time
+
+import barmap
+
+ADMIN, ADMIN_PASSWORD = "ADMIN", "Admin-5"  # the demo installation's administrator (README)
+STATUS_TOOL = "sbStatusBarCustomizeModeTool"
+TOOL = "tbMSave"
+TOOLBAR_CAPTION_TOOL = "tbFileOpen"  # a tool of the main toolbar, shown while the toolbar is
+
+
+def _log_in(e2e, frame, user, password):
+    dialog = e2e.wait_window("^Skylet - Log(in|out)$")
+    for (fx, fy), text in (((88 + 71) / 255, (76 + 6) / 175), user), (((88 + 71) / 255, (96 + 6) / 175), password):
+        e2e.click_at(dialog, fx, fy)
+        e2e.key(dialog, "ctrl+a")
+        e2e.focus_and_type(dialog, text)
+    e2e.key(dialog, "Return")
+    e2e.wait_for(f"{user} in the title", lambda: f"[User : {user}]" in e2e.window_name(frame))
+
+    def dialog_closed():
+        dialogs = e2e.visible_windows("^Skylet - Log(in|out)$")
+        for extra in dialogs:
+            e2e.key(extra, "Escape")
+        if dialogs:
+            time.sleep(1.0)
+        return not dialogs
+    e2e.wait_for("the login dialog to close", dialog_closed)
+
+
+def _log_out(e2e, frame, user):
+    e2e.click_at(frame, 0.5, 0.5)
+    e2e.key(frame, "ctrl+l")
+    dialog = e2e.wait_window("^Skylet - Log(in|out)$")
+    time.sleep(0.3)
+    e2e.click_at(dialog, (72 + 25) / 255, (152 + 7) / 175)  # the Logout button
+    e2e.wait_for(f"{user} to leave the title", lambda: f"[User : {user}]" not in e2e.window_name(frame))
+
+
+def _menu_entry(e2e, frame, map_folder, pid, menu, *entries):
+    """Opens the menu-bar menu of that tool name and clicks the entries of those tool names in turn."""
+    e2e.xdotool("windowraise", frame)
+    barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "menubar", name=menu))
+    for name in entries:
+        entry = barmap.wait_item(e2e, map_folder, pid, "menu", name=name)
+        if not entry.enabled:
+            raise e2e.Failure(f"the menu entry {name} is disabled")
+        barmap.click(e2e, entry)
+
+
+def _status_text(map_folder, pid):
+    item = barmap.find(map_folder, pid, "tool", name=STATUS_TOOL)
+    return item.caption if item else ""
+
+
+def run(e2e, frame, out, map_folder, pid):
+    Failure = e2e.Failure
+    _log_in(e2e, frame, ADMIN, ADMIN_PASSWORD)
+
+    # Settings > Customize...: the bar's dialog opens; a click on a tool names it in the status bar.
+    _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTCustomize")
+    dialog = e2e.wait_window("^Customize$")
+    barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "tool", name=TOOL))
+    named = e2e.wait_for("the tool named in the status bar", lambda: TOOL in _status_text(map_folder, pid))
+    if not named:
+        raise Failure("the status bar does not name the clicked tool")
+    time.sleep(0.5)
+    e2e.picture(out, "e2e-customize.png")
+    e2e.key(dialog, "Escape")
+    e2e.wait_for("the customize dialog to close", lambda: not e2e.visible_windows("^Customize$"))
+    e2e.wait_for("the status bar emptied", lambda: _status_text(map_folder, pid).strip() == "")
+
+    # View > Toolbars hides the main toolbar; Settings > Reset Layout... with the installation layout
+    # brings it back.
+    _menu_entry(e2e, frame, map_folder, pid, "miView", "miToolbars", "tbMain_MenuToolbarItem")
+    e2e.wait_for("the main toolbar hidden", lambda: barmap.find(map_folder, pid, "tool", name=TOOLBAR_CAPTION_TOOL) is None)
+    _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTResetLayout")
+    reset = e2e.wait_window("^Skylet - Layout Reset Confirmation$")
+    # ADMIN has saved no layout: the installation layout file is the one choice, and it is chosen.
+    time.sleep(0.3)
+    e2e.key(reset, "Return")
+    done = e2e.wait_for("the reset's notice", lambda: [w for w in e2e.visible_windows(".")
+                                                     if w != frame and "Customize" not in e2e.window_name(w)])[0]
+    time.sleep(0.3)
+    e2e.key(done, "Return")
+    e2e.wait_for("the main toolbar back", lambda: barmap.find(map_folder, pid, "tool", name=TOOLBAR_CAPTION_TOOL))
+    time.sleep(0.5)
+    e2e.picture(out, "e2e-layout-reset.png")
+
+    _log_out(e2e, frame, ADMIN)
