@@ -106,6 +106,7 @@ IniDocument IniDocument::Parse(const QByteArray& bytes) {
 }
 
 QByteArray IniDocument::Serialize() const {
+  if (m_crlfOnly) return Encode(m_text);
   QString text;
   qsizetype total = 0;
   for (const Line& line : m_lines) total += line.length + 2;
@@ -114,6 +115,10 @@ QByteArray IniDocument::Serialize() const {
     text += LineAt(i);
     text += QLatin1String("\r\n");
   }
+  return Encode(text);
+}
+
+QByteArray IniDocument::Encode(const QString& text) const {
   if (m_encoding == Encoding::Utf16Le) return EncodeUtf16Le(text);
   if (m_encoding == Encoding::Utf8) return QByteArray(kUtf8Mark) + text.toUtf8();
   const std::string ansi = CString(text).ToAnsi();
@@ -134,16 +139,29 @@ void IniDocument::Reindex() {
   m_keyIndex.clear();
   m_sectionIndex.clear();
   const QChar* const text = m_text.constData();
+  const char16_t* const units = reinterpret_cast<const char16_t*>(text);
   const qsizetype n = m_text.size();
+  m_crlfOnly = true;
   int currentSection = -1;
   qsizetype start = 0;
   while (start < n) {
+    // One look at each unit finds the line's end and its first "=".
     qsizetype end = start;
-    while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
+    qsizetype eq = -1;
+    for (; end < n; ++end) {
+      const char16_t c = units[end];
+      if (c > u'=') continue;
+      if (c == u'\r' || c == u'\n') break;
+      if (c == u'=' && eq < 0) eq = end;
+    }
     const int i = static_cast<int>(m_lines.size());
     m_lines.push_back(Line{start, end - start});
     const QStringView line(text + start, end - start);
-    if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ++end;
+    if (end + 1 < n && units[end] == u'\r' && units[end + 1] == u'\n') {
+      ++end;
+    } else {
+      m_crlfOnly = false;
+    }
     start = end + 1;
 
     const QStringView trimmed = line.trimmed();
@@ -161,11 +179,11 @@ void IniDocument::Reindex() {
       currentSection = static_cast<int>(m_sections.size()) - 1;
       continue;
     }
-    if (currentSection < 0 || trimmed.startsWith(u';')) continue;
-    const qsizetype eq = trimmed.indexOf(u'=');
-    if (eq < 0) continue;
-    const QStringView name = trimmed.left(eq).trimmed();
-    QStringView rawValue = trimmed.mid(eq + 1);
+    if (currentSection < 0 || eq < 0 || trimmed.startsWith(u';')) continue;
+    // The "=" is no blank: it is inside the trimmed line.
+    const qsizetype eqInTrimmed = eq - (trimmed.data() - text);
+    const QStringView name = trimmed.left(eqInTrimmed).trimmed();
+    QStringView rawValue = trimmed.mid(eqInTrimmed + 1);
     if (m_encoding != Encoding::Utf16Le) rawValue = CutAtNul(rawValue);
     const QStringView value = Unquote(rawValue.trimmed());
     KeyEntry entry;
@@ -271,17 +289,22 @@ bool IniDocument::KeyNames(const QString& section, QStringList* keys) const {
   return true;
 }
 
-// Edits rebuild the text from its lines, each ended with CRLF as it is written back.
+// An edit splices the text: the part before the first replaced line and the part from the first line after
+// them stay as read, the new lines end with CRLF.
 void IniDocument::ReplaceLines(int first, int count, const QStringList& replacement) {
   const int lineCount = static_cast<int>(m_lines.size());
-  qsizetype total = m_text.size() + 2 * lineCount;
+  const qsizetype cut = first < lineCount ? m_lines[static_cast<size_t>(first)].start : m_text.size();
+  const qsizetype resume = first + count < lineCount ? m_lines[static_cast<size_t>(first + count)].start : m_text.size();
+  qsizetype total = cut + 2 + (m_text.size() - resume);
   for (const QString& line : replacement) total += line.size() + 2;
   QString text;
   text.reserve(total);
-  const QLatin1String crlf("\r\n");
-  for (int i = 0; i < first; ++i) text.append(LineAt(i)).append(crlf);
-  for (const QString& line : replacement) text.append(line).append(crlf);
-  for (int i = first + count; i < lineCount; ++i) text.append(LineAt(i)).append(crlf);
+  text.append(QStringView(m_text).left(cut));
+  // The part before ends with a whole line end: a last line without one gets it, and a lone CR gets its LF
+  // so that a following LF cannot join it into one line end.
+  if (!text.isEmpty() && text.back() != u'\n') text.append(text.back() == u'\r' ? QLatin1String("\n") : QLatin1String("\r\n"));
+  for (const QString& line : replacement) text.append(line).append(QLatin1String("\r\n"));
+  text.append(QStringView(m_text).mid(resume));
   m_text = std::move(text);
   Reindex();
 }

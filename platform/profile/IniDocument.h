@@ -77,6 +77,8 @@ class IniDocument {
   static constexpr int kLinearSearchLimit = 16;
 
   void Reindex();
+  // The text's bytes in the document's encoding.
+  QByteArray Encode(const QString& text) const;
   void IndexKeys(const Section& section);
   // Replaces `count` lines from `first` by `replacement` and reindexes.
   void ReplaceLines(int first, int count, const QStringList& replacement);
@@ -89,6 +91,7 @@ class IniDocument {
 
   Encoding m_encoding = Encoding::Ansi;
   QString m_text;  // the decoded file, line ends as read
+  bool m_crlfOnly = true;  // every line of m_text ends with CRLF, as it is written back
   std::vector<Line> m_lines;
   std::vector<Section> m_sections;
   std::vector<KeyEntry> m_keys;
