@@ -5,10 +5,15 @@
 #define UNW_LOCAL_ONLY
 #include <libunwind.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstring>
 #include <initializer_list>
 #include <fcntl.h>
+#include <pthread.h>
+#include <setjmp.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -98,19 +103,92 @@ void WriteRegisters(SignalSafeWriter& out, const void* context) {
 #endif
 }
 
+// Looking up a frame's name reads the module's symbols, and that allocates. A fault inside the allocator
+// leaves its lock taken by this very thread, so the lookup would wait for itself for ever and the process
+// would neither end nor call its companion. The walk runs under a watchdog instead: when it has not ended
+// after a few seconds, SIGALRM jumps back here and the remaining frames are written without names; a
+// second expiry ends the walk.
+constexpr unsigned kWalkSeconds = 3;
+sigjmp_buf g_walkJump;
+std::atomic<long> g_walkThread{0};
+
+void OnWalkAlarm(int) {
+  const long walker = g_walkThread.load();
+  if (walker == 0) return;
+  if (::syscall(SYS_gettid) != walker) {
+    // The alarm is the process's: it goes on to the thread that walks.
+    ::syscall(SYS_tgkill, static_cast<long>(::getpid()), walker, static_cast<long>(SIGALRM));
+    return;
+  }
+  siglongjmp(g_walkJump, 1);
+}
+
+// Arms the watchdog for the calling thread and puts back what was there before.
+class WalkWatchdog {
+ public:
+  WalkWatchdog() {
+    struct sigaction action{};
+    action.sa_handler = OnWalkAlarm;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    armed_ = ::sigaction(SIGALRM, &action, &previous_) == 0;
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarm, &previousMask_);
+    g_walkThread.store(::syscall(SYS_gettid));
+    if (armed_) ::alarm(kWalkSeconds);
+  }
+  ~WalkWatchdog() {
+    if (armed_) ::alarm(0);
+    g_walkThread.store(0);
+    if (armed_) ::sigaction(SIGALRM, &previous_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+  }
+  void Rearm() const {
+    if (armed_) ::alarm(kWalkSeconds);
+  }
+  WalkWatchdog(const WalkWatchdog&) = delete;
+  WalkWatchdog& operator=(const WalkWatchdog&) = delete;
+
+ private:
+  bool armed_ = false;
+  struct sigaction previous_ {};
+  sigset_t previousMask_{};
+};
+
 void WriteFrames(SignalSafeWriter& out, unw_cursor_t& cursor) {
-  for (int i = 0; i < kMaxFrames; ++i) {
+  const WalkWatchdog watchdog;
+  volatile int frame = 0;
+  volatile int expired = 0;
+  volatile bool lineOpen = false;
+  if (sigsetjmp(g_walkJump, 1) != 0) {
+    expired = expired + 1;
+    if (lineOpen) out.Text(" ??\n");
+    // Stuck while stepping, or a second time: the walk ends here.
+    if (!lineOpen || expired > 1) {
+      out.Text("  ...\n");
+      return;
+    }
+    lineOpen = false;
+    watchdog.Rearm();
+    if (unw_step(&cursor) <= 0) return;
+    frame = frame + 1;
+  }
+  for (; frame < kMaxFrames; frame = frame + 1) {
     unw_word_t ip = 0;
     unw_get_reg(&cursor, UNW_REG_IP, &ip);
-    out.Text("  #").Decimal(i).Char(' ').Hex(ip, 16);
+    out.Text("  #").Decimal(frame).Char(' ').Hex(ip, 16);
+    lineOpen = true;
     char name[512];
     unw_word_t offset = 0;
-    if (unw_get_proc_name(&cursor, name, sizeof name, &offset) == 0) {
+    if (expired == 0 && unw_get_proc_name(&cursor, name, sizeof name, &offset) == 0) {
       out.Char(' ').Text(name).Char('+').Hex(offset);
     } else {
       out.Text(" ??");
     }
     out.Char('\n');
+    lineOpen = false;
     if (unw_step(&cursor) <= 0) return;
   }
   out.Text("  ...\n");

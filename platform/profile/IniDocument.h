@@ -50,37 +50,52 @@ class IniDocument {
   bool DeleteSection(const QString& section);
 
  private:
-  // A key line, by position: parsing a large file allocates nothing per key.
+  // A line of the text, by position, without its end.
+  struct Line {
+    qsizetype start = 0;
+    qsizetype length = 0;
+  };
+  // A key line, by position in the text: parsing a large file allocates nothing per key or line.
   struct KeyEntry {
     int line = 0;
-    int nameStart = 0;
-    int nameLength = 0;
-    int valueStart = 0;
-    int valueLength = 0;
+    qsizetype nameStart = 0;
+    qsizetype nameLength = 0;
+    qsizetype valueStart = 0;
+    qsizetype valueLength = 0;
   };
   struct Section {
     QString name;
     int headerLine = 0;
-    int endLine = 0;  // first line after the section
-    std::vector<KeyEntry> keys;
-    // Only for sections with many keys: (hash of the folded key name, entry), sorted; equal names hash
-    // equally, so a name's entries are found among its hash's.
-    std::vector<std::pair<size_t, int>> keyIndex;
+    int endLine = 0;   // first line after the section
+    int firstKey = 0;  // the section's keys are m_keys[firstKey, endKey)
+    int endKey = 0;
+    // Sections with many keys have m_keyIndex[firstKey, endKey) filled: (hash of the folded key name, key
+    // number), sorted; equal names hash equally, so a name's keys are found among its hash's.
+    bool indexed = false;
   };
 
-  static constexpr size_t kLinearSearchLimit = 16;
+  static constexpr int kLinearSearchLimit = 16;
 
   void Reindex();
-  void IndexKeys(Section& section) const;
+  // The text's bytes in the document's encoding.
+  QByteArray Encode(const QString& text) const;
+  void IndexKeys(const Section& section);
+  // Replaces `count` lines from `first` by `replacement` and reindexes.
+  void ReplaceLines(int first, int count, const QStringList& replacement);
   const Section* FindSection(const QString& name) const;
   const KeyEntry* FindKey(const Section& section, const QString& name) const;
   int LastFilledLine(const Section& section) const;
+  QStringView LineAt(int line) const;
   QStringView NameOf(const KeyEntry& key) const;
   QStringView ValueOf(const KeyEntry& key) const;
 
   Encoding m_encoding = Encoding::Ansi;
-  QStringList m_lines;
+  QString m_text;  // the decoded file, line ends as read
+  bool m_crlfOnly = true;  // every line of m_text ends with CRLF, as it is written back
+  std::vector<Line> m_lines;
   std::vector<Section> m_sections;
+  std::vector<KeyEntry> m_keys;
+  std::vector<std::pair<size_t, int>> m_keyIndex;
   QHash<QString, int> m_sectionIndex;  // folded section name -> first section
 };
 

@@ -10,6 +10,7 @@
 
 #include "platform/trace/Trace.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,14 +44,35 @@ QStringList FilesHolding(const QStringList& folders, const QString& text) {
 }
 
 // Processes whose argument list holds the text.
+// The parent of a process, from /proc/<pid>/stat ("pid (name) state ppid ..."; the name may hold blanks).
+qint64 ParentOf(qint64 pid) {
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = stat.readAll();
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  return fields.size() > 1 ? fields[1].toLongLong() : 0;
+}
+
+bool StartedByThisTest(qint64 pid) {
+  const qint64 self = QCoreApplication::applicationPid();
+  for (int depth = 0; pid > 1 && depth < 64; ++depth) {
+    if (pid == self) return true;
+    pid = ParentOf(pid);
+  }
+  return false;
+}
+
+// The processes this test started (the program itself and what it runs) whose argument list holds `text`.
+// Other programs of the machine are not looked at: tests running beside this one may start the program
+// with a password of their own for a moment.
 QStringList ProcessesHolding(const QString& text) {
   QStringList found;
   QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
   while (it.hasNext()) {
     const QString folder = it.next();
     bool number = false;
-    QFileInfo(folder).fileName().toLong(&number);
-    if (!number) continue;
+    const qint64 pid = QFileInfo(folder).fileName().toLongLong(&number);
+    if (!number || !StartedByThisTest(pid)) continue;
     QFile cmdline(folder + "/cmdline");
     if (!cmdline.open(QIODevice::ReadOnly)) continue;
     if (cmdline.readAll().contains(text.toUtf8())) found << folder;

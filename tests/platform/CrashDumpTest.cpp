@@ -23,6 +23,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstdint>
+#include <cstdlib>
+#include <chrono>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +77,31 @@ TESTENV_CHILD_ROLE(crashUncaughtException) {
 TESTENV_CHILD_ROLE(crashStackOverflow) {
   InstallForChild(argc, argv);
   return RecurseWithoutEnd(0);
+}
+
+// A fault inside the allocator while it holds its lock: a freed chunk's list links are overwritten, and the
+// next allocation of that size follows them. (While a second thread runs, the allocator locks.)
+// The optimizer must neither drop an allocation nor the writes into freed memory.
+void* Kept(void* pointer) {
+  asm volatile("" : "+r"(pointer) : : "memory");
+  return pointer;
+}
+
+TESTENV_CHILD_ROLE(crashInsideAllocator) {
+  InstallForChild(argc, argv);
+  std::thread([] { std::this_thread::sleep_for(std::chrono::seconds(30)); }).detach();
+  void* before = Kept(std::malloc(4000));
+  void* chunk = Kept(std::malloc(4000));
+  void* after = Kept(std::malloc(4000));
+  volatile std::uintptr_t address = reinterpret_cast<std::uintptr_t>(chunk);
+  std::free(chunk);
+  auto* links = reinterpret_cast<std::uintptr_t*>(address);
+  links[0] = 0x10;
+  links[1] = 0x10;
+  std::free(Kept(std::malloc(4000)));
+  std::free(after);
+  std::free(before);
+  return 0;
 }
 
 TESTENV_CHILD_ROLE(crashWithDumpsOff) {
@@ -187,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "address: 0x0000000000000000\n"},
         FaultCase{"crashUncaughtException", SIGABRT, "6 SIGABRT", "ThrowNobodyCatches",
                   "note: uncaught exception std::runtime_error: display failed\n"},
-        FaultCase{"crashStackOverflow", SIGSEGV, "11 SIGSEGV", "RecurseWithoutEnd", "code: "}),
+        FaultCase{"crashStackOverflow", SIGSEGV, "11 SIGSEGV", "RecurseWithoutEnd", "code: "},
+        // The names of the frames cannot be looked up (that allocates): the dump still ends, with addresses.
+        FaultCase{"crashInsideAllocator", SIGSEGV, "11 SIGSEGV", "#0 0x", "code: "}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.role); });
 
 // The companion's record once it has written it (it may still run after the failed process ended).

@@ -131,6 +131,34 @@ TEST_F(ProfileTest, LargeSectionLookups) {
   EXPECT_EQ(Read(File("big.ini"), u"Big", u"Key1"), "v1");
 }
 
+// Several large sections, one small between them: each finds only its own keys, also after a write.
+TEST_F(ProfileTest, LargeSectionsKeepTheirOwnKeys) {
+  QByteArray text("[A]\r\n");
+  for (int i = 0; i < 30; ++i) text += "Key" + QByteArray::number(i) + "=a" + QByteArray::number(i) + "\r\n";
+  text += "OnlyInA=yes\r\n[Small]\r\nKey5=s5\r\n[B]\r\n";
+  for (int i = 0; i < 30; ++i) text += "key" + QByteArray::number(i) + "=b" + QByteArray::number(i) + "\r\n";
+  text += "KEY3=later\r\n";
+  WriteBytes(Native("two.ini"), text);
+  const struct {
+    const char16_t* section;
+    const char16_t* key;
+    const char* expected;
+  } cases[] = {
+      {u"a", u"KEY29", "a29"}, {u"b", u"Key29", "b29"},      {u"B", u"key0", "b0"},    {u"b", u"key3", "b3"},
+      {u"small", u"key5", "s5"}, {u"B", u"OnlyInA", "NONE"}, {u"A", u"onlyina", "yes"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Read(File("two.ini"), c.section, c.key), c.expected) << QString::fromUtf16(c.section).toStdString();
+  EXPECT_EQ(List(File("two.ini"), u"small"), "Key5");
+  ASSERT_TRUE(WritePrivateProfileString(u"b", u"KEY7", u"new", File("two.ini")));
+  ASSERT_TRUE(WritePrivateProfileString(u"a", u"key1", nullptr, File("two.ini")));
+  EXPECT_EQ(Read(File("two.ini"), u"B", u"key7"), "new");
+  EXPECT_EQ(Read(File("two.ini"), u"A", u"key7"), "a7");
+  EXPECT_EQ(Read(File("two.ini"), u"A", u"key1"), "NONE");
+  EXPECT_EQ(Read(File("two.ini"), u"B", u"key1"), "b1");
+  EXPECT_EQ(Read(File("two.ini"), u"Small", u"Key5"), "s5");
+}
+
 TEST_F(ProfileTest, DefaultAndLastError) {
   WriteBytes(Native("a.ini"), "[S]\r\nk=v\r\n");
   SetLastError(99);
@@ -242,6 +270,10 @@ TEST_F(ProfileTest, WriteLayout) {
       {"LF file becomes CRLF, odd lines kept", "[S]\nodd line\na=1\n", u"S", u"a", u"2", "[S]\r\nodd line\r\na=2\r\n"},
       {"empty value", "[S]\r\n", u"S", u"k", u"", "[S]\r\nk=\r\n"},
       {"delete key", "[S]\r\na=1\r\nb=2\r\n", u"S", u"A", nullptr, "[S]\r\nb=2\r\n"},
+      {"delete key between a lone CR and an empty LF line: the empty line stays", "[S]\rx=1\r\n\n", u"S", u"x",
+       nullptr, "[S]\r\n\r\n"},
+      {"new section after a last line ended by a lone CR", "[S]\ra=1\r", u"T", u"k", u"v",
+       "[S]\r\na=1\r\n[T]\r\nk=v\r\n"},
       {"delete section with its lines", "[S]\r\na=1\r\n; c\r\n[T]\r\nb=2\r\n", u"s", nullptr, nullptr, "[T]\r\nb=2\r\n"},
       {"delete last section", "[S]\r\na=1\r\n[T]\r\nb=2\r\n", u"T", nullptr, nullptr, "[S]\r\na=1\r\n"},
       {"delete first of two sections of a name", "[S]\r\na=1\r\n[s]\r\nb=2\r\n", u"S", nullptr, nullptr, "[s]\r\nb=2\r\n"},
