@@ -3,6 +3,7 @@
 // dispatch call each. The object is borrowed; a failing call throws COleDispatchException.
 
 #include "platform/com/OleDispatchDriver.h"
+#include "platform/com/OleException.h"
 #include "protocol/BarIds.h"
 
 namespace barprops {
@@ -41,6 +42,27 @@ inline void SetBool(LPDISPATCH object, DISPID id, BOOL value) {
 
 inline void SetText(LPDISPATCH object, DISPID id, const CString& value) {
   COleDispatchDriver(object, FALSE).SetProperty(id, VT_BSTR, value);
+}
+
+// Reads for callers that take a missing object or a failing call as "nothing": an empty text, the fallback.
+inline CString Text(LPDISPATCH object, DISPID id) {
+  CString value;
+  if (!object) return value;
+  try {
+    COleDispatchDriver(object, FALSE).InvokeHelper(id, DISPATCH_PROPERTYGET, VT_BSTR, &value, nullptr);
+  } catch (const COleException&) {
+    value.Empty();
+  }
+  return value;
+}
+
+inline LONG Long(LPDISPATCH object, DISPID id, LONG fallback) {
+  if (!object) return fallback;
+  try {
+    return GetLong(object, id);
+  } catch (const COleException&) {
+    return fallback;
+  }
 }
 
 inline LONG BandFlags(LPDISPATCH band) { return GetLong(band, kBandFlags); }

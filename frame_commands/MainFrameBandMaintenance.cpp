@@ -37,25 +37,9 @@ struct BandRestoreTexts {
 };
 constexpr BandRestoreTexts kBandRestoreTexts[] = {{1033, 431}, {1038, 434}, {1034, 430}, {1037, 433}};
 
-CString Text(LPDISPATCH object, DISPID id) {
-  CString value;
-  if (!object) return value;
-  try {
-    COleDispatchDriver(object, FALSE).InvokeHelper(id, DISPATCH_PROPERTYGET, VT_BSTR, &value, nullptr);
-  } catch (const COleException&) {
-    value.Empty();
-  }
-  return value;
-}
+using barprops::Text;
 
-LONG Long(LPDISPATCH object, DISPID id, LONG fallback) {
-  if (!object) return fallback;
-  try {
-    return barprops::GetLong(object, id);
-  } catch (const COleException&) {
-    return fallback;
-  }
-}
+using barprops::Long;
 
 BOOL IsLightMode() {
   const CAppServices* app = GetAppServices();

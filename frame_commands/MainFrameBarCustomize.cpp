@@ -38,16 +38,7 @@ WNDPROC g_savedBarProc = nullptr;
 HWND g_subclassedBar = nullptr;
 CMainFrame* g_subclassingFrame = nullptr;
 
-CString Text(LPDISPATCH object, DISPID id) {
-  CString value;
-  if (!object) return value;
-  try {
-    COleDispatchDriver(object, FALSE).InvokeHelper(id, DISPATCH_PROPERTYGET, VT_BSTR, &value, nullptr);
-  } catch (const COleException&) {
-    value.Empty();
-  }
-  return value;
-}
+using barprops::Text;
 
 LONG Long(LPDISPATCH object, DISPID id, LONG fallback = 0) {
   if (!object) return fallback;

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr UINT kNotInFullScreen = 1040;
-constexpr UINT kNotWithLight = 2541;
 constexpr UINT kRevertToSavedLayout = 62460;
 constexpr UINT kResetSelectedItem = 1030;
 constexpr UINT kItemReset = 432;
@@ -25,16 +23,7 @@ constexpr UINT kItemReset = 432;
 // The return-value object of the customize dialog's large-icon event.
 const IID kReturnBoolIid = platform::com::GuidFromText(u"{B2B5EB40-8826-11D0-9CAF-00A0C90F29FC}");
 
-CString TextOf(LPDISPATCH object, DISPID id) {
-  CString value;
-  if (!object) return value;
-  try {
-    COleDispatchDriver(object, FALSE).InvokeHelper(id, DISPATCH_PROPERTYGET, VT_BSTR, &value, nullptr);
-  } catch (const COleException&) {
-    value.Empty();
-  }
-  return value;
-}
+using barprops::Text;
 
 LONG ToolId(LPDISPATCH tool) {
   try {
@@ -44,25 +33,9 @@ LONG ToolId(LPDISPATCH tool) {
   }
 }
 
-BOOL IsLightMode() {
-  const CAppServices* app = GetAppServices();
-  return app ? app->IsLightMode() : FALSE;
-}
-
 }  // namespace
 
-// The resets are refused in full screen and for a -light window, before anything is asked.
-BOOL CMainFrame::ResetAllowedNow() {
-  if (m_bFullScreen) {
-    DoMessageBoxId(kNotInFullScreen, MB_OK | MB_ICONINFORMATION);
-    return FALSE;
-  }
-  if (IsLightMode()) {
-    DoMessageBoxId(kNotWithLight, MB_OK | MB_ICONINFORMATION);
-    return FALSE;
-  }
-  return TRUE;
-}
+BOOL CMainFrame::ResetAllowedNow() { return !RefusedInFullScreenOrLight(); }
 
 void CMainFrame::OnActiveBarBandReset(CDispArgs& args) { OnActiveBarBandReset(args.String(0)); }
 
@@ -99,7 +72,7 @@ void CMainFrame::OnActiveBarMenuItemEnter(CDispArgs& args) {
   TRACE(u"CMainFrame::OnActiveBarMenuItemEnter(...)\n");
   LPDISPATCH tool = args.Dispatch(0);
   if (!tool) return;
-  m_sMenuItemEntered = TextOf(tool, barctl::kToolName);
+  m_sMenuItemEntered = Text(tool, barctl::kToolName);
 }
 
 void CMainFrame::OnActiveBarMenuItemExit(CDispArgs& args) {
@@ -123,14 +96,14 @@ void CMainFrame::OnActiveBarMouseEnter(LPDISPATCH tool) {
     view->m_trackingStart = {CCorvaneView::kUnset, CCorvaneView::kUnset};
     view->m_trackingRect = {0, 0, 0, 0};
   }
-  TRACE(u"Tool info: toolid=%d, toolname=%s\n", static_cast<int>(id), TextOf(tool, barctl::kToolName));
+  TRACE(u"Tool info: toolid=%d, toolname=%s\n", static_cast<int>(id), Text(tool, barctl::kToolName));
 }
 
 void CMainFrame::OnActiveBarMouseExit(CDispArgs& args) {
   TRACE(u"CMainFrame::OnActiveBarMouseExit(...)\n");
   LPDISPATCH tool = args.Dispatch(0);
   if (!tool) return;
-  TRACE(u"Tool info: toolid=%d, toolname=%s\n", static_cast<int>(ToolId(tool)), TextOf(tool, barctl::kToolName));
+  TRACE(u"Tool info: toolid=%d, toolname=%s\n", static_cast<int>(ToolId(tool)), Text(tool, barctl::kToolName));
 }
 
 void CMainFrame::OnActiveBarNewToolbar(CDispArgs& args) {
@@ -144,7 +117,7 @@ void CMainFrame::OnActiveBarChildBandChange(CDispArgs& args) { OnActiveBarChildB
 void CMainFrame::OnActiveBarChildBandChange(LPDISPATCH band) {
   TRACE(u"CMainFrame::OnActiveBarChildBandChange(...)\n");
   if (!band) return;
-  SwitchToNavigationPage(TextOf(band, barctl::kBandName));
+  SwitchToNavigationPage(Text(band, barctl::kBandName));
 }
 
 void CMainFrame::SwitchToNavigationPage(const CString& name) {
@@ -175,7 +148,7 @@ void CMainFrame::SwitchToNavigationPage(const CString& name) {
 void CMainFrame::OnActiveBarNavBarCustomize(CDispArgs& args) {
   LPDISPATCH tool = args.Dispatch(0);
   if (!tool) return;
-  TRACE(u"CMainFrame::OnActiveBarNavBarCustomize(...), clicked=%s\n", TextOf(tool, barctl::kToolCaption));
+  TRACE(u"CMainFrame::OnActiveBarNavBarCustomize(...), clicked=%s\n", Text(tool, barctl::kToolCaption));
 }
 
 void CMainFrame::OnActiveBarCustomizeLargeIconChange(CDispArgs& args) {
@@ -200,7 +173,7 @@ void CMainFrame::OnActiveBarCustomizeIconSizeChange(CDispArgs&) {
 
 void CMainFrame::OnActiveBarError(CDispArgs& args) {
   TRACE(u"CMainFrame::OnActiveBarError(...)\n");
-  const CString description = TextOf(args.Count() > 1 ? args.Dispatch(1) : nullptr, 0);
+  const CString description = Text(args.Count() > 1 ? args.Dispatch(1) : nullptr, 0);
   const long number = args.Count() > 0 ? static_cast<long>(args.Short(0)) : 0;
   const long scode = args.Count() > 2 ? static_cast<long>(args.Long(2)) : 0;
   const CString source = args.Count() > 3 ? args.String(3) : CString();
@@ -216,7 +189,7 @@ void CMainFrame::OnActiveBarWhatsThisHelp(CDispArgs& args) {
   LPDISPATCH tool = args.Count() > 1 ? args.Dispatch(1) : nullptr;
   if (!band || !tool) return;
   TRACE(u"CMainFrame::OnActiveBarWhatsThisHelp(...), band=%s, tool=%s, helpid=%ld\n",
-        TextOf(band, barctl::kToolCaption), TextOf(tool, barctl::kToolCaption),
+        Text(band, barctl::kToolCaption), Text(tool, barctl::kToolCaption),
         static_cast<long>(args.Count() > 2 ? args.Long(2) : 0));
 }
 
@@ -227,11 +200,11 @@ void CMainFrame::OnActiveBarCustomizeToolbarRenamed(CDispArgs&) {
 void CMainFrame::OnActiveBarToolOpen(CDispArgs& args) {
   TRACE(u"CMainFrame::OnActiveBarToolOpen(...)\n");
   LPDISPATCH tool = args.Dispatch(0);
-  if (tool && TextOf(tool, barctl::kToolName) == u"cmbProcessDisplays") PicStateUpdate(1, 1);
+  if (tool && Text(tool, barctl::kToolName) == u"cmbProcessDisplays") PicStateUpdate(1, 1);
 }
 
 void CMainFrame::OnActiveBarToolClose(CDispArgs& args) {
   TRACE(u"CMainFrame::OnActiveBarToolClose(...)\n");
   LPDISPATCH tool = args.Dispatch(0);
-  if (tool && TextOf(tool, barctl::kToolName) == u"cmbProcessDisplays") PicStateUpdate(0, 1);
+  if (tool && Text(tool, barctl::kToolName) == u"cmbProcessDisplays") PicStateUpdate(0, 1);
 }

@@ -50,25 +50,9 @@ constexpr UINT kDisplayNameReset = 510;
 constexpr int kMinimumToolWidth = 10;
 constexpr const char16_t* kDefaultDateTimeFormat = u"%Y-%m-%d %H:%M:%S";
 
-CString Text(LPDISPATCH object, DISPID id) {
-  CString value;
-  if (!object) return value;
-  try {
-    COleDispatchDriver(object, FALSE).InvokeHelper(id, DISPATCH_PROPERTYGET, VT_BSTR, &value, nullptr);
-  } catch (const COleException&) {
-    value.Empty();
-  }
-  return value;
-}
+using barprops::Text;
 
-LONG Long(LPDISPATCH object, DISPID id, LONG fallback) {
-  if (!object) return fallback;
-  try {
-    return barprops::GetLong(object, id);
-  } catch (const COleException&) {
-    return fallback;
-  }
-}
+using barprops::Long;
 
 // The tool's window handle; FALSE when the bar raises an error for it.
 BOOL ReadToolWindow(LPDISPATCH tool, LONG& handle) {
