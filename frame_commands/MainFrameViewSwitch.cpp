@@ -211,7 +211,11 @@ void CMainFrame::OnReportsBlockinglist() {
   // The selective-blocking step sets the list active again; without a login or a window it cannot run and
   // the list stays inactive.
   NotBuiltYet(u"OnBlockinglistSetSelectiveblocking");
-  if (app && app->IsUserLoggedIn()) WithWindow(app->m_blockingListCtl, [](CBlockingListCtl& c) { c.SetActive(TRUE); });
+  // The switch itself activates the list it shows, so the state is set here in both cases.
+  if (app) {
+    const BOOL loggedIn = app->IsUserLoggedIn();
+    WithWindow(app->m_blockingListCtl, [loggedIn](CBlockingListCtl& c) { c.SetActive(loggedIn); });
+  }
 }
 
 void CMainFrame::OnReportsUallist() {
