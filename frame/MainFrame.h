@@ -1779,8 +1779,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // bNoShadowing).
   virtual int DoTheViewConfigSaving(BOOL bGlobalDefault, BOOL bFullScreen, BOOL bNoShadowing);
   // Applies the current view's (or full screen's) stored arrangement: hidden toolbars first, then shown
-  // ones; without a stored section the view's default toolbars (full screen keeps them as they are).
-  // Nothing with -light or while nobody is logged in.
+  // ones; without a stored section, with -light or while nobody is logged in the view's default toolbars
+  // (full screen keeps them as they are).
   virtual void DoTheViewConfigLoading(BOOL bFullScreen);
   // The settings file and the view's section, joined by "|" (no section for an alarm list of an unknown
   // template).

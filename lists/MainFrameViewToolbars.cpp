@@ -216,7 +216,13 @@ int CMainFrame::DoTheViewConfigSaving(BOOL bGlobalDefault, BOOL bFullScreen, BOO
 void CMainFrame::DoTheViewConfigLoading(BOOL bFullScreen) {
   TRACE(u"CMainFrame::DoTheViewConfigLoading(%d)\n", bFullScreen);
   CCorvaneApp* app = App();
-  if (!app || app->IsLightMode() || !app->IsUserLoggedIn()) return;
+  if (!app) return;
+  // Without a user's arrangement to read (-light, or nobody logged in) the view shows its default toolbars,
+  // so that the window keeps its menus and toolbars at the login.
+  if (app->IsLightMode() || !app->IsUserLoggedIn()) {
+    if (!bFullScreen) DoViewConfigTheHiding();
+    return;
+  }
   m_iniFileHandling.GetViewAppearanceIniVals();
   CString file, section;
   if (bFullScreen) {

@@ -138,15 +138,19 @@ TEST_F(ViewToolbarsTest, SectionsByView) {
   EXPECT_EQ(app->m_trendMode, 1);
 }
 
+// With -light the arrangement is neither written nor read: the view shows its default toolbars.
 TEST_F(ViewToolbarsTest, LightModeNeitherSavesNorLoads) {
   app->m_cmdLine.m_light = TRUE;
   EXPECT_FALSE(frame->DoTheViewConfigSaving(FALSE, FALSE, FALSE));
   EXPECT_TRUE(Entry(u"FILEVIEW_TOOLBARS", u"tbMain").IsEmpty());
   CBarBand* main = Band(u"tbMain");
-  main->Set(barctl::kBandVisible, COleVariant(true));
+  CBarBand* alarms = Band(u"tbAlarmList1Toolbar");
+  ASSERT_NE(alarms, nullptr);
+  alarms->Set(barctl::kBandVisible, COleVariant(true));
   ASSERT_TRUE(Ini().WriteIniString(u"FILEVIEW_TOOLBARS", u"tbMain", u"0", file));
   frame->DoTheViewConfigLoading(FALSE);
-  EXPECT_TRUE(main->Get(barctl::kBandVisible).ToBool());
+  EXPECT_TRUE(main->Get(barctl::kBandVisible).ToBool()) << "the stored entry is not read";
+  EXPECT_FALSE(alarms->Get(barctl::kBandVisible).ToBool()) << "the process display's default hides it";
 }
 
 // A toolbar whose dock offset the bar refuses.
