@@ -44,7 +44,6 @@ const StandIn kStandIns[] = {
     {u"APPWND_FONT", kAorAndTools},
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
-    {u"GetDisplayModeToolIconState", kListSetUp},
     {u"DoPicSpecFolderBrowsing", kListSetUp},
     {u"ListControlsUpdateFreezing", kListSetUp},
     {u"OnBlockinglistSetSelectiveblocking", kViewSwitching},
@@ -72,7 +71,6 @@ const StandIn kStandIns[] = {
     // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
     // What the menu-item passes call of other areas.
     {u"CheckSystemAndApplicationAccessibility", kViewSwitching},
-    {u"MakeZoomSelectPanStates", kListSetUp},
     {u"UpdateToolbarsAccessibility", kListSetUp},
     // The list views' own commands that the main menu hands on.
     {u"SaveAlarmListPreconf", kListSetUp},
@@ -132,11 +130,8 @@ const StandIn kStandIns[] = {
     {u"OnUallistRefresh", kViewSwitching},
     // List set-up and preconfigurations, interaction modes, per-view toolbars, the trend view.
     {u"SetListControlParenting", kListSetUp},
-    {u"SubscribeColorEvent", kListSetUp},
     {u"SetInitialColorValuesSent", kListSetUp},
     {u"ClearListLoginFields", kListSetUp},
-    {u"DoTheViewConfigSaving", kListSetUp},
-    {u"DoTheViewConfigLoading", kListSetUp},
     {u"DoInitializationsForCurrentView", kListSetUp},
     {u"GetListPreconfs", kListSetUp},
     {u"GetTrendsPreconfs", kListSetUp},
@@ -268,16 +263,11 @@ int CMainFrame::ParseTimeIntervalComboText(const CString&) {
 }
 void CMainFrame::CheckMeasReportsControlParent() { NotBuiltYet(u"CheckMeasReportsControlParent"); }
 
-void CMainFrame::MakeZoomSelectPanStates(int, int, int) { NotBuiltYet(u"MakeZoomSelectPanStates"); }
 void CMainFrame::UpdateToolbarsAccessibility() { NotBuiltYet(u"UpdateToolbarsAccessibility"); }
 void CMainFrame::CheckSystemAndApplicationAccessibility(BOOL) {
   NotBuiltYet(u"CheckSystemAndApplicationAccessibility");
 }
 
-void CMainFrame::DoTheViewConfigLoading(BOOL) {
-  NotBuiltYet(u"DoTheViewConfigLoading");
-  DoViewConfigTheHiding();
-}
 void CMainFrame::DoInitializationsForCurrentView(int) { NotBuiltYet(u"DoInitializationsForCurrentView"); }
 void CMainFrame::SyncToggleToolIcons() { NotBuiltYet(u"SyncToggleToolIcons"); }
 
@@ -288,12 +278,7 @@ void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE,
 // ---- login and logout ----
 
 void CMainFrame::SetListControlParenting(BOOL) { NotBuiltYet(u"SetListControlParenting"); }
-void CMainFrame::SubscribeColorEvent(int, int) { NotBuiltYet(u"SubscribeColorEvent"); }
 void CMainFrame::SetInitialColorValuesSent(BOOL) { NotBuiltYet(u"SetInitialColorValuesSent"); }
-int CMainFrame::DoTheViewConfigSaving(BOOL, BOOL, BOOL) {
-  NotBuiltYet(u"DoTheViewConfigSaving");
-  return 0;
-}
 void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
   // The items built at run time are this session's only: they go before every save and at logout, so that
   // no saved layout holds them.

@@ -85,8 +85,3 @@ void CMainFrame::OnActiveBarCustomizeIconPaste(LPDISPATCH tool) {
   if (!modeTool.IsEmpty()) m_actbarUtils.SetIconStatesFromTool(tool, modeTool.m_lpDispatch, FALSE);
   DoTheApplyAll(tool);
 }
-
-LPDISPATCH CMainFrame::GetDisplayModeToolIconState(LPDISPATCH) {
-  NotBuiltYet(u"GetDisplayModeToolIconState");
-  return nullptr;
-}

@@ -23,6 +23,9 @@ class IListDataSource {
   virtual std::vector<std::pair<double, double>> Samples(ListKind kind, const QString& preconfiguration) const = 0;
   // Names of the preconfigurations the user can open.
   virtual std::vector<QString> Preconfigurations(ListKind kind) const = 0;
+  // The names of one scope ("APPLICATION", or "USER": the logged-in user's own) for the logged-in user; this
+  // default offers Preconfigurations() as the application's and none of a user's.
+  virtual std::vector<QString> ScopedPreconfigurations(ListKind kind, const QString& scope) const;
 };
 
 // The source the controls read; never null.
