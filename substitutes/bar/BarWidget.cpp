@@ -283,12 +283,25 @@ void CBarWidget::Rebuild() {
 void CBarWidget::Refresh() {
   if (m_stale || m_bar == nullptr) return Rebuild();
   if (Structure() == m_structure) return UpdateInPlace();
-  // The open popup belongs to widgets a rendering would delete: it would close under the user's pointer.
-  if (QWidget* popup = OpenPopup()) {
+  // An open popup belongs to widgets a rendering would delete: it would close under the user's pointer. A
+  // handler of the user's action may run a nested event loop (a message box), in which widgets deleted
+  // later would be deleted while their own event handler is still running below it.
+  QWidget* popup = OpenPopup();
+  if (popup != nullptr || m_handlers > 0) {
     UpdateInPlace();
-    return RebuildAfterPopup(popup);
+    return RebuildLater(popup);
   }
   Rebuild();
+}
+
+void CBarWidget::RunHandler(const std::function<void()>& call) {
+  if (m_bar == nullptr) return;
+  const QPointer<CBarWidget> self(this);
+  ++m_handlers;
+  call();
+  if (!self) return;
+  if (--m_handlers == 0 && m_rebuildWaiting)
+    QMetaObject::invokeMethod(this, [this]() { RebuildIfPopupsClosed(); }, Qt::QueuedConnection);
 }
 
 std::vector<quintptr> CBarWidget::Structure() const {
@@ -427,17 +440,17 @@ QWidget* CBarWidget::OpenPopup() const {
   return nullptr;
 }
 
-void CBarWidget::RebuildAfterPopup(QWidget* popup) {
+void CBarWidget::RebuildLater(QWidget* popup) {
   m_rebuildWaiting = true;
-  if (m_waitingFor == popup) return;
+  if (popup == nullptr || m_waitingFor == popup) return;
   m_waitingFor = popup;
   popup->installEventFilter(this);
 }
 
 void CBarWidget::RebuildIfPopupsClosed() {
-  if (!m_rebuildWaiting) return;
+  if (!m_rebuildWaiting || m_handlers > 0) return;
   // A submenu closed under its menu, or the user went on to the next menu of the menu bar.
-  if (QWidget* popup = OpenPopup()) return RebuildAfterPopup(popup);
+  if (QWidget* popup = OpenPopup()) return RebuildLater(popup);
   Rebuild();
 }
 
@@ -457,12 +470,12 @@ QAction* CBarWidget::MakeAction(QObject* parent, CBarTool* tool) {
   action->setProperty(kToolProperty, QVariant::fromValue(static_cast<void*>(tool)));
   auto held = Hold(tool);
   QObject::connect(action, &QAction::triggered, this, [this, held, tool, self = QPointer<QAction>(action)]() {
-    if (m_bar != nullptr) m_bar->OnToolClicked(tool);
+    RunHandler([this, tool] { m_bar->OnToolClicked(tool); });
     // A click checks a checkable action by itself; it shows what the tool says after the command.
     if (self) ApplyToAction(self, tool);
   });
   QObject::connect(action, &QAction::hovered, this, [this, held, tool]() {
-    if (m_bar != nullptr) m_bar->OnMenuItemEnter(tool);
+    RunHandler([this, tool] { m_bar->OnMenuItemEnter(tool); });
   });
   return action;
 }
@@ -498,7 +511,7 @@ void CBarWidget::ShowOwnPopup(CBarBand* band, const QPoint& global) {
   menu->installEventFilter(this);
   auto held = Hold(band);
   QObject::connect(menu, &QMenu::aboutToHide, this, [this, band, held]() {
-    if (m_bar != nullptr) m_bar->OnBandClosed(band);
+    RunHandler([this, band] { m_bar->OnBandClosed(band); });
   });
   FillMenu(menu, band, 1);
   KeepShown(menu, global);
@@ -513,11 +526,11 @@ QMenu* CBarWidget::MakePopup(QWidget* parent, CBarBand* band, int depth) {
   auto held = Hold(band);
   QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu, band, depth, held]() {
     // The program fills generated menus while the band opens; render what it left.
-    if (m_bar != nullptr) m_bar->OnBandOpened(band);
+    RunHandler([this, band] { m_bar->OnBandOpened(band); });
     FillMenu(menu, band, depth);
   });
   QObject::connect(menu, &QMenu::aboutToHide, this, [this, band, held]() {
-    if (m_bar != nullptr) m_bar->OnBandClosed(band);
+    RunHandler([this, band] { m_bar->OnBandClosed(band); });
   });
   FillMenu(menu, band, depth);
   return menu;
@@ -598,7 +611,7 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
       auto held = Hold(tool);
       QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, held, tool](int index) {
         tool->SelectComboItem(index);
-        if (m_bar != nullptr) m_bar->OnComboSelChange(tool);
+        RunHandler([this, tool] { m_bar->OnComboSelChange(tool); });
       });
       action = toolBar->addWidget(combo);
       break;
@@ -654,7 +667,8 @@ void CBarWidget::AddMoreToolsButton(QToolBar* toolBar, CBarBand* band) {
   more->setAutoRaise(true);
   auto held = Hold(band);
   QObject::connect(more, &QToolButton::clicked, this, [this, more, band, held]() {
-    if (m_bar != nullptr) m_bar->Customization().OpenMoreTools(band, more->mapToGlobal(QPoint(0, more->height())));
+    const QPoint at = more->mapToGlobal(QPoint(0, more->height()));
+    RunHandler([this, band, at] { m_bar->Customization().OpenMoreTools(band, at); });
   });
   toolBar->addWidget(more);
 }

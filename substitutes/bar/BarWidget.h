@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,7 +40,8 @@ class CBarWidget : public QWidget {
   // Shows the bar's current content. While the structure the window was built from is the same (the shown
   // bands in order, their docking, the visible tools of each with their kinds and submenus, the picture
   // size), the existing widgets take the tools' texts, pictures and states in place. Otherwise it renders
-  // again, but not while a menu or popup of the bar is open: then when the last of them has closed.
+  // again, but not while a menu or popup of the bar is open or the bar's reaction to a click runs: then when
+  // the last of them has closed and the reaction has returned.
   void Refresh();
   // Renderings of any bar window since the program started (tests and benchmarks compare the counts).
   static long long RebuildCount();
@@ -101,13 +103,18 @@ class CBarWidget : public QWidget {
   void ApplyToPlaced(const Placed& placed) const;
   // The open popup (menu, combo list) of this bar's window, the topmost when several are; null for none.
   QWidget* OpenPopup() const;
-  void RebuildAfterPopup(QWidget* popup);
+  // A rendering waits for the popup (when one is given) and for the running handlers.
+  void RebuildLater(QWidget* popup);
   void RebuildIfPopupsClosed();
+  // Runs the bar's reaction to what the user did in one of the window's widgets (nothing once the bar
+  // went); a rendering asked for meanwhile waits until it has returned.
+  void RunHandler(const std::function<void()>& call);
 
   CActiveBarControl* m_bar;
   // The structure of the last rendering; a rendering is waiting for the bar's popups to close.
   std::vector<quintptr> m_structure;
   bool m_rebuildWaiting = false;
+  int m_handlers = 0;
   QPointer<QWidget> m_waitingFor;
   // Content changed while the window was hidden on purpose.
   bool m_stale = false;

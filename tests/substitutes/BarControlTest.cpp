@@ -27,7 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <QPixmap>
 
@@ -572,6 +574,47 @@ TEST(BarRendering, AnOpenMenuSurvivesContentChangesAndDelaysAStructuralChange) {
   QApplication::processEvents();
   EXPECT_EQ(CBarWidget::RebuildCount(), before + 1);
   EXPECT_TRUE(bar->Widget()->ToolBars().empty()) << "the hidden toolbar is gone once the menu closed";
+}
+
+// A click whose handler changes the bar's structure and then waits in a nested event loop (a message box)
+// keeps the clicked widgets until the handler has returned: deleted inside that loop, the button or menu
+// would go on with its own event handler in freed memory.
+TEST(BarRendering, AClickHandlerWithANestedEventLoopKeepsTheClickedWidgets) {
+  RegisterBarControlFactories();
+  QWidget frame;
+  frame.resize(720, 300);
+  CActiveBar3 wrapper;
+  ASSERT_TRUE(wrapper.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
+  auto* bar = dynamic_cast<CActiveBarControl*>(wrapper.GetControlDispatch());
+  ASSERT_NE(bar, nullptr);
+  BuildFixture(bar);
+  wrapper.RecalcLayout();
+  frame.show();
+  QApplication::processEvents();
+  QPointer<QToolBar> toolBar = bar->Widget()->ToolBars().at(0);
+  auto* button = qobject_cast<QAbstractButton*>(toolBar->widgetForAction(toolBar->findChild<QAction*>("tbMPrint")));
+  ASSERT_NE(button, nullptr);
+
+  bool keptDuringTheLoop = false;
+  CEventSink* sink = CEventSink::Create();
+  sink->On(barctl::kEventToolClick, [&](CDispArgs&) {
+    Put(bar->Bands()->FindByName(CString(u"tbMain")), barctl::kBandVisible, COleVariant(false));
+    wrapper.RecalcLayout();
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    keptDuringTheLoop = !toolBar.isNull() && toolBar->isVisible();
+  });
+  ASSERT_TRUE(sink->Advise(static_cast<IDispatch*>(bar), IID_IDispatch));
+  button->click();
+  EXPECT_TRUE(keptDuringTheLoop);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(toolBar.isNull()) << "rendered anew once the handler returned";
+  EXPECT_TRUE(bar->Widget()->ToolBars().empty());
+  sink->Unadvise();
+  sink->Release();
 }
 
 TEST(BarRendering, MenuBarToolbarAndStatusBarRenderOffscreenAndAToolClickRaisesTheEvent) {
