@@ -17,6 +17,7 @@ import barmap
 
 ADMIN, ADMIN_PASSWORD = "ADMIN", "Admin-5"  # the demo installation's administrator (README)
 STATUS_TOOL = "sbStatusBarCustomizeModeTool"
+STATUS_PANE = "sbStatusBarNorvikLogo"  # always shown while the status bar is
 TOOL = "tbMSave"
 TOOLBAR_CAPTION_TOOL = "tbFileOpen"  # a tool of the main toolbar, shown while the toolbar is
 
@@ -28,7 +29,15 @@ def _log_in(e2e, frame, user, password):
         e2e.key(dialog, "ctrl+a")
         e2e.focus_and_type(dialog, text)
     e2e.key(dialog, "Return")
-    e2e.wait_for(f"{user} in the title", lambda: f"[User : {user}]" in e2e.window_name(frame))
+    # A user of several roles is asked for one: the dialog offers the role of the session, and Login takes
+    # it. Login is pressed again while the dialog waits so (a click while the login still runs is ignored).
+    end = time.monotonic() + e2e.STEP_TIMEOUT
+    while f"[User : {user}]" not in e2e.window_name(frame):
+        if time.monotonic() > end:
+            raise e2e.Failure(f"timed out waiting for {user} in the title")
+        time.sleep(3.0)
+        if f"[User : {user}]" not in e2e.window_name(frame) and dialog in e2e.visible_windows("^Skylet - Log(in|out)$"):
+            e2e.click_at(dialog, (14 + 25) / 255, (152 + 7) / 175)  # the Login button
 
     def dialog_closed():
         dialogs = e2e.visible_windows("^Skylet - Log(in|out)$")
@@ -60,6 +69,18 @@ def _menu_entry(e2e, frame, map_folder, pid, menu, *entries):
         barmap.click(e2e, entry)
 
 
+def _show_status_bar(e2e, frame, map_folder, pid):
+    """The status bar holds the customize tool; a login may leave it hidden: View > Status Bar shows it (a
+    second time when the first only set the check mark the hidden bar lacked)."""
+    for _ in range(2):
+        try:
+            return e2e.wait_for("the status bar", lambda: barmap.find(map_folder, pid, "tool", name=STATUS_PANE),
+                                timeout=3)
+        except e2e.Failure:
+            _menu_entry(e2e, frame, map_folder, pid, "miView", "miVStatusBar")
+    return barmap.wait_item(e2e, map_folder, pid, "tool", name=STATUS_PANE)
+
+
 def _status_text(map_folder, pid):
     item = barmap.find(map_folder, pid, "tool", name=STATUS_TOOL)
     return item.caption if item else ""
@@ -68,6 +89,7 @@ def _status_text(map_folder, pid):
 def run(e2e, frame, out, map_folder, pid):
     Failure = e2e.Failure
     _log_in(e2e, frame, ADMIN, ADMIN_PASSWORD)
+    _show_status_bar(e2e, frame, map_folder, pid)
 
     # Settings > Customize...: the bar's dialog opens; a click on a tool names it in the status bar.
     _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTCustomize")
