@@ -173,7 +173,7 @@ BOOL CCmdSelectKEPLFile::IsDeletable(const CString& path) const {
 BOOL CCmdSelectKEPLFile::AcquireMutex() {
   CAppServices* app = GetAppServices();
   if (app && app->GetMtxHandle().CheckShadowKeplFileMutexUnLocked(kMutexWaitMilliseconds)) return TRUE;
-  if (app) app->GetMtxHandle().ReleaseShadowKeplFileMutex(FALSE);
+  if (app) app->GetMtxHandle().ReleaseShadowKeplFileMutex(TRUE);  // closes the handle; the count stays even
   DoMessageBoxId(kBusy, MB_OK | MB_ICONERROR);
   return FALSE;
 }

@@ -93,12 +93,13 @@ void CCmdSelectVKEPLTool::ShowToolFields(BOOL writeFile, BOOL writeValues) {
   CString name;
   GetDlgItemText(kObjectName, name);
   const BOOL named = !name.IsEmpty();
-  if (!m_objectName.IsEmpty()) {
-    Enable(kValue, named);
-    if (writeValues) SetDlgItemText(kValue, m_value);
-    if (writeValues) CheckDlgButton(kModernStyle, m_modernStyle == u"1" ? BST_CHECKED : BST_UNCHECKED);
-    Enable(kModernStyle, named);
+  // The value and the style wait for a name, also when the command had none.
+  if (writeValues && !m_objectName.IsEmpty()) {
+    SetDlgItemText(kValue, m_value);
+    CheckDlgButton(kModernStyle, m_modernStyle == u"1" ? BST_CHECKED : BST_UNCHECKED);
   }
+  Enable(kValue, named);
+  Enable(kModernStyle, named);
   Enable(kSize, named);
   if (writeValues && !m_toolSize.IsEmpty()) {
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(kSize))) combo->SelectString(-1, m_toolSize);

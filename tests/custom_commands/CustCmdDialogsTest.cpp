@@ -5,6 +5,7 @@
 // to the test output folder.
 
 #include "MutexChild.h"
+#include "../definitions/EnglishTexts.h"
 #include "ScratchDrive.h"
 #include "TestEnv.h"
 #include "custom_commands/dialogs/CmdSelectCmdLine.h"
@@ -89,6 +90,7 @@ class CustCmdDialogsTest : public testenv::ScratchDriveTest {
   CustCmdDialogsTest() : ScratchDriveTest("custdlg") {}
   void SetUp() override {
     ScratchDriveTest::SetUp();
+    defs_test::LoadEnglishTexts();
     ASSERT_TRUE(frame.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 320, 200), nullptr, 0));
     winApp.m_pMainWnd = &frame;
     SetAppServices(&services);

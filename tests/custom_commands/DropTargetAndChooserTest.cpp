@@ -2,6 +2,7 @@
 // dialogs with each set of path fields (through Qt's own drag events), and what the chooser shows and gives
 // in each mode.
 
+#include "../definitions/EnglishTexts.h"
 #include "ScratchDrive.h"
 #include "TestEnv.h"
 #include "custom_commands/dialogs/DropCEdit.h"
@@ -172,7 +173,7 @@ TEST_F(DropTargetTest, OneFileLandsInThePathFieldTheDialogHasAndTheChangeHandler
       EXPECT_GE(dialog->changes[c.takes], 1);
     }
     if (c.dialog == 60102 && c.takes) {
-      EXPECT_EQ(CWnd::GetFocus(), dialog->GetDlgItem(c.takes)) << "focus follows";
+      EXPECT_EQ(dialog->GetWidget()->focusWidget(), dialog->GetDlgItem(c.takes)->GetWidget()) << "focus follows";
     }
     EXPECT_EQ(dialog->GetWidget()->windowTitle().isEmpty(), false);
   }
@@ -206,6 +207,7 @@ class SpecialFileDlgTest : public testenv::ScratchDriveTest {
   SpecialFileDlgTest() : ScratchDriveTest("chooser") {}
   void SetUp() override {
     ScratchDriveTest::SetUp();
+    defs_test::LoadEnglishTexts();
     platform::ui::ClearShownFileChoosers();
     platform::ui::ClearShownMessageBoxes();
   }
