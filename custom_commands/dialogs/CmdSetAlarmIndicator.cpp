@@ -1,9 +1,15 @@
 #include "custom_commands/dialogs/CmdSetAlarmIndicator.h"
 
 #include "foundation/DialogLocalizer.h"
+#include "foundation/ListCommDriver.h"
+#include "platform/com/OleException.h"
+#include "platform/com/SafeArray.h"
+#include "platform/trace/Trace.h"
 #include "platform/ui/ListBox.h"
+#include "services/AppServices.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -25,6 +31,42 @@ long long IndicatorNumber(const CString& item) {
     value = value * 10 + (digits[i] - u'0');
   }
   return value;
+}
+
+const char16_t* const kIndicatorObjects =
+    u"#return application_object_list(0, \"IX\", \"A\", \"FORWARD\", list(LN=\"B_ALARMINDS\", IX=0),"
+    u"\"LN==\"\"B_ALARMINDS\"\"\")";
+constexpr LONG kDefaultIndicatorCount = 20;
+
+// The numbers among the elements of a one-dimensional array of texts or variants.
+std::vector<LONG> NumbersOf(const VARIANT& values) {
+  std::vector<LONG> numbers;
+  if (!(values.vt & VT_ARRAY) || !values.parray) return numbers;
+  const VARTYPE type = values.vt & VT_TYPEMASK;
+  LONG lower = 0;
+  LONG upper = -1;
+  SafeArrayGetLBound(values.parray, 1, &lower);
+  SafeArrayGetUBound(values.parray, 1, &upper);
+  for (LONG i = lower; i <= upper; ++i) {
+    COleVariant element;
+    if (type == VT_BSTR) {
+      BSTR text = nullptr;
+      if (FAILED(SafeArrayGetElement(values.parray, &i, &text))) continue;
+      element = COleVariant(CString(text));
+      SysFreeString(text);
+    } else if (type != VT_VARIANT || FAILED(SafeArrayGetElement(values.parray, &i, static_cast<VARIANT*>(&element)))) {
+      continue;
+    }
+    bool ok = false;
+    qlonglong number = 0;
+    try {
+      number = element.ToString().qstr().trimmed().toLongLong(&ok);
+    } catch (const COleException&) {
+      continue;
+    }
+    if (ok && number >= INT32_MIN && number <= INT32_MAX) numbers.push_back(static_cast<LONG>(number));
+  }
+  return numbers;
 }
 
 void RemoveFirst(std::vector<CString>& items, const CString& item) {
@@ -52,6 +94,25 @@ void CCmdSetAlarmIndicator::SetInitialValues(const std::vector<LONG>& indicatorN
   m_currentItem = currentItem;
   m_appNumber = appNumber;
   m_viewOnly = viewOnly;
+}
+
+std::vector<LONG> CCmdSetAlarmIndicator::QueryIndicatorNumbers() {
+  std::vector<LONG> numbers;
+  CAppServices* app = GetAppServices();
+  LONG status = 0;
+  COleVariant objects;
+  if (app && app->IsUserLoggedIn() && SUCCEEDED(app->EvaluateScript(kIndicatorObjects, status, objects)) &&
+      status == 0) {
+    COleVariant values;
+    if (SUCCEEDED(CListCommDriver(app->GetListComm()).ExtractAttribute(u"IX", objects, values))) {
+      numbers = NumbersOf(values);
+    }
+  }
+  TRACE(u"CCmdSetAlarmIndicator::QueryIndicatorNumbers, %d found\n", static_cast<int>(numbers.size()));
+  if (numbers.empty()) {
+    for (LONG n = 1; n <= kDefaultIndicatorCount; ++n) numbers.push_back(n);
+  }
+  return numbers;
 }
 
 void CCmdSetAlarmIndicator::SortByIndicatorNumber(std::vector<CString>& items) {

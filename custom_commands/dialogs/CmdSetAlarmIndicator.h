@@ -33,6 +33,10 @@ class CCmdSetAlarmIndicator : public CFontModifierDialog {
   // Result, valid after IDOK.
   CString m_itemOut;
 
+  // The indicator numbers the base system knows, as the caller gives them to SetInitialValues: the "IX"
+  // values of the B_ALARMINDS objects of the logged-in application; 1 to 20 when it gives none (no
+  // connection, an error, or no such objects).
+  static std::vector<LONG> QueryIndicatorNumbers();
   // Sorts items by the number after their last backslash, ascending; equal numbers (and items without a
   // number, which count as 0) keep their order.
   static void SortByIndicatorNumber(std::vector<CString>& items);

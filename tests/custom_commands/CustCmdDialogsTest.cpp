@@ -17,6 +17,7 @@
 #include "custom_commands/dialogs/KeplLiteral.h"
 #include "custom_commands/dialogs/SpecialFileDlg.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/OleDispatchDriver.h"
 #include "platform/fs/PathMap.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/ComboBox.h"
@@ -27,7 +28,10 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "protocol/WindowMessages.h"
+#include "protocol/BaseSystemIds.h"
 #include "services/AppServices.h"
+#include "substitutes/basesystem/BaseSystemFactories.h"
+#include "substitutes/basesystem/VariantArrays.h"
 
 #include <gmock/gmock.h>
 
@@ -43,6 +47,7 @@
 
 #include <deque>
 #include <memory>
+#include <numeric>
 
 using testing::ElementsAre;
 
@@ -74,14 +79,16 @@ class FakeApp : public CAppServices {
  public:
   FakeApp() : CAppServices(200) {}
   BOOL IsUserLoggedIn() const override { return loggedIn; }
-  HRESULT EvaluateScript(const CString& program, LONG& status, COleVariant&) override {
+  HRESULT EvaluateScript(const CString& program, LONG& status, COleVariant& value) override {
     evaluated.push_back(program);
     status = answerStatus;
+    value = answerValue;
     return answerHr;
   }
   BOOL loggedIn = TRUE;
   LONG answerStatus = 0;
   HRESULT answerHr = S_OK;
+  COleVariant answerValue;
   std::vector<CString> evaluated;
 };
 
@@ -672,6 +679,31 @@ TEST_F(CustCmdDialogsTest, AlarmIndicatorOfTheEditedToolCanBeGivenBackAndNothing
   EXPECT_TRUE(Rows(noApp, 1050).empty());
   EXPECT_EQ(CCmdSetAlarmIndicator::WithAppNumberPlaceholder(u"\\\\APL\\12"), CString());
   EXPECT_EQ(CCmdSetAlarmIndicator::WithAppNumberPlaceholder(u"C:\\x"), CString());
+}
+
+TEST_F(CustCmdDialogsTest, IndicatorNumbersAreTheBaseSystemsOrOneToTwenty) {
+  std::vector<LONG> oneToTwenty(20);
+  std::iota(oneToTwenty.begin(), oneToTwenty.end(), 1);
+  services.loggedIn = FALSE;
+  EXPECT_EQ(CCmdSetAlarmIndicator::QueryIndicatorNumbers(), oneToTwenty) << "not connected";
+  services.loggedIn = TRUE;
+  services.answerStatus = 1002;
+  EXPECT_EQ(CCmdSetAlarmIndicator::QueryIndicatorNumbers(), oneToTwenty) << "the base system's error";
+  ASSERT_FALSE(services.evaluated.empty());
+  EXPECT_TRUE(services.evaluated.back().Find(u"LN==\"\"B_ALARMINDS\"\"") >= 0) << services.evaluated.back().ToUtf8();
+
+  // The object list as the base system gives it, and its "IX" values through the list object's extraction.
+  RegisterBaseSystemFactories();
+  COleDispatchDriver listComm;
+  ASSERT_TRUE(listComm.CreateDispatch(basesys::ListCommClsid()));
+  services.SetListComm(listComm.m_lpDispatch);
+  services.answerStatus = 0;
+  services.answerValue = basesys::VariantArray({basesys::VariantArray({COleVariant(u"IX"), COleVariant(11L)}),
+                                                basesys::VariantArray({COleVariant(u"IX"), COleVariant(2L)})});
+  EXPECT_THAT(CCmdSetAlarmIndicator::QueryIndicatorNumbers(), ElementsAre(11, 2));
+  services.answerValue = basesys::VariantArray({});
+  EXPECT_EQ(CCmdSetAlarmIndicator::QueryIndicatorNumbers(), oneToTwenty) << "no such objects";
+  services.SetListComm(nullptr);
 }
 
 }  // namespace
