@@ -3,6 +3,7 @@
 #include "app/CorvaneApp.h"
 #include "custom_commands/dialogs/OleEditDropTarget.h"
 #include "custom_commands/dialogs/SpecialFileDlg.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/com/Bstr.h"
 #include "platform/ui/View.h"
 #include "substitutes/bar/BarControlFactory.h"
@@ -202,6 +203,10 @@ INT_PTR FakeMainFrame::ShowSpecialFileDlg(const CString& folder, int mode, const
                                           const CString& fileName, const CString& filter, CWnd* owner,
                                           CString& path) {
   CSpecialFileDlg dialog(folder, mode, title, fileName, filter, owner ? owner : this);
+  COLORREF text = platform::ui::FileChooserRequest::kKeepColor;
+  COLORREF back = platform::ui::FileChooserRequest::kKeepColor;
+  const CFont* font = GetDlgColorsAndFont(text, back);
+  dialog.SetColorsAndFont(text, back, font);
   const INT_PTR result = dialog.DoModal();
   if (result == IDOK) path = dialog.GetPathName();
   return result;
