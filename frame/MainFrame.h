@@ -57,6 +57,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The bar's text and back colours and its font (kept by the frame; null when the bar has none).
   const CFont* GetDlgColorsAndFont(COLORREF& textColor, COLORREF& backColor) override;
   BOOL GetDlgSelectionColorAndFont(COLORREF& selectionColor, CString& faceName, int& charSet, int& size) override;
+  // The restricted file chooser and the drop target of the path fields (custom_commands/MainFrameFileChooser.cpp).
+  INT_PTR ShowSpecialFileDlg(const CString& folder, int mode, const CString& title, const CString& fileName,
+                             const CString& filter, CWnd* owner, CString& path) override;
+  void CloseSpecialFileDlg() override;
+  CString GetAllFilesFilter() override;
+  std::unique_ptr<COleDropTarget> RegisterEditDropTarget(CWnd& dialog) override;
   void CheckActbarItem(LONG toolId, BOOL check) override { m_actbarUtils.CheckActbarItem(toolId, check); }
   void EnableActbarItem(LONG toolId, BOOL enable, BOOL checkRights) override {
     m_actbarUtils.EnableActbarItem(toolId, enable, checkRights);

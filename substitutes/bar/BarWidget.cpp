@@ -466,7 +466,19 @@ QAction* CBarWidget::MakeAction(QObject* parent, CBarTool* tool) {
     action->setCheckable(true);
     action->setChecked(true);
   }
-  if (!tool->Shortcut().IsEmpty()) action->setShortcut(QKeySequence(tool->Shortcut().qstr()));
+  if (!tool->Shortcut().IsEmpty()) {
+    // A key that a menu item and a toolbar button both carry (Open, Ctrl+O) is one accelerator: the first
+    // action made keeps it. Two actions with one key would make the key do nothing at all.
+    const QKeySequence key(tool->Shortcut().qstr());
+    bool taken = false;
+    for (const QAction* other : findChildren<QAction*>()) {
+      if (other != action && other->shortcut() == key) {
+        taken = true;
+        break;
+      }
+    }
+    if (!taken) action->setShortcut(key);
+  }
   action->setProperty(kToolProperty, QVariant::fromValue(static_cast<void*>(tool)));
   auto held = Hold(tool);
   QObject::connect(action, &QAction::triggered, this, [this, held, tool, self = QPointer<QAction>(action)]() {

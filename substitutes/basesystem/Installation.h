@@ -111,6 +111,8 @@ class CInstallation {
   // [paths]: logical path name -> folders; [objects]: object -> attribute -> value.
   QStringList LogicalPath(const QString& name) const;
   bool ObjectAttribute(const QString& object, const QString& attribute, QString* value) const;
+  // The names of the process objects (upper case, in name order).
+  QStringList ObjectNames() const { return m_objects.keys(); }
   QStringList AuthorizationGroups() const;
 
   // Replaces a user's password hash and the must-change mark and writes users.cfg atomically.

@@ -146,7 +146,19 @@ void CListCommunication::AddScriptMembers() {
     a.SetVariant(2, COleVariant::FromArray(table));
   });
   Method(listcomm::kExtractAttribute, u"ExtractAttribute", [](CDispArgs& a, COleVariant& r) {
-    r = TextArray(TextsOf(a.Variant(1)));
+    // Objects as LISTs (names and values alternating) give the attribute's value each; texts stay texts.
+    const QString attribute = a.String(0).qstr();
+    QStringList values;
+    bool lists = false;
+    for (const COleVariant& object : VariantsOf(a.Variant(1))) {
+      const std::vector<COleVariant> pairs = VariantsOf(object);
+      if (pairs.empty()) continue;
+      lists = true;
+      for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        if (Describe(pairs[i]).compare(attribute, Qt::CaseInsensitive) == 0) values << Describe(pairs[i + 1]);
+      }
+    }
+    r = TextArray(lists ? values : TextsOf(a.Variant(1)));
   });
   Method(listcomm::kSetReportInterval, u"SetReportInterval", [this](CDispArgs& a, COleVariant&) {
     if (a.Long(0) < 1) Throw(E_INVALIDARG);

@@ -8,9 +8,10 @@ xdotool (XTEST) and a small X client for the close request. Pictures go to the o
 Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, bay 1's
 alarm acknowledged in the alarm row, later starts handing two displays to the running window, Back to the
 display before, a list handed over, the View commands (steps_viewcmds), a note placed from the note-symbol
-menu with a typed text and shown by a new window (steps_notes), logout, the bar customization and the layout
-reset by ADMIN (steps_barcust), the operator logged in again, and the close while logged in: the program logs
-out (the user's settings file gains the window position) and ends with nothing left behind.
+menu with a typed text and shown by a new window (steps_notes), the restricted file chooser opening bay 4
+(steps_chooser), logout, the bar customization and the layout reset by ADMIN (steps_barcust), the operator
+logged in again, and the close while logged in: the program logs out (the user's settings file gains the window
+position) and ends with nothing left behind.
 """
 
 import fcntl
@@ -278,6 +279,7 @@ def session(program, out):
                                     stdout=subprocess.DEVNULL,
                                     stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
         steps_notes.run(sys.modules[__name__], frame, out, hand_over, machine, start_second, USER, PASSWORD)
+        __import__("steps_chooser").run(sys.modules[__name__], frame, out, hand_over, machine, bars, main.pid)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
         click_at(frame, 0.5, 0.5)

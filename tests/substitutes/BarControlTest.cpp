@@ -681,6 +681,30 @@ TEST(BarRendering, MenuBarToolbarAndStatusBarRenderOffscreenAndAToolClickRaisesT
   sink->Release();
 }
 
+// A key that a menu item and a toolbar button both carry (Open, Ctrl+O) is one accelerator: two actions
+// with one key would make the key do nothing.
+TEST(BarRendering, AKeyOfTheMenuAndOfAToolbarIsOneAccelerator) {
+  RegisterBarControlFactories();
+  QWidget frame;
+  frame.resize(900, 400);
+  CActiveBar3 wrapper;
+  ASSERT_TRUE(wrapper.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
+  auto* bar = dynamic_cast<CActiveBarControl*>(wrapper.GetControlDispatch());
+  ASSERT_NE(bar, nullptr);
+  Method(bar, 108, {COleVariant(u"191"), COleVariant(0L), COleVariant(4L)});
+  wrapper.RecalcLayout();
+  frame.show();
+  QApplication::processEvents();
+  int withKey = 0;
+  QStringList names;
+  for (QAction* action : bar->Widget()->findChildren<QAction*>()) {
+    if (action->objectName() == "miFileOpen" || action->objectName() == "tbFileOpen") names << action->objectName();
+    if (action->shortcut() == QKeySequence("Ctrl+O")) ++withKey;
+  }
+  EXPECT_TRUE(names.contains("miFileOpen") && names.contains("tbFileOpen")) << names.join(",").toStdString();
+  EXPECT_EQ(withKey, 1);
+}
+
 TEST(BarRendering, EventsReachSinksAdvisedOnTheBarsEventInterface) {
   Ref<CActiveBarControl> bar(CActiveBarControl::Create());
   BuildFixture(bar.ptr);
