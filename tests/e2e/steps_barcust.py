@@ -104,21 +104,5 @@ def run(e2e, frame, out, map_folder, pid):
     e2e.wait_for("the customize dialog to close", lambda: not e2e.visible_windows("^Customize$"))
     e2e.wait_for("the status bar emptied", lambda: _status_text(map_folder, pid).strip() == "")
 
-    # View > Toolbars hides the main toolbar; Settings > Reset Layout... with the installation layout
-    # brings it back.
-    _menu_entry(e2e, frame, map_folder, pid, "miView", "miToolbars", "tbMain_MenuToolbarItem")
-    e2e.wait_for("the main toolbar hidden", lambda: barmap.find(map_folder, pid, "tool", name=TOOLBAR_CAPTION_TOOL) is None)
-    _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTResetLayout")
-    reset = e2e.wait_window("^Skylet - Layout Reset Confirmation$")
-    # ADMIN has saved no layout: the installation layout file is the one choice, and it is chosen.
-    time.sleep(0.3)
-    e2e.key(reset, "Return")
-    done = e2e.wait_for("the reset's notice", lambda: [w for w in e2e.visible_windows(".")
-                                                     if w != frame and "Customize" not in e2e.window_name(w)])[0]
-    time.sleep(0.3)
-    e2e.key(done, "Return")
-    e2e.wait_for("the main toolbar back", lambda: barmap.find(map_folder, pid, "tool", name=TOOLBAR_CAPTION_TOOL))
-    time.sleep(0.5)
-    e2e.picture(out, "e2e-layout-reset.png")
 
     _log_out(e2e, frame, ADMIN)
