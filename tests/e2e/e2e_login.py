@@ -9,7 +9,7 @@ Steps: the login dialog at start, a wrong password refused, the operator logged 
 alarm acknowledged in the alarm row, later starts handing two displays to the running window, Back to the
 display before, a list handed over, the View commands (steps_viewcmds), a note placed from the note-symbol
 menu with a typed text and shown by a new window (steps_notes), the restricted file chooser opening bay 4
-(steps_chooser), logout, the bar customization and the layout reset by ADMIN (steps_barcust), the operator
+(steps_chooser), logout, the bar customization by ADMIN (steps_barcust), the operator
 logged in again, and the close while logged in: the program logs out (the user's settings file gains the window
 position) and ends with nothing left behind.
 """

@@ -1,11 +1,9 @@
-"""The bar customization and the layout reset, run after the logout with the login dialog open, by ADMIN (the
+"""The bar customization, run after the logout with the login dialog open, by ADMIN (the
 demo gives him the customize rights):
 
 - Settings > Customize... begins the customization with the bar's customize dialog; a click on a toolbar tool
   names it in the status bar's customize tool (e2e-customize.png); closing the dialog ends the customization
   and empties that tool;
-- a toolbar hidden from the toolbars menu (View > Toolbars) comes back with Settings > Reset Layout...
-  and the installation layout file of the reset dialog (e2e-layout-reset.png);
 - ADMIN logs out again: the login dialog stays open, as the step before left it.
 
 Menus, entries and tools are found by name through the bar map of the program (barmap).
@@ -103,6 +101,5 @@ def run(e2e, frame, out, map_folder, pid):
     e2e.key(dialog, "Escape")
     e2e.wait_for("the customize dialog to close", lambda: not e2e.visible_windows("^Customize$"))
     e2e.wait_for("the status bar emptied", lambda: _status_text(map_folder, pid).strip() == "")
-
 
     _log_out(e2e, frame, ADMIN)
