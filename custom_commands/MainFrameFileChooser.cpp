@@ -4,7 +4,7 @@
 #include "frame/MainFrame.h"
 
 #include "custom_commands/dialogs/OleEditDropTarget.h"
-#include "custom_commands/dialogs/SpecialFileDlg.h"
+#include "custom_commands/dialogs/RestrictedFileChooser.h"
 #include "platform/ui/FileChooser.h"
 
 INT_PTR CMainFrame::ShowSpecialFileDlg(const CString& folder, int mode, const CString& title,

@@ -1,7 +1,7 @@
 #include "custom_commands/dialogs/CmdSelectDisplay.h"
 
 #include "custom_commands/dialogs/CustCmdFieldCheck.h"
-#include "custom_commands/dialogs/SpecialFileDlg.h"
+#include "custom_commands/dialogs/RestrictedFileChooser.h"
 #include "foundation/DialogLocalizer.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/Bstr.h"

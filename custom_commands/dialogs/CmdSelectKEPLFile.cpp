@@ -1,7 +1,7 @@
 #include "custom_commands/dialogs/CmdSelectKEPLFile.h"
 
 #include "custom_commands/dialogs/CustCmdFieldCheck.h"
-#include "custom_commands/dialogs/SpecialFileDlg.h"
+#include "custom_commands/dialogs/RestrictedFileChooser.h"
 #include "foundation/CommonUtils.h"
 #include "foundation/DialogLocalizer.h"
 #include "foundation/MtxHandle.h"

@@ -2,7 +2,7 @@
 
 #include "custom_commands/dialogs/CustCmdFieldCheck.h"
 #include "custom_commands/dialogs/KeplLiteral.h"
-#include "custom_commands/dialogs/SpecialFileDlg.h"
+#include "custom_commands/dialogs/RestrictedFileChooser.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/OleVariant.h"
 #include "platform/trace/Trace.h"

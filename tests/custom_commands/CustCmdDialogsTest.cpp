@@ -15,7 +15,7 @@
 #include "custom_commands/dialogs/CmdSelectVKEPLTool2.h"
 #include "custom_commands/dialogs/CmdSetAlarmIndicator.h"
 #include "custom_commands/dialogs/KeplLiteral.h"
-#include "custom_commands/dialogs/SpecialFileDlg.h"
+#include "custom_commands/dialogs/RestrictedFileChooser.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/fs/PathMap.h"

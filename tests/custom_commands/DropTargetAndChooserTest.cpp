@@ -6,7 +6,7 @@
 #include "ScratchDrive.h"
 #include "TestEnv.h"
 #include "custom_commands/dialogs/DropCEdit.h"
-#include "custom_commands/dialogs/SpecialFileDlg.h"
+#include "custom_commands/dialogs/RestrictedFileChooser.h"
 #include "platform/fs/PathMap.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"

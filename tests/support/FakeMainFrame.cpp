@@ -2,7 +2,7 @@
 
 #include "app/CorvaneApp.h"
 #include "custom_commands/dialogs/OleEditDropTarget.h"
-#include "custom_commands/dialogs/SpecialFileDlg.h"
+#include "custom_commands/dialogs/RestrictedFileChooser.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/com/Bstr.h"
 #include "platform/ui/View.h"

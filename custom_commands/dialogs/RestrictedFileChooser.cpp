@@ -1,4 +1,4 @@
-#include "custom_commands/dialogs/SpecialFileDlg.h"
+#include "custom_commands/dialogs/RestrictedFileChooser.h"
 
 #include "foundation/HookedMessageBox.h"
 #include "foundation/NLSResourceLoader.h"
