@@ -82,7 +82,7 @@ Qt::ToolButtonStyle ButtonStyle(const CBarTool* tool, bool hasIcon) {
 // The test hook of the end-to-end run: with CORVANE_TEST_BAR_MAP naming a folder, the process keeps
 // "<folder>/bar-<pid>.txt" up to date with what its bars show, so that a test finds menus and tools by their
 // names instead of by pixels. One line per item, tab-separated: the kind ("menubar", "menu" for the open
-// popup, "tool"), the tool name, the caption (a combo box's shown entry), the item's screen rectangle (x, y, width, height), 1 when
+// popup, "tool", "status" for a status-bar pane), the tool name, the caption (a combo box's shown entry), the item's screen rectangle (x, y, width, height), 1 when
 // enabled, and for a combo box its entry count (else -1).
 QString MapLine(const char* kind, const QString& name, const QString& caption, const QRect& r, bool enabled,
                 int entries) {
@@ -121,6 +121,17 @@ QString BarMapText() {
         const QString caption = combo ? combo->currentText() : action->text();
         text += MapLine("tool", name, caption, QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()),
                         widget->isEnabled() && action->isEnabled(), combo ? combo->count() : -1);
+      }
+    }
+  }
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    for (QStatusBar* bar : window->findChildren<QStatusBar*>()) {
+      if (!bar->isVisible()) continue;
+      for (QLabel* pane : bar->findChildren<QLabel*>()) {
+        if (!pane->isVisible()) continue;
+        text += MapLine("status", pane->objectName(), pane->text(), QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()),
+                        pane->isEnabled(), -1);
       }
     }
   }
@@ -453,6 +464,13 @@ void CBarWidget::BuildStatusBar(CBarBand* band) {
     pane->setObjectName(tool->Name().qstr());
     if (!tool->Picture(0).isNull()) pane->setPixmap(QPixmap::fromImage(tool->Picture(0)));
     pane->setToolTip(Text(tool->ToolTip()));
+    // A pane the program coloured shows its colour behind the text.
+    if (const ULONG colour = m_bar ? m_bar->ToolColour(tool->Id()) : 0) {
+      pane->setAutoFillBackground(true);
+      QPalette palette = pane->palette();
+      palette.setColor(QPalette::Window, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+      pane->setPalette(palette);
+    }
     m_statusBar->addWidget(pane);
     m_placed.push_back({pane, nullptr, band, tool, Hold(tool)});
   }
