@@ -4,7 +4,7 @@
 
 #include "frame/MainFrame.h"
 
-#include "app/CorvaneApp.h"
+#include "services/AppServices.h"
 #include "commandbar/BarProps.h"
 #include "commandbar/BarWalk.h"
 #include "platform/com/OleDispatchException.h"
@@ -97,8 +97,8 @@ void CMainFrame::SetCustomDisplayAuthorizations(BOOL) { TRACE(u"CMainFrame::SetC
 
 void CMainFrame::UpdateAuthorizations(BOOL loggedIn, int viewKind, int variant) {
   TRACE(u"CMainFrame::UpdateAuthorizations(%d, %d, %d)\n", loggedIn, viewKind, variant);
-  CCorvaneApp* app = App();
-  const int kind = viewKind == -1 ? (app ? app->m_currentView : -1) : viewKind;
+  const CAppServices* app = GetAppServices();
+  const int kind = viewKind == -1 ? (app ? app->m_viewKind : -1) : viewKind;
   // The tools follow whether a user is logged in now, whatever the caller was told.
   const BOOL now = IsUserLoggedIn();
   switch (kind) {
@@ -111,13 +111,13 @@ void CMainFrame::UpdateAuthorizations(BOOL loggedIn, int viewKind, int variant) 
     case 2: AuthorizeViewTool(kEventListExport, now); break;
     case 3: AuthorizeViewTool(kBlockingListExport, now); break;
     case 4: {
-      const int mode = variant == -1 ? (app ? app->m_trendsMode : -1) : variant;
+      const int mode = variant == -1 ? (app ? app->m_trendMode : -1) : variant;
       if (mode == 0 || mode == 1) AuthorizeViewTool(kTrendsExport, now);
       if (mode == 1) AuthorizeViewTool(kTrendsClearLog, now);
       break;
     }
     case 5: {
-      const int mode = variant == -1 ? (app ? app->m_reportsMode : -1) : variant;
+      const int mode = variant == -1 ? (app ? app->m_reportMode : -1) : variant;
       if (mode == 0 || mode == 1) AuthorizeViewTool(kReportsExport, now);
       break;
     }
@@ -204,8 +204,8 @@ void CMainFrame::SetCustomDisplayToolbarAccessibility() { ApplyToolbarAccessibil
 
 BOOL CMainFrame::UpdateToolbarsAccessibility(int viewKind, int variant) {
   TRACE(u"CMainFrame::UpdateToolbarsAccessibility(%d, %d)\n", viewKind, variant);
-  CCorvaneApp* app = App();
-  const int kind = viewKind == -1 ? (app ? app->m_currentView : -1) : viewKind;
+  const CAppServices* app = GetAppServices();
+  const int kind = viewKind == -1 ? (app ? app->m_viewKind : -1) : viewKind;
   const BOOL customize = GetAuthGroupHandle().CanEnableToolbarCustomize();
   if (customize) {
     m_actbarUtils.EnableToolbarsFlag40(TRUE);
@@ -223,13 +223,13 @@ BOOL CMainFrame::UpdateToolbarsAccessibility(int viewKind, int variant) {
     case 2: SetEventListToolbarAccessibility(); break;
     case 3: SetBlockingListToolbarAccessibility(); break;
     case 4: {
-      const int mode = stored(app ? app->m_trendsMode : -1);
+      const int mode = stored(app ? app->m_trendMode : -1);
       if (mode == 0) SetTrendsGraphicalModeToolbarAccessibility();
       else if (mode == 1) SetTrendsTabularModeToolbarAccessibility();
       break;
     }
     case 5: {
-      const int mode = stored(app ? app->m_reportsMode : -1);
+      const int mode = stored(app ? app->m_reportMode : -1);
       if (mode == 0) SetReportsGraphicalModeToolbarAccessibility();
       else if (mode == 1) SetReportsTabularModeToolbarAccessibility();
       break;

@@ -5,7 +5,7 @@
 
 #include "frame/MainFrame.h"
 
-#include "app/CorvaneApp.h"
+#include "services/AppServices.h"
 #include "commandbar/BarProps.h"
 #include "definitions/GenericDisplay.h"
 #include "foundation/NLSResourceLoader.h"
@@ -114,12 +114,12 @@ COLORREF CMainFrame::DefaultViewInfoFieldColour() {
 
 CString CMainFrame::ShowTheListNameInInfoField(int view, int variant, BOOL write) {
   TRACE(u"CMainFrame::ShowTheListNameInInfoField(%d, %d, %d)\n", view, variant, write);
-  CCorvaneApp* app = App();
+  const CAppServices* app = GetAppServices();
   if (view == -1) {
-    view = app ? app->m_currentView : -1;
+    view = app ? app->m_viewKind : -1;
     if (app && view == 1) variant = app->m_alarmListTemplate;
-    if (app && view == 4) variant = app->m_trendsMode;
-    if (app && view == 5) variant = app->m_reportsMode;
+    if (app && view == 4) variant = app->m_trendMode;
+    if (app && view == 5) variant = app->m_reportMode;
   }
   if (view == 1 && variant == -1 && app) variant = app->m_alarmListTemplate;
   CString macro;
@@ -182,7 +182,7 @@ CString CMainFrame::ShowTheListNameInInfoField(int view, int variant, BOOL write
 
 CString CMainFrame::ShowTheFileNameInInfoField(BOOL forceRefresh, BOOL write) {
   TRACE(u"CMainFrame::ShowTheFileNameInInfoField(%d, %d)\n", forceRefresh, write);
-  CCorvaneApp* app = App();
+  const CAppServices* app = GetAppServices();
   const CString display = app ? app->GetLoadedViewFile() : CString();
   CString name = display.IsEmpty() ? CString() : GetProcessDisplayDefs().CheckCurrentPictureViewName(display);
   const bool fromDefinitions = !name.IsEmpty();
@@ -240,8 +240,8 @@ void CMainFrame::UpdateViewInfoFields(int mode, int value1, int value2, int view
     }
     return;
   }
-  CCorvaneApp* app = App();
-  if (view == -1) view = app ? app->m_currentView : -1;
+  const CAppServices* app = GetAppServices();
+  if (view == -1) view = app ? app->m_viewKind : -1;
   BOOL shown[4];
   FieldVisibility(view, shown);
   const COLORREF defaultColour = DefaultViewInfoFieldColour();

@@ -15,8 +15,14 @@
 #include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/lists/ListControl.h"
 
+#include "substitutes/bar/BarWidget.h"
+
 #include <QDir>
+#include <QPainter>
+#include <QStatusBar>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -145,7 +151,19 @@ TEST_F(ViewInfoFieldsTest, PicturesOfTheListViews) {
     EXPECT_EQ(shown, shot.shownFields);
     QWidget* window = frame->GetWidget();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->grab().save(QDir(testenv::OutputFolder()).filePath(shot.file)));
+    // The view, with the status bar and its fields below it.
+    QPixmap picture = window->grab();
+    if (QStatusBar* status = Bar()->Widget() ? Bar()->Widget()->StatusBar() : nullptr) {
+      const QPixmap pane = status->grab();
+      QPixmap whole(std::max(picture.width(), pane.width()), picture.height() + pane.height());
+      whole.fill(Qt::white);
+      QPainter painter(&whole);
+      painter.drawPixmap(0, 0, picture);
+      painter.drawPixmap(0, picture.height(), pane);
+      painter.end();
+      picture = whole;
+    }
+    EXPECT_TRUE(picture.save(QDir(testenv::OutputFolder()).filePath(shot.file)));
   }
 }
 
