@@ -111,7 +111,9 @@ void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAc
   GetActbarUtils().CreateMenuToolbarItems();
   if (HasBarWindow()) GetActBarPtr()->RecalcLayout();
   if (app) {
-    app->DisplayChanged(-1, -1, notify, TRUE, TRUE, TRUE, saveSession, CString());
+    // A refresh that neither notifies nor saves the session (the re-initialisation of the current view, the
+    // connection's menu state) is no step of the view history.
+    app->DisplayChanged(-1, -1, notify, TRUE, TRUE, notify || saveSession, saveSession, CString());
     if (handler && handler->m_connected) app->CheckPDModifiedTime(TRUE);
   }
 }

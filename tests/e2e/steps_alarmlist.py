@@ -1,5 +1,5 @@
-"""The alarm list on the running program, with the menus found by name through the bars' test map (barmap):
-Navigate > Alarm List > Template 1 shows the alarm list with its mode and alarm counts in the status bar
+"""The alarm list on the running program, with the menus and tools found by name through the bars' test map
+(barmap): the alarm list's tool (template 1) shows the alarm list with its mode and alarm counts in the status bar
 (e2e-alarmlist.png); the list's Stop Updating shows "Mode: Frozen" (e2e-alarmlist-frozen.png); Keep Updating
 and Acknowledge All turn the blinking Harbour alarm steady, and the unacknowledged count drops
 (e2e-alarmlist-ack.png). The program is left on bay 1.
@@ -44,7 +44,10 @@ def _menu_path(e2e, frame, map_folder, pid, menu, *entries):
 
 
 def run(e2e, frame, out, map_folder, pid, hand_over):
-    _menu_path(e2e, frame, map_folder, pid, "miNavigate", "miRAlarmList", "miRAlarmListTemplate1")
+    # The alarm list's tool beside the view name (template 1).
+    e2e.xdotool("windowraise", frame)
+    barmap.click_until(e2e, "the alarm list's counts", map_folder, pid, "tool", "tbAlarmListTemplate1",
+                       lambda: _status(map_folder, pid, "Active Alarms:"))
     e2e.wait_for("the alarm list's mode", lambda: _status(map_folder, pid, "Mode: Updating"))
     active = _count(e2e, map_folder, pid, "Active Alarms:")
     unacknowledged = _count(e2e, map_folder, pid, "Unack. Alarms:")
