@@ -32,8 +32,6 @@ constexpr const char16_t* kListSetUp =
 constexpr const char16_t* kReports =
     u"Measurement reports, report periods and preconfigurations, the picture-specific toolbar and layout reloads";
 constexpr const char16_t* kCustomCommandDialogs = u"Custom command dialogs and the restricted file chooser";
-constexpr const char16_t* kCustomCommandEditing =
-    u"Custom command editing, access definitions of user items, bar appearance handlers, the customization popup";
 
 struct StandIn {
   const char16_t* name;
@@ -47,7 +45,6 @@ const StandIn kStandIns[] = {
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
     {u"GetDisplayModeToolIconState", kListSetUp},
-    {u"CheckAuthLevelDefinedCurrentCustomizeTool", kCustomCommandEditing},
     {u"DoPicSpecFolderBrowsing", kListSetUp},
     {u"TrendsFirstAndLastHelper", kListSetUp},
     {u"CheckTrendsControlParent", kListSetUp},
@@ -83,12 +80,6 @@ const StandIn kStandIns[] = {
     {u"OnMeasReportsPrint", kReports},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnBandCloseTimer", kBarCustomization},
-    {u"SemigraphicsToolSizeConfig", kBarCustomization},
-    {u"ChangeIconSize", kBarCustomization},
-    {u"IconSizeChanged", kBarCustomization},
-    {u"ToolFontSizeConfig", kBarCustomization},
-    {u"ComboPicChange", kBarCustomization},
-    {u"PicStateUpdate", kBarCustomization},
     {u"SyncToggleToolIcons", kBarCustomization},
     // The mode tools' icons, the list set-up's.
     {u"AlarmListTemp1UpdatingFrozenHelper", kListSetUp},
@@ -142,18 +133,8 @@ const StandIn kStandIns[] = {
     {u"CCorvaneApp::ClearLayoutReloadMark", kReports},
     // Custom command dialogs.
     {u"CustCmdManage", kCustomCommandDialogs},
-    {u"CustCmdView", kCustomCommandDialogs},
-    {u"CustCmdCreateNew", kCustomCommandDialogs},
     {u"CSpecialFileDlg", kCustomCommandDialogs},
     // Custom command editing, access definitions of user items, bar appearance handlers, the popup.
-    {u"CustCmdEdit", kCustomCommandEditing},
-    {u"CustCmdRemove", kCustomCommandEditing},
-    {u"CustCmdConfigureMenuAccess", kCustomCommandEditing},
-    {u"CustCmdConfigurePgListViewAccess", kCustomCommandEditing},
-    {u"CustCmdRemoveMenuAccess", kCustomCommandEditing},
-    {u"CustCmdRemovePgListViewAccess", kCustomCommandEditing},
-    {u"CustCmdConfigMenuAccessGroupLevel", kCustomCommandEditing},
-    {u"CustCmdRemoveMenuAccessGroupLevel", kCustomCommandEditing},
 };
 
 constexpr int kStandInCount = static_cast<int>(std::size(kStandIns));
@@ -224,22 +205,6 @@ CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
   }
 
 CORVANE_STAND_IN_HANDLER(CustCmdManage)
-CORVANE_STAND_IN_HANDLER(CustCmdEdit)
-CORVANE_STAND_IN_HANDLER(CustCmdRemove)
-CORVANE_STAND_IN_HANDLER(CustCmdCreateNew)
-CORVANE_STAND_IN_HANDLER(CustCmdConfigureMenuAccess)
-CORVANE_STAND_IN_HANDLER(CustCmdConfigurePgListViewAccess)
-CORVANE_STAND_IN_HANDLER(CustCmdRemoveMenuAccess)
-CORVANE_STAND_IN_HANDLER(CustCmdRemovePgListViewAccess)
-CORVANE_STAND_IN_HANDLER(CustCmdConfigMenuAccessGroupLevel)
-CORVANE_STAND_IN_HANDLER(CustCmdRemoveMenuAccessGroupLevel)
-CORVANE_STAND_IN_HANDLER(CustCmdView)
-CORVANE_STAND_IN_HANDLER(SemigraphicsToolSizeConfig)
-CORVANE_STAND_IN_HANDLER(ChangeIconSize)
-CORVANE_STAND_IN_HANDLER(IconSizeChanged)
-CORVANE_STAND_IN_HANDLER(ComboPicChange)
-CORVANE_STAND_IN_HANDLER(PicStateUpdate)
-CORVANE_STAND_IN_HANDLER(ToolFontSizeConfig)
 
 #undef CORVANE_STAND_IN_HANDLER
 
