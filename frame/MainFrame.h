@@ -58,6 +58,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The bar's text and back colours and its font (kept by the frame; null when the bar has none).
   const CFont* GetDlgColorsAndFont(COLORREF& textColor, COLORREF& backColor) override;
   BOOL GetDlgSelectionColorAndFont(COLORREF& selectionColor, CString& faceName, int& charSet, int& size) override;
+  // The restricted file chooser and the drop target of the path fields (custom_commands/MainFrameFileChooser.cpp).
+  INT_PTR ShowSpecialFileDlg(const CString& folder, int mode, const CString& title, const CString& fileName,
+                             const CString& filter, CWnd* owner, CString& path) override;
+  void CloseSpecialFileDlg() override;
+  CString GetAllFilesFilter() override;
+  std::unique_ptr<COleDropTarget> RegisterEditDropTarget(CWnd& dialog) override;
   void CheckActbarItem(LONG toolId, BOOL check) override { m_actbarUtils.CheckActbarItem(toolId, check); }
   void EnableActbarItem(LONG toolId, BOOL enable, BOOL checkRights) override {
     m_actbarUtils.EnableActbarItem(toolId, enable, checkRights);
@@ -286,7 +292,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // -touch: the layout files written anew; the creation then ends (0).
   int TouchLayoutFiles();
   // Work of the frame commands and the list views that the creation calls, not built yet.
-  void DoTheViewConfigLoading(BOOL fullScreen);
   // Re-initialises menus, tool enabling and the current view after every load or customization of the bar,
   // then the current view's rights (lists/MainFrameViewSwitch.cpp).
   void DoInitializationsForCurrentView(BOOL saveViewConfig, BOOL loggedIn, BOOL updateTitle, BOOL showNameInInfoField,
@@ -974,7 +979,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void ChangeIconForTool(int ignored);
   void OnActiveBarCustomizeIconPaste(LPDISPATCH tool);
   // The reference tool holding the picture of a toggle tool's current mode (a new reference), null for any
-  // other tool; not built yet (virtual for tests).
+  // other tool (lists/MainFrameInteractionModes.cpp; virtual for tests).
   virtual LPDISPATCH GetDisplayModeToolIconState(LPDISPATCH tool);
 
   // Menu state by view kind (frame_commands/MainFrameMenuState.cpp). Each brings the bar's tools into the
@@ -1456,8 +1461,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void RunMenuItemFile(UINT id, const CString& path);
   CString AddExtendedArgs(const CString& group, int requiredLevel, int currentLevel);
   // Work of other areas the commands call, not built yet (MainFrameStandIns.cpp).
-  void MakeZoomSelectPanStates(int mode, int kind, int toggle);
-
   // Per-view authorizations and toolbar accessibility (lists/MainFrameAuthorizations.cpp). Kind -1 is the
   // current view; variant -1 the kept alarm template, trend mode or report mode.
   void UpdateAuthorizations(BOOL loggedIn, int viewKind, int variant);
@@ -1594,9 +1597,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void NotLoggedInMIInit();
   // List, trend and report controls: parenting, colour events, initial colours, view configuration.
   void SetListControlParenting(BOOL parented);
-  void SubscribeColorEvent(int trend, int report);
   void SetInitialColorValuesSent(BOOL sent);
-  int DoTheViewConfigSaving(BOOL atLogin, BOOL viewInfoChecked, BOOL exiting);
   void RebuildReportsMenu(BOOL flag1, BOOL flag2);
   // The command line's list preconfiguration ("<keyword> <name>") applied to the current list view.
   void HandleListPreconfs(const CString& name);
@@ -1874,6 +1875,74 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // At the kept placement when "RemDlgPlace" is on and one is kept, else centred on the frame.
   void PlaceAndShowFindDialog();
 
+
+  // --- Interaction modes of the process display, trends and reports (lists/MainFrameInteractionModes.cpp) ---
+  // (The virtual members here and below let tests watch the calls.)
+ public:
+  // Sets the interaction mode of a view kind (-1: the current view): mode 1000 zoom, 1001 pan, 1002
+  // select, 1003 none, -1 derived from the remembered name, the menu items or the tools. With `toggle` (a
+  // user's command) a mode that is on already goes off, and the command line's "displaymode" stops
+  // ruling. Tells the view or the control, remembers the mode's name, puts the mode tools in step and
+  // configures the gestures.
+  virtual void MakeZoomSelectPanStates(int mode, int kind, int toggle);
+  // The selected mode (0 or 1, -1 not applicable) of the current view's two-state mode tools.
+  void GetDisplayModeState(int& first, int& second);
+  // Colour events of the trend (first) and report control: 1 subscribe, 2 unsubscribe, 0 leave; each
+  // control is called only when its state changes and its window exists.
+  virtual void SubscribeColorEvent(int trend, int report);
+  BOOL m_trendColorEventsSubscribed = FALSE;
+  BOOL m_reportColorEventsSubscribed = FALSE;
+
+ private:
+  struct ModeMenuItems;
+  ModeMenuItems GetModeMenuItems(int kind);
+  int DeriveZoomPanSelectMode(int kind, CActBarTool& zoomToSelection, CActBarTool& mousePanning);
+  void ApplyModeToControl(int kind, int mode);
+
+  // --- The toolbar arrangement per view kind (lists/MainFrameViewToolbars.cpp) ---
+ public:
+  // Writes the current view's (or, with bFullScreen, full screen's) toolbar arrangement to the user's
+  // settings file (the global default file with bGlobalDefault), only the entries that changed, under one
+  // hold of "mtxWriteIniFile"; the appearance keys of the view too while a user is logged in. Nothing
+  // with -light. TRUE when the appearance was written or the file was handed over for shadowing (not with
+  // bNoShadowing).
+  virtual int DoTheViewConfigSaving(BOOL bGlobalDefault, BOOL bFullScreen, BOOL bNoShadowing);
+  // Applies the current view's (or full screen's) stored arrangement: hidden toolbars first, then shown
+  // ones; without a stored section, with -light or while nobody is logged in the view's default toolbars
+  // (full screen keeps them as they are).
+  virtual void DoTheViewConfigLoading(BOOL bFullScreen);
+  // The settings file and the view's section, joined by "|" (no section for an alarm list of an unknown
+  // template).
+  CString CommonPartForViewInis(BOOL bGlobalDefault);
+  // The settings file of full screen's arrangement; empty while the login handler does not exist.
+  CString CommonPartForFullScreenModeHandling(BOOL bGlobalDefault);
+  // "%d,%ld,%ld,%ld,%ld,%ld" of a band: visible, dock line, offset, docking area and, only in docking area
+  // 4, the two position values (else -1); empty without a band.
+  CString GetToolbarConfigValue(LPDISPATCH band);
+  // Each non-empty token between the commas, as a decimal number, goes into the first value still holding
+  // -1001 (bInit presets all six to -1001): an empty token moves the next number into its place.
+  static void ParseToolbarConfigValue(const CString& text, LONG (&values)[6], BOOL bInit);
+  // One band's entry, written when it is a toolbar and its stored value differs; TRUE when written.
+  BOOL DoTheViewConfigSavingHelper(LPDISPATCH band, const std::vector<CString>& keys, BOOL bSectionExists,
+                                   const CString& file, const CString& section);
+  void DoTheToolbarsVisibilityCheck();
+  // One loaded entry; -1001 = not given.
+  struct ToolbarViewConfig {
+    CString section;
+    CString toolbar;
+    CString file;
+    LONG dockLine;
+    LONG dockOffset;
+    LONG dockingArea;
+    LONG firstPosition;
+    LONG secondPosition;
+  };
+  std::vector<ToolbarViewConfig> m_toolbarsToShow;
+  std::vector<ToolbarViewConfig> m_toolbarsToHide;
+
+ private:
+  CString ViewConfigFile(BOOL bGlobalDefault);
+  static void SplitViewConfigTarget(const CString& target, CString& file, CString& section);
 
   // --- State: login, logout and automatic logout ---
 

@@ -44,7 +44,6 @@ const StandIn kStandIns[] = {
     {u"APPWND_FONT", kAorAndTools},
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
-    {u"GetDisplayModeToolIconState", kListSetUp},
     {u"DoPicSpecFolderBrowsing", kListSetUp},
     {u"TrendsFirstAndLastHelper", kListSetUp},
     {u"CheckTrendsControlParent", kListSetUp},
@@ -62,7 +61,6 @@ const StandIn kStandIns[] = {
     {u"InitCustomDisplaySpecificIssues", kListSetUp},
     // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
     // What the menu-item passes call of other areas.
-    {u"MakeZoomSelectPanStates", kListSetUp},
     // The list views' own commands that the main menu hands on.
     {u"SaveAlarmListPreconf", kListSetUp},
     {u"SaveEventListPreconf", kListSetUp},
@@ -86,10 +84,7 @@ const StandIn kStandIns[] = {
     {u"AlarmListTemp2UpdatingFrozenHelper", kListSetUp},
     {u"EventListUpdatingFrozenHelper", kListSetUp},
     // List set-up and preconfigurations, interaction modes, per-view toolbars, the trend view.
-    {u"SubscribeColorEvent", kListSetUp},
     {u"ClearListLoginFields", kListSetUp},
-    {u"DoTheViewConfigSaving", kListSetUp},
-    {u"DoTheViewConfigLoading", kListSetUp},
     {u"GetListPreconfs", kListSetUp},
     {u"GetTrendsPreconfs", kListSetUp},
     {u"AlarmListTemp1PreconfOpening", kListSetUp},
@@ -219,12 +214,6 @@ int CMainFrame::ParseTimeIntervalComboText(const CString&) {
 }
 void CMainFrame::CheckMeasReportsControlParent() { NotBuiltYet(u"CheckMeasReportsControlParent"); }
 
-void CMainFrame::MakeZoomSelectPanStates(int, int, int) { NotBuiltYet(u"MakeZoomSelectPanStates"); }
-
-void CMainFrame::DoTheViewConfigLoading(BOOL) {
-  NotBuiltYet(u"DoTheViewConfigLoading");
-  DoViewConfigTheHiding();
-}
 void CMainFrame::SyncToggleToolIcons() { NotBuiltYet(u"SyncToggleToolIcons"); }
 
 // ---- settings, layout reload and the layout question ----
@@ -233,11 +222,6 @@ void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE,
 
 // ---- login and logout ----
 
-void CMainFrame::SubscribeColorEvent(int, int) { NotBuiltYet(u"SubscribeColorEvent"); }
-int CMainFrame::DoTheViewConfigSaving(BOOL, BOOL, BOOL) {
-  NotBuiltYet(u"DoTheViewConfigSaving");
-  return 0;
-}
 void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
   // The items built at run time are this session's only: they go before every save and at logout, so that
   // no saved layout holds them.

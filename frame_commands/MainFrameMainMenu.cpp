@@ -84,7 +84,7 @@ void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAc
   SubscribeColorEvent(0, 0);
   mShowDVplayerSpecificMIs(TRUE);
   CurrentViewIsDVForMenuItems(0, 0);
-  MakeZoomSelectPanStates(-1, -1, 0);
+  MakeZoomSelectPanStates(-1, 0, 0);
   if (saveListConfig && app && app->m_currentView > CCorvaneApp::kProcessDisplaySlot) {
     DoTheViewConfigSaving(FALSE, FALSE, FALSE);
   }

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -68,7 +69,7 @@ class CActiveBarControl : public CDispatchObject {
   CString OwnText(int index) const;
   // Raises an event of the bar's event interface.
   void RaiseEvent(DISPID event, const std::vector<COleVariant>& args);
-  // Renders again when the content changed.
+  // Shows the content when it changed since the window last showed it (CBarWidget::Refresh).
   void Relayout();
 
   // The window reports what the user does; each raises the matching event. A click while customizing
@@ -95,7 +96,9 @@ class CActiveBarControl : public CDispatchObject {
   void AddLayoutMembers();
   void AddWindowMembers();
   void FireWithObjects(DISPID event, IDispatch* first, IDispatch* second = nullptr, bool two = false);
+  void ForEachCopy(CBarTool* source, const std::function<void(CBarTool*)>& visit);
   void ApplyToolEverywhere(CBarTool* source);
+  void RefreshTool(CBarTool* tool);
   void ShowBandPopup(CBarBand* band);
   // Redrawing single tools (341) and carrying a tool to its instances (407) render once, when the program
   // next returns to its event loop (or looks at the window): a pass over hundreds of tools renders once.

@@ -2,6 +2,8 @@
 
 #include "platform/trace/Trace.h"
 #include "substitutes/basesystem/AlarmAcknowledgements.h"
+#include "substitutes/basesystem/BaseSystemSession.h"
+#include "substitutes/basesystem/SignalSource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +13,22 @@
 namespace {
 
 const char* const kFiles[] = {"system.cfg", "applications.cfg", "users.cfg", "signals.cfg", "alarms.cfg"};
+
+QString KindText(ListKind kind) {
+  switch (kind) {
+    case ListKind::Alarms: return "ALARM";
+    case ListKind::Events: return "EVENT";
+    case ListKind::Blockings: return "BLOCKING";
+    case ListKind::UserActivity: return "UAL";
+    case ListKind::Trends: return "TRENDS";
+    case ListKind::Reports: return "REPORTS";
+  }
+  return QString();
+}
+
+// A trend shows the last ten minutes, one sample every five seconds.
+constexpr qint64 kTrendSpanMs = 10 * 60 * 1000;
+constexpr qint64 kTrendStepMs = 5000;
 
 QString TimeText(const QDateTime& time) { return time.toString("yyyy-MM-dd HH:mm:ss"); }
 
@@ -41,11 +59,14 @@ std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kin
   std::vector<std::vector<QString>> rows;
   const CInstallation* installation = Current();
   if (!installation) return rows;
+  const CInstallation::Preconfiguration* preconf = installation->FindPreconfiguration(KindText(kind), preconfiguration);
+  const QString filter = preconf ? preconf->filter : QString();
   const std::vector<CInstallation::Alarm>* entries = &installation->Alarms();
   if (kind == ListKind::Events) entries = &installation->Events();
   if (kind == ListKind::Blockings) entries = &installation->Blockings();
   if (kind == ListKind::UserActivity) entries = &installation->Activities();
   for (const auto& e : OldestFirst(*entries)) {
+    if (!e.object.startsWith(filter, Qt::CaseInsensitive)) continue;
     if (kind != ListKind::Alarms) {
       rows.push_back({TimeText(e.time), e.object, e.text});
       continue;
@@ -61,7 +82,31 @@ std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kin
 
 std::vector<std::pair<double, double>> CInstallationListDataSource::Samples(ListKind kind,
                                                                             const QString& preconfiguration) const {
-  return m_charts ? m_charts->Samples(kind, preconfiguration) : std::vector<std::pair<double, double>>();
+  const CInstallation* installation = kind == ListKind::Trends ? Current() : nullptr;
+  const CInstallation::Preconfiguration* preconf =
+      installation ? installation->FindPreconfiguration(KindText(kind), preconfiguration) : nullptr;
+  if (!preconf || preconf->signalNames.isEmpty())
+    return m_charts ? m_charts->Samples(kind, preconfiguration) : std::vector<std::pair<double, double>>();
+  std::vector<std::pair<double, double>> samples;
+  for (const auto& signal : installation->Signals()) {
+    if (signal.name.compare(preconf->signalNames.first(), Qt::CaseInsensitive) != 0) continue;
+    const CSignalSource source(signal.source, installation->Folder());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 end = now - now % kTrendStepMs;
+    for (qint64 t = end - kTrendSpanMs; t <= end; t += kTrendStepMs)
+      samples.emplace_back(static_cast<double>(t) / 1000.0, source.ValueAt(t));
+    break;
+  }
+  return samples;
+}
+
+std::vector<QString> CInstallationListDataSource::ScopedPreconfigurations(ListKind kind, const QString& scope) const {
+  const CInstallation* installation = Current();
+  const QString user = CBaseSystemSession::ProcessUser();
+  if (!installation || user.isEmpty()) return {};
+  const QStringList names =
+      installation->PreconfigurationNames(KindText(kind), scope, CBaseSystemSession::ProcessApplication(), user);
+  return std::vector<QString>(names.begin(), names.end());
 }
 
 std::vector<QString> CInstallationListDataSource::Preconfigurations(ListKind kind) const {

@@ -2,7 +2,9 @@
 // CInstallationListDataSource: the list controls' content from the base-system installation: its alarms
 // (those not gone), events, blockings and user activity log, oldest first, under every preconfiguration.
 // The installation is read again when one of its files changed; a folder that cannot be read gives empty
-// lists. Trend and report samples come from the source it was stacked on. UI thread only.
+// lists. A preconfiguration of the installation keeps the rows whose object begins with its filter, and a
+// trend preconfiguration's samples follow its first signal's simulated source over the last ten minutes;
+// other trend and report samples come from the source it was stacked on. UI thread only.
 
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/lists/ListDataSource.h"
@@ -20,6 +22,8 @@ class CInstallationListDataSource : public IListDataSource {
   std::vector<QString> Preconfigurations(ListKind kind) const override;
   // Acknowledges the blinking alarms among the rows; they show as steady from then on.
   void Acknowledge(ListKind kind, const QString& preconfiguration, int row) override;
+  // The installation's names for the process's logged-in user and application; none while nobody is.
+  std::vector<QString> ScopedPreconfigurations(ListKind kind, const QString& scope) const override;
 
  private:
   static bool IsChart(ListKind kind) { return kind == ListKind::Trends || kind == ListKind::Reports; }

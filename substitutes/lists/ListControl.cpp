@@ -8,6 +8,8 @@
 #include "platform/com/SafeArray.h"
 #include "protocol/ListIds.h"
 
+#include <algorithm>
+
 namespace {
 
 // The colour (0x00BBGGRR) a frozen alarm or event list reports for its mode: a light amber.
@@ -33,6 +35,27 @@ COleVariant TextArray(const std::vector<QString>& texts) {
     SafeArrayPutElement(array, &i, text.bstrVal);
   }
   return COleVariant::FromArray(array);
+}
+
+// The trend preconfigurations as the control lists them: two columns (dimension 1: the user's name, the
+// application's name) and one row per place (dimension 2); a scope with fewer names leaves its cells empty.
+COleVariant TrendPreconfigurationTable() {
+  const auto source = GetListDataSource();
+  const std::vector<QString> app = source->ScopedPreconfigurations(ListKind::Trends, "APPLICATION");
+  const std::vector<QString> user = source->ScopedPreconfigurations(ListKind::Trends, "USER");
+  const size_t rows = std::max(app.size(), user.size());
+  const SAFEARRAYBOUND bounds[2] = {{2, 0}, {static_cast<ULONG>(rows), 0}};
+  SAFEARRAY* table = SafeArrayCreate(VT_VARIANT, 2, bounds);
+  for (size_t row = 0; row < rows; ++row) {
+    for (LONG column : {0L, 1L}) {
+      const std::vector<QString>& names = column == 0 ? user : app;
+      if (row >= names.size()) continue;
+      const LONG index[2] = {column, static_cast<LONG>(row)};
+      const COleVariant name{CString(names[row])};
+      SafeArrayPutElement(table, index, &name);
+    }
+  }
+  return COleVariant::FromArray(table);
 }
 
 }  // namespace
@@ -351,7 +374,7 @@ void CListControl::AddTrendMembers() {
   AddMethod(25, u"LastPeriodState", [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_state.frozen == 0 ? 1 : 0); });
   AddMethod(27, u"Export", [](CDispArgs& a, COleVariant&) { a.String(0); });
   ArgumentsMember(30);
-  AddMethod(32, u"Preconfigurations", [this](CDispArgs& a, COleVariant&) { a.SetVariant(0, PreconfigurationList()); });
+  AddMethod(32, u"Preconfigurations", [](CDispArgs& a, COleVariant&) { a.SetVariant(0, TrendPreconfigurationTable()); });
   AddMethod(37, u"SubscribeColourEvents", [this](CDispArgs&, COleVariant&) { m_state.colourEventsSubscribed = true; });
   AddMethod(38, u"ColourEventRequest", [this](CDispArgs&, COleVariant&) { m_state.colourEventsSubscribed = false; });
   AddMethod(39, u"ZoomPanSelectState", [this](CDispArgs& a, COleVariant&) {

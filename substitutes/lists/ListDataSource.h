@@ -26,6 +26,9 @@ class IListDataSource {
   // The user acknowledges the alarm of a row (as Rows gives them; -1: every row) in the base system; the
   // alarm then waits for no acknowledgement anywhere. A source without alarms of its own does nothing.
   virtual void Acknowledge(ListKind, const QString& /*preconfiguration*/, int /*row*/) {}
+  // The names of one scope ("APPLICATION", or "USER": the logged-in user's own) for the logged-in user; this
+  // default offers Preconfigurations() as the application's and none of a user's.
+  virtual std::vector<QString> ScopedPreconfigurations(ListKind kind, const QString& scope) const;
 };
 
 // The source the controls read; never null.

@@ -1,7 +1,8 @@
 #pragma once
 // A main frame for tests that watches the frame's stand-ins: each stand-in reached is recorded by name (and
 // shown to `observer`), and one whose name the frame's list lacks fails the test. The layout shadowing is
-// recorded the same way before it runs. The preconfiguration
+// recorded the same way before it runs, and so are the view configuration's saving and loading, the
+// interaction mode and the colour events. The preconfiguration
 // queries of the band events answer what the test put into m_standInPreconfs and m_standInReports.
 //
 //   testenv::StandInLog<CMainFrame> frame;
@@ -51,9 +52,26 @@ class StandInLog : public Frame {
 
   // The layout shadowing is watched like a stand-in (recorded, shown to `observer`), then runs.
   BOOL ShadowLayoutFiles(BOOL layoutFiles, BOOL settingsFile, BOOL backupFiles) override {
-    m_standInCalls.emplace_back(u"ShadowLayoutFiles");
-    if (observer) observer(CString(u"ShadowLayoutFiles"));
+    Watch(u"ShadowLayoutFiles");
     return Frame::ShadowLayoutFiles(layoutFiles, settingsFile, backupFiles);
+  }
+
+  // The view configuration, the interaction mode and the colour events are watched the same way.
+  int DoTheViewConfigSaving(BOOL globalDefault, BOOL fullScreen, BOOL noShadowing) override {
+    Watch(u"DoTheViewConfigSaving");
+    return Frame::DoTheViewConfigSaving(globalDefault, fullScreen, noShadowing);
+  }
+  void DoTheViewConfigLoading(BOOL fullScreen) override {
+    Watch(u"DoTheViewConfigLoading");
+    Frame::DoTheViewConfigLoading(fullScreen);
+  }
+  void MakeZoomSelectPanStates(int mode, int kind, int toggle) override {
+    Watch(u"MakeZoomSelectPanStates");
+    Frame::MakeZoomSelectPanStates(mode, kind, toggle);
+  }
+  void SubscribeColorEvent(int trend, int report) override {
+    Watch(u"SubscribeColorEvent");
+    Frame::SubscribeColorEvent(trend, report);
   }
 
   void NotBuiltYet(const char16_t* name) override {
@@ -90,6 +108,10 @@ class StandInLog : public Frame {
   }
 
  private:
+  void Watch(const char16_t* name) {
+    m_standInCalls.emplace_back(name);
+    if (observer) observer(CString(name));
+  }
   void Append(const CString& kind, std::vector<CString>& appNames, std::vector<CString>& userNames) {
     const auto it = m_standInPreconfs.find(kind);
     if (it == m_standInPreconfs.end()) return;
