@@ -44,13 +44,7 @@ const StandIn kStandIns[] = {
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
     {u"DoPicSpecFolderBrowsing", kListSetUp},
-    {u"ListControlsUpdateFreezing", kListSetUp},
-    {u"OnBlockinglistSetSelectiveblocking", kViewSwitching},
     {u"TrendsFirstAndLastHelper", kListSetUp},
-    {u"CheckAlarmsControlParent", kListSetUp},
-    {u"CheckEventsControlParent", kListSetUp},
-    {u"CheckBlockingsControlParent", kListSetUp},
-    {u"CheckUalControlParent", kListSetUp},
     {u"CheckTrendsControlParent", kListSetUp},
     {u"CheckMeasReportsControlParent", kReports},
     {u"SetMeasReportsComboBoxStuff", kReports},
@@ -64,13 +58,8 @@ const StandIn kStandIns[] = {
     {u"InitTrendsSpecificIssues", kListSetUp},
     {u"InitMeasReportsSpecificIssues", kReports},
     {u"InitCustomDisplaySpecificIssues", kListSetUp},
-    {u"OnAlarmlisttemplate1UpdatingmodeHelper", kViewSwitching},
-    {u"OnAlarmlisttemplate2UpdatingmodeHelper", kViewSwitching},
-    {u"OnEventlistUpdatingmodeHelper", kViewSwitching},
     // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
     // What the menu-item passes call of other areas.
-    {u"CheckSystemAndApplicationAccessibility", kViewSwitching},
-    {u"UpdateToolbarsAccessibility", kListSetUp},
     // The list views' own commands that the main menu hands on.
     {u"SaveAlarmListPreconf", kListSetUp},
     {u"SaveEventListPreconf", kListSetUp},
@@ -80,58 +69,21 @@ const StandIn kStandIns[] = {
     {u"SaveUalListPreconf", kListSetUp},
     {u"OnTrendsOpenPreconfig", kListSetUp},
     {u"OnMeasReportsOpenPreconfig", kReports},
-    {u"OnAlarmlisttemplateFind", kViewSwitching},
-    {u"OnEventlistFind", kViewSwitching},
-    {u"OnBlockinglistFind", kViewSwitching},
-    {u"OnUallistFind", kViewSwitching},
-    {u"OnAlarmlisttemplateCopyToClipboard", kViewSwitching},
-    {u"OnEventlistCopyToClipboard", kViewSwitching},
-    {u"OnBlockinglistCopyToClipboard", kViewSwitching},
     {u"OnTrendsCopyToClipboard", kListSetUp},
     {u"OnMeasReportsCopyToClipboard", kReports},
-    {u"OnUalCopyToClipboard", kViewSwitching},
-    {u"OnAlarmlisttemplateSelectAll", kViewSwitching},
-    {u"OnEventlistSelectAll", kViewSwitching},
-    {u"OnBlockinglistSelectAll", kViewSwitching},
     {u"OnTrendsSelectAll", kListSetUp},
     {u"OnMeasReportsSelectAll", kReports},
-    {u"OnUallistSelectAll", kViewSwitching},
-    {u"OnAlarmlisttemplate1Print", kViewSwitching},
-    {u"OnAlarmlisttemplate2Print", kViewSwitching},
-    {u"OnEventlistPrint", kViewSwitching},
-    {u"OnBlockinglistPrint", kViewSwitching},
     {u"OnTrendsPrint", kListSetUp},
     {u"OnMeasReportsPrint", kReports},
-    {u"OnUallistPrint", kViewSwitching},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnBandCloseTimer", kBarCustomization},
     {u"SyncToggleToolIcons", kBarCustomization},
-    // View switching, list commands, view information fields.
-    {u"OnEventlistFrozenmodeHelper", kViewSwitching},
-    {u"OnAlarmlisttemplate1FrozenmodeHelper", kViewSwitching},
-    {u"OnAlarmlisttemplate2FrozenmodeHelper", kViewSwitching},
-    {u"UpdateViewInfoFields", kViewSwitching},
-    {u"ShowTheFileNameInInfoField", kViewSwitching},
-    {u"ShowTheListNameInInfoField", kViewSwitching},
-    {u"OnAlarmlisttemplate1ChangePresMode", kViewSwitching},
-    {u"OnAlarmlisttemplate2ChangePresMode", kViewSwitching},
-    {u"OnEventlistChangePresMode", kViewSwitching},
-    {u"OnBlockinglistGotoBeginning", kViewSwitching},
-    {u"OnUallistGotoBeginning", kViewSwitching},
-    {u"OnAlarmlisttemplateLatestalarm", kViewSwitching},
-    {u"OnEventlistGotoLastevent", kViewSwitching},
-    {u"OnBlockinglistGotoEnd", kViewSwitching},
-    {u"OnUallistGotoEnd", kViewSwitching},
-    {u"OnEventlistGotoPreviousEventSet", kViewSwitching},
-    {u"OnEventlistGotoNextEventSet", kViewSwitching},
-    {u"OnAlarmlisttemplate2Reset", kViewSwitching},
-    {u"OnBlockinglistRefresh", kViewSwitching},
-    {u"OnUallistRefresh", kViewSwitching},
+    // The mode tools' icons, the list set-up's.
+    {u"AlarmListTemp1UpdatingFrozenHelper", kListSetUp},
+    {u"AlarmListTemp2UpdatingFrozenHelper", kListSetUp},
+    {u"EventListUpdatingFrozenHelper", kListSetUp},
     // List set-up and preconfigurations, interaction modes, per-view toolbars, the trend view.
-    {u"SetListControlParenting", kListSetUp},
-    {u"SetInitialColorValuesSent", kListSetUp},
     {u"ClearListLoginFields", kListSetUp},
-    {u"DoInitializationsForCurrentView", kListSetUp},
     {u"GetListPreconfs", kListSetUp},
     {u"GetTrendsPreconfs", kListSetUp},
     {u"AlarmListTemp1PreconfOpening", kListSetUp},
@@ -212,7 +164,6 @@ std::vector<CString> CMainFrame::StandInNames() {
 
 // ---- frame services ----
 
-void CMainFrame::UpdateViewInfoFields(int, int, int, int, int) { NotBuiltYet(u"UpdateViewInfoFields"); }
 void CMainFrame::TrendsToPanMode(BOOL) { NotBuiltYet(u"TrendsToPanMode"); }
 void CMainFrame::TrendsToZoomMode(BOOL) { NotBuiltYet(u"TrendsToZoomMode"); }
 void CMainFrame::TrendsToSelectMode(BOOL) { NotBuiltYet(u"TrendsToSelectMode"); }
@@ -246,12 +197,6 @@ int CMainFrame::ParseTimeIntervalComboText(const CString&) {
 }
 void CMainFrame::CheckMeasReportsControlParent() { NotBuiltYet(u"CheckMeasReportsControlParent"); }
 
-void CMainFrame::UpdateToolbarsAccessibility() { NotBuiltYet(u"UpdateToolbarsAccessibility"); }
-void CMainFrame::CheckSystemAndApplicationAccessibility(BOOL) {
-  NotBuiltYet(u"CheckSystemAndApplicationAccessibility");
-}
-
-void CMainFrame::DoInitializationsForCurrentView(int) { NotBuiltYet(u"DoInitializationsForCurrentView"); }
 void CMainFrame::SyncToggleToolIcons() { NotBuiltYet(u"SyncToggleToolIcons"); }
 
 // ---- settings, layout reload and the layout question ----
@@ -260,8 +205,6 @@ void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE,
 
 // ---- login and logout ----
 
-void CMainFrame::SetListControlParenting(BOOL) { NotBuiltYet(u"SetListControlParenting"); }
-void CMainFrame::SetInitialColorValuesSent(BOOL) { NotBuiltYet(u"SetInitialColorValuesSent"); }
 void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
   // The items built at run time are this session's only: they go before every save and at logout, so that
   // no saved layout holds them.
@@ -292,12 +235,6 @@ std::vector<CString> CMainFrame::GetMeasReportStructuredPreconfs(std::vector<CSt
 
 // ---- the list commands and the new window the list controls' parent calls ----
 
-void CMainFrame::OnEventlistUpdatingmodeHelper(int) { NotBuiltYet(u"OnEventlistUpdatingmodeHelper"); }
-void CMainFrame::OnEventlistFrozenmodeHelper(int, int) { NotBuiltYet(u"OnEventlistFrozenmodeHelper"); }
-void CMainFrame::OnAlarmlisttemplate1UpdatingmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate1UpdatingmodeHelper"); }
-void CMainFrame::OnAlarmlisttemplate1FrozenmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate1FrozenmodeHelper"); }
-void CMainFrame::OnAlarmlisttemplate2UpdatingmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate2UpdatingmodeHelper"); }
-void CMainFrame::OnAlarmlisttemplate2FrozenmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate2FrozenmodeHelper"); }
 
 // ---- the bar's events ----
 

@@ -105,6 +105,24 @@ void ShowOnLabel(QLabel* label, const QString& text, const CBarTool* tool) {
   label->setProperty(kPicturesProperty, key);
 }
 
+// A pane the program coloured shows its colour (0x00BBGGRR) behind the text; 0 gives the pane its own look back.
+void ShowPaneColour(QLabel* pane, ULONG colour) {
+  if (colour == 0) {
+    if (pane->autoFillBackground()) {
+      pane->setAutoFillBackground(false);
+      pane->setPalette(QPalette());
+    }
+    return;
+  }
+  const QColor wanted(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                      static_cast<int>((colour >> 16) & 0xFF));
+  if (pane->autoFillBackground() && pane->palette().color(QPalette::Window) == wanted) return;
+  pane->setAutoFillBackground(true);
+  QPalette palette = pane->palette();
+  palette.setColor(QPalette::Window, wanted);
+  pane->setPalette(palette);
+}
+
 Qt::ToolButtonStyle ButtonStyle(const CBarTool* tool, bool hasIcon) {
   if (!hasIcon) return Qt::ToolButtonTextOnly;
   switch (tool->Get(kToolStyle).ToLong()) {
@@ -404,6 +422,7 @@ void CBarWidget::ApplyToPlaced(const Placed& placed) const {
     ShowOnLabel(pane, caption.isEmpty() ? Text(tool->ToolTip()) : caption, tool);
     pane->setToolTip(Text(tool->ToolTip()));
     pane->setObjectName(tool->Name().qstr());
+    ShowPaneColour(pane, m_bar ? m_bar->ToolColour(tool->Id()) : 0);
     return;
   }
   auto* toolBar = qobject_cast<QToolBar*>(placed.widget.data());
@@ -696,8 +715,10 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
       CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->FindMenuBand(tool->SubBand());
       if (sub != nullptr) action->setMenu(MakePopup(toolBar, sub, 1));
       toolBar->addAction(action);
-      if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action)))
+      if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action))) {
         button->setToolButtonStyle(ButtonStyle(tool, !action->icon().isNull()));
+        button->installEventFilter(this);
+      }
       break;
     }
   }
@@ -744,6 +765,7 @@ void CBarWidget::BuildStatusBar(CBarBand* band) {
     pane->setObjectName(tool->Name().qstr());
     ShowOnLabel(pane, caption.isEmpty() ? Text(tool->ToolTip()) : caption, tool);
     pane->setToolTip(Text(tool->ToolTip()));
+    ShowPaneColour(pane, m_bar ? m_bar->ToolColour(tool->Id()) : 0);
     m_statusBar->addWidget(pane);
     m_placed.push_back({pane, nullptr, band, tool, Hold(tool)});
   }
@@ -814,6 +836,16 @@ bool CBarWidget::eventFilter(QObject* watched, QEvent* event) {
   }
   if (auto* toolBar = qobject_cast<QToolBar*>(watched)) {
     if (OnToolBarMouse(toolBar, event)) return true;
+  }
+  // While the bar is customized a disabled tool is chosen like any other, though its button takes no click.
+  if (auto* button = qobject_cast<QToolButton*>(watched);
+      button != nullptr && event->type() == QEvent::MouseButtonRelease && m_bar->Customization().IsCustomizing()) {
+    const QAction* action = button->defaultAction();
+    CBarTool* tool = action != nullptr && !action->isEnabled() ? ToolOf(action) : nullptr;
+    if (tool != nullptr && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      RunHandler([this, tool] { m_bar->OnToolClicked(tool); });
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
