@@ -31,7 +31,6 @@ constexpr const char16_t* kListSetUp =
     u"List set-up and preconfigurations, interaction modes, per-view toolbar configuration, the trend view";
 constexpr const char16_t* kReports =
     u"Measurement reports, report periods and preconfigurations, the picture-specific toolbar and layout reloads";
-constexpr const char16_t* kCustomCommandDialogs = u"Custom command dialogs and the restricted file chooser";
 
 struct StandIn {
   const char16_t* name;
@@ -126,10 +125,6 @@ const StandIn kStandIns[] = {
     {u"OnMeasReportsGotoNextPeriod", kReports},
     {u"OnMeasReportsRefresh", kReports},
     {u"CCorvaneApp::ClearLayoutReloadMark", kReports},
-    // Custom command dialogs.
-    {u"CustCmdManage", kCustomCommandDialogs},
-    {u"CSpecialFileDlg", kCustomCommandDialogs},
-    // Custom command editing, access definitions of user items, bar appearance handlers, the popup.
 };
 
 constexpr int kStandInCount = static_cast<int>(std::size(kStandIns));
@@ -190,18 +185,6 @@ CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableUpdatingModeHelper)
 CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
 
 #undef CORVANE_STAND_IN_MODE_HELPER
-
-// ---- posted-message, custom-command and gesture handlers ----
-
-#define CORVANE_STAND_IN_HANDLER(name)           \
-  LRESULT CMainFrame::name(WPARAM, LPARAM) {     \
-    NotBuiltYet(u## #name);                      \
-    return 1;                                    \
-  }
-
-CORVANE_STAND_IN_HANDLER(CustCmdManage)
-
-#undef CORVANE_STAND_IN_HANDLER
 
 // ---- what the window procedure, the timers and the creation call ----
 

@@ -10,8 +10,9 @@ alarm acknowledged in the alarm row, later starts handing two displays to the ru
 display before, a list handed over, the alarm list frozen, updating again and acknowledged (steps_alarmlist),
 the View commands (steps_viewcmds), a note placed from the note-symbol menu with a typed text and shown by a new
 window (steps_notes), the restricted file chooser opening bay 4 (steps_chooser), logout, the bar customization by
-ADMIN (steps_barcust), the operator logged in again, and the close while logged in: the program logs out (the
-user's settings file gains the window position) and ends with nothing left behind.
+ADMIN (steps_barcust), a user tool that opens bay 6 made by ADMIN (steps_custcmd), the operator logged in again,
+and the close while logged in: the program logs out (the user's settings file gains the window position) and
+ends with nothing left behind.
 """
 
 import fcntl
@@ -28,6 +29,7 @@ import types
 import barmap
 import steps_alarmrow
 import steps_barcust
+import steps_custcmd
 import steps_menuenable
 import steps_viewcmds
 
@@ -292,6 +294,7 @@ def session(program, out):
         time.sleep(0.5)
         picture(out, "e2e-loggedout.png")
         steps_barcust.run(sys.modules[__name__], frame, out, bars, main.pid)
+        steps_custcmd.run(sys.modules[__name__], frame, out, bars, main.pid)
 
         # 6. The operator logs in again in the dialog that stayed open.
         dialog = wait_window("^Skylet - Log(in|out)$")
