@@ -14,6 +14,7 @@
 #include "layout/LocalizeModel.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/FrameWnd.h"
+#include "protocol/TrendCommandIds.h"
 #include "protocol/WindowMessages.h"
 #include "view/AttributePair.h"
 
@@ -1848,6 +1849,56 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
  private:
   CString ViewConfigFile(BOOL bGlobalDefault);
   static void SplitViewConfigTarget(const CString& target, CString& file, CString& section);
+
+  // --- The trend view (lists/MainFrameTrendView.cpp, lists/MainFrameTrendViewModes.cpp) ---
+ public:
+  // The commands of the trend view. Each guards itself (the list-command guard, then the control's
+  // window); a failing control call is traced under the handler's name and the handler goes on.
+#define CORVANE_DECLARE_TREND_COMMAND(handler, id, twin) void handler();
+  CORVANE_TREND_COMMANDS(CORVANE_DECLARE_TREND_COMMAND)
+#undef CORVANE_DECLARE_TREND_COMMAND
+  // The set-up when the trend view becomes current: mode 0 graphical, 1 tabular, -1001 from the settings or
+  // the tools; with bSkipInfoFieldsUpdate the control keeps its own frozen state and presentation. FALSE
+  // only when bCheckCommandsPossible is set and the guard refuses.
+  BOOL InitTrendsSpecificIssues(BOOL bCheckCommandsPossible, int mode, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                                BOOL rebuildToolbarsMenu, BOOL bSkipInfoFieldsUpdate);
+  // Applies a presentation (tabular or graphical) to the control, the application and the tools.
+  void InitTrendsSpecificIssuesHelper(BOOL loggedIn, BOOL tabular, BOOL applyMenuAccess, BOOL relockToolbars,
+                                      BOOL rebuildToolbarsMenu, BOOL unused);
+  // Hands the frame's list-callback interface to the trend control once after each change of its flag;
+  // TRUE when a user is logged in.
+  BOOL CheckTrendsControlParent();
+  // Opens a trend preconfiguration (switching to the trends first when they are not current); with askUser
+  // the control asks for it.
+  void TrendsPreconfOpening(const CString& name, BOOL switchArg, BOOL updateTitle, BOOL askUser, BOOL report,
+                            BOOL infoField);
+  // The frozen state the control reports brought to the tools and the view information fields.
+  void UpdateTrendsState();
+  // First, previous, next and last enabled by the trend log's position (all enabled in the graph).
+  void TrendsFirstAndLastHelper();
+  void TrendsToFrozenMode();
+  void TrendsToUpdatingMode();
+  // The presentation's tools (0 graphical, 1 tabular, -1 the application's trend mode) and the update-mode
+  // button's icon (1 updating, 0 frozen, -1 the state the mode items show).
+  void TrendsGraphicalTabularHelper(int mode);
+  void TrendsUpdatingFrozenHelper(int mode);
+  // The tools a presentation (0 graphical, 1 tabular) enables and disables, and the period items' captions.
+  void TrendsEnablings(int mode);
+  void TrendsDisablings(int mode);
+  void LocalizeTrendsPeriodMenuItems(int mode);
+  // Whether the trend control's window exists.
+  BOOL SyncTrendsControlButtons();
+
+ private:
+  // One guarded command: trace line, guard, window; then `call` on the control and the sync.
+  template <typename Call>
+  BOOL RunTrendCommand(const char16_t* name, Call call);
+  void RunTrendGraphPeriod(const char16_t* name, LONG command);
+  void RunTrendLogPeriod(const char16_t* name, const char16_t* command);
+  void RunTrendsMenuPeriod(int direction);
+  void RunTrendsModeCommand(const char16_t* name, int mode, BOOL toggle);
+  void RunTrendsHairline(const char16_t* name, int choice);
+  void RunTrendsPresentation(BOOL tabular);
 
   // --- State: login, logout and automatic logout ---
 

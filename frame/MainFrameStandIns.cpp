@@ -45,14 +45,14 @@ const StandIn kStandIns[] = {
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
     {u"DoPicSpecFolderBrowsing", kListSetUp},
+    {u"TrendsFirstAndLastHelper", kListSetUp},
+    {u"CheckTrendsControlParent", kListSetUp},
     {u"ListControlsUpdateFreezing", kListSetUp},
     {u"OnBlockinglistSetSelectiveblocking", kViewSwitching},
-    {u"TrendsFirstAndLastHelper", kListSetUp},
     {u"CheckAlarmsControlParent", kListSetUp},
     {u"CheckEventsControlParent", kListSetUp},
     {u"CheckBlockingsControlParent", kListSetUp},
     {u"CheckUalControlParent", kListSetUp},
-    {u"CheckTrendsControlParent", kListSetUp},
     {u"CheckMeasReportsControlParent", kReports},
     {u"SetMeasReportsComboBoxStuff", kReports},
     {u"FillTimeIntervalCombo", kReports},
@@ -134,27 +134,12 @@ const StandIn kStandIns[] = {
     {u"ClearListLoginFields", kListSetUp},
     {u"DoInitializationsForCurrentView", kListSetUp},
     {u"GetListPreconfs", kListSetUp},
-    {u"GetTrendsPreconfs", kListSetUp},
     {u"AlarmListTemp1PreconfOpening", kListSetUp},
     {u"AlarmListTemp2PreconfOpening", kListSetUp},
     {u"EventListPreconfOpening", kListSetUp},
     {u"BlockingListPreconfOpening", kListSetUp},
     {u"UalListPreconfOpening", kListSetUp},
     {u"TrendsPreconfOpening", kListSetUp},
-    {u"TrendsToPanMode", kListSetUp},
-    {u"TrendsToZoomMode", kListSetUp},
-    {u"TrendsToSelectMode", kListSetUp},
-    {u"TrendsToNoneMode", kListSetUp},
-    {u"TrendsEnableUpdatingModeHelper", kListSetUp},
-    {u"TrendsEnableFrozenModeHelper", kListSetUp},
-    {u"OnTrendsResetZoom", kListSetUp},
-    {u"OnTrendsSettings", kListSetUp},
-    {u"OnTrendsChangeUpdateMode", kListSetUp},
-    {u"OnTrendsMenuFirstPeriod", kListSetUp},
-    {u"OnTrendsMenuLastPeriod", kListSetUp},
-    {u"OnTrendsMenuPrevPeriod", kListSetUp},
-    {u"OnTrendsMenuNextPeriod", kListSetUp},
-    {u"OnTrendsRefresh", kListSetUp},
     // Measurement reports, report periods and preconfigurations, layout reloads.
     {u"GetMeasReportStructuredPreconfs", kReports},
     {u"RebuildReportsMenu", kReports},
@@ -218,10 +203,6 @@ std::vector<CString> CMainFrame::StandInNames() {
 // ---- frame services ----
 
 void CMainFrame::UpdateViewInfoFields(int, int, int, int, int) { NotBuiltYet(u"UpdateViewInfoFields"); }
-void CMainFrame::TrendsToPanMode(BOOL) { NotBuiltYet(u"TrendsToPanMode"); }
-void CMainFrame::TrendsToZoomMode(BOOL) { NotBuiltYet(u"TrendsToZoomMode"); }
-void CMainFrame::TrendsToSelectMode(BOOL) { NotBuiltYet(u"TrendsToSelectMode"); }
-void CMainFrame::TrendsToNoneMode(BOOL) { NotBuiltYet(u"TrendsToNoneMode"); }
 void CMainFrame::MeasReportsToPanMode(BOOL) { NotBuiltYet(u"MeasReportsToPanMode"); }
 void CMainFrame::MeasReportsToZoomMode(BOOL) { NotBuiltYet(u"MeasReportsToZoomMode"); }
 void CMainFrame::MeasReportsToSelectMode(BOOL) { NotBuiltYet(u"MeasReportsToSelectMode"); }
@@ -233,8 +214,6 @@ void CMainFrame::MeasReportsToNoneMode(BOOL) { NotBuiltYet(u"MeasReportsToNoneMo
     return 0;                              \
   }
 
-CORVANE_STAND_IN_MODE_HELPER(TrendsEnableUpdatingModeHelper)
-CORVANE_STAND_IN_MODE_HELPER(TrendsEnableFrozenModeHelper)
 CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableUpdatingModeHelper)
 CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
 
@@ -299,7 +278,6 @@ void CMainFrame::OnBandCloseTimer() {
 void CMainFrame::GetListPreconfs(const CString&, std::vector<CString>&, std::vector<CString>&) {
   NotBuiltYet(u"GetListPreconfs");
 }
-void CMainFrame::GetTrendsPreconfs(std::vector<CString>&, std::vector<CString>&) { NotBuiltYet(u"GetTrendsPreconfs"); }
 std::vector<CString> CMainFrame::GetMeasReportStructuredPreconfs(std::vector<CString>&, std::vector<CString>&,
                                                                  std::vector<CString>&, std::vector<CString>&,
                                                                  std::vector<CString>&, std::vector<CString>&) {
