@@ -1850,6 +1850,61 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   CString ViewConfigFile(BOOL bGlobalDefault);
   static void SplitViewConfigTarget(const CString& target, CString& file, CString& section);
 
+  // --- List view set-up and preconfigurations (lists/MainFrameListSetUp.cpp) ---
+ public:
+  // The set-up each time a list view becomes current: the view's tools, the update mode logged out, the
+  // remembered display options, rights, toolbar accessibility and locking, the information fields. The
+  // blocking list and the user activity log open the empty preconfiguration with bResetPreconfiguration.
+  // FALSE only when bCheckCommandsPossible is set and the guard refuses.
+  BOOL InitAlarmListTemp1SpecificIssues(BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                                        BOOL bSkipInfoFieldsUpdate);
+  BOOL InitAlarmListTemp2SpecificIssues(BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                                        BOOL bSkipInfoFieldsUpdate);
+  BOOL InitEventListSpecificIssues(BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                                   BOOL bSkipInfoFieldsUpdate);
+  BOOL InitBlockingListSpecificIssues(BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                                      BOOL bSkipInfoFieldsUpdate, BOOL bResetPreconfiguration);
+  BOOL InitUalListSpecificIssues(BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                                 BOOL bSkipInfoFieldsUpdate, BOOL bResetPreconfiguration);
+  // Rights, toolbar accessibility, locking and menu access of a custom display (kind 8 and up).
+  BOOL InitCustomDisplaySpecificIssues(int viewKind, BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess,
+                                       BOOL bRelockToolbars);
+  // The change-presentation button shows the pictures of one of the list's mode items: mode 1 updating, 0
+  // frozen, -1 the mode the updating item shows.
+  void AlarmListTemp1UpdatingFrozenHelper(int mode);
+  void AlarmListTemp2UpdatingFrozenHelper(int mode);
+  void EventListUpdatingFrozenHelper(int mode);
+  // The list's preconfiguration opened (scope "APPLICATION" or "USER", empty: the application's first, then
+  // the user's; an empty name: none), its view switched to first when it is not current, and the change
+  // reported: save the configuration of the view that is left, window title, report and history, the
+  // information field, or the control's own dialog instead of scope and name.
+  void AlarmListTemp1PreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                    BOOL report, BOOL infoField, BOOL dialog);
+  void AlarmListTemp2PreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                    BOOL report, BOOL infoField, BOOL dialog);
+  void EventListPreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                               BOOL report, BOOL infoField, BOOL dialog);
+  void BlockingListPreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                  BOOL report, BOOL infoField, BOOL dialog);
+  void UalListPreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                             BOOL report, BOOL infoField, BOOL dialog);
+  // The control saves its current preconfiguration (it decides scope and name); the change is reported.
+  void SaveAlarmListPreconf();
+  void SaveEventListPreconf();
+  void SaveBlockingListPreconf();
+  void SaveUalListPreconf();
+  struct ListSetUp;
+
+ private:
+  BOOL RunListSetUp(const ListSetUp& list, BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                    BOOL bSkipInfoFieldsUpdate, BOOL bResetPreconfiguration);
+  void RunUpdatingFrozenIcon(int list, int mode);
+  template <typename Control>
+  void RunPreconfOpening(const ListSetUp& list, Control& control, const CString& scope, const CString& name,
+                         BOOL saveViewConfig, BOOL updateTitle, BOOL report, BOOL infoField, BOOL dialog);
+  template <typename Control>
+  void RunPreconfSaving(const char16_t* caller, Control& control);
+
   // --- The trend view (lists/MainFrameTrendView.cpp, lists/MainFrameTrendViewModes.cpp) ---
  public:
   // The commands of the trend view. Each guards itself (the list-command guard, then the control's

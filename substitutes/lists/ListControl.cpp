@@ -234,6 +234,12 @@ void CListControl::OpenPreconfigurationMember(DISPID id) {
   AddMethod(id, u"OpenPreconfiguration", [this](CDispArgs& a, COleVariant&) {
     m_state.preconfigurationKind = a.String(0);
     m_state.preconfiguration = a.String(1);
+    // A name that the scope does not hold is not found: the list holds no preconfiguration then.
+    const QString scope = a.String(0).qstr();
+    if (scope == "APPLICATION" || scope == "USER") {
+      const auto names = GetListDataSource()->ScopedPreconfigurations(m_kind, scope);
+      if (std::find(names.begin(), names.end(), a.String(1).qstr()) == names.end()) m_state.preconfiguration.Empty();
+    }
     ++m_state.refreshCount;
     CallParent(listctl::parent::kPreconfigurationChanged, VTS_NONE);
   });
