@@ -14,6 +14,7 @@
 #include "layout/LocalizeModel.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/FrameWnd.h"
+#include "protocol/ListCommandIds.h"
 #include "protocol/TrendCommandIds.h"
 #include "protocol/WindowMessages.h"
 #include "view/AttributePair.h"
@@ -292,7 +293,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // -touch: the layout files written anew; the creation then ends (0).
   int TouchLayoutFiles();
   // Work of the frame commands and the list views that the creation calls, not built yet.
-  void DoInitializationsForCurrentView(int viewArgument);
+  // Re-initialises menus, tool enabling and the current view after every load or customization of the bar,
+  // then the current view's rights (lists/MainFrameViewSwitch.cpp).
+  void DoInitializationsForCurrentView(BOOL saveViewConfig, BOOL loggedIn, BOOL updateTitle, BOOL showNameInInfoField,
+                                       BOOL notifyDisplayChanged, BOOL skipInfoFieldsUpdate,
+                                       BOOL resetPreconfiguration);
   void OnViewFullScreenOn();
   void OnViewFullScreenOffHelper(int showWindow);
   // The icon size to the bar (property 398): "16x16" 0, "24x24" 1, "32x32" 2, exact text; an empty text takes
@@ -350,8 +355,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Runs the Localize dialog of the handlers above; DoModal unless a test puts its own in.
   std::function<INT_PTR(CLocalizeDlg&)> m_runLocalizeDialog;
 
-  // The title of the display shown, and of the current list view, each returned and kept in
-  // m_sInfoFieldText; showing it in the view information field is not built yet.
+  // The name of the display shown, and of the current list view, returned and, when asked, written into
+  // the view's name field (lists/MainFrameViewInfoFields.cpp).
   CString ShowTheFileNameInInfoField(BOOL localized, BOOL showIt) override;
   CString ShowTheListNameInInfoField(int viewKind, int variant, BOOL showIt) override;
   // The view history's caption of the entry `displayName` (empty: the current view) becomes `title` (empty:
@@ -688,16 +693,53 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   IDispatch* GetListControlParent();
   void ReleaseListControlParent();
   IDispatch* m_listControlParent = nullptr;
-  // List commands and the new window, not built yet (MainFrameStandIns.cpp).
-  void OnEventlistUpdatingmodeHelper(int guard);
-  void OnEventlistFrozenmodeHelper(int guard, int second);
-  void OnAlarmlisttemplate1UpdatingmodeHelper(int guard);
-  void OnAlarmlisttemplate1FrozenmodeHelper(int guard);
-  void OnAlarmlisttemplate2UpdatingmodeHelper(int guard);
-  void OnAlarmlisttemplate2FrozenmodeHelper(int guard);
+  // List commands (lists/MainFrameListCommands.cpp). Every handler guards itself: the list-command guard
+  // (which shows its own box), the control's window, then one call on the control; callers test nothing.
+#define CORVANE_DECLARE_LIST_COMMAND(handler, list, kind, dispid, extra, id1, twin1, id2, twin2) void handler();
+  CORVANE_LIST_COMMANDS(CORVANE_DECLARE_LIST_COMMAND)
+#undef CORVANE_DECLARE_LIST_COMMAND
+  // TRUE when list commands may run (a user logged in to an application); otherwise the application has
+  // shown why.
+  BOOL CanExecuteListCommandHelper();
+  // The update-mode routines: the mode tools brought in line with the mode the control reported. FALSE only
+  // when checkGuard is set and the guard refuses.
+  BOOL OnEventlistUpdatingmodeHelper(BOOL checkGuard);
+  BOOL OnEventlistFrozenmodeHelper(BOOL checkGuard);
+  BOOL OnAlarmlisttemplate1UpdatingmodeHelper(BOOL checkGuard);
+  BOOL OnAlarmlisttemplate1FrozenmodeHelper(BOOL checkGuard);
+  BOOL OnAlarmlisttemplate2UpdatingmodeHelper(BOOL checkGuard);
+  BOOL OnAlarmlisttemplate2FrozenmodeHelper(BOOL checkGuard);
+  // The selective-blocking state the tools show, pushed to the blocking list, which is then activated.
+  void OnBlockinglistSetSelectiveblocking();
+  // The guarded reset to the empty preconfiguration: save-view-configuration, information-field, title and
+  // report-and-history flags.
+  void OnBlockinglistResetFilterHelper(BOOL saveViewConfig, BOOL showNameInInfoField, BOOL updateTitle,
+                                       BOOL notifyDisplayChanged);
+  void OnUallistResetFilterHelper(BOOL saveViewConfig, BOOL showNameInInfoField, BOOL updateTitle,
+                                  BOOL notifyDisplayChanged);
+  // One row of the list-command table and the handler that runs it.
+  struct ListCommandRow;
+  void RunListCommandRow(const ListCommandRow& row);
+  // The update mode of a list with one (0 alarm template 1, 1 template 2, 2 event list): frozen or updating.
+  void RunUpdateModeCommand(int list, const char16_t* caller);
+  BOOL RunUpdateModeRoutine(int list, BOOL updating, BOOL checkGuard);
+  // A display option's Yes (show 1), No (0) or Toggle (-1) by its row of the display options.
+  void RunDisplayOptionCommand(int option, int show, const char16_t* caller);
+  // A display option as a list's set-up applies it: the remembered value, else the tools' check mark, else
+  // hidden; the tools follow a remembered value (lists/MainFrameListCommands.cpp).
+  void SetUpDisplayOption(int option);
+
+  // View information fields (lists/MainFrameViewInfoFields.cpp). Mode 0 hides the four fields, 1 filter,
+  // 2 updating or frozen, 3 alarm counts, 4 scroll order, 5 default colours, 6 restore the saved fields,
+  // 7 save them, 8 clear the saved copies; nothing while nobody is logged in.
+  void ShowViewInfoField(CActBarTool& tool, BOOL show, const CString& text, COLORREF colour);
+  // The default colour of the fields: the bar's back colour made lighter.
+  COLORREF DefaultViewInfoFieldColour();
+  CString m_savedViewInfoTexts[4];
+  COLORREF m_savedViewInfoColors[4] = {0, 0, 0, 0};
   // Set while the view switch has turned the alarm or the event list's updating off.
-  BOOL m_bAlarmListDeactivated = FALSE;
-  BOOL m_bEventListDeactivated = FALSE;
+  BOOL m_alarmListFrozenBySwitch = FALSE;
+  BOOL m_eventListFrozenBySwitch = FALSE;
   // Custom commands and icon sizes.
   LRESULT CustCmdManage(WPARAM wParam, LPARAM lParam);
   LRESULT CustCmdEdit(WPARAM wParam, LPARAM lParam);
@@ -826,6 +868,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // popup's band-scope entries (level 1 system, 2 application, 0 user) and its icon reset.
   void ClickToolbarMenuItem(LONG id, LPDISPATCH tool, const CString& name);
   void ClickPreconfiguration(int kindIndex, LONG id, const CString& name);
+  // The clicked preconfiguration opened by its view's opener (through the control's dialog with `dialog`).
+  void OpenClickedPreconfiguration(int viewKind, int alarmTemplate, const CString& scope, const CString& name,
+                                   BOOL dialog);
   void SetPopupBandSpecific(int level);
   void ResetSelectedToolIcon(CActBarTool& tool);
   // The new-window-login entry: toggles the setting and its check mark; the INI is written only under
@@ -990,10 +1035,29 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void OnReportsEventlist();
   void OnReportsBlockinglist();
   void OnReportsUallist();
-  // Set by every switch routine until the view's initialiser ran.
-  BOOL m_bViewSwitchMark = FALSE;
-  // The first showing of each list view sends the colour values once: alarm, event, blocking, user log.
-  BOOL m_bListShownOnce[4] = {FALSE, FALSE, FALSE, FALSE};
+  // 1 from the start of a view switch (or a freeze pass) until the view's set-up ends; meanwhile the view
+  // information fields are written without laying the bar out again.
+  BOOL m_viewSwitchInProgress = FALSE;
+  // Per control (user activity log, blocking, event, alarm, trend, report): it still has to be given its
+  // parent. Set at login, cleared by the control's parent check and at logout.
+  BOOL m_listControlParenting[6] = {FALSE, FALSE, FALSE, FALSE, FALSE, FALSE};
+  // Per list (alarm, event, blocking, user activity log): the colour values were sent since the last logout.
+  BOOL m_initialColorValuesSent[4] = {FALSE, FALSE, FALSE, FALSE};
+  // The set-up of the view a switch has made current (kind, alarm template, the switch handler's options).
+  void RunViewSetUp(int viewKind, int variant, const SwitchOptions& options);
+
+  // View switching and the current view (lists/MainFrameViewSwitch.cpp).
+  // The list controls' parent checks: the control gets the frame as parent when its flag is set, a user is
+  // logged in and its window exists; the flag is cleared in every case. TRUE when a user is logged in.
+  BOOL CheckAlarmsControlParent();
+  BOOL CheckEventsControlParent();
+  BOOL CheckBlockingsControlParent();
+  BOOL CheckUalControlParent();
+  // Stops the updating of every list, trend and report control that the view kind becoming current does not
+  // show (only controls whose window exists).
+  void ListControlsUpdateFreezing(int viewKind);
+  // TRUE when the application has view slots and every one is a created view.
+  BOOL CheckViewsExist();
 
 
   // --- Start-up paths, opening displays, dialogs shown by the frame ---
@@ -1088,13 +1152,15 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Set by the view when it changed the display's own menu.
   int m_iPicSpecificMenuChanged = 0;
 
-  // View switching (MainFrameListSwitch.cpp): shows the view slot of the kind (1 alarm list with template
-  // variant 1000 or 1001, 2 event, 3 blocking, 4 trends, 5 reports, 6 user activity log, 7 signal list, 8
-  // and up custom displays; -1 or 0 the process display) and activates its list. The nine switch options
-  // are kept for the view set-ups. FALSE when the slot could not be shown.
-  BOOL SwitchToListView(int viewKind, int variant, int option1, int option2, int option3, int option4,
-                        int option5, int option6, int option7, int option8, int option9);
-  // Activates the list of a list view kind (the blocking list through its selective-blocking command).
+  // The one entry that shows a view of a kind (lists/MainFrameViewSwitch.cpp): 1 alarm list (variant 1000 or
+  // 1001), 2 event, 3 blocking, 4 trends and 5 reports (variant 0 graphical, 1 tabular), 6 user activity
+  // log, 8 and up custom displays, 0 or -1 the process display (without a slot switch); variant -1 takes the
+  // kept template or mode. Kind 7, kinds below -1 and variants that name nothing do nothing. The nine
+  // switch options go to the kind's switch handler unchanged.
+  void SwitchToListView(int viewKind, int variant, BOOL checkCommandsPossible, BOOL saveViewConfig,
+                        BOOL applyMenuAccess, BOOL updateTitle, BOOL showNameInInfoField, BOOL relockToolbars,
+                        BOOL notifyDisplayChanged, BOOL skipInfoFieldsUpdate, BOOL resetPreconfiguration);
+  // Sets the list of a list view kind active when its window exists.
   void ActivateListOfView(int viewKind);
 
   // Custom commands (custom_commands/MainFrameCustCmdExec.cpp). The one executor of every custom command:
@@ -1173,8 +1239,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The list views' shortcut tools: the one that would switch to the view already shown is disabled.
   void ShortCutsKeyEnabling(int viewKind, int alarmTemplate);
   void EnableDisableNoteMarkerItems(BOOL enable);
-  // Work of other areas these passes call, not built yet (MainFrameStandIns.cpp).
-  void CheckSystemAndApplicationAccessibility(BOOL enable);
+  // Opens or closes the bands users created to customization by the customize and layout rights; with
+  // restrictOnly it only closes (lists/MainFrameAuthorizations.cpp).
+  void CheckSystemAndApplicationAccessibility(BOOL restrictOnly);
 
   // The process display's tools follow whether it is shown (enable); Current is enabled exactly when it is
   // not. Returns the Current tool's state. With updateBackForward Back and Forward follow too, except that a
@@ -1400,7 +1467,40 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void RunMenuItemFile(UINT id, const CString& path);
   CString AddExtendedArgs(const CString& group, int requiredLevel, int currentLevel);
   // Work of other areas the commands call, not built yet (MainFrameStandIns.cpp).
-  void UpdateToolbarsAccessibility();
+  // Per-view authorizations and toolbar accessibility (lists/MainFrameAuthorizations.cpp). Kind -1 is the
+  // current view; variant -1 the kept alarm template, trend mode or report mode.
+  void UpdateAuthorizations(BOOL loggedIn, int viewKind, int variant);
+  void SetAlarmListTemp1Authorizations(BOOL loggedIn);
+  void SetAlarmListTemp2Authorizations(BOOL loggedIn);
+  void SetEventListAuthorizations(BOOL loggedIn);
+  void SetBlockingListAuthorizations(BOOL loggedIn);
+  void SetUalListAuthorizations(BOOL loggedIn);
+  void SetCommonTrendsAuthorizations(BOOL loggedIn);
+  void SetTrendsGraphicalModeAuthorizations(BOOL loggedIn);
+  void SetTrendsTabularModeAuthorizations(BOOL loggedIn);
+  void SetCommonMeasReportsAuthorizations(BOOL loggedIn);
+  void SetMeasReportsTabularModeAuthorizations(BOOL loggedIn);
+  void SetProcessGraphicsAuthorizations(BOOL loggedIn);
+  void SetCustomDisplayAuthorizations(BOOL loggedIn);
+  // Marks the view's own toolbars open, closes the others and hides most of them, all within the
+  // toolbar-customizing right; returns that right.
+  BOOL UpdateToolbarsAccessibility(int viewKind, int variant);
+  void SetProcessGraphicsToolbarAccessibility();
+  void SetAlarmListTemp1ToolbarAccessibility();
+  void SetAlarmListTemp2ToolbarAccessibility();
+  void SetEventListToolbarAccessibility();
+  void SetBlockingListToolbarAccessibility();
+  void SetUalListToolbarAccessibility();
+  void SetTrendsGraphicalModeToolbarAccessibility();
+  void SetTrendsTabularModeToolbarAccessibility();
+  void SetReportsGraphicalModeToolbarAccessibility();
+  void SetReportsTabularModeToolbarAccessibility();
+  void SetCustomDisplayToolbarAccessibility();
+  // One view's accessibility row: per view toolbar, open, closed or closed and hidden.
+  struct ToolbarAccessRow;
+  void ApplyToolbarAccessibility(const ToolbarAccessRow& row);
+  // Authorizes one rights-guarded tool (missing tools are skipped).
+  void AuthorizeViewTool(LONG toolId, BOOL loggedIn);
 
  private:
   LONG ShowProductTool(LONG toolId, BOOL show);
@@ -1921,7 +2021,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void InitTrendsSpecificIssuesHelper(BOOL loggedIn, BOOL tabular, BOOL applyMenuAccess, BOOL relockToolbars,
                                       BOOL rebuildToolbarsMenu, BOOL unused);
   // Hands the frame's list-callback interface to the trend control once after each change of its flag;
-  // TRUE when a user is logged in.
+  // TRUE when a user is logged in (lists/MainFrameViewSwitch.cpp, beside the lists' checks).
   BOOL CheckTrendsControlParent();
   // Opens a trend preconfiguration (switching to the trends first when they are not current); with askUser
   // the control asks for it.

@@ -45,101 +45,22 @@ const StandIn kStandIns[] = {
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
     {u"DoPicSpecFolderBrowsing", kListSetUp},
-    {u"TrendsFirstAndLastHelper", kListSetUp},
-    {u"CheckTrendsControlParent", kListSetUp},
-    {u"ListControlsUpdateFreezing", kListSetUp},
-    {u"OnBlockinglistSetSelectiveblocking", kViewSwitching},
-    {u"CheckAlarmsControlParent", kListSetUp},
-    {u"CheckEventsControlParent", kListSetUp},
-    {u"CheckBlockingsControlParent", kListSetUp},
-    {u"CheckUalControlParent", kListSetUp},
     {u"CheckMeasReportsControlParent", kReports},
     {u"SetMeasReportsComboBoxStuff", kReports},
     {u"FillTimeIntervalCombo", kReports},
     {u"ParseTimeIntervalComboText", kReports},
-    {u"InitAlarmListTemp1SpecificIssues", kListSetUp},
-    {u"InitAlarmListTemp2SpecificIssues", kListSetUp},
-    {u"InitEventListSpecificIssues", kListSetUp},
-    {u"InitBlockingListSpecificIssues", kListSetUp},
-    {u"InitUalListSpecificIssues", kListSetUp},
-    {u"InitTrendsSpecificIssues", kListSetUp},
     {u"InitMeasReportsSpecificIssues", kReports},
-    {u"InitCustomDisplaySpecificIssues", kListSetUp},
-    {u"OnAlarmlisttemplate1UpdatingmodeHelper", kViewSwitching},
-    {u"OnAlarmlisttemplate2UpdatingmodeHelper", kViewSwitching},
-    {u"OnEventlistUpdatingmodeHelper", kViewSwitching},
-    // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
-    // What the menu-item passes call of other areas.
-    {u"CheckSystemAndApplicationAccessibility", kViewSwitching},
-    {u"UpdateToolbarsAccessibility", kListSetUp},
-    // The list views' own commands that the main menu hands on.
-    {u"SaveAlarmListPreconf", kListSetUp},
-    {u"SaveEventListPreconf", kListSetUp},
-    {u"SaveBlockingListPreconf", kListSetUp},
-    {u"OnTrendsSavePreconfig", kListSetUp},
+    // The report view's own commands that the main menu hands on.
     {u"OnMeasReportsSavePreconfig", kReports},
-    {u"SaveUalListPreconf", kListSetUp},
-    {u"OnTrendsOpenPreconfig", kListSetUp},
     {u"OnMeasReportsOpenPreconfig", kReports},
-    {u"OnAlarmlisttemplateFind", kViewSwitching},
-    {u"OnEventlistFind", kViewSwitching},
-    {u"OnBlockinglistFind", kViewSwitching},
-    {u"OnUallistFind", kViewSwitching},
-    {u"OnAlarmlisttemplateCopyToClipboard", kViewSwitching},
-    {u"OnEventlistCopyToClipboard", kViewSwitching},
-    {u"OnBlockinglistCopyToClipboard", kViewSwitching},
-    {u"OnTrendsCopyToClipboard", kListSetUp},
     {u"OnMeasReportsCopyToClipboard", kReports},
-    {u"OnUalCopyToClipboard", kViewSwitching},
-    {u"OnAlarmlisttemplateSelectAll", kViewSwitching},
-    {u"OnEventlistSelectAll", kViewSwitching},
-    {u"OnBlockinglistSelectAll", kViewSwitching},
-    {u"OnTrendsSelectAll", kListSetUp},
     {u"OnMeasReportsSelectAll", kReports},
-    {u"OnUallistSelectAll", kViewSwitching},
-    {u"OnAlarmlisttemplate1Print", kViewSwitching},
-    {u"OnAlarmlisttemplate2Print", kViewSwitching},
-    {u"OnEventlistPrint", kViewSwitching},
-    {u"OnBlockinglistPrint", kViewSwitching},
-    {u"OnTrendsPrint", kListSetUp},
     {u"OnMeasReportsPrint", kReports},
-    {u"OnUallistPrint", kViewSwitching},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnBandCloseTimer", kBarCustomization},
     {u"SyncToggleToolIcons", kBarCustomization},
-    // View switching, list commands, view information fields.
-    {u"OnEventlistFrozenmodeHelper", kViewSwitching},
-    {u"OnAlarmlisttemplate1FrozenmodeHelper", kViewSwitching},
-    {u"OnAlarmlisttemplate2FrozenmodeHelper", kViewSwitching},
-    {u"UpdateViewInfoFields", kViewSwitching},
-    {u"ShowTheFileNameInInfoField", kViewSwitching},
-    {u"ShowTheListNameInInfoField", kViewSwitching},
-    {u"OnAlarmlisttemplate1ChangePresMode", kViewSwitching},
-    {u"OnAlarmlisttemplate2ChangePresMode", kViewSwitching},
-    {u"OnEventlistChangePresMode", kViewSwitching},
-    {u"OnBlockinglistGotoBeginning", kViewSwitching},
-    {u"OnUallistGotoBeginning", kViewSwitching},
-    {u"OnAlarmlisttemplateLatestalarm", kViewSwitching},
-    {u"OnEventlistGotoLastevent", kViewSwitching},
-    {u"OnBlockinglistGotoEnd", kViewSwitching},
-    {u"OnUallistGotoEnd", kViewSwitching},
-    {u"OnEventlistGotoPreviousEventSet", kViewSwitching},
-    {u"OnEventlistGotoNextEventSet", kViewSwitching},
-    {u"OnAlarmlisttemplate2Reset", kViewSwitching},
-    {u"OnBlockinglistRefresh", kViewSwitching},
-    {u"OnUallistRefresh", kViewSwitching},
     // List set-up and preconfigurations, interaction modes, per-view toolbars, the trend view.
-    {u"SetListControlParenting", kListSetUp},
-    {u"SetInitialColorValuesSent", kListSetUp},
     {u"ClearListLoginFields", kListSetUp},
-    {u"DoInitializationsForCurrentView", kListSetUp},
-    {u"GetListPreconfs", kListSetUp},
-    {u"AlarmListTemp1PreconfOpening", kListSetUp},
-    {u"AlarmListTemp2PreconfOpening", kListSetUp},
-    {u"EventListPreconfOpening", kListSetUp},
-    {u"BlockingListPreconfOpening", kListSetUp},
-    {u"UalListPreconfOpening", kListSetUp},
-    {u"TrendsPreconfOpening", kListSetUp},
     // Measurement reports, report periods and preconfigurations, layout reloads.
     {u"GetMeasReportStructuredPreconfs", kReports},
     {u"RebuildReportsMenu", kReports},
@@ -202,7 +123,6 @@ std::vector<CString> CMainFrame::StandInNames() {
 
 // ---- frame services ----
 
-void CMainFrame::UpdateViewInfoFields(int, int, int, int, int) { NotBuiltYet(u"UpdateViewInfoFields"); }
 void CMainFrame::MeasReportsToPanMode(BOOL) { NotBuiltYet(u"MeasReportsToPanMode"); }
 void CMainFrame::MeasReportsToZoomMode(BOOL) { NotBuiltYet(u"MeasReportsToZoomMode"); }
 void CMainFrame::MeasReportsToSelectMode(BOOL) { NotBuiltYet(u"MeasReportsToSelectMode"); }
@@ -242,12 +162,6 @@ int CMainFrame::ParseTimeIntervalComboText(const CString&) {
 }
 void CMainFrame::CheckMeasReportsControlParent() { NotBuiltYet(u"CheckMeasReportsControlParent"); }
 
-void CMainFrame::UpdateToolbarsAccessibility() { NotBuiltYet(u"UpdateToolbarsAccessibility"); }
-void CMainFrame::CheckSystemAndApplicationAccessibility(BOOL) {
-  NotBuiltYet(u"CheckSystemAndApplicationAccessibility");
-}
-
-void CMainFrame::DoInitializationsForCurrentView(int) { NotBuiltYet(u"DoInitializationsForCurrentView"); }
 void CMainFrame::SyncToggleToolIcons() { NotBuiltYet(u"SyncToggleToolIcons"); }
 
 // ---- settings, layout reload and the layout question ----
@@ -256,8 +170,6 @@ void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE,
 
 // ---- login and logout ----
 
-void CMainFrame::SetListControlParenting(BOOL) { NotBuiltYet(u"SetListControlParenting"); }
-void CMainFrame::SetInitialColorValuesSent(BOOL) { NotBuiltYet(u"SetInitialColorValuesSent"); }
 void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
   // The items built at run time are this session's only: they go before every save and at logout, so that
   // no saved layout holds them.
@@ -275,9 +187,6 @@ void CMainFrame::OnBandCloseTimer() {
   NotBuiltYet(u"OnBandCloseTimer");
 }
 
-void CMainFrame::GetListPreconfs(const CString&, std::vector<CString>&, std::vector<CString>&) {
-  NotBuiltYet(u"GetListPreconfs");
-}
 std::vector<CString> CMainFrame::GetMeasReportStructuredPreconfs(std::vector<CString>&, std::vector<CString>&,
                                                                  std::vector<CString>&, std::vector<CString>&,
                                                                  std::vector<CString>&, std::vector<CString>&) {
@@ -287,12 +196,6 @@ std::vector<CString> CMainFrame::GetMeasReportStructuredPreconfs(std::vector<CSt
 
 // ---- the list commands and the new window the list controls' parent calls ----
 
-void CMainFrame::OnEventlistUpdatingmodeHelper(int) { NotBuiltYet(u"OnEventlistUpdatingmodeHelper"); }
-void CMainFrame::OnEventlistFrozenmodeHelper(int, int) { NotBuiltYet(u"OnEventlistFrozenmodeHelper"); }
-void CMainFrame::OnAlarmlisttemplate1UpdatingmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate1UpdatingmodeHelper"); }
-void CMainFrame::OnAlarmlisttemplate1FrozenmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate1FrozenmodeHelper"); }
-void CMainFrame::OnAlarmlisttemplate2UpdatingmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate2UpdatingmodeHelper"); }
-void CMainFrame::OnAlarmlisttemplate2FrozenmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate2FrozenmodeHelper"); }
 
 // ---- the bar's events ----
 

@@ -272,21 +272,6 @@ void CMainFrame::TrendsToNoneMode(BOOL toggle) { RunTrendsModeCommand(u"CMainFra
 
 // ---- preconfigurations ----
 
-BOOL CMainFrame::CheckTrendsControlParent() {
-  TRACE(u"CMainFrame::CheckTrendsControlParent()\n");
-  const BOOL loggedIn = IsUserLoggedIn();
-  BOOL& pending = m_listControlParenting[4];
-  CTrendControl* control = TrendWindow(App());
-  if (loggedIn && pending && control != nullptr) {
-    const BOOL wait = !m_settingCustInfo.bMainMenuPopupOpen;
-    if (wait) BeginWaitCursorRequest();
-    TrendCall(u"CMainFrame::CheckTrendsControlParent", [&] { control->SetListControlParent(GetListControlParent()); });
-    if (wait) EndWaitCursorRequest();
-  }
-  pending = FALSE;
-  return loggedIn;
-}
-
 void CMainFrame::GetTrendsPreconfs(std::vector<CString>& appNames, std::vector<CString>& userNames) {
   TRACE(u"CMainFrame::GetTrendsPreconfs(...)\n");
   if (!IsUserLoggedIn()) return;

@@ -173,7 +173,11 @@ void CActiveBarControl::AddMembers() {
   AddStoredProperty(398, u"IconSize", COleVariant(16L));
   AddStoredProperty(405, u"Property405", COleVariant(0L));
   AddStoredProperty(411, u"Property411", COleVariant(false));
-  for (const DISPID id : {404, 414, 416, 418, 421}) AddMethod(id, u"", [](CDispArgs&, COleVariant&) {});
+  for (const DISPID id : {404, 414, 416, 421}) AddMethod(id, u"", [](CDispArgs&, COleVariant&) {});
+  AddMethod(418, u"ResetToolColour", [this](CDispArgs& a, COleVariant&) {
+    m_indexedColours.erase(a.Long(0));
+    RelayoutSoon();
+  });
   AddMethod(barctl::kBeginCustomization, u"Customize", [this](CDispArgs& a, COleVariant&) {
     if (a.Count() > 0 && !a.IsMissing(0) && a.Long(0) == 1)
       m_customization->End();
@@ -204,6 +208,7 @@ void CActiveBarControl::AddMembers() {
         COleVariant c;
         c.ChangeType(VT_UI4, &v);
         m_indexedColours[a.Long(0)] = c.ulVal;
+        RelayoutSoon();
       });
   AddProperty(415, u"FontBySize", [this](CDispArgs& a, COleVariant& r) { r = m_fontsBySize[a.Long(0)]; },
               [this](CDispArgs& a, const COleVariant& v) { m_fontsBySize[a.Long(0)] = v; });

@@ -39,6 +39,11 @@ class CActiveBarControl : public CDispatchObject {
   const std::map<LONG, LONG>& MenuUsage() const { return m_usage; }
   // The bar's own user-interface texts as the program gave them (method 128), by index 0 to 58.
   const std::map<LONG, CString>& OwnTexts() const { return m_texts; }
+  // The colour the program gave the tool of that id (property 417, 0x00BBGGRR); 0 when it gave none.
+  ULONG ToolColour(LONG toolId) const {
+    const auto found = m_indexedColours.find(toolId);
+    return found == m_indexedColours.end() ? 0 : found->second;
+  }
   // The version text the bar reports (290); tests pretend other installed versions with it.
   void SetVersionText(const CString& version) { m_version = version; }
   LONG ClientAreaHandle() const;

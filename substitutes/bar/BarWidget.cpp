@@ -103,6 +103,24 @@ void ShowOnLabel(QLabel* label, const QString& text, const CBarTool* tool) {
   label->setProperty(kPicturesProperty, key);
 }
 
+// A pane the program coloured shows its colour (0x00BBGGRR) behind the text; 0 gives the pane its own look back.
+void ShowPaneColour(QLabel* pane, ULONG colour) {
+  if (colour == 0) {
+    if (pane->autoFillBackground()) {
+      pane->setAutoFillBackground(false);
+      pane->setPalette(QPalette());
+    }
+    return;
+  }
+  const QColor wanted(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                      static_cast<int>((colour >> 16) & 0xFF));
+  if (pane->autoFillBackground() && pane->palette().color(QPalette::Window) == wanted) return;
+  pane->setAutoFillBackground(true);
+  QPalette palette = pane->palette();
+  palette.setColor(QPalette::Window, wanted);
+  pane->setPalette(palette);
+}
+
 Qt::ToolButtonStyle ButtonStyle(const CBarTool* tool, bool hasIcon) {
   if (!hasIcon) return Qt::ToolButtonTextOnly;
   switch (tool->Get(kToolStyle).ToLong()) {
@@ -393,6 +411,7 @@ void CBarWidget::ApplyToPlaced(const Placed& placed) const {
     ShowOnLabel(pane, caption.isEmpty() ? Text(tool->ToolTip()) : caption, tool);
     pane->setToolTip(Text(tool->ToolTip()));
     pane->setObjectName(tool->Name().qstr());
+    ShowPaneColour(pane, m_bar ? m_bar->ToolColour(tool->Id()) : 0);
     return;
   }
   auto* toolBar = qobject_cast<QToolBar*>(placed.widget.data());
@@ -697,6 +716,7 @@ void CBarWidget::BuildStatusBar(CBarBand* band) {
     pane->setObjectName(tool->Name().qstr());
     ShowOnLabel(pane, caption.isEmpty() ? Text(tool->ToolTip()) : caption, tool);
     pane->setToolTip(Text(tool->ToolTip()));
+    ShowPaneColour(pane, m_bar ? m_bar->ToolColour(tool->Id()) : 0);
     m_statusBar->addWidget(pane);
     m_placed.push_back({pane, nullptr, band, tool, Hold(tool)});
   }

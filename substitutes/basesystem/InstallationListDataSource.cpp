@@ -1,6 +1,7 @@
 #include "substitutes/basesystem/InstallationListDataSource.h"
 
 #include "platform/trace/Trace.h"
+#include "substitutes/basesystem/AlarmAcknowledgements.h"
 #include "substitutes/basesystem/BaseSystemSession.h"
 #include "substitutes/basesystem/SignalSource.h"
 
@@ -70,9 +71,11 @@ std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kin
       rows.push_back({TimeText(e.time), e.object, e.text});
       continue;
     }
-    // A gone alarm leaves the list.
+    // A gone alarm leaves the list; an acknowledged one blinks no more.
     if (e.state == "off") continue;
-    rows.push_back({TimeText(e.time), e.object, e.text, QString::number(e.priority), e.state.toUpper()});
+    const bool acknowledged = e.state == "blinking" && basesys::IsAlarmAcknowledged(m_folder, e.id);
+    rows.push_back({TimeText(e.time), e.object, e.text, QString::number(e.priority),
+                    acknowledged ? QString("STEADY") : e.state.toUpper()});
   }
   return rows;
 }
@@ -113,6 +116,25 @@ std::vector<QString> CInstallationListDataSource::Preconfigurations(ListKind kin
     case ListKind::Blockings: return {"BLOCKING_DEFAULT"};
     case ListKind::UserActivity: return {"UAL_DEFAULT"};
     default: return m_charts ? m_charts->Preconfigurations(kind) : std::vector<QString>();
+  }
+}
+
+std::vector<CInstallation::Alarm> CInstallationListDataSource::ShownAlarms() const {
+  std::vector<CInstallation::Alarm> shown;
+  const CInstallation* installation = Current();
+  if (!installation) return shown;
+  for (const auto& alarm : OldestFirst(installation->Alarms())) {
+    if (alarm.state != "off") shown.push_back(alarm);
+  }
+  return shown;
+}
+
+void CInstallationListDataSource::Acknowledge(ListKind kind, const QString&, int row) {
+  if (kind != ListKind::Alarms) return;
+  const std::vector<CInstallation::Alarm> alarms = ShownAlarms();
+  for (int i = 0; i < static_cast<int>(alarms.size()); ++i) {
+    if (row != -1 && i != row) continue;
+    if (alarms[static_cast<size_t>(i)].state == "blinking") basesys::AcknowledgeAlarm(m_folder, alarms[static_cast<size_t>(i)].id);
   }
 }
 

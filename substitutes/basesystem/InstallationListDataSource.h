@@ -20,11 +20,15 @@ class CInstallationListDataSource : public IListDataSource {
   std::vector<std::vector<QString>> Rows(ListKind kind, const QString& preconfiguration) const override;
   std::vector<std::pair<double, double>> Samples(ListKind kind, const QString& preconfiguration) const override;
   std::vector<QString> Preconfigurations(ListKind kind) const override;
+  // Acknowledges the blinking alarms among the rows; they show as steady from then on.
+  void Acknowledge(ListKind kind, const QString& preconfiguration, int row) override;
   // The installation's names for the process's logged-in user and application; none while nobody is.
   std::vector<QString> ScopedPreconfigurations(ListKind kind, const QString& scope) const override;
 
  private:
   static bool IsChart(ListKind kind) { return kind == ListKind::Trends || kind == ListKind::Reports; }
+  // The alarms as the list shows them, oldest first (gone ones left out).
+  std::vector<CInstallation::Alarm> ShownAlarms() const;
   // The installation as its files are now; null when it cannot be read.
   const CInstallation* Current() const;
   // Changes whenever one of the installation's files is written.

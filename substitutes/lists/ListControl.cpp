@@ -1,6 +1,9 @@
 #include "substitutes/lists/ListControl.h"
 
+#include <algorithm>
+
 #include "platform/com/OleDispatchDriver.h"
+#include "platform/com/OleDispatchException.h"
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"
 #include "protocol/ListIds.h"
@@ -9,6 +12,9 @@
 #include <algorithm>
 
 namespace {
+
+// The colour (0x00BBGGRR) a frozen alarm or event list reports for its mode: a light amber.
+constexpr LONG kFrozenColour = 0x0080D0FF;
 
 IUnknown* UnknownArgument(const VARIANT& raw) {
   const VARIANT* v = raw.vt == (VT_BYREF | VT_VARIANT) ? raw.pvarVal : &raw;
@@ -180,6 +186,7 @@ LONG CListControl::RowCount() const {
 
 void CListControl::UserSelectsRow(int row) {
   namespace p = listctl::parent;
+  m_selectedRow = row;
   const LONG selected = row >= 0 ? 1 : 0;
   switch (m_kind) {
     case ListKind::Alarms: CallParent(p::kAlarmSelected, VTS_I4 VTS_I4, selected, 0L); break;
@@ -187,6 +194,12 @@ void CListControl::UserSelectsRow(int row) {
     case ListKind::Blockings: CallParent(p::kBlockingSelected, VTS_I4, static_cast<LONG>(row)); break;
     default: break;
   }
+}
+
+void CListControl::FailMember(DISPID id, const CString& description) {
+  AddMethod(id, u"Failing", [description](CDispArgs&, COleVariant&) {
+    throw COleDispatchException(E_FAIL, description);
+  });
 }
 
 void CListControl::UserLocatesRow(int row) {
@@ -199,20 +212,24 @@ void CListControl::UserLocatesRow(int row) {
 
 void CListControl::PresentationModeMember(DISPID id) {
   AddMethod(id, u"PresentationMode", [this](CDispArgs& a, COleVariant&) {
-    m_state.presentationMode = a.Bool(0);
-    // The parent keeps the frozen and updating tools in step: mode 0 frozen, 1 updating.
+    // TRUE resumes updating, FALSE freezes the list; only a change is told to the parent.
+    const bool frozen = !a.Bool(0);
+    if (frozen == m_state.presentationMode) return;
+    m_state.presentationMode = frozen;
+    // The parent keeps the frozen and updating tools in step: mode 0 frozen, 1 updating; a frozen list
+    // tells the colour its mode is shown in.
     const LONG mode = m_state.presentationMode ? 0 : 1;
     const DISPID notice = m_kind == ListKind::Alarms ? listctl::parent::kAlarmListModeChanged
                                                       : listctl::parent::kEventListModeChanged;
-    CallParent(notice, VTS_I4 VTS_I4, mode, RowCount());
+    CallParent(notice, VTS_I4 VTS_I4, mode, m_state.presentationMode ? kFrozenColour : -1L);
   });
 }
 
 void CListControl::ResetFilterMember(DISPID id) {
   AddMethod(id, u"ResetFilter", [this](CDispArgs& a, COleVariant&) {
     a.Bool(0);
-    CallParent(listctl::parent::kFilterSelected, VTS_I4 VTS_I4 VTS_I4, static_cast<LONG>(ViewSlot(m_kind)), 0L,
-               RowCount());
+    // No filter in force: the filter pane takes its default colour (0).
+    CallParent(listctl::parent::kFilterSelected, VTS_I4 VTS_I4 VTS_I4, static_cast<LONG>(ViewSlot(m_kind)), 0L, 0L);
   });
 }
 
@@ -220,7 +237,35 @@ void CListControl::ActiveMember(DISPID id) {
   AddMethod(id, u"SetActive", [this](CDispArgs& a, COleVariant&) {
     m_state.active = a.Bool(0);
     if (m_state.active) ++m_state.refreshCount;
+    if (m_state.active && m_kind == ListKind::Alarms) ReportAlarmStatus();
   });
+}
+
+void CListControl::AcknowledgeMember(DISPID id, bool selectedOnly) {
+  AddMethod(id, u"Acknowledge", [this, selectedOnly](CDispArgs&, COleVariant&) {
+    if (selectedOnly && m_selectedRow < 0) return;
+    GetListDataSource()->Acknowledge(m_kind, m_state.preconfiguration.qstr(), selectedOnly ? m_selectedRow : -1);
+    ReportAlarmStatus();
+  });
+}
+
+// The active and unacknowledged alarms (rows whose "State" reads BLINKING) and whether anything is left to
+// acknowledge.
+void CListControl::ReportAlarmStatus() {
+  const auto columns = GetListDataSource()->Columns(m_kind);
+  const auto rows = GetListDataSource()->Rows(m_kind, m_state.preconfiguration.qstr());
+  const auto state = std::find(columns.begin(), columns.end(), QString("State"));
+  LONG unacknowledged = 0;
+  if (state != columns.end()) {
+    const size_t column = static_cast<size_t>(state - columns.begin());
+    for (const auto& row : rows) {
+      if (column < row.size() && row[column] == "BLINKING") ++unacknowledged;
+    }
+  }
+  namespace p = listctl::parent;
+  CallParent(p::kAlarmStatusTextsNotification, VTS_I4 VTS_I4, static_cast<LONG>(rows.size()), unacknowledged);
+  const LONG waiting = unacknowledged > 0 ? 1 : 0;
+  CallParent(p::kAlarmAckStatusChanged, VTS_I4 VTS_I4, waiting, waiting);
 }
 
 void CListControl::ArgumentsMember(DISPID id) {
@@ -268,7 +313,11 @@ COleVariant CListControl::PreconfigurationList() const {
 }
 
 void CListControl::AddAlarmMembers() {
-  Plain({1, 2, 3, 6, 7, 8, 9, 18, 19, 21, 22, 24, 25, 28, 31, 32, 33, 34, 35, 39});
+  Plain({1, 2, 3, 8, 9, 18, 19, 21, 22, 24, 25, 31, 32, 33, 34, 35, 39});
+  // The current page is every row here: the window shows them all.
+  AcknowledgeMember(6, false);
+  AcknowledgeMember(7, false);
+  AcknowledgeMember(28, true);
   AddMethod(10, u"SelectTemplate", [this](CDispArgs& a, COleVariant&) { m_state.alarmTemplate = a.Short(0); });
   AddMethod(11, u"ShowHeaders", [this](CDispArgs& a, COleVariant&) { m_state.headersShown = a.Bool(0); });
   AddMethod(12, u"ShowInfoFields", [this](CDispArgs& a, COleVariant&) { m_state.infoFieldsShown = a.Bool(0); });

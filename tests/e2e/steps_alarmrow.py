@@ -108,7 +108,8 @@ def run(e2e, frame, out, map_folder, pid):
     def acknowledged():
         row = barmap.find(map_folder, pid, "tool", name="cbAlarmRow")
         ack = barmap.find(map_folder, pid, "tool", name="tbAck")
-        return not _offers_trip(row) and ack is not None and not ack.enabled
+        # The row lists only alarms that wait; the button stays usable while another one does.
+        return not _offers_trip(row) and ack is not None and (not ack.enabled or (row is not None and row.entries > 0))
     while not acknowledged():
         if time.monotonic() - answered > ACK_WITHIN:
             raise e2e.Failure(f"the alarm row still offers the trip {ACK_WITHIN} s after Yes")
