@@ -49,6 +49,7 @@ class StartupTest : public apptest::AppTest {
       file.close();
       bstest::WriteText(installation + "/applications.cfg", text);
     }
+    PrepareInstallation();
     app = std::make_unique<apptest::ViewApp>(apptest::kShortWait);
     QDir().mkpath(platform::fs::ToNative(u"C:\\kn\\sa_pax\\defaults\\misc"));
     CreateOutsideObjects();
@@ -75,6 +76,8 @@ class StartupTest : public apptest::AppTest {
     frame->ClearStandInCalls();
     platform::ui::ClearShownMessageBoxes();
   }
+  // What a test adds to the installation before the base system's objects read it.
+  virtual void PrepareInstallation() {}
   void TearDown() override {
     frame.reset();
     platform::ui::PumpMessages();

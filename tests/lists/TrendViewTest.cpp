@@ -14,6 +14,7 @@
 #include "substitutes/lists/ListControl.h"
 
 #include <QDir>
+#include <QFile>
 #include <QWidget>
 
 namespace {
@@ -24,6 +25,14 @@ constexpr int kTrends = 4;
 
 class TrendViewTest : public StartupTest {
  protected:
+  void PrepareInstallation() override {
+    QFile signalFile(installation + "/signals.cfg");
+    ASSERT_TRUE(signalFile.open(QIODevice::Append));
+    signalFile.write("\n[signal STATION1:U110]\nkind = analog\nsource = sine:111.2,113.6,60000\napplication = DEMO\n");
+    signalFile.close();
+    bstest::AddPreconfiguration(installation, "TRENDS", "Busbar voltage", "APPLICATION", "signals = STATION1:U110\n");
+    bstest::AddPreconfiguration(installation, "TRENDS", "Line 1 power", "USER", "signals = STATION1:ALARM\n");
+  }
   void SetUp() override {
     StartupTest::SetUp();
     int checked = 0, available = 0;
@@ -79,7 +88,9 @@ TEST_F(TrendViewTest, EveryCommandIdReachesItsControlMember) {
     Command(row.id);
     const auto calls = Calls(row.dispid, from);
     ASSERT_EQ(calls.size(), 1u);
-    if (row.argument) EXPECT_EQ(calls[0].args.at(0).ToString(), CString(row.argument));
+    if (row.argument) {
+      EXPECT_EQ(calls[0].args.at(0).ToString(), CString(row.argument));
+    }
   }
   EXPECT_TRUE(platform::ui::ShownMessageBoxes().empty());
 }
@@ -186,13 +197,13 @@ TEST_F(TrendViewTest, PresentationSwitchAndPeriodCaptions) {
   LogIn();
   ASSERT_TRUE(frame->InitTrendsSpecificIssues(TRUE, 0, TRUE, FALSE, FALSE, FALSE));
   ASSERT_TRUE(frame->m_newLayoutType);
-  EXPECT_EQ(Tool(62094).GetCaption(), CString(u"First Period"));
+  EXPECT_EQ(Tool(62094).GetCaptionProperty(), CString(u"First Period"));
   EXPECT_EQ(app->m_trendMode, 0);
   Command(30982);
   EXPECT_EQ(Trend()->GetState().viewMode, 1);
   EXPECT_EQ(app->m_trendMode, 1);
   EXPECT_EQ(frame->GetFrameSettings().m_TView.value, 1);
-  EXPECT_EQ(Tool(62094).GetCaption(), CString(u"First"));
+  EXPECT_EQ(Tool(62094).GetCaptionProperty(), CString(u"First"));
   EXPECT_TRUE(Selected(30982));
   EXPECT_FALSE(Enabled(30982));
   EXPECT_TRUE(Enabled(30983));
@@ -207,7 +218,7 @@ TEST_F(TrendViewTest, PresentationSwitchAndPeriodCaptions) {
   Command(62088);
   EXPECT_EQ(Trend()->GetState().viewMode, 0);
   EXPECT_EQ(app->m_trendMode, 0);
-  EXPECT_EQ(Tool(62094).GetCaption(), CString(u"First Period"));
+  EXPECT_EQ(Tool(62094).GetCaptionProperty(), CString(u"First Period"));
 }
 
 // The installation's trend preconfigurations: one row that holds the application's and the user's name.
@@ -236,14 +247,16 @@ TEST_F(TrendViewTest, PreconfigurationsListedAndOpened) {
 
 TEST_F(TrendViewTest, PicturesOfBothPresentations) {
   LogIn();
-  frame->ShowWindow(SW_SHOW);
+  QWidget* window = frame->GetWidget();
+  ASSERT_NE(window, nullptr);
+  window->resize(1280, 720);
+  window->show();
   frame->TrendsPreconfOpening(u"Busbar voltage", TRUE, TRUE, FALSE, TRUE, TRUE);
   for (const auto& [command, file] : std::vector<std::pair<UINT, const char*>>{
            {30983, "mainframe-trends-graph.png"}, {30982, "mainframe-trends-tabular.png"}}) {
     Command(command);
+    frame->GetActBarPtr()->RecalcLayout();
     platform::ui::PumpMessages();
-    QWidget* window = frame->GetWidget();
-    ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->grab().save(QDir(testenv::OutputFolder()).filePath(file)));
   }
 }
