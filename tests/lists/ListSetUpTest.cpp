@@ -217,4 +217,53 @@ TEST_F(ListSetUpTest, RelocksOnlyWhenTheLockToolIsChecked) {
   EXPECT_TRUE(locked());
 }
 
+// The change-presentation button takes the pictures of the mode a click switches to with the product's
+// icons or a new layout, of the mode in force with an icon the user chose in an old layout; template 2 shows
+// the frozen item's pictures while updating whatever the layout.
+TEST_F(ListSetUpTest, TheChangePresentationButtonsIconSource) {
+  struct List {
+    void (CMainFrame::*helper)(int);
+    LONG updating, frozen, button;
+  } lists[] = {
+      {&CMainFrame::AlarmListTemp1UpdatingFrozenHelper, 32846, 32767, 33000},
+      {&CMainFrame::AlarmListTemp2UpdatingFrozenHelper, 32860, 32766, 33001},
+      {&CMainFrame::EventListUpdatingFrozenHelper, 32823, 32824, 33003},
+  };
+  struct Row {
+    int list;
+    int mode;  // 1 updating, 0 frozen
+    BOOL newLayout;
+    bool productIcons;
+    bool frozenPictures;  // the button shows the frozen item's pictures
+  } rows[] = {
+      {0, 1, TRUE, false, true},  {0, 1, FALSE, true, true},  {0, 1, FALSE, false, false},
+      {0, 0, TRUE, false, false}, {0, 0, FALSE, true, false}, {0, 0, FALSE, false, true},
+      {1, 1, FALSE, false, true}, {1, 0, FALSE, false, true}, {1, 0, TRUE, false, false},
+      {2, 1, FALSE, true, true},  {2, 0, FALSE, false, true},
+  };
+  const QColor updatingColour(Qt::green), frozenColour(Qt::red);
+  auto picture = [](const QColor& colour) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "list " << row.list << " mode " << row.mode << " new " << row.newLayout
+                                    << " product " << row.productIcons);
+    const List& list = lists[row.list];
+    CBarTool* updating = Tool(list.updating);
+    CBarTool* frozen = Tool(list.frozen);
+    CBarTool* button = Tool(list.button);
+    updating->SetPicture(0, PICTYPE_ICON, picture(updatingColour));
+    frozen->SetPicture(0, PICTYPE_ICON, picture(frozenColour));
+    button->SetPicture(0, PICTYPE_ICON, picture(Qt::blue));
+    const CString icon = row.productIcons ? u"PROD_ICON" : u"C:\\kn\\icons\\mine.ico";
+    frame->SetIconToolInfo(CActBarTool(frame->GetToolById(list.updating, frame->GetActBarPtr())), icon);
+    frame->SetIconToolInfo(CActBarTool(frame->GetToolById(list.frozen, frame->GetActBarPtr())), icon);
+    frame->m_newLayoutType = row.newLayout;
+    (frame.get()->*list.helper)(row.mode);
+    EXPECT_EQ(button->Picture(0).pixelColor(8, 8), row.frozenPictures ? frozenColour : updatingColour);
+  }
+}
+
 }  // namespace
