@@ -668,8 +668,10 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
       CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->FindMenuBand(tool->SubBand());
       if (sub != nullptr) action->setMenu(MakePopup(toolBar, sub, 1));
       toolBar->addAction(action);
-      if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action)))
+      if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action))) {
         button->setToolButtonStyle(ButtonStyle(tool, !action->icon().isNull()));
+        button->installEventFilter(this);
+      }
       break;
     }
   }
@@ -787,6 +789,16 @@ bool CBarWidget::eventFilter(QObject* watched, QEvent* event) {
   }
   if (auto* toolBar = qobject_cast<QToolBar*>(watched)) {
     if (OnToolBarMouse(toolBar, event)) return true;
+  }
+  // While the bar is customized a disabled tool is chosen like any other, though its button takes no click.
+  if (auto* button = qobject_cast<QToolButton*>(watched);
+      button != nullptr && event->type() == QEvent::MouseButtonRelease && m_bar->Customization().IsCustomizing()) {
+    const QAction* action = button->defaultAction();
+    CBarTool* tool = action != nullptr && !action->isEnabled() ? ToolOf(action) : nullptr;
+    if (tool != nullptr && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      RunHandler([this, tool] { m_bar->OnToolClicked(tool); });
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

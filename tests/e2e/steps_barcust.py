@@ -1,9 +1,14 @@
 """The bar customization, run after the logout with the login dialog open, by ADMIN (the
 demo gives him the customize rights):
 
+- ADMIN's first login shows the status bar;
 - Settings > Customize... begins the customization with the bar's customize dialog; a click on a toolbar tool
   names it in the status bar's customize tool (e2e-customize.png); closing the dialog ends the customization
   and empties that tool;
+- Settings > Save Layout keeps the layout with the main toolbar shown; the main toolbar, hidden from the
+  toolbars menu (View > Toolbars), comes back with Settings > Reset Layout... and the saved layout file of the
+  reset dialog (e2e-layout-reset.png): the reset takes the toolbar arrangement saved with that layout (the
+  reset to the installation layout would keep the user's arrangement, the hidden toolbar with it);
 - ADMIN logs out again: the login dialog stays open, as the step before left it.
 
 Menus, entries and tools are found by name through the bar map of the program (barmap).
@@ -67,16 +72,14 @@ def _menu_entry(e2e, frame, map_folder, pid, menu, *entries):
         barmap.click(e2e, entry)
 
 
-def _show_status_bar(e2e, frame, map_folder, pid):
-    """The status bar holds the customize tool; a login may leave it hidden: View > Status Bar shows it (a
-    second time when the first only set the check mark the hidden bar lacked)."""
-    for _ in range(2):
-        try:
-            return e2e.wait_for("the status bar", lambda: barmap.find(map_folder, pid, "tool", name=STATUS_PANE),
-                                timeout=3)
-        except e2e.Failure:
-            _menu_entry(e2e, frame, map_folder, pid, "miView", "miVStatusBar")
-    return barmap.wait_item(e2e, map_folder, pid, "tool", name=STATUS_PANE)
+def _close_notice(e2e, frame, what):
+    """Answers the message box that a command shows at its end."""
+    notice = e2e.wait_for(what, lambda: [w for w in e2e.visible_windows(".")
+                                         if w != frame and "Customize" not in e2e.window_name(w)
+                                         and not e2e.window_name(w).startswith("Skylet - Log")])[0]
+    time.sleep(0.3)
+    e2e.key(notice, "Return")
+    e2e.wait_for(f"{what} to close", lambda: notice not in e2e.visible_windows("."))
 
 
 def _status_text(map_folder, pid):
@@ -87,7 +90,8 @@ def _status_text(map_folder, pid):
 def run(e2e, frame, out, map_folder, pid):
     Failure = e2e.Failure
     _log_in(e2e, frame, ADMIN, ADMIN_PASSWORD)
-    _show_status_bar(e2e, frame, map_folder, pid)
+    # The status bar (it holds the customize tool) shows at a first login: nothing of ADMIN's is stored yet.
+    e2e.wait_for("the status bar after the login", lambda: barmap.find(map_folder, pid, "tool", name=STATUS_PANE))
 
     # Settings > Customize...: the bar's dialog opens; a click on a tool names it in the status bar.
     _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTCustomize")
@@ -102,4 +106,18 @@ def run(e2e, frame, out, map_folder, pid):
     e2e.wait_for("the customize dialog to close", lambda: not e2e.visible_windows("^Customize$"))
     e2e.wait_for("the status bar emptied", lambda: _status_text(map_folder, pid).strip() == "")
 
+    # Settings > Save Layout with the main toolbar shown; View > Toolbars hides it; Settings > Reset Layout...
+    # with the saved layout file (the dialog's choice once a saved layout exists) brings it back.
+    _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTSaveLayout")
+    _close_notice(e2e, frame, "the save's notice")
+    _menu_entry(e2e, frame, map_folder, pid, "miView", "miToolbars", "tbMain_MenuToolbarItem")
+    e2e.wait_for("the main toolbar hidden", lambda: barmap.find(map_folder, pid, "tool", name=TOOLBAR_CAPTION_TOOL) is None)
+    _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTResetLayout")
+    reset = e2e.wait_window("^Skylet - Layout Reset Confirmation$")
+    time.sleep(0.3)
+    e2e.key(reset, "Return")
+    _close_notice(e2e, frame, "the reset's notice")
+    e2e.wait_for("the main toolbar back", lambda: barmap.find(map_folder, pid, "tool", name=TOOLBAR_CAPTION_TOOL))
+    time.sleep(0.5)
+    e2e.picture(out, "e2e-layout-reset.png")
     _log_out(e2e, frame, ADMIN)
