@@ -44,68 +44,22 @@ const StandIn kStandIns[] = {
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
     {u"DoPicSpecFolderBrowsing", kListSetUp},
-    {u"TrendsFirstAndLastHelper", kListSetUp},
-    {u"CheckTrendsControlParent", kListSetUp},
     {u"CheckMeasReportsControlParent", kReports},
     {u"SetMeasReportsComboBoxStuff", kReports},
     {u"FillTimeIntervalCombo", kReports},
     {u"ParseTimeIntervalComboText", kReports},
-    {u"InitAlarmListTemp1SpecificIssues", kListSetUp},
-    {u"InitAlarmListTemp2SpecificIssues", kListSetUp},
-    {u"InitEventListSpecificIssues", kListSetUp},
-    {u"InitBlockingListSpecificIssues", kListSetUp},
-    {u"InitUalListSpecificIssues", kListSetUp},
-    {u"InitTrendsSpecificIssues", kListSetUp},
     {u"InitMeasReportsSpecificIssues", kReports},
-    {u"InitCustomDisplaySpecificIssues", kListSetUp},
-    // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
-    // What the menu-item passes call of other areas.
-    // The list views' own commands that the main menu hands on.
-    {u"SaveAlarmListPreconf", kListSetUp},
-    {u"SaveEventListPreconf", kListSetUp},
-    {u"SaveBlockingListPreconf", kListSetUp},
-    {u"OnTrendsSavePreconfig", kListSetUp},
+    // The report view's own commands that the main menu hands on.
     {u"OnMeasReportsSavePreconfig", kReports},
-    {u"SaveUalListPreconf", kListSetUp},
-    {u"OnTrendsOpenPreconfig", kListSetUp},
     {u"OnMeasReportsOpenPreconfig", kReports},
-    {u"OnTrendsCopyToClipboard", kListSetUp},
     {u"OnMeasReportsCopyToClipboard", kReports},
-    {u"OnTrendsSelectAll", kListSetUp},
     {u"OnMeasReportsSelectAll", kReports},
-    {u"OnTrendsPrint", kListSetUp},
     {u"OnMeasReportsPrint", kReports},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnBandCloseTimer", kBarCustomization},
     {u"SyncToggleToolIcons", kBarCustomization},
-    // The mode tools' icons, the list set-up's.
-    {u"AlarmListTemp1UpdatingFrozenHelper", kListSetUp},
-    {u"AlarmListTemp2UpdatingFrozenHelper", kListSetUp},
-    {u"EventListUpdatingFrozenHelper", kListSetUp},
     // List set-up and preconfigurations, interaction modes, per-view toolbars, the trend view.
     {u"ClearListLoginFields", kListSetUp},
-    {u"GetListPreconfs", kListSetUp},
-    {u"GetTrendsPreconfs", kListSetUp},
-    {u"AlarmListTemp1PreconfOpening", kListSetUp},
-    {u"AlarmListTemp2PreconfOpening", kListSetUp},
-    {u"EventListPreconfOpening", kListSetUp},
-    {u"BlockingListPreconfOpening", kListSetUp},
-    {u"UalListPreconfOpening", kListSetUp},
-    {u"TrendsPreconfOpening", kListSetUp},
-    {u"TrendsToPanMode", kListSetUp},
-    {u"TrendsToZoomMode", kListSetUp},
-    {u"TrendsToSelectMode", kListSetUp},
-    {u"TrendsToNoneMode", kListSetUp},
-    {u"TrendsEnableUpdatingModeHelper", kListSetUp},
-    {u"TrendsEnableFrozenModeHelper", kListSetUp},
-    {u"OnTrendsResetZoom", kListSetUp},
-    {u"OnTrendsSettings", kListSetUp},
-    {u"OnTrendsChangeUpdateMode", kListSetUp},
-    {u"OnTrendsMenuFirstPeriod", kListSetUp},
-    {u"OnTrendsMenuLastPeriod", kListSetUp},
-    {u"OnTrendsMenuPrevPeriod", kListSetUp},
-    {u"OnTrendsMenuNextPeriod", kListSetUp},
-    {u"OnTrendsRefresh", kListSetUp},
     // Measurement reports, report periods and preconfigurations, layout reloads.
     {u"GetMeasReportStructuredPreconfs", kReports},
     {u"RebuildReportsMenu", kReports},
@@ -164,10 +118,6 @@ std::vector<CString> CMainFrame::StandInNames() {
 
 // ---- frame services ----
 
-void CMainFrame::TrendsToPanMode(BOOL) { NotBuiltYet(u"TrendsToPanMode"); }
-void CMainFrame::TrendsToZoomMode(BOOL) { NotBuiltYet(u"TrendsToZoomMode"); }
-void CMainFrame::TrendsToSelectMode(BOOL) { NotBuiltYet(u"TrendsToSelectMode"); }
-void CMainFrame::TrendsToNoneMode(BOOL) { NotBuiltYet(u"TrendsToNoneMode"); }
 void CMainFrame::MeasReportsToPanMode(BOOL) { NotBuiltYet(u"MeasReportsToPanMode"); }
 void CMainFrame::MeasReportsToZoomMode(BOOL) { NotBuiltYet(u"MeasReportsToZoomMode"); }
 void CMainFrame::MeasReportsToSelectMode(BOOL) { NotBuiltYet(u"MeasReportsToSelectMode"); }
@@ -179,8 +129,6 @@ void CMainFrame::MeasReportsToNoneMode(BOOL) { NotBuiltYet(u"MeasReportsToNoneMo
     return 0;                              \
   }
 
-CORVANE_STAND_IN_MODE_HELPER(TrendsEnableUpdatingModeHelper)
-CORVANE_STAND_IN_MODE_HELPER(TrendsEnableFrozenModeHelper)
 CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableUpdatingModeHelper)
 CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
 
@@ -222,10 +170,6 @@ void CMainFrame::OnBandCloseTimer() {
   NotBuiltYet(u"OnBandCloseTimer");
 }
 
-void CMainFrame::GetListPreconfs(const CString&, std::vector<CString>&, std::vector<CString>&) {
-  NotBuiltYet(u"GetListPreconfs");
-}
-void CMainFrame::GetTrendsPreconfs(std::vector<CString>&, std::vector<CString>&) { NotBuiltYet(u"GetTrendsPreconfs"); }
 std::vector<CString> CMainFrame::GetMeasReportStructuredPreconfs(std::vector<CString>&, std::vector<CString>&,
                                                                  std::vector<CString>&, std::vector<CString>&,
                                                                  std::vector<CString>&, std::vector<CString>&) {

@@ -88,7 +88,9 @@ TEST_F(SettingsCommandsTest, DisplaySettingsActsByView) {
   const struct {
     int view;
     const char16_t* standIn;
-  } cases[] = {{2, nullptr}, {4, u"OnTrendsSettings"}, {5, u"OnMeasReportsSettings"}};
+  } cases[] = {{2, nullptr}, {4, nullptr}, {5, u"OnMeasReportsSettings"}};
+  // The trends' settings before their presentation is known do nothing, not even the guard's box.
+  app->m_trendsMode = -1;
   for (const auto& c : cases) {
     app->m_currentView = c.view;
     frame->ClearStandInCalls();
