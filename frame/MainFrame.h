@@ -291,7 +291,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The icon size to the bar (property 398): "16x16" 0, "24x24" 1, "32x32" 2, exact text; an empty text takes
   // the icon-size setting; any other text changes nothing.
   void UpdateIconSizeToActBar(const CString& size);
-  void SyncToggleToolIcons();
   void ApplyZoomToSelectionMode(int flag);
   void ApplyMousePanningMode(int flag);
   // Relocalizes every band and tool in the current language.
@@ -494,7 +493,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Frame state other areas set or read.
   int m_bFullScreen = 0;                  // the frame is in full screen
   int m_bBarCustomizing = 0;              // the user customizes the bar
-  int m_bShortcutFilesDefined = 0;        // display shortcut files defined: dropped files are refused
+  int m_displayShortcutsDefined = 0;      // display shortcut files found once: displays open only from them
+  // 1 only while a layout reload runs for a logged-in user who delayed the automatic logout (the running
+  // session countdown is kept); the logout clears it.
+  BOOL m_keepSessionTimeoutsOnReload = FALSE;
   CString m_sDelayedStartDisplay;         // the display to load on timer 1560
   int m_iDelayedStartDisplayPending = 0;
   int m_iDelayedStartDisplayLoadRetry = 0;  // 1: timer 1560 repeats a failed load
@@ -860,8 +862,31 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void FillTimeIntervalCombo(int fill);
   int ParseTimeIntervalComboText(const CString& text);
   void CheckMeasReportsControlParent();
-  // The picture-specific folders' display files into the application pictures toolbar; not built yet.
-  void DoPicSpecFolderBrowsing(int flag);
+  // The pictures toolbar, the run-time bar items and the layout reload (lists/MainFramePicToolbar.cpp).
+  // The offered displays: the user's display shortcuts, else the application's, else the picture folder's
+  // displays, as tools 41000 on of "tbPicFiles" or, with "PDCombobox" 1, as entries of the display combo
+  // box (at most 1999). Shortcuts found set m_displayShortcutsDefined for good and have the base system
+  // shadow them (WM_USER+0x08). Logged out the toolbar is only emptied. Virtual so that tests can watch it.
+  virtual void DoPicSpecFolderBrowsing(BOOL noRelayout);
+  void AddTheResultVectorToToolbar(const std::vector<CString>& fileNames);
+  // Every item built at run time out of the bar (pictures, history, notes, toolbars menu, the list views'
+  // preconfiguration menus and the report menu, the directory-tree menus): before a save and at logout.
+  void RemoveDynamicBarItems(BOOL destroyFileMenus, BOOL updateBusbarTools);
+  // The layout files loaded again through the creation sequence; out: the connection and login state.
+  void DoTheGenericLoadingOfLayoutFiles(int kind, BOOL reload, BOOL& connected, BOOL& loggedIn);
+  // What a band reset or a reload wipes out, put back.
+  void InitializeLayoutAfterReset(BOOL syncIcons);
+  // The two-state tools' icons after a reload (reloadChanges: the changes file loaded first).
+  void SyncToggleToolIcons(BOOL reloadChanges = FALSE);
+  // The views' updating/frozen and graphical/tabular icon routines (mode -1: from the tools or the view's
+  // mode); the list and trend ones are not built yet (MainFrameStandIns.cpp).
+  void AlarmListTemp1UpdatingFrozenHelper(int mode);
+  void AlarmListTemp2UpdatingFrozenHelper(int mode);
+  void EventListUpdatingFrozenHelper(int mode);
+  void TrendsUpdatingFrozenHelper(int mode);
+  void TrendsGraphicalTabularHelper(int mode);
+  void MeasReportsUpdatingFrozenHelper(int state);
+  void MeasReportsGraphicalTabularHelper(int mode);
 
   // A file dropped on the bar (frame_commands/MainFrameFileDrop.cpp): on a band the user made, a tool of
   // custom-command kind 1 (".v", ".sd"), 3 (".kepl"), 6 (".vso") or 2 (anything else; letter case ignored,
@@ -890,8 +915,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // the "_TOOLBARS" sections go) or 2 (the installation layout: they stay).
   BOOL CommonPartForReset(int kind, BOOL deleteSyncCopies);
   void ReloadLayoutAfterBandReset();
-  void DoTheGenericLoadingOfLayoutFiles(int kind, BOOL reload, BOOL& connected, BOOL& loggedIn);
-  void InitializeLayoutAfterReset(BOOL syncIcons);
   void OnViewResetIcons();
   void OnResetLocalizations();
   // Properties 2, 18 (-1 written as 0), 41, 8 and 15 of each toolbar and menu bar of the default layout to
@@ -1473,7 +1496,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void SubscribeColorEvent(int trend, int report);
   void SetInitialColorValuesSent(BOOL sent);
   int DoTheViewConfigSaving(BOOL atLogin, BOOL viewInfoChecked, BOOL exiting);
-  void RebuildReportsMenu(BOOL flag1, BOOL flag2);
+  // RemoveDynamicBarItems under the name the login and the layout saving use (virtual so that tests can
+  // watch it).
+  virtual void RebuildReportsMenu(BOOL destroyFileMenus, BOOL updateBusbarTools);
   // The command line's list preconfiguration ("<keyword> <name>") applied to the current list view.
   void HandleListPreconfs(const CString& name);
   // Clears the three list-login fields.
@@ -1756,7 +1781,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Automatic logout. Dates are OLE dates; a stamp without a value is null.
   BOOL m_bAutoLogoutNoticeInProgress = FALSE;
   BOOL m_bLogoutDelayed = FALSE;
-  BOOL m_bKeepSessionLimit = FALSE;
   BOOL m_bAutoLogoutNoticeGiven[5] = {FALSE, FALSE, FALSE, FALSE, FALSE};
   int m_iShownNoticeLevel = 0;
   int m_iLastInactivityMinutes = -1;

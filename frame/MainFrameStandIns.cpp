@@ -48,7 +48,6 @@ const StandIn kStandIns[] = {
     {u"CloseAorRequestDialog", kAorAndTools},
     {u"GetDisplayModeToolIconState", kListSetUp},
     {u"CheckAuthLevelDefinedCurrentCustomizeTool", kCustomCommandEditing},
-    {u"DoPicSpecFolderBrowsing", kListSetUp},
     {u"ListControlsUpdateFreezing", kListSetUp},
     {u"OnBlockinglistSetSelectiveblocking", kViewSwitching},
     {u"TrendsFirstAndLastHelper", kListSetUp},
@@ -117,7 +116,6 @@ const StandIn kStandIns[] = {
     {u"ToolFontSizeConfig", kBarCustomization},
     {u"ComboPicChange", kBarCustomization},
     {u"PicStateUpdate", kBarCustomization},
-    {u"SyncToggleToolIcons", kBarCustomization},
     // View switching, list commands, view information fields.
     {u"OnEventlistFrozenmodeHelper", kViewSwitching},
     {u"OnAlarmlisttemplate1FrozenmodeHelper", kViewSwitching},
@@ -169,9 +167,15 @@ const StandIn kStandIns[] = {
     {u"OnTrendsMenuPrevPeriod", kListSetUp},
     {u"OnTrendsMenuNextPeriod", kListSetUp},
     {u"OnTrendsRefresh", kListSetUp},
+    {u"AlarmListTemp1UpdatingFrozenHelper", kListSetUp},
+    {u"AlarmListTemp2UpdatingFrozenHelper", kListSetUp},
+    {u"EventListUpdatingFrozenHelper", kListSetUp},
+    {u"TrendsUpdatingFrozenHelper", kListSetUp},
+    {u"TrendsGraphicalTabularHelper", kListSetUp},
     // Measurement reports, report periods and preconfigurations, layout reloads.
     {u"GetMeasReportStructuredPreconfs", kReports},
-    {u"RebuildReportsMenu", kReports},
+    {u"MeasReportsUpdatingFrozenHelper", kReports},
+    {u"MeasReportsGraphicalTabularHelper", kReports},
     {u"MeasReportsPreconfOpening", kReports},
     {u"MeasReportsToPanMode", kReports},
     {u"MeasReportsToZoomMode", kReports},
@@ -187,7 +191,6 @@ const StandIn kStandIns[] = {
     {u"OnMeasReportsGotoPrevPeriod", kReports},
     {u"OnMeasReportsGotoNextPeriod", kReports},
     {u"OnMeasReportsRefresh", kReports},
-    {u"CCorvaneApp::ClearLayoutReloadMark", kReports},
     // Custom command dialogs.
     {u"CustCmdManage", kCustomCommandDialogs},
     {u"CustCmdView", kCustomCommandDialogs},
@@ -294,7 +297,6 @@ CORVANE_STAND_IN_HANDLER(ToolFontSizeConfig)
 
 // ---- what the window procedure, the timers and the creation call ----
 
-void CMainFrame::DoPicSpecFolderBrowsing(int) { NotBuiltYet(u"DoPicSpecFolderBrowsing"); }
 void CMainFrame::SetMeasReportsComboBoxStuff(int, int) { NotBuiltYet(u"SetMeasReportsComboBoxStuff"); }
 void CMainFrame::FillTimeIntervalCombo(int) { NotBuiltYet(u"FillTimeIntervalCombo"); }
 int CMainFrame::ParseTimeIntervalComboText(const CString&) {
@@ -314,7 +316,13 @@ void CMainFrame::DoTheViewConfigLoading(BOOL) {
   DoViewConfigTheHiding();
 }
 void CMainFrame::DoInitializationsForCurrentView(int) { NotBuiltYet(u"DoInitializationsForCurrentView"); }
-void CMainFrame::SyncToggleToolIcons() { NotBuiltYet(u"SyncToggleToolIcons"); }
+void CMainFrame::AlarmListTemp1UpdatingFrozenHelper(int) { NotBuiltYet(u"AlarmListTemp1UpdatingFrozenHelper"); }
+void CMainFrame::AlarmListTemp2UpdatingFrozenHelper(int) { NotBuiltYet(u"AlarmListTemp2UpdatingFrozenHelper"); }
+void CMainFrame::EventListUpdatingFrozenHelper(int) { NotBuiltYet(u"EventListUpdatingFrozenHelper"); }
+void CMainFrame::TrendsUpdatingFrozenHelper(int) { NotBuiltYet(u"TrendsUpdatingFrozenHelper"); }
+void CMainFrame::TrendsGraphicalTabularHelper(int) { NotBuiltYet(u"TrendsGraphicalTabularHelper"); }
+void CMainFrame::MeasReportsUpdatingFrozenHelper(int) { NotBuiltYet(u"MeasReportsUpdatingFrozenHelper"); }
+void CMainFrame::MeasReportsGraphicalTabularHelper(int) { NotBuiltYet(u"MeasReportsGraphicalTabularHelper"); }
 
 // ---- settings, layout reload and the layout question ----
 
@@ -328,14 +336,6 @@ void CMainFrame::SetInitialColorValuesSent(BOOL) { NotBuiltYet(u"SetInitialColor
 int CMainFrame::DoTheViewConfigSaving(BOOL, BOOL, BOOL) {
   NotBuiltYet(u"DoTheViewConfigSaving");
   return 0;
-}
-void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
-  // The items built at run time are this session's only: they go before every save and at logout, so that
-  // no saved layout holds them.
-  m_actbarUtils.EmptyHistoryNavItems();
-  m_actbarUtils.EmptyCustomPDNotes();
-  m_actbarUtils.EmptyMenuToolbarItems();
-  NotBuiltYet(u"RebuildReportsMenu");
 }
 void CMainFrame::ClearListLoginFields() { NotBuiltYet(u"ClearListLoginFields"); }
 

@@ -143,7 +143,7 @@ void CMainFrame::OnMainFileOpen() {
     }
     return;
   }
-  if (m_bShortcutFilesDefined) {
+  if (m_displayShortcutsDefined) {
     DoMessageBoxId(kShortcutFilesDefinedText, MB_ICONERROR);
     return;
   }

@@ -165,7 +165,7 @@ void CMainFrame::OnActiveBarToolClick(LPDISPATCH tool) {
       }
       // The file went away: the command handler deals with the id, and the menus follow the folder.
       ::PostMessage(m_hWnd, WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF), 0);
-      NotBuiltYet(u"DoPicSpecFolderBrowsing");
+      DoPicSpecFolderBrowsing(FALSE);
       if (const CAppServices* services = GetAppServices()) {
         m_actbarUtils.SelectProcessDisplayComboboxFileName(services->GetLoadedViewFile());
       }

@@ -7,7 +7,7 @@ xdotool (XTEST) and a small X client for the close request. Pictures go to the o
 
 Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, bay 1's
 alarm acknowledged in the alarm row, later starts handing two displays to the running window, Back to the
-display before, a list handed over, a note placed from the note-symbol menu with a typed text and shown by a
+display before, a list handed over, the application pictures toolbar's bay 3 tool (steps_reports), a note placed from the note-symbol menu with a typed text and shown by a
 new window (steps_notes), logout,
 the operator logged in again, and the close while logged in: the program logs out (the user's settings file
 gains the window position) and ends with nothing left behind.
@@ -268,6 +268,7 @@ def session(program, out):
         hand_over("EVENTLIST", "e2e-list.png")
         __import__("steps_zoompan").run(sys.modules[__name__], frame, out, hand_over)
         __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over, bars, main.pid)
+        __import__("steps_reports").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         steps_aor.run(aor_server, frame, out)
         steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), USER, PASSWORD)
         def start_second(argument):

@@ -1,7 +1,8 @@
 #pragma once
 // A main frame for tests that watches the frame's stand-ins: each stand-in reached is recorded by name (and
 // shown to `observer`), and one whose name the frame's list lacks fails the test. The layout shadowing is
-// recorded the same way before it runs. The preconfiguration
+// recorded the same way before it runs, and so are the pictures toolbar's fill and the removal of the run-time
+// bar items. The preconfiguration
 // queries of the band events answer what the test put into m_standInPreconfs and m_standInReports.
 //
 //   testenv::StandInLog<CMainFrame> frame;
@@ -56,6 +57,16 @@ class StandInLog : public Frame {
     return Frame::ShadowLayoutFiles(layoutFiles, settingsFile, backupFiles);
   }
 
+  // The pictures toolbar's fill and the removal of the run-time items are watched the same way, then run.
+  void DoPicSpecFolderBrowsing(BOOL noRelayout) override {
+    Watch(u"DoPicSpecFolderBrowsing");
+    Frame::DoPicSpecFolderBrowsing(noRelayout);
+  }
+  void RebuildReportsMenu(BOOL destroyFileMenus, BOOL updateBusbarTools) override {
+    Watch(u"RebuildReportsMenu");
+    Frame::RebuildReportsMenu(destroyFileMenus, updateBusbarTools);
+  }
+
   void NotBuiltYet(const char16_t* name) override {
     if (!CMainFrame::StandInBuiltBy(name)) ADD_FAILURE() << "a stand-in missing from the list: " << CString(name).ToUtf8();
     m_standInCalls.emplace_back(name);
@@ -90,6 +101,10 @@ class StandInLog : public Frame {
   }
 
  private:
+  void Watch(const char16_t* name) {
+    m_standInCalls.emplace_back(name);
+    if (observer) observer(CString(name));
+  }
   void Append(const CString& kind, std::vector<CString>& appNames, std::vector<CString>& userNames) {
     const auto it = m_standInPreconfs.find(kind);
     if (it == m_standInPreconfs.end()) return;
