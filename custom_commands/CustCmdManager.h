@@ -10,6 +10,7 @@
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -106,13 +107,25 @@ class CCustCmdManager {
   // TRUE when the command of the tool being customized is an alarm indicator ("*PROG5_").
   BOOL CheckCustToolAlarmIndDefined();
 
-  // --- The program's items of the bar's customization popup "popEditTool" ---
-  // Stand-ins until the custom-command subsystem completes them: each adder puts one plain item (with a
-  // separator before it when asked) into the popup's Tools collection, with the item's name and id, the
-  // popup band's name as category, and the check mark and enabled state where it has them; it adds nothing
-  // while no customize tool is chosen (iCustToolId -1001) or when its item is there already.
-  // RemovePopEditTools takes out every item whose name starts with "popEditTool".
+  // --- The program's entries of the bar's customization popup "popEditTool" ---
+  // Every adder takes the popup's tools collection (null: nothing) and the popup band's name (each entry's
+  // category). While no customize tool is chosen (running index -1001) an adder removes its own entries
+  // and adds nothing; an entry still in the popup is not added again. A separator flag puts a separator
+  // before the entry, an indent flag blanks before its caption.
+
+  // Looks for the first tool of that name (case counts); with `remove` it takes it out of the collection.
+  void RemoveToolFromBand(LPDISPATCH tools, const CString& name, BOOL remove, BOOL& found);
+  // Removes every entry the adders may have put, by name.
   void RemovePopEditTools(LPDISPATCH tools);
+  // Fill a combo box entry and select the customize tool's value: the command kinds (an empty item, then
+  // kinds 1, 2, 3, 4, 6, 5), the tool sizes (an empty item, sizes 0 to 4), the font steps (+0 to +10).
+  // `selected` tells whether the tool's value was found.
+  void SetCommandComboboxItems(LPDISPATCH combo, BOOL& selected);
+  void SetSemiGraphicsToolSizeComboboxItems(LPDISPATCH combo, BOOL& selected);
+  void SetToolFontSizeComboboxItems(LPDISPATCH combo, BOOL& selected);
+  // Selects the item equal to the text (case counts) and widens the combo to it; without the item, or
+  // without items, position 0 is selected and the result is FALSE.
+  BOOL SetComboBoxIndex(LPDISPATCH combo, const CString& text);
   void PopEditChangeBitmapBtn(LPDISPATCH tools, const CString& bandName, BOOL separator);
   void PopEditResetIcon(LPDISPATCH tools, const CString& bandName, BOOL separator);
   void PopEditChangeName(LPDISPATCH tools, const CString& bandName, BOOL separator);
@@ -247,12 +260,30 @@ class CCustCmdManager {
   // Removes the keys of the dropped languages and writes the new pairs; shadows when something changed.
   BOOL SyncKeys(const CString& file, const CString& section, const std::vector<CString>& dropped,
                 const std::vector<std::pair<CString, CString>>& pairs);
-  // Adds the item (and a separator first when asked); null when nothing was added. The tool returned is a
-  // new reference.
+  BOOL HasCustomizeTool() const;
+  // The common start of an adder whose first entry is names[0]: FALSE (add nothing) without a customize
+  // tool, after removing every entry of `names`, or when the first entry is there already.
+  BOOL BeginPopEditAdder(LPDISPATCH tools, std::initializer_list<const char16_t*> names);
+  // Adds the entry (and a separator first when asked) with its caption, control type (-1: not written, then
+  // the default style) and the popup's category; null when the bar added nothing. A new reference.
   LPDISPATCH AddPopEditItem(LPDISPATCH tools, const CString& bandName, const PopEditItem& item, BOOL separator,
-                            const CString& caption = CString());
-  void AddMarkedPopEditItem(LPDISPATCH tools, const CString& bandName, const PopEditItem& item, BOOL separator,
-                            BOOL mark, BOOL disabled, const CString& caption = CString());
+                            const CString& caption, LONG controlType = 0);
+  // An adder of one plain entry (an empty caption: the entry's string).
+  void AddPlainEntry(LPDISPATCH tools, const CString& bandName, const PopEditItem& item, BOOL separator,
+                     const CString& caption = CString());
+  // A layout-level entry: marked and enabled as asked, its caption indented by six blanks.
+  void AddMarkedEntry(LPDISPATCH tools, const CString& bandName, const PopEditItem& item, BOOL separator,
+                      BOOL mark, BOOL indent, BOOL disabled);
+  // A text box showing `text`, as wide as the text in the bar's font when `fitWidth`.
+  void AddTextBox(LPDISPATCH tools, const CString& bandName, const PopEditItem& item, BOOL separator,
+                  const CString& text, BOOL fitWidth);
+  // The combo entry: added with a separator (and its combo style) or, when still there, taken from the bar;
+  // null without a customize tool. A new reference; `added` tells which.
+  LPDISPATCH AddOrTakeCombo(LPDISPATCH tools, const CString& bandName, const PopEditItem& item, LONG comboStyle,
+                            BOOL& added);
+  void FillCombo(LPDISPATCH combo, const std::vector<CString>& items);
+  // The width of the text in twips in the bar control's font; -1 when it cannot be measured.
+  int BarTextWidth(const CString& text);
 
   CIconHandler m_iconHandler;
   CLayoutHandling* m_pLayoutHandling = nullptr;

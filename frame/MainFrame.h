@@ -26,6 +26,7 @@
 #include <vector>
 
 class CAorHandlingDlg;
+class CAuthorize;
 class CCorvaneApp;
 class CDialog;
 class CDispArgs;
@@ -379,6 +380,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
     BOOL userCustomNote = FALSE;     // 54400-54499
   };
   BOOL IsBarToolIdInCustomRange(LONG toolId);
+  // The login handler reports the base system connected.
+  BOOL BaseSystemConnected();
   BarToolIdRanges m_barToolIdRanges;
 
   // The blinking-info tool by the list communication object's alarm state (MainFramePostedMessages.cpp):
@@ -709,6 +712,31 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT ComboPicChange(WPARAM wParam, LPARAM lParam);
   LRESULT PicStateUpdate(WPARAM wParam, LPARAM lParam);
   LRESULT ToolFontSizeConfig(WPARAM wParam, LPARAM lParam);
+  // Runs the Authorize dialog of the access handlers; DoModal unless a test puts its own in.
+  std::function<INT_PTR(CAuthorize&)> m_runAuthorizeDialog;
+  // Runs the command dialog of the editing handlers (filled, with the bar's look); DoModal unless a test
+  // puts its own in.
+  std::function<INT_PTR(CFontModifierDialog&)> m_runCustCmdDialog;
+  // The editing handlers' work on the tool being customized (custom_commands/CustCmdEditor.h).
+  friend class CCustCmdEditor;
+  // The tool-access category of an item's own definition: a directory-tree item's by its path, 2 for a user
+  // tool, else 0.
+  int ToolAccessCategory(CActBarTool& tool);
+  // Removes the own access definition of the tool being customized. Mode 0 asks first (inform 0) or tells
+  // afterwards (inform 1); mode 1 says nothing; other modes do nothing. Only with the authorizing right.
+  // TRUE when a definition was removed.
+  BOOL RemoveOwnToolAccess(int mode, int inform, BOOL markChanged);
+  // The display (or list display) whose required level an item stands for.
+  struct AccessDisplay {
+    enum Kind { kNone, kProcessDisplay, kShownList, kApplicationList, kUserList } kind = kNone;
+    // A process display's file (empty: the one shown), else a list display's macro.
+    CString display;
+    CString arguments;
+  };
+  AccessDisplay DisplayOfAccessTool(CActBarTool& tool);
+  // Writes one value of section "SKYLUI" + layout name in the user's settings file under "mtxWriteIniFile"
+  // (the write goes ahead when the wait times out); folders are not created.
+  void WriteSkylUIValue(const CString& key, const CString& value);
   // Gesture commands.
   LRESULT OnViewPanGes(WPARAM wParam, LPARAM lParam);
   LRESULT OnViewZoomInGes(WPARAM wParam, LPARAM lParam);

@@ -3,7 +3,9 @@
 
 #include "frame/MainFrame.h"
 
+#include "app/CorvaneApp.h"
 #include "services/AppServices.h"
+#include "services/LoginHandlerState.h"
 #include "commandbar/BarCollection.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActBarBand.h"
@@ -46,6 +48,11 @@ bool IsLogoTool(const CString& name) { return name == u"sbStatusBarNorvikLogo" |
 bool IsHistoryItem(LONG id) { return InRange(id, 54100, 54199); }
 
 }  // namespace
+
+BOOL CMainFrame::BaseSystemConnected() {
+  CCorvaneApp* app = App();
+  return app && app->m_loginHandler && app->m_loginHandler->m_connected;
+}
 
 // --- Id classes (frame commands) ---
 
@@ -174,10 +181,11 @@ void CMainFrame::CheckCustomizePopupItemRights() {
     if (rec.lControlType != kButton) return;
     rec.bChangeTooltip = rec.bChangeBitmap = rec.bLocalizeCustCmd = TRUE;
     if (rec.bOpensSubBand) return final();
-    if (cmds)
-      rec.bSetCommand = TRUE;
-    else
+    // A directory-tree item keeps the command its file gives it.
+    if (!cmds)
       rec.bCommandReadOnly = TRUE;
+    else if (!r.fileSystemItem)
+      rec.bSetCommand = TRUE;
     int processDisplay = 0;
     const bool userToolWithoutCommand = r.userTool && !rec.bHasCommand;
     const bool fixedCommand =
@@ -187,9 +195,9 @@ void CMainFrame::CheckCustomizePopupItemRights() {
   }
   if (r.fileSystemItem) {
     int position = -1;
-    if (rec.lControlType != kButton || rec.bOpensSubBand || m_objectContextMenuOpen ||
-        CAppServices::CheckVOrSDSuffixesFound(rec.strToolText, position))
-      return;
+    // A display file's rights are the display's own while the base system can tell them.
+    const bool displayFile = BaseSystemConnected() && CAppServices::CheckVOrSDSuffixesFound(rec.strToolText, position);
+    if (rec.lControlType != kButton || rec.bOpensSubBand || m_objectContextMenuOpen || displayFile) return;
     return authorize();
   }
   if (r.viewInfoOnDisplay || r.pictureTool || r.viewInfoOnList) {
@@ -347,7 +355,8 @@ void CMainFrame::AddCustomizePopupItems(LPDISPATCH tools, const CString& popupNa
     const BOOL aplRights = rec.bAplRights && !(level == 1 && !prjRights);
     m.PopEditSetProjectSpecific(tools, b, FALSE, level == 1, TRUE, !prjRights);
     m.PopEditSetApplicationSpecific(tools, b, FALSE, level == 2, TRUE, !aplRights);
-    m.PopEditSetUserSpecific(tools, b, FALSE, level == 0 || level == -1, TRUE, !prjRights && !aplRights);
+    m.PopEditSetUserSpecific(tools, b, FALSE, level == 0 || level == -1, TRUE,
+                             (!prjRights && !rec.bAplRights) || (level == 1 && !prjRights));
   }
   if (rec.bInMenuBar && rec.bMenuBarCustomizable && rec.bMenuCustomizeAllowed) {
     m.PopEditMenuBarSection(tools, b, rec.strMenuBarCaption, TRUE);
@@ -362,7 +371,7 @@ void CMainFrame::AddCustomizePopupItems(LPDISPATCH tools, const CString& popupNa
     sectionAdded = sectionsRan = true;
     m.PopEditRestoreToolbarMenu(tools, b, FALSE, TRUE);
   }
-  if (rec.bCustomCommandsAllowed) {
+  if (rec.bCustomCommandsAllowed && !r.fileSystemItem) {
     const bool separator = sectionsRan;
     if (!sectionAdded) m.PopEditToolbarMenuSection(tools, b, rec.strBandCaption, TRUE);
     m.PopEditDirectConfigCustCmd(tools, b, separator ? TRUE : FALSE, TRUE);

@@ -32,8 +32,6 @@ constexpr const char16_t* kListSetUp =
 constexpr const char16_t* kReports =
     u"Measurement reports, report periods and preconfigurations, the picture-specific toolbar and layout reloads";
 constexpr const char16_t* kCustomCommandDialogs = u"Custom command dialogs and the restricted file chooser";
-constexpr const char16_t* kCustomCommandEditing =
-    u"Custom command editing, access definitions of user items, bar appearance handlers, the customization popup";
 
 struct StandIn {
   const char16_t* name;
@@ -47,7 +45,6 @@ const StandIn kStandIns[] = {
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
     {u"GetDisplayModeToolIconState", kListSetUp},
-    {u"CheckAuthLevelDefinedCurrentCustomizeTool", kCustomCommandEditing},
     {u"ListControlsUpdateFreezing", kListSetUp},
     {u"OnBlockinglistSetSelectiveblocking", kViewSwitching},
     {u"TrendsFirstAndLastHelper", kListSetUp},
@@ -110,12 +107,6 @@ const StandIn kStandIns[] = {
     {u"OnUallistPrint", kViewSwitching},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnBandCloseTimer", kBarCustomization},
-    {u"SemigraphicsToolSizeConfig", kBarCustomization},
-    {u"ChangeIconSize", kBarCustomization},
-    {u"IconSizeChanged", kBarCustomization},
-    {u"ToolFontSizeConfig", kBarCustomization},
-    {u"ComboPicChange", kBarCustomization},
-    {u"PicStateUpdate", kBarCustomization},
     // View switching, list commands, view information fields.
     {u"OnEventlistFrozenmodeHelper", kViewSwitching},
     {u"OnAlarmlisttemplate1FrozenmodeHelper", kViewSwitching},
@@ -193,18 +184,8 @@ const StandIn kStandIns[] = {
     {u"OnMeasReportsRefresh", kReports},
     // Custom command dialogs.
     {u"CustCmdManage", kCustomCommandDialogs},
-    {u"CustCmdView", kCustomCommandDialogs},
-    {u"CustCmdCreateNew", kCustomCommandDialogs},
     {u"CSpecialFileDlg", kCustomCommandDialogs},
     // Custom command editing, access definitions of user items, bar appearance handlers, the popup.
-    {u"CustCmdEdit", kCustomCommandEditing},
-    {u"CustCmdRemove", kCustomCommandEditing},
-    {u"CustCmdConfigureMenuAccess", kCustomCommandEditing},
-    {u"CustCmdConfigurePgListViewAccess", kCustomCommandEditing},
-    {u"CustCmdRemoveMenuAccess", kCustomCommandEditing},
-    {u"CustCmdRemovePgListViewAccess", kCustomCommandEditing},
-    {u"CustCmdConfigMenuAccessGroupLevel", kCustomCommandEditing},
-    {u"CustCmdRemoveMenuAccessGroupLevel", kCustomCommandEditing},
 };
 
 constexpr int kStandInCount = static_cast<int>(std::size(kStandIns));
@@ -276,22 +257,6 @@ CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
   }
 
 CORVANE_STAND_IN_HANDLER(CustCmdManage)
-CORVANE_STAND_IN_HANDLER(CustCmdEdit)
-CORVANE_STAND_IN_HANDLER(CustCmdRemove)
-CORVANE_STAND_IN_HANDLER(CustCmdCreateNew)
-CORVANE_STAND_IN_HANDLER(CustCmdConfigureMenuAccess)
-CORVANE_STAND_IN_HANDLER(CustCmdConfigurePgListViewAccess)
-CORVANE_STAND_IN_HANDLER(CustCmdRemoveMenuAccess)
-CORVANE_STAND_IN_HANDLER(CustCmdRemovePgListViewAccess)
-CORVANE_STAND_IN_HANDLER(CustCmdConfigMenuAccessGroupLevel)
-CORVANE_STAND_IN_HANDLER(CustCmdRemoveMenuAccessGroupLevel)
-CORVANE_STAND_IN_HANDLER(CustCmdView)
-CORVANE_STAND_IN_HANDLER(SemigraphicsToolSizeConfig)
-CORVANE_STAND_IN_HANDLER(ChangeIconSize)
-CORVANE_STAND_IN_HANDLER(IconSizeChanged)
-CORVANE_STAND_IN_HANDLER(ComboPicChange)
-CORVANE_STAND_IN_HANDLER(PicStateUpdate)
-CORVANE_STAND_IN_HANDLER(ToolFontSizeConfig)
 
 #undef CORVANE_STAND_IN_HANDLER
 

@@ -58,7 +58,7 @@ void CMainFrame::OnActiveBarToolReset(LPDISPATCH tool) {
   if (DoMessageBoxId(kResetSelectedItem, MB_YESNO | MB_ICONEXCLAMATION) == IDNO) return;
   const BOOL restored = RestoreToolDefs(tool, FALSE, TRUE);
   // The tool's own rights go with its definition, whether or not the definition came back.
-  NotBuiltYet(u"CheckAuthLevelDefinedCurrentCustomizeTool");
+  if (m_custCmdManager.CheckAuthLevelDefinedCurrentCustomizeTool(tool)) CustCmdRemoveMenuAccessGroupLevel(0, 0);
   if (!restored) return;
   if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
   m_settingCustInfo.bSpecChanged = 1;

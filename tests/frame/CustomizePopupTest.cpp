@@ -33,11 +33,21 @@ class CustomizePopupTest : public ::testing::Test {
     if (QMenu* shown = m_host.Bar()->Widget()->ShownPopup()) shown->close();
     return m_host.Customization().OpenEditToolPopup(tool, QPoint(10, 10));
   }
-  // The names of the visible items that are not separators: the bar's own, then the program's.
+  // The names of the visible items that are not separators: the bar's own, then the program's. Of the
+  // program's, only the first entry of each adder: the entries that follow it are the entries test's.
   static Names Visible(CBarBand* popup, bool builtIn) {
+    static const QStringList following = {
+        "popEditToolTextOnlyStyle", "popEditToolImageOnlyStyle", "popEditToolImageTextStyle",
+        "popEditToolEditMenuAccessGroupLevel", "popEditToolRemoveMenuAccessGroupLevel",
+        "popEditToolViewMenuAccessGroupLevelBtn", "popEditToolViewCommandBtn", "popEditToolEditCommand",
+        "popEditToolRemoveCommand"};
     Names names;
     for (CBarTool* tool : popup->Tools()->Items()) {
       if (!tool->Visible() || tool->ControlType() == 5) continue;
+      const QString name = tool->Name().qstr();
+      if (following.contains(name) || (name.startsWith("popEditToolConfigCustCmd") && !name.endsWith("Main"))) {
+        continue;
+      }
       const bool own = tool->Name().qstr().startsWith("mi");
       if (own == builtIn) names.push_back(tool->Name());
     }

@@ -113,9 +113,10 @@ TEST_F(MainFrameLayoutReloadTest, TheLayoutSavingStepDoesWhatItsCallerAsksFor) {
                     : QStringList());
     EXPECT_EQ(host.install.Exists(frame.m_sLayoutFile + u"_backup"), c.all != FALSE);
     // The picture-specific menu is rebuilt whenever it shows (without a display it is emptied, which
-    // forgets the display it was built for); the rest as asked.
-    const std::vector<CString> expected = {u"RebuildReportsMenu", u"DoTheViewConfigSaving", u"PicStateUpdate",
-                                           u"ShadowLayoutFiles"};
+    // forgets the display it was built for); the rest as asked: the display combo's state shown again
+    // browses the picture folder.
+    const std::vector<CString> expected = {u"RebuildReportsMenu", u"DoTheViewConfigSaving",
+                                           u"DoPicSpecFolderBrowsing", u"ShadowLayoutFiles"};
     EXPECT_EQ(LoginCalls(), c.all ? expected : std::vector<CString>{});
     EXPECT_TRUE(frame.m_sPicMenuDisplayFile.IsEmpty());
     EXPECT_TRUE(host.install.Exists(frame.m_sChangesFile));

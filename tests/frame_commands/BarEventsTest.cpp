@@ -10,6 +10,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/BarIds.h"
+#include "protocol/WindowMessages.h"
 
 #include <gmock/gmock.h>
 
@@ -200,11 +201,12 @@ TEST_F(BarEventsTest, ErrorLineIsWrittenWithTracingOffAndSmallEventsKeepTheirSta
   Fire(77, {Object(m_host.Bar()->Bands()->FindByName(u"tbMain"))});
   EXPECT_EQ(Frame().m_settingCustInfo.bNewToolbarPending, 1);
   Fire(399, {});
-  platform::ui::PumpMessages();
-  EXPECT_THAT(Frame().StandInCalls(), Contains(CString(u"IconSizeChanged")));
-  Frame().ClearStandInCalls();
+  MSG msg{};
+  EXPECT_TRUE(::PeekMessage(&msg, Frame().GetSafeHwnd(), wm::kIconSizeChanged, wm::kIconSizeChanged, PM_REMOVE))
+      << "the icon size change is posted";
+  Frame().m_iPDCombobox = 0;
   Fire(412, {Object(m_host.NewTool(40003, u"cmbProcessDisplays"))});
-  EXPECT_THAT(Frame().StandInCalls(), Contains(CString(u"PicStateUpdate")));
+  EXPECT_EQ(Frame().m_iPDCombobox, 1) << "opening the display combo chooses the combo";
 }
 
 }  // namespace

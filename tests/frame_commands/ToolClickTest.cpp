@@ -8,6 +8,7 @@
 #include "foundation/IniFileHandle.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/BarIds.h"
+#include "protocol/WindowMessages.h"
 
 #include <gmock/gmock.h>
 
@@ -96,21 +97,28 @@ TEST_F(ToolClickTest, RefusedRightsShowTheLevelsAndSendNothing) {
   EXPECT_EQ(Frame().executed.size(), 1u);
 }
 
-// The popup entries that hand their work to the frame's own messages, and those that only say something.
+// The popup entries that hand their work to the frame's own messages (posted with their parameters, not
+// run at once), and those that only say something.
 TEST_F(ToolClickTest, PopupEntriesPostTheirFrameMessages) {
-  const std::pair<LONG, const char16_t*> posted[] = {
-      {44032, u"CustCmdEdit"},         {44033, u"CustCmdRemove"},
-      {44041, u"CustCmdCreateNew"},    {44052, u"CustCmdRemoveMenuAccess"},
-      {44082, u"CustCmdRemovePgListViewAccess"}, {44121, u"CustCmdConfigMenuAccessGroupLevel"},
-      {44092, u"CustCmdRemoveMenuAccessGroupLevel"}, {44131, u"CustCmdView"},
+  struct Posted {
+    LONG id;
+    UINT message;
+    LPARAM lParam;
   };
-  for (const auto& [id, handler] : posted) {
-    Frame().ClearStandInCalls();
-    Click(m_host.NewTool(id, u"entry"));
-    EXPECT_THAT(Frame().StandInCalls(), Not(Contains(CString(handler)))) << "posted, not sent";
-    platform::ui::PumpMessages();
-    EXPECT_THAT(Frame().StandInCalls(), Contains(CString(handler))) << id;
-    EXPECT_TRUE(Frame().commands.empty()) << id;
+  const Posted posted[] = {
+      {44032, wm::kCustCmdEdit, 0},          {44033, wm::kCustCmdRemove, 0},
+      {44041, wm::kCustCmdCreateNew, 0},     {44052, wm::kCustCmdRemoveMenuAccess, 0},
+      {44082, wm::kCustCmdRemovePgListViewAccess, 0}, {44101, wm::kCustCmdConfigMenuAccessGroupLevel, 0},
+      {44121, wm::kCustCmdConfigMenuAccessGroupLevel, 1}, {44092, wm::kCustCmdRemoveMenuAccessGroupLevel, 0},
+      {44131, wm::kCustCmdView, 0},
+  };
+  for (const Posted& p : posted) {
+    Click(m_host.NewTool(p.id, u"entry"));
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessage(&msg, Frame().GetSafeHwnd(), p.message, p.message, PM_REMOVE)) << p.id;
+    EXPECT_EQ(msg.wParam, 0u) << p.id;
+    EXPECT_EQ(msg.lParam, p.lParam) << p.id;
+    EXPECT_TRUE(Frame().commands.empty()) << p.id;
   }
   Click(m_host.NewTool(44141, u"entry"));
   EXPECT_EQ(m_host.Boxes(), QStringList({"Please, select some action."}));
