@@ -31,6 +31,7 @@ class CCorvaneApp;
 class CDialog;
 class CDispArgs;
 class CDisplayShortcuts;
+class CMeasControl;
 class CEventSink;
 class CFileSysUtils;
 class CFSMenu;
@@ -885,11 +886,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void RenameShownDisplay(const CString& text);
   void RenameShownList(const CString& text);
   void RenamePictureTool(CActBarTool& selected);
-  // The report combos' work, not built yet (MainFrameStandIns.cpp).
-  void SetMeasReportsComboBoxStuff(int fill, int select);
-  void FillTimeIntervalCombo(int fill);
-  int ParseTimeIntervalComboText(const CString& text);
-  void CheckMeasReportsControlParent();
   // The pictures toolbar, the run-time bar items and the layout reload (lists/MainFramePicToolbar.cpp).
   // The offered displays: the user's display shortcuts, else the application's, else the picture folder's
   // displays, as tools 41000 on of "tbPicFiles" or, with "PDCombobox" 1, as entries of the display combo
@@ -913,8 +909,143 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void EventListUpdatingFrozenHelper(int mode);
   void TrendsUpdatingFrozenHelper(int mode);
   void TrendsGraphicalTabularHelper(int mode);
-  void MeasReportsUpdatingFrozenHelper(int state);
+  // The measurement-report view (lists/MainFrameMeasReports*.cpp).
+  // State (MainFrameMeasReportsState.cpp): the control, its window, the report mode (0 graphical, 1 tabular,
+  // 2000 before the first set-up); the parent check (TRUE while a user is logged in); the set-up, FALSE
+  // only when checkCommandsPossible is set and the guard refuses; one presentation applied.
+  CMeasControl* MeasReportsControl();
+  BOOL MeasReportsControlWindowExists();
+  int MeasReportsMode() const;
+  BOOL CheckMeasReportsControlParent();
+  BOOL InitMeasReportsSpecificIssues(BOOL checkCommandsPossible, int mode, BOOL applyMenuAccess,
+                                     BOOL relockToolbars, BOOL reserved, BOOL skipInfoFieldsUpdate);
+  void InitMeasReportsSpecificIssuesHelper(BOOL loggedIn, BOOL tabular, BOOL applyMenuAccess, BOOL relockToolbars);
+  // The Graphical and Tabular items and the toggle's icon (mode -1: the report mode).
   void MeasReportsGraphicalTabularHelper(int mode);
+  // The data modes with their items and button (state -1: derived from the items).
+  void MeasReportsToFrozenMode();
+  void MeasReportsToUpdatingMode();
+  void MeasReportsToDataMode(BOOL frozen);
+  void MeasReportsUpdatingFrozenHelper(int state);
+  void UpdateMeasReportsState();
+  BOOL SyncMeasReportsControlButtons();
+  // Tools by presentation (mode 0 or 1) and by the page shown (mode -1: the report mode).
+  void MeasReportEnablings(int mode);
+  void MeasReportDisablings(int mode);
+  void MeasReportToolStates(int mode, BOOL enable);
+  void MeasReportsFirstAndLastHelper(int mode);
+  void EnableDisableMeasReportsPrevNextMIs(BOOL firstPrev, BOOL firstPrevEnable, BOOL nextLast, BOOL nextLastEnable,
+                                           int mode);
+  // The report-page combo (61700) and the time-interval combo of the hourly quick report (61764).
+  std::vector<CString> GetMeasReportPages(BOOL checkParent);
+  void SetMeasReportsComboBoxStuff(BOOL checkParent, BOOL fill);
+  void FillTimeIntervalCombo(BOOL enable);
+  void FillTimeIntervalEntries(CActBarTool& combo, const COleVariant& definition);
+  // The number of minutes at the start of an interval entry ("90 minutes": 90; 0 without digits).
+  static int ParseTimeIntervalComboText(const CString& text);
+  void NormalMeasReportPreconfOpened();
+  void QuickMeasReportOpened();
+  void SetOpenPreconfToolsEnabled(BOOL enable);
+  // Periods (MainFrameMeasReportsPeriods.cpp): the select tools of the shown length on the presentation's
+  // toolbar (-1: the report mode), returning the control's period code; the menu group of a code ("" = "D").
+  CString SetPeriodInitialization(int presentation);
+  void TimeSelectInitialization(const CString& period);
+  // Preconfigurations (MainFrameMeasReportsPreconfs.cpp). A quick report's name opens that quick report.
+  static BOOL IsMeasQuickReportName(const CString& name);
+  void MeasReportsPreconfOpening(const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                 BOOL notifyDisplayChanged, BOOL showNameInInfoField);
+  void OpenMeasQuickReportHelper(const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                 BOOL notifyDisplayChanged, BOOL showNameInInfoField);
+  void SwitchToMeasReportsForOpening(BOOL saveViewConfig);
+  void AfterMeasReportOpening();
+  // Commands (MainFrameMeasReportsCommands.cpp).
+  void OnMeasComment();
+  void OnMeasReportsShowHideCurves();
+  void OnMeasReportsPrint();
+  void OnMeasReportsCopyToClipboard();
+  void OnMeasReportsExportCurrentMeasReportsList();
+  void OnMeasReportsRefresh();
+  void OnMeasReportsResetZoom();
+  void OnMeasReportsSelectAll();
+  void OnMeasReportsGeneralSettings();
+  void OnMeasReportsGraphSettings();
+  void OnMeasReportsLegendSettings();
+  void OnMeasReportsSettings();
+  void OnMeasurementReportsHelp();
+  void OnMeasReportsOpenPreconfig();
+  void OnMeasReportsSavePreconfig();
+  void OnMeasReportQuickHourly();
+  void OnMeasReportQuickDaily10();
+  void OnMeasReportQuickDaily15();
+  void OnMeasReportQuickDaily30();
+  void OnMeasReportQuickDaily60();
+  void OnMeasReportQuickWeekly();
+  void OnMeasReportQuickMonthly();
+  void OnMeasReportQuickYearly();
+  void OnMeasReportsGotoFirstPeriod();
+  void OnMeasReportsGotoPrevPeriod();
+  void OnMeasReportsGotoNextPeriod();
+  void OnMeasReportsGotoLastPeriod();
+  void OnMeasReportsSetPeriod();
+  void OnMeasReportsFirstHour();
+  void OnMeasReportsFirstDay();
+  void OnMeasReportsFirstWeek();
+  void OnMeasReportsFirstMonth();
+  void OnMeasReportsFirstYear();
+  void OnMeasReportsPrevHour();
+  void OnMeasReportsPrevDay();
+  void OnMeasReportsPrevWeek();
+  void OnMeasReportsPrevMonth();
+  void OnMeasReportsPrevYear();
+  void OnMeasReportsNextHour();
+  void OnMeasReportsNextDay();
+  void OnMeasReportsNextWeek();
+  void OnMeasReportsNextMonth();
+  void OnMeasReportsNextYear();
+  void OnMeasReportsLastHour();
+  void OnMeasReportsLastDay();
+  void OnMeasReportsLastWeek();
+  void OnMeasReportsLastMonth();
+  void OnMeasReportsLastYear();
+  void OnMeasReportsSelectHour();
+  void OnMeasReportsSelectDay();
+  void OnMeasReportsSelectWeek();
+  void OnMeasReportsSelectMonth();
+  void OnMeasReportsSelecYear();
+  void OnMeasReportsShowHairlineYes();
+  void OnMeasReportsShowHairlineNo();
+  void OnMeasReportsShowHairlineToggle();
+  void OnMeasLoadDurationCurvesYes();
+  void OnMeasLoadDurationCurvesNo();
+  void OnMeasLoadDurationCurvesToggle();
+  void OnMeasReportsShowLegendToggle();
+  void OnMeasReportsViewModeGraphical();
+  void OnMeasReportsViewModeTabular();
+  void OnMeasReportsViewModeGraphicalTabular();
+  void OnMeasReportsEnableFrozenMode();
+  void OnMeasReportsEnableUpdatingMode();
+  void OnMeasReportsChangeUpdateMode();
+  void OnMeasReportsChangeZoomPanMode();
+  void OnMeasReportsChangePanZoomMode();
+  void OnMeasReportsChangeNonZoomPanMode();
+  void MeasReportsCommand(const char16_t* name, const std::function<void(CMeasControl&)>& call);
+  void MeasReportsPeriodCommand(const char16_t* name, const std::function<void(CMeasControl&)>& call,
+                                BOOL currentMode);
+  void OpenMeasQuickReport(const char16_t* handler, const char16_t* report);
+  void MeasReportsHairlineItem(BOOL show);
+  void MeasReportsLoadDurationCurvesItem(BOOL show);
+  void MeasReportsViewMode(BOOL tabular);
+  void MeasReportsInteractionMode(const char16_t* name, int mode, BOOL toggle);
+  // The kind of the preconfiguration opened last (1 normal, 2 quick report) and the quick report's name.
+  int m_measReportsPreconfKind = 1;
+  CString m_measReportsQuickReportName;
+  static constexpr int kReportsParentingFlag = 5;
+  // The list views' guard, parent flags, switch flag and report rights; not built yet (MainFrameStandIns.cpp).
+  BOOL CanExecuteListCommandHelper();
+  BOOL m_listControlParenting[6] = {FALSE, FALSE, FALSE, FALSE, FALSE, FALSE};
+  BOOL m_viewSwitchInProgress = FALSE;
+  void SetMeasReportsTabularModeAuthorizations(BOOL loggedIn);
+  void UpdateToolbarsAccessibility(int view, int mode);
 
   // A file dropped on the bar (frame_commands/MainFrameFileDrop.cpp): on a band the user made, a tool of
   // custom-command kind 1 (".v", ".sd"), 3 (".kepl"), 6 (".vso") or 2 (anything else; letter case ignored,

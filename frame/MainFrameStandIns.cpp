@@ -29,8 +29,6 @@ constexpr const char16_t* kViewSwitching =
     u"View switching, list commands, view information fields and per-view authorizations";
 constexpr const char16_t* kListSetUp =
     u"List set-up and preconfigurations, interaction modes, per-view toolbar configuration, the trend view";
-constexpr const char16_t* kReports =
-    u"Measurement reports, report periods and preconfigurations, the picture-specific toolbar and layout reloads";
 constexpr const char16_t* kCustomCommandDialogs = u"Custom command dialogs and the restricted file chooser";
 
 struct StandIn {
@@ -53,17 +51,14 @@ const StandIn kStandIns[] = {
     {u"CheckBlockingsControlParent", kListSetUp},
     {u"CheckUalControlParent", kListSetUp},
     {u"CheckTrendsControlParent", kListSetUp},
-    {u"CheckMeasReportsControlParent", kReports},
-    {u"SetMeasReportsComboBoxStuff", kReports},
-    {u"FillTimeIntervalCombo", kReports},
-    {u"ParseTimeIntervalComboText", kReports},
+    {u"CanExecuteListCommandHelper", kViewSwitching},
+    {u"SetMeasReportsTabularModeAuthorizations", kViewSwitching},
     {u"InitAlarmListTemp1SpecificIssues", kListSetUp},
     {u"InitAlarmListTemp2SpecificIssues", kListSetUp},
     {u"InitEventListSpecificIssues", kListSetUp},
     {u"InitBlockingListSpecificIssues", kListSetUp},
     {u"InitUalListSpecificIssues", kListSetUp},
     {u"InitTrendsSpecificIssues", kListSetUp},
-    {u"InitMeasReportsSpecificIssues", kReports},
     {u"InitCustomDisplaySpecificIssues", kListSetUp},
     {u"OnAlarmlisttemplate1UpdatingmodeHelper", kViewSwitching},
     {u"OnAlarmlisttemplate2UpdatingmodeHelper", kViewSwitching},
@@ -78,10 +73,8 @@ const StandIn kStandIns[] = {
     {u"SaveEventListPreconf", kListSetUp},
     {u"SaveBlockingListPreconf", kListSetUp},
     {u"OnTrendsSavePreconfig", kListSetUp},
-    {u"OnMeasReportsSavePreconfig", kReports},
     {u"SaveUalListPreconf", kListSetUp},
     {u"OnTrendsOpenPreconfig", kListSetUp},
-    {u"OnMeasReportsOpenPreconfig", kReports},
     {u"OnAlarmlisttemplateFind", kViewSwitching},
     {u"OnEventlistFind", kViewSwitching},
     {u"OnBlockinglistFind", kViewSwitching},
@@ -90,20 +83,17 @@ const StandIn kStandIns[] = {
     {u"OnEventlistCopyToClipboard", kViewSwitching},
     {u"OnBlockinglistCopyToClipboard", kViewSwitching},
     {u"OnTrendsCopyToClipboard", kListSetUp},
-    {u"OnMeasReportsCopyToClipboard", kReports},
     {u"OnUalCopyToClipboard", kViewSwitching},
     {u"OnAlarmlisttemplateSelectAll", kViewSwitching},
     {u"OnEventlistSelectAll", kViewSwitching},
     {u"OnBlockinglistSelectAll", kViewSwitching},
     {u"OnTrendsSelectAll", kListSetUp},
-    {u"OnMeasReportsSelectAll", kReports},
     {u"OnUallistSelectAll", kViewSwitching},
     {u"OnAlarmlisttemplate1Print", kViewSwitching},
     {u"OnAlarmlisttemplate2Print", kViewSwitching},
     {u"OnEventlistPrint", kViewSwitching},
     {u"OnBlockinglistPrint", kViewSwitching},
     {u"OnTrendsPrint", kListSetUp},
-    {u"OnMeasReportsPrint", kReports},
     {u"OnUallistPrint", kViewSwitching},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnBandCloseTimer", kBarCustomization},
@@ -164,24 +154,6 @@ const StandIn kStandIns[] = {
     {u"TrendsUpdatingFrozenHelper", kListSetUp},
     {u"TrendsGraphicalTabularHelper", kListSetUp},
     // Measurement reports, report periods and preconfigurations, layout reloads.
-    {u"GetMeasReportStructuredPreconfs", kReports},
-    {u"MeasReportsUpdatingFrozenHelper", kReports},
-    {u"MeasReportsGraphicalTabularHelper", kReports},
-    {u"MeasReportsPreconfOpening", kReports},
-    {u"MeasReportsToPanMode", kReports},
-    {u"MeasReportsToZoomMode", kReports},
-    {u"MeasReportsToSelectMode", kReports},
-    {u"MeasReportsToNoneMode", kReports},
-    {u"MeasReportsEnableUpdatingModeHelper", kReports},
-    {u"MeasReportsEnableFrozenModeHelper", kReports},
-    {u"OnMeasReportsResetZoom", kReports},
-    {u"OnMeasReportsSettings", kReports},
-    {u"OnMeasReportsChangeUpdateMode", kReports},
-    {u"OnMeasReportsGotoFirstPeriod", kReports},
-    {u"OnMeasReportsGotoLastPeriod", kReports},
-    {u"OnMeasReportsGotoPrevPeriod", kReports},
-    {u"OnMeasReportsGotoNextPeriod", kReports},
-    {u"OnMeasReportsRefresh", kReports},
     // Custom command dialogs.
     {u"CustCmdManage", kCustomCommandDialogs},
     {u"CSpecialFileDlg", kCustomCommandDialogs},
@@ -230,10 +202,6 @@ void CMainFrame::TrendsToPanMode(BOOL) { NotBuiltYet(u"TrendsToPanMode"); }
 void CMainFrame::TrendsToZoomMode(BOOL) { NotBuiltYet(u"TrendsToZoomMode"); }
 void CMainFrame::TrendsToSelectMode(BOOL) { NotBuiltYet(u"TrendsToSelectMode"); }
 void CMainFrame::TrendsToNoneMode(BOOL) { NotBuiltYet(u"TrendsToNoneMode"); }
-void CMainFrame::MeasReportsToPanMode(BOOL) { NotBuiltYet(u"MeasReportsToPanMode"); }
-void CMainFrame::MeasReportsToZoomMode(BOOL) { NotBuiltYet(u"MeasReportsToZoomMode"); }
-void CMainFrame::MeasReportsToSelectMode(BOOL) { NotBuiltYet(u"MeasReportsToSelectMode"); }
-void CMainFrame::MeasReportsToNoneMode(BOOL) { NotBuiltYet(u"MeasReportsToNoneMode"); }
 // The trend and report views' mode switches answer that nothing was switched.
 #define CORVANE_STAND_IN_MODE_HELPER(name) \
   int CMainFrame::name(BOOL) {             \
@@ -243,8 +211,6 @@ void CMainFrame::MeasReportsToNoneMode(BOOL) { NotBuiltYet(u"MeasReportsToNoneMo
 
 CORVANE_STAND_IN_MODE_HELPER(TrendsEnableUpdatingModeHelper)
 CORVANE_STAND_IN_MODE_HELPER(TrendsEnableFrozenModeHelper)
-CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableUpdatingModeHelper)
-CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
 
 #undef CORVANE_STAND_IN_MODE_HELPER
 
@@ -262,13 +228,6 @@ CORVANE_STAND_IN_HANDLER(CustCmdManage)
 
 // ---- what the window procedure, the timers and the creation call ----
 
-void CMainFrame::SetMeasReportsComboBoxStuff(int, int) { NotBuiltYet(u"SetMeasReportsComboBoxStuff"); }
-void CMainFrame::FillTimeIntervalCombo(int) { NotBuiltYet(u"FillTimeIntervalCombo"); }
-int CMainFrame::ParseTimeIntervalComboText(const CString&) {
-  NotBuiltYet(u"ParseTimeIntervalComboText");
-  return 0;
-}
-void CMainFrame::CheckMeasReportsControlParent() { NotBuiltYet(u"CheckMeasReportsControlParent"); }
 
 void CMainFrame::MakeZoomSelectPanStates(int, int, int) { NotBuiltYet(u"MakeZoomSelectPanStates"); }
 void CMainFrame::UpdateToolbarsAccessibility() { NotBuiltYet(u"UpdateToolbarsAccessibility"); }
@@ -286,8 +245,6 @@ void CMainFrame::AlarmListTemp2UpdatingFrozenHelper(int) { NotBuiltYet(u"AlarmLi
 void CMainFrame::EventListUpdatingFrozenHelper(int) { NotBuiltYet(u"EventListUpdatingFrozenHelper"); }
 void CMainFrame::TrendsUpdatingFrozenHelper(int) { NotBuiltYet(u"TrendsUpdatingFrozenHelper"); }
 void CMainFrame::TrendsGraphicalTabularHelper(int) { NotBuiltYet(u"TrendsGraphicalTabularHelper"); }
-void CMainFrame::MeasReportsUpdatingFrozenHelper(int) { NotBuiltYet(u"MeasReportsUpdatingFrozenHelper"); }
-void CMainFrame::MeasReportsGraphicalTabularHelper(int) { NotBuiltYet(u"MeasReportsGraphicalTabularHelper"); }
 
 // ---- settings, layout reload and the layout question ----
 
@@ -315,12 +272,6 @@ void CMainFrame::GetListPreconfs(const CString&, std::vector<CString>&, std::vec
   NotBuiltYet(u"GetListPreconfs");
 }
 void CMainFrame::GetTrendsPreconfs(std::vector<CString>&, std::vector<CString>&) { NotBuiltYet(u"GetTrendsPreconfs"); }
-std::vector<CString> CMainFrame::GetMeasReportStructuredPreconfs(std::vector<CString>&, std::vector<CString>&,
-                                                                 std::vector<CString>&, std::vector<CString>&,
-                                                                 std::vector<CString>&, std::vector<CString>&) {
-  NotBuiltYet(u"GetMeasReportStructuredPreconfs");
-  return {};
-}
 
 // ---- the list commands and the new window the list controls' parent calls ----
 
@@ -338,3 +289,15 @@ void CMainFrame::OnAlarmlisttemplate2FrozenmodeHelper(int) { NotBuiltYet(u"OnAla
 
 
 #undef CORVANE_STAND_IN_BAR_EVENT
+
+// ---- the list views' guard and the report rights ----
+
+// Until the list commands' guard is built: list commands may run while a user is logged in to an application.
+BOOL CMainFrame::CanExecuteListCommandHelper() {
+  NotBuiltYet(u"CanExecuteListCommandHelper");
+  CCorvaneApp* app = App();
+  BOOL can = FALSE;
+  return app && SUCCEEDED(app->CheckCanExecuteListCommand(can)) && can;
+}
+void CMainFrame::SetMeasReportsTabularModeAuthorizations(BOOL) { NotBuiltYet(u"SetMeasReportsTabularModeAuthorizations"); }
+void CMainFrame::UpdateToolbarsAccessibility(int, int) { UpdateToolbarsAccessibility(); }

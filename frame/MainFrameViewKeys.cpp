@@ -44,6 +44,13 @@ void CMainFrame::RunFrameCommand(FrameCommand command) {
     case kSetFullScreenOff:
       SetFullScreen(0);
       break;
+    case kOnMeasReportsResetZoom: OnMeasReportsResetZoom(); break;
+    case kOnMeasReportsChangeUpdateMode: OnMeasReportsChangeUpdateMode(); break;
+    case kOnMeasReportsGotoFirstPeriod: OnMeasReportsGotoFirstPeriod(); break;
+    case kOnMeasReportsGotoLastPeriod: OnMeasReportsGotoLastPeriod(); break;
+    case kOnMeasReportsGotoPrevPeriod: OnMeasReportsGotoPrevPeriod(); break;
+    case kOnMeasReportsGotoNextPeriod: OnMeasReportsGotoNextPeriod(); break;
+    case kOnMeasReportsRefresh: OnMeasReportsRefresh(); break;
     default:
       if (command >= 0 && command < kFrameCommandCount) NotBuiltYet(FrameCommandName(command));
       break;

@@ -274,7 +274,11 @@ void CMainFrame::ClickPreconfiguration(int kindIndex, LONG id, const CString& na
     if (kind.fixedFirstEntries && (id == kind.appFirst || id == kind.appFirst + 1)) {
       NotBuiltYet(kind.opener);
     } else if (!name.IsEmpty() && name != kSeparatorName && controlWindow) {
-      NotBuiltYet(kind.opener);
+      if (kind.viewKind == 5) {
+        MeasReportsPreconfOpening(name, TRUE, FALSE, TRUE, FALSE);
+      } else {
+        NotBuiltYet(kind.opener);
+      }
     }
   } else {
     if (!IsCurrentViewOf(kind)) {

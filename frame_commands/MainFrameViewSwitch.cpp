@@ -71,7 +71,11 @@ void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
   CCorvaneApp* app = App();
   m_bViewSwitchMark = TRUE;
   SubscribeColorEvent(list.colourBefore[0], list.colourBefore[1]);
-  NotBuiltYet(list.parentCheck);
+  if (list.viewKind == 5) {
+    CheckMeasReportsControlParent();
+  } else {
+    NotBuiltYet(list.parentCheck);
+  }
   if (list.colourAfter[0] || list.colourAfter[1]) SubscribeColorEvent(list.colourAfter[0], list.colourAfter[1]);
   const bool first = list.firstShownFlag < 0 || !m_bListShownOnce[list.firstShownFlag];
   if (first && app) app->SendCSTColorValues(1);
@@ -115,7 +119,11 @@ void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
   } else if (bar) {
     bar->RecalcLayout();
   }
-  NotBuiltYet(list.initialiser);
+  if (list.viewKind == 5) {
+    InitMeasReportsSpecificIssues(o[0], o[2], o[3], o[6], FALSE, o[8]);
+  } else {
+    NotBuiltYet(list.initialiser);
+  }
   m_bViewSwitchMark = FALSE;
   if (list.tenOptions) {
     DoTheViewConfigLoading(FALSE);

@@ -1,6 +1,7 @@
 #include "substitutes/basesystem/InstallationListDataSource.h"
 
 #include "platform/trace/Trace.h"
+#include "substitutes/basesystem/SignalSource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,7 @@ std::vector<QString> CInstallationListDataSource::Columns(ListKind kind) const {
     case ListKind::Events:
     case ListKind::Blockings: return {"Time", "Object", "Text"};
     case ListKind::UserActivity: return {"Time", "User", "Activity"};
+    case ListKind::Reports: return {"Seconds", "Value"};
     default: return m_charts ? m_charts->Columns(kind) : std::vector<QString>();
   }
 }
@@ -58,7 +60,41 @@ std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kin
 
 std::vector<std::pair<double, double>> CInstallationListDataSource::Samples(ListKind kind,
                                                                             const QString& preconfiguration) const {
-  return m_charts ? m_charts->Samples(kind, preconfiguration) : std::vector<std::pair<double, double>>();
+  if (kind != ListKind::Reports) {
+    return m_charts ? m_charts->Samples(kind, preconfiguration) : std::vector<std::pair<double, double>>();
+  }
+  const auto measured = MeasuredValues();
+  if (measured.empty()) return {};
+  const CInstallation::Signal* signal = measured.front();
+  for (const CInstallation::Signal* candidate : measured) {
+    if (candidate->name == preconfiguration) signal = candidate;
+  }
+  // One sample every five minutes over two hours of the simulation.
+  const CSignalSource source(signal->source, m_folder);
+  std::vector<std::pair<double, double>> samples;
+  for (int i = 0; i <= 24; ++i) samples.emplace_back(i * 300.0, source.ValueAt(i * 300000LL));
+  return samples;
+}
+
+std::vector<ReportGroup> CInstallationListDataSource::ReportGroups() const {
+  std::vector<ReportGroup> groups;
+  for (const CInstallation::Signal* signal : MeasuredValues()) {
+    const QString part = signal->name.section(':', 0, 0);
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const ReportGroup& g) { return g.name == part; });
+    if (group == groups.end()) group = groups.insert(groups.end(), ReportGroup{part, {}, {}});
+    group->application.push_back({signal->name, signal->name + " daily", "D"});
+  }
+  return groups;
+}
+
+std::vector<const CInstallation::Signal*> CInstallationListDataSource::MeasuredValues() const {
+  std::vector<const CInstallation::Signal*> measured;
+  const CInstallation* installation = Current();
+  if (!installation) return measured;
+  for (const CInstallation::Signal& signal : installation->Signals()) {
+    if (signal.kind == "analog") measured.push_back(&signal);
+  }
+  return measured;
 }
 
 std::vector<QString> CInstallationListDataSource::Preconfigurations(ListKind kind) const {
@@ -67,6 +103,11 @@ std::vector<QString> CInstallationListDataSource::Preconfigurations(ListKind kin
     case ListKind::Events: return {"EVENT_DEFAULT"};
     case ListKind::Blockings: return {"BLOCKING_DEFAULT"};
     case ListKind::UserActivity: return {"UAL_DEFAULT"};
+    case ListKind::Reports: {
+      std::vector<QString> names;
+      for (const CInstallation::Signal* signal : MeasuredValues()) names.push_back(signal->name);
+      return names;
+    }
     default: return m_charts ? m_charts->Preconfigurations(kind) : std::vector<QString>();
   }
 }

@@ -2,7 +2,10 @@
 // CInstallationListDataSource: the list controls' content from the base-system installation: its alarms
 // (those not gone), events, blockings and user activity log, oldest first, under every preconfiguration.
 // The installation is read again when one of its files changed; a folder that cannot be read gives empty
-// lists. Trend and report samples come from the source it was stacked on. UI thread only.
+// lists. Trend samples come from the source it was stacked on; the measurement reports come from the
+// installation's measured values: one report group per station part (the part of an analog signal's name
+// before its colon), one daily report per analog signal, and a report's samples follow its signal (a quick
+// report's the first analog signal's). UI thread only.
 
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/lists/ListDataSource.h"
@@ -18,6 +21,7 @@ class CInstallationListDataSource : public IListDataSource {
   std::vector<std::vector<QString>> Rows(ListKind kind, const QString& preconfiguration) const override;
   std::vector<std::pair<double, double>> Samples(ListKind kind, const QString& preconfiguration) const override;
   std::vector<QString> Preconfigurations(ListKind kind) const override;
+  std::vector<ReportGroup> ReportGroups() const override;
 
  private:
   static bool IsChart(ListKind kind) { return kind == ListKind::Trends || kind == ListKind::Reports; }
@@ -25,6 +29,8 @@ class CInstallationListDataSource : public IListDataSource {
   const CInstallation* Current() const;
   // Changes whenever one of the installation's files is written.
   QString FilesSignature() const;
+  // The analog signals, in installation order.
+  std::vector<const CInstallation::Signal*> MeasuredValues() const;
 
   QString m_folder;
   std::shared_ptr<IListDataSource> m_charts;

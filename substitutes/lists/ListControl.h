@@ -40,7 +40,8 @@ class CListControl : public CDispatchObject {
     CString period;
     CString lastPeriodCommand;
     LONG lastGraphPeriodCommand = 0;
-    CString reportPage;
+    CString reportPage;             // reports: the page shown
+    std::vector<CString> reportPages;
     CString quickReport;
     bool colourEventsSubscribed = false;
     int refreshCount = 0;
@@ -95,6 +96,12 @@ class CListControl : public CDispatchObject {
   void AddReportMembers();
   void StoredLong(DISPID id, const char16_t* name, LONG State::*field);
   COleVariant PreconfigurationList() const;
+  // Reports: shows a report (its period from the data source, its pages up to now, the newest shown), moves
+  // among its pages, and the structured list of the report groups.
+  void ShowReport(const CString& name);
+  void MovePage(const CString& command);
+  int PageIndex() const;
+  COleVariant StructuredReportList() const;
 
   ListKind m_kind;
   State m_state;

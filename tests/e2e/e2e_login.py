@@ -7,7 +7,9 @@ xdotool (XTEST) and a small X client for the close request. Pictures go to the o
 
 Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, bay 1's
 alarm acknowledged in the alarm row, later starts handing two displays to the running window, Back to the
-display before, a list handed over, the application pictures toolbar's bay 3 tool (steps_reports), a note placed from the note-symbol menu with a typed text and shown by a
+display before, a list handed over, the hourly report with its combos, its next page and the application
+pictures toolbar's bay 3 tool (steps_reports), a note placed from the note-symbol menu with a typed text and
+shown by a
 new window (steps_notes), logout,
 the operator logged in again, and the close while logged in: the program logs out (the user's settings file
 gains the window position) and ends with nothing left behind.

@@ -89,6 +89,7 @@ class StandInLog : public Frame {
                                                        std::vector<CString>& userCaptions,
                                                        std::vector<CString>& userGroups,
                                                        std::vector<CString>& userNames) override {
+    Watch(u"GetMeasReportStructuredPreconfs");
     Frame::GetMeasReportStructuredPreconfs(appCaptions, appGroups, appNames, userCaptions, userGroups, userNames);
     if (!::IsUserLoggedIn()) return {};
     std::vector<CString>* lists[6] = {&appCaptions, &appGroups, &appNames, &userCaptions, &userGroups, &userNames};
