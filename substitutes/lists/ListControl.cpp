@@ -5,6 +5,8 @@
 #include "platform/com/SafeArray.h"
 #include "protocol/ListIds.h"
 
+#include <cstring>
+
 namespace {
 
 IUnknown* UnknownArgument(const VARIANT& raw) {
@@ -54,7 +56,23 @@ int CListControl::CallCount(DISPID id) const {
   return n;
 }
 
+void CListControl::FailMember(DISPID id, bool fail, const CString& description) {
+  if (fail) {
+    m_failing[id] = description;
+  } else {
+    m_failing.erase(id);
+  }
+}
+
 HRESULT CListControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) {
+  if (const auto failing = m_failing.find(member); failing != m_failing.end()) {
+    if (excepInfo == nullptr) return E_FAIL;
+    std::memset(excepInfo, 0, sizeof *excepInfo);
+    excepInfo->scode = E_FAIL;
+    const COleVariant description(failing->second);
+    excepInfo->bstrDescription = SysAllocStringLen(description.bstrVal, SysStringLen(description.bstrVal));
+    return DISP_E_EXCEPTION;
+  }
   RecordedCall call{member, flags, {}};
   if (params != nullptr && params->rgvarg != nullptr) {
     for (UINT i = params->cArgs; i > 0; --i) {

@@ -13,6 +13,7 @@
 #include "substitutes/lists/ListDataSource.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class CListControl : public CDispatchObject {
@@ -59,6 +60,9 @@ class CListControl : public CDispatchObject {
   int CallCount(DISPID id) const;
   // The `IListControlParent` the program handed over (borrowed; the control holds one reference).
   IUnknown* Parent() const { return m_parent; }
+  // From now on every call of the member fails as a dispatch exception of the control, with the given
+  // description (fail false: the member answers again). A failed call is not recorded.
+  void FailMember(DISPID id, bool fail = true, const CString& description = u"The report server did not answer.");
   // Called after every successful call (the window renders again).
   void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
@@ -106,6 +110,7 @@ class CListControl : public CDispatchObject {
   ListKind m_kind;
   State m_state;
   std::vector<RecordedCall> m_calls;
+  std::map<DISPID, CString> m_failing;
   IUnknown* m_parent = nullptr;
   std::function<void()> m_changed;
 };

@@ -5,9 +5,12 @@
 
 #include "frame/StartupFixture.h"
 
+#include "StderrCapture.h"
 #include "TestEnv.h"
 
+#include "lists/MeasReportCalls.h"
 #include "platform/com/SafeArray.h"
+#include "platform/trace/Trace.h"
 #include "platform/ui/MessageBox.h"
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarTool.h"
@@ -21,6 +24,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <ostream>
 
 
@@ -92,6 +96,243 @@ class MeasReportsTest : public StartupTest {
 
   std::shared_ptr<ReportSource> source = std::make_shared<ReportSource>();
 };
+
+// Each command makes its one call on the control (the period commands with their page keyword); the guard
+// refusing, none is made.
+TEST_F(MeasReportsTest, EachCommandMakesItsControlCall) {
+  struct Case {
+    const char* name;
+    void (CMainFrame::*command)();
+    DISPID method;
+    const char16_t* keyword;  // the argument of method 8
+  };
+  const Case cases[] = {
+      {"comment", &CMainFrame::OnMeasComment, 33, nullptr},
+      {"curves", &CMainFrame::OnMeasReportsShowHideCurves, 17, nullptr},
+      {"print", &CMainFrame::OnMeasReportsPrint, 9, nullptr},
+      {"copy", &CMainFrame::OnMeasReportsCopyToClipboard, 18, nullptr},
+      {"export", &CMainFrame::OnMeasReportsExportCurrentMeasReportsList, 19, nullptr},
+      {"refresh", &CMainFrame::OnMeasReportsRefresh, 22, nullptr},
+      {"reset zoom", &CMainFrame::OnMeasReportsResetZoom, 14, nullptr},
+      {"select all", &CMainFrame::OnMeasReportsSelectAll, 36, nullptr},
+      {"general settings", &CMainFrame::OnMeasReportsGeneralSettings, 51, nullptr},
+      {"graph settings", &CMainFrame::OnMeasReportsGraphSettings, 6, nullptr},
+      {"legend settings", &CMainFrame::OnMeasReportsLegendSettings, 48, nullptr},
+      {"save", &CMainFrame::OnMeasReportsSavePreconfig, 3, nullptr},
+      {"first period", &CMainFrame::OnMeasReportsGotoFirstPeriod, 8, u"FIRSTPAGE"},
+      {"first month", &CMainFrame::OnMeasReportsFirstMonth, 8, u"FIRSTPAGE"},
+      {"previous hour", &CMainFrame::OnMeasReportsPrevHour, 8, u"PREV"},
+      {"next week", &CMainFrame::OnMeasReportsNextWeek, 8, u"NEXT"},
+      {"last period", &CMainFrame::OnMeasReportsGotoLastPeriod, 8, u"LASTPAGE"},
+      {"last day", &CMainFrame::OnMeasReportsLastDay, 8, u"LASTPAGE"},
+      {"select hour", &CMainFrame::OnMeasReportsSelectHour, 16, nullptr},
+      {"select year", &CMainFrame::OnMeasReportsSelecYear, 16, nullptr},
+  };
+  source->pages = {"a", "b", "c"};
+  ShowReports(0);
+  frame->OnMeasReportQuickDaily15();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = Control()->Calls().size();
+    (frame.get()->*c.command)();
+    const auto& calls = Control()->Calls();
+    const auto call = std::find_if(calls.begin() + static_cast<long>(before), calls.end(),
+                                   [&](const CListControl::RecordedCall& r) { return r.id == c.method; });
+    ASSERT_NE(call, calls.end());
+    if (c.keyword) {
+      ASSERT_EQ(call->args.size(), 1u);
+      EXPECT_EQ(CString(call->args[0].bstrVal), CString(c.keyword));
+    }
+    if (c.method == 14) {  // the zoom-reset area: four floats 0, 1, 0, 1
+      ASSERT_EQ(call->args.size(), 1u);
+      ASSERT_EQ(call->args[0].vt, VT_ARRAY | VT_R4);
+      std::vector<float> area;
+      for (LONG i = 0; i < 4; ++i) {
+        float value = -1;
+        SafeArrayGetElement(call->args[0].parray, &i, &value);
+        area.push_back(value);
+      }
+      EXPECT_EQ(area, (std::vector<float>{0.0f, 1.0f, 0.0f, 1.0f}));
+    }
+  }
+  EXPECT_TRUE(platform::ui::ShownMessageBoxes().empty());
+
+  // Logged out: the guard's box and no call.
+  handler->m_appNumber = -1;
+  const size_t before = Control()->Calls().size();
+  frame->OnMeasComment();
+  frame->OnMeasReportsGotoNextPeriod();
+  EXPECT_TRUE(CallsFrom(before).empty());
+  EXPECT_EQ(platform::ui::ShownMessageBoxes().size(), 2u);
+}
+
+// A control call that raises is traced under the handler's name; the steps that need its answer are left
+// out and the handler still ends with the sync, without a box.
+TEST_F(MeasReportsTest, AControlCallThatRaisesIsTracedAndTheHandlerGoesOn) {
+  struct Case {
+    const char* name;
+    void (CMainFrame::*command)();
+    DISPID failing;
+    const char* traced;
+  };
+  const Case cases[] = {
+      {"next period", &CMainFrame::OnMeasReportsGotoNextPeriod, 8, "OnMeasReportsGotoNextPeriod"},
+      {"next day", &CMainFrame::OnMeasReportsNextDay, 8, "OnMeasReportsGotoNextPeriod"},
+      {"select a period", &CMainFrame::OnMeasReportsSelectWeek, 16, "OnMeasReportsSetPeriod"},
+      {"comment", &CMainFrame::OnMeasComment, 33, "OnMeasComment"},
+  };
+  source->pages = {"a", "b", "c"};
+  ShowReports(0);
+  frame->OnMeasReportQuickDaily15();
+  frame->OnMeasReportsGotoFirstPeriod();  // first page: first and previous off, next and last on
+  frame->MeasReportsEnableFrozenModeHelper(TRUE);
+  ASSERT_EQ(Control()->GetState().frozen, 1);
+  ASSERT_EQ(RowState(kFirstPrev), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Control()->FailMember(c.failing);
+    const size_t before = Control()->Calls().size();
+    platform::SetTraceOn(true);
+    QString trace;
+    {
+      testenv::StderrCapture capture;
+      (frame.get()->*c.command)();
+      trace = capture.Text();
+    }
+    platform::SetTraceOn(false);
+    Control()->FailMember(c.failing, false);
+    EXPECT_TRUE(trace.contains(QString("CMainFrame::%1, error message=The report server did not answer.").arg(c.traced)))
+        << trace.toStdString();
+    EXPECT_TRUE(trace.trimmed().endsWith("CMainFrame::SyncMeasReportsControlButtons()")) << trace.toStdString();
+    // Neither the page state nor the frozen state was asked again; the tools stay as they were.
+    EXPECT_THAT(CallsFrom(before), ::testing::Not(::testing::AnyOf(::testing::Contains(29), ::testing::Contains(30),
+                                                                  ::testing::Contains(13))));
+    EXPECT_EQ(RowState(kFirstPrev), 0);
+    EXPECT_EQ(RowState(kNextLast), 1);
+    EXPECT_EQ(Control()->GetState().frozen, 1);
+    EXPECT_TRUE(platform::ui::ShownMessageBoxes().empty());
+  }
+}
+
+// The set-up: logged out the control stays frozen (the Updating item offered) and the guard answers when
+// asked to; the presentation comes from the remembered "MRView", else from the Tabular item's marks; a
+// re-initialisation that skips the information fields keeps the control's own presentation and data mode.
+TEST_F(MeasReportsTest, TheSetUpDecidesDataModeAndPresentation) {
+  ShowReports(0);
+  // Logged out.
+  const auto appNumber = handler->m_appNumber;
+  handler->m_appNumber = -1;
+  platform::ui::ClearShownMessageBoxes();
+  EXPECT_TRUE(frame->InitMeasReportsSpecificIssues(FALSE, 0, TRUE, TRUE, FALSE, FALSE));
+  EXPECT_TRUE(platform::ui::ShownMessageBoxes().empty());
+  EXPECT_FALSE(frame->InitMeasReportsSpecificIssues(TRUE, 0, TRUE, TRUE, FALSE, FALSE));
+  EXPECT_EQ(platform::ui::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(Control()->GetState().frozen, 1);
+  EXPECT_TRUE(Enabled(60009));
+  EXPECT_FALSE(Enabled(60006));
+  handler->m_appNumber = appNumber;
+  platform::ui::ClearShownMessageBoxes();
+
+  struct Case {
+    const char* name;
+    bool remembered;   // "MRView" read from the settings
+    int rememberedValue;
+    BOOL tabularMark;  // the Tabular item's selection mark
+    int expected;      // the report mode
+  };
+  const Case cases[] = {{"MRView 1", true, 1, FALSE, 1},
+                        {"MRView 0", true, 0, TRUE, 0},
+                        {"no key, the Tabular item unmarked", false, 0, FALSE, 0},
+                        {"no key, the Tabular item marked", false, 0, TRUE, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame->m_MRView.found = c.remembered;
+    frame->m_MRView.value = c.rememberedValue;
+    CActBarTool tabular(frame->GetToolById(60012));
+    ASSERT_FALSE(tabular.IsEmpty());
+    frame->SetSelectedToolMode(tabular, c.tabularMark);
+    EXPECT_TRUE(frame->InitMeasReportsSpecificIssues(TRUE, -1001, TRUE, TRUE, FALSE, FALSE));
+    EXPECT_EQ(app->m_reportsMode, c.expected);
+    EXPECT_EQ(Control()->GetState().viewMode, c.expected);
+    EXPECT_EQ(Control()->GetState().frozen, 0) << "logged in: updating";
+  }
+
+  // Skipping the information fields: the control's presentation and frozen state hold, whatever the mode.
+  app->m_measControl.SetViewMode(1);
+  app->m_measControl.SetFrozen(1);
+  frame->InitMeasReportsSpecificIssues(FALSE, 0, TRUE, TRUE, FALSE, TRUE);
+  EXPECT_EQ(app->m_reportsMode, 1);
+  EXPECT_EQ(Control()->GetState().frozen, 1);
+  EXPECT_FALSE(Enabled(60006));
+  EXPECT_TRUE(platform::ui::ShownMessageBoxes().empty());
+}
+
+// Choosing the presentation that is shown changes nothing; the other one is applied and remembered.
+TEST_F(MeasReportsTest, ThePresentationCommandsSwitchOnlyToTheOtherPresentation) {
+  ShowReports(0);
+  frame->m_MRView.value = 0;
+  const auto viewModeWrites = [&](size_t from) {
+    int writes = 0;
+    for (size_t i = from; i < Control()->Calls().size(); ++i) {
+      const auto& call = Control()->Calls()[i];
+      writes += call.id == 10 && (call.flags & DISPATCH_PROPERTYPUT) ? 1 : 0;
+    }
+    return writes;
+  };
+  size_t before = Control()->Calls().size();
+  frame->OnMeasReportsViewModeGraphical();
+  EXPECT_EQ(viewModeWrites(before), 0);
+  EXPECT_EQ(app->m_reportsMode, 0);
+  before = Control()->Calls().size();
+  frame->OnMeasReportsViewModeGraphicalTabular();  // graphical shown: to tabular
+  EXPECT_EQ(viewModeWrites(before), 1);
+  EXPECT_EQ(app->m_reportsMode, 1);
+  EXPECT_EQ(Control()->GetState().viewMode, 1);
+  EXPECT_EQ(frame->m_MRView.value, 1);
+  // The tabular presentation takes the select tools to its own toolbar.
+  source->period = "W";
+  source->periodSet = true;
+  frame->OnMeasReportQuickWeekly();
+  EXPECT_TRUE(Visible(61568));
+  before = Control()->Calls().size();
+  frame->OnMeasReportsViewModeTabular();
+  EXPECT_EQ(viewModeWrites(before), 0);
+}
+
+// The hairline toggle follows its check mark; a control that already shows what the mark asks for is not
+// written again, and the remembered option changes only with the control.
+TEST_F(MeasReportsTest, TheHairlineToggleWritesTheControlOnlyWhenItDiffers) {
+  ShowReports(0);
+  CActBarTool toggle(frame->GetToolById(60075));
+  ASSERT_FALSE(toggle.IsEmpty());
+  struct Case {
+    const char* name;
+    BOOL checkedBefore;
+    LONG shownBefore;  // property 11
+    LONG shownAfter;
+    bool written;
+  };
+  const Case cases[] = {{"on", FALSE, 0, 1, true},
+                        {"off", TRUE, 1, 0, true},
+                        {"on, already shown", FALSE, 1, 1, false},
+                        {"off, already hidden", TRUE, 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    measreports::SetChecked(toggle, c.checkedBefore);
+    app->m_measControl.SetHairline(c.shownBefore);
+    frame->m_MRGShowHairline.value = 7;  // neither 0 nor 1: shows whether it was written
+    const size_t before = Control()->Calls().size();
+    frame->OnMeasReportsShowHairlineToggle();
+    EXPECT_EQ(toggle.GetChecked(), !c.checkedBefore);
+    EXPECT_EQ(Control()->GetState().hairline, c.shownAfter);
+    int writes = 0;
+    for (size_t i = before; i < Control()->Calls().size(); ++i) {
+      writes += Control()->Calls()[i].id == 11 && (Control()->Calls()[i].flags & DISPATCH_PROPERTYPUT) ? 1 : 0;
+    }
+    EXPECT_EQ(writes, c.written ? 1 : 0);
+    EXPECT_EQ(frame->m_MRGShowHairline.value, c.written ? c.shownAfter : 7);
+  }
+}
 
 TEST_F(MeasReportsTest, ThePeriodToolsFollowThePageShown) {
   struct Case {
