@@ -11,6 +11,7 @@
 #include "platform/fs/PathMap.h"
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
+#include "substitutes/lists/ListControl.h"
 #include "view/BBPropertySheet.h"
 #include "view/BusbarColoringSettings.h"
 
@@ -88,7 +89,7 @@ TEST_F(SettingsCommandsTest, DisplaySettingsActsByView) {
   const struct {
     int view;
     const char16_t* standIn;
-  } cases[] = {{2, nullptr}, {4, u"OnTrendsSettings"}, {5, u"OnMeasReportsSettings"}};
+  } cases[] = {{2, nullptr}, {4, u"OnTrendsSettings"}, {5, nullptr}};
   for (const auto& c : cases) {
     app->m_currentView = c.view;
     frame->ClearStandInCalls();
@@ -96,6 +97,18 @@ TEST_F(SettingsCommandsTest, DisplaySettingsActsByView) {
     Command(cmd::kCFLSettingsTool);
     EXPECT_EQ(frame->StandInCalls(), c.standIn ? std::vector<CString>{c.standIn} : std::vector<CString>{}) << c.view;
     EXPECT_TRUE(Boxes().isEmpty()) << c.view;
+  }
+  // The report view's own settings: the graph settings in the graphical presentation, the general legend
+  // settings in the tabular one.
+  Login();
+  auto* reports = dynamic_cast<CListControl*>(app->GetViewControl(5));
+  ASSERT_NE(reports, nullptr);
+  app->m_currentView = 5;
+  for (const auto& [reportMode, method] : {std::pair{0, 6}, std::pair{1, 51}}) {
+    app->m_reportsMode = reportMode;
+    const int before = reports->CallCount(method);
+    Command(cmd::kCFLSettingsTool);
+    EXPECT_EQ(reports->CallCount(method), before + 1) << reportMode;
   }
 }
 
