@@ -42,7 +42,6 @@ void BM_ReportPageChange(benchmark::State& state) {
   bool forward = false;
   for (auto _ : state) {
     forward ? frame.OnMeasReportsGotoNextPeriod() : frame.OnMeasReportsGotoPrevPeriod();
-    frame.SetMeasReportsComboBoxStuff(FALSE, TRUE);
     forward = !forward;
   }
 }

@@ -133,6 +133,8 @@ void CMainFrame::MeasReportsPeriodCommand(const char16_t* name, const std::funct
   if (Call(MeasReportsControl(), name, call)) {
     MeasReportsFirstAndLastHelper(currentMode ? -1 : mode);
     UpdateMeasReportsState();
+    // The page combo shows the page the control shows now, not the one it showed before the move.
+    SetMeasReportsComboBoxStuff(FALSE, TRUE);
   }
   SyncMeasReportsControlButtons();
 }

@@ -365,6 +365,12 @@ void CActiveBarControl::Relayout() {
   if (!m_widget) return;
   const unsigned long long generation = barctl::ContentGeneration();
   if (generation == m_renderedGeneration) return;
+  // A band the program fills while it opens changes the content under the open menu: the open menus show
+  // the new content themselves, the rest of the bar follows when the menu closes.
+  if (m_widget->MenuOfTheBarOpen()) {
+    m_relayoutAfterMenu = true;
+    return;
+  }
   m_renderedGeneration = generation;
   m_widget->Rebuild();
 }
@@ -415,7 +421,13 @@ void CActiveBarControl::OnToolClicked(CBarTool* tool) {
 }
 
 void CActiveBarControl::OnBandOpened(CBarBand* band) { FireWithObjects(barctl::kEventBandOpen, band, nullptr, true); }
-void CActiveBarControl::OnBandClosed(CBarBand* band) { FireWithObjects(barctl::kEventBandClose, band); }
+void CActiveBarControl::OnBandClosed(CBarBand* band) {
+  FireWithObjects(barctl::kEventBandClose, band);
+  if (m_relayoutAfterMenu) {
+    m_relayoutAfterMenu = false;
+    RelayoutSoon();
+  }
+}
 void CActiveBarControl::OnMenuItemEnter(CBarTool* tool) { FireWithObjects(barctl::kEventMenuItemEnter, tool); }
 void CActiveBarControl::OnMenuItemExit(CBarTool* tool) { FireWithObjects(barctl::kEventMenuItemExit, tool); }
 void CActiveBarControl::OnComboSelChange(CBarTool* tool) {

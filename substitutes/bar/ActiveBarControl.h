@@ -110,4 +110,6 @@ class CActiveBarControl : public CDispatchObject {
   QPointer<CBarWidget> m_widget;
   std::unique_ptr<CBarCustomization> m_customization;
   bool m_relayoutPending = false;
+  // The content changed while a menu of the bar was open: rendered once a band closes.
+  bool m_relayoutAfterMenu = false;
 };

@@ -293,6 +293,13 @@ void CBarWidget::ShowOwnPopup(CBarBand* band, const QPoint& global) {
   KeepShown(menu, global);
 }
 
+bool CBarWidget::MenuOfTheBarOpen() const {
+  for (QWidget* w = QApplication::activePopupWidget(); w != nullptr; w = w->parentWidget()) {
+    if (w == m_menuBar.data() || w == m_toolArea.data()) return true;
+  }
+  return false;
+}
+
 void CBarWidget::ShowBandPopup(CBarBand* band, const QPoint& global) { KeepShown(MakePopup(this, band, 1), global); }
 
 QMenu* CBarWidget::MakePopup(QWidget* parent, CBarBand* band, int depth) {

@@ -51,6 +51,10 @@ class CBarWidget : public QWidget {
   // The popup menu shown last by one of the two, while it exists.
   QMenu* ShownPopup() const { return m_shownPopup.data(); }
 
+  // TRUE while a menu opened from the menu bar or a toolbar is shown: rendering again now would take it away
+  // under the user's pointer.
+  bool MenuOfTheBarOpen() const;
+
   QMenuBar* MenuBar() const { return m_menuBar.data(); }
   QStatusBar* StatusBar() const { return m_statusBar.data(); }
   std::vector<QToolBar*> ToolBars() const;

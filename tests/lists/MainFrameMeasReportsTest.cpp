@@ -478,11 +478,13 @@ TEST_F(MeasReportsTest, ThePageComboListsThePagesSelectsTheShownOneAndKeepsItsWi
   ASSERT_NE(combo, nullptr);
   EXPECT_EQ(combo->ComboItems(), (Names{u"p1", u"p2", u"p3"}));
   EXPECT_GE(combo->Get(barctl::kToolProperty15).ToLong(), 3000);
-  // Next page: the combo follows without telling the control a page was picked.
+  EXPECT_EQ(combo->Get(barctl::kToolListIndex).ToLong(), 2) << "the newest page is shown";
+  // A page move: the combo follows without telling the control a page was picked.
   const size_t before = Control()->Calls().size();
   frame->OnMeasReportsGotoFirstPeriod();
-  frame->SetMeasReportsComboBoxStuff(FALSE, TRUE);
   EXPECT_EQ(combo->Get(barctl::kToolListIndex).ToLong(), 0);
+  frame->OnMeasReportsNextWeek();
+  EXPECT_EQ(combo->Get(barctl::kToolListIndex).ToLong(), 1);
   EXPECT_THAT(CallsFrom(before), ::testing::Not(::testing::Contains(25)));
   // A wider combo keeps its width.
   combo->Set(barctl::kToolProperty15, COleVariant(5000L));

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPixmap>
 
 #include <functional>
@@ -490,6 +491,41 @@ TEST(BarRendering, MenuBarToolbarAndStatusBarRenderOffscreenAndAToolClickRaisesT
   QApplication::processEvents();
   sink->Unadvise();
   sink->Release();
+}
+
+// A band the program fills while it opens (the Reports menu) changes the bar's content under the open menu:
+// the menu stays open, and the rest of the bar is rendered again once it closes.
+TEST(BarRendering, ContentChangedWhileAMenuOfTheBarIsOpenIsRenderedWhenTheMenuCloses) {
+  RegisterBarControlFactories();
+  QWidget frame;
+  frame.resize(720, 300);
+  CActiveBar3 wrapper;
+  ASSERT_TRUE(wrapper.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
+  auto* bar = dynamic_cast<CActiveBarControl*>(wrapper.GetControlDispatch());
+  ASSERT_NE(bar, nullptr);
+  BuildFixture(bar);
+  wrapper.RecalcLayout();
+  frame.show();
+  QApplication::processEvents();
+  QPointer<QMenu> mainMenu = bar->Widget()->MenuBar()->actions()[0]->menu();
+  ASSERT_FALSE(mainMenu.isNull());
+  mainMenu->popup(frame.mapToGlobal(QPoint(10, 30)));
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activePopupWidget(), mainMenu.data());
+
+  const long long before = CBarWidget::RebuildCount();
+  CBarTool* helpItem = bar->Bands()->Items()[0]->Tools()->Items()[1];
+  helpItem->Set(barctl::kToolCaption, COleVariant(u"&Reports"));
+  wrapper.RecalcLayout();
+  QApplication::processEvents();
+  EXPECT_EQ(CBarWidget::RebuildCount(), before);
+  ASSERT_FALSE(mainMenu.isNull()) << "the open menu went with the old menu bar";
+  EXPECT_TRUE(mainMenu->isVisible());
+
+  mainMenu->close();
+  QApplication::processEvents();
+  EXPECT_EQ(CBarWidget::RebuildCount(), before + 1);
+  EXPECT_EQ(bar->Widget()->MenuBar()->actions()[1]->text(), "&Reports");
 }
 
 TEST(BarRendering, EventsReachSinksAdvisedOnTheBarsEventInterface) {
