@@ -13,7 +13,6 @@
 #include "platform/com/OleException.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
-#include "platform/ui/FileChooser.h"
 #include "platform/ui/FrameWnd.h"
 
 namespace {
@@ -166,23 +165,21 @@ BOOL CCorvaneApp::BrowseForFile(CString& path, int mode, BOOL doNotOpen, const C
   CFrameServices* services = GetFrameServices();
   CLayoutHandling* layout = GetFrameLayout();
   if (frame == nullptr || services == nullptr || layout == nullptr) return FALSE;
-  platform::ui::FileChooserRequest request;
+  CString folder;
+  CString fileName;
   const int slash = path.ReverseFind(u'\\');
   if (slash < 0) {
-    request.folder = layout->GetFilePathGen().GetPicSpecFolderPath(FALSE);
-    request.fileName = path;
+    folder = layout->GetFilePathGen().GetPicSpecFolderPath(FALSE);
+    fileName = path;
   } else {
-    request.folder = path.Left(slash);
-    request.fileName = path.Mid(slash + 1);
+    folder = path.Left(slash);
+    fileName = path.Mid(slash + 1);
   }
-  request.font = services->GetDlgColorsAndFont(request.textColor, request.backColor);
-  request.title = title;
-  request.filter = filter;
   // Modes: 0 open, 1 select, 2 save, 3 import, 4 export.
-  request.save = mode == 2 || mode == 4;
-  request.owner = (owner ? owner : static_cast<CWnd*>(frame))->GetSafeHwnd();
   CString chosen;
-  if (!platform::ui::ShowFileChooser(request, chosen)) return FALSE;
+  if (services->ShowSpecialFileDlg(folder, mode, title, fileName, filter, owner ? owner : frame, chosen) != IDOK) {
+    return FALSE;
+  }
   path = chosen;
   if (!doNotOpen) services->OpenDocumentFileHelper(path, 1, 0, 1, 1);
   return TRUE;

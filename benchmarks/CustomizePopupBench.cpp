@@ -11,6 +11,9 @@
 #include "substitutes/bar/BarCustomization.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
+#include "substitutes/bar/BarWidget.h"
+
+#include <QMenu>
 
 #include <benchmark/benchmark.h>
 
@@ -33,10 +36,15 @@ void BM_CustomizePopupOnAUserTool(benchmark::State& state) {
   if (!frame.GetToolRunningIndex(placed, index, frame.GetActBarPtr())) return state.SkipWithError("no index");
   frame.m_settingCustInfo.iCustToolId = static_cast<int>(index);
   frame.IsBarToolIdInCustomRange(45001);
+  // The bar makes its popup band when it first opens it in customization mode.
+  bar->Customization().Begin();
+  bar->Customization().OpenEditToolPopup(placed, QPoint(10, 10));
+  if (QMenu* shown = bar->Widget()->ShownPopup()) shown->close();
   CBarBand* popup = bar->Customization().FindPopup(u"popEditTool");
-  if (!popup) return state.SkipWithError("the layout has no customization popup");
+  if (!popup) return state.SkipWithError("the bar made no customization popup");
   for (auto _ : state) frame.OnActiveBarBandOpen(popup, nullptr);
   if (!popup->Tools()->FindByName(u"popEditToolEditCommand")) state.SkipWithError("the popup lacks its entries");
+  bar->Customization().End();
 }
 BENCHMARK(BM_CustomizePopupOnAUserTool)->Unit(benchmark::kMillisecond);
 

@@ -241,7 +241,12 @@ class CActBarHelper : public CBandToolFinder, public CHookedMessageBox, public C
   // The version index of a version entry's text, with its status (as GetLayoutVersionFromTB2File).
   LONG LayoutVersionOfEntry(const CString& entry, BOOL& versionOk, LONG& status) const;
   BOOL WriteLayoutEntry(const CString& key, const CString& value, CActiveBar3* bar);
+
+ protected:
+  // One entry of a tool's text, as it stands (empty when missing or without a tool).
   CString ReadToolEntry(LPDISPATCH tool, const CString& key);
+
+ private:
   void WriteToolEntry(LPDISPATCH tool, const CString& key, const CString& value);
 
   CMtxHandle::Held m_savingLayoutMutex;

@@ -173,6 +173,11 @@ const FrameCommand kCommands[] = {
     {{cmd::kHelpAbout, 0, u"OnHelpAbout", kGeneral, 0}, &CMainFrame::OnHelpAbout, nullptr, nullptr},
     {{cmd::kHelpManual, cmd::kHelpManualTool, u"OnHelpManual", kGeneral, 0}, &CMainFrame::OnHelpManual, nullptr,
      nullptr},
+#define CORVANE_LIST_COMMAND_ROWS(handler, list, kind, dispid, extra, id1, twin1, id2, twin2)           \
+    {{id1, twin1, u"" #handler, kGeneral, 0}, &CMainFrame::handler, nullptr, nullptr},                  \
+    {{id2, twin2, u"" #handler, kGeneral, 0}, &CMainFrame::handler, nullptr, nullptr},
+    CORVANE_LIST_COMMANDS(CORVANE_LIST_COMMAND_ROWS)
+#undef CORVANE_LIST_COMMAND_ROWS
 };
 // clang-format on
 
@@ -187,7 +192,10 @@ const FrameCommand* Find(UINT id) {
 
 std::vector<CommandRow> CFrameCommandTable::Rows() {
   std::vector<CommandRow> rows;
-  for (const FrameCommand& command : kCommands) rows.push_back(command.row);
+  // A handler without (further) ids has a row without an id: no command of the table.
+  for (const FrameCommand& command : kCommands) {
+    if (command.row.id != 0) rows.push_back(command.row);
+  }
   return rows;
 }
 

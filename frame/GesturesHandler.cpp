@@ -60,6 +60,8 @@ void CGesturesHandler::SetGesturesConfig(BOOL singlePan, BOOL multiPan, BOOL zoo
   m_singlePanAllowed = singlePan ? TRUE : FALSE;
   m_multiPanAllowed = multiPan ? TRUE : FALSE;
   m_zoomAllowed = zoom ? TRUE : FALSE;
+  TRACE(u"CGesturesHandler::SetGesturesConfig, bSinglePanAllowed=%d, bMultiPanAllowed==%d, bZoomAllowed=%d\n",
+        m_singlePanAllowed, m_multiPanAllowed, m_zoomAllowed);
 }
 
 void CGesturesHandler::EnableSingleFingerPan(BOOL enable, int viewSlot) {

@@ -99,6 +99,9 @@ CMainFrame::CMainFrame() {
   // The bar's tools of the table's commands are enabled only while their commands can run.
   GetActbarUtils().SetCommandTable(&m_commandTable);
   m_toolInitializations.SetCommandTable(&m_commandTable);
+  SetListControlParenting(FALSE);
+  SetInitialColorValuesSent(FALSE);
+  UpdateViewInfoFields(8, -1, -1, -1, -1);
 }
 
 CMainFrame::~CMainFrame() {

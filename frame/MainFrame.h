@@ -14,6 +14,7 @@
 #include "layout/LocalizeModel.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/FrameWnd.h"
+#include "protocol/ListCommandIds.h"
 #include "protocol/WindowMessages.h"
 #include "view/AttributePair.h"
 
@@ -58,6 +59,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The bar's text and back colours and its font (kept by the frame; null when the bar has none).
   const CFont* GetDlgColorsAndFont(COLORREF& textColor, COLORREF& backColor) override;
   BOOL GetDlgSelectionColorAndFont(COLORREF& selectionColor, CString& faceName, int& charSet, int& size) override;
+  // The restricted file chooser and the drop target of the path fields (custom_commands/MainFrameFileChooser.cpp).
+  INT_PTR ShowSpecialFileDlg(const CString& folder, int mode, const CString& title, const CString& fileName,
+                             const CString& filter, CWnd* owner, CString& path) override;
+  void CloseSpecialFileDlg() override;
+  CString GetAllFilesFilter() override;
+  std::unique_ptr<COleDropTarget> RegisterEditDropTarget(CWnd& dialog) override;
   void CheckActbarItem(LONG toolId, BOOL check) override { m_actbarUtils.CheckActbarItem(toolId, check); }
   void EnableActbarItem(LONG toolId, BOOL enable, BOOL checkRights) override {
     m_actbarUtils.EnableActbarItem(toolId, enable, checkRights);
@@ -286,8 +293,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // -touch: the layout files written anew; the creation then ends (0).
   int TouchLayoutFiles();
   // Work of the frame commands and the list views that the creation calls, not built yet.
-  void DoTheViewConfigLoading(BOOL fullScreen);
-  void DoInitializationsForCurrentView(int viewArgument);
+  // Re-initialises menus, tool enabling and the current view after every load or customization of the bar,
+  // then the current view's rights (lists/MainFrameViewSwitch.cpp).
+  void DoInitializationsForCurrentView(BOOL saveViewConfig, BOOL loggedIn, BOOL updateTitle, BOOL showNameInInfoField,
+                                       BOOL notifyDisplayChanged, BOOL skipInfoFieldsUpdate,
+                                       BOOL resetPreconfiguration);
   void OnViewFullScreenOn();
   void OnViewFullScreenOffHelper(int showWindow);
   // The icon size to the bar (property 398): "16x16" 0, "24x24" 1, "32x32" 2, exact text; an empty text takes
@@ -344,8 +354,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Runs the Localize dialog of the handlers above; DoModal unless a test puts its own in.
   std::function<INT_PTR(CLocalizeDlg&)> m_runLocalizeDialog;
 
-  // The title of the display shown, and of the current list view, each returned and kept in
-  // m_sInfoFieldText; showing it in the view information field is not built yet.
+  // The name of the display shown, and of the current list view, returned and, when asked, written into
+  // the view's name field (lists/MainFrameViewInfoFields.cpp).
   CString ShowTheFileNameInInfoField(BOOL localized, BOOL showIt) override;
   CString ShowTheListNameInInfoField(int viewKind, int variant, BOOL showIt) override;
   // The view history's caption of the entry `displayName` (empty: the current view) becomes `title` (empty:
@@ -685,16 +695,50 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   IDispatch* GetListControlParent();
   void ReleaseListControlParent();
   IDispatch* m_listControlParent = nullptr;
-  // List commands and the new window, not built yet (MainFrameStandIns.cpp).
-  void OnEventlistUpdatingmodeHelper(int guard);
-  void OnEventlistFrozenmodeHelper(int guard, int second);
-  void OnAlarmlisttemplate1UpdatingmodeHelper(int guard);
-  void OnAlarmlisttemplate1FrozenmodeHelper(int guard);
-  void OnAlarmlisttemplate2UpdatingmodeHelper(int guard);
-  void OnAlarmlisttemplate2FrozenmodeHelper(int guard);
+  // List commands (lists/MainFrameListCommands.cpp). Every handler guards itself: the list-command guard
+  // (which shows its own box), the control's window, then one call on the control; callers test nothing.
+#define CORVANE_DECLARE_LIST_COMMAND(handler, list, kind, dispid, extra, id1, twin1, id2, twin2) void handler();
+  CORVANE_LIST_COMMANDS(CORVANE_DECLARE_LIST_COMMAND)
+#undef CORVANE_DECLARE_LIST_COMMAND
+  // TRUE when list commands may run (a user logged in to an application); otherwise the application has
+  // shown why.
+  BOOL CanExecuteListCommandHelper();
+  // The update-mode routines: the mode tools brought in line with the mode the control reported. FALSE only
+  // when checkGuard is set and the guard refuses.
+  BOOL OnEventlistUpdatingmodeHelper(BOOL checkGuard);
+  BOOL OnEventlistFrozenmodeHelper(BOOL checkGuard);
+  BOOL OnAlarmlisttemplate1UpdatingmodeHelper(BOOL checkGuard);
+  BOOL OnAlarmlisttemplate1FrozenmodeHelper(BOOL checkGuard);
+  BOOL OnAlarmlisttemplate2UpdatingmodeHelper(BOOL checkGuard);
+  BOOL OnAlarmlisttemplate2FrozenmodeHelper(BOOL checkGuard);
+  // The selective-blocking state the tools show, pushed to the blocking list, which is then activated.
+  void OnBlockinglistSetSelectiveblocking();
+  // The guarded reset to the empty preconfiguration: save-view-configuration, information-field, title and
+  // report-and-history flags.
+  void OnBlockinglistResetFilterHelper(BOOL saveViewConfig, BOOL showNameInInfoField, BOOL updateTitle,
+                                       BOOL notifyDisplayChanged);
+  void OnUallistResetFilterHelper(BOOL saveViewConfig, BOOL showNameInInfoField, BOOL updateTitle,
+                                  BOOL notifyDisplayChanged);
+  // One row of the list-command table and the handler that runs it.
+  struct ListCommandRow;
+  void RunListCommandRow(const ListCommandRow& row);
+  // The update mode of a list with one (0 alarm template 1, 1 template 2, 2 event list): frozen or updating.
+  void RunUpdateModeCommand(int list, const char16_t* caller);
+  BOOL RunUpdateModeRoutine(int list, BOOL updating, BOOL checkGuard);
+  // A display option's Yes (show 1), No (0) or Toggle (-1) by its row of the display options.
+  void RunDisplayOptionCommand(int option, int show, const char16_t* caller);
+
+  // View information fields (lists/MainFrameViewInfoFields.cpp). Mode 0 hides the four fields, 1 filter,
+  // 2 updating or frozen, 3 alarm counts, 4 scroll order, 5 default colours, 6 restore the saved fields,
+  // 7 save them, 8 clear the saved copies; nothing while nobody is logged in.
+  void ShowViewInfoField(CActBarTool& tool, BOOL show, const CString& text, COLORREF colour);
+  // The default colour of the fields: the bar's back colour made lighter.
+  COLORREF DefaultViewInfoFieldColour();
+  CString m_savedViewInfoTexts[4];
+  COLORREF m_savedViewInfoColors[4] = {0, 0, 0, 0};
   // Set while the view switch has turned the alarm or the event list's updating off.
-  BOOL m_bAlarmListDeactivated = FALSE;
-  BOOL m_bEventListDeactivated = FALSE;
+  BOOL m_alarmListFrozenBySwitch = FALSE;
+  BOOL m_eventListFrozenBySwitch = FALSE;
   // Custom commands and icon sizes.
   LRESULT CustCmdManage(WPARAM wParam, LPARAM lParam);
   LRESULT CustCmdEdit(WPARAM wParam, LPARAM lParam);
@@ -1040,12 +1084,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   int m_measReportsPreconfKind = 1;
   CString m_measReportsQuickReportName;
   static constexpr int kReportsParentingFlag = 5;
-  // The list views' guard, parent flags, switch flag and report rights; not built yet (MainFrameStandIns.cpp).
-  BOOL CanExecuteListCommandHelper();
-  BOOL m_listControlParenting[6] = {FALSE, FALSE, FALSE, FALSE, FALSE, FALSE};
-  BOOL m_viewSwitchInProgress = FALSE;
-  void SetMeasReportsTabularModeAuthorizations(BOOL loggedIn);
-  void UpdateToolbarsAccessibility(int view, int mode);
 
   // A file dropped on the bar (frame_commands/MainFrameFileDrop.cpp): on a band the user made, a tool of
   // custom-command kind 1 (".v", ".sd"), 3 (".kepl"), 6 (".vso") or 2 (anything else; letter case ignored,
@@ -1089,7 +1127,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void ChangeIconForTool(int ignored);
   void OnActiveBarCustomizeIconPaste(LPDISPATCH tool);
   // The reference tool holding the picture of a toggle tool's current mode (a new reference), null for any
-  // other tool; not built yet (virtual for tests).
+  // other tool (lists/MainFrameInteractionModes.cpp; virtual for tests).
   virtual LPDISPATCH GetDisplayModeToolIconState(LPDISPATCH tool);
 
   // Menu state by view kind (frame_commands/MainFrameMenuState.cpp). Each brings the bar's tools into the
@@ -1138,10 +1176,30 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void OnReportsEventlist();
   void OnReportsBlockinglist();
   void OnReportsUallist();
-  // Set by every switch routine until the view's initialiser ran.
-  BOOL m_bViewSwitchMark = FALSE;
-  // The first showing of each list view sends the colour values once: alarm, event, blocking, user log.
-  BOOL m_bListShownOnce[4] = {FALSE, FALSE, FALSE, FALSE};
+  // 1 from the start of a view switch (or a freeze pass) until the view's set-up ends; meanwhile the view
+  // information fields are written without laying the bar out again.
+  BOOL m_viewSwitchInProgress = FALSE;
+  // Per control (user activity log, blocking, event, alarm, trend, report): it still has to be given its
+  // parent. Set at login, cleared by the control's parent check and at logout.
+  BOOL m_listControlParenting[6] = {FALSE, FALSE, FALSE, FALSE, FALSE, FALSE};
+  // Per list (alarm, event, blocking, user activity log): the colour values were sent since the last logout.
+  BOOL m_initialColorValuesSent[4] = {FALSE, FALSE, FALSE, FALSE};
+  // The set-up of a list view (alarm templates, event, blocking, user activity log, custom display) as far as
+  // the switch needs it before the view's own set-up lands: the switch flag cleared and the mode field.
+  void ListViewSetUpStandIn(const char16_t* name, int viewKind, int variant);
+
+  // View switching and the current view (lists/MainFrameViewSwitch.cpp).
+  // The list controls' parent checks: the control gets the frame as parent when its flag is set, a user is
+  // logged in and its window exists; the flag is cleared in every case.
+  void CheckAlarmsControlParent();
+  void CheckEventsControlParent();
+  void CheckBlockingsControlParent();
+  void CheckUalControlParent();
+  // Stops the updating of every list, trend and report control that the view kind becoming current does not
+  // show (only controls whose window exists).
+  void ListControlsUpdateFreezing(int viewKind);
+  // TRUE when the application has view slots and every one is a created view.
+  BOOL CheckViewsExist();
 
 
   // --- Start-up paths, opening displays, dialogs shown by the frame ---
@@ -1236,13 +1294,15 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Set by the view when it changed the display's own menu.
   int m_iPicSpecificMenuChanged = 0;
 
-  // View switching (MainFrameListSwitch.cpp): shows the view slot of the kind (1 alarm list with template
-  // variant 1000 or 1001, 2 event, 3 blocking, 4 trends, 5 reports, 6 user activity log, 7 signal list, 8
-  // and up custom displays; -1 or 0 the process display) and activates its list. The nine switch options
-  // are kept for the view set-ups. FALSE when the slot could not be shown.
-  BOOL SwitchToListView(int viewKind, int variant, int option1, int option2, int option3, int option4,
-                        int option5, int option6, int option7, int option8, int option9);
-  // Activates the list of a list view kind (the blocking list through its selective-blocking command).
+  // The one entry that shows a view of a kind (lists/MainFrameViewSwitch.cpp): 1 alarm list (variant 1000 or
+  // 1001), 2 event, 3 blocking, 4 trends and 5 reports (variant 0 graphical, 1 tabular), 6 user activity
+  // log, 8 and up custom displays, 0 or -1 the process display (without a slot switch); variant -1 takes the
+  // kept template or mode. Kind 7, kinds below -1 and variants that name nothing do nothing. The nine
+  // switch options go to the kind's switch handler unchanged.
+  void SwitchToListView(int viewKind, int variant, BOOL checkCommandsPossible, BOOL saveViewConfig,
+                        BOOL applyMenuAccess, BOOL updateTitle, BOOL showNameInInfoField, BOOL relockToolbars,
+                        BOOL notifyDisplayChanged, BOOL skipInfoFieldsUpdate, BOOL resetPreconfiguration);
+  // Sets the list of a list view kind active when its window exists.
   void ActivateListOfView(int viewKind);
 
   // Custom commands (custom_commands/MainFrameCustCmdExec.cpp). The one executor of every custom command:
@@ -1321,8 +1381,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The list views' shortcut tools: the one that would switch to the view already shown is disabled.
   void ShortCutsKeyEnabling(int viewKind, int alarmTemplate);
   void EnableDisableNoteMarkerItems(BOOL enable);
-  // Work of other areas these passes call, not built yet (MainFrameStandIns.cpp).
-  void CheckSystemAndApplicationAccessibility(BOOL enable);
+  // Opens or closes the bands users created to customization by the customize and layout rights; with
+  // restrictOnly it only closes (lists/MainFrameAuthorizations.cpp).
+  void CheckSystemAndApplicationAccessibility(BOOL restrictOnly);
 
   // The process display's tools follow whether it is shown (enable); Current is enabled exactly when it is
   // not. Returns the Current tool's state. With updateBackForward Back and Forward follow too, except that a
@@ -1548,8 +1609,40 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void RunMenuItemFile(UINT id, const CString& path);
   CString AddExtendedArgs(const CString& group, int requiredLevel, int currentLevel);
   // Work of other areas the commands call, not built yet (MainFrameStandIns.cpp).
-  void MakeZoomSelectPanStates(int mode, int kind, int toggle);
-  void UpdateToolbarsAccessibility();
+  // Per-view authorizations and toolbar accessibility (lists/MainFrameAuthorizations.cpp). Kind -1 is the
+  // current view; variant -1 the kept alarm template, trend mode or report mode.
+  void UpdateAuthorizations(BOOL loggedIn, int viewKind, int variant);
+  void SetAlarmListTemp1Authorizations(BOOL loggedIn);
+  void SetAlarmListTemp2Authorizations(BOOL loggedIn);
+  void SetEventListAuthorizations(BOOL loggedIn);
+  void SetBlockingListAuthorizations(BOOL loggedIn);
+  void SetUalListAuthorizations(BOOL loggedIn);
+  void SetCommonTrendsAuthorizations(BOOL loggedIn);
+  void SetTrendsGraphicalModeAuthorizations(BOOL loggedIn);
+  void SetTrendsTabularModeAuthorizations(BOOL loggedIn);
+  void SetCommonMeasReportsAuthorizations(BOOL loggedIn);
+  void SetMeasReportsTabularModeAuthorizations(BOOL loggedIn);
+  void SetProcessGraphicsAuthorizations(BOOL loggedIn);
+  void SetCustomDisplayAuthorizations(BOOL loggedIn);
+  // Marks the view's own toolbars open, closes the others and hides most of them, all within the
+  // toolbar-customizing right; returns that right.
+  BOOL UpdateToolbarsAccessibility(int viewKind, int variant);
+  void SetProcessGraphicsToolbarAccessibility();
+  void SetAlarmListTemp1ToolbarAccessibility();
+  void SetAlarmListTemp2ToolbarAccessibility();
+  void SetEventListToolbarAccessibility();
+  void SetBlockingListToolbarAccessibility();
+  void SetUalListToolbarAccessibility();
+  void SetTrendsGraphicalModeToolbarAccessibility();
+  void SetTrendsTabularModeToolbarAccessibility();
+  void SetReportsGraphicalModeToolbarAccessibility();
+  void SetReportsTabularModeToolbarAccessibility();
+  void SetCustomDisplayToolbarAccessibility();
+  // One view's accessibility row: per view toolbar, open, closed or closed and hidden.
+  struct ToolbarAccessRow;
+  void ApplyToolbarAccessibility(const ToolbarAccessRow& row);
+  // Authorizes one rights-guarded tool (missing tools are skipped).
+  void AuthorizeViewTool(LONG toolId, BOOL loggedIn);
 
  private:
   LONG ShowProductTool(LONG toolId, BOOL show);
@@ -1652,9 +1745,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void NotLoggedInMIInit();
   // List, trend and report controls: parenting, colour events, initial colours, view configuration.
   void SetListControlParenting(BOOL parented);
-  void SubscribeColorEvent(int trend, int report);
   void SetInitialColorValuesSent(BOOL sent);
-  int DoTheViewConfigSaving(BOOL atLogin, BOOL viewInfoChecked, BOOL exiting);
   // RemoveDynamicBarItems under the name the login and the layout saving use (virtual so that tests can
   // watch it).
   virtual void RebuildReportsMenu(BOOL destroyFileMenus, BOOL updateBusbarTools);
@@ -1934,6 +2025,74 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // At the kept placement when "RemDlgPlace" is on and one is kept, else centred on the frame.
   void PlaceAndShowFindDialog();
 
+
+  // --- Interaction modes of the process display, trends and reports (lists/MainFrameInteractionModes.cpp) ---
+  // (The virtual members here and below let tests watch the calls.)
+ public:
+  // Sets the interaction mode of a view kind (-1: the current view): mode 1000 zoom, 1001 pan, 1002
+  // select, 1003 none, -1 derived from the remembered name, the menu items or the tools. With `toggle` (a
+  // user's command) a mode that is on already goes off, and the command line's "displaymode" stops
+  // ruling. Tells the view or the control, remembers the mode's name, puts the mode tools in step and
+  // configures the gestures.
+  virtual void MakeZoomSelectPanStates(int mode, int kind, int toggle);
+  // The selected mode (0 or 1, -1 not applicable) of the current view's two-state mode tools.
+  void GetDisplayModeState(int& first, int& second);
+  // Colour events of the trend (first) and report control: 1 subscribe, 2 unsubscribe, 0 leave; each
+  // control is called only when its state changes and its window exists.
+  virtual void SubscribeColorEvent(int trend, int report);
+  BOOL m_trendColorEventsSubscribed = FALSE;
+  BOOL m_reportColorEventsSubscribed = FALSE;
+
+ private:
+  struct ModeMenuItems;
+  ModeMenuItems GetModeMenuItems(int kind);
+  int DeriveZoomPanSelectMode(int kind, CActBarTool& zoomToSelection, CActBarTool& mousePanning);
+  void ApplyModeToControl(int kind, int mode);
+
+  // --- The toolbar arrangement per view kind (lists/MainFrameViewToolbars.cpp) ---
+ public:
+  // Writes the current view's (or, with bFullScreen, full screen's) toolbar arrangement to the user's
+  // settings file (the global default file with bGlobalDefault), only the entries that changed, under one
+  // hold of "mtxWriteIniFile"; the appearance keys of the view too while a user is logged in. Nothing
+  // with -light. TRUE when the appearance was written or the file was handed over for shadowing (not with
+  // bNoShadowing).
+  virtual int DoTheViewConfigSaving(BOOL bGlobalDefault, BOOL bFullScreen, BOOL bNoShadowing);
+  // Applies the current view's (or full screen's) stored arrangement: hidden toolbars first, then shown
+  // ones; without a stored section, with -light or while nobody is logged in the view's default toolbars
+  // (full screen keeps them as they are).
+  virtual void DoTheViewConfigLoading(BOOL bFullScreen);
+  // The settings file and the view's section, joined by "|" (no section for an alarm list of an unknown
+  // template).
+  CString CommonPartForViewInis(BOOL bGlobalDefault);
+  // The settings file of full screen's arrangement; empty while the login handler does not exist.
+  CString CommonPartForFullScreenModeHandling(BOOL bGlobalDefault);
+  // "%d,%ld,%ld,%ld,%ld,%ld" of a band: visible, dock line, offset, docking area and, only in docking area
+  // 4, the two position values (else -1); empty without a band.
+  CString GetToolbarConfigValue(LPDISPATCH band);
+  // Each non-empty token between the commas, as a decimal number, goes into the first value still holding
+  // -1001 (bInit presets all six to -1001): an empty token moves the next number into its place.
+  static void ParseToolbarConfigValue(const CString& text, LONG (&values)[6], BOOL bInit);
+  // One band's entry, written when it is a toolbar and its stored value differs; TRUE when written.
+  BOOL DoTheViewConfigSavingHelper(LPDISPATCH band, const std::vector<CString>& keys, BOOL bSectionExists,
+                                   const CString& file, const CString& section);
+  void DoTheToolbarsVisibilityCheck();
+  // One loaded entry; -1001 = not given.
+  struct ToolbarViewConfig {
+    CString section;
+    CString toolbar;
+    CString file;
+    LONG dockLine;
+    LONG dockOffset;
+    LONG dockingArea;
+    LONG firstPosition;
+    LONG secondPosition;
+  };
+  std::vector<ToolbarViewConfig> m_toolbarsToShow;
+  std::vector<ToolbarViewConfig> m_toolbarsToHide;
+
+ private:
+  CString ViewConfigFile(BOOL bGlobalDefault);
+  static void SplitViewConfigTarget(const CString& target, CString& file, CString& section);
 
   // --- State: login, logout and automatic logout ---
 

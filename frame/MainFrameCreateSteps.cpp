@@ -396,7 +396,7 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
     }
     DoTheViewConfigLoading(m_bFullScreen && !m_toolInitializations.m_miVFullScreen.IsEmpty() &&
                            m_toolInitializations.m_miVFullScreen.GetChecked());
-    DoInitializationsForCurrentView(viewArgument);
+    DoInitializationsForCurrentView(TRUE, loggedIn, viewArgument, viewArgument, viewArgument, viewArgument, FALSE);
     layoutMutex.Release();
   } catch (const COleException& e) {
     TRACE(u"CMainFrame::OnCVCreate(...), layout work FAILED (%s)\n", CString(QString::fromUtf8(e.what())));

@@ -211,9 +211,9 @@ void CMainFrame::FilterSelected(int viewKind, int filter, int count) {
 void CMainFrame::ShowListHelp(int) { m_commonUtils.ShowDocumentation(CString()); }
 
 void CMainFrame::EventListModeChanged(int mode, int count) {
-  if (!m_bEventListDeactivated) {
+  if (!m_eventListFrozenBySwitch) {
     if (mode == 1) OnEventlistUpdatingmodeHelper(0);
-    else if (mode == 0) OnEventlistFrozenmodeHelper(0, 0);
+    else if (mode == 0) OnEventlistFrozenmodeHelper(FALSE);
   }
   CCorvaneApp* app = App();
   if (app && app->m_currentView == kEventListSlot) UpdateViewInfoFields(2, mode, count, -1, -1);
@@ -243,7 +243,7 @@ void CMainFrame::EventStatusTextsNotification(const CString& text) {
 void CMainFrame::AlarmListModeChanged(int mode, int count) {
   CCorvaneApp* app = App();
   if (!app) return;
-  if (!m_bAlarmListDeactivated) {
+  if (!m_alarmListFrozenBySwitch) {
     const int alarmTemplate = app->m_alarmListTemplate;
     if (mode == 1 && alarmTemplate == kTemplate1) OnAlarmlisttemplate1UpdatingmodeHelper(0);
     else if (mode == 1 && alarmTemplate == kTemplate2) OnAlarmlisttemplate2UpdatingmodeHelper(0);

@@ -331,19 +331,3 @@ void CMainFrame::LocalizePicture(LPDISPATCH tool) {
   ShowTheFileNameInInfoField(TRUE, TRUE);
 }
 
-// --- The view information field: the names are built here; showing them in the field is not built yet ---
-
-CString CMainFrame::ShowTheFileNameInInfoField(BOOL /*localized*/, BOOL showIt) {
-  CAppServices* app = GetAppServices();
-  const CString display = app ? app->GetLoadedViewFile() : CString();
-  m_sInfoFieldText = display.IsEmpty() ? CString() : GetProcessDisplayDefs().CheckCurrentPictureViewName(display);
-  if (showIt) NotBuiltYet(u"ShowTheFileNameInInfoField");
-  return m_sInfoFieldText;
-}
-
-CString CMainFrame::ShowTheListNameInInfoField(int /*viewKind*/, int /*variant*/, BOOL showIt) {
-  m_sInfoFieldText = GetListDisplayDefs().CheckCurrentListDisplayViewName(CString(), CString(), -1);
-  if (showIt) NotBuiltYet(u"ShowTheListNameInInfoField");
-  return m_sInfoFieldText;
-}
-

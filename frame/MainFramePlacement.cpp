@@ -9,6 +9,7 @@
 #include "foundation/IniFileHandle.h"
 #include "platform/com/OleException.h"
 #include "platform/fs/FileApi.h"
+#include "platform/profile/Profile.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/WinApi.h"
@@ -170,13 +171,16 @@ BOOL CMainFrame::WritePlacementKeys(const CString& file, const CString& section)
                                                    {u"RightCoord", r.right},
                                                    {u"TopCoord", r.top},
                                                    {u"ShowCmd", static_cast<LONG>(placement.showCmd)}};
+  // One write of the file for the five keys (none when they are stored so): other instances never read a
+  // placement half written.
+  platform::profile::WriteBatch batch(file);
   for (const auto& [key, value] : keys) {
-    // A failed write ends the saving; the keys written so far stay.
+    // A refused key ends the saving; the keys gathered so far are written.
     if (!m_pIniFileHandle->WriteIniString(section, key, CString::Formatted(u"%d", static_cast<int>(value)), file)) {
       return FALSE;
     }
   }
-  return TRUE;
+  return batch.Commit() ? TRUE : FALSE;
 }
 
 void CMainFrame::SaveSessionInfo(BOOL lock) {

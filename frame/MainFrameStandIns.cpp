@@ -42,17 +42,8 @@ const StandIn kStandIns[] = {
     {u"APPWND_FONT", kAorAndTools},
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
-    {u"GetDisplayModeToolIconState", kListSetUp},
-    {u"ListControlsUpdateFreezing", kListSetUp},
-    {u"OnBlockinglistSetSelectiveblocking", kViewSwitching},
     {u"TrendsFirstAndLastHelper", kListSetUp},
-    {u"CheckAlarmsControlParent", kListSetUp},
-    {u"CheckEventsControlParent", kListSetUp},
-    {u"CheckBlockingsControlParent", kListSetUp},
-    {u"CheckUalControlParent", kListSetUp},
     {u"CheckTrendsControlParent", kListSetUp},
-    {u"CanExecuteListCommandHelper", kViewSwitching},
-    {u"SetMeasReportsTabularModeAuthorizations", kViewSwitching},
     {u"InitAlarmListTemp1SpecificIssues", kListSetUp},
     {u"InitAlarmListTemp2SpecificIssues", kListSetUp},
     {u"InitEventListSpecificIssues", kListSetUp},
@@ -60,14 +51,8 @@ const StandIn kStandIns[] = {
     {u"InitUalListSpecificIssues", kListSetUp},
     {u"InitTrendsSpecificIssues", kListSetUp},
     {u"InitCustomDisplaySpecificIssues", kListSetUp},
-    {u"OnAlarmlisttemplate1UpdatingmodeHelper", kViewSwitching},
-    {u"OnAlarmlisttemplate2UpdatingmodeHelper", kViewSwitching},
-    {u"OnEventlistUpdatingmodeHelper", kViewSwitching},
     // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
     // What the menu-item passes call of other areas.
-    {u"CheckSystemAndApplicationAccessibility", kViewSwitching},
-    {u"MakeZoomSelectPanStates", kListSetUp},
-    {u"UpdateToolbarsAccessibility", kListSetUp},
     // The list views' own commands that the main menu hands on.
     {u"SaveAlarmListPreconf", kListSetUp},
     {u"SaveEventListPreconf", kListSetUp},
@@ -75,57 +60,19 @@ const StandIn kStandIns[] = {
     {u"OnTrendsSavePreconfig", kListSetUp},
     {u"SaveUalListPreconf", kListSetUp},
     {u"OnTrendsOpenPreconfig", kListSetUp},
-    {u"OnAlarmlisttemplateFind", kViewSwitching},
-    {u"OnEventlistFind", kViewSwitching},
-    {u"OnBlockinglistFind", kViewSwitching},
-    {u"OnUallistFind", kViewSwitching},
-    {u"OnAlarmlisttemplateCopyToClipboard", kViewSwitching},
-    {u"OnEventlistCopyToClipboard", kViewSwitching},
-    {u"OnBlockinglistCopyToClipboard", kViewSwitching},
     {u"OnTrendsCopyToClipboard", kListSetUp},
-    {u"OnUalCopyToClipboard", kViewSwitching},
-    {u"OnAlarmlisttemplateSelectAll", kViewSwitching},
-    {u"OnEventlistSelectAll", kViewSwitching},
-    {u"OnBlockinglistSelectAll", kViewSwitching},
     {u"OnTrendsSelectAll", kListSetUp},
-    {u"OnUallistSelectAll", kViewSwitching},
-    {u"OnAlarmlisttemplate1Print", kViewSwitching},
-    {u"OnAlarmlisttemplate2Print", kViewSwitching},
-    {u"OnEventlistPrint", kViewSwitching},
-    {u"OnBlockinglistPrint", kViewSwitching},
     {u"OnTrendsPrint", kListSetUp},
-    {u"OnUallistPrint", kViewSwitching},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnBandCloseTimer", kBarCustomization},
-    // View switching, list commands, view information fields.
-    {u"OnEventlistFrozenmodeHelper", kViewSwitching},
-    {u"OnAlarmlisttemplate1FrozenmodeHelper", kViewSwitching},
-    {u"OnAlarmlisttemplate2FrozenmodeHelper", kViewSwitching},
-    {u"UpdateViewInfoFields", kViewSwitching},
-    {u"ShowTheFileNameInInfoField", kViewSwitching},
-    {u"ShowTheListNameInInfoField", kViewSwitching},
-    {u"OnAlarmlisttemplate1ChangePresMode", kViewSwitching},
-    {u"OnAlarmlisttemplate2ChangePresMode", kViewSwitching},
-    {u"OnEventlistChangePresMode", kViewSwitching},
-    {u"OnBlockinglistGotoBeginning", kViewSwitching},
-    {u"OnUallistGotoBeginning", kViewSwitching},
-    {u"OnAlarmlisttemplateLatestalarm", kViewSwitching},
-    {u"OnEventlistGotoLastevent", kViewSwitching},
-    {u"OnBlockinglistGotoEnd", kViewSwitching},
-    {u"OnUallistGotoEnd", kViewSwitching},
-    {u"OnEventlistGotoPreviousEventSet", kViewSwitching},
-    {u"OnEventlistGotoNextEventSet", kViewSwitching},
-    {u"OnAlarmlisttemplate2Reset", kViewSwitching},
-    {u"OnBlockinglistRefresh", kViewSwitching},
-    {u"OnUallistRefresh", kViewSwitching},
+    // The mode tools' icons, the list set-up's.
+    {u"AlarmListTemp1UpdatingFrozenHelper", kListSetUp},
+    {u"AlarmListTemp2UpdatingFrozenHelper", kListSetUp},
+    {u"EventListUpdatingFrozenHelper", kListSetUp},
+    {u"TrendsUpdatingFrozenHelper", kListSetUp},
+    {u"TrendsGraphicalTabularHelper", kListSetUp},
     // List set-up and preconfigurations, interaction modes, per-view toolbars, the trend view.
-    {u"SetListControlParenting", kListSetUp},
-    {u"SubscribeColorEvent", kListSetUp},
-    {u"SetInitialColorValuesSent", kListSetUp},
     {u"ClearListLoginFields", kListSetUp},
-    {u"DoTheViewConfigSaving", kListSetUp},
-    {u"DoTheViewConfigLoading", kListSetUp},
-    {u"DoInitializationsForCurrentView", kListSetUp},
     {u"GetListPreconfs", kListSetUp},
     {u"GetTrendsPreconfs", kListSetUp},
     {u"AlarmListTemp1PreconfOpening", kListSetUp},
@@ -148,11 +95,6 @@ const StandIn kStandIns[] = {
     {u"OnTrendsMenuPrevPeriod", kListSetUp},
     {u"OnTrendsMenuNextPeriod", kListSetUp},
     {u"OnTrendsRefresh", kListSetUp},
-    {u"AlarmListTemp1UpdatingFrozenHelper", kListSetUp},
-    {u"AlarmListTemp2UpdatingFrozenHelper", kListSetUp},
-    {u"EventListUpdatingFrozenHelper", kListSetUp},
-    {u"TrendsUpdatingFrozenHelper", kListSetUp},
-    {u"TrendsGraphicalTabularHelper", kListSetUp},
     // Measurement reports, report periods and preconfigurations, layout reloads.
     // Custom command dialogs.
     {u"CustCmdManage", kCustomCommandDialogs},
@@ -197,7 +139,6 @@ std::vector<CString> CMainFrame::StandInNames() {
 
 // ---- frame services ----
 
-void CMainFrame::UpdateViewInfoFields(int, int, int, int, int) { NotBuiltYet(u"UpdateViewInfoFields"); }
 void CMainFrame::TrendsToPanMode(BOOL) { NotBuiltYet(u"TrendsToPanMode"); }
 void CMainFrame::TrendsToZoomMode(BOOL) { NotBuiltYet(u"TrendsToZoomMode"); }
 void CMainFrame::TrendsToSelectMode(BOOL) { NotBuiltYet(u"TrendsToSelectMode"); }
@@ -228,18 +169,7 @@ CORVANE_STAND_IN_HANDLER(CustCmdManage)
 
 // ---- what the window procedure, the timers and the creation call ----
 
-
-void CMainFrame::MakeZoomSelectPanStates(int, int, int) { NotBuiltYet(u"MakeZoomSelectPanStates"); }
-void CMainFrame::UpdateToolbarsAccessibility() { NotBuiltYet(u"UpdateToolbarsAccessibility"); }
-void CMainFrame::CheckSystemAndApplicationAccessibility(BOOL) {
-  NotBuiltYet(u"CheckSystemAndApplicationAccessibility");
-}
-
-void CMainFrame::DoTheViewConfigLoading(BOOL) {
-  NotBuiltYet(u"DoTheViewConfigLoading");
-  DoViewConfigTheHiding();
-}
-void CMainFrame::DoInitializationsForCurrentView(int) { NotBuiltYet(u"DoInitializationsForCurrentView"); }
+// The other views' mode icons that the toggle-icon sync refreshes.
 void CMainFrame::AlarmListTemp1UpdatingFrozenHelper(int) { NotBuiltYet(u"AlarmListTemp1UpdatingFrozenHelper"); }
 void CMainFrame::AlarmListTemp2UpdatingFrozenHelper(int) { NotBuiltYet(u"AlarmListTemp2UpdatingFrozenHelper"); }
 void CMainFrame::EventListUpdatingFrozenHelper(int) { NotBuiltYet(u"EventListUpdatingFrozenHelper"); }
@@ -252,13 +182,6 @@ void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE,
 
 // ---- login and logout ----
 
-void CMainFrame::SetListControlParenting(BOOL) { NotBuiltYet(u"SetListControlParenting"); }
-void CMainFrame::SubscribeColorEvent(int, int) { NotBuiltYet(u"SubscribeColorEvent"); }
-void CMainFrame::SetInitialColorValuesSent(BOOL) { NotBuiltYet(u"SetInitialColorValuesSent"); }
-int CMainFrame::DoTheViewConfigSaving(BOOL, BOOL, BOOL) {
-  NotBuiltYet(u"DoTheViewConfigSaving");
-  return 0;
-}
 void CMainFrame::ClearListLoginFields() { NotBuiltYet(u"ClearListLoginFields"); }
 
 // ---- the band events' work ----
@@ -275,12 +198,6 @@ void CMainFrame::GetTrendsPreconfs(std::vector<CString>&, std::vector<CString>&)
 
 // ---- the list commands and the new window the list controls' parent calls ----
 
-void CMainFrame::OnEventlistUpdatingmodeHelper(int) { NotBuiltYet(u"OnEventlistUpdatingmodeHelper"); }
-void CMainFrame::OnEventlistFrozenmodeHelper(int, int) { NotBuiltYet(u"OnEventlistFrozenmodeHelper"); }
-void CMainFrame::OnAlarmlisttemplate1UpdatingmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate1UpdatingmodeHelper"); }
-void CMainFrame::OnAlarmlisttemplate1FrozenmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate1FrozenmodeHelper"); }
-void CMainFrame::OnAlarmlisttemplate2UpdatingmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate2UpdatingmodeHelper"); }
-void CMainFrame::OnAlarmlisttemplate2FrozenmodeHelper(int) { NotBuiltYet(u"OnAlarmlisttemplate2FrozenmodeHelper"); }
 
 // ---- the bar's events ----
 
@@ -289,15 +206,3 @@ void CMainFrame::OnAlarmlisttemplate2FrozenmodeHelper(int) { NotBuiltYet(u"OnAla
 
 
 #undef CORVANE_STAND_IN_BAR_EVENT
-
-// ---- the list views' guard and the report rights ----
-
-// Until the list commands' guard is built: list commands may run while a user is logged in to an application.
-BOOL CMainFrame::CanExecuteListCommandHelper() {
-  NotBuiltYet(u"CanExecuteListCommandHelper");
-  CCorvaneApp* app = App();
-  BOOL can = FALSE;
-  return app && SUCCEEDED(app->CheckCanExecuteListCommand(can)) && can;
-}
-void CMainFrame::SetMeasReportsTabularModeAuthorizations(BOOL) { NotBuiltYet(u"SetMeasReportsTabularModeAuthorizations"); }
-void CMainFrame::UpdateToolbarsAccessibility(int, int) { UpdateToolbarsAccessibility(); }

@@ -44,6 +44,20 @@ void CMainFrame::RunFrameCommand(FrameCommand command) {
     case kSetFullScreenOff:
       SetFullScreen(0);
       break;
+    case kOnAlarmlisttemplate1ChangePresMode: OnAlarmlisttemplate1ChangePresMode(); break;
+    case kOnAlarmlisttemplate2ChangePresMode: OnAlarmlisttemplate2ChangePresMode(); break;
+    case kOnEventlistChangePresMode: OnEventlistChangePresMode(); break;
+    case kOnBlockinglistGotoBeginning: OnBlockinglistGotoBeginning(); break;
+    case kOnUallistGotoBeginning: OnUallistGotoBeginning(); break;
+    case kOnAlarmlisttemplateLatestalarm: OnAlarmlisttemplateLatestalarm(); break;
+    case kOnEventlistGotoLastevent: OnEventlistGotoLastevent(); break;
+    case kOnBlockinglistGotoEnd: OnBlockinglistGotoEnd(); break;
+    case kOnUallistGotoEnd: OnUallistGotoEnd(); break;
+    case kOnEventlistGotoPreviousEventSet: OnEventlistGotoPreviousEventSet(); break;
+    case kOnEventlistGotoNextEventSet: OnEventlistGotoNextEventSet(); break;
+    case kOnAlarmlisttemplate2Reset: OnAlarmlisttemplate2Reset(); break;
+    case kOnBlockinglistRefresh: OnBlockinglistRefresh(); break;
+    case kOnUallistRefresh: OnUallistRefresh(); break;
     case kOnMeasReportsResetZoom: OnMeasReportsResetZoom(); break;
     case kOnMeasReportsChangeUpdateMode: OnMeasReportsChangeUpdateMode(); break;
     case kOnMeasReportsGotoFirstPeriod: OnMeasReportsGotoFirstPeriod(); break;

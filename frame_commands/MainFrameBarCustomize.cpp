@@ -308,7 +308,7 @@ void CMainFrame::SaveCustomizedLayout() {
     const CString file = GetFilePathGen().GetAppSpecLayoutFile(TRUE);
     if (!file.IsEmpty() && loggedIn) ShadowSharedLayoutFile(file);
   }
-  DoInitializationsForCurrentView(0);
+  DoInitializationsForCurrentView(FALSE, loggedIn, FALSE, FALSE, FALSE, FALSE, FALSE);
   m_actbarUtils.GetAllMainMenuBarNamesToVector();
 }
 

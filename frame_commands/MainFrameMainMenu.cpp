@@ -24,26 +24,39 @@ constexpr UINT kNotConnectedText = 165;
 constexpr UINT kNoCustomPrintText = 62034;
 
 // The list views' own handlers of the view-dependent commands, by view kind (1 to 6; the alarm list's
-// second template has its own Print). An empty name: the command does nothing on that view.
+// second template has its own Print). A handler the frame carries runs; a name alone is work not built yet;
+// neither: the command does nothing on that view.
+struct ListCommand {
+  void (CMainFrame::*handler)();
+  const char16_t* notBuilt;
+};
 struct ListCommands {
-  const char16_t* save;
-  const char16_t* find;
-  const char16_t* copy;
-  const char16_t* selectAll;
-  const char16_t* print;
+  ListCommand save, find, copy, selectAll, print;
 };
+constexpr ListCommand kNone = {nullptr, nullptr};
 const ListCommands kListCommands[] = {
-    {u"SaveAlarmListPreconf", u"OnAlarmlisttemplateFind", u"OnAlarmlisttemplateCopyToClipboard",
-     u"OnAlarmlisttemplateSelectAll", u"OnAlarmlisttemplate1Print"},
-    {u"SaveEventListPreconf", u"OnEventlistFind", u"OnEventlistCopyToClipboard", u"OnEventlistSelectAll",
-     u"OnEventlistPrint"},
-    {u"SaveBlockingListPreconf", u"OnBlockinglistFind", u"OnBlockinglistCopyToClipboard", u"OnBlockinglistSelectAll",
-     u"OnBlockinglistPrint"},
-    {u"OnTrendsSavePreconfig", u"", u"OnTrendsCopyToClipboard", u"OnTrendsSelectAll", u"OnTrendsPrint"},
-    {u"OnMeasReportsSavePreconfig", u"", u"OnMeasReportsCopyToClipboard", u"OnMeasReportsSelectAll",
-     u"OnMeasReportsPrint"},
-    {u"SaveUalListPreconf", u"OnUallistFind", u"OnUalCopyToClipboard", u"OnUallistSelectAll", u"OnUallistPrint"},
+    {{nullptr, u"SaveAlarmListPreconf"}, {&CMainFrame::OnAlarmlisttemplateFind, nullptr},
+     {&CMainFrame::OnAlarmlisttemplateCopyToClipboard, nullptr}, {&CMainFrame::OnAlarmlisttemplateSelectAll, nullptr},
+     {&CMainFrame::OnAlarmlisttemplate1Print, nullptr}},
+    {{nullptr, u"SaveEventListPreconf"}, {&CMainFrame::OnEventlistFind, nullptr},
+     {&CMainFrame::OnEventlistCopyToClipboard, nullptr}, {&CMainFrame::OnEventlistSelectAll, nullptr},
+     {&CMainFrame::OnEventlistPrint, nullptr}},
+    {{nullptr, u"SaveBlockingListPreconf"}, {&CMainFrame::OnBlockinglistFind, nullptr},
+     {&CMainFrame::OnBlockinglistCopyToClipboard, nullptr}, {&CMainFrame::OnBlockinglistSelectAll, nullptr},
+     {&CMainFrame::OnBlockinglistPrint, nullptr}},
+    {{nullptr, u"OnTrendsSavePreconfig"}, kNone, {nullptr, u"OnTrendsCopyToClipboard"},
+     {nullptr, u"OnTrendsSelectAll"}, {nullptr, u"OnTrendsPrint"}},
+    {{nullptr, u"OnMeasReportsSavePreconfig"}, kNone, {nullptr, u"OnMeasReportsCopyToClipboard"},
+     {nullptr, u"OnMeasReportsSelectAll"}, {nullptr, u"OnMeasReportsPrint"}},
+    {{nullptr, u"SaveUalListPreconf"}, {&CMainFrame::OnUallistFind, nullptr},
+     {&CMainFrame::OnUalCopyToClipboard, nullptr}, {&CMainFrame::OnUallistSelectAll, nullptr},
+     {&CMainFrame::OnUallistPrint, nullptr}},
 };
+
+void RunListViewCommand(CMainFrame& frame, const ListCommand& command) {
+  if (command.handler) (frame.*command.handler)();
+  else if (command.notBuilt) frame.NotBuiltYet(command.notBuilt);
+}
 
 const ListCommands* ListCommandsOf(int viewKind) {
   if (viewKind < 1 || viewKind > 6) return nullptr;
@@ -71,12 +84,16 @@ void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAc
   SubscribeColorEvent(0, 0);
   mShowDVplayerSpecificMIs(TRUE);
   CurrentViewIsDVForMenuItems(0, 0);
-  MakeZoomSelectPanStates(-1, -1, 0);
+  MakeZoomSelectPanStates(-1, 0, 0);
   if (saveListConfig && app && app->m_currentView > CCorvaneApp::kProcessDisplaySlot) {
     DoTheViewConfigSaving(FALSE, FALSE, FALSE);
   }
   if (switchView && app && app->m_currentView != CCorvaneApp::kProcessDisplaySlot) {
-    if (!SwitchToListView(0, -1, 0, 0, 1, 1, 1, 1, 1, 0, 1)) return;
+    BOOL mainWindow = FALSE;
+    if (!app->SwitchView(CCorvaneApp::kProcessDisplaySlot, HasBarWindow() ? GetActBarPtr() : nullptr, mainWindow,
+                         -1)) {
+      return;
+    }
   }
   DoTheViewConfigLoading(FALSE);
   CLoginHandlerState* handler = app ? app->m_loginHandler : nullptr;
@@ -86,7 +103,7 @@ void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAc
     CommonPartForCheckBackAndForwardEnablingAndDisabling();
   }
   SetBackAndForwardCaptions(FALSE);
-  UpdateToolbarsAccessibility();
+  UpdateToolbarsAccessibility(0, -1);
   UpdateViewInfoFields(0, -1, -1, -1, -1);
   CActBarTool& lock = m_toolInitializations.m_miVLockToolbars;
   if (freezeToolbars && !lock.IsEmpty() && lock.GetChecked()) GetActbarUtils().FreezeToolbars(TRUE);
@@ -94,7 +111,9 @@ void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAc
   GetActbarUtils().CreateMenuToolbarItems();
   if (HasBarWindow()) GetActBarPtr()->RecalcLayout();
   if (app) {
-    app->DisplayChanged(-1, -1, notify, TRUE, TRUE, TRUE, saveSession, CString());
+    // A refresh that neither notifies nor saves the session (the re-initialisation of the current view, the
+    // connection's menu state) is no step of the view history.
+    app->DisplayChanged(-1, -1, notify, TRUE, TRUE, notify || saveSession, saveSession, CString());
     if (handler && handler->m_connected) app->CheckPDModifiedTime(TRUE);
   }
 }
@@ -168,8 +187,8 @@ void CMainFrame::RunListCommand(int which) {
   }
   const ListCommands* commands = ListCommandsOf(view);
   if (commands == nullptr) return;
-  const char16_t* const names[] = {commands->save, commands->find, commands->copy, commands->selectAll};
-  if (names[which][0] != u'\0') NotBuiltYet(names[which]);
+  const ListCommand* const chosen[] = {&commands->save, &commands->find, &commands->copy, &commands->selectAll};
+  RunListViewCommand(*this, *chosen[which]);
 }
 
 void CMainFrame::OnMainSave() { RunListCommand(0); }
@@ -194,7 +213,7 @@ void CMainFrame::OnMainPrint() {
   }
   const int view = app->m_currentView;
   if (view == 1 && app->GetViewTemplateId(1) != 1000) {
-    NotBuiltYet(u"OnAlarmlisttemplate2Print");
+    OnAlarmlisttemplate2Print();
     return;
   }
   if (view == 5) {
@@ -202,7 +221,7 @@ void CMainFrame::OnMainPrint() {
     return;
   }
   if (const ListCommands* commands = ListCommandsOf(view)) {
-    NotBuiltYet(commands->print);
+    RunListViewCommand(*this, commands->print);
     return;
   }
   if (view >= 8) {

@@ -90,7 +90,7 @@ void CMainFrame::ApplyListMenuState(const ListMenuState& state, BOOL showName) {
   ShowOnlyListMenuTool(m_toolInitializations, state.menuTool);
   ShortCutsKeyEnabling(state.viewKind, state.alarmTemplate);
   if (showName) ShowTheListNameInInfoField(state.viewKind, state.alarmTemplate, TRUE);
-  NotBuiltYet(u"ListControlsUpdateFreezing");
+  ListControlsUpdateFreezing(state.viewKind);
   EnableTools({kOpen}, TRUE);
   EnableTools({kScrollBars}, FALSE);
   if (!m_toolInitializations.GetNewLayoutTypeInUse()) return;
@@ -115,7 +115,7 @@ void CMainFrame::CurrentViewIsCustomDisplayForMenuItems(int viewKind, BOOL showN
   ShowOnlyListMenuTool(m_toolInitializations, nullptr);
   ShortCutsKeyEnabling(viewKind, -1);
   if (showName) ShowTheListNameInInfoField(viewKind, -1, TRUE);
-  NotBuiltYet(u"ListControlsUpdateFreezing");
+  ListControlsUpdateFreezing(viewKind);
   EnableTools({kOpen, kScrollBars}, FALSE);
   if (!m_toolInitializations.GetNewLayoutTypeInUse()) return;
   EnableTools({kOpenTwin, kFind, kFindTwin, kSave, kSaveTwin, kCopy, kCopyTwin, kSelectAll}, FALSE);
@@ -134,7 +134,7 @@ BOOL CMainFrame::CurrentViewIsDVForMenuItems(int picMenuArg, BOOL showName) {
   }
   ShortCutsKeyEnabling(0, -1);
   if (showName) ShowTheFileNameInInfoField(FALSE, TRUE);
-  NotBuiltYet(u"ListControlsUpdateFreezing");
+  ListControlsUpdateFreezing(0);
   EnableTools({kOpen, kScrollBars}, TRUE);
   if (m_toolInitializations.GetNewLayoutTypeInUse()) {
     EnableTools({kOpenTwin, kFind, kFindTwin}, TRUE);

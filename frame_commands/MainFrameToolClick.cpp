@@ -292,7 +292,7 @@ void CMainFrame::ClickPreconfiguration(int kindIndex, LONG id, const CString& na
     }
     if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
   }
-  if (kind.viewKind == 3) NotBuiltYet(u"OnBlockinglistSetSelectiveblocking");
+  if (kind.viewKind == 3) OnBlockinglistSetSelectiveblocking();
   if (bracket && kind.viewKind != 3 && controlWindow) SetListActive(app, kind.viewKind, TRUE);
   ShowTheListNameInInfoField(kind.viewKind, kind.alarmTemplate, TRUE);
   if (app) app->SetCVWindowTitle();

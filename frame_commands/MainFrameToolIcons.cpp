@@ -40,9 +40,8 @@ CString CMainFrame::IconChooserFilter() {
                             CNLSResourceLoader::LoadLocalizedString(kAllFilesFilterName));
 }
 
-BOOL CMainFrame::ChooseIconFile(const CString&, const CString&, CString&) {
-  NotBuiltYet(u"CSpecialFileDlg");
-  return FALSE;
+BOOL CMainFrame::ChooseIconFile(const CString& folder, const CString& filter, CString& path) {
+  return ShowSpecialFileDlg(folder, 1, CString(), CString(), filter, this, path) == IDOK;
 }
 
 void CMainFrame::ChangeIconForTool(int) {
@@ -84,9 +83,4 @@ void CMainFrame::OnActiveBarCustomizeIconPaste(LPDISPATCH tool) {
   CActBarTool modeTool(GetDisplayModeToolIconState(tool));
   if (!modeTool.IsEmpty()) m_actbarUtils.SetIconStatesFromTool(tool, modeTool.m_lpDispatch, FALSE);
   DoTheApplyAll(tool);
-}
-
-LPDISPATCH CMainFrame::GetDisplayModeToolIconState(LPDISPATCH) {
-  NotBuiltYet(u"GetDisplayModeToolIconState");
-  return nullptr;
 }

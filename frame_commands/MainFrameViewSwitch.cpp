@@ -13,13 +13,14 @@ struct CMainFrame::ListSwitch {
   const char16_t* trace;
   int viewKind;
   int alarmTemplate;    // 1000 / 1001 for the alarm templates, else -1
-  int firstShownFlag;   // the view's first-shown flag (0 alarm, 1 event, 2 blocking, 3 user log); -1 every time
+  int colourFlag;       // the list's place in m_initialColorValuesSent; -1: colours are asked at every switch
   int colourBefore[2];  // colour-event actions of the trend and report controls before the parent check
   int colourAfter[2];   // and after it (0 0: none)
-  const char16_t* parentCheck;
+  // Null for the reports, whose own check answers the login state, and for a check not built yet (under
+  // parentName).
+  void (CMainFrame::*parentCheck)();
+  const char16_t* parentName;
   const char16_t* initialiser;
-  void (CMainFrame::*updatingHelper)(int);  // null: none
-  bool tellsNoSelection;                     // the list's selection call-back hears "none selected"
   void (CMainFrame::*menuState)(BOOL);
   bool tenOptions;  // trends and reports
 };
@@ -29,28 +30,28 @@ namespace {
 using ListSwitch = CMainFrame::ListSwitch;
 
 const ListSwitch kAlarm1 = {u"CMainFrame::OnRalarmlistAlarmlisttemplate1Impl(...)\n", 1, 1000, 0, {2, 2}, {0, 0},
-                            u"CheckAlarmsControlParent", u"InitAlarmListTemp1SpecificIssues",
-                            &CMainFrame::OnAlarmlisttemplate1UpdatingmodeHelper, true,
+                            &CMainFrame::CheckAlarmsControlParent, u"CheckAlarmsControlParent",
+                            u"InitAlarmListTemp1SpecificIssues",
                             &CMainFrame::CurrentViewIsAlarmListTemp1ForMenuItems, false};
 const ListSwitch kAlarm2 = {u"CMainFrame::OnRalarmlistAlarmlisttemplate2Impl(...)\n", 1, 1001, 0, {2, 2}, {0, 0},
-                            u"CheckAlarmsControlParent", u"InitAlarmListTemp2SpecificIssues",
-                            &CMainFrame::OnAlarmlisttemplate2UpdatingmodeHelper, true,
+                            &CMainFrame::CheckAlarmsControlParent, u"CheckAlarmsControlParent",
+                            u"InitAlarmListTemp2SpecificIssues",
                             &CMainFrame::CurrentViewIsAlarmListTemp2ForMenuItems, false};
 const ListSwitch kEvent = {u"CMainFrame::OnReportsEventlistImpl(...)\n", 2, -1, 1, {2, 2}, {0, 0},
-                           u"CheckEventsControlParent", u"InitEventListSpecificIssues",
-                           &CMainFrame::OnEventlistUpdatingmodeHelper, true,
-                           &CMainFrame::CurrentViewIsEventListForMenuItems, false};
+                           &CMainFrame::CheckEventsControlParent, u"CheckEventsControlParent",
+                           u"InitEventListSpecificIssues", &CMainFrame::CurrentViewIsEventListForMenuItems, false};
 const ListSwitch kBlocking = {u"CMainFrame::OnReportsBlockinglistImpl(...)\n", 3, -1, 2, {2, 2}, {0, 0},
-                              u"CheckBlockingsControlParent", u"InitBlockingListSpecificIssues", nullptr, false,
+                              &CMainFrame::CheckBlockingsControlParent, u"CheckBlockingsControlParent",
+                              u"InitBlockingListSpecificIssues",
                               &CMainFrame::CurrentViewIsBlockingListForMenuItems, false};
 const ListSwitch kUal = {u"CMainFrame::OnReportsUallistImpl(...)\n", 6, -1, 3, {2, 2}, {0, 0},
-                         u"CheckUalControlParent", u"InitUalListSpecificIssues", nullptr, false,
+                         &CMainFrame::CheckUalControlParent, u"CheckUalControlParent", u"InitUalListSpecificIssues",
                          &CMainFrame::CurrentViewIsUalListForMenuItems, false};
-const ListSwitch kTrends = {u"CMainFrame::OnReportsTrendsImpl(...)\n", 4, -1, -1, {0, 2}, {1, 0},
-                            u"CheckTrendsControlParent", u"InitTrendsSpecificIssues", nullptr, false,
+const ListSwitch kTrends = {u"CMainFrame::OnReportsTrendsImpl(...)\n", 4, -1, -1, {0, 2}, {1, 0}, nullptr,
+                            u"CheckTrendsControlParent", u"InitTrendsSpecificIssues",
                             &CMainFrame::CurrentViewIsTrendsForMenuItems, true};
-const ListSwitch kReports = {u"CMainFrame::OnReportsReportsImpl(...)\n", 5, -1, -1, {2, 0}, {0, 1},
-                             u"CheckMeasReportsControlParent", u"InitMeasReportsSpecificIssues", nullptr, false,
+const ListSwitch kReports = {u"CMainFrame::OnReportsReportsImpl(...)\n", 5, -1, -1, {2, 0}, {0, 1}, nullptr,
+                             u"CheckMeasReportsControlParent", u"InitMeasReportsSpecificIssues",
                              &CMainFrame::CurrentViewIsMeasReportsForMenuItems, true};
 
 // Control calls are made only while the control has its window; a failing call is traced and skipped.
@@ -59,6 +60,8 @@ void WithWindow(Control& control, Call call) {
   if (!control.GetSafeHwnd()) return;
   try {
     call(control);
+  } catch (const COleDispatchException& e) {
+    TRACE(u"CMainFrame, list control call, error message=%s\n", e.m_strDescription.Left(255));
   } catch (const COleException&) {
     TRACE(u"CMainFrame, list control call FAILED\n");
   }
@@ -69,46 +72,50 @@ void WithWindow(Control& control, Call call) {
 void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
   TRACE(CString(list.trace));
   CCorvaneApp* app = App();
-  m_bViewSwitchMark = TRUE;
+  m_viewSwitchInProgress = TRUE;
   SubscribeColorEvent(list.colourBefore[0], list.colourBefore[1]);
   if (list.viewKind == 5) {
     CheckMeasReportsControlParent();
+  } else if (list.parentCheck) {
+    (this->*list.parentCheck)();
   } else {
-    NotBuiltYet(list.parentCheck);
+    NotBuiltYet(list.parentName);
   }
   if (list.colourAfter[0] || list.colourAfter[1]) SubscribeColorEvent(list.colourAfter[0], list.colourAfter[1]);
-  const bool first = list.firstShownFlag < 0 || !m_bListShownOnce[list.firstShownFlag];
-  if (first && app) app->SendCSTColorValues(1);
-  if (list.firstShownFlag >= 0) m_bListShownOnce[list.firstShownFlag] = TRUE;
+  // Colours: a list asks once after every logout, trends and reports at every switch.
+  const bool sentBefore = list.colourFlag >= 0 && m_initialColorValuesSent[list.colourFlag];
+  if (!sentBefore && app) app->SendCSTColorValues(1);
+  if (list.colourFlag >= 0) m_initialColorValuesSent[list.colourFlag] = TRUE;
   if (app) {
     switch (list.viewKind) {
       case 1:
         WithWindow(app->m_alarmListCtl, [&](CAlarmListCtl& c) {
-          // A template opened again is told so before it is selected.
-          if (!first) c.BeforeTemplateOpen();
+          if (sentBefore) c.BeforeTemplateOpen();
           c.SelectTemplate(list.alarmTemplate == 1000 ? 2 : 1);
         });
         break;
       case 2:
         WithWindow(app->m_eventListCtl, [&](CEventListCtl& c) {
-          if (!first) c.OpenedFromReportsMenu();
+          if (sentBefore) c.OpenedFromReportsMenu();
         });
         break;
       case 3: WithWindow(app->m_blockingListCtl, [](CBlockingListCtl& c) { c.OpenedFromReportsMenu(); }); break;
       case 6: WithWindow(app->m_ualListCtl, [](CUalListCtl& c) { c.OpenedFromReportsMenu(); }); break;
-      case 4:
-        WithWindow(app->m_trendControl, [](CTrendControl& c) {
-          if (c.GetLongProperty15() != 0) c.SetLongProperty15(0);
-        });
-        break;
       default: break;
     }
   }
   (this->*list.menuState)(FALSE);
+  if (list.viewKind == 4 && app) {
+    WithWindow(app->m_trendControl, [](CTrendControl& c) {
+      if (c.GetLongProperty15() != 0) c.SetLongProperty15(0);
+    });
+  }
   if (o[1]) DoTheViewConfigSaving(FALSE, m_bFullScreen, FALSE);
   BOOL mainWindow = FALSE;
   CActiveBar3* bar = m_actBar.GetSafeHwnd() ? &m_actBar : nullptr;
   if (!app || !app->SwitchView(list.viewKind, bar, mainWindow, list.alarmTemplate)) {
+    // Nothing was switched: no set-up will clear the flag, and the fields must not stay unlaid.
+    m_viewSwitchInProgress = FALSE;
     TRACE(u"%s: the view switch was refused\n", CString(list.trace).Left(CString(list.trace).Find(u"(")));
     return;
   }
@@ -122,22 +129,27 @@ void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
   if (list.viewKind == 5) {
     InitMeasReportsSpecificIssues(o[0], o[2], o[3], o[6], FALSE, o[8]);
   } else {
-    NotBuiltYet(list.initialiser);
+    ListViewSetUpStandIn(list.initialiser, list.viewKind, list.tenOptions ? o[2] : list.alarmTemplate);
   }
-  m_bViewSwitchMark = FALSE;
   if (list.tenOptions) {
     DoTheViewConfigLoading(FALSE);
     if (bar) bar->RecalcLayout();
     m_actbarUtils.CreateMenuToolbarItems();
   }
-  if (o[8] && list.viewKind == 1) WithWindow(app->m_alarmListCtl, [](CAlarmListCtl& c) { c.ResetFilter(FALSE); });
-  if (o[8] && list.viewKind == 2) WithWindow(app->m_eventListCtl, [](CEventListCtl& c) { c.ResetFilter(FALSE); });
-  if (list.updatingHelper) (this->*list.updatingHelper)(0);
-  if (list.tellsNoSelection && list.viewKind == 1) AlarmSelected(0, 0);
-  if (list.tellsNoSelection && list.viewKind == 2) EventSelected(0);
   switch (list.viewKind) {
-    case 1: WithWindow(app->m_alarmListCtl, [](CAlarmListCtl& c) { c.Activate(); }); break;
-    case 2: WithWindow(app->m_eventListCtl, [](CEventListCtl& c) { c.Activate(); }); break;
+    case 1:
+      if (o[8]) WithWindow(app->m_alarmListCtl, [](CAlarmListCtl& c) { c.ResetFilter(FALSE); });
+      if (list.alarmTemplate == 1000) OnAlarmlisttemplate1UpdatingmodeHelper(FALSE);
+      else OnAlarmlisttemplate2UpdatingmodeHelper(FALSE);
+      AlarmSelected(0, 0);
+      WithWindow(app->m_alarmListCtl, [](CAlarmListCtl& c) { c.Activate(); });
+      break;
+    case 2:
+      if (o[8]) WithWindow(app->m_eventListCtl, [](CEventListCtl& c) { c.ResetFilter(FALSE); });
+      OnEventlistUpdatingmodeHelper(FALSE);
+      EventSelected(0);
+      WithWindow(app->m_eventListCtl, [](CEventListCtl& c) { c.Activate(); });
+      break;
     case 3: WithWindow(app->m_blockingListCtl, [](CBlockingListCtl& c) { c.Activate(); }); break;
     case 6: WithWindow(app->m_ualListCtl, [](CUalListCtl& c) { c.Activate(); }); break;
     default: break;
@@ -168,13 +180,12 @@ void CMainFrame::OnCustomDisplayImpl(int viewKind, const SwitchOptions& o) {
   CActiveBar3* bar = m_actBar.GetSafeHwnd() ? &m_actBar : nullptr;
   if (!app || !app->SwitchView(viewKind, bar, mainWindow, -1)) return;
   UpdateViewInfoFields(0, -1, -1, -1, -1);
-  m_bViewSwitchMark = TRUE;
+  m_viewSwitchInProgress = TRUE;
   SubscribeColorEvent(2, 2);
   mHideDVplayerSpecificMIs();
   DoTheViewConfigLoading(FALSE);
   if (bar) bar->RecalcLayout();
-  NotBuiltYet(u"InitCustomDisplaySpecificIssues");
-  m_bViewSwitchMark = FALSE;
+  ListViewSetUpStandIn(u"InitCustomDisplaySpecificIssues", viewKind, -1);
   if (bar) bar->RecalcLayout();
   // The options after the kind: notify is the 8th, the flags the 5th and 6th of the whole argument list.
   app->DisplayChanged(-1, -1, o[6], o[3], o[4], o[6], o[6], CString());
@@ -218,12 +229,7 @@ void CMainFrame::OnReportsBlockinglist() {
   OnReportsBlockinglistImpl({1, 1, 1, 1, 1, 1, 1, 0, 1});
   // The selective-blocking step sets the list active again; without a login or a window it cannot run and
   // the list stays inactive.
-  NotBuiltYet(u"OnBlockinglistSetSelectiveblocking");
-  // The switch itself activates the list it shows, so the state is set here in both cases.
-  if (app) {
-    const BOOL loggedIn = app->IsUserLoggedIn();
-    WithWindow(app->m_blockingListCtl, [loggedIn](CBlockingListCtl& c) { c.SetActive(loggedIn); });
-  }
+  OnBlockinglistSetSelectiveblocking();
 }
 
 void CMainFrame::OnReportsUallist() {

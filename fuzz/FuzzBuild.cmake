@@ -28,3 +28,5 @@ endforeach()
 # The codec lives in the program's login folder beside the WebSocket client; only its own files are built.
 target_sources(ClientMessagingCodecFuzz PRIVATE ${CMAKE_SOURCE_DIR}/login/ClientMessagingCodec.cpp
                                                 ${CMAKE_SOURCE_DIR}/login/AorMessage.cpp)
+# The literal check of the visual tool dialog: one file of the custom commands, which needs only the platform.
+target_sources(KeplLiteralFuzz PRIVATE ${CMAKE_SOURCE_DIR}/custom_commands/dialogs/KeplLiteral.cpp)

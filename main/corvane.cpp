@@ -27,8 +27,31 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+
+#include <pthread.h>
 
 namespace {
+
+sigset_t TerminationSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signal);
+  return set;
+}
+
+// SIGTERM, SIGINT and SIGHUP wait from the program's first step until their handlers are installed: the
+// refusal of a runtime folder is printed while the statics are made, and a starter that stops the program
+// on seeing it must end it in order, not by the signal's default action.
+__attribute__((constructor(101))) void HoldTerminationSignals() {
+  const sigset_t set = TerminationSignalSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void ReleaseTerminationSignals() {
+  const sigset_t set = TerminationSignalSet();
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
 
 QString DemoSource() {
   const QString fromEnvironment = qEnvironmentVariable("CORVANE_DEMO_DIR");
@@ -83,6 +106,8 @@ int main(int argc, char** argv) {
   // EPIPE instead of ending the program. Programs it starts get default handling back from the launcher.
   std::signal(SIGPIPE, SIG_IGN);
   // A fault's notice runs as a copy of the program started by the fault handler; nothing else starts then.
+  // It keeps the signals' default actions.
+  if (argc >= 2 && std::strcmp(argv[1], CCrashNotice::kArgument) == 0) ReleaseTerminationSignals();
   const int notice = CCrashNotice::RunIfRequested(argc, argv, &RegisterBaseSystemFactories);
   if (notice >= 0) return notice;
   // The program's parser reads the arguments; the toolkit gets the program name alone, so that none of them
@@ -96,6 +121,7 @@ int main(int argc, char** argv) {
   // From here on SIGTERM, SIGINT and SIGHUP end the program in order: the main window is closed once the
   // loop runs, or the loop ends at once when there is no window yet.
   CTerminationSignals closeOnSignals;
+  ReleaseTerminationSignals();
   if (qEnvironmentVariableIsSet("CORVANE_TEST_DIALOGS")) AnswerDialogsOnStderr();
   theApp.SetStartupClasses({[] { return new CMainFrame; }, [] { return new CCorvaneView; },
                             [] { return new CLoginHandler(theApp); }});

@@ -11,9 +11,12 @@
 #include "platform/text/String.h"
 #include "platform/ui/UiDefs.h"
 
+#include <memory>
 #include <vector>
 
 class CFont;
+class COleDropTarget;
+class CWnd;
 
 class CFrameServices {
  public:
@@ -111,6 +114,23 @@ class CFrameServices {
   // The script tools' argument block built from the frame's current arguments; empty when the frame has
   // none.
   virtual CString GetCurrentArgsListForKEPL() = 0;
+
+  // --- The restricted file chooser and the fields that take drops ---
+
+  // Shows the workplace's file chooser, in which nothing can be renamed, deleted or created (mode 0 open,
+  // 1 select, 2 save, 3 import, 4 export; an empty title is the mode's own; `filter` as "text|*.x|...||"),
+  // in the bar's colours and font and owned by `owner` (null: the frame). IDOK with the chosen path in
+  // `path`; IDCANCEL with `path` unchanged.
+  virtual INT_PTR ShowSpecialFileDlg(const CString& folder, int mode, const CString& title, const CString& fileName,
+                                     const CString& filter, CWnd* owner, CString& path) = 0;
+  // Closes the chooser that is open (it answers IDCANCEL); nothing when none is.
+  virtual void CloseSpecialFileDlg() = 0;
+  // The chooser's filter of all files.
+  virtual CString GetAllFilesFilter() = 0;
+  // A drop target registered on `dialog`: a dropped file's path or dropped text replaces the text of the
+  // dialog's path field (edit 1023 where it has one). The registration lasts as long as the returned object;
+  // null when `dialog` has no window.
+  virtual std::unique_ptr<COleDropTarget> RegisterEditDropTarget(CWnd& dialog) = 0;
 
   // --- Notice dialogs ---
 

@@ -4,17 +4,18 @@
 #include "foundation/FilePathGen.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
-#include "platform/ui/DropFiles.h"
-#include "platform/ui/FileChooser.h"
+#include "platform/ui/OleDropTarget.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowMessageMap.h"
+#include "services/FrameServices.h"
 
 namespace {
 
 constexpr int kSelectFileButton = 1036;
 constexpr UINT kNoLinkText = 338;
-constexpr UINT kAllFilesFilter = 61758;
+
+CFrameServices* Frame() { return dynamic_cast<CFrameServices*>(AfxGetMainWnd()); }
 
 const CDialogLocalizer::Text kTexts[] = {{0, 63090}, {kSelectFileButton, 63091}, {IDOK, 63092}, {IDCANCEL, 63093}};
 
@@ -23,16 +24,18 @@ const CDialogLocalizer::Text kTexts[] = {{0, 63090}, {kSelectFileButton, 63091},
 BEGIN_MESSAGE_MAP(CAddLinkDlg, CFontModifierDialog)
   ON_EN_CHANGE(CAddLinkDlg::kEditId, &CAddLinkDlg::OnEditChange)
   ON_BN_CLICKED(kSelectFileButton, &CAddLinkDlg::OnSelectFile)
-  ON_WM_DROPFILES()
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CAddLinkDlg::CAddLinkDlg() : CFontModifierDialog(IDD, 0, nullptr) {}
 
+CAddLinkDlg::~CAddLinkDlg() = default;
+
 BOOL CAddLinkDlg::OnInitDialog() {
   CFontModifierDialog::OnInitDialog();
   CDialogLocalizer::Apply(*this, IDD, kTexts);
-  // A file dropped anywhere on the dialog becomes the link.
-  ::DragAcceptFiles(GetSafeHwnd(), TRUE);
+  // A file or text dropped anywhere on the dialog becomes the link.
+  if (CFrameServices* frame = Frame()) m_dropTarget = frame->RegisterEditDropTarget(*this);
   SetDlgItemText(kEditId, m_link);
   if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(!m_link.IsEmpty());
   return TRUE;
@@ -45,33 +48,26 @@ void CAddLinkDlg::OnEditChange() {
 }
 
 void CAddLinkDlg::OnSelectFile() {
-  platform::ui::FileChooserRequest request;
-  request.owner = GetSafeHwnd();
+  CFrameServices* frame = Frame();
+  if (!frame) return;
+  CString folder;
   if (auto* layout = dynamic_cast<CLayoutHandling*>(AfxGetMainWnd())) {
-    request.folder = layout->GetFilePathGen().GetPicSpecFolderPath(FALSE);
+    folder = layout->GetFilePathGen().GetPicSpecFolderPath(FALSE);
   }
-  // The all-files filter named from its string ("All Files").
-  request.filter = CString::Formatted(u"%s (*.*)|*.*||", nls::Text(kAllFilesFilter));
-  request.textColor = m_colorText;
-  request.backColor = m_colorBackground;
-  request.font = m_dialogFontObject;
   CString chosen;
   m_chooserOpen = 1;
-  const BOOL picked = platform::ui::ShowFileChooser(request, chosen);
+  const INT_PTR picked = frame->ShowSpecialFileDlg(folder, 1, CString(), CString(), frame->GetAllFilesFilter(), this, chosen);
   m_chooserOpen = 0;
-  if (picked && GetSafeHwnd()) SetDlgItemText(kEditId, chosen);
+  if (picked == IDOK && GetSafeHwnd()) SetDlgItemText(kEditId, chosen);
 }
 
-void CAddLinkDlg::CloseFileChooser() { platform::ui::CloseFileChoosers(); }
+void CAddLinkDlg::CloseFileChooser() {
+  if (CFrameServices* frame = Frame()) frame->CloseSpecialFileDlg();
+}
 
-void CAddLinkDlg::OnDropFiles(HDROP drop) {
-  const UINT length = DragQueryFile(drop, 0, nullptr, 0);
-  if (length > 0) {
-    std::vector<char16_t> name(length + 1, u'\0');
-    DragQueryFile(drop, 0, name.data(), length + 1);
-    SetDlgItemText(kEditId, CString(name.data()));
-  }
-  DragFinish(drop);
+void CAddLinkDlg::OnDestroy() {
+  m_dropTarget.reset();
+  CFontModifierDialog::OnDestroy();
 }
 
 BOOL CAddLinkDlg::PreTranslateMessage(MSG* msg) {

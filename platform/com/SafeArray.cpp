@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr UINT kMaxSafeArrayDims = 8;
+
 ULONG ElementSize(VARTYPE vt) {
   switch (vt) {
     case VT_I2: case VT_BOOL: case VT_UI2: return 2;
@@ -61,11 +63,29 @@ HRESULT CopyElement(VARTYPE vt, void* dest, const void* src) {
   return S_OK;
 }
 
+// The bounds of dimension `dim` (1 to cDims); the array is allocated with one bound per dimension.
+const SAFEARRAYBOUND& Bound(const SAFEARRAY* array, UINT dim) { return *(array->rgsabound + (dim - 1)); }
+
+// Elements of all dimensions together.
+ULONG ElementCount(const SAFEARRAY* array) {
+  ULONG count = 1;
+  for (UINT d = 1; d <= array->cDims; ++d) count *= Bound(array, d).cElements;
+  return count;
+}
+
+// Dimension 1 varies fastest: indices[0] is the index in dimension 1, indices[1] in dimension 2.
 HRESULT Offset(SAFEARRAY* array, const LONG* indices, ULONG* offset) {
   if (array == nullptr || indices == nullptr) return E_INVALIDARG;
-  const LONGLONG i = static_cast<LONGLONG>(indices[0]) - array->rgsabound[0].lLbound;
-  if (i < 0 || i >= static_cast<LONGLONG>(array->rgsabound[0].cElements)) return DISP_E_BADINDEX;
-  *offset = static_cast<ULONG>(i);
+  ULONGLONG position = 0;
+  ULONGLONG stride = 1;
+  for (UINT d = 1; d <= array->cDims; ++d) {
+    const SAFEARRAYBOUND& bound = Bound(array, d);
+    const LONGLONG i = static_cast<LONGLONG>(indices[d - 1]) - bound.lLbound;
+    if (i < 0 || i >= static_cast<LONGLONG>(bound.cElements)) return DISP_E_BADINDEX;
+    position += static_cast<ULONGLONG>(i) * stride;
+    stride *= bound.cElements;
+  }
+  *offset = static_cast<ULONG>(position);
   return S_OK;
 }
 
@@ -92,14 +112,34 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements) {
 }
 
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, const SAFEARRAYBOUND* bounds) {
-  if (dims != 1 || bounds == nullptr) return nullptr;
-  return SafeArrayCreateVector(vt, bounds[0].lLbound, bounds[0].cElements);
+  if (dims < 1 || dims > kMaxSafeArrayDims || bounds == nullptr) return nullptr;
+  if (dims == 1) return SafeArrayCreateVector(vt, bounds[0].lLbound, bounds[0].cElements);
+  const ULONG size = ElementSize(vt);
+  if (size == 0) return nullptr;
+  ULONGLONG elements = 1;
+  for (UINT d = 0; d < dims; ++d) elements *= bounds[d].cElements;
+  if (elements > 0xFFFFFFFFull / size) return nullptr;
+  auto* array = static_cast<SAFEARRAY*>(std::calloc(1, sizeof(SAFEARRAY) + (dims - 1) * sizeof(SAFEARRAYBOUND)));
+  if (array == nullptr) return nullptr;
+  array->cDims = static_cast<WORD>(dims);
+  array->cbElements = size;
+  array->vt = vt;
+  std::memcpy(array->rgsabound, bounds, dims * sizeof(SAFEARRAYBOUND));
+  if (elements > 0) {
+    array->pvData = std::calloc(static_cast<size_t>(elements), size);
+    if (array->pvData == nullptr) {
+      std::free(array);
+      return nullptr;
+    }
+  }
+  return array;
 }
 
 HRESULT SafeArrayDestroy(SAFEARRAY* array) {
   if (array == nullptr) return S_OK;
   if (array->cLocks > 0) return E_UNEXPECTED;
-  for (ULONG i = 0; i < array->rgsabound[0].cElements; ++i) FreeElement(array->vt, ElementAt(array, i));
+  const ULONG count = ElementCount(array);
+  for (ULONG i = 0; i < count; ++i) FreeElement(array->vt, ElementAt(array, i));
   std::free(array->pvData);
   std::free(array);
   return S_OK;
@@ -116,15 +156,15 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt) {
 
 HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dim, LONG* bound) {
   if (array == nullptr || bound == nullptr) return E_INVALIDARG;
-  if (dim != 1) return DISP_E_BADINDEX;
-  *bound = array->rgsabound[0].lLbound;
+  if (dim < 1 || dim > array->cDims) return DISP_E_BADINDEX;
+  *bound = Bound(array, dim).lLbound;
   return S_OK;
 }
 
 HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, LONG* bound) {
   if (array == nullptr || bound == nullptr) return E_INVALIDARG;
-  if (dim != 1) return DISP_E_BADINDEX;
-  *bound = static_cast<LONG>(array->rgsabound[0].lLbound + static_cast<LONGLONG>(array->rgsabound[0].cElements) - 1);
+  if (dim < 1 || dim > array->cDims) return DISP_E_BADINDEX;
+  *bound = static_cast<LONG>(Bound(array, dim).lLbound + static_cast<LONGLONG>(Bound(array, dim).cElements) - 1);
   return S_OK;
 }
 
@@ -156,9 +196,10 @@ HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* indices, const void* v
 HRESULT SafeArrayCopy(SAFEARRAY* array, SAFEARRAY** copy) {
   if (array == nullptr || copy == nullptr) return E_INVALIDARG;
   *copy = nullptr;
-  SAFEARRAY* result = SafeArrayCreateVector(array->vt, array->rgsabound[0].lLbound, array->rgsabound[0].cElements);
+  SAFEARRAY* result = SafeArrayCreate(array->vt, array->cDims, array->rgsabound);
   if (result == nullptr) return E_OUTOFMEMORY;
-  for (ULONG i = 0; i < array->rgsabound[0].cElements; ++i) {
+  const ULONG count = ElementCount(array);
+  for (ULONG i = 0; i < count; ++i) {
     const HRESULT hr = CopyElement(array->vt, ElementAt(result, i), ElementAt(array, i));
     if (FAILED(hr)) {
       SafeArrayDestroy(result);

@@ -1,7 +1,8 @@
 #pragma once
-// SAFEARRAY: a one-dimensional array of VARIANT, I2, I4, R4, R8, BOOL, DATE, BSTR or interface
-// elements with a lower bound. The array owns its elements: PutElement stores a copy, GetElement hands out
-// a copy that the caller frees, SafeArrayDestroy frees everything.
+// SAFEARRAY: an array of VARIANT, I2, I4, R4, R8, BOOL, DATE, BSTR or interface elements with up to
+// eight dimensions, each with its lower bound; dimension 1 varies fastest in memory. The array owns its
+// elements: PutElement stores a copy, GetElement hands out a copy that the caller frees, SafeArrayDestroy
+// frees everything.
 
 #include "platform/com/Variant.h"
 
@@ -17,14 +18,14 @@ struct SAFEARRAY {
   ULONG cLocks;
   void* pvData;
   VARTYPE vt;  // element type
-  SAFEARRAYBOUND rgsabound[1];
+  SAFEARRAYBOUND rgsabound[1];  // one per dimension (allocated with the array), dimension 1 first
 };
 
 typedef SAFEARRAY* LPSAFEARRAY;
 
 // Null for an element type that is not supported or when out of memory.
 SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements);
-// One dimension only; other counts give null.
+// bounds[0] is dimension 1's; null for no or too many dimensions, an unsupported type or no memory.
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, const SAFEARRAYBOUND* bounds);
 HRESULT SafeArrayDestroy(SAFEARRAY* array);
 UINT SafeArrayGetDim(SAFEARRAY* array);
@@ -32,7 +33,7 @@ UINT SafeArrayGetElemsize(SAFEARRAY* array);
 HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt);
 HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dim, LONG* bound);
 HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, LONG* bound);
-// `indices` holds one index per dimension; DISP_E_BADINDEX outside the bounds.
+// `indices` holds one index per dimension, dimension 1's first; DISP_E_BADINDEX outside the bounds.
 // PutElement takes a BSTR or interface element as the pointer itself and any other element by address;
 // GetElement always writes to the address given. BSTR, VARIANT and interface values are copied both ways
 // (the caller frees what it gets).

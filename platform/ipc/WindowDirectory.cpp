@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -42,16 +43,54 @@ void ReadEntries(std::uint32_t pid, const QList<QByteArray>& lines, std::vector<
 
 }  // namespace
 
+namespace {
+
+// What this process last published, per file (tests change the runtime folder), and how often it wrote.
+struct LastPublished {
+  std::mutex lock;
+  std::map<QString, QByteArray> data;
+  unsigned long long startedPid = 0;
+  unsigned long long started = 0;
+  std::atomic<long long> writes{0};
+};
+
+LastPublished& Last() {
+  static LastPublished* last = new LastPublished;  // never destroyed: windows may go during static destruction
+  return *last;
+}
+
+}  // namespace
+
+long long WindowDirectory::WriteCount() { return Last().writes.load(); }
+
 bool WindowDirectory::PublishStates(const std::vector<Published>& windows) {
   const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
   const QString file = SessionFiles::WindowsFile(pid);
-  if (windows.empty()) return QFile::remove(file) || !QFile::exists(file);
-  QByteArray data = kStartTag + QByteArray::number(ProcessStartTime(pid)) + '\n';
+  LastPublished& last = Last();
+  const std::lock_guard<std::mutex> guard(last.lock);
+  if (windows.empty()) {
+    last.data.erase(file);
+    return QFile::remove(file) || !QFile::exists(file);
+  }
+  if (last.startedPid != pid) {
+    last.started = ProcessStartTime(pid);
+    last.startedPid = pid;
+  }
+  QByteArray data = kStartTag + QByteArray::number(last.started) + '\n';
   for (const Published& w : windows) {
     data += QByteArray::number(platform::HandleValue(w.hwnd)) + '\t' +
             MessageNameRegistry::EscapeName(w.title.qstr()).toUtf8() + (w.visible ? QByteArray() : kHiddenField) + '\n';
   }
-  return platform::fs::WriteFileAtomic(file, data, platform::fs::Durability::Session);
+  // Other processes read the file whenever it is replaced: a list as published stays as it is.
+  const auto known = last.data.find(file);
+  if (known != last.data.end() && known->second == data && QFile::exists(file)) return true;
+  last.writes.fetch_add(1);
+  if (!platform::fs::WriteFileAtomic(file, data, platform::fs::Durability::Session)) {
+    last.data.erase(file);
+    return false;
+  }
+  last.data[file] = data;
+  return true;
 }
 
 bool WindowDirectory::Publish(const std::vector<std::pair<HWND__*, CString>>& windowsAndTitles) {

@@ -34,6 +34,9 @@ class WindowDirectory {
   // visibility counts as visible.
   static bool PublishStates(const std::vector<Published>& windows);
   static bool Publish(const std::vector<std::pair<HWND__*, CString>>& windowsAndTitles);
+  // Files this process has written by publishing since it started: a list published as it stands already
+  // (its file still there) writes nothing. Tests count with the difference.
+  static long long WriteCount();
   // Every live process's windows; a window whose handle names another process than its file is skipped.
   static std::vector<Entry> List();
   // One window, looked up in its own process's file only; false when that process published no such window.

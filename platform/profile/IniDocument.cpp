@@ -309,17 +309,20 @@ void IniDocument::ReplaceLines(int first, int count, const QStringList& replacem
   Reindex();
 }
 
-void IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
+bool IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
   const Section* s = FindSection(section);
   if (!s) {
     ReplaceLines(static_cast<int>(m_lines.size()), 0,
                  {u'[' + section.trimmed() + u']', key.trimmed() + u'=' + value});
   } else if (const KeyEntry* k = FindKey(*s, key)) {
     // The key keeps the spelling it has in the file.
-    ReplaceLines(k->line, 1, {NameOf(*k).toString() + u'=' + value});
+    const QString line = NameOf(*k).toString() + u'=' + value;
+    if (LineAt(k->line) == line) return false;
+    ReplaceLines(k->line, 1, {line});
   } else {
     ReplaceLines(LastFilledLine(*s) + 1, 0, {key.trimmed() + u'=' + value});
   }
+  return true;
 }
 
 // The section's last line that is not blank (its header when all are): a new key goes below it, above the

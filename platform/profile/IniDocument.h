@@ -44,7 +44,8 @@ class IniDocument {
 
   // Replaces the value of the section's first key of that name (the key keeps its spelling), or adds the
   // key after the section's last line that is not blank, or adds the section with the key at the end.
-  void SetValue(const QString& section, const QString& key, const QString& value);
+  // False (and nothing changed) when the key's line already reads exactly so.
+  bool SetValue(const QString& section, const QString& key, const QString& value);
   // Each returns false (and changes nothing) when there was nothing to delete.
   bool DeleteKey(const QString& section, const QString& key);
   bool DeleteSection(const QString& section);

@@ -26,6 +26,7 @@ namespace profile {
 namespace {
 
 constexpr size_t kMaxCachedFiles = 32;
+std::atomic<long long> g_writes{0};
 // A writer that holds a file's lock longer than this makes other writers of that file fail, not hang.
 constexpr auto kDefaultLockWait = std::chrono::milliseconds(10000);
 
@@ -264,6 +265,8 @@ bool StillCurrent(const QByteArray& native, int fd) {
 
 }  // namespace
 
+long long IniFileStore::WriteCount() { return g_writes.load(std::memory_order_relaxed); }
+
 int IniFileStore::WritersInLine(const QString& nativeFolder) const {
   return QueueOf(NativeBytes(QFileInfo(nativeFolder).absoluteFilePath())).InLine();
 }
@@ -315,6 +318,7 @@ bool IniFileStore::Update(const QString& nativePath, bool createIfMissing,
     IniDocument doc = *current;
     if (!change(doc)) return true;
     d->Forget(nativePath);
+    g_writes.fetch_add(1, std::memory_order_relaxed);
     if (!fs::WriteFileAtomic(nativePath, doc.Serialize())) {
       *error = ERROR_ACCESS_DENIED;
       return false;

@@ -39,6 +39,10 @@ class IniFileStore {
   // Forgets every cached file.
   void Clear();
 
+  // Files this process has replaced through Update since it started (tests count the writes of a piece of
+  // work with the difference).
+  static long long WriteCount();
+
   // How long a change waits for the file's lock before it fails (10 s; tests shorten it).
   void SetLockWait(std::chrono::milliseconds wait);
   // The writers of this process that have come for the folder `nativeFolder` and not yet finished, the

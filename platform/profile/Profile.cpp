@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 using platform::profile::IniDocument;
 using platform::profile::IniFileStore;
@@ -138,6 +140,38 @@ UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTST
   return static_cast<UINT>(negative ? -number : number);
 }
 
+struct platform::profile::WriteBatch::Pending {
+  QString native;
+  std::vector<std::pair<QString, std::pair<QString, QString>>> values;  // section, (key, value)
+  bool active = false;
+};
+
+namespace {
+
+using platform::profile::WriteBatch;
+
+// The batch this thread gathers writes in; null for none.
+thread_local WriteBatch::Pending* t_batch = nullptr;
+
+// Writes and forgets what the batch gathered, in one replacement of its file.
+bool WriteGathered(WriteBatch::Pending& batch) {
+  if (batch.values.empty()) return true;
+  const auto values = std::move(batch.values);
+  batch.values.clear();
+  const auto change = [&values](IniDocument& doc) {
+    bool changed = false;
+    for (const auto& [section, keyValue] : values)
+      changed = doc.SetValue(section, keyValue.first, keyValue.second) || changed;
+    return changed;
+  };
+  DWORD error = ERROR_SUCCESS;
+  if (IniFileStore::Instance().Update(batch.native, true, change, &error)) return true;
+  SetLastError(error);
+  return false;
+}
+
+}  // namespace
+
 BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file) {
   if (!section && !key && !value) return file ? TRUE : FALSE;  // "flush": every write is on disk already
   if (!section || !file) {
@@ -156,16 +190,23 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
   const QString s = Text(section);
   const QString k = Text(key);
   const QString v = Text(value);
+  if (t_batch != nullptr && t_batch->native == native) {
+    if (key && value) {
+      t_batch->values.push_back({s, {k, v}});
+      return TRUE;
+    }
+    // A deletion comes after the writes gathered before it.
+    if (!WriteGathered(*t_batch)) return FALSE;
+  }
   std::function<bool(IniDocument&)> change;
   if (!key) {
     change = [&](IniDocument& doc) { return doc.DeleteSection(s); };
   } else if (!value) {
     change = [&](IniDocument& doc) { return doc.DeleteKey(s, k); };
   } else {
-    change = [&](IniDocument& doc) {
-      doc.SetValue(s, k, v);
-      return true;
-    };
+    // A value the file already holds as written leaves the file alone: no rewrite that other processes
+    // would have to read again.
+    change = [&](IniDocument& doc) { return doc.SetValue(s, k, v); };
   }
   DWORD error = ERROR_SUCCESS;
   if (!IniFileStore::Instance().Update(native, key && value, change, &error)) {
@@ -183,5 +224,21 @@ bool HasSection(LPCTSTR file, LPCTSTR section, bool caseSensitive) {
   const auto doc = LoadFile(file, &error);
   return doc && doc->HasSection(Text(section), caseSensitive);
 }
+
+WriteBatch::WriteBatch(LPCTSTR file) : m_pending(std::make_unique<Pending>()) {
+  if (t_batch != nullptr || !file) return;
+  m_pending->native = platform::fs::ToNative(CString(file));
+  if (m_pending->native.isEmpty()) return;
+  m_pending->active = true;
+  t_batch = m_pending.get();
+}
+
+WriteBatch::~WriteBatch() {
+  if (!m_pending->active) return;
+  (void)WriteGathered(*m_pending);
+  t_batch = nullptr;
+}
+
+bool WriteBatch::Commit() { return !m_pending->active || WriteGathered(*m_pending); }
 
 }  // namespace platform::profile

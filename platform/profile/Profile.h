@@ -18,6 +18,8 @@
 
 #include "platform/core/Types.h"
 
+#include <memory>
+
 // Reads section/key into `buffer` (`size` characters, terminator included) and returns the characters
 // copied without the terminator. An absent value delivers `defaultValue` (null: empty) without its
 // trailing blanks. A longer value is cut to size-1 characters and size-1 is returned.
@@ -42,6 +44,26 @@ UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTST
 [[nodiscard]] BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file);
 
 namespace platform::profile {
+
+// Gathers the key writes (WritePrivateProfileString with a key and a value) this thread makes to one file
+// while it exists, and writes them in one replacement of the file when it is committed or goes: other
+// processes see all of them at once, and none of them when the file holds them already. The writes are
+// checked when they are made; reads meanwhile see the file as it was. A deletion in that file writes what
+// was gathered first. Batches do not nest (an inner one gathers nothing).
+class WriteBatch {
+ public:
+  explicit WriteBatch(LPCTSTR file);
+  ~WriteBatch();
+  WriteBatch(const WriteBatch&) = delete;
+  WriteBatch& operator=(const WriteBatch&) = delete;
+  // Writes what was gathered; false (last error set) when the file could not be written.
+  [[nodiscard]] bool Commit();
+
+  struct Pending;
+
+ private:
+  std::unique_ptr<Pending> m_pending;
+};
 
 // Whether the section-name list of the file holds `section` (exactly, or ignoring letter case), without
 // building the list; false when the file cannot be read.

@@ -69,6 +69,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS: CommandToParent(EN_KILLFOCUS); return 0;
     case EM_SETSEL: SetSel(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
     case EM_SCROLLCARET: return TRUE;
+    case EM_REPLACESEL: ReplaceSel(reinterpret_cast<LPCTSTR>(lParam), static_cast<BOOL>(wParam)); return 0;
     case EM_LIMITTEXT: SetLimitText(static_cast<UINT>(wParam)); return 0;
     default: return CWnd::DefWindowProc(message, wParam, lParam);
   }

@@ -4,6 +4,9 @@
 
 #include "platform/ui/Wnd.h"
 
+// Replaces the selection with the text of lParam (wParam: whether it can be undone).
+#define EM_REPLACESEL 0x00C2
+
 class CEdit : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);

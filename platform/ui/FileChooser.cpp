@@ -7,13 +7,19 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QStringList>
+#include <QToolButton>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -63,6 +69,72 @@ void Dress(QFileDialog& dialog, const platform::ui::FileChooserRequest& request)
   if (request.font && request.font->GetSafeHandle()) dialog.setFont(*CFont::ToQFont(request.font->GetSafeHandle()));
 }
 
+// The views of the locked chooser: no editing, dragging, dropping or context menu. Run at the start and after
+// every change of folder.
+void LockViews(QFileDialog& dialog) {
+  for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setDragEnabled(false);
+    view->setDragDropMode(QAbstractItemView::NoDragDrop);
+    view->setAcceptDrops(false);
+    view->viewport()->setAcceptDrops(false);
+    view->setContextMenuPolicy(Qt::PreventContextMenu);
+  }
+  if (auto* newFolder = dialog.findChild<QToolButton*>("newFolderButton")) newFolder->hide();
+}
+
+bool InItemView(QWidget* w, const QWidget* dialog) {
+  for (; w && w != dialog; w = w->parentWidget()) {
+    if (qobject_cast<QAbstractItemView*>(w)) return true;
+  }
+  return false;
+}
+
+// Swallows, for the widgets of one locked chooser, the keys and clicks that would change files: an event
+// filter of the application rather than shortcuts, so no key of the program's own menus is taken twice.
+class ChooserLock : public QObject {
+ public:
+  explicit ChooserLock(QFileDialog* dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
+  ~ChooserLock() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !m_dialog || w->window() != m_dialog) return false;
+    switch (event->type()) {
+      case QEvent::ShortcutOverride:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (!Swallowed(static_cast<QKeyEvent*>(event), w)) return false;
+        // An accepted override keeps every shortcut from running; the key press then ends here too.
+        event->accept();
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && InItemView(w, m_dialog);
+      case QEvent::ContextMenu: return InItemView(w, m_dialog);
+      default: return false;
+    }
+  }
+
+ private:
+  bool Swallowed(const QKeyEvent* key, QWidget* w) const {
+    const int k = key->key();
+    const Qt::KeyboardModifiers m = key->modifiers();
+    if (k == Qt::Key_Delete) return InItemView(w, m_dialog);
+    if (m & Qt::ControlModifier) {
+      switch (k) {
+        case Qt::Key_C: case Qt::Key_D: case Qt::Key_N: case Qt::Key_V: case Qt::Key_X: case Qt::Key_Y:
+        case Qt::Key_Z: return true;
+        default: break;
+      }
+    }
+    return (m & Qt::AltModifier) && (k == Qt::Key_Return || k == Qt::Key_Enter);
+  }
+
+  QPointer<QFileDialog> m_dialog;
+};
+
 BOOL RunDialog(const platform::ui::FileChooserRequest& request, CString& chosen) {
   CWnd* owner = CWnd::FromHandle(request.owner);
   QWidget* parent = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
@@ -78,10 +150,20 @@ BOOL RunDialog(const platform::ui::FileChooserRequest& request, CString& chosen)
   if (!request.fileName.IsEmpty()) dialog.selectFile(request.fileName.qstr());
   const QStringList filters = NameFilters(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!request.defaultSuffix.IsEmpty()) dialog.setDefaultSuffix(request.defaultSuffix.qstr());
+  if (!request.okCaption.IsEmpty()) dialog.setLabelText(QFileDialog::Accept, request.okCaption.qstr());
   Dress(dialog, request);
+  std::unique_ptr<ChooserLock> lock;
+  if (request.locked) {
+    dialog.setOption(QFileDialog::ReadOnly, true);  // the model itself refuses renames and deletions
+    LockViews(dialog);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [d = owned.data()] { LockViews(*d); });
+    lock = std::make_unique<ChooserLock>(owned.data());
+  }
   g_open.push_back(owned);
   const bool accepted = platform::ui::RunModalDialog(owned) == QDialog::Accepted;
   g_open.erase(std::remove(g_open.begin(), g_open.end(), owned), g_open.end());
+  lock.reset();
   if (!owned) return FALSE;
   const QStringList selected = dialog.selectedFiles();
   delete owned.data();

@@ -23,6 +23,13 @@ struct FileChooserRequest {
   // Pairs of description and patterns separated by "|", for example "Displays (*.v)|*.v|All files (*.*)|*.*|".
   CString filter;
   bool save = false;     // a name to save under instead of an existing file
+  // The locked chooser: the user picks a file but changes nothing in the file system from it. No renaming in
+  // place, no dropping into a folder, no context menu or right click in the file list, no new-folder button;
+  // Delete in the file list, Ctrl+C, D, N, V, X, Y, Z and Alt+Enter anywhere in the chooser do nothing. The
+  // lock holds again after every change of folder. It takes no shortcut of its own.
+  bool locked = false;
+  CString okCaption;      // caption of the confirming button; empty: the platform's
+  CString defaultSuffix;  // extension added to a name typed without one; empty: none
   // Colours (0x00BBGGRR) and font of the owner's dialogs; kKeepColor keeps the platform's.
   static constexpr COLORREF kKeepColor = 0xFFFFFFFF;
   COLORREF textColor = kKeepColor;

@@ -173,7 +173,11 @@ void CActiveBarControl::AddMembers() {
   AddStoredProperty(398, u"IconSize", COleVariant(16L));
   AddStoredProperty(405, u"Property405", COleVariant(0L));
   AddStoredProperty(411, u"Property411", COleVariant(false));
-  for (const DISPID id : {404, 414, 416, 418, 421}) AddMethod(id, u"", [](CDispArgs&, COleVariant&) {});
+  for (const DISPID id : {404, 414, 416, 421}) AddMethod(id, u"", [](CDispArgs&, COleVariant&) {});
+  AddMethod(418, u"ResetToolColour", [this](CDispArgs& a, COleVariant&) {
+    m_indexedColours.erase(a.Long(0));
+    RelayoutSoon();
+  });
   AddMethod(barctl::kBeginCustomization, u"Customize", [this](CDispArgs& a, COleVariant&) {
     if (a.Count() > 0 && !a.IsMissing(0) && a.Long(0) == 1)
       m_customization->End();
@@ -204,6 +208,7 @@ void CActiveBarControl::AddMembers() {
         COleVariant c;
         c.ChangeType(VT_UI4, &v);
         m_indexedColours[a.Long(0)] = c.ulVal;
+        RelayoutSoon();
       });
   AddProperty(415, u"FontBySize", [this](CDispArgs& a, COleVariant& r) { r = m_fontsBySize[a.Long(0)]; },
               [this](CDispArgs& a, const COleVariant& v) { m_fontsBySize[a.Long(0)] = v; });
@@ -256,7 +261,9 @@ void CActiveBarControl::AddWindowMembers() {
   // The window renders the bar once the program is back in its event loop or looks at the window, so that
   // a start that lays the bar out after each of its steps builds the window once.
   AddMethod(38, u"RecalcLayout", [this](CDispArgs&, COleVariant&) { RelayoutSoon(); });
-  AddMethod(341, u"RefreshTool", [this](CDispArgs&, COleVariant&) { RelayoutSoon(); });
+  AddMethod(341, u"RefreshTool", [this](CDispArgs& a, COleVariant&) {
+    RefreshTool(a.Count() > 0 ? dynamic_cast<CBarTool*>(a.Dispatch(0)) : nullptr);
+  });
   // The band (331) and the tool (330) at a screen point given in twips; nothing when there is none.
   AddMethod(331, u"BandFromPoint", [this](CDispArgs& a, COleVariant& r) {
     const QPoint at(TwipsToPixels(a.Long(0), false), TwipsToPixels(a.Long(1), true));
@@ -326,17 +333,33 @@ void CActiveBarControl::SaveMenuUsage(const CString& path) const {
   WriteWholeFile(path, file.Write());
 }
 
-void CActiveBarControl::ApplyToolEverywhere(CBarTool* source) {
+void CActiveBarControl::ForEachCopy(CBarTool* source, const std::function<void(CBarTool*)>& visit) {
   const LONG id = source->Id();
-  auto apply = [source, id](CBarToolCollection* tools) {
+  auto walk = [&](CBarToolCollection* tools) {
     for (CBarTool* t : tools->Items()) {
-      if (t != source && t->Id() == id) t->ApplyFrom(*source);
+      if (t != source && t->Id() == id) visit(t);
     }
   };
-  apply(m_tools);
+  walk(m_tools);
   for (CBarBand* band : m_bands->Items()) {
-    apply(band->Tools());
-    for (CBarBand* child : band->ChildBands()->Items()) apply(child->Tools());
+    walk(band->Tools());
+    for (CBarBand* child : band->ChildBands()->Items()) walk(child->Tools());
+  }
+}
+
+void CActiveBarControl::ApplyToolEverywhere(CBarTool* source) {
+  ForEachCopy(source, [source](CBarTool* copy) { copy->ApplyFrom(*source); });
+  RelayoutSoon();
+}
+
+// The program changes the captions of the bar's own tools (status panes, the clock) and refreshes them: the
+// copies in the bands show the new caption. Their states follow the bar's tools already (SetMirror).
+void CActiveBarControl::RefreshTool(CBarTool* tool) {
+  if (tool != nullptr && m_tools->FindById(tool->Id()) == tool) {
+    const COleVariant& caption = tool->Value(barctl::kToolCaption);
+    ForEachCopy(tool, [&caption](CBarTool* copy) {
+      if (!(copy->Value(barctl::kToolCaption) == caption)) copy->Put(barctl::kToolCaption, caption);
+    });
   }
   RelayoutSoon();
 }
@@ -365,14 +388,8 @@ void CActiveBarControl::Relayout() {
   if (!m_widget) return;
   const unsigned long long generation = barctl::ContentGeneration();
   if (generation == m_renderedGeneration) return;
-  // A band the program fills while it opens changes the content under the open menu: the open menus show
-  // the new content themselves, the rest of the bar follows when the menu closes.
-  if (m_widget->MenuOfTheBarOpen()) {
-    m_relayoutAfterMenu = true;
-    return;
-  }
   m_renderedGeneration = generation;
-  m_widget->Rebuild();
+  m_widget->Refresh();
 }
 
 void CActiveBarControl::FireWithObjects(DISPID event, IDispatch* first, IDispatch* second, bool two) {
@@ -421,13 +438,7 @@ void CActiveBarControl::OnToolClicked(CBarTool* tool) {
 }
 
 void CActiveBarControl::OnBandOpened(CBarBand* band) { FireWithObjects(barctl::kEventBandOpen, band, nullptr, true); }
-void CActiveBarControl::OnBandClosed(CBarBand* band) {
-  FireWithObjects(barctl::kEventBandClose, band);
-  if (m_relayoutAfterMenu) {
-    m_relayoutAfterMenu = false;
-    RelayoutSoon();
-  }
-}
+void CActiveBarControl::OnBandClosed(CBarBand* band) { FireWithObjects(barctl::kEventBandClose, band); }
 void CActiveBarControl::OnMenuItemEnter(CBarTool* tool) { FireWithObjects(barctl::kEventMenuItemEnter, tool); }
 void CActiveBarControl::OnMenuItemExit(CBarTool* tool) { FireWithObjects(barctl::kEventMenuItemExit, tool); }
 void CActiveBarControl::OnComboSelChange(CBarTool* tool) {

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,6 +39,11 @@ class CActiveBarControl : public CDispatchObject {
   const std::map<LONG, LONG>& MenuUsage() const { return m_usage; }
   // The bar's own user-interface texts as the program gave them (method 128), by index 0 to 58.
   const std::map<LONG, CString>& OwnTexts() const { return m_texts; }
+  // The colour the program gave the tool of that id (property 417, 0x00BBGGRR); 0 when it gave none.
+  ULONG ToolColour(LONG toolId) const {
+    const auto found = m_indexedColours.find(toolId);
+    return found == m_indexedColours.end() ? 0 : found->second;
+  }
   // The version text the bar reports (290); tests pretend other installed versions with it.
   void SetVersionText(const CString& version) { m_version = version; }
   LONG ClientAreaHandle() const;
@@ -63,7 +69,7 @@ class CActiveBarControl : public CDispatchObject {
   CString OwnText(int index) const;
   // Raises an event of the bar's event interface.
   void RaiseEvent(DISPID event, const std::vector<COleVariant>& args);
-  // Renders again when the content changed.
+  // Shows the content when it changed since the window last showed it (CBarWidget::Refresh).
   void Relayout();
 
   // The window reports what the user does; each raises the matching event. A click while customizing
@@ -90,7 +96,9 @@ class CActiveBarControl : public CDispatchObject {
   void AddLayoutMembers();
   void AddWindowMembers();
   void FireWithObjects(DISPID event, IDispatch* first, IDispatch* second = nullptr, bool two = false);
+  void ForEachCopy(CBarTool* source, const std::function<void(CBarTool*)>& visit);
   void ApplyToolEverywhere(CBarTool* source);
+  void RefreshTool(CBarTool* tool);
   void ShowBandPopup(CBarBand* band);
   // Redrawing single tools (341) and carrying a tool to its instances (407) render once, when the program
   // next returns to its event loop (or looks at the window): a pass over hundreds of tools renders once.
@@ -110,6 +118,4 @@ class CActiveBarControl : public CDispatchObject {
   QPointer<CBarWidget> m_widget;
   std::unique_ptr<CBarCustomization> m_customization;
   bool m_relayoutPending = false;
-  // The content changed while a menu of the bar was open: rendered once a band closes.
-  bool m_relayoutAfterMenu = false;
 };

@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QKeySequence>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,6 +43,17 @@ namespace {
 constexpr int kMaxMenuDepth = 8;
 // The action property that names the tool an action stands for.
 constexpr const char* kToolProperty = "corvaneBarTool";
+// Set on the action that opens a submenu: it shows only the tool's caption and state.
+constexpr const char* kSubmenuProperty = "corvaneBarSubmenu";
+// The pictures an action or label shows (see PicturesKey), and the tool text an edit field was last given.
+constexpr const char* kPicturesProperty = "corvaneBarPictures";
+constexpr const char* kShownTextProperty = "corvaneBarShownText";
+// A menu's band, its depth among the menus, the tools it was filled with (see MenuShape), and the mark of a
+// menu that is going away with the items of its parent menu.
+constexpr const char* kMenuBandProperty = "corvaneBarMenuBand";
+constexpr const char* kMenuDepthProperty = "corvaneBarMenuDepth";
+constexpr const char* kMenuShapeProperty = "corvaneBarMenuShape";
+constexpr const char* kMenuDroppedProperty = "corvaneBarMenuDropped";
 // How far a pressed toolbar must be dragged before it moves.
 constexpr int kDragDistance = 8;
 
@@ -69,6 +81,46 @@ QIcon IconOf(const CBarTool* tool) {
   return icon;
 }
 
+// Names the pictures a tool shows as an icon (none when it shows text only): equal while they are the same.
+QString PicturesKey(const CBarTool* tool) {
+  if (tool->Get(kToolStyle).ToLong() == kStyleTextOnly) return QString();
+  QString key;
+  for (LONG state = 0; state <= 3; ++state) key += QString::number(tool->Picture(state).cacheKey()) + ',';
+  return key;
+}
+
+// A pane or label shows the tool's picture when it has one, else the text.
+void ShowOnLabel(QLabel* label, const QString& text, const CBarTool* tool) {
+  const QImage picture = tool->Picture(0);
+  if (picture.isNull()) {
+    if (label->text() != text || !label->pixmap().isNull()) label->setText(text);
+    label->setProperty(kPicturesProperty, QVariant());
+    return;
+  }
+  const qint64 key = picture.cacheKey();
+  if (label->property(kPicturesProperty).toLongLong() == key && !label->pixmap().isNull()) return;
+  label->setPixmap(QPixmap::fromImage(picture));
+  label->setProperty(kPicturesProperty, key);
+}
+
+// A pane the program coloured shows its colour (0x00BBGGRR) behind the text; 0 gives the pane its own look back.
+void ShowPaneColour(QLabel* pane, ULONG colour) {
+  if (colour == 0) {
+    if (pane->autoFillBackground()) {
+      pane->setAutoFillBackground(false);
+      pane->setPalette(QPalette());
+    }
+    return;
+  }
+  const QColor wanted(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                      static_cast<int>((colour >> 16) & 0xFF));
+  if (pane->autoFillBackground() && pane->palette().color(QPalette::Window) == wanted) return;
+  pane->setAutoFillBackground(true);
+  QPalette palette = pane->palette();
+  palette.setColor(QPalette::Window, wanted);
+  pane->setPalette(palette);
+}
+
 Qt::ToolButtonStyle ButtonStyle(const CBarTool* tool, bool hasIcon) {
   if (!hasIcon) return Qt::ToolButtonTextOnly;
   switch (tool->Get(kToolStyle).ToLong()) {
@@ -82,7 +134,7 @@ Qt::ToolButtonStyle ButtonStyle(const CBarTool* tool, bool hasIcon) {
 // The test hook of the end-to-end run: with CORVANE_TEST_BAR_MAP naming a folder, the process keeps
 // "<folder>/bar-<pid>.txt" up to date with what its bars show, so that a test finds menus and tools by their
 // names instead of by pixels. One line per item, tab-separated: the kind ("menubar", "menu" for the open
-// popup, "tool"), the tool name, the caption (a combo box's shown entry), the item's screen rectangle (x, y, width, height), 1 when
+// popup, "tool" for toolbar items and status bar panes), the tool name, the caption (a combo box's shown entry), the item's screen rectangle (x, y, width, height), 1 when
 // enabled, and for a combo box its entry count (else -1).
 QString MapLine(const char* kind, const QString& name, const QString& caption, const QRect& r, bool enabled,
                 int entries) {
@@ -121,6 +173,14 @@ QString BarMapText() {
         const QString caption = combo ? combo->currentText() : action->text();
         text += MapLine("tool", name, caption, QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()),
                         widget->isEnabled() && action->isEnabled(), combo ? combo->count() : -1);
+      }
+    }
+    for (QStatusBar* statusBar : window->findChildren<QStatusBar*>()) {
+      if (!statusBar->isVisible()) continue;
+      for (QLabel* pane : statusBar->findChildren<QLabel*>()) {
+        if (!pane->isVisible() || pane->objectName().isEmpty()) continue;
+        text += MapLine("tool", pane->objectName(), pane->text(), QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()),
+                        pane->isEnabled(), -1);
       }
     }
   }
@@ -203,6 +263,8 @@ long long CBarWidget::RebuildCount() { return g_rebuilds; }
 
 void CBarWidget::Rebuild() {
   Clear();
+  m_rebuildWaiting = false;
+  m_structure.clear();
   if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
     m_stale = true;
     m_menuBar = nullptr;
@@ -232,33 +294,226 @@ void CBarWidget::Rebuild() {
     }
   }
   m_toolArea->show();
+  m_structure = Structure();
   LayOut();
+}
+
+void CBarWidget::Refresh() {
+  if (m_stale || m_bar == nullptr) return Rebuild();
+  if (Structure() == m_structure) return UpdateInPlace();
+  // An open popup belongs to widgets a rendering would delete: it would close under the user's pointer. A
+  // handler of the user's action may run a nested event loop (a message box), in which widgets deleted
+  // later would be deleted while their own event handler is still running below it.
+  QWidget* popup = OpenPopup();
+  if (popup != nullptr || m_handlers > 0) {
+    UpdateInPlace();
+    return RebuildLater(popup);
+  }
+  Rebuild();
+}
+
+void CBarWidget::RunHandler(const std::function<void()>& call) {
+  if (m_bar == nullptr) return;
+  const QPointer<CBarWidget> self(this);
+  ++m_handlers;
+  call();
+  if (!self) return;
+  if (--m_handlers == 0 && m_rebuildWaiting)
+    QMetaObject::invokeMethod(this, [this]() { RebuildIfPopupsClosed(); }, Qt::QueuedConnection);
+}
+
+std::vector<quintptr> CBarWidget::Structure() const {
+  std::vector<quintptr> structure;
+  if (m_bar == nullptr) return structure;
+  const auto id = [](const void* p) { return reinterpret_cast<quintptr>(p); };
+  const auto value = [](LONG v) { return static_cast<quintptr>(static_cast<qintptr>(v)); };
+  structure.push_back(value(m_bar->IconSide()));
+  for (CBarBand* band : m_bar->Bands()->Items()) {
+    const LONG type = band->Type();
+    const bool rendered =
+        type == barctl::kBandMenuBar || type == barctl::kBandToolbar || type == barctl::kBandStatusBar;
+    if (!rendered || !band->Visible()) continue;
+    // The band, its kind and its docking (area, line, offset).
+    structure.insert(structure.end(), {id(band), value(type), value(band->LongOf(2)), value(band->LongOf(3)),
+                                       value(band->LongOf(4))});
+    for (CBarTool* tool : band->Tools()->Items()) {
+      if (!tool->Visible()) continue;
+      const CString sub = tool->SubBand();
+      structure.insert(structure.end(), {id(tool), value(tool->ControlType()),
+                                         id(sub.IsEmpty() ? nullptr : m_bar->FindMenuBand(sub))});
+    }
+    structure.push_back(~quintptr(0));
+  }
+  return structure;
+}
+
+QByteArray CBarWidget::MenuShape(CBarBand* band) const {
+  QByteArray shape;
+  for (CBarTool* tool : band->Tools()->Items()) {
+    if (!tool->Visible()) continue;
+    const CString sub = tool->SubBand();
+    const quintptr parts[] = {reinterpret_cast<quintptr>(tool), static_cast<quintptr>(tool->ControlType()),
+                              reinterpret_cast<quintptr>(sub.IsEmpty() ? nullptr : m_bar->FindMenuBand(sub))};
+    shape.append(reinterpret_cast<const char*>(parts), sizeof parts);
+  }
+  return shape;
+}
+
+void CBarWidget::UpdateInPlace() {
+  // A closed menu whose band gained, lost or moved tools is filled again; an open one is when it next opens.
+  std::vector<QPointer<QMenu>> menus;
+  for (QMenu* menu : findChildren<QMenu*>()) menus.emplace_back(menu);
+  for (const QPointer<QMenu>& menu : menus) {
+    if (!menu || menu->isVisible() || menu->property(kMenuDroppedProperty).toBool()) continue;
+    auto* band = static_cast<CBarBand*>(menu->property(kMenuBandProperty).value<void*>());
+    if (band != nullptr && menu->property(kMenuShapeProperty).toByteArray() != MenuShape(band))
+      FillMenu(menu, band, menu->property(kMenuDepthProperty).toInt());
+  }
+  // Every tool's action (menu bar, toolbars, opened and not yet opened menus) first: the buttons' styles
+  // follow their actions' icons.
+  for (QAction* action : findChildren<QAction*>()) {
+    if (CBarTool* tool = ToolOf(action)) ApplyToAction(action, tool);
+  }
+  for (const Placed& placed : m_placed) ApplyToPlaced(placed);
+  LayOut();
+}
+
+void CBarWidget::ApplyToAction(QAction* action, CBarTool* tool) const {
+  const QString caption = Text(tool->Caption());
+  if (action->text() != caption) action->setText(caption);
+  if (action->objectName() != tool->Name().qstr()) action->setObjectName(tool->Name().qstr());
+  action->setEnabled(tool->Enabled());
+  action->setVisible(tool->Visible());
+  if (action->property(kSubmenuProperty).toBool()) return;
+  action->setToolTip(Text(tool->ToolTip()));
+  const bool checked = tool->Checked();
+  if (action->isCheckable() != checked) action->setCheckable(checked);
+  if (checked) action->setChecked(true);
+  const QKeySequence shortcut = tool->Shortcut().IsEmpty() ? QKeySequence() : QKeySequence(tool->Shortcut().qstr());
+  if (action->shortcut() != shortcut) action->setShortcut(shortcut);
+  const QString pictures = PicturesKey(tool);
+  if (action->property(kPicturesProperty).toString() != pictures) {
+    action->setIcon(pictures.isEmpty() ? QIcon() : IconOf(tool));
+    action->setProperty(kPicturesProperty, pictures);
+  }
+}
+
+void CBarWidget::ApplyToPlaced(const Placed& placed) const {
+  if (!placed.widget) return;
+  CBarTool* tool = placed.tool;
+  if (tool == nullptr) {
+    if (auto* toolBar = qobject_cast<QToolBar*>(placed.widget.data()))
+      toolBar->setWindowTitle(Text(placed.band->Caption()));
+    return;
+  }
+  if (auto* pane = qobject_cast<QLabel*>(placed.widget.data())) {  // a status bar pane
+    const QString caption = Text(tool->Caption());
+    ShowOnLabel(pane, caption.isEmpty() ? Text(tool->ToolTip()) : caption, tool);
+    pane->setToolTip(Text(tool->ToolTip()));
+    pane->setObjectName(tool->Name().qstr());
+    ShowPaneColour(pane, m_bar ? m_bar->ToolColour(tool->Id()) : 0);
+    return;
+  }
+  auto* toolBar = qobject_cast<QToolBar*>(placed.widget.data());
+  QWidget* widget = toolBar != nullptr && placed.action != nullptr ? toolBar->widgetForAction(placed.action) : nullptr;
+  if (widget == nullptr) return;
+  if (auto* button = qobject_cast<QToolButton*>(widget)) {
+    button->setToolButtonStyle(ButtonStyle(tool, !placed.action->icon().isNull()));
+    return;
+  }
+  widget->setObjectName(tool->Name().qstr());
+  widget->setToolTip(Text(tool->ToolTip()));
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    // Set by the program, not chosen by the user: no activation.
+    const QSignalBlocker quiet(combo);
+    const std::vector<CString>& items = tool->ComboItems();
+    bool same = combo->count() == static_cast<int>(items.size());
+    for (int i = 0; same && i < combo->count(); ++i) same = combo->itemText(i) == items[static_cast<size_t>(i)].qstr();
+    if (!same) {
+      combo->clear();
+      for (const CString& item : items) combo->addItem(item.qstr());
+    }
+    const int index = static_cast<int>(tool->Get(barctl::kToolListIndex).ToLong());
+    if (combo->currentIndex() != index) combo->setCurrentIndex(index);
+    const LONG dropDownWidth = tool->Get(barctl::kToolDropDownWidth).ToLong();
+    if (dropDownWidth > 1) combo->view()->setMinimumWidth(static_cast<int>(dropDownWidth));
+    combo->setEnabled(tool->Enabled());
+    return;
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    // What the user typed stays until the program gives the tool another text.
+    const QString text = Text(tool->Get(barctl::kToolText).ToString());
+    if (edit->property(kShownTextProperty).toString() == text) return;
+    edit->setText(text);
+    edit->setProperty(kShownTextProperty, text);
+    return;
+  }
+  if (auto* label = qobject_cast<QLabel*>(widget)) ShowOnLabel(label, Text(tool->Caption()), tool);
+}
+
+QWidget* CBarWidget::OpenPopup() const {
+  QWidget* popup = QApplication::activePopupWidget();
+  for (QWidget* w = popup; w != nullptr; w = w->parentWidget()) {
+    if (w == this || (m_statusBar && w == m_statusBar.data())) return popup;
+  }
+  return nullptr;
+}
+
+void CBarWidget::RebuildLater(QWidget* popup) {
+  m_rebuildWaiting = true;
+  if (popup == nullptr || m_waitingFor == popup) return;
+  m_waitingFor = popup;
+  popup->installEventFilter(this);
+}
+
+void CBarWidget::RebuildIfPopupsClosed() {
+  if (!m_rebuildWaiting || m_handlers > 0) return;
+  // A submenu closed under its menu, or the user went on to the next menu of the menu bar.
+  if (QWidget* popup = OpenPopup()) return RebuildLater(popup);
+  Rebuild();
 }
 
 QAction* CBarWidget::MakeAction(QObject* parent, CBarTool* tool) {
   auto* action = new QAction(Text(tool->Caption()), parent);
   action->setObjectName(tool->Name().qstr());
-  if (tool->Get(kToolStyle).ToLong() != kStyleTextOnly) action->setIcon(IconOf(tool));
+  const QString pictures = PicturesKey(tool);
+  if (!pictures.isEmpty()) action->setIcon(IconOf(tool));
+  action->setProperty(kPicturesProperty, pictures);
   action->setToolTip(Text(tool->ToolTip()));
   action->setEnabled(tool->Enabled());
   if (tool->Checked()) {
     action->setCheckable(true);
     action->setChecked(true);
   }
-  if (!tool->Shortcut().IsEmpty()) action->setShortcut(QKeySequence(tool->Shortcut().qstr()));
+  if (!tool->Shortcut().IsEmpty()) {
+    // A key that a menu item and a toolbar button both carry (Open, Ctrl+O) is one accelerator: the first
+    // action made keeps it. Two actions with one key would make the key do nothing at all.
+    const QKeySequence key(tool->Shortcut().qstr());
+    bool taken = false;
+    for (const QAction* other : findChildren<QAction*>()) {
+      if (other != action && other->shortcut() == key) {
+        taken = true;
+        break;
+      }
+    }
+    if (!taken) action->setShortcut(key);
+  }
   action->setProperty(kToolProperty, QVariant::fromValue(static_cast<void*>(tool)));
   auto held = Hold(tool);
-  QObject::connect(action, &QAction::triggered, this, [this, held, tool]() {
-    if (m_bar != nullptr) m_bar->OnToolClicked(tool);
+  QObject::connect(action, &QAction::triggered, this, [this, held, tool, self = QPointer<QAction>(action)]() {
+    RunHandler([this, tool] { m_bar->OnToolClicked(tool); });
+    // A click checks a checkable action by itself; it shows what the tool says after the command.
+    if (self) ApplyToAction(self, tool);
   });
   QObject::connect(action, &QAction::hovered, this, [this, held, tool]() {
-    if (m_bar != nullptr) m_bar->OnMenuItemEnter(tool);
+    RunHandler([this, tool] { m_bar->OnMenuItemEnter(tool); });
   });
   return action;
 }
 
 void CBarWidget::TagAction(QAction* action, CBarTool* tool) const {
   action->setProperty(kToolProperty, QVariant::fromValue(static_cast<void*>(tool)));
+  action->setProperty(kSubmenuProperty, true);
   auto held = Hold(tool);
   QObject::connect(action, &QObject::destroyed, action, [held]() {});
 }
@@ -287,17 +542,10 @@ void CBarWidget::ShowOwnPopup(CBarBand* band, const QPoint& global) {
   menu->installEventFilter(this);
   auto held = Hold(band);
   QObject::connect(menu, &QMenu::aboutToHide, this, [this, band, held]() {
-    if (m_bar != nullptr) m_bar->OnBandClosed(band);
+    RunHandler([this, band] { m_bar->OnBandClosed(band); });
   });
   FillMenu(menu, band, 1);
   KeepShown(menu, global);
-}
-
-bool CBarWidget::MenuOfTheBarOpen() const {
-  for (QWidget* w = QApplication::activePopupWidget(); w != nullptr; w = w->parentWidget()) {
-    if (w == m_menuBar.data() || w == m_toolArea.data()) return true;
-  }
-  return false;
 }
 
 void CBarWidget::ShowBandPopup(CBarBand* band, const QPoint& global) { KeepShown(MakePopup(this, band, 1), global); }
@@ -309,11 +557,11 @@ QMenu* CBarWidget::MakePopup(QWidget* parent, CBarBand* band, int depth) {
   auto held = Hold(band);
   QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu, band, depth, held]() {
     // The program fills generated menus while the band opens; render what it left.
-    if (m_bar != nullptr) m_bar->OnBandOpened(band);
+    RunHandler([this, band] { m_bar->OnBandOpened(band); });
     FillMenu(menu, band, depth);
   });
   QObject::connect(menu, &QMenu::aboutToHide, this, [this, band, held]() {
-    if (m_bar != nullptr) m_bar->OnBandClosed(band);
+    RunHandler([this, band] { m_bar->OnBandClosed(band); });
   });
   FillMenu(menu, band, depth);
   return menu;
@@ -321,8 +569,14 @@ QMenu* CBarWidget::MakePopup(QWidget* parent, CBarBand* band, int depth) {
 
 void CBarWidget::FillMenu(QMenu* menu, CBarBand* band, int depth) {
   menu->clear();
-  for (QMenu* old : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+  for (QMenu* old : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+    old->setProperty(kMenuDroppedProperty, true);
+    old->deleteLater();
+  }
   if (m_bar == nullptr) return;
+  menu->setProperty(kMenuBandProperty, QVariant::fromValue(static_cast<void*>(band)));
+  menu->setProperty(kMenuDepthProperty, depth);
+  menu->setProperty(kMenuShapeProperty, MenuShape(band));
   for (CBarTool* tool : band->Tools()->Items()) {
     if (!tool->Visible()) continue;
     if (tool->ControlType() == barctl::kToolSeparator) {
@@ -388,13 +642,14 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
       auto held = Hold(tool);
       QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, held, tool](int index) {
         tool->SelectComboItem(index);
-        if (m_bar != nullptr) m_bar->OnComboSelChange(tool);
+        RunHandler([this, tool] { m_bar->OnComboSelChange(tool); });
       });
       action = toolBar->addWidget(combo);
       break;
     }
     case barctl::kToolEdit: {
       auto* edit = new QLineEdit(Text(tool->Get(barctl::kToolText).ToString()), toolBar);
+      edit->setProperty(kShownTextProperty, edit->text());
       edit->setObjectName(tool->Name().qstr());
       edit->setToolTip(Text(tool->ToolTip()));
       edit->setMaximumWidth(80);
@@ -402,9 +657,9 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
       break;
     }
     case barctl::kToolLabel: {
-      auto* label = new QLabel(Text(tool->Caption()), toolBar);
+      auto* label = new QLabel(toolBar);
       label->setObjectName(tool->Name().qstr());
-      if (!tool->Picture(0).isNull()) label->setPixmap(QPixmap::fromImage(tool->Picture(0)));
+      ShowOnLabel(label, Text(tool->Caption()), tool);
       action = toolBar->addWidget(label);
       break;
     }
@@ -413,8 +668,10 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
       CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->FindMenuBand(tool->SubBand());
       if (sub != nullptr) action->setMenu(MakePopup(toolBar, sub, 1));
       toolBar->addAction(action);
-      if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action)))
+      if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action))) {
         button->setToolButtonStyle(ButtonStyle(tool, !action->icon().isNull()));
+        button->installEventFilter(this);
+      }
       break;
     }
   }
@@ -443,7 +700,8 @@ void CBarWidget::AddMoreToolsButton(QToolBar* toolBar, CBarBand* band) {
   more->setAutoRaise(true);
   auto held = Hold(band);
   QObject::connect(more, &QToolButton::clicked, this, [this, more, band, held]() {
-    if (m_bar != nullptr) m_bar->Customization().OpenMoreTools(band, more->mapToGlobal(QPoint(0, more->height())));
+    const QPoint at = more->mapToGlobal(QPoint(0, more->height()));
+    RunHandler([this, band, at] { m_bar->Customization().OpenMoreTools(band, at); });
   });
   toolBar->addWidget(more);
 }
@@ -456,10 +714,11 @@ void CBarWidget::BuildStatusBar(CBarBand* band) {
   for (CBarTool* tool : band->Tools()->Items()) {
     if (!tool->Visible()) continue;
     const QString caption = Text(tool->Caption());
-    auto* pane = new QLabel(caption.isEmpty() ? Text(tool->ToolTip()) : caption, m_statusBar);
+    auto* pane = new QLabel(m_statusBar);
     pane->setObjectName(tool->Name().qstr());
-    if (!tool->Picture(0).isNull()) pane->setPixmap(QPixmap::fromImage(tool->Picture(0)));
+    ShowOnLabel(pane, caption.isEmpty() ? Text(tool->ToolTip()) : caption, tool);
     pane->setToolTip(Text(tool->ToolTip()));
+    ShowPaneColour(pane, m_bar ? m_bar->ToolColour(tool->Id()) : 0);
     m_statusBar->addWidget(pane);
     m_placed.push_back({pane, nullptr, band, tool, Hold(tool)});
   }
@@ -513,6 +772,8 @@ void CBarWidget::showEvent(QShowEvent* event) {
 
 bool CBarWidget::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) LayOut();
+  if (m_rebuildWaiting && watched == m_waitingFor.data() && event->type() == QEvent::Hide)
+    QMetaObject::invokeMethod(this, [this]() { RebuildIfPopupsClosed(); }, Qt::QueuedConnection);
   if (m_bar == nullptr) return QWidget::eventFilter(watched, event);
   if (auto* menu = qobject_cast<QMenu*>(watched)) {
     // In a menu the right button chooses the tool to customize.
@@ -528,6 +789,16 @@ bool CBarWidget::eventFilter(QObject* watched, QEvent* event) {
   }
   if (auto* toolBar = qobject_cast<QToolBar*>(watched)) {
     if (OnToolBarMouse(toolBar, event)) return true;
+  }
+  // While the bar is customized a disabled tool is chosen like any other, though its button takes no click.
+  if (auto* button = qobject_cast<QToolButton*>(watched);
+      button != nullptr && event->type() == QEvent::MouseButtonRelease && m_bar->Customization().IsCustomizing()) {
+    const QAction* action = button->defaultAction();
+    CBarTool* tool = action != nullptr && !action->isEnabled() ? ToolOf(action) : nullptr;
+    if (tool != nullptr && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      RunHandler([this, tool] { m_bar->OnToolClicked(tool); });
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

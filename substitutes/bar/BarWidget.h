@@ -8,11 +8,14 @@
 // a tool: its customization popup; otherwise the bar's customize popup), a toolbar's "more tools" button
 // (the last item of every toolbar) and a toolbar dragged onto another one (it moves to that place). Rebuild()
 // renders the bar's current content again; a bar whose window was hidden on purpose (a second bar that only
-// reads layouts) renders nothing until it is shown. UI thread only.
+// reads layouts) renders nothing until it is shown. Refresh() keeps the shown widgets when only the content
+// of tools changed (texts, pictures, states, combo lists), so that an open menu stays open and a click under
+// the pointer is not lost while a status pane ticks. UI thread only.
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +37,12 @@ class CBarWidget : public QWidget {
 
   // Renders the bands again and lays out.
   void Rebuild();
+  // Shows the bar's current content. While the structure the window was built from is the same (the shown
+  // bands in order, their docking, the visible tools of each with their kinds and submenus, the picture
+  // size), the existing widgets take the tools' texts, pictures and states in place. Otherwise it renders
+  // again, but not while a menu or popup of the bar is open or the bar's reaction to a click runs: then when
+  // the last of them has closed and the reaction has returned.
+  void Refresh();
   // Renderings of any bar window since the program started (tests and benchmarks compare the counts).
   static long long RebuildCount();
   // The bar is going away; the window stops reporting to it.
@@ -50,10 +59,6 @@ class CBarWidget : public QWidget {
   void ShowBandPopup(CBarBand* band, const QPoint& global);
   // The popup menu shown last by one of the two, while it exists.
   QMenu* ShownPopup() const { return m_shownPopup.data(); }
-
-  // TRUE while a menu opened from the menu bar or a toolbar is shown: rendering again now would take it away
-  // under the user's pointer.
-  bool MenuOfTheBarOpen() const;
 
   QMenuBar* MenuBar() const { return m_menuBar.data(); }
   QStatusBar* StatusBar() const { return m_statusBar.data(); }
@@ -89,8 +94,28 @@ class CBarWidget : public QWidget {
   std::shared_ptr<void> Hold(CBarTool* tool) const;
   std::shared_ptr<void> Hold(CBarBand* band) const;
   void LayOut();
+  // What the rendering depends on apart from the tools' content (see Refresh).
+  std::vector<quintptr> Structure() const;
+  void UpdateInPlace();
+  // The visible tools of a menu's band with their kinds and submenus: a menu is filled again when it changed.
+  QByteArray MenuShape(CBarBand* band) const;
+  void ApplyToAction(QAction* action, CBarTool* tool) const;
+  void ApplyToPlaced(const Placed& placed) const;
+  // The open popup (menu, combo list) of this bar's window, the topmost when several are; null for none.
+  QWidget* OpenPopup() const;
+  // A rendering waits for the popup (when one is given) and for the running handlers.
+  void RebuildLater(QWidget* popup);
+  void RebuildIfPopupsClosed();
+  // Runs the bar's reaction to what the user did in one of the window's widgets (nothing once the bar
+  // went); a rendering asked for meanwhile waits until it has returned.
+  void RunHandler(const std::function<void()>& call);
 
   CActiveBarControl* m_bar;
+  // The structure of the last rendering; a rendering is waiting for the bar's popups to close.
+  std::vector<quintptr> m_structure;
+  bool m_rebuildWaiting = false;
+  int m_handlers = 0;
+  QPointer<QWidget> m_waitingFor;
   // Content changed while the window was hidden on purpose.
   bool m_stale = false;
   QPointer<QMenuBar> m_menuBar;

@@ -18,6 +18,24 @@ bool CBaseSystemSession::Open(const QString& folder, QString* error) {
   return true;
 }
 
+namespace {
+
+struct ProcessLogin {
+  QString user;
+  QString application;
+};
+
+ProcessLogin& LatestLogin() {
+  static ProcessLogin login;
+  return login;
+}
+
+}  // namespace
+
+QString CBaseSystemSession::ProcessUser() { return LatestLogin().user; }
+QString CBaseSystemSession::ProcessApplication() { return LatestLogin().application; }
+void CBaseSystemSession::Publish() const { LatestLogin() = {m_user, m_app}; }
+
 HRESULT CBaseSystemSession::Accept(const CInstallation::User& user, const QString& app, long* detail) {
   if (user.disabled) {
     *detail = basesys::kDetailDisabled;
@@ -36,6 +54,7 @@ HRESULT CBaseSystemSession::Accept(const CInstallation::User& user, const QStrin
   m_role = user.role;
   m_anonymous = false;
   m_changeReason = user.mustChange;
+  Publish();
   *detail = 0;
   if (user.mustChange.isEmpty()) return S_OK;
   *detail = user.mustChange == "EXPIRED" ? basesys::kDetailExpired : basesys::kDetailMustChange;
@@ -63,6 +82,7 @@ HRESULT CBaseSystemSession::LoginAnonymous(long appNumber, long* detail) {
   m_role = kAnonymous;
   m_anonymous = true;
   m_changeReason.clear();
+  Publish();
   *detail = 0;
   return S_OK;
 }
@@ -79,6 +99,7 @@ HRESULT CBaseSystemSession::LoginSingleSignOn(long appNumber, long* detail) {
 }
 
 void CBaseSystemSession::Logout() {
+  if (LoggedIn()) LatestLogin() = {};
   m_user.clear();
   m_app.clear();
   m_role.clear();

@@ -31,6 +31,10 @@ class CBaseSystemSession {
   void Logout();
 
   bool LoggedIn() const { return !m_user.isEmpty(); }
+  // The user and application of the process's latest login, empty after its logout: the controls that hold
+  // no session (the trend control) answer for them.
+  static QString ProcessUser();
+  static QString ProcessApplication();
   QString User() const { return m_user; }
   QString Application() const { return m_app; }
   long ApplicationNumber() const;
@@ -56,6 +60,7 @@ class CBaseSystemSession {
 
  private:
   HRESULT Accept(const CInstallation::User& user, const QString& app, long* detail);
+  void Publish() const;
 
   CInstallation m_installation;
   bool m_connected = true;

@@ -301,7 +301,12 @@ bool CInstallation::ReadAlarms(const CConfigFile& f, QString* error) {
   QMap<QString, QSet<QString>> seen;
   QMap<QString, std::vector<Alarm>*> lists{
       {"alarm", &m_alarms}, {"event", &m_events}, {"blocking", &m_blockings}, {"activity", &m_activities}};
+  QSet<QString> preconfigurations;
   for (const auto& s : f.Sections()) {
+    if (s.kind == "preconfiguration") {
+      if (!ReadPreconfiguration(f, s, &preconfigurations, error)) return false;
+      continue;
+    }
     if (!lists.contains(s.kind)) return Fail(f, s.line, QString("unknown section [%1]").arg(s.kind), error);
     if (!CheckName(f, s, &seen[s.kind], error)) return false;
     if (!CheckKeys(f, s, {"application", "time", "object", "text", "state", "priority", "index", "identification"}, error)) return false;
@@ -322,6 +327,55 @@ bool CInstallation::ReadAlarms(const CConfigFile& f, QString* error) {
     lists.value(s.kind)->push_back(a);
   }
   return true;
+}
+
+bool CInstallation::ReadPreconfiguration(const CConfigFile& f, const CConfigFile::Section& s, QSet<QString>* seen,
+                                         QString* error) {
+  if (!CheckKeys(f, s, {"kind", "scope", "application", "user", "filter", "signals"}, error)) return false;
+  Preconfiguration p;
+  p.name = s.name;
+  p.kind = s.Value("kind").toUpper();
+  p.scope = s.Value("scope", "APPLICATION").toUpper();
+  p.application = s.Value("application").toUpper();
+  p.user = s.Value("user").toUpper();
+  p.filter = s.Value("filter");
+  for (const QString& name : s.Value("signals").split(',', Qt::SkipEmptyParts)) p.signalNames << name.trimmed();
+  if (p.name.isEmpty()) return Fail(f, s.line, "preconfiguration without a name", error);
+  if (!QStringList{"ALARM", "EVENT", "BLOCKING", "UAL", "TRENDS"}.contains(p.kind))
+    return Fail(f, s.line, QString("preconfiguration \"%1\": unknown kind \"%2\"").arg(p.name, p.kind), error);
+  if (p.scope != "APPLICATION" && p.scope != "USER")
+    return Fail(f, s.line, QString("preconfiguration \"%1\": unknown scope \"%2\"").arg(p.name, p.scope), error);
+  if (p.scope == "USER" && p.user.isEmpty())
+    return Fail(f, s.line, QString("preconfiguration \"%1\": a user's preconfiguration names its user").arg(p.name),
+                error);
+  const QString key = p.kind + '|' + p.scope + '|' + p.user + '|' + p.name.toUpper();
+  if (seen->contains(key)) return Fail(f, s.line, QString("preconfiguration \"%1\" twice").arg(p.name), error);
+  seen->insert(key);
+  m_preconfigurations.push_back(p);
+  return true;
+}
+
+QStringList CInstallation::PreconfigurationNames(const QString& kind, const QString& scope, const QString& application,
+                                                 const QString& user) const {
+  QStringList names;
+  for (const auto& p : m_preconfigurations) {
+    if (p.kind != kind.toUpper() || p.scope != scope.toUpper()) continue;
+    if (!p.application.isEmpty() && p.application.compare(application, Qt::CaseInsensitive) != 0) continue;
+    if (p.scope == "USER" && p.user.compare(user, Qt::CaseInsensitive) != 0) continue;
+    names << p.name;
+  }
+  return names;
+}
+
+const CInstallation::Preconfiguration* CInstallation::FindPreconfiguration(const QString& kind,
+                                                                          const QString& name) const {
+  const Preconfiguration* found = nullptr;
+  for (const auto& p : m_preconfigurations) {
+    if (p.kind != kind.toUpper() || p.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+    if (p.scope == "APPLICATION") return &p;
+    if (!found) found = &p;
+  }
+  return found;
 }
 
 const CInstallation::Application* CInstallation::FindApplication(const QString& name) const {

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -57,6 +58,18 @@ class CInstallation {
     long index = 10;         // the object's index (LN:IX)
     QString identification;  // the object identification the alarm row shows; the object when not given
   };
+  // A named, stored setting of a list or trend view: its kind (ALARM, EVENT, BLOCKING, UAL, TRENDS), its scope
+  // (APPLICATION or USER, then of `user`), the rows it keeps (objects beginning with `filter`, every row when
+  // empty) and the signals a trend shows.
+  struct Preconfiguration {
+    QString name;
+    QString kind;
+    QString scope;
+    QString application;
+    QString user;
+    QString filter;
+    QStringList signalNames;
+  };
   struct Policy {
     long minLength = 0, upper = 0, lower = 0, digits = 0, special = 0;
   };
@@ -84,6 +97,12 @@ class CInstallation {
   // Blockings (object: what is blocked) and the user activity log (object: the user), in file order.
   const std::vector<Alarm>& Blockings() const { return m_blockings; }
   const std::vector<Alarm>& Activities() const { return m_activities; }
+  const std::vector<Preconfiguration>& Preconfigurations() const { return m_preconfigurations; }
+  // The names of one kind and scope an application's user may open, in file order (USER: that user's own).
+  QStringList PreconfigurationNames(const QString& kind, const QString& scope, const QString& application,
+                                    const QString& user) const;
+  // The preconfiguration of a kind by name (APPLICATION scope first); null when there is none.
+  const Preconfiguration* FindPreconfiguration(const QString& kind, const QString& name) const;
   const Policy& PasswordPolicy() const { return m_policy; }
 
   // [system] settings and [values] named values of the base system.
@@ -92,6 +111,8 @@ class CInstallation {
   // [paths]: logical path name -> folders; [objects]: object -> attribute -> value.
   QStringList LogicalPath(const QString& name) const;
   bool ObjectAttribute(const QString& object, const QString& attribute, QString* value) const;
+  // The names of the process objects (upper case, in name order).
+  QStringList ObjectNames() const { return m_objects.keys(); }
   QStringList AuthorizationGroups() const;
 
   // Replaces a user's password hash and the must-change mark and writes users.cfg atomically.
@@ -103,6 +124,7 @@ class CInstallation {
   bool ReadUsers(const CConfigFile& f, QString* error);
   bool ReadSignals(const CConfigFile& f, QString* error);
   bool ReadAlarms(const CConfigFile& f, QString* error);
+  bool ReadPreconfiguration(const CConfigFile& f, const CConfigFile::Section& s, QSet<QString>* seen, QString* error);
 
   QString m_folder;
   std::vector<Application> m_apps;
@@ -112,6 +134,7 @@ class CInstallation {
   std::vector<Alarm> m_events;
   std::vector<Alarm> m_blockings;
   std::vector<Alarm> m_activities;
+  std::vector<Preconfiguration> m_preconfigurations;
   Policy m_policy;
   QMap<QString, QString> m_settings;
   QMap<QString, QString> m_values;

@@ -1,6 +1,8 @@
 #include "substitutes/basesystem/InstallationListDataSource.h"
 
 #include "platform/trace/Trace.h"
+#include "substitutes/basesystem/AlarmAcknowledgements.h"
+#include "substitutes/basesystem/BaseSystemSession.h"
 #include "substitutes/basesystem/SignalSource.h"
 
 #include <QDir>
@@ -11,6 +13,22 @@
 namespace {
 
 const char* const kFiles[] = {"system.cfg", "applications.cfg", "users.cfg", "signals.cfg", "alarms.cfg"};
+
+QString KindText(ListKind kind) {
+  switch (kind) {
+    case ListKind::Alarms: return "ALARM";
+    case ListKind::Events: return "EVENT";
+    case ListKind::Blockings: return "BLOCKING";
+    case ListKind::UserActivity: return "UAL";
+    case ListKind::Trends: return "TRENDS";
+    case ListKind::Reports: return "REPORTS";
+  }
+  return QString();
+}
+
+// A trend shows the last ten minutes, one sample every five seconds.
+constexpr qint64 kTrendSpanMs = 10 * 60 * 1000;
+constexpr qint64 kTrendStepMs = 5000;
 
 QString TimeText(const QDateTime& time) { return time.toString("yyyy-MM-dd HH:mm:ss"); }
 
@@ -42,34 +60,57 @@ std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kin
   std::vector<std::vector<QString>> rows;
   const CInstallation* installation = Current();
   if (!installation) return rows;
+  const CInstallation::Preconfiguration* preconf = installation->FindPreconfiguration(KindText(kind), preconfiguration);
+  const QString filter = preconf ? preconf->filter : QString();
   const std::vector<CInstallation::Alarm>* entries = &installation->Alarms();
   if (kind == ListKind::Events) entries = &installation->Events();
   if (kind == ListKind::Blockings) entries = &installation->Blockings();
   if (kind == ListKind::UserActivity) entries = &installation->Activities();
   for (const auto& e : OldestFirst(*entries)) {
+    if (!e.object.startsWith(filter, Qt::CaseInsensitive)) continue;
     if (kind != ListKind::Alarms) {
       rows.push_back({TimeText(e.time), e.object, e.text});
       continue;
     }
-    // A gone alarm leaves the list.
+    // A gone alarm leaves the list; an acknowledged one blinks no more.
     if (e.state == "off") continue;
-    rows.push_back({TimeText(e.time), e.object, e.text, QString::number(e.priority), e.state.toUpper()});
+    const bool acknowledged = e.state == "blinking" && basesys::IsAlarmAcknowledged(m_folder, e.id);
+    rows.push_back({TimeText(e.time), e.object, e.text, QString::number(e.priority),
+                    acknowledged ? QString("STEADY") : e.state.toUpper()});
   }
   return rows;
 }
 
 std::vector<std::pair<double, double>> CInstallationListDataSource::Samples(ListKind kind,
                                                                             const QString& preconfiguration) const {
-  if (kind != ListKind::Reports) {
+  if (kind == ListKind::Reports) return ReportSamples(preconfiguration);
+  const CInstallation* installation = kind == ListKind::Trends ? Current() : nullptr;
+  const CInstallation::Preconfiguration* preconf =
+      installation ? installation->FindPreconfiguration(KindText(kind), preconfiguration) : nullptr;
+  if (!preconf || preconf->signalNames.isEmpty())
     return m_charts ? m_charts->Samples(kind, preconfiguration) : std::vector<std::pair<double, double>>();
+  std::vector<std::pair<double, double>> samples;
+  for (const auto& signal : installation->Signals()) {
+    if (signal.name.compare(preconf->signalNames.first(), Qt::CaseInsensitive) != 0) continue;
+    const CSignalSource source(signal.source, installation->Folder());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 end = now - now % kTrendStepMs;
+    for (qint64 t = end - kTrendSpanMs; t <= end; t += kTrendStepMs)
+      samples.emplace_back(static_cast<double>(t) / 1000.0, source.ValueAt(t));
+    break;
   }
+  return samples;
+}
+
+// A report's samples follow its measured value (a quick report's the first one): one every five minutes
+// over two hours of the simulation.
+std::vector<std::pair<double, double>> CInstallationListDataSource::ReportSamples(const QString& report) const {
   const auto measured = MeasuredValues();
   if (measured.empty()) return {};
   const CInstallation::Signal* signal = measured.front();
   for (const CInstallation::Signal* candidate : measured) {
-    if (candidate->name == preconfiguration) signal = candidate;
+    if (candidate->name == report) signal = candidate;
   }
-  // One sample every five minutes over two hours of the simulation.
   const CSignalSource source(signal->source, m_folder);
   std::vector<std::pair<double, double>> samples;
   for (int i = 0; i <= 24; ++i) samples.emplace_back(i * 300.0, source.ValueAt(i * 300000LL));
@@ -97,6 +138,15 @@ std::vector<const CInstallation::Signal*> CInstallationListDataSource::MeasuredV
   return measured;
 }
 
+std::vector<QString> CInstallationListDataSource::ScopedPreconfigurations(ListKind kind, const QString& scope) const {
+  const CInstallation* installation = Current();
+  const QString user = CBaseSystemSession::ProcessUser();
+  if (!installation || user.isEmpty()) return {};
+  const QStringList names =
+      installation->PreconfigurationNames(KindText(kind), scope, CBaseSystemSession::ProcessApplication(), user);
+  return std::vector<QString>(names.begin(), names.end());
+}
+
 std::vector<QString> CInstallationListDataSource::Preconfigurations(ListKind kind) const {
   switch (kind) {
     case ListKind::Alarms: return {"ALARM_DEFAULT"};
@@ -109,6 +159,25 @@ std::vector<QString> CInstallationListDataSource::Preconfigurations(ListKind kin
       return names;
     }
     default: return m_charts ? m_charts->Preconfigurations(kind) : std::vector<QString>();
+  }
+}
+
+std::vector<CInstallation::Alarm> CInstallationListDataSource::ShownAlarms() const {
+  std::vector<CInstallation::Alarm> shown;
+  const CInstallation* installation = Current();
+  if (!installation) return shown;
+  for (const auto& alarm : OldestFirst(installation->Alarms())) {
+    if (alarm.state != "off") shown.push_back(alarm);
+  }
+  return shown;
+}
+
+void CInstallationListDataSource::Acknowledge(ListKind kind, const QString&, int row) {
+  if (kind != ListKind::Alarms) return;
+  const std::vector<CInstallation::Alarm> alarms = ShownAlarms();
+  for (int i = 0; i < static_cast<int>(alarms.size()); ++i) {
+    if (row != -1 && i != row) continue;
+    if (alarms[static_cast<size_t>(i)].state == "blinking") basesys::AcknowledgeAlarm(m_folder, alarms[static_cast<size_t>(i)].id);
   }
 }
 

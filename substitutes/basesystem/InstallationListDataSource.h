@@ -2,7 +2,9 @@
 // CInstallationListDataSource: the list controls' content from the base-system installation: its alarms
 // (those not gone), events, blockings and user activity log, oldest first, under every preconfiguration.
 // The installation is read again when one of its files changed; a folder that cannot be read gives empty
-// lists. Trend samples come from the source it was stacked on; the measurement reports come from the
+// lists. A preconfiguration of the installation keeps the rows whose object begins with its filter, and a
+// trend preconfiguration's samples follow its first signal's simulated source over the last ten minutes;
+// other trend samples come from the source it was stacked on. The measurement reports come from the
 // installation's measured values: one report group per station part (the part of an analog signal's name
 // before its colon), one daily report per analog signal, and a report's samples follow its signal (a quick
 // report's the first analog signal's). UI thread only.
@@ -22,15 +24,22 @@ class CInstallationListDataSource : public IListDataSource {
   std::vector<std::pair<double, double>> Samples(ListKind kind, const QString& preconfiguration) const override;
   std::vector<QString> Preconfigurations(ListKind kind) const override;
   std::vector<ReportGroup> ReportGroups() const override;
+  // Acknowledges the blinking alarms among the rows; they show as steady from then on.
+  void Acknowledge(ListKind kind, const QString& preconfiguration, int row) override;
+  // The installation's names for the process's logged-in user and application; none while nobody is.
+  std::vector<QString> ScopedPreconfigurations(ListKind kind, const QString& scope) const override;
 
  private:
   static bool IsChart(ListKind kind) { return kind == ListKind::Trends || kind == ListKind::Reports; }
+  // The alarms as the list shows them, oldest first (gone ones left out).
+  std::vector<CInstallation::Alarm> ShownAlarms() const;
   // The installation as its files are now; null when it cannot be read.
   const CInstallation* Current() const;
   // Changes whenever one of the installation's files is written.
   QString FilesSignature() const;
   // The analog signals, in installation order.
   std::vector<const CInstallation::Signal*> MeasuredValues() const;
+  std::vector<std::pair<double, double>> ReportSamples(const QString& report) const;
 
   QString m_folder;
   std::shared_ptr<IListDataSource> m_charts;

@@ -1,6 +1,7 @@
 #include "substitutes/basesystem/ListCommunication.h"
 
 #include "platform/com/OleException.h"
+#include "platform/com/SafeArray.h"
 #include "platform/time/Clock.h"
 #include "platform/fs/PathMap.h"
 #include "platform/trace/Trace.h"
@@ -128,13 +129,36 @@ void CListCommunication::AddScriptMembers() {
     Session().Variables()[name] = Describe(a.Variant(1));
   });
   Method(listcomm::kPreconfigurations, u"Preconfigurations", [this](CDispArgs& a, COleVariant&) {
-    Session();
+    CBaseSystemSession& s = Session();
     const QString kind = a.String(0).qstr().toUpper();
     if (!QStringList{"ALARM", "EVENT", "BLOCKING", "UAL"}.contains(kind)) Throw(E_INVALIDARG);
-    a.SetVariant(2, TextArray({kind + "_DEFAULT"}));
+    // One name per row (dimension 1) in column 0 (dimension 2), the scope's names for the session's user.
+    const QStringList names = s.LoggedIn() ? s.Installation().PreconfigurationNames(kind, a.String(1).qstr(),
+                                                                                    s.Application(), s.User())
+                                           : QStringList();
+    const SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(names.size()), 0}, {1, 0}};
+    SAFEARRAY* table = SafeArrayCreate(VT_VARIANT, 2, bounds);
+    for (LONG row = 0; row < static_cast<LONG>(names.size()); ++row) {
+      const LONG index[2] = {row, 0};
+      const COleVariant name{CString(names[row])};
+      SafeArrayPutElement(table, index, &name);
+    }
+    a.SetVariant(2, COleVariant::FromArray(table));
   });
   Method(listcomm::kExtractAttribute, u"ExtractAttribute", [](CDispArgs& a, COleVariant& r) {
-    r = TextArray(TextsOf(a.Variant(1)));
+    // Objects as LISTs (names and values alternating) give the attribute's value each; texts stay texts.
+    const QString attribute = a.String(0).qstr();
+    QStringList values;
+    bool lists = false;
+    for (const COleVariant& object : VariantsOf(a.Variant(1))) {
+      const std::vector<COleVariant> pairs = VariantsOf(object);
+      if (pairs.empty()) continue;
+      lists = true;
+      for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        if (Describe(pairs[i]).compare(attribute, Qt::CaseInsensitive) == 0) values << Describe(pairs[i + 1]);
+      }
+    }
+    r = TextArray(lists ? values : TextsOf(a.Variant(1)));
   });
   Method(listcomm::kSetReportInterval, u"SetReportInterval", [this](CDispArgs& a, COleVariant&) {
     if (a.Long(0) < 1) Throw(E_INVALIDARG);

@@ -334,6 +334,26 @@ QVariant CScriptEvaluator::Call(const QString& name, const QString& t, int* pos)
     const QString native = platform::fs::ToNative(CString(a[1].toString()));
     return !native.isEmpty() && QFileInfo::exists(native);
   }
+  if (name == "APPLICATION_OBJECT_LIST") {
+    // (application, attributes, ..., LIST(LN=name, ...), condition): the objects with that LN, each as a LIST
+    // of the named attributes it has, in name order.
+    need(5);
+    const QString logicalName = a[4].toMap().value("LN").toString();
+    QStringList attributes;
+    for (const QString& attribute : a[1].toString().split(',', Qt::SkipEmptyParts)) attributes << attribute.trimmed().toUpper();
+    QVariantList objects;
+    for (const QString& object : m_installation.ObjectNames()) {
+      QString value;
+      if (!m_installation.ObjectAttribute(object, "LN", &value) || value.compare(logicalName, Qt::CaseInsensitive) != 0)
+        continue;
+      QVariantMap entry;
+      for (const QString& attribute : attributes) {
+        if (m_installation.ObjectAttribute(object, attribute, &value)) entry[attribute] = FromText(value);
+      }
+      objects << entry;
+    }
+    return objects;
+  }
   if (name == "READ_TEXT") {
     need(1);
     return ReadText(a[0].toString());

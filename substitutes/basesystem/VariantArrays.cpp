@@ -38,7 +38,7 @@ QStringList TextsOf(const VARIANT& in, bool* ok) {
   const VARIANT& value = (in.vt == (VT_BYREF | VT_VARIANT)) ? *in.pvarVal : in;
   if (ok) *ok = true;
   if (value.vt == VT_BSTR) return {CString(value.bstrVal).qstr()};
-  if (!(value.vt & VT_ARRAY) || !value.parray) {
+  if (!(value.vt & VT_ARRAY) || !value.parray || SafeArrayGetDim(value.parray) != 1) {
     if (ok) *ok = false;
     return {};
   }
@@ -75,7 +75,7 @@ QStringList TextsOf(const VARIANT& in, bool* ok) {
 
 std::vector<COleVariant> VariantsOf(const VARIANT& in) {
   const VARIANT& value = (in.vt == (VT_BYREF | VT_VARIANT)) ? *in.pvarVal : in;
-  if (!(value.vt & VT_ARRAY) || !value.parray) return {};
+  if (!(value.vt & VT_ARRAY) || !value.parray || SafeArrayGetDim(value.parray) != 1) return {};
   const VARTYPE type = value.vt & VT_TYPEMASK;
   LONG lower = 0, upper = -1;
   SafeArrayGetLBound(value.parray, 1, &lower);

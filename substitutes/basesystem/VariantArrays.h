@@ -16,7 +16,7 @@ COleVariant LongArray(const QList<long>& values);
 // A one-dimensional array of variants (VT_ARRAY | VT_VARIANT), lower bound 0.
 COleVariant VariantArray(const std::vector<COleVariant>& values);
 // The texts of an array of texts or of variants (elements that are no text are converted); a single text
-// gives one element; anything else gives an empty list with `ok` false.
+// gives one element; anything else (arrays of more dimensions too) gives an empty list with `ok` false.
 QStringList TextsOf(const VARIANT& value, bool* ok = nullptr);
 // The elements of a one-dimensional array (of any element type) as variants; empty for anything else.
 std::vector<COleVariant> VariantsOf(const VARIANT& value);

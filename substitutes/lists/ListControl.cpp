@@ -1,13 +1,20 @@
 #include "substitutes/lists/ListControl.h"
 
+#include <algorithm>
+
 #include "platform/com/OleDispatchDriver.h"
+#include "platform/com/OleDispatchException.h"
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"
 #include "protocol/ListIds.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+// The colour (0x00BBGGRR) a frozen alarm or event list reports for its mode: a light amber.
+constexpr LONG kFrozenColour = 0x0080D0FF;
 
 IUnknown* UnknownArgument(const VARIANT& raw) {
   const VARIANT* v = raw.vt == (VT_BYREF | VT_VARIANT) ? raw.pvarVal : &raw;
@@ -29,6 +36,27 @@ COleVariant TextArray(const std::vector<QString>& texts) {
     SafeArrayPutElement(array, &i, text.bstrVal);
   }
   return COleVariant::FromArray(array);
+}
+
+// The trend preconfigurations as the control lists them: two columns (dimension 1: the user's name, the
+// application's name) and one row per place (dimension 2); a scope with fewer names leaves its cells empty.
+COleVariant TrendPreconfigurationTable() {
+  const auto source = GetListDataSource();
+  const std::vector<QString> app = source->ScopedPreconfigurations(ListKind::Trends, "APPLICATION");
+  const std::vector<QString> user = source->ScopedPreconfigurations(ListKind::Trends, "USER");
+  const size_t rows = std::max(app.size(), user.size());
+  const SAFEARRAYBOUND bounds[2] = {{2, 0}, {static_cast<ULONG>(rows), 0}};
+  SAFEARRAY* table = SafeArrayCreate(VT_VARIANT, 2, bounds);
+  for (size_t row = 0; row < rows; ++row) {
+    for (LONG column : {0L, 1L}) {
+      const std::vector<QString>& names = column == 0 ? user : app;
+      if (row >= names.size()) continue;
+      const LONG index[2] = {column, static_cast<LONG>(row)};
+      const COleVariant name{CString(names[row])};
+      SafeArrayPutElement(table, index, &name);
+    }
+  }
+  return COleVariant::FromArray(table);
 }
 
 }  // namespace
@@ -174,6 +202,7 @@ LONG CListControl::RowCount() const {
 
 void CListControl::UserSelectsRow(int row) {
   namespace p = listctl::parent;
+  m_selectedRow = row;
   const LONG selected = row >= 0 ? 1 : 0;
   switch (m_kind) {
     case ListKind::Alarms: CallParent(p::kAlarmSelected, VTS_I4 VTS_I4, selected, 0L); break;
@@ -181,6 +210,12 @@ void CListControl::UserSelectsRow(int row) {
     case ListKind::Blockings: CallParent(p::kBlockingSelected, VTS_I4, static_cast<LONG>(row)); break;
     default: break;
   }
+}
+
+void CListControl::FailMember(DISPID id, const CString& description) {
+  AddMethod(id, u"Failing", [description](CDispArgs&, COleVariant&) {
+    throw COleDispatchException(E_FAIL, description);
+  });
 }
 
 void CListControl::UserLocatesRow(int row) {
@@ -193,20 +228,22 @@ void CListControl::UserLocatesRow(int row) {
 
 void CListControl::PresentationModeMember(DISPID id) {
   AddMethod(id, u"PresentationMode", [this](CDispArgs& a, COleVariant&) {
-    m_state.presentationMode = a.Bool(0);
-    // The parent keeps the frozen and updating tools in step: mode 0 frozen, 1 updating.
+    // TRUE resumes updating, FALSE freezes the list.
+    m_state.presentationMode = !a.Bool(0);
+    // The parent keeps the frozen and updating tools in step: mode 0 frozen, 1 updating; a frozen list
+    // tells the colour its mode is shown in.
     const LONG mode = m_state.presentationMode ? 0 : 1;
     const DISPID notice = m_kind == ListKind::Alarms ? listctl::parent::kAlarmListModeChanged
                                                       : listctl::parent::kEventListModeChanged;
-    CallParent(notice, VTS_I4 VTS_I4, mode, RowCount());
+    CallParent(notice, VTS_I4 VTS_I4, mode, m_state.presentationMode ? kFrozenColour : -1L);
   });
 }
 
 void CListControl::ResetFilterMember(DISPID id) {
   AddMethod(id, u"ResetFilter", [this](CDispArgs& a, COleVariant&) {
     a.Bool(0);
-    CallParent(listctl::parent::kFilterSelected, VTS_I4 VTS_I4 VTS_I4, static_cast<LONG>(ViewSlot(m_kind)), 0L,
-               RowCount());
+    // No filter in force: the filter pane takes its default colour (0).
+    CallParent(listctl::parent::kFilterSelected, VTS_I4 VTS_I4 VTS_I4, static_cast<LONG>(ViewSlot(m_kind)), 0L, 0L);
   });
 }
 
@@ -214,7 +251,35 @@ void CListControl::ActiveMember(DISPID id) {
   AddMethod(id, u"SetActive", [this](CDispArgs& a, COleVariant&) {
     m_state.active = a.Bool(0);
     if (m_state.active) ++m_state.refreshCount;
+    if (m_state.active && m_kind == ListKind::Alarms) ReportAlarmStatus();
   });
+}
+
+void CListControl::AcknowledgeMember(DISPID id, bool selectedOnly) {
+  AddMethod(id, u"Acknowledge", [this, selectedOnly](CDispArgs&, COleVariant&) {
+    if (selectedOnly && m_selectedRow < 0) return;
+    GetListDataSource()->Acknowledge(m_kind, m_state.preconfiguration.qstr(), selectedOnly ? m_selectedRow : -1);
+    ReportAlarmStatus();
+  });
+}
+
+// The active and unacknowledged alarms (rows whose "State" reads BLINKING) and whether anything is left to
+// acknowledge.
+void CListControl::ReportAlarmStatus() {
+  const auto columns = GetListDataSource()->Columns(m_kind);
+  const auto rows = GetListDataSource()->Rows(m_kind, m_state.preconfiguration.qstr());
+  const auto state = std::find(columns.begin(), columns.end(), QString("State"));
+  LONG unacknowledged = 0;
+  if (state != columns.end()) {
+    const size_t column = static_cast<size_t>(state - columns.begin());
+    for (const auto& row : rows) {
+      if (column < row.size() && row[column] == "BLINKING") ++unacknowledged;
+    }
+  }
+  namespace p = listctl::parent;
+  CallParent(p::kAlarmStatusTextsNotification, VTS_I4 VTS_I4, static_cast<LONG>(rows.size()), unacknowledged);
+  const LONG waiting = unacknowledged > 0 ? 1 : 0;
+  CallParent(p::kAlarmAckStatusChanged, VTS_I4 VTS_I4, waiting, waiting);
 }
 
 void CListControl::ArgumentsMember(DISPID id) {
@@ -256,7 +321,11 @@ COleVariant CListControl::PreconfigurationList() const {
 }
 
 void CListControl::AddAlarmMembers() {
-  Plain({1, 2, 3, 6, 7, 8, 9, 18, 19, 21, 22, 24, 25, 28, 31, 32, 33, 34, 35, 39});
+  Plain({1, 2, 3, 8, 9, 18, 19, 21, 22, 24, 25, 31, 32, 33, 34, 35, 39});
+  // The current page is every row here: the window shows them all.
+  AcknowledgeMember(6, false);
+  AcknowledgeMember(7, false);
+  AcknowledgeMember(28, true);
   AddMethod(10, u"SelectTemplate", [this](CDispArgs& a, COleVariant&) { m_state.alarmTemplate = a.Short(0); });
   AddMethod(11, u"ShowHeaders", [this](CDispArgs& a, COleVariant&) { m_state.headersShown = a.Bool(0); });
   AddMethod(12, u"ShowInfoFields", [this](CDispArgs& a, COleVariant&) { m_state.infoFieldsShown = a.Bool(0); });
@@ -322,7 +391,7 @@ void CListControl::AddTrendMembers() {
   AddMethod(25, u"LastPeriodState", [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_state.frozen == 0 ? 1 : 0); });
   AddMethod(27, u"Export", [](CDispArgs& a, COleVariant&) { a.String(0); });
   ArgumentsMember(30);
-  AddMethod(32, u"Preconfigurations", [this](CDispArgs& a, COleVariant&) { a.SetVariant(0, PreconfigurationList()); });
+  AddMethod(32, u"Preconfigurations", [](CDispArgs& a, COleVariant&) { a.SetVariant(0, TrendPreconfigurationTable()); });
   AddMethod(37, u"SubscribeColourEvents", [this](CDispArgs&, COleVariant&) { m_state.colourEventsSubscribed = true; });
   AddMethod(38, u"ColourEventRequest", [this](CDispArgs&, COleVariant&) { m_state.colourEventsSubscribed = false; });
   AddMethod(39, u"ZoomPanSelectState", [this](CDispArgs& a, COleVariant&) {

@@ -28,7 +28,7 @@ class CListControl : public CDispatchObject {
     short alarmTemplate = 0;
     bool headersShown = true;
     bool infoFieldsShown = true;
-    bool presentationMode = false;  // alarm and event lists: frozen (true) or updating
+    bool presentationMode = false;  // alarm and event lists: frozen (true) or updating (the member's FALSE/TRUE)
     LONG frozen = 0;                // trends and reports: 1 frozen, 0 updating
     short viewMode = 0;             // trends and reports: 0 graphical, 1 tabular
     LONG hairline = 0;
@@ -69,7 +69,10 @@ class CListControl : public CDispatchObject {
   HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
 
   // What the user does in the list window: selects a row (-1: none) and asks to locate a row's object.
+  // The selected row is the one "acknowledge the selected alarm" acts on.
   void UserSelectsRow(int row);
+  // From now on the member fails as a control in trouble does: a dispatch exception with the description.
+  void FailMember(DISPID id, const CString& description);
   void UserLocatesRow(int row);
 
  protected:
@@ -86,6 +89,9 @@ class CListControl : public CDispatchObject {
   void LongFlagMember(DISPID id, LONG State::*field);
   void PresentationModeMember(DISPID id);
   void ResetFilterMember(DISPID id);
+  // Alarm list: acknowledging (row -1: all rows) and the counts the parent shows.
+  void AcknowledgeMember(DISPID id, bool selectedOnly);
+  void ReportAlarmStatus();
   // The parent's dispatch interface (a new reference; null without a parent).
   IDispatch* ParentDispatch() const;
   template <typename... Args>
@@ -112,5 +118,6 @@ class CListControl : public CDispatchObject {
   std::vector<RecordedCall> m_calls;
   std::map<DISPID, CString> m_failing;
   IUnknown* m_parent = nullptr;
+  int m_selectedRow = -1;
   std::function<void()> m_changed;
 };

@@ -11,6 +11,10 @@ std::shared_ptr<IListDataSource>& Current() {
 
 }  // namespace
 
+std::vector<QString> IListDataSource::ScopedPreconfigurations(ListKind kind, const QString& scope) const {
+  return scope == "APPLICATION" ? Preconfigurations(kind) : std::vector<QString>();
+}
+
 std::shared_ptr<IListDataSource> GetListDataSource() { return Current(); }
 
 void SetListDataSource(std::shared_ptr<IListDataSource> source) {

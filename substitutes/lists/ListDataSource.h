@@ -38,6 +38,12 @@ class IListDataSource {
   virtual std::vector<std::pair<double, double>> Samples(ListKind kind, const QString& preconfiguration) const = 0;
   // Names of the preconfigurations the user can open.
   virtual std::vector<QString> Preconfigurations(ListKind kind) const = 0;
+  // The user acknowledges the alarm of a row (as Rows gives them; -1: every row) in the base system; the
+  // alarm then waits for no acknowledgement anywhere. A source without alarms of its own does nothing.
+  virtual void Acknowledge(ListKind, const QString& /*preconfiguration*/, int /*row*/) {}
+  // The names of one scope ("APPLICATION", or "USER": the logged-in user's own) for the logged-in user; this
+  // default offers Preconfigurations() as the application's and none of a user's.
+  virtual std::vector<QString> ScopedPreconfigurations(ListKind kind, const QString& scope) const;
 
   // Measurement reports. The groups default to one group "Reports" holding the report preconfigurations as
   // daily reports; the period of a quick report follows its name ("HOUR", "DAY_..", "WEEK", "MONTH",

@@ -247,14 +247,21 @@ TEST_F(CorvaneAppDocumentTest, TheFrameBarAndViewFollowANewDisplayInOrder) {
 
 TEST_F(CorvaneAppDocumentTest, OpenFileCommandLetsTheFrameOpenTheChosenDisplay) {
   CString offered;
+  platform::ui::FileChooserRequest shown;
   platform::ui::SetFileChooserAnswerer([&](const platform::ui::FileChooserRequest& request, CString& chosen) {
     offered = request.filter;
+    shown = request;
     chosen = u"C:\\kn\\apl\\DEMO\\PICT\\Chosen.v";
     return TRUE;
   });
   EXPECT_TRUE(app->OnCmdMsg(CCorvaneApp::kFileOpenCommand, CN_COMMAND, nullptr, nullptr));
   EXPECT_EQ(offered, CString(u"Process Displays and Subdrawings (*.v;*.sd)|*.v;*.sd|Process Displays (*.v)|*.v|"
                              u"Subdrawings (*.sd)|*.sd||"));
+  // The restricted chooser in its open mode.
+  EXPECT_TRUE(shown.locked);
+  EXPECT_EQ(shown.title, CString(u"Open File"));
+  EXPECT_EQ(shown.okCaption, CString(u"&Open"));
+  EXPECT_EQ(shown.defaultSuffix, CString(u"v"));
   EXPECT_THAT(frame->openedDisplays, ElementsAre(CString(u"C:\\kn\\apl\\DEMO\\PICT\\Chosen.v")));
   platform::ui::SetFileChooserAnswerer([](const platform::ui::FileChooserRequest&, CString&) { return FALSE; });
   app->OnCmdMsg(CCorvaneApp::kFileOpenCommand, CN_COMMAND, nullptr, nullptr);

@@ -12,7 +12,10 @@
 #include "foundation/ListCommDriver.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/OleException.h"
+#include "platform/com/SafeArray.h"
 #include "support/LoginHandlerStub.h"
+
+#include <QFile>
 
 #include <gmock/gmock.h>
 
@@ -254,6 +257,12 @@ TEST_F(CorvaneAppObjectsTest, ProductValuesComeFromTheInstanceHandlerAndMustAllB
 }
 
 TEST_F(CorvaneAppObjectsTest, DriversCallTheServersByTheirMembers) {
+  {
+    QFile file(installation + "/alarms.cfg");
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("[preconfiguration Station events]\nkind = EVENT\nscope = USER\nuser = OPERATOR\n"
+               "[preconfiguration Other]\nkind = EVENT\nscope = USER\nuser = ENGINEER\n");
+  }
   CreateOutsideObjects();
   LogIn();
   CCommunicationDriver comm(app->m_communication);
@@ -269,7 +278,16 @@ TEST_F(CorvaneAppObjectsTest, DriversCallTheServersByTheirMembers) {
   CListCommDriver list(app->m_listComm);
   COleVariant names;
   EXPECT_EQ(S_OK, list.GetPreconfigurations(u"EVENT", u"USER", names));
-  EXPECT_EQ(basesys::TextsOf(names), QStringList{"EVENT_DEFAULT"});
+  // One name per row in column 0: the user's own.
+  ASSERT_EQ(names.vt, VT_ARRAY | VT_VARIANT);
+  ASSERT_EQ(SafeArrayGetDim(names.parray), 2u);
+  LONG rows = -1;
+  SafeArrayGetUBound(names.parray, 1, &rows);
+  EXPECT_EQ(rows, 0);
+  const LONG first[2] = {0, 0};
+  COleVariant name;
+  ASSERT_EQ(SafeArrayGetElement(names.parray, first, &name), S_OK);
+  EXPECT_EQ(name.ToString(), CString(u"Station events"));
   EXPECT_EQ(E_INVALIDARG, list.GetPreconfigurations(u"NOLIST", u"USER", names));
   EXPECT_EQ(S_OK, list.SetReportInterval(3600));
   LONG seconds = 0;

@@ -7,12 +7,12 @@ xdotool (XTEST) and a small X client for the close request. Pictures go to the o
 
 Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, bay 1's
 alarm acknowledged in the alarm row, later starts handing two displays to the running window, Back to the
-display before, a list handed over, the hourly report with its combos, its next page and the application
-pictures toolbar's bay 3 tool (steps_reports), a note placed from the note-symbol menu with a typed text and
-shown by a
-new window (steps_notes), logout,
-the operator logged in again, and the close while logged in: the program logs out (the user's settings file
-gains the window position) and ends with nothing left behind.
+display before, a list handed over, the alarm list frozen, updating again and acknowledged (steps_alarmlist),
+the hourly report with its page and interval combos, its next page and the application pictures toolbar's bay 3
+tool (steps_reports), the View commands (steps_viewcmds), a note placed from the note-symbol menu with a typed
+text and shown by a new window (steps_notes), the restricted file chooser opening bay 4 (steps_chooser), logout,
+the bar customization by ADMIN (steps_barcust), the operator logged in again, and the close while logged in: the
+program logs out (the user's settings file gains the window position) and ends with nothing left behind.
 """
 
 import fcntl
@@ -28,7 +28,9 @@ import types
 
 import barmap
 import steps_alarmrow
+import steps_barcust
 import steps_menuenable
+import steps_viewcmds
 
 import steps_aor
 
@@ -268,16 +270,19 @@ def session(program, out):
         time.sleep(1.0)
         picture(out, "e2e-back.png")
         hand_over("EVENTLIST", "e2e-list.png")
+        __import__("steps_alarmlist").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_zoompan").run(sys.modules[__name__], frame, out, hand_over)
         __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over, bars, main.pid)
         __import__("steps_reports").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         steps_aor.run(aor_server, frame, out)
         steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), USER, PASSWORD)
+        steps_viewcmds.run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         def start_second(argument):
             return subprocess.Popen([program, *os.environ.get("E2E_EXTRA", "").split(), argument], env=env,
                                     stdout=subprocess.DEVNULL,
                                     stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
         steps_notes.run(sys.modules[__name__], frame, out, hand_over, machine, start_second, USER, PASSWORD)
+        __import__("steps_chooser").run(sys.modules[__name__], frame, out, hand_over, machine, bars, main.pid)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
         click_at(frame, 0.5, 0.5)
@@ -288,6 +293,7 @@ def session(program, out):
         wait_for("the user to leave the title", lambda: f"[User : {USER}]" not in window_name(frame))
         time.sleep(0.5)
         picture(out, "e2e-loggedout.png")
+        steps_barcust.run(sys.modules[__name__], frame, out, bars, main.pid)
 
         # 6. The operator logs in again in the dialog that stayed open.
         dialog = wait_window("^Skylet - Log(in|out)$")

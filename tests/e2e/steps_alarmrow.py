@@ -18,7 +18,7 @@ import barmap
 EXTENT = (-8000, -4400, 8000, 4400)  # bay1.v
 LAMP = (3350, -3030)  # the middle of the lamp beside "Alarm", world coordinates
 LAMP_SIZE = 100
-STATUS_BAR = 20  # pixels at the window's bottom
+STATUS_BAR = 20  # pixels at the window's bottom while the status bar is hidden
 ACK_WITHIN = 2.0  # seconds from Yes
 ROW_TEXT = "Harbour: breaker tripped by overcurrent protection"
 
@@ -33,9 +33,15 @@ def _geometry(e2e, window):
 
 def _lamp_box(e2e, frame, map_folder, pid):
     x, y, width, height = _geometry(e2e, frame)
-    bars = [item for item in barmap.items(map_folder, pid) if item.kind in ("menubar", "tool")]
-    top = max(item.y + item.height for item in bars) + 4 if bars else y
-    bottom = y + height - STATUS_BAR
+    bars = [item for item in barmap.items(map_folder, pid)
+            if item.kind in ("menubar", "tool") and item.width > 0 and item.height > 0]
+    # The bars above the display end in the window's upper half; the status bar's panes, when it shows, begin
+    # in its lower half.
+    middle = y + height / 2
+    above = [item.y + item.height for item in bars if item.y + item.height <= middle]
+    below = [item.y for item in bars if item.y > middle]
+    top = max(above) + 4 if above else y
+    bottom = min(below) - 2 if below else y + height - STATUS_BAR
     scale = min(width / (EXTENT[2] - EXTENT[0]), (bottom - top) / (EXTENT[3] - EXTENT[1]))
     cx = x + width / 2 + LAMP[0] * scale
     cy = (top + bottom) / 2 - LAMP[1] * scale
@@ -108,7 +114,8 @@ def run(e2e, frame, out, map_folder, pid):
     def acknowledged():
         row = barmap.find(map_folder, pid, "tool", name="cbAlarmRow")
         ack = barmap.find(map_folder, pid, "tool", name="tbAck")
-        return not _offers_trip(row) and ack is not None and not ack.enabled
+        # The row lists only alarms that wait; the button stays usable while another one does.
+        return not _offers_trip(row) and ack is not None and (not ack.enabled or (row is not None and row.entries > 0))
     while not acknowledged():
         if time.monotonic() - answered > ACK_WITHIN:
             raise e2e.Failure(f"the alarm row still offers the trip {ACK_WITHIN} s after Yes")

@@ -1,11 +1,14 @@
-"""The bar customization and the layout reset, run after the logout with the login dialog open, by ADMIN (the
+"""The bar customization, run after the logout with the login dialog open, by ADMIN (the
 demo gives him the customize rights):
 
+- ADMIN's first login shows the status bar;
 - Settings > Customize... begins the customization with the bar's customize dialog; a click on a toolbar tool
   names it in the status bar's customize tool (e2e-customize.png); closing the dialog ends the customization
   and empties that tool;
-- a toolbar hidden from the toolbars menu (View > Toolbars) comes back with Settings > Reset Layout...
-  and the installation layout file of the reset dialog (e2e-layout-reset.png);
+- Settings > Save Layout keeps the layout with the main toolbar shown; the main toolbar, hidden from the
+  toolbars menu (View > Toolbars), comes back with Settings > Reset Layout... and the saved layout file of the
+  reset dialog (e2e-layout-reset.png): the reset takes the toolbar arrangement saved with that layout (the
+  reset to the installation layout would keep the user's arrangement, the hidden toolbar with it);
 - ADMIN logs out again: the login dialog stays open, as the step before left it.
 
 Menus, entries and tools are found by name through the bar map of the program (barmap).
@@ -17,6 +20,7 @@ import barmap
 
 ADMIN, ADMIN_PASSWORD = "ADMIN", "Admin-5"  # the demo installation's administrator (README)
 STATUS_TOOL = "sbStatusBarCustomizeModeTool"
+STATUS_PANE = "sbStatusBarNorvikLogo"  # always shown while the status bar is
 TOOL = "tbMSave"
 TOOLBAR_CAPTION_TOOL = "tbFileOpen"  # a tool of the main toolbar, shown while the toolbar is
 
@@ -28,7 +32,15 @@ def _log_in(e2e, frame, user, password):
         e2e.key(dialog, "ctrl+a")
         e2e.focus_and_type(dialog, text)
     e2e.key(dialog, "Return")
-    e2e.wait_for(f"{user} in the title", lambda: f"[User : {user}]" in e2e.window_name(frame))
+    # A user of several roles is asked for one: the dialog offers the role of the session, and Login takes
+    # it. Login is pressed again while the dialog waits so (a click while the login still runs is ignored).
+    end = time.monotonic() + e2e.STEP_TIMEOUT
+    while f"[User : {user}]" not in e2e.window_name(frame):
+        if time.monotonic() > end:
+            raise e2e.Failure(f"timed out waiting for {user} in the title")
+        time.sleep(3.0)
+        if f"[User : {user}]" not in e2e.window_name(frame) and dialog in e2e.visible_windows("^Skylet - Log(in|out)$"):
+            e2e.click_at(dialog, (14 + 25) / 255, (152 + 7) / 175)  # the Login button
 
     def dialog_closed():
         dialogs = e2e.visible_windows("^Skylet - Log(in|out)$")
@@ -60,6 +72,16 @@ def _menu_entry(e2e, frame, map_folder, pid, menu, *entries):
         barmap.click(e2e, entry)
 
 
+def _close_notice(e2e, frame, what):
+    """Answers the message box that a command shows at its end."""
+    notice = e2e.wait_for(what, lambda: [w for w in e2e.visible_windows(".")
+                                         if w != frame and "Customize" not in e2e.window_name(w)
+                                         and not e2e.window_name(w).startswith("Skylet - Log")])[0]
+    time.sleep(0.3)
+    e2e.key(notice, "Return")
+    e2e.wait_for(f"{what} to close", lambda: notice not in e2e.visible_windows("."))
+
+
 def _status_text(map_folder, pid):
     item = barmap.find(map_folder, pid, "tool", name=STATUS_TOOL)
     return item.caption if item else ""
@@ -68,6 +90,8 @@ def _status_text(map_folder, pid):
 def run(e2e, frame, out, map_folder, pid):
     Failure = e2e.Failure
     _log_in(e2e, frame, ADMIN, ADMIN_PASSWORD)
+    # The status bar (it holds the customize tool) shows at a first login: nothing of ADMIN's is stored yet.
+    e2e.wait_for("the status bar after the login", lambda: barmap.find(map_folder, pid, "tool", name=STATUS_PANE))
 
     # Settings > Customize...: the bar's dialog opens; a click on a tool names it in the status bar.
     _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTCustomize")
@@ -82,21 +106,18 @@ def run(e2e, frame, out, map_folder, pid):
     e2e.wait_for("the customize dialog to close", lambda: not e2e.visible_windows("^Customize$"))
     e2e.wait_for("the status bar emptied", lambda: _status_text(map_folder, pid).strip() == "")
 
-    # View > Toolbars hides the main toolbar; Settings > Reset Layout... with the installation layout
-    # brings it back.
+    # Settings > Save Layout with the main toolbar shown; View > Toolbars hides it; Settings > Reset Layout...
+    # with the saved layout file (the dialog's choice once a saved layout exists) brings it back.
+    _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTSaveLayout")
+    _close_notice(e2e, frame, "the save's notice")
     _menu_entry(e2e, frame, map_folder, pid, "miView", "miToolbars", "tbMain_MenuToolbarItem")
     e2e.wait_for("the main toolbar hidden", lambda: barmap.find(map_folder, pid, "tool", name=TOOLBAR_CAPTION_TOOL) is None)
     _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTResetLayout")
     reset = e2e.wait_window("^Skylet - Layout Reset Confirmation$")
-    # ADMIN has saved no layout: the installation layout file is the one choice, and it is chosen.
     time.sleep(0.3)
     e2e.key(reset, "Return")
-    done = e2e.wait_for("the reset's notice", lambda: [w for w in e2e.visible_windows(".")
-                                                     if w != frame and "Customize" not in e2e.window_name(w)])[0]
-    time.sleep(0.3)
-    e2e.key(done, "Return")
+    _close_notice(e2e, frame, "the reset's notice")
     e2e.wait_for("the main toolbar back", lambda: barmap.find(map_folder, pid, "tool", name=TOOLBAR_CAPTION_TOOL))
     time.sleep(0.5)
     e2e.picture(out, "e2e-layout-reset.png")
-
     _log_out(e2e, frame, ADMIN)

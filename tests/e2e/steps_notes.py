@@ -172,9 +172,9 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
 
     e2e.picture(out, "e2e-note.png")
 
-    # A new window on the display shows the note too. Main > New Window opens the user's start display and
-    # asks for a login, so the second window is started on bay 1 as the first one was, and the operator logs
-    # in there through its login dialog; it is closed again.
+    # A new window on the display shows the note too. Main > New Window opens a window logged in as the
+    # operator on the user's start display, not on bay 1, so the second window is started on bay 1 as the
+    # first one was, and the operator logs in there through its login dialog; it is closed again.
     before = set(e2e.visible_windows("."))
     second_program = start_second(BAY1)
     login = e2e.wait_for("the second window's login dialog",

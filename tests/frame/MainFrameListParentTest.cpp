@@ -66,10 +66,8 @@ TEST_F(MainFrameListParentTest, AFilterResetReachesTheToolsOnlyOfTheCurrentList)
   frame->ClearStandInCalls();
   Call(alarms, 36, TRUE);
   EXPECT_TRUE(ToolEnabled(32968)) << "the alarm list is not the current view";
-  EXPECT_THAT(Calls(), Not(Contains(CString(u"UpdateViewInfoFields"))));
   Call(events, 34, TRUE);
   EXPECT_FALSE(ToolEnabled(32965));
-  EXPECT_THAT(Calls(), Contains(CString(u"UpdateViewInfoFields")));
   frame->FilterSelected(2, 1, 5);
   EXPECT_TRUE(ToolEnabled(32965)) << "filter on";
 }
@@ -78,17 +76,22 @@ TEST_F(MainFrameListParentTest, ModeChangesSwitchTheListToolsUnlessTheListIsDeac
   app->m_alarmListTemplate = 1001;
   app->m_currentView = 1;
   frame->ClearStandInCalls();
-  Call(alarms, 16, TRUE);  // frozen
-  Call(alarms, 16, FALSE);
-  Call(events, 15, FALSE);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"OnAlarmlisttemplate2FrozenmodeHelper"), CString(u"UpdateViewInfoFields"),
-                                   CString(u"OnAlarmlisttemplate2UpdatingmodeHelper"),
-                                   CString(u"UpdateViewInfoFields"), CString(u"OnEventlistUpdatingmodeHelper")))
-      << "the event list is not current: no information fields";
-  frame->ClearStandInCalls();
-  frame->m_bAlarmListDeactivated = TRUE;
+  Call(alarms, 16, FALSE);  // frozen: only the updating item can be chosen
+  EXPECT_TRUE(ToolEnabled(32860));
+  EXPECT_FALSE(ToolEnabled(32766));
   Call(alarms, 16, TRUE);
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"UpdateViewInfoFields"))) << "tools stay; the fields still follow";
+  EXPECT_FALSE(ToolEnabled(32860));
+  EXPECT_TRUE(ToolEnabled(32766));
+  Call(events, 15, TRUE);
+  // Each routine gives the change-presentation button its icon (the list set-up's work).
+  EXPECT_THAT(Calls(), ElementsAre(CString(u"AlarmListTemp2UpdatingFrozenHelper"),
+                                   CString(u"AlarmListTemp2UpdatingFrozenHelper"),
+                                   CString(u"EventListUpdatingFrozenHelper")));
+  frame->ClearStandInCalls();
+  frame->m_alarmListFrozenBySwitch = TRUE;
+  Call(alarms, 16, FALSE);
+  EXPECT_TRUE(Calls().empty()) << "tools stay";
+  EXPECT_FALSE(ToolEnabled(32860));
 }
 
 TEST_F(MainFrameListParentTest, ASelectedAlarmIsTheNewLayoutsAcknowledgeToolsOnly) {

@@ -5,6 +5,7 @@
 #include "FrameSettingsFixture.h"
 
 #include "platform/fs/FileApi.h"
+#include "platform/profile/IniFileStore.h"
 #include "platform/ui/DC.h"
 
 #include <gmock/gmock.h>
@@ -152,6 +153,18 @@ TEST_F(MainFramePlacementTest, ThePlacementIsSavedIntoTheSectionAndFileOfTheLogi
     const CString other = CString(c.file) == CString(kUser) ? CString(kGlobal) : CString(kUser);
     EXPECT_TRUE(Stored(other, c.section).IsEmpty()) << "the other file stays as it was";
   }
+}
+
+// Logged out, the placement goes into the global settings file that every instance reads: one write of the
+// file for its five keys, and none when it is stored as it stands.
+TEST_F(MainFramePlacementTest, ThePlacementTakesOneWriteOfTheFileAndNoneWhenStoredAlready) {
+  WriteIni(kGlobal, "[GENERAL]\nx=1\n");
+  const long long before = platform::profile::IniFileStore::WriteCount();
+  ASSERT_EQ(frame->SaveWindowPlacementsInfo(TRUE), CString(kGlobal));
+  EXPECT_EQ(platform::profile::IniFileStore::WriteCount(), before + 1);
+  EXPECT_FALSE(Stored(kGlobal, u"WINDOW_POSITION").IsEmpty());
+  ASSERT_EQ(frame->SaveWindowPlacementsInfo(TRUE), CString(kGlobal));
+  EXPECT_EQ(platform::profile::IniFileStore::WriteCount(), before + 1);
 }
 
 TEST_F(MainFramePlacementTest, AReadOnlySettingsFileIsMadeWritableAndAMissingOneIsNotMade) {

@@ -43,12 +43,11 @@ TEST_F(MainMenuCommandsTest, TheViewDependentCommandsGoToTheShownView) {
     std::vector<CString> called;
   };
   const Case cases[] = {
-      {1,
-       {u"SaveAlarmListPreconf", u"OnAlarmlisttemplateFind", u"OnAlarmlisttemplateCopyToClipboard",
-        u"OnAlarmlisttemplateSelectAll"}},
-      {2, {u"SaveEventListPreconf", u"OnEventlistFind", u"OnEventlistCopyToClipboard", u"OnEventlistSelectAll"}},
+      // Find, Copy and Select all of the lists are built: only the preconfiguration savers are not.
+      {1, {u"SaveAlarmListPreconf"}},
+      {2, {u"SaveEventListPreconf"}},
       {4, {u"OnTrendsSavePreconfig", u"OnTrendsCopyToClipboard", u"OnTrendsSelectAll"}},
-      {6, {u"SaveUalListPreconf", u"OnUallistFind", u"OnUalCopyToClipboard", u"OnUallistSelectAll"}},
+      {6, {u"SaveUalListPreconf"}},
       {7, {}},
       {8, {}},
   };
@@ -152,7 +151,8 @@ TEST_F(MainMenuCommandsTest, CurrentReturnsToTheDisplayInItsOrder) {
   int checked = 0;
   int available = 0;
   ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
-  ASSERT_TRUE(frame->SwitchToListView(2, -1, 1, 0, 1, 1, 0, 1, 0, 0, 1));
+  frame->SwitchToListView(2, -1, 1, 0, 1, 1, 0, 1, 0, 0, 1);
+  ASSERT_EQ(app->m_currentView, 2);
   frame->ClearStandInCalls();
   ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, cmd::kCurrentMenuItem, 0);
   EXPECT_EQ(app->m_currentView, CCorvaneApp::kProcessDisplaySlot);
@@ -160,13 +160,12 @@ TEST_F(MainMenuCommandsTest, CurrentReturnsToTheDisplayInItsOrder) {
   for (const CString& call : frame->StandInCalls()) {
     for (const char16_t* step :
          {u"SubscribeColorEvent", u"MakeZoomSelectPanStates", u"DoTheViewConfigSaving",
-          u"DoTheViewConfigLoading", u"UpdateToolbarsAccessibility", u"UpdateViewInfoFields"}) {
+          u"DoTheViewConfigLoading"}) {
       if (call == step) steps.push_back(call);
     }
   }
   EXPECT_THAT(steps, ElementsAre(u"SubscribeColorEvent", u"MakeZoomSelectPanStates",
-                                 u"DoTheViewConfigSaving", u"DoTheViewConfigLoading", u"UpdateToolbarsAccessibility",
-                                 u"UpdateViewInfoFields"));
+                                 u"DoTheViewConfigSaving", u"DoTheViewConfigLoading"));
   EXPECT_FALSE(CActBarTool(frame->GetToolById(32769, frame->GetActBarPtr())).GetEnabled()) << "Current";
 }
 

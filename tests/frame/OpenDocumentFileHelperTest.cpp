@@ -110,7 +110,8 @@ TEST_F(OpenDocumentFileHelperTest, ADisplayOpenedOverAListViewSwitchesBackWithou
   int checked = 0;
   int available = 0;
   ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
-  ASSERT_TRUE(frame->SwitchToListView(2, -1, 1, 0, 1, 1, 0, 1, 0, 0, 1));
+  frame->SwitchToListView(2, -1, 1, 0, 1, 1, 0, 1, 0, 0, 1);
+  ASSERT_EQ(app->m_currentView, 2);
   ASSERT_EQ(app->m_currentView, 2);
   frame->ClearStandInCalls();
   const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");

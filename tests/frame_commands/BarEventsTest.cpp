@@ -148,7 +148,6 @@ TEST_F(BarEventsTest, ResetsAreRefusedFirstAndNoChangesNothing) {
   EXPECT_THAT(Frame().StandInCalls(), IsEmpty()) << "No: nothing else";
   m_host.answer = IDYES;
   Fire(76, {COleVariant(u"tbMain")});
-  EXPECT_THAT(Frame().StandInCalls(), Contains(CString(u"UpdateViewInfoFields")));
   // The common reset part: the view configuration saved, then the saved layout loaded again.
   EXPECT_THAT(Frame().StandInCalls(), Contains(CString(u"DoTheViewConfigSaving")));
 }

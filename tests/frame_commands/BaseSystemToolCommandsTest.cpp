@@ -34,8 +34,10 @@ TEST_F(ToolCommandsTest, TheAudibleAlarmIsAcknowledgedWithTheArgumentBlockWhenLo
   EXPECT_THAT(BoxTexts(), ElementsAre(CString(u"Not connected to TORMAN application.")));
   platform::ui::ClearShownMessageBoxes();
   ASSERT_EQ(S_OK, Login());
+  // The login's rights pass asks whether the alarm sound is on: only the command's own evaluation counts.
+  const int before = Calls(app->m_listComm, "Evaluate").filter("ACK_SOUND").size();
   Command(cmd::kAudioAlarmAck);
-  const QStringList evaluations = Calls(app->m_listComm, "Evaluate").filter("ACK_SOUND");
+  const QStringList evaluations = Calls(app->m_listComm, "Evaluate").filter("ACK_SOUND").mid(before);
   ASSERT_EQ(evaluations.size(), 1) << CallLog(app->m_listComm).join("\n").toStdString();
   EXPECT_TRUE(evaluations[0].startsWith("Evaluate(#return DO(ACK_SOUND:C, LIST(-\nUSER_NAME=\"OPERATOR\",-\n"))
       << evaluations[0].toStdString();

@@ -5,6 +5,8 @@
 
 #include "frame/FrameHost.h"
 
+#include "foundation/FileSysUtils.h"
+#include "foundation/IniFileHandle.h"
 #include "frame/ResetLayout.h"
 #include "protocol/BarIds.h"
 
@@ -29,6 +31,9 @@ class MainFrameLayoutResetTest : public ::testing::Test {
     frame.m_sMenuUsageFile = folder + u"MenuUsage.mnu";
     host.loginManager->levels = {{"GENERAL", 5}, {"SKY_TOOLBAR_CUSTOMIZE", 1}, {"SKY_MENU_CUSTOMIZE", 1}};
     ASSERT_EQ(frame.OnCVCreate(1, 0, 1, 0, 1), 1) << host.boxes.Texts().join("|").toStdString();
+    // The logged-in menu state hands file deletions to the base system, which this host does not have:
+    // the frame deletes the layout files itself.
+    frame.GetIniFileHandle()->GetFileSysUtils()->SetDelegateMode(nullptr, FALSE);
     ASSERT_FALSE(frame.m_sLayoutFile.IsEmpty());
     settings = host.install.app.userFolder + u"Corvane.ini";
     host.boxes.Clear();

@@ -60,7 +60,7 @@ TEST_F(LoginTest, ALoginRegistersTheWindowSwitchesToTheUsersLayoutAndTellsTheOth
   bstest::Call(COleDispatchDriver(app->m_listComm, FALSE), basesys::listcomm::kIsConnected, VTS_PBOOL,
                &listConnected);
   EXPECT_TRUE(listConnected);
-  EXPECT_TRUE(Called(u"SetListControlParenting"));
+  for (const BOOL parent : frame->m_listControlParenting) EXPECT_TRUE(parent) << "every control gets its parent again";
 
   // The bar runs on the user's own layout files, made from the default layout.
   EXPECT_EQ(frame->m_sLayoutFile, CString(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\SDIActiveBar.tb2"));

@@ -171,6 +171,41 @@ TEST(ComSafeArray, BstrAndVariantElementsAreCopiedInAndOut) {
   SafeArrayDestroy(names);
 }
 
+// Two dimensions (rows of name and caption, as the base system lists its preconfigurations): each with
+// its own bounds, every element reachable and kept apart, copies deep, a third index refused.
+TEST(ComSafeArray, TwoDimensionsKeepTheirBoundsAndElements) {
+  const SAFEARRAYBOUND bounds[2] = {{2, 0}, {3, 1}};  // dimension 1: 0..1, dimension 2: 1..3
+  SAFEARRAY* a = SafeArrayCreate(VT_VARIANT, 2, bounds);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(SafeArrayGetDim(a), 2u);
+  LONG lb = -1, ub = -1;
+  EXPECT_EQ(SafeArrayGetLBound(a, 2, &lb), S_OK);
+  EXPECT_EQ(SafeArrayGetUBound(a, 2, &ub), S_OK);
+  EXPECT_EQ(lb, 1);
+  EXPECT_EQ(ub, 3);
+  EXPECT_EQ(SafeArrayGetUBound(a, 1, &ub), S_OK);
+  EXPECT_EQ(ub, 1);
+  EXPECT_EQ(SafeArrayGetLBound(a, 3, &lb), DISP_E_BADINDEX);
+  for (LONG row = 1; row <= 3; ++row) {
+    for (LONG column = 0; column <= 1; ++column) {
+      const LONG index[2] = {column, row};
+      COleVariant value(CString::Formatted(u"%ld/%ld", column, row));
+      EXPECT_EQ(SafeArrayPutElement(a, index, &value), S_OK);
+    }
+  }
+  const LONG outside[2] = {2, 1};
+  COleVariant got;
+  EXPECT_EQ(SafeArrayGetElement(a, outside, &got), DISP_E_BADINDEX);
+  SAFEARRAY* copy = nullptr;
+  ASSERT_EQ(SafeArrayCopy(a, &copy), S_OK);
+  EXPECT_EQ(SafeArrayDestroy(a), S_OK);
+  const LONG index[2] = {1, 2};
+  ASSERT_EQ(SafeArrayGetElement(copy, index, &got), S_OK);
+  EXPECT_EQ(got.ToString(), CString(u"1/2"));
+  EXPECT_EQ(SafeArrayDestroy(copy), S_OK);
+  EXPECT_EQ(SafeArrayCreate(VT_I4, 0, bounds), nullptr);
+}
+
 TEST(ComGuid, ParsesAndFormatsBraces) {
   GUID g{};
   ASSERT_TRUE(platform::com::ParseGuid(u"{5bdcb7b3-51be-11d2-9d0f-000000000000}", &g));

@@ -186,6 +186,30 @@ TEST_F(IpcDelivery, KeptWindowListsSeeWhatIsPublishedLater) {
   child.Kill();
 }
 
+// Other processes read the list again whenever its file is replaced: a list published as it stands writes
+// nothing, a change writes once, and a list whose file went is written again.
+TEST_F(IpcDelivery, AListIsWrittenOncePerChange) {
+  using platform::ipc::WindowDirectory;
+  const HWND own = platform::MakeHandle(SelfPid(), 5);
+  const QString file = platform::ipc::SessionFiles::WindowsFile(SelfPid());
+  const long long before = WindowDirectory::WriteCount();
+  ASSERT_TRUE(WindowDirectory::PublishStates({{own, CString("Skylet"), false}}));
+  ASSERT_TRUE(WindowDirectory::PublishStates({{own, CString("Skylet"), false}}));
+  EXPECT_EQ(WindowDirectory::WriteCount(), before + 1);
+  ASSERT_TRUE(WindowDirectory::PublishStates({{own, CString("Skylet"), true}}));
+  ASSERT_TRUE(WindowDirectory::PublishStates({{own, CString("Skylet"), true}}));
+  EXPECT_EQ(WindowDirectory::WriteCount(), before + 2);
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(WindowDirectory::PublishStates({{own, CString("Skylet"), true}}));
+  EXPECT_EQ(WindowDirectory::WriteCount(), before + 3);
+  EXPECT_TRUE(QFile::exists(file));
+  ASSERT_TRUE(WindowDirectory::PublishStates({}));
+  EXPECT_FALSE(QFile::exists(file));
+  ASSERT_TRUE(WindowDirectory::PublishStates({{own, CString("Skylet"), true}}));
+  EXPECT_EQ(WindowDirectory::WriteCount(), before + 4) << "published again after the list was taken back";
+  ASSERT_TRUE(WindowDirectory::PublishStates({}));
+}
+
 TEST_F(IpcDelivery, PostReachesTheAddressedWindowOfAnotherProcess) {
   const QString folder = testenv::NewScratchFolder("post");
   ChildProcess child({"ipcReceiver", "OpenCST", folder + "/ready", folder + "/out"}, QString(), kBoundMs);

@@ -296,6 +296,47 @@ TEST_F(ProfileTest, DeletingWhatIsNotThere) {
   EXPECT_FALSE(QFile::exists(Native("none.ini")));
 }
 
+// A value written as the file already holds it does not rewrite the file (LF lines would come back as CRLF).
+TEST_F(ProfileTest, WritingTheValueAFileHoldsLeavesTheFileAlone) {
+  const QByteArray before("[S]\na=1\nb= 2\n");
+  WriteBytes(Native("same.ini"), before);
+  EXPECT_TRUE(WritePrivateProfileString(u"s", u"A", u"1", File("same.ini")));
+  EXPECT_EQ(ReadBytes(Native("same.ini")), before);
+  // The same value read back, but not the same line: written.
+  EXPECT_TRUE(WritePrivateProfileString(u"S", u"b", u"2", File("same.ini")));
+  EXPECT_EQ(ReadBytes(Native("same.ini")), QByteArray("[S]\r\na=1\r\nb=2\r\n"));
+  EXPECT_TRUE(WritePrivateProfileString(u"S", u"a", u"3", File("same.ini")));
+  EXPECT_EQ(Read(File("same.ini"), u"S", u"a"), "3");
+}
+
+// The writes to one file within a batch replace the file once, and not at all when it holds them already; a
+// refused write is refused at once; a deletion writes what came before it first.
+TEST_F(ProfileTest, ABatchWritesItsFileOnce) {
+  using platform::profile::IniFileStore;
+  const long long before = IniFileStore::WriteCount();
+  {
+    platform::profile::WriteBatch batch(File("many.ini"));
+    EXPECT_TRUE(WritePrivateProfileString(u"Pos", u"Left", u"1", File("many.ini")));
+    EXPECT_TRUE(WritePrivateProfileString(u"Pos", u"Top", u"2", File("many.ini")));
+    EXPECT_FALSE(WritePrivateProfileString(u"Pos", u"a=b", u"3", File("many.ini")));
+    EXPECT_TRUE(WritePrivateProfileString(u"Other", u"x", u"4", File("other.ini")));
+    EXPECT_EQ(IniFileStore::WriteCount(), before + 1) << "another file is written at once";
+    EXPECT_FALSE(QFile::exists(Native("many.ini")));
+  }
+  EXPECT_EQ(IniFileStore::WriteCount(), before + 2);
+  EXPECT_EQ(ReadBytes(Native("many.ini")), QByteArray("[Pos]\r\nLeft=1\r\nTop=2\r\n"));
+  {
+    platform::profile::WriteBatch batch(File("many.ini"));
+    EXPECT_TRUE(WritePrivateProfileString(u"pos", u"left", u"1", File("many.ini")));
+    EXPECT_TRUE(WritePrivateProfileString(u"Pos", u"Top", u"2", File("many.ini")));
+    EXPECT_TRUE(batch.Commit());
+    EXPECT_EQ(IniFileStore::WriteCount(), before + 2) << "held already";
+    EXPECT_TRUE(WritePrivateProfileString(u"Pos", u"Top", u"5", File("many.ini")));
+    EXPECT_TRUE(WritePrivateProfileString(u"Pos", u"Left", nullptr, File("many.ini")));
+  }
+  EXPECT_EQ(ReadBytes(Native("many.ini")), QByteArray("[Pos]\r\nTop=5\r\n"));
+}
+
 TEST_F(ProfileTest, WriteReadBack) {
   ASSERT_TRUE(WritePrivateProfileString(u"Sec", u"Key", u"\"quoted\"", File("r.ini")));
   EXPECT_EQ(Read(File("r.ini"), u"SEC", u"key"), "quoted");

@@ -8,13 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -126,6 +132,142 @@ TEST_F(UiFileChooser, AnswererStandsInForTheDialogAndEveryRequestIsRecorded) {
   EXPECT_FALSE(platform::ui::ShowFileChooser(save, chosen));
   ASSERT_EQ(platform::ui::ShownFileChoosers().size(), 2u);
   EXPECT_TRUE(platform::ui::ShownFileChoosers()[1].save);
+}
+
+// The file view the chooser shows, once it lists `name`; null when it does not within a few seconds.
+QAbstractItemView* ShownView(QFileDialog* dialog, const QString& name) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 5000) {
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+      if (view->objectName() != "listView" && view->objectName() != "treeView") continue;
+      if (!view->isVisible()) continue;
+      const QModelIndexList found =
+          view->model()->match(view->rootIndex().isValid() ? view->model()->index(0, 0, view->rootIndex())
+                                                           : view->model()->index(0, 0),
+                               Qt::DisplayRole, name, 1, Qt::MatchExactly);
+      if (!found.isEmpty()) {
+        view->setCurrentIndex(found.front());
+        view->setFocus();
+        return view;
+      }
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return nullptr;
+}
+
+// Sends a key as the keyboard does: first the shortcut check, then the press.
+void Key(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
+  QApplication::sendEvent(w, &override);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(w, &press);
+}
+
+struct LockCheck {
+  bool deleteKept = false, renameRefused = false, noMenu = false, noNewFolder = false, noDrops = false;
+};
+
+LockCheck CheckLocked(QFileDialog* dialog, const QString& file) {
+  LockCheck check;
+  QAbstractItemView* view = ShownView(dialog, "station.v");
+  if (!view) return check;
+  Key(view, Qt::Key_Delete);
+  QCoreApplication::processEvents();
+  check.deleteKept = QFile::exists(file);
+  Key(view, Qt::Key_F2);
+  check.renameRefused = !view->findChild<QLineEdit*>();  // no editor opened on the name
+  const QPoint at = view->visualRect(view->currentIndex()).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &press);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &menu);
+  QCoreApplication::processEvents();
+  check.noMenu = QApplication::activePopupWidget() == nullptr;
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  auto* newFolder = dialog->findChild<QToolButton*>("newFolderButton");
+  check.noNewFolder = newFolder && !newFolder->isVisible();
+  check.noDrops = !view->acceptDrops() && !view->viewport()->acceptDrops() && view->editTriggers() == QAbstractItemView::NoEditTriggers;
+  return check;
+}
+
+TEST_F(UiFileChooser, LockedChooserChangesNoFileAfterEveryChangeOfFolder) {
+  QDir().mkpath(root + "/displays/sub");
+  const QString file = root + "/displays/station.v";
+  std::vector<LockCheck> checks;
+  QString afterCut, afterDelete;
+  OnChooser([&](QFileDialog* dialog) {
+    checks.push_back(CheckLocked(dialog, file));
+    // The name box: Ctrl+X, Ctrl+V and Ctrl+C do nothing, Delete still deletes a character.
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    name->setFocus();
+    name->setText("abc");
+    name->selectAll();
+    for (int key : {Qt::Key_X, Qt::Key_V, Qt::Key_C, Qt::Key_Z}) Key(name, key, Qt::ControlModifier);
+    afterCut = name->text();
+    name->setCursorPosition(0);
+    Key(name, Qt::Key_Delete);
+    afterDelete = name->text();
+    // Three changes of folder: the lock holds after each.
+    for (const QString& folder : {root + "/displays/sub", root, root + "/displays"}) {
+      dialog->setDirectory(folder);
+      emit dialog->directoryEntered(folder);
+    }
+    checks.push_back(CheckLocked(dialog, file));
+    dialog->reject();
+  });
+  platform::ui::FileChooserRequest request = Request();
+  request.locked = true;
+  CString chosen;
+  EXPECT_FALSE(platform::ui::ShowFileChooser(request, chosen));
+  ASSERT_EQ(checks.size(), 2u);
+  for (const LockCheck& check : checks) {
+    EXPECT_TRUE(check.deleteKept);
+    EXPECT_TRUE(check.renameRefused);
+    EXPECT_TRUE(check.noMenu);
+    EXPECT_TRUE(check.noNewFolder);
+    EXPECT_TRUE(check.noDrops);
+  }
+  EXPECT_EQ(afterCut, "abc");
+  EXPECT_EQ(afterDelete, "bc");
+  EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(UiFileChooser, OpenTakesExistingFilesWithTheDefaultSuffixAndSaveAsksBeforeOverwriting) {
+  platform::ui::FileChooserRequest request = Request();
+  request.locked = true;
+  request.defaultSuffix = u"v";
+  request.okCaption = u"&Select";
+  request.fileName.Empty();
+  QString caption;
+  bool openRefusedMissing = false;
+  OnChooser([&](QFileDialog* dialog) {
+    caption = dialog->labelText(QFileDialog::Accept);
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    name->setText("missing.v");
+    static_cast<QDialog*>(dialog)->accept();  // the box that names the missing file is closed by OnChooser
+    openRefusedMissing = dialog->isVisible();
+    name->setText("station");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  CString chosen;
+  ASSERT_TRUE(platform::ui::ShowFileChooser(request, chosen));
+  EXPECT_TRUE(openRefusedMissing);
+  EXPECT_EQ(caption, "&Select");
+  EXPECT_EQ(chosen, CString(u"C:\\displays\\station.v"));
+
+  request.save = true;
+  bool saveAsked = false;
+  OnChooser([&](QFileDialog* dialog) {
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText("station.v");
+    static_cast<QDialog*>(dialog)->accept();  // "replace it?" answered No by OnChooser
+    saveAsked = dialog->isVisible();
+    dialog->reject();
+  });
+  EXPECT_FALSE(platform::ui::ShowFileChooser(request, chosen));
+  EXPECT_TRUE(saveAsked);
 }
 
 }  // namespace

@@ -25,8 +25,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
+#include <QToolBar>
 #include <QPixmap>
 
 #include <functional>
@@ -421,12 +425,196 @@ TEST(BarRendering, LayoutRequestsRenderOnceWhenTheProgramIsBackInItsEventLoop) {
   ASSERT_NE(bar->Widget()->MenuBar(), nullptr);
   EXPECT_EQ(bar->Widget()->MenuBar()->actions().size(), 2);
 
+  // A new caption is shown by the menu bar's item in place.
   mainItem->Set(barctl::kToolCaption, COleVariant(u"&Other"));
   wrapper.RecalcLayout();
-  EXPECT_EQ(bar->Widget()->MenuBar()->actions()[0]->text(), "&Other") << "looking at the window renders it";
-  EXPECT_EQ(CBarWidget::RebuildCount(), before + 2);
+  EXPECT_EQ(bar->Widget()->MenuBar()->actions()[0]->text(), "&Other") << "looking at the window shows it";
   QApplication::processEvents();
-  EXPECT_EQ(CBarWidget::RebuildCount(), before + 2);
+  EXPECT_EQ(CBarWidget::RebuildCount(), before + 1);
+}
+
+// Texts, pictures, states and combo lists of tools change the widgets already shown (a status pane that
+// ticks every second must not take the pointer's widget away); tools added or hidden render again.
+TEST(BarRendering, ContentChangesUpdateTheShownWidgetsAndStructuralChangesRenderAgain) {
+  RegisterBarControlFactories();
+  QWidget frame;
+  frame.resize(720, 300);
+  CActiveBar3 wrapper;
+  ASSERT_TRUE(wrapper.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
+  auto* bar = dynamic_cast<CActiveBarControl*>(wrapper.GetControlDispatch());
+  ASSERT_NE(bar, nullptr);
+  BuildFixture(bar);
+  wrapper.RecalcLayout();
+  frame.show();
+  QApplication::processEvents();
+  CBarWidget* widget = bar->Widget();
+  QPointer<QToolBar> toolBar = widget->ToolBars().at(0);
+  QPointer<QLabel> pane = widget->StatusBar()->findChild<QLabel*>("sbStatusBarVersionInfo");
+  QPointer<QComboBox> combo = toolBar->findChild<QComboBox*>("cmbProcessDisplays");
+  QPointer<QLineEdit> edit = toolBar->findChild<QLineEdit*>("tbZoomScale");
+  QAction* print = toolBar->findChild<QAction*>("tbMPrint");
+  QAction* open = widget->MenuBar()->actions()[0]->menu()->actions()[0];
+  ASSERT_TRUE(pane && combo && edit && print && open);
+  const long long before = CBarWidget::RebuildCount();
+
+  CBarBand* toolbarBand = bar->Bands()->FindByName(CString(u"tbMain"));
+  CBarTool* printTool = toolbarBand->Tools()->FindByName(CString(u"tbMPrint"));
+  CBarTool* comboTool = toolbarBand->Tools()->FindByName(CString(u"cmbProcessDisplays"));
+  CBarTool* editTool = toolbarBand->Tools()->FindByName(CString(u"tbZoomScale"));
+  CBarTool* openTool = bar->Bands()->FindByName(CString(u"miMain"))->Tools()->FindByName(CString(u"miFileOpen"));
+  CBarTool* paneTool = bar->Bands()->FindByName(CString(u"sbStatusBar"))->Tools()->FindByName(
+      CString(u"sbStatusBarVersionInfo"));
+  edit->setText("typed");
+  Put(paneTool, DISPID_CAPTION, COleVariant(u"12:00:01"));
+  Put(printTool, barctl::kToolEnabled, COleVariant(false));
+  Put(openTool, DISPID_CAPTION, COleVariant(u"Open display..."));
+  Put(openTool, barctl::kToolChecked, COleVariant(true));
+  Method(comboTool, -554);
+  Method(comboTool, 363, {COleVariant(u"bay1.v")});
+  Method(comboTool, 363, {COleVariant(u"bay2.v")});
+  Put(comboTool, barctl::kToolListIndex, COleVariant(short(1)));
+  wrapper.RecalcLayout();
+  QApplication::processEvents();
+
+  EXPECT_EQ(CBarWidget::RebuildCount(), before);
+  ASSERT_TRUE(pane && combo && edit);
+  EXPECT_EQ(pane->text(), "12:00:01");
+  EXPECT_FALSE(print->isEnabled());
+  EXPECT_EQ(open->text(), "Open display...");
+  EXPECT_TRUE(open->isChecked());
+  EXPECT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->currentText(), "bay2.v");
+  EXPECT_EQ(edit->text(), "typed") << "what the user typed stays while the tool's text is the same";
+  Put(editTool, barctl::kToolText, COleVariant(u"2.0"));
+  wrapper.RecalcLayout();
+  QApplication::processEvents();
+  EXPECT_EQ(edit->text(), "2.0");
+  EXPECT_EQ(CBarWidget::RebuildCount(), before);
+
+  // A tool added to the toolbar, then the toolbar hidden: each renders again at once.
+  Method(toolbarBand->Tools(), barctl::kAdd, {COleVariant(4711L), COleVariant(u"tbNew")});
+  wrapper.RecalcLayout();
+  QApplication::processEvents();
+  EXPECT_EQ(CBarWidget::RebuildCount(), before + 1);
+  ASSERT_EQ(bar->Widget()->ToolBars().size(), 1u);
+  EXPECT_NE(bar->Widget()->ToolBars()[0]->findChild<QAction*>("tbNew"), nullptr);
+  Put(toolbarBand, barctl::kBandVisible, COleVariant(false));
+  wrapper.RecalcLayout();
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->Widget()->ToolBars().empty());
+}
+
+// The program writes status texts (the clock, the customize pane) into the bar's own tools and refreshes
+// them: the status bar's copy shows the text; a band's copy refreshed alone carries nothing elsewhere.
+TEST(BarRendering, ARefreshedToolOfTheBarShowsItsCaptionInTheBands) {
+  RegisterBarControlFactories();
+  QWidget frame;
+  frame.resize(720, 300);
+  CActiveBar3 wrapper;
+  ASSERT_TRUE(wrapper.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
+  auto* bar = dynamic_cast<CActiveBarControl*>(wrapper.GetControlDispatch());
+  ASSERT_NE(bar, nullptr);
+  BuildFixture(bar);
+  wrapper.RecalcLayout();
+  frame.show();
+  QApplication::processEvents();
+  CBarTool* own = bar->Tools()->FindById(61003);
+  CBarTool* copy = bar->Bands()->FindByName(CString(u"sbStatusBar"))->Tools()->FindById(61003);
+  ASSERT_TRUE(own != nullptr && copy != nullptr && own != copy);
+
+  Put(own, DISPID_CAPTION, COleVariant(u"12:00:03"));
+  Method(bar, 341, {COleVariant::FromDispatch(own)});
+  QApplication::processEvents();
+  EXPECT_EQ(bar->Widget()->StatusBar()->findChild<QLabel*>("sbStatusBarVersionInfo")->text(), "12:00:03");
+
+  Put(copy, DISPID_CAPTION, COleVariant(u"pane only"));
+  Method(bar, 341, {COleVariant::FromDispatch(copy)});
+  QApplication::processEvents();
+  EXPECT_EQ(own->Caption(), CString(u"12:00:03"));
+  EXPECT_EQ(bar->Widget()->StatusBar()->findChild<QLabel*>("sbStatusBarVersionInfo")->text(), "pane only");
+}
+
+// A menu of the bar stays open while a status pane changes; a structural change waits until the menu and
+// its submenus have closed.
+TEST(BarRendering, AnOpenMenuSurvivesContentChangesAndDelaysAStructuralChange) {
+  RegisterBarControlFactories();
+  QWidget frame;
+  frame.resize(720, 300);
+  CActiveBar3 wrapper;
+  ASSERT_TRUE(wrapper.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
+  auto* bar = dynamic_cast<CActiveBarControl*>(wrapper.GetControlDispatch());
+  ASSERT_NE(bar, nullptr);
+  BuildFixture(bar);
+  wrapper.RecalcLayout();
+  frame.show();
+  QApplication::processEvents();
+  QPointer<QMenu> menu = bar->Widget()->MenuBar()->actions()[0]->menu();
+  menu->popup(frame.mapToGlobal(QPoint(20, 20)));
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activePopupWidget(), menu.data());
+  const long long before = CBarWidget::RebuildCount();
+
+  CBarTool* paneTool = bar->Bands()->FindByName(CString(u"sbStatusBar"))->Tools()->FindByName(
+      CString(u"sbStatusBarVersionInfo"));
+  Put(paneTool, DISPID_CAPTION, COleVariant(u"12:00:02"));
+  wrapper.RecalcLayout();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activePopupWidget(), menu.data()) << "the menu stays open";
+  EXPECT_EQ(bar->Widget()->StatusBar()->findChild<QLabel*>("sbStatusBarVersionInfo")->text(), "12:00:02");
+
+  CBarBand* toolbarBand = bar->Bands()->FindByName(CString(u"tbMain"));
+  Put(toolbarBand, barctl::kBandVisible, COleVariant(false));
+  wrapper.RecalcLayout();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activePopupWidget(), menu.data()) << "the menu stays open";
+  EXPECT_EQ(CBarWidget::RebuildCount(), before);
+  EXPECT_EQ(bar->Widget()->ToolBars().size(), 1u) << "the old toolbar stays while the menu is open";
+
+  menu->close();
+  QApplication::processEvents();
+  EXPECT_EQ(CBarWidget::RebuildCount(), before + 1);
+  EXPECT_TRUE(bar->Widget()->ToolBars().empty()) << "the hidden toolbar is gone once the menu closed";
+}
+
+// A click whose handler changes the bar's structure and then waits in a nested event loop (a message box)
+// keeps the clicked widgets until the handler has returned: deleted inside that loop, the button or menu
+// would go on with its own event handler in freed memory.
+TEST(BarRendering, AClickHandlerWithANestedEventLoopKeepsTheClickedWidgets) {
+  RegisterBarControlFactories();
+  QWidget frame;
+  frame.resize(720, 300);
+  CActiveBar3 wrapper;
+  ASSERT_TRUE(wrapper.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
+  auto* bar = dynamic_cast<CActiveBarControl*>(wrapper.GetControlDispatch());
+  ASSERT_NE(bar, nullptr);
+  BuildFixture(bar);
+  wrapper.RecalcLayout();
+  frame.show();
+  QApplication::processEvents();
+  QPointer<QToolBar> toolBar = bar->Widget()->ToolBars().at(0);
+  auto* button = qobject_cast<QAbstractButton*>(toolBar->widgetForAction(toolBar->findChild<QAction*>("tbMPrint")));
+  ASSERT_NE(button, nullptr);
+
+  bool keptDuringTheLoop = false;
+  CEventSink* sink = CEventSink::Create();
+  sink->On(barctl::kEventToolClick, [&](CDispArgs&) {
+    Put(bar->Bands()->FindByName(CString(u"tbMain")), barctl::kBandVisible, COleVariant(false));
+    wrapper.RecalcLayout();
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    keptDuringTheLoop = !toolBar.isNull() && toolBar->isVisible();
+  });
+  ASSERT_TRUE(sink->Advise(static_cast<IDispatch*>(bar), IID_IDispatch));
+  button->click();
+  EXPECT_TRUE(keptDuringTheLoop);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(toolBar.isNull()) << "rendered anew once the handler returned";
+  EXPECT_TRUE(bar->Widget()->ToolBars().empty());
+  sink->Unadvise();
+  sink->Release();
 }
 
 TEST(BarRendering, MenuBarToolbarAndStatusBarRenderOffscreenAndAToolClickRaisesTheEvent) {
@@ -493,39 +681,28 @@ TEST(BarRendering, MenuBarToolbarAndStatusBarRenderOffscreenAndAToolClickRaisesT
   sink->Release();
 }
 
-// A band the program fills while it opens (the Reports menu) changes the bar's content under the open menu:
-// the menu stays open, and the rest of the bar is rendered again once it closes.
-TEST(BarRendering, ContentChangedWhileAMenuOfTheBarIsOpenIsRenderedWhenTheMenuCloses) {
+// A key that a menu item and a toolbar button both carry (Open, Ctrl+O) is one accelerator: two actions
+// with one key would make the key do nothing.
+TEST(BarRendering, AKeyOfTheMenuAndOfAToolbarIsOneAccelerator) {
   RegisterBarControlFactories();
   QWidget frame;
-  frame.resize(720, 300);
+  frame.resize(900, 400);
   CActiveBar3 wrapper;
   ASSERT_TRUE(wrapper.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
   auto* bar = dynamic_cast<CActiveBarControl*>(wrapper.GetControlDispatch());
   ASSERT_NE(bar, nullptr);
-  BuildFixture(bar);
+  Method(bar, 108, {COleVariant(u"191"), COleVariant(0L), COleVariant(4L)});
   wrapper.RecalcLayout();
   frame.show();
   QApplication::processEvents();
-  QPointer<QMenu> mainMenu = bar->Widget()->MenuBar()->actions()[0]->menu();
-  ASSERT_FALSE(mainMenu.isNull());
-  mainMenu->popup(frame.mapToGlobal(QPoint(10, 30)));
-  QApplication::processEvents();
-  ASSERT_EQ(QApplication::activePopupWidget(), mainMenu.data());
-
-  const long long before = CBarWidget::RebuildCount();
-  CBarTool* helpItem = bar->Bands()->Items()[0]->Tools()->Items()[1];
-  helpItem->Set(barctl::kToolCaption, COleVariant(u"&Reports"));
-  wrapper.RecalcLayout();
-  QApplication::processEvents();
-  EXPECT_EQ(CBarWidget::RebuildCount(), before);
-  ASSERT_FALSE(mainMenu.isNull()) << "the open menu went with the old menu bar";
-  EXPECT_TRUE(mainMenu->isVisible());
-
-  mainMenu->close();
-  QApplication::processEvents();
-  EXPECT_EQ(CBarWidget::RebuildCount(), before + 1);
-  EXPECT_EQ(bar->Widget()->MenuBar()->actions()[1]->text(), "&Reports");
+  int withKey = 0;
+  QStringList names;
+  for (QAction* action : bar->Widget()->findChildren<QAction*>()) {
+    if (action->objectName() == "miFileOpen" || action->objectName() == "tbFileOpen") names << action->objectName();
+    if (action->shortcut() == QKeySequence("Ctrl+O")) ++withKey;
+  }
+  EXPECT_TRUE(names.contains("miFileOpen") && names.contains("tbFileOpen")) << names.join(",").toStdString();
+  EXPECT_EQ(withKey, 1);
 }
 
 TEST(BarRendering, EventsReachSinksAdvisedOnTheBarsEventInterface) {

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -97,6 +98,38 @@ TEST_F(BarCustomizationTest, CustomizationModeBeginsAndEndsOnceAndStopsCommands)
                                             Ev(barctl::kEventCustomizationBegin, u""),
                                             Ev(barctl::kEventCustomizeToolClick, u"tbOpen"),
                                             Ev(barctl::kEventCustomizationEnd, u"")}));
+}
+
+// A disabled tool takes no click, yet customizing chooses it like any other; outside customizing it stays mute.
+TEST_F(BarCustomizationTest, CustomizingChoosesADisabledToolByItsButton) {
+  CBarTool* save = Band(u"tbMain")->Tools()->FindByName(u"tbSave");
+  COleDispatchDriver(save, FALSE).SetProperty(barctl::kToolEnabled, VT_BOOL, FALSE);
+  COleDispatchDriver(m_bar, FALSE).InvokeHelper(38, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);  // RecalcLayout
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  QToolButton* button = nullptr;
+  for (QToolBar* toolBar : m_parent.findChildren<QToolBar*>()) {
+    for (QAction* action : toolBar->actions()) {
+      if (action->objectName() == QStringLiteral("tbSave"))
+        button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
+    }
+  }
+  ASSERT_NE(button, nullptr);
+  ASSERT_FALSE(button->isEnabled());
+  const auto click = [button] {
+    const QPoint centre = button->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, QPointF(centre), QPointF(button->mapToGlobal(centre)), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(button, &event);
+    }
+  };
+  click();
+  EXPECT_TRUE(m_events.empty());
+  COleDispatchDriver bar(m_bar, FALSE);
+  bar.InvokeHelper(barctl::kBeginCustomization, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+  click();
+  EXPECT_EQ(m_events, std::vector<CString>({Ev(barctl::kEventCustomizationBegin, u""),
+                                            Ev(barctl::kEventCustomizeToolClick, u"tbSave")}));
 }
 
 // The tool popup is made afresh with the bar's own items, the program hears of the chosen tool and of

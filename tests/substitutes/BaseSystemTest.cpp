@@ -3,6 +3,7 @@
 // the signal connector and the colour tool's dialog.
 
 #include "BaseSystemTestSupport.h"
+#include "foundation/ListCommDriver.h"
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/core/PlatformConfig.h"
@@ -257,6 +258,26 @@ TEST_F(BaseSystemTest, ScriptEvaluationOfTheFormsTheWorkplaceSends) {
     EXPECT_EQ(c.result, Describe(result).toStdString()) << CString(c.program).qstr().toStdString();
     VariantClear(&result);
   }
+}
+
+// The alarm indicators: the objects of one logical name as LISTs of the asked attributes, and their numbers
+// through the attribute extraction.
+TEST_F(BaseSystemTest, AlarmIndicatorObjectsAndTheirNumbers) {
+  COleDispatchDriver lc = Create(ListCommClsid());
+  LONG detail = 0;
+  ASSERT_EQ(S_OK, Login(u"OPERATOR", u"Op-pass1", u"DEMO", &detail));
+  LONG status = -1;
+  VARIANT objects;
+  objects.vt = VT_EMPTY;
+  const CString program(u"#return application_object_list(0, \"IX\", \"A\", \"FORWARD\", list(LN=\"B_ALARMINDS\", IX=0),"
+                        u"\"LN==\"\"B_ALARMINDS\"\"\")");
+  EXPECT_EQ(S_OK, Call(lc, listcomm::kEvaluate, VTS_BSTR VTS_PI4 VTS_PVARIANT, program, &status, &objects));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(basesys::VariantsOf(objects).size(), 2u) << "the two B_ALARMINDS objects, not ACK_SOUND or STATION1";
+  COleVariant numbers;
+  EXPECT_EQ(S_OK, CListCommDriver(lc.m_lpDispatch).ExtractAttribute(u"IX", objects, numbers));
+  EXPECT_EQ(Describe(numbers).toStdString(), "[10, 2]");
+  VariantClear(&objects);
 }
 
 // Hostile programs: deep nesting and long texts end with the syntax status instead of exhausting the stack

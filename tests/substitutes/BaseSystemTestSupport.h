@@ -47,6 +47,7 @@ inline QString MakeInstallationIn(const QString& root) {
             "[paths]\nBBONE = C:\\kn\\tools\\bbone, C:\\kn\\tools\\extra\nSYS_TOOL = C:\\kn\\tools\\sys\n"
             "[object ACK_SOUND]\nPIU1 = 1\nC = acknowledged\n"
             "[object STATION1]\nPPV = station.v, bay1.v\n"
+            "[object ALARMIND10]\nLN = B_ALARMINDS\nIX = 10\n[object ALARMIND2]\nLN = B_ALARMINDS\nIX = 2\n"
             "[policy]\nmin_length = 8\nupper = 1\ndigits = 1\n");
   WriteText(folder + "/applications.cfg",
             "[application DEMO]\nnumber = 1\nstate = HOT\nhome = C:\\kn\\apl\\DEMO\nlogout_notices = 300, 60, 10\n"

@@ -64,7 +64,7 @@ TEST_F(ListControls, AlarmListAnswersEveryWrapperMemberAndKeepsItsState) {
   alarms.SelectTemplate(2);
   alarms.ShowColumnHeaders(FALSE);
   alarms.ShowInfoFields(FALSE);
-  alarms.SetPresentationMode(TRUE);
+  alarms.SetPresentationMode(FALSE);  // freezes
   alarms.LayoutSettings();
   alarms.Print();
   alarms.CopyToClipboard();
@@ -190,10 +190,19 @@ TEST_F(ListControls, TrendAndReportKeepModesFrozenFlagsPeriodsAndAnswerTheirList
   EXPECT_EQ(mode, 1);
   COleVariant list;
   trends.GetPreconfigurations(&list, 0);
-  ASSERT_EQ(list.vt, VT_ARRAY | VT_BSTR);
+  // Rows (dimension 2) of the user's name and the application's name (dimension 1).
+  ASSERT_EQ(list.vt, VT_ARRAY | VT_VARIANT);
+  ASSERT_EQ(SafeArrayGetDim(list.parray), 2u);
   LONG upper = -1;
-  SafeArrayGetUBound(list.parray, 1, &upper);
+  SafeArrayGetUBound(list.parray, 2, &upper);
   EXPECT_EQ(upper, 0);
+  const LONG userCell[2] = {0, 0};
+  const LONG appCell[2] = {1, 0};
+  COleVariant userName, appName;
+  ASSERT_EQ(SafeArrayGetElement(list.parray, userCell, &userName), S_OK);
+  ASSERT_EQ(SafeArrayGetElement(list.parray, appCell, &appName), S_OK);
+  EXPECT_EQ(userName.vt, VT_EMPTY);
+  EXPECT_EQ(appName.ToString(), CString(u"Feeder 1"));
   EXPECT_EQ(t->GetState().lastPeriodCommand, CString(u"NEXT"));
   EXPECT_EQ(t->GetState().lastGraphPeriodCommand, 2);
   CString first, second;

@@ -221,6 +221,28 @@ TEST_F(SubstituteWiringTest, EventsBlockingsAndUserActivityComeFromTheInstallati
   EXPECT_TRUE(source->Rows(ListKind::Events, "").empty());
 }
 
+// A preconfiguration keeps the rows whose object begins with its filter; a trend's follows its first
+// signal over the last ten minutes; the names per scope need a login.
+TEST_F(SubstituteWiringTest, PreconfigurationsFilterRowsAndTrendsFollowTheirSignal) {
+  AddToAlarmsFile("[event 9]\napplication = DEMO\ntime = 2024-05-01 10:00:00\nobject = T1\ntext = Tap up\n"
+                  "[preconfiguration Bays]\nkind = EVENT\nfilter = BAY\n"
+                  "[preconfiguration Bus]\nkind = TRENDS\nsignals = STATION1:BREAKER\n");
+  const auto source = GetListDataSource();
+  using Rows = std::vector<std::vector<QString>>;
+  EXPECT_EQ(source->Rows(ListKind::Events, "Bays"), (Rows{{"2024-05-01 09:00:00", "BAY1", "Breaker closed"}}));
+  EXPECT_EQ(source->Rows(ListKind::Events, "").size(), 2u) << "no preconfiguration: every row";
+  const auto samples = source->Samples(ListKind::Trends, "Bus");
+  ASSERT_EQ(samples.size(), 121u);
+  EXPECT_DOUBLE_EQ(samples.back().first - samples.front().first, 600.0);
+  for (const auto& sample : samples) {
+    EXPECT_TRUE(sample.second == 0.0 || sample.second == 1.0) << sample.second;
+  }
+  EXPECT_TRUE(source->ScopedPreconfigurations(ListKind::Trends, "APPLICATION").empty()) << "nobody logged in";
+  // A user's preconfiguration must name its user.
+  AddToAlarmsFile("[preconfiguration Mine]\nkind = ALARM\nscope = USER\n");
+  EXPECT_TRUE(source->Rows(ListKind::Events, "").empty()) << "the installation is refused";
+}
+
 TEST_F(SubstituteWiringTest, TrendsKeepTheSourceTheyHadAndDisconnectPutsItBack) {
   basesys::DisconnectSubstitutes();
   auto charts = std::make_shared<CInMemoryListDataSource>();

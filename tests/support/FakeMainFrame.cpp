@@ -1,6 +1,9 @@
 #include "FakeMainFrame.h"
 
 #include "app/CorvaneApp.h"
+#include "custom_commands/dialogs/OleEditDropTarget.h"
+#include "custom_commands/dialogs/RestrictedFileChooser.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/com/Bstr.h"
 #include "platform/ui/View.h"
 #include "substitutes/bar/BarControlFactory.h"
@@ -194,6 +197,29 @@ LRESULT FakeMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL FakeMainFrame::RunPDVersionUpgradeDialog(const CString& title, const CString&, BOOL&) {
   Record(u"RunPDVersionUpgradeDialog(" + title + u")");
   return FALSE;
+}
+
+INT_PTR FakeMainFrame::ShowSpecialFileDlg(const CString& folder, int mode, const CString& title,
+                                          const CString& fileName, const CString& filter, CWnd* owner,
+                                          CString& path) {
+  CSpecialFileDlg dialog(folder, mode, title, fileName, filter, owner ? owner : this);
+  COLORREF text = platform::ui::FileChooserRequest::kKeepColor;
+  COLORREF back = platform::ui::FileChooserRequest::kKeepColor;
+  const CFont* font = GetDlgColorsAndFont(text, back);
+  dialog.SetColorsAndFont(text, back, font);
+  const INT_PTR result = dialog.DoModal();
+  if (result == IDOK) path = dialog.GetPathName();
+  return result;
+}
+
+void FakeMainFrame::CloseSpecialFileDlg() { CSpecialFileDlg::CloseOpenDialog(); }
+
+CString FakeMainFrame::GetAllFilesFilter() { return ::GetAllFilesFilter(); }
+
+std::unique_ptr<COleDropTarget> FakeMainFrame::RegisterEditDropTarget(CWnd& dialog) {
+  auto target = std::make_unique<COleEditDropTarget>();
+  if (!target->Register(&dialog)) return nullptr;
+  return target;
 }
 
 }  // namespace testenv

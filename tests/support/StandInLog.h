@@ -1,9 +1,10 @@
 #pragma once
 // A main frame for tests that watches the frame's stand-ins: each stand-in reached is recorded by name (and
 // shown to `observer`), and one whose name the frame's list lacks fails the test. The layout shadowing is
-// recorded the same way before it runs, and so are the pictures toolbar's fill and the removal of the run-time
-// bar items. The preconfiguration
-// queries of the band events answer what the test put into m_standInPreconfs and m_standInReports.
+// recorded the same way before it runs, and so are the view configuration's saving and loading, the
+// interaction mode, the colour events, the pictures toolbar's fill and the removal of the run-time bar items.
+// The preconfiguration queries of the band events answer what the test put into m_standInPreconfs and
+// m_standInReports.
 //
 //   testenv::StandInLog<CMainFrame> frame;
 //   frame.m_standInPreconfs[u"ALARM"] = {{u"App1"}, {u"Mine"}};
@@ -52,8 +53,7 @@ class StandInLog : public Frame {
 
   // The layout shadowing is watched like a stand-in (recorded, shown to `observer`), then runs.
   BOOL ShadowLayoutFiles(BOOL layoutFiles, BOOL settingsFile, BOOL backupFiles) override {
-    m_standInCalls.emplace_back(u"ShadowLayoutFiles");
-    if (observer) observer(CString(u"ShadowLayoutFiles"));
+    Watch(u"ShadowLayoutFiles");
     return Frame::ShadowLayoutFiles(layoutFiles, settingsFile, backupFiles);
   }
 
@@ -65,6 +65,23 @@ class StandInLog : public Frame {
   void RebuildReportsMenu(BOOL destroyFileMenus, BOOL updateBusbarTools) override {
     Watch(u"RebuildReportsMenu");
     Frame::RebuildReportsMenu(destroyFileMenus, updateBusbarTools);
+  }
+  // The view configuration, the interaction mode and the colour events are watched the same way.
+  int DoTheViewConfigSaving(BOOL globalDefault, BOOL fullScreen, BOOL noShadowing) override {
+    Watch(u"DoTheViewConfigSaving");
+    return Frame::DoTheViewConfigSaving(globalDefault, fullScreen, noShadowing);
+  }
+  void DoTheViewConfigLoading(BOOL fullScreen) override {
+    Watch(u"DoTheViewConfigLoading");
+    Frame::DoTheViewConfigLoading(fullScreen);
+  }
+  void MakeZoomSelectPanStates(int mode, int kind, int toggle) override {
+    Watch(u"MakeZoomSelectPanStates");
+    Frame::MakeZoomSelectPanStates(mode, kind, toggle);
+  }
+  void SubscribeColorEvent(int trend, int report) override {
+    Watch(u"SubscribeColorEvent");
+    Frame::SubscribeColorEvent(trend, report);
   }
 
   void NotBuiltYet(const char16_t* name) override {

@@ -20,7 +20,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QThread>
@@ -203,6 +206,19 @@ TEST_F(NoteMarkerDialogsTest, LinksAreShownInStoredOrderAddedAtTheEndAndRemovedA
       Nested(links, 1035, [&] {
         CAddLinkDlg& add = links.m_addLinkDlg;
         EXPECT_FALSE(Enabled(add, IDOK));
+        // A text dropped on the dialog becomes the link; the caption stays.
+        const QString caption = add.GetWidget()->windowTitle();
+        QMimeData dropped;
+        dropped.setText("https://example.invalid/manual.pdf");
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(add.GetWidget(), &enter);
+        QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(add.GetWidget(), &drop);
+        CString link;
+        add.GetDlgItemText(CAddLinkDlg::kEditId, link);
+        EXPECT_EQ(link, CString(u"https://example.invalid/manual.pdf"));
+        EXPECT_EQ(add.GetWidget()->windowTitle(), caption);
+        EXPECT_TRUE(Enabled(add, IDOK));
         Click(add, 1036);
         EXPECT_TRUE(Enabled(add, IDOK));
         Picture(add, "dlg-172-addlink.png");
