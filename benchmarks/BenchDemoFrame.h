@@ -54,6 +54,7 @@ class DemoFrame {
 
   bool Ready() const { return m_ready; }
   CMainFrame& Frame() { return *m_frame; }
+  CCorvaneApp& App() { return *m_app; }
 
  private:
   QTemporaryDir m_folder;

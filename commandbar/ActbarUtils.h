@@ -160,6 +160,9 @@ class CActbarUtils : public CWnd {
                               LONG appFirstId, LONG appLastId, LONG userFirstId, LONG userLastId, LONG linkToolId);
   // Removes every tool of the band, and the link tool no longer opens it. Nothing without the band.
   void EmptyPreconfigMenuItems(const CString& bandName, LONG linkToolId);
+  // Every list view's preconfiguration menu emptied, each unlinked from its own link tool (trends, alarm
+  // templates 1 and 2, event, blocking and activity-log lists).
+  void EmptyListPreconfigMenus();
   // Makes the tool of the bar's Tools with that id open the band (on all its instances), when it does not yet.
   void SetSubBandOfTool(const CString& bandName, LONG toolId);
 

@@ -132,6 +132,13 @@ void CActbarUtils::CreatePreconfMenuItems(const std::vector<CString>& appNames, 
   SetSubBandOfTool(category, linkToolId);
 }
 
+void CActbarUtils::EmptyListPreconfigMenus() {
+  for (const PreconfMenu* row : {&kTrends, &kAlarmListTemplate1, &kAlarmListTemplate2, &kEventList, &kBlockingList,
+                                 &kUalList}) {
+    EmptyPreconfigMenuItems(row->band, row->linkToolId);
+  }
+}
+
 void CActbarUtils::EmptyPreconfigMenuItems(const CString& bandName, LONG linkToolId) {
   if (!MainBar()) return;
   CActBarBand band(m_pLayoutHandling->GetBand(bandName, MainBar()));

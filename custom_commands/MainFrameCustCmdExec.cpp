@@ -6,6 +6,7 @@
 
 #include "app/CorvaneApp.h"
 #include "controls/ActBarTool.h"
+#include "foundation/FileSysUtils.h"
 #include "foundation/NLSResourceLoader.h"
 #include "services/LoginHandlerState.h"
 #include "platform/shell/CommandLine.h"
@@ -235,13 +236,12 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Obj
         target = type;
         if (!file.IsEmpty()) target += u" " + file;
       } else if (!type.IsEmpty()) {
-        if (m_bShortcutFilesDefined) {
-          CString lowerFile = file;
-          lowerFile.MakeLower();
+        if (m_displayShortcutsDefined) {
+          // Only an offered display file itself, by its whole name: "bay3.v" does not let "xbay3.v" through.
+          const CString fileName = CFileSysUtils::GetFileNamePart(file, FALSE);
           bool offered = false;
-          for (CString allowed : m_actbarUtils.GetApplicationToolbarFiles()) {
-            allowed.MakeLower();
-            offered = offered || (!allowed.IsEmpty() && lowerFile.Find(allowed) >= 0);
+          for (const CString& allowed : m_actbarUtils.GetApplicationToolbarFiles()) {
+            offered = offered || (!allowed.IsEmpty() && fileName.CompareNoCase(allowed) == 0);
           }
           if (!offered) {
             Show(kIdsShortcutsOnly, MB_ICONERROR);

@@ -1,6 +1,7 @@
 #include "frame/FrameCommandTable.h"
 
 #include "protocol/CommandIds.h"
+#include "protocol/MeasReportCommandIds.h"
 #include "frame/MainFrame.h"
 #include "platform/ui/CmdUI.h"
 
@@ -165,6 +166,10 @@ const FrameCommand kCommands[] = {
      nullptr, nullptr},
     {{cmd::kSystemtoolsBusbarcoloring, 0, u"OnSystemtoolsBusbarcoloring", kGeneral, 0},
      &CMainFrame::OnSystemtoolsBusbarcoloring, nullptr, nullptr},
+    // The measurement-report view.
+#define CORVANE_MEAS_REPORT_ROW(handler, id, twin) {{id, twin, u## #handler, kGeneral, 0}, &CMainFrame::handler, nullptr, nullptr},
+    CORVANE_MEAS_REPORT_COMMANDS(CORVANE_MEAS_REPORT_ROW)
+#undef CORVANE_MEAS_REPORT_ROW
     {{cmd::kHelpAbout, 0, u"OnHelpAbout", kGeneral, 0}, &CMainFrame::OnHelpAbout, nullptr, nullptr},
     {{cmd::kHelpManual, cmd::kHelpManualTool, u"OnHelpManual", kGeneral, 0}, &CMainFrame::OnHelpManual, nullptr,
      nullptr},

@@ -33,6 +33,7 @@ class CCorvaneApp;
 class CDialog;
 class CDispArgs;
 class CDisplayShortcuts;
+class CMeasControl;
 class CEventSink;
 class CFileSysUtils;
 class CFSMenu;
@@ -303,7 +304,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The icon size to the bar (property 398): "16x16" 0, "24x24" 1, "32x32" 2, exact text; an empty text takes
   // the icon-size setting; any other text changes nothing.
   void UpdateIconSizeToActBar(const CString& size);
-  void SyncToggleToolIcons();
   void ApplyZoomToSelectionMode(int flag);
   void ApplyMousePanningMode(int flag);
   // Relocalizes every band and tool in the current language.
@@ -508,7 +508,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Frame state other areas set or read.
   int m_bFullScreen = 0;                  // the frame is in full screen
   int m_bBarCustomizing = 0;              // the user customizes the bar
-  int m_bShortcutFilesDefined = 0;        // display shortcut files defined: dropped files are refused
+  int m_displayShortcutsDefined = 0;      // display shortcut files found once: displays open only from them
+  // 1 only while a layout reload runs for a logged-in user who delayed the automatic logout (the running
+  // session countdown is kept); the logout clears it.
+  BOOL m_keepSessionTimeoutsOnReload = FALSE;
   CString m_sDelayedStartDisplay;         // the display to load on timer 1560
   int m_iDelayedStartDisplayPending = 0;
   int m_iDelayedStartDisplayLoadRetry = 0;  // 1: timer 1560 repeats a failed load
@@ -934,13 +937,160 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void RenameShownDisplay(const CString& text);
   void RenameShownList(const CString& text);
   void RenamePictureTool(CActBarTool& selected);
-  // The report combos' work, not built yet (MainFrameStandIns.cpp).
-  void SetMeasReportsComboBoxStuff(int fill, int select);
-  void FillTimeIntervalCombo(int fill);
-  int ParseTimeIntervalComboText(const CString& text);
-  void CheckMeasReportsControlParent();
-  // The picture-specific folders' display files into the application pictures toolbar; not built yet.
-  void DoPicSpecFolderBrowsing(int flag);
+  // The pictures toolbar, the run-time bar items and the layout reload (lists/MainFramePicToolbar.cpp).
+  // The offered displays: the user's display shortcuts, else the application's, else the picture folder's
+  // displays, as tools 41000 on of "tbPicFiles" or, with "PDCombobox" 1, as entries of the display combo
+  // box (at most 1999). Shortcuts found set m_displayShortcutsDefined for good and have the base system
+  // shadow them (WM_USER+0x08). Logged out the toolbar is only emptied. Virtual so that tests can watch it.
+  virtual void DoPicSpecFolderBrowsing(BOOL noRelayout);
+  void AddTheResultVectorToToolbar(const std::vector<CString>& fileNames);
+  // Every item built at run time out of the bar (pictures, history, notes, toolbars menu, the list views'
+  // preconfiguration menus and the report menu, the directory-tree menus): before a save and at logout.
+  void RemoveDynamicBarItems(BOOL destroyFileMenus, BOOL updateBusbarTools);
+  // The layout files loaded again through the creation sequence; out: the connection and login state.
+  void DoTheGenericLoadingOfLayoutFiles(int kind, BOOL reload, BOOL& connected, BOOL& loggedIn);
+  // What a band reset or a reload wipes out, put back.
+  void InitializeLayoutAfterReset(BOOL syncIcons);
+  // The two-state tools' icons after a reload (reloadChanges: the changes file loaded first).
+  void SyncToggleToolIcons(BOOL reloadChanges = FALSE);
+  // The views' updating/frozen and graphical/tabular icon routines (mode -1: from the tools or the view's
+  // mode); the list and trend ones are not built yet (MainFrameStandIns.cpp).
+  void AlarmListTemp1UpdatingFrozenHelper(int mode);
+  void AlarmListTemp2UpdatingFrozenHelper(int mode);
+  void EventListUpdatingFrozenHelper(int mode);
+  void TrendsUpdatingFrozenHelper(int mode);
+  void TrendsGraphicalTabularHelper(int mode);
+  // The measurement-report view (lists/MainFrameMeasReports*.cpp).
+  // State (MainFrameMeasReportsState.cpp): the control, its window, the report mode (0 graphical, 1 tabular,
+  // 2000 before the first set-up); the parent check (TRUE while a user is logged in); the set-up, FALSE
+  // only when checkCommandsPossible is set and the guard refuses; one presentation applied.
+  CMeasControl* MeasReportsControl();
+  BOOL MeasReportsControlWindowExists();
+  int MeasReportsMode() const;
+  BOOL CheckMeasReportsControlParent();
+  BOOL InitMeasReportsSpecificIssues(BOOL checkCommandsPossible, int mode, BOOL applyMenuAccess,
+                                     BOOL relockToolbars, BOOL reserved, BOOL skipInfoFieldsUpdate);
+  void InitMeasReportsSpecificIssuesHelper(BOOL loggedIn, BOOL tabular, BOOL applyMenuAccess, BOOL relockToolbars);
+  // The Graphical and Tabular items and the toggle's icon (mode -1: the report mode).
+  void MeasReportsGraphicalTabularHelper(int mode);
+  // The data modes with their items and button (state -1: derived from the items).
+  void MeasReportsToFrozenMode();
+  void MeasReportsToUpdatingMode();
+  void MeasReportsToDataMode(BOOL frozen);
+  void MeasReportsUpdatingFrozenHelper(int state);
+  void UpdateMeasReportsState();
+  BOOL SyncMeasReportsControlButtons();
+  // Tools by presentation (mode 0 or 1) and by the page shown (mode -1: the report mode).
+  void MeasReportEnablings(int mode);
+  void MeasReportDisablings(int mode);
+  void MeasReportToolStates(int mode, BOOL enable);
+  void MeasReportsFirstAndLastHelper(int mode);
+  void EnableDisableMeasReportsPrevNextMIs(BOOL firstPrev, BOOL firstPrevEnable, BOOL nextLast, BOOL nextLastEnable,
+                                           int mode);
+  // The report-page combo (61700) and the time-interval combo of the hourly quick report (61764).
+  std::vector<CString> GetMeasReportPages(BOOL checkParent);
+  void SetMeasReportsComboBoxStuff(BOOL checkParent, BOOL fill);
+  void FillTimeIntervalCombo(BOOL enable);
+  void FillTimeIntervalEntries(CActBarTool& combo, const COleVariant& definition);
+  // The number of minutes at the start of an interval entry ("90 minutes": 90; 0 without digits).
+  static int ParseTimeIntervalComboText(const CString& text);
+  void NormalMeasReportPreconfOpened();
+  void QuickMeasReportOpened();
+  void SetOpenPreconfToolsEnabled(BOOL enable);
+  // Periods (MainFrameMeasReportsPeriods.cpp): the select tools of the shown length on the presentation's
+  // toolbar (-1: the report mode), returning the control's period code; the menu group of a code ("" = "D").
+  CString SetPeriodInitialization(int presentation);
+  void TimeSelectInitialization(const CString& period);
+  // Preconfigurations (MainFrameMeasReportsPreconfs.cpp). A quick report's name opens that quick report.
+  static BOOL IsMeasQuickReportName(const CString& name);
+  void MeasReportsPreconfOpening(const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                 BOOL notifyDisplayChanged, BOOL showNameInInfoField);
+  void OpenMeasQuickReportHelper(const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                 BOOL notifyDisplayChanged, BOOL showNameInInfoField);
+  void SwitchToMeasReportsForOpening(BOOL saveViewConfig);
+  void AfterMeasReportOpening();
+  // Commands (MainFrameMeasReportsCommands.cpp).
+  void OnMeasComment();
+  void OnMeasReportsShowHideCurves();
+  void OnMeasReportsPrint();
+  void OnMeasReportsCopyToClipboard();
+  void OnMeasReportsExportCurrentMeasReportsList();
+  void OnMeasReportsRefresh();
+  void OnMeasReportsResetZoom();
+  void OnMeasReportsSelectAll();
+  void OnMeasReportsGeneralSettings();
+  void OnMeasReportsGraphSettings();
+  void OnMeasReportsLegendSettings();
+  void OnMeasReportsSettings();
+  void OnMeasurementReportsHelp();
+  void OnMeasReportsOpenPreconfig();
+  void OnMeasReportsSavePreconfig();
+  void OnMeasReportQuickHourly();
+  void OnMeasReportQuickDaily10();
+  void OnMeasReportQuickDaily15();
+  void OnMeasReportQuickDaily30();
+  void OnMeasReportQuickDaily60();
+  void OnMeasReportQuickWeekly();
+  void OnMeasReportQuickMonthly();
+  void OnMeasReportQuickYearly();
+  void OnMeasReportsGotoFirstPeriod();
+  void OnMeasReportsGotoPrevPeriod();
+  void OnMeasReportsGotoNextPeriod();
+  void OnMeasReportsGotoLastPeriod();
+  void OnMeasReportsSetPeriod();
+  void OnMeasReportsFirstHour();
+  void OnMeasReportsFirstDay();
+  void OnMeasReportsFirstWeek();
+  void OnMeasReportsFirstMonth();
+  void OnMeasReportsFirstYear();
+  void OnMeasReportsPrevHour();
+  void OnMeasReportsPrevDay();
+  void OnMeasReportsPrevWeek();
+  void OnMeasReportsPrevMonth();
+  void OnMeasReportsPrevYear();
+  void OnMeasReportsNextHour();
+  void OnMeasReportsNextDay();
+  void OnMeasReportsNextWeek();
+  void OnMeasReportsNextMonth();
+  void OnMeasReportsNextYear();
+  void OnMeasReportsLastHour();
+  void OnMeasReportsLastDay();
+  void OnMeasReportsLastWeek();
+  void OnMeasReportsLastMonth();
+  void OnMeasReportsLastYear();
+  void OnMeasReportsSelectHour();
+  void OnMeasReportsSelectDay();
+  void OnMeasReportsSelectWeek();
+  void OnMeasReportsSelectMonth();
+  void OnMeasReportsSelecYear();
+  void OnMeasReportsShowHairlineYes();
+  void OnMeasReportsShowHairlineNo();
+  void OnMeasReportsShowHairlineToggle();
+  void OnMeasLoadDurationCurvesYes();
+  void OnMeasLoadDurationCurvesNo();
+  void OnMeasLoadDurationCurvesToggle();
+  void OnMeasReportsShowLegendToggle();
+  void OnMeasReportsViewModeGraphical();
+  void OnMeasReportsViewModeTabular();
+  void OnMeasReportsViewModeGraphicalTabular();
+  void OnMeasReportsEnableFrozenMode();
+  void OnMeasReportsEnableUpdatingMode();
+  void OnMeasReportsChangeUpdateMode();
+  void OnMeasReportsChangeZoomPanMode();
+  void OnMeasReportsChangePanZoomMode();
+  void OnMeasReportsChangeNonZoomPanMode();
+  void MeasReportsCommand(const char16_t* name, const std::function<void(CMeasControl&)>& call);
+  void MeasReportsPeriodCommand(const char16_t* name, const std::function<void(CMeasControl&)>& call,
+                                BOOL currentMode);
+  void OpenMeasQuickReport(const char16_t* handler, const char16_t* report);
+  void MeasReportsHairlineItem(BOOL show);
+  void MeasReportsLoadDurationCurvesItem(BOOL show);
+  void MeasReportsViewMode(BOOL tabular);
+  void MeasReportsInteractionMode(const char16_t* name, int mode, BOOL toggle);
+  // The kind of the preconfiguration opened last (1 normal, 2 quick report) and the quick report's name.
+  int m_measReportsPreconfKind = 1;
+  CString m_measReportsQuickReportName;
+  static constexpr int kReportsParentingFlag = 5;
 
   // A file dropped on the bar (frame_commands/MainFrameFileDrop.cpp): on a band the user made, a tool of
   // custom-command kind 1 (".v", ".sd"), 3 (".kepl"), 6 (".vso") or 2 (anything else; letter case ignored,
@@ -969,8 +1119,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // the "_TOOLBARS" sections go) or 2 (the installation layout: they stay).
   BOOL CommonPartForReset(int kind, BOOL deleteSyncCopies);
   void ReloadLayoutAfterBandReset();
-  void DoTheGenericLoadingOfLayoutFiles(int kind, BOOL reload, BOOL& connected, BOOL& loggedIn);
-  void InitializeLayoutAfterReset(BOOL syncIcons);
   void OnViewResetIcons();
   void OnResetLocalizations();
   // Properties 2, 18 (-1 written as 0), 41, 8 and 15 of each toolbar and menu bar of the default layout to
@@ -1604,7 +1752,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // List, trend and report controls: parenting, colour events, initial colours, view configuration.
   void SetListControlParenting(BOOL parented);
   void SetInitialColorValuesSent(BOOL sent);
-  void RebuildReportsMenu(BOOL flag1, BOOL flag2);
+  // RemoveDynamicBarItems under the name the login and the layout saving use (virtual so that tests can
+  // watch it).
+  virtual void RebuildReportsMenu(BOOL destroyFileMenus, BOOL updateBusbarTools);
   // The command line's list preconfiguration ("<keyword> <name>") applied to the current list view.
   void HandleListPreconfs(const CString& name);
   // Clears the three list-login fields.
@@ -2060,7 +2210,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Automatic logout. Dates are OLE dates; a stamp without a value is null.
   BOOL m_bAutoLogoutNoticeInProgress = FALSE;
   BOOL m_bLogoutDelayed = FALSE;
-  BOOL m_bKeepSessionLimit = FALSE;
   BOOL m_bAutoLogoutNoticeGiven[5] = {FALSE, FALSE, FALSE, FALSE, FALSE};
   int m_iShownNoticeLevel = 0;
   int m_iLastInactivityMinutes = -1;

@@ -175,7 +175,7 @@ void CMainFrame::HandleSessionTimeouts() {
   TRACE(u"CMainFrame::HandleSessionTimeouts, SessionTimeout=%ld, SessionInactivityTimeout=%ld\n",
         static_cast<long>(session), static_cast<long>(inactivity));
   // A delayed logout keeps its own session limit across a layout reload.
-  if (!m_bKeepSessionLimit) {
+  if (!m_keepSessionTimeoutsOnReload) {
     m_iSessionTimeout = session;
     if (session != 0) {
       m_messageWorkers.EnableChannel(CMessageWorkers::kSessionTimeout, true);

@@ -29,8 +29,6 @@ constexpr const char16_t* kViewSwitching =
     u"View switching, list commands, view information fields and per-view authorizations";
 constexpr const char16_t* kListSetUp =
     u"List set-up and preconfigurations, interaction modes, per-view toolbar configuration, the trend view";
-constexpr const char16_t* kReports =
-    u"Measurement reports, report periods and preconfigurations, the picture-specific toolbar and layout reloads";
 
 struct StandIn {
   const char16_t* name;
@@ -43,42 +41,10 @@ const StandIn kStandIns[] = {
     {u"APPWND_FONT", kAorAndTools},
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
-    {u"DoPicSpecFolderBrowsing", kListSetUp},
-    {u"CheckMeasReportsControlParent", kReports},
-    {u"SetMeasReportsComboBoxStuff", kReports},
-    {u"FillTimeIntervalCombo", kReports},
-    {u"ParseTimeIntervalComboText", kReports},
-    {u"InitMeasReportsSpecificIssues", kReports},
-    // The report view's own commands that the main menu hands on.
-    {u"OnMeasReportsSavePreconfig", kReports},
-    {u"OnMeasReportsOpenPreconfig", kReports},
-    {u"OnMeasReportsCopyToClipboard", kReports},
-    {u"OnMeasReportsSelectAll", kReports},
-    {u"OnMeasReportsPrint", kReports},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnBandCloseTimer", kBarCustomization},
-    {u"SyncToggleToolIcons", kBarCustomization},
     // List set-up and preconfigurations, interaction modes, per-view toolbars, the trend view.
     {u"ClearListLoginFields", kListSetUp},
-    // Measurement reports, report periods and preconfigurations, layout reloads.
-    {u"GetMeasReportStructuredPreconfs", kReports},
-    {u"RebuildReportsMenu", kReports},
-    {u"MeasReportsPreconfOpening", kReports},
-    {u"MeasReportsToPanMode", kReports},
-    {u"MeasReportsToZoomMode", kReports},
-    {u"MeasReportsToSelectMode", kReports},
-    {u"MeasReportsToNoneMode", kReports},
-    {u"MeasReportsEnableUpdatingModeHelper", kReports},
-    {u"MeasReportsEnableFrozenModeHelper", kReports},
-    {u"OnMeasReportsResetZoom", kReports},
-    {u"OnMeasReportsSettings", kReports},
-    {u"OnMeasReportsChangeUpdateMode", kReports},
-    {u"OnMeasReportsGotoFirstPeriod", kReports},
-    {u"OnMeasReportsGotoLastPeriod", kReports},
-    {u"OnMeasReportsGotoPrevPeriod", kReports},
-    {u"OnMeasReportsGotoNextPeriod", kReports},
-    {u"OnMeasReportsRefresh", kReports},
-    {u"CCorvaneApp::ClearLayoutReloadMark", kReports},
 };
 
 constexpr int kStandInCount = static_cast<int>(std::size(kStandIns));
@@ -118,10 +84,6 @@ std::vector<CString> CMainFrame::StandInNames() {
 
 // ---- frame services ----
 
-void CMainFrame::MeasReportsToPanMode(BOOL) { NotBuiltYet(u"MeasReportsToPanMode"); }
-void CMainFrame::MeasReportsToZoomMode(BOOL) { NotBuiltYet(u"MeasReportsToZoomMode"); }
-void CMainFrame::MeasReportsToSelectMode(BOOL) { NotBuiltYet(u"MeasReportsToSelectMode"); }
-void CMainFrame::MeasReportsToNoneMode(BOOL) { NotBuiltYet(u"MeasReportsToNoneMode"); }
 // The trend and report views' mode switches answer that nothing was switched.
 #define CORVANE_STAND_IN_MODE_HELPER(name) \
   int CMainFrame::name(BOOL) {             \
@@ -129,23 +91,17 @@ void CMainFrame::MeasReportsToNoneMode(BOOL) { NotBuiltYet(u"MeasReportsToNoneMo
     return 0;                              \
   }
 
-CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableUpdatingModeHelper)
-CORVANE_STAND_IN_MODE_HELPER(MeasReportsEnableFrozenModeHelper)
 
 #undef CORVANE_STAND_IN_MODE_HELPER
 
 // ---- what the window procedure, the timers and the creation call ----
 
-void CMainFrame::DoPicSpecFolderBrowsing(int) { NotBuiltYet(u"DoPicSpecFolderBrowsing"); }
-void CMainFrame::SetMeasReportsComboBoxStuff(int, int) { NotBuiltYet(u"SetMeasReportsComboBoxStuff"); }
-void CMainFrame::FillTimeIntervalCombo(int) { NotBuiltYet(u"FillTimeIntervalCombo"); }
-int CMainFrame::ParseTimeIntervalComboText(const CString&) {
-  NotBuiltYet(u"ParseTimeIntervalComboText");
-  return 0;
-}
-void CMainFrame::CheckMeasReportsControlParent() { NotBuiltYet(u"CheckMeasReportsControlParent"); }
-
-void CMainFrame::SyncToggleToolIcons() { NotBuiltYet(u"SyncToggleToolIcons"); }
+// The other views' mode icons that the toggle-icon sync refreshes.
+void CMainFrame::AlarmListTemp1UpdatingFrozenHelper(int) { NotBuiltYet(u"AlarmListTemp1UpdatingFrozenHelper"); }
+void CMainFrame::AlarmListTemp2UpdatingFrozenHelper(int) { NotBuiltYet(u"AlarmListTemp2UpdatingFrozenHelper"); }
+void CMainFrame::EventListUpdatingFrozenHelper(int) { NotBuiltYet(u"EventListUpdatingFrozenHelper"); }
+void CMainFrame::TrendsUpdatingFrozenHelper(int) { NotBuiltYet(u"TrendsUpdatingFrozenHelper"); }
+void CMainFrame::TrendsGraphicalTabularHelper(int) { NotBuiltYet(u"TrendsGraphicalTabularHelper"); }
 
 // ---- settings, layout reload and the layout question ----
 
@@ -153,14 +109,6 @@ void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE,
 
 // ---- login and logout ----
 
-void CMainFrame::RebuildReportsMenu(BOOL, BOOL) {
-  // The items built at run time are this session's only: they go before every save and at logout, so that
-  // no saved layout holds them.
-  m_actbarUtils.EmptyHistoryNavItems();
-  m_actbarUtils.EmptyCustomPDNotes();
-  m_actbarUtils.EmptyMenuToolbarItems();
-  NotBuiltYet(u"RebuildReportsMenu");
-}
 void CMainFrame::ClearListLoginFields() { NotBuiltYet(u"ClearListLoginFields"); }
 
 // ---- the band events' work ----
@@ -170,12 +118,6 @@ void CMainFrame::OnBandCloseTimer() {
   NotBuiltYet(u"OnBandCloseTimer");
 }
 
-std::vector<CString> CMainFrame::GetMeasReportStructuredPreconfs(std::vector<CString>&, std::vector<CString>&,
-                                                                 std::vector<CString>&, std::vector<CString>&,
-                                                                 std::vector<CString>&, std::vector<CString>&) {
-  NotBuiltYet(u"GetMeasReportStructuredPreconfs");
-  return {};
-}
 
 // ---- the list commands and the new window the list controls' parent calls ----
 

@@ -263,7 +263,7 @@ void CMainFrame::HandleListPreconfs(const CString& preconf, int viewKind, int sw
         ActivateListOfView(3);
         break;
       case 4: TrendsPreconfOpening(preconf, switch1, switch2, FALSE, switch3, switch4); break;
-      case 5: NotBuiltYet(u"MeasReportsPreconfOpening"); break;
+      case 5: MeasReportsPreconfOpening(preconf, switch1, switch2, switch3, switch4); break;
       case 6:
         if (app->m_ualListCtl.GetSafeHwnd()) app->m_ualListCtl.SetActive(FALSE);
         opener(&CMainFrame::UalListPreconfOpening);

@@ -180,7 +180,7 @@ void CMainFrame::OnDestroy() {
 void CMainFrame::OnDropFiles(HDROP drop) {
   TRACE(u"CMainFrame::OnDropFiles(...)\n");
   CCorvaneApp* app = App();
-  if (app && app->IsUserLoggedIn() && !m_bShortcutFilesDefined) {
+  if (app && app->IsUserLoggedIn() && !m_displayShortcutsDefined) {
     CFrameWnd::OnDropFiles(drop);
     return;
   }

@@ -65,6 +65,13 @@ void CMainFrame::RunFrameCommand(FrameCommand command) {
     case kOnAlarmlisttemplate2Reset: OnAlarmlisttemplate2Reset(); break;
     case kOnBlockinglistRefresh: OnBlockinglistRefresh(); break;
     case kOnUallistRefresh: OnUallistRefresh(); break;
+    case kOnMeasReportsResetZoom: OnMeasReportsResetZoom(); break;
+    case kOnMeasReportsChangeUpdateMode: OnMeasReportsChangeUpdateMode(); break;
+    case kOnMeasReportsGotoFirstPeriod: OnMeasReportsGotoFirstPeriod(); break;
+    case kOnMeasReportsGotoLastPeriod: OnMeasReportsGotoLastPeriod(); break;
+    case kOnMeasReportsGotoPrevPeriod: OnMeasReportsGotoPrevPeriod(); break;
+    case kOnMeasReportsGotoNextPeriod: OnMeasReportsGotoNextPeriod(); break;
+    case kOnMeasReportsRefresh: OnMeasReportsRefresh(); break;
     default:
       if (command >= 0 && command < kFrameCommandCount) NotBuiltYet(FrameCommandName(command));
       break;

@@ -165,27 +165,6 @@ void CMainFrame::ReloadLayoutAfterBandReset() {
   if (viewConfigSaved == 0) ShadowLayoutFiles(FALSE, TRUE, FALSE);
 }
 
-void CMainFrame::DoTheGenericLoadingOfLayoutFiles(int kind, BOOL reload, BOOL& connected, BOOL& loggedIn) {
-  TRACE(u"CMainFrame::DoTheGenericLoadingOfLayoutFiles(%d, %d)\n", kind, reload);
-  connected = loggedIn = FALSE;
-  if (CCorvaneApp* app = App(); app && app->m_loginHandler) {
-    connected = app->m_loginHandler->m_connected ? TRUE : FALSE;
-    loggedIn = app->m_loginHandler->m_appNumber != -1;
-  }
-  OnCVCreate(kind, 0, 0, reload, 0);
-}
-
-void CMainFrame::InitializeLayoutAfterReset(BOOL syncIcons) {
-  TRACE(u"CMainFrame::InitializeLayoutAfterReset(%d)\n", syncIcons);
-  if (syncIcons) SyncToggleToolIcons();
-  m_actbarUtils.SetViewInfoFieldPropFont(FALSE);
-  UpdateViewInfoFields(6, -1, -1, -1, -1);
-  PicStateUpdate(0, 0);
-  m_actbarUtils.CreateHistoryNavItems();
-  m_actbarUtils.CreateCustomPDNotes();
-  m_actbarUtils.CreateMenuToolbarItems();
-}
-
 // --- The icon reset ---
 
 void CMainFrame::OnViewResetIcons() {

@@ -51,7 +51,7 @@ BOOL CMainFrame::ShadowLayoutFiles(BOOL layoutFiles, BOOL settingsFile, BOOL bac
 
 LRESULT CMainFrame::ShortCutFilesShadowing(WPARAM, LPARAM) {
   TRACE(u"CMainFrame::ShortCutFilesShadowing(...)\n");
-  CCorvaneApp* app = App();
+  CAppServices* app = GetAppServices();
   CFileSysUtils* files = m_pIniFileHandle ? m_pIniFileHandle->GetFileSysUtils() : nullptr;
   if (!app || !files) return 1;
   for (const CString& file : files->GetShortcutLinkFiles()) {

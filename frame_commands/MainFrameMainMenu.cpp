@@ -150,7 +150,7 @@ void CMainFrame::OnMainFileOpen() {
         OnTrendsOpenPreconfig();
         break;
       case 5:
-        NotBuiltYet(u"OnMeasReportsOpenPreconfig");
+        OnMeasReportsOpenPreconfig();
         break;
       case 6:
         app->m_ualListCtl.SetActive(FALSE);
@@ -162,7 +162,7 @@ void CMainFrame::OnMainFileOpen() {
     }
     return;
   }
-  if (m_bShortcutFilesDefined) {
+  if (m_displayShortcutsDefined) {
     DoMessageBoxId(kShortcutFilesDefinedText, MB_ICONERROR);
     return;
   }
@@ -176,6 +176,13 @@ void CMainFrame::RunListCommand(int which) {
   if (view == CCorvaneApp::kProcessDisplaySlot) {
     // Only Find acts on the display: the object search.
     if (which == 1) ShowTheLocateDialog(CString(), CString(), CString(), 0, -1, -1, TRUE, TRUE, TRUE);
+    return;
+  }
+  if (view == 5) {
+    void (CMainFrame::*const reports[])() = {&CMainFrame::OnMeasReportsSavePreconfig, nullptr,
+                                             &CMainFrame::OnMeasReportsCopyToClipboard,
+                                             &CMainFrame::OnMeasReportsSelectAll};
+    if (reports[which]) (this->*reports[which])();
     return;
   }
   const ListCommands* commands = ListCommandsOf(view);
@@ -207,6 +214,10 @@ void CMainFrame::OnMainPrint() {
   const int view = app->m_currentView;
   if (view == 1 && app->GetViewTemplateId(1) != 1000) {
     OnAlarmlisttemplate2Print();
+    return;
+  }
+  if (view == 5) {
+    OnMeasReportsPrint();
     return;
   }
   if (const ListCommands* commands = ListCommandsOf(view)) {

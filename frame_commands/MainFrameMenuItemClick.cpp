@@ -123,7 +123,7 @@ void CMainFrame::OpenMenuItemDisplay(const CString& path) {
     DoMessageBoxId(kNoConnectionText, MB_ICONINFORMATION);
     return;
   }
-  if (m_bShortcutFilesDefined) {
+  if (m_displayShortcutsDefined) {
     DoMessageBoxId(kShortcutFilesDefinedText, MB_ICONERROR);
     return;
   }

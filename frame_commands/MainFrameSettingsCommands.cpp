@@ -135,7 +135,7 @@ void CMainFrame::OnCFLSettings() {
   switch (app->m_currentView) {
     case CCorvaneApp::kProcessDisplaySlot: OnSystemtoolsColorSettingTool(); break;
     case 4: OnTrendsSettings(); break;
-    case 5: NotBuiltYet(u"OnMeasReportsSettings"); break;
+    case 5: OnMeasReportsSettings(); break;
     default: break;
   }
 }

@@ -164,7 +164,7 @@ void CMainFrame::OnActiveBarToolClick(LPDISPATCH tool) {
       }
       // The file went away: the command handler deals with the id, and the menus follow the folder.
       ::PostMessage(m_hWnd, WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF), 0);
-      NotBuiltYet(u"DoPicSpecFolderBrowsing");
+      DoPicSpecFolderBrowsing(FALSE);
       if (const CAppServices* services = GetAppServices()) {
         m_actbarUtils.SelectProcessDisplayComboboxFileName(services->GetLoadedViewFile());
       }
@@ -306,7 +306,7 @@ void CMainFrame::OpenClickedPreconfiguration(int viewKind, int alarmTemplate, co
     case 2: EventListPreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog); break;
     case 3: BlockingListPreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog); break;
     case 4: TrendsPreconfOpening(name, FALSE, TRUE, dialog, TRUE, TRUE); break;
-    case 5: NotBuiltYet(u"MeasReportsPreconfOpening"); break;
+    case 5: MeasReportsPreconfOpening(name, TRUE, FALSE, TRUE, FALSE); break;
     case 6: UalListPreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog); break;
     default: break;
   }

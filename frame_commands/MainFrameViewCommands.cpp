@@ -140,7 +140,7 @@ void CMainFrame::OnViewZoomReset() {
       if (app->m_trendsMode != 1) OnTrendsResetZoom();
       break;
     case 5:
-      if (app->m_reportsMode != 1) NotBuiltYet(u"OnMeasReportsResetZoom");
+      if (app->m_reportsMode != 1) OnMeasReportsResetZoom();
       break;
     default:
       break;

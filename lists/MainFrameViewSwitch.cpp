@@ -244,12 +244,7 @@ void CMainFrame::RunViewSetUp(int viewKind, int variant, const SwitchOptions& o)
     case 6: InitUalListSpecificIssues(o[0], o[2], o[5], o[7], o[8]); break;
     // Trends and reports: option 1, option 2, the mode, options 3 to 9.
     case 4: InitTrendsSpecificIssues(o[0], o[2], o[3], o[6], FALSE, o[8]); break;
-    case 5:
-      NotBuiltYet(u"InitMeasReportsSpecificIssues");
-      if (app && (o[2] == 0 || o[2] == 1)) app->m_reportsMode = o[2];
-      m_viewSwitchInProgress = FALSE;
-      UpdateViewInfoFields(2, IsUserLoggedIn(), -1, viewKind, o[2]);
-      break;
+    case 5: InitMeasReportsSpecificIssues(o[0], o[2], o[3], o[6], FALSE, o[8]); break;
     default: break;
   }
 }

@@ -252,7 +252,7 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
     frame->SetUpdateBlockingFlags(TRUE);
     frame->OnCVCreate(1, 0, 1, 0, 0);
     frame->SetUpdateBlockingFlags(FALSE);
-    NotBuiltYet(u"CCorvaneApp::ClearLayoutReloadMark");
+    frame->m_keepSessionTimeoutsOnReload = FALSE;
   }
   if (wasLoggedIn) CNLSResourceLoader::SetDefaultTextsUsed(FALSE);          // 26
   if (!rebuildBar && !exiting) frame->NotLoggedInMIInit();                  // 27

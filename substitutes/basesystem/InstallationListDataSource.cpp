@@ -49,6 +49,7 @@ std::vector<QString> CInstallationListDataSource::Columns(ListKind kind) const {
     case ListKind::Events:
     case ListKind::Blockings: return {"Time", "Object", "Text"};
     case ListKind::UserActivity: return {"Time", "User", "Activity"};
+    case ListKind::Reports: return {"Seconds", "Value"};
     default: return m_charts ? m_charts->Columns(kind) : std::vector<QString>();
   }
 }
@@ -82,6 +83,7 @@ std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kin
 
 std::vector<std::pair<double, double>> CInstallationListDataSource::Samples(ListKind kind,
                                                                             const QString& preconfiguration) const {
+  if (kind == ListKind::Reports) return ReportSamples(preconfiguration);
   const CInstallation* installation = kind == ListKind::Trends ? Current() : nullptr;
   const CInstallation::Preconfiguration* preconf =
       installation ? installation->FindPreconfiguration(KindText(kind), preconfiguration) : nullptr;
@@ -100,6 +102,42 @@ std::vector<std::pair<double, double>> CInstallationListDataSource::Samples(List
   return samples;
 }
 
+// A report's samples follow its measured value (a quick report's the first one): one every five minutes
+// over two hours of the simulation.
+std::vector<std::pair<double, double>> CInstallationListDataSource::ReportSamples(const QString& report) const {
+  const auto measured = MeasuredValues();
+  if (measured.empty()) return {};
+  const CInstallation::Signal* signal = measured.front();
+  for (const CInstallation::Signal* candidate : measured) {
+    if (candidate->name == report) signal = candidate;
+  }
+  const CSignalSource source(signal->source, m_folder);
+  std::vector<std::pair<double, double>> samples;
+  for (int i = 0; i <= 24; ++i) samples.emplace_back(i * 300.0, source.ValueAt(i * 300000LL));
+  return samples;
+}
+
+std::vector<ReportGroup> CInstallationListDataSource::ReportGroups() const {
+  std::vector<ReportGroup> groups;
+  for (const CInstallation::Signal* signal : MeasuredValues()) {
+    const QString part = signal->name.section(':', 0, 0);
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const ReportGroup& g) { return g.name == part; });
+    if (group == groups.end()) group = groups.insert(groups.end(), ReportGroup{part, {}, {}});
+    group->application.push_back({signal->name, signal->name + " daily", "D"});
+  }
+  return groups;
+}
+
+std::vector<const CInstallation::Signal*> CInstallationListDataSource::MeasuredValues() const {
+  std::vector<const CInstallation::Signal*> measured;
+  const CInstallation* installation = Current();
+  if (!installation) return measured;
+  for (const CInstallation::Signal& signal : installation->Signals()) {
+    if (signal.kind == "analog") measured.push_back(&signal);
+  }
+  return measured;
+}
+
 std::vector<QString> CInstallationListDataSource::ScopedPreconfigurations(ListKind kind, const QString& scope) const {
   const CInstallation* installation = Current();
   const QString user = CBaseSystemSession::ProcessUser();
@@ -115,6 +153,11 @@ std::vector<QString> CInstallationListDataSource::Preconfigurations(ListKind kin
     case ListKind::Events: return {"EVENT_DEFAULT"};
     case ListKind::Blockings: return {"BLOCKING_DEFAULT"};
     case ListKind::UserActivity: return {"UAL_DEFAULT"};
+    case ListKind::Reports: {
+      std::vector<QString> names;
+      for (const CInstallation::Signal* signal : MeasuredValues()) names.push_back(signal->name);
+      return names;
+    }
     default: return m_charts ? m_charts->Preconfigurations(kind) : std::vector<QString>();
   }
 }

@@ -4,7 +4,10 @@
 // The installation is read again when one of its files changed; a folder that cannot be read gives empty
 // lists. A preconfiguration of the installation keeps the rows whose object begins with its filter, and a
 // trend preconfiguration's samples follow its first signal's simulated source over the last ten minutes;
-// other trend and report samples come from the source it was stacked on. UI thread only.
+// other trend samples come from the source it was stacked on. The measurement reports come from the
+// installation's measured values: one report group per station part (the part of an analog signal's name
+// before its colon), one daily report per analog signal, and a report's samples follow its signal (a quick
+// report's the first analog signal's). UI thread only.
 
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/lists/ListDataSource.h"
@@ -20,6 +23,7 @@ class CInstallationListDataSource : public IListDataSource {
   std::vector<std::vector<QString>> Rows(ListKind kind, const QString& preconfiguration) const override;
   std::vector<std::pair<double, double>> Samples(ListKind kind, const QString& preconfiguration) const override;
   std::vector<QString> Preconfigurations(ListKind kind) const override;
+  std::vector<ReportGroup> ReportGroups() const override;
   // Acknowledges the blinking alarms among the rows; they show as steady from then on.
   void Acknowledge(ListKind kind, const QString& preconfiguration, int row) override;
   // The installation's names for the process's logged-in user and application; none while nobody is.
@@ -33,6 +37,9 @@ class CInstallationListDataSource : public IListDataSource {
   const CInstallation* Current() const;
   // Changes whenever one of the installation's files is written.
   QString FilesSignature() const;
+  // The analog signals, in installation order.
+  std::vector<const CInstallation::Signal*> MeasuredValues() const;
+  std::vector<std::pair<double, double>> ReportSamples(const QString& report) const;
 
   QString m_folder;
   std::shared_ptr<IListDataSource> m_charts;

@@ -10,6 +10,7 @@
 #include "substitutes/lists/ListNotices.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -84,7 +85,23 @@ int CListControl::CallCount(DISPID id) const {
   return n;
 }
 
+void CListControl::FailMember(DISPID id, bool fail, const CString& description) {
+  if (fail) {
+    m_failing[id] = description;
+  } else {
+    m_failing.erase(id);
+  }
+}
+
 HRESULT CListControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) {
+  if (const auto failing = m_failing.find(member); failing != m_failing.end()) {
+    if (excepInfo == nullptr) return E_FAIL;
+    std::memset(excepInfo, 0, sizeof *excepInfo);
+    excepInfo->scode = E_FAIL;
+    const COleVariant description(failing->second);
+    excepInfo->bstrDescription = SysAllocStringLen(description.bstrVal, SysStringLen(description.bstrVal));
+    return DISP_E_EXCEPTION;
+  }
   RecordedCall call{member, flags, {}};
   if (params != nullptr && params->rgvarg != nullptr) {
     for (UINT i = params->cArgs; i > 0; --i) {
@@ -411,11 +428,22 @@ void CListControl::AddTrendMembers() {
 void CListControl::AddReportMembers() {
   Plain({6, 9, 16, 17, 18, 33, 36, 45, 48, 51});
   SetParentMember(1);
-  OpenPreconfigurationMember(2);
+  AddMethod(2, u"OpenPreconfiguration", [this](CDispArgs& a, COleVariant&) {
+    m_state.preconfigurationKind = a.String(0);
+    // A null name lets the user choose: the first report offered is taken.
+    CString name = a.String(1);
+    if (name.IsEmpty()) {
+      const auto names = GetListDataSource()->Preconfigurations(ListKind::Reports);
+      if (!names.empty()) name = CString(names.front());
+    }
+    m_state.quickReport.Empty();
+    ShowReport(name);
+    CallParent(listctl::parent::kPreconfigurationChanged, VTS_NONE);
+  });
   AddMethod(3, u"SavePreconfiguration", [this](CDispArgs& a, COleVariant&) { m_state.preconfiguration = a.String(0); });
   AddMethod(8, u"PeriodCommand", [this](CDispArgs& a, COleVariant&) {
     m_state.lastPeriodCommand = a.String(0);
-    m_state.period = a.String(0);
+    MovePage(m_state.lastPeriodCommand);
   });
   AddProperty(10, u"ViewMode", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_state.viewMode); },
               [this](CDispArgs&, const COleVariant& v) { m_state.viewMode = static_cast<short>(v.ToLong()); });
@@ -424,21 +452,33 @@ void CListControl::AddReportMembers() {
   AddProperty(14, u"ResetZoom", nullptr, [](CDispArgs&, const COleVariant&) {});
   AddMethod(19, u"Export", [](CDispArgs& a, COleVariant&) { a.String(0); });
   AddMethod(22, u"Refresh", [this](CDispArgs&, COleVariant&) { ++m_state.refreshCount; });
-  AddMethod(24, u"ReportPages", [this](CDispArgs& a, COleVariant&) { a.SetVariant(0, PreconfigurationList()); });
-  AddMethod(25, u"SelectPage", [this](CDispArgs& a, COleVariant&) { m_state.reportPage = a.String(0); });
+  AddMethod(24, u"ReportPages", [this](CDispArgs& a, COleVariant&) {
+    std::vector<QString> pages;
+    for (const CString& page : m_state.reportPages) pages.push_back(page.qstr());
+    a.SetVariant(0, TextArray(pages));
+  });
+  AddMethod(25, u"SelectPage", [this](CDispArgs& a, COleVariant&) {
+    const CString page = a.String(0);
+    for (const CString& known : m_state.reportPages) {
+      if (known == page) m_state.reportPage = page;
+    }
+  });
   ArgumentsMember(27);
   AddMethod(28, u"Period", [this](CDispArgs& a, COleVariant&) { a.SetString(0, m_state.period); });
-  AddMethod(29, u"FirstPeriodState", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_state.frozen == 0 ? 1L : 0L); });
-  AddMethod(30, u"LastPeriodState", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_state.frozen == 0 ? 1L : 0L); });
+  AddMethod(29, u"LastPageShown", [this](CDispArgs&, COleVariant& r) {
+    const int index = PageIndex();
+    r = COleVariant(index >= 0 && index == static_cast<int>(m_state.reportPages.size()) - 1 ? 1L : 0L);
+  });
+  AddMethod(30, u"FirstPageShown", [this](CDispArgs&, COleVariant& r) { r = COleVariant(PageIndex() == 0 ? 1L : 0L); });
   AddProperty(31, u"LoadDurationCurves", nullptr,
               [this](CDispArgs&, const COleVariant& v) { m_state.loadDurationCurves = v.ToLong(); });
-  AddMethod(32, u"ComboText", [this](CDispArgs& a, COleVariant&) { a.SetString(0, m_state.reportPage); });
+  AddMethod(32, u"ShownPage", [this](CDispArgs& a, COleVariant&) { a.SetString(0, m_state.reportPage); });
   AddMethod(34, u"QuickReport", [this](CDispArgs& a, COleVariant&) {
     m_state.quickReport = a.String(0);
-    ++m_state.refreshCount;
+    ShowReport(m_state.quickReport);
   });
   AddMethod(35, u"StructuredPreconfigurations", [this](CDispArgs& a, COleVariant&) {
-    a.SetVariant(0, PreconfigurationList());
+    a.SetVariant(0, StructuredReportList());
   });
   AddMethod(42, u"SubscribeColourEvents", [this](CDispArgs&, COleVariant&) { m_state.colourEventsSubscribed = true; });
   AddMethod(43, u"ColourEventRequest", [this](CDispArgs&, COleVariant&) { m_state.colourEventsSubscribed = false; });
@@ -447,4 +487,61 @@ void CListControl::AddReportMembers() {
     a.SetLong(1, 0);
   });
   LongFlagMember(47, &State::legend);
+}
+
+void CListControl::ShowReport(const CString& name) {
+  const auto source = GetListDataSource();
+  m_state.preconfiguration = name;
+  m_state.period = CString(source->ReportPeriod(name.qstr()));
+  m_state.reportPages.clear();
+  for (const QString& page : source->ReportPages(m_state.period.qstr(), QDateTime::currentDateTime())) {
+    m_state.reportPages.emplace_back(page);
+  }
+  m_state.reportPage = m_state.reportPages.empty() ? CString() : m_state.reportPages.back();
+  ++m_state.refreshCount;
+}
+
+int CListControl::PageIndex() const {
+  for (size_t i = 0; i < m_state.reportPages.size(); ++i) {
+    if (m_state.reportPages[i] == m_state.reportPage) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CListControl::MovePage(const CString& command) {
+  const int count = static_cast<int>(m_state.reportPages.size());
+  if (count == 0) return;
+  int index = PageIndex();
+  if (command == u"FIRSTPAGE") index = 0;
+  if (command == u"LASTPAGE") index = count - 1;
+  if (command == u"PREV" && index > 0) --index;
+  if (command == u"NEXT" && index < count - 1) ++index;
+  if (index >= 0) m_state.reportPage = m_state.reportPages[static_cast<size_t>(index)];
+}
+
+namespace {
+
+COleVariant VariantArray(const std::vector<COleVariant>& elements) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(elements.size()));
+  for (LONG i = 0; i < static_cast<LONG>(elements.size()); ++i) {
+    SafeArrayPutElement(array, &i, const_cast<COleVariant*>(&elements[static_cast<size_t>(i)]));
+  }
+  return COleVariant::FromArray(array);
+}
+
+COleVariant EntryList(const std::vector<ReportEntry>& entries) {
+  std::vector<COleVariant> list;
+  for (const ReportEntry& entry : entries) list.push_back(TextArray({entry.name, entry.caption}));
+  return VariantArray(list);
+}
+
+}  // namespace
+
+// Groups as arrays of three: the name, the application's entries and the user's, each entry two texts.
+COleVariant CListControl::StructuredReportList() const {
+  std::vector<COleVariant> groups;
+  for (const ReportGroup& group : GetListDataSource()->ReportGroups()) {
+    groups.push_back(VariantArray({COleVariant(CString(group.name)), EntryList(group.application), EntryList(group.user)}));
+  }
+  return VariantArray(groups);
 }

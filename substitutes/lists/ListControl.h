@@ -13,6 +13,7 @@
 #include "substitutes/lists/ListDataSource.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class CListControl : public CDispatchObject {
@@ -40,7 +41,8 @@ class CListControl : public CDispatchObject {
     CString period;
     CString lastPeriodCommand;
     LONG lastGraphPeriodCommand = 0;
-    CString reportPage;
+    CString reportPage;             // reports: the page shown
+    std::vector<CString> reportPages;
     CString quickReport;
     bool colourEventsSubscribed = false;
     int refreshCount = 0;
@@ -58,6 +60,9 @@ class CListControl : public CDispatchObject {
   int CallCount(DISPID id) const;
   // The `IListControlParent` the program handed over (borrowed; the control holds one reference).
   IUnknown* Parent() const { return m_parent; }
+  // From now on every call of the member fails as a dispatch exception of the control, with the given
+  // description (fail false: the member answers again). A failed call is not recorded.
+  void FailMember(DISPID id, bool fail = true, const CString& description = u"The report server did not answer.");
   // Called after every successful call (the window renders again).
   void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
@@ -101,10 +106,17 @@ class CListControl : public CDispatchObject {
   void AddReportMembers();
   void StoredLong(DISPID id, const char16_t* name, LONG State::*field);
   COleVariant PreconfigurationList() const;
+  // Reports: shows a report (its period from the data source, its pages up to now, the newest shown), moves
+  // among its pages, and the structured list of the report groups.
+  void ShowReport(const CString& name);
+  void MovePage(const CString& command);
+  int PageIndex() const;
+  COleVariant StructuredReportList() const;
 
   ListKind m_kind;
   State m_state;
   std::vector<RecordedCall> m_calls;
+  std::map<DISPID, CString> m_failing;
   IUnknown* m_parent = nullptr;
   int m_selectedRow = -1;
   std::function<void()> m_changed;

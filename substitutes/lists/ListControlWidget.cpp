@@ -35,6 +35,7 @@ void CListControlWidget::Refresh() {
   const CListControl::State& s = m_control->GetState();
   const bool frozen = IsChartKind(m_control->Kind()) ? s.frozen != 0 : (s.presentationMode || !s.active);
   QString info = s.preconfiguration.IsEmpty() ? QString("No Preconfiguration") : s.preconfiguration.qstr();
+  if (!s.reportPage.IsEmpty()) info += "  " + s.reportPage.qstr();
   if (frozen) info += "  [frozen]";
   m_info->setText(info);
   m_info->setVisible(s.infoFieldsShown);

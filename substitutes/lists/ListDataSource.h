@@ -4,6 +4,7 @@
 // plugs its own source in with SetListDataSource; until then an in-memory source (empty unless a test or
 // the demo fills it) answers. Get/Set are for the UI thread.
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -11,6 +12,20 @@
 #include <vector>
 
 enum class ListKind { Alarms, Events, Blockings, UserActivity, Trends, Reports };
+
+// One report of the report preconfigurations: its name, the caption it is offered with and its period
+// length ("H", "D", "W", "M" or "Y").
+struct ReportEntry {
+  QString name;
+  QString caption;
+  QString period;
+};
+// A group of reports: the application's reports and the user's.
+struct ReportGroup {
+  QString name;
+  std::vector<ReportEntry> application;
+  std::vector<ReportEntry> user;
+};
 
 class IListDataSource {
  public:
@@ -29,6 +44,14 @@ class IListDataSource {
   // The names of one scope ("APPLICATION", or "USER": the logged-in user's own) for the logged-in user; this
   // default offers Preconfigurations() as the application's and none of a user's.
   virtual std::vector<QString> ScopedPreconfigurations(ListKind kind, const QString& scope) const;
+
+  // Measurement reports. The groups default to one group "Reports" holding the report preconfigurations as
+  // daily reports; the period of a quick report follows its name ("HOUR", "DAY_..", "WEEK", "MONTH",
+  // "YEAR"), of any other report its group entry's (else "D"); the pages are the last periods of that
+  // length up to `now`, oldest first.
+  virtual std::vector<ReportGroup> ReportGroups() const;
+  virtual QString ReportPeriod(const QString& report) const;
+  virtual std::vector<QString> ReportPages(const QString& period, const QDateTime& now) const;
 };
 
 // The source the controls read; never null.

@@ -3,6 +3,7 @@
 
 #include "../frame/StartupFixture.h"
 
+#include "commandbar/BarMenuItems.h"
 #include "controls/ActBarTool.h"
 #include "platform/fs/PathMap.h"
 
@@ -123,13 +124,33 @@ TEST_F(CustCmdExecTest, ADisplayOpensHereOrInANewInstanceAndShortcutsRestrictThe
   EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(bay3), 0);
 
   // With display shortcuts only the offered displays open.
-  frame->m_bShortcutFilesDefined = 1;
+  frame->m_displayShortcutsDefined = 1;
   platform::ui::ClearShownMessageBoxes();
   EXPECT_EQ(Run(1, u"PROCESS_GRAPHICS@1" + bay2 + u"@20@30@4@5", 1), 0);
   EXPECT_EQ(Run(1, u"PROCESS_GRAPHICS@1@20@30@4@5", 1), 0) << "also the way back to the process display";
   EXPECT_THAT(BoxTexts(), ElementsAre(u"Process display shortcut file(s) defined, not allowed to continue.",
                                       u"Process display shortcut file(s) defined, not allowed to continue."));
   EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(bay3), 0);
+
+  // An offered display (bay 2, on the pictures toolbar) is known by its whole file name, letter case
+  // ignored: a name that only ends like it is refused.
+  ASSERT_TRUE(frame->m_toolInitializations.InitPicFilesToolbar());
+  barmenu::Item offeredTool;
+  offeredTool.id = 41000;
+  offeredTool.name = u"bay2.v";
+  offeredTool.caption = u"bay2";
+  ASSERT_TRUE(barmenu::Add(COleDispatchDriver(frame->m_toolInitializations.m_tbPicFiles.GetTools()), offeredTool));
+  ASSERT_THAT(frame->GetActbarUtils().GetApplicationToolbarFiles(), Contains(CString(u"bay2.v")));
+  const CString lookalike = WriteDisplay(u"C:\\kn\\apl\\DEMO\\other\\xbay2.v");
+  platform::ui::ClearShownMessageBoxes();
+  EXPECT_EQ(Run(1, u"PROCESS_GRAPHICS@1" + lookalike + u"@20@30@4@5", 1), 0);
+  EXPECT_THAT(BoxTexts(), ElementsAre(u"Process display shortcut file(s) defined, not allowed to continue."));
+  CString upper = bay2;
+  upper.MakeUpper();
+  platform::ui::ClearShownMessageBoxes();
+  EXPECT_EQ(Run(1, u"PROCESS_GRAPHICS@1" + upper + u"@20@30@4@5", 1), 1);
+  EXPECT_THAT(BoxTexts(), Not(Contains(CString(u"Process display shortcut file(s) defined, not allowed to continue."))));
+  EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(bay2), 0);
 }
 
 TEST_F(CustCmdArgsTest, AScriptRunsAlsoWithoutWorkplaceValuesAndItsFailuresAreShown) {

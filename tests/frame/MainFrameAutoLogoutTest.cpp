@@ -324,6 +324,29 @@ TEST_F(AutoLogoutTest, ARunOutLimitLogsOutOrClosesTheProgramWithoutACrashDump) {
   platform::crash::SetDumpsEnabled(true);
 }
 
+// A layout reload reads the session limits again: a user who delayed the logout keeps the countdown that runs.
+TEST_F(AutoLogoutTest, ALayoutReloadKeepsTheCountdownOfADelayedLogout) {
+  frame->HandleSessionTimeouts();
+  const int configured = frame->m_iSessionTimeout;
+  for (const BOOL delayed : {TRUE, FALSE}) {
+    SCOPED_TRACE(delayed ? "delayed" : "not delayed");
+    if (delayed) {
+      frame->DelayAutoLogoutFunctionality(1);  // 60 minutes from now
+    } else {
+      frame->ResetSessionTimeoutState();
+      frame->m_iSessionTimeout = 75;
+    }
+    const int running = frame->m_iSessionTimeout;
+    ASSERT_NE(running, configured);
+    BOOL connected = FALSE, loggedIn = FALSE;
+    frame->DoTheGenericLoadingOfLayoutFiles(1, TRUE, connected, loggedIn);
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(loggedIn);
+    EXPECT_EQ(frame->m_iSessionTimeout, delayed ? running : configured);
+    EXPECT_FALSE(frame->m_keepSessionTimeoutsOnReload);
+  }
+}
+
 TEST_F(AutoLogoutTest, TheNoticeIsLocalizedAndPictured) {
   frame->m_iSessionTimeout = 60;
   SetNoticeTimes({60});

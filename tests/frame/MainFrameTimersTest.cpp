@@ -303,7 +303,7 @@ TEST_F(MainFrameTimersTest, DroppedFilesAreRefusedWithoutLoginOrWithShortcutFile
   };
   drop();
   ASSERT_TRUE(frametest::LogIn(*app));
-  frame->m_bShortcutFilesDefined = 1;
+  frame->m_displayShortcutsDefined = 1;
   drop();
   EXPECT_THAT(boxes, ElementsAre(CString(u"Not connected to TORMAN application."),
                                  CString(u"Process display shortcut file(s) defined, not allowed to continue.")));

@@ -85,7 +85,7 @@ TEST_F(MainMenuCommandsTest, OpenNeedsALoginAndTakesThePreconfigurationOnlyInANe
   EXPECT_FALSE(CommandPosted(cmd::kFileOpen));
   EXPECT_THAT(frame->StandInCalls(), IsEmpty()) << "the blocking list's opener, without its control here";
   app->m_currentView = CCorvaneApp::kProcessDisplaySlot;
-  frame->m_bShortcutFilesDefined = 1;
+  frame->m_displayShortcutsDefined = 1;
   frame->OnMainFileOpen();
   EXPECT_FALSE(CommandPosted(cmd::kFileOpen));
   EXPECT_THAT(BoxTexts(), ElementsAre(CString(u"Process display shortcut file(s) defined, not allowed to continue.")));

@@ -11,6 +11,7 @@
 #include "platform/fs/PathMap.h"
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
+#include "substitutes/lists/ListControl.h"
 #include "view/BBPropertySheet.h"
 #include "view/BusbarColoringSettings.h"
 
@@ -85,19 +86,27 @@ TEST_F(SettingsCommandsTest, TheColourToolOpensOnTheTabOfTheCurrentView) {
 }
 
 TEST_F(SettingsCommandsTest, DisplaySettingsActsByView) {
-  const struct {
-    int view;
-    const char16_t* standIn;
-  } cases[] = {{2, nullptr}, {4, nullptr}, {5, u"OnMeasReportsSettings"}};
   // The trends' settings before their presentation is known do nothing, not even the guard's box.
   app->m_trendsMode = -1;
-  for (const auto& c : cases) {
-    app->m_currentView = c.view;
+  for (const int view : {2, 4, 5}) {
+    app->m_currentView = view;
     frame->ClearStandInCalls();
     platform::ui::ClearShownMessageBoxes();
     Command(cmd::kCFLSettingsTool);
-    EXPECT_EQ(frame->StandInCalls(), c.standIn ? std::vector<CString>{c.standIn} : std::vector<CString>{}) << c.view;
-    EXPECT_TRUE(Boxes().isEmpty()) << c.view;
+    EXPECT_TRUE(frame->StandInCalls().empty()) << view;
+    EXPECT_TRUE(Boxes().isEmpty()) << view;
+  }
+  // The report view's own settings: the graph settings in the graphical presentation, the general legend
+  // settings in the tabular one.
+  Login();
+  auto* reports = dynamic_cast<CListControl*>(app->GetViewControl(5));
+  ASSERT_NE(reports, nullptr);
+  app->m_currentView = 5;
+  for (const auto& [reportMode, method] : {std::pair{0, 6}, std::pair{1, 51}}) {
+    app->m_reportsMode = reportMode;
+    const int before = reports->CallCount(method);
+    Command(cmd::kCFLSettingsTool);
+    EXPECT_EQ(reports->CallCount(method), before + 1) << reportMode;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
 #include "protocol/WindowMessages.h"
+#include "substitutes/lists/ListControl.h"
 #include "view/CorvaneView.h"
 
 #include <QDir>
@@ -137,8 +138,6 @@ TEST_F(ViewCommandsTest, ZoomResetActsByTheCurrentViewAndItsForm) {
       {"alarm list", 1, 0, 0, false, nullptr},
       {"trends graphical", 4, 0, 0, false, nullptr},
       {"trends tabular", 4, 1, 0, false, nullptr},
-      {"reports graphical", 5, 0, 0, false, u"OnMeasReportsResetZoom"},
-      {"reports tabular", 5, 0, 1, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,6 +151,22 @@ TEST_F(ViewCommandsTest, ZoomResetActsByTheCurrentViewAndItsForm) {
     EXPECT_EQ(!log.empty() && log.back() == CString(u"DoTheZoomReset()"), c.displayReset);
     EXPECT_EQ(app->m_panByClickPending, c.displayReset ? 0 : 1);
     EXPECT_EQ(frame->StandInCalls(), c.standIn ? std::vector<CString>{c.standIn} : std::vector<CString>{});
+  }
+  // The report view resets its control's zoom in the graphical presentation only.
+  Login();
+  auto* reports = dynamic_cast<CListControl*>(app->GetViewControl(5));
+  ASSERT_NE(reports, nullptr);
+  app->m_currentView = 5;
+  for (const auto& [reportMode, resets] : {std::pair{0, 1}, std::pair{1, 0}}) {
+    SCOPED_TRACE(reportMode);
+    app->m_reportsMode = reportMode;
+    app->m_panByClickPending = 1;
+    log.clear();
+    const int before = reports->CallCount(14);
+    Command(cmd::kViewZoomResetTool);
+    EXPECT_EQ(reports->CallCount(14), before + resets);
+    EXPECT_TRUE(log.empty() || log.back() != CString(u"DoTheZoomReset()"));
+    EXPECT_EQ(app->m_panByClickPending, 1);
   }
 }
 

@@ -469,7 +469,9 @@ TEST(CorvaneStartAndEnd, ASignalWhileAMessageBoxShowsEndsTheProgramAfterTheBox) 
   ASSERT_TRUE(QFile::setPermissions(refused, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
   QProcess early;
-  early.setProcessEnvironment(Environment(machine, refused));
+  QProcessEnvironment earlyEnvironment = Environment(machine, refused);
+  earlyEnvironment.insert("CORVANE_TRACE", "1");  // the trace tells when the box is open
+  early.setProcessEnvironment(earlyEnvironment);
   early.start(CORVANE_PROGRAM, QStringList());
   ASSERT_TRUE(early.waitForStarted(10000));
   QString refusal;
@@ -477,7 +479,8 @@ TEST(CorvaneStartAndEnd, ASignalWhileAMessageBoxShowsEndsTheProgramAfterTheBox) 
       [&] {
         early.waitForReadyRead(50);
         refusal += QString::fromLocal8Bit(early.readAllStandardError());
-        return refusal.contains(refused);
+        // The refusal is written before the program handles signals; the box comes after.
+        return refusal.contains(refused) && refusal.contains("MessageBox(...), ");
       },
       kBoundMs));
   ASSERT_TRUE(Signal(early, SIGTERM)) << refusal.toStdString();

@@ -2,8 +2,9 @@
 // A main frame for tests that watches the frame's stand-ins: each stand-in reached is recorded by name (and
 // shown to `observer`), and one whose name the frame's list lacks fails the test. The layout shadowing is
 // recorded the same way before it runs, and so are the view configuration's saving and loading, the
-// interaction mode and the colour events. The preconfiguration
-// queries of the band events answer what the test put into m_standInPreconfs and m_standInReports.
+// interaction mode, the colour events, the pictures toolbar's fill and the removal of the run-time bar items.
+// The preconfiguration queries of the band events answer what the test put into m_standInPreconfs and
+// m_standInReports.
 //
 //   testenv::StandInLog<CMainFrame> frame;
 //   frame.m_standInPreconfs[u"ALARM"] = {{u"App1"}, {u"Mine"}};
@@ -56,6 +57,15 @@ class StandInLog : public Frame {
     return Frame::ShadowLayoutFiles(layoutFiles, settingsFile, backupFiles);
   }
 
+  // The pictures toolbar's fill and the removal of the run-time items are watched the same way, then run.
+  void DoPicSpecFolderBrowsing(BOOL noRelayout) override {
+    Watch(u"DoPicSpecFolderBrowsing");
+    Frame::DoPicSpecFolderBrowsing(noRelayout);
+  }
+  void RebuildReportsMenu(BOOL destroyFileMenus, BOOL updateBusbarTools) override {
+    Watch(u"RebuildReportsMenu");
+    Frame::RebuildReportsMenu(destroyFileMenus, updateBusbarTools);
+  }
   // The view configuration, the interaction mode and the colour events are watched the same way.
   int DoTheViewConfigSaving(BOOL globalDefault, BOOL fullScreen, BOOL noShadowing) override {
     Watch(u"DoTheViewConfigSaving");
@@ -100,6 +110,7 @@ class StandInLog : public Frame {
                                                        std::vector<CString>& userCaptions,
                                                        std::vector<CString>& userGroups,
                                                        std::vector<CString>& userNames) override {
+    Watch(u"GetMeasReportStructuredPreconfs");
     Frame::GetMeasReportStructuredPreconfs(appCaptions, appGroups, appNames, userCaptions, userGroups, userNames);
     if (!::IsUserLoggedIn()) return {};
     std::vector<CString>* lists[6] = {&appCaptions, &appGroups, &appNames, &userCaptions, &userGroups, &userNames};

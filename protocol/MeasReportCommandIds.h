@@ -1,0 +1,80 @@
+#pragma once
+// The measurement-report view's commands: each handler with its command id and toolbar twin (0 where there
+// is none). A handler with more ids has one line per pair.
+//
+// X(handler, id, twin)
+
+#define CORVANE_MEAS_REPORT_COMMANDS(X)                          \
+  X(OnMeasComment, 61705, 0)                                     \
+  X(OnMeasReportsShowHideCurves, 60000, 62279)                   \
+  X(OnMeasReportsPrint, 60027, 0)                                \
+  X(OnMeasReportsCopyToClipboard, 60030, 0)                      \
+  X(OnMeasReportsExportCurrentMeasReportsList, 60033, 0)         \
+  X(OnMeasReportsRefresh, 60039, 62277)                          \
+  X(OnMeasReportsResetZoom, 60042, 0)                            \
+  X(OnMeasReportsSelectAll, 61789, 0)                            \
+  X(OnMeasReportsGeneralSettings, 64012, 0)                      \
+  X(OnMeasReportsGraphSettings, 64015, 0)                        \
+  X(OnMeasReportsLegendSettings, 64018, 0)                       \
+  X(OnMeasReportsSettings, 60024, 0)                             \
+  X(OnMeasurementReportsHelp, 60036, 0)                          \
+  X(OnMeasReportsOpenPreconfig, 60018, 0)                        \
+  X(OnMeasReportsSavePreconfig, 60021, 0)                        \
+  X(OnMeasReportQuickHourly, 61710, 0)                           \
+  X(OnMeasReportQuickDaily10, 61737, 0)                          \
+  X(OnMeasReportQuickDaily15, 61713, 0)                          \
+  X(OnMeasReportQuickDaily30, 61716, 0)                          \
+  X(OnMeasReportQuickDaily60, 61719, 0)                          \
+  X(OnMeasReportQuickWeekly, 61722, 0)                           \
+  X(OnMeasReportQuickMonthly, 61725, 0)                          \
+  X(OnMeasReportQuickYearly, 61728, 0)                           \
+  X(OnMeasReportsGotoFirstPeriod, 62163, 62157)                  \
+  X(OnMeasReportsGotoPrevPeriod, 60063, 60085)                   \
+  X(OnMeasReportsGotoNextPeriod, 60060, 60082)                   \
+  X(OnMeasReportsGotoLastPeriod, 62166, 62160)                   \
+  X(OnMeasReportsFirstHour, 62127, 0)                            \
+  X(OnMeasReportsFirstDay, 62130, 0)                             \
+  X(OnMeasReportsFirstWeek, 62133, 0)                            \
+  X(OnMeasReportsFirstMonth, 62136, 0)                           \
+  X(OnMeasReportsFirstYear, 62139, 0)                            \
+  X(OnMeasReportsPrevHour, 61603, 0)                             \
+  X(OnMeasReportsPrevDay, 61612, 0)                              \
+  X(OnMeasReportsPrevWeek, 61621, 0)                             \
+  X(OnMeasReportsPrevMonth, 61630, 0)                            \
+  X(OnMeasReportsPrevYear, 61639, 0)                             \
+  X(OnMeasReportsNextHour, 61606, 0)                             \
+  X(OnMeasReportsNextDay, 61615, 0)                              \
+  X(OnMeasReportsNextWeek, 61624, 0)                             \
+  X(OnMeasReportsNextMonth, 61633, 0)                            \
+  X(OnMeasReportsNextYear, 61642, 0)                             \
+  X(OnMeasReportsLastHour, 62142, 0)                             \
+  X(OnMeasReportsLastDay, 62145, 0)                              \
+  X(OnMeasReportsLastWeek, 62148, 0)                             \
+  X(OnMeasReportsLastMonth, 62151, 0)                            \
+  X(OnMeasReportsLastYear, 62154, 0)                             \
+  X(OnMeasReportsSelectHour, 61600, 61559)                       \
+  X(OnMeasReportsSelectHour, 61571, 0)                           \
+  X(OnMeasReportsSelectDay, 61609, 60066)                        \
+  X(OnMeasReportsSelectDay, 60054, 0)                            \
+  X(OnMeasReportsSelectWeek, 61618, 61556)                       \
+  X(OnMeasReportsSelectWeek, 61568, 0)                           \
+  X(OnMeasReportsSelectMonth, 61627, 61553)                      \
+  X(OnMeasReportsSelectMonth, 61565, 0)                          \
+  X(OnMeasReportsSelecYear, 61636, 61550)                        \
+  X(OnMeasReportsSelecYear, 61562, 0)                            \
+  X(OnMeasReportsShowHairlineYes, 60069, 0)                      \
+  X(OnMeasReportsShowHairlineNo, 60072, 0)                       \
+  X(OnMeasReportsShowHairlineToggle, 60075, 0)                   \
+  X(OnMeasLoadDurationCurvesYes, 61578, 0)                       \
+  X(OnMeasLoadDurationCurvesNo, 61581, 0)                        \
+  X(OnMeasLoadDurationCurvesToggle, 61575, 0)                    \
+  X(OnMeasReportsShowLegendToggle, 62309, 0)                     \
+  X(OnMeasReportsViewModeGraphical, 60015, 0)                    \
+  X(OnMeasReportsViewModeTabular, 60012, 0)                      \
+  X(OnMeasReportsViewModeGraphicalTabular, 62091, 0)             \
+  X(OnMeasReportsEnableFrozenMode, 60006, 0)                     \
+  X(OnMeasReportsEnableUpdatingMode, 60009, 0)                   \
+  X(OnMeasReportsChangeUpdateMode, 60003, 0)                     \
+  X(OnMeasReportsChangeZoomPanMode, 60045, 0)                    \
+  X(OnMeasReportsChangePanZoomMode, 60051, 0)                    \
+  X(OnMeasReportsChangeNonZoomPanMode, 60048, 0)

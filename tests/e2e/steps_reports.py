@@ -1,0 +1,59 @@
+"""The report step of the end-to-end run, with the menus and tools found by name through the bars' test map
+(barmap): Navigate > Reports > Quick Reports > Hour shows the hourly report with its page and interval combos
+filled (e2e-report.png); the first period and then Next Period move the page and the page combo follows
+(e2e-report-next.png); the application pictures toolbar, filled by its refresh tool, has a bay 3 tool that
+opens bay 3 (e2e-pictoolbar.png).
+
+The helpers come from e2e_login (passed in as `e2e`, the module).
+"""
+
+import time
+
+import barmap
+
+
+def _menu_path(e2e, frame, map_folder, pid, menu, *entries):
+    e2e.xdotool("windowraise", frame)
+    barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "menubar", name=menu))
+    for entry in entries:
+        item = barmap.wait_item(e2e, map_folder, pid, "menu", name=entry)
+        if not item.enabled:
+            raise e2e.Failure(f"the menu entry {entry} is disabled")
+        barmap.click(e2e, item)
+        time.sleep(0.5)
+    time.sleep(1.0)
+
+
+def _combo(e2e, map_folder, pid, name):
+    return barmap.wait_item(e2e, map_folder, pid, "tool", name=name)
+
+
+def run(e2e, frame, out, map_folder, pid, hand_over):
+    _menu_path(e2e, frame, map_folder, pid, "miNavigate", "miRMeasReports", "miRQuickReports", "miRQuickReportHourly")
+    e2e.wait_for("the hourly report's pages", lambda: _combo(e2e, map_folder, pid, "tbMRReportPages").entries > 0)
+    interval = e2e.wait_for("the hourly report's intervals",
+                            lambda: (lambda c: c if c.entries > 0 and c.enabled else None)(
+                                _combo(e2e, map_folder, pid, "tbMQRHourTimeInterval")))
+    print(f"e2e: the hourly report offers {interval.entries} intervals", flush=True)
+    e2e.picture(out, "e2e-report.png")
+
+    # The newest page is shown: to the first one, then one page on.
+    barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "tool", name="tbMeasReportsGraphFirstPeriod"))
+    time.sleep(1.0)
+    e2e.picture(out, "e2e-report-first.png")
+    barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "tool", name="tbMeasReportsGraphNextPeriod"))
+    time.sleep(1.0)
+    e2e.picture(out, "e2e-report-next.png")
+    if e2e.differing_pixels(out, "e2e-report-first.png", "e2e-report-next.png") == 0:
+        raise e2e.Failure("Next Period changed nothing")
+
+    # The process display back, then bay 3 from the application pictures toolbar.
+    hand_over(r"C:\kn\apl\DEMO\PICT\bay1.v", None)
+    e2e.wait_for("bay 1 in the title", lambda: "(bay1)" in e2e.window_name(frame))
+    # The toolbar's own refresh tool fills it from the picture folder (the demo has no display shortcuts).
+    barmap.click_until(e2e, "the bay 3 tool", map_folder, pid, "tool", "tbUpdateToolbar",
+                       lambda: barmap.find(map_folder, pid, "tool", name="bay3.v"))
+    barmap.click_until(e2e, "bay 3 in the title", map_folder, pid, "tool", "bay3.v",
+                       lambda: "(bay3)" in e2e.window_name(frame))
+    time.sleep(1.0)
+    e2e.picture(out, "e2e-pictoolbar.png")
