@@ -96,12 +96,6 @@ std::vector<CString> CMainFrame::StandInNames() {
 
 // ---- what the window procedure, the timers and the creation call ----
 
-// The other views' mode icons that the toggle-icon sync refreshes.
-void CMainFrame::AlarmListTemp1UpdatingFrozenHelper(int) { NotBuiltYet(u"AlarmListTemp1UpdatingFrozenHelper"); }
-void CMainFrame::AlarmListTemp2UpdatingFrozenHelper(int) { NotBuiltYet(u"AlarmListTemp2UpdatingFrozenHelper"); }
-void CMainFrame::EventListUpdatingFrozenHelper(int) { NotBuiltYet(u"EventListUpdatingFrozenHelper"); }
-void CMainFrame::TrendsUpdatingFrozenHelper(int) { NotBuiltYet(u"TrendsUpdatingFrozenHelper"); }
-void CMainFrame::TrendsGraphicalTabularHelper(int) { NotBuiltYet(u"TrendsGraphicalTabularHelper"); }
 
 // ---- settings, layout reload and the layout question ----
 
