@@ -402,9 +402,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void BlinkingAlarmHelper(BOOL flag1, BOOL flag2, BOOL force);
   // The alarm row refreshed (MainFrameAlarmRow.cpp): 0 automatically, 1 filled anew.
   void RefreshAlarmRow(int direction);
-  // Work of other areas the band events call, not built yet (MainFrameStandIns.cpp). The preconfiguration
-  // queries answer none until the list views keep preconfigurations (virtual, so that tests can answer).
+  // The band-close guard's timer only ends itself (MainFrameBandEvents.cpp).
   void OnBandCloseTimer();
+  // The list views' preconfiguration queries (virtual, so that tests can answer).
   virtual void GetListPreconfs(const CString& listKind, std::vector<CString>& appNames,
                                std::vector<CString>& userNames);
   virtual void GetTrendsPreconfs(std::vector<CString>& appNames, std::vector<CString>& userNames);

@@ -267,3 +267,5 @@ void CMainFrame::OnActiveBarBandOpen(CDispArgs& args) {
 }
 void CMainFrame::OnActiveBarBandClose(CDispArgs& args) { OnActiveBarBandClose(args.Dispatch(0)); }
 void CMainFrame::OnActiveBarBandMove(CDispArgs& args) { OnActiveBarBandMove(args.Dispatch(0)); }
+
+void CMainFrame::OnBandCloseTimer() { KillFrameTimer(CActBarHelper::kBandCloseTimerId); }

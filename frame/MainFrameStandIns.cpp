@@ -41,8 +41,6 @@ const StandIn kStandIns[] = {
     {u"APPWND_FONT", kAorAndTools},
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
-    // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
-    {u"OnBandCloseTimer", kBarCustomization},
     // List set-up and preconfigurations, interaction modes, per-view toolbars, the trend view.
     {u"ClearListLoginFields", kListSetUp},
 };
@@ -105,12 +103,6 @@ void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE,
 
 void CMainFrame::ClearListLoginFields() { NotBuiltYet(u"ClearListLoginFields"); }
 
-// ---- the band events' work ----
-
-void CMainFrame::OnBandCloseTimer() {
-  KillFrameTimer(CActBarHelper::kBandCloseTimerId);
-  NotBuiltYet(u"OnBandCloseTimer");
-}
 
 
 // ---- the list commands and the new window the list controls' parent calls ----

@@ -32,8 +32,7 @@ def _count(e2e, map_folder, pid, prefix):
 
 
 def _command(e2e, frame, map_folder, pid, menu, entry, tool):
-    """Runs a list command from its menu entry, else from its toolbar tool; False when neither is enabled
-    (the list's set-up, not built yet, enables the list's own tools)."""
+    """Runs a list command from its menu entry, else from its toolbar tool; fails when neither is enabled."""
     e2e.xdotool("windowraise", frame)
     barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "menubar", name=menu))
     item = barmap.wait_item(e2e, map_folder, pid, "menu", name=entry)
@@ -48,8 +47,7 @@ def _command(e2e, frame, map_folder, pid, menu, entry, tool):
         barmap.click(e2e, button)
         time.sleep(1.0)
         return True
-    print(f"e2e: the alarm list offers neither {entry} nor {tool} yet", flush=True)
-    return False
+    raise e2e.Failure(f"the alarm list offers neither {entry} nor {tool}")
 
 
 def run(e2e, frame, out, map_folder, pid, hand_over):
