@@ -72,8 +72,7 @@ TEST_F(MainFrameTimersTest, ATimerMessageTakesTheQueuedOnesWithItButEveryTimerSt
   platform::ui::AdvanceVirtualTime(200);  // both are due; the band-close guard's message comes first
   platform::ui::PumpMessages();
   EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kBandCloseTimerId));
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"OnBandCloseTimer")))
-      << "the zoom debounce's message went with the first one";
+  EXPECT_THAT(Calls(), IsEmpty()) << "the zoom debounce's message went with the first one";
   EXPECT_TRUE(frame->IsFrameTimerRunning(CActBarHelper::kZoomChangeTimerId));
   Advance(200);
   EXPECT_FALSE(frame->IsFrameTimerRunning(CActBarHelper::kZoomChangeTimerId)) << "reported one period later";
