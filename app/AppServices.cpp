@@ -66,6 +66,13 @@ HRESULT CAppServices::DoTheFileShadowingForNoteMarkerIniFile(const CString& file
   return E_FAIL;
 }
 
+HRESULT CAppServices::DoTheFileShadowingForKeplFile(const CString& file, BOOL takeMutex) {
+  (void)file;
+  if (takeMutex) GetMtxHandle().CheckIniFileWriteUnlocked();
+  if (takeMutex) GetMtxHandle().ReleaseIniFileWrite(TRUE);
+  return E_FAIL;
+}
+
 HRESULT CAppServices::DoTheFileShadowing(const CString& file) {
   (void)file;
   return E_FAIL;

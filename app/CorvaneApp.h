@@ -229,7 +229,7 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   HRESULT DoTheFileShadowingForIniFile(const CString& file, BOOL lock) override;
   HRESULT DoTheFileShadowingForLayoutFiles(const CString& file, BOOL lock);
   HRESULT DoTheFileShadowingForNoteMarkerIniFile(const CString& file, BOOL lock) override;
-  HRESULT DoTheFileShadowingForKeplFile(const CString& file, BOOL lock);
+  HRESULT DoTheFileShadowingForKeplFile(const CString& file, BOOL lock) override;
   HRESULT DoTheFileShadowing(const CString& file) override;
 
   // Colour setting tool. InitializeCST hands the tool the session context once per login (TRUE when it holds

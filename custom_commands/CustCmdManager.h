@@ -88,6 +88,9 @@ class CCustCmdManager {
   BOOL GetSGTSToolText(CString& value, LPDISPATCH tool);
   // The "SGTS:" value in any text, up to the next ";" or the end (a raw text carries it without ";").
   static CString GetSGTSToolText2(const CString& text);
+  // The size caption of the tool being customized; empty for a tool without a size (no "SGTS:" entry, or
+  // one that names no size).
+  CString CustomizeToolSizeCaption();
 
   // Captions in the current language: kinds 1 to 6, tool sizes 0 to 4, font steps 0 to 10 (even). An
   // unknown kind or index gives an empty caption; an unknown caption gives -1 (font steps: 0).

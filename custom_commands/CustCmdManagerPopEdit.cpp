@@ -623,10 +623,14 @@ void CCustCmdManager::SetSemiGraphicsToolSizeComboboxItems(LPDISPATCH combo, BOO
   std::vector<CString> items{CString()};
   for (int size = 0; size <= 4; ++size) items.push_back(MapSGTSIdxToRealStr(size));
   FillCombo(combo, items);
+  const CString caption = CustomizeToolSizeCaption();
+  if (!caption.IsEmpty()) selected = SetComboBoxIndex(combo, caption);
+}
+
+CString CCustCmdManager::CustomizeToolSizeCaption() {
   CString value;
   GetSGTSToolText(value, nullptr);
-  const CString caption = MapSGTSIdxToRealStr(value.IsEmpty() ? -1 : _wtoi(value));
-  if (!caption.IsEmpty()) selected = SetComboBoxIndex(combo, caption);
+  return MapSGTSIdxToRealStr(value.IsEmpty() ? -1 : _wtoi(value));
 }
 
 void CCustCmdManager::SetToolFontSizeComboboxItems(LPDISPATCH combo, BOOL& selected) {

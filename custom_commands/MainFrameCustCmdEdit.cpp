@@ -1,11 +1,12 @@
-// CMainFrame: the custom command of the tool being customized: removing it and copying the tool as a new
-// user tool; editing and viewing go to the command's dialog (CustCmdManage).
+// CMainFrame: the custom command of the tool being customized: setting, editing and viewing it in the dialog
+// of its kind (CCustCmdEditor), removing it, and copying the tool as a new user tool.
 
 #include "frame/MainFrame.h"
 
 #include "commandbar/BarProps.h"
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
+#include "custom_commands/CustCmdEditor.h"
 #include "platform/trace/Trace.h"
 #include "protocol/BarIds.h"
 
@@ -18,6 +19,17 @@ constexpr LONG kPopupBandType = 2;
 constexpr const char16_t* kBuiltInMenus = u"Built-in Menus";
 
 }  // namespace
+
+LRESULT CMainFrame::CustCmdManage(WPARAM wParam, LPARAM lParam) {
+  TRACE(u"CMainFrame::CustCmdManage(%d, %d)\n", static_cast<int>(wParam), static_cast<int>(lParam));
+  const int kind = static_cast<int>(wParam);
+  if (kind == 0) return CustCmdRemove(0, 0);
+  if (kind < kCustCmdOpenDisplay || kind > kCustCmdVKeplVso) return 1;
+  CActBarTool tool(m_custCmdManager.GetCustomizeTool());
+  if (tool.IsEmpty()) return 1;
+  CCustCmdEditor(*this, lParam != 0).Run(kind);
+  return 1;
+}
 
 LRESULT CMainFrame::CustCmdEdit(WPARAM, LPARAM) {
   TRACE(u"CMainFrame::CustCmdEdit(...)\n");

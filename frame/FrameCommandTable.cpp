@@ -173,6 +173,10 @@ const FrameCommand kCommands[] = {
     {{cmd::kHelpAbout, 0, u"OnHelpAbout", kGeneral, 0}, &CMainFrame::OnHelpAbout, nullptr, nullptr},
     {{cmd::kHelpManual, cmd::kHelpManualTool, u"OnHelpManual", kGeneral, 0}, &CMainFrame::OnHelpManual, nullptr,
      nullptr},
+#define CORVANE_TREND_COMMAND_ROW(handler, id, twin) \
+    {{id, twin, u"" #handler, kGeneral, 0}, &CMainFrame::handler, nullptr, nullptr},
+    CORVANE_TREND_COMMANDS(CORVANE_TREND_COMMAND_ROW)
+#undef CORVANE_TREND_COMMAND_ROW
 #define CORVANE_LIST_COMMAND_ROWS(handler, list, kind, dispid, extra, id1, twin1, id2, twin2)           \
     {{id1, twin1, u"" #handler, kGeneral, 0}, &CMainFrame::handler, nullptr, nullptr},                  \
     {{id2, twin2, u"" #handler, kGeneral, 0}, &CMainFrame::handler, nullptr, nullptr},

@@ -15,6 +15,7 @@
 #include "platform/time/Clock.h"
 #include "platform/ui/FrameWnd.h"
 #include "protocol/ListCommandIds.h"
+#include "protocol/TrendCommandIds.h"
 #include "protocol/WindowMessages.h"
 #include "view/AttributePair.h"
 
@@ -727,6 +728,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL RunUpdateModeRoutine(int list, BOOL updating, BOOL checkGuard);
   // A display option's Yes (show 1), No (0) or Toggle (-1) by its row of the display options.
   void RunDisplayOptionCommand(int option, int show, const char16_t* caller);
+  // A display option as a list's set-up applies it: the remembered value, else the tools' check mark, else
+  // hidden; the tools follow a remembered value (lists/MainFrameListCommands.cpp).
+  void SetUpDisplayOption(int option);
 
   // View information fields (lists/MainFrameViewInfoFields.cpp). Mode 0 hides the four fields, 1 filter,
   // 2 updating or frozen, 3 alarm counts, 4 scroll order, 5 default colours, 6 restore the saved fields,
@@ -867,6 +871,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // popup's band-scope entries (level 1 system, 2 application, 0 user) and its icon reset.
   void ClickToolbarMenuItem(LONG id, LPDISPATCH tool, const CString& name);
   void ClickPreconfiguration(int kindIndex, LONG id, const CString& name);
+  // The clicked preconfiguration opened by its view's opener (through the control's dialog with `dialog`).
+  void OpenClickedPreconfiguration(int viewKind, int alarmTemplate, const CString& scope, const CString& name,
+                                   BOOL dialog);
   void SetPopupBandSpecific(int level);
   void ResetSelectedToolIcon(CActBarTool& tool);
   // The new-window-login entry: toggles the setting and its check mark; the INI is written only under
@@ -955,8 +962,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void TrendsGraphicalTabularHelper(int mode);
   // The measurement-report view (lists/MainFrameMeasReports*.cpp).
   // State (MainFrameMeasReportsState.cpp): the control, its window, the report mode (0 graphical, 1 tabular,
-  // 2000 before the first set-up); the parent check (TRUE while a user is logged in); the set-up, FALSE
-  // only when checkCommandsPossible is set and the guard refuses; one presentation applied.
+  // 2000 before the first set-up); the set-up, FALSE only when checkCommandsPossible is set and the guard
+  // refuses; one presentation applied. The parent check (TRUE while a user is logged in) is
+  // lists/MainFrameViewSwitch.cpp's, beside the lists' checks.
   CMeasControl* MeasReportsControl();
   BOOL MeasReportsControlWindowExists();
   int MeasReportsMode() const;
@@ -1083,7 +1091,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The kind of the preconfiguration opened last (1 normal, 2 quick report) and the quick report's name.
   int m_measReportsPreconfKind = 1;
   CString m_measReportsQuickReportName;
-  static constexpr int kReportsParentingFlag = 5;
 
   // A file dropped on the bar (frame_commands/MainFrameFileDrop.cpp): on a band the user made, a tool of
   // custom-command kind 1 (".v", ".sd"), 3 (".kepl"), 6 (".vso") or 2 (anything else; letter case ignored,
@@ -1184,17 +1191,16 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL m_listControlParenting[6] = {FALSE, FALSE, FALSE, FALSE, FALSE, FALSE};
   // Per list (alarm, event, blocking, user activity log): the colour values were sent since the last logout.
   BOOL m_initialColorValuesSent[4] = {FALSE, FALSE, FALSE, FALSE};
-  // The set-up of a list view (alarm templates, event, blocking, user activity log, custom display) as far as
-  // the switch needs it before the view's own set-up lands: the switch flag cleared and the mode field.
-  void ListViewSetUpStandIn(const char16_t* name, int viewKind, int variant);
+  // The set-up of the view a switch has made current (kind, alarm template, the switch handler's options).
+  void RunViewSetUp(int viewKind, int variant, const SwitchOptions& options);
 
   // View switching and the current view (lists/MainFrameViewSwitch.cpp).
   // The list controls' parent checks: the control gets the frame as parent when its flag is set, a user is
-  // logged in and its window exists; the flag is cleared in every case.
-  void CheckAlarmsControlParent();
-  void CheckEventsControlParent();
-  void CheckBlockingsControlParent();
-  void CheckUalControlParent();
+  // logged in and its window exists; the flag is cleared in every case. TRUE when a user is logged in.
+  BOOL CheckAlarmsControlParent();
+  BOOL CheckEventsControlParent();
+  BOOL CheckBlockingsControlParent();
+  BOOL CheckUalControlParent();
   // Stops the updating of every list, trend and report control that the view kind becoming current does not
   // show (only controls whose window exists).
   void ListControlsUpdateFreezing(int viewKind);
@@ -2093,6 +2099,111 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
  private:
   CString ViewConfigFile(BOOL bGlobalDefault);
   static void SplitViewConfigTarget(const CString& target, CString& file, CString& section);
+
+  // --- List view set-up and preconfigurations (lists/MainFrameListSetUp.cpp) ---
+ public:
+  // The set-up each time a list view becomes current: the view's tools, the update mode logged out, the
+  // remembered display options, rights, toolbar accessibility and locking, the information fields. The
+  // blocking list and the user activity log open the empty preconfiguration with bResetPreconfiguration.
+  // FALSE only when bCheckCommandsPossible is set and the guard refuses.
+  BOOL InitAlarmListTemp1SpecificIssues(BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                                        BOOL bSkipInfoFieldsUpdate);
+  BOOL InitAlarmListTemp2SpecificIssues(BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                                        BOOL bSkipInfoFieldsUpdate);
+  BOOL InitEventListSpecificIssues(BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                                   BOOL bSkipInfoFieldsUpdate);
+  BOOL InitBlockingListSpecificIssues(BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                                      BOOL bSkipInfoFieldsUpdate, BOOL bResetPreconfiguration);
+  BOOL InitUalListSpecificIssues(BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                                 BOOL bSkipInfoFieldsUpdate, BOOL bResetPreconfiguration);
+  // Rights, toolbar accessibility, locking and menu access of a custom display (kind 8 and up).
+  BOOL InitCustomDisplaySpecificIssues(int viewKind, BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess,
+                                       BOOL bRelockToolbars);
+  // The change-presentation button shows the pictures of one of the list's mode items: mode 1 updating, 0
+  // frozen, -1 the mode the updating item shows.
+  void AlarmListTemp1UpdatingFrozenHelper(int mode);
+  void AlarmListTemp2UpdatingFrozenHelper(int mode);
+  void EventListUpdatingFrozenHelper(int mode);
+  // The list's preconfiguration opened (scope "APPLICATION" or "USER", empty: the application's first, then
+  // the user's; an empty name: none), its view switched to first when it is not current, and the change
+  // reported: save the configuration of the view that is left, window title, report and history, the
+  // information field, or the control's own dialog instead of scope and name.
+  void AlarmListTemp1PreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                    BOOL report, BOOL infoField, BOOL dialog);
+  void AlarmListTemp2PreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                    BOOL report, BOOL infoField, BOOL dialog);
+  void EventListPreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                               BOOL report, BOOL infoField, BOOL dialog);
+  void BlockingListPreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                  BOOL report, BOOL infoField, BOOL dialog);
+  void UalListPreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                             BOOL report, BOOL infoField, BOOL dialog);
+  // The control saves its current preconfiguration (it decides scope and name); the change is reported.
+  void SaveAlarmListPreconf();
+  void SaveEventListPreconf();
+  void SaveBlockingListPreconf();
+  void SaveUalListPreconf();
+  struct ListSetUp;
+
+ private:
+  BOOL RunListSetUp(const ListSetUp& list, BOOL bCheckCommandsPossible, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                    BOOL bSkipInfoFieldsUpdate, BOOL bResetPreconfiguration);
+  void RunUpdatingFrozenIcon(int list, int mode);
+  template <typename Control>
+  void RunPreconfOpening(const ListSetUp& list, Control& control, const CString& scope, const CString& name,
+                         BOOL saveViewConfig, BOOL updateTitle, BOOL report, BOOL infoField, BOOL dialog);
+  template <typename Control>
+  void RunPreconfSaving(const char16_t* caller, Control& control);
+
+  // --- The trend view (lists/MainFrameTrendView.cpp, lists/MainFrameTrendViewModes.cpp) ---
+ public:
+  // The commands of the trend view. Each guards itself (the list-command guard, then the control's
+  // window); a failing control call is traced under the handler's name and the handler goes on.
+#define CORVANE_DECLARE_TREND_COMMAND(handler, id, twin) void handler();
+  CORVANE_TREND_COMMANDS(CORVANE_DECLARE_TREND_COMMAND)
+#undef CORVANE_DECLARE_TREND_COMMAND
+  // The set-up when the trend view becomes current: mode 0 graphical, 1 tabular, -1001 from the settings or
+  // the tools; with bSkipInfoFieldsUpdate the control keeps its own frozen state and presentation. FALSE
+  // only when bCheckCommandsPossible is set and the guard refuses.
+  BOOL InitTrendsSpecificIssues(BOOL bCheckCommandsPossible, int mode, BOOL bApplyMenuAccess, BOOL bRelockToolbars,
+                                BOOL rebuildToolbarsMenu, BOOL bSkipInfoFieldsUpdate);
+  // Applies a presentation (tabular or graphical) to the control, the application and the tools.
+  void InitTrendsSpecificIssuesHelper(BOOL loggedIn, BOOL tabular, BOOL applyMenuAccess, BOOL relockToolbars,
+                                      BOOL rebuildToolbarsMenu, BOOL unused);
+  // Hands the frame's list-callback interface to the trend control once after each change of its flag;
+  // TRUE when a user is logged in (lists/MainFrameViewSwitch.cpp, beside the lists' checks).
+  BOOL CheckTrendsControlParent();
+  // Opens a trend preconfiguration (switching to the trends first when they are not current); with askUser
+  // the control asks for it.
+  void TrendsPreconfOpening(const CString& name, BOOL switchArg, BOOL updateTitle, BOOL askUser, BOOL report,
+                            BOOL infoField);
+  // The frozen state the control reports brought to the tools and the view information fields.
+  void UpdateTrendsState();
+  // First, previous, next and last enabled by the trend log's position (all enabled in the graph).
+  void TrendsFirstAndLastHelper();
+  void TrendsToFrozenMode();
+  void TrendsToUpdatingMode();
+  // The presentation's tools (0 graphical, 1 tabular, -1 the application's trend mode) and the update-mode
+  // button's icon (1 updating, 0 frozen, -1 the state the mode items show).
+  void TrendsGraphicalTabularHelper(int mode);
+  void TrendsUpdatingFrozenHelper(int mode);
+  // The tools a presentation (0 graphical, 1 tabular) enables and disables, and the period items' captions.
+  void TrendsEnablings(int mode);
+  void TrendsDisablings(int mode);
+  void LocalizeTrendsPeriodMenuItems(int mode);
+  // Whether the trend control's window exists.
+  BOOL SyncTrendsControlButtons();
+
+ private:
+  // One guarded command: trace line, guard, window; then `call` on the control and the sync.
+  template <typename Call>
+  BOOL RunTrendCommand(const char16_t* name, Call call);
+  void RunTrendGraphPeriod(const char16_t* name, LONG command);
+  void RunTrendLogPeriod(const char16_t* name, const char16_t* command);
+  void RunTrendsMenuPeriod(int direction);
+  void RunTrendsModeCommand(const char16_t* name, int mode, BOOL toggle);
+  void RunTrendsHairline(const char16_t* name, int choice);
+  void RunTrendsPresentation(BOOL tabular);
 
   // --- State: login, logout and automatic logout ---
 

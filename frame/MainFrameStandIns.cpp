@@ -29,7 +29,6 @@ constexpr const char16_t* kViewSwitching =
     u"View switching, list commands, view information fields and per-view authorizations";
 constexpr const char16_t* kListSetUp =
     u"List set-up and preconfigurations, interaction modes, per-view toolbar configuration, the trend view";
-constexpr const char16_t* kCustomCommandDialogs = u"Custom command dialogs and the restricted file chooser";
 
 struct StandIn {
   const char16_t* name;
@@ -42,64 +41,10 @@ const StandIn kStandIns[] = {
     {u"APPWND_FONT", kAorAndTools},
     // What the tool clicks, the bar events, the menu state and the view switches call of later work.
     {u"CloseAorRequestDialog", kAorAndTools},
-    {u"TrendsFirstAndLastHelper", kListSetUp},
-    {u"CheckTrendsControlParent", kListSetUp},
-    {u"InitAlarmListTemp1SpecificIssues", kListSetUp},
-    {u"InitAlarmListTemp2SpecificIssues", kListSetUp},
-    {u"InitEventListSpecificIssues", kListSetUp},
-    {u"InitBlockingListSpecificIssues", kListSetUp},
-    {u"InitUalListSpecificIssues", kListSetUp},
-    {u"InitTrendsSpecificIssues", kListSetUp},
-    {u"InitCustomDisplaySpecificIssues", kListSetUp},
-    // Menu-item enabling, display menu items, the picture-specific menu, item-file menus.
-    // What the menu-item passes call of other areas.
-    // The list views' own commands that the main menu hands on.
-    {u"SaveAlarmListPreconf", kListSetUp},
-    {u"SaveEventListPreconf", kListSetUp},
-    {u"SaveBlockingListPreconf", kListSetUp},
-    {u"OnTrendsSavePreconfig", kListSetUp},
-    {u"SaveUalListPreconf", kListSetUp},
-    {u"OnTrendsOpenPreconfig", kListSetUp},
-    {u"OnTrendsCopyToClipboard", kListSetUp},
-    {u"OnTrendsSelectAll", kListSetUp},
-    {u"OnTrendsPrint", kListSetUp},
     // Bar customization, combo and text tools, file drop, tool icons, band and tool maintenance, resets.
     {u"OnBandCloseTimer", kBarCustomization},
-    // The mode tools' icons, the list set-up's.
-    {u"AlarmListTemp1UpdatingFrozenHelper", kListSetUp},
-    {u"AlarmListTemp2UpdatingFrozenHelper", kListSetUp},
-    {u"EventListUpdatingFrozenHelper", kListSetUp},
-    {u"TrendsUpdatingFrozenHelper", kListSetUp},
-    {u"TrendsGraphicalTabularHelper", kListSetUp},
     // List set-up and preconfigurations, interaction modes, per-view toolbars, the trend view.
     {u"ClearListLoginFields", kListSetUp},
-    {u"GetListPreconfs", kListSetUp},
-    {u"GetTrendsPreconfs", kListSetUp},
-    {u"AlarmListTemp1PreconfOpening", kListSetUp},
-    {u"AlarmListTemp2PreconfOpening", kListSetUp},
-    {u"EventListPreconfOpening", kListSetUp},
-    {u"BlockingListPreconfOpening", kListSetUp},
-    {u"UalListPreconfOpening", kListSetUp},
-    {u"TrendsPreconfOpening", kListSetUp},
-    {u"TrendsToPanMode", kListSetUp},
-    {u"TrendsToZoomMode", kListSetUp},
-    {u"TrendsToSelectMode", kListSetUp},
-    {u"TrendsToNoneMode", kListSetUp},
-    {u"TrendsEnableUpdatingModeHelper", kListSetUp},
-    {u"TrendsEnableFrozenModeHelper", kListSetUp},
-    {u"OnTrendsResetZoom", kListSetUp},
-    {u"OnTrendsSettings", kListSetUp},
-    {u"OnTrendsChangeUpdateMode", kListSetUp},
-    {u"OnTrendsMenuFirstPeriod", kListSetUp},
-    {u"OnTrendsMenuLastPeriod", kListSetUp},
-    {u"OnTrendsMenuPrevPeriod", kListSetUp},
-    {u"OnTrendsMenuNextPeriod", kListSetUp},
-    {u"OnTrendsRefresh", kListSetUp},
-    // Measurement reports, report periods and preconfigurations, layout reloads.
-    // Custom command dialogs.
-    {u"CustCmdManage", kCustomCommandDialogs},
-    {u"CSpecialFileDlg", kCustomCommandDialogs},
-    // Custom command editing, access definitions of user items, bar appearance handlers, the popup.
 };
 
 constexpr int kStandInCount = static_cast<int>(std::size(kStandIns));
@@ -137,45 +82,6 @@ std::vector<CString> CMainFrame::StandInNames() {
   return names;
 }
 
-// ---- frame services ----
-
-void CMainFrame::TrendsToPanMode(BOOL) { NotBuiltYet(u"TrendsToPanMode"); }
-void CMainFrame::TrendsToZoomMode(BOOL) { NotBuiltYet(u"TrendsToZoomMode"); }
-void CMainFrame::TrendsToSelectMode(BOOL) { NotBuiltYet(u"TrendsToSelectMode"); }
-void CMainFrame::TrendsToNoneMode(BOOL) { NotBuiltYet(u"TrendsToNoneMode"); }
-// The trend and report views' mode switches answer that nothing was switched.
-#define CORVANE_STAND_IN_MODE_HELPER(name) \
-  int CMainFrame::name(BOOL) {             \
-    NotBuiltYet(u## #name);                \
-    return 0;                              \
-  }
-
-CORVANE_STAND_IN_MODE_HELPER(TrendsEnableUpdatingModeHelper)
-CORVANE_STAND_IN_MODE_HELPER(TrendsEnableFrozenModeHelper)
-
-#undef CORVANE_STAND_IN_MODE_HELPER
-
-// ---- posted-message, custom-command and gesture handlers ----
-
-#define CORVANE_STAND_IN_HANDLER(name)           \
-  LRESULT CMainFrame::name(WPARAM, LPARAM) {     \
-    NotBuiltYet(u## #name);                      \
-    return 1;                                    \
-  }
-
-CORVANE_STAND_IN_HANDLER(CustCmdManage)
-
-#undef CORVANE_STAND_IN_HANDLER
-
-// ---- what the window procedure, the timers and the creation call ----
-
-// The other views' mode icons that the toggle-icon sync refreshes.
-void CMainFrame::AlarmListTemp1UpdatingFrozenHelper(int) { NotBuiltYet(u"AlarmListTemp1UpdatingFrozenHelper"); }
-void CMainFrame::AlarmListTemp2UpdatingFrozenHelper(int) { NotBuiltYet(u"AlarmListTemp2UpdatingFrozenHelper"); }
-void CMainFrame::EventListUpdatingFrozenHelper(int) { NotBuiltYet(u"EventListUpdatingFrozenHelper"); }
-void CMainFrame::TrendsUpdatingFrozenHelper(int) { NotBuiltYet(u"TrendsUpdatingFrozenHelper"); }
-void CMainFrame::TrendsGraphicalTabularHelper(int) { NotBuiltYet(u"TrendsGraphicalTabularHelper"); }
-
 // ---- settings, layout reload and the layout question ----
 
 void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString()); }
@@ -190,19 +96,3 @@ void CMainFrame::OnBandCloseTimer() {
   KillFrameTimer(CActBarHelper::kBandCloseTimerId);
   NotBuiltYet(u"OnBandCloseTimer");
 }
-
-void CMainFrame::GetListPreconfs(const CString&, std::vector<CString>&, std::vector<CString>&) {
-  NotBuiltYet(u"GetListPreconfs");
-}
-void CMainFrame::GetTrendsPreconfs(std::vector<CString>&, std::vector<CString>&) { NotBuiltYet(u"GetTrendsPreconfs"); }
-
-// ---- the list commands and the new window the list controls' parent calls ----
-
-
-// ---- the bar's events ----
-
-#define CORVANE_STAND_IN_BAR_EVENT(name) \
-  void CMainFrame::name(CDispArgs&) { NotBuiltYet(u## #name); }
-
-
-#undef CORVANE_STAND_IN_BAR_EVENT

@@ -230,8 +230,10 @@ void CMainFrame::HandleListPreconfs(const CString& preconf, int viewKind, int sw
   if (app == nullptr || (preconf.IsEmpty() && !force)) return;
   const int kind = viewKind == -1 ? app->m_currentView : viewKind;
   TRACE(u"CMainFrame::HandleListPreconfs(%s, %d)\n", preconf, kind);
-  // The list views' openers of a named preconfiguration are not built yet.
-  auto opener = [&](const char16_t* name) { NotBuiltYet(name); };
+  // The list's opener takes the name without a scope (the application's first, then the user's) and the
+  // caller's switches.
+  using Opener = void (CMainFrame::*)(const CString&, const CString&, BOOL, BOOL, BOOL, BOOL, BOOL);
+  auto opener = [&](Opener open) { (this->*open)(CString(), preconf, switch1, switch2, switch3, switch4, FALSE); };
   auto openPath = [&](auto& control) {
     const CString resolved = GetCommonUtils().DoThePictInstStuff(preconf, FALSE);
     if (resolved.IsEmpty()) return;
@@ -244,27 +246,27 @@ void CMainFrame::HandleListPreconfs(const CString& preconf, int viewKind, int sw
         if (!app->m_alarmListCtl.GetSafeHwnd()) return;
         app->m_alarmListCtl.SetActive(FALSE);
         if (CCommonUtils::IsDriveLetterPath(preconf)) openPath(app->m_alarmListCtl);
-        else if (app->m_alarmListTemplate == 1001) opener(u"AlarmListTemp2PreconfOpening");
-        else opener(u"AlarmListTemp1PreconfOpening");
+        else if (app->m_alarmListTemplate == 1001) opener(&CMainFrame::AlarmListTemp2PreconfOpening);
+        else opener(&CMainFrame::AlarmListTemp1PreconfOpening);
         app->m_alarmListCtl.SetActive(TRUE);
         break;
       case 2:
         if (!app->m_eventListCtl.GetSafeHwnd()) return;
         app->m_eventListCtl.SetActive(FALSE);
         if (CCommonUtils::IsDriveLetterPath(preconf)) openPath(app->m_eventListCtl);
-        else opener(u"EventListPreconfOpening");
+        else opener(&CMainFrame::EventListPreconfOpening);
         app->m_eventListCtl.SetActive(TRUE);
         break;
       case 3:
         if (app->m_blockingListCtl.GetSafeHwnd()) app->m_blockingListCtl.SetActive(FALSE);
-        opener(u"BlockingListPreconfOpening");
+        opener(&CMainFrame::BlockingListPreconfOpening);
         ActivateListOfView(3);
         break;
-      case 4: opener(u"TrendsPreconfOpening"); break;
+      case 4: TrendsPreconfOpening(preconf, switch1, switch2, FALSE, switch3, switch4); break;
       case 5: MeasReportsPreconfOpening(preconf, switch1, switch2, switch3, switch4); break;
       case 6:
         if (app->m_ualListCtl.GetSafeHwnd()) app->m_ualListCtl.SetActive(FALSE);
-        opener(u"UalListPreconfOpening");
+        opener(&CMainFrame::UalListPreconfOpening);
         ActivateListOfView(6);
         break;
       default:

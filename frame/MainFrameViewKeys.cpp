@@ -44,6 +44,13 @@ void CMainFrame::RunFrameCommand(FrameCommand command) {
     case kSetFullScreenOff:
       SetFullScreen(0);
       break;
+    case kOnTrendsResetZoom: OnTrendsResetZoom(); break;
+    case kOnTrendsChangeUpdateMode: OnTrendsChangeUpdateMode(); break;
+    case kOnTrendsMenuFirstPeriod: OnTrendsMenuFirstPeriod(); break;
+    case kOnTrendsMenuLastPeriod: OnTrendsMenuLastPeriod(); break;
+    case kOnTrendsMenuPrevPeriod: OnTrendsMenuPrevPeriod(); break;
+    case kOnTrendsMenuNextPeriod: OnTrendsMenuNextPeriod(); break;
+    case kOnTrendsRefresh: OnTrendsRefresh(); break;
     case kOnAlarmlisttemplate1ChangePresMode: OnAlarmlisttemplate1ChangePresMode(); break;
     case kOnAlarmlisttemplate2ChangePresMode: OnAlarmlisttemplate2ChangePresMode(); break;
     case kOnEventlistChangePresMode: OnEventlistChangePresMode(); break;

@@ -35,20 +35,20 @@ struct ListCommands {
 };
 constexpr ListCommand kNone = {nullptr, nullptr};
 const ListCommands kListCommands[] = {
-    {{nullptr, u"SaveAlarmListPreconf"}, {&CMainFrame::OnAlarmlisttemplateFind, nullptr},
+    {{&CMainFrame::SaveAlarmListPreconf, nullptr}, {&CMainFrame::OnAlarmlisttemplateFind, nullptr},
      {&CMainFrame::OnAlarmlisttemplateCopyToClipboard, nullptr}, {&CMainFrame::OnAlarmlisttemplateSelectAll, nullptr},
      {&CMainFrame::OnAlarmlisttemplate1Print, nullptr}},
-    {{nullptr, u"SaveEventListPreconf"}, {&CMainFrame::OnEventlistFind, nullptr},
+    {{&CMainFrame::SaveEventListPreconf, nullptr}, {&CMainFrame::OnEventlistFind, nullptr},
      {&CMainFrame::OnEventlistCopyToClipboard, nullptr}, {&CMainFrame::OnEventlistSelectAll, nullptr},
      {&CMainFrame::OnEventlistPrint, nullptr}},
-    {{nullptr, u"SaveBlockingListPreconf"}, {&CMainFrame::OnBlockinglistFind, nullptr},
+    {{&CMainFrame::SaveBlockingListPreconf, nullptr}, {&CMainFrame::OnBlockinglistFind, nullptr},
      {&CMainFrame::OnBlockinglistCopyToClipboard, nullptr}, {&CMainFrame::OnBlockinglistSelectAll, nullptr},
      {&CMainFrame::OnBlockinglistPrint, nullptr}},
-    {{nullptr, u"OnTrendsSavePreconfig"}, kNone, {nullptr, u"OnTrendsCopyToClipboard"},
-     {nullptr, u"OnTrendsSelectAll"}, {nullptr, u"OnTrendsPrint"}},
+    {{&CMainFrame::OnTrendsSavePreconfig, nullptr}, kNone, {&CMainFrame::OnTrendsCopyToClipboard, nullptr},
+     {&CMainFrame::OnTrendsSelectAll, nullptr}, {&CMainFrame::OnTrendsPrint, nullptr}},
     {{nullptr, u"OnMeasReportsSavePreconfig"}, kNone, {nullptr, u"OnMeasReportsCopyToClipboard"},
      {nullptr, u"OnMeasReportsSelectAll"}, {nullptr, u"OnMeasReportsPrint"}},
-    {{nullptr, u"SaveUalListPreconf"}, {&CMainFrame::OnUallistFind, nullptr},
+    {{&CMainFrame::SaveUalListPreconf, nullptr}, {&CMainFrame::OnUallistFind, nullptr},
      {&CMainFrame::OnUalCopyToClipboard, nullptr}, {&CMainFrame::OnUallistSelectAll, nullptr},
      {&CMainFrame::OnUallistPrint, nullptr}},
 };
@@ -81,7 +81,7 @@ void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAc
                                int saveSession) {
   TRACE(u"CMainFrame::DoMainCurrent\n");
   CCorvaneApp* app = App();
-  SubscribeColorEvent(0, 0);
+  SubscribeColorEvent(2, 2);
   mShowDVplayerSpecificMIs(TRUE);
   CurrentViewIsDVForMenuItems(0, 0);
   MakeZoomSelectPanStates(-1, 0, 0);
@@ -134,27 +134,27 @@ void CMainFrame::OnMainFileOpen() {
     switch (view) {
       case 1:
         app->m_alarmListCtl.SetActive(FALSE);
-        NotBuiltYet(app->GetViewTemplateId(1) == 1000 ? u"AlarmListTemp1PreconfOpening"
-                                                      : u"AlarmListTemp2PreconfOpening");
+        if (app->GetViewTemplateId(1) == 1000) AlarmListTemp1PreconfOpening({}, {}, FALSE, TRUE, TRUE, TRUE, TRUE);
+        else AlarmListTemp2PreconfOpening({}, {}, FALSE, TRUE, TRUE, TRUE, TRUE);
         app->m_alarmListCtl.SetActive(TRUE);
         break;
       case 2:
         app->m_eventListCtl.SetActive(FALSE);
-        NotBuiltYet(u"EventListPreconfOpening");
+        EventListPreconfOpening({}, {}, FALSE, TRUE, TRUE, TRUE, TRUE);
         app->m_eventListCtl.SetActive(TRUE);
         break;
       case 3:
-        NotBuiltYet(u"BlockingListPreconfOpening");
+        BlockingListPreconfOpening({}, {}, FALSE, TRUE, TRUE, TRUE, TRUE);
         break;
       case 4:
-        NotBuiltYet(u"OnTrendsOpenPreconfig");
+        OnTrendsOpenPreconfig();
         break;
       case 5:
         OnMeasReportsOpenPreconfig();
         break;
       case 6:
         app->m_ualListCtl.SetActive(FALSE);
-        NotBuiltYet(u"UalListPreconfOpening");
+        UalListPreconfOpening({}, {}, FALSE, TRUE, TRUE, TRUE, TRUE);
         app->m_ualListCtl.SetActive(TRUE);
         break;
       default:

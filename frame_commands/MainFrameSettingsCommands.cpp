@@ -134,7 +134,7 @@ void CMainFrame::OnCFLSettings() {
   if (!app) return;
   switch (app->m_currentView) {
     case CCorvaneApp::kProcessDisplaySlot: OnSystemtoolsColorSettingTool(); break;
-    case 4: NotBuiltYet(u"OnTrendsSettings"); break;
+    case 4: OnTrendsSettings(); break;
     case 5: OnMeasReportsSettings(); break;
     default: break;
   }

@@ -50,7 +50,6 @@ struct PreconfKind {
   int alarmTemplate;  // -1 unless an alarm list template
   bool tenOptions;    // trends and reports: ten switch options, no scope, no SetActive bracket
   void (CMainFrame::*switchTo)(const CMainFrame::SwitchOptions&);
-  const char16_t* opener;
   const char16_t* menu;  // null: the report menu
   LONG menuCommand;
   bool fixedFirstEntries;
@@ -58,19 +57,19 @@ struct PreconfKind {
 
 // In the order the ranges are tested.
 const PreconfKind kPreconfKinds[] = {
-    {43000, 43799, 43800, 43999, 4, -1, true, &CMainFrame::OnReportsTrendsImpl, u"TrendsPreconfOpening",
+    {43000, 43799, 43800, 43999, 4, -1, true, &CMainFrame::OnReportsTrendsImpl,
      u"miRTrends", 32800, true},
     {48000, 48799, 48800, 48999, 1, 1000, false, &CMainFrame::OnRalarmlistAlarmlisttemplate1Impl,
-     u"AlarmListTemp1PreconfOpening", u"miRAlarmListTemplate1", 32900, true},
+     u"miRAlarmListTemplate1", 32900, true},
     {49000, 49799, 49800, 49999, 1, 1001, false, &CMainFrame::OnRalarmlistAlarmlisttemplate2Impl,
-     u"AlarmListTemp2PreconfOpening", u"miRAlarmListTemplate2", 32901, true},
+     u"miRAlarmListTemplate2", 32901, true},
     {50000, 50799, 50800, 50999, 3, -1, false, &CMainFrame::OnReportsBlockinglistImpl,
-     u"BlockingListPreconfOpening", u"miRBlockingList", 32801, true},
-    {52000, 52299, 52300, 52499, 6, -1, false, &CMainFrame::OnReportsUallistImpl, u"UalListPreconfOpening",
+     u"miRBlockingList", 32801, true},
+    {52000, 52299, 52300, 52499, 6, -1, false, &CMainFrame::OnReportsUallistImpl,
      u"miRUalList", 7525, true},
-    {51000, 51799, 51800, 51999, 2, -1, false, &CMainFrame::OnReportsEventlistImpl, u"EventListPreconfOpening",
+    {51000, 51799, 51800, 51999, 2, -1, false, &CMainFrame::OnReportsEventlistImpl,
      u"miREventList", 32798, true},
-    {52500, 52799, 52800, 52999, 5, -1, true, &CMainFrame::OnReportsReportsImpl, u"MeasReportsPreconfOpening",
+    {52500, 52799, 52800, 52999, 5, -1, true, &CMainFrame::OnReportsReportsImpl,
      nullptr, 0, false},
 };
 
@@ -271,14 +270,13 @@ void CMainFrame::ClickPreconfiguration(int kindIndex, LONG id, const CString& na
       (this->*kind.switchTo)(kind.tenOptions ? SwitchOptions{1, 1, -1001, 1, 0, 0, 1, 0, 0, 1}
                                              : SwitchOptions{1, 1, 1, 0, 0, 1, 0, 0, 1});
     }
+    // The fixed first entry opens through the control's own dialog; a name in the menu's application or
+    // user half opens in that scope.
     if (kind.fixedFirstEntries && (id == kind.appFirst || id == kind.appFirst + 1)) {
-      NotBuiltYet(kind.opener);
+      OpenClickedPreconfiguration(kind.viewKind, kind.alarmTemplate, CString(), CString(), TRUE);
     } else if (!name.IsEmpty() && name != kSeparatorName && controlWindow) {
-      if (kind.viewKind == 5) {
-        MeasReportsPreconfOpening(name, TRUE, FALSE, TRUE, FALSE);
-      } else {
-        NotBuiltYet(kind.opener);
-      }
+      const BOOL user = InRange(id, kind.userFirst, kind.userLast);
+      OpenClickedPreconfiguration(kind.viewKind, kind.alarmTemplate, user ? u"USER" : u"APPLICATION", name, FALSE);
     }
   } else {
     if (!IsCurrentViewOf(kind)) {
@@ -296,6 +294,22 @@ void CMainFrame::ClickPreconfiguration(int kindIndex, LONG id, const CString& na
   if (bracket && kind.viewKind != 3 && controlWindow) SetListActive(app, kind.viewKind, TRUE);
   ShowTheListNameInInfoField(kind.viewKind, kind.alarmTemplate, TRUE);
   if (app) app->SetCVWindowTitle();
+}
+
+void CMainFrame::OpenClickedPreconfiguration(int viewKind, int alarmTemplate, const CString& scope,
+                                             const CString& name, BOOL dialog) {
+  switch (viewKind) {
+    case 1:
+      if (alarmTemplate == 1000) AlarmListTemp1PreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog);
+      else AlarmListTemp2PreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog);
+      break;
+    case 2: EventListPreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog); break;
+    case 3: BlockingListPreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog); break;
+    case 4: TrendsPreconfOpening(name, FALSE, TRUE, dialog, TRUE, TRUE); break;
+    case 5: MeasReportsPreconfOpening(name, TRUE, FALSE, TRUE, FALSE); break;
+    case 6: UalListPreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog); break;
+    default: break;
+  }
 }
 
 // ---- the customization popup ----

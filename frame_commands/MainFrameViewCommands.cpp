@@ -137,7 +137,7 @@ void CMainFrame::OnViewZoomReset() {
       if (CCorvaneView* view = ProcessDisplayView()) view->DoTheZoomReset();
       break;
     case 4:
-      if (app->m_trendsMode != 1) NotBuiltYet(u"OnTrendsResetZoom");
+      if (app->m_trendsMode != 1) OnTrendsResetZoom();
       break;
     case 5:
       if (app->m_reportsMode != 1) OnMeasReportsResetZoom();

@@ -16,11 +16,8 @@ struct CMainFrame::ListSwitch {
   int colourFlag;       // the list's place in m_initialColorValuesSent; -1: colours are asked at every switch
   int colourBefore[2];  // colour-event actions of the trend and report controls before the parent check
   int colourAfter[2];   // and after it (0 0: none)
-  // Null for the reports, whose own check answers the login state, and for a check not built yet (under
-  // parentName).
-  void (CMainFrame::*parentCheck)();
+  BOOL (CMainFrame::*parentCheck)();  // null: not built yet, under parentName
   const char16_t* parentName;
-  const char16_t* initialiser;
   void (CMainFrame::*menuState)(BOOL);
   bool tenOptions;  // trends and reports
 };
@@ -31,27 +28,24 @@ using ListSwitch = CMainFrame::ListSwitch;
 
 const ListSwitch kAlarm1 = {u"CMainFrame::OnRalarmlistAlarmlisttemplate1Impl(...)\n", 1, 1000, 0, {2, 2}, {0, 0},
                             &CMainFrame::CheckAlarmsControlParent, u"CheckAlarmsControlParent",
-                            u"InitAlarmListTemp1SpecificIssues",
                             &CMainFrame::CurrentViewIsAlarmListTemp1ForMenuItems, false};
 const ListSwitch kAlarm2 = {u"CMainFrame::OnRalarmlistAlarmlisttemplate2Impl(...)\n", 1, 1001, 0, {2, 2}, {0, 0},
                             &CMainFrame::CheckAlarmsControlParent, u"CheckAlarmsControlParent",
-                            u"InitAlarmListTemp2SpecificIssues",
                             &CMainFrame::CurrentViewIsAlarmListTemp2ForMenuItems, false};
 const ListSwitch kEvent = {u"CMainFrame::OnReportsEventlistImpl(...)\n", 2, -1, 1, {2, 2}, {0, 0},
                            &CMainFrame::CheckEventsControlParent, u"CheckEventsControlParent",
-                           u"InitEventListSpecificIssues", &CMainFrame::CurrentViewIsEventListForMenuItems, false};
+                           &CMainFrame::CurrentViewIsEventListForMenuItems, false};
 const ListSwitch kBlocking = {u"CMainFrame::OnReportsBlockinglistImpl(...)\n", 3, -1, 2, {2, 2}, {0, 0},
                               &CMainFrame::CheckBlockingsControlParent, u"CheckBlockingsControlParent",
-                              u"InitBlockingListSpecificIssues",
                               &CMainFrame::CurrentViewIsBlockingListForMenuItems, false};
 const ListSwitch kUal = {u"CMainFrame::OnReportsUallistImpl(...)\n", 6, -1, 3, {2, 2}, {0, 0},
-                         &CMainFrame::CheckUalControlParent, u"CheckUalControlParent", u"InitUalListSpecificIssues",
+                         &CMainFrame::CheckUalControlParent, u"CheckUalControlParent",
                          &CMainFrame::CurrentViewIsUalListForMenuItems, false};
-const ListSwitch kTrends = {u"CMainFrame::OnReportsTrendsImpl(...)\n", 4, -1, -1, {0, 2}, {1, 0}, nullptr,
-                            u"CheckTrendsControlParent", u"InitTrendsSpecificIssues",
+const ListSwitch kTrends = {u"CMainFrame::OnReportsTrendsImpl(...)\n", 4, -1, -1, {0, 2}, {1, 0},
+                            &CMainFrame::CheckTrendsControlParent, u"CheckTrendsControlParent",
                             &CMainFrame::CurrentViewIsTrendsForMenuItems, true};
-const ListSwitch kReports = {u"CMainFrame::OnReportsReportsImpl(...)\n", 5, -1, -1, {2, 0}, {0, 1}, nullptr,
-                             u"CheckMeasReportsControlParent", u"InitMeasReportsSpecificIssues",
+const ListSwitch kReports = {u"CMainFrame::OnReportsReportsImpl(...)\n", 5, -1, -1, {2, 0}, {0, 1},
+                             &CMainFrame::CheckMeasReportsControlParent, u"CheckMeasReportsControlParent",
                              &CMainFrame::CurrentViewIsMeasReportsForMenuItems, true};
 
 // Control calls are made only while the control has its window; a failing call is traced and skipped.
@@ -74,13 +68,8 @@ void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
   CCorvaneApp* app = App();
   m_viewSwitchInProgress = TRUE;
   SubscribeColorEvent(list.colourBefore[0], list.colourBefore[1]);
-  if (list.viewKind == 5) {
-    CheckMeasReportsControlParent();
-  } else if (list.parentCheck) {
-    (this->*list.parentCheck)();
-  } else {
-    NotBuiltYet(list.parentName);
-  }
+  if (list.parentCheck) (this->*list.parentCheck)();
+  else NotBuiltYet(list.parentName);
   if (list.colourAfter[0] || list.colourAfter[1]) SubscribeColorEvent(list.colourAfter[0], list.colourAfter[1]);
   // Colours: a list asks once after every logout, trends and reports at every switch.
   const bool sentBefore = list.colourFlag >= 0 && m_initialColorValuesSent[list.colourFlag];
@@ -126,11 +115,7 @@ void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
   } else if (bar) {
     bar->RecalcLayout();
   }
-  if (list.viewKind == 5) {
-    InitMeasReportsSpecificIssues(o[0], o[2], o[3], o[6], FALSE, o[8]);
-  } else {
-    ListViewSetUpStandIn(list.initialiser, list.viewKind, list.tenOptions ? o[2] : list.alarmTemplate);
-  }
+  RunViewSetUp(list.viewKind, list.alarmTemplate, o);
   if (list.tenOptions) {
     DoTheViewConfigLoading(FALSE);
     if (bar) bar->RecalcLayout();
@@ -185,7 +170,7 @@ void CMainFrame::OnCustomDisplayImpl(int viewKind, const SwitchOptions& o) {
   mHideDVplayerSpecificMIs();
   DoTheViewConfigLoading(FALSE);
   if (bar) bar->RecalcLayout();
-  ListViewSetUpStandIn(u"InitCustomDisplaySpecificIssues", viewKind, -1);
+  InitCustomDisplaySpecificIssues(viewKind, o[0], o[2], o[5]);
   if (bar) bar->RecalcLayout();
   // The options after the kind: notify is the 8th, the flags the 5th and 6th of the whole argument list.
   app->DisplayChanged(-1, -1, o[6], o[3], o[4], o[6], o[6], CString());
@@ -246,7 +231,7 @@ void CMainFrame::OnReportsTrends() {
     c.OpenPreconfiguration(u"");
     c.Refresh();
   });
-  NotBuiltYet(u"TrendsFirstAndLastHelper");
+  TrendsFirstAndLastHelper();
 }
 
 void CMainFrame::OnReportsMeasurementReports() {

@@ -76,21 +76,23 @@ struct UpdateModeList {
   CActBarTool CtoolInitializations::*button;
   void (CtoolInitializations::*initItems)();
   void (CtoolInitializations::*initButton)();
-  const char16_t* iconRoutine;
+  void (CMainFrame::*iconRoutine)(int);
 };
 
 const UpdateModeList kUpdateModeLists[] = {
     {u"Alarmlisttemplate1", ListKind::Alarm, 16, &CtoolInitializations::m_miAL1Updating,
      &CtoolInitializations::m_miAL1Frozen, &CtoolInitializations::m_tbAL1UpdateFrozen,
      &CtoolInitializations::InitAlarmListTemp1UpdatingFrozenMIs,
-     &CtoolInitializations::InitAlarmListTemp1UpdateFrozenToolbarBtn, u"AlarmListTemp1UpdatingFrozenHelper"},
+     &CtoolInitializations::InitAlarmListTemp1UpdateFrozenToolbarBtn,
+     &CMainFrame::AlarmListTemp1UpdatingFrozenHelper},
     {u"Alarmlisttemplate2", ListKind::Alarm, 16, &CtoolInitializations::m_miAL2Updating,
      &CtoolInitializations::m_miAL2Frozen, &CtoolInitializations::m_tbAL2UpdateFrozen,
      &CtoolInitializations::InitAlarmListTemp2UpdatingFrozenMIs,
-     &CtoolInitializations::InitAlarmListTemp2UpdateFrozenToolbarBtn, u"AlarmListTemp2UpdatingFrozenHelper"},
+     &CtoolInitializations::InitAlarmListTemp2UpdateFrozenToolbarBtn,
+     &CMainFrame::AlarmListTemp2UpdatingFrozenHelper},
     {u"Eventlist", ListKind::Event, 15, &CtoolInitializations::m_miELUpdating, &CtoolInitializations::m_miELFrozen,
      &CtoolInitializations::m_tbELUpdateFrozen, &CtoolInitializations::InitEventListUpdatingFrozenMIs,
-     &CtoolInitializations::InitEventListUpdateFrozenToolbarBtn, u"EventListUpdatingFrozenHelper"},
+     &CtoolInitializations::InitEventListUpdateFrozenToolbarBtn, &CMainFrame::EventListUpdatingFrozenHelper},
 };
 
 COleControlWnd* ControlOf(CCorvaneApp& app, ListKind list) {
@@ -159,7 +161,8 @@ void CMainFrame::RunListCommandRow(const ListCommandRow& row) {
       return;
     }
     case CommandKind::EmptyPreconf:
-      NotBuiltYet(row.list == ListKind::Blocking ? u"BlockingListPreconfOpening" : u"UalListPreconfOpening");
+      if (row.list == ListKind::Blocking) BlockingListPreconfOpening({}, {}, TRUE, TRUE, TRUE, TRUE, FALSE);
+      else UalListPreconfOpening({}, {}, TRUE, TRUE, TRUE, TRUE, FALSE);
       return;
     case CommandKind::Selective: {
       CActBarTool item(GetToolById(kSelectiveBlockingItem));
@@ -222,7 +225,7 @@ BOOL CMainFrame::RunUpdateModeRoutine(int list, BOOL updating, BOOL checkGuard) 
   try {
     if (!choosable.IsEmpty() && !choosable.GetEnabled()) m_actbarUtils.EnableActbarItem(choosable, TRUE, FALSE);
     if (!inForce.IsEmpty() && inForce.GetEnabled()) m_actbarUtils.EnableActbarItem(inForce, FALSE, FALSE);
-    NotBuiltYet(mode.iconRoutine);
+    (this->*mode.iconRoutine)(updating ? 1 : 0);
     if (!updatingItem.IsEmpty()) SetSelectedToolMode(updatingItem, updating);
     if (!frozenItem.IsEmpty()) SetSelectedToolMode(frozenItem, !updating);
     for (CActBarTool* item : {&updatingItem, &frozenItem}) {
@@ -244,6 +247,63 @@ BOOL CMainFrame::OnEventlistUpdatingmodeHelper(BOOL checkGuard) { return RunUpda
 
 // ---- display options ----
 
+namespace {
+
+// The control's call of a display option: show (TRUE or 1) or hide (FALSE or 0).
+void CallDisplayOption(const DisplayOption& o, COleControlWnd& control, BOOL value, const char16_t* caller) {
+  CallControl(caller, [&] {
+    switch (o.call) {
+      case OptionCall::BoolMethod: {
+        static const BYTE params[] = {VT_BOOL, 0};
+        control.InvokeHelper(o.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, value);
+        break;
+      }
+      case OptionCall::LongMethod: {
+        static const BYTE params[] = {VT_I4, 0};
+        control.InvokeHelper(o.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, static_cast<LONG>(value ? 1 : 0));
+        break;
+      }
+      case OptionCall::BoolPropertyPut: control.SetProperty(o.dispid, VT_BOOL, value); break;
+    }
+  });
+}
+
+}  // namespace
+
+void CMainFrame::SetUpDisplayOption(int option) {
+  const DisplayOption& o = kDisplayOptions[option];
+  const CFrameSettings::FoundInt& remembered = this->*o.remembered;
+  CActBarTool toggle(GetToolById(o.toggle));
+  CActBarTool yes, no;
+  if (o.yes != 0) {
+    yes.AttachDispatch(GetToolById(o.yes));
+    no.AttachDispatch(GetToolById(o.no));
+  }
+  const bool pair = !yes.IsEmpty() && !no.IsEmpty();
+  BOOL show = FALSE;
+  try {
+    if (remembered.found) {
+      // The remembered value rules and the tools follow it.
+      show = remembered.value != 0 ? TRUE : FALSE;
+      if (pair) {
+        if ((Checked(yes) != 0) != show) barprops::SetBool(yes, barprops::kToolChecked, show);
+        if ((Checked(no) != 0) == show) barprops::SetBool(no, barprops::kToolChecked, !show);
+      } else if (!toggle.IsEmpty() && (Checked(toggle) != 0) != show) {
+        barprops::SetBool(toggle, barprops::kToolChecked, show);
+      }
+    } else if (pair) {
+      show = Checked(yes) ? TRUE : FALSE;
+    } else if (!toggle.IsEmpty()) {
+      show = Checked(toggle) ? TRUE : FALSE;
+    }
+  } catch (const COleException&) {
+    TRACE(u"CMainFrame::SetUpDisplayOption, a display-option tool FAILED\n");
+  }
+  CCorvaneApp* app = App();
+  COleControlWnd* control = app ? ControlOf(*app, o.list) : nullptr;
+  if (control != nullptr && control->GetSafeHwnd()) CallDisplayOption(o, *control, show, u"CMainFrame::SetUpDisplayOption");
+}
+
 void CMainFrame::RunDisplayOptionCommand(int option, int show, const char16_t* caller) {
   const DisplayOption& o = kDisplayOptions[option];
   if (!CanExecuteListCommandHelper()) return;
@@ -253,21 +313,7 @@ void CMainFrame::RunDisplayOptionCommand(int option, int show, const char16_t* c
   auto apply = [&](BOOL value) {
     if (!window) return;
     (this->*o.remembered).value = value;
-    CallControl(caller, [&] {
-      switch (o.call) {
-        case OptionCall::BoolMethod: {
-          static const BYTE params[] = {VT_BOOL, 0};
-          control->InvokeHelper(o.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, value);
-          break;
-        }
-        case OptionCall::LongMethod: {
-          static const BYTE params[] = {VT_I4, 0};
-          control->InvokeHelper(o.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, static_cast<LONG>(value ? 1 : 0));
-          break;
-        }
-        case OptionCall::BoolPropertyPut: control->SetProperty(o.dispid, VT_BOOL, value); break;
-      }
-    });
+    CallDisplayOption(o, *control, value, caller);
   };
   try {
     if (show == -1) {
@@ -320,18 +366,20 @@ void CMainFrame::OnBlockinglistSetSelectiveblocking() {
   });
 }
 
-void CMainFrame::OnBlockinglistResetFilterHelper(BOOL, BOOL, BOOL, BOOL) {
+void CMainFrame::OnBlockinglistResetFilterHelper(BOOL saveViewConfig, BOOL showNameInInfoField, BOOL updateTitle,
+                                                 BOOL notifyDisplayChanged) {
   TRACE(u"CMainFrame::OnBlockinglistResetFilterHelper(...)\n");
   if (!CanExecuteListCommandHelper()) return;
   CCorvaneApp* app = App();
   if (app == nullptr || !app->m_blockingListCtl.GetSafeHwnd()) return;
-  NotBuiltYet(u"BlockingListPreconfOpening");
+  BlockingListPreconfOpening({}, {}, saveViewConfig, updateTitle, notifyDisplayChanged, showNameInInfoField, FALSE);
 }
 
-void CMainFrame::OnUallistResetFilterHelper(BOOL, BOOL, BOOL, BOOL) {
+void CMainFrame::OnUallistResetFilterHelper(BOOL saveViewConfig, BOOL showNameInInfoField, BOOL updateTitle,
+                                            BOOL notifyDisplayChanged) {
   TRACE(u"CMainFrame::OnUallistResetFilterHelper(...)\n");
   if (!CanExecuteListCommandHelper()) return;
   CCorvaneApp* app = App();
   if (app == nullptr || !app->m_ualListCtl.GetSafeHwnd()) return;
-  NotBuiltYet(u"UalListPreconfOpening");
+  UalListPreconfOpening({}, {}, saveViewConfig, updateTitle, notifyDisplayChanged, showNameInInfoField, FALSE);
 }

@@ -175,55 +175,83 @@ void CMainFrame::SetInitialColorValuesSent(BOOL value) {
 
 namespace {
 
-// The parent check every list shares: the frame becomes the control's parent while its flag is set, a user
-// is logged in and the window exists; the flag goes in every case.
+// The parent check every list, the trends and the reports share: the frame becomes the control's parent
+// while its flag is set, a user is logged in and the window exists (with the wait cursor, unless a main menu
+// popup is open); the flag goes in every case. Returns the logged-in state.
 template <typename Control>
-void CheckParent(CMainFrame& frame, Control& control, BOOL& flag, BOOL loggedIn, const char16_t* caller) {
+BOOL CheckParent(CMainFrame& frame, Control& control, BOOL& flag, BOOL loggedIn, BOOL menuOpen,
+                 const char16_t* caller) {
   TRACE(u"%s()\n", caller);
   if (flag && loggedIn && control.GetSafeHwnd()) {
+    if (!menuOpen) frame.BeginWaitCursorRequest();
     Guarded(caller, [&] { control.SetListControlParent(frame.GetListControlParent()); });
+    if (!menuOpen) frame.EndWaitCursorRequest();
   }
   flag = FALSE;
+  return loggedIn;
 }
 
 }  // namespace
 
-void CMainFrame::CheckAlarmsControlParent() {
-  if (CCorvaneApp* app = App()) {
-    CheckParent(*this, app->m_alarmListCtl, m_listControlParenting[kAlarmParent], IsUserLoggedIn(),
-                u"CMainFrame::CheckAlarmsControlParent");
-  }
-}
-
-void CMainFrame::CheckEventsControlParent() {
-  if (CCorvaneApp* app = App()) {
-    CheckParent(*this, app->m_eventListCtl, m_listControlParenting[kEventParent], IsUserLoggedIn(),
-                u"CMainFrame::CheckEventsControlParent");
-  }
-}
-
-void CMainFrame::CheckBlockingsControlParent() {
-  if (CCorvaneApp* app = App()) {
-    CheckParent(*this, app->m_blockingListCtl, m_listControlParenting[kBlockingParent], IsUserLoggedIn(),
-                u"CMainFrame::CheckBlockingsControlParent");
-  }
-}
-
-void CMainFrame::CheckUalControlParent() {
-  if (CCorvaneApp* app = App()) {
-    CheckParent(*this, app->m_ualListCtl, m_listControlParenting[kUalParent], IsUserLoggedIn(),
-                u"CMainFrame::CheckUalControlParent");
-  }
-}
-
-// ---- the set-up stand-in ----
-
-void CMainFrame::ListViewSetUpStandIn(const char16_t* name, int viewKind, int variant) {
-  NotBuiltYet(name);
+BOOL CMainFrame::CheckAlarmsControlParent() {
   CCorvaneApp* app = App();
-  // The shown list takes updates again; the view's own set-up does this with its preconfiguration.
+  if (app == nullptr) return FALSE;
+  return CheckParent(*this, app->m_alarmListCtl, m_listControlParenting[kAlarmParent], IsUserLoggedIn(),
+                     m_settingCustInfo.bMainMenuPopupOpen, u"CMainFrame::CheckAlarmsControlParent");
+}
+
+BOOL CMainFrame::CheckEventsControlParent() {
+  CCorvaneApp* app = App();
+  if (app == nullptr) return FALSE;
+  return CheckParent(*this, app->m_eventListCtl, m_listControlParenting[kEventParent], IsUserLoggedIn(),
+                     m_settingCustInfo.bMainMenuPopupOpen, u"CMainFrame::CheckEventsControlParent");
+}
+
+BOOL CMainFrame::CheckBlockingsControlParent() {
+  CCorvaneApp* app = App();
+  if (app == nullptr) return FALSE;
+  return CheckParent(*this, app->m_blockingListCtl, m_listControlParenting[kBlockingParent], IsUserLoggedIn(),
+                     m_settingCustInfo.bMainMenuPopupOpen, u"CMainFrame::CheckBlockingsControlParent");
+}
+
+BOOL CMainFrame::CheckUalControlParent() {
+  CCorvaneApp* app = App();
+  if (app == nullptr) return FALSE;
+  return CheckParent(*this, app->m_ualListCtl, m_listControlParenting[kUalParent], IsUserLoggedIn(),
+                     m_settingCustInfo.bMainMenuPopupOpen, u"CMainFrame::CheckUalControlParent");
+}
+
+BOOL CMainFrame::CheckTrendsControlParent() {
+  CCorvaneApp* app = App();
+  if (app == nullptr) return FALSE;
+  return CheckParent(*this, app->m_trendControl, m_listControlParenting[kTrendParent], IsUserLoggedIn(),
+                     m_settingCustInfo.bMainMenuPopupOpen, u"CMainFrame::CheckTrendsControlParent");
+}
+
+BOOL CMainFrame::CheckMeasReportsControlParent() {
+  CCorvaneApp* app = App();
+  if (app == nullptr) return FALSE;
+  return CheckParent(*this, app->m_measControl, m_listControlParenting[kReportParent], IsUserLoggedIn(),
+                     m_settingCustInfo.bMainMenuPopupOpen, u"CMainFrame::CheckMeasReportsControlParent");
+}
+
+// ---- the view's set-up: the one place the switch runs it ----
+
+void CMainFrame::RunViewSetUp(int viewKind, int variant, const SwitchOptions& o) {
+  CCorvaneApp* app = App();
+  // The shown list takes updates while a user is logged in.
   if (app && IsUserLoggedIn()) ActivateListOfView(viewKind);
-  if (app && viewKind == 4 && (variant == 0 || variant == 1)) app->m_trendsMode = variant;
-  m_viewSwitchInProgress = FALSE;
-  UpdateViewInfoFields(2, IsUserLoggedIn(), -1, viewKind, variant);
+  switch (viewKind) {
+    case 1:
+      if (variant == 1000) InitAlarmListTemp1SpecificIssues(o[0], o[2], o[5], o[7]);
+      else InitAlarmListTemp2SpecificIssues(o[0], o[2], o[5], o[7]);
+      break;
+    case 2: InitEventListSpecificIssues(o[0], o[2], o[5], o[7]); break;
+    case 3: InitBlockingListSpecificIssues(o[0], o[2], o[5], o[7], o[8]); break;
+    case 6: InitUalListSpecificIssues(o[0], o[2], o[5], o[7], o[8]); break;
+    // Trends and reports: option 1, option 2, the mode, options 3 to 9.
+    case 4: InitTrendsSpecificIssues(o[0], o[2], o[3], o[6], FALSE, o[8]); break;
+    case 5: InitMeasReportsSpecificIssues(o[0], o[2], o[3], o[6], FALSE, o[8]); break;
+    default: break;
+  }
 }

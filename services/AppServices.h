@@ -55,6 +55,9 @@ class CAppServices {
   // system's communication object is missing.
   virtual HRESULT DoTheFileShadowingForIniFile(const CString& file, BOOL takeMutex);
   virtual HRESULT DoTheFileShadowingForNoteMarkerIniFile(const CString& file, BOOL takeMutex);
+  // A script file of a custom command; with takeMutex bracketed by "mtxWriteIniFile", under which script
+  // files are written.
+  virtual HRESULT DoTheFileShadowingForKeplFile(const CString& file, BOOL takeMutex);
   // The same request without a mutex (the layout files, which the caller has under its own lock).
   virtual HRESULT DoTheFileShadowing(const CString& file);
 

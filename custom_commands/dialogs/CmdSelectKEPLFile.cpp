@@ -159,15 +159,21 @@ CString CCmdSelectKEPLFile::FindAlternative(const CString& path) const {
   return !alternative.IsEmpty() && FileExists(alternative) ? alternative : CString();
 }
 
-BOOL CCmdSelectKEPLFile::IsDeletable(const CString& path) const {
-  if (path.GetLength() < 5 || path.Right(5).CompareNoCase(u".kepl") != 0) return FALSE;
-  const QString file = QFileInfo(platform::fs::ToNative(path)).canonicalFilePath();
+BOOL CCmdSelectKEPLFile::IsFileInFolders(const CString& path, std::initializer_list<CString> folders) {
+  if (path.IsEmpty()) return FALSE;
+  const QFileInfo info(platform::fs::ToNative(path));
+  const QString file = info.isFile() ? info.canonicalFilePath() : QString();
   if (file.isEmpty()) return FALSE;
-  for (const CString& folder : {m_pictureFolder, m_configurationFolder}) {
+  for (const CString& folder : folders) {
     const QString canonical = CanonicalFolder(folder);
     if (!canonical.isEmpty() && file.startsWith(canonical)) return TRUE;
   }
   return FALSE;
+}
+
+BOOL CCmdSelectKEPLFile::IsDeletable(const CString& path) const {
+  if (path.GetLength() < 5 || path.Right(5).CompareNoCase(u".kepl") != 0) return FALSE;
+  return IsFileInFolders(path, {m_pictureFolder, m_configurationFolder});
 }
 
 BOOL CCmdSelectKEPLFile::AcquireMutex() {

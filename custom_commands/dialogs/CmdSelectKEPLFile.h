@@ -16,6 +16,8 @@
 #include "foundation/FontModifierDialog.h"
 #include "foundation/HookedMessageBox.h"
 
+#include <initializer_list>
+
 class CCmdSelectKEPLFile : public CFontModifierDialog, public CHookedMessageBox {
  public:
   static constexpr UINT IDD = 181;
@@ -37,6 +39,9 @@ class CCmdSelectKEPLFile : public CFontModifierDialog, public CHookedMessageBox 
   static BOOL LaunchKeplEditor(const CString& path);
   // The name "New File" gives now: "<picture folder>\cmd_yymmdd HHMMSS.kepl" (or the configuration folder).
   CString NewFileName() const;
+  // TRUE when the file exists and lies inside one of the folders (links resolved, so ".." and symbolic links
+  // cannot lead out of them); empty folders and folders that do not exist are skipped.
+  static BOOL IsFileInFolders(const CString& path, std::initializer_list<CString> folders);
 
   BOOL OnInitDialog() override;
   void OnOK() override;

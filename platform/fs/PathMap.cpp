@@ -102,6 +102,20 @@ QString ToNative(const CString& path) {
   return native;
 }
 
+QString ToNativeResolvedBefore(const CString& path, bool* resolvedBefore) {
+  *resolvedBefore = false;
+  {
+    QMutexLocker lock(&g_lock);
+    LoadLocked();
+    const auto known = g_resolved.constFind(path.qstr());
+    if (known != g_resolved.constEnd()) {
+      *resolvedBefore = true;
+      return *known;
+    }
+  }
+  return ToNative(path);
+}
+
 bool HasMapping(const CString& path) { return !ToNative(path).isEmpty(); }
 
 CString FromNative(const QString& native) {

@@ -18,6 +18,10 @@ namespace fs {
 // The native path for a program path; empty when the name has no mapping (a UNC name, a relative name, an
 // unknown drive). Trailing separators are kept so callers can still tell a folder name.
 QString ToNative(const CString& path);
+// As ToNative, but a path resolved before is given as it was resolved, without looking whether it still
+// exists (`*resolvedBefore` tells): for callers that look at the file anyway and ask ToNative again when it
+// is not there.
+QString ToNativeResolvedBefore(const CString& path, bool* resolvedBefore);
 // True when the program path has a drive mapping (false for UNC "\\server\share" names).
 bool HasMapping(const CString& path);
 // The program path for a native path below one of the mapped drives; empty when no drive covers it.

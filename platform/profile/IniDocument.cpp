@@ -12,8 +12,6 @@ namespace platform {
 namespace profile {
 namespace {
 
-QString Fold(const QString& name) { return name.trimmed().toCaseFolded(); }
-
 // A hash of the name as folded for comparing ignoring letter case (code point by code point, as the
 // comparison folds), without making the folded copy.
 size_t FoldedHash(QStringView name) {
@@ -202,15 +200,22 @@ void IniDocument::Reindex() {
     section.indexed = section.endKey - section.firstKey > kLinearSearchLimit;
     if (section.indexed) IndexKeys(section);
   }
-  // The first section of a name wins: fill the name index from the back so earlier ones overwrite.
-  m_sectionIndex.reserve(static_cast<qsizetype>(m_sections.size()));
-  for (int i = static_cast<int>(m_sections.size()) - 1; i >= 0; --i)
-    m_sectionIndex.insert(m_sections[static_cast<size_t>(i)].name.toCaseFolded(), i);
+  // Sections by the hash of their folded name, in file order within one hash: the first that matches is
+  // the first section of the name.
+  m_sectionIndex.resize(m_sections.size());
+  for (size_t i = 0; i < m_sections.size(); ++i) m_sectionIndex[i] = {FoldedHash(m_sections[i].name), static_cast<int>(i)};
+  std::sort(m_sectionIndex.begin(), m_sectionIndex.end());
 }
 
-const IniDocument::Section* IniDocument::FindSection(const QString& name) const {
-  const auto it = m_sectionIndex.constFind(Fold(name));
-  return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[static_cast<size_t>(it.value())];
+const IniDocument::Section* IniDocument::FindSection(QStringView name) const {
+  const QStringView wanted = name.trimmed();
+  const std::pair<size_t, int> first(FoldedHash(wanted), -1);
+  for (auto it = std::lower_bound(m_sectionIndex.begin(), m_sectionIndex.end(), first);
+       it != m_sectionIndex.end() && it->first == first.first; ++it) {
+    const Section& section = m_sections[static_cast<size_t>(it->second)];
+    if (QStringView(section.name).compare(wanted, Qt::CaseInsensitive) == 0) return &section;
+  }
+  return nullptr;
 }
 
 QStringView IniDocument::NameOf(const KeyEntry& key) const {
@@ -230,8 +235,8 @@ void IniDocument::IndexKeys(const Section& section) {
   std::sort(m_keyIndex.begin() + section.firstKey, m_keyIndex.begin() + section.endKey);
 }
 
-const IniDocument::KeyEntry* IniDocument::FindKey(const Section& section, const QString& name) const {
-  const QStringView wanted = QStringView(name).trimmed();
+const IniDocument::KeyEntry* IniDocument::FindKey(const Section& section, QStringView name) const {
+  const QStringView wanted = name.trimmed();
   if (!section.indexed) {
     for (int k = section.firstKey; k < section.endKey; ++k) {
       const KeyEntry& key = m_keys[static_cast<size_t>(k)];
@@ -250,7 +255,7 @@ const IniDocument::KeyEntry* IniDocument::FindKey(const Section& section, const 
   return nullptr;
 }
 
-bool IniDocument::FindValue(const QString& section, const QString& key, QString* value) const {
+bool IniDocument::FindValue(QStringView section, QStringView key, QString* value) const {
   const Section* s = FindSection(section);
   if (!s) return false;
   const KeyEntry* k = FindKey(*s, key);

@@ -34,7 +34,7 @@ class IniDocument {
   void setEncoding(Encoding encoding) { m_encoding = encoding; }
 
   // The value of section/key; false when the section or the key is absent.
-  bool FindValue(const QString& section, const QString& key, QString* value) const;
+  bool FindValue(QStringView section, QStringView key, QString* value) const;
   // Every section name in file order, empty names left out.
   QStringList SectionNames() const;
   // Whether SectionNames holds `name` (compared exactly, or ignoring letter case), without building it.
@@ -83,8 +83,8 @@ class IniDocument {
   void IndexKeys(const Section& section);
   // Replaces `count` lines from `first` by `replacement` and reindexes.
   void ReplaceLines(int first, int count, const QStringList& replacement);
-  const Section* FindSection(const QString& name) const;
-  const KeyEntry* FindKey(const Section& section, const QString& name) const;
+  const Section* FindSection(QStringView name) const;
+  const KeyEntry* FindKey(const Section& section, QStringView name) const;
   int LastFilledLine(const Section& section) const;
   QStringView LineAt(int line) const;
   QStringView NameOf(const KeyEntry& key) const;
@@ -97,7 +97,7 @@ class IniDocument {
   std::vector<Section> m_sections;
   std::vector<KeyEntry> m_keys;
   std::vector<std::pair<size_t, int>> m_keyIndex;
-  QHash<QString, int> m_sectionIndex;  // folded section name -> first section
+  std::vector<std::pair<size_t, int>> m_sectionIndex;  // (hash of the folded name, section), sorted
 };
 
 }  // namespace profile

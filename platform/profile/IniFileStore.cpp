@@ -140,6 +140,7 @@ struct IniFileStore::Impl {
     Identity identity;
     std::shared_ptr<const IniDocument> doc;
     quint64 lastUse = 0;
+    QByteArray native;  // the path as the system takes it
   };
 
   QMutex lock;
@@ -162,7 +163,17 @@ struct IniFileStore::Impl {
   void Store(const QString& path, const Identity& id, std::shared_ptr<const IniDocument> doc) {
     QMutexLocker guard(&lock);
     if (entries.size() >= kMaxCachedFiles && !entries.count(path)) EvictOldest();
-    entries[path] = Entry{id, std::move(doc), ++useCounter};
+    entries[path] = Entry{id, std::move(doc), ++useCounter, NativeBytes(path)};
+  }
+
+  // The path as the system takes it, converted once for a file the store holds.
+  QByteArray Encoded(const QString& path) {
+    {
+      QMutexLocker guard(&lock);
+      const auto it = entries.find(path);
+      if (it != entries.end()) return it->second.native;
+    }
+    return NativeBytes(path);
   }
 
   void Forget(const QString& path) {
@@ -213,7 +224,7 @@ void IniFileStore::Clear() {
 }
 
 std::shared_ptr<const IniDocument> IniFileStore::Load(const QString& nativePath, DWORD* error) {
-  const QByteArray native = NativeBytes(nativePath);
+  const QByteArray native = d->Encoded(nativePath);
   struct stat st;
   if (::stat(native.constData(), &st) != 0) {
     *error = ErrorFromErrno(errno);

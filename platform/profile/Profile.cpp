@@ -20,6 +20,8 @@ using platform::profile::IniFileStore;
 namespace {
 
 QString Text(LPCTSTR text) { return text ? CString(text).qstr() : QString(); }
+// A name to look up, without a copy.
+QStringView View(LPCTSTR text) { return text ? QStringView(text) : QStringView(); }
 
 // Copies one text, cut to the buffer; returns the characters copied without the terminator.
 DWORD CopyValue(const QString& text, LPTSTR buffer, DWORD size) {
@@ -69,11 +71,23 @@ DWORD DeliverDefault(LPCTSTR key, LPCTSTR defaultValue, LPTSTR buffer, DWORD siz
 }
 
 std::shared_ptr<const IniDocument> LoadFile(LPCTSTR file, DWORD* error) {
-  const QString native = platform::fs::ToNative(CString(file));
+  const CString path(file);
+  // The store looks at the file anyway: a name resolved before is taken as it was and resolved again only
+  // when its file is not there (another spelling of a folder may have come meanwhile).
+  bool known = false;
+  QString native = platform::fs::ToNativeResolvedBefore(path, &known);
   if (native.isEmpty()) {
     *error = ERROR_FILE_NOT_FOUND;
     return nullptr;
   }
+  auto doc = IniFileStore::Instance().Load(native, error);
+  if (doc || !known) return doc;
+  native = platform::fs::ToNative(path);
+  if (native.isEmpty()) {
+    *error = ERROR_FILE_NOT_FOUND;
+    return nullptr;
+  }
+  *error = ERROR_SUCCESS;
   return IniFileStore::Instance().Load(native, error);
 }
 
@@ -110,7 +124,7 @@ DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue
     return CopyList(keys, buffer, size);
   }
   QString value;
-  if (!doc->FindValue(Text(section), Text(key), &value))
+  if (!doc->FindValue(View(section), View(key), &value))
     return DeliverDefault(key, defaultValue, buffer, size, ERROR_FILE_NOT_FOUND);
   SetLastError(ERROR_SUCCESS);
   return CopyValue(value, buffer, size);
@@ -125,7 +139,7 @@ UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTST
   DWORD error = ERROR_SUCCESS;
   const auto doc = LoadFile(file, &error);
   QString value;
-  if (!doc || !doc->FindValue(Text(section), Text(key), &value)) {
+  if (!doc || !doc->FindValue(View(section), View(key), &value)) {
     SetLastError(doc ? ERROR_FILE_NOT_FOUND : error);
     return static_cast<UINT>(defaultValue);
   }

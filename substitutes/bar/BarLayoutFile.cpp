@@ -8,6 +8,7 @@
 #include "substitutes/bar/BarToolCollection.h"
 #include "protocol/BarIds.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QStringView>
@@ -23,7 +24,9 @@
 #include <zlib.h>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace {
 
@@ -247,6 +250,37 @@ void WriteTool(QByteArray& out, const char* where, const CBarTool& tool) {
   }
 }
 
+// Whether the picture data was checked already: the layout, the changes and the default layout of a start
+// carry the same pictures, and unpacking each of them once is enough. Keyed by a seeded hash of size and
+// data, so no file can be made to pass as another's picture.
+class CheckedPictures {
+ public:
+  static bool Contains(int width, int height, QByteArrayView text) {
+    const std::lock_guard<std::mutex> guard(Mutex());
+    return Keys().count(Key(width, height, text)) != 0;
+  }
+  static void Add(int width, int height, QByteArrayView text) {
+    const std::lock_guard<std::mutex> guard(Mutex());
+    auto& keys = Keys();
+    if (keys.size() >= kMaxKeys) keys.clear();
+    keys.insert(Key(width, height, text));
+  }
+
+ private:
+  static constexpr size_t kMaxKeys = 16384;
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static std::unordered_set<size_t>& Keys() {
+    static std::unordered_set<size_t> keys;
+    return keys;
+  }
+  static size_t Key(int width, int height, QByteArrayView text) {
+    return qHash(text, qHash(width * (kMaxPictureSide + 1) + height, QHashSeed::globalSeed()));
+  }
+};
+
 // One picture of a tool: its state, its kind (1 bitmap, 3 icon), width, height and its pixels (32-bit,
 // premultiplied ARGB rows), compressed, in Base64.
 void ReadPicture(CBarTool* tool, const Fields& f, bool keep) {
@@ -258,10 +292,27 @@ void ReadPicture(CBarTool* tool, const Fields& f, bool keep) {
   const int height = static_cast<int>(ParseInteger(f[4], 1, kMaxPictureSide));
   if (f[5].size() > kMaxPictureText) throw std::runtime_error("picture too large");
   // The data is checked now; the picture is made when it is first drawn.
-  const QByteArray packed = PackedPixels(width, height, f[5]);
-  if (packed.isEmpty() || !InflatePixels(packed, nullptr, static_cast<qsizetype>(width) * height * 4))
-    throw std::runtime_error("bad picture");
+  if (!CheckedPictures::Contains(width, height, f[5])) {
+    const QByteArray packed = PackedPixels(width, height, f[5]);
+    if (packed.isEmpty() || !InflatePixels(packed, nullptr, static_cast<qsizetype>(width) * height * 4))
+      throw std::runtime_error("bad picture");
+    CheckedPictures::Add(width, height, f[5]);
+  }
   if (keep) tool->SetEncodedPicture(state, type, QSize(width, height), f[5].toByteArray());  // a copy
+}
+
+bool KnownToolProperty(DISPID id);
+
+// A "tp" record: one property of the current tool. While looking for one value (`name` given), the tool's
+// name and the property `wanted` are noted.
+void ReadToolProperty(CBarTool* tool, const Fields& f, DISPID wanted, CString* name, COleVariant* value) {
+  if (f.size() != 4 || tool == nullptr) throw std::runtime_error("tool property out of place");
+  const auto id = static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX));
+  if (!KnownToolProperty(id)) throw std::runtime_error("unknown tool property");
+  tool->Set(id, DecodeValue(f[2], f[3]));
+  if (name == nullptr) return;
+  if (id == barctl::kToolName) *name = tool->Name();
+  if (id == wanted) *value = tool->Value(id);
 }
 
 void WriteBand(QByteArray& out, int level, const CBarBand& band, int* tools) {
@@ -274,8 +325,18 @@ void WriteBand(QByteArray& out, int level, const CBarBand& band, int* tools) {
 }
 
 bool KnownToolProperty(DISPID id) {
-  for (const CBarTool::Property& p : CBarTool::Properties()) {
-    if (p.id == id) return true;
+  // A file lists a tool's properties in the order of the list: the one after the last found comes first.
+  static thread_local size_t next = 0;
+  const std::vector<CBarTool::Property>& properties = CBarTool::Properties();
+  if (next < properties.size() && properties[next].id == id) {
+    ++next;
+    return true;
+  }
+  for (size_t i = 0; i < properties.size(); ++i) {
+    if (properties[i].id == id) {
+      next = i + 1;
+      return true;
+    }
   }
   return false;
 }
@@ -414,7 +475,12 @@ bool CBarLayoutFile::ReadRecords(const QByteArray& data, Kind expected, QString*
         continue;
       }
       if (emptyLine || rec.startsWith('#')) continue;
-      if (rec == "end") {
+      if (rec == "tp" && expected != Kind::MenuUsage) {
+        if (keep)
+          ReadToolProperty(tool, f, 0, nullptr, nullptr);
+        else
+          ReadToolProperty(tool, f, wanted->property, &scanToolName, &scanToolValue);
+      } else if (rec == "end") {
         if (f.size() != 4) throw std::runtime_error("bad end record");
         if (ParseInteger(f[1], 0, INT32_MAX) != bands || ParseInteger(f[2], 0, INT32_MAX) != tools)
           throw std::runtime_error("record counts do not match");
@@ -454,31 +520,26 @@ bool CBarLayoutFile::ReadRecords(const QByteArray& data, Kind expected, QString*
       } else if (rec == "tool") {
         if (f.size() != 2) throw std::runtime_error("bad tool record");
         takeScannedTool();
-        const Made<CBarTool> created(CBarTool::Create());
+        // While checking only, one tool takes the properties of every tool record in turn: whether a value
+        // fits a property does not depend on the values before it.
+        if (!keep && !scanTool) scanTool.reset(CBarTool::Create());
+        const Made<CBarTool> created(keep ? CBarTool::Create() : nullptr);
+        CBarTool* const made = keep ? created.get() : scanTool.get();
         if (f[1] == "band") {
           if (band == nullptr) throw std::runtime_error("band tool without a band");
-          tool = keep ? band->Tools()->Append(created.get()) : created.get();
+          tool = keep ? band->Tools()->Append(made) : made;
         } else if (f[1] == "bar") {
           band = nullptr;
-          tool = keep ? m_tools->Append(created.get()) : created.get();
+          tool = keep ? m_tools->Append(made) : made;
           scanToolInBar = true;
         } else {
           throw std::runtime_error("bad tool place");
         }
         if (!keep) {
-          created->AddRef();
-          scanTool.reset(created.get());
           scanToolName = CString();
           scanToolValue = COleVariant();
         }
         ++tools;
-      } else if (rec == "tp") {
-        if (f.size() != 4 || tool == nullptr) throw std::runtime_error("tool property out of place");
-        const auto id = static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX));
-        if (!KnownToolProperty(id)) throw std::runtime_error("unknown tool property");
-        tool->Set(id, DecodeValue(f[2], f[3]));
-        if (!keep && id == barctl::kToolName) scanToolName = tool->Name();
-        if (!keep && id == wanted->property) scanToolValue = tool->Value(id);
       } else if (rec == "tkey" || rec == "titem") {
         if (f.size() != 2 || tool == nullptr) throw std::runtime_error("tool record out of place");
         if (!keep) {

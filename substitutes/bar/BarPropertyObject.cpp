@@ -80,6 +80,15 @@ void CBarPropertyObject::Set(DISPID id, const COleVariant& value) {
   stored = converted;
 }
 
+void CBarPropertyObject::Set(DISPID id, COleVariant&& value) {
+  const int index = IndexToStore(id);
+  if (index < 0 || (m_properties[static_cast<size_t>(index)].vt != VT_EMPTY &&
+                    value.vt != m_properties[static_cast<size_t>(index)].vt))
+    return Set(id, static_cast<const COleVariant&>(value));
+  barctl::MarkContentChanged();
+  m_values[static_cast<size_t>(index)] = std::move(value);
+}
+
 void CBarPropertyObject::Put(DISPID id, const COleVariant& value) {
   barctl::MarkContentChanged();
   const int index = IndexToStore(id);

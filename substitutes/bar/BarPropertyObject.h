@@ -23,6 +23,7 @@ class CBarPropertyObject : public CDispatchObject {
   const COleVariant& Value(DISPID id) const;
   // Stores `value`, converted to the property's type unless the property keeps any type (VT_EMPTY).
   void Set(DISPID id, const COleVariant& value);
+  void Set(DISPID id, COleVariant&& value);
   // Stores `value` as it is (copying from another object of the same kind).
   void Put(DISPID id, const COleVariant& value);
   // Lookups over whole collections use these.

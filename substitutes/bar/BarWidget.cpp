@@ -31,6 +31,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QWidgetAction>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -134,8 +136,9 @@ Qt::ToolButtonStyle ButtonStyle(const CBarTool* tool, bool hasIcon) {
 // The test hook of the end-to-end run: with CORVANE_TEST_BAR_MAP naming a folder, the process keeps
 // "<folder>/bar-<pid>.txt" up to date with what its bars show, so that a test finds menus and tools by their
 // names instead of by pixels. One line per item, tab-separated: the kind ("menubar", "menu" for the open
-// popup, "tool" for toolbar items and status bar panes), the tool name, the caption (a combo box's shown entry), the item's screen rectangle (x, y, width, height), 1 when
-// enabled, and for a combo box its entry count (else -1).
+// popup, "tool" for toolbar items and status bar panes), the tool name, the caption (a combo box's shown
+// entry), the item's screen rectangle (x, y, width, height; in a menu a combo box's own), 1 when enabled,
+// and for a combo box its entry count (else -1).
 QString MapLine(const char* kind, const QString& name, const QString& caption, const QRect& r, bool enabled,
                 int entries) {
   QString text = caption;
@@ -187,6 +190,14 @@ QString BarMapText() {
   if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
     for (QAction* action : menu->actions()) {
       if (!action->isVisible() || action->isSeparator()) continue;
+      const auto* holder = qobject_cast<QWidgetAction*>(action);
+      const QComboBox* combo = holder && holder->defaultWidget() ? holder->defaultWidget()->findChild<QComboBox*>()
+                                                                  : nullptr;
+      if (combo != nullptr) {
+        text += MapLine("menu", action->objectName(), combo->currentText(),
+                        QRect(combo->mapToGlobal(QPoint(0, 0)), combo->size()), action->isEnabled(), combo->count());
+        continue;
+      }
       const QRect r = menu->actionGeometry(action);
       text += MapLine("menu", action->objectName(), action->text(), QRect(menu->mapToGlobal(r.topLeft()), r.size()),
                       action->isEnabled(), -1);
@@ -593,8 +604,44 @@ void CBarWidget::FillMenu(QMenu* menu, CBarBand* band, int depth) {
       menu->addMenu(child);
       continue;
     }
-    menu->addAction(MakeAction(menu, tool));
+    menu->addAction(tool->ControlType() == barctl::kToolCombo ? MakeMenuCombo(menu, tool) : MakeAction(menu, tool));
   }
+}
+
+QAction* CBarWidget::MakeMenuCombo(QMenu* menu, CBarTool* tool) {
+  auto* action = new QWidgetAction(menu);
+  action->setObjectName(tool->Name().qstr());
+  action->setText(Text(tool->Caption()));
+  action->setEnabled(tool->Enabled());
+  action->setProperty(kToolProperty, QVariant::fromValue(static_cast<void*>(tool)));
+  auto* holder = new QWidget(menu);
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(6, 2, 6, 2);
+  auto* combo = new QComboBox(holder);
+  if (!action->text().isEmpty()) {
+    auto* label = new QLabel(action->text(), holder);
+    label->setBuddy(combo);  // the caption's "&" marks its key, as in an entry
+    row->addWidget(label);
+  }
+  combo->setObjectName(tool->Name().qstr());
+  combo->setToolTip(Text(tool->ToolTip()));
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  for (const CString& item : tool->ComboItems()) combo->addItem(item.qstr());
+  combo->setCurrentIndex(static_cast<int>(tool->Get(barctl::kToolListIndex).ToLong()));
+  combo->setEnabled(tool->Enabled());
+  row->addWidget(combo, 1);
+  action->setDefaultWidget(holder);
+  auto held = Hold(tool);
+  QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this,
+                   [this, held, tool, menu = QPointer<QMenu>(menu)](int index) {
+                     tool->SelectComboItem(index);
+                     // The choice ends the popup, as a click on an entry does; the reaction may open a dialog.
+                     for (QWidget* w = menu; w != nullptr; w = w->parentWidget()) {
+                       if (auto* open = qobject_cast<QMenu*>(w)) open->close();
+                     }
+                     RunHandler([this, tool] { m_bar->OnComboSelChange(tool); });
+                   });
+  return action;
 }
 
 void CBarWidget::BuildMenuBar(CBarBand* band) {
@@ -815,6 +862,9 @@ bool CBarWidget::OnContextMenu(QWidget* watched, const QPoint& local, const QPoi
   if (auto* bar = qobject_cast<QMenuBar*>(watched)) tool = ToolOf(bar->actionAt(local));
   if (auto* toolBar = qobject_cast<QToolBar*>(watched)) tool = ToolOf(toolBar->actionAt(local));
   if (tool == nullptr) return false;
+  // The entries of the customization popups are no tools of the bar: a right click on one (also the release
+  // of the click that opened the popup under the pointer) leaves the popup as it is.
+  if (customization.IsInOwnPopup(tool)) return true;
   customization.OpenEditToolPopup(tool, global);
   return true;
 }

@@ -84,6 +84,9 @@ class CBarWidget : public QWidget {
   void AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* tool);
   void BuildStatusBar(CBarBand* band);
   QAction* MakeAction(QObject* parent, CBarTool* tool);
+  // A combo box tool in a popup menu: its caption beside the box; a choice closes the menus, then raises
+  // the bar's combo event as a toolbar's box does.
+  QAction* MakeMenuCombo(QMenu* menu, CBarTool* tool);
   void TagAction(QAction* action, CBarTool* tool) const;
   static CBarTool* ToolOf(const QAction* action);
   void AddMoreToolsButton(QToolBar* toolBar, CBarBand* band);

@@ -10,6 +10,7 @@
 #include "substitutes/basesystem/CommunicationObject.h"
 #include "substitutes/basesystem/ScriptEvaluator.h"
 #include "substitutes/basesystem/VariantArrays.h"
+#include "substitutes/lists/ListNotices.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,13 @@ CListCommunication::CListCommunication() : CServerObject(ListCommIid()) {
   AddScriptMembers();
   AddAlarmMembers();
   AddFileMembers();
+  SetListNoticeSink(this, [this](const CString& purpose, const CString& target, const COleVariant& value) {
+    FireEvent(listcomm::kEventNotification, {COleVariant(purpose), COleVariant(target), value},
+              ListCommDisplayCallBackIid());
+  });
 }
+
+CListCommunication::~CListCommunication() { ClearListNoticeSink(this); }
 
 CBaseSystemSession& CListCommunication::Session() {
   if (!m_session) Throw(kNoConnection);

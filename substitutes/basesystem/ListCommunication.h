@@ -13,7 +13,9 @@
 
 class CListCommunication : public CServerObject {
  public:
+  // Also routes the trend and report controls' notices to the display call-back while it exists.
   CListCommunication();
+  ~CListCommunication() override;
 
  private:
   CBaseSystemSession& Session();

@@ -7,6 +7,7 @@
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"
 #include "protocol/ListIds.h"
+#include "substitutes/lists/ListNotices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -228,8 +229,10 @@ void CListControl::UserLocatesRow(int row) {
 
 void CListControl::PresentationModeMember(DISPID id) {
   AddMethod(id, u"PresentationMode", [this](CDispArgs& a, COleVariant&) {
-    // TRUE resumes updating, FALSE freezes the list.
-    m_state.presentationMode = !a.Bool(0);
+    // TRUE resumes updating, FALSE freezes the list; only a change is told to the parent.
+    const bool frozen = !a.Bool(0);
+    if (frozen == m_state.presentationMode) return;
+    m_state.presentationMode = frozen;
     // The parent keeps the frozen and updating tools in step: mode 0 frozen, 1 updating; a frozen list
     // tells the colour its mode is shown in.
     const LONG mode = m_state.presentationMode ? 0 : 1;
@@ -293,6 +296,12 @@ void CListControl::OpenPreconfigurationMember(DISPID id) {
   AddMethod(id, u"OpenPreconfiguration", [this](CDispArgs& a, COleVariant&) {
     m_state.preconfigurationKind = a.String(0);
     m_state.preconfiguration = a.String(1);
+    // A name that the scope does not hold is not found: the list holds no preconfiguration then.
+    const QString scope = a.String(0).qstr();
+    if (scope == "APPLICATION" || scope == "USER") {
+      const auto names = GetListDataSource()->ScopedPreconfigurations(m_kind, scope);
+      if (std::find(names.begin(), names.end(), a.String(1).qstr()) == names.end()) m_state.preconfiguration.Empty();
+    }
     ++m_state.refreshCount;
     CallParent(listctl::parent::kPreconfigurationChanged, VTS_NONE);
   });
@@ -386,9 +395,24 @@ void CListControl::AddTrendMembers() {
   StoredLong(18, u"Frozen", &State::frozen);
   AddProperty(19, u"ResetZoom", nullptr, [](CDispArgs&, const COleVariant&) {});
   AddMethod(20, u"Refresh", [this](CDispArgs&, COleVariant&) { ++m_state.refreshCount; });
-  LongFlagMember(21, &State::lastGraphPeriodCommand);
-  AddMethod(24, u"FirstPeriodState", [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_state.frozen == 0 ? 1 : 0); });
-  AddMethod(25, u"LastPeriodState", [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_state.frozen == 0 ? 1 : 0); });
+  // Moving the graph back in time freezes the curves, moving to the last period lets them update again;
+  // a change of the frozen state is told through the display call-back, as the user's own change would be.
+  AddMethod(21, u"GraphPeriodCommand", [this](CDispArgs& a, COleVariant&) {
+    m_state.lastGraphPeriodCommand = a.Long(0);
+    const LONG frozen = a.Long(0) < 0 ? 1 : (a.Long(0) == 10000 ? 0 : m_state.frozen);
+    if (frozen == m_state.frozen) return;
+    m_state.frozen = frozen;
+    COleVariant value;
+    value.vt = VT_UI2;
+    value.iVal = static_cast<std::int16_t>(frozen);
+    RaiseListNotice(u"TrendDataFrozenMode", m_state.viewMode == 0 ? u"TGM" : u"TTM", value);
+  });
+  // The trend log starts at its newest (last) position; FIRST and LAST move to the ends, PREV and NEXT between.
+  AddMethod(24, u"FirstPeriodState",
+            [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_state.lastPeriodCommand == u"FIRST" ? 1 : 0); });
+  AddMethod(25, u"LastPeriodState", [this](CDispArgs& a, COleVariant&) {
+    a.SetLong(0, m_state.lastPeriodCommand.IsEmpty() || m_state.lastPeriodCommand == u"LAST" ? 1 : 0);
+  });
   AddMethod(27, u"Export", [](CDispArgs& a, COleVariant&) { a.String(0); });
   ArgumentsMember(30);
   AddMethod(32, u"Preconfigurations", [](CDispArgs& a, COleVariant&) { a.SetVariant(0, TrendPreconfigurationTable()); });

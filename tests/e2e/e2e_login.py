@@ -8,11 +8,13 @@ xdotool (XTEST) and a small X client for the close request. Pictures go to the o
 Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, bay 1's
 alarm acknowledged in the alarm row, later starts handing two displays to the running window, Back to the
 display before, a list handed over, the alarm list frozen, updating again and acknowledged (steps_alarmlist),
-the hourly report with its page and interval combos, its next page and the application pictures toolbar's bay 3
-tool (steps_reports), the View commands (steps_viewcmds), a note placed from the note-symbol menu with a typed
-text and shown by a new window (steps_notes), the restricted file chooser opening bay 4 (steps_chooser), logout,
-the bar customization by ADMIN (steps_barcust), the operator logged in again, and the close while logged in: the
-program logs out (the user's settings file gains the window position) and ends with nothing left behind.
+the alarm list's application preconfiguration and the trends, live and tabular (steps_listpreconf), the hourly
+report with its page and interval combos, its next page and the application pictures toolbar's bay 3 tool
+(steps_reports), the View commands (steps_viewcmds), a note placed from the note-symbol menu with a typed text
+and shown by a new window (steps_notes), the restricted file chooser opening bay 4 (steps_chooser), logout, the
+bar customization by ADMIN (steps_barcust), a user tool that opens bay 6 made by ADMIN (steps_custcmd), the
+operator logged in again, and the close while logged in: the program logs out (the user's settings file gains
+the window position) and ends with nothing left behind.
 """
 
 import fcntl
@@ -29,6 +31,7 @@ import types
 import barmap
 import steps_alarmrow
 import steps_barcust
+import steps_custcmd
 import steps_menuenable
 import steps_viewcmds
 
@@ -271,6 +274,7 @@ def session(program, out):
         picture(out, "e2e-back.png")
         hand_over("EVENTLIST", "e2e-list.png")
         __import__("steps_alarmlist").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
+        __import__("steps_listpreconf").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_zoompan").run(sys.modules[__name__], frame, out, hand_over)
         __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over, bars, main.pid)
         __import__("steps_reports").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
@@ -294,6 +298,7 @@ def session(program, out):
         time.sleep(0.5)
         picture(out, "e2e-loggedout.png")
         steps_barcust.run(sys.modules[__name__], frame, out, bars, main.pid)
+        steps_custcmd.run(sys.modules[__name__], frame, out, bars, main.pid)
 
         # 6. The operator logs in again in the dialog that stayed open.
         dialog = wait_window("^Skylet - Log(in|out)$")

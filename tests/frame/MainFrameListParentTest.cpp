@@ -83,10 +83,7 @@ TEST_F(MainFrameListParentTest, ModeChangesSwitchTheListToolsUnlessTheListIsDeac
   EXPECT_FALSE(ToolEnabled(32860));
   EXPECT_TRUE(ToolEnabled(32766));
   Call(events, 15, TRUE);
-  // Each routine gives the change-presentation button its icon (the list set-up's work).
-  EXPECT_THAT(Calls(), ElementsAre(CString(u"AlarmListTemp2UpdatingFrozenHelper"),
-                                   CString(u"AlarmListTemp2UpdatingFrozenHelper"),
-                                   CString(u"EventListUpdatingFrozenHelper")));
+  EXPECT_TRUE(Calls().empty()) << "nothing of the routines is left to a stand-in";
   frame->ClearStandInCalls();
   frame->m_alarmListFrozenBySwitch = TRUE;
   Call(alarms, 16, FALSE);

@@ -40,26 +40,22 @@ TEST_F(MainMenuCommandsTest, TheViewDependentCommandsGoToTheShownView) {
   MakeFrame();
   struct Case {
     int view;
-    std::vector<CString> called;
+    size_t guarded;  // the list's handlers reached: each runs the list-command guard, which tells why not
   };
   const Case cases[] = {
-      // Find, Copy and Select all of the lists are built: only the preconfiguration savers are not.
-      {1, {u"SaveAlarmListPreconf"}},
-      {2, {u"SaveEventListPreconf"}},
-      {4, {u"OnTrendsSavePreconfig", u"OnTrendsCopyToClipboard", u"OnTrendsSelectAll"}},
-      {6, {u"SaveUalListPreconf"}},
-      {7, {}},
-      {8, {}},
+      {1, 4}, {2, 4}, {3, 4}, {4, 3}, {6, 4}, {7, 0}, {8, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.view);
     app->m_currentView = c.view;
     frame->ClearStandInCalls();
+    platform::ui::ClearShownMessageBoxes();
     frame->OnMainSave();
     frame->OnMainFind();
     frame->OnCopyToClipboard();
     frame->OnMainSelectAll();
-    EXPECT_EQ(frame->StandInCalls(), c.called);
+    EXPECT_THAT(frame->StandInCalls(), IsEmpty());
+    EXPECT_EQ(platform::ui::ShownMessageBoxes().size(), c.guarded);
   }
 }
 
@@ -87,7 +83,7 @@ TEST_F(MainMenuCommandsTest, OpenNeedsALoginAndTakesThePreconfigurationOnlyInANe
   frame->m_newLayoutType = TRUE;
   frame->OnMainFileOpen();
   EXPECT_FALSE(CommandPosted(cmd::kFileOpen));
-  EXPECT_THAT(frame->StandInCalls(), ElementsAre(CString(u"BlockingListPreconfOpening")));
+  EXPECT_THAT(frame->StandInCalls(), IsEmpty()) << "the blocking list's opener, without its control here";
   app->m_currentView = CCorvaneApp::kProcessDisplaySlot;
   frame->m_displayShortcutsDefined = 1;
   frame->OnMainFileOpen();

@@ -3,6 +3,8 @@
 
 #include "StartupFixture.h"
 
+#include "substitutes/lists/ListControl.h"
+
 using frametest::StartupTest;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -99,24 +101,25 @@ TEST_F(StartDisplayArgsTest, TextsSelectListsDisplaysAndZooms) {
     int viewKind;                   // the application's current view afterwards
     const char16_t* shown;          // the display the control shows afterwards
     std::vector<CString> log;       // the view's zooms
-    std::vector<CString> records;   // the openers of the list views
     std::vector<CString> boxes;
   };
+  // Nobody is logged in: a list view's set-up ends with the list-command guard, which says why; no
+  // preconfiguration is opened.
+  const CString notConnected = u"A connection to TORMAN base system could not be established.";
   const Case cases[] = {
-      {"list keyword with a preconfiguration", u"ALARMLIST_TEMP2 Night", 1, 1, u"", {},
-       {u"AlarmListTemp2PreconfOpening"}, {}},
-      {"list keyword in lower case", u"eventlist", 2, 2, u"", {}, {u"EventListPreconfOpening"}, {}},
+      {"list keyword with a preconfiguration", u"ALARMLIST_TEMP2 Night", 1, 1, u"", {}, {notConnected}},
+      {"list keyword in lower case", u"eventlist", 2, 2, u"", {}, {notConnected}},
       {"a quoted path with blanks stays whole and is zoomed",
        u"\"" + CString(kPict) + u"my bay.v\" -ll:0,0 -ur:100,100", 0, -1, u"my bay.v",
-       {u"DoTheZooming(0, 0, 100, 100, 119, 0)"}, {}, {}},
-      {"0,0 / 0,0 opens without a zoom", CString(kPict) + u"bay1.v -ll:0,0 -ur:0,0", 0, -1, u"bay1.v", {}, {}, {}},
-      {"a zoom without a file zooms the shown display", u"-ll:10,20 -ur:30,40", -1, -1, u"", 
-       {u"DoTheZooming(10, 20, 30, 40, 119, 0)"}, {}, {}},
-      {"neither list nor display", u"nothing.txt", -1, -1, u"", {}, {}, {u"nothing.txt was not found."}},
-      {"a missing display", CString(kPict) + u"gone.v", 0, -1, u"", {}, {},
+       {u"DoTheZooming(0, 0, 100, 100, 119, 0)"}, {}},
+      {"0,0 / 0,0 opens without a zoom", CString(kPict) + u"bay1.v -ll:0,0 -ur:0,0", 0, -1, u"bay1.v", {}, {}},
+      {"a zoom without a file zooms the shown display", u"-ll:10,20 -ur:30,40", -1, -1, u"",
+       {u"DoTheZooming(10, 20, 30, 40, 119, 0)"}, {}},
+      {"neither list nor display", u"nothing.txt", -1, -1, u"", {}, {u"nothing.txt was not found."}},
+      {"a missing display", CString(kPict) + u"gone.v", 0, -1, u"", {},
        {CString(kPict) + u"gone.v was not found."}},
-      {"empty", u"", -1, -1, u"", {}, {}, {}},
-      {"only a line break", u"\n", -1, -1, u"", {}, {}, {}},
+      {"empty", u"", -1, -1, u"", {}, {}},
+      {"only a line break", u"\n", -1, -1, u"", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,11 +137,6 @@ TEST_F(StartDisplayArgsTest, TextsSelectListsDisplaysAndZooms) {
     const CString shown = app->GetLoadedViewFile();
     EXPECT_EQ(shown.Right(CString(c.shown).GetLength()), CString(c.shown)) << shown.ToUtf8();
     EXPECT_EQ(Zooms(), c.log);
-    std::vector<CString> openers;
-    for (const CString& call : frame->StandInCalls()) {
-      if (call.Find(u"PreconfOpening") >= 0) openers.push_back(call);
-    }
-    EXPECT_EQ(openers, c.records);
     EXPECT_EQ(BoxTexts(), c.boxes);
   }
 }
@@ -197,8 +195,13 @@ TEST_F(StartDisplayArgsTest, TheCoordinateOpeningRemembersTheDisplayShownBefore)
 }
 
 TEST_F(StartDisplayArgsTest, AnEmptyPreconfigurationLeavesTheListAloneUnlessForced) {
+  Login();
+  app->m_currentView = 2;
+  auto* events = dynamic_cast<CListControl*>(app->GetViewControl(2));
+  ASSERT_NE(events, nullptr);
+  const int before = events->CallCount(34);
   frame->HandleListPreconfs(CString(), 2, 1, 1, 1, 1, 0);
-  EXPECT_THAT(frame->StandInCalls(), IsEmpty());
+  EXPECT_EQ(events->CallCount(34), before);
   frame->HandleListPreconfs(CString(), 2, 1, 1, 1, 1, 1);
-  EXPECT_THAT(frame->StandInCalls(), ElementsAre(CString(u"EventListPreconfOpening")));
+  EXPECT_EQ(events->CallCount(34), before + 1) << "forced: the empty name resets the event list's filter";
 }

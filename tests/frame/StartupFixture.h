@@ -49,6 +49,7 @@ class StartupTest : public apptest::AppTest {
       file.close();
       bstest::WriteText(installation + "/applications.cfg", text);
     }
+    ExtendInstallation();
     app = std::make_unique<apptest::ViewApp>(apptest::kShortWait);
     QDir().mkpath(platform::fs::ToNative(u"C:\\kn\\sa_pax\\defaults\\misc"));
     CreateOutsideObjects();
@@ -81,6 +82,9 @@ class StartupTest : public apptest::AppTest {
     TakeQuit();
     AppTest::TearDown();
   }
+
+  // Further files of the installation, written before the outside objects read it.
+  virtual void ExtendInstallation() {}
 
   // The exit code of a quit posted on this thread (the loop is ended at once), -1 when none is posted.
   static int TakeQuit() {

@@ -86,17 +86,17 @@ TEST_F(SettingsCommandsTest, TheColourToolOpensOnTheTabOfTheCurrentView) {
 }
 
 TEST_F(SettingsCommandsTest, DisplaySettingsActsByView) {
-  const struct {
-    int view;
-    const char16_t* standIn;
-  } cases[] = {{2, nullptr}, {4, u"OnTrendsSettings"}, {5, nullptr}};
-  for (const auto& c : cases) {
-    app->m_currentView = c.view;
+  // A list view has no settings here; the trends' and the reports' settings before their presentation is
+  // known do nothing, not even the guard's box.
+  app->m_trendsMode = -1;
+  app->m_reportsMode = 2000;
+  for (const int view : {2, 4, 5}) {
+    app->m_currentView = view;
     frame->ClearStandInCalls();
     platform::ui::ClearShownMessageBoxes();
     Command(cmd::kCFLSettingsTool);
-    EXPECT_EQ(frame->StandInCalls(), c.standIn ? std::vector<CString>{c.standIn} : std::vector<CString>{}) << c.view;
-    EXPECT_TRUE(Boxes().isEmpty()) << c.view;
+    EXPECT_TRUE(frame->StandInCalls().empty()) << view;
+    EXPECT_TRUE(Boxes().isEmpty()) << view;
   }
   // The report view's own settings: the graph settings in the graphical presentation, the general legend
   // settings in the tabular one.

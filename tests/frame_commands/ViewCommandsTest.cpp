@@ -136,7 +136,7 @@ TEST_F(ViewCommandsTest, ZoomResetActsByTheCurrentViewAndItsForm) {
   const Case cases[] = {
       {"process display", 0, 0, 0, true, nullptr},
       {"alarm list", 1, 0, 0, false, nullptr},
-      {"trends graphical", 4, 0, 0, false, u"OnTrendsResetZoom"},
+      {"trends graphical", 4, 0, 0, false, nullptr},
       {"trends tabular", 4, 1, 0, false, nullptr},
   };
   for (const Case& c : cases) {

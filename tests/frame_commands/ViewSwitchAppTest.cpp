@@ -72,8 +72,10 @@ TEST_F(ViewSwitchAppTest, AClickOnTheAlarmListToolShowsTheAlarmList) {
   EXPECT_EQ(app->m_alarmListTemplate, 1000);
   EXPECT_TRUE(alarms->GetState().active);
   // Inactive while switched, the parent handed over (17, first switch after the login), template 1 selected
-  // (2), active again for the set-up, filter reset (36), activated (32), active after the command.
-  EXPECT_EQ(CallsFrom(alarms, before), std::vector<CString>({u"38-", u"17", u"10", u"38+", u"36", u"32", u"38+"}));
+  // (2), active again for the set-up, which shows the information fields (12) and headers (11), filter reset
+  // (36), activated (32), active after the command.
+  EXPECT_EQ(CallsFrom(alarms, before),
+            std::vector<CString>({u"38-", u"17", u"10", u"38+", u"12", u"11", u"36", u"32", u"38+"}));
   platform::ui::PumpMessages();
   EXPECT_THAT(frame->ReceivedNames(), Contains(CString(u"CorvaneLogout"))) << "leaving the process display";
   EXPECT_FALSE(app->m_dvPlayer.GetAutoUpdate()) << "the display stops updating";
@@ -87,7 +89,8 @@ TEST_F(ViewSwitchAppTest, AClickOnTheAlarmListToolShowsTheAlarmList) {
   const size_t second = alarms->Calls().size();
   frame->OnRalarmlistAlarmlisttemplate2();
   EXPECT_EQ(app->m_alarmListTemplate, 1001);
-  EXPECT_EQ(CallsFrom(alarms, second), std::vector<CString>({u"38-", u"33", u"10", u"38+", u"36", u"32", u"38+"}));
+  EXPECT_EQ(CallsFrom(alarms, second),
+            std::vector<CString>({u"38-", u"33", u"10", u"38+", u"12", u"11", u"36", u"32", u"38+"}));
   // The way back to the process display starts its updating again.
   frame->SwitchToNavigationPage(u"tbNavProcessDisplay");
   EXPECT_EQ(app->m_currentView, 0);
@@ -103,10 +106,12 @@ TEST_F(ViewSwitchAppTest, EventListSwitchesAndARefusedSwitch) {
   size_t mark = events->Calls().size();
   frame->OnReportsEventlist();
   EXPECT_EQ(app->m_currentView, 2);
-  EXPECT_EQ(CallsFrom(events, mark, 36, 27), std::vector<CString>({u"36-", u"13", u"36+", u"34", u"30", u"36+"}));
+  EXPECT_EQ(CallsFrom(events, mark, 36, 27),
+            std::vector<CString>({u"36-", u"13", u"36+", u"18", u"9", u"34", u"30", u"36+"}));
   mark = events->Calls().size();
   frame->OnReportsEventlist();
-  EXPECT_EQ(CallsFrom(events, mark, 36, 27), std::vector<CString>({u"36-", u"31", u"36+", u"34", u"30", u"36+"}));
+  EXPECT_EQ(CallsFrom(events, mark, 36, 27),
+            std::vector<CString>({u"36-", u"31", u"36+", u"18", u"9", u"34", u"30", u"36+"}));
   // A custom display beyond the view slots is refused: only the menu state is set.
   frame->ClearStandInCalls();
   frame->OnCustomDisplayImpl(42, {1, 1, 1, 1, 1, 1, 1, 1});

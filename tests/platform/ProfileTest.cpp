@@ -475,6 +475,20 @@ TEST_F(ProfileTest, ReadSeesEveryRewrite) {
   EXPECT_EQ(Read(File("c.ini"), u"S", u"k"), "NONE");
 }
 
+// A file read once through a folder spelt otherwise is found again after the folder got another spelling,
+// and after it is gone the default comes back.
+TEST_F(ProfileTest, ReadFollowsAFolderThatIsRenamed) {
+  QDir().mkpath(Native("Par"));
+  WriteBytes(Native("Par") + "/c.ini", "[S]\r\nk=1\r\n");
+  const CString file = File("PAR\\c.ini");
+  EXPECT_EQ(Read(file, u"S", u"k"), "1");
+  ASSERT_TRUE(QDir().rename(Native("Par"), Native("par")));
+  EXPECT_EQ(Read(file, u"S", u"k"), "1");
+  ASSERT_TRUE(QDir(Native("par")).removeRecursively());
+  EXPECT_EQ(Read(file, u"S", u"k"), "NONE");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
 // --- other processes -------------------------------------------------------------------------------------
 
 QString BigValue(int version) { return QString(3000 + 1000 * version, QChar(u'A' + version)); }

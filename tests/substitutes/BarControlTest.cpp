@@ -775,3 +775,56 @@ TEST(BarRendering, ComboBoxShowsItsSelectedEntryAndAHiddenBarDrawsNothingUntilSh
   hidden.ShowWindow(SW_SHOW);
   EXPECT_NE(unseen->MenuBar(), nullptr) << "drawn once shown";
 }
+
+// A combo box tool in a popup menu shows as a box with its caption and entries; a choice selects the entry,
+// closes the menus and raises the combo event, as in a toolbar.
+TEST(BarRendering, AComboBoxInAPopupMenuIsABoxWhoseChoiceClosesTheMenuAndRaisesTheEvent) {
+  RegisterBarControlFactories();
+  QWidget frame;
+  frame.resize(720, 300);
+  CActiveBar3 wrapper;
+  ASSERT_TRUE(wrapper.Create(u"", COleControlWnd::kStyleVisible, QRect(), &frame, 555));
+  auto* bar = dynamic_cast<CActiveBarControl*>(wrapper.GetControlDispatch());
+  ASSERT_NE(bar, nullptr);
+  BuildFixture(bar);
+  COleVariant tools = Get(bar->Bands()->FindByName(CString(u"miMain")), barctl::kBandTools);
+  COleVariant added = Method(tools.pdispVal, barctl::kAdd, {COleVariant(44031L), COleVariant(u"popSetCommand")});
+  auto* tool = dynamic_cast<CBarTool*>(added.pdispVal);
+  ASSERT_NE(tool, nullptr);
+  Put(tool, DISPID_CAPTION, COleVariant(u"Command:"));
+  Put(tool, barctl::kToolControlType, COleVariant(static_cast<LONG>(barctl::kToolCombo)));
+  tool->SetComboItems({CString(), CString(u"Open Display"), CString(u"Execute Command Line")});
+  Put(tool, barctl::kToolListIndex, COleVariant(short(0)));
+  wrapper.RecalcLayout();
+  frame.show();
+  QApplication::processEvents();
+
+  std::vector<CString> chosen;
+  CEventSink* sink = CEventSink::Create();
+  sink->On(barctl::kEventComboSelChange, [&](CDispArgs& a) {
+    IDispatch* changed = a.Dispatch(0);
+    changed->AddRef();
+    chosen.push_back(CActBarTool(changed).GetName());
+  });
+  ASSERT_TRUE(sink->Advise(static_cast<IDispatch*>(bar), IID_IDispatch));
+  QPointer<QMenu> menu = bar->Widget()->MenuBar()->actions()[0]->menu();
+  menu->popup(frame.mapToGlobal(QPoint(20, 20)));
+  QApplication::processEvents();
+  auto* box = menu->findChild<QComboBox*>("popSetCommand");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->count(), 3);
+  EXPECT_EQ(box->currentIndex(), 0);
+  ASSERT_NE(box->parentWidget()->findChild<QLabel*>(), nullptr);
+  EXPECT_EQ(box->parentWidget()->findChild<QLabel*>()->text(), "Command:");
+  EXPECT_TRUE(box->isVisible());
+  ASSERT_TRUE(menu->grab().save(QDir(testenv::OutputFolder()).filePath("BarPopupCombo.png")));
+
+  box->setCurrentIndex(1);
+  emit box->activated(1);
+  QApplication::processEvents();
+  EXPECT_EQ(chosen, std::vector<CString>({CString(u"popSetCommand")}));
+  EXPECT_EQ(tool->Get(barctl::kToolListIndex).ToLong(), 1);
+  EXPECT_TRUE(!menu || !menu->isVisible()) << "the choice ends the popup";
+  sink->Unadvise();
+  sink->Release();
+}

@@ -15,6 +15,7 @@
 #include "substitutes/bar/BarWidget.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -289,4 +290,33 @@ TEST_F(BarCustomizationTest, CustomizeDialogEndsTheModeAndTheEndTellsOfUserChang
   EXPECT_EQ(customization.Dialog(), nullptr) << "the dialog goes with the mode";
   EXPECT_EQ(changed, (std::vector<bool>{false, true}));
   EXPECT_EQ(pasted, std::vector<CString>({u"tbSave"}));
+}
+
+// A right click on an entry of the open tool popup (the program's entries too; also the release of the
+// click that opened it under the pointer) opens no popup for the entry: the popup stays, made for its tool.
+TEST_F(BarCustomizationTest, ARightClickInTheToolPopupKeepsItForItsTool) {
+  CBarCustomization& customization = m_bar->Customization();
+  CBarTool* save = Band(u"tbMain")->Tools()->FindByName(u"tbSave");
+  customization.Begin();
+  m_onEvent = [](DISPID event, IDispatch* object) {
+    if (event != barctl::kEventBandOpen) return;
+    CBarTool* entry = CBarTool::Create(44041, u"popEditToolCreateNewCommand");
+    dynamic_cast<CBarBand*>(object)->Tools()->Insert(0, entry);
+    entry->Release();
+  };
+  ASSERT_NE(customization.OpenEditToolPopup(save, QPoint(10, 10)), nullptr);
+  QMenu* menu = m_bar->Widget()->ShownPopup();
+  ASSERT_NE(menu, nullptr);
+  m_events.clear();
+  for (const char* name : {"popEditToolCreateNewCommand", "miReset"}) {
+    QAction* action = menu->findChild<QAction*>(name);
+    ASSERT_NE(action, nullptr) << name;
+    const QPoint at = menu->actionGeometry(action).center();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(menu->mapToGlobal(at)), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &release);
+  }
+  EXPECT_TRUE(m_events.empty()) << m_events.front().ToUtf8();
+  EXPECT_EQ(customization.ChosenTool(), save);
+  EXPECT_EQ(m_bar->Widget()->ShownPopup(), menu);
 }

@@ -75,6 +75,17 @@ inline QString MakeInstallationIn(const QString& root) {
   return folder;
 }
 
+// Appends a preconfiguration of the application DEMO to the installation's alarms.cfg: kind "ALARM",
+// "EVENT", "BLOCKING", "UAL" or "TRENDS", scope "APPLICATION" or "USER" (OPERATOR's own), and further lines.
+inline void AddPreconfiguration(const QString& folder, const QString& kind, const QString& name, const QString& scope,
+                                const QString& lines = QString()) {
+  QFile file(folder + "/alarms.cfg");
+  file.open(QIODevice::Append);
+  QString text = "\n[preconfiguration " + name + "]\nkind = " + kind + "\napplication = DEMO\n";
+  if (scope == "USER") text += "scope = USER\nuser = OPERATOR\n";
+  file.write((text + lines).toUtf8());
+}
+
 // The same below a fresh scratch folder.
 inline QString MakeInstallation() { return MakeInstallationIn(testenv::NewScratchFolder("basesystem")); }
 

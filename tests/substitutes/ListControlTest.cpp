@@ -13,6 +13,7 @@
 #include "substitutes/lists/ListControl.h"
 #include "substitutes/lists/ListControlFactory.h"
 #include "substitutes/lists/ListControlWidget.h"
+#include "substitutes/lists/ListNotices.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,8 @@ TEST_F(ListControls, TrendAndReportKeepModesFrozenFlagsPeriodsAndAnswerTheirList
   LONG firstState = -1, lastState = -1;
   trends.GetFirstPeriodState(&firstState);
   trends.GetLastPeriodState(&lastState);
-  EXPECT_EQ(firstState, 0) << "frozen: no period stepping";
+  EXPECT_EQ(firstState, 0) << "after NEXT the trend log is between its ends";
+  EXPECT_EQ(lastState, 0);
   short mode = -1;
   LONG zoom = -1;
   trends.GetZoomPanSelectState(&mode, &zoom);
@@ -205,6 +207,20 @@ TEST_F(ListControls, TrendAndReportKeepModesFrozenFlagsPeriodsAndAnswerTheirList
   EXPECT_EQ(appName.ToString(), CString(u"Feeder 1"));
   EXPECT_EQ(t->GetState().lastPeriodCommand, CString(u"NEXT"));
   EXPECT_EQ(t->GetState().lastGraphPeriodCommand, 2);
+  // Moving the graph to its last period lets the curves update again, which the control tells as a notice
+  // (only when the state changes).
+  std::vector<std::pair<CString, int>> notices;
+  int owner = 0;
+  SetListNoticeSink(&owner, [&](const CString& purpose, const CString&, const COleVariant& value) {
+    notices.emplace_back(purpose, value.vt == VT_UI2 ? value.iVal : -1);
+  });
+  trends.GraphPeriodCommand(10000);
+  trends.GraphPeriodCommand(1);
+  trends.GraphPeriodCommand(-1);
+  ClearListNoticeSink(&owner);
+  const std::vector<std::pair<CString, int>> expected = {{u"TrendDataFrozenMode", 0}, {u"TrendDataFrozenMode", 1}};
+  EXPECT_EQ(notices, expected);
+  EXPECT_EQ(trends.GetFrozen(), 1);
   CString first, second;
   trends.GetDisplayArguments(&first, &second);
   EXPECT_EQ(second, CString(u"Feeder 1"));

@@ -51,6 +51,13 @@ HRESULT FakeAppServices::DoTheFileShadowingForIniFile(const CString& file, BOOL 
   return S_OK;
 }
 
+HRESULT FakeAppServices::DoTheFileShadowingForKeplFile(const CString& file, BOOL takeMutex) {
+  CAppServices::DoTheFileShadowingForKeplFile(file, takeMutex);
+  if (!loggedIn) return E_FAIL;
+  shadowedKeplFiles.push_back(file);
+  return S_OK;
+}
+
 HRESULT FakeAppServices::DoTheFileShadowing(const CString& file) {
   if (!loggedIn) return E_FAIL;
   shadowedFiles.push_back(file);

@@ -32,6 +32,7 @@ class FakeAppServices : public CAppServices {
   BOOL IsUserLoggedIn() const override { return loggedIn; }
   HRESULT DoTheFileShadowingForIniFile(const CString& file, BOOL takeMutex) override;
   HRESULT DoTheFileShadowingForNoteMarkerIniFile(const CString& file, BOOL takeMutex) override;
+  HRESULT DoTheFileShadowingForKeplFile(const CString& file, BOOL takeMutex) override;
   HRESULT DoTheFileShadowing(const CString& file) override;
   HRESULT GetCurrentUserDir(CString& folder) override;
   HRESULT GetSessionUserName(CString& name) override;
@@ -63,6 +64,7 @@ class FakeAppServices : public CAppServices {
   std::vector<CString> checkedTimeFormats;
   std::vector<CString> shadowedIniFiles;
   std::vector<CString> shadowedNoteMarkerFiles;
+  std::vector<CString> shadowedKeplFiles;
   std::vector<CString> shadowedFiles;  // requests without a mutex (layout files)
 };
 

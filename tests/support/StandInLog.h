@@ -91,12 +91,16 @@ class StandInLog : public Frame {
     Frame::NotBuiltYet(name);
   }
 
+  // The preconfiguration queries are watched too; a frame without the base system's objects answers
+  // nothing, so what the test put in m_standInPreconfs follows the frame's own answer.
   void GetListPreconfs(const CString& listKind, std::vector<CString>& appNames,
                        std::vector<CString>& userNames) override {
+    Watch(u"GetListPreconfs");
     Frame::GetListPreconfs(listKind, appNames, userNames);
     Append(listKind, appNames, userNames);
   }
   void GetTrendsPreconfs(std::vector<CString>& appNames, std::vector<CString>& userNames) override {
+    Watch(u"GetTrendsPreconfs");
     Frame::GetTrendsPreconfs(appNames, userNames);
     Append(CString(u"TRENDS"), appNames, userNames);
   }
