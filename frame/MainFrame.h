@@ -953,13 +953,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void InitializeLayoutAfterReset(BOOL syncIcons);
   // The two-state tools' icons after a reload (reloadChanges: the changes file loaded first).
   void SyncToggleToolIcons(BOOL reloadChanges = FALSE);
-  // The views' updating/frozen and graphical/tabular icon routines (mode -1: from the tools or the view's
-  // mode); the list and trend ones are not built yet (MainFrameStandIns.cpp).
-  void AlarmListTemp1UpdatingFrozenHelper(int mode);
-  void AlarmListTemp2UpdatingFrozenHelper(int mode);
-  void EventListUpdatingFrozenHelper(int mode);
-  void TrendsUpdatingFrozenHelper(int mode);
-  void TrendsGraphicalTabularHelper(int mode);
   // The measurement-report view (lists/MainFrameMeasReports*.cpp).
   // State (MainFrameMeasReportsState.cpp): the control, its window, the report mode (0 graphical, 1 tabular,
   // 2000 before the first set-up); the set-up, FALSE only when checkCommandsPossible is set and the guard
