@@ -18,7 +18,7 @@ BAY1 = r"C:\kn\apl\DEMO\PICT\bay1.v"
 
 def _status(map_folder, pid, prefix):
     for item in barmap.items(map_folder, pid):
-        if item.kind == "status" and item.width > 0 and item.caption.startswith(prefix):
+        if item.kind == "tool" and item.width > 0 and item.caption.startswith(prefix):
             return item.caption
     return None
 
