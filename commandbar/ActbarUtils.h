@@ -357,5 +357,8 @@ class CActbarUtils : public CWnd {
 
   CLayoutHandling* m_pLayoutHandling = nullptr;
   const CCommandTable* m_commandTable = nullptr;
+  // While an icon update runs: the bands' tools by name (AddRef'd), made at the first lookup by name.
+  bool m_indexToolsByName = false;
+  std::unique_ptr<std::map<CString, LPDISPATCH>> m_toolsByName;
   std::unique_ptr<CIniFileHandle> m_ownIni;
 };

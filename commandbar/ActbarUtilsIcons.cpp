@@ -153,6 +153,15 @@ void CActbarUtils::GetIniToolIDs(const CString& defaultIconFolder, const CString
     CActBarTool tool;
     if (limit == 12) {
       tool.AttachDispatch(m_pLayoutHandling->FindToolById(_wtoi(item), bar));
+    } else if (m_indexToolsByName) {
+      // An icon update looks up many names: the bands are walked once for all of them.
+      if (!m_toolsByName)
+        m_toolsByName = std::make_unique<std::map<CString, LPDISPATCH>>(m_pLayoutHandling->FirstToolOfEachName(bar));
+      const auto named = m_toolsByName->find(item);
+      if (named != m_toolsByName->end()) {
+        named->second->AddRef();
+        tool.AttachDispatch(named->second);
+      }
     } else {
       CString bandName;
       tool.AttachDispatch(m_pLayoutHandling->FindToolBySubBand(item, bandName, -1, CString(), bar));
@@ -209,6 +218,19 @@ std::vector<LONG> CActbarUtils::UpdateIconsForTools(const std::vector<LONG>& fil
   CString appFolder;
   CString section;
   const CString definition = GetIconDefinitionFile(defaultFolder, appFolder, section);
+  // The index of tools by name lives for this update only (an update nested in it keeps it).
+  struct NameIndexScope {
+    CActbarUtils& owner;
+    const bool outer;
+    explicit NameIndexScope(CActbarUtils& o) : owner(o), outer(!o.m_indexToolsByName) { owner.m_indexToolsByName = true; }
+    ~NameIndexScope() {
+      if (!outer) return;
+      if (owner.m_toolsByName)
+        for (const auto& named : *owner.m_toolsByName) named.second->Release();
+      owner.m_toolsByName.reset();
+      owner.m_indexToolsByName = false;
+    }
+  } nameIndex(*this);
   if (!definition.IsEmpty()) {
     for (const CString& key : Ini().GetIniSectionKeyList(definition, section)) {
       const CString value = Ini().GetIniString(definition, section, key);

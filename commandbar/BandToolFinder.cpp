@@ -243,6 +243,18 @@ LPDISPATCH CBandToolFinder::FindToolBySubBand(const CString& toolName, CString& 
   return found;
 }
 
+std::map<CString, LPDISPATCH> CBandToolFinder::FirstToolOfEachName(CActiveBar3* bar) {
+  std::map<CString, LPDISPATCH> first;
+  WalkBandTools(BarOrDefault(bar), -1, [&](LPDISPATCH tool, LPDISPATCH, int) {
+    CActBarTool driver;
+    driver.AttachDispatch(tool, FALSE);
+    LPDISPATCH& slot = first[driver.GetName()];
+    if (!slot) slot = AddRefed(tool);
+    return false;
+  });
+  return first;
+}
+
 LPDISPATCH CBandToolFinder::FindBandOfTool(LPDISPATCH tool, int& inChildBand, CActiveBar3* bar) {
   LPDISPATCH found = nullptr;
   if (!tool) return nullptr;

@@ -64,6 +64,9 @@ class CBandToolFinder {
   // empty subBandName or toolName matches any. bandNameOut gets the name of the band holding it.
   LPDISPATCH FindToolBySubBand(const CString& toolName, CString& bandNameOut, LONG bandType,
                                const CString& subBandName, CActiveBar3* bar = nullptr);
+  // For every tool name of the bands, the tool that FindToolBySubBand gives for that name (any band, any
+  // sub-band): one walk for many lookups. The tools are AddRef'd; the caller releases them.
+  std::map<CString, LPDISPATCH> FirstToolOfEachName(CActiveBar3* bar = nullptr);
   // The band or child band that holds exactly this tool object; inChildBand is 1 for a child band, else 0.
   LPDISPATCH FindBandOfTool(LPDISPATCH tool, int& inChildBand, CActiveBar3* bar = nullptr);
   // The first tool instance in the bands equal to `tool` in all twelve compared properties.

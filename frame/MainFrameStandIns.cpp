@@ -82,6 +82,21 @@ std::vector<CString> CMainFrame::StandInNames() {
   return names;
 }
 
+// ---- frame services ----
+
+// The trend and report views' mode switches answer that nothing was switched.
+#define CORVANE_STAND_IN_MODE_HELPER(name) \
+  int CMainFrame::name(BOOL) {             \
+    NotBuiltYet(u## #name);                \
+    return 0;                              \
+  }
+
+
+#undef CORVANE_STAND_IN_MODE_HELPER
+
+// ---- what the window procedure, the timers and the creation call ----
+
+
 // ---- settings, layout reload and the layout question ----
 
 void CMainFrame::RebuildPicSpecificMenuAfterSave() { BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString()); }
@@ -96,3 +111,15 @@ void CMainFrame::OnBandCloseTimer() {
   KillFrameTimer(CActBarHelper::kBandCloseTimerId);
   NotBuiltYet(u"OnBandCloseTimer");
 }
+
+
+// ---- the list commands and the new window the list controls' parent calls ----
+
+
+// ---- the bar's events ----
+
+#define CORVANE_STAND_IN_BAR_EVENT(name) \
+  void CMainFrame::name(CDispArgs&) { NotBuiltYet(u## #name); }
+
+
+#undef CORVANE_STAND_IN_BAR_EVENT

@@ -130,7 +130,8 @@ const char16_t* const kPerViewBands[] = {u"tbAlarmList1Toolbar",
 
 template <size_t N>
 bool InTable(const char16_t* const (&table)[N], const CString& name) {
-  return std::any_of(std::begin(table), std::end(table), [&](const char16_t* entry) { return name == entry; });
+  const QStringView wanted(name.qstr());
+  return std::any_of(std::begin(table), std::end(table), [&](const char16_t* entry) { return wanted == QStringView(entry); });
 }
 
 // Tools shown only with the base system's product.

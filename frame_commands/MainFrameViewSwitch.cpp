@@ -16,8 +16,7 @@ struct CMainFrame::ListSwitch {
   int colourFlag;       // the list's place in m_initialColorValuesSent; -1: colours are asked at every switch
   int colourBefore[2];  // colour-event actions of the trend and report controls before the parent check
   int colourAfter[2];   // and after it (0 0: none)
-  BOOL (CMainFrame::*parentCheck)();  // null: not built yet, under parentName
-  const char16_t* parentName;
+  BOOL (CMainFrame::*parentCheck)();
   void (CMainFrame::*menuState)(BOOL);
   bool tenOptions;  // trends and reports
 };
@@ -27,25 +26,25 @@ namespace {
 using ListSwitch = CMainFrame::ListSwitch;
 
 const ListSwitch kAlarm1 = {u"CMainFrame::OnRalarmlistAlarmlisttemplate1Impl(...)\n", 1, 1000, 0, {2, 2}, {0, 0},
-                            &CMainFrame::CheckAlarmsControlParent, u"CheckAlarmsControlParent",
+                            &CMainFrame::CheckAlarmsControlParent,
                             &CMainFrame::CurrentViewIsAlarmListTemp1ForMenuItems, false};
 const ListSwitch kAlarm2 = {u"CMainFrame::OnRalarmlistAlarmlisttemplate2Impl(...)\n", 1, 1001, 0, {2, 2}, {0, 0},
-                            &CMainFrame::CheckAlarmsControlParent, u"CheckAlarmsControlParent",
+                            &CMainFrame::CheckAlarmsControlParent,
                             &CMainFrame::CurrentViewIsAlarmListTemp2ForMenuItems, false};
 const ListSwitch kEvent = {u"CMainFrame::OnReportsEventlistImpl(...)\n", 2, -1, 1, {2, 2}, {0, 0},
-                           &CMainFrame::CheckEventsControlParent, u"CheckEventsControlParent",
+                           &CMainFrame::CheckEventsControlParent,
                            &CMainFrame::CurrentViewIsEventListForMenuItems, false};
 const ListSwitch kBlocking = {u"CMainFrame::OnReportsBlockinglistImpl(...)\n", 3, -1, 2, {2, 2}, {0, 0},
-                              &CMainFrame::CheckBlockingsControlParent, u"CheckBlockingsControlParent",
+                              &CMainFrame::CheckBlockingsControlParent,
                               &CMainFrame::CurrentViewIsBlockingListForMenuItems, false};
 const ListSwitch kUal = {u"CMainFrame::OnReportsUallistImpl(...)\n", 6, -1, 3, {2, 2}, {0, 0},
-                         &CMainFrame::CheckUalControlParent, u"CheckUalControlParent",
+                         &CMainFrame::CheckUalControlParent,
                          &CMainFrame::CurrentViewIsUalListForMenuItems, false};
 const ListSwitch kTrends = {u"CMainFrame::OnReportsTrendsImpl(...)\n", 4, -1, -1, {0, 2}, {1, 0},
-                            &CMainFrame::CheckTrendsControlParent, u"CheckTrendsControlParent",
+                            &CMainFrame::CheckTrendsControlParent,
                             &CMainFrame::CurrentViewIsTrendsForMenuItems, true};
 const ListSwitch kReports = {u"CMainFrame::OnReportsReportsImpl(...)\n", 5, -1, -1, {2, 0}, {0, 1},
-                             &CMainFrame::CheckMeasReportsControlParent, u"CheckMeasReportsControlParent",
+                             &CMainFrame::CheckMeasReportsControlParent,
                              &CMainFrame::CurrentViewIsMeasReportsForMenuItems, true};
 
 // Control calls are made only while the control has its window; a failing call is traced and skipped.
@@ -68,8 +67,7 @@ void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
   CCorvaneApp* app = App();
   m_viewSwitchInProgress = TRUE;
   SubscribeColorEvent(list.colourBefore[0], list.colourBefore[1]);
-  if (list.parentCheck) (this->*list.parentCheck)();
-  else NotBuiltYet(list.parentName);
+  (this->*list.parentCheck)();
   if (list.colourAfter[0] || list.colourAfter[1]) SubscribeColorEvent(list.colourAfter[0], list.colourAfter[1]);
   // Colours: a list asks once after every logout, trends and reports at every switch.
   const bool sentBefore = list.colourFlag >= 0 && m_initialColorValuesSent[list.colourFlag];

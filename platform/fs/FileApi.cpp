@@ -1,6 +1,7 @@
 #include "platform/fs/FileApi.h"
 
 #include "platform/fs/NativePath.h"
+#include "platform/fs/PathMap.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,6 +88,15 @@ BOOL MoveAcrossDevices(const QByteArray& from, const QByteArray& to, LPCTSTR sou
 }  // namespace
 
 DWORD GetFileAttributes(LPCTSTR path) {
+  // A name resolved before is looked at as it was resolved; only when it is not there any more is it
+  // resolved again (a folder may have another spelling now).
+  bool resolvedBefore = false;
+  QString before = path ? platform::fs::ToNativeResolvedBefore(CString(path), &resolvedBefore) : QString();
+  if (resolvedBefore) {
+    while (before.size() > 1 && before.endsWith('/')) before.chop(1);
+    const DWORD attributes = platform::fs::NativeAttributes(QFile::encodeName(before));
+    if (attributes != INVALID_FILE_ATTRIBUTES) return attributes;
+  }
   const QByteArray native = EncodedOrFail(path);
   if (native.isEmpty()) return INVALID_FILE_ATTRIBUTES;
   const DWORD attributes = platform::fs::NativeAttributes(native);

@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -46,13 +47,28 @@ constexpr long long kLastPictureState = 3;
 constexpr int kMaxPictureSide = 256;
 constexpr int kMaxPictureText = 512 * 1024;
 
+// The packed text of a picture. Tools that show the same icon, and saves of the same pictures, pack it once:
+// texts are kept by a seeded hash of the pixels. Packed fast (level 1): toolbar pictures are small, and a
+// layout holds many of them.
 QByteArray EncodePicture(const QImage& picture) {
   const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QByteArray raw;
   raw.reserve(static_cast<qsizetype>(image.width()) * image.height() * 4);
   for (int y = 0; y < image.height(); ++y)
     raw.append(reinterpret_cast<const char*>(image.constScanLine(y)), static_cast<qsizetype>(image.width()) * 4);
-  return qCompress(raw).toBase64();
+  static std::mutex mutex;
+  static std::unordered_map<size_t, QByteArray> packed;
+  const size_t key = qHash(raw, qHash(image.width() * (kMaxPictureSide + 1) + image.height(), QHashSeed::globalSeed()));
+  {
+    const std::lock_guard<std::mutex> guard(mutex);
+    const auto it = packed.find(key);
+    if (it != packed.end()) return it->second;
+  }
+  QByteArray text = qCompress(raw, 1).toBase64();
+  const std::lock_guard<std::mutex> guard(mutex);
+  if (packed.size() >= 4096) packed.clear();
+  packed.emplace(key, text);
+  return text;
 }
 
 // Inflates the zlib data after the 4-byte length of `packed` into `out` (`bytes` long), or, with a null

@@ -837,13 +837,20 @@ bool CBarWidget::eventFilter(QObject* watched, QEvent* event) {
   if (auto* toolBar = qobject_cast<QToolBar*>(watched)) {
     if (OnToolBarMouse(toolBar, event)) return true;
   }
-  // While the bar is customized a disabled tool is chosen like any other, though its button takes no click.
+  // While the bar is customized a disabled tool is chosen like any other, though its button takes no click
+  // and no context menu: the bar takes the left button's release and the right button's press on it.
   if (auto* button = qobject_cast<QToolButton*>(watched);
-      button != nullptr && event->type() == QEvent::MouseButtonRelease && m_bar->Customization().IsCustomizing()) {
+      button != nullptr && m_bar->Customization().IsCustomizing() &&
+      (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress)) {
     const QAction* action = button->defaultAction();
     CBarTool* tool = action != nullptr && !action->isEnabled() ? ToolOf(action) : nullptr;
-    if (tool != nullptr && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (tool != nullptr && event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
       RunHandler([this, tool] { m_bar->OnToolClicked(tool); });
+      return true;
+    }
+    if (tool != nullptr && event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+      m_bar->Customization().OpenEditToolPopup(tool, mouse->globalPosition().toPoint());
       return true;
     }
   }

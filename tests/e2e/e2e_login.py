@@ -10,11 +10,11 @@ alarm acknowledged in the alarm row, later starts handing two displays to the ru
 display before, a list handed over, the alarm list frozen, updating again and acknowledged (steps_alarmlist),
 the alarm list's application preconfiguration and the trends, live and tabular (steps_listpreconf), the hourly
 report with its page and interval combos, its next page and the application pictures toolbar's bay 3 tool
-(steps_reports), the View commands (steps_viewcmds), a note placed from the note-symbol menu with a typed text
-and shown by a new window (steps_notes), the restricted file chooser opening bay 4 (steps_chooser), logout, the
-bar customization by ADMIN (steps_barcust), a user tool that opens bay 6 made by ADMIN (steps_custcmd), the
-operator logged in again, and the close while logged in: the program logs out (the user's settings file gains
-the window position) and ends with nothing left behind.
+(steps_reports), the View commands (steps_viewcmds), a note placed from the note-symbol menu with a typed text and
+shown by a new window (steps_notes), the restricted file chooser opening bay 4 (steps_chooser), logout, the bar
+customization by ADMIN (steps_barcust), a user tool that opens bay 6 made by ADMIN (steps_custcmd), the operator
+logged in again, and the close while logged in: the program logs out (the user's settings file gains the window
+position) and ends with nothing left behind.
 """
 
 import fcntl

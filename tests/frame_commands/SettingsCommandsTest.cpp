@@ -86,10 +86,8 @@ TEST_F(SettingsCommandsTest, TheColourToolOpensOnTheTabOfTheCurrentView) {
 }
 
 TEST_F(SettingsCommandsTest, DisplaySettingsActsByView) {
-  // A list view has no settings here; the trends' and the reports' settings before their presentation is
-  // known do nothing, not even the guard's box.
+  // The trends' settings before their presentation is known do nothing, not even the guard's box.
   app->m_trendsMode = -1;
-  app->m_reportsMode = 2000;
   for (const int view : {2, 4, 5}) {
     app->m_currentView = view;
     frame->ClearStandInCalls();

@@ -245,6 +245,19 @@ TEST_F(TrendViewTest, PreconfigurationsListedAndOpened) {
   EXPECT_EQ(app->m_currentView, kTrends) << "switched to the trends first";
 }
 
+// Switching to the trends subscribes the trend control to colour events; returning to the process display
+// unsubscribes it again.
+TEST_F(TrendViewTest, ColourEventsFollowTheTrendsBeingShown) {
+  LogIn();
+  frame->OnReportsTrends();
+  EXPECT_EQ(app->m_currentView, kTrends);
+  EXPECT_TRUE(Trend()->GetState().colourEventsSubscribed);
+  frame->OnMainCurrent();
+  EXPECT_EQ(app->m_currentView, 0);
+  EXPECT_FALSE(Trend()->GetState().colourEventsSubscribed);
+  EXPECT_FALSE(frame->m_trendColorEventsSubscribed);
+}
+
 TEST_F(TrendViewTest, PicturesOfBothPresentations) {
   LogIn();
   QWidget* window = frame->GetWidget();

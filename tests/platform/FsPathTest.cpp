@@ -40,6 +40,17 @@ TEST_F(FsPathTest, ComponentsAreFoundIgnoringLetterCase) {
   EXPECT_NE(GetFileAttributes(u"C:\\KN\\TEMP\\CORVANE.ini"), INVALID_FILE_ATTRIBUTES);
 }
 
+// A file looked at once through a folder of another spelling is found again after the folder is renamed,
+// and is missing once it is gone.
+TEST_F(FsPathTest, AttributesFollowAFolderThatIsRenamed) {
+  Write("Kn/Temp/x.ini");
+  EXPECT_EQ(GetFileAttributes(u"C:\\KN\\temp\\x.ini"), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+  ASSERT_TRUE(QDir().rename(Native("Kn"), Native("kN")));
+  EXPECT_EQ(GetFileAttributes(u"C:\\KN\\temp\\x.ini"), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+  ASSERT_TRUE(QDir(Native("kN")).removeRecursively());
+  EXPECT_EQ(GetFileAttributes(u"C:\\KN\\temp\\x.ini"), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(FsPathTest, ExactSpellingWinsOverOtherCase) {
   QDir().mkpath(Native("data"));
   QDir().mkpath(Native("DATA"));

@@ -116,21 +116,30 @@ TEST_F(BarCustomizationTest, CustomizingChoosesADisabledToolByItsButton) {
   }
   ASSERT_NE(button, nullptr);
   ASSERT_FALSE(button->isEnabled());
-  const auto click = [button] {
+  const auto click = [button](Qt::MouseButton which) {
     const QPoint centre = button->rect().center();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent event(type, QPointF(centre), QPointF(button->mapToGlobal(centre)), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QMouseEvent event(type, QPointF(centre), QPointF(button->mapToGlobal(centre)), which,
+                        type == QEvent::MouseButtonPress ? which : Qt::NoButton, Qt::NoModifier);
       QApplication::sendEvent(button, &event);
     }
   };
-  click();
+  click(Qt::LeftButton);
+  click(Qt::RightButton);
   EXPECT_TRUE(m_events.empty());
   COleDispatchDriver bar(m_bar, FALSE);
   bar.InvokeHelper(barctl::kBeginCustomization, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
-  click();
+  click(Qt::LeftButton);
   EXPECT_EQ(m_events, std::vector<CString>({Ev(barctl::kEventCustomizationBegin, u""),
                                             Ev(barctl::kEventCustomizeToolClick, u"tbSave")}));
+  // The right button opens its tool popup.
+  m_events.clear();
+  click(Qt::RightButton);
+  EXPECT_EQ(m_events, std::vector<CString>({Ev(barctl::kEventCustomizeToolClick, u"tbSave"),
+                                            Ev(barctl::kEventBandOpen, u"popEditTool")}));
+  EXPECT_EQ(m_bar->Customization().ChosenTool(), save);
+  ASSERT_NE(m_bar->Widget()->ShownPopup(), nullptr);
+  EXPECT_TRUE(m_bar->Widget()->ShownPopup()->isVisible());
 }
 
 // The tool popup is made afresh with the bar's own items, the program hears of the chosen tool and of
