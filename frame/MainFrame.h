@@ -955,8 +955,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void SyncToggleToolIcons(BOOL reloadChanges = FALSE);
   // The measurement-report view (lists/MainFrameMeasReports*.cpp).
   // State (MainFrameMeasReportsState.cpp): the control, its window, the report mode (0 graphical, 1 tabular,
-  // 2000 before the first set-up); the parent check (TRUE while a user is logged in); the set-up, FALSE
-  // only when checkCommandsPossible is set and the guard refuses; one presentation applied.
+  // 2000 before the first set-up); the set-up, FALSE only when checkCommandsPossible is set and the guard
+  // refuses; one presentation applied. The parent check (TRUE while a user is logged in) is
+  // lists/MainFrameViewSwitch.cpp's, beside the lists' checks.
   CMeasControl* MeasReportsControl();
   BOOL MeasReportsControlWindowExists();
   int MeasReportsMode() const;
@@ -1083,7 +1084,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The kind of the preconfiguration opened last (1 normal, 2 quick report) and the quick report's name.
   int m_measReportsPreconfKind = 1;
   CString m_measReportsQuickReportName;
-  static constexpr int kReportsParentingFlag = 5;
 
   // A file dropped on the bar (frame_commands/MainFrameFileDrop.cpp): on a band the user made, a tool of
   // custom-command kind 1 (".v", ".sd"), 3 (".kepl"), 6 (".vso") or 2 (anything else; letter case ignored,

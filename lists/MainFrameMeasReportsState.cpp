@@ -106,20 +106,6 @@ int CMainFrame::MeasReportsMode() const {
   return services ? services->m_reportMode : 2000;
 }
 
-// ---- parent ----
-
-BOOL CMainFrame::CheckMeasReportsControlParent() {
-  const BOOL loggedIn = IsUserLoggedIn();
-  if (loggedIn && m_listControlParenting[kReportsParentingFlag] && MeasReportsControlWindowExists()) {
-    BeginWaitCursorRequest();
-    Call(MeasReportsControl(), u"CheckMeasReportsControlParent",
-         [this](CMeasControl& c) { c.SetListControlParent(GetListControlParent()); });
-    EndWaitCursorRequest();
-  }
-  m_listControlParenting[kReportsParentingFlag] = 0;
-  return loggedIn;
-}
-
 // ---- set-up and presentation ----
 
 BOOL CMainFrame::InitMeasReportsSpecificIssues(BOOL checkCommandsPossible, int mode, BOOL applyMenuAccess,

@@ -228,6 +228,13 @@ BOOL CMainFrame::CheckTrendsControlParent() {
                      m_settingCustInfo.bMainMenuPopupOpen, u"CMainFrame::CheckTrendsControlParent");
 }
 
+BOOL CMainFrame::CheckMeasReportsControlParent() {
+  CCorvaneApp* app = App();
+  if (app == nullptr) return FALSE;
+  return CheckParent(*this, app->m_measControl, m_listControlParenting[kReportParent], IsUserLoggedIn(),
+                     m_settingCustInfo.bMainMenuPopupOpen, u"CMainFrame::CheckMeasReportsControlParent");
+}
+
 // ---- the view's set-up: the one place the switch runs it ----
 
 void CMainFrame::RunViewSetUp(int viewKind, int variant, const SwitchOptions& o) {
