@@ -6,6 +6,8 @@
 
 #include "frame/MainFrame.h"
 
+#include "lists/TracedControlCall.h"
+
 #include "app/CorvaneApp.h"
 #include "commandbar/BarProps.h"
 #include "platform/com/OleDispatchException.h"
@@ -105,18 +107,6 @@ COleControlWnd* ControlOf(CCorvaneApp& app, ListKind list) {
   return nullptr;
 }
 
-// One control call; a dispatch exception is traced under the caller's name (its text cut to 255
-// characters) and the caller goes on.
-template <typename Call>
-void CallControl(const char16_t* caller, Call call) {
-  try {
-    call();
-  } catch (const COleDispatchException& e) {
-    TRACE(u"%s, error message=%s\n", CString(caller), e.m_strDescription.Left(255));
-  } catch (const COleException&) {
-    TRACE(u"%s, error message=%s\n", CString(caller), CString(u"the call failed"));
-  }
-}
 
 BOOL Checked(LPDISPATCH tool) { return tool ? barprops::GetBool(tool, barprops::kToolChecked) : FALSE; }
 
@@ -148,15 +138,15 @@ void CMainFrame::RunListCommandRow(const ListCommandRow& row) {
   if (control == nullptr || !control->GetSafeHwnd()) return;
   switch (row.kind) {
     case CommandKind::Plain:
-      CallControl(row.name, [&] { control->InvokeHelper(row.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); });
+      lists::TracedControlCall(row.name, [&] { control->InvokeHelper(row.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); });
       return;
     case CommandKind::Filters:
-      CallControl(row.name, [&] { control->InvokeHelper(row.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); });
+      lists::TracedControlCall(row.name, [&] { control->InvokeHelper(row.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); });
       app->DisplayChanged(-1, -1, TRUE, TRUE, TRUE, TRUE, TRUE, CString());
       return;
     case CommandKind::ResetFilter: {
       static const BYTE params[] = {VT_BOOL, 0};
-      CallControl(row.name, [&] { control->InvokeHelper(row.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, TRUE); });
+      lists::TracedControlCall(row.name, [&] { control->InvokeHelper(row.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, TRUE); });
       app->DisplayChanged(-1, -1, FALSE, TRUE, TRUE, FALSE, TRUE, CString());
       return;
     }
@@ -169,7 +159,7 @@ void CMainFrame::RunListCommandRow(const ListCommandRow& row) {
       if (item.IsEmpty()) return;
       const BOOL state = !Checked(item);
       static const BYTE params[] = {VT_I4, 0};
-      CallControl(row.name, [&] {
+      lists::TracedControlCall(row.name, [&] {
         control->InvokeHelper(row.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, static_cast<LONG>(state));
       });
       m_actbarUtils.CheckActbarItem(kSelectiveBlockingItem, state);
@@ -205,7 +195,7 @@ void CMainFrame::RunUpdateModeCommand(int list, const char16_t* caller) {
   COleControlWnd* control = app ? ControlOf(*app, mode.list) : nullptr;
   if (control == nullptr || control->GetControlDispatch() == nullptr) return;
   static const BYTE params[] = {VT_BOOL, 0};
-  CallControl(caller, [&] {
+  lists::TracedControlCall(caller, [&] {
     control->InvokeHelper(mode.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params, updating ? FALSE : TRUE);
   });
 }
@@ -251,7 +241,7 @@ namespace {
 
 // The control's call of a display option: show (TRUE or 1) or hide (FALSE or 0).
 void CallDisplayOption(const DisplayOption& o, COleControlWnd& control, BOOL value, const char16_t* caller) {
-  CallControl(caller, [&] {
+  lists::TracedControlCall(caller, [&] {
     switch (o.call) {
       case OptionCall::BoolMethod: {
         static const BYTE params[] = {VT_BOOL, 0};
@@ -354,14 +344,14 @@ void CMainFrame::OnBlockinglistSetSelectiveblocking() {
   if (!item.IsEmpty()) {
     const BOOL state = Checked(item);
     static const BYTE params[] = {VT_I4, 0};
-    CallControl(u"CMainFrame::OnBlockinglistSetSelectiveblocking", [&] {
+    lists::TracedControlCall(u"CMainFrame::OnBlockinglistSetSelectiveblocking", [&] {
       control.InvokeHelper(kRowOnBlockinglistSelectiveblocking.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, params,
                            static_cast<LONG>(state));
     });
     m_actbarUtils.CheckActbarItem(kSelectiveBlockingButton, state);
   }
   static const BYTE params[] = {VT_BOOL, 0};
-  CallControl(u"CMainFrame::OnBlockinglistSetSelectiveblocking", [&] {
+  lists::TracedControlCall(u"CMainFrame::OnBlockinglistSetSelectiveblocking", [&] {
     control.InvokeHelper(kBlockingSetActive, DISPATCH_METHOD, VT_EMPTY, nullptr, params, TRUE);
   });
 }

@@ -6,6 +6,8 @@
 
 #include "frame/MainFrame.h"
 
+#include "lists/TracedControlCall.h"
+
 #include "app/CorvaneApp.h"
 #include "foundation/ListCommDriver.h"
 #include "platform/com/OleDispatchException.h"
@@ -18,16 +20,6 @@ constexpr LONG kLockToolbarsTool = 33100;
 constexpr const char16_t* kApplicationScope = u"APPLICATION";
 constexpr const char16_t* kUserScope = u"USER";
 
-template <typename Call>
-void ListCall(const char16_t* caller, Call call) {
-  try {
-    call();
-  } catch (const COleDispatchException& e) {
-    TRACE(u"%s, error message=%s\n", CString(caller), e.m_strDescription.Left(255));
-  } catch (const COleException&) {
-    TRACE(u"%s, error message=%s\n", CString(caller), CString(u"the call failed"));
-  }
-}
 
 // The names in column 0 of a two-dimensional array of variants, one per row, appended in row order.
 void AppendNames(const COleVariant& answer, std::vector<CString>& names) {
@@ -200,7 +192,7 @@ void CMainFrame::RunUpdatingFrozenIcon(int list, int mode) {
   }
   CCorvaneApp* app = App();
   if (list == 0 && !updating && app && app->m_alarmListCtl.GetSafeHwnd()) {
-    ListCall(u"CMainFrame::AlarmListTemp1UpdatingFrozenHelper", [&] { app->m_alarmListCtl.SetPresentationMode(FALSE); });
+    lists::TracedControlCall(u"CMainFrame::AlarmListTemp1UpdatingFrozenHelper", [&] { app->m_alarmListCtl.SetPresentationMode(FALSE); });
   }
   // With the product's icons or a new layout the button shows the mode a click switches to, with an icon the
   // user chose in an old layout the mode in force; template 2 shows the frozen item's pictures while updating.
@@ -246,7 +238,7 @@ namespace {
 template <typename Control>
 void OpenInControl(Control& control, const char16_t* caller, const CString& scope, const CString& name, BOOL dialog,
                    bool resetFilter) {
-  ListCall(caller, [&] {
+  lists::TracedControlCall(caller, [&] {
     if (dialog) {
       control.OpenPreconfigurationDialog();
     } else if (!scope.IsEmpty()) {
@@ -324,7 +316,7 @@ template <typename Control>
 void CMainFrame::RunPreconfSaving(const char16_t* caller, Control& control) {
   TRACE(u"%s()\n", CString(caller));
   if (!CanExecuteListCommandHelper() || !control.GetSafeHwnd()) return;
-  ListCall(caller, [&] { control.SavePreconfiguration(); });
+  lists::TracedControlCall(caller, [&] { control.SavePreconfiguration(); });
   App()->DisplayChanged(-1, -1, TRUE, TRUE, TRUE, TRUE, TRUE, CString());
 }
 

@@ -6,6 +6,8 @@
 
 #include "frame/MainFrame.h"
 
+#include "lists/TracedControlCall.h"
+
 #include "app/CorvaneApp.h"
 #include "foundation/CommonUtils.h"
 #include "platform/com/OleDispatchException.h"
@@ -31,17 +33,6 @@ constexpr LONG kMenuPeriodItems[4] = {62094, 62097, 62100, 62103};
 constexpr LONG kGraphPeriodTools[4] = {32953, 32959, 32956, 32950};
 constexpr LONG kLogPeriodTools[4] = {32925, 32928, 32931, 32934};
 
-// One control call; a failure is traced under the caller's name (its text cut to 255 characters).
-template <typename Call>
-void TrendCall(const char16_t* caller, Call call) {
-  try {
-    call();
-  } catch (const COleDispatchException& e) {
-    TRACE(u"%s, error message=%s\n", CString(caller), e.m_strDescription.Left(255));
-  } catch (const COleException&) {
-    TRACE(u"%s, error message=%s\n", CString(caller), CString(u"the call failed"));
-  }
-}
 
 CTrendControl* TrendWindow(CCorvaneApp* app) {
   return app != nullptr && app->m_trendControl.GetSafeHwnd() ? &app->m_trendControl : nullptr;
@@ -50,7 +41,7 @@ CTrendControl* TrendWindow(CCorvaneApp* app) {
 // The presentation the control reports (property 14); -1 when it cannot be read.
 int ControlViewMode(CTrendControl& control, const char16_t* caller) {
   int mode = -1;
-  TrendCall(caller, [&] { mode = control.GetViewMode(); });
+  lists::TracedControlCall(caller, [&] { mode = control.GetViewMode(); });
   return mode;
 }
 
@@ -74,7 +65,7 @@ BOOL CMainFrame::RunTrendCommand(const char16_t* name, Call call) {
   if (!CanExecuteListCommandHelper()) return FALSE;
   CTrendControl* control = TrendWindow(App());
   if (control == nullptr) return FALSE;
-  TrendCall(name, [&] { call(*control); });
+  lists::TracedControlCall(name, [&] { call(*control); });
   SyncTrendsControlButtons();
   return TRUE;
 }
@@ -91,7 +82,7 @@ void CMainFrame::OnTrendsBasket() {
     DoMessageBoxId(kTrendBasketFailedText, MB_ICONERROR);
     return;
   }
-  TrendCall(u"CMainFrame::OnTrendsBasket", [&] { control->TrendBasket(); });
+  lists::TracedControlCall(u"CMainFrame::OnTrendsBasket", [&] { control->TrendBasket(); });
   SyncTrendsControlButtons();
   TrendsFirstAndLastHelper();
 }
@@ -237,7 +228,7 @@ void CMainFrame::TrendsFirstAndLastHelper() {
   BOOL atFirst = FALSE, atLast = FALSE;
   if (mode == 1) {
     LONG first = 0, last = 0;
-    TrendCall(name, [&] {
+    lists::TracedControlCall(name, [&] {
       control->GetFirstPeriodState(&first);
       control->GetLastPeriodState(&last);
     });
@@ -279,7 +270,7 @@ void CMainFrame::GetTrendsPreconfs(std::vector<CString>& appNames, std::vector<C
   CTrendControl* control = TrendWindow(App());
   if (control == nullptr) return;
   COleVariant list;
-  TrendCall(u"CMainFrame::GetTrendsPreconfs", [&] { control->GetPreconfigurations(&list, 1); });
+  lists::TracedControlCall(u"CMainFrame::GetTrendsPreconfs", [&] { control->GetPreconfigurations(&list, 1); });
   if (list.vt != (VT_ARRAY | VT_VARIANT) || list.parray == nullptr || SafeArrayGetDim(list.parray) != 2) return;
   LONG lower = 0, upper = -1;
   if (FAILED(SafeArrayGetLBound(list.parray, 2, &lower)) || FAILED(SafeArrayGetUBound(list.parray, 2, &upper))) return;
@@ -306,10 +297,10 @@ void CMainFrame::TrendsPreconfOpening(const CString& name, BOOL switchArg, BOOL 
   if (control == nullptr) return;
   const char16_t* caller = u"CMainFrame::TrendsPreconfOpening";
   if (askUser) {
-    TrendCall(caller, [&] { control->OpenPreconfiguration(nullptr); });
+    lists::TracedControlCall(caller, [&] { control->OpenPreconfiguration(nullptr); });
   } else {
-    TrendCall(caller, [&] { control->OpenPreconfiguration(name); });
-    if (name.IsEmpty()) TrendCall(caller, [&] { control->Refresh(); });
+    lists::TracedControlCall(caller, [&] { control->OpenPreconfiguration(name); });
+    if (name.IsEmpty()) lists::TracedControlCall(caller, [&] { control->Refresh(); });
   }
   app->DisplayChanged(-1, -1, report, updateTitle, infoField, report, switchArg && report, CString());
   if (app->m_trendMode == 1) {

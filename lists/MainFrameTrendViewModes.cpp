@@ -6,6 +6,8 @@
 
 #include "frame/MainFrame.h"
 
+#include "lists/TracedControlCall.h"
+
 #include "app/CorvaneApp.h"
 #include "commandbar/BarProps.h"
 #include "platform/com/OleDispatchException.h"
@@ -34,16 +36,6 @@ constexpr LONG kRefreshButton = 62229;
 // The normal-size and the zoom-to-selection, panning and select tools.
 constexpr LONG kZoomGroup[8] = {32782, 33038, 61751, 62240, 62239, 62252, 62253, 62250};
 
-template <typename Call>
-void TrendCall(const char16_t* caller, Call call) {
-  try {
-    call();
-  } catch (const COleDispatchException& e) {
-    TRACE(u"%s, error message=%s\n", CString(caller), e.m_strDescription.Left(255));
-  } catch (const COleException&) {
-    TRACE(u"%s, error message=%s\n", CString(caller), CString(u"the call failed"));
-  }
-}
 
 CTrendControl* TrendWindow(CCorvaneApp* app) {
   return app != nullptr && app->m_trendControl.GetSafeHwnd() ? &app->m_trendControl : nullptr;
@@ -89,7 +81,7 @@ BOOL CMainFrame::InitTrendsSpecificIssues(BOOL bCheckCommandsPossible, int mode,
   CCorvaneApp* app = App();
   CTrendControl* control = TrendWindow(app);
   if (control) {
-    TrendCall(caller, [&] {
+    lists::TracedControlCall(caller, [&] {
       if (control->GetLongProperty15() != 0) control->SetLongProperty15(0);
     });
   }
@@ -100,7 +92,7 @@ BOOL CMainFrame::InitTrendsSpecificIssues(BOOL bCheckCommandsPossible, int mode,
     TrendsToUpdatingMode();
   } else if (control) {
     LONG frozen = 0;
-    TrendCall(caller, [&] { frozen = control->GetFrozen(); });
+    lists::TracedControlCall(caller, [&] { frozen = control->GetFrozen(); });
     if (frozen != 0) TrendsToFrozenMode();
     else TrendsToUpdatingMode();
   }
@@ -122,14 +114,14 @@ BOOL CMainFrame::InitTrendsSpecificIssues(BOOL bCheckCommandsPossible, int mode,
   } else if (toggle) {
     hairline = Checked(t.m_miTShowHairline);
   }
-  if (control) TrendCall(caller, [&] { control->SetHairline(hairline ? 1 : 0); });
+  if (control) lists::TracedControlCall(caller, [&] { control->SetHairline(hairline ? 1 : 0); });
   // Presentation.
   BOOL tabular = FALSE;
   if (mode == -1001) {
     if (settings.m_TView.found) tabular = settings.m_TView.value == 1;
     else tabular = Checked(t.m_miTTabular) || (!t.m_miTTabular.IsEmpty() && GetSelectedToolMode(t.m_miTTabular));
   } else if (bSkipInfoFieldsUpdate) {
-    if (control) TrendCall(caller, [&] { tabular = control->GetViewMode() != 0; });
+    if (control) lists::TracedControlCall(caller, [&] { tabular = control->GetViewMode() != 0; });
   } else {
     tabular = mode == 1;
   }
@@ -141,7 +133,7 @@ BOOL CMainFrame::InitTrendsSpecificIssues(BOOL bCheckCommandsPossible, int mode,
     m_viewSwitchInProgress = FALSE;
     if (!bSkipInfoFieldsUpdate) {
       LONG frozen = 0;
-      TrendCall(caller, [&] { frozen = control->GetFrozen(); });
+      lists::TracedControlCall(caller, [&] { frozen = control->GetFrozen(); });
       UpdateViewInfoFields(2, frozen == 0 ? 1 : 0, -1, kTrendsKind, -1);
     }
   }
@@ -158,7 +150,7 @@ void CMainFrame::InitTrendsSpecificIssuesHelper(BOOL loggedIn, BOOL tabular, BOO
     const int mode = tabular ? 1 : 0;
     SetCFLSettingsSubBand(tabular ? CString() : CString(u"miTCLSettings"));
     GetFrameSettings().m_TView.value = mode;
-    TrendCall(u"CMainFrame::InitTrendsSpecificIssuesHelper", [&] { control->SetViewMode(static_cast<short>(mode)); });
+    lists::TracedControlCall(u"CMainFrame::InitTrendsSpecificIssuesHelper", [&] { control->SetViewMode(static_cast<short>(mode)); });
     if (tabular) m_toolInitializations.EnableTrendsModeToolbarsKeepClearCurLog(TRUE);
     else m_toolInitializations.EnableTrendsModeToolbars(TRUE);
     app->m_trendMode = mode;
@@ -300,7 +292,7 @@ void CMainFrame::OnTrendsViewModeTabular() {
   CTrendControl* control = TrendWindow(App());
   if (control == nullptr) return;
   short mode = 0;
-  TrendCall(u"CMainFrame::OnTrendsViewModeTabular", [&] { mode = control->GetViewMode(); });
+  lists::TracedControlCall(u"CMainFrame::OnTrendsViewModeTabular", [&] { mode = control->GetViewMode(); });
   if (mode == 1) return;
   RunTrendsPresentation(TRUE);
 }
@@ -314,7 +306,7 @@ void CMainFrame::OnTrendsViewModeGraphical() {
   CTrendControl* control = TrendWindow(app);
   const BOOL inForce = Checked(t.m_miTGraphical) && GetSelectedToolMode(t.m_miTGraphical);
   short mode = 0;
-  if (!inForce && control) TrendCall(u"CMainFrame::OnTrendsViewModeGraphical", [&] { mode = control->GetViewMode(); });
+  if (!inForce && control) lists::TracedControlCall(u"CMainFrame::OnTrendsViewModeGraphical", [&] { mode = control->GetViewMode(); });
   if (!inForce && control && mode != 0) RunTrendsPresentation(FALSE);
   if (app) app->SetCVWindowTitle();
 }
@@ -325,7 +317,7 @@ void CMainFrame::OnTrendsViewModeGraphicalTabular() {
   CTrendControl* control = TrendWindow(App());
   if (control == nullptr) return;
   short mode = 0;
-  TrendCall(u"CMainFrame::OnTrendsViewModeGraphicalTabular", [&] { mode = control->GetViewMode(); });
+  lists::TracedControlCall(u"CMainFrame::OnTrendsViewModeGraphicalTabular", [&] { mode = control->GetViewMode(); });
   if (mode != 0) OnTrendsViewModeGraphical();
   else OnTrendsViewModeTabular();
 }
@@ -358,7 +350,7 @@ void CMainFrame::TrendsToFrozenMode() {
   if (!t.m_miTUpdating.IsEmpty()) m_actbarUtils.EnableActbarItem(t.m_miTUpdating, TRUE, FALSE);
   if (!t.m_miTFrozen.IsEmpty()) m_actbarUtils.EnableActbarItem(t.m_miTFrozen, FALSE, FALSE);
   if (CTrendControl* control = TrendWindow(App())) {
-    TrendCall(u"CMainFrame::TrendsToFrozenMode", [&] {
+    lists::TracedControlCall(u"CMainFrame::TrendsToFrozenMode", [&] {
       if (control->GetFrozen() == 0) control->SetFrozen(1);
     });
   }
@@ -380,7 +372,7 @@ void CMainFrame::TrendsToUpdatingMode() {
   if (!t.m_miTUpdating.IsEmpty()) m_actbarUtils.EnableActbarItem(t.m_miTUpdating, FALSE, FALSE);
   if (!t.m_miTFrozen.IsEmpty()) m_actbarUtils.EnableActbarItem(t.m_miTFrozen, TRUE, FALSE);
   if (CTrendControl* control = TrendWindow(App())) {
-    TrendCall(u"CMainFrame::TrendsToUpdatingMode", [&] {
+    lists::TracedControlCall(u"CMainFrame::TrendsToUpdatingMode", [&] {
       if (control->GetFrozen() != 0) control->SetFrozen(0);
     });
   }
@@ -436,7 +428,7 @@ void CMainFrame::UpdateTrendsState() {
   CTrendControl* control = TrendWindow(App());
   if (control == nullptr) return;
   LONG frozen = 0;
-  TrendCall(u"CMainFrame::UpdateTrendsState", [&] { frozen = control->GetFrozen(); });
+  lists::TracedControlCall(u"CMainFrame::UpdateTrendsState", [&] { frozen = control->GetFrozen(); });
   if (frozen != 0) {
     TRACE(u"CMainFrame::OnTrendsEnableFrozenMode()\n");
     TrendsEnableFrozenModeHelper(TRUE);
@@ -460,7 +452,7 @@ void CMainFrame::RunTrendsHairline(const char16_t* name, int choice) {
   // Sets the control's hairline and the remembered value when the control's differs.
   auto apply = [&](BOOL on) {
     if (control == nullptr) return;
-    TrendCall(name, [&] {
+    lists::TracedControlCall(name, [&] {
       if ((control->GetHairline() != 0) == (on != 0)) return;
       GetFrameSettings().m_TGShowHairline.value = on ? 1 : 0;
       control->SetHairline(on ? 1 : 0);
@@ -496,7 +488,7 @@ void CMainFrame::OnTrendsShowLegendToggle() {
   if (toggle.IsEmpty()) return;
   const BOOL show = !toggle.GetChecked();
   if (CTrendControl* control = TrendWindow(App())) {
-    TrendCall(u"CMainFrame::OnTrendsShowLegendToggle", [&] { control->ShowLegend(show ? 1 : 0); });
+    lists::TracedControlCall(u"CMainFrame::OnTrendsShowLegendToggle", [&] { control->ShowLegend(show ? 1 : 0); });
   }
   SetChecked(toggle, show);
   GetActBarPtr()->RecalcLayout();
