@@ -83,3 +83,17 @@ def menu_command(e2e, frame, map_folder, pid, menu_name, caption):
     if not entry.enabled:
         raise e2e.Failure(f"the menu entry {caption} is disabled")
     click(e2e, entry)
+
+
+def menu_path(e2e, frame, map_folder, pid, menu, *entries):
+    """Opens the menu-bar menu of that tool name and clicks through its entries by tool name, giving each
+    submenu and the last command time to show."""
+    e2e.xdotool("windowraise", frame)
+    click(e2e, wait_item(e2e, map_folder, pid, "menubar", name=menu))
+    for entry in entries:
+        item = wait_item(e2e, map_folder, pid, "menu", name=entry)
+        if not item.enabled:
+            raise e2e.Failure(f"the menu entry {entry} is disabled")
+        click(e2e, item)
+        time.sleep(0.5)
+    time.sleep(1.0)

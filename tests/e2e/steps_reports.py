@@ -12,24 +12,12 @@ import time
 import barmap
 
 
-def _menu_path(e2e, frame, map_folder, pid, menu, *entries):
-    e2e.xdotool("windowraise", frame)
-    barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "menubar", name=menu))
-    for entry in entries:
-        item = barmap.wait_item(e2e, map_folder, pid, "menu", name=entry)
-        if not item.enabled:
-            raise e2e.Failure(f"the menu entry {entry} is disabled")
-        barmap.click(e2e, item)
-        time.sleep(0.5)
-    time.sleep(1.0)
-
-
 def _combo(e2e, map_folder, pid, name):
     return barmap.wait_item(e2e, map_folder, pid, "tool", name=name)
 
 
 def run(e2e, frame, out, map_folder, pid, hand_over):
-    _menu_path(e2e, frame, map_folder, pid, "miNavigate", "miRMeasReports", "miRQuickReports", "miRQuickReportHourly")
+    barmap.menu_path(e2e, frame, map_folder, pid, "miNavigate", "miRMeasReports", "miRQuickReports", "miRQuickReportHourly")
     e2e.wait_for("the hourly report's pages", lambda: _combo(e2e, map_folder, pid, "tbMRReportPages").entries > 0)
     interval = e2e.wait_for("the hourly report's intervals",
                             lambda: (lambda c: c if c.entries > 0 and c.enabled else None)(

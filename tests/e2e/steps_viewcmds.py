@@ -14,19 +14,6 @@ BAY1 = r"C:\kn\apl\DEMO\PICT\bay1.v"
 EMPTY = (0.62, 0.72)  # inside bay 1's switching-state panel, away from every clickable object
 
 
-def _menu_path(e2e, frame, map_folder, pid, menu, *entries):
-    """Opens the menu-bar menu of that tool name and clicks through its entries by tool name."""
-    e2e.xdotool("windowraise", frame)
-    barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "menubar", name=menu))
-    for entry in entries:
-        item = barmap.wait_item(e2e, map_folder, pid, "menu", name=entry)
-        if not item.enabled:
-            raise e2e.Failure(f"the menu entry {entry} is disabled")
-        barmap.click(e2e, item)
-        time.sleep(0.5)
-    time.sleep(1.0)
-
-
 def run(e2e, frame, out, map_folder, pid, hand_over):
     hand_over(BAY1, None)
     e2e.wait_for("bay 1 in the title", lambda: "(bay1)" in e2e.window_name(frame))
@@ -44,7 +31,7 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
         raise e2e.Failure("the wheel over the display changed nothing")
 
     # Navigate > Zoom > Normal Size: the whole display again (only live values may still differ).
-    _menu_path(e2e, frame, map_folder, pid, "miNavigate", "miVZoomControl", "miVNormalSize")
+    barmap.menu_path(e2e, frame, map_folder, pid, "miNavigate", "miVZoomControl", "miVNormalSize")
     e2e.picture(out, "e2e-view-reset.png")
     if e2e.differing_pixels(out, "e2e-view-wheel.png", "e2e-view-reset.png") == 0:
         raise e2e.Failure("Normal Size changed nothing")
@@ -52,7 +39,7 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
         raise e2e.Failure("Normal Size did not show the display whole again")
 
     # View > Full Screen: the menu bar goes; Escape brings it back.
-    _menu_path(e2e, frame, map_folder, pid, "miView", "miVFullScreen")
+    barmap.menu_path(e2e, frame, map_folder, pid, "miView", "miVFullScreen")
     e2e.wait_for("the menu bar to go", lambda: barmap.find(map_folder, pid, "menubar", name="miView") is None)
     time.sleep(0.5)
     e2e.picture(out, "e2e-fullscreen.png")

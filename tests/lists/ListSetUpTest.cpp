@@ -4,7 +4,7 @@
 // openers (scope order, the empty name, the dialog, the switch to a view not current), the set-up logged in
 // and out, the remembered display options, re-locking, and the change-presentation button's icon source.
 
-#include "frame/StartupFixture.h"
+#include "lists/ConnectedFrameFixture.h"
 
 #include "TestEnv.h"
 
@@ -12,35 +12,19 @@
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
-#include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/lists/ListControl.h"
 
 namespace {
 
-using frametest::StartupTest;
+using listtest::ConnectedFrameTest;
 
-class ListSetUpTest : public StartupTest {
+class ListSetUpTest : public ConnectedFrameTest {
  protected:
   void ExtendInstallation() override {
     bstest::AddPreconfiguration(installation, "ALARM", "Line bays", "APPLICATION", "filter = BAY\n");
     bstest::AddPreconfiguration(installation, "ALARM", "Transformer", "USER", "filter = T1\n");
     bstest::AddPreconfiguration(installation, "EVENT", "Station events", "USER");
     bstest::AddPreconfiguration(installation, "BLOCKING", "All blockings", "APPLICATION");
-  }
-  void SetUp() override {
-    StartupTest::SetUp();
-    int checked = 0, available = 0;
-    ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
-    basesys::ConnectSubstitutes();
-  }
-  void TearDown() override {
-    basesys::DisconnectSubstitutes();
-    StartupTest::TearDown();
-  }
-  void LogIn() {
-    Login();
-    frame->ClearStandInCalls();
-    platform::ui::ClearShownMessageBoxes();
   }
   CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
   CListControl* Control(int slot) { return dynamic_cast<CListControl*>(app->GetViewControl(slot)); }

@@ -5,12 +5,11 @@
 // and last, the set-up logged out, the presentation switch, the preconfigurations, the control's own
 // frozen notice; and a picture of each presentation.
 
-#include "frame/StartupFixture.h"
+#include "lists/ConnectedFrameFixture.h"
 
 #include "TestEnv.h"
 
 #include "platform/com/SafeArray.h"
-#include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/lists/ListControl.h"
 
 #include <QDir>
@@ -19,11 +18,11 @@
 
 namespace {
 
-using frametest::StartupTest;
+using listtest::ConnectedFrameTest;
 
 constexpr int kTrends = 4;
 
-class TrendViewTest : public StartupTest {
+class TrendViewTest : public ConnectedFrameTest {
  protected:
   void ExtendInstallation() override {
     QFile signalFile(installation + "/signals.cfg");
@@ -32,21 +31,6 @@ class TrendViewTest : public StartupTest {
     signalFile.close();
     bstest::AddPreconfiguration(installation, "TRENDS", "Busbar voltage", "APPLICATION", "signals = STATION1:U110\n");
     bstest::AddPreconfiguration(installation, "TRENDS", "Line 1 power", "USER", "signals = STATION1:ALARM\n");
-  }
-  void SetUp() override {
-    StartupTest::SetUp();
-    int checked = 0, available = 0;
-    ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
-    basesys::ConnectSubstitutes();
-  }
-  void TearDown() override {
-    basesys::DisconnectSubstitutes();
-    StartupTest::TearDown();
-  }
-  void LogIn() {
-    Login();
-    frame->ClearStandInCalls();
-    platform::ui::ClearShownMessageBoxes();
   }
   CListControl* Trend() { return dynamic_cast<CListControl*>(app->GetViewControl(kTrends)); }
   void Command(UINT id) { ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, id, 0); }
