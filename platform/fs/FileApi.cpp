@@ -90,17 +90,20 @@ BOOL MoveAcrossDevices(const QByteArray& from, const QByteArray& to, LPCTSTR sou
 DWORD GetFileAttributes(LPCTSTR path) {
   // A name resolved before is looked at as it was resolved; only when it is not there any more is it
   // resolved again (a folder may have another spelling now).
+  const CString program(path);
   bool resolvedBefore = false;
-  QString before = path ? platform::fs::ToNativeResolvedBefore(CString(path), &resolvedBefore) : QString();
+  QString native = platform::fs::ToNativeResolvedBefore(program, &resolvedBefore);
   if (resolvedBefore) {
-    while (before.size() > 1 && before.endsWith('/')) before.chop(1);
-    const DWORD attributes = platform::fs::NativeAttributes(QFile::encodeName(before));
+    while (native.size() > 1 && native.endsWith('/')) native.chop(1);
+    const DWORD attributes = platform::fs::NativeAttributes(QFile::encodeName(native));
     if (attributes != INVALID_FILE_ATTRIBUTES) return attributes;
+    native = platform::fs::ToNative(program);
   }
-  const QByteArray native = EncodedOrFail(path);
+  native = platform::fs::NativeOrFail(program, std::move(native));
   if (native.isEmpty()) return INVALID_FILE_ATTRIBUTES;
-  const DWORD attributes = platform::fs::NativeAttributes(native);
-  if (attributes == INVALID_FILE_ATTRIBUTES) FailWithErrno(Decode(native));
+  const QByteArray encoded = QFile::encodeName(native);
+  const DWORD attributes = platform::fs::NativeAttributes(encoded);
+  if (attributes == INVALID_FILE_ATTRIBUTES) FailWithErrno(native);
   return attributes;
 }
 

@@ -13,8 +13,9 @@
 namespace platform {
 namespace fs {
 
-QString NativeOrFail(const CString& path) {
-  QString native = ToNative(path);
+QString NativeOrFail(const CString& path) { return NativeOrFail(path, ToNative(path)); }
+
+QString NativeOrFail(const CString& path, QString native) {
   if (native.isEmpty()) {
     const bool unc = path.qstr().startsWith(QLatin1String("\\\\"));
     SetLastError(unc ? ERROR_BAD_NETPATH : ERROR_PATH_NOT_FOUND);

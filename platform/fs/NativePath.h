@@ -14,6 +14,8 @@ namespace fs {
 // The native path (without a trailing separator, except for "/") of a program path; empty, with the last
 // error set, when the name has no mapping.
 QString NativeOrFail(const CString& path);
+// The same for `native`, the result of ToNative(path) the caller already has.
+QString NativeOrFail(const CString& path, QString native);
 // The same as encoded bytes for the system calls.
 QByteArray EncodedOrFail(const CString& path);
 // The last-error value for an errno of a call on `native`: a missing name is ERROR_FILE_NOT_FOUND when its

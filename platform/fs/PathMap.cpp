@@ -1,6 +1,7 @@
 #include "platform/fs/PathMap.h"
 
 #include "platform/core/PlatformConfig.h"
+#include "platform/fs/FileStamp.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <QTextStream>
 
 #include <map>
+#include <vector>
+
+#include <dirent.h>
 
 namespace platform {
 namespace fs {
@@ -23,6 +27,9 @@ std::map<char16_t, QString> g_drives;
 // its native path still exists (one stat instead of one per component); it goes with the drive table.
 QHash<QString, QString> g_resolved;
 constexpr int kMaxResolved = 4096;
+// The same for the folders that hold the names asked for ("C:kn/temp" for "C:\kn\temp\x.ini"), so that
+// names in one folder, found or missing, cost one stat for the folder instead of one per component.
+QHash<QString, QString> g_folders;
 
 char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
@@ -31,6 +38,7 @@ void LoadLocked() {
   if (g_loaded && g_loadedFor == machine) return;
   g_drives.clear();
   g_resolved.clear();
+  g_folders.clear();
   QFile f(machine + "/drives");
   if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
     QTextStream in(&f);
@@ -47,18 +55,66 @@ void LoadLocked() {
   g_loadedFor = machine;
 }
 
+// The names in a folder, in the order the file system enumerates them, kept while the folder's stamp is
+// unchanged: a name created, removed or renamed in it changes the folder's times, and a listing taken too soon
+// after a change is not kept (FileStamp). Lookups of names that are missing list their folder every time
+// otherwise.
+struct FolderNames {
+  FileStamp stamp;
+  std::vector<QString> names;
+};
+QMutex g_namesLock;
+QHash<QString, FolderNames> g_folderNames;
+constexpr int kMaxFolders = 256;
+
+std::vector<QString> ReadNames(const QByteArray& folder) {
+  std::vector<QString> names;
+  DIR* dir = ::opendir(folder.constData());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    names.push_back(QFile::decodeName(name));
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// The first name in `folder` (directory order) that equals `name` ignoring letter case; empty when none does
+// or the folder cannot be read.
+QString FindIgnoringCase(const QString& folder, const QString& name) {
+  const QByteArray encoded = QFile::encodeName(folder);
+  const FileStamp stamp = FileStamp::Of(encoded.constData());
+  if (!stamp.exists) return QString();
+  const auto first = [&name](const std::vector<QString>& names) {
+    for (const QString& e : names)
+      if (QString::compare(e, name, Qt::CaseInsensitive) == 0) return e;
+    return QString();
+  };
+  {
+    QMutexLocker lock(&g_namesLock);
+    const auto known = g_folderNames.constFind(folder);
+    if (known != g_folderNames.constEnd() && known->stamp.Unchanged(stamp)) return first(known->names);
+  }
+  std::vector<QString> names = ReadNames(encoded);
+  const QString found = first(names);
+  QMutexLocker lock(&g_namesLock);
+  if (stamp.settled) {
+    if (g_folderNames.size() >= kMaxFolders) g_folderNames.clear();
+    g_folderNames.insert(folder, FolderNames{stamp, std::move(names)});
+  } else {
+    g_folderNames.remove(folder);
+  }
+  return found;
+}
+
 // Resolves one component below an existing native folder, ignoring letter case when the exact spelling is
 // not there.
 QString ResolveComponent(const QString& folder, const QString& name) {
   const QString exact = folder + "/" + name;
   if (QFileInfo::exists(exact)) return exact;
-  QDir dir(folder);
-  if (!dir.exists()) return exact;
-  const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                            QDir::Unsorted);
-  for (const QString& e : entries)
-    if (QString::compare(e, name, Qt::CaseInsensitive) == 0) return folder + "/" + e;
-  return exact;
+  const QString found = FindIgnoringCase(folder, name);
+  return found.isEmpty() ? exact : folder + "/" + found;
 }
 
 }  // namespace
@@ -92,7 +148,26 @@ QString ToNative(const CString& path) {
     parts << part;
   }
   QString native = root;
-  for (const QString& part : parts) native = ResolveComponent(native, part);
+  qsizetype first = 0;
+  const qsizetype last = parts.size() - 1;
+  QString folderKey;
+  if (last >= 1) {
+    folderKey = QString(QChar(letter)) + ':' + parts.first(last).join('/');
+    QMutexLocker lock(&g_lock);
+    const auto known = g_folders.constFind(folderKey);
+    if (known != g_folders.constEnd() && QFileInfo(*known).isDir()) {
+      native = *known;
+      first = last;
+    }
+  }
+  for (qsizetype i = first; i <= last; ++i) {
+    if (i == last && first == 0 && last >= 1 && QFileInfo(native).isDir()) {
+      QMutexLocker lock(&g_lock);
+      if (g_folders.size() >= kMaxResolved) g_folders.clear();
+      if (g_drives.count(letter) && g_drives[letter] == root) g_folders.insert(folderKey, native);
+    }
+    native = ResolveComponent(native, parts[i]);
+  }
   if (trailing || parts.isEmpty()) native += '/';
   if (!parts.isEmpty() && QFileInfo::exists(native)) {
     QMutexLocker lock(&g_lock);
@@ -138,6 +213,7 @@ void SetDrive(char16_t letter, const QString& folder) {
   LoadLocked();
   g_drives[Upper(letter)] = QDir::cleanPath(folder);
   g_resolved.clear();
+  g_folders.clear();
 }
 
 void ReloadDriveTable() {

@@ -16,6 +16,7 @@ struct ProgramTable {
   QMutex lock;
   QByteArray data;
   bool parsed = false;
+  bool valid = false;
   StringTable table;
 };
 
@@ -24,16 +25,30 @@ ProgramTable& Program() {
   return program;
 }
 
+// With p.lock held.
+void ParseProgramTable(ProgramTable& p) {
+  if (p.parsed) return;
+  QString error;
+  p.valid = StringTable::Parse(p.data, p.table, &error);
+  if (!p.valid && !p.data.isEmpty()) TRACE(u"ResourceModule: built-in string table unusable: %s\n", error);
+  p.parsed = true;
+}
+
 const StringTable* ProgramStringTable() {
   ProgramTable& p = Program();
   QMutexLocker locker(&p.lock);
-  if (!p.parsed) {
-    QString error;
-    if (!StringTable::Parse(p.data, p.table, &error) && !p.data.isEmpty())
-      TRACE(u"ResourceModule: built-in string table unusable: %s\n", error);
-    p.parsed = true;
-  }
+  ParseProgramTable(p);
   return &p.table;
+}
+
+// The program's table when `content` is a valid copy of it (the English library beside the program is one):
+// that table is parsed once per process and shared. Null otherwise.
+const StringTable* ProgramTableWithContent(const QByteArray& content) {
+  ProgramTable& p = Program();
+  QMutexLocker locker(&p.lock);
+  if (p.data.isEmpty() || p.data != content) return nullptr;
+  ParseProgramTable(p);
+  return p.valid ? &p.table : nullptr;
 }
 
 bool IsProgramFile(const QString& nativePath) {
@@ -82,9 +97,11 @@ ResourceModule* ResourceModule::Load(const QString& path) {
   if (IsProgramFile(full)) return new ResourceModule(full, ProgramStringTable());
   QFile file(full);
   if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  const QByteArray content = file.readAll();
+  if (const StringTable* program = ProgramTableWithContent(content)) return new ResourceModule(full, program);
   auto* module = new ResourceModule(full, nullptr);
   QString error;
-  if (!StringTable::Parse(file.readAll(), module->m_own, &error)) {
+  if (!StringTable::Parse(content, module->m_own, &error)) {
     TRACE(u"ResourceModule: %s: %s\n", full, error);
     delete module;
     return nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // A loaded resource library, of which the program reads nothing but the string table. A library is either a
 // string-table file (docs/string-tables.md) or the program's own executable, whose table is the one compiled
-// into the program (handed over with SetProgramStringTable).
+// into the program (handed over with SetProgramStringTable). A file whose content is that table (the English
+// library beside the program) shares the program's parsed table instead of parsing its own.
 //
 // Load and Free belong to one thread; LoadString may be called from any thread while the module is loaded.
 

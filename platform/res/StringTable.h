@@ -7,6 +7,7 @@
 #include "platform/core/Types.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
@@ -20,7 +21,7 @@ class StringTable {
   // line; a malformed entry line is skipped (and traced), a repeated id keeps its first text.
   static bool Parse(const QByteArray& utf8, StringTable& out, QString* error = nullptr);
   // Decodes the escapes of an entry text: "\\" "\t" "\n" "\r"; any other backslash stays as it is.
-  static QString Unescape(const QByteArray& utf8);
+  static QString Unescape(QByteArrayView utf8);
 
   // True when the table holds an entry for `id` (its text may be empty).
   bool Lookup(UINT id, QString& text) const;

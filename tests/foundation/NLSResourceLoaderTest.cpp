@@ -202,6 +202,9 @@ TEST_F(NLSResourceLoaderTest, LibraryFileFormat) {
       {"trailing blank kept", Table("6\tends with blank \n"), true, 6, "ends with blank "},
       {"no signature", QByteArray("7\tseven\n"), false, 7, ""},
       {"binary", QByteArray("\x7f" "ELF\x02\x01", 6), false, 0, ""},
+      {"copy of the program's table",
+       QByteArray(resources::EnglishStringTableData(), static_cast<int>(resources::EnglishStringTableSize())), true, 2,
+       "Use status colors"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -51,6 +51,28 @@ TEST_F(FsPathTest, AttributesFollowAFolderThatIsRenamed) {
   EXPECT_EQ(GetFileAttributes(u"C:\\KN\\temp\\x.ini"), INVALID_FILE_ATTRIBUTES);
 }
 
+// The folder listings behind the letter-case lookup are kept while their folder is unchanged: a name created,
+// renamed or removed since must be seen at once. The pauses let the folder settle, so that the listing
+// before each change is one that is kept.
+TEST_F(FsPathTest, CaseLookupSeesNamesChangedSinceTheLastLookup) {
+  Write("Kn/a.ini");
+  const auto settle = [] { ::usleep(80 * 1000); };
+  const CString path(u"C:\\kn\\B.INI");
+  settle();
+  EXPECT_EQ(platform::fs::ToNative(path), Native("Kn/B.INI"));
+  Write("Kn/b.ini");
+  EXPECT_EQ(platform::fs::ToNative(path), Native("Kn/b.ini"));
+  settle();
+  EXPECT_EQ(platform::fs::ToNative(u"C:\\kn\\other.ini"), Native("Kn/other.ini"));
+  ASSERT_TRUE(QFile::rename(Native("Kn/b.ini"), Native("Kn/c.ini")));
+  EXPECT_EQ(platform::fs::ToNative(path), Native("Kn/B.INI"));
+  settle();
+  EXPECT_FALSE(PathFileExists(path));
+  Write("Kn/B.Ini");
+  EXPECT_TRUE(PathFileExists(path));
+  EXPECT_EQ(platform::fs::ToNative(path), Native("Kn/B.Ini"));
+}
+
 TEST_F(FsPathTest, ExactSpellingWinsOverOtherCase) {
   QDir().mkpath(Native("data"));
   QDir().mkpath(Native("DATA"));
