@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace platform {
 namespace fs {
@@ -27,8 +28,8 @@ std::map<char16_t, QString> g_drives;
 // its native path still exists (one stat instead of one per component); it goes with the drive table.
 QHash<QString, QString> g_resolved;
 constexpr int kMaxResolved = 4096;
-// The same for the folders that hold the names asked for ("C:kn/temp" for "C:\kn\temp\x.ini"), so that
-// names in one folder, found or missing, cost one stat for the folder instead of one per component.
+// The same for the folders on the way ("C:kn/temp" for "C:\kn\temp\x.ini"), so that a name below a folder
+// resolved before, found or missing, costs one stat for that folder instead of one per component.
 QHash<QString, QString> g_folders;
 
 char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
@@ -108,13 +109,38 @@ QString FindIgnoringCase(const QString& folder, const QString& name) {
   return found;
 }
 
-// Resolves one component below an existing native folder, ignoring letter case when the exact spelling is
-// not there.
-QString ResolveComponent(const QString& folder, const QString& name) {
-  const QString exact = folder + "/" + name;
-  if (QFileInfo::exists(exact)) return exact;
-  const QString found = FindIgnoringCase(folder, name);
-  return found.isEmpty() ? exact : folder + "/" + found;
+bool Exists(const QString& native, bool* isFolder = nullptr) {
+  struct stat st;
+  if (::stat(QFile::encodeName(native).constData(), &st) != 0) return false;
+  if (isFolder) *isFolder = S_ISDIR(st.st_mode);
+  return true;
+}
+
+bool IsFolder(const QString& native) {
+  bool folder = false;
+  return Exists(native, &folder) && folder;
+}
+
+// Resolves one component below a native folder, ignoring letter case when the exact spelling is not there;
+// `found` tells whether the name exists (a missing name keeps its spelling).
+QString ResolveComponent(const QString& folder, const QString& name, bool& found) {
+  QString exact = folder + '/' + name;
+  found = Exists(exact);
+  if (found) return exact;
+  const QString other = FindIgnoringCase(folder, name);
+  if (other.isEmpty()) return exact;
+  QString native = folder + '/' + other;
+  found = Exists(native);
+  return native;
+}
+
+// Remembers a resolved native path unless the drive table changed meanwhile. With g_lock held.
+void RememberLocked(QHash<QString, QString>& cache, const QString& key, const QString& native, char16_t letter,
+                    const QString& root) {
+  const auto drive = g_drives.find(letter);
+  if (drive == g_drives.end() || drive->second != root) return;
+  if (cache.size() >= kMaxResolved) cache.clear();
+  cache.insert(key, native);
 }
 
 }  // namespace
@@ -132,7 +158,7 @@ QString ToNative(const CString& path) {
     if (it == g_drives.end()) return QString();
     root = it->second;
     const auto known = g_resolved.constFind(p);
-    if (known != g_resolved.constEnd() && QFileInfo::exists(*known)) return *known;
+    if (known != g_resolved.constEnd() && Exists(*known)) return *known;
   }
   QString rest = p.mid(2);
   rest.replace('\\', '/');
@@ -147,32 +173,48 @@ QString ToNative(const CString& path) {
     }
     parts << part;
   }
+  const qsizetype count = parts.size();
+  // folders[i]: the key of the folder that holds parts[i] ("C:kn/temp"), for i >= 1.
+  std::vector<QString> folders(static_cast<std::size_t>(count));
+  QString key = QString(QChar(letter)) + ':';
+  for (qsizetype i = 1; i < count; ++i) {
+    key += (i > 1 ? "/" : "") + parts[i - 1];
+    folders[static_cast<std::size_t>(i)] = key;
+  }
+  // Start below the deepest folder resolved before that is still there.
   QString native = root;
   qsizetype first = 0;
-  const qsizetype last = parts.size() - 1;
-  QString folderKey;
-  if (last >= 1) {
-    folderKey = QString(QChar(letter)) + ':' + parts.first(last).join('/');
-    QMutexLocker lock(&g_lock);
-    const auto known = g_folders.constFind(folderKey);
-    if (known != g_folders.constEnd() && QFileInfo(*known).isDir()) {
-      native = *known;
-      first = last;
-    }
-  }
-  for (qsizetype i = first; i <= last; ++i) {
-    if (i == last && first == 0 && last >= 1 && QFileInfo(native).isDir()) {
+  if (count >= 2) {
+    QString known;
+    {
       QMutexLocker lock(&g_lock);
-      if (g_folders.size() >= kMaxResolved) g_folders.clear();
-      if (g_drives.count(letter) && g_drives[letter] == root) g_folders.insert(folderKey, native);
+      for (qsizetype i = count - 1; i >= 1 && first == 0; --i) {
+        const auto it = g_folders.constFind(folders[static_cast<std::size_t>(i)]);
+        if (it == g_folders.constEnd()) continue;
+        known = *it;
+        first = i;
+      }
     }
-    native = ResolveComponent(native, parts[i]);
+    if (first > 0 && IsFolder(known)) native = known;
+    else first = 0;
+  }
+  bool exists = true;
+  for (qsizetype i = first; i < count; ++i) {
+    if (!exists) {
+      // Nothing exists below a missing name.
+      native += '/' + parts[i];
+      continue;
+    }
+    native = ResolveComponent(native, parts[i], exists);
+    if (exists && i + 1 < count) {
+      QMutexLocker lock(&g_lock);
+      RememberLocked(g_folders, folders[static_cast<std::size_t>(i + 1)], native, letter, root);
+    }
   }
   if (trailing || parts.isEmpty()) native += '/';
-  if (!parts.isEmpty() && QFileInfo::exists(native)) {
+  if (!parts.isEmpty() && exists && (!trailing || Exists(native))) {
     QMutexLocker lock(&g_lock);
-    if (g_resolved.size() >= kMaxResolved) g_resolved.clear();
-    if (g_drives.count(letter) && g_drives[letter] == root) g_resolved.insert(p, native);
+    RememberLocked(g_resolved, p, native, letter, root);
   }
   return native;
 }

@@ -73,6 +73,26 @@ TEST_F(FsPathTest, CaseLookupSeesNamesChangedSinceTheLastLookup) {
   EXPECT_EQ(platform::fs::ToNative(path), Native("Kn/B.Ini"));
 }
 
+// Folders resolved before are looked at as they were resolved while they are there; a folder renamed,
+// replaced or turned into a file is resolved again.
+TEST_F(FsPathTest, NamesBelowAFolderFollowTheFolder) {
+  Write("Kn/Temp/a.ini");
+  const CString path(u"C:\\kn\\temp\\missing.ini");
+  EXPECT_EQ(platform::fs::ToNative(path), Native("Kn/Temp/missing.ini"));
+  ASSERT_TRUE(QDir().rename(Native("Kn"), Native("kN")));
+  EXPECT_EQ(platform::fs::ToNative(path), Native("kN/Temp/missing.ini"));
+  ASSERT_TRUE(QDir(Native("kN/Temp")).removeRecursively());
+  QDir().mkpath(Native("kN/TEMP"));
+  EXPECT_EQ(platform::fs::ToNative(path), Native("kN/TEMP/missing.ini"));
+  EXPECT_EQ(GetFileAttributes(path), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ASSERT_TRUE(QDir(Native("kN/TEMP")).removeRecursively());
+  Write("kN/temp");
+  EXPECT_EQ(platform::fs::ToNative(path), Native("kN/temp/missing.ini"));
+  EXPECT_EQ(GetFileAttributes(path), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
 TEST_F(FsPathTest, ExactSpellingWinsOverOtherCase) {
   QDir().mkpath(Native("data"));
   QDir().mkpath(Native("DATA"));
