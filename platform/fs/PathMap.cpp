@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QTextStream>
+#include <QVarLengthArray>
 
 #include <map>
 #include <vector>
@@ -31,6 +32,15 @@ constexpr int kMaxResolved = 4096;
 // The same for the folders on the way ("C:kn/temp" for "C:\kn\temp\x.ini"), so that a name below a folder
 // resolved before, found or missing, costs one stat for that folder instead of one per component.
 QHash<QString, QString> g_folders;
+// Program paths that did not exist, with the native path they were given and the deepest folder on the way
+// that existed then. The answer holds while that folder is unchanged: nothing was created, removed or renamed
+// in it since (FileStamp), so the missing name is still missing and nothing below it exists.
+struct Missing {
+  QString native;
+  QString folder;
+  FileStamp stamp;
+};
+QHash<QString, Missing> g_missing;
 
 char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
@@ -40,6 +50,7 @@ void LoadLocked() {
   g_drives.clear();
   g_resolved.clear();
   g_folders.clear();
+  g_missing.clear();
   QFile f(machine + "/drives");
   if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
     QTextStream in(&f);
@@ -82,14 +93,13 @@ std::vector<QString> ReadNames(const QByteArray& folder) {
 }
 
 // The first name in `folder` (directory order) that equals `name` ignoring letter case; empty when none does
-// or the folder cannot be read.
-QString FindIgnoringCase(const QString& folder, const QString& name) {
-  const QByteArray encoded = QFile::encodeName(folder);
-  const FileStamp stamp = FileStamp::Of(encoded.constData());
+// or the folder cannot be read. `stamp` is the folder's, taken before.
+QString FindIgnoringCase(const QString& folder, const QByteArray& encoded, const FileStamp& stamp,
+                         QStringView name) {
   if (!stamp.exists) return QString();
-  const auto first = [&name](const std::vector<QString>& names) {
+  const auto first = [name](const std::vector<QString>& names) {
     for (const QString& e : names)
-      if (QString::compare(e, name, Qt::CaseInsensitive) == 0) return e;
+      if (QStringView(e).compare(name, Qt::CaseInsensitive) == 0) return e;
     return QString();
   };
   {
@@ -122,25 +132,35 @@ bool IsFolder(const QString& native) {
 }
 
 // Resolves one component below a native folder, ignoring letter case when the exact spelling is not there;
-// `found` tells whether the name exists (a missing name keeps its spelling).
-QString ResolveComponent(const QString& folder, const QString& name, bool& found) {
-  QString exact = folder + '/' + name;
+// `found` tells whether the name exists (a missing name keeps its spelling). For a missing name `folderStamp`
+// is the folder's stamp, taken before the folder was looked at for the name.
+QString ResolveComponent(const QString& folder, QStringView name, bool& found, FileStamp& folderStamp) {
+  QString exact = folder;
+  exact += u'/';
+  exact += name;
   found = Exists(exact);
   if (found) return exact;
-  const QString other = FindIgnoringCase(folder, name);
+  // Stamped first, then looked at again: a name created from now on changes the stamp.
+  const QByteArray encoded = QFile::encodeName(folder);
+  folderStamp = FileStamp::Of(encoded.constData());
+  found = Exists(exact);
+  if (found) return exact;
+  const QString other = FindIgnoringCase(folder, encoded, folderStamp, name);
   if (other.isEmpty()) return exact;
-  QString native = folder + '/' + other;
+  QString native = folder + u'/' + other;
   found = Exists(native);
+  folderStamp = FileStamp();  // a name that is listed but cannot be looked at is not kept as missing
   return native;
 }
 
 // Remembers a resolved native path unless the drive table changed meanwhile. With g_lock held.
-void RememberLocked(QHash<QString, QString>& cache, const QString& key, const QString& native, char16_t letter,
+template <typename Value>
+void RememberLocked(QHash<QString, Value>& cache, const QString& key, Value value, char16_t letter,
                     const QString& root) {
   const auto drive = g_drives.find(letter);
   if (drive == g_drives.end() || drive->second != root) return;
   if (cache.size() >= kMaxResolved) cache.clear();
-  cache.insert(key, native);
+  cache.insert(key, std::move(value));
 }
 
 }  // namespace
@@ -151,6 +171,8 @@ QString ToNative(const CString& path) {
   const char16_t letter = Upper(p.at(0).unicode());
   if (letter < u'A' || letter > u'Z') return QString();
   QString root;
+  Missing missing;
+  bool missingBefore = false;
   {
     QMutexLocker lock(&g_lock);
     LoadLocked();
@@ -159,28 +181,41 @@ QString ToNative(const CString& path) {
     root = it->second;
     const auto known = g_resolved.constFind(p);
     if (known != g_resolved.constEnd() && Exists(*known)) return *known;
+    const auto absent = g_missing.constFind(p);
+    if (absent != g_missing.constEnd()) {
+      missing = *absent;
+      missingBefore = true;
+    }
   }
-  QString rest = p.mid(2);
-  rest.replace('\\', '/');
-  const bool trailing = rest.endsWith('/');
+  if (missingBefore && missing.stamp.Unchanged(FileStamp::Of(QFile::encodeName(missing.folder).constData())))
+    return missing.native;
+
   // "." and ".." are taken lexically, as the other platform does, and never climb above the drive root.
-  QStringList parts;
-  for (const QString& part : rest.split('/', Qt::SkipEmptyParts)) {
-    if (part == ".") continue;
-    if (part == "..") {
+  const QStringView rest = QStringView(p).mid(2);
+  const bool trailing = rest.endsWith(u'\\') || rest.endsWith(u'/');
+  QVarLengthArray<QStringView, 16> parts;
+  for (qsizetype begin = 0; begin < rest.size();) {
+    qsizetype end = begin;
+    while (end < rest.size() && rest[end] != u'\\' && rest[end] != u'/') ++end;
+    const QStringView part = rest.mid(begin, end - begin);
+    begin = end + 1;
+    if (part.isEmpty() || part == u".") continue;
+    if (part == u"..") {
       if (!parts.isEmpty()) parts.removeLast();
       continue;
     }
-    parts << part;
+    parts.append(part);
   }
   const qsizetype count = parts.size();
-  // folders[i]: the key of the folder that holds parts[i] ("C:kn/temp"), for i >= 1.
-  std::vector<QString> folders(static_cast<std::size_t>(count));
-  QString key = QString(QChar(letter)) + ':';
-  for (qsizetype i = 1; i < count; ++i) {
-    key += (i > 1 ? "/" : "") + parts[i - 1];
-    folders[static_cast<std::size_t>(i)] = key;
-  }
+  // The key of the folder that holds parts[i] ("C:kn/temp"), for 1 <= i < count.
+  const auto folderKey = [&parts, letter](qsizetype i) {
+    QString key = QString(QChar(letter)) + u':';
+    for (qsizetype j = 0; j < i; ++j) {
+      if (j > 0) key += u'/';
+      key += parts[j];
+    }
+    return key;
+  };
   // Start below the deepest folder resolved before that is still there.
   QString native = root;
   qsizetype first = 0;
@@ -189,7 +224,7 @@ QString ToNative(const CString& path) {
     {
       QMutexLocker lock(&g_lock);
       for (qsizetype i = count - 1; i >= 1 && first == 0; --i) {
-        const auto it = g_folders.constFind(folders[static_cast<std::size_t>(i)]);
+        const auto it = g_folders.constFind(folderKey(i));
         if (it == g_folders.constEnd()) continue;
         known = *it;
         first = i;
@@ -199,22 +234,34 @@ QString ToNative(const CString& path) {
     else first = 0;
   }
   bool exists = true;
+  FileStamp missingFolderStamp;
+  QString missingFolder;
   for (qsizetype i = first; i < count; ++i) {
     if (!exists) {
       // Nothing exists below a missing name.
-      native += '/' + parts[i];
+      native += u'/';
+      native += parts[i];
       continue;
     }
-    native = ResolveComponent(native, parts[i], exists);
-    if (exists && i + 1 < count) {
+    QString folder = native;
+    native = ResolveComponent(folder, parts[i], exists, missingFolderStamp);
+    if (!exists) {
+      missingFolder = std::move(folder);
+    } else if (i + 1 < count) {
       QMutexLocker lock(&g_lock);
-      RememberLocked(g_folders, folders[static_cast<std::size_t>(i + 1)], native, letter, root);
+      RememberLocked(g_folders, folderKey(i + 1), native, letter, root);
     }
   }
-  if (trailing || parts.isEmpty()) native += '/';
-  if (!parts.isEmpty() && exists && (!trailing || Exists(native))) {
+  if (trailing || parts.isEmpty()) native += u'/';
+  if (parts.isEmpty()) return native;
+  if (exists) {
+    if (!trailing || Exists(native)) {
+      QMutexLocker lock(&g_lock);
+      RememberLocked(g_resolved, p, native, letter, root);
+    }
+  } else if (missingFolderStamp.settled) {
     QMutexLocker lock(&g_lock);
-    RememberLocked(g_resolved, p, native, letter, root);
+    RememberLocked(g_missing, p, Missing{native, missingFolder, missingFolderStamp}, letter, root);
   }
   return native;
 }
@@ -256,6 +303,7 @@ void SetDrive(char16_t letter, const QString& folder) {
   g_drives[Upper(letter)] = QDir::cleanPath(folder);
   g_resolved.clear();
   g_folders.clear();
+  g_missing.clear();
 }
 
 void ReloadDriveTable() {

@@ -73,6 +73,24 @@ TEST_F(FsPathTest, CaseLookupSeesNamesChangedSinceTheLastLookup) {
   EXPECT_EQ(platform::fs::ToNative(path), Native("Kn/B.Ini"));
 }
 
+// A name found missing stays missing only while the deepest folder on its way is unchanged: folders and
+// files created below it since are seen.
+TEST_F(FsPathTest, MissingNamesAreSeenOnceCreated) {
+  Write("Kn/a.ini");
+  const auto settle = [] { ::usleep(80 * 1000); };
+  const CString path(u"C:\\kn\\sub\\deeper\\x.ini");
+  settle();
+  EXPECT_FALSE(PathFileExists(path));
+  QDir().mkpath(Native("Kn/SUB/deeper"));
+  EXPECT_FALSE(PathFileExists(path));
+  EXPECT_EQ(platform::fs::ToNative(path), Native("Kn/SUB/deeper/x.ini"));
+  settle();
+  EXPECT_FALSE(PathFileExists(path));
+  Write("Kn/SUB/deeper/X.INI");
+  EXPECT_TRUE(PathFileExists(path));
+  EXPECT_EQ(platform::fs::ToNative(path), Native("Kn/SUB/deeper/X.INI"));
+}
+
 // Folders resolved before are looked at as they were resolved while they are there; a folder renamed,
 // replaced or turned into a file is resolved again.
 TEST_F(FsPathTest, NamesBelowAFolderFollowTheFolder) {
