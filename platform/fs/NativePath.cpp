@@ -12,6 +12,35 @@
 
 namespace platform {
 namespace fs {
+namespace {
+
+// True for an absolute path without empty, "." or ".." components, as ToNative gives them.
+bool IsClean(QStringView native) {
+  if (!native.startsWith(u'/')) return false;
+  const qsizetype size = native.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    if (native[i] != u'/') continue;
+    qsizetype dots = 0;
+    while (i + 1 + dots < size && native[i + 1 + dots] == u'.') ++dots;
+    const bool componentEnds = i + 1 + dots == size || native[i + 1 + dots] == u'/';
+    if (componentEnds && dots <= 2 && !(dots == 0 && i + 1 == size)) return false;
+  }
+  return true;
+}
+
+// The folder part of a native path; one that is not clean is made so first.
+QString ParentOf(const QString& native) {
+  if (!IsClean(native)) return QFileInfo(native).absolutePath();
+  const qsizetype slash = native.lastIndexOf(u'/');
+  return slash == 0 ? QStringLiteral("/") : native.left(slash);
+}
+
+bool IsFolder(const QString& native) {
+  struct stat st;
+  return ::stat(QFile::encodeName(native).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
 
 QString NativeOrFail(const CString& path) { return NativeOrFail(path, ToNative(path)); }
 
@@ -33,7 +62,7 @@ QByteArray EncodedOrFail(const CString& path) {
 DWORD ErrorFromErrno(int error, const QString& native) {
   switch (error) {
     case ENOENT:
-      return QFileInfo(QFileInfo(native).absolutePath()).isDir() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+      return IsFolder(ParentOf(native)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
