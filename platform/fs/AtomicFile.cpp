@@ -63,7 +63,7 @@ void RemoveDeadWritersTemporaries(const QByteArray& folder, const QByteArray& na
   DIR* dir = ::opendir(folder.constData());
   if (!dir) return;
   const QByteArray prefix = Prefix(name);
-  const std::uint32_t self = static_cast<std::uint32_t>(::getpid());
+  const std::uint32_t self = platform::OwnProcessId();
   while (const dirent* entry = ::readdir(dir)) {
     if (std::strncmp(entry->d_name, prefix.constData(), static_cast<size_t>(prefix.size())) != 0) continue;
     std::uint32_t pid = 0;
@@ -78,7 +78,7 @@ void RemoveDeadWritersTemporaries(const QByteArray& folder, const QByteArray& na
 // Creates a fresh temporary file beside the target; -1 when none can be made.
 int CreateTemporary(const QByteArray& folder, const QByteArray& name, QByteArray* tempPath) {
   static std::atomic<unsigned> counter{0};
-  const QByteArray writer = QByteArray::number(static_cast<qulonglong>(::getpid())) + '-' +
+  const QByteArray writer = QByteArray::number(static_cast<qulonglong>(platform::OwnProcessId())) + '-' +
                             QByteArray::number(platform::OwnStartTime()) + '.';
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     *tempPath = folder + '/' + Prefix(name) + writer + QByteArray::number(counter++);

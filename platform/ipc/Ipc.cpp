@@ -1,5 +1,6 @@
 #include "platform/ipc/Ipc.h"
 
+#include "platform/core/ProcessInfo.h"
 #include "platform/ipc/MessageEndpoint.h"
 #include "platform/ipc/MessageNameRegistry.h"
 #include "platform/ipc/MessageSender.h"
@@ -84,7 +85,7 @@ bool PostToProcess(std::uint32_t pid, HWND target, UINT msg, WPARAM wParam, LPAR
 
 void BroadcastToOthers(UINT msg, WPARAM wParam, LPARAM lParam) {
   const WireMessage message = MakeMessage(HWND_BROADCAST, msg, wParam, lParam);
-  const std::uint32_t self = static_cast<std::uint32_t>(::getpid());
+  const std::uint32_t self = platform::OwnProcessId();
   const QDir folder(SessionFiles::EndpointFolder());
   for (const QString& name : folder.entryList({"*.sock"}, QDir::System | QDir::Files, QDir::Name)) {
     const std::uint32_t pid = SessionFiles::PidOfFileName(name);
@@ -105,7 +106,7 @@ void SetDeliveryHandler(DeliveryHandler handler) {
   std::unique_ptr<MessageEndpoint> endpoint = MessageEndpoint::Open(&Deliver);
   if (!endpoint) return;
   state.endpoint = endpoint.release();
-  state.cleanup.owner = ::getpid();
+  state.cleanup.owner = static_cast<pid_t>(platform::OwnProcessId());
   state.cleanup.endpoint = QFile::encodeName(state.endpoint->Path()).toStdString();
 }
 
@@ -119,7 +120,7 @@ void PublishTopLevelWindowStates(const std::vector<WindowDirectory::Published>& 
   WindowDirectory::PublishStates(windows);
   DeliveryState& state = State();
   QMutexLocker locker(&state.lock);
-  state.cleanup.owner = ::getpid();
+  state.cleanup.owner = static_cast<pid_t>(platform::OwnProcessId());
   state.cleanup.windows = QFile::encodeName(SessionFiles::WindowsFile(state.cleanup.owner)).toStdString();
 }
 

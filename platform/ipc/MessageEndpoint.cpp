@@ -1,5 +1,6 @@
 #include "platform/ipc/MessageEndpoint.h"
 
+#include "platform/core/ProcessInfo.h"
 #include "platform/ipc/PeerCheck.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/trace/Trace.h"
@@ -52,7 +53,7 @@ int BindListener(const QString& path) {
 
 std::unique_ptr<MessageEndpoint> MessageEndpoint::Open(Handler handler) {
   SessionFiles::RemoveRecordsOfEndedProcesses();
-  const QString path = SessionFiles::EndpointPath(static_cast<std::uint32_t>(::getpid()));
+  const QString path = SessionFiles::EndpointPath(platform::OwnProcessId());
   const int fd = BindListener(path);
   if (fd < 0) return nullptr;
   return std::unique_ptr<MessageEndpoint>(new MessageEndpoint(fd, path, std::move(handler)));

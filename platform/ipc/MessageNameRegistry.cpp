@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,7 +72,9 @@ bool AppendEntry(const QString& file, bool needsLineBreak, UINT id, const QStrin
   return ok;
 }
 
-UINT RegisterInTable(const QString& name) {
+// The id of `name` from the table, appended when the name is new. Every (case-folded) name the table held
+// is passed to `seen` with its id: the table is only ever appended to, so an id, once given, stays.
+UINT RegisterInTable(const QString& name, const std::function<void(const QString&, UINT)>& seen) {
   TableLock lock(SessionFiles::RegisteredNamesLock());
   if (!lock.Locked()) {
     TRACE(u"RegisterWindowMessage: the name table is not available (%s)\n", name);
@@ -83,10 +86,14 @@ UINT RegisterInTable(const QString& name) {
   if (in.open(QIODevice::ReadOnly)) content = in.readAll();
   const QString folded = name.toCaseFolded();
   UINT last = MessageNameRegistry::kFirstId - 1;
+  UINT found = 0;
   for (const TableEntry& e : ReadTable(content)) {
-    if (e.name.toCaseFolded() == folded) return e.id;
+    const QString entryFolded = e.name.toCaseFolded();
+    seen(entryFolded, e.id);
+    if (found == 0 && entryFolded == folded) found = e.id;
     last = std::max(last, e.id);
   }
+  if (found != 0) return found;
   if (last >= MessageNameRegistry::kLastId) {
     TRACE(u"RegisterWindowMessage: no free id left for %s\n", name);
     return 0;
@@ -100,15 +107,22 @@ UINT RegisterInTable(const QString& name) {
 
 UINT MessageNameRegistry::Register(const QString& name) {
   if (name.isEmpty()) return 0;
-  const QString key = SessionFiles::RegisteredNamesFile() + QChar(0) + name.toCaseFolded();
+  const QString file = SessionFiles::RegisteredNamesFile() + QChar(0);
+  const QString key = file + name.toCaseFolded();
   {
     QMutexLocker locker(&g_cacheLock);
     const auto it = Cache().constFind(key);
     if (it != Cache().constEnd()) return it.value();
   }
-  const UINT id = RegisterInTable(name);
-  if (id == 0) return 0;
+  // The names other processes registered come along, so that most later registrations need no file.
+  QHash<QString, UINT> seen;
+  const UINT id = RegisterInTable(name, [&](const QString& folded, UINT value) {
+    if (!seen.contains(folded)) seen.insert(folded, value);  // the first line of a name holds
+  });
   QMutexLocker locker(&g_cacheLock);
+  for (auto it = seen.constBegin(); it != seen.constEnd(); ++it)
+    if (!Cache().contains(file + it.key())) Cache().insert(file + it.key(), it.value());
+  if (id == 0) return 0;
   Cache().insert(key, id);
   return id;
 }

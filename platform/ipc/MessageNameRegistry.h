@@ -1,8 +1,9 @@
 #pragma once
 // The session-wide table of registered message names. A name (compared ignoring letter case) gets the next
 // free id from 0xC000 on the first registration in any process of the session and keeps it for the life of
-// the session's runtime folder. The table is a text file updated under an exclusive file lock; each process
-// also keeps the ids it has seen, so a repeated registration costs no file access.
+// the session's runtime folder. The table is a text file, only ever appended to under an exclusive file lock;
+// each process keeps every id it has read from it, so a name registered before (by any process) by the time
+// the table was last read costs no file access.
 //
 // Thread-safe.
 

@@ -1,6 +1,7 @@
 #include "platform/ipc/SessionFiles.h"
 
 #include "platform/core/PlatformConfig.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/fs/PrivateFolder.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ void SessionFiles::RemoveLeftovers(std::uint32_t pid) {
 }
 
 void SessionFiles::RemoveRecordsOfEndedProcesses() {
-  const std::uint32_t self = static_cast<std::uint32_t>(::getpid());
+  const std::uint32_t self = platform::OwnProcessId();
   for (const QString& folder : {EndpointFolder(), WindowsFolder()}) {
     if (folder.isEmpty()) continue;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::System)) {

@@ -64,7 +64,7 @@ LastPublished& Last() {
 long long WindowDirectory::WriteCount() { return Last().writes.load(); }
 
 bool WindowDirectory::PublishStates(const std::vector<Published>& windows) {
-  const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+  const std::uint32_t pid = platform::OwnProcessId();
   const QString file = SessionFiles::WindowsFile(pid);
   LastPublished& last = Last();
   const std::lock_guard<std::mutex> guard(last.lock);
@@ -105,16 +105,26 @@ namespace {
 // ever replaced whole, never written in place).
 struct ReadFile {
   fs::FileStamp stamp;
-  unsigned long long started = 0;  // the start time the file names; 0 when it names none
+  unsigned long long checkedIn = 0;  // the folder look under which the stamp was last compared
+  unsigned long long started = 0;    // the start time the file names; 0 when it names none
   std::vector<WindowDirectory::Entry> entries;
+  // Whether the process the file names still runs: watched while it does, or asked each time where it
+  // cannot be watched. A file of a process that has ended is kept (without windows) until it goes.
+  platform::ProcessWatch watch;
+  bool unwatched = false;
+  bool ended = false;
 };
 
-// What List read last; the folder's listing is kept while the folder keeps its stamp.
+// What List and Find read last. Files are replaced by renaming a new file of the same folder over them, so
+// a folder that keeps its stamp holds the very files it held when the stamp was taken: what was read of
+// them since then is still current without looking at each file.
 struct DirectoryCache {
   std::mutex lock;
   QString folder;
   fs::FileStamp folderStamp;
-  std::vector<QString> names;  // "<pid>.txt", sorted
+  unsigned long long look = 0;      // counts the looks at the folder that found it changed (or unsettled)
+  unsigned long long listedIn = 0;  // the look `names` was listed in
+  std::vector<QString> names;       // "<pid>.txt", sorted
   std::map<QString, ReadFile> files;
 };
 
@@ -123,13 +133,18 @@ DirectoryCache& Cache() {
   return *cache;
 }
 
-// Another runtime folder (tests change it) starts afresh. Called with the cache locked.
-void Follow(DirectoryCache& cache, const QString& windows) {
-  if (cache.folder == windows) return;
-  cache.folder = windows;
-  cache.folderStamp = fs::FileStamp();
-  cache.names.clear();
-  cache.files.clear();
+// Looks at the folder (another runtime folder, as tests use, starts afresh). Called with the cache locked.
+void LookAtFolder(DirectoryCache& cache, const QString& windows) {
+  if (cache.folder != windows) {
+    cache.folder = windows;
+    cache.folderStamp = fs::FileStamp();
+    cache.names.clear();
+    cache.files.clear();
+  }
+  const fs::FileStamp stamp = fs::FileStamp::Of(QFile::encodeName(windows).constData());
+  if (cache.folderStamp.Unchanged(stamp)) return;
+  cache.folderStamp = stamp;
+  ++cache.look;
 }
 
 std::vector<QString> ListFolder(const QString& folder) {
@@ -145,12 +160,13 @@ std::vector<QString> ListFolder(const QString& folder) {
   return names;
 }
 
-// The file of `pid` (named `name` in `folder`), read again only when it changed; null when it is gone or
-// does not belong to a live process (then what it left behind is removed). Called with the cache locked.
-const ReadFile* FileOf(DirectoryCache& cache, const QString& folder, const QString& name, std::uint32_t pid) {
-  const QByteArray path = QFile::encodeName(folder + "/" + name);
-  const fs::FileStamp stamp = fs::FileStamp::Of(path.constData());
+// The file `name` of `pid` as it is now (read again only when it was replaced); null when it is gone.
+// Whether its process runs is not checked here. Called with the cache locked.
+ReadFile* FileOf(DirectoryCache& cache, const QString& name, std::uint32_t pid) {
   auto it = cache.files.find(name);
+  if (it != cache.files.end() && it->second.checkedIn == cache.look) return &it->second;
+  const QByteArray path = QFile::encodeName(cache.folder + "/" + name);
+  const fs::FileStamp stamp = fs::FileStamp::Of(path.constData());
   if (!stamp.exists) {
     if (it != cache.files.end()) cache.files.erase(it);
     return nullptr;
@@ -164,15 +180,56 @@ const ReadFile* FileOf(DirectoryCache& cache, const QString& folder, const QStri
     const QByteArray first = lines.value(0);
     if (first.startsWith(kStartTag)) read.started = first.mid(kStartTag.size()).trimmed().toULongLong();
     ReadEntries(pid, lines, read.entries);
+    if (it != cache.files.end() && it->second.started == read.started && !it->second.ended) {
+      // The same process published again: it is still watched.
+      read.watch = std::move(it->second.watch);
+      read.unwatched = it->second.unwatched;
+    } else if (read.started == 0) {
+      read.ended = true;
+    } else {
+      const platform::ProcessWatch::Start start = read.watch.Open(pid, read.started);
+      read.ended = start == platform::ProcessWatch::Start::NotRunning;
+      read.unwatched = start == platform::ProcessWatch::Start::Unwatched;
+    }
     it = cache.files.insert_or_assign(name, std::move(read)).first;
   }
-  // The process id may have been taken by another process since: the start time tells.
-  if (it->second.started == 0 || WindowDirectory::ProcessStartTime(pid) != it->second.started) {
-    cache.files.erase(it);
-    if (!SessionFiles::ProcessExists(pid)) SessionFiles::RemoveLeftovers(pid);
-    return nullptr;
-  }
+  it->second.checkedIn = cache.look;
   return &it->second;
+}
+
+// Marks the files in `files` whose process has ended; the watched ones are asked together.
+void CheckProcesses(const std::vector<std::pair<std::uint32_t, ReadFile*>>& files) {
+  std::vector<const platform::ProcessWatch*> watches;
+  std::vector<ReadFile*> watched;
+  for (const auto& [pid, file] : files) {
+    if (file->ended) continue;
+    if (file->watch.Watching()) {
+      watches.push_back(&file->watch);
+      watched.push_back(file);
+    } else if (!platform::ProcessRuns(pid, file->started)) {
+      file->ended = true;
+    }
+  }
+  std::vector<bool> ended;
+  if (platform::ProcessWatch::Ended(watches, &ended)) {
+    for (std::size_t i = 0; i < watched.size(); ++i)
+      if (ended[i]) watched[i]->ended = true;
+  } else {
+    for (const auto& [pid, file] : files)
+      if (file->watch.Watching() && !platform::ProcessRuns(pid, file->started)) file->ended = true;
+  }
+  for (const auto& [pid, file] : files) {
+    if (!file->ended) continue;
+    file->entries.clear();
+    file->watch = platform::ProcessWatch();
+    file->unwatched = false;
+  }
+}
+
+// A file whose process has ended is removed (with the process's endpoint) once no process has its id any
+// more: a later process with the same id may be about to replace it.
+void RemoveIfLeftOver(std::uint32_t pid, const ReadFile& file) {
+  if (file.ended && !SessionFiles::ProcessExists(pid)) SessionFiles::RemoveLeftovers(pid);
 }
 
 }  // namespace
@@ -183,11 +240,10 @@ std::vector<WindowDirectory::Entry> WindowDirectory::List() {
   if (windows.isEmpty()) return result;
   DirectoryCache& cache = Cache();
   std::lock_guard<std::mutex> guard(cache.lock);
-  Follow(cache, windows);
-  const fs::FileStamp folderStamp = fs::FileStamp::Of(QFile::encodeName(windows).constData());
-  if (!cache.folderStamp.Unchanged(folderStamp)) {
+  LookAtFolder(cache, windows);
+  if (cache.listedIn != cache.look) {
     cache.names = ListFolder(windows);
-    cache.folderStamp = folderStamp;
+    cache.listedIn = cache.look;
     // Files no longer listed are forgotten.
     for (auto it = cache.files.begin(); it != cache.files.end();) {
       if (std::binary_search(cache.names.begin(), cache.names.end(), it->first))
@@ -196,9 +252,15 @@ std::vector<WindowDirectory::Entry> WindowDirectory::List() {
         it = cache.files.erase(it);
     }
   }
+  std::vector<std::pair<std::uint32_t, ReadFile*>> files;
   for (const QString& name : cache.names) {
-    if (const ReadFile* file = FileOf(cache, windows, name, SessionFiles::PidOfFileName(name)))
-      result.insert(result.end(), file->entries.begin(), file->entries.end());
+    const std::uint32_t pid = SessionFiles::PidOfFileName(name);
+    if (ReadFile* file = FileOf(cache, name, pid)) files.emplace_back(pid, file);
+  }
+  CheckProcesses(files);
+  for (const auto& [pid, file] : files) {
+    result.insert(result.end(), file->entries.begin(), file->entries.end());
+    RemoveIfLeftOver(pid, *file);
   }
   return result;
 }
@@ -210,9 +272,11 @@ bool WindowDirectory::Find(HWND__* hwnd, Entry* found) {
   if (windows.isEmpty()) return false;
   DirectoryCache& cache = Cache();
   std::lock_guard<std::mutex> guard(cache.lock);
-  Follow(cache, windows);
-  const ReadFile* file = FileOf(cache, windows, QString("%1.txt").arg(pid), pid);
+  LookAtFolder(cache, windows);
+  ReadFile* file = FileOf(cache, QString("%1.txt").arg(pid), pid);
   if (file == nullptr) return false;
+  CheckProcesses({{pid, file}});
+  RemoveIfLeftOver(pid, *file);
   for (const Entry& entry : file->entries) {
     if (entry.hwnd != hwnd) continue;
     *found = entry;

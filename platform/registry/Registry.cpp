@@ -123,7 +123,8 @@ LONG RegOpenKeyEx(HKEY key, LPCTSTR subKey, DWORD /*options*/, REGSAM access, PH
   OpenKey base;
   if (!result) return ERROR_INVALID_PARAMETER;
   if (!Resolve(key, &base)) return ERROR_INVALID_HANDLE;
-  const RegistryHive hive = RegistryHive::Read(HiveFile(base.root));
+  const auto current = RegistryHive::Current(HiveFile(base.root));
+  const RegistryHive& hive = *current;
   if (!hive.Find(base.path)) return ERROR_KEY_DELETED;
   OpenKey opened{base.root, base.path + RegistryHive::SplitPath(Text(subKey)), Rights(access)};
   if (!hive.Find(opened.path)) return ERROR_FILE_NOT_FOUND;
@@ -137,6 +138,12 @@ LONG RegCreateKeyEx(HKEY key, LPCTSTR subKey, DWORD /*reserved*/, LPTSTR /*keyCl
   if (!result) return ERROR_INVALID_PARAMETER;
   if (!Resolve(key, &base)) return ERROR_INVALID_HANDLE;
   OpenKey opened{base.root, base.path + RegistryHive::SplitPath(Text(subKey)), Rights(access)};
+  // A key that is there already is opened without taking the machine-wide lock.
+  if (!opened.path.isEmpty() && RegistryHive::Current(HiveFile(base.root))->Find(opened.path)) {
+    if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
+    *result = NewHandle(opened);
+    return ERROR_SUCCESS;
+  }
   bool created = false;
   LONG status = ERROR_SUCCESS;
   const bool stored = RegistryHive::Update(HiveFile(base.root), [&](RegistryHive& hive) {
@@ -164,8 +171,8 @@ LONG RegCloseKey(HKEY key) {
 LONG RegQueryValueEx(HKEY key, LPCTSTR name, DWORD* /*reserved*/, DWORD* type, BYTE* data, DWORD* dataSize) {
   OpenKey open;
   if (!Resolve(key, &open)) return ERROR_INVALID_HANDLE;
-  const RegistryHive hive = RegistryHive::Read(HiveFile(open.root));
-  const RegistryHive::Key* k = hive.Find(open.path);
+  const auto hive = RegistryHive::Current(HiveFile(open.root));
+  const RegistryHive::Key* k = hive->Find(open.path);
   if (!k) return ERROR_KEY_DELETED;
   const RegistryHive::Value* value = k->FindValue(Text(name));
   if (!value) return ERROR_FILE_NOT_FOUND;
@@ -178,11 +185,16 @@ LONG RegSetValueEx(HKEY key, LPCTSTR name, DWORD /*reserved*/, DWORD type, const
   if (!(open.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   RegistryHive::Value value;
   if (!DecodeValue(name, type, data, dataSize, &value)) return ERROR_INVALID_PARAMETER;
-  return ChangeKey(open, [&](RegistryHive::Key& k, bool* changed) {
-    // The same value again leaves the file as it is (no rewrite, no flush).
+  // The same value again leaves the file as it is (no rewrite, no flush, no lock).
+  const auto holds = [&](const RegistryHive::Key& k) {
     const RegistryHive::Value* now = k.FindValue(value.name);
-    *changed = !now || now->type != value.type ||
-               (value.type == REG_DWORD ? now->number != value.number : now->text != value.text);
+    return now && now->type == value.type &&
+           (value.type == REG_DWORD ? now->number == value.number : now->text == value.text);
+  };
+  const auto current = RegistryHive::Current(HiveFile(open.root));
+  if (const RegistryHive::Key* k = current->Find(open.path); k && holds(*k)) return ERROR_SUCCESS;
+  return ChangeKey(open, [&](RegistryHive::Key& k, bool* changed) {
+    *changed = !holds(k);
     if (*changed) k.SetValue(value);
     return ERROR_SUCCESS;
   });
@@ -227,8 +239,8 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, LPTSTR name, DWORD* nameSize, DWORD* /*
   OpenKey open;
   if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
   if (!Resolve(key, &open)) return ERROR_INVALID_HANDLE;
-  const RegistryHive hive = RegistryHive::Read(HiveFile(open.root));
-  const RegistryHive::Key* k = hive.Find(open.path);
+  const auto hive = RegistryHive::Current(HiveFile(open.root));
+  const RegistryHive::Key* k = hive->Find(open.path);
   if (!k) return ERROR_KEY_DELETED;
   QStringList names;
   for (const auto& sub : k->subkeys) names << sub.name;

@@ -2,6 +2,7 @@
 
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/FileLockWait.h"
+#include "platform/fs/FileStamp.h"
 #include "platform/fs/PrivateFolder.h"
 #include "platform/registry/Registry.h"
 
@@ -11,9 +12,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -82,10 +86,63 @@ RegistryHive::Key KeyFromJson(const QJsonObject& o) {
   return key;
 }
 
-QByteArray ReadWhole(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
-  return f.readAll();
+// A hive file as last read. Files are replaced whole (or edited by hand): a file that keeps its settled
+// stamp holds what was read.
+struct KeptHive {
+  fs::FileStamp stamp;
+  bool parsed = false;  // false: the file was damaged (the hive is empty)
+  std::shared_ptr<const RegistryHive> hive;
+};
+
+QMutex g_keptLock;
+std::map<QString, KeptHive>& Kept() {
+  static auto* kept = new std::map<QString, KeptHive>;  // never destroyed: the registry may be read at exit
+  return *kept;
+}
+
+// The file's bytes and the stamp they were read under (taken before reading, so a change while reading
+// gives the next reader another stamp); empty bytes and no stamp when the file cannot be read.
+QByteArray ReadWhole(const QString& file, fs::FileStamp* stamp) {
+  *stamp = fs::FileStamp();
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return QByteArray();
+  *stamp = fs::FileStamp::OfDescriptor(fd);
+  QByteArray bytes;
+  if (stamp->size > 0) bytes.reserve(static_cast<qsizetype>(stamp->size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      bytes.clear();
+      *stamp = fs::FileStamp();
+      break;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, n);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// The hive of `file` as it is now, read again only when the file's stamp changed. *parsed is false when the
+// file holds something other than a hive (a missing or empty file is an empty hive).
+KeptHive CurrentHive(const QString& file) {
+  const fs::FileStamp now = fs::FileStamp::Of(QFile::encodeName(file).constData());
+  {
+    QMutexLocker guard(&g_keptLock);
+    const auto it = Kept().find(file);
+    if (it != Kept().end() && it->second.stamp.Unchanged(now)) return it->second;
+  }
+  KeptHive read;
+  const QByteArray bytes = ReadWhole(file, &read.stamp);
+  auto hive = std::make_shared<RegistryHive>();
+  read.parsed = bytes.trimmed().isEmpty() || RegistryHive::Parse(bytes, hive.get());
+  read.hive = std::move(hive);
+  QMutexLocker guard(&g_keptLock);
+  if (read.stamp.exists) Kept()[file] = read;
+  else Kept().erase(file);
+  return read;
 }
 
 // Holds the machine-wide lock of the registry folder for one change.
@@ -150,19 +207,17 @@ bool RegistryHive::Key::RemoveValue(const QString& name) {
 
 QStringList RegistryHive::SplitPath(const QString& path) { return path.split(u'\\', Qt::SkipEmptyParts); }
 
-RegistryHive RegistryHive::Read(const QString& file) {
-  RegistryHive hive;
-  Parse(ReadWhole(file), &hive);
-  return hive;
-}
+RegistryHive RegistryHive::Read(const QString& file) { return *Current(file); }
+
+std::shared_ptr<const RegistryHive> RegistryHive::Current(const QString& file) { return CurrentHive(file).hive; }
 
 bool RegistryHive::Update(const QString& file, const std::function<bool(RegistryHive&)>& change) {
   FolderLock lock(QFileInfo(file).absolutePath());
   if (!lock.held()) return false;
-  RegistryHive hive;
   // A damaged file is left for a person to look at rather than overwritten with what little we understood.
-  const QByteArray bytes = ReadWhole(file);
-  if (!bytes.trimmed().isEmpty() && !Parse(bytes, &hive)) return false;
+  const KeptHive current = CurrentHive(file);
+  if (!current.parsed) return false;
+  RegistryHive hive = *current.hive;
   if (!change(hive)) return true;
   return fs::WriteFileAtomic(file, hive.ToJson());
 }

@@ -3,9 +3,10 @@
 // with named values, and its file (format in docs/registry-format.md).
 //
 // Key and value names match ignoring letter case and keep the spelling they were created with. Reading a
-// hive takes one whole version of its file; Update() changes it under an exclusive lock shared by every
-// process of the machine and replaces the file atomically, so concurrent writers lose nothing. Thread-safe
-// (a hive object itself is a value; share it only as const).
+// hive takes one whole version of its file (kept in the process while the file keeps its stamp); Update()
+// changes it under an exclusive lock shared by every process of the machine and replaces the file
+// atomically, so concurrent writers lose nothing. Thread-safe (a hive object itself is a value; share it
+// only as const).
 
 #include "platform/core/Types.h"
 
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -44,6 +46,8 @@ class RegistryHive {
 
   // Reads the hive stored in a file; a missing or unreadable file is an empty hive.
   static RegistryHive Read(const QString& file);
+  // The same, shared: what was read of a file is kept and read again only when the file has changed.
+  static std::shared_ptr<const RegistryHive> Current(const QString& file);
   // Runs `change` on the current hive under the machine-wide registry lock and stores the result when it
   // returns true. False when the hive cannot be locked or written, or its file is damaged.
   static bool Update(const QString& file, const std::function<bool(RegistryHive&)>& change);

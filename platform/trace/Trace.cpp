@@ -1,5 +1,7 @@
 #include "platform/trace/Trace.h"
 
+#include "platform/core/ProcessInfo.h"
+
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -17,7 +19,7 @@ void SetTraceOn(bool on) { g_traceOn.store(on, std::memory_order_relaxed); }
 void OutputDebugText(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   std::lock_guard<std::mutex> lock(g_traceLock);
-  std::fprintf(stderr, "[%d] %s", static_cast<int>(::getpid()), utf8.constData());
+  std::fprintf(stderr, "[%d] %s", static_cast<int>(platform::OwnProcessId()), utf8.constData());
   if (!utf8.endsWith('\n')) std::fputc('\n', stderr);
   std::fflush(stderr);
 }

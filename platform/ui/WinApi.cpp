@@ -1,5 +1,6 @@
 #include "platform/ui/WinApi.h"
 
+#include "platform/core/ProcessInfo.h"
 #include "platform/ui/IpcBridge.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiClock.h"
@@ -275,7 +276,7 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   return pid ? 1 : 0;
 }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(platform::OwnProcessId()); }
 
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam) {
   if (!callback) return FALSE;

@@ -1,5 +1,6 @@
 #include "platform/ui/WindowRegistry.h"
 
+#include "platform/core/ProcessInfo.h"
 #include "platform/ui/IpcBridge.h"
 #include "platform/ui/MessageQueue.h"
 
@@ -65,7 +66,7 @@ std::vector<platform::ui::detail::PublishedTopLevel> PublishedWindows() {
 }  // namespace
 
 std::uint32_t CWindowRegistry::CurrentProcessId() {
-  return static_cast<std::uint32_t>(::getpid()) & ((1u << (32 - platform::kHwndSlotBits)) - 1);
+  return platform::OwnProcessId() & ((1u << (32 - platform::kHwndSlotBits)) - 1);
 }
 
 HWND CWindowRegistry::Register(CWnd* wnd) {

@@ -2,10 +2,12 @@
 // peers that have exited, full queues, and peers of another user.
 
 #include "platform/core/Handles.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/PeerCheck.h"
 #include "platform/ipc/SessionFiles.h"
+#include "platform/ipc/WindowDirectory.h"
 #include "platform/ipc/WireMessage.h"
 
 #include "support/ChildRoles.h"
@@ -179,6 +181,8 @@ TEST_F(IpcDelivery, KeptWindowListsSeeWhatIsPublishedLater) {
   ASSERT_TRUE(platform::ipc::WindowDirectory::Find(other, &entry));
   EXPECT_EQ(entry.title.qstr().toStdString(), "Skylet receiver");
 
+  PumpEvents(100);
+  EXPECT_EQ(titleOf(own), "Skylet first");  // looked at under a settled folder: the next look trusts it
   platform::ipc::PublishTopLevelWindows({{own, CString("Skylet second")}});
   EXPECT_EQ(titleOf(own), "Skylet second");
   platform::ipc::PublishTopLevelWindows({});
@@ -208,6 +212,80 @@ TEST_F(IpcDelivery, AListIsWrittenOncePerChange) {
   ASSERT_TRUE(WindowDirectory::PublishStates({{own, CString("Skylet"), true}}));
   EXPECT_EQ(WindowDirectory::WriteCount(), before + 4) << "published again after the list was taken back";
   ASSERT_TRUE(WindowDirectory::PublishStates({}));
+}
+
+bool Listed(std::uint32_t pid) {
+  for (const platform::ipc::ForeignWindow& w : platform::ipc::ListSessionTopLevelWindows())
+    if (w.pid == pid) return true;
+  return false;
+}
+
+// Where process descriptors are missing the processes are checked by id and start time instead.
+class WithoutProcessDescriptors {
+ public:
+  explicit WithoutProcessDescriptors(bool without) { platform::ProcessWatch::UseDescriptors(!without); }
+  ~WithoutProcessDescriptors() { platform::ProcessWatch::UseDescriptors(true); }
+};
+
+// The windows of a process that has ended are left out at the very next look, although its file and the
+// folder are as they were (killed, it removed nothing), and what it left is removed.
+TEST_F(IpcDelivery, WindowsOfAProcessThatEndedGoAtTheNextLook) {
+  for (const bool without : {false, true}) {
+    SCOPED_TRACE(without ? "without process descriptors" : "with process descriptors");
+    const WithoutProcessDescriptors mode(without);
+    const QString folder = testenv::NewScratchFolder("ended-look");
+    ChildProcess child({"ipcReceiver", "CorvaneClosed", folder + "/ready", folder + "/out"}, QString(), kBoundMs);
+    ASSERT_FALSE(WaitForFile(folder + "/ready").isEmpty());
+    const std::uint32_t pid = child.Pid();
+    EXPECT_TRUE(Listed(pid));
+    PumpEvents(100);  // the folder's stamp settles: the next looks take the files as read
+    EXPECT_TRUE(Listed(pid));
+    child.Kill();
+    ASSERT_TRUE(QFileInfo::exists(SessionFiles::WindowsFile(pid)));
+    EXPECT_FALSE(Listed(pid));
+    platform::ipc::WindowDirectory::Entry entry;
+    EXPECT_FALSE(platform::ipc::WindowDirectory::Find(platform::MakeHandle(pid, 7), &entry));
+    EXPECT_FALSE(QFileInfo::exists(SessionFiles::WindowsFile(pid)));
+  }
+}
+
+// A list names the start time of the process that wrote it. Under the id of a running process, a list
+// with another start time (left by an earlier process with the same id) or none is not taken for that
+// process's, and stays for the process to replace; a list with its start time, written after those, is.
+TEST_F(IpcDelivery, AListOfAnEarlierProcessWithTheSameIdIsNotTaken) {
+  struct Case {
+    const char* what;
+    bool tagged;
+    unsigned long long startOffset;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"its start time", true, 0, true},
+      {"another start time", true, 1, false},
+      {"no start time", false, 0, false},
+      {"its start time again", true, 0, true},
+  };
+  for (const bool without : {false, true}) {
+    const WithoutProcessDescriptors mode(without);
+    const QString folder = testenv::NewScratchFolder("same-id");
+    ChildProcess child({"ipcDeafReceiver", folder + "/ready"}, QString(), kBoundMs);
+    ASSERT_FALSE(WaitForFile(folder + "/ready").isEmpty());
+    const std::uint32_t pid = child.Pid();
+    const unsigned long long started = platform::ProcessStartTime(pid);
+    ASSERT_NE(started, 0u);
+    const QString file = SessionFiles::WindowsFile(pid);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (without ? ", without process descriptors" : ""));
+      const QByteArray tag = c.tagged ? "started\t" + QByteArray::number(started + c.startOffset) + "\n" : "";
+      const QByteArray window = QByteArray::number(platform::HandleValue(platform::MakeHandle(pid, 9)));
+      ASSERT_TRUE(platform::fs::WriteFileAtomic(file, tag + window + "\tSkylet probe\n"));
+      EXPECT_EQ(Listed(pid), c.listed);
+      PumpEvents(60);  // and once more under a settled folder
+      EXPECT_EQ(Listed(pid), c.listed);
+      EXPECT_TRUE(QFileInfo::exists(file));
+    }
+    QFile::remove(file);
+  }
 }
 
 TEST_F(IpcDelivery, PostReachesTheAddressedWindowOfAnotherProcess) {

@@ -7,6 +7,7 @@
 #include "support/ChildRoles.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -93,6 +94,24 @@ TEST(IpcMessageNames, NoIdLeftGivesZero) {
   table.close();
   EXPECT_EQ(RegisterWindowMessage(u"LASTONE"), 0xFFFFu);
   EXPECT_EQ(RegisterWindowMessage(u"OneTooMany"), 0u);
+}
+
+// One look at the table keeps every name it holds: names other processes registered need no further look
+// (here the table cannot be locked any more), and a name's first line holds over a later one.
+TEST(IpcMessageNames, NamesReadFromTheTableAreKept) {
+  PrivateSession session;
+  {
+    QFile table(platform::ipc::SessionFiles::RegisteredNamesFile());
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("49152\tSkylClosed\n49153\tOpcServerDown\n49154\tSKYLCLOSED\n");
+  }
+  EXPECT_EQ(RegisterWindowMessage(u"OpcServerDown"), 0xC001u);
+  const QString lock = platform::ipc::SessionFiles::RegisteredNamesLock();
+  QFile::remove(lock);
+  ASSERT_TRUE(QDir().mkdir(lock));  // a folder in the lock file's place: the table can no longer be used
+  EXPECT_EQ(RegisterWindowMessage(u"skylclosed"), 0xC000u);
+  EXPECT_EQ(RegisterWindowMessage(u"NoteMarkersChanged"), 0u) << "a new name needs the table";
+  QDir().rmdir(lock);
 }
 
 // Registers the names (in the order given) and prints "name=id" lines.

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -153,6 +154,37 @@ TEST_F(RegistryTest, DamagedHiveFileIsNotOverwritten) {
   QFile f(folder + "/registry/HKCU.json");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("{ not json"));
+  platform::SetMachineFolder(saved);
+}
+
+// What was read of a hive file is kept only while the file is as it was: a file edited in place (same
+// size, same inode) right after it was read is read again, also when it had not changed for a while before.
+TEST_F(RegistryTest, AHiveFileEditedInPlaceIsReadAgain) {
+  const QString folder = testenv::NewScratchFolder("machine");
+  const QString saved = platform::MachineFolder();
+  platform::SetMachineFolder(folder);
+  ASSERT_TRUE(WriteDword(HKEY_CURRENT_USER, "A", "v", 1));
+  const QString file = folder + "/registry/HKCU.json";
+  for (const int settleMs : {0, 100}) {
+    SCOPED_TRACE(settleMs);
+    for (DWORD value = 2; value <= 3; ++value) {
+      QThread::msleep(settleMs);  // 100: what the next read keeps was read from a file unchanged for a while
+      DWORD read = 0;
+      ASSERT_TRUE(ReadDword(HKEY_CURRENT_USER, "A", "v", &read));
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      QByteArray text = f.readAll();
+      const QByteArray before = "\"data\": " + QByteArray::number(read);
+      ASSERT_TRUE(text.contains(before));
+      text.replace(before, "\"data\": " + QByteArray::number(value));
+      ASSERT_TRUE(f.seek(0));
+      ASSERT_EQ(f.write(text), text.size());
+      f.close();
+      ASSERT_TRUE(ReadDword(HKEY_CURRENT_USER, "A", "v", &read));
+      EXPECT_EQ(read, value);
+    }
+    ASSERT_TRUE(WriteDword(HKEY_CURRENT_USER, "A", "v", 1));
+  }
   platform::SetMachineFolder(saved);
 }
 
