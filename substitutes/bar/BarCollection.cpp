@@ -1,14 +1,25 @@
 #include "substitutes/bar/BarCollection.h"
 
+#include "platform/com/Bstr.h"
 #include "platform/com/OleDispatchException.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarContent.h"
 #include "protocol/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 
+#include <type_traits>
+
+namespace {
+
+DISPID NameProperty(const CBarBand*) { return barctl::kBandName; }
+DISPID NameProperty(const CBarTool*) { return barctl::kToolName; }
+
+}  // namespace
+
 template <class T>
 T* CBarCollection<T>::Insert(int position, T* item) {
   barctl::MarkContentChanged();
+  barctl::MarkKeysChanged();
   T* placed = item;
   if (item->IsPlaced()) {
     placed = item->Clone();
@@ -23,10 +34,61 @@ T* CBarCollection<T>::Insert(int position, T* item) {
 }
 
 template <class T>
+const typename CBarCollection<T>::Index* CBarCollection<T>::CurrentIndex() const {
+  const unsigned long long generation = barctl::KeyGeneration();
+  if (m_index.generation != generation) {
+    m_index.generation = generation;
+    m_index.lookups = 0;
+    m_index.built = false;
+    m_index.byName.clear();
+    m_index.byId.clear();
+  }
+  if (m_index.built) return &m_index;
+  // An index that could not be made is not tried again until the keys change.
+  if (m_index.lookups >= 2 || ++m_index.lookups < 2) return nullptr;
+  m_index.byName.reserve(m_items.size());
+  for (T* item : m_items) {
+    const COleVariant& name = item->Value(NameProperty(item));
+    if (name.vt != VT_BSTR) return nullptr;
+    m_index.byName.try_emplace(QStringView(name.bstrVal, static_cast<qsizetype>(SysStringLen(name.bstrVal))), item);
+    if constexpr (std::is_same_v<T, CBarTool>) {
+      const COleVariant& id = item->Value(barctl::kToolId);
+      if (id.vt != VT_I4) {
+        m_index.byName.clear();
+        m_index.byId.clear();
+        return nullptr;
+      }
+      m_index.byId.try_emplace(static_cast<LONG>(id.lVal), item);
+    }
+  }
+  m_index.built = true;
+  return &m_index;
+}
+
+template <class T>
 T* CBarCollection<T>::FindByName(const CString& name) const {
+  if (const Index* index = CurrentIndex()) {
+    const auto it = index->byName.find(QStringView(name.qstr()));
+    return it == index->byName.end() ? nullptr : it->second;
+  }
   for (T* item : m_items) {
     if (item->NameIs(name)) return item;
   }
+  return nullptr;
+}
+
+template <class T>
+T* CBarCollection<T>::FindFirstById(LONG id) const {
+  if constexpr (std::is_same_v<T, CBarTool>) {
+    if (const Index* index = CurrentIndex()) {
+      const auto it = index->byId.find(id);
+      return it == index->byId.end() ? nullptr : it->second;
+    }
+    for (T* item : m_items) {
+      if (item->Id() == id) return item;
+    }
+  }
+  (void)id;
   return nullptr;
 }
 
@@ -58,6 +120,7 @@ template <class T>
 void CBarCollection<T>::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
   barctl::MarkContentChanged();
+  barctl::MarkKeysChanged();
   T* item = m_items[static_cast<size_t>(index)];
   OnUnplaced(item);
   m_items.erase(m_items.begin() + index);

@@ -6,6 +6,10 @@
 #include "platform/com/DispatchObject.h"
 #include "protocol/BarIds.h"
 
+#include <QHash>
+#include <QStringView>
+
+#include <unordered_map>
 #include <vector>
 
 template <class T>
@@ -19,7 +23,7 @@ class CBarCollection : public CDispatchObject {
   T* Append(T* item) { return Insert(-1, item); }
   // Null when absent.
   virtual T* Find(const VARIANT& key) const = 0;
-  // Name comparison is exact.
+  // The first item of that name; name comparison is exact.
   T* FindByName(const CString& name) const;
   bool Remove(T* item);
   void RemoveAt(int index);
@@ -48,9 +52,29 @@ class CBarCollection : public CDispatchObject {
   // An item has just been placed in, or is about to leave, this collection.
   virtual void OnPlaced(T* item) { (void)item; }
   virtual void OnUnplaced(T* item) { (void)item; }
+  // The first tool with the id `id` (tool collections only); null when absent.
+  T* FindFirstById(LONG id) const;
 
  private:
+  // The first item of each name (and, for tools, of each id), made on the second lookup after the keys of
+  // any collection changed (barctl::KeyGeneration), so that lookups between changes cost one hash each
+  // and a lookup right after a change costs no more than a walk. The names are views of the items' own
+  // texts: the index is dropped, unread, once any of them changes.
+  struct ViewHash {
+    size_t operator()(QStringView text) const noexcept { return qHash(text); }
+  };
+  struct Index {
+    unsigned long long generation = ~0ull;
+    int lookups = 0;
+    bool built = false;
+    std::unordered_map<QStringView, T*, ViewHash> byName;
+    std::unordered_map<LONG, T*> byId;
+  };
+  // The index; null while a walk is cheaper or an item holds a key of an unusual type.
+  const Index* CurrentIndex() const;
+
   std::vector<T*> m_items;
+  mutable Index m_index;
 };
 
 class CBarBand;

@@ -4,6 +4,7 @@
 #include "platform/com/DispArgs.h"
 #include "platform/com/OleException.h"
 #include "substitutes/bar/BarContent.h"
+#include "protocol/BarIds.h"
 
 #include <QStringView>
 
@@ -34,6 +35,11 @@ COleVariant Initial(const CBarPropertyObject::Property& p, std::initializer_list
 
 long long g_dispatchPuts = 0;
 
+// The collections find tools by name and id and bands by name: storing one of these changes their keys.
+void Stored(DISPID id) {
+  if (id == barctl::kToolId || id == barctl::kToolName || id == barctl::kBandName) barctl::MarkKeysChanged();
+}
+
 }  // namespace
 
 long long CBarPropertyObject::DispatchPutCount() { return g_dispatchPuts; }
@@ -57,7 +63,25 @@ int CBarPropertyObject::IndexToStore(DISPID id) {
 }
 
 void CBarPropertyObject::AddStoredProperties(std::initializer_list<DISPID> trueAtStart) {
-  for (size_t i = 0; i < m_properties.size(); ++i) m_values[i] = Initial(m_properties[i], trueAtStart);
+  // The first values of a table are made once and copied into every new object (UI thread only).
+  struct FirstValues {
+    const std::vector<Property>* table;
+    std::vector<DISPID> trueAtStart;
+    std::vector<COleVariant> values;
+  };
+  static std::vector<FirstValues> known;
+  const auto same = [&](const FirstValues& f) {
+    return f.table == &m_properties && std::equal(f.trueAtStart.begin(), f.trueAtStart.end(), trueAtStart.begin(),
+                                                  trueAtStart.end());
+  };
+  auto it = std::find_if(known.begin(), known.end(), same);
+  if (it == known.end()) {
+    FirstValues made{&m_properties, std::vector<DISPID>(trueAtStart), {}};
+    for (const Property& p : m_properties) made.values.push_back(Initial(p, trueAtStart));
+    known.push_back(std::move(made));
+    it = known.end() - 1;
+  }
+  for (size_t i = 0; i < m_properties.size(); ++i) m_values[i] = it->values[i];
 }
 
 const COleVariant& CBarPropertyObject::Value(DISPID id) const {
@@ -65,8 +89,18 @@ const COleVariant& CBarPropertyObject::Value(DISPID id) const {
   return index < 0 ? StoredValue(id) : m_values[static_cast<size_t>(index)];
 }
 
+COleVariant* CBarPropertyObject::ValueToFill(DISPID id, VARTYPE* type) {
+  const int index = IndexToStore(id);
+  if (index < 0) return nullptr;
+  barctl::MarkContentChanged();
+  Stored(id);
+  *type = m_properties[static_cast<size_t>(index)].vt;
+  return &m_values[static_cast<size_t>(index)];
+}
+
 void CBarPropertyObject::Set(DISPID id, const COleVariant& value) {
   barctl::MarkContentChanged();
+  Stored(id);
   const int index = IndexToStore(id);
   if (index < 0) return SetStored(id, value);
   const Property& p = m_properties[static_cast<size_t>(index)];
@@ -86,11 +120,13 @@ void CBarPropertyObject::Set(DISPID id, COleVariant&& value) {
                     value.vt != m_properties[static_cast<size_t>(index)].vt))
     return Set(id, static_cast<const COleVariant&>(value));
   barctl::MarkContentChanged();
+  Stored(id);
   m_values[static_cast<size_t>(index)] = std::move(value);
 }
 
 void CBarPropertyObject::Put(DISPID id, const COleVariant& value) {
   barctl::MarkContentChanged();
+  Stored(id);
   const int index = IndexToStore(id);
   if (index < 0) return SetStored(id, value);
   m_values[static_cast<size_t>(index)] = value;
@@ -144,6 +180,7 @@ HRESULT CBarPropertyObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params
         converted.ChangeType(stored.vt, &value);
         stored = converted;
       }
+      Stored(member);
       ++g_dispatchPuts;
       AfterDispatchPut(member);
       return S_OK;

@@ -26,6 +26,10 @@ class CBarPropertyObject : public CDispatchObject {
   void Set(DISPID id, COleVariant&& value);
   // Stores `value` as it is (copying from another object of the same kind).
   void Put(DISPID id, const COleVariant& value);
+  // For a reader that fills a property in place: the stored value of `id` with the property's type in
+  // *type (VT_EMPTY: any type), or null when `id` is not a property of the table. The object counts as
+  // changed.
+  COleVariant* ValueToFill(DISPID id, VARTYPE* type);
   // Lookups over whole collections use these.
   LONG LongOf(DISPID id) const;
   bool TextIs(DISPID id, const CString& text) const;
