@@ -19,7 +19,7 @@ DISPID NameProperty(const CBarTool*) { return barctl::kToolName; }
 template <class T>
 T* CBarCollection<T>::Insert(int position, T* item) {
   barctl::MarkContentChanged();
-  barctl::MarkKeysChanged();
+  ++m_keyCount;
   T* placed = item;
   if (item->IsPlaced()) {
     placed = item->Clone();
@@ -29,15 +29,15 @@ T* CBarCollection<T>::Insert(int position, T* item) {
   placed->SetPlaced(true);
   if (position < 0 || position > Count()) position = Count();
   m_items.insert(m_items.begin() + position, placed);
+  placed->SetKeyCount(&m_keyCount);
   OnPlaced(placed);
   return placed;
 }
 
 template <class T>
 const typename CBarCollection<T>::Index* CBarCollection<T>::CurrentIndex() const {
-  const unsigned long long generation = barctl::KeyGeneration();
-  if (m_index.generation != generation) {
-    m_index.generation = generation;
+  if (m_index.keyCount != m_keyCount) {
+    m_index.keyCount = m_keyCount;
     m_index.lookups = 0;
     m_index.built = false;
     m_index.byName.clear();
@@ -46,20 +46,21 @@ const typename CBarCollection<T>::Index* CBarCollection<T>::CurrentIndex() const
   if (m_index.built) return &m_index;
   // An index that could not be made is not tried again until the keys change.
   if (m_index.lookups >= 2 || ++m_index.lookups < 2) return nullptr;
-  m_index.byName.reserve(m_items.size());
-  for (T* item : m_items) {
+  m_index.byName.reserve(static_cast<qsizetype>(m_items.size()));
+  if constexpr (std::is_same_v<T, CBarTool>) m_index.byId.reserve(static_cast<qsizetype>(m_items.size()));
+  // Backwards, so that the first item of a key is the one kept.
+  for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+    T* item = *it;
     const COleVariant& name = item->Value(NameProperty(item));
-    if (name.vt != VT_BSTR) return nullptr;
-    m_index.byName.try_emplace(QStringView(name.bstrVal, static_cast<qsizetype>(SysStringLen(name.bstrVal))), item);
-    if constexpr (std::is_same_v<T, CBarTool>) {
-      const COleVariant& id = item->Value(barctl::kToolId);
-      if (id.vt != VT_I4) {
-        m_index.byName.clear();
-        m_index.byId.clear();
-        return nullptr;
-      }
-      m_index.byId.try_emplace(static_cast<LONG>(id.lVal), item);
+    bool usual = name.vt == VT_BSTR;
+    if constexpr (std::is_same_v<T, CBarTool>) usual = usual && item->Value(barctl::kToolId).vt == VT_I4;
+    if (!usual) {
+      m_index.byName.clear();
+      m_index.byId.clear();
+      return nullptr;
     }
+    m_index.byName.insert(QStringView(name.bstrVal, static_cast<qsizetype>(SysStringLen(name.bstrVal))), item);
+    if constexpr (std::is_same_v<T, CBarTool>) m_index.byId.insert(static_cast<LONG>(item->Value(barctl::kToolId).lVal), item);
   }
   m_index.built = true;
   return &m_index;
@@ -68,8 +69,7 @@ const typename CBarCollection<T>::Index* CBarCollection<T>::CurrentIndex() const
 template <class T>
 T* CBarCollection<T>::FindByName(const CString& name) const {
   if (const Index* index = CurrentIndex()) {
-    const auto it = index->byName.find(QStringView(name.qstr()));
-    return it == index->byName.end() ? nullptr : it->second;
+    return index->byName.value(QStringView(name.qstr()), nullptr);
   }
   for (T* item : m_items) {
     if (item->NameIs(name)) return item;
@@ -81,8 +81,7 @@ template <class T>
 T* CBarCollection<T>::FindFirstById(LONG id) const {
   if constexpr (std::is_same_v<T, CBarTool>) {
     if (const Index* index = CurrentIndex()) {
-      const auto it = index->byId.find(id);
-      return it == index->byId.end() ? nullptr : it->second;
+      return index->byId.value(id, nullptr);
     }
     for (T* item : m_items) {
       if (item->Id() == id) return item;
@@ -120,8 +119,9 @@ template <class T>
 void CBarCollection<T>::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
   barctl::MarkContentChanged();
-  barctl::MarkKeysChanged();
+  ++m_keyCount;
   T* item = m_items[static_cast<size_t>(index)];
+  item->SetKeyCount(nullptr);
   OnUnplaced(item);
   m_items.erase(m_items.begin() + index);
   item->SetPlaced(false);

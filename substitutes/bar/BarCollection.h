@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QStringView>
 
-#include <unordered_map>
 #include <vector>
 
 template <class T>
@@ -56,24 +55,23 @@ class CBarCollection : public CDispatchObject {
   T* FindFirstById(LONG id) const;
 
  private:
-  // The first item of each name (and, for tools, of each id), made on the second lookup after the keys of
-  // any collection changed (barctl::KeyGeneration), so that lookups between changes cost one hash each
-  // and a lookup right after a change costs no more than a walk. The names are views of the items' own
-  // texts: the index is dropped, unread, once any of them changes.
-  struct ViewHash {
-    size_t operator()(QStringView text) const noexcept { return qHash(text); }
-  };
+  // The first item of each name (and, for tools, of each id), made on the second lookup after a change of
+  // the keys (m_keyCount), so that lookups between changes cost one hash each and a lookup right after a
+  // change costs no more than a walk. The names are views of the items' own texts: the index is dropped,
+  // unread, once any of them changes.
   struct Index {
-    unsigned long long generation = ~0ull;
+    unsigned long long keyCount = ~0ull;
     int lookups = 0;
     bool built = false;
-    std::unordered_map<QStringView, T*, ViewHash> byName;
-    std::unordered_map<LONG, T*> byId;
+    QHash<QStringView, T*> byName;
+    QHash<LONG, T*> byId;
   };
   // The index; null while a walk is cheaper or an item holds a key of an unusual type.
   const Index* CurrentIndex() const;
 
   std::vector<T*> m_items;
+  // Moved on by every change of an item's name or id and by every item placed or taken out.
+  unsigned long long m_keyCount = 0;
   mutable Index m_index;
 };
 

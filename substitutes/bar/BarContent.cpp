@@ -4,12 +4,9 @@ namespace barctl {
 
 namespace {
 unsigned long long g_generation = 0;
-unsigned long long g_keyGeneration = 0;
 }  // namespace
 
 void MarkContentChanged() { ++g_generation; }
 unsigned long long ContentGeneration() { return g_generation; }
-void MarkKeysChanged() { ++g_keyGeneration; }
-unsigned long long KeyGeneration() { return g_keyGeneration; }
 
 }  // namespace barctl

@@ -8,10 +8,4 @@ namespace barctl {
 void MarkContentChanged();
 unsigned long long ContentGeneration();
 
-// A count of the changes to what the collections find their items by: a tool's name or id, a band's name,
-// an item placed in or taken out of a collection. A collection's index of its items stays valid while the
-// count stands.
-void MarkKeysChanged();
-unsigned long long KeyGeneration();
-
 }  // namespace barctl

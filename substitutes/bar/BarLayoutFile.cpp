@@ -184,7 +184,36 @@ void AppendValue(QByteArray& out, const VARIANT& v) {
   }
 }
 
-using Fields = std::vector<QByteArrayView>;
+// The fields of a line: views of the bytes of the file (valid while it is; whatever is kept of them is
+// copied). No record has more than six fields: those of a longer line are not split further.
+class Fields {
+ public:
+  size_t size() const { return m_count; }
+  QByteArrayView operator[](size_t i) const { return m_fields[i]; }
+  // Splits data[begin, end) at its tabs.
+  void Split(const QByteArray& data, qsizetype begin, qsizetype end) {
+    const char* start = data.constData() + begin;
+    const char* const stop = data.constData() + end;
+    m_count = 0;
+    for (;;) {
+      const char* tab = start;
+      if (m_count + 2 < kMax) {
+        while (tab != stop && *tab != '\t') ++tab;  // short fields: numbers, types, names
+      } else {
+        tab = static_cast<const char*>(std::memchr(start, '\t', static_cast<size_t>(stop - start)));  // a picture's data
+        if (tab == nullptr) tab = stop;
+      }
+      m_fields[m_count++] = QByteArrayView(start, tab - start);
+      if (tab == stop || m_count == kMax) return;
+      start = tab + 1;
+    }
+  }
+
+ private:
+  static constexpr size_t kMax = 7;
+  std::array<QByteArrayView, kMax> m_fields;
+  size_t m_count = 0;
+};
 
 // The position of the line feed that ends the line at `pos`; -1 when there is none.
 qsizetype LineEnd(const QByteArray& data, qsizetype pos) {
@@ -192,24 +221,23 @@ qsizetype LineEnd(const QByteArray& data, qsizetype pos) {
   return lf ? static_cast<const char*>(lf) - data.constData() : -1;
 }
 
-// Splits data[begin, end) at its tabs into `fields`, views of the bytes of `data` (valid while `data` is;
-// whatever is kept of them is copied).
-void SplitFields(const QByteArray& data, qsizetype begin, qsizetype end, Fields* fields) {
-  fields->clear();
-  const char* const base = data.constData();
-  qsizetype start = begin;
-  for (;;) {
-    const void* tab = std::memchr(base + start, '\t', static_cast<size_t>(end - start));
-    const qsizetype stop = tab ? static_cast<const char*>(tab) - base : end;
-    fields->emplace_back(base + start, stop - start);
-    if (stop == end) return;
-    start = stop + 1;
-  }
-}
-
 long long ParseInteger(QByteArrayView text, long long low, long long high) {
+  // Plain decimals, nearly every number of a file, without a library call.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  if (p != end && end - p <= 18) {
+    long long digits = 0;
+    const char* q = p;
+    for (; q != end && static_cast<unsigned char>(*q - '0') <= 9; ++q) digits = digits * 10 + (*q - '0');
+    if (q == end) {
+      const long long value = negative ? -digits : digits;
+      if (value < low || value > high) throw std::runtime_error("bad number");
+      return value;
+    }
+  }
   long long value = 0;
-  const char* const end = text.data() + text.size();
   const auto [stop, failed] = std::from_chars(text.data(), end, value);
   if (failed != std::errc() || stop != end) {
     // The rarer forms the reader has always taken ("+5", blanks around the digits).
@@ -470,8 +498,9 @@ Record RecordOf(QByteArrayView r) {
 
 // Looks for the property `property` of the first of the bar's own tools named `toolName` and stops at the
 // end of that tool: true with the value (empty when the tool has none) when it is found in a file whose
-// header is right and whose lines up to there are complete records of a layout. false when it is not
-// found so: then only a read of the whole file can tell whether the file has no such tool or is damaged.
+// header is right and whose lines from the first of the bar's own tools up to there are complete records of
+// a layout (the bands and their tools before are passed over unread). false when it is not found so: then
+// only a read of the whole file can tell whether the file has no such tool or is damaged.
 bool ScanToolValue(const QByteArray& data, const char* kindName, const CString& toolName, DISPID property,
                    COleVariant* value) {
   Fields f;
@@ -492,14 +521,18 @@ bool ScanToolValue(const QByteArray& data, const char* kindName, const CString& 
       const Record rec = header ? Record::Header : RecordOf(QByteArrayView(data.constData() + start, recEnd - start));
       switch (rec) {
         case Record::Header:
-          SplitFields(data, start, eol, &f);
+          f.Split(data, start, eol);
           if (f.size() != 3 || f[0] != kMagic || f[1] != QByteArray::number(kFormatVersion) || f[2] != kindName)
             return false;
           header = false;
+          // On to the first of the bar's own tools (a text in a file holds no line feed or tab).
+          pos = data.indexOf("\ntool\tbar\n", eol);
+          if (pos < 0) return false;
+          ++pos;
           break;
         case Record::Tp: {
           if (!barTool) break;
-          SplitFields(data, start, eol, &f);
+          f.Split(data, start, eol);
           if (f.size() != 4) return false;
           const auto id = static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX));
           if (id != barctl::kToolName && id != property) break;
@@ -557,10 +590,6 @@ QImage CBarLayoutFile::DecodePicture(int width, int height, QByteArrayView text)
   if (image.isNull() || image.bytesPerLine() != static_cast<qsizetype>(width) * 4) return QImage();
   if (!InflatePixels(packed, image.bits(), static_cast<qsizetype>(width) * height * 4)) return QImage();
   return image;
-}
-
-quint32 CBarLayoutFile::Checksum(QByteArrayView data) {
-  return static_cast<quint32>(crc32_z(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<size_t>(data.size())));
 }
 
 QByteArray CBarLayoutFile::Write(Kind kind, const CBarBandCollection* bandCollection,
@@ -650,7 +679,7 @@ bool CBarLayoutFile::ReadRecords(const QByteArray& data, Kind expected, QString*
       if (eol < 0) throw std::runtime_error("last line is not complete");
       const bool emptyLine = eol == pos;
       const qsizetype lineStart = pos;
-      SplitFields(data, pos, eol, &f);
+      f.Split(data, pos, eol);
       pos = eol + 1;
       ++lineNo;
       if (ended) throw std::runtime_error("data after the end record");

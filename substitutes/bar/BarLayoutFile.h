@@ -43,9 +43,10 @@ class CBarLayoutFile {
   // when the data is not a complete, undamaged file of `expected` kind.
   bool Read(const QByteArray& data, Kind expected, QString* error);
   // Without loading `data`: *value gets the property `property` of the first tool named `toolName` among
-  // the bar's own tools. The file is read up to the end of that tool only (its header, each line a complete
-  // record, the values of that tool); where the tool is not found so, the whole file is checked as Read does
-  // and the value is empty when the file has no such tool. The content stays empty.
+  // the bar's own tools. The file is read up to the end of that tool only (its header, then from the first
+  // of the bar's own tools each line a complete record, the values of that tool); where the tool is not
+  // found so, the whole file is checked as Read does and the value is empty when the file has no such tool.
+  // The content stays empty.
   bool ReadToolValue(const QByteArray& data, Kind expected, const CString& toolName, DISPID property,
                      COleVariant* value, QString* error);
 

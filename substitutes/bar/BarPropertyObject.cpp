@@ -35,12 +35,9 @@ COleVariant Initial(const CBarPropertyObject::Property& p, std::initializer_list
 
 long long g_dispatchPuts = 0;
 
-// The collections find tools by name and id and bands by name: storing one of these changes their keys.
-void Stored(DISPID id) {
-  if (id == barctl::kToolId || id == barctl::kToolName || id == barctl::kBandName) barctl::MarkKeysChanged();
-}
-
 }  // namespace
+
+const DISPID CBarPropertyObject::kKeyIds[3] = {barctl::kToolId, barctl::kToolName, barctl::kBandName};
 
 long long CBarPropertyObject::DispatchPutCount() { return g_dispatchPuts; }
 
@@ -81,7 +78,15 @@ void CBarPropertyObject::AddStoredProperties(std::initializer_list<DISPID> trueA
     known.push_back(std::move(made));
     it = known.end() - 1;
   }
-  for (size_t i = 0; i < m_properties.size(); ++i) m_values[i] = it->values[i];
+  for (size_t i = 0; i < m_properties.size(); ++i) {
+    const COleVariant& first = it->values[i];
+    // A number or boolean owns nothing and is copied as it is into an empty value; a text is copied into a
+    // string of its own.
+    if (first.vt == VT_BSTR || m_values[i].vt != VT_EMPTY)
+      m_values[i] = first;
+    else
+      static_cast<VARIANT&>(m_values[i]) = first;
+  }
 }
 
 const COleVariant& CBarPropertyObject::Value(DISPID id) const {

@@ -34,6 +34,7 @@
 #include <QPixmap>
 
 #include <functional>
+#include <zlib.h>
 #include <vector>
 
 namespace {
@@ -426,6 +427,24 @@ QByteArray SealedLayout(const QByteArray& body, int bands, int tools) {
 TEST(BarLayoutFiles, TheChecksumIsTheCommonCrc32) {
   EXPECT_EQ(CBarLayoutFile::Checksum(QByteArrayView("123456789")), 0xcbf43926u);
   EXPECT_EQ(CBarLayoutFile::Checksum(QByteArrayView()), 0u);
+  // Every length around the block sizes of the fast path, at every alignment, and a long text.
+  QByteArray bytes(70000, Qt::Uninitialized);
+  quint32 seed = 12345;
+  for (char& c : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 16);
+  }
+  const auto zlibCrc = [](QByteArrayView data) {
+    return static_cast<quint32>(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<size_t>(data.size())));
+  };
+  for (qsizetype offset = 0; offset < 16; ++offset) {
+    for (qsizetype length = 0; length < 300; ++length) {
+      const QByteArrayView part = QByteArrayView(bytes).sliced(offset, length);
+      ASSERT_EQ(CBarLayoutFile::Checksum(part), zlibCrc(part)) << offset << " " << length;
+    }
+  }
+  EXPECT_EQ(CBarLayoutFile::Checksum(bytes), zlibCrc(bytes));
+  EXPECT_EQ(CBarLayoutFile::Checksum(QByteArrayView(bytes).sliced(3, 65539)), zlibCrc(QByteArrayView(bytes).sliced(3, 65539)));
   // A file written by earlier builds.
   const QByteArray older = "CORVANE-BAR-LAYOUT\t1\tmenuusage\nusage\t32770\t2\nend\t0\t0\t3ccf38cf\n";
   CBarLayoutFile file;
@@ -494,8 +513,8 @@ TEST(BarLayoutFiles, AToolValueIsReadUpToTheToolThatHoldsIt) {
       {"found", good, true, u"version 3"},
       {"damage behind the tool is not read", QByteArray(good).replace("later", "LATER"), true, u"version 3"},
       {"cut behind the tool", good.left(afterInfo), true, u"version 3"},
-      {"unnamed record before the tool", QByteArray(good).replace("tool\tbar\ntp\t20\tstr\tother", "xyz\nother"), false,
-       u""},
+      {"damage in the bands is not read", QByteArray(good).replace("in a band", "IN A BAND"), true, u"version 3"},
+      {"unknown record before the tool", QByteArray(good).replace("tp\t20\tstr\tother", "xyz\tother"), false, u""},
       {"cut before the tool", good.left(good.indexOf(info)), false, u""},
       {"another kind of file", QByteArray(good).replace("\tlayout\n", "\tchanges\n"), false, u""},
       {"no such tool", noInfo, true, u""},
