@@ -221,30 +221,32 @@ qsizetype LineEnd(const QByteArray& data, qsizetype pos) {
   return lf ? static_cast<const char*>(lf) - data.constData() : -1;
 }
 
-long long ParseInteger(QByteArrayView text, long long low, long long high) {
-  // Plain decimals, nearly every number of a file, without a library call.
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  if (p != end && end - p <= 18) {
-    long long digits = 0;
-    const char* q = p;
-    for (; q != end && static_cast<unsigned char>(*q - '0') <= 9; ++q) digits = digits * 10 + (*q - '0');
-    if (q == end) {
-      const long long value = negative ? -digits : digits;
-      if (value < low || value > high) throw std::runtime_error("bad number");
-      return value;
-    }
-  }
+// The rarer forms of a number the reader has always taken ("+5", blanks around the digits, long digit runs).
+long long ParseOtherInteger(QByteArrayView text) {
   long long value = 0;
+  const char* const end = text.data() + text.size();
   const auto [stop, failed] = std::from_chars(text.data(), end, value);
   if (failed != std::errc() || stop != end) {
-    // The rarer forms the reader has always taken ("+5", blanks around the digits).
     bool ok = false;
     value = text.toLongLong(&ok, 10);
     if (!ok) throw std::runtime_error("bad number");
   }
+  return value;
+}
+
+// A number in low..high. Plain decimals, nearly every number of a file, are read here.
+inline long long ParseInteger(QByteArrayView text, long long low, long long high) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  long long value = 0;
+  const char* q = p;
+  if (p != end && end - p <= 18) {
+    for (; q != end && static_cast<unsigned char>(*q - '0') <= 9; ++q) value = value * 10 + (*q - '0');
+    if (negative) value = -value;
+  }
+  if (q != end || p == end) value = ParseOtherInteger(text);
   if (value < low || value > high) throw std::runtime_error("bad number");
   return value;
 }
