@@ -9,6 +9,8 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 namespace {
 
@@ -41,10 +43,33 @@ const DISPID CBarPropertyObject::kKeyIds[3] = {barctl::kToolId, barctl::kToolNam
 
 long long CBarPropertyObject::DispatchPutCount() { return g_dispatchPuts; }
 
+namespace {
+
+// The positions of the ids of a table, made once per table (UI thread only): ids -1024 to 1023 (every id
+// the tables hold) are found without a search.
+const std::vector<short>& SlotsOf(const std::vector<CBarPropertyObject::Property>& table, DISPID firstId) {
+  static std::deque<std::pair<const void*, std::vector<short>>> known;
+  for (const auto& k : known) {
+    if (k.first == &table) return k.second;
+  }
+  std::vector<short> positions(2048, -1);
+  // Backwards, so that the first of an id in the table is the one kept.
+  for (size_t i = table.size(); i-- > 0;) {
+    const long long slot = static_cast<long long>(table[i].id) - firstId;
+    if (slot >= 0 && slot < static_cast<long long>(positions.size())) positions[static_cast<size_t>(slot)] = static_cast<short>(i);
+  }
+  known.emplace_back(&table, std::move(positions));
+  return known.back().second;
+}
+
+}  // namespace
+
 CBarPropertyObject::CBarPropertyObject(const std::vector<Property>& properties)
-    : m_properties(properties), m_values(properties.size()) {}
+    : m_properties(properties), m_slots(SlotsOf(properties, kFirstSlotId)), m_values(properties.size()) {}
 
 int CBarPropertyObject::IndexOf(DISPID id) const {
+  const long long slot = static_cast<long long>(id) - kFirstSlotId;
+  if (slot >= 0 && slot < static_cast<long long>(m_slots.size())) return m_slots[static_cast<size_t>(slot)];
   for (size_t i = 0; i < m_properties.size(); ++i) {
     if (m_properties[i].id == id) return static_cast<int>(i);
   }

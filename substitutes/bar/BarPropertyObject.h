@@ -65,6 +65,9 @@ class CBarPropertyObject : public CDispatchObject {
   static const DISPID kKeyIds[3];
 
   const std::vector<Property>& m_properties;
+  // The position in the table of each id from kFirstSlotId on (-1 for none), shared by the objects of a table.
+  static constexpr DISPID kFirstSlotId = -1024;
+  const std::vector<short>& m_slots;
   std::vector<COleVariant> m_values;
   unsigned short m_lastStored = 0;
   unsigned long long* m_keyCount = nullptr;
