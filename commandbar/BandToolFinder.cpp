@@ -129,9 +129,7 @@ LPDISPATCH CBandToolFinder::GetTool(const CString& name, CActiveBar3* bar) {
 }
 
 LPDISPATCH CBandToolFinder::GetToolById(LONG toolId, CActiveBar3* bar) {
-  CString key;
-  key.Format(u"%d", static_cast<int>(toolId));
-  return GetTool(key, bar);
+  return GetTool(CString(QString::number(static_cast<int>(toolId))), bar);
 }
 
 LPDISPATCH CBandToolFinder::FindBandEx(const CString& name, int& bandIndex, int& childIndex, LONG bandType,

@@ -6,6 +6,9 @@
 #include "platform/com/DispatchObject.h"
 #include "protocol/BarIds.h"
 
+#include <QHash>
+#include <QStringView>
+
 #include <vector>
 
 template <class T>
@@ -19,7 +22,7 @@ class CBarCollection : public CDispatchObject {
   T* Append(T* item) { return Insert(-1, item); }
   // Null when absent.
   virtual T* Find(const VARIANT& key) const = 0;
-  // Name comparison is exact.
+  // The first item of that name; name comparison is exact.
   T* FindByName(const CString& name) const;
   bool Remove(T* item);
   void RemoveAt(int index);
@@ -48,9 +51,28 @@ class CBarCollection : public CDispatchObject {
   // An item has just been placed in, or is about to leave, this collection.
   virtual void OnPlaced(T* item) { (void)item; }
   virtual void OnUnplaced(T* item) { (void)item; }
+  // The first tool with the id `id` (tool collections only); null when absent.
+  T* FindFirstById(LONG id) const;
 
  private:
+  // The first item of each name (and, for tools, of each id), made on the second lookup after a change of
+  // the keys (m_keyCount), so that lookups between changes cost one hash each and a lookup right after a
+  // change costs no more than a walk. The names are views of the items' own texts: the index is dropped,
+  // unread, once any of them changes.
+  struct Index {
+    unsigned long long keyCount = ~0ull;
+    int lookups = 0;
+    bool built = false;
+    QHash<QStringView, T*> byName;
+    QHash<LONG, T*> byId;
+  };
+  // The index; null while a walk is cheaper or an item holds a key of an unusual type.
+  const Index* CurrentIndex() const;
+
   std::vector<T*> m_items;
+  // Moved on by every change of an item's name or id and by every item placed or taken out.
+  unsigned long long m_keyCount = 0;
+  mutable Index m_index;
 };
 
 class CBarBand;

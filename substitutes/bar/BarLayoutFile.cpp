@@ -184,33 +184,69 @@ void AppendValue(QByteArray& out, const VARIANT& v) {
   }
 }
 
-using Fields = std::vector<QByteArrayView>;
-
-// Splits data[begin, end) at its tabs into `fields`, views of the bytes of `data` (valid while `data` is;
-// whatever is kept of them is copied).
-void SplitFields(const QByteArray& data, qsizetype begin, qsizetype end, Fields* fields) {
-  fields->clear();
-  const char* const base = data.constData();
-  qsizetype start = begin;
-  for (;;) {
-    const void* tab = std::memchr(base + start, '\t', static_cast<size_t>(end - start));
-    const qsizetype stop = tab ? static_cast<const char*>(tab) - base : end;
-    fields->emplace_back(base + start, stop - start);
-    if (stop == end) return;
-    start = stop + 1;
+// The fields of a line: views of the bytes of the file (valid while it is; whatever is kept of them is
+// copied). No record has more than six fields: those of a longer line are not split further.
+class Fields {
+ public:
+  size_t size() const { return m_count; }
+  QByteArrayView operator[](size_t i) const { return m_fields[i]; }
+  // Splits data[begin, end) at its tabs.
+  void Split(const QByteArray& data, qsizetype begin, qsizetype end) {
+    const char* start = data.constData() + begin;
+    const char* const stop = data.constData() + end;
+    m_count = 0;
+    for (;;) {
+      const char* tab = start;
+      if (m_count + 2 < kMax) {
+        while (tab != stop && *tab != '\t') ++tab;  // short fields: numbers, types, names
+      } else {
+        tab = static_cast<const char*>(std::memchr(start, '\t', static_cast<size_t>(stop - start)));  // a picture's data
+        if (tab == nullptr) tab = stop;
+      }
+      m_fields[m_count++] = QByteArrayView(start, tab - start);
+      if (tab == stop || m_count == kMax) return;
+      start = tab + 1;
+    }
   }
+
+ private:
+  static constexpr size_t kMax = 7;
+  std::array<QByteArrayView, kMax> m_fields;
+  size_t m_count = 0;
+};
+
+// The position of the line feed that ends the line at `pos`; -1 when there is none.
+qsizetype LineEnd(const QByteArray& data, qsizetype pos) {
+  const void* lf = std::memchr(data.constData() + pos, '\n', static_cast<size_t>(data.size() - pos));
+  return lf ? static_cast<const char*>(lf) - data.constData() : -1;
 }
 
-long long ParseInteger(QByteArrayView text, long long low, long long high) {
+// The rarer forms of a number the reader has always taken ("+5", blanks around the digits, long digit runs).
+long long ParseOtherInteger(QByteArrayView text) {
   long long value = 0;
   const char* const end = text.data() + text.size();
   const auto [stop, failed] = std::from_chars(text.data(), end, value);
   if (failed != std::errc() || stop != end) {
-    // The rarer forms the reader has always taken ("+5", blanks around the digits).
     bool ok = false;
     value = text.toLongLong(&ok, 10);
     if (!ok) throw std::runtime_error("bad number");
   }
+  return value;
+}
+
+// A number in low..high. Plain decimals, nearly every number of a file, are read here.
+inline long long ParseInteger(QByteArrayView text, long long low, long long high) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  long long value = 0;
+  const char* q = p;
+  if (p != end && end - p <= 18) {
+    for (; q != end && static_cast<unsigned char>(*q - '0') <= 9; ++q) value = value * 10 + (*q - '0');
+    if (negative) value = -value;
+  }
+  if (q != end || p == end) value = ParseOtherInteger(text);
   if (value < low || value > high) throw std::runtime_error("bad number");
   return value;
 }
@@ -317,18 +353,103 @@ void ReadPicture(CBarTool* tool, const Fields& f, bool keep) {
   if (keep) tool->SetEncodedPicture(state, type, QSize(width, height), f[5].toByteArray());  // a copy
 }
 
-bool KnownToolProperty(DISPID id);
+constexpr VARTYPE kNoType = 0xffff;
 
-// A "tp" record: one property of the current tool. While looking for one value (`name` given), the tool's
-// name and the property `wanted` are noted.
-void ReadToolProperty(CBarTool* tool, const Fields& f, DISPID wanted, CString* name, COleVariant* value) {
+// The type of a value's type field ("i4", "str", ...); kNoType for none of them.
+VARTYPE ValueType(QByteArrayView type) {
+  switch (type.size()) {
+    case 2:
+      if (type[0] == 'i' && type[1] == '2') return VT_I2;
+      if (type[0] == 'i' && type[1] == '4') return VT_I4;
+      if (type[0] == 'u' && type[1] == '4') return VT_UI4;
+      if (type[0] == 'r' && type[1] == '8') return VT_R8;
+      break;
+    case 3:
+      if (type == "str") return VT_BSTR;
+      break;
+    case 4:
+      if (type == "bool") return VT_BOOL;
+      break;
+    case 5:
+      if (type == "empty") return VT_EMPTY;
+      break;
+  }
+  return kNoType;
+}
+
+// The text of a "str" value as a BSTR. Plain ASCII text (most of a layout) is widened straight into it.
+BSTR TextOf(QByteArrayView text) {
+  const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; };
+  if (!std::all_of(text.begin(), text.end(), ascii)) {
+    const QString unescaped = Unescape(text);
+    return SysAllocStringLen(reinterpret_cast<const char16_t*>(unescaped.utf16()), static_cast<UINT>(unescaped.size()));
+  }
+  BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
+  if (out == nullptr) throw std::bad_alloc();
+  std::copy(text.begin(), text.end(), out);
+  return out;
+}
+
+// Whether `stored` holds exactly the ASCII text `text` (an empty text, a property's first value, is common).
+bool HoldsText(const VARIANT& stored, QByteArrayView text) {
+  if (stored.vt != VT_BSTR || SysStringLen(stored.bstrVal) != static_cast<UINT>(text.size())) return false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80 || c == '\\' || stored.bstrVal[i] != c) return false;
+  }
+  return true;
+}
+
+// Stores a value of the file in `stored`, a property of type `propertyType`, without a variant made in
+// between: false (nothing stored) when the value is of another type than the property and needs the
+// conversion of a put. Throws on a value that is no value of its type, as DecodeValue does.
+bool DecodeInto(QByteArrayView type, QByteArrayView text, VARTYPE propertyType, COleVariant* stored) {
+  const VARTYPE vt = ValueType(type);
+  if (vt == kNoType || (vt == VT_EMPTY && !text.isEmpty())) throw std::runtime_error("bad value type");
+  if (propertyType != VT_EMPTY && propertyType != vt) return false;
+  if (vt == VT_BSTR) {
+    if (HoldsText(*stored, text)) return true;
+    BSTR value = TextOf(text);
+    stored->Clear();
+    stored->vt = VT_BSTR;
+    stored->bstrVal = value;
+    return true;
+  }
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = vt;
+  switch (vt) {
+    case VT_I2: value.iVal = static_cast<short>(ParseInteger(text, -32768, 32767)); break;
+    case VT_I4: value.lVal = static_cast<LONG>(ParseInteger(text, INT32_MIN, INT32_MAX)); break;
+    case VT_UI4: value.ulVal = static_cast<ULONG>(ParseInteger(text, 0, UINT32_MAX)); break;
+    case VT_BOOL:
+      if (text != "0" && text != "1") throw std::runtime_error("bad boolean");
+      value.boolVal = text[0] == '1' ? VARIANT_TRUE : VARIANT_FALSE;
+      break;
+    case VT_R8: {
+      bool ok = false;
+      value.dblVal = text.toDouble(&ok);
+      if (!ok) throw std::runtime_error("bad number");
+      break;
+    }
+    default: break;  // VT_EMPTY
+  }
+  switch (stored->vt) {
+    case VT_EMPTY: case VT_I2: case VT_I4: case VT_UI4: case VT_BOOL: case VT_R8: break;
+    default: stored->Clear();
+  }
+  *static_cast<VARIANT*>(stored) = value;
+  return true;
+}
+
+// A "tp" record: one property of the current tool, stored in place.
+void ReadToolProperty(CBarTool* tool, const Fields& f) {
   if (f.size() != 4 || tool == nullptr) throw std::runtime_error("tool property out of place");
   const auto id = static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX));
-  if (!KnownToolProperty(id)) throw std::runtime_error("unknown tool property");
-  tool->Set(id, DecodeValue(f[2], f[3]));
-  if (name == nullptr) return;
-  if (id == barctl::kToolName) *name = tool->Name();
-  if (id == wanted) *value = tool->Value(id);
+  VARTYPE type = VT_EMPTY;
+  COleVariant* stored = tool->ValueToFill(id, &type);
+  if (stored == nullptr) throw std::runtime_error("unknown tool property");
+  if (!DecodeInto(f[2], f[3], type, stored)) tool->Set(id, DecodeValue(f[2], f[3]));
 }
 
 void WriteBand(QByteArray& out, int level, const CBarBand& band, int* tools) {
@@ -340,26 +461,108 @@ void WriteBand(QByteArray& out, int level, const CBarBand& band, int* tools) {
   }
 }
 
-bool KnownToolProperty(DISPID id) {
-  // A file lists a tool's properties in the order of the list: the one after the last found comes first.
-  static thread_local size_t next = 0;
-  const std::vector<CBarTool::Property>& properties = CBarTool::Properties();
-  if (next < properties.size() && properties[next].id == id) {
-    ++next;
-    return true;
-  }
-  for (size_t i = 0; i < properties.size(); ++i) {
-    if (properties[i].id == id) {
-      next = i + 1;
-      return true;
-    }
+bool KnownBandProperty(DISPID id) {
+  for (const CBarBand::Property& p : CBarBand::Properties()) {
+    if (p.id == id) return true;
   }
   return false;
 }
 
-bool KnownBandProperty(DISPID id) {
-  for (const CBarBand::Property& p : CBarBand::Properties()) {
-    if (p.id == id) return true;
+enum class Record { Header, Tp, Tpic, Tool, Band, Bp, Bar, Tkey, Titem, Ticon, End, Usage, Skip, Unknown };
+
+// The kind of a record by its first field (comment and empty lines are skipped).
+Record RecordOf(QByteArrayView r) {
+  if (r.isEmpty() || r[0] == '#') return Record::Skip;
+  switch (r.size()) {
+    case 2:
+      if (r[1] != 'p') break;
+      if (r[0] == 't') return Record::Tp;
+      if (r[0] == 'b') return Record::Bp;
+      break;
+    case 3:
+      if (r == "bar") return Record::Bar;
+      if (r == "end") return Record::End;
+      break;
+    case 4:
+      if (r == "tool") return Record::Tool;
+      if (r == "band") return Record::Band;
+      if (r == "tpic") return Record::Tpic;
+      if (r == "tkey") return Record::Tkey;
+      break;
+    case 5:
+      if (r == "titem") return Record::Titem;
+      if (r == "ticon") return Record::Ticon;
+      if (r == "usage") return Record::Usage;
+      break;
+  }
+  return Record::Unknown;
+}
+
+// Looks for the property `property` of the first of the bar's own tools named `toolName` and stops at the
+// end of that tool: true with the value (empty when the tool has none) when it is found in a file whose
+// header is right and whose lines from the first of the bar's own tools up to there are complete records of
+// a layout (the bands and their tools before are passed over unread). false when it is not found so: then
+// only a read of the whole file can tell whether the file has no such tool or is damaged.
+bool ScanToolValue(const QByteArray& data, const char* kindName, const CString& toolName, DISPID property,
+                   COleVariant* value) {
+  Fields f;
+  Made<CBarTool> converter;  // stores the values found with the type of their property, as a load does
+  bool barTool = false;
+  bool named = false;
+  COleVariant found;
+  qsizetype pos = 0;
+  bool header = true;
+  try {
+    while (pos < data.size()) {
+      const qsizetype eol = LineEnd(data, pos);
+      if (eol < 0) return false;
+      const qsizetype start = pos;
+      pos = eol + 1;
+      const void* tab = std::memchr(data.constData() + start, '\t', static_cast<size_t>(eol - start));
+      const qsizetype recEnd = tab ? static_cast<const char*>(tab) - data.constData() : eol;
+      const Record rec = header ? Record::Header : RecordOf(QByteArrayView(data.constData() + start, recEnd - start));
+      switch (rec) {
+        case Record::Header:
+          f.Split(data, start, eol);
+          if (f.size() != 3 || f[0] != kMagic || f[1] != QByteArray::number(kFormatVersion) || f[2] != kindName)
+            return false;
+          header = false;
+          // On to the first of the bar's own tools (a text in a file holds no line feed or tab).
+          pos = data.indexOf("\ntool\tbar\n", eol);
+          if (pos < 0) return false;
+          ++pos;
+          break;
+        case Record::Tp: {
+          if (!barTool) break;
+          f.Split(data, start, eol);
+          if (f.size() != 4) return false;
+          const auto id = static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX));
+          if (id != barctl::kToolName && id != property) break;
+          converter->Set(id, DecodeValue(f[2], f[3]));
+          if (id == barctl::kToolName) named = converter->Name() == toolName;
+          if (id == property) found = converter->Value(id);
+          break;
+        }
+        case Record::Tool: case Record::Band: case Record::End:
+          if (barTool && named) {
+            *value = found;
+            return true;
+          }
+          if (rec == Record::End) return false;
+          barTool = rec == Record::Tool && QByteArrayView(data.constData() + recEnd, eol - recEnd) == "\tbar";
+          named = false;
+          found = COleVariant();
+          if (barTool && !converter) converter.reset(CBarTool::Create());
+          break;
+        case Record::Tpic: case Record::Bp: case Record::Bar: case Record::Tkey: case Record::Titem:
+        case Record::Ticon: case Record::Skip:
+          break;
+        default:
+          return false;
+      }
+    }
+  } catch (const std::exception&) {  // a COleException too
+    return false;
   }
   return false;
 }
@@ -389,10 +592,6 @@ QImage CBarLayoutFile::DecodePicture(int width, int height, QByteArrayView text)
   if (image.isNull() || image.bytesPerLine() != static_cast<qsizetype>(width) * 4) return QImage();
   if (!InflatePixels(packed, image.bits(), static_cast<qsizetype>(width) * height * 4)) return QImage();
   return image;
-}
-
-quint32 CBarLayoutFile::Checksum(QByteArrayView data) {
-  return static_cast<quint32>(crc32_z(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<size_t>(data.size())));
 }
 
 QByteArray CBarLayoutFile::Write(Kind kind, const CBarBandCollection* bandCollection,
@@ -440,8 +639,11 @@ bool CBarLayoutFile::Read(const QByteArray& data, Kind expected, QString* error)
 
 bool CBarLayoutFile::ReadToolValue(const QByteArray& data, Kind expected, const CString& toolName, DISPID property,
                                    COleVariant* value, QString* error) {
-  ToolValue wanted{toolName, property, value};
+  Clear();
+  m_kind = expected;
   *value = COleVariant();
+  if (ScanToolValue(data, KindName(expected), toolName, property, value)) return true;
+  ToolValue wanted{toolName, property, value};
   return ReadRecords(data, expected, error, &wanted);
 }
 
@@ -475,105 +677,125 @@ bool CBarLayoutFile::ReadRecords(const QByteArray& data, Kind expected, QString*
     qsizetype pos = 0;
     Fields f;  // the fields of a line, over the bytes of `data` (kept values are copied)
     while (pos < data.size()) {
-      const qsizetype eol = data.indexOf('\n', pos);
+      const qsizetype eol = LineEnd(data, pos);
       if (eol < 0) throw std::runtime_error("last line is not complete");
       const bool emptyLine = eol == pos;
       const qsizetype lineStart = pos;
-      SplitFields(data, pos, eol, &f);
+      f.Split(data, pos, eol);
       pos = eol + 1;
       ++lineNo;
       if (ended) throw std::runtime_error("data after the end record");
-      const QByteArrayView rec = f[0];
-      if (lineNo == 1) {
-        if (f.size() != 3 || rec != kMagic) throw std::runtime_error("not a bar layout file");
-        if (f[1] != QByteArray::number(kFormatVersion)) throw std::runtime_error("unsupported format version");
-        if (f[2] != KindName(expected)) throw std::runtime_error("wrong kind of file");
-        continue;
-      }
-      if (emptyLine || rec.startsWith('#')) continue;
-      if (rec == "tp" && expected != Kind::MenuUsage) {
-        if (keep)
-          ReadToolProperty(tool, f, 0, nullptr, nullptr);
-        else
-          ReadToolProperty(tool, f, wanted->property, &scanToolName, &scanToolValue);
-      } else if (rec == "end") {
-        if (f.size() != 4) throw std::runtime_error("bad end record");
-        if (ParseInteger(f[1], 0, INT32_MAX) != bands || ParseInteger(f[2], 0, INT32_MAX) != tools)
-          throw std::runtime_error("record counts do not match");
-        bool ok = false;
-        const quint32 crc = f[3].toUInt(&ok, 16);
-        if (!ok || crc != Checksum(QByteArrayView(data).first(lineStart))) throw std::runtime_error("checksum mismatch");
-        takeScannedTool();
-        ended = true;
-      } else if (rec == "usage" && expected == Kind::MenuUsage) {
-        if (f.size() != 3) throw std::runtime_error("bad usage record");
-        m_usage[static_cast<LONG>(ParseInteger(f[1], INT32_MIN, INT32_MAX))] =
-            static_cast<LONG>(ParseInteger(f[2], 0, INT32_MAX));
-      } else if (expected == Kind::MenuUsage) {
+      const Record rec = lineNo == 1 ? Record::Header : emptyLine ? Record::Skip : RecordOf(f[0]);
+      if (expected == Kind::MenuUsage && rec != Record::Header && rec != Record::Skip && rec != Record::End &&
+          rec != Record::Usage)
         throw std::runtime_error("unexpected record");
-      } else if (rec == "bar") {
-        if (f.size() != 4 || band != nullptr) throw std::runtime_error("bad bar record");
-        m_barProperties[static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX))] = DecodeValue(f[2], f[3]);
-      } else if (rec == "band") {
-        if (f.size() != 2) throw std::runtime_error("bad band record");
-        const long long level = ParseInteger(f[1], 0, 1);
-        if (level == 1 && topBand == nullptr) throw std::runtime_error("child band without a band");
-        if (keep) {
-          const Made<CBarBand> created(CBarBand::Create());
-          band = level == 0 ? m_bands->Append(created.get()) : topBand->ChildBands()->Append(created.get());
-        } else {
-          band = scanBand.get();
+      switch (rec) {
+        case Record::Header:
+          if (f.size() != 3 || f[0] != kMagic) throw std::runtime_error("not a bar layout file");
+          if (f[1] != QByteArray::number(kFormatVersion)) throw std::runtime_error("unsupported format version");
+          if (f[2] != KindName(expected)) throw std::runtime_error("wrong kind of file");
+          break;
+        case Record::Skip:
+          break;
+        case Record::Tp:
+          ReadToolProperty(tool, f);
+          if (!keep) {
+            const auto id = static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX));
+            if (id == barctl::kToolName) scanToolName = tool->Name();
+            if (id == wanted->property) scanToolValue = tool->Value(id);
+          }
+          break;
+        case Record::End: {
+          if (f.size() != 4) throw std::runtime_error("bad end record");
+          if (ParseInteger(f[1], 0, INT32_MAX) != bands || ParseInteger(f[2], 0, INT32_MAX) != tools)
+            throw std::runtime_error("record counts do not match");
+          bool ok = false;
+          const quint32 crc = f[3].toUInt(&ok, 16);
+          if (!ok || crc != Checksum(QByteArrayView(data).first(lineStart)))
+            throw std::runtime_error("checksum mismatch");
+          takeScannedTool();
+          ended = true;
+          break;
         }
-        if (level == 0) topBand = band;
-        takeScannedTool();
-        tool = nullptr;
-        ++bands;
-      } else if (rec == "bp") {
-        if (f.size() != 4 || band == nullptr || tool != nullptr) throw std::runtime_error("band property out of place");
-        const auto id = static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX));
-        if (!KnownBandProperty(id)) throw std::runtime_error("unknown band property");
-        band->Set(id, DecodeValue(f[2], f[3]));
-      } else if (rec == "tool") {
-        if (f.size() != 2) throw std::runtime_error("bad tool record");
-        takeScannedTool();
-        // While checking only, one tool takes the properties of every tool record in turn: whether a value
-        // fits a property does not depend on the values before it.
-        if (!keep && !scanTool) scanTool.reset(CBarTool::Create());
-        const Made<CBarTool> created(keep ? CBarTool::Create() : nullptr);
-        CBarTool* const made = keep ? created.get() : scanTool.get();
-        if (f[1] == "band") {
-          if (band == nullptr) throw std::runtime_error("band tool without a band");
-          tool = keep ? band->Tools()->Append(made) : made;
-        } else if (f[1] == "bar") {
-          band = nullptr;
-          tool = keep ? m_tools->Append(made) : made;
-          scanToolInBar = true;
-        } else {
-          throw std::runtime_error("bad tool place");
+        case Record::Usage:
+          if (expected != Kind::MenuUsage) throw std::runtime_error("unknown record");
+          if (f.size() != 3) throw std::runtime_error("bad usage record");
+          m_usage[static_cast<LONG>(ParseInteger(f[1], INT32_MIN, INT32_MAX))] =
+              static_cast<LONG>(ParseInteger(f[2], 0, INT32_MAX));
+          break;
+        case Record::Bar:
+          if (f.size() != 4 || band != nullptr) throw std::runtime_error("bad bar record");
+          m_barProperties[static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX))] = DecodeValue(f[2], f[3]);
+          break;
+        case Record::Band: {
+          if (f.size() != 2) throw std::runtime_error("bad band record");
+          const long long level = ParseInteger(f[1], 0, 1);
+          if (level == 1 && topBand == nullptr) throw std::runtime_error("child band without a band");
+          if (keep) {
+            const Made<CBarBand> created(CBarBand::Create());
+            band = level == 0 ? m_bands->Append(created.get()) : topBand->ChildBands()->Append(created.get());
+          } else {
+            band = scanBand.get();
+          }
+          if (level == 0) topBand = band;
+          takeScannedTool();
+          tool = nullptr;
+          ++bands;
+          break;
         }
-        if (!keep) {
-          scanToolName = CString();
-          scanToolValue = COleVariant();
+        case Record::Bp: {
+          if (f.size() != 4 || band == nullptr || tool != nullptr) throw std::runtime_error("band property out of place");
+          const auto id = static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX));
+          if (!KnownBandProperty(id)) throw std::runtime_error("unknown band property");
+          band->Set(id, DecodeValue(f[2], f[3]));
+          break;
         }
-        ++tools;
-      } else if (rec == "tkey" || rec == "titem") {
-        if (f.size() != 2 || tool == nullptr) throw std::runtime_error("tool record out of place");
-        if (!keep) {
-          Unescape(f[1]);  // checked, not kept
-        } else if (rec == "tkey") {
-          tool->SetShortcut(CString(Unescape(f[1])));
-        } else {
-          std::vector<CString> items = tool->ComboItems();
-          items.push_back(CString(Unescape(f[1])));
-          tool->SetComboItems(items);
+        case Record::Tool: {
+          if (f.size() != 2) throw std::runtime_error("bad tool record");
+          takeScannedTool();
+          // While checking only, one tool takes the properties of every tool record in turn: whether a value
+          // fits a property does not depend on the values before it.
+          if (!keep && !scanTool) scanTool.reset(CBarTool::Create());
+          const Made<CBarTool> created(keep ? CBarTool::Create() : nullptr);
+          CBarTool* const made = keep ? created.get() : scanTool.get();
+          if (f[1] == "band") {
+            if (band == nullptr) throw std::runtime_error("band tool without a band");
+            tool = keep ? band->Tools()->Append(made) : made;
+          } else if (f[1] == "bar") {
+            band = nullptr;
+            tool = keep ? m_tools->Append(made) : made;
+            scanToolInBar = true;
+          } else {
+            throw std::runtime_error("bad tool place");
+          }
+          if (!keep) {
+            scanToolName = CString();
+            scanToolValue = COleVariant();
+          }
+          ++tools;
+          break;
         }
-      } else if (rec == "tpic") {
-        ReadPicture(tool, f, keep);
-      } else if (rec == "ticon") {
-        // Older files kept a number per picture state here; there is nothing to take from it.
-        if (f.size() != 3 || tool == nullptr) throw std::runtime_error("tool record out of place");
-      } else {
-        throw std::runtime_error("unknown record");
+        case Record::Tkey: case Record::Titem:
+          if (f.size() != 2 || tool == nullptr) throw std::runtime_error("tool record out of place");
+          if (!keep) {
+            Unescape(f[1]);  // checked, not kept
+          } else if (rec == Record::Tkey) {
+            tool->SetShortcut(CString(Unescape(f[1])));
+          } else {
+            std::vector<CString> items = tool->ComboItems();
+            items.push_back(CString(Unescape(f[1])));
+            tool->SetComboItems(items);
+          }
+          break;
+        case Record::Tpic:
+          ReadPicture(tool, f, keep);
+          break;
+        case Record::Ticon:
+          // Older files kept a number per picture state here; there is nothing to take from it.
+          if (f.size() != 3 || tool == nullptr) throw std::runtime_error("tool record out of place");
+          break;
+        case Record::Unknown:
+          throw std::runtime_error("unknown record");
       }
     }
     if (lineNo == 0) throw std::runtime_error("empty file");

@@ -42,8 +42,11 @@ class CBarLayoutFile {
   // Replaces the content with the parsed `data`; false with a reason in *error (content left empty)
   // when the data is not a complete, undamaged file of `expected` kind.
   bool Read(const QByteArray& data, Kind expected, QString* error);
-  // Checks `data` as Read does, without loading it: *value gets the property `property` of the first tool
-  // named `toolName` among the bar's own tools (empty when there is none). The content stays empty.
+  // Without loading `data`: *value gets the property `property` of the first tool named `toolName` among
+  // the bar's own tools. The file is read up to the end of that tool only (its header, then from the first
+  // of the bar's own tools each line a complete record, the values of that tool); where the tool is not
+  // found so, the whole file is checked as Read does and the value is empty when the file has no such tool.
+  // The content stays empty.
   bool ReadToolValue(const QByteArray& data, Kind expected, const CString& toolName, DISPID property,
                      COleVariant* value, QString* error);
 

@@ -4,10 +4,13 @@
 #include "platform/com/DispArgs.h"
 #include "platform/com/OleException.h"
 #include "substitutes/bar/BarContent.h"
+#include "protocol/BarIds.h"
 
 #include <QStringView>
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 namespace {
 
@@ -36,12 +39,37 @@ long long g_dispatchPuts = 0;
 
 }  // namespace
 
+const DISPID CBarPropertyObject::kKeyIds[3] = {barctl::kToolId, barctl::kToolName, barctl::kBandName};
+
 long long CBarPropertyObject::DispatchPutCount() { return g_dispatchPuts; }
 
+namespace {
+
+// The positions of the ids of a table, made once per table (UI thread only): ids -1024 to 1023 (every id
+// the tables hold) are found without a search.
+const std::vector<short>& SlotsOf(const std::vector<CBarPropertyObject::Property>& table, DISPID firstId) {
+  static std::deque<std::pair<const void*, std::vector<short>>> known;
+  for (const auto& k : known) {
+    if (k.first == &table) return k.second;
+  }
+  std::vector<short> positions(2048, -1);
+  // Backwards, so that the first of an id in the table is the one kept.
+  for (size_t i = table.size(); i-- > 0;) {
+    const long long slot = static_cast<long long>(table[i].id) - firstId;
+    if (slot >= 0 && slot < static_cast<long long>(positions.size())) positions[static_cast<size_t>(slot)] = static_cast<short>(i);
+  }
+  known.emplace_back(&table, std::move(positions));
+  return known.back().second;
+}
+
+}  // namespace
+
 CBarPropertyObject::CBarPropertyObject(const std::vector<Property>& properties)
-    : m_properties(properties), m_values(properties.size()) {}
+    : m_properties(properties), m_slots(SlotsOf(properties, kFirstSlotId)), m_values(properties.size()) {}
 
 int CBarPropertyObject::IndexOf(DISPID id) const {
+  const long long slot = static_cast<long long>(id) - kFirstSlotId;
+  if (slot >= 0 && slot < static_cast<long long>(m_slots.size())) return m_slots[static_cast<size_t>(slot)];
   for (size_t i = 0; i < m_properties.size(); ++i) {
     if (m_properties[i].id == id) return static_cast<int>(i);
   }
@@ -57,7 +85,33 @@ int CBarPropertyObject::IndexToStore(DISPID id) {
 }
 
 void CBarPropertyObject::AddStoredProperties(std::initializer_list<DISPID> trueAtStart) {
-  for (size_t i = 0; i < m_properties.size(); ++i) m_values[i] = Initial(m_properties[i], trueAtStart);
+  // The first values of a table are made once and copied into every new object (UI thread only).
+  struct FirstValues {
+    const std::vector<Property>* table;
+    std::vector<DISPID> trueAtStart;
+    std::vector<COleVariant> values;
+  };
+  static std::vector<FirstValues> known;
+  const auto same = [&](const FirstValues& f) {
+    return f.table == &m_properties && std::equal(f.trueAtStart.begin(), f.trueAtStart.end(), trueAtStart.begin(),
+                                                  trueAtStart.end());
+  };
+  auto it = std::find_if(known.begin(), known.end(), same);
+  if (it == known.end()) {
+    FirstValues made{&m_properties, std::vector<DISPID>(trueAtStart), {}};
+    for (const Property& p : m_properties) made.values.push_back(Initial(p, trueAtStart));
+    known.push_back(std::move(made));
+    it = known.end() - 1;
+  }
+  for (size_t i = 0; i < m_properties.size(); ++i) {
+    const COleVariant& first = it->values[i];
+    // A number or boolean owns nothing and is copied as it is into an empty value; a text is copied into a
+    // string of its own.
+    if (first.vt == VT_BSTR || m_values[i].vt != VT_EMPTY)
+      m_values[i] = first;
+    else
+      static_cast<VARIANT&>(m_values[i]) = first;
+  }
 }
 
 const COleVariant& CBarPropertyObject::Value(DISPID id) const {
@@ -65,8 +119,18 @@ const COleVariant& CBarPropertyObject::Value(DISPID id) const {
   return index < 0 ? StoredValue(id) : m_values[static_cast<size_t>(index)];
 }
 
+COleVariant* CBarPropertyObject::ValueToFill(DISPID id, VARTYPE* type) {
+  const int index = IndexToStore(id);
+  if (index < 0) return nullptr;
+  barctl::MarkContentChanged();
+  Stored(id);
+  *type = m_properties[static_cast<size_t>(index)].vt;
+  return &m_values[static_cast<size_t>(index)];
+}
+
 void CBarPropertyObject::Set(DISPID id, const COleVariant& value) {
   barctl::MarkContentChanged();
+  Stored(id);
   const int index = IndexToStore(id);
   if (index < 0) return SetStored(id, value);
   const Property& p = m_properties[static_cast<size_t>(index)];
@@ -86,11 +150,13 @@ void CBarPropertyObject::Set(DISPID id, COleVariant&& value) {
                     value.vt != m_properties[static_cast<size_t>(index)].vt))
     return Set(id, static_cast<const COleVariant&>(value));
   barctl::MarkContentChanged();
+  Stored(id);
   m_values[static_cast<size_t>(index)] = std::move(value);
 }
 
 void CBarPropertyObject::Put(DISPID id, const COleVariant& value) {
   barctl::MarkContentChanged();
+  Stored(id);
   const int index = IndexToStore(id);
   if (index < 0) return SetStored(id, value);
   m_values[static_cast<size_t>(index)] = value;
@@ -144,6 +210,7 @@ HRESULT CBarPropertyObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params
         converted.ChangeType(stored.vt, &value);
         stored = converted;
       }
+      Stored(member);
       ++g_dispatchPuts;
       AfterDispatchPut(member);
       return S_OK;

@@ -26,6 +26,13 @@ class CBarPropertyObject : public CDispatchObject {
   void Set(DISPID id, COleVariant&& value);
   // Stores `value` as it is (copying from another object of the same kind).
   void Put(DISPID id, const COleVariant& value);
+  // For a reader that fills a property in place: the stored value of `id` with the property's type in
+  // *type (VT_EMPTY: any type), or null when `id` is not a property of the table. The object counts as
+  // changed.
+  COleVariant* ValueToFill(DISPID id, VARTYPE* type);
+  // The count of the collection the object is placed in (null while it is in none), moved on whenever
+  // the object's name or id changes, so that the collection's index of its items is made again.
+  void SetKeyCount(unsigned long long* count) { m_keyCount = count; }
   // Lookups over whole collections use these.
   LONG LongOf(DISPID id) const;
   bool TextIs(DISPID id, const CString& text) const;
@@ -51,8 +58,17 @@ class CBarPropertyObject : public CDispatchObject {
  private:
   int IndexOf(DISPID id) const;
   int IndexToStore(DISPID id);
+  void Stored(DISPID id) {
+    if (m_keyCount != nullptr && (id == kKeyIds[0] || id == kKeyIds[1] || id == kKeyIds[2])) ++*m_keyCount;
+  }
+  // What the collections find their items by: a tool's id and name, a band's name.
+  static const DISPID kKeyIds[3];
 
   const std::vector<Property>& m_properties;
+  // The position in the table of each id from kFirstSlotId on (-1 for none), shared by the objects of a table.
+  static constexpr DISPID kFirstSlotId = -1024;
+  const std::vector<short>& m_slots;
   std::vector<COleVariant> m_values;
   unsigned short m_lastStored = 0;
+  unsigned long long* m_keyCount = nullptr;
 };

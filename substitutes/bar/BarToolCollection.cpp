@@ -108,12 +108,7 @@ const CDispatchClass<CBarToolCollection>& CBarToolCollection::Members() {
   return table;
 }
 
-CBarTool* CBarToolCollection::FindById(LONG id) const {
-  for (CBarTool* t : Items()) {
-    if (t->Id() == id) return t;
-  }
-  return nullptr;
-}
+CBarTool* CBarToolCollection::FindById(LONG id) const { return FindFirstById(id); }
 
 CBarTool* CBarToolCollection::Find(const VARIANT& key) const {
   if (IsNumberKey(key)) return At(COleVariant(key).ToLong());

@@ -268,8 +268,8 @@ TEST_F(LayoutFilesTest, TheDefaultLayoutFileIsWrittenWhenMissingAndRewrittenWhen
   EXPECT_EQ(Helper().iCountSavingLayoutMutex, 0);
 }
 
-// The check reads only the default layout's version: the second bar is left as it was, and a damaged file
-// fails as a load of it does.
+// The check reads only the default layout's version: the second bar is left as it was. It stops at the
+// version, so damage behind it is left to the load of the file, while a file that breaks off before it fails.
 TEST_F(LayoutFilesTest, TheDefaultLayoutVersionIsReadWithoutLoadingTheFile) {
   std::unique_ptr<CActiveBar3> work = m_host.WorkBar();
   ASSERT_TRUE(work);
@@ -283,6 +283,14 @@ TEST_F(LayoutFilesTest, TheDefaultLayoutVersionIsReadWithoutLoadingTheFile) {
   QByteArray damaged = Layout("current");
   damaged.replace("current", "CURRENT");  // the checksum no longer matches
   m_host.install.Write(kDefault, damaged);
+  Helper().m_lDefaultLayoutVersionIndex = -1;
+  EXPECT_TRUE(Helper().CheckDefaultLayoutVersion(work.get()));
+  EXPECT_EQ(Helper().m_lDefaultLayoutVersionIndex, 94);
+  EXPECT_EQ(m_host.install.Read(kDefault), damaged) << "a file of the current version is not rewritten";
+  EXPECT_TRUE(m_host.boxes.Texts().isEmpty());
+
+  const QByteArray whole = Layout("current");
+  m_host.install.Write(kDefault, whole.left(whole.indexOf("tool\tbar")));
   Helper().m_lDefaultLayoutVersionIndex = -1;
   EXPECT_FALSE(Helper().CheckDefaultLayoutVersion(work.get()));
   EXPECT_EQ(Helper().m_lDefaultLayoutVersionIndex, -1);

@@ -34,6 +34,7 @@
 #include <QPixmap>
 
 #include <functional>
+#include <zlib.h>
 #include <vector>
 
 namespace {
@@ -170,6 +171,58 @@ TEST(BarCollections, NumberedFromZeroFoundByNameAndByIdAndMissingItemsFail) {
   // Band tools do not answer tool ids.
   COleVariant tools = Get(byName.pdispVal, barctl::kBandTools);
   EXPECT_THROW(Method(tools.pdispVal, barctl::kItem, {COleVariant(u"62224")}), COleDispatchException);
+}
+
+// Lookups repeated between changes are answered from an index of the collection: every way a name, an id
+// or the membership changes shows in the next lookup, and the first item of a name or id is the one found.
+TEST(BarCollections, RepeatedLookupsFollowEveryChangeOfNamesIdsAndItems) {
+  Ref<CActiveBarControl> bar(CActiveBarControl::Create());
+  BuildFixture(bar.ptr);
+  CBarToolCollection* tools = bar->Tools();
+  const auto byName = [&](const char16_t* name) {
+    tools->FindByName(CString(name));  // the second lookup in a row makes the index
+    return tools->FindByName(CString(name));
+  };
+  const auto byId = [&](LONG id) {
+    tools->FindById(id);
+    return tools->FindById(id);
+  };
+  CBarTool* print = byName(u"tbMPrint");
+  ASSERT_NE(print, nullptr);
+  EXPECT_EQ(byId(62224), print);
+
+  Put(print, barctl::kToolName, COleVariant(u"tbPrintRenamed"));  // through the dispatch interface
+  EXPECT_EQ(byName(u"tbMPrint"), nullptr);
+  EXPECT_EQ(byName(u"tbPrintRenamed"), print);
+  print->Set(barctl::kToolId, COleVariant(61000L));
+  EXPECT_EQ(byId(62224), nullptr);
+  EXPECT_EQ(byId(61000), print);
+
+  CBarTool* earlier = CBarTool::Create(61000, CString(u"tbPrintRenamed"));
+  tools->Insert(0, earlier);
+  EXPECT_EQ(byName(u"tbPrintRenamed"), earlier) << "the first of two of a name";
+  EXPECT_EQ(byId(61000), earlier);
+  tools->Remove(earlier);
+  earlier->Release();
+  EXPECT_EQ(byName(u"tbPrintRenamed"), print);
+  CBarTool* copy = print->Clone();
+  copy->Set(barctl::kToolName, COleVariant(u"other"));
+  print->ApplyFrom(*copy);  // a copy's values put back
+  copy->Release();
+  EXPECT_EQ(byName(u"other"), print);
+  EXPECT_EQ(byName(u"tbPrintRenamed"), nullptr);
+  Method(tools, barctl::kItem, {COleVariant(u"other")});
+  EXPECT_EQ(Method(tools, barctl::kItem, {COleVariant(u"61000")}).pdispVal, print) << "an id in decimal";
+  tools->Clear();
+  EXPECT_EQ(byName(u"other"), nullptr);
+
+  CBarBandCollection* bands = bar->Bands();
+  bands->FindByName(CString(u"tbMain"));
+  CBarBand* main = bands->FindByName(CString(u"tbMain"));
+  ASSERT_NE(main, nullptr);
+  Put(main, barctl::kBandName, COleVariant(u"tbRenamed"));
+  EXPECT_EQ(bands->FindByName(CString(u"tbMain")), nullptr);
+  EXPECT_EQ(bands->FindByName(CString(u"tbRenamed")), main);
 }
 
 TEST(BarCollections, ToolsAreMadeInsertedCopiedAndRemoved) {
@@ -361,6 +414,122 @@ TEST(BarLayoutFiles, AFailedReadGivesBackEveryObjectItMade) {
       EXPECT_FALSE(file.Read(QByteArray(text), CBarLayoutFile::Kind::Layout, &error)) << text;
     }
     EXPECT_EQ(before, CDispatchObject::LiveObjects()) << text;
+  }
+}
+
+// A layout file of `body` (records after the header) closed by its end record.
+QByteArray SealedLayout(const QByteArray& body, int bands, int tools) {
+  const QByteArray text = "CORVANE-BAR-LAYOUT\t1\tlayout\n" + body;
+  return text + "end\t" + QByteArray::number(bands) + '\t' + QByteArray::number(tools) + '\t' +
+         QByteArray::number(CBarLayoutFile::Checksum(text), 16).rightJustified(8, '0') + '\n';
+}
+
+TEST(BarLayoutFiles, TheChecksumIsTheCommonCrc32) {
+  EXPECT_EQ(CBarLayoutFile::Checksum(QByteArrayView("123456789")), 0xcbf43926u);
+  EXPECT_EQ(CBarLayoutFile::Checksum(QByteArrayView()), 0u);
+  // Every length around the block sizes of the fast path, at every alignment, and a long text.
+  QByteArray bytes(70000, Qt::Uninitialized);
+  quint32 seed = 12345;
+  for (char& c : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 16);
+  }
+  const auto zlibCrc = [](QByteArrayView data) {
+    return static_cast<quint32>(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<size_t>(data.size())));
+  };
+  for (qsizetype offset = 0; offset < 16; ++offset) {
+    for (qsizetype length = 0; length < 300; ++length) {
+      const QByteArrayView part = QByteArrayView(bytes).sliced(offset, length);
+      ASSERT_EQ(CBarLayoutFile::Checksum(part), zlibCrc(part)) << offset << " " << length;
+    }
+  }
+  EXPECT_EQ(CBarLayoutFile::Checksum(bytes), zlibCrc(bytes));
+  EXPECT_EQ(CBarLayoutFile::Checksum(QByteArrayView(bytes).sliced(3, 65539)), zlibCrc(QByteArrayView(bytes).sliced(3, 65539)));
+  // A file written by earlier builds.
+  const QByteArray older = "CORVANE-BAR-LAYOUT\t1\tmenuusage\nusage\t32770\t2\nend\t0\t0\t3ccf38cf\n";
+  CBarLayoutFile file;
+  QString error;
+  EXPECT_TRUE(file.Read(older, CBarLayoutFile::Kind::MenuUsage, &error)) << error.toStdString();
+  EXPECT_EQ(file.Usage().at(32770), 2);
+}
+
+// Values are stored with the type of their property, as a put stores them; any type for a property
+// without one. Texts keep escapes and characters beyond ASCII.
+TEST(BarLayoutFiles, ToolValuesTakeTheTypeOfTheirProperty) {
+  const QByteArray body =
+      "tool\tbar\n"
+      "tp\t19\tstr\t7\n"                         // a tool id given as text
+      "tp\t20\tstr\tna\\tme \xc3\xa4\\\\\n"        // escapes, UTF-8
+      "tp\t-518\ti4\t12\n"                       // a caption given as a number
+      "tp\t179\ti4\t5\n"                         // the tag keeps any type
+      "tp\t247\tstr\tx\n"
+      "tp\t136\tbool\t0\n"
+      "tp\t103\ti2\t-3\n"
+      "tp\t30\tstr\t\n";
+  CBarLayoutFile file;
+  QString error;
+  ASSERT_TRUE(file.Read(SealedLayout(body, 0, 1), CBarLayoutFile::Kind::Layout, &error)) << error.toStdString();
+  const CBarTool* tool = file.Tools()->Items().at(0);
+  EXPECT_EQ(tool->Value(19).vt, VT_I4);
+  EXPECT_EQ(tool->Id(), 7);
+  EXPECT_EQ(tool->Name(), CString(u"na\tme \u00e4\\"));
+  EXPECT_EQ(tool->Value(-518).vt, VT_BSTR);
+  EXPECT_EQ(tool->Caption(), CString(u"12"));
+  EXPECT_EQ(tool->Value(179).vt, VT_I4);
+  EXPECT_EQ(tool->Value(179).lVal, 5);
+  EXPECT_EQ(tool->Value(247).vt, VT_BSTR);
+  EXPECT_FALSE(tool->Visible());
+  EXPECT_EQ(tool->Value(103).iVal, -3);
+  EXPECT_EQ(tool->Value(30).vt, VT_BSTR);
+  EXPECT_EQ(tool->Value(30).ToString(), CString());
+
+  const char* const bad[] = {
+      "tp\t103\ti2\t40000\n", "tp\t136\tbool\t2\n", "tp\t19\ti4\t1x\n", "tp\t19\tlong\t1\n",
+      "tp\t179\tempty\tx\n",  "tp\t20\tstr\ta\\q\n", "tp\t19\tstr\tseven\n", "tp\t999\ti4\t1\n",
+  };
+  for (const char* record : bad) {
+    EXPECT_FALSE(file.Read(SealedLayout(QByteArray("tool\tbar\n") + record, 0, 1), CBarLayoutFile::Kind::Layout, &error))
+        << record;
+    EXPECT_EQ(file.Tools()->Count(), 0) << record;
+  }
+}
+
+// The value of one of the bar's own tools is read up to the end of that tool only; where it is not found so,
+// the whole file is checked.
+TEST(BarLayoutFiles, AToolValueIsReadUpToTheToolThatHoldsIt) {
+  const QByteArray bandTool = "band\t0\nbp\t141\tstr\tmain\ntool\tband\ntp\t20\tstr\tinfo\ntp\t100\tstr\tin a band\n";
+  const QByteArray info = "tool\tbar\ntp\t20\tstr\tinfo\ntp\t100\tstr\tversion 3\n";
+  const QByteArray other = "tool\tbar\ntp\t20\tstr\tother\ntp\t100\tstr\tx\n";
+  const QByteArray good = SealedLayout(bandTool + other + info + "tool\tbar\ntp\t20\tstr\tinfo\ntp\t100\tstr\tlater\n", 1, 4);
+  const QByteArray noInfo = SealedLayout(bandTool + other, 1, 2);
+  const qsizetype afterInfo = good.indexOf("tp\t100\tstr\tlater");
+  struct Case {
+    const char* name;
+    QByteArray data;
+    bool ok;
+    const char16_t* value;
+  };
+  const Case cases[] = {
+      {"found", good, true, u"version 3"},
+      {"damage behind the tool is not read", QByteArray(good).replace("later", "LATER"), true, u"version 3"},
+      {"cut behind the tool", good.left(afterInfo), true, u"version 3"},
+      {"damage in the bands is not read", QByteArray(good).replace("in a band", "IN A BAND"), true, u"version 3"},
+      {"unknown record before the tool", QByteArray(good).replace("tp\t20\tstr\tother", "xyz\tother"), false, u""},
+      {"cut before the tool", good.left(good.indexOf(info)), false, u""},
+      {"another kind of file", QByteArray(good).replace("\tlayout\n", "\tchanges\n"), false, u""},
+      {"no such tool", noInfo, true, u""},
+      {"no such tool, damaged", QByteArray(noInfo).replace("main", "MAIN"), false, u""},
+      {"a bad value in the tool", QByteArray(good).replace("str\tversion 3", "i2\tversion 3"), false, u""},
+  };
+  for (const Case& c : cases) {
+    CBarLayoutFile file;
+    COleVariant value;
+    QString error;
+    EXPECT_EQ(file.ReadToolValue(c.data, CBarLayoutFile::Kind::Layout, CString(u"info"), 100, &value, &error), c.ok)
+        << c.name;
+    EXPECT_EQ(value.vt == VT_EMPTY ? CString() : value.ToString(), CString(c.value)) << c.name;
+    EXPECT_EQ(file.Tools()->Count(), 0) << c.name;
+    EXPECT_EQ(error.isEmpty(), c.ok) << c.name;
   }
 }
 
