@@ -3,6 +3,19 @@
 #include "platform/com/SafeArray.h"
 
 namespace basesys {
+namespace {
+
+// The text COleVariant::ToString gives, without its exception for a value that has none: then empty, and
+// `converted` false. (Elements without a text are common in event and list arguments; an exception each
+// costs far more than the conversion.)
+QString TextOrEmpty(const VARIANT& value, bool* converted = nullptr) {
+  COleVariant text;
+  const bool ok = SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR));
+  if (converted) *converted = ok;
+  return ok ? CString(text.bstrVal, static_cast<int>(SysStringLen(text.bstrVal))).qstr() : QString();
+}
+
+}  // namespace
 
 COleVariant TextArray(const QStringList& texts) {
   SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
@@ -56,11 +69,7 @@ QStringList TextsOf(const VARIANT& in, bool* ok) {
     } else if (type == VT_VARIANT) {
       COleVariant v;
       SafeArrayGetElement(value.parray, &i, static_cast<VARIANT*>(&v));
-      try {
-        out << v.ToString().qstr();
-      } catch (...) {
-        out << QString();
-      }
+      out << TextOrEmpty(v);
     } else if (type == VT_I4) {
       LONG l = 0;
       SafeArrayGetElement(value.parray, &i, &l);
@@ -105,11 +114,9 @@ QString Describe(const VARIANT& in) {
   if (value.vt == VT_EMPTY) return "<empty>";
   if (value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) return "<object>";
   if (value.vt & VT_ARRAY) return "[" + TextsOf(value).join(", ") + "]";
-  try {
-    return COleVariant(value).ToString().qstr();
-  } catch (...) {
-    return "<?>";
-  }
+  bool converted = false;
+  const QString text = TextOrEmpty(value, &converted);
+  return converted ? text : QString("<?>");
 }
 
 }  // namespace basesys

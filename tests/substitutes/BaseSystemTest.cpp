@@ -280,6 +280,20 @@ TEST_F(BaseSystemTest, AlarmIndicatorObjectsAndTheirNumbers) {
   VariantClear(&objects);
 }
 
+// Values without a text (a nested list, an object) are empty in a text list and "<?>" or "<object>" in the
+// call log; the texts around them stay.
+TEST(BaseSystemVariants, ValuesWithoutTextStayEmpty) {
+  const COleVariant inner = VariantArray({COleVariant(CString(u"x"))});
+  const COleVariant list =
+      VariantArray({COleVariant(CString(u"a")), inner, COleVariant(static_cast<LONG>(7)), COleVariant()});
+  EXPECT_EQ(TextsOf(list), QStringList({"a", "", "7", ""}));
+  EXPECT_EQ(Describe(list).toStdString(), "[a, , 7, ]");
+  VARIANT null;
+  VariantInit(&null);
+  null.vt = VT_NULL;
+  EXPECT_EQ(Describe(null).toStdString(), "<?>");
+}
+
 // Hostile programs: deep nesting and long texts end with the syntax status instead of exhausting the stack
 // or the memory; forms just inside the limits still run.
 TEST_F(BaseSystemTest, ScriptNestingAndLengthStopWithTheSyntaxStatus) {
