@@ -1,7 +1,11 @@
 #include "platform/fs/FileStamp.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace platform::fs {
 namespace {
@@ -43,6 +47,33 @@ FileStamp FileStamp::OfDescriptor(int fd) {
 bool FileStamp::Unchanged(const FileStamp& now) const {
   return settled && exists == now.exists && device == now.device && inode == now.inode && size == now.size &&
          modified == now.modified && changed == now.changed;
+}
+
+bool ReadWithStamp(const char* path, QByteArray* bytes, FileStamp* stamp) {
+  *stamp = FileStamp();
+  bytes->clear();
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  FileStamp taken = FileStamp::OfDescriptor(fd);
+  bool ok = taken.exists;
+  if (ok && taken.size > 0) bytes->reserve(static_cast<qsizetype>(taken.size));
+  char buffer[16384];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes->append(buffer, static_cast<qsizetype>(n));
+  }
+  ::close(fd);
+  if (!ok) {
+    bytes->clear();
+    return false;
+  }
+  *stamp = taken;
+  return true;
 }
 
 }  // namespace platform::fs

@@ -6,6 +6,8 @@
 // change again without getting a new time. A stamp taken that soon after the last change is not settled:
 // what was read with it must be read again next time.
 
+#include <QByteArray>
+
 #include <sys/types.h>
 
 namespace platform::fs {
@@ -26,5 +28,9 @@ struct FileStamp {
   // Same file, same contents as far as the stamp tells. A stamp that is not settled equals none.
   bool Unchanged(const FileStamp& now) const;
 };
+
+// Reads a whole file with the stamp it was read under (taken before reading, so that a change while reading
+// gives the next look another stamp). False (and no stamp) when it cannot be read.
+bool ReadWithStamp(const char* path, QByteArray* bytes, FileStamp* stamp);
 
 }  // namespace platform::fs

@@ -60,6 +60,9 @@ bool EnsurePrivateFolder(const QString& folder, QString* error) {
   QString ignored;
   if (!error) error = &ignored;
   const QByteArray native = QFile::encodeName(folder);
+  // Asked for often, the folder is there and right nearly always: one look then.
+  if (CheckLevel(folder, native, error)) return true;
+  error->clear();
   if (!MakeLevel(native)) {
     *error = Refused(folder, QString::fromLocal8Bit(std::strerror(errno)));
     return false;

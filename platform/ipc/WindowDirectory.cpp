@@ -172,11 +172,10 @@ ReadFile* FileOf(DirectoryCache& cache, const QString& name, std::uint32_t pid) 
     return nullptr;
   }
   if (it == cache.files.end() || !it->second.stamp.Unchanged(stamp)) {
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
-    const QList<QByteArray> lines = file.readAll().split('\n');
     ReadFile read;
-    read.stamp = stamp;
+    QByteArray bytes;
+    if (!fs::ReadWithStamp(path.constData(), &bytes, &read.stamp)) return nullptr;
+    const QList<QByteArray> lines = bytes.split('\n');
     const QByteArray first = lines.value(0);
     if (first.startsWith(kStartTag)) read.started = first.mid(kStartTag.size()).trimmed().toULongLong();
     ReadEntries(pid, lines, read.entries);

@@ -15,7 +15,6 @@
 #include <QMutex>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <map>
 
@@ -100,31 +99,6 @@ std::map<QString, KeptHive>& Kept() {
   return *kept;
 }
 
-// The file's bytes and the stamp they were read under (taken before reading, so a change while reading
-// gives the next reader another stamp); empty bytes and no stamp when the file cannot be read.
-QByteArray ReadWhole(const QString& file, fs::FileStamp* stamp) {
-  *stamp = fs::FileStamp();
-  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return QByteArray();
-  *stamp = fs::FileStamp::OfDescriptor(fd);
-  QByteArray bytes;
-  if (stamp->size > 0) bytes.reserve(static_cast<qsizetype>(stamp->size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      bytes.clear();
-      *stamp = fs::FileStamp();
-      break;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, n);
-  }
-  ::close(fd);
-  return bytes;
-}
-
 // The hive of `file` as it is now, read again only when the file's stamp changed. *parsed is false when the
 // file holds something other than a hive (a missing or empty file is an empty hive).
 KeptHive CurrentHive(const QString& file) {
@@ -135,7 +109,8 @@ KeptHive CurrentHive(const QString& file) {
     if (it != Kept().end() && it->second.stamp.Unchanged(now)) return it->second;
   }
   KeptHive read;
-  const QByteArray bytes = ReadWhole(file, &read.stamp);
+  QByteArray bytes;
+  fs::ReadWithStamp(QFile::encodeName(file).constData(), &bytes, &read.stamp);
   auto hive = std::make_shared<RegistryHive>();
   read.parsed = bytes.trimmed().isEmpty() || RegistryHive::Parse(bytes, hive.get());
   read.hive = std::move(hive);
