@@ -43,9 +43,9 @@ void CBarToolCollection::MirrorState(const CBarTool& source, DISPID id) const {
   if (!m_bands) return;
   const LONG toolId = source.Id();
   auto mirror = [&](const CBarBand* band) {
-    for (CBarTool* tool : band->Tools()->Items()) {
-      if (tool != &source && tool->Id() == toolId) tool->Put(id, source.Value(id));
-    }
+    band->Tools()->ForEachWithId(toolId, [&](CBarTool* tool) {
+      if (tool != &source) tool->Put(id, source.Value(id));
+    });
   };
   for (const CBarBand* band : m_bands->Items()) {
     mirror(band);
@@ -57,9 +57,9 @@ void CBarToolCollection::MirrorComboItems(const CBarTool& source) const {
   if (!m_bands) return;
   const LONG toolId = source.Id();
   auto mirror = [&](const CBarBand* band) {
-    for (CBarTool* tool : band->Tools()->Items()) {
-      if (tool != &source && tool->Id() == toolId) tool->SetComboItems(source.ComboItems());
-    }
+    band->Tools()->ForEachWithId(toolId, [&](CBarTool* tool) {
+      if (tool != &source) tool->SetComboItems(source.ComboItems());
+    });
   };
   for (const CBarBand* band : m_bands->Items()) {
     mirror(band);

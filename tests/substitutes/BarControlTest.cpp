@@ -223,6 +223,28 @@ TEST(BarCollections, RepeatedLookupsFollowEveryChangeOfNamesIdsAndItems) {
   Put(main, barctl::kBandName, COleVariant(u"tbRenamed"));
   EXPECT_EQ(bands->FindByName(CString(u"tbMain")), nullptr);
   EXPECT_EQ(bands->FindByName(CString(u"tbRenamed")), main);
+
+  // A state put on a tool of the bar's own collection reaches every instance of its id in the bands, also
+  // in a band that holds the id twice, and again after an id changed.
+  const auto add = [](CBarToolCollection* to, LONG id, const char16_t* name) {
+    CBarTool* made = CBarTool::Create(id, CString(name));
+    CBarTool* placed = to->Append(made);
+    made->Release();
+    return placed;
+  };
+  CBarTool* own = add(tools, 4800, u"own");
+  CBarTool* first = add(bands->FindByName(CString(u"miMain"))->Tools(), 4800, u"first");
+  CBarTool* twice = add(bands->FindByName(CString(u"miMain"))->Tools(), 4800, u"twice");
+  CBarTool* other = add(bands->FindByName(CString(u"miHelp"))->Tools(), 4800, u"other");
+  for (const bool enabled : {false, true, false}) {
+    Put(own, barctl::kToolEnabled, COleVariant(enabled));
+    for (const CBarTool* instance : {first, twice, other}) EXPECT_EQ(instance->Enabled(), enabled) << enabled;
+  }
+  Put(twice, barctl::kToolId, COleVariant(4801L));
+  Put(own, barctl::kToolEnabled, COleVariant(true));
+  EXPECT_TRUE(first->Enabled());
+  EXPECT_FALSE(twice->Enabled()) << "no longer an instance of the tool";
+  EXPECT_TRUE(other->Enabled());
 }
 
 TEST(BarCollections, ToolsAreMadeInsertedCopiedAndRemoved) {
