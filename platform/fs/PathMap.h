@@ -3,7 +3,10 @@
 // the file-system boundary they are mapped to POSIX paths: the simulated machine's drive table maps a drive
 // letter to a folder, "\" becomes "/", and a component that does not exist with exactly that spelling is
 // looked up ignoring letter case (the first match in directory order wins). "." and ".." components are
-// resolved lexically and stop at the drive root, so no name leaves its drive.
+// resolved lexically and stop at the drive root, so no name leaves its drive. What was resolved is
+// remembered: a path or folder found before is given as it was found while it still exists, and a missing
+// path keeps its answer while the deepest folder on its way is unchanged (nothing created, removed or
+// renamed in it).
 //
 // The drive table is the file "drives" in the machine folder, one line per drive: "C: /absolute/folder".
 // A machine without an entry for C: maps C: to "<machine folder>/drive_c". Thread-safe.
