@@ -24,10 +24,12 @@
 #include "view/CorvaneView.h"
 
 #include <QApplication>
+#include <fontconfig/fontconfig.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include <pthread.h>
 
@@ -73,6 +75,20 @@ void RegisterComponents() {
   basesys::ConnectSubstitutes();
 }
 
+// Reads the machine's font configuration (a few dozen XML files) on a helper thread while the program starts,
+// so that the first text the window draws finds it ready instead of reading it then. The toolkit's own call
+// to FcInit returns at once when this one has finished, and does the same work itself when it has not.
+class FontConfigurationReader {
+ public:
+  FontConfigurationReader() : m_thread([] { FcInit(); }) {}
+  ~FontConfigurationReader() { m_thread.join(); }
+  FontConfigurationReader(const FontConfigurationReader&) = delete;
+  FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
+
+ private:
+  std::thread m_thread;
+};
+
 int Fail(const QString& text) {
   std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
   return 1;
@@ -115,6 +131,7 @@ int main(int argc, char** argv) {
   platform::ui::SetProgramArguments(argc, argv);
   static int toolkitArgc = 1;
   static char* toolkitArgv[] = {argv[0], nullptr};
+  const FontConfigurationReader fontConfiguration;
   platform::com::bus::KeepToolkitOffMissingBus();
   QApplication qapp(toolkitArgc, toolkitArgv);
   platform::com::bus::ToolkitStarted();
