@@ -11,6 +11,13 @@ CServerObject::CServerObject(REFIID iid) {
   AddMethod(basesys::kClearCallLog, u"ClearCallLog", [this](CDispArgs&, COleVariant&) { m_calls.clear(); });
 }
 
+void CServerObject::Record(const QString& line) {
+  // The oldest calls go in one block once twice the kept number is reached: a call costs no more than it
+  // did, and the newest kCallLogKept calls are always there.
+  if (m_calls.size() >= 2 * kCallLogKept) m_calls.remove(0, m_calls.size() - kCallLogKept + 1);
+  m_calls << line;
+}
+
 void CServerObject::Method(DISPID id, const char16_t* name, CDispatchObject::Method method,
                            std::set<UINT> secretPositions) {
   m_names[id] = CString(name).qstr();
@@ -29,7 +36,7 @@ HRESULT CServerObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VAR
       const bool hidden = secret != m_secret.end() && secret->second.count(i);
       args << (hidden ? QString("***") : basesys::Describe(params->rgvarg[count - 1 - i]));
     }
-    m_calls << QString("%1(%2)").arg(name->second, args.join(", "));
+    Record(QString("%1(%2)").arg(name->second, args.join(", ")));
   }
   const HRESULT outer = m_failure;  // a handler may call into this object again
   m_failure = S_OK;

@@ -2,7 +2,8 @@
 // CServerObject: base of the base system's simulated servers. Every call that reaches Invoke is recorded as
 // "Name(arg, arg)" (outputs shown as <out>, secret arguments as "***"), so tests can assert what the program
 // called and in which order. The record is read through the member kCallLog (an array of texts) or Calls().
-// UI thread only.
+// It keeps the newest calls only (at least kCallLogKept of them), so that a workplace running for weeks does
+// not grow by every call its servers answer. UI thread only.
 
 #include "platform/com/DispatchObject.h"
 
@@ -12,6 +13,8 @@
 
 class CServerObject : public CDispatchObject {
  public:
+  static constexpr qsizetype kCallLogKept = 10000;
+
   HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
 
   const QStringList& Calls() const { return m_calls; }
@@ -22,7 +25,7 @@ class CServerObject : public CDispatchObject {
   // A method whose arguments at `secretPositions` are never recorded in the clear.
   void Method(DISPID id, const char16_t* name, CDispatchObject::Method method, std::set<UINT> secretPositions = {});
   // Recorded under a name; the call's arguments are recorded by Invoke.
-  void Record(const QString& line) { m_calls << line; }
+  void Record(const QString& line);
   // Ends the running call with `hr` as its answer, without an exception (for expected failures).
   void Fail(HRESULT hr) { m_failure = hr; }
 

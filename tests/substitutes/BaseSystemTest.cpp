@@ -10,6 +10,7 @@
 #include "substitutes/basesystem/DmsRegistration.h"
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/basesystem/ScriptEvaluator.h"
+#include "substitutes/basesystem/ServerObject.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -151,6 +152,23 @@ TEST_F(BaseSystemTest, SessionQueriesAndLevels) {
   short connected = -1;
   EXPECT_EQ(S_OK, Call(comm, comm::kIsConnected, VTS_PBOOL, &connected));
   EXPECT_EQ(0, connected);
+}
+
+// A workplace that runs for weeks calls its servers without end: the record keeps the newest calls in order
+// and does not grow past twice the kept number.
+TEST_F(BaseSystemTest, TheCallRecordKeepsTheNewestCallsOnly) {
+  const qsizetype calls = 3 * CServerObject::kCallLogKept + 7;
+  short connected = -1;
+  for (qsizetype i = 0; i < calls; ++i) {
+    Call(comm, comm::kSimulateConnected, VTS_BOOL, (i % 2) ? TRUE : FALSE);
+    Call(comm, comm::kIsConnected, VTS_PBOOL, &connected);
+  }
+  const QStringList log = bstest::CallLog(comm);
+  EXPECT_GE(log.size(), CServerObject::kCallLogKept);
+  EXPECT_LE(log.size(), 2 * CServerObject::kCallLogKept);
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_TRUE(log.last().startsWith("IsConnected(")) << log.last().toStdString();
+  EXPECT_TRUE(log.at(log.size() - 2).startsWith("SimulateConnected(")) << log.at(log.size() - 2).toStdString();
 }
 
 TEST_F(BaseSystemTest, PasswordChangeFollowsTheRulesAndStoresOnlyHashes) {
