@@ -4,7 +4,7 @@
 // missing window, the display options' Yes, No and Toggle, the update mode, selective blocking and
 // acknowledging.
 
-#include "frame/StartupFixture.h"
+#include "lists/ConnectedFrameFixture.h"
 
 #include "TestEnv.h"
 
@@ -13,27 +13,18 @@
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
-#include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/lists/ListControl.h"
 
 namespace {
 
-using frametest::StartupTest;
+using listtest::ConnectedFrameTest;
 
-class ListCommandsTest : public StartupTest {
+class ListCommandsTest : public ConnectedFrameTest {
  protected:
   void SetUp() override {
-    StartupTest::SetUp();
-    int checked = 0, available = 0;
-    ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
-    basesys::ConnectSubstitutes();
-    Login();
-    frame->ClearStandInCalls();
-    platform::ui::ClearShownMessageBoxes();
-  }
-  void TearDown() override {
-    basesys::DisconnectSubstitutes();
-    StartupTest::TearDown();
+    ConnectedFrameTest::SetUp();
+    if (HasFatalFailure()) return;
+    LogIn();
   }
   CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
   CListControl* Control(int slot) { return dynamic_cast<CListControl*>(app->GetViewControl(slot)); }

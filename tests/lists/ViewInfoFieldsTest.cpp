@@ -3,7 +3,7 @@
 // logged-in user. Which fields a view shows, what each mode writes, the saved copies across a band reset,
 // the names of the list views; and a picture of each list view with its fields.
 
-#include "frame/StartupFixture.h"
+#include "lists/ConnectedFrameFixture.h"
 
 #include "TestEnv.h"
 
@@ -12,7 +12,6 @@
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
-#include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/lists/ListControl.h"
 
 #include "substitutes/bar/BarWidget.h"
@@ -26,23 +25,17 @@
 
 namespace {
 
-using frametest::StartupTest;
+using listtest::ConnectedFrameTest;
 
 constexpr LONG kFields[4] = {61004, 61005, 61006, 61007};
 
-class ViewInfoFieldsTest : public StartupTest {
+class ViewInfoFieldsTest : public ConnectedFrameTest {
  protected:
   void SetUp() override {
-    StartupTest::SetUp();
-    int checked = 0, available = 0;
-    ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
-    basesys::ConnectSubstitutes();
+    ConnectedFrameTest::SetUp();
+    if (HasFatalFailure()) return;
     Login();
     frame->ShowWindow(SW_SHOW);
-  }
-  void TearDown() override {
-    basesys::DisconnectSubstitutes();
-    StartupTest::TearDown();
   }
   CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
   CActBarTool Field(int i) { return CActBarTool(frame->GetToolById(kFields[i], frame->GetActBarPtr())); }
