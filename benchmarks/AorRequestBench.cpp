@@ -1,5 +1,5 @@
 // A request pushed by the client-messaging server until its dialog shows in the main frame: the server's
-// text, the network thread, the posted notice and the modal dialog built and shown. Goal: under 200 ms.
+// text, the network thread, the posted notice and the dialog built and shown. Goal: under 200 ms.
 
 #include "benchmarks/support/DemoWorkplace.h"
 #include "login/AorHandlingDlg.h"
@@ -54,10 +54,10 @@ void BM_PushedRequestShowsItsDialog(benchmark::State& state) {
   QTimer watcher;
   watcher.setInterval(0);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
-    CAorHandlingDlg* dialog = frame->m_pAorHandlingDlg;
+    CAorHandlingDlg* dialog = frame->m_pAorHandlingDlg.get();
     if (!dialog || !dialog->GetSafeHwnd() || !dialog->GetWidget()->isVisible() || shown) return;
     shown = true;
-    dialog->EndDialog(IDCANCEL);
+    dialog->OnCancel();
   });
   watcher.start();
   int next = 0;

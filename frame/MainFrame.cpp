@@ -78,6 +78,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_MESSAGE(wm::kDialogCommand, &CMainFrame::OnDialogCommand)
   ON_MESSAGE(wm::kAorRequest, &CMainFrame::OnAorRequestMsg)
   ON_MESSAGE(wm::kAorRequestCancel, &CMainFrame::OnAorRequestCancelMsg)
+  ON_MESSAGE(wm::kAorRequestAnswered, &CMainFrame::OnAorRequestAnsweredMsg)
   // The entries of the menus built from folders: one range, as many as the menu numbers.
   ON_COMMAND_RANGE(cmd::kFirstFileSystemItem, cmd::kLastFileSystemItem, &CMainFrame::OnMenuItemClick)
   // Commands (WM_COMMAND) are routed through the frame's command table: see OnCmdMsg.

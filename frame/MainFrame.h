@@ -574,9 +574,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT OnProcessDisplayCycleRefresh(WPARAM wParam, LPARAM lParam);
   LRESULT OnShowMessageBox(WPARAM wParam, LPARAM lParam);
   LRESULT OnDialogCommand(WPARAM wParam, LPARAM lParam);
-  // Area-of-responsibility requests (login/MainFrameAorRequests.cpp): the one request dialog, shown modally
-  // by OnAorRequestMsg and ended by OnAorRequestCancelMsg when the request was decided elsewhere.
+  // Area-of-responsibility requests (login/MainFrameAorRequests.cpp): the one request dialog, modeless, made
+  // by OnAorRequestMsg, answered through OnAorRequestAnsweredMsg and closed by OnAorRequestCancelMsg when the
+  // request was decided elsewhere. The oldest pending request is shown; the dialog counts the others.
   LRESULT OnAorRequestMsg(WPARAM wParam, LPARAM lParam);
+  LRESULT OnAorRequestAnsweredMsg(WPARAM wParam, LPARAM lParam);
   // The distribution-management products for the frame's windows (login/MainFrameNetworkEditor.cpp): whether a
   // package is installed, and the network editor's items of an object's context menu.
   BOOL IsLumenPackageInstalled(int kind);
@@ -586,7 +588,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL AddNetworkEditorMenuItems(CFSMenu& menu, const CString& objectId, int locateNumber, POINT cursor,
                                  DWORD objectTypeFlag);
   LRESULT OnAorRequestCancelMsg(WPARAM wParam, LPARAM lParam);
-  CAorHandlingDlg* m_pAorHandlingDlg = nullptr;
+  // Shows in the open request dialog how many requests wait besides its own.
+  void ShowWaitingAorRequests();
+  struct AorDlgDeleter {
+    void operator()(CAorHandlingDlg* dialog) const;
+  };
+  std::unique_ptr<CAorHandlingDlg, AorDlgDeleter> m_pAorHandlingDlg;
 
   // --- Posted messages, alarm indicators, the alarm row, list callbacks, locating
   //     (MainFramePostedMessages.cpp, MainFrameAlarmInds.cpp, MainFrameAlarmRow.cpp, MainFrameLocate.cpp,

@@ -65,3 +65,8 @@ void CAorHandler::PostNextPendingRequest(const AorMessage* record) {
   std::unique_ptr<AorMessage> first = m_session.FirstPendingRequest();
   if (first) PostNotice(wm::kAorRequest, MakeNotice(*first));
 }
+
+std::size_t CAorHandler::WaitingBesides(const CString& guid) const {
+  const std::size_t pending = m_session.PendingRequestCount();
+  return pending > 0 && m_session.FindPendingRequest(guid) ? pending - 1 : pending;
+}

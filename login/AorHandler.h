@@ -16,6 +16,7 @@
 #include "platform/text/String.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -54,8 +55,10 @@ class CAorHandler : public CWebSocketCallbacks {
   bool Reply(std::int32_t status, const CString& guid);
   // Drops a pending request without an answer.
   void CancelRequest(const CString& guid);
-  // Posts the given record, or the first pending request when none is given, as a request notice.
+  // Posts the given record, or the oldest pending request when none is given, as a request notice.
   void PostNextPendingRequest(const AorMessage* record = nullptr);
+  // How many requests wait besides the one of `guid`.
+  std::size_t WaitingBesides(const CString& guid) const;
 
  protected:
   // Posts `notice` to the notice window; the notice is deleted when it cannot be posted.

@@ -22,3 +22,13 @@ void AorMessage::SetField(const std::string& key, const std::string& value) {
     senderUserName = codec.FromUtf8(value);
   }
 }
+
+bool AorMessage::HasOversizedText() const {
+  return guid.size() > kMaxGuidBytes || areaName.GetLength() > kMaxNameLength ||
+         senderUserName.GetLength() > kMaxNameLength || userName.GetLength() > kMaxNameLength;
+}
+
+std::size_t AorMessage::TextBytes() const {
+  const auto wide = [](const CString& text) { return static_cast<std::size_t>(text.GetLength()) * sizeof(char16_t); };
+  return guid.size() + wide(areaName) + wide(senderUserName) + wide(userName);
+}

@@ -6,13 +6,24 @@
 
 #include "platform/text/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class ClientMessagingCodec;
 
 struct AorMessage {
+  // The longest texts a request may carry to the user: names as long as the request dialog shows them, and
+  // a guid long enough for any identifier a server uses.
+  static constexpr int kMaxNameLength = 256;  // characters
+  static constexpr std::size_t kMaxGuidBytes = 128;
+
   AorMessage(std::int32_t messageKind, const ClientMessagingCodec& messageCodec);
+
+  // Whether a text is longer than the limits above.
+  bool HasOversizedText() const;
+  // The bytes the record's texts hold in memory.
+  std::size_t TextBytes() const;
 
   // Stores one member of a request or result object; keys compare exactly, unknown keys are ignored.
   // Names arrive as UTF-8; a name that is not valid UTF-8 is stored empty.

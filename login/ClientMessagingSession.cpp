@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <exception>
+#include <iterator>
+#include <string>
 #include <utility>
 
 namespace {
@@ -33,6 +35,7 @@ ClientMessagingSession::~ClientMessagingSession() {
     TraceAlways("Exception in WebSocket destructor: %s\n", std::string(e.what()));
   }
   std::lock_guard<std::mutex> lock(m_mutex);
+  m_pendingByGuid.clear();
   m_pendingRequests.clear();
   m_replyCookies.clear();
 }
@@ -82,7 +85,10 @@ void ClientMessagingSession::Stop() {
   // of another user) must not see them.
   std::lock_guard<std::mutex> lock(m_mutex);
   m_replyCookies.clear();
+  m_pendingByGuid.clear();
   m_pendingRequests.clear();
+  m_pendingBytes = 0;
+  EndRefusals();
 }
 
 void ClientMessagingSession::Disconnect(WebSocketClient& client) {
@@ -107,14 +113,15 @@ bool ClientMessagingSession::SendReply(const CString& guid, std::int32_t status)
   const std::int32_t cookie = ClientMessagingCodec::NextCookie(m_cookieCounter);
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto found = m_pendingRequests.find(key);
-    if (found == m_pendingRequests.end()) return false;
-    const AorMessage& record = *found->second;
+    auto found = m_pendingByGuid.find(key);
+    if (found == m_pendingByGuid.end()) return false;
+    const AorMessage& record = **found->second;
     text = m_codec.FormatAorReply(record.guid, record.userName, record.registrationId, status, cookie);
   }
   if (!m_client || m_client->Send(text)) return false;
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_pendingRequests.erase(key);
+  auto sent = m_pendingByGuid.find(key);
+  if (sent != m_pendingByGuid.end()) ErasePending(sent);
   m_replyCookies[cookie] = std::move(text);
   return true;
 }
@@ -122,24 +129,60 @@ bool ClientMessagingSession::SendReply(const CString& guid, std::int32_t status)
 bool ClientMessagingSession::AddPendingRequest(std::unique_ptr<AorMessage> record) {
   if (!record) return false;
   std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_pendingByGuid.count(record->guid) > 0) return false;
+  if (record->HasOversizedText()) {
+    NoteRefusal("its guid is over " + std::to_string(AorMessage::kMaxGuidBytes) + " bytes or a name over " +
+                std::to_string(AorMessage::kMaxNameLength) + " characters");
+    return false;
+  }
+  const std::size_t bytes = record->TextBytes();
+  if (m_pendingRequests.size() >= kMaxPendingRequests || m_pendingBytes + bytes > kMaxPendingTextBytes) {
+    NoteRefusal(std::to_string(m_pendingRequests.size()) + " requests with " + std::to_string(m_pendingBytes) +
+                " bytes of text wait already");
+    return false;
+  }
+  EndRefusals();
   const std::string guid = record->guid;
-  return m_pendingRequests.emplace(guid, std::move(record)).second;
+  m_pendingBytes += bytes;
+  m_pendingRequests.push_back(std::move(record));
+  m_pendingByGuid.emplace(guid, std::prev(m_pendingRequests.end()));
+  return true;
+}
+
+void ClientMessagingSession::ErasePending(std::map<std::string, PendingList::iterator>::iterator entry) {
+  m_pendingBytes -= (*entry->second)->TextBytes();
+  m_pendingRequests.erase(entry->second);
+  m_pendingByGuid.erase(entry);
+}
+
+void ClientMessagingSession::NoteRefusal(const std::string& reason) {
+  if (m_refusedInRow++ == 0) TraceAlways("An area-of-responsibility request was refused: %s\n", reason);
+}
+
+void ClientMessagingSession::EndRefusals() {
+  if (m_refusedInRow > 1) {
+    TraceAlways("%d further area-of-responsibility requests were refused\n", static_cast<int>(m_refusedInRow - 1));
+  }
+  m_refusedInRow = 0;
 }
 
 bool ClientMessagingSession::ErasePendingRequest(const std::string& guid) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_pendingRequests.erase(guid) > 0;
+  auto found = m_pendingByGuid.find(guid);
+  if (found == m_pendingByGuid.end()) return false;
+  ErasePending(found);
+  return true;
 }
 
 std::unique_ptr<AorMessage> ClientMessagingSession::FindPendingRequest(const CString& guid) const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  auto found = m_pendingRequests.find(GuidBytes(guid));
-  return found == m_pendingRequests.end() ? nullptr : std::make_unique<AorMessage>(*found->second);
+  auto found = m_pendingByGuid.find(GuidBytes(guid));
+  return found == m_pendingByGuid.end() ? nullptr : std::make_unique<AorMessage>(**found->second);
 }
 
 std::unique_ptr<AorMessage> ClientMessagingSession::FirstPendingRequest() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_pendingRequests.empty() ? nullptr : std::make_unique<AorMessage>(*m_pendingRequests.begin()->second);
+  return m_pendingRequests.empty() ? nullptr : std::make_unique<AorMessage>(*m_pendingRequests.front());
 }
 
 void ClientMessagingSession::EraseReplyCookie(std::int32_t cookie) {
@@ -149,12 +192,20 @@ void ClientMessagingSession::EraseReplyCookie(std::int32_t cookie) {
 
 void ClientMessagingSession::ClearPendingRequests() {
   std::lock_guard<std::mutex> lock(m_mutex);
+  m_pendingByGuid.clear();
   m_pendingRequests.clear();
+  m_pendingBytes = 0;
+  EndRefusals();
 }
 
 std::size_t ClientMessagingSession::PendingRequestCount() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_pendingRequests.size();
+}
+
+std::size_t ClientMessagingSession::PendingTextBytes() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_pendingBytes;
 }
 
 std::size_t ClientMessagingSession::UnacknowledgedReplyCount() const {

@@ -12,6 +12,10 @@
 //
 // A reply leaves the pending set only once it was sent; a request whose reply could not be sent stays
 // pending. Every stop forgets the pending requests with the connection they came on.
+//
+// The pending set is bounded: at most kMaxPendingRequests requests holding kMaxPendingTextBytes of text, each
+// within the text limits of AorMessage. The oldest requests are kept and come first; a request that does not
+// fit is refused (never answered) with a trace line, so a flood cannot push out what the user has to answer.
 
 #include "login/ClientMessagingCodec.h"
 
@@ -19,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +37,9 @@ class ClientMessagingSession {
  public:
   // How long a stop waits for the server's answer to the disconnect text.
   static constexpr std::chrono::milliseconds kDisconnectWait{100};
+  // Bounds of the pending set.
+  static constexpr std::size_t kMaxPendingRequests = 100;
+  static constexpr std::size_t kMaxPendingTextBytes = 64 * 1024;
 
   ClientMessagingSession();
   ~ClientMessagingSession();
@@ -60,18 +68,20 @@ class ClientMessagingSession {
   // failed send (the request then stays pending).
   bool SendReply(const CString& guid, std::int32_t status);
 
-  // Takes the record over; false (and the record dropped) when its guid is pending already.
+  // Takes the record over; false (and the record dropped) when its guid is pending already, a text is over
+  // its limit or the pending set is full (both traced).
   bool AddPendingRequest(std::unique_ptr<AorMessage> record);
   // True when a request was pending under `guid` and is now dropped.
   bool ErasePendingRequest(const std::string& guid);
   // Copies of a pending record, or null.
   std::unique_ptr<AorMessage> FindPendingRequest(const CString& guid) const;
-  // The pending record whose guid sorts first byte by byte.
+  // The oldest pending record.
   std::unique_ptr<AorMessage> FirstPendingRequest() const;
   void EraseReplyCookie(std::int32_t cookie);
   void ClearPendingRequests();
 
   std::size_t PendingRequestCount() const;
+  std::size_t PendingTextBytes() const;
   std::size_t UnacknowledgedReplyCount() const;
 
   // The guid of a notice (UTF-16) as the bytes the server sent, and back: one byte per character.
@@ -79,14 +89,25 @@ class ClientMessagingSession {
   static CString GuidText(const std::string& guid);
 
  private:
+  using PendingList = std::list<std::unique_ptr<AorMessage>>;
+
   void Disconnect(WebSocketClient& client);
+  // Under the mutex: removes one pending request.
+  void ErasePending(std::map<std::string, PendingList::iterator>::iterator entry);
+  // Under the mutex: traces the refusal of a request; of a run of refusals only the first and the count.
+  void NoteRefusal(const std::string& reason);
+  void EndRefusals();
 
   std::unique_ptr<WebSocketClient> m_client;
   bool m_enabled = true;
   mutable std::mutex m_mutex;
   std::int32_t m_cookieCounter = 0;
   ClientMessagingCodec m_codec;
-  std::map<std::string, std::unique_ptr<AorMessage>> m_pendingRequests;
+  // The pending requests in order of arrival, and each by its guid.
+  PendingList m_pendingRequests;
+  std::map<std::string, PendingList::iterator> m_pendingByGuid;
+  std::size_t m_pendingBytes = 0;
+  std::size_t m_refusedInRow = 0;
   std::map<std::int32_t, std::string> m_replyCookies;
   std::string m_caFile;
 };

@@ -1,5 +1,6 @@
 // CMainFrame: the area-of-responsibility requests that the messaging session hands to the main window. One
-// request dialog at a time; requests that arrive meanwhile stay pending and come back after it.
+// request dialog at a time, modeless: the window stays usable while requests wait. Requests that arrive
+// meanwhile stay pending, are counted in the dialog and follow it, oldest first.
 
 #include "frame/MainFrame.h"
 
@@ -21,23 +22,47 @@ CAorHandler* AorHandlerOf(CCorvaneApp* app) {
 
 }  // namespace
 
+void CMainFrame::AorDlgDeleter::operator()(CAorHandlingDlg* dialog) const { delete dialog; }
+
+void CMainFrame::ShowWaitingAorRequests() {
+  if (!m_pAorHandlingDlg || !m_pAorHandlingDlg->GetSafeHwnd()) return;
+  CAorHandler* handler = AorHandlerOf(App());
+  m_pAorHandlingDlg->SetWaitingCount(handler ? handler->WaitingBesides(m_pAorHandlingDlg->GetGuid()) : 0);
+}
+
 LRESULT CMainFrame::OnAorRequestMsg(WPARAM, LPARAM lParam) {
   std::unique_ptr<AorRequestNotice> notice(reinterpret_cast<AorRequestNotice*>(lParam));
-  // With a dialog open the request stays pending and is posted again when that dialog closes.
-  if (!notice || m_pAorHandlingDlg) return 1;
-  CAorHandlingDlg dialog(this, static_cast<std::uint32_t>(notice->requestType), notice->areaName,
-                         notice->senderUserName, notice->guid);
-  m_pAorHandlingDlg = &dialog;
-  const INT_PTR result = dialog.DoModal();
-  m_pAorHandlingDlg = nullptr;
-  const std::int32_t status =
-      result == IDOK ? CAorHandler::kAccepted : (result == IDCANCEL ? CAorHandler::kRejected : CAorHandler::kNoAnswer);
+  if (!notice) return 1;
+  // With a dialog open the request stays pending and follows when that dialog ends.
+  if (m_pAorHandlingDlg) {
+    ShowWaitingAorRequests();
+    return 1;
+  }
+  std::unique_ptr<CAorHandlingDlg, AorDlgDeleter> dialog(new CAorHandlingDlg(
+      this, static_cast<std::uint32_t>(notice->requestType), notice->areaName, notice->senderUserName, notice->guid));
+  if (!dialog->Create(CAorHandlingDlg::IDD, this)) return 1;
+  m_pAorHandlingDlg = std::move(dialog);
+  ShowWaitingAorRequests();
+  m_pAorHandlingDlg->CenterWindow();
+  m_pAorHandlingDlg->ShowWindow(SW_SHOW);
+  m_pAorHandlingDlg->SetForegroundWindow();
+  return 1;
+}
+
+LRESULT CMainFrame::OnAorRequestAnsweredMsg(WPARAM, LPARAM) {
+  // The dialog posts its end once; a dialog closed meanwhile (decided elsewhere) or a newer one still open
+  // leaves nothing to do.
+  if (!m_pAorHandlingDlg || m_pAorHandlingDlg->GetResult() == 0) return 1;
+  const int result = m_pAorHandlingDlg->GetResult();
+  const std::int32_t requestType = static_cast<std::int32_t>(m_pAorHandlingDlg->GetRequestType());
+  const CString guid = m_pAorHandlingDlg->GetGuid();
+  m_pAorHandlingDlg.reset();
   CAorHandler* handler = AorHandlerOf(App());
   if (!handler) return 1;
-  if (notice->requestType == 3 || notice->requestType == 4) {
-    handler->CancelRequest(notice->guid);
-  } else if (status != CAorHandler::kNoAnswer && !handler->Reply(status, notice->guid) &&
-             handler->GetMessagingSession().FindPendingRequest(notice->guid)) {
+  const std::int32_t status = result == IDOK ? CAorHandler::kAccepted : CAorHandler::kRejected;
+  if (requestType == 3 || requestType == 4) {
+    handler->CancelRequest(guid);
+  } else if (!handler->Reply(status, guid) && handler->GetMessagingSession().FindPendingRequest(guid)) {
     // The answer did not go out: the request stays pending and is shown again after the next request or
     // result, not at once over the message.
     DoMessageBoxId(kReplyNotSentText, MB_ICONERROR);
@@ -49,13 +74,10 @@ LRESULT CMainFrame::OnAorRequestMsg(WPARAM, LPARAM lParam) {
 
 LRESULT CMainFrame::OnAorRequestCancelMsg(WPARAM, LPARAM lParam) {
   std::unique_ptr<AorRequestNotice> notice(reinterpret_cast<AorRequestNotice*>(lParam));
-  if (m_pAorHandlingDlg && notice) {
-    if (!m_pAorHandlingDlg->GetSafeHwnd()) {
-      m_pAorHandlingDlg = nullptr;
-    } else if (m_pAorHandlingDlg->GetGuid().CompareNoCase(notice->guid) == 0) {
-      // Decided elsewhere: the dialog ends without an answer.
-      m_pAorHandlingDlg->EndDialog(CAorHandlingDlg::kDecidedElsewhere);
-    }
+  // Decided elsewhere: the dialog closes without an answer, unless the user has answered it already.
+  if (m_pAorHandlingDlg && notice && m_pAorHandlingDlg->GetResult() == 0 &&
+      m_pAorHandlingDlg->GetGuid().CompareNoCase(notice->guid) == 0) {
+    m_pAorHandlingDlg.reset();
   }
   if (CAorHandler* handler = AorHandlerOf(App())) handler->PostNextPendingRequest();
   return 1;

@@ -56,6 +56,15 @@ void DropAddressAsServerName(const SSL* constSsl, int where, int) {
   if (!notAnAddress) SSL_set_tlsext_host_name(ssl, nullptr);
 }
 
+// Why the server's certificate was refused: the chain's error with the certificate's place in it, or the host
+// name that the certificate does not name.
+std::string CertificateRefusal(bool chainVerified, X509_STORE_CTX* context, const std::string& host) {
+  if (chainVerified) return "the server's certificate is not issued for " + host;
+  const int error = X509_STORE_CTX_get_error(context);
+  return "the server's certificate was refused: " + std::string(X509_verify_cert_error_string(error)) +
+         " (certificate " + std::to_string(X509_STORE_CTX_get_error_depth(context)) + " of the chain)";
+}
+
 struct KeepAlive {
   long pingMs = WebSocketClient::kDefaultPingInterval.count();
   long pongMs = WebSocketClient::kDefaultPongTimeout.count();
@@ -148,14 +157,21 @@ class EndpointTransport : public Transport {
     if constexpr (std::is_same_v<Config, websocketpp::config::asio_tls_client>) {
       m_endpoint.set_tls_init_handler([this](Hdl) { return m_owner.OnTlsInit(); });
     }
+    m_endpoint.set_max_message_size(WebSocketClient::kMaxMessageBytes);
     // Texts are small and answered one by one: send each at once.
     m_endpoint.set_socket_init_handler([](Hdl, auto& socket) {
       boost::system::error_code ignored;
       socket.lowest_layer().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
     });
     m_endpoint.set_open_handler([this](Hdl hdl) { OnOpen(hdl); });
-    m_endpoint.set_close_handler([this](Hdl) { m_owner.OnClose(); });
-    m_endpoint.set_fail_handler([this](Hdl) { m_owner.OnFail(); });
+    m_endpoint.set_close_handler([this](Hdl hdl) {
+      TraceRefusedMessage(hdl);
+      m_owner.OnClose();
+    });
+    m_endpoint.set_fail_handler([this](Hdl hdl) {
+      TraceFailure(hdl);
+      m_owner.OnFail();
+    });
     // A text frame that is not UTF-8 never reaches this handler: websocketpp closes the connection with
     // 1007, which is what RFC 6455 (section 8.1) asks of an endpoint that receives one. Binary frames are
     // not checked there; the codec refuses those that are not UTF-8.
@@ -174,7 +190,15 @@ class EndpointTransport : public Transport {
       boost::system::error_code verifyError;
       connection->get_socket().set_verify_mode(boost::asio::ssl::verify_peer, verifyError);
       connection->get_socket().set_verify_callback(
-          boost::asio::ssl::host_name_verification(connection->get_host()), verifyError);
+          [this, host = connection->get_host(), check = boost::asio::ssl::host_name_verification(connection->get_host())](
+              bool preverified, boost::asio::ssl::verify_context& context) {
+            const bool accepted = check(preverified, context);
+            if (!accepted && m_certificateRefusal.empty()) {
+              m_certificateRefusal = CertificateRefusal(preverified, context.native_handle(), host);
+            }
+            return accepted;
+          },
+          verifyError);
       if (verifyError) {
         TraceAlways("The WebSocket server check cannot be set up: %s\n", verifyError.message());
         return Hdl();
@@ -238,10 +262,34 @@ class EndpointTransport : public Transport {
     if (!ec) SchedulePing(connection);
   }
 
+  // One line per failed connection: where to, and why.
+  void TraceFailure(const Hdl& hdl) {
+    std::error_code ec;
+    ConnectionPtr connection = m_endpoint.get_con_from_hdl(hdl, ec);
+    if (ec) {
+      TraceAlways("The WebSocket connection failed: %s\n", ec.message());
+      return;
+    }
+    std::string reason = m_certificateRefusal;
+    if (reason.empty() && connection->get_transport_ec()) reason = connection->get_transport_ec().message();
+    if (reason.empty()) reason = connection->get_ec().message();
+    TraceAlways("The WebSocket connection to %s:%d failed: %s\n", connection->get_host(),
+                static_cast<int>(connection->get_port()), reason);
+  }
+
+  void TraceRefusedMessage(const Hdl& hdl) {
+    std::error_code ec;
+    ConnectionPtr connection = m_endpoint.get_con_from_hdl(hdl, ec);
+    if (ec || connection->get_local_close_code() != closecode::message_too_big) return;
+    TraceAlways("The WebSocket server sent a message longer than %d bytes; the connection is closed\n",
+                static_cast<int>(WebSocketClient::kMaxMessageBytes));
+  }
+
   WebSocketClient::Impl& m_owner;
   Endpoint m_endpoint;
   KeepAlive m_keepAlive;
-  bool m_awaitingPong = false;  // network thread only
+  bool m_awaitingPong = false;       // network thread only
+  std::string m_certificateRefusal;  // network thread only: the first failed check of the certificate
 };
 
 }  // namespace

@@ -12,14 +12,20 @@
 //
 // TLS verifies the server's certificate chain and host name (or IP address), against the system's
 // certificate authorities or those of a configured file; a failed check ends in the listener's OnFailed.
+// Every connection that fails leaves one trace line with the host and the reason (for TLS the certificate
+// error); the line never holds a text of the exchange.
 // Only TLS 1.2 and newer are accepted, at OpenSSL security level 2 or higher whatever the machine's policy
 // says (no RSA keys under 2048 bits, no SHA-1 signatures). An IP address is never sent as the server name.
 //
 // A server that answers with a subprotocol the client did not offer is refused (OnFailed); one that answers
 // with none is accepted. A server that stops answering is noticed by pings: when no pong comes within the
 // pong timeout the connection is closed and the listener hears OnClosed.
+//
+// A server message longer than kMaxMessageBytes is refused before it is read into memory: the connection is
+// closed with 1009 (message too big), traced, and the listener hears OnClosed.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +42,8 @@ class WebSocketClient {
 
   static constexpr std::chrono::milliseconds kDefaultPingInterval{30000};
   static constexpr std::chrono::milliseconds kDefaultPongTimeout{10000};
+  // The longest server message read; the texts of the exchange are far smaller.
+  static constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 
   // `listener` may be null and must outlive the client; so must `codec`.
   WebSocketClient(bool tls, CWebSocketCallbacks* listener, const ClientMessagingCodec& codec);

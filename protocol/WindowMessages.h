@@ -95,6 +95,7 @@ constexpr UINT kSaveSession = WM_USER + 0x4F;
 // Area-of-responsibility requests of the client messaging.
 constexpr UINT kAorRequest = WM_USER + 0x60;
 constexpr UINT kAorRequestCancel = WM_USER + 0x61;
+constexpr UINT kAorRequestAnswered = WM_USER + 0x62;  // the request dialog ended; its parent takes the answer
 
 // The process display view to itself: the deferred actions of an object click.
 constexpr UINT kChangePictureOnClick = WM_USER + 0x2C;     // open the clicked object's picture

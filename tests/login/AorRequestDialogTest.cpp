@@ -1,10 +1,12 @@
 // Area-of-responsibility requests from the server to the user and back, through the real frame: the
-// session posts each request to the main window, which shows one dialog (template 298) at a time and sends
-// the user's answer. A picture of the request and of the notice goes to the test-output folder.
+// session posts each request to the main window, which shows one modeless dialog (template 298) at a time,
+// the oldest request first, and sends the user's answer. A picture of the request and of the notice goes to
+// the test-output folder.
 
 #include "LoginFixture.h"
 
 #include "login/AorHandlingDlg.h"
+#include "login/AorMessage.h"
 #include "login/ClientMessagingSession.h"
 
 #include "TestEnv.h"
@@ -14,8 +16,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QTimer>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QWidget>
 #include <gmock/gmock.h>
 
@@ -29,9 +31,10 @@ using namespace std::chrono_literals;
 using logintest::LoginTest;
 const auto kWait = 5000ms;
 
-std::string Request(const std::string& guid, int type, const std::string& area = "North") {
+std::string Request(const std::string& guid, int type, const std::string& area = "North",
+                    const std::string& sender = "bob") {
   return R"({"response":{"type":7,"aor":{"registrationID":12,"type":)" + std::to_string(type) + R"(,"guid":")" +
-         guid + R"(","aorName":")" + area + R"(","userName":"ann","senderUserName":"bob"}}})";
+         guid + R"(","aorName":")" + area + R"(","userName":"ann","senderUserName":")" + sender + R"("}}})";
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -80,25 +83,38 @@ class AorRequestDialogTest : public LoginTest {
   // once (who must end it, or leave it to the server). The guids of the dialogs shown, in order.
   std::vector<CString> Run(const std::function<void(CAorHandlingDlg&)>& user, const std::function<bool()>& done) {
     std::vector<CString> shown;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      CAorHandlingDlg* dialog = frame->m_pAorHandlingDlg;
-      if (!dialog || !dialog->GetSafeHwnd()) return;
-      QWidget* widget = dialog->GetWidget();
-      if (!widget->isVisible() || widget->property("seen").toBool()) return;
-      widget->setProperty("seen", true);
-      shown.push_back(dialog->GetGuid());
-      user(*dialog);
-    });
-    timer.start();
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      platform::ui::PumpMessages();
+      CAorHandlingDlg* dialog = frame->m_pAorHandlingDlg.get();
+      if (dialog && dialog->GetSafeHwnd() && dialog->GetWidget()->isVisible() &&
+          !dialog->GetWidget()->property("seen").toBool()) {
+        dialog->GetWidget()->setProperty("seen", true);
+        shown.push_back(dialog->GetGuid());
+        user(*dialog);
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(done());
+    return shown;
+  }
+
+  // Pumps the frame's messages until `done` (bounded).
+  bool PumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + kWait;
     while (!done() && std::chrono::steady_clock::now() < end) {
       platform::ui::PumpMessages();
       std::this_thread::sleep_for(5ms);
     }
-    EXPECT_TRUE(done());
-    return shown;
+    return done();
+  }
+
+  // The shown request dialog when it shows `guid`.
+  CAorHandlingDlg* Shown(const CString& guid) {
+    CAorHandlingDlg* dialog = frame->m_pAorHandlingDlg.get();
+    return dialog && dialog->GetSafeHwnd() && dialog->GetWidget()->isVisible() && dialog->GetGuid() == guid
+               ? dialog
+               : nullptr;
   }
 
   std::string NextText() {
@@ -174,10 +190,9 @@ TEST_F(AorRequestDialogTest, ANoticeHasOneOkButtonAndClosingItDropsItWithoutAnAn
         EXPECT_FALSE(dialog.GetDlgItem(IDOK)->GetWidget()->isVisible());
         EXPECT_EQ(Text(dialog, IDCANCEL), CString(u"OK"));
         // Names from the server are shown as they stand, never as markup.
-        auto* area = qobject_cast<QLabel*>(dialog.GetDlgItem(CAorHandlingDlg::kAreaField)->GetWidget());
+        auto* area = qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(CAorHandlingDlg::kAreaField)->GetWidget());
         ASSERT_NE(area, nullptr);
-        EXPECT_EQ(area->textFormat(), Qt::PlainText);
-        EXPECT_EQ(area->text(), QString("<b>South</b>"));
+        EXPECT_EQ(area->toPlainText(), QString("<b>South</b>"));
         EXPECT_TRUE(dialog.GetWidget()->grab().save(testenv::OutputFolder() + "/dlg-298-notice.png", "PNG"));
         Click(dialog, IDCANCEL);
         ended = true;
@@ -225,6 +240,71 @@ TEST_F(AorRequestDialogTest, AnAnswerThatCannotBeSentIsReportedAndTheRequestStay
   EXPECT_THAT(BoxTexts(), testing::ElementsAre(CString(
                               u"The answer to the area-of-responsibility request could not be sent. The request stays open.")));
   EXPECT_EQ(Session().PendingRequestCount(), 1u);
+}
+
+TEST_F(AorRequestDialogTest, AFloodShowsOneDialogThatCountsTheWaitingLeavesTheWindowUsableAndGoesInArrivalOrder) {
+  // Guids that sort against their order of arrival: the server cannot put a request first.
+  const auto guid = [](int n) { return CString::FromUtf8("F-" + std::to_string(99999 - n)); };
+  for (int n = 0; n < 150; ++n) server.SendText(Request(guid(n).ToUtf8(), 1));
+  const auto waitingText = [](int count) {
+    return CString::FromUtf8("Area-of-responsibility messages waiting after this one: " + std::to_string(count));
+  };
+  const CString waiting = waitingText(static_cast<int>(ClientMessagingSession::kMaxPendingRequests) - 1);
+  ASSERT_TRUE(PumpUntil([&] { return Shown(guid(0)) && Text(*Shown(guid(0)), CAorHandlingDlg::kWaitingField) == waiting; }))
+      << Session().PendingRequestCount();
+  EXPECT_EQ(Session().PendingRequestCount(), ClientMessagingSession::kMaxPendingRequests);
+  // Nothing blocks the main window while requests wait.
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(Shown(guid(0))->GetWidget()->windowModality(), Qt::NonModal);
+  EXPECT_TRUE(frame->GetWidget()->isEnabled());
+  EXPECT_TRUE(Shown(guid(0))->GetWidget()->grab().save(testenv::OutputFolder() + "/dlg-298-waiting.png", "PNG"));
+
+  // Escape rejects the shown request; the next in order of arrival follows with one fewer waiting.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(Shown(guid(0))->GetWidget(), &escape);
+  ASSERT_TRUE(PumpUntil([&] { return Shown(guid(1)) != nullptr; }));
+  EXPECT_EQ(Text(*Shown(guid(1)), CAorHandlingDlg::kWaitingField), waitingText(98));
+  const std::string reply = NextText();
+  EXPECT_TRUE(Has(reply, R"("replyStatus":2,"guid":")" + guid(0).ToUtf8() + "\"")) << reply;
+
+  // The last one waiting says nothing of others.
+  for (int n = 1; n < 99; ++n) {
+    const CString decided = guid(n);
+    server.SendText(R"({"response":{"type":8,"aorRequestResult":{"registrationID":42,"guid":")" + decided.ToUtf8() + R"("}}})");
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Shown(guid(99)) != nullptr && Session().PendingRequestCount() == 1; }));
+  EXPECT_EQ(Text(*Shown(guid(99)), CAorHandlingDlg::kWaitingField), CString());
+}
+
+TEST_F(AorRequestDialogTest, ControlCharactersAreShownAndALongNameScrolls) {
+  const std::string longName(AorMessage::kMaxNameLength, 'w');
+  server.SendText(Request("G-1", 1, R"(North\u0000Hidden\u202eliated)", longName));
+  ASSERT_TRUE(PumpUntil([&] { return Shown(u"G-1") != nullptr; }));
+  CAorHandlingDlg& dialog = *Shown(u"G-1");
+  EXPECT_EQ(Text(dialog, CAorHandlingDlg::kAreaField), CString(u"North<U+0000>Hidden<U+202E>liated"));
+  auto* sender = qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(CAorHandlingDlg::kSenderField)->GetWidget());
+  ASSERT_NE(sender, nullptr);
+  EXPECT_EQ(sender->toPlainText(), QString::fromStdString(longName));
+  EXPECT_GT(sender->verticalScrollBar()->maximum(), 0) << "the whole name can be scrolled to";
+  EXPECT_TRUE(dialog.GetWidget()->grab().save(testenv::OutputFolder() + "/dlg-298-long.png", "PNG"));
+}
+
+TEST(AorHandlingDlgText, HiddenCharactersBecomeVisible) {
+  const struct {
+    std::u16string text, shown;
+  } cases[] = {
+      {u"North", u"North"},
+      {std::u16string(u"a\0b", 3), u"a<U+0000>b"},
+      {u"a\tb\r\nc\x7f", u"a<U+0009>b<U+000D><U+000A>c<U+007F>"},
+      {u"\u202Eevil\u2066", u"<U+202E>evil<U+2066>"},                    // direction overrides
+      {u"a\u200Bb\u00ADc\u2028", u"a<U+200B>b<U+00AD>c<U+2028>"},        // zero width, soft hyphen, line separator
+      {u"\U000E0041x", u"<U+E0041>x"},                                  // an invisible tag character
+      {u"\u00C4rea \u6771 \U0001F600", u"\u00C4rea \u6771 \U0001F600"},  // visible letters stay
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CAorHandlingDlg::VisibleText(CString(QString::fromStdU16String(c.text))).qstr(),
+              QString::fromStdU16String(c.shown));
+  }
 }
 
 }  // namespace

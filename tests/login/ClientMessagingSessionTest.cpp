@@ -26,9 +26,10 @@ using namespace std::chrono_literals;
 const auto kWait = 5000ms;
 const CString kSession = u"SESSION-7f3a";
 
-std::string Request(const std::string& guid, int registrationId, int type = 1, const std::string& user = "ann") {
+std::string Request(const std::string& guid, int registrationId, int type = 1, const std::string& user = "ann",
+                    const std::string& area = "North") {
   return R"({"response":{"type":7,"aor":{"registrationID":)" + std::to_string(registrationId) + R"(,"type":)" +
-         std::to_string(type) + R"(,"guid":")" + guid + R"(","aorName":"North","userName":")" + user +
+         std::to_string(type) + R"(,"guid":")" + guid + R"(","aorName":")" + area + R"(","userName":")" + user +
          R"(","senderUserName":"bob"}}})";
 }
 
@@ -37,6 +38,12 @@ std::string Result(const std::string& guid) {
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string Repeat(const std::string& part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += part;
+  return text;
+}
 
 // The handler with its notices recorded instead of posted to a window.
 class RecordingHandler : public CAorHandler {
@@ -185,7 +192,7 @@ TEST_F(SessionTest, AServerThatDoesNotAnswerTheDisconnectDelaysTheStopOnlyBriefl
   EXPECT_FALSE(Session().IsRunning());
 }
 
-TEST_F(SessionTest, PendingRequestsComeInGuidOrderAndADuplicateGuidIsIgnored) {
+TEST_F(SessionTest, PendingRequestsComeInArrivalOrderAndADuplicateGuidIsIgnored) {
   StartRegistered();
   Push(Request("G-2", 11));
   Push(Request("G-1", 12));
@@ -196,7 +203,7 @@ TEST_F(SessionTest, PendingRequestsComeInGuidOrderAndADuplicateGuidIsIgnored) {
   EXPECT_EQ(handler.Notices()[1].message, wm::kAorRequest);
   std::unique_ptr<AorMessage> first = Session().FirstPendingRequest();
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->guid, "G-1") << "smallest guid, not the oldest";
+  EXPECT_EQ(first->guid, "G-2") << "the oldest, whatever its guid";
 
   // The answer goes out with the earlier record's registration id and user name.
   ASSERT_TRUE(handler.Reply(CAorHandler::kAccepted, u"G-1"));
@@ -207,6 +214,70 @@ TEST_F(SessionTest, PendingRequestsComeInGuidOrderAndADuplicateGuidIsIgnored) {
   handler.PostNextPendingRequest();
   ASSERT_EQ(handler.Notices().size(), 3u);
   EXPECT_EQ(handler.Notices()[2].notice.guid, CString(u"G-2"));
+}
+
+TEST_F(SessionTest, AFloodKeepsTheOldestRequestsWithinTheBoundsAndTracesTheRefusalsOnce) {
+  // Guids that sort against their order of arrival, so that a server cannot put its requests first.
+  const auto guid = [](int n) { return "F-" + std::to_string(99999 - n); };
+  const std::string longName(AorMessage::kMaxNameLength, 'n');
+  const struct {
+    const char* what;
+    std::string user;
+    std::size_t kept;  // requests the pending set takes of 150
+  } cases[] = {
+      {"short names: the count bounds", "ann", ClientMessagingSession::kMaxPendingRequests},
+      {"the longest names: the text bounds", longName,
+       ClientMessagingSession::kMaxPendingTextBytes / (guid(0).size() + 2 * (2 * longName.size() + 3))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartRegistered();
+    testenv::StderrCapture capture;
+    for (int n = 0; n < 150; ++n) Push(Request(guid(n), 12, 1, c.user, c.user == "ann" ? "North" : c.user));
+    EXPECT_EQ(Session().PendingRequestCount(), c.kept);
+    EXPECT_LE(Session().PendingTextBytes(), ClientMessagingSession::kMaxPendingTextBytes);
+    EXPECT_EQ(handler.Notices().size(), c.kept) << "a refused request is not shown";
+    EXPECT_EQ(Session().FirstPendingRequest()->guid, guid(0));
+    // Room again: the next request is taken, and the run of refusals is summed up in one line.
+    ASSERT_TRUE(handler.Reply(CAorHandler::kRejected, CString::FromUtf8(guid(0))));
+    EXPECT_TRUE(Has(Next(), "AorRequestReplyMessage"));
+    Push(Request("F-late", 12));
+    EXPECT_TRUE(Session().FindPendingRequest(u"F-late"));
+    const QString traces = capture.Text();
+    EXPECT_EQ(traces.count("An area-of-responsibility request was refused"), 1) << traces.toStdString();
+    EXPECT_TRUE(traces.contains(QString("%1 further area-of-responsibility requests were refused").arg(150 - c.kept - 1)))
+        << traces.toStdString();
+    Session().Stop();
+    EXPECT_TRUE(Has(Next(), "StopClientMessaging"));
+    EXPECT_TRUE(Has(Next(), R"("type":"disconnect")"));
+    handler.registered = false;
+    handler.notices.clear();
+  }
+}
+
+TEST_F(SessionTest, ARequestWithATextOverItsLimitIsRefusedWithATrace) {
+  StartRegistered();
+  const std::string longest(AorMessage::kMaxNameLength, 'a');
+  const std::string longer = longest + "a";
+  const struct {
+    std::string guid, user, area;
+    bool taken;
+  } cases[] = {
+      {std::string(AorMessage::kMaxGuidBytes, 'g'), longest, longest, true},
+      {std::string(AorMessage::kMaxGuidBytes + 1, 'g'), "ann", "North", false},
+      {"G-user", longer, "North", false},
+      {"G-area", "ann", longer, false},
+      // Characters, not bytes: 256 two-byte characters fit.
+      {"G-wide", "ann", Repeat("\\u00e4", AorMessage::kMaxNameLength), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.guid.substr(0, 8) + " user " + std::to_string(c.user.size()) + " area " + std::to_string(c.area.size()));
+    testenv::StderrCapture capture;
+    Push(Request(c.guid, 12, 1, c.user, c.area));
+    EXPECT_EQ(Session().FindPendingRequest(CString::FromUtf8(c.guid)) != nullptr, c.taken);
+    EXPECT_EQ(capture.Text().contains("An area-of-responsibility request was refused: its guid is over"), !c.taken);
+    Session().ClearPendingRequests();
+  }
 }
 
 TEST_F(SessionTest, RepliesThatSendNothing) {

@@ -5,6 +5,8 @@
 #include "login/WebSocketCallbacks.h"
 #include "login/WebSocketClient.h"
 
+#include "platform/trace/Trace.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/TestEnv.h"
 #include "WsTestServer.h"
 
@@ -328,7 +330,7 @@ TEST_F(WebSocketClientTest, DeeplyNestedTextIsDroppedAndTheSessionGoesOn) {
   WsTestServer server;
   auto client = MakeClient();
   Register(server, *client);
-  server.SendText(std::string(100000, '[') + std::string(100000, ']'));  // 200 KB, 100,000 levels
+  server.SendText(std::string(30000, '[') + std::string(30000, ']'));  // 30,000 levels, within the size limit
   server.SendText(kRequest);
   Sync(server, *client);
   EXPECT_EQ(listener.MessageCount(), 1u);
@@ -393,6 +395,31 @@ TEST_F(WebSocketClientTest, InvalidUtf8InATextFrameClosesWith1007) {
   EXPECT_EQ(code, 1007);
   EXPECT_TRUE(listener.WaitFor([this] { return listener.closed == 1; }));
   EXPECT_EQ(listener.MessageCount(), 0u);
+}
+
+TEST_F(WebSocketClientTest, AMessageOverTheSizeLimitClosesWith1009AndOneUpToItIsRead) {
+  WsTestServer server;
+  auto client = MakeClient();
+  Register(server, *client);
+  // A request padded with a member the reader ignores, to the limit exactly and one byte over it.
+  const auto padded = [](std::size_t size) {
+    const std::string head = R"({"pad":")";
+    const std::string tail = std::string(R"(",)") + (kRequest + 1);
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+  };
+  server.SendText(padded(WebSocketClient::kMaxMessageBytes));
+  ASSERT_TRUE(listener.WaitFor([this] { return listener.messages.size() == 1; }));
+
+  platform::SetTraceOn(false);  // the refusal is traced whether tracing is on or not
+  testenv::StderrCapture capture;
+  server.SendText(padded(WebSocketClient::kMaxMessageBytes + 1));
+  int code = 0;
+  ASSERT_TRUE(server.WaitForClientClose(code, kWait));
+  EXPECT_EQ(code, 1009);
+  EXPECT_TRUE(listener.WaitFor([this] { return listener.closed == 1; }));
+  EXPECT_EQ(listener.MessageCount(), 1u);
+  EXPECT_TRUE(capture.Text().contains(
+      QString("The WebSocket server sent a message longer than %1 bytes").arg(WebSocketClient::kMaxMessageBytes)));
 }
 
 TEST_F(WebSocketClientTest, AnsweredPingsKeepTheConnectionAFrozenServerIsClosed) {
@@ -529,27 +556,38 @@ TEST_F(WebSocketClientTlsTest, ServerSignedByTheConfiguredCaIsAccepted) {
   EXPECT_EQ(listener.messages[0]->guid, "G-1");
 }
 
-TEST_F(WebSocketClientTlsTest, ServersThatCannotBeVerifiedAreRefused) {
+TEST_F(WebSocketClientTlsTest, ServersThatCannotBeVerifiedAreRefusedWithTheReasonTracedOnce) {
   const struct {
     const char* certificate;
     const char* caFile;  // empty: the system's certificate authorities
+    const char* reason;  // in the trace line of the failure
   } cases[] = {
-      {"self", ""},             // self-signed
-      {"server", ""},           // signed by a CA the system does not trust
-      {"wronghost", "ca.crt"},  // trusted chain, other host name
-      {"server", "missing.crt"},
+      {"self", "", "self-signed certificate (certificate 0 of the chain)"},
+      {"server", "", "unable to get local issuer certificate"},  // a CA the system does not trust
+      {"wronghost", "ca.crt", "the server's certificate is not issued for 127.0.0.1"},
+      {"server", "missing.crt", "unable to get local issuer certificate"},
   };
+  platform::SetTraceOn(false);  // the failure is traced whether tracing is on or not
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.certificate) + " with CA '" + c.caFile + "'");
     RecordingListener refused;
     WsTestServer server(Files(c.certificate));
-    WebSocketClient client(true, &refused, codec);
-    if (*c.caFile) client.SetCaFile(File(c.caFile));
-    client.Connect(server.Uri(), kOrigin, 12, kSession);
-    EXPECT_TRUE(refused.WaitFor([&refused] { return refused.failed == 1; }));
-    EXPECT_EQ(client.GetState(), WebSocketClient::kNone);
+    testenv::StderrCapture capture;
+    {
+      WebSocketClient client(true, &refused, codec);
+      if (*c.caFile) client.SetCaFile(File(c.caFile));
+      client.Connect(server.Uri(), kOrigin, 12, kSession);
+      EXPECT_TRUE(refused.WaitFor([&refused] { return refused.failed == 1; }));
+      EXPECT_EQ(client.GetState(), WebSocketClient::kNone);
+    }
     EXPECT_EQ(server.ConnectionCount(), 0);
     EXPECT_TRUE(server.NoTextWithin(0ms));
+    const QString traces = capture.Text();
+    const QString failure = QString("The WebSocket connection to 127.0.0.1:%1 failed: ").arg(server.Port());
+    EXPECT_EQ(traces.count(failure), 1) << traces.toStdString();
+    EXPECT_TRUE(traces.contains(failure + "the server's certificate") && traces.contains(c.reason))
+        << traces.toStdString();
+    EXPECT_FALSE(traces.contains(kSession)) << "no text of the exchange";
   }
 }
 
