@@ -6,7 +6,6 @@
 
 #include "WsTestServer.h"
 
-#include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -50,28 +49,26 @@ void BM_PushedRequestShowsItsDialog(benchmark::State& state) {
   }
 
   // Each shown dialog is rejected at once; the frame then sends the answer and waits for the next request.
-  bool shown = false;
-  QTimer watcher;
-  watcher.setInterval(0);
-  QObject::connect(&watcher, &QTimer::timeout, [&] {
+  const auto shownDialog = [frame]() -> CAorHandlingDlg* {
     CAorHandlingDlg* dialog = frame->m_pAorHandlingDlg.get();
-    if (!dialog || !dialog->GetSafeHwnd() || !dialog->GetWidget()->isVisible() || shown) return;
-    shown = true;
-    dialog->OnCancel();
-  });
-  watcher.start();
+    return dialog && dialog->GetSafeHwnd() && dialog->GetWidget()->isVisible() && dialog->GetResult() == 0 ? dialog
+                                                                                                          : nullptr;
+  };
   int next = 0;
   for (auto _ : state) {
-    shown = false;
     server.SendText(Request(next++));
     const auto bound = std::chrono::steady_clock::now() + 5s;
-    while (!shown && std::chrono::steady_clock::now() < bound) platform::ui::PumpMessages();
-    if (!shown) {
+    CAorHandlingDlg* dialog = nullptr;
+    while (!(dialog = shownDialog()) && std::chrono::steady_clock::now() < bound) platform::ui::PumpMessages();
+    if (!dialog) {
       state.SkipWithError("the dialog did not show");
       break;
     }
+    state.PauseTiming();  // the answer is not part of the showing
+    dialog->OnCancel();
+    while (frame->m_pAorHandlingDlg && std::chrono::steady_clock::now() < bound) platform::ui::PumpMessages();
+    state.ResumeTiming();
   }
-  watcher.stop();
   session.Stop();
 }
 BENCHMARK(BM_PushedRequestShowsItsDialog)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();

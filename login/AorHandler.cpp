@@ -62,8 +62,12 @@ void CAorHandler::PostNextPendingRequest(const AorMessage* record) {
     PostNotice(wm::kAorRequest, MakeNotice(*record));
     return;
   }
+  if (std::unique_ptr<AorRequestNotice> oldest = OldestPendingNotice()) PostNotice(wm::kAorRequest, std::move(oldest));
+}
+
+std::unique_ptr<AorRequestNotice> CAorHandler::OldestPendingNotice() const {
   std::unique_ptr<AorMessage> first = m_session.FirstPendingRequest();
-  if (first) PostNotice(wm::kAorRequest, MakeNotice(*first));
+  return first ? MakeNotice(*first) : nullptr;
 }
 
 std::size_t CAorHandler::WaitingBesides(const CString& guid) const {

@@ -59,6 +59,8 @@ class CAorHandler : public CWebSocketCallbacks {
   void PostNextPendingRequest(const AorMessage* record = nullptr);
   // How many requests wait besides the one of `guid`.
   std::size_t WaitingBesides(const CString& guid) const;
+  // A notice of the oldest pending request, or null when none waits.
+  std::unique_ptr<AorRequestNotice> OldestPendingNotice() const;
 
  protected:
   // Posts `notice` to the notice window; the notice is deleted when it cannot be posted.

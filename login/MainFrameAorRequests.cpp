@@ -38,6 +38,11 @@ LRESULT CMainFrame::OnAorRequestMsg(WPARAM, LPARAM lParam) {
     ShowWaitingAorRequests();
     return 1;
   }
+  // The oldest waiting request comes first, whichever notice arrived; none when all were decided meanwhile.
+  if (CAorHandler* handler = AorHandlerOf(App())) {
+    notice = handler->OldestPendingNotice();
+    if (!notice) return 1;
+  }
   std::unique_ptr<CAorHandlingDlg, AorDlgDeleter> dialog(new CAorHandlingDlg(
       this, static_cast<std::uint32_t>(notice->requestType), notice->areaName, notice->senderUserName, notice->guid));
   if (!dialog->Create(CAorHandlingDlg::IDD, this)) return 1;

@@ -6,12 +6,19 @@ authority's file) into the machine's registry, so that the login starts the mess
 In the logged-in session, `run` pushes a request to give control of an area: the dialog shows, Enter
 accepts, and the answer comes back with status 1, the request's registration id and the addressee; a second
 request is then decided elsewhere (a request result) and its dialog closes without an answer.
+
+Then the server turns hostile. It floods 20,000 requests: one dialog shows the oldest and counts the 99 kept
+besides it, while Ctrl+L and the menus of the main window still work; Escape answers it and the next in order
+of arrival follows, and results clear the rest. A request whose area name holds a NUL shows the name whole,
+the NUL made visible. Last, requests with too long a name and ten of 25 MB: the first is refused, the big
+ones close the connection, and the program's memory stays where it was.
 """
 
 import asyncio
 import json
 import os
 import queue
+import re
 import subprocess
 import threading
 import time
@@ -89,10 +96,21 @@ class AorServer:
         self._loop.run_forever()
 
     def push(self, message):
+        self.push_texts([json.dumps(message)])
+
+    def push_texts(self, texts, timeout=120):
+        """Sends the texts in order to every client; a connection that the client closes meanwhile ends its
+        share."""
+        import websockets
+
         async def send():
             for connection in list(self._clients):
-                await connection.send(json.dumps(message))
-        asyncio.run_coroutine_threadsafe(send(), self._loop).result(30)
+                try:
+                    for text in texts:
+                        await connection.send(text)
+                except websockets.ConnectionClosed:
+                    pass
+        asyncio.run_coroutine_threadsafe(send(), self._loop).result(timeout)
 
     def connected(self):
         return bool(self._clients)
@@ -148,9 +166,13 @@ def prepare(machine, work):
     return server
 
 
-def _request(guid, registration):
+def _request(guid, registration, area="North", sender="bob"):
     return {"response": {"type": 7, "aor": {"registrationID": registration, "type": 1, "guid": guid,
-                                            "aorName": "North", "userName": "OPERATOR", "senderUserName": "bob"}}}
+                                            "aorName": area, "userName": "OPERATOR", "senderUserName": sender}}}
+
+
+def _result(guid):
+    return {"response": {"type": 8, "aorRequestResult": {"registrationID": 42, "guid": guid}}}
 
 
 def _session_module():
@@ -163,6 +185,116 @@ def _session_module():
         return main
     import e2e_login
     return e2e_login
+
+
+REQUEST_TITLE = "^Skylet - Area of Responsibility request$"
+KEPT = 100  # the pending requests the workplace keeps (README)
+
+
+def _program_windows(e2e, pid):
+    code, text = e2e.xdotool("search", "--onlyvisible", "--pid", str(pid), ".*")
+    return set(text.split()) if code == 0 and text else set()
+
+
+def _resident_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        return int(re.search(r"^VmRSS:\s+(\d+) kB", f.read(), re.M).group(1))
+
+
+def _request_dialog():
+    """The request dialog through the accessibility bus, or None."""
+    import steps_notes
+    return steps_notes._find(steps_notes._atspi().get_desktop(0), "dialog", "Skylet - Area of Responsibility request")
+
+
+def _texts(node):
+    """The texts of the dialog's labels and fields."""
+    import steps_notes
+    Atspi = steps_notes._atspi()
+    found = []
+    for item in steps_notes._all(node):
+        role = item.get_role_name()
+        if role == "label":
+            found.append(item.get_name() or "")
+        elif role == "text":
+            found.append(Atspi.Text.get_text(item, 0, -1))
+    return found
+
+
+def _trace_lines(out, part):
+    try:
+        with open(os.path.join(out, "e2e-stderr.txt"), encoding="utf-8", errors="replace") as f:
+            return [line for line in f if part in line]
+    except OSError:
+        return []
+
+
+def hostile(server, frame, out, e2e):
+    """The flood, hidden characters and large requests (see the module's text)."""
+    code, pid = e2e.xdotool("getwindowpid", frame)
+    if code != 0:
+        raise e2e.Failure("the main window names no process")
+
+    # The flood: guids that sort against their order of arrival.
+    guid = lambda n: f"F-{99999 - n:05d}"
+    server.push_texts([json.dumps(_request(guid(n), 9, area=f"Flood {n}")) for n in range(20000)])
+    waiting = f"Area-of-responsibility messages waiting after this one: {KEPT - 1}"
+    e2e.wait_for("one request dialog counting the waiting requests",
+                 lambda: waiting in _texts(_request_dialog()) and "Flood 0" in _texts(_request_dialog()))
+    dialog = e2e.wait_window(REQUEST_TITLE)
+    time.sleep(0.5)
+    e2e.picture(out, "e2e-aor-flood.png")
+    if len(e2e.visible_windows(REQUEST_TITLE)) != 1:
+        raise e2e.Failure("more than one request dialog")
+
+    # The main window stays usable: Ctrl+L opens the login dialog, and a menu opens.
+    e2e.click_at(frame, 0.5, 0.5)
+    e2e.key(frame, "ctrl+l")
+    login = e2e.wait_window("^Skylet - Log(in|out)$")
+    e2e.key(login, "Escape")
+    e2e.wait_for("the login dialog to close", lambda: not e2e.visible_windows("^Skylet - Log(in|out)$"))
+    before = _program_windows(e2e, pid)
+    code, text = e2e.xdotool("getwindowgeometry", "--shell", frame)
+    geometry = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+    e2e.xdotool("windowraise", frame)
+    e2e.xdotool("mousemove", "--sync", str(int(geometry["X"]) + 80), str(int(geometry["Y"]) + 8))  # Navigate
+    e2e.xdotool("click", "1")
+    menu = e2e.wait_for("a menu of the main window to open", lambda: _program_windows(e2e, pid) - before)
+    e2e.picture(out, "e2e-aor-menu.png")
+    e2e.key(frame, "Escape")
+    e2e.wait_for("the menu to close", lambda: not (_program_windows(e2e, pid) & menu))
+
+    # Escape rejects the oldest; the next in order of arrival follows.
+    e2e.key(dialog, "Escape")
+    reply = server.next_text(lambda t: "AorRequestReplyMessage" in t, e2e.STEP_TIMEOUT)
+    if not reply or json.loads(reply)["arguments"].get("guid") != guid(0):
+        raise e2e.Failure(f"the oldest request was not answered first: {reply}")
+    e2e.wait_for("the second request", lambda: "Flood 1" in _texts(_request_dialog()))
+    server.push_texts([json.dumps(_result(guid(n))) for n in range(1, KEPT)])
+    e2e.wait_for("the flood to clear", lambda: not e2e.visible_windows(REQUEST_TITLE))
+
+    # A NUL does not hide the rest of a name.
+    server.push(_request("E2E-NUL", 10, area="North\u0000Hidden", sender="s" * 256))
+    e2e.wait_for("the whole name", lambda: "North<U+0000>Hidden" in _texts(_request_dialog()))
+    e2e.picture(out, "e2e-aor-hidden.png")
+    e2e.key(e2e.wait_window(REQUEST_TITLE), "Escape")
+    e2e.wait_for("the dialog to close", lambda: not e2e.visible_windows(REQUEST_TITLE))
+
+    # Large requests: a name over its limit is refused; a message over the size limit closes the connection.
+    resident = _resident_kib(pid)
+    server.push(_request("E2E-LONG", 11, area="L" * 300))
+    e2e.wait_for("the refusal's trace", lambda: _trace_lines(out, "area-of-responsibility request was refused"))
+    big = json.dumps(_request("E2E-BIG", 12, area="B" * (25 * 1000 * 1000)))
+    server.push_texts([big] * 10, timeout=300)
+    e2e.wait_for("the connection to close", lambda: not server.connected())
+    if not _trace_lines(out, "The WebSocket server sent a message longer than"):
+        raise e2e.Failure("the refused message left no trace")
+    if e2e.visible_windows(REQUEST_TITLE):
+        raise e2e.Failure("a refused request was shown")
+    grown = (_resident_kib(pid) - resident) // 1024
+    print(f"e2e: the program grew by {grown} MB while 250 MB of requests were sent", flush=True)
+    if grown > 100:
+        raise e2e.Failure(f"the program grew by {grown} MB while large requests were refused")
 
 
 def run(server, frame, out):
@@ -194,5 +326,6 @@ def run(server, frame, out):
         late = server.next_text(lambda t: "AorRequestReplyMessage" in t, 1.0)
         if late:
             raise e2e.Failure(f"a request decided elsewhere was answered: {late}")
+        hostile(server, frame, out, e2e)
     finally:
         e2e.click_at(frame, 0.5, 0.5)
