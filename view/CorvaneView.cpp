@@ -25,6 +25,7 @@ IMPLEMENT_DYNCREATE(CCorvaneView, CView)
 
 BEGIN_MESSAGE_MAP(CCorvaneView, CView)
   ON_WM_PAINT()
+  ON_WM_SIZE()
   ON_WM_KEYDOWN()
   ON_WM_KEYUP()
   ON_WM_SYSKEYDOWN()
@@ -141,6 +142,22 @@ void CCorvaneView::OnPaint() {
   // Away from the display, a pending rebuild of the display's own menu is done (not over an object's menu).
   CFrameServices* frame = app->GetFrameServices();
   if (frame && !IsCursorOverDisplay() && !frame->IsObjectContextMenuOpen()) frame->UpdatePictureSpecificMenu(1);
+  FitDisplayControl();
+}
+
+void CCorvaneView::OnSize(UINT type, int cx, int cy) {
+  CView::OnSize(type, cx, cy);
+  // A view that only shrinks is not painted again (the control covers all of it): the size change itself
+  // fits the control.
+  FitDisplayControl();
+}
+
+void CCorvaneView::FitDisplayControl() {
+  CCorvaneApp* app = App();
+  if (app == nullptr || app->m_views.empty() || app->m_views[CCorvaneApp::kProcessDisplaySlot] != this ||
+      !GetSafeHwnd() || !HasPlayerWindow()) {
+    return;
+  }
   CRect view;
   CRect control;
   GetClientRect(&view);
