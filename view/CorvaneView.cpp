@@ -19,6 +19,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 
+#include <array>
 #include <cstdlib>
 
 IMPLEMENT_DYNCREATE(CCorvaneView, CView)
@@ -164,7 +165,7 @@ void CCorvaneView::FitDisplayControl() {
   Player()->GetClientRect(&control);
   if (view == control) return;
   Player()->MoveWindow(&view, TRUE);
-  ZoomChanged(TRUE, FALSE, FALSE, FALSE);
+  ZoomChanged(TRUE, FALSE, TRUE, FALSE);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -236,6 +237,19 @@ void CCorvaneView::OnTimer(UINT_PTR id) {
 
 void CCorvaneView::SetupScrollbars() {
   if (!GetSafeHwnd()) return;
+  // A bar that comes or goes changes the view's size and with it the visible area (the display control
+  // follows the view): the bars are set once more for the area then visible.
+  auto visible = [this] {
+    std::array<LONG, 4> area{};
+    GetVisibleWorldRect(area[0], area[1], area[2], area[3], kWorldCoordinates);
+    return area;
+  };
+  const std::array<LONG, 4> before = visible();
+  ApplyScrollbars();
+  if (visible() != before) ApplyScrollbars();
+}
+
+void CCorvaneView::ApplyScrollbars() {
   SCROLLINFO horizontal;
   SCROLLINFO vertical;
   horizontal.fMask = vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;

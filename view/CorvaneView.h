@@ -506,6 +506,7 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   static void DeleteNoteObject(CDVObject& note);
   BOOL MoveZoomPan(LONG x, LONG y, BOOL firstMove);
   void FitDisplayControl();
+  void ApplyScrollbars();
   // Ctrl or Alt held at a mouse event over the display while no key mode is set: the key went to another
   // window (the menu bar takes the keyboard after a lone Alt), and the mode it would have set is entered.
   void TakeHeldModifierKeys(short shift);
