@@ -88,7 +88,8 @@ ObjectCommandContext CMainFrame::ObjectContextOf(const MenuContext& menu, const 
     AttributeList list;
     for (const CString& text : texts) {
       const int equals = text.Find(u'=');
-      list.push_back(equals < 0 ? AttributePair{text, CString()} : AttributePair{text.Left(equals), text.Mid(equals + 1)});
+      list.push_back(equals < 0 ? AttributePair{text, CString()}
+                                : AttributePair{text.Left(equals), text.Mid(equals + 1)});
     }
     return list;
   };

@@ -47,7 +47,8 @@ class ArgumentsTool : public CDispatchObject {
                       kSetMappedViewVariable}) {
       AddMethod(id, u"", [](CDispArgs&, COleVariant&) {});
     }
-    AddMethod(kGetAuthorisationLevel, u"GetAuthorisationLevel", [](CDispArgs& a, COleVariant&) { a.SetString(0, u"GENERAL"); });
+    AddMethod(kGetAuthorisationLevel, u"GetAuthorisationLevel",
+              [](CDispArgs& a, COleVariant&) { a.SetString(0, u"GENERAL"); });
     AddMethod(kSetObjectReference, u"SetObjectReference", [&arguments](CDispArgs& a, COleVariant&) {
       if (a.String(0) != u"SkyletArgs") return;
       const COleVariant value = a.Variant(1);
@@ -274,7 +275,8 @@ TEST_F(DisplayClickFrameTest, TheItemsOfAnObjectsMenuGetTheObject) {
   // An item file: its visual tool opens at the size the file gives, with the object in its arguments.
   const CString items = u"C:\\kn\\apl\\DEMO\\MENUS\\objecttypes\\Breaker\\US\\";
   const CString itemFile = items + u"ToolExecuteItem.ini";
-  bstest::WriteText(platform::fs::ToNative(itemFile), "[OPENVSOTOOL]\r\nToolName=BreakerTool\r\nToolSize=2\r\nMenuItemCaption=Breaker tool\r\n");
+  bstest::WriteText(platform::fs::ToNative(itemFile),
+                    "[OPENVSOTOOL]\r\nToolName=BreakerTool\r\nToolSize=2\r\nMenuItemCaption=Breaker tool\r\n");
   COleDispatchDriver logins(app->m_loginManager, FALSE);
   bstest::Call(logins, basesys::kClearCallLog, VTS_NONE);
   ChooseFromMenu(u"Breaker", "Breaker tool");
@@ -286,11 +288,13 @@ TEST_F(DisplayClickFrameTest, TheItemsOfAnObjectsMenuGetTheObject) {
 
   // An ActiveX tool: the component gets the object in its start arguments.
   std::vector<CString> arguments;
-  platform::com::RegisterClassFactory(kToolClass, u"Test.ArgumentsTool", [&](QWidget*, platform::com::CreatedObject* out) {
-    out->object = static_cast<IDispatch*>(new ArgumentsTool(arguments));
-    return S_OK;
-  });
-  bstest::WriteText(platform::fs::ToNative(itemFile), "[OPENACTIVEX]\r\nProgID=Test.ArgumentsTool\r\nMenuItemCaption=Breaker tool\r\n");
+  platform::com::RegisterClassFactory(kToolClass, u"Test.ArgumentsTool",
+                                      [&](QWidget*, platform::com::CreatedObject* out) {
+                                        out->object = static_cast<IDispatch*>(new ArgumentsTool(arguments));
+                                        return S_OK;
+                                      });
+  bstest::WriteText(platform::fs::ToNative(itemFile),
+                    "[OPENACTIVEX]\r\nProgID=Test.ArgumentsTool\r\nMenuItemCaption=Breaker tool\r\n");
   ChooseFromMenu(u"Breaker", "Breaker tool");
   platform::com::UnregisterClassFactory(kToolClass);
   ASSERT_GT(arguments.size(), 23u);

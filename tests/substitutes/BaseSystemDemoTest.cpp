@@ -99,7 +99,8 @@ TEST(BaseSystemDemoTest, EveryDisplayAndSymbolLoadsAndBindsOnlySignalsOfTheInsta
       CCustCmdManager::ParseCustomCommandString(CCustCmdManager::CustCmdTag(1) + CString(opens->value), 1, type,
                                                 display, window, light, name, options);
       EXPECT_EQ(type, CString(u"PROCESS_GRAPHICS")) << file.toStdString() << ": " << opens->value.toStdString();
-      EXPECT_TRUE(QFileInfo::exists(PictFolder() + "/" + display.qstr())) << file.toStdString() << ": " << opens->value.toStdString();
+      EXPECT_TRUE(QFileInfo::exists(PictFolder() + "/" + display.qstr()))
+          << file.toStdString() << ": " << opens->value.toStdString();
     }
   }
   // The names the README, the smoke test and the base system's objects use.
