@@ -1569,7 +1569,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // --- Entries of the menus built from folders (frame_commands/MainFrameMenuItemClick.cpp) ---
   // Commands 36000 to 36999.
   void OnMenuItemClick(UINT id);
-  // What the menu's builder stored for the clicks on its entries.
+  // What the menu's builder stored for the clicks on its entries. An object's context menu stores the
+  // attributes text, extended name, object name, type, OPC item id and mapped-variables text (texts 1 to 6),
+  // the attributes and mapped variables as "name=value" (the lists), the object's rectangle and rights.
   struct MenuContext {
     CString text1, text2, text3, text4, text5, text6, text7;
     std::vector<CString> firstList, secondList;
@@ -1577,6 +1579,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
     CString group, requiredLevel, currentLevel;  // an object's context menu only
   };
   MenuContext ReadMenuContext();
+  // The clicked object's data of the menu context as a command of an item gets it (empty on the display's
+  // menu), with the rights the item's action ran with.
+  static ObjectCommandContext ObjectContextOf(const MenuContext& menu, const CString& group, int requiredLevel,
+                                              int currentLevel);
   // One action of an item file: its section, custom-command kind (0: a tool component for the view's tool
   // launcher) and fields in the kind's order, text appended after the command ("SGTS:" and the tool size),
   // and the rights it ran with.
@@ -1598,8 +1604,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // additional arguments.
   std::vector<CString> DisplayCommandFields(const CString& display, const CString& window,
                                             const CString& additional);
-  // Hands the action to the custom-command executor or the tool launcher; a test puts its own in.
-  void ExecuteMenuItemCommand(const MenuItemCommand& command);
+  // Hands the action with the menu's object to the custom-command executor or the tool launcher; a test
+  // may put its own in.
+  void ExecuteMenuItemCommand(const MenuItemCommand& command, const MenuContext& menu);
   std::function<void(const MenuItemCommand&)> m_executeMenuItemCommand;
   // A display entry: 163 while nobody is logged in, 1042 while shortcut files are defined, else opened.
   void OpenMenuItemDisplay(const CString& path);
@@ -1817,6 +1824,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
                           const RECT& objectRect, const CString& rawText30, BOOL extended);
   // With every caller value empty (the login script with arguments).
   CString GetArgsForMenus();
+  // The extended list of a display object's command or menu item: the object's values of the context.
+  std::vector<CString> GetArgsForObject(const CString& appName, const ObjectCommandContext& context,
+                                        const CString& rawText30 = CString());
   static CString JoinCommandLineArgs(const std::vector<CString>& args);
   // The KEPL argument list of a script tool (with a script file: its DO(READ_TEXT(...)) call); every
   // value and name is escaped for KEPL. Empty for an empty list.

@@ -258,6 +258,12 @@ CString CMainFrame::JoinCommandLineArgs(const std::vector<CString>& args) {
   return text;
 }
 
+std::vector<CString> CMainFrame::GetArgsForObject(const CString& appName, const ObjectCommandContext& c,
+                                                  const CString& rawText30) {
+  return GetArgsForMenusVec(appName, c.opcItemId, c.extendedName, c.objectName, c.group, c.requiredLevel,
+                            c.currentLevel, c.mappedVariablesText, c.attributesText, c.rect, rawText30, TRUE);
+}
+
 CString CMainFrame::GetArgsForMenus() {
   return GetArgsForMenus(CString(), CString(), CString(), CString(), CString(), CString(), CString(), CString(),
                          CString(), RECT{0, 0, 0, 0}, CString(), TRUE);

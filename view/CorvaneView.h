@@ -89,8 +89,10 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   // height, position x1 + 16384 and 16383 - y2 clamped); with m_scrollBarsOn 0 both are hidden (range 0..0).
   virtual void SetupScrollbars();
 
-  // The message handlers.
+  // The message handlers. The display control fills the view's client area: at every size change of the
+  // view (login, a bar shown or hidden, the alarm row, full screen, the window's size) and at paint.
   void OnPaint();
+  void OnSize(UINT type, int cx, int cy);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnKeyUp(UINT key, UINT repeat, UINT flags);
   void OnSysKeyDown(UINT key, UINT repeat, UINT flags);
@@ -503,6 +505,11 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   void PlaceStoredNote(const NoteMarkerInfo& note, CDVObject& object);
   static void DeleteNoteObject(CDVObject& note);
   BOOL MoveZoomPan(LONG x, LONG y, BOOL firstMove);
+  void FitDisplayControl();
+  void ApplyScrollbars();
+  // Ctrl or Alt held at a mouse event over the display while no key mode is set: the key went to another
+  // window (the menu bar takes the keyboard after a lone Alt), and the mode it would have set is entered.
+  void TakeHeldModifierKeys(short shift);
   void ClearNoteMarkerAuthCache();
   BOOL NoteMarkerMoveStep(LONG x, LONG y);
   BOOL NoteMarkerScaleStep(LONG y);

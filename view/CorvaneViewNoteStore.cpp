@@ -257,11 +257,16 @@ BOOL CCorvaneView::RemoveLinkFromNoteMarkerIniFile(const CString& link) {
       [&](CIniFileHandle& ini, const CString& file) {
         const CString section = NoteSection(id);
         if (!ini.IniKeyExists(file, section, u"Links", FALSE)) return std::vector<NoteKey>();
-        std::vector<CString> links = SplitNoteLinks(ini.GetIniString(file, section, u"Links"));
+        const CString stored = ini.GetIniString(file, section, u"Links");
+        std::vector<CString> links = SplitNoteLinks(stored);
+        // Text after the last escape is no link, but it is the note's and stays as it is.
+        int listed = 0;
+        for (const CString& each : links) listed += each.GetLength() + CString(kLineEscape).GetLength();
+        const CString rest = stored.Mid(listed);
         for (auto it = links.begin(); it != links.end(); ++it) {
           if (*it != link) continue;
           links.erase(it);
-          return std::vector<NoteKey>{{u"Links", JoinNoteLines(links)}};
+          return std::vector<NoteKey>{{u"Links", JoinNoteLines(links) + rest}};
         }
         return std::vector<NoteKey>();
       },

@@ -86,15 +86,11 @@ void CMainFrameClickHost::UpdatePictureSpecificMenu() {
 std::vector<CString> CMainFrameClickHost::GetArgsForMenusVec(const CString& applicationName,
                                                              const ObjectCommandContext& c) {
   CMainFrame* frame = Frame();
-  if (!frame) return {};
-  return frame->GetArgsForMenusVec(applicationName, c.opcItemId, c.extendedName, c.objectName, c.group,
-                                   c.requiredLevel, c.currentLevel, c.mappedVariablesText, c.attributesText, c.rect,
-                                   CString(), TRUE);
+  return frame ? frame->GetArgsForObject(applicationName, c) : std::vector<CString>();
 }
 
-CString CMainFrameClickHost::GetArgsForMenus(const CString&, const ObjectCommandContext&) {
-  if (CMainFrame* frame = Frame()) return frame->GetArgsForMenus();
-  return CString();
+CString CMainFrameClickHost::GetArgsForMenus(const CString& applicationName, const ObjectCommandContext& context) {
+  return CMainFrame::JoinCommandLineArgs(GetArgsForMenusVec(applicationName, context));
 }
 
 CFSMenu* CMainFrameClickHost::GetFSMenu() {

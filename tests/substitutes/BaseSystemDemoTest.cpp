@@ -5,6 +5,7 @@
 
 #include "TestEnv.h"
 #include "controls/DVPlayer.h"
+#include "custom_commands/CustCmdManager.h"
 #include "substitutes/basesystem/AlarmAcknowledgements.h"
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/basesystem/SignalSource.h"
@@ -93,7 +94,13 @@ TEST(BaseSystemDemoTest, EveryDisplayAndSymbolLoadsAndBindsOnlySignalsOfTheInsta
     for (const auto& object : doc->objects) {
       const auto opens = object->attributes.Find("SAOpenDisplayOnClick");
       if (!opens) continue;
-      EXPECT_TRUE(QFileInfo::exists(PictFolder() + "/" + opens->value)) << file.toStdString() << ": " << opens->value.toStdString();
+      // The value is the display command the workplace's executor reads.
+      CString type, display, window, light, name, options;
+      CCustCmdManager::ParseCustomCommandString(CCustCmdManager::CustCmdTag(1) + CString(opens->value), 1, type,
+                                                display, window, light, name, options);
+      EXPECT_EQ(type, CString(u"PROCESS_GRAPHICS")) << file.toStdString() << ": " << opens->value.toStdString();
+      EXPECT_TRUE(QFileInfo::exists(PictFolder() + "/" + display.qstr()))
+          << file.toStdString() << ": " << opens->value.toStdString();
     }
   }
   // The names the README, the smoke test and the base system's objects use.

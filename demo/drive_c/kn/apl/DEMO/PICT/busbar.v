@@ -148,7 +148,7 @@ object polygon Incomer1Arrow
   color 17
   fill 17
   attribute OBJECT_NAME "T1"
-  attribute SAOpenDisplayOnClick "transformer1.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1transformer1.v@20@30@4@5"
 end
 
 object subdrawing Incomer1Breaker
@@ -208,7 +208,7 @@ object polygon Incomer2Arrow
   color 17
   fill 17
   attribute OBJECT_NAME "T2"
-  attribute SAOpenDisplayOnClick "transformer2.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1transformer2.v@20@30@4@5"
 end
 
 object subdrawing Incomer2Breaker
@@ -283,7 +283,7 @@ object subdrawing Bay1
   map I Bay1_I
   map P Bay1_P
   attribute OBJECT_NAME "BAY1"
-  attribute SAOpenDisplayOnClick "bay1.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay1.v@20@30@4@5"
 end
 
 object value Bay1Q
@@ -318,7 +318,7 @@ object subdrawing Bay2
   map I Bay2_I
   map P Bay2_P
   attribute OBJECT_NAME "BAY2"
-  attribute SAOpenDisplayOnClick "bay2.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay2.v@20@30@4@5"
 end
 
 object value Bay2Q
@@ -353,7 +353,7 @@ object subdrawing Bay3
   map I Bay3_I
   map P Bay3_P
   attribute OBJECT_NAME "BAY3"
-  attribute SAOpenDisplayOnClick "bay3.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay3.v@20@30@4@5"
 end
 
 object value Bay3Q
@@ -388,7 +388,7 @@ object subdrawing Bay4
   map I Bay4_I
   map P Bay4_P
   attribute OBJECT_NAME "BAY4"
-  attribute SAOpenDisplayOnClick "bay4.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay4.v@20@30@4@5"
 end
 
 object value Bay4Q
@@ -423,7 +423,7 @@ object subdrawing Bay5
   map I Bay5_I
   map P Bay5_P
   attribute OBJECT_NAME "BAY5"
-  attribute SAOpenDisplayOnClick "bay5.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay5.v@20@30@4@5"
 end
 
 object value Bay5Q
@@ -458,7 +458,7 @@ object subdrawing Bay6
   map I Bay6_I
   map P Bay6_P
   attribute OBJECT_NAME "BAY6"
-  attribute SAOpenDisplayOnClick "bay6.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay6.v@20@30@4@5"
 end
 
 object value Bay6Q
