@@ -32,6 +32,10 @@ class CLoginOnceHandOver {
   // Serves a waiting collector, if any; true once the password was handed over.
   bool Poll();
   bool Served() const { return m_served; }
+  // Who took the password: a program this process started with the login-once option, the receiver of
+  // hand-overs, or this process itself (Take); kNobody while it is held.
+  enum TakerKind { kNobody, kStartedProgram, kReceiver, kSelf };
+  TakerKind Taker() const { return m_taker; }
   // Withdraws the offer and wipes the password.
   void Withdraw();
   // This process's own collection: the password once, then the offer is withdrawn; false when none is held.
@@ -46,7 +50,7 @@ class CLoginOnceHandOver {
   static bool Collect(long pid, int timeoutMs, QString* password);
 
  private:
-  bool IsAcceptedTaker(int peer) const;
+  TakerKind AcceptedTaker(int peer) const;
 
   int m_fd = -1;
   std::unique_ptr<QSocketNotifier> m_notifier;
@@ -54,4 +58,5 @@ class CLoginOnceHandOver {
   std::uint64_t m_startMark = 0;  // the started programs counted at the offer
   QString m_password;
   bool m_served = false;
+  TakerKind m_taker = kNobody;
 };
