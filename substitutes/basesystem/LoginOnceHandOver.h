@@ -6,7 +6,7 @@
 // program this process started after the offer with the login-once option (the peer's process id, as the
 // kernel tells it, against the programs it started) or the process the receiver check accepts; any other
 // peer is refused, traced, and gets nothing, and the offer stays for the right one. This process itself
-// takes it with Take.
+// takes it with Take. Taker tells which of them took it, so that a starter knows whether its own program did.
 // Serving happens when the depositing process calls Poll (its login-once wait loop asks for the state every
 // 250 ms) and whenever its event loop sees a peer waiting. Not thread-safe.
 
@@ -40,7 +40,8 @@ class CLoginOnceHandOver {
   void Withdraw();
   // This process's own collection: the password once, then the offer is withdrawn; false when none is held.
   bool Take(QString* password);
-  // Which process, besides the started login-once program, may take the password (the hand-over receiver).
+  // Which process, besides the started login-once program, may take the password (the hand-over receiver,
+  // whose process id the check must have from the kernel, not from a file the user can write).
   void SetReceiverCheck(std::function<bool(pid_t)> check) { m_receiverCheck = std::move(check); }
 
   // The socket a process offers on.

@@ -1,7 +1,7 @@
 // Hand-overs between instances: what a -windowname start hands to the owner of its name, the -windowname
 // and -lumen hand-overs between two processes, and a complete -login that starts a fresh instance which
 // takes the login once through the instance handler: the password is on no command line, in no trace and
-// in no file, and the starter reports a new instance that never takes it.
+// in no file, and the starter reports a new instance that never takes it or a deposit another process took.
 
 #include "ChildRoles.h"
 #include "TestEnv.h"

@@ -6,7 +6,9 @@
 // another instance's tracing on and ends with 0, a second instance waits for the session mutex until the
 // first lets go of it, starts that hand their display to a running window (-windowname, -lumen, a complete
 // -login) end with 0, a -lumen start without a display that was found shows the login dialog, and the
-// display control takes the -pgview settings (read from the run-time information page, under Xvfb).
+// display control takes the -pgview settings (read from the run-time information page, under Xvfb). Read
+// from /proc while the program starts: core files are off and the -login password has left the argument
+// vector before anything else runs; an early fault's dump goes to the folder current at the start.
 
 #include "TestEnv.h"
 #include "TestFiles.h"

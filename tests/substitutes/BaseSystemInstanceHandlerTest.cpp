@@ -121,10 +121,8 @@ TESTENV_CHILD_ROLE(handOverReceiver) {
   const QString mode = QString::fromLocal8Bit(argv[1]);
   const auto ownWindow = static_cast<LONG>(platform::HandleValue(platform::MakeHandle(::getpid(), 3)));
   if (mode == "receiver" && Call(handler, instance::kSetReceiverWindow, VTS_I4, ownWindow) != S_OK) return 5;
-  if (mode == "forger" &&
-      !CInstanceRecords::Update([ownWindow](QJsonObject& r) { r["receiverWindow"] = static_cast<qint64>(ownWindow); })) {
-    return 5;
-  }
+  const auto nameOwnWindow = [ownWindow](QJsonObject& r) { r["receiverWindow"] = static_cast<qint64>(ownWindow); };
+  if (mode == "forger" && !CInstanceRecords::Update(nameOwnWindow)) return 5;
   BSTR texts[6] = {};
   const HRESULT hr = Call(handler, instance::kGetSessionInfoWithRole,
                           VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, -1L, &texts[0],
