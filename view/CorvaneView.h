@@ -500,6 +500,10 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
                      const std::function<std::vector<NoteKey>(CIniFileHandle&, const CString&)>& keys,
                      const char16_t* caller);
   CString NewNoteId(const CString& file);
+  // Removes the sections of notes whose writing was cut off (a writer killed before the symbol, the last key,
+  // was written); the caller holds "mtxNoteMarkerWrite". Every note is written whole under one hold of it, so
+  // a section without its symbol found under the hold was left by a writer that is gone.
+  void RemoveInterruptedNotes(const CString& file);
   void WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const CString& file, const CString& user,
                     const CString& levelText);
   void PlaceStoredNote(const NoteMarkerInfo& note, CDVObject& object);

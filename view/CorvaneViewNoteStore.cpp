@@ -176,6 +176,7 @@ BOOL CCorvaneView::WriteNoteKeys(const CString& id, const std::function<std::vec
       ReportNoteFileBusy(caller);
       return FALSE;
     }
+    RemoveInterruptedNotes(file);
     const std::vector<NoteKey> values = keys(*ini, file);
     if (values.empty()) return FALSE;
     for (const NoteKey& key : values) {
@@ -282,6 +283,7 @@ BOOL CCorvaneView::DeleteAppropriateSection(const CString& section, const CStrin
     ReportNoteFileBusy(u"DeleteAppropriateSection");
     return FALSE;
   }
+  RemoveInterruptedNotes(noteFile);
   if (!ini->IniSectionExists(noteFile, section, FALSE)) return FALSE;
   return ini->DeleteIniSection(noteFile, section);
 }
