@@ -10,13 +10,12 @@
 
 #include "platform/registry/Registry.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -25,25 +24,24 @@ namespace {
 
 const CString kWebKey = u"SOFTWARE\\Norvik\\Products\\Kelvane Pro\\Ostrel";
 
+// The client's calls arrive on its network thread: what they bring is kept under a mutex.
 class DemoServiceListener : public CWebSocketCallbacks {
  public:
-  void OnRegistered() override { Change([this] { registered = true; }); }
-  void OnFailed() override { Change([this] { failed = true; }); }
+  void OnRegistered() override { Keep([this] { registered = true; }); }
+  void OnFailed() override { Keep([this] { failed = true; }); }
   void OnClosed() override {}
-  void OnMessage(std::unique_ptr<AorMessage> message) override {
-    Change([&] { messages.push_back(std::move(message)); });
-  }
+  void OnMessage(std::unique_ptr<AorMessage> message) override { Keep([&] { messages.push_back(std::move(message)); }); }
 
   // The first message of that kind, waiting for it at most 30 s.
   const AorMessage* WaitForKind(std::int32_t kind) {
-    std::unique_lock<std::mutex> lock(m_mutex);
     const AorMessage* found = nullptr;
-    m_changed.wait_for(lock, std::chrono::seconds(30), [&] {
+    testenv::WaitFor([&] {
+      std::lock_guard<std::mutex> lock(m_mutex);
       for (const auto& message : messages) {
-        if (message->kind == kind) found = message.get();
+        if (message->kind == kind && !found) found = message.get();
       }
       return found != nullptr || failed;
-    });
+    }, 30000);
     return found;
   }
 
@@ -53,15 +51,11 @@ class DemoServiceListener : public CWebSocketCallbacks {
 
  private:
   template <typename F>
-  void Change(F change) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      change();
-    }
-    m_changed.notify_all();
+  void Keep(F change) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    change();
   }
   std::mutex m_mutex;
-  std::condition_variable m_changed;
 };
 
 CString WebValue(const char16_t* name) {
@@ -76,9 +70,7 @@ TEST(DemoMessagingServiceTest, TheWorkplacesClientRegistersGetsARequestAndItsAns
   service.start("/usr/bin/python3", {testenv::SourceFolder() + "/scripts/demo-messaging", "--machine",
                                      testenv::MachineFolder(), "--delay", "0", "--ready", ready});
   ASSERT_TRUE(service.waitForStarted());
-  for (int waited = 0; waited < 300 && QFile(ready).size() == 0 && service.state() == QProcess::Running; ++waited) {
-    service.waitForFinished(100);
-  }
+  ASSERT_TRUE(testenv::WaitFor([&] { return QFile(ready).size() > 0 || service.state() != QProcess::Running; }, 30000));
   ASSERT_GT(QFile(ready).size(), 0) << "the service did not become reachable";
 
   const CString address = WebValue(u"WebOriginsWs");
