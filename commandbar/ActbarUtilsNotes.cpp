@@ -1,5 +1,7 @@
 // The note-symbol items of the Notes menu ("miTNoteMarker"): the five standard symbols shown by the
 // existence of their files, and one item per custom symbol file of the project, application and user folders.
+// The display control is given a standard symbol by its bare name and finds it among the display engine's
+// symbols or beside the application's displays, so the menu offers it when either folder holds the file.
 
 #include "commandbar/ActbarUtils.h"
 
@@ -78,10 +80,15 @@ int CActbarUtils::CreateCustomPDNotes() {
   const CString projectFolder = paths.GetGlobalNoteMarkerFolder(TRUE);
   const CString appFolder = paths.GetAppSpecNoteMarkerFolder(TRUE);
   const CString userFolder = paths.GetUserSpecNoteMarkerFolder(TRUE);
+  const CString pictureFolder = paths.GetPicSpecFolderPath(TRUE);
   for (const StandardSymbol& symbol : kStandardSymbols) {
-    CString file;
-    file.Format(u"%s\\%s", static_cast<LPCTSTR>(projectFolder), symbol.file);
-    MakeVisibleActbarItem(symbol.toolId, FileExists(file) ? TRUE : FALSE);
+    BOOL found = FALSE;
+    for (const CString& folder : {projectFolder, pictureFolder}) {
+      CString file;
+      file.Format(u"%s\\%s", static_cast<LPCTSTR>(folder), symbol.file);
+      if (!folder.IsEmpty() && FileExists(file)) found = TRUE;
+    }
+    MakeVisibleActbarItem(symbol.toolId, found);
   }
   EmptyCustomPDNotes();
   CActBarBand band(m_pLayoutHandling->GetBand(kNoteBand, bar));

@@ -90,22 +90,6 @@ object text BackText
   detectable 0
 end
 
-object line BusbarA
-  points -7400 900 -600 900
-  color 17
-  linewidth 6
-  attribute SAObjectType "Busbar"
-  attribute OBJECT_NAME "STATION"
-end
-
-object line BusbarB
-  points 600 900 7400 900
-  color 17
-  linewidth 6
-  attribute SAObjectType "Busbar"
-  attribute OBJECT_NAME "STATION"
-end
-
 object text SectionA
   at -7400 1450
   height 240
@@ -481,4 +465,21 @@ object text Bay6Name
   height 230
   color 19
   text "Wind Farm"
+end
+
+# The two sections last, above the bays' leads: a click on the bar finds the busbar.
+object subdrawing BusbarA
+  at -4000 900
+  scale 6.8 1
+  file "..\APLMOD4\Palette\Busbar.sd"
+  attribute SAObjectType "Busbar"
+  attribute OBJECT_NAME "STATION"
+end
+
+object subdrawing BusbarB
+  at 4000 900
+  scale 6.8 1
+  file "..\APLMOD4\Palette\Busbar.sd"
+  attribute SAObjectType "Busbar"
+  attribute OBJECT_NAME "STATION"
 end
