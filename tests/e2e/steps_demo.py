@@ -3,13 +3,15 @@ accessibility bus, the bar map).
 
 run(): Tools > Notes holds the five standard note symbols and the custom ones by their titles
 ("Info note", "Check note", "Star note"); Process > Displays > Station overview opens the station overview
-(e2e-demo-displays.png). The program is left on the station overview.
+(e2e-demo-displays.png); a right click on a 20 kV busbar section offers the busbar's own context-menu item,
+which opens the station overview again. The program is left on the station overview.
 """
 
 import time
 
 import barmap
 import steps_notes as atspi
+import steps_objectclick
 
 STANDARD_NOTES = ["Note 1 (Yellow)", "Note 2 (Red)", "Note 3 (Green)", "Note 4 (Magenta)", "Note 5 (Cyan)"]
 CUSTOM_NOTES = ["Info note", "Check note", "Star note"]
@@ -23,8 +25,9 @@ def _note_captions(window):
     return [item.get_name() for item in atspi._children(popups[0]) if item.get_role_name() == "menu item"]
 
 
-def run(e2e, frame, out, bars, pid):
-    """e2e: the session's module; bars, pid: the bar map's folder and the program's process id."""
+def run(e2e, frame, out, bars, pid, hand_over):
+    """e2e: the session's module; bars, pid: the bar map's folder and the program's process id; hand_over
+    hands a display to the running window."""
     window = e2e.wait_for("the main window through the accessibility bus", lambda: atspi._frames("Skylet"))[0]
     captions = e2e.wait_for("the note-symbol menu", lambda: _note_captions(window))
     if captions != STANDARD_NOTES + CUSTOM_NOTES:
@@ -37,3 +40,11 @@ def run(e2e, frame, out, bars, pid):
     e2e.wait_for("the station overview opened from the Process menu", lambda: "(station)" in e2e.window_name(frame))
     time.sleep(1.0)
     e2e.picture(out, "e2e-demo-displays.png")
+
+    hand_over(r"C:\kn\apl\DEMO\PICT\busbar.v", None)
+    e2e.wait_for("the busbar display in the title", lambda: "(busbar)" in e2e.window_name(frame))
+    time.sleep(1.0)
+    steps_objectclick._click(e2e, steps_objectclick._object_centre(e2e, "(busbar)", "BusbarA"), "3")
+    barmap.click(e2e, barmap.wait_item(e2e, bars, pid, "menu", caption="Station overview"))
+    e2e.wait_for("the station overview opened from the busbar's context menu",
+                 lambda: "(station)" in e2e.window_name(frame))
