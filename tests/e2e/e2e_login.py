@@ -280,7 +280,7 @@ def session(program, out):
         __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over, bars, main.pid)
         __import__("steps_reports").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         steps_aor.run(aor_server, frame, out)
-        steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), USER, PASSWORD)
+        steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), bars, main.pid)
         steps_viewcmds.run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         def start_second(argument):
             return subprocess.Popen([program, *os.environ.get("E2E_EXTRA", "").split(), argument], env=env,
