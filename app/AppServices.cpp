@@ -1,9 +1,9 @@
 #include "services/AppServices.h"
 
 #include "app/CorvaneApp.h"
-#include "foundation/ListCommDriver.h"
-#include "app/LoginManagerDriver.h"
-#include "foundation/MtxHandle.h"
+#include "services/ListCommDriver.h"
+#include "services/LoginManagerDriver.h"
+#include "services/MtxHandle.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/OleException.h"

@@ -1,6 +1,6 @@
 #include "services/LoginHandlerState.h"
 
-#include "app/CommunicationDriver.h"
+#include "services/CommunicationDriver.h"
 
 HRESULT CLoginHandlerState::GetCurrentUserDir(CString& folder) {
   if (IsLoggedIn()) folder = m_userDir;

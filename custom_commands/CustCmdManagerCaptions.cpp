@@ -10,7 +10,7 @@
 #include "definitions/DefinitionFile.h"
 #include "protocol/CommandIds.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/trace/Trace.h"
 #include "protocol/BarIds.h"

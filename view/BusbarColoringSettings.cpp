@@ -1,6 +1,6 @@
 #include "view/BusbarColoringSettings.h"
 
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/fs/FileApi.h"
 #include "platform/profile/Profile.h"

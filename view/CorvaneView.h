@@ -19,7 +19,7 @@
 
 #include "controls/DVObject.h"
 #include "foundation/HookedMessageBox.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"

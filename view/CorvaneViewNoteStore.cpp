@@ -12,7 +12,7 @@
 #include "foundation/FilePathGen.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/InstanceNoticeDriver.h"
 #include "layout/LayoutHandling.h"

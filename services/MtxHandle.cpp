@@ -1,4 +1,4 @@
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 
 #include "platform/trace/Trace.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/ListCommDriver.h"
+#include "services/ListCommDriver.h"
 
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchException.h"

@@ -1,4 +1,4 @@
-#include "app/CommunicationDriver.h"
+#include "services/CommunicationDriver.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchByName.h"

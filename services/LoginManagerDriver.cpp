@@ -1,4 +1,4 @@
-#include "app/LoginManagerDriver.h"
+#include "services/LoginManagerDriver.h"
 
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchException.h"
