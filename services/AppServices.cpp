@@ -1,6 +1,5 @@
 #include "services/AppServices.h"
 
-#include "app/CorvaneApp.h"
 #include "services/ListCommDriver.h"
 #include "services/LoginManagerDriver.h"
 #include "services/MtxHandle.h"
@@ -12,6 +11,8 @@
 
 namespace {
 CAppServices* g_appServices = nullptr;
+
+bool EndsWith(const QString& name, const QString& tail) { return name.endsWith(tail, Qt::CaseInsensitive); }
 }  // namespace
 
 CAppServices::CAppServices() : m_mtxHandle(new CMtxHandle()) {}
@@ -147,8 +148,46 @@ HRESULT CAppServices::EvaluateScript(const CString& program, LONG& status, COleV
   return CListCommDriver(m_listComm).EvaluateScript(program, status, value);
 }
 
-BOOL CAppServices::CheckVOrSDSuffixesFound(const CString& text, int& position) {
-  return CCorvaneApp::CheckVOrSDSuffixesFound(text, position);
+BOOL CAppServices::IsSuffixFound(const CString& name, const CString& suffix, int& position, BOOL allowShortcut) {
+  position = -1;
+  if (suffix.IsEmpty()) return FALSE;
+  const QString& text = name.qstr();
+  const QString& s = suffix.qstr();
+  if (EndsWith(text, s)) {
+    position = text.size() - s.size();
+  } else if (EndsWith(text, s + u'"')) {
+    position = text.size() - s.size() - 1;
+  } else if (text.lastIndexOf(s + u' ', -1, Qt::CaseInsensitive) >= 0) {
+    position = text.lastIndexOf(s + u' ', -1, Qt::CaseInsensitive);
+  } else if (text.lastIndexOf(s + QStringLiteral("\" "), -1, Qt::CaseInsensitive) >= 0) {
+    position = text.lastIndexOf(s + QStringLiteral("\" "), -1, Qt::CaseInsensitive);
+  } else if (allowShortcut && EndsWith(text, s + QStringLiteral(".lnk"))) {
+    position = text.size() - s.size() - 4;
+  }
+  return position >= 0;
+}
+
+BOOL CAppServices::CheckVOrSDSuffixesFound(const CString& name, int& position) {
+  return IsSuffixFound(name, u".v", position, TRUE) || IsSuffixFound(name, u".sd", position, TRUE);
+}
+
+CString CAppServices::CutPDFileName(const CString& name, BOOL stripArguments, BOOL folder) {
+  if (name.IsEmpty()) return name;
+  const int slash = name.ReverseFind(u'\\');
+  if (folder) {
+    CString before = slash < 0 ? CString() : name.Left(slash);
+    if (before.Left(1) == u"\"") before = before.Mid(1);
+    return before;
+  }
+  CString file = name.Mid(slash + 1);
+  int position = -1;
+  if (!CheckVOrSDSuffixesFound(file, position)) return file;
+  if (!stripArguments) return file.Left(position);
+  const int blank = file.Find(u' ', position);
+  if (blank >= 0) file = file.Left(blank);
+  if (file.Left(1) == u"\"") file = file.Mid(1);
+  if (file.Right(1) == u"\"") file = file.Left(file.GetLength() - 1);
+  return file;
 }
 
 BOOL CAppServices::IsSystemPicture(const CString& displayPath) const {
@@ -160,7 +199,7 @@ BOOL CAppServices::IsSystemPicture(const CString& displayPath) const {
 }
 
 CString CAppServices::ParsePDFileName(const CString& display, BOOL stripArguments, BOOL folder) const {
-  return CCorvaneApp::CutPDFileName(display.IsEmpty() ? GetLoadedViewFile() : display, stripArguments, folder);
+  return CutPDFileName(display.IsEmpty() ? GetLoadedViewFile() : display, stripArguments, folder);
 }
 
 void CAppServices::HandleViewKeyDown(UINT, BOOL, BOOL& passOn, BOOL& alt, BOOL& ctrl, BOOL& shift) {

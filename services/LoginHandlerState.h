@@ -2,8 +2,7 @@
 // CLoginHandlerState: the part of the login handler that the application object reads to know who is logged
 // in where. The login handler derives from it; it is created by the start-up sequence and owned by the
 // application object (`m_loginHandler`). A new one is logged out: no application (-1), every flag clear.
-// The bodies of its questions stay with the application (app/LoginHandlerState.cpp), beside the driver of
-// the base system's communication object they use. UI thread only.
+// UI thread only.
 
 #include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
