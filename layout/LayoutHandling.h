@@ -18,7 +18,7 @@
 #include "commandbar/ToolIdCache.h"
 #include "controls/ActBarBand.h"
 #include "custom_commands/CustCmdManager.h"
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 #include "definitions/GenericDisplay.h"
 #include "definitions/ListDisplayDefs.h"
 #include "definitions/ProcessDisplayDefs.h"

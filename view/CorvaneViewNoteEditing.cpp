@@ -11,7 +11,7 @@
 #include "controls/DVColor.h"
 #include "controls/DVObject.h"
 #include "controls/DVPlayer.h"
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"

@@ -14,7 +14,7 @@
 #include "custom_commands/dialogs/CmdSelectVKEPLTool.h"
 #include "custom_commands/dialogs/CmdSelectVKEPLTool2.h"
 #include "custom_commands/dialogs/CmdSetAlarmIndicator.h"
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 #include "platform/ui/ComboBox.h"
 #include "protocol/WindowMessages.h"
 

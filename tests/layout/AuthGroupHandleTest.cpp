@@ -2,7 +2,7 @@
 // the fixed-rule table, the two-group rule, command 62056, the preconfiguration ranges, and the menu-item
 // access definitions.
 
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 #include "definitions/ToolAuthRules.h"
 #include "foundation/FileSysUtils.h"
 #include "platform/com/ClassRegistry.h"

@@ -1,4 +1,4 @@
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 
 #include "services/AppServices.h"
 #include "definitions/DefinitionAccess.h"
