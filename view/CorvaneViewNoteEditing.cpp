@@ -6,7 +6,7 @@
 #include "view/CorvaneView.h"
 
 #include "app/CorvaneApp.h"
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 #include "controls/DVAttributes.h"
 #include "controls/DVColor.h"
 #include "controls/DVObject.h"

@@ -7,7 +7,7 @@
 #include "frame/BandEventsHost.h"
 
 #include "commandbar/ActBarHelper.h"
-#include "custom_commands/CustCmdManager.h"
+#include "layout/CustCmdManager.h"
 #include "custom_commands/dialogs/CmdSelectCmdLine.h"
 #include "custom_commands/dialogs/CmdSelectDisplay.h"
 #include "custom_commands/dialogs/CmdSelectKEPLFile.h"

@@ -2,7 +2,7 @@
 // adds its separator and entries once per opening, and only while a customize tool is chosen), the text
 // boxes that show what they edit, and the three combo boxes with their fillers.
 
-#include "custom_commands/CustCmdManager.h"
+#include "layout/CustCmdManager.h"
 
 #include "commandbar/BarCollection.h"
 #include "commandbar/BarProps.h"

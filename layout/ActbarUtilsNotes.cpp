@@ -1,7 +1,7 @@
 // The note-symbol items of the Notes menu ("miTNoteMarker"): the five standard symbols shown by the
 // existence of their files, and one item per custom symbol file of the project, application and user folders.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "controls/ActiveBar3.h"
 #include "foundation/FileSysUtils.h"

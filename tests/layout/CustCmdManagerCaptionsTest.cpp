@@ -2,7 +2,7 @@
 // shows, synchronising the languages of a localization section, shadowing, and what the toolbars' pass
 // leaves alone.
 
-#include "custom_commands/CustCmdManager.h"
+#include "layout/CustCmdManager.h"
 
 #include "../layout/LayoutFixture.h"
 #include "controls/ActBarTool.h"

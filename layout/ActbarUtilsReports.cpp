@@ -2,7 +2,7 @@
 // group's reports (application reports, then the user's after a separator), rebuilt only when it no longer
 // matches the reports.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "commandbar/BarCollection.h"
 #include "commandbar/BarMenuItems.h"

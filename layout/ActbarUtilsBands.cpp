@@ -1,7 +1,7 @@
 // Band bookkeeping: band-name snapshots, user-created bands and tools, removing tool ranges, tool
 // categories and the bar's tool ids with their login-time cache.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "commandbar/BarCollection.h"
 #include "commandbar/BarProps.h"

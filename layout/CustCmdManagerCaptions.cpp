@@ -1,7 +1,7 @@
 // Captions and localizations of the user's own tools and toolbars: where they are kept in the settings
 // files, reading and writing them, and applying the chosen texts to the bar.
 
-#include "custom_commands/CustCmdManager.h"
+#include "layout/CustCmdManager.h"
 
 #include "services/AppServices.h"
 #include "commandbar/BarProps.h"

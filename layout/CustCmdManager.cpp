@@ -1,7 +1,7 @@
 // The custom command text: building and splitting it, the entries "CMD:", "SGTS:" and "TFS:" of a tool's
 // text, the captions of kinds, tool sizes and font steps, and the checks on the tool being customized.
 
-#include "custom_commands/CustCmdManager.h"
+#include "layout/CustCmdManager.h"
 
 #include "controls/ActBarTool.h"
 #include "foundation/CommonUtils.h"

@@ -1,7 +1,7 @@
 // User-created bands and tools (their ids, names and marks), writing a moved published band back to its
 // layout file, and restoring one band from the default layout.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "services/AppServices.h"
 #include "commandbar/BarCollection.h"

@@ -1,7 +1,7 @@
 // The history navigation items of the navigate menu: one item per display or list the user visited, most
 // recent first, built from the history of the session's settings file.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "services/AppServices.h"
 #include "commandbar/BarCollection.h"

@@ -1,7 +1,7 @@
 // The preconfiguration menus of the list views: one popup band per view, filled while it opens and linked
 // to its navigate item.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "commandbar/BarCollection.h"
 #include "commandbar/BarMenuItems.h"

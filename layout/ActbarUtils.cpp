@@ -1,6 +1,6 @@
 // Tool and band states, band flags, the bar's version, colours and fonts, and a few queries.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "commandbar/BarProps.h"
 #include "commandbar/BarWalk.h"

@@ -1,11 +1,11 @@
 // Tool icons: the product's icon definition ("SKYLICONS"), the tools' own icon files, state pictures.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "commandbar/IconHandler.h"
 #include "commandbar/ToolIconStates.h"
 #include "controls/ActiveBar3.h"
-#include "custom_commands/CustCmdManager.h"
+#include "layout/CustCmdManager.h"
 #include "foundation/CommonUtils.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"

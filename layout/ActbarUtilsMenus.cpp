@@ -1,7 +1,7 @@
 // Run-time bar content: the toolbars menu, the names of the main menus, the picture-files toolbar and its
 // display combo box, and combo-box selection and width.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "services/AppServices.h"
 #include "commandbar/BarCollection.h"
