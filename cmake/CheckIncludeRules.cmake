@@ -55,11 +55,9 @@ list(REMOVE_DUPLICATES all_folders)
 
 # Breaks that stay for now: "file|included header|reason".
 set(include_rule_exceptions
-    "commandbar/ActbarUtilsIcons.cpp|custom_commands/CustCmdManager.h|the layout handler owns the custom-command manager: interface moves below its callers"
-    "definitions/AuthGroupHandle.cpp|layout/LayoutHandling.h|interface moves below its callers"
     "frame/MainFrameDialogs.cpp|login/MenuLoginDlg.h|the frame opens the login dialog: interface moves below its callers"
     "frame/MainFrameStartup.cpp|login/LoginHandler.h|the frame owns the login handler, which calls back into the frame: interface moves below its callers"
-    "layout/LayoutHandling.h|custom_commands/CustCmdManager.h|the layout handler owns the custom-command manager: interface moves below its callers")
+)
 
 # Whether `file` (relative) may include `header` as a listed exception; marks the exception as used.
 function(is_exception relative header result_var)
