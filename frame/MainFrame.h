@@ -1203,8 +1203,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
 
   // --- Start-up paths, opening displays, dialogs shown by the frame ---
 
-  // Dialogs shown by the frame (MainFrameDialogs.cpp). The login dialog and the Select Window dialog are
-  // members for the frame's whole life; their windows are made on first showing and then shown and hidden.
+  // Dialogs shown by the frame (MainFrameDialogs.cpp; the login dialog: login/MainFrameLoginDialog.cpp). The
+  // login dialog and the Select Window dialog are members for the frame's whole life; their windows are made
+  // on first showing and then shown and hidden.
   CMenuLoginDlg& GetLoginDialog();
   SelectWindow& GetSelectWindowDialog();
   // The login dialog, filled for the session (skip the connection check when it is known, automatic login
