@@ -16,7 +16,7 @@
 #include "platform/sync/LiveInstances.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApi.h"
-#include "view/CorvaneListsViews.h"
+#include "app/CorvaneListsViews.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "platform/ui/WinApp.h"
 #include "protocol/CommandIds.h"
 #include "protocol/WindowMessages.h"
-#include "view/BusbarColoringSettings.h"
-#include "view/DisplayInfoHelper.h"
+#include "app/BusbarColoringSettings.h"
+#include "app/DisplayInfoHelper.h"
 
 #include <exception>
 #include <vector>

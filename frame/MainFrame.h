@@ -1521,7 +1521,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void OnViewNoteMarkerSymbol5();
   // The busbar colouring settings to the signal connector (its settings method): available, status colours,
   // enable, mode, feeding point, loops and the six priorities. Nothing without the connector.
-  void SendBusbarColoringSettings();
+  void SendBusbarColoringSettings() override;
 
  private:
   CCorvaneView* ProcessDisplayView();

@@ -14,7 +14,7 @@
 #include "foundation/IniFileHandle.h"
 #include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
-#include "frame/InstanceNoticeDriver.h"
+#include "app/InstanceNoticeDriver.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"

@@ -1,9 +1,9 @@
-#include "view/BBColorsPage.h"
+#include "app/BBColorsPage.h"
 
 #include "app/CorvaneApp.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/trace/Trace.h"
-#include "view/BBPropertySheet.h"
+#include "app/BBPropertySheet.h"
 
 #include <utility>
 

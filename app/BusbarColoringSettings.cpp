@@ -1,4 +1,4 @@
-#include "view/BusbarColoringSettings.h"
+#include "app/BusbarColoringSettings.h"
 
 #include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
@@ -6,7 +6,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/trace/Trace.h"
 #include "services/AppServices.h"
-#include "view/BBPropertySheet.h"
+#include "app/BBPropertySheet.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "view/CorvaneListsViews.h"
+#include "app/CorvaneListsViews.h"
 
 #include "services/AppServices.h"
 #include "platform/com/OleControlWnd.h"

@@ -1,10 +1,10 @@
-#include "view/BBModesPage.h"
+#include "app/BBModesPage.h"
 
 #include "foundation/NLSResourceLoader.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
-#include "view/BBPropertySheet.h"
+#include "app/BBPropertySheet.h"
 
 #include <initializer_list>
 

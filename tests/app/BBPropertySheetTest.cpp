@@ -8,8 +8,8 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/MessageBox.h"
-#include "view/BBPropertySheet.h"
-#include "view/BusbarColoringSettings.h"
+#include "app/BBPropertySheet.h"
+#include "app/BusbarColoringSettings.h"
 
 #include <QDir>
 #include <QTabWidget>

@@ -1,4 +1,4 @@
-#include "view/DisplayInfoHelper.h"
+#include "app/DisplayInfoHelper.h"
 
 #include "controls/DVAttribute.h"
 #include "controls/DVAttributes.h"

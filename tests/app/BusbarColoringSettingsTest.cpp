@@ -5,7 +5,7 @@
 #include "ScratchDrive.h"
 #include "frame/FrameInstance.h"
 
-#include "view/BusbarColoringSettings.h"
+#include "app/BusbarColoringSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frame/InstanceNoticeDriver.h"
+#include "app/InstanceNoticeDriver.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchByName.h"

@@ -2,7 +2,7 @@
 // a paint fits the control of slots 1 to 6 to the view, and keys and mouse buttons reach the application's
 // view shortcuts first (a key they consume never reaches the control).
 
-#include "view/CorvaneListsViews.h"
+#include "app/CorvaneListsViews.h"
 
 #include "app/AppFixture.h"
 #include "FakeMainFrame.h"

@@ -9,9 +9,9 @@
 // thread only.
 
 #include "platform/ui/PropertySheet.h"
-#include "view/BBColorsPage.h"
-#include "view/BBModesPage.h"
-#include "view/BusbarColoringSettings.h"
+#include "app/BBColorsPage.h"
+#include "app/BBModesPage.h"
+#include "app/BusbarColoringSettings.h"
 
 class CBBPropertySheet : public CPropertySheet {
  public:

@@ -1,9 +1,17 @@
-#include "view/BBPropertySheet.h"
+#include "app/BBPropertySheet.h"
 
 #include "foundation/NLSResourceLoader.h"
-#include "frame/MainFrame.h"
+#include "platform/ui/WinApp.h"
+#include "services/FrameServices.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/Button.h"
+
+namespace {
+
+// The main frame, which takes the stored settings over to its busbar tools and the display; null without one.
+CFrameServices* MainFrameServices() { return dynamic_cast<CFrameServices*>(AfxGetMainWnd()); }
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CBBPropertySheet, CPropertySheet)
   ON_BN_CLICKED(IDOK, &CBBPropertySheet::OnOK)
@@ -99,7 +107,7 @@ BOOL CBBPropertySheet::ApplySettings() {
   m_colorsPage.SetModified(FALSE);
   UpdateApplyButton();
   RememberOpenedValues();
-  if (CMainFrame* frame = CMainFrame::GetMainFrame()) {
+  if (CFrameServices* frame = MainFrameServices()) {
     frame->UpdateBusbarColoringTools(TRUE, FALSE, FALSE);
     frame->SendBusbarColoringSettings();
   }
@@ -107,7 +115,7 @@ BOOL CBBPropertySheet::ApplySettings() {
 }
 
 void CBBPropertySheet::UpdateBusbarTools() {
-  if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->UpdateBusbarColoringTools(TRUE, FALSE, FALSE);
+  if (CFrameServices* frame = MainFrameServices()) frame->UpdateBusbarColoringTools(TRUE, FALSE, FALSE);
 }
 
 void CBBPropertySheet::RefreshControlStates() {
