@@ -110,8 +110,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   int MeasReportsEnableFrozenModeHelper(BOOL guard) override;
   CString GetCurrentArgsListForKEPL() override;
 
-  // Commands reach the active view first, then the frame's command table (FrameCommandTable.cpp), then the
-  // frame's message map and the application.
+  // Commands reach the active view first, then the frame's command table
+  // (frame_commands/FrameCommandTable.cpp), then the frame's message map and the application
+  // (frame_commands/MainFrameRouting.cpp).
   BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
   const CCommandTable& GetCommandTable() const { return m_commandTable; }
 
@@ -122,6 +123,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
 
   // The main frame of the process; null while there is none.
   static CMainFrame* GetMainFrame();
+  // The frame whose window `window` is; null when it is no living frame. The lower floors find the frame
+  // this way: the frame's type information is made with its table of virtual functions, on the top floor.
+  static CMainFrame* FromWindow(const CWnd* window);
 
   // --- Frame object, creation, settings and window placement ---
 
@@ -1212,7 +1216,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // allowed); with closeExisting its window is made anew. Nothing before the application runs. TRUE when the
   // dialog is shown, FALSE when it ended or an automatic login made it unnecessary.
   BOOL ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin);
-  // The frame commands of the views' keyboard shortcuts (MainFrameViewKeys.cpp).
+  // The frame commands of the views' keyboard shortcuts (frame_commands/MainFrameViewKeys.cpp).
   void RunFrameCommand(FrameCommand command) override;
   // Only while the login dialog is shown: the bar's look again (not while a login is busy), the logged-out
   // reset, centring on the frame; then it is shown and redrawn.
@@ -1919,6 +1923,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Construction and destruction of this area's members.
   void InitMessageDispatch();
   void EndMessageDispatch();
+  // The living frames, in the order they were made (the constructor adds, the destructor removes).
+  static void AddLivingFrame(CMainFrame* frame);
+  static void RemoveLivingFrame(CMainFrame* frame);
   // The application object (null while there is none, as in tests of other objects).
   static CCorvaneApp* App();
   // Steps of the window procedure (MainFrameWndProc.cpp).

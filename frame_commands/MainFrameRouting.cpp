@@ -1,3 +1,6 @@
+// CMainFrame: its message map, its construction and its command routing. They name the handlers of every
+// floor, so they live on the top one; the frame's table of virtual functions is made here with them.
+
 #include "frame/MainFrame.h"
 
 #include "frame/DisplayShortcuts.h"
@@ -6,10 +9,6 @@
 #include "protocol/CommandIds.h"
 #include "protocol/WindowMessages.h"
 #include "view/SearchProcessGraphics.h"
-
-namespace {
-CMainFrame* g_mainFrame = nullptr;
-}
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   // --- Message dispatch: window messages and private frame messages ---
@@ -84,7 +83,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
-  if (!g_mainFrame) g_mainFrame = this;
+  AddLivingFrame(this);
   InitMessageDispatch();
   ResetProductMenuFlags();
   // The frame's own settings access until somebody hands it another (which the frame then deletes at its
@@ -109,10 +108,8 @@ CMainFrame::~CMainFrame() {
   GetActbarUtils().SetCommandTable(nullptr);
   m_toolInitializations.SetCommandTable(nullptr);
   EndMessageDispatch();
-  if (g_mainFrame == this) g_mainFrame = nullptr;
+  RemoveLivingFrame(this);
 }
-
-CMainFrame* CMainFrame::GetMainFrame() { return g_mainFrame; }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
   CView* view = GetActiveView();
