@@ -10,6 +10,8 @@
 #include "protocol/WindowMessages.h"
 #include "view/SearchProcessGraphics.h"
 
+#include <algorithm>
+
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   // --- Message dispatch: window messages and private frame messages ---
   ON_WM_CREATE()
@@ -83,7 +85,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
-  AddLivingFrame(this);
+  if (!s_mainFrame) s_mainFrame = this;
+  s_livingFrames.push_back(this);
   InitMessageDispatch();
   ResetProductMenuFlags();
   // The frame's own settings access until somebody hands it another (which the frame then deletes at its
@@ -108,7 +111,8 @@ CMainFrame::~CMainFrame() {
   GetActbarUtils().SetCommandTable(nullptr);
   m_toolInitializations.SetCommandTable(nullptr);
   EndMessageDispatch();
-  RemoveLivingFrame(this);
+  s_livingFrames.erase(std::remove(s_livingFrames.begin(), s_livingFrames.end(), this), s_livingFrames.end());
+  if (s_mainFrame == this) s_mainFrame = nullptr;
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
