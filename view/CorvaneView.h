@@ -27,7 +27,7 @@
 #include "protocol/WindowMessages.h"
 #include "services/ShownView.h"
 #include "view/AttributePair.h"
-#include "view/ProcessDisplayWD.h"
+#include "app/ProcessDisplayWD.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "view/ProcessDisplayWD.h"
+#include "app/ProcessDisplayWD.h"
 
 #include "platform/trace/Trace.h"
 #include "platform/ui/ClockWorker.h"

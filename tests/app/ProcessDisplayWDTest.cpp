@@ -2,7 +2,7 @@
 // while updates arrive, at the first check with more than three periods missing and then at every check),
 // the period rules, and a stop that ends the posts.
 
-#include "view/ProcessDisplayWD.h"
+#include "app/ProcessDisplayWD.h"
 
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WinApi.h"
