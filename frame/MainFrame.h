@@ -1239,7 +1239,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Gives a dialog the bar's font and text colour.
   void TakeOverBarLook(CFontModifierDialog& dialog);
   // Destroys the windows of the two dialogs (the objects stay).
-  void DestroyLoginDialogWindow();
+  virtual void DestroyLoginDialogWindow();
   void DestroySelectWindowDialogWindow();
 
 
@@ -1285,7 +1285,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void HandleListPreconfs(const CString& preconf, int viewKind, int switch1, int switch2, int switch3, int switch4,
                           int force);
   // HandleListAndPicLLURArgs with the coordinate-opening flag set meanwhile.
-  void HandlePicAndZoomCoordsOpening(const CString& text, int coordinateOpening);
+  virtual void HandlePicAndZoomCoordsOpening(const CString& text, int coordinateOpening);
   // "-ll:x1,y1" and "-ur:x2,y2" into the four values; FALSE when either is malformed.
   static BOOL CheckStrLLURDefined(const CString& lowerLeft, const CString& upperRight, int& x1, int& y1, int& x2,
                                   int& y2);

@@ -19,6 +19,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 IMPLEMENT_DYNCREATE(CCorvaneView, CView)
@@ -47,6 +48,7 @@ constexpr int kScrollWorldOffset = 16384;
 }  // namespace
 
 CCorvaneView::CCorvaneView() : m_noteMarkDlg(std::make_unique<CNoteMarkDlg>()) {
+  s_livingViews.push_back(this);
   BuildEventSink();
   ResetInitialZoomArea();
   ResetStoredZoomArea();
@@ -65,6 +67,7 @@ CCorvaneView::~CCorvaneView() {
     m_eventSink = nullptr;
   }
   if (m_noteMarkDlg && m_noteMarkDlg->GetSafeHwnd()) m_noteMarkDlg->DestroyWindow();
+  s_livingViews.erase(std::remove(s_livingViews.begin(), s_livingViews.end(), this), s_livingViews.end());
 }
 
 void CCorvaneView::PostNcDestroy() {
