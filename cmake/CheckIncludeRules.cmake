@@ -23,9 +23,9 @@ set(floor_3 foundation)
 set(floor_4 controls)
 set(floor_5 definitions)
 set(floor_6 commandbar layout)
-set(floor_7 app frame view)
+set(floor_7 app view frame)
 set(floor_8 login)
-set(floor_9 frame_commands lists custom_commands)
+set(floor_9 custom_commands lists frame_commands)
 set(floor_count 10)
 
 # The allowed folders of each folder.
