@@ -1,12 +1,32 @@
 # Build helpers shared by every folder.
 #
 # Each source folder becomes one static library named after the folder; its sources are found by glob, so
-# adding a file needs no edit here. All libraries are linked as one group (`corvane_all`), because the
-# program's subsystems call each other both ways.
+# adding a file needs no edit here. Each library links the libraries it calls (CORVANE_USES_<folder>), and
+# those stand on the floors beneath it (cmake/CheckIncludeRules.cmake) or before it on its own floor, in the
+# order of CORVANE_PROGRAM_FOLDERS: the link order follows from these lists, without a rescanned group.
 
 set(CORVANE_PROGRAM_FOLDERS
-    foundation controls definitions commandbar layout app frame view login frame_commands lists
-    custom_commands resources)
+    resources foundation controls definitions commandbar layout app view frame login custom_commands lists
+    frame_commands)
+
+set(CORVANE_USES_platform PkgConfig::UNWIND ${CMAKE_DL_LIBS})
+set(CORVANE_USES_substitutes platform OpenSSL::Crypto ZLIB::ZLIB)
+set(CORVANE_USES_services platform)
+set(CORVANE_USES_resources "")
+set(CORVANE_USES_foundation resources services platform)
+set(CORVANE_USES_controls platform)
+set(CORVANE_USES_definitions controls foundation services platform)
+set(CORVANE_USES_commandbar controls foundation services platform)
+set(CORVANE_USES_layout commandbar definitions controls foundation services platform)
+set(CORVANE_USES_app layout commandbar definitions controls foundation services platform)
+set(CORVANE_USES_view app layout commandbar controls foundation services platform)
+set(CORVANE_USES_frame view app layout commandbar definitions controls foundation services platform)
+set(CORVANE_USES_login frame view app commandbar definitions controls foundation services platform
+    Boost::system Boost::date_time Boost::random OpenSSL::SSL OpenSSL::Crypto)
+set(CORVANE_USES_custom_commands frame app layout commandbar definitions controls foundation services platform)
+set(CORVANE_USES_lists frame app layout commandbar definitions controls foundation services platform)
+set(CORVANE_USES_frame_commands
+    lists custom_commands login frame view app layout commandbar definitions controls foundation services platform)
 
 set(CORVANE_LIBRARIES "")
 
@@ -22,21 +42,27 @@ function(corvane_add_folder_library folder)
   endif()
   add_library(${folder} STATIC ${sources})
   target_include_directories(${folder} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${folder} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Qt6::Network Threads::Threads)
+  target_link_libraries(${folder} PUBLIC ${CORVANE_USES_${folder}}
+                        Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Qt6::Network Threads::Threads)
   corvane_use_pch(${folder} Program)
   set(CORVANE_LIBRARIES ${CORVANE_LIBRARIES} ${folder} PARENT_SCOPE)
 endfunction()
 
+# corvane_all: every library, for the program, the tests and the benchmarks; the libraries bring what they
+# call along. With every build each library also links on its own, all of it, against only what it declares
+# (a program "linkfloor_<folder>" that is not run): a call up a floor, or to a library it does not declare, is
+# an undefined reference there. (Not in the fuzz build, whose programs link with the sanitizers.)
 function(corvane_finish_libraries)
   add_library(corvane_all INTERFACE)
   target_include_directories(corvane_all INTERFACE ${CMAKE_SOURCE_DIR})
-  string(JOIN "," group ${CORVANE_LIBRARIES})
-  target_link_libraries(corvane_all INTERFACE
-      "$<LINK_GROUP:RESCAN,${group}>"
-      Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Qt6::Network Threads::Threads
-      Boost::system Boost::date_time Boost::random OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB PkgConfig::UNWIND
-      ${CMAKE_DL_LIBS})
-  set(CORVANE_LIBRARIES ${CORVANE_LIBRARIES} PARENT_SCOPE)
+  target_link_libraries(corvane_all INTERFACE ${CORVANE_LIBRARIES})
+  if(NOT CORVANE_FUZZ)
+    foreach(folder IN LISTS CORVANE_LIBRARIES)
+      add_executable(linkfloor_${folder} ${CMAKE_SOURCE_DIR}/cmake/LinkFloorMain.cpp)
+      set_target_properties(linkfloor_${folder} PROPERTIES AUTOMOC OFF)
+      target_link_libraries(linkfloor_${folder} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${folder}>")
+    endforeach()
+  endif()
 endfunction()
 
 # One test program per test folder: every *Test.cpp of the folder is compiled into it, and each file stays

@@ -7,7 +7,7 @@
 
 #include "app/CorvaneApp.h"
 #include "controls/ActBarTool.h"
-#include "custom_commands/CustCmdManager.h"
+#include "layout/CustCmdManager.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/NLSResourceLoader.h"

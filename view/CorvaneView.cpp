@@ -19,6 +19,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -49,6 +50,7 @@ constexpr int kScrollWorldOffset = 16384;
 }  // namespace
 
 CCorvaneView::CCorvaneView() : m_noteMarkDlg(std::make_unique<CNoteMarkDlg>()) {
+  s_livingViews.push_back(this);
   BuildEventSink();
   ResetInitialZoomArea();
   ResetStoredZoomArea();
@@ -67,6 +69,7 @@ CCorvaneView::~CCorvaneView() {
     m_eventSink = nullptr;
   }
   if (m_noteMarkDlg && m_noteMarkDlg->GetSafeHwnd()) m_noteMarkDlg->DestroyWindow();
+  s_livingViews.erase(std::remove(s_livingViews.begin(), s_livingViews.end(), this), s_livingViews.end());
 }
 
 void CCorvaneView::PostNcDestroy() {

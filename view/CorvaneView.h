@@ -19,7 +19,7 @@
 
 #include "controls/DVObject.h"
 #include "foundation/HookedMessageBox.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
@@ -27,7 +27,7 @@
 #include "protocol/WindowMessages.h"
 #include "services/ShownView.h"
 #include "view/AttributePair.h"
-#include "view/ProcessDisplayWD.h"
+#include "app/ProcessDisplayWD.h"
 
 #include <QPointer>
 
@@ -75,6 +75,15 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   ~CCorvaneView() override;
   CCorvaneView(const CCorvaneView&) = delete;
   CCorvaneView& operator=(const CCorvaneView&) = delete;
+  // `view` as the process display view it is; null when it is no living one. The application object, on a
+  // floor below the view's, finds the view this way: it needs neither a body nor the type information of the
+  // view.
+  static CCorvaneView* FromView(const CView* view) {
+    for (CCorvaneView* living : s_livingViews) {
+      if (static_cast<const CView*>(living) == view) return living;
+    }
+    return nullptr;
+  }
 
   // ---- the view (window, painting, keys, scroll bars) ----
 
@@ -477,6 +486,9 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The living views, in the order they were made (the constructor adds, the destructor removes).
+  inline static std::vector<CCorvaneView*> s_livingViews;
+
   static CCorvaneApp* App();
   static CLayoutHandling* MainLayout();
   CDVPlayer* Player() const;

@@ -16,7 +16,7 @@
 #include "foundation/FilePathGen.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"

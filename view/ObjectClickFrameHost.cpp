@@ -13,7 +13,7 @@
 
 namespace {
 
-CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+CMainFrame* Frame() { return CMainFrame::FromWindow(AfxGetMainWnd()); }
 CLayoutHandling* Layout() { return dynamic_cast<CLayoutHandling*>(AfxGetMainWnd()); }
 CCorvaneApp* App() { return dynamic_cast<CCorvaneApp*>(AfxGetApp()); }
 

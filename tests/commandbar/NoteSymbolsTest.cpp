@@ -2,7 +2,7 @@
 // one item per custom symbol file of the project, application and user folders, with separators, ids by
 // scope, rights, icons and at most 99 items per folder.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "frame/FrameHost.h"
 #include "support/IconFiles.h"

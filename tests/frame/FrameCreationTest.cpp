@@ -7,7 +7,7 @@
 #include "frame/FrameHost.h"
 
 #include "controls/ActiveBar3.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/com/ClassRegistry.h"
 #include "foundation/FileSysUtils.h"
 #include "platform/com/OleDispatchException.h"
