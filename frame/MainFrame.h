@@ -1843,6 +1843,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The extended list of a display object's command or menu item: the object's values of the context.
   virtual std::vector<CString> GetArgsForObject(const CString& appName, const ObjectCommandContext& context,
                                                 const CString& rawText30 = CString());
+  // The same list as one command-line text, one argument per value.
+  virtual CString GetArgsForObjectText(const CString& appName, const ObjectCommandContext& context);
   static CString JoinCommandLineArgs(const std::vector<CString>& args);
   // The KEPL argument list of a script tool (with a script file: its DO(READ_TEXT(...)) call); every
   // value and name is escaped for KEPL. Empty for an empty list.

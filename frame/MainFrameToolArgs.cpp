@@ -264,6 +264,10 @@ std::vector<CString> CMainFrame::GetArgsForObject(const CString& appName, const 
                             c.currentLevel, c.mappedVariablesText, c.attributesText, c.rect, rawText30, TRUE);
 }
 
+CString CMainFrame::GetArgsForObjectText(const CString& appName, const ObjectCommandContext& context) {
+  return JoinCommandLineArgs(GetArgsForObject(appName, context));
+}
+
 CString CMainFrame::GetArgsForMenus() {
   return GetArgsForMenus(CString(), CString(), CString(), CString(), CString(), CString(), CString(), CString(),
                          CString(), RECT{0, 0, 0, 0}, CString(), TRUE);

@@ -90,7 +90,8 @@ std::vector<CString> CMainFrameClickHost::GetArgsForMenusVec(const CString& appl
 }
 
 CString CMainFrameClickHost::GetArgsForMenus(const CString& applicationName, const ObjectCommandContext& context) {
-  return CMainFrame::JoinCommandLineArgs(GetArgsForMenusVec(applicationName, context));
+  CMainFrame* frame = Frame();
+  return frame ? frame->GetArgsForObjectText(applicationName, context) : CString();
 }
 
 CFSMenu* CMainFrameClickHost::GetFSMenu() {

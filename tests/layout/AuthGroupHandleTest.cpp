@@ -10,7 +10,7 @@
 
 #include <QWidget>
 
-#include "DefsFixture.h"
+#include "definitions/DefsFixture.h"
 
 #include <functional>
 #include <map>

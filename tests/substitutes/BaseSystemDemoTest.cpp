@@ -6,7 +6,7 @@
 #include "TestEnv.h"
 #include "app/CmdLine.h"
 #include "controls/DVPlayer.h"
-#include "custom_commands/CustCmdManager.h"
+#include "layout/CustCmdManager.h"
 #include "substitutes/basesystem/AlarmAcknowledgements.h"
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/basesystem/SignalSource.h"
