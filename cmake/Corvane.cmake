@@ -164,6 +164,7 @@ endfunction()
 function(corvane_add_test_program program)
   add_executable(${program} ${ARGN})
   target_link_libraries(${program} PRIVATE corvane_all corvane_testsupport GTest::gmock)
+  target_compile_options(${program} PRIVATE ${CORVANE_TEST_OPTIMIZATION})
   corvane_use_pch(${program} Tests)
 endfunction()
 
