@@ -228,3 +228,26 @@ TEST_F(AorRequestDialogTest, AnAnswerThatCannotBeSentIsReportedAndTheRequestStay
 }
 
 }  // namespace
+
+// The logged-out state closes the dialog without an answer; the next request shows.
+TEST_F(AorRequestDialogTest, TheLoggedOutStateClosesAnOpenDialogWithoutAnAnswer) {
+  server.SendText(Request("G-5", 1));
+  bool closed = false;
+  Run(
+      [&](CAorHandlingDlg&) {
+        frame->InitLoggedOut(1, FALSE);
+        closed = true;
+      },
+      [&] { return closed && !frame->m_pAorHandlingDlg; });
+  EXPECT_TRUE(server.NoTextWithin(200ms)) << "no answer for the closed dialog";
+  server.SendText(Request("G-6", 1));
+  bool answered = false;
+  const std::vector<CString> shown = Run(
+      [&](CAorHandlingDlg& dialog) {
+        Click(dialog, IDCANCEL);
+        answered = true;
+      },
+      [&] { return answered && !frame->m_pAorHandlingDlg; });
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), CString(u"G-6"));
+}
