@@ -50,7 +50,7 @@ CCommonPrint::CCommonPrint() : CServerObject(CommonPrintIid()) {
     }
     m_priorityTitle = title;
     m_priorities = names;
-    Record(QString("PriorityList(%1: %2)").arg(title, names.join(" | ")));
+    Record(QString("Priorities(%1: %2)").arg(title, names.join(" | ")));
   });
   Method(print::kSetDate, u"SetDate", [this](CDispArgs& a, COleVariant&) { m_date = a.String(0).qstr(); });
   Method(print::kPrintDisplay, u"PrintDisplay", [this](CDispArgs&, COleVariant&) {
