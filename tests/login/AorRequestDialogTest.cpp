@@ -59,6 +59,11 @@ class AorRequestDialogTest : public LoginTest {
       return {};
     });
     handler->SetNoticeWindow(frame->GetSafeHwnd());
+    StartSession();
+  }
+
+  // The session as a login starts it, registered with the server.
+  void StartSession() {
     ASSERT_TRUE(Session().Start(false, 1, u"S-1", handler, CString::FromUtf8(server.Uri()), u""));
     std::string text;
     ASSERT_TRUE(server.WaitForText(text, kWait));
@@ -229,17 +234,20 @@ TEST_F(AorRequestDialogTest, AnAnswerThatCannotBeSentIsReportedAndTheRequestStay
 
 }  // namespace
 
-// The logged-out state closes the dialog without an answer; the next request shows.
-TEST_F(AorRequestDialogTest, TheLoggedOutStateClosesAnOpenDialogWithoutAnAnswer) {
+// A logout (the session stopped, then the frame's logged-out state) closes the open dialog without an
+// answer; a request after the next login shows.
+TEST_F(AorRequestDialogTest, TheLogoutClosesAnOpenDialogWithoutAnAnswer) {
   server.SendText(Request("G-5", 1));
   bool closed = false;
   Run(
       [&](CAorHandlingDlg&) {
+        Session().Stop();
         frame->InitLoggedOut(1, FALSE);
         closed = true;
       },
       [&] { return closed && !frame->m_pAorHandlingDlg; });
   EXPECT_TRUE(server.NoTextWithin(200ms)) << "no answer for the closed dialog";
+  StartSession();
   server.SendText(Request("G-6", 1));
   bool answered = false;
   const std::vector<CString> shown = Run(
