@@ -264,7 +264,6 @@ CString CMainFrame::FeedingPointText(int feedingPoint) {
 
 COleVariant CMainFrame::VoltageSourcePriorityList() {
   std::vector<CString> names;
-  CCorvaneApp* app = App();
   if (const CBusbarColoringSettings* settings = BusbarSettings()) settings->GetVoltageSourcePriorityTexts(names);
   // Element 0 an array of one empty text; each priority an array of one variant holding an array of its name.
   SAFEARRAY* list = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(names.size() + 1));

@@ -23,18 +23,8 @@
 
 namespace {
 
-using listtest::ConnectedFrameTest;
-
-class ListStateAcrossViewsTest : public ConnectedFrameTest {
+class ListStateAcrossViewsTest : public listtest::LoggedInFrameTest {
  protected:
-  void SetUp() override {
-    ConnectedFrameTest::SetUp();
-    if (HasFatalFailure()) return;
-    LogIn();
-  }
-  CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
-  CListControl* Control(int slot) { return dynamic_cast<CListControl*>(app->GetViewControl(slot)); }
-  void Command(UINT id) { ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, id, 0); }
   bool Enabled(LONG id) { return CActBarTool(frame->GetToolById(id, frame->GetActBarPtr())).GetEnabled() != 0; }
   CString ModeField() { return CActBarTool(frame->GetToolById(61005, frame->GetActBarPtr())).GetCaptionProperty(); }
   // A preconfiguration entry as the Reports menu makes it (id and name), clicked.
