@@ -4,6 +4,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/CommunicationObject.h"
+#include "substitutes/basesystem/VariantArrays.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -37,14 +38,14 @@ CCommonPrint::CCommonPrint() : CServerObject(CommonPrintIid()) {
     const COleVariant list = a.Variant(1);
     if (list.vt != (VT_ARRAY | VT_VARIANT)) AfxThrowOleException(E_INVALIDARG);
     const std::vector<COleVariant> elements = basesys::VariantsOf(list);
-    if (elements.empty() || elements[0].vt != (VT_ARRAY | VT_BSTR) || TextsOf(elements[0]) != QStringList{QString()})
+    if (elements.empty() || elements[0].vt != (VT_ARRAY | VT_BSTR) || basesys::TextsOf(elements[0]) != QStringList{QString()})
       AfxThrowOleException(E_INVALIDARG);
     QStringList names;
     for (size_t i = 1; i < elements.size(); ++i) {
       const std::vector<COleVariant> holder = basesys::VariantsOf(elements[i]);
       bool ok = false;
       const bool textArray = holder.size() == 1 && holder[0].vt == (VT_ARRAY | VT_BSTR);
-      const QStringList name = textArray ? TextsOf(holder[0], &ok) : QStringList();
+      const QStringList name = textArray ? basesys::TextsOf(holder[0], &ok) : QStringList();
       if (!ok || name.size() != 1) AfxThrowOleException(E_INVALIDARG);
       names << name[0];
     }
