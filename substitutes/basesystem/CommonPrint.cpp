@@ -38,8 +38,8 @@ CCommonPrint::CCommonPrint() : CServerObject(CommonPrintIid()) {
     const COleVariant list = a.Variant(1);
     if (list.vt != (VT_ARRAY | VT_VARIANT)) AfxThrowOleException(E_INVALIDARG);
     const std::vector<COleVariant> elements = basesys::VariantsOf(list);
-    if (elements.empty() || elements[0].vt != (VT_ARRAY | VT_BSTR) || basesys::TextsOf(elements[0]) != QStringList{QString()})
-      AfxThrowOleException(E_INVALIDARG);
+    const bool head = !elements.empty() && elements[0].vt == (VT_ARRAY | VT_BSTR);
+    if (!head || basesys::TextsOf(elements[0]) != QStringList{QString()}) AfxThrowOleException(E_INVALIDARG);
     QStringList names;
     for (size_t i = 1; i < elements.size(); ++i) {
       const std::vector<COleVariant> holder = basesys::VariantsOf(elements[i]);
