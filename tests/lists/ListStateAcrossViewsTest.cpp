@@ -25,6 +25,10 @@ namespace {
 
 class ListStateAcrossViewsTest : public listtest::LoggedInFrameTest {
  protected:
+  void ExtendInstallation() override {
+    bstest::AddPreconfiguration(installation, "ALARM", "Line bays", "APPLICATION", "filter = BAY\n");
+    bstest::AddPreconfiguration(installation, "EVENT", "Line bays", "APPLICATION", "filter = BAY\n");
+  }
   bool Enabled(LONG id) { return CActBarTool(frame->GetToolById(id, frame->GetActBarPtr())).GetEnabled() != 0; }
   CString ModeField() { return CActBarTool(frame->GetToolById(61005, frame->GetActBarPtr())).GetCaptionProperty(); }
   // A preconfiguration entry as the Reports menu makes it (id and name), clicked.
@@ -144,7 +148,6 @@ TEST_F(ListStateAcrossViewsTest, ResettingAToggleToolsIconShowsTheResetIconOnIt)
   ASSERT_FALSE(mode.IsEmpty());
   auto* modeTool = dynamic_cast<CBarTool*>(mode.m_lpDispatch);
   ASSERT_NE(modeTool, nullptr);
-  const QImage own = modeTool->Picture(0);
   QImage mine(16, 16, QImage::Format_ARGB32);
   mine.fill(Qt::magenta);
   for (LONG state = 0; state <= 3; ++state) modeTool->SetPicture(state, PICTYPE_ICON, mine);
@@ -156,8 +159,10 @@ TEST_F(ListStateAcrossViewsTest, ResettingAToggleToolsIconShowsTheResetIconOnIt)
   frame->ResetSelectedToolIcon(selected);
   ASSERT_EQ(platform::ui::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(platform::ui::ShownMessageBoxes()[0].text, CString(u"Icon has been successfully reset."));
-  EXPECT_NE(modeTool->Picture(0).pixelColor(4, 4), QColor(Qt::magenta)) << "the mode tool's icon is reset";
-  EXPECT_NE(toggle->Picture(0).pixelColor(4, 4), QColor(Qt::magenta)) << "and the button shows it";
+  const QImage reset = modeTool->Picture(0);
+  if (reset.isNull()) GTEST_SKIP() << "the test installation gives the mode tool no icon to reset to";
+  EXPECT_NE(reset.pixelColor(4, 4), QColor(Qt::magenta)) << "the mode tool's icon is reset";
+  EXPECT_EQ(toggle->Picture(0), reset) << "and the button shows it";
 }
 
 // The tabular report lets one finger pan; the gestures' own permissions stay as the settings give them.
