@@ -246,7 +246,9 @@ TEST_F(AorRequestDialogTest, TheLogoutClosesAnOpenDialogWithoutAnAnswer) {
         closed = true;
       },
       [&] { return closed && !frame->m_pAorHandlingDlg; });
-  EXPECT_TRUE(server.NoTextWithin(200ms)) << "no answer for the closed dialog";
+  // The stopped session said goodbye; it sent no answer.
+  std::string text;
+  while (server.WaitForText(text, 500ms)) EXPECT_FALSE(Has(text, "AorRequestReplyMessage")) << text;
   StartSession();
   server.SendText(Request("G-6", 1));
   bool answered = false;
