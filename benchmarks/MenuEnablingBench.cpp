@@ -103,7 +103,7 @@ BENCHMARK(BM_EnablingPasses)->Unit(benchmark::kMillisecond);
 void BM_BuildDisplayMenu(benchmark::State& state) {
   if (!Bench().Ok()) return state.SkipWithError("no bar");
   for (auto _ : state) Bench().BuildDisplayMenu();
-  if (!Bench().Ok()) state.SkipWithError("the menu was not built");
+  if (!Bench().Ok()) state.SkipWithError("no menu after the build");
 }
 BENCHMARK(BM_BuildDisplayMenu)->Unit(benchmark::kMillisecond);
 

@@ -137,9 +137,9 @@ class CFSMenu {
   bool ExecuteMenuItem(int itemId, const CString& extraArguments);
   // The worker's function: takes over the record.
   static DWORD ExecuteMenuItemThread(void* record);
-  // The login sets the evaluator (the list communication object, not owned) and the installation root;
-  // the logout clears them.
-  void SetPathContext(bool enable, const CString& installationRoot, IDispatch* evaluator);
+  // The login context: logged in, the base system's installation root and the list communication object
+  // (not owned) that resolves logical path names. The login sets it; the logout clears it.
+  void SetLoginContext(bool loggedIn, const CString& installationRoot, IDispatch* evaluator);
 
   // --- Item-click context (kept for the frame's item-click handler, never read here) ---
 

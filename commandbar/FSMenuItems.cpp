@@ -242,8 +242,8 @@ DWORD CFSMenu::ExecuteMenuItemThread(void* parameter) {
   return 0;
 }
 
-void CFSMenu::SetPathContext(bool enable, const CString& installationRoot, IDispatch* evaluator) {
-  m_pathContext = enable ? 1 : 0;
+void CFSMenu::SetLoginContext(bool loggedIn, const CString& installationRoot, IDispatch* evaluator) {
+  m_pathContext = loggedIn ? 1 : 0;
   m_installationRoot = installationRoot;
   m_evaluator = evaluator;
 }

@@ -88,16 +88,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
     m_actbarUtils.SelectProcessDisplayComboboxFileName(file);
   }
 
-  // The one stand-in of the frame for work that is not built yet: traces "not built yet: <name>" once per
-  // name in the process and does nothing else. Every name it is given is listed in MainFrameStandIns.cpp
-  // with the issue that builds it; the list only shrinks. Virtual so that tests can watch it.
-  void NotBuiltYet(const char16_t* name) override;
-  // The title of the issue that builds the stand-in of that name; null for a name that is not listed.
-  static const char16_t* StandInBuiltBy(const char16_t* name);
-  // Every listed name, in the list's order.
-  static std::vector<CString> StandInNames();
-
-  // Frame services whose work is not built yet (MainFrameStandIns.cpp).
+  // Frame services.
   void HideZoomAreaDialog() override;
   void UpdateViewInfoFields(int kind, int first, int second, int third, int fourth) override;
   void OnReportsTrends() override;
@@ -270,6 +261,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // the delayed start display, the session limits and the layout's status messages. The mutex is given back
   // on every way out, a dispatch exception included (187). 1 on success, 0 after the failure's message.
   int OnCVCreate(int layoutMode, int showWindow, int applySettings, int viewArgument, int firstCreation);
+  // Whether the toolbars shown are the full-screen arrangement: full-screen mode with its menu item checked.
+  BOOL FullScreenArrangementShown();
   // Decides whether the user's layout file stays or is replaced by the default (or, with `backup`, the saved
   // "_backup") layout; while nobody is logged in the user paths are the configuration folder's "default_"
   // files. existed: the user layout was there; loaded: it is loaded and stays; status: its version status
@@ -308,7 +301,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void InvokeBarMember(DISPID id, WORD kind, LONG value);
   // -touch: the layout files written anew; the creation then ends (0).
   int TouchLayoutFiles();
-  // Work of the frame commands and the list views that the creation calls, not built yet.
+  // Work of the frame commands and the list views that the creation calls.
   // Re-initialises menus, tool enabling and the current view after every load or customization of the bar,
   // then the current view's rights (lists/MainFrameViewSwitch.cpp).
   virtual void DoInitializationsForCurrentView(BOOL saveViewConfig, BOOL loggedIn, BOOL updateTitle,
@@ -568,8 +561,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT UnlockIniFileWrite(WPARAM wParam, LPARAM lParam);
   LRESULT SynchronizeIniValues(WPARAM wParam, LPARAM lParam);
 
-  // Work of later areas that this area's handlers and map entries call (MainFrameStandIns.cpp lists what is
-  // not built yet).
+  // Work of later areas that this area's handlers and map entries call.
   // Posted-message handlers.
   LRESULT EABCommunicationCallbackFunc(WPARAM wParam, LPARAM lParam);
   LRESULT EABCommunicationCallbackFuncHelper(WPARAM wParam, LPARAM lParam);
@@ -893,9 +885,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // popup's band-scope entries (level 1 system, 2 application, 0 user) and its icon reset.
   void ClickToolbarMenuItem(LONG id, LPDISPATCH tool, const CString& name);
   void ClickPreconfiguration(int kindIndex, LONG id, const CString& name);
-  // The clicked preconfiguration opened by its view's opener (through the control's dialog with `dialog`).
-  void OpenClickedPreconfiguration(int viewKind, int alarmTemplate, const CString& scope, const CString& name,
-                                   BOOL dialog);
+  // The clicked preconfiguration opened by its view's opener (an empty name: none).
+  void OpenClickedPreconfiguration(int viewKind, int alarmTemplate, const CString& scope, const CString& name);
   void SetPopupBandSpecific(int level);
   void ResetSelectedToolIcon(CActBarTool& tool);
   // The new-window-login entry: toggles the setting and its check mark; the INI is written only under
@@ -1637,7 +1628,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // workplace's context when the user may run them and are not run otherwise.
   void RunMenuItemFile(UINT id, const CString& path);
   CString AddExtendedArgs(const CString& group, int requiredLevel, int currentLevel);
-  // Work of other areas the commands call, not built yet (MainFrameStandIns.cpp).
+  // Work of other areas the commands call.
   // Per-view authorizations and toolbar accessibility (lists/MainFrameAuthorizations.cpp). Kind -1 is the
   // current view; variant -1 the kept alarm template, trend mode or report mode.
   void UpdateAuthorizations(BOOL loggedIn, int viewKind, int variant);
@@ -1683,6 +1674,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void DisableUserToolsOpeningUalList();
   void RunListCommand(int which);
   void PrintProcessDisplay();
+  // The voltage-source colour priorities as the common print takes them (names in priority order).
+  COleVariant VoltageSourcePriorityList();
   ProductMenuFlags m_productFlags;
   std::vector<CString> m_hiddenProductToolBands;
   std::vector<CString> m_shownProductToolBands;
@@ -1763,8 +1756,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Set by the login while the post-login actions are pending; the frame then leaves the login dialog alone.
   BOOL m_bLoginBusy = FALSE;
 
-  // Frame members the login and logout call. Those whose work is not built yet are stand-ins
-  // (MainFrameStandIns.cpp); the others do the work.
+  // Frame members the login and logout call.
   // Logged-out state of the frame's views and tools.
   virtual void InitLoggedOut(int loggedOutReset, BOOL openStart);
   // Menu states by connection and login.
@@ -1780,7 +1772,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   virtual void RebuildReportsMenu(BOOL destroyFileMenus, BOOL updateBusbarTools);
   // The command line's list preconfiguration ("<keyword> <name>") applied to the current list view.
   void HandleListPreconfs(const CString& name);
-  // Clears the three list-login fields.
+  // Clears the three list-login fields: the directory-tree menu's login context (logged in, the install root,
+  // the list communication object).
   void ClearListLoginFields();
   // While a user is logged in, hands the existing layout, changes and menu-usage files, the settings file and
   // the backups ("_backup") to the base system's file shadowing (frame_commands/MainFrameLayoutSaving.cpp).
@@ -1898,12 +1891,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL RunSimpleSettingsPass(BOOL busbar, CString& startDisplayPath, CString& startView);
   void TakeSessionStartView(CString& candidate, BOOL& markedList);
   void SetGesturesConfig(BOOL singlePan, BOOL multiPan, BOOL zoom);
-  // Work of other areas, not built yet: the busbar colouring settings, the icon update of every tool, the
-  // layout reset and the picture-specific menu.
+  // Work of other areas: the busbar colouring settings, the icon update of every tool and the layout reset.
   virtual void SetBusbarColoringStuffFromIni();
   virtual void UpdateIconsOfAllTools(CActiveBar3& bar);
   virtual void ResetLayoutAfterQuestion();
-  void RebuildPicSpecificMenuAfterSave();
 
   // --- State: view configuration of the bar ---
 

@@ -394,8 +394,7 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
       ++m_iSyncToUserLayoutCalls;
       SyncToUserLayout(syncReport);
     }
-    DoTheViewConfigLoading(m_bFullScreen && !m_toolInitializations.m_miVFullScreen.IsEmpty() &&
-                           m_toolInitializations.m_miVFullScreen.GetChecked());
+    DoTheViewConfigLoading(FullScreenArrangementShown());
     DoInitializationsForCurrentView(TRUE, loggedIn, viewArgument, viewArgument, viewArgument, viewArgument, FALSE);
     layoutMutex.Release();
   } catch (const COleException& e) {
@@ -464,4 +463,9 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
     DoMessageBoxId(message, MB_OK | MB_ICONERROR);
   }
   return 1;
+}
+
+BOOL CMainFrame::FullScreenArrangementShown() {
+  CActBarTool& item = m_toolInitializations.m_miVFullScreen;
+  return m_bFullScreen && !item.IsEmpty() && item.GetChecked();
 }

@@ -81,7 +81,7 @@ void CMainFrame::OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow,
     RebuildRunTimeMenus();
   }
   CActBarTool& picSpecific = m_toolInitializations.m_miPictureSpecific;
-  if (!picSpecific.IsEmpty() && picSpecific.GetVisible()) RebuildPicSpecificMenuAfterSave();
+  if (!picSpecific.IsEmpty() && picSpecific.GetVisible()) BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString());
   if (shadow) ShadowLayoutFiles(TRUE, viewConfigSaved != 0, backup);
   if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
   if (confirm) DoMessageBoxId(kLayoutSavedText, MB_ICONINFORMATION);

@@ -1,6 +1,6 @@
 // CMainFrame: the frame's side of login and logout that the frame itself carries: the worker channels, the
 // update-blocking flags, the cached answers about the application and the command line's list
-// preconfiguration. What the login and logout call that is not built yet is in MainFrameStandIns.cpp.
+// preconfiguration.
 
 #include "frame/MainFrame.h"
 
@@ -46,3 +46,5 @@ void CMainFrame::LogOutThroughLoginHandler(BOOL exiting) {
   CCorvaneApp* app = App();
   if (app && app->m_loginHandler) app->m_loginHandler->LogoutCleaning(exiting, FALSE, FALSE);
 }
+
+void CMainFrame::ClearListLoginFields() { GetFSMenu().SetLoginContext(false, CString(), nullptr); }

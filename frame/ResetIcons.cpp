@@ -16,7 +16,8 @@ BOOL CResetIcons::OnInitDialog() {
   const CDialogLocalizer::Text texts[] = {
       {0, 63320}, {kQuestion, m_bColorQualityChanged ? 62275u : 62276u}, {kKeep, 63321}, {1, 63322}, {2, 63323}};
   CDialogLocalizer::Apply(*this, IDD, texts);
-  CheckDlgButton(kKeep, m_bColorQualityChanged ? BST_CHECKED : BST_UNCHECKED);
+  // OK resets every icon the user did not choose; unchecking is what throws the user's own icons away.
+  CheckDlgButton(kKeep, BST_CHECKED);
   return TRUE;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // CResetIcons: the modal icons reset confirmation (template 258). The question names a colour quality
-// change when the caller says so, and then "Keep user modifications" starts checked; its state is the
-// answer after OK. UI thread only.
+// change when the caller says so; "Keep user modifications" starts checked and its state is the answer
+// after OK. UI thread only.
 
 #include "foundation/FontModifierDialog.h"
 

@@ -12,6 +12,7 @@
 #include "foundation/NLSResourceLoader.h"
 #include "login/LoginHandler.h"
 #include "platform/com/DispatchByName.h"
+#include "platform/com/SafeArray.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 
@@ -22,40 +23,42 @@ namespace {
 constexpr UINT kShortcutFilesDefinedText = 1042;
 constexpr UINT kNotConnectedText = 165;
 constexpr UINT kNoCustomPrintText = 62034;
+constexpr UINT kPriorityListTitle = 62430;
+constexpr int kVoltageSourceColouring = 2;
+
+// A one-element array of one text.
+COleVariant OneTextArray(const CString& text) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, 1);
+  LONG index = 0;
+  const COleVariant value(text);
+  SafeArrayPutElement(array, &index, value.bstrVal);
+  return COleVariant::FromArray(array);
+}
 
 // The list views' own handlers of the view-dependent commands, by view kind (1 to 6; the alarm list's
-// second template has its own Print). A handler the frame carries runs; a name alone is work not built yet;
-// neither: the command does nothing on that view.
-struct ListCommand {
-  void (CMainFrame::*handler)();
-  const char16_t* notBuilt;
-};
+// second template has its own Print). No handler: the command does nothing on that view.
+using ListCommand = void (CMainFrame::*)();
 struct ListCommands {
   ListCommand save, find, copy, selectAll, print;
 };
-constexpr ListCommand kNone = {nullptr, nullptr};
 const ListCommands kListCommands[] = {
-    {{&CMainFrame::SaveAlarmListPreconf, nullptr}, {&CMainFrame::OnAlarmlisttemplateFind, nullptr},
-     {&CMainFrame::OnAlarmlisttemplateCopyToClipboard, nullptr}, {&CMainFrame::OnAlarmlisttemplateSelectAll, nullptr},
-     {&CMainFrame::OnAlarmlisttemplate1Print, nullptr}},
-    {{&CMainFrame::SaveEventListPreconf, nullptr}, {&CMainFrame::OnEventlistFind, nullptr},
-     {&CMainFrame::OnEventlistCopyToClipboard, nullptr}, {&CMainFrame::OnEventlistSelectAll, nullptr},
-     {&CMainFrame::OnEventlistPrint, nullptr}},
-    {{&CMainFrame::SaveBlockingListPreconf, nullptr}, {&CMainFrame::OnBlockinglistFind, nullptr},
-     {&CMainFrame::OnBlockinglistCopyToClipboard, nullptr}, {&CMainFrame::OnBlockinglistSelectAll, nullptr},
-     {&CMainFrame::OnBlockinglistPrint, nullptr}},
-    {{&CMainFrame::OnTrendsSavePreconfig, nullptr}, kNone, {&CMainFrame::OnTrendsCopyToClipboard, nullptr},
-     {&CMainFrame::OnTrendsSelectAll, nullptr}, {&CMainFrame::OnTrendsPrint, nullptr}},
-    {{nullptr, u"OnMeasReportsSavePreconfig"}, kNone, {nullptr, u"OnMeasReportsCopyToClipboard"},
-     {nullptr, u"OnMeasReportsSelectAll"}, {nullptr, u"OnMeasReportsPrint"}},
-    {{&CMainFrame::SaveUalListPreconf, nullptr}, {&CMainFrame::OnUallistFind, nullptr},
-     {&CMainFrame::OnUalCopyToClipboard, nullptr}, {&CMainFrame::OnUallistSelectAll, nullptr},
-     {&CMainFrame::OnUallistPrint, nullptr}},
+    {&CMainFrame::SaveAlarmListPreconf, &CMainFrame::OnAlarmlisttemplateFind,
+     &CMainFrame::OnAlarmlisttemplateCopyToClipboard, &CMainFrame::OnAlarmlisttemplateSelectAll,
+     &CMainFrame::OnAlarmlisttemplate1Print},
+    {&CMainFrame::SaveEventListPreconf, &CMainFrame::OnEventlistFind, &CMainFrame::OnEventlistCopyToClipboard,
+     &CMainFrame::OnEventlistSelectAll, &CMainFrame::OnEventlistPrint},
+    {&CMainFrame::SaveBlockingListPreconf, &CMainFrame::OnBlockinglistFind, &CMainFrame::OnBlockinglistCopyToClipboard,
+     &CMainFrame::OnBlockinglistSelectAll, &CMainFrame::OnBlockinglistPrint},
+    {&CMainFrame::OnTrendsSavePreconfig, nullptr, &CMainFrame::OnTrendsCopyToClipboard, &CMainFrame::OnTrendsSelectAll,
+     &CMainFrame::OnTrendsPrint},
+    {&CMainFrame::OnMeasReportsSavePreconfig, nullptr, &CMainFrame::OnMeasReportsCopyToClipboard,
+     &CMainFrame::OnMeasReportsSelectAll, &CMainFrame::OnMeasReportsPrint},
+    {&CMainFrame::SaveUalListPreconf, &CMainFrame::OnUallistFind, &CMainFrame::OnUalCopyToClipboard,
+     &CMainFrame::OnUallistSelectAll, &CMainFrame::OnUallistPrint},
 };
 
-void RunListViewCommand(CMainFrame& frame, const ListCommand& command) {
-  if (command.handler) (frame.*command.handler)();
-  else if (command.notBuilt) frame.NotBuiltYet(command.notBuilt);
+void RunListViewCommand(CMainFrame& frame, ListCommand command) {
+  if (command) (frame.*command)();
 }
 
 const ListCommands* ListCommandsOf(int viewKind) {
@@ -85,8 +88,9 @@ void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAc
   mShowDVplayerSpecificMIs(TRUE);
   CurrentViewIsDVForMenuItems(0, 0);
   MakeZoomSelectPanStates(-1, 0, 0);
+  // In full-screen mode the arrangement shown is the full-screen one: it is saved and loaded as such.
   if (saveListConfig && app && app->m_currentView > CCorvaneApp::kProcessDisplaySlot) {
-    DoTheViewConfigSaving(FALSE, FALSE, FALSE);
+    DoTheViewConfigSaving(FALSE, m_bFullScreen, FALSE);
   }
   if (switchView && app && app->m_currentView != CCorvaneApp::kProcessDisplaySlot) {
     BOOL mainWindow = FALSE;
@@ -95,7 +99,7 @@ void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAc
       return;
     }
   }
-  DoTheViewConfigLoading(FALSE);
+  DoTheViewConfigLoading(FullScreenArrangementShown());
   CLoginHandlerState* handler = app ? app->m_loginHandler : nullptr;
   if (handler && handler->m_connected && !IsUserLoggedIn()) {
     EnableBackandForwardButtons(FALSE);
@@ -134,17 +138,17 @@ void CMainFrame::OnMainFileOpen() {
     switch (view) {
       case 1:
         app->m_alarmListCtl.SetActive(FALSE);
-        if (app->GetViewTemplateId(1) == 1000) AlarmListTemp1PreconfOpening({}, {}, FALSE, TRUE, TRUE, TRUE, TRUE);
-        else AlarmListTemp2PreconfOpening({}, {}, FALSE, TRUE, TRUE, TRUE, TRUE);
+        if (app->GetViewTemplateId(1) == 1000) AlarmListTemp1PreconfOpening({}, {}, TRUE, TRUE, TRUE, TRUE, TRUE);
+        else AlarmListTemp2PreconfOpening({}, {}, TRUE, TRUE, TRUE, TRUE, TRUE);
         app->m_alarmListCtl.SetActive(TRUE);
         break;
       case 2:
         app->m_eventListCtl.SetActive(FALSE);
-        EventListPreconfOpening({}, {}, FALSE, TRUE, TRUE, TRUE, TRUE);
+        EventListPreconfOpening({}, {}, TRUE, TRUE, TRUE, TRUE, TRUE);
         app->m_eventListCtl.SetActive(TRUE);
         break;
       case 3:
-        BlockingListPreconfOpening({}, {}, FALSE, TRUE, TRUE, TRUE, TRUE);
+        BlockingListPreconfOpening({}, {}, TRUE, TRUE, TRUE, TRUE, TRUE);
         break;
       case 4:
         OnTrendsOpenPreconfig();
@@ -154,7 +158,7 @@ void CMainFrame::OnMainFileOpen() {
         break;
       case 6:
         app->m_ualListCtl.SetActive(FALSE);
-        UalListPreconfOpening({}, {}, FALSE, TRUE, TRUE, TRUE, TRUE);
+        UalListPreconfOpening({}, {}, TRUE, TRUE, TRUE, TRUE, TRUE);
         app->m_ualListCtl.SetActive(TRUE);
         break;
       default:
@@ -178,17 +182,10 @@ void CMainFrame::RunListCommand(int which) {
     if (which == 1) ShowTheLocateDialog(CString(), CString(), CString(), 0, -1, -1, TRUE, TRUE, TRUE);
     return;
   }
-  if (view == 5) {
-    void (CMainFrame::*const reports[])() = {&CMainFrame::OnMeasReportsSavePreconfig, nullptr,
-                                             &CMainFrame::OnMeasReportsCopyToClipboard,
-                                             &CMainFrame::OnMeasReportsSelectAll};
-    if (reports[which]) (this->*reports[which])();
-    return;
-  }
   const ListCommands* commands = ListCommandsOf(view);
   if (commands == nullptr) return;
-  const ListCommand* const chosen[] = {&commands->save, &commands->find, &commands->copy, &commands->selectAll};
-  RunListViewCommand(*this, *chosen[which]);
+  const ListCommand chosen[] = {commands->save, commands->find, commands->copy, commands->selectAll};
+  RunListViewCommand(*this, chosen[which]);
 }
 
 void CMainFrame::OnMainSave() { RunListCommand(0); }
@@ -214,10 +211,6 @@ void CMainFrame::OnMainPrint() {
   const int view = app->m_currentView;
   if (view == 1 && app->GetViewTemplateId(1) != 1000) {
     OnAlarmlisttemplate2Print();
-    return;
-  }
-  if (view == 5) {
-    OnMeasReportsPrint();
     return;
   }
   if (const ListCommands* commands = ListCommandsOf(view)) {
@@ -269,6 +262,26 @@ CString CMainFrame::FeedingPointText(int feedingPoint) {
   }
 }
 
+COleVariant CMainFrame::VoltageSourcePriorityList() {
+  std::vector<CString> names;
+  if (const CBusbarColoringSettings* settings = BusbarSettings()) settings->GetVoltageSourcePriorityTexts(names);
+  // Element 0 an array of one empty text; each priority an array of one variant holding an array of its name.
+  SAFEARRAY* list = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(names.size() + 1));
+  LONG index = 0;
+  const COleVariant head = OneTextArray(CString());
+  SafeArrayPutElement(list, &index, &head);
+  for (const CString& name : names) {
+    ++index;
+    SAFEARRAY* holder = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+    LONG first = 0;
+    const COleVariant text = OneTextArray(name);
+    SafeArrayPutElement(holder, &first, &text);
+    const COleVariant element = COleVariant::FromArray(holder);
+    SafeArrayPutElement(list, &index, &element);
+  }
+  return COleVariant::FromArray(list);
+}
+
 void CMainFrame::PrintProcessDisplay() {
   CCorvaneApp* app = App();
   if (app == nullptr || app->m_commonPrint == nullptr || !app->HasDisplayControlWindow()) return;
@@ -287,6 +300,14 @@ void CMainFrame::PrintProcessDisplay() {
                                         VTS_I4 VTS_VARIANT, index, &value);
     if (FAILED(hr))
       TRACE(u"CMainFrame::OnMainPrint, parameter %ld refused (error=%ld)\n", index, static_cast<long>(hr));
+  }
+  LONG count = 0;
+  if (IsBusbarColoringActive(count) && GetBusbarColoringState().mode == kVoltageSourceColouring) {
+    const COleVariant title(CNLSResourceLoader::LoadLocalizedString(kPriorityListTitle));
+    const COleVariant list = VoltageSourcePriorityList();
+    hr = platform::com::TryInvokeByName(app->m_commonPrint, u"SetPriorityList", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                        VTS_VARIANT VTS_VARIANT, &title, &list);
+    if (FAILED(hr)) TRACE(u"CMainFrame::OnMainPrint, the priority list refused (error=%ld)\n", static_cast<long>(hr));
   }
   platform::com::TryInvokeByName(app->m_commonPrint, u"SetDate", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR,
                                  static_cast<LPCTSTR>(GetCommonUtils().GetTheDayFormat(TRUE, TRUE, TRUE)));

@@ -7,6 +7,7 @@
 #include "app/CorvaneApp.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActBarTool.h"
+#include "login/AorHandlingDlg.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
@@ -166,7 +167,11 @@ void CMainFrame::CurrentViewIsNotDVPlayerViewActions() {
 void CMainFrame::InitLoggedOut(int, BOOL openStart) {
   TRACE(u"CMainFrame::InitLoggedOut(...)\n");
   m_findDialogRect = RECT{0, 0, 0, 0};
-  NotBuiltYet(u"CloseAorRequestDialog");
+  // A request dialog left open would answer for a session that is gone: it ends without an answer.
+  if (m_pAorHandlingDlg) {
+    if (m_pAorHandlingDlg->GetSafeHwnd()) m_pAorHandlingDlg->EndDialog(CAorHandlingDlg::kDecidedElsewhere);
+    m_pAorHandlingDlg = nullptr;
+  }
   CloseZoomAreaDialog();
   m_viewHistory.Clear();
   EnableBackandForwardButtons(FALSE);

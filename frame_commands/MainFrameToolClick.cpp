@@ -270,13 +270,13 @@ void CMainFrame::ClickPreconfiguration(int kindIndex, LONG id, const CString& na
       (this->*kind.switchTo)(kind.tenOptions ? SwitchOptions{1, 1, -1001, 1, 0, 0, 1, 0, 0, 1}
                                              : SwitchOptions{1, 1, 1, 0, 0, 1, 0, 0, 1});
     }
-    // The fixed first entry opens through the control's own dialog; a name in the menu's application or
-    // user half opens in that scope.
+    // The fixed first entries ("No Preconfiguration") open the empty one; a name in the menu's application
+    // or user half opens in that scope.
     if (kind.fixedFirstEntries && (id == kind.appFirst || id == kind.appFirst + 1)) {
-      OpenClickedPreconfiguration(kind.viewKind, kind.alarmTemplate, CString(), CString(), TRUE);
+      OpenClickedPreconfiguration(kind.viewKind, kind.alarmTemplate, CString(), CString());
     } else if (!name.IsEmpty() && name != kSeparatorName && controlWindow) {
       const BOOL user = InRange(id, kind.userFirst, kind.userLast);
-      OpenClickedPreconfiguration(kind.viewKind, kind.alarmTemplate, user ? u"USER" : u"APPLICATION", name, FALSE);
+      OpenClickedPreconfiguration(kind.viewKind, kind.alarmTemplate, user ? u"USER" : u"APPLICATION", name);
     }
   } else {
     if (!IsCurrentViewOf(kind)) {
@@ -297,17 +297,19 @@ void CMainFrame::ClickPreconfiguration(int kindIndex, LONG id, const CString& na
 }
 
 void CMainFrame::OpenClickedPreconfiguration(int viewKind, int alarmTemplate, const CString& scope,
-                                             const CString& name, BOOL dialog) {
+                                             const CString& name) {
+  // The view left is saved and the change reported (the session is saved); the caller writes the title and
+  // the information field. No dialog: an empty name opens no preconfiguration (trends refresh).
   switch (viewKind) {
     case 1:
-      if (alarmTemplate == 1000) AlarmListTemp1PreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog);
-      else AlarmListTemp2PreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog);
+      if (alarmTemplate == 1000) AlarmListTemp1PreconfOpening(scope, name, TRUE, FALSE, TRUE, FALSE, FALSE);
+      else AlarmListTemp2PreconfOpening(scope, name, TRUE, FALSE, TRUE, FALSE, FALSE);
       break;
-    case 2: EventListPreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog); break;
-    case 3: BlockingListPreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog); break;
-    case 4: TrendsPreconfOpening(name, FALSE, TRUE, dialog, TRUE, TRUE); break;
+    case 2: EventListPreconfOpening(scope, name, TRUE, FALSE, TRUE, FALSE, FALSE); break;
+    case 3: BlockingListPreconfOpening(scope, name, TRUE, FALSE, TRUE, FALSE, FALSE); break;
+    case 4: TrendsPreconfOpening(name, TRUE, FALSE, FALSE, TRUE, FALSE); break;
     case 5: MeasReportsPreconfOpening(name, TRUE, FALSE, TRUE, FALSE); break;
-    case 6: UalListPreconfOpening(scope, name, FALSE, TRUE, TRUE, TRUE, dialog); break;
+    case 6: UalListPreconfOpening(scope, name, TRUE, FALSE, TRUE, FALSE, FALSE); break;
     default: break;
   }
 }
@@ -446,6 +448,8 @@ void CMainFrame::ResetSelectedToolIcon(CActBarTool& tool) {
     DoMessageBoxId(kIconNotFound, MB_OK | MB_ICONINFORMATION);
     return;
   }
+  // The toggle tool shows the display-mode tool's icons: give it the reset ones.
+  if (!modeTool.IsEmpty()) SyncToggleToolIcons(FALSE);
   m_settingCustInfo.bSpecChanged = 1;
   if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
   DoMessageBoxId(kIconReset, MB_OK | MB_ICONINFORMATION);

@@ -72,8 +72,6 @@ void CMainFrame::RunFrameCommand(FrameCommand command) {
     case kOnMeasReportsGotoPrevPeriod: OnMeasReportsGotoPrevPeriod(); break;
     case kOnMeasReportsGotoNextPeriod: OnMeasReportsGotoNextPeriod(); break;
     case kOnMeasReportsRefresh: OnMeasReportsRefresh(); break;
-    default:
-      if (command >= 0 && command < kFrameCommandCount) NotBuiltYet(FrameCommandName(command));
-      break;
+    default: break;
   }
 }

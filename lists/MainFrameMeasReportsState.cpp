@@ -218,7 +218,7 @@ void CMainFrame::InitMeasReportsSpecificIssuesHelper(BOOL loggedIn, BOOL tabular
   TimeSelectInitialization(SetPeriodInitialization(mode));
   MeasReportsFirstAndLastHelper(mode);
   if (tabular) {
-    m_gesturesHandler.m_singlePanAllowed = TRUE;
+    m_gesturesHandler.m_singleFingerPanWanted = TRUE;
   } else {
     MakeZoomSelectPanStates(-1, 5, 0);
   }

@@ -128,10 +128,6 @@ void CLoginHandler::ResetDisplayWatchdog() {
   if (CCorvaneView* view = m_app.GetCorvaneView()) view->m_displayWatchdog.SetLastUpdate(0.0);
 }
 
-void CLoginHandler::NotBuiltYet(const char16_t* name) {
-  if (CMainFrame* frame = MainFrame()) frame->NotBuiltYet(name);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Session queries
 

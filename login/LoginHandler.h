@@ -158,8 +158,6 @@ class CLoginHandler : public CLoginHandlerState,
   void ReleaseCommObjects(BOOL exiting, BOOL wasLoggedIn, CMainFrame& frame, BOOL loggedOutReset);
   void UpdateInstanceHandler(const CString& sessionUser, const CString& appName);
   void BroadcastToInstances(const CString& messageName, WPARAM wParam, LPARAM lParam);
-  // Work the login and logout call that is not built yet: the frame's one stand-in.
-  void NotBuiltYet(const char16_t* name);
   // The display watchdog counts the display's updates from now.
   void ResetDisplayWatchdog();
 

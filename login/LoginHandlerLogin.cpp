@@ -193,7 +193,7 @@ HRESULT CLoginHandler::RegisterWithListComm(CMainFrame& frame, LONG appNumber) {
     TRACE(u"CLoginHandler::LoginToSystem, CreateReceiver FAILED\n");
   }
   // The directory-tree menus resolve item icons and paths through the list communication object.
-  frame.GetFSMenu().SetPathContext(true, frame.GetCommonUtils().GetSysStartupPath(), m_app.m_listComm);
+  frame.GetFSMenu().SetLoginContext(true, frame.GetCommonUtils().GetSysStartupPath(), m_app.m_listComm);
   return S_OK;
 }
 

@@ -214,7 +214,6 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
   BOOL wasConnected = FALSE;
   if (wasLoggedIn) {                                                        // 14
     frame->ClearListLoginFields();
-    frame->GetFSMenu().SetPathContext(false, CString(), nullptr);
     frame->RebuildReportsMenu(FALSE, TRUE);
     frame->GetZoomAreaDefs().DeleteTempZoomAreaFiles();
     if (CNLSResourceLoader::GetDefaultTextsUsed()) frame->SetLocalizedLangCodeTB2Text(CString());

@@ -68,13 +68,15 @@ void CLoginHandler::ReportToBaseSystem(CMainFrame& frame) {
   m_app.PDZoomChanged(FALSE, FALSE, FALSE, FALSE);
   m_app.WindowChanged(FALSE);
   if (!m_app.m_listComm) return;
-  // The bar's dialog colour for the base system's dialogs; the font goes as an object, which is not built.
-  COLORREF textColor = 0;
-  COLORREF backColor = 0;
-  frame.GetDlgColorsAndFont(textColor, backColor);
-  CLoginServerDriver(m_app.m_listComm)
-      .WriteValue(u"WriteNamedValue", u"APPWND_FONT_COLOR", COleVariant(static_cast<LONG>(textColor)));
-  NotBuiltYet(u"APPWND_FONT");
+  // The bar's dialog font (as its font object) and colour for the base system's dialogs.
+  COLORREF textColor = 0, backColor = 0, selectionColor = 0;
+  HFONT fontHandle = nullptr;
+  int pointSize = -1;
+  IDispatch* font =
+      frame.GetActbarUtils().GetDlgColorsAndFont(textColor, backColor, selectionColor, fontHandle, pointSize, TRUE);
+  CLoginServerDriver driver(m_app.m_listComm);
+  driver.WriteValue(u"WriteNamedValue", u"APPWND_FONT", COleVariant::FromDispatch(font, false));
+  driver.WriteValue(u"WriteNamedValue", u"APPWND_FONT_COLOR", COleVariant(static_cast<LONG>(textColor)));
 }
 
 void CLoginHandler::RunScriptFile(const CString& file, const CString& arguments) {

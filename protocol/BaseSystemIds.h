@@ -255,6 +255,9 @@ constexpr DISPID kSetLanguage = 5;        // (language code): fails for a langua
 constexpr DISPID kSetParameter = 6;       // (index, VARIANT value): a text of the page's header
 constexpr DISPID kSetDate = 7;            // (date and time text)
 constexpr DISPID kPrintDisplay = 8;       // (frame hwnd, display control hwnd)
+// (title, VARIANT list): the voltage-source colour priorities for the page; element 0 an array of one empty
+// text, each further element an array of one variant holding an array of one text, a priority's name.
+constexpr DISPID kSetPriorityList = 9;
 }  // namespace print
 
 // Distribution-management launcher, in interface order.

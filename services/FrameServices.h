@@ -165,9 +165,6 @@ class CFrameServices {
   };
   // Runs the frame's handler of the command as its menu item does.
   virtual void RunFrameCommand(FrameCommand command) = 0;
-  // The one stand-in for work that is not built yet, for every floor that reaches the frame: traces
-  // "not built yet: <name>" once per name and does nothing else.
-  virtual void NotBuiltYet(const char16_t* name) = 0;
   // The handler's name ("OnTrendsRefresh"); empty for a value that is no command.
   static const char16_t* FrameCommandName(FrameCommand command);
 };

@@ -1,5 +1,4 @@
-// CMainFrameClickHost: the process display view's clicks reach the main frame here. Work of the frame that
-// is not built yet goes to its one stand-in.
+// CMainFrameClickHost: the process display view's clicks reach the main frame here.
 
 #include "view/ObjectClickHost.h"
 

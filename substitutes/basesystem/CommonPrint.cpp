@@ -4,6 +4,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/CommunicationObject.h"
+#include "substitutes/basesystem/VariantArrays.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -31,6 +32,26 @@ CCommonPrint::CCommonPrint() : CServerObject(CommonPrintIid()) {
   });
   Method(print::kSetParameter, u"SetParameter", [this](CDispArgs& a, COleVariant&) {
     m_parameters[a.Long(0)] = a.Variant(1).ToString().qstr();
+  });
+  Method(print::kSetPriorityList, u"SetPriorityList", [this](CDispArgs& a, COleVariant&) {
+    const QString title = a.String(0).qstr();
+    const COleVariant list = a.Variant(1);
+    if (list.vt != (VT_ARRAY | VT_VARIANT)) AfxThrowOleException(E_INVALIDARG);
+    const std::vector<COleVariant> elements = basesys::VariantsOf(list);
+    const bool head = !elements.empty() && elements[0].vt == (VT_ARRAY | VT_BSTR);
+    if (!head || basesys::TextsOf(elements[0]) != QStringList{QString()}) AfxThrowOleException(E_INVALIDARG);
+    QStringList names;
+    for (size_t i = 1; i < elements.size(); ++i) {
+      const std::vector<COleVariant> holder = basesys::VariantsOf(elements[i]);
+      bool ok = false;
+      const bool textArray = holder.size() == 1 && holder[0].vt == (VT_ARRAY | VT_BSTR);
+      const QStringList name = textArray ? basesys::TextsOf(holder[0], &ok) : QStringList();
+      if (!ok || name.size() != 1) AfxThrowOleException(E_INVALIDARG);
+      names << name[0];
+    }
+    m_priorityTitle = title;
+    m_priorities = names;
+    Record(QString("Priorities(%1: %2)").arg(title, names.join(" | ")));
   });
   Method(print::kSetDate, u"SetDate", [this](CDispArgs& a, COleVariant&) { m_date = a.String(0).qstr(); });
   Method(print::kPrintDisplay, u"PrintDisplay", [this](CDispArgs&, COleVariant&) {

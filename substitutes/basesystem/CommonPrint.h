@@ -19,5 +19,8 @@ class CCommonPrint : public CServerObject {
   // What the last display print was given: the header texts by index, the date text, and the print count.
   std::map<long, QString> m_parameters;
   QString m_date;
+  // The voltage-source priorities the last print was given, with their title.
+  QString m_priorityTitle;
+  QStringList m_priorities;
   int m_displayPrints = 0;
 };

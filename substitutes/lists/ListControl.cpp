@@ -228,24 +228,28 @@ void CListControl::UserLocatesRow(int row) {
 }
 
 void CListControl::PresentationModeMember(DISPID id) {
-  AddMethod(id, u"PresentationMode", [this](CDispArgs& a, COleVariant&) {
-    // TRUE resumes updating, FALSE freezes the list; only a change is told to the parent.
-    const bool frozen = !a.Bool(0);
-    if (frozen == m_state.presentationMode) return;
-    m_state.presentationMode = frozen;
-    // The parent keeps the frozen and updating tools in step: mode 0 frozen, 1 updating; a frozen list
-    // tells the colour its mode is shown in.
-    const LONG mode = m_state.presentationMode ? 0 : 1;
-    const DISPID notice = m_kind == ListKind::Alarms ? listctl::parent::kAlarmListModeChanged
-                                                      : listctl::parent::kEventListModeChanged;
-    CallParent(notice, VTS_I4 VTS_I4, mode, m_state.presentationMode ? kFrozenColour : -1L);
-  });
+  // TRUE resumes updating, FALSE freezes the list.
+  AddMethod(id, u"PresentationMode", [this](CDispArgs& a, COleVariant&) { SetFrozen(!a.Bool(0)); });
+}
+
+void CListControl::SetFrozen(bool frozen) {
+  // Only a change is told to the parent.
+  if (frozen == m_state.presentationMode) return;
+  m_state.presentationMode = frozen;
+  // The parent keeps the frozen and updating tools in step: mode 0 frozen, 1 updating; a frozen list
+  // tells the colour its mode is shown in.
+  const LONG mode = m_state.presentationMode ? 0 : 1;
+  const DISPID notice = m_kind == ListKind::Alarms ? listctl::parent::kAlarmListModeChanged
+                                                    : listctl::parent::kEventListModeChanged;
+  CallParent(notice, VTS_I4 VTS_I4, mode, m_state.presentationMode ? kFrozenColour : -1L);
 }
 
 void CListControl::ResetFilterMember(DISPID id) {
   AddMethod(id, u"ResetFilter", [this](CDispArgs& a, COleVariant&) {
     a.Bool(0);
-    // No filter in force: the filter pane takes its default colour (0).
+    // A reset list holds no preconfiguration; no filter in force: the filter pane takes its default colour (0).
+    m_state.preconfiguration.Empty();
+    m_state.preconfigurationKind.Empty();
     CallParent(listctl::parent::kFilterSelected, VTS_I4 VTS_I4 VTS_I4, static_cast<LONG>(ViewSlot(m_kind)), 0L, 0L);
   });
 }
@@ -254,6 +258,8 @@ void CListControl::ActiveMember(DISPID id) {
   AddMethod(id, u"SetActive", [this](CDispArgs& a, COleVariant&) {
     m_state.active = a.Bool(0);
     if (m_state.active) ++m_state.refreshCount;
+    // A list that is shown again updates again, and says so (a frozen view is not kept across views).
+    if (m_state.active && (m_kind == ListKind::Alarms || m_kind == ListKind::Events)) SetFrozen(false);
     if (m_state.active && m_kind == ListKind::Alarms) ReportAlarmStatus();
   });
 }

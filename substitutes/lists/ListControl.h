@@ -88,6 +88,8 @@ class CListControl : public CDispatchObject {
   void NamedPreconfigurationMember(DISPID id);
   void LongFlagMember(DISPID id, LONG State::*field);
   void PresentationModeMember(DISPID id);
+  // Alarm and event lists: freezes or resumes updating, telling the parent of a change.
+  void SetFrozen(bool frozen);
   void ResetFilterMember(DISPID id);
   // Alarm list: acknowledging (row -1: all rows) and the counts the parent shows.
   void AcknowledgeMember(DISPID id, bool selectedOnly);

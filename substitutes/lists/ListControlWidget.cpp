@@ -14,6 +14,14 @@ namespace {
 
 bool IsChartKind(ListKind kind) { return kind == ListKind::Trends || kind == ListKind::Reports; }
 
+// The column of free text (an alarm's or event's text, an activity): it takes the width the others leave.
+int TextColumn(const std::vector<QString>& columns) {
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c] == "Text" || columns[c] == "Activity") return static_cast<int>(c);
+  }
+  return static_cast<int>(columns.size()) - 1;
+}
+
 }  // namespace
 
 CListControlWidget::CListControlWidget(CListControl* control, QWidget* parent)
@@ -65,9 +73,18 @@ void CListControlWidget::FillTable() {
   m_table->setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const auto& row = rows[static_cast<size_t>(r)];
-    for (int c = 0; c < static_cast<int>(row.size()) && c < m_table->columnCount(); ++c)
-      m_table->setItem(r, c, new QTableWidgetItem(row[static_cast<size_t>(c)]));
+    for (int c = 0; c < static_cast<int>(row.size()) && c < m_table->columnCount(); ++c) {
+      auto* item = new QTableWidgetItem(row[static_cast<size_t>(c)]);
+      // A text the column cuts shows whole here.
+      item->setToolTip(item->text());
+      m_table->setItem(r, c, item);
+    }
   }
+  // The list definitions give no widths: the columns fit their content, the text column the rest.
+  QHeaderView* header = m_table->horizontalHeader();
+  const int text = TextColumn(columns);
+  for (int c = 0; c < m_table->columnCount(); ++c)
+    header->setSectionResizeMode(c, c == text ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
 }
 
 void CListControlWidget::LayOut() {

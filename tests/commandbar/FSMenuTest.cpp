@@ -188,7 +188,7 @@ TEST_F(FSMenuTest, ItemIniFilesAndTheirCaptions) {
     const char16_t* caption;
     const char16_t* iconFile;
   };
-  Menu().SetPathContext(true, u"C:", nullptr);
+  Menu().SetLoginContext(true, u"C:", nullptr);
   const Case cases[] = {
       {u"C:\\x\\Tool.ExecuteItem.ini", true, u"From command line", u""},  // the icon of the caption's section only
       {u"C:\\x\\MyExecuteItems\\any.INI", true, u"Display", u"C:\\kn\\icons\\d.ico"},  // rebased on the root
@@ -215,7 +215,7 @@ TEST_F(FSMenuTest, LogicalPathReachesTheEvaluatorAsAnEscapedLiteral) {
   File(u"C:\\menu\\ExecuteItem\\plain.ini", "[OPENVSO]\r\nVsoFileName=VIEWS\\tool.vso\r\n");
   File(u"C:\\menu\\ExecuteItem\\own.ini", "[OPENVSO]\r\nVsoFileName=VIEWS\\tool.vso\r\n");
   File(u"C:\\menu\\ExecuteItem\\own.ico");
-  Menu().SetPathContext(true, u"C:", evaluator);
+  Menu().SetLoginContext(true, u"C:", evaluator);
   const CString quote = Menu().GetItemIconFile(u"C:\\menu\\ExecuteItem\\quote.ini", CString());
   ASSERT_EQ(evaluator->programs.size(), 1u);
   EXPECT_EQ(evaluator->programs[0], CString(u"#return path(\"SYS\"\"); DO(\"\"x\")"));
@@ -232,7 +232,7 @@ TEST_F(FSMenuTest, LogicalPathReachesTheEvaluatorAsAnEscapedLiteral) {
   EXPECT_EQ(Menu().GetItemIconFile(u"C:\\menu\\ExecuteItem\\line.ini", CString()),
             CString(u"C:\\menu\\ExecuteItem\\line.ini"));
   EXPECT_EQ(evaluator->programs.size(), asked) << "refused, not cut";
-  Menu().SetPathContext(false, CString(), nullptr);
+  Menu().SetLoginContext(false, CString(), nullptr);
   evaluator->Release();
 }
 

@@ -1,8 +1,9 @@
 """The alarm list on the running program, with the menus and tools found by name through the bars' test map
 (barmap): the alarm list's tool (template 1) shows the alarm list with its mode and alarm counts in the status bar
-(e2e-alarmlist.png); the list's Stop Updating shows "Mode: Frozen" (e2e-alarmlist-frozen.png); Keep Updating
-and Acknowledge All turn the blinking Harbour alarm steady, and the unacknowledged count drops
-(e2e-alarmlist-ack.png). The program is left on bay 1.
+(e2e-alarmlist.png); the list's Stop Updating shows "Mode: Frozen" (e2e-alarmlist-frozen.png); the station
+overview and the alarm list's tool again show the list updating, and Stop Updating freezes it again
+(e2e-alarmlist-refrozen.png); Keep Updating and Acknowledge All turn the blinking Harbour alarm steady, and the
+unacknowledged count drops (e2e-alarmlist-ack.png). The program is left on bay 1.
 
 The helpers come from e2e_login (passed in as `e2e`, the module).
 """
@@ -13,6 +14,7 @@ import time
 import barmap
 
 BAY1 = r"C:\kn\apl\DEMO\PICT\bay1.v"
+STATION = r"C:\kn\apl\DEMO\PICT\station.v"
 
 
 def _status(map_folder, pid, prefix):
@@ -67,6 +69,17 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
         e2e.wait_for("Mode: Frozen", lambda: _status(map_folder, pid, "Mode: Frozen"))
         time.sleep(0.5)
         e2e.picture(out, "e2e-alarmlist-frozen.png")
+        # The station overview and back: the list shown again updates, and its tools work.
+        hand_over(STATION, None)
+        e2e.wait_for("the station overview in the title", lambda: "(station)" in e2e.window_name(frame))
+        e2e.xdotool("windowraise", frame)
+        barmap.click_until(e2e, "the alarm list again", map_folder, pid, "tool", "tbAlarmListTemplate1",
+                           lambda: _status(map_folder, pid, "Active Alarms:"))
+        e2e.wait_for("Mode: Updating after the return", lambda: _status(map_folder, pid, "Mode: Updating"))
+        _command(e2e, frame, map_folder, pid, "miAlarmListTemplate1", "miAL1FrozenMode", "tbAL1ChangePresMode")
+        e2e.wait_for("Mode: Frozen again", lambda: _status(map_folder, pid, "Mode: Frozen"))
+        time.sleep(0.5)
+        e2e.picture(out, "e2e-alarmlist-refrozen.png")
         if _command(e2e, frame, map_folder, pid, "miAlarmListTemplate1", "miAL1UpdatingMode", "tbAL1ChangePresMode"):
             e2e.wait_for("Mode: Updating again", lambda: _status(map_folder, pid, "Mode: Updating"))
     if _command(e2e, frame, map_folder, pid, "miAlarmListTemplate1", "miAL1All", "tbAL1All"):

@@ -1,7 +1,8 @@
 """A list preconfiguration and the trends on the running program, with the menus found by name through the
 bars' test map (barmap): the alarm list's preconfiguration menu (Navigate, Alarm List, Template 1) opens the
 demo's application preconfiguration "Line bays": the list shows its rows and the title names it
-(e2e-alarm-preconf.png). The trend menu opens the demo's trend preconfiguration "Busbar
+(e2e-alarm-preconf.png); "No Preconfiguration" from the same menu takes the name out of the title again and
+opens no dialog (e2e-alarm-nopreconf.png). The trend menu opens the demo's trend preconfiguration "Busbar
 voltage" with its live curve (e2e-trends.png, drawn again a moment later), then the tabular presentation
 (e2e-trends-tabular.png). The program is left on bay 1.
 
@@ -37,6 +38,14 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
     e2e.picture(out, "e2e-alarm-preconf.png")
     if e2e.differing_pixels(out, "e2e-alarmlist.png", "e2e-alarm-preconf.png") == 0:
         raise e2e.Failure("the preconfiguration changed nothing in the alarm list")
+
+    # "No Preconfiguration": the list without one, no dialog in front of it.
+    _open_entry(e2e, frame, map_folder, pid, ["miRAlarmList", "miRAlarmListTemplate1"], "No Preconfiguration")
+    e2e.wait_for("the title without the preconfiguration", lambda: "Line bays" not in e2e.window_name(frame))
+    time.sleep(1.0)
+    e2e.picture(out, "e2e-alarm-nopreconf.png")
+    if e2e.differing_pixels(out, "e2e-alarm-preconf.png", "e2e-alarm-nopreconf.png") == 0:
+        raise e2e.Failure("No Preconfiguration changed nothing in the alarm list")
 
     # The trends with the demo's trend preconfiguration: the curve moves on by itself.
     _open_entry(e2e, frame, map_folder, pid, ["miRTrends"], "Busbar voltage")

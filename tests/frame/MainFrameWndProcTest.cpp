@@ -4,7 +4,6 @@
 // wait cursor.
 
 #include "FrameFixture.h"
-#include "StderrCapture.h"
 
 #include "app/InstanceHandOverDriver.h"
 #include "controls/DVView.h"
@@ -23,7 +22,6 @@
 #include <QDir>
 #include <QKeyEvent>
 
-#include <set>
 
 #include <unistd.h>
 
@@ -394,25 +392,6 @@ TEST_F(MainFrameWndProcTest, BaseSystemDownIsIgnoredWhileALogoutEventIsHandled) 
   EXPECT_EQ(Send(u"OpcServerDown", 0), 1);
   EXPECT_EQ(TakeQuit(), -1);
   EXPECT_TRUE(frame->GetSafeHwnd());
-}
-
-TEST_F(MainFrameWndProcTest, AStandInTracesOnceAndEveryStandInIsListedOnceWithTheIssueThatBuildsIt) {
-  std::set<CString> seen;
-  for (const CString& name : CMainFrame::StandInNames()) {
-    EXPECT_TRUE(seen.insert(name).second) << "listed twice: " << name.ToUtf8();
-    EXPECT_NE(CMainFrame::StandInBuiltBy(name), nullptr);
-  }
-  EXPECT_EQ(CMainFrame::StandInBuiltBy(u"OnViewZoomReset"), nullptr) << "built, so no stand-in";
-  const std::vector<CString> names = CMainFrame::StandInNames();
-  if (names.empty()) GTEST_SKIP() << "everything is built";
-  const CString name = names.back();
-  platform::SetTraceOn(true);
-  testenv::StderrCapture capture;
-  for (int i = 0; i < 3; ++i) frame->NotBuiltYet(name);
-  const QString text = capture.Text();
-  platform::SetTraceOn(false);
-  EXPECT_EQ(text.count("not built yet: " + name.qstr() + "\n"), 1) << text.toStdString();
-  EXPECT_EQ(Calls().size(), 3u) << "reached each time, traced once";
 }
 
 TEST_F(MainFrameWndProcTest, LogoutEventExitRunsOncePerProcess) {

@@ -8,6 +8,7 @@
 #include "controls/ActBarTool.h"
 #include "platform/fs/PathMap.h"
 #include "platform/ui/WinApi.h"
+#include "protocol/BaseSystemIds.h"
 #include "protocol/CommandIds.h"
 #include "view/SearchProcessGraphics.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QRegularExpression>
 #include <gmock/gmock.h>
 
 namespace {
@@ -124,6 +126,33 @@ TEST_F(MainMenuCommandsTest, TheDisplayGoesToTheCommonPrintWithItsHeaderTexts) {
   const QStringList calls = CallLog(app->m_commonPrint);
   EXPECT_TRUE(calls.filter("SetParameter").join("|").contains("NTC stopped")) << calls.join("\n").toStdString();
   EXPECT_TRUE(calls.filter("PrintDisplay").size() == 1) << calls.join("\n").toStdString();
+}
+
+// With the busbars coloured by voltage source the print takes the priority list under its title; other
+// colouring modes print none.
+TEST_F(MainMenuCommandsTest, VoltageSourceColouringPrintsThePriorityList) {
+  LogIn();
+  MakeFrame();
+  ASSERT_TRUE(app->CreateDVPlayerControl());
+  app->m_currentView = CCorvaneApp::kProcessDisplaySlot;
+  COleDispatchDriver connector(app->GetSignalConnector(), FALSE);
+  connector.InvokeHelper(basesys::sigconn::kSetBusbarColoring, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BOOL VTS_I4,
+                         TRUE, 0);
+  frame->busbar.enabled = TRUE;
+  for (int mode : {1, 2}) {
+    frame->busbar.mode = mode;
+    frame->OnMainPrint();
+  }
+  const QStringList calls = CallLog(app->m_commonPrint);
+  const QStringList lists = calls.filter(QRegularExpression("^Priorities\\("));
+  ASSERT_EQ(lists.size(), 1) << calls.join("\n").toStdString();
+  std::vector<CString> names;
+  app->m_busbarColoringSettings.GetVoltageSourcePriorityTexts(names);
+  ASSERT_FALSE(names.empty());
+  QStringList expected;
+  for (const CString& name : names) expected << name.qstr();
+  EXPECT_EQ(lists[0], "Priorities(Order of priority of voltage source colors: " + expected.join(" | ") + ")");
+  EXPECT_EQ(calls.filter("PrintDisplay").size(), 2);
 }
 
 TEST_F(MainMenuCommandsTest, ANewWindowTakesTheLanguageSplashAndDisableSwitchesAfterTheGivenOptions) {

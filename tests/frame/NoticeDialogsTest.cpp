@@ -80,14 +80,16 @@ TEST_F(NoticeDialogsTest, VersionUpgradeShowsTheCallersTextsAndGivesTheCheckBack
   EXPECT_EQ(dontShow, 7);
 }
 
-TEST_F(NoticeDialogsTest, ResetIconsAsksByColourQualityAndPrechecksKeep) {
+// Keep starts checked for either question: OK alone never throws the user's own icons away.
+TEST_F(NoticeDialogsTest, ResetIconsAsksByColourQualityAndKeepsUserIconsUnlessUnchecked) {
   struct Case {
     BOOL colourChanged;
     const char16_t* question;
-    UINT checked;
+    bool uncheck;
   } cases[] = {
-      {TRUE, u"Color quality has changed. Do you want to reset icons?", BST_CHECKED},
-      {FALSE, u"Are you sure you want to reset the icons?", BST_UNCHECKED},
+      {TRUE, u"Color quality has changed. Do you want to reset icons?", false},
+      {FALSE, u"Are you sure you want to reset the icons?", false},
+      {FALSE, u"Are you sure you want to reset the icons?", true},
   };
   for (const Case& c : cases) {
     CResetIcons dialog;
@@ -95,12 +97,13 @@ TEST_F(NoticeDialogsTest, ResetIconsAsksByColourQualityAndPrechecksKeep) {
     const INT_PTR result = RunModal(dialog, [&] {
       EXPECT_EQ(Caption(dialog), CString(u"Skylet - Icons Reset Confirmation"));
       EXPECT_EQ(Text(dialog, 1196), CString(c.question));
-      EXPECT_EQ(dialog.IsDlgButtonChecked(1153), c.checked);
+      EXPECT_EQ(dialog.IsDlgButtonChecked(1153), static_cast<UINT>(BST_CHECKED));
       if (c.colourChanged) Picture(dialog, "dlg-258-reseticons.png");
+      if (c.uncheck) Click(dialog, 1153);
       Click(dialog, IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(dialog.m_bKeepUserModifications, c.checked == BST_CHECKED);
+    EXPECT_EQ(dialog.m_bKeepUserModifications, !c.uncheck);
   }
 
   CResetIcons cancelled;

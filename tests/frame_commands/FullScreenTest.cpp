@@ -77,6 +77,31 @@ TEST_F(FullScreenTest, TheToggleEntersOnceSavesTheNormalConfigurationAndLeavesWi
   EXPECT_EQ(Count(u"DoTheViewConfigSaving"), 1) << "the full-screen configuration";
 }
 
+// In full screen, leaving a list for the display keeps the list's own arrangement and shows the full-screen
+// one (before, the full-screen toolbars were saved as the list's and the display got its normal toolbars).
+TEST_F(FullScreenTest, ReturningToTheDisplayInFullScreenKeepsBothArrangements) {
+  Login();
+  frame->SwitchToListView(1, 1000, 0, 1, 1, 1, 1, 1, 1, 0, 0);
+  const CString listPlace = frame->CommonPartForViewInis(FALSE);
+  const int bar = listPlace.Find(u"|");
+  ASSERT_GT(bar, 0) << listPlace.ToUtf8();
+  const CString file = listPlace.Left(bar);
+  const CString section = listPlace.Mid(bar + 1);
+  frame->DoMainCurrent(1, 1, 1, 1, 1, 1);
+  const CString listBefore = frame->GetIniFileHandle()->GetIniString(file, section, u"tbMain");
+  Command(cmd::kViewFullScreen);
+  ASSERT_EQ(frame->m_bFullScreen, 1);
+  frame->SwitchToListView(1, 1000, 0, 1, 1, 1, 1, 1, 1, 0, 0);
+  CActBarBand main = Band(u"tbMain");
+  ASSERT_FALSE(main.IsEmpty());
+  SetVisible(main, !Visible(main));
+  const BOOL fullScreenShown = Visible(main);
+  frame->DoMainCurrent(1, 1, 1, 1, 1, 1);
+  EXPECT_EQ(frame->GetIniFileHandle()->GetIniString(file, section, u"tbMain"), listBefore)
+      << "the list's own arrangement is kept";
+  EXPECT_EQ(Visible(main), fullScreenShown) << "the display shows the full-screen arrangement";
+}
+
 TEST_F(FullScreenTest, ThePresentationAloneSavesNeitherToolbarsNorPlacement) {
   const CString settings = frame->GetFilePathGen().GetIniFileFullPathFileName();
   auto placementStored = [&] {

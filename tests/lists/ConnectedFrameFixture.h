@@ -5,7 +5,9 @@
 
 #include "frame/StartupFixture.h"
 
+#include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/basesystem/SubstituteWiring.h"
+#include "substitutes/lists/ListControl.h"
 
 namespace listtest {
 
@@ -26,6 +28,19 @@ class ConnectedFrameTest : public frametest::StartupTest {
     frame->ClearStandInCalls();
     platform::ui::ClearShownMessageBoxes();
   }
+};
+
+// Logged in, with the bar, the list controls (by view slot) and the frame's commands at hand.
+class LoggedInFrameTest : public ConnectedFrameTest {
+ protected:
+  void SetUp() override {
+    ConnectedFrameTest::SetUp();
+    if (HasFatalFailure()) return;
+    LogIn();
+  }
+  CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
+  CListControl* Control(int slot) { return dynamic_cast<CListControl*>(app->GetViewControl(slot)); }
+  void Command(UINT id) { ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, id, 0); }
 };
 
 }  // namespace listtest

@@ -17,18 +17,8 @@
 
 namespace {
 
-using listtest::ConnectedFrameTest;
-
-class ListCommandsTest : public ConnectedFrameTest {
+class ListCommandsTest : public listtest::LoggedInFrameTest {
  protected:
-  void SetUp() override {
-    ConnectedFrameTest::SetUp();
-    if (HasFatalFailure()) return;
-    LogIn();
-  }
-  CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
-  CListControl* Control(int slot) { return dynamic_cast<CListControl*>(app->GetViewControl(slot)); }
-  void Command(UINT id) { ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, id, 0); }
   // A tool of the bar's own collection (added when the layout lacks it).
   CBarTool* Tool(LONG id) {
     if (CBarTool* tool = Bar()->Tools()->FindById(id)) return tool;

@@ -62,6 +62,11 @@ class AorRequestDialogTest : public LoginTest {
       return {};
     });
     handler->SetNoticeWindow(frame->GetSafeHwnd());
+    StartSession();
+  }
+
+  // The session as a login starts it, registered with the server.
+  void StartSession() {
     ASSERT_TRUE(Session().Start(false, 1, u"S-1", handler, CString::FromUtf8(server.Uri()), u""));
     std::string text;
     ASSERT_TRUE(server.WaitForText(text, kWait));
@@ -308,3 +313,31 @@ TEST(AorHandlingDlgText, HiddenCharactersBecomeVisible) {
 }
 
 }  // namespace
+
+// A logout (the session stopped, then the frame's logged-out state) closes the open dialog without an
+// answer; a request after the next login shows.
+TEST_F(AorRequestDialogTest, TheLogoutClosesAnOpenDialogWithoutAnAnswer) {
+  server.SendText(Request("G-5", 1));
+  bool closed = false;
+  Run(
+      [&](CAorHandlingDlg&) {
+        Session().Stop();
+        frame->InitLoggedOut(1, FALSE);
+        closed = true;
+      },
+      [&] { return closed && !frame->m_pAorHandlingDlg; });
+  // The stopped session said goodbye; it sent no answer.
+  std::string text;
+  while (server.WaitForText(text, 500ms)) EXPECT_FALSE(Has(text, "AorRequestReplyMessage")) << text;
+  StartSession();
+  server.SendText(Request("G-6", 1));
+  bool answered = false;
+  const std::vector<CString> shown = Run(
+      [&](CAorHandlingDlg& dialog) {
+        Click(dialog, IDCANCEL);
+        answered = true;
+      },
+      [&] { return answered && !frame->m_pAorHandlingDlg; });
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), CString(u"G-6"));
+}

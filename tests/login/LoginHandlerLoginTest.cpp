@@ -87,6 +87,20 @@ TEST_F(LoginTest, ThePostLoginActionsReportTheWorkplaceToTheBaseSystem) {
   for (const char* event : {"BG_COLOR_CHANGED", "DISPLAY_CHANGED", "ZOOM_CHANGED", "WINDOW_CHANGED"}) {
     EXPECT_FALSE(raised.filter(QString("RaiseEvent(%1,").arg(event)).isEmpty()) << event;
   }
+  // The base system's dialogs get the bar's font as its font object, beside its colour.
+  COleDispatchDriver lists(app->m_listComm, FALSE);
+  for (const char16_t* name : {u"APPWND_FONT", u"APPWND_FONT_COLOR"}) {
+    COleVariant value;
+    ASSERT_EQ(S_OK, bstest::Call(lists, basesys::listcomm::kNamedValue, VTS_BSTR VTS_PVARIANT, name,
+                                 static_cast<VARIANT*>(&value)))
+        << CString(name).qstr().toStdString();
+    if (CString(name) == u"APPWND_FONT") {
+      ASSERT_EQ(value.vt, VT_DISPATCH);
+      EXPECT_NE(value.pdispVal, nullptr);
+    } else {
+      EXPECT_EQ(value.vt, VT_I4);
+    }
+  }
 }
 
 TEST_F(LoginTest, TheLayoutOptionPrefixesTheUsersLayoutFiles) {

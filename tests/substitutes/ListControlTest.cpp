@@ -83,6 +83,8 @@ TEST_F(ListControls, AlarmListAnswersEveryWrapperMemberAndKeepsItsState) {
   alarms.OpenPreconfiguration(u"ALARMLIST", u"Feeders");
   alarms.SetActive(TRUE);
   const CListControl::State& s = control->GetState();
+  EXPECT_FALSE(s.presentationMode) << "a list shown again updates";
+  alarms.SetPresentationMode(FALSE);  // freezes
   EXPECT_EQ(s.alarmTemplate, 2);
   EXPECT_FALSE(s.headersShown);
   EXPECT_FALSE(s.infoFieldsShown);

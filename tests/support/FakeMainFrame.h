@@ -104,14 +104,12 @@ class FakeMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameSer
     menuCountry = country;
   }
   void RunFrameCommand(FrameCommand command) override { ranFrameCommands.emplace_back(FrameCommandName(command)); }
-  void NotBuiltYet(const char16_t* name) override { notBuilt.emplace_back(name); }
   // The real restricted chooser and drop target, as the frame gives them.
   INT_PTR ShowSpecialFileDlg(const CString& folder, int mode, const CString& title, const CString& fileName,
                              const CString& filter, CWnd* owner, CString& path) override;
   void CloseSpecialFileDlg() override;
   CString GetAllFilesFilter() override;
   std::unique_ptr<COleDropTarget> RegisterEditDropTarget(CWnd& dialog) override;
-  std::vector<CString> notBuilt;
   CString menuLanguage;
   CString menuCountry;
   std::vector<CString> ranFrameCommands;

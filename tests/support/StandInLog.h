@@ -84,13 +84,6 @@ class StandInLog : public Frame {
     Frame::SubscribeColorEvent(trend, report);
   }
 
-  void NotBuiltYet(const char16_t* name) override {
-    if (!CMainFrame::StandInBuiltBy(name)) ADD_FAILURE() << "a stand-in missing from the list: " << CString(name).ToUtf8();
-    m_standInCalls.emplace_back(name);
-    if (observer) observer(CString(name));
-    Frame::NotBuiltYet(name);
-  }
-
   // The preconfiguration queries are watched too; a frame without the base system's objects answers
   // nothing, so what the test put in m_standInPreconfs follows the frame's own answer.
   void GetListPreconfs(const CString& listKind, std::vector<CString>& appNames,
