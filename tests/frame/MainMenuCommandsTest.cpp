@@ -157,7 +157,7 @@ TEST_F(MainMenuCommandsTest, ANewWindowThatLogsInGetsAnInstanceIdOfItsOwn) {
     testenv::StderrCapture capture;
     // The real helper (the test frame only records new windows): a working folder that is not there ends
     // the start after the deposit, before any program runs, and the trace shows its arguments.
-    frame->CMainFrame::OnMainNewwindowHelper(TRUE, CString(), u"C:\no\such\folder");
+    frame->CMainFrame::OnMainNewwindowHelper(TRUE, CString(), u"C:\\no\\such\\folder");
     traces = capture.Text();
   }
   platform::SetTraceOn(false);

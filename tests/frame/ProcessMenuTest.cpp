@@ -42,10 +42,12 @@ class ProcessMenuTest : public menutest::MenuFrameFixture {
 TEST_F(ProcessMenuTest, AfterAnObjectsContextMenuTheProcessMenuOpensTheDisplaysItemsAgain) {
   MakeFrame();
   ASSERT_TRUE(frame->AdviseBarEvents());
-  WriteFile(kBay, "CORVANE-DISPLAY 1\nextent 0 0 100 100\nend\n");
+  WriteFile(kBay, "CORVANE-DISPLAY 1\nextent 0 0 100 100\n");
   WriteFile(u"C:\\kn\\apl\\DEMO\\PICT\\bay7\\MENU\\Displays\\Station.v", "CORVANE-DISPLAY 1\nend\n");
   WriteFile(u"C:\\kn\\apl\\DEMO\\MENUS\\all\\Object information.txt", "about the object\n");
-  ASSERT_TRUE(frame->BuildPicSpecificMenuHelper(TRUE, TRUE, TRUE, FALSE, FALSE, kBay));
+  ASSERT_TRUE(app->CreateDVPlayerControl());
+  app->m_dvPlayer.SetViewFile(kBay);
+  ASSERT_TRUE(frame->BuildPicSpecificMenuHelper(TRUE, TRUE, TRUE, FALSE, FALSE, CString()));
   ASSERT_THAT(ProcessMenu(), Contains(CString(u"Displays")));
 
   // What the view does for a right click on an object: the shared menu with the object's items, popped up.
