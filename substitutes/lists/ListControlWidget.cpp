@@ -22,10 +22,11 @@ CListControlWidget::CListControlWidget(CListControl* control, QWidget* parent)
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_table->viewport()->installEventFilter(this);
   connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
   setAutoFillBackground(true);
   Refresh();
+  // The table, its headers, scroll bars and their parts: none of them takes the back and forward buttons.
+  for (QWidget* part : findChildren<QWidget*>()) part->installEventFilter(this);
 }
 
 int CListControlWidget::SelectedTableRow() const {
@@ -41,7 +42,7 @@ void CListControlWidget::OnSelectionChanged() {
 
 bool CListControlWidget::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (watched == m_table->viewport() &&
+  if (watched != this &&
       (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
     const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
     if (button == Qt::BackButton || button == Qt::ForwardButton) {

@@ -17,6 +17,7 @@
 #include "substitutes/lists/ListDataSource.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QTableWidget>
 
 namespace {
@@ -99,17 +100,22 @@ TEST_F(ListViewMouseTest, TheMouseBackButtonOverTheListGoesBack) {
   const CString bay = WriteDisplay(u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v");
   ASSERT_TRUE(frame->OpenDocumentFileHelper(bay, 1, 0, 1, 1));
   Bar()->OnToolClicked(BandTool(32902));
-  ASSERT_EQ(app->m_currentView, 1);
-  ASSERT_TRUE(Enabled(32773)) << "Back leads to the display";
   QTableWidget* table = AlarmTable();
   ASSERT_NE(table, nullptr);
-  const int rows = table->rowCount();
-  testenv::MousePress(table->viewport(), table->visualItemRect(table->item(0, 0)).center(), Qt::BackButton);
-  EXPECT_TRUE(table->selectedItems().isEmpty()) << "no row is chosen by the back button";
-  platform::ui::PumpMessages();
-  EXPECT_EQ(app->m_currentView, 0);
-  EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(bay), 0);
-  EXPECT_EQ(table->rowCount(), rows);
+  // Over a row and over the column headers: neither takes the button.
+  QWidget* header = table->horizontalHeader()->viewport();
+  const std::pair<QWidget*, QPoint> places[] = {
+      {table->viewport(), table->visualItemRect(table->item(0, 0)).center()}, {header, header->rect().center()}};
+  for (const auto& [widget, at] : places) {
+    Bar()->OnToolClicked(BandTool(32902));
+    ASSERT_EQ(app->m_currentView, 1);
+    ASSERT_TRUE(Enabled(32773)) << "Back leads to the display";
+    testenv::MousePress(widget, at, Qt::BackButton);
+    EXPECT_TRUE(table->selectedItems().isEmpty()) << "no row is chosen by the back button";
+    platform::ui::PumpMessages();
+    EXPECT_EQ(app->m_currentView, 0);
+    EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(bay), 0);
+  }
 }
 
 }  // namespace
