@@ -2,8 +2,8 @@
 (barmap):
 
 run(): a click on the alarm list's toolbar tool shows the alarm list (e2e-toolclick-alarmlist.png), Navigate >
-Event shows the event list (e2e-menu-eventlist.png), and the process display comes back (handed over, as the
-steps before did).
+Event > No Preconfiguration shows the event list (e2e-menu-eventlist.png), and the process display comes back
+(handed over, as the steps before did).
 
 custom_tool(): after the custom-command step, with the login dialog open: ADMIN logs in, bay 1 is handed over,
 a click on the user tool that step made runs its command and opens bay 6 (e2e-custom-tool.png), and ADMIN
@@ -25,8 +25,10 @@ def run(frame, out, e2e, hand_over, map_folder, pid):
     time.sleep(1.0)
     e2e.picture(out, "e2e-toolclick-alarmlist.png")
 
-    # Navigate > Event: the title names the event list.
+    # Navigate > Event > No Preconfiguration (the entry opens the event list's preconfigurations while a user
+    # is logged in): the title names the event list.
     barmap.menu_path(e2e, frame, map_folder, pid, "miNavigate", "miREventList")
+    barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "menu", caption="No Preconfiguration"))
     e2e.wait_for("the event list in the title", lambda: e2e.window_name(frame).startswith("Event"))
     time.sleep(0.5)
     e2e.picture(out, "e2e-menu-eventlist.png")
