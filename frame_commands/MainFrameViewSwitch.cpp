@@ -71,7 +71,7 @@ void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
   TRACE(CString(list.trace));
   CCorvaneApp* app = App();
   // A switch that cannot happen leaves the shown view as it is: updating, with its menus.
-  if (!app || !app->CanSwitchView(list.viewKind)) {
+  if (app && !app->CanSwitchView(list.viewKind)) {
     TraceRefusedSwitch(list.trace);
     return;
   }
@@ -110,7 +110,7 @@ void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
   if (o[1]) DoTheViewConfigSaving(FALSE, m_bFullScreen, FALSE);
   BOOL mainWindow = FALSE;
   CActiveBar3* bar = m_actBar.GetSafeHwnd() ? &m_actBar : nullptr;
-  if (!app->SwitchView(list.viewKind, bar, mainWindow, list.alarmTemplate)) {
+  if (!app || !app->SwitchView(list.viewKind, bar, mainWindow, list.alarmTemplate)) {
     // Nothing was switched: no set-up will clear the flag, and the fields must not stay unlaid.
     m_viewSwitchInProgress = FALSE;
     TraceRefusedSwitch(list.trace);
@@ -167,7 +167,7 @@ void CMainFrame::OnCustomDisplayImpl(int viewKind, const SwitchOptions& o) {
   TRACE(u"CMainFrame::OnCustomDisplayImpl(%d)\n", viewKind);
   CCorvaneApp* app = App();
   // No such view (an unknown page name gives none): the shown view stays as it is, updating.
-  if (viewKind < 1 || !app || !app->CanSwitchView(viewKind)) {
+  if (viewKind < 1 || (app && !app->CanSwitchView(viewKind))) {
     TraceRefusedSwitch(u"CMainFrame::OnCustomDisplayImpl(...)");
     return;
   }
@@ -175,7 +175,7 @@ void CMainFrame::OnCustomDisplayImpl(int viewKind, const SwitchOptions& o) {
   if (o[1]) DoTheViewConfigSaving(FALSE, m_bFullScreen, FALSE);
   BOOL mainWindow = FALSE;
   CActiveBar3* bar = m_actBar.GetSafeHwnd() ? &m_actBar : nullptr;
-  if (!app->SwitchView(viewKind, bar, mainWindow, -1)) return;
+  if (!app || !app->SwitchView(viewKind, bar, mainWindow, -1)) return;
   UpdateViewInfoFields(0, -1, -1, -1, -1);
   m_viewSwitchInProgress = TRUE;
   SubscribeColorEvent(2, 2);
