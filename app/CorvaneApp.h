@@ -207,6 +207,9 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // is 0 and nothing changes but a cleared alarm template (TRUE); FALSE without an active view or for a slot
   // beyond the list.
   BOOL SwitchView(int slot, CActiveBar3* bar, BOOL& mainWindow, int alarmTemplate);
+  // Whether SwitchView would show the slot's view (TRUE also without a main window, where it changes
+  // nothing); asked before a view switch changes anything of the view being left.
+  BOOL CanSwitchView(int slot) const;
   // The slot and variant of a view name ("ALARMLIST_TEMP2" -> 1, 1001; "CUSTOM_9" -> 9, -1), both -1 for a
   // name that names no list or custom view.
   void CheckIfOneOfTheListViews(const CString& name, int& slot, int& variant) const override;
@@ -274,6 +277,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
 
   // Process identity, cached for the process (see CProcessIdentity).
   static LONG GetInstanceId();
+  // A new instance id for a program this process starts, never this process's own.
+  static LONG NewChildInstanceId();
   static DWORD GetProcessId();
   static DWORD GetTerminalSessionId();
   // The workstation name: asked from the instance handler first, then from the system; then kept.
@@ -324,6 +329,10 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // session, with an empty password. E_FAIL without the instance handler object.
   HRESULT SetSessionInfoForLoginOnce(const CString& user, const CString& password, const CString& application,
                                      const CString& role, const CString& startDisplay,
+                                     const CString& startDisplayArg);
+  // The same under another instance's id: the id a program this process starts is given (-instanceid).
+  HRESULT SetSessionInfoForLoginOnce(LONG instanceId, const CString& user, const CString& password,
+                                     const CString& application, const CString& role, const CString& startDisplay,
                                      const CString& startDisplayArg);
 
   // -windowname at start-up: TRUE when a running instance holds the name and took this start's display
@@ -780,6 +789,7 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   template <typename Wrapper>
   BOOL CreateHostedControl(Wrapper& control, const char16_t* name, UINT id, int slot, const RECT& rect,
                            DWORD style, UINT failureText);
+  BOOL HasViewInSlot(int slot) const;
   BOOL CanHostInSlot(int slot) const;
   RECT ListControlRect() const;
   HRESULT AdviseSink(CEventSink* sink, IDispatch* source, const GUID& events, DWORD& cookie);

@@ -204,8 +204,7 @@ double CCorvaneApp::GetCurrentScaleFactor() const {
 // List, trend and report controls
 
 BOOL CCorvaneApp::CanHostInSlot(int slot) const {
-  return slot >= 0 && static_cast<std::size_t>(slot) < m_views.size() && m_views[slot] != nullptr &&
-         m_views[slot]->GetSafeHwnd() != nullptr;
+  return HasViewInSlot(slot) && m_views[slot]->GetSafeHwnd() != nullptr;
 }
 
 RECT CCorvaneApp::ListControlRect() const {

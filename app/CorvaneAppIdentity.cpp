@@ -11,6 +11,8 @@
 
 LONG CCorvaneApp::GetInstanceId() { return CProcessIdentity::InstanceId(); }
 
+LONG CCorvaneApp::NewChildInstanceId() { return CProcessIdentity::NewChildInstanceId(); }
+
 DWORD CCorvaneApp::GetProcessId() { return CProcessIdentity::ProcessId(); }
 
 DWORD CCorvaneApp::GetTerminalSessionId() { return CProcessIdentity::TerminalSessionId(); }
@@ -62,6 +64,13 @@ CString CCorvaneApp::GetSessionInfoText() const {
 HRESULT CCorvaneApp::SetSessionInfoForLoginOnce(const CString& user, const CString& password,
                                                 const CString& application, const CString& role,
                                                 const CString& startDisplay, const CString& startDisplayArg) {
+  return SetSessionInfoForLoginOnce(GetInstanceId(), user, password, application, role, startDisplay,
+                                    startDisplayArg);
+}
+
+HRESULT CCorvaneApp::SetSessionInfoForLoginOnce(LONG instanceId, const CString& user, const CString& password,
+                                                const CString& application, const CString& role,
+                                                const CString& startDisplay, const CString& startDisplayArg) {
   IDispatch* handler = GetInstanceHandler();
   if (!handler) return E_FAIL;
   CString sessionUser = user;
@@ -74,7 +83,7 @@ HRESULT CCorvaneApp::SetSessionInfoForLoginOnce(const CString& user, const CStri
     if (sessionRole.IsEmpty()) sessionRole = GetSessionRole();
   }
   const HRESULT hr = CInstanceHandOverDriver(handler).SetSessionInfoForLoginOnce(
-      GetInstanceId(), sessionUser, fromSession ? CString() : password, sessionApplication, sessionRole,
+      instanceId, sessionUser, fromSession ? CString() : password, sessionApplication, sessionRole,
       startDisplay, startDisplayArg);
   if (FAILED(hr)) TRACE(u"CCorvaneApp::SetSessionInfoForLoginOnce FAILED (%ld)\n", static_cast<long>(hr));
   return hr;

@@ -96,7 +96,7 @@ BOOL CCorvaneApp::SwitchView(int slot, CActiveBar3* bar, BOOL& mainWindow, int a
     return TRUE;
   }
   mainWindow = TRUE;
-  if (slot < 0 || static_cast<std::size_t>(slot) >= m_views.size() || m_views[slot] == nullptr) return FALSE;
+  if (!HasViewInSlot(slot)) return FALSE;
   m_currentView = slot;
   if (slot == kFirstListSlot && alarmTemplate != -1) m_alarmListTemplate = alarmTemplate;
 
@@ -125,6 +125,16 @@ BOOL CCorvaneApp::SwitchView(int slot, CActiveBar3* bar, BOOL& mainWindow, int a
   frame->RecalcLayout();
   view->Invalidate(TRUE);
   return TRUE;
+}
+
+BOOL CCorvaneApp::HasViewInSlot(int slot) const {
+  return slot >= 0 && static_cast<std::size_t>(slot) < m_views.size() && m_views[slot] != nullptr;
+}
+
+BOOL CCorvaneApp::CanSwitchView(int slot) const {
+  CFrameWnd* frame = GetMainFrame();
+  if (frame == nullptr) return TRUE;
+  return HasViewInSlot(slot) && frame->GetActiveView() != nullptr;
 }
 
 void CCorvaneApp::CheckIfOneOfTheListViews(const CString& name, int& slot, int& variant) const {

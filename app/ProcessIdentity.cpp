@@ -29,6 +29,14 @@ QDateTime WholeSecondsLocal(const QDateTime& utc) {
   return platform::time::FromSystemTime(time, Qt::UTC).toLocalTime();
 }
 
+// Local "%H%M%S" and the milliseconds of now, as a number; 0 when the time cannot be read.
+LONG TimeBasedId() {
+  const QDateTime utc = NowUtc();
+  const QDateTime local = WholeSecondsLocal(utc);
+  if (!local.isValid()) return 0;
+  return _wtol(platform::time::FormatTime(u"%H%M%S", local) + PadToThreeDigits(utc.time().msec()));
+}
+
 CString MachineName() {
   QString name = g_hostName.isEmpty() ? QSysInfo::machineHostName() : g_hostName;
   name = name.section(u'.', 0, 0).left(15).toUpper();
@@ -45,13 +53,15 @@ CString PadToThreeDigits(long number) {
 }
 
 LONG CProcessIdentity::InstanceId() {
-  if (g_instanceId != 0) return g_instanceId;
-  const QDateTime utc = NowUtc();
-  const QDateTime local = WholeSecondsLocal(utc);
-  if (!local.isValid()) return 0;
-  const CString text = platform::time::FormatTime(u"%H%M%S", local) + PadToThreeDigits(utc.time().msec());
-  g_instanceId = _wtol(text);
+  if (g_instanceId == 0) g_instanceId = TimeBasedId();
   return g_instanceId;
+}
+
+LONG CProcessIdentity::NewChildInstanceId() {
+  const LONG own = InstanceId();
+  const LONG id = TimeBasedId();
+  // 0 would not survive the child's start: an id of 0 is made anew there.
+  return id == own || id == 0 ? own + 1 : id;
 }
 
 void CProcessIdentity::SetInstanceId(LONG id) { g_instanceId = id; }

@@ -20,6 +20,9 @@ class CProcessIdentity {
   static LONG InstanceId();
   // Replaces the instance id (the -instanceid option) before anybody reads it.
   static void SetInstanceId(LONG id);
+  // The id a program this process starts now is to take over (its -instanceid): made from the current time
+  // as InstanceId is, never 0 and never this process's own id (then it is the own id plus 1).
+  static LONG NewChildInstanceId();
   static DWORD ProcessId();
   // The log-on session's id; 0 where the system has none, which is asked again on every call.
   static DWORD TerminalSessionId();

@@ -438,6 +438,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // messages cross between processes).
   static constexpr UINT kFindZoomMsg = wm::kFindZoom;            // wParam BSTR "x1,y1,x2,y2", freed here
   static constexpr UINT kFindResetMsg = wm::kFindReset;
+  static constexpr UINT kPicMenuRebuildMsg = wm::kPicSpecificMenuRebuild;
   static constexpr UINT kLogoutEventExitMsg = wm::kLogoutEventExit;     // lParam logout reason; once per process
   static constexpr UINT kVisibilityStoredMsg = wm::kVisibilityStored;
   static constexpr UINT kVisibilityFillMsg = wm::kVisibilityFill;      // wParam BSTR user name or 0

@@ -218,6 +218,9 @@ void CMainFrame::OnActiveBarBandClose(LPDISPATCH band) {
   }
   if (name == kMenuBar && m_toolInitializations.InitBandMenuBar())
     m_bMenuBarVisible = barprops::BandVisible(m_toolInitializations.m_menuBar);
+  // The shared menu closed as an object's context menu: the menu bar's display menu (which opens the same
+  // menu) is to show the display's own items again, not the object's.
+  if (m_menuHoldsObjectItems && name == GetFSMenu().GetBandName()) ::PostMessage(m_hWnd, kPicMenuRebuildMsg, 0, 0);
   if (IsOneOfOwnPopups(name)) {
     if (name == kEditToolPopup && m_sMenuItemEntered == u"miPasteImage") {
       // The bar has put the copied icon on the chosen tool; the icon handling must keep it.

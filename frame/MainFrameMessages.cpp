@@ -66,6 +66,9 @@ BOOL CMainFrame::HandlePrivateMessage(CCorvaneApp* app, UINT message, WPARAM wPa
     case kFindMovedMsg:
       OnFindMoved();
       return TRUE;
+    case kPicMenuRebuildMsg:
+      UpdatePictureSpecificMenu(0);
+      return TRUE;
     case kCreateFolderMsg:
     case kDeleteFileMsg:
       result = OnDelegatedFileChange(message, wParam);

@@ -368,15 +368,16 @@ void CMainFrame::OnMainNewwindowHelper(BOOL withLogin, const CString& options, c
   CString parameters = GetNewWindowOptions(options);
   if (withLogin) {
     // The login goes to the instance handler, in memory and for this one start; the new instance takes it
-    // by this instance's id.
+    // by the id it is given, an id of its own: the instances tell each other's notices apart by their ids.
     CLoginHandler* handler = dynamic_cast<CLoginHandler*>(app->m_loginHandler);
     CString user;
     app->GetSessionUserName(user);
     const CString password = handler ? handler->m_password : CString();
     const CString application = handler ? handler->m_appName : CString();
-    if (SUCCEEDED(app->SetSessionInfoForLoginOnce(user, password, application, app->GetSessionRole(), CString(),
-                                                  CString()))) {
-      parameters.AppendFormat(u" -instanceid:%ld -loginonce", CCorvaneApp::GetInstanceId());
+    const LONG childId = CCorvaneApp::NewChildInstanceId();
+    if (SUCCEEDED(app->SetSessionInfoForLoginOnce(childId, user, password, application, app->GetSessionRole(),
+                                                  CString(), CString()))) {
+      parameters.AppendFormat(u" -instanceid:%ld -loginonce", childId);
     }
   }
   const CString program(QCoreApplication::applicationFilePath());

@@ -47,6 +47,11 @@ const ListSwitch kReports = {u"CMainFrame::OnReportsReportsImpl(...)\n", 5, -1, 
                              &CMainFrame::CheckMeasReportsControlParent,
                              &CMainFrame::CurrentViewIsMeasReportsForMenuItems, true};
 
+void TraceRefusedSwitch(const char16_t* routine) {
+  const CString name(routine);
+  TRACE(u"%s: the view switch was refused\n", name.Left(name.Find(u"(")));
+}
+
 // Control calls are made only while the control has its window; a failing call is traced and skipped.
 template <typename Control, typename Call>
 void WithWindow(Control& control, Call call) {
@@ -65,6 +70,11 @@ void WithWindow(Control& control, Call call) {
 void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
   TRACE(CString(list.trace));
   CCorvaneApp* app = App();
+  // A switch that cannot happen leaves the shown view as it is: updating, with its menus.
+  if (app && !app->CanSwitchView(list.viewKind)) {
+    TraceRefusedSwitch(list.trace);
+    return;
+  }
   m_viewSwitchInProgress = TRUE;
   SubscribeColorEvent(list.colourBefore[0], list.colourBefore[1]);
   (this->*list.parentCheck)();
@@ -103,7 +113,7 @@ void CMainFrame::RunListSwitch(const ListSwitch& list, const SwitchOptions& o) {
   if (!app || !app->SwitchView(list.viewKind, bar, mainWindow, list.alarmTemplate)) {
     // Nothing was switched: no set-up will clear the flag, and the fields must not stay unlaid.
     m_viewSwitchInProgress = FALSE;
-    TRACE(u"%s: the view switch was refused\n", CString(list.trace).Left(CString(list.trace).Find(u"(")));
+    TraceRefusedSwitch(list.trace);
     return;
   }
   mHideDVplayerSpecificMIs();
@@ -155,10 +165,14 @@ void CMainFrame::OnReportsReportsImpl(const SwitchOptions& o) { RunListSwitch(kR
 
 void CMainFrame::OnCustomDisplayImpl(int viewKind, const SwitchOptions& o) {
   TRACE(u"CMainFrame::OnCustomDisplayImpl(%d)\n", viewKind);
+  CCorvaneApp* app = App();
+  // No such view (an unknown page name gives none): the shown view stays as it is, updating.
+  if (viewKind < 1 || (app && !app->CanSwitchView(viewKind))) {
+    TraceRefusedSwitch(u"CMainFrame::OnCustomDisplayImpl(...)");
+    return;
+  }
   CurrentViewIsCustomDisplayForMenuItems(viewKind, FALSE);
   if (o[1]) DoTheViewConfigSaving(FALSE, m_bFullScreen, FALSE);
-  if (viewKind < 1) return;
-  CCorvaneApp* app = App();
   BOOL mainWindow = FALSE;
   CActiveBar3* bar = m_actBar.GetSafeHwnd() ? &m_actBar : nullptr;
   if (!app || !app->SwitchView(viewKind, bar, mainWindow, -1)) return;

@@ -107,4 +107,8 @@ constexpr UINT kShowLoginForClick = WM_USER + 0x38;        // a click while nobo
 constexpr UINT kSelectWindowOpen = WM_USER + 0x69;
 constexpr UINT kSelectWindowRefresh = WM_USER + 0x6A;
 
+// The frame to itself: an object's context menu closed, the display's own menu takes its items back (posted,
+// so that the command of the entry chosen runs first).
+constexpr UINT kPicSpecificMenuRebuild = WM_USER + 0x72;
+
 }  // namespace wm

@@ -15,7 +15,9 @@ BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   list->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (!CreateFromWidget(list, parent, id, style | WS_CHILD)) return FALSE;
   const HWND self = m_hWnd;
-  QObject::connect(list, &QListWidget::currentRowChanged, list, [self](int) {
+  // Told once the selection has changed: a mouse press makes the row current before it selects it, so the
+  // current row alone would report the old selection to GetCurSel.
+  QObject::connect(list, &QListWidget::itemSelectionChanged, list, [self]() {
     auto* me = static_cast<CListBox*>(CWnd::FromHandle(self));
     if (me && !me->m_setting) me->CommandToParent(LBN_SELCHANGE);
   });

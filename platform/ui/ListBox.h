@@ -1,8 +1,8 @@
 #pragma once
 // CListBox: a list of texts (a QListWidget). With LBS_SORT, AddString puts a text at its sorted place, while
 // InsertString puts it at the index given, as the other platform's list box does. Selection changes by the
-// user reach the parent as LBN_SELCHANGE, double clicks as LBN_DBLCLK. Indexes are 0-based; LB_ERR (-1) for
-// none.
+// user (mouse or keys) reach the parent as LBN_SELCHANGE once GetCurSel answers the new row; double clicks
+// as LBN_DBLCLK. Indexes are 0-based; LB_ERR (-1) for none.
 
 #include "platform/ui/Wnd.h"
 

@@ -54,12 +54,11 @@ std::vector<QString> CInstallationListDataSource::Columns(ListKind kind) const {
   }
 }
 
-std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kind,
-                                                                    const QString& preconfiguration) const {
-  if (IsChart(kind)) return m_charts ? m_charts->Rows(kind, preconfiguration) : std::vector<std::vector<QString>>();
-  std::vector<std::vector<QString>> rows;
+std::vector<CInstallation::Alarm> CInstallationListDataSource::Shown(ListKind kind,
+                                                                   const QString& preconfiguration) const {
+  std::vector<CInstallation::Alarm> shown;
   const CInstallation* installation = Current();
-  if (!installation) return rows;
+  if (!installation) return shown;
   const CInstallation::Preconfiguration* preconf = installation->FindPreconfiguration(KindText(kind), preconfiguration);
   const QString filter = preconf ? preconf->filter : QString();
   const std::vector<CInstallation::Alarm>* entries = &installation->Alarms();
@@ -68,12 +67,23 @@ std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kin
   if (kind == ListKind::UserActivity) entries = &installation->Activities();
   for (const auto& e : OldestFirst(*entries)) {
     if (!e.object.startsWith(filter, Qt::CaseInsensitive)) continue;
+    // A gone alarm leaves the list.
+    if (kind == ListKind::Alarms && e.state == "off") continue;
+    shown.push_back(e);
+  }
+  return shown;
+}
+
+std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kind,
+                                                                    const QString& preconfiguration) const {
+  if (IsChart(kind)) return m_charts ? m_charts->Rows(kind, preconfiguration) : std::vector<std::vector<QString>>();
+  std::vector<std::vector<QString>> rows;
+  for (const auto& e : Shown(kind, preconfiguration)) {
     if (kind != ListKind::Alarms) {
       rows.push_back({TimeText(e.time), e.object, e.text});
       continue;
     }
-    // A gone alarm leaves the list; an acknowledged one blinks no more.
-    if (e.state == "off") continue;
+    // An acknowledged alarm blinks no more.
     const bool acknowledged = e.state == "blinking" && basesys::IsAlarmAcknowledged(m_folder, e.id);
     rows.push_back({TimeText(e.time), e.object, e.text, QString::number(e.priority),
                     acknowledged ? QString("STEADY") : e.state.toUpper()});
@@ -162,19 +172,10 @@ std::vector<QString> CInstallationListDataSource::Preconfigurations(ListKind kin
   }
 }
 
-std::vector<CInstallation::Alarm> CInstallationListDataSource::ShownAlarms() const {
-  std::vector<CInstallation::Alarm> shown;
-  const CInstallation* installation = Current();
-  if (!installation) return shown;
-  for (const auto& alarm : OldestFirst(installation->Alarms())) {
-    if (alarm.state != "off") shown.push_back(alarm);
-  }
-  return shown;
-}
-
-void CInstallationListDataSource::Acknowledge(ListKind kind, const QString&, int row) {
+void CInstallationListDataSource::Acknowledge(ListKind kind, const QString& preconfiguration, int row) {
   if (kind != ListKind::Alarms) return;
-  const std::vector<CInstallation::Alarm> alarms = ShownAlarms();
+  // The row counts among the rows the list shows under its preconfiguration.
+  const std::vector<CInstallation::Alarm> alarms = Shown(kind, preconfiguration);
   for (int i = 0; i < static_cast<int>(alarms.size()); ++i) {
     if (row != -1 && i != row) continue;
     if (alarms[static_cast<size_t>(i)].state == "blinking") basesys::AcknowledgeAlarm(m_folder, alarms[static_cast<size_t>(i)].id);

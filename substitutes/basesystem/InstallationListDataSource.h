@@ -31,8 +31,8 @@ class CInstallationListDataSource : public IListDataSource {
 
  private:
   static bool IsChart(ListKind kind) { return kind == ListKind::Trends || kind == ListKind::Reports; }
-  // The alarms as the list shows them, oldest first (gone ones left out).
-  std::vector<CInstallation::Alarm> ShownAlarms() const;
+  // The entries of a list as it shows them under a preconfiguration, oldest first (gone alarms left out).
+  std::vector<CInstallation::Alarm> Shown(ListKind kind, const QString& preconfiguration) const;
   // The installation as its files are now; null when it cannot be read.
   const CInstallation* Current() const;
   // Changes whenever one of the installation's files is written.

@@ -136,6 +136,18 @@ void CListControl::SetParentMember(DISPID id) {
 
 namespace {
 
+// The column of an alarm's state, -1 when the list has none.
+int StateColumn(ListKind kind) {
+  const auto columns = GetListDataSource()->Columns(kind);
+  const auto state = std::find(columns.begin(), columns.end(), QString("State"));
+  return state == columns.end() ? -1 : static_cast<int>(state - columns.begin());
+}
+
+// A row whose alarm waits for its acknowledgement.
+bool Blinks(const std::vector<QString>& row, int column) {
+  return column >= 0 && column < static_cast<int>(row.size()) && row[static_cast<size_t>(column)] == "BLINKING";
+}
+
 // The view slot of a list kind as the parent counts them.
 int ViewSlot(ListKind kind) {
   switch (kind) {
@@ -202,15 +214,31 @@ LONG CListControl::RowCount() const {
 }
 
 void CListControl::UserSelectsRow(int row) {
-  namespace p = listctl::parent;
   m_selectedRow = row;
+  ReportSelection();
+}
+
+void CListControl::ReportSelection() {
+  namespace p = listctl::parent;
+  const int row = m_selectedRow;
   const LONG selected = row >= 0 ? 1 : 0;
   switch (m_kind) {
-    case ListKind::Alarms: CallParent(p::kAlarmSelected, VTS_I4 VTS_I4, selected, 0L); break;
+    case ListKind::Alarms: {
+      const LONG acknowledged = row >= 0 && IsAcknowledgedRow(row) ? 1 : 0;
+      CallParent(p::kAlarmSelected, VTS_I4 VTS_I4, selected, acknowledged);
+      break;
+    }
     case ListKind::Events: CallParent(p::kEventSelected, VTS_I4, selected); break;
     case ListKind::Blockings: CallParent(p::kBlockingSelected, VTS_I4, static_cast<LONG>(row)); break;
     default: break;
   }
+}
+
+bool CListControl::IsAcknowledgedRow(int row) const {
+  const int column = StateColumn(m_kind);
+  const auto rows = GetListDataSource()->Rows(m_kind, m_state.preconfiguration.qstr());
+  if (column < 0 || row < 0 || row >= static_cast<int>(rows.size())) return false;
+  return !Blinks(rows[static_cast<size_t>(row)], column);
 }
 
 void CListControl::FailMember(DISPID id, const CString& description) {
@@ -269,21 +297,18 @@ void CListControl::AcknowledgeMember(DISPID id, bool selectedOnly) {
     if (selectedOnly && m_selectedRow < 0) return;
     GetListDataSource()->Acknowledge(m_kind, m_state.preconfiguration.qstr(), selectedOnly ? m_selectedRow : -1);
     ReportAlarmStatus();
+    if (m_selectedRow >= 0) ReportSelection();
   });
 }
 
 // The active and unacknowledged alarms (rows whose "State" reads BLINKING) and whether anything is left to
 // acknowledge.
 void CListControl::ReportAlarmStatus() {
-  const auto columns = GetListDataSource()->Columns(m_kind);
+  const int column = StateColumn(m_kind);
   const auto rows = GetListDataSource()->Rows(m_kind, m_state.preconfiguration.qstr());
-  const auto state = std::find(columns.begin(), columns.end(), QString("State"));
   LONG unacknowledged = 0;
-  if (state != columns.end()) {
-    const size_t column = static_cast<size_t>(state - columns.begin());
-    for (const auto& row : rows) {
-      if (column < row.size() && row[column] == "BLINKING") ++unacknowledged;
-    }
+  for (const auto& row : rows) {
+    if (Blinks(row, column)) ++unacknowledged;
   }
   namespace p = listctl::parent;
   CallParent(p::kAlarmStatusTextsNotification, VTS_I4 VTS_I4, static_cast<LONG>(rows.size()), unacknowledged);

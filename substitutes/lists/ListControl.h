@@ -69,8 +69,11 @@ class CListControl : public CDispatchObject {
   HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
 
   // What the user does in the list window: selects a row (-1: none) and asks to locate a row's object.
-  // The selected row is the one "acknowledge the selected alarm" acts on.
+  // The selected row is the one "acknowledge the selected alarm" acts on. The parent hears of each
+  // selection: an alarm list tells whether an alarm is selected and whether it is acknowledged already (its
+  // row no longer blinks), and tells it again when acknowledging changed that.
   void UserSelectsRow(int row);
+  int SelectedRow() const { return m_selectedRow; }
   // From now on the member fails as a control in trouble does: a dispatch exception with the description.
   void FailMember(DISPID id, const CString& description);
   void UserLocatesRow(int row);
@@ -94,6 +97,10 @@ class CListControl : public CDispatchObject {
   // Alarm list: acknowledging (row -1: all rows) and the counts the parent shows.
   void AcknowledgeMember(DISPID id, bool selectedOnly);
   void ReportAlarmStatus();
+  // The parent's selection notice for the selected row.
+  void ReportSelection();
+  // Whether a row of the alarm list waits for no acknowledgement (its "State" is not BLINKING).
+  bool IsAcknowledgedRow(int row) const;
   // The parent's dispatch interface (a new reference; null without a parent).
   IDispatch* ParentDispatch() const;
   template <typename... Args>

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTableWidget>
@@ -28,8 +29,37 @@ CListControlWidget::CListControlWidget(CListControl* control, QWidget* parent)
     : QWidget(parent), m_control(control), m_info(new QLabel(this)), m_table(new QTableWidget(this)) {
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
   setAutoFillBackground(true);
   Refresh();
+  // The table, its headers, scroll bars and their parts: none of them takes the back and forward buttons.
+  for (QWidget* part : findChildren<QWidget*>()) part->installEventFilter(this);
+}
+
+int CListControlWidget::SelectedTableRow() const {
+  const QList<QTableWidgetSelectionRange> ranges = m_table->selectedRanges();
+  return ranges.isEmpty() ? -1 : ranges.first().topRow();
+}
+
+void CListControlWidget::OnSelectionChanged() {
+  if (m_filling || m_control == nullptr) return;
+  const int row = SelectedTableRow();
+  if (row != m_control->SelectedRow()) m_control->UserSelectsRow(row);
+}
+
+bool CListControlWidget::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched != this &&
+      (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
+    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+    if (button == Qt::BackButton || button == Qt::ForwardButton) {
+      // Left to the parents: the window turns the press into its back or forward command.
+      event->ignore();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 CListControlWidget::~CListControlWidget() = default;
@@ -55,6 +85,16 @@ void CListControlWidget::Refresh() {
 }
 
 void CListControlWidget::FillTable() {
+  // The new rows keep the selected row; a selected row that is gone is no selection any more.
+  m_filling = true;
+  FillRows();
+  const int selected = m_control->SelectedRow();
+  if (selected >= 0 && selected < m_table->rowCount()) m_table->selectRow(selected);
+  m_filling = false;
+  if (selected >= m_table->rowCount()) m_control->UserSelectsRow(-1);
+}
+
+void CListControlWidget::FillRows() {
   const auto source = GetListDataSource();
   const ListKind kind = m_control->Kind();
   const QString preconfiguration = m_control->GetState().preconfiguration.qstr();

@@ -2,7 +2,9 @@
 // CListControlWidget: the window of a list, trend or report control. Lists show a table from the list
 // data source; trends and reports show a line chart in graphical mode and the samples as a table in
 // tabular mode. A line above tells the preconfiguration and whether the view is frozen. It renders again
-// whenever its control reports a change. UI thread only.
+// whenever its control reports a change, keeping the selected row. The user's selection of a row goes to
+// the control (which tells its parent); the mouse's back and forward buttons are no table input and pass
+// on to the window, as over any window. UI thread only.
 
 #include <QWidget>
 
@@ -25,12 +27,18 @@ class CListControlWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FillTable();
+  void FillRows();
   void LayOut();
+  // The table's selected row (the current one when it is selected), -1 for none.
+  int SelectedTableRow() const;
+  void OnSelectionChanged();
 
   CListControl* m_control;
   QLabel* m_info;
   QTableWidget* m_table;
+  bool m_filling = false;
 };

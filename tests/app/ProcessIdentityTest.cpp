@@ -1,6 +1,6 @@
 // Process identity values: the instance id from a fake clock (late evening, a leading zero, exactly
-// midnight), caching, the padding of milliseconds, and the workstation name from the instance handler or
-// the machine.
+// midnight), caching, the id a started program is given, the padding of milliseconds, and the workstation
+// name from the instance handler or the machine.
 
 #include "app/ProcessIdentity.h"
 #include "platform/com/DispatchObject.h"
@@ -74,6 +74,18 @@ TEST_F(ProcessIdentityTest, MidnightGivesZeroAndIsComputedAgain) {
   EXPECT_EQ(0, CProcessIdentity::InstanceId());
   now = LocalTime(0, 0, 0, 5);
   EXPECT_EQ(5, CProcessIdentity::InstanceId());
+}
+
+// A program this process starts gets an id of its own: the time of its start, never the starter's id.
+TEST_F(ProcessIdentityTest, AChildInstanceIdIsTheTimeNowAndNeverTheOwnId) {
+  SetClock(LocalTime(9, 5, 3, 7));
+  ASSERT_EQ(90503007, CProcessIdentity::InstanceId());
+  EXPECT_EQ(90503008, CProcessIdentity::NewChildInstanceId()) << "started within the same millisecond";
+  now = LocalTime(14, 30, 0, 250);
+  EXPECT_EQ(143000250, CProcessIdentity::NewChildInstanceId());
+  EXPECT_EQ(90503007, CProcessIdentity::InstanceId()) << "the own id stays";
+  now = LocalTime(0, 0, 0, 0);
+  EXPECT_EQ(90503008, CProcessIdentity::NewChildInstanceId()) << "0 would be made anew by the child";
 }
 
 TEST_F(ProcessIdentityTest, ProcessAndSessionIds) {

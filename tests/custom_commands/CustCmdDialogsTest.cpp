@@ -8,6 +8,7 @@
 #include "../definitions/EnglishTexts.h"
 #include "ScratchDrive.h"
 #include "TestEnv.h"
+#include "UserInput.h"
 #include "custom_commands/dialogs/CmdSelectCmdLine.h"
 #include "custom_commands/dialogs/CmdSelectDisplay.h"
 #include "custom_commands/dialogs/CmdSelectKEPLFile.h"
@@ -41,12 +42,14 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTabBar>
 #include <QUrl>
 
 #include <deque>
 #include <memory>
+#include <cstdlib>
 #include <numeric>
 
 using testing::ElementsAre;
@@ -142,17 +145,9 @@ class CustCmdDialogsTest : public testenv::ScratchDriveTest {
     }
     return on;
   }
+  // The user's click on the entry: the dialog hears of it only through the list box itself.
   static void Select(CWnd& dialog, int listId, const CString& text) {
-    auto* list = static_cast<CListBox*>(dialog.GetDlgItem(listId));
-    int index = -1;
-    for (int i = 0; i < list->GetCount(); ++i) {
-      CString entry;
-      list->GetText(i, entry);
-      if (entry == text) index = i;
-    }
-    ASSERT_GE(index, 0) << text.ToUtf8();
-    list->SetCurSel(index);
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(listId, LBN_SELCHANGE), 0);
+    ASSERT_TRUE(testenv::ClickListRow(*static_cast<CListBox*>(dialog.GetDlgItem(listId)), text)) << text.ToUtf8();
   }
   static CString Selected(CWnd& dialog, int listId) {
     auto* list = static_cast<CListBox*>(dialog.GetDlgItem(listId));
@@ -246,6 +241,30 @@ TEST_F(SelectDisplayTest, NewCommandOffersOnlyTheTypesAndTheReportRuleKeepsOkOff
   EXPECT_EQ(dialog.m_displayTypeOut, kReportGraph);
   EXPECT_EQ(dialog.m_argumentsOut, CString(u"daily")) << "only the entry's name is stored";
   EXPECT_EQ(dialog.m_windowModeOut, 0);
+}
+
+// The type list tells the dialog of a choice once the row is selected, for a click as for the arrow keys.
+TEST_F(SelectDisplayTest, ATypeChosenWithTheMouseOrTheKeysIsTheDialogsType) {
+  CCmdSelectDisplay dialog;
+  Fill(dialog, u"", u"");
+  Open(dialog);
+  auto* types = static_cast<CListBox*>(dialog.GetDlgItem(1012));
+  ASSERT_TRUE(testenv::ClickListRow(*types, kEventDisplay));
+  EXPECT_EQ(Selected(dialog, 1012), kEventDisplay);
+  EXPECT_TRUE(Enabled(dialog, IDOK)) << "a list view needs no entry";
+  EXPECT_TRUE(Enabled(dialog, 1044));
+  // The arrow keys from the event list to the graphical trends, which take no file.
+  const int trends = types->FindStringExact(-1, u"Trends Display Graphical View");
+  ASSERT_GE(trends, 0);
+  const Qt::Key key = trends > types->GetCurSel() ? Qt::Key_Down : Qt::Key_Up;
+  for (int steps = std::abs(trends - types->GetCurSel()); steps > 0; --steps) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(types->GetWidget(), &press);
+  }
+  EXPECT_EQ(Selected(dialog, 1012), CString(u"Trends Display Graphical View"));
+  EXPECT_FALSE(Enabled(dialog, 1044));
+  ASSERT_TRUE(testenv::ClickListRow(*types, kReportGraph));
+  EXPECT_FALSE(Enabled(dialog, IDOK)) << "a report waits for its entry";
 }
 
 TEST_F(SelectDisplayTest, AUserPreconfigurationOpensOnTheUserTabAndAnUnknownTypeIsAdded) {

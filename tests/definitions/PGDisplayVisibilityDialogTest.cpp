@@ -9,6 +9,7 @@
 
 #include "EnglishTexts.h"
 #include "TestEnv.h"
+#include "UserInput.h"
 
 #include <QFileInfo>
 #include <QPixmap>
@@ -92,10 +93,7 @@ class PGDisplayVisibilityDialogTest : public ::testing::Test {
     ASSERT_TRUE(m_dlg.Create(CPGDisplayVisibility::IDD, &m_frame));
   }
   void Click(int id) { m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-  void Select(CListBox& list, int index, int id) {
-    list.SetCurSel(index);
-    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), 0);
-  }
+  void Select(CListBox& list, int index) { testenv::ClickListRow(list, index); }
   BOOL Enabled(int id) { return m_dlg.GetDlgItem(id)->IsWindowEnabled(); }
   BOOL Checked(int id) { return m_dlg.IsDlgButtonChecked(id) == BST_CHECKED; }
 
@@ -157,7 +155,7 @@ TEST_F(PGDisplayVisibilityDialogTest, ReadOnlyRulesByRightScopeAndUser) {
       m_dlg.m_usersList.SetCurSel(m_dlg.m_usersList.FindStringExact(-1, c.shownUser));
       m_dlg.FillDisplayLists(V({u"A.v", u"B.v"}));
     }
-    Select(m_dlg.m_selectedList, 0, 1117);
+    Select(m_dlg.m_selectedList, 0);
     EXPECT_EQ(m_dlg.m_allList.IsWindowEnabled(), c.editable);
     EXPECT_EQ(m_dlg.m_selectedList.IsWindowEnabled(), c.editable);
     EXPECT_EQ(Enabled(1121), c.editable);
@@ -175,17 +173,17 @@ TEST_F(PGDisplayVisibilityDialogTest, MovesUpDownAndAllSetModifiedExceptOnEmptyL
   EXPECT_FALSE(m_dlg.m_modified);
   EXPECT_FALSE(Enabled(3));
 
-  Select(m_dlg.m_allList, 2, 1118);  // C.v
+  Select(m_dlg.m_allList, 2);  // C.v
   EXPECT_TRUE(Enabled(1122));
   Click(1122);
-  Select(m_dlg.m_allList, 0, 1118);  // A.v
+  Select(m_dlg.m_allList, 0);  // A.v
   m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1118, LBN_DBLCLK), 0);
   EXPECT_EQ(Entries(m_dlg.m_selectedList), V({u"C.v", u"A.v"}));
   EXPECT_TRUE(m_dlg.m_modified);
   EXPECT_TRUE(Enabled(3));
   EXPECT_FALSE(Enabled(1122));
 
-  Select(m_dlg.m_selectedList, 1, 1117);
+  Select(m_dlg.m_selectedList, 1);
   EXPECT_TRUE(Enabled(1154));
   EXPECT_FALSE(Enabled(1155));
   Click(1155);  // Down on the last entry does nothing
@@ -207,7 +205,7 @@ TEST_F(PGDisplayVisibilityDialogTest, MovesUpDownAndAllSetModifiedExceptOnEmptyL
 
 TEST_F(PGDisplayVisibilityDialogTest, ApplyStoresAndPostsWithoutPrompt) {
   Open({FALSE, TRUE, FALSE}, V({}), V({u"B.v"}));
-  Select(m_dlg.m_allList, 0, 1118);
+  Select(m_dlg.m_allList, 0);
   Click(1122);
   Click(3);
   EXPECT_EQ(m_dlg.m_resultDisplays, V({u"B.v", u"A.v"}));
@@ -221,7 +219,7 @@ TEST_F(PGDisplayVisibilityDialogTest, ApplyStoresAndPostsWithoutPrompt) {
 
 TEST_F(PGDisplayVisibilityDialogTest, ScopeChangeWithChangesAsksAndPostsStoreBeforeFill) {
   Open({FALSE, TRUE, FALSE}, V({}), V({u"B.v"}));
-  Select(m_dlg.m_allList, 0, 1118);
+  Select(m_dlg.m_allList, 0);
   Click(1122);
   // To the user scope: Yes stores the application list (the remembered scope) first.
   m_dlg.CheckDlgButton(1064, BST_CHECKED);
@@ -239,7 +237,7 @@ TEST_F(PGDisplayVisibilityDialogTest, ScopeChangeWithChangesAsksAndPostsStoreBef
   // The frame answers with the user's list; a No discards the next changes and asks for the application list.
   m_dlg.FillDisplayLists(V({u"D.v"}));
   EXPECT_EQ(Entries(m_dlg.m_allList), V({u"A.v", u"B.v", u"C.v"}));
-  Select(m_dlg.m_allList, 0, 1118);
+  Select(m_dlg.m_allList, 0);
   Click(1122);
   m_answer = IDNO;
   m_frame.posted.clear();
@@ -273,8 +271,7 @@ TEST_F(PGDisplayVisibilityDialogTest, EnterIsSwallowedAndOkEndsWithModifiedKept)
     enter.message = WM_KEYDOWN;
     enter.wParam = VK_RETURN;
     enterSwallowed = m_dlg.PreTranslateMessage(&enter) == TRUE;
-    m_dlg.m_allList.SetCurSel(0);
-    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1118, LBN_SELCHANGE), 0);
+    testenv::ClickListRow(m_dlg.m_allList, 0);
     m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1122, BN_CLICKED), 0);
     const QString file = testenv::OutputFolder() + "/dialog237.png";
     m_dlg.GetWidget()->grab().save(file, "PNG");

@@ -283,6 +283,7 @@ def session(program, out):
         __import__("steps_zoompan").run(sys.modules[__name__], frame, out, hand_over)
         __import__("steps_objectclick").run(sys.modules[__name__], frame, out, hand_over, machine, bars, main.pid)
         __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over, bars, main.pid)
+        __import__("steps_listmouse").run(sys.modules[__name__], frame, out, bars, main.pid)
         __import__("steps_reports").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         steps_aor.run(aor_server, frame, out)
         steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), bars, main.pid)
@@ -306,6 +307,7 @@ def session(program, out):
         picture(out, "e2e-loggedout.png")
         steps_barcust.run(sys.modules[__name__], frame, out, bars, main.pid)
         steps_custcmd.run(sys.modules[__name__], frame, out, bars, main.pid)
+        __import__("steps_toolclick").custom_tool(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
 
         # 6. The operator logs in again in the dialog that stayed open.
         dialog = wait_window("^Skylet - Log(in|out)$")

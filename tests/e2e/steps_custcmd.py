@@ -3,8 +3,8 @@
 - Settings > Customize... begins the customization; a right click on a toolbar tool opens its customization
   popup, whose "Copy as New Item" adds a user tool to the toolbar;
 - a right click on the new tool opens its popup (e2e-customize-popup.png); the command box's "Open Display"
-  opens the Specify Display dialog, where bay 6 is chosen as a process display in the current window
-  (e2e-dlg-179.png), and OK stores the command;
+  opens the Specify Display dialog, where a type clicked with the mouse enables OK, and bay 6 is chosen as a
+  process display in the current window (e2e-dlg-179.png), and OK stores the command;
 - closing the customize dialog ends the customization; a click on the new tool opens bay 6
   (e2e-custom-command.png);
 - ADMIN logs out: the login dialog stays open, as the step before left it.
@@ -62,6 +62,12 @@ def _list_item(Atspi, name):
     return None
 
 
+def _ok_enabled(Atspi):
+    dialog = steps_notes._find(Atspi.get_desktop(0), "dialog", "Skylet - Specify Display")
+    ok = steps_notes._find(dialog, "push button", "OK")
+    return ok is not None and ok.get_state_set().contains(Atspi.StateType.ENABLED)
+
+
 def run(e2e, frame, out, map_folder, pid):
     Failure = e2e.Failure
     Atspi = steps_notes._atspi()
@@ -92,7 +98,8 @@ def run(e2e, frame, out, map_folder, pid):
     x, y = steps_notes._centre(Atspi, first)
     e2e.xdotool("mousemove", "--sync", str(x), str(y))
     e2e.xdotool("click", "1")
-    time.sleep(0.3)
+    # The type chosen with the mouse is the dialog's: a list view needs nothing more, OK is enabled.
+    e2e.wait_for("OK enabled by the type clicked", lambda: _ok_enabled(Atspi))
     e2e.xdotool("type", "--delay", "100", "p")
     time.sleep(0.3)
     e2e.click_at(dialog, *ARGUMENTS_AT)

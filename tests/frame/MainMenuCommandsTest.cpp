@@ -1,12 +1,16 @@
 // The main menu's commands on a real main frame: each acts on the view shown, Current returns to the process
-// display in its fixed order, New window takes this instance's options over, and the entries of a folder menu
-// run their item files section by section with each section's own rights.
+// display in its fixed order, New window takes this instance's options over and gives the new instance an
+// id of its own, and the entries of a folder menu run their item files section by section with each
+// section's own rights.
 
 #include "MenuFrameFixture.h"
+#include "StderrCapture.h"
 #include "TestEnv.h"
 
+#include "app/InstanceHandOverDriver.h"
 #include "controls/ActBarTool.h"
 #include "platform/fs/PathMap.h"
+#include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/BaseSystemIds.h"
 #include "protocol/CommandIds.h"
@@ -15,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <QRegularExpression>
 #include <gmock/gmock.h>
@@ -168,6 +173,31 @@ TEST_F(MainMenuCommandsTest, ANewWindowTakesTheLanguageSplashAndDisableSwitchesA
   EXPECT_GE(options.Find(u" -disabletouchpan"), 7);
   EXPECT_LT(options.Find(u"disabletouchzoom"), 0);
   EXPECT_LT(options.Find(u"Op-pass1"), 0);
+}
+
+// A new window that logs in takes the login from the instance handler under the id it is given, which is an
+// id of its own and not this instance's: the instances tell each other's notices apart by their ids.
+TEST_F(MainMenuCommandsTest, ANewWindowThatLogsInGetsAnInstanceIdOfItsOwn) {
+  MakeFrame();
+  const LONG own = CCorvaneApp::GetInstanceId();
+  QString traces;
+  platform::SetTraceOn(true);
+  {
+    testenv::StderrCapture capture;
+    // The real helper (the test frame only records new windows): a working folder that is not there ends
+    // the start after the deposit, before any program runs, and the trace shows its arguments.
+    frame->CMainFrame::OnMainNewwindowHelper(TRUE, CString(), u"C:\\no\\such\\folder");
+    traces = capture.Text();
+  }
+  platform::SetTraceOn(false);
+  const QRegularExpressionMatch option = QRegularExpression(" -instanceid:(\\d+) -loginonce").match(traces);
+  ASSERT_TRUE(option.hasMatch()) << traces.toStdString();
+  const LONG child = option.captured(1).toLong();
+  EXPECT_NE(child, own);
+  CString texts[6];
+  EXPECT_EQ(S_OK, CInstanceHandOverDriver(app->m_instanceHandler).GetSessionInfoWithRole(child, texts))
+      << "the login waits under the new window's id";
+  EXPECT_TRUE(FAILED(CInstanceHandOverDriver(app->m_instanceHandler).GetSessionInfoWithRole(own, texts)));
 }
 
 // Returning to the process display from a list: the steps in their order, the view switched, Current off.

@@ -10,6 +10,7 @@
 #include "ChildProcess.h"
 #include "ChildRoles.h"
 #include "TestFiles.h"
+#include "UserInput.h"
 
 #include "platform/fs/AtomicFile.h"
 
@@ -73,11 +74,7 @@ class SelectWindowTest : public frametest::FrameTest {
     }
     return lines;
   }
-  void Select(int index) {
-    Dialog().m_windowList.SetCurSel(index);
-    Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(SelectWindow::kWindowList, LBN_SELCHANGE),
-                         reinterpret_cast<LPARAM>(Dialog().m_windowList.GetSafeHwnd()));
-  }
+  void Select(int index) { testenv::ClickListRow(Dialog().m_windowList, index); }
   void Click(int id) { qobject_cast<QAbstractButton*>(Dialog().GetDlgItem(id)->GetWidget())->click(); }
   BOOL OkEnabled() { return Dialog().GetDlgItem(IDOK)->IsWindowEnabled(); }
 };

@@ -152,16 +152,20 @@ TEST_F(BarEventsTest, ResetsAreRefusedFirstAndNoChangesNothing) {
   EXPECT_THAT(Frame().StandInCalls(), Contains(CString(u"DoTheViewConfigSaving")));
 }
 
-// The navigation bar's pages: the eight names switch to their views, any other name is a custom display.
+// The navigation bar's pages: the eight names switch to their views, a "CUSTOM_" name is a custom display,
+// and any other name names no view and changes nothing.
 TEST_F(BarEventsTest, ChildBandChangeSwitchesByThePageName) {
   struct Case {
     const char16_t* page;
     LONG shownListTool;  // the list-view menu tool made visible; 0: none
+    bool openEnabled;    // lists keep Open, a custom display disables it
   };
   const Case cases[] = {
-      {u"tbNavAlarmDisplayTemp1", 35560}, {u"tbNavAlarmDisplayTemp2", 35561}, {u"tbNavEventDisplay", 35559},
-      {u"tbNavBlockingDisplay", 35562},   {u"tbNavUalgDisplay", 35566},       {u"tbNavTrendsDisplay", 35564},
-      {u"tbNavMeasReportsDisplay", 35565}, {u"CUSTOM_2", 0},                  {u"tbNavSomethingElse", 0},
+      {u"tbNavAlarmDisplayTemp1", 35560, true},  {u"tbNavAlarmDisplayTemp2", 35561, true},
+      {u"tbNavEventDisplay", 35559, true},       {u"tbNavBlockingDisplay", 35562, true},
+      {u"tbNavUalgDisplay", 35566, true},        {u"tbNavTrendsDisplay", 35564, true},
+      {u"tbNavMeasReportsDisplay", 35565, true}, {u"CUSTOM_2", 0, false},
+      {u"tbNavSomethingElse", 0, true},
   };
   CBarBand* child = m_host.Bar()->Bands()->FindByName(u"tbMain");
   for (const Case& c : cases) {
@@ -172,7 +176,7 @@ TEST_F(BarEventsTest, ChildBandChangeSwitchesByThePageName) {
     for (LONG id : {35559, 35560, 35561, 35562, 35564, 35565, 35566}) {
       EXPECT_EQ(m_host.BarTool(id)->Visible(), id == c.shownListTool) << id;
     }
-    EXPECT_EQ(Frame().IsActbarItemEnabled(32770), c.shownListTool != 0) << "a custom display disables Open";
+    EXPECT_EQ(Frame().IsActbarItemEnabled(32770), c.openEnabled);
   }
   child->Set(barctl::kBandName, COleVariant(u"tbMain"));
 }

@@ -98,8 +98,8 @@ TEST_F(ViewSwitchAppTest, AClickOnTheAlarmListToolShowsTheAlarmList) {
   EXPECT_NE(app->m_dvPlayer.GetUpdatePeriod(), 0) << "the configured period again";
 }
 
-// The event list is told it was opened again only from its second showing on; a refused switch stops the
-// routine after the menu state, and the command's bracket still sets the list active again.
+// The event list is told it was opened again only from its second showing on; a refused switch changes
+// nothing, and the event list shown stays active.
 TEST_F(ViewSwitchAppTest, EventListSwitchesAndARefusedSwitch) {
   CListControl* events = Control(2);
   ASSERT_NE(events, nullptr);
@@ -112,11 +112,36 @@ TEST_F(ViewSwitchAppTest, EventListSwitchesAndARefusedSwitch) {
   frame->OnReportsEventlist();
   EXPECT_EQ(CallsFrom(events, mark, 36, 27),
             std::vector<CString>({u"36-", u"31", u"36+", u"18", u"9", u"34", u"30", u"36+"}));
-  // A custom display beyond the view slots is refused: only the menu state is set.
+  // A custom display beyond the view slots is refused.
   frame->ClearStandInCalls();
+  mark = events->Calls().size();
   frame->OnCustomDisplayImpl(42, {1, 1, 1, 1, 1, 1, 1, 1});
   EXPECT_EQ(app->m_currentView, 2);
   EXPECT_THAT(frame->StandInCalls(), testing::Not(Contains(CString(u"InitCustomDisplaySpecificIssues"))));
+  EXPECT_TRUE(CallsFrom(events, mark, 36, 27).empty()) << "the event list is not frozen";
+  EXPECT_TRUE(events->GetState().active);
+}
+
+// A page or custom display without a view is no switch: the process display goes on updating, and a list
+// shown goes on taking updates.
+TEST_F(ViewSwitchAppTest, ASwitchThatCannotHappenLeavesTheShownViewUpdating) {
+  frame->SwitchToNavigationPage(u"tbNavProcessDisplay");
+  ASSERT_EQ(app->m_currentView, 0);
+  ASSERT_TRUE(app->m_dvPlayer.GetAutoUpdate());
+  const LONG period = app->m_dvPlayer.GetUpdatePeriod();
+  ASSERT_NE(period, 0);
+  for (const char16_t* page : {u"tbNavNoSuchPage", u"CUSTOM_35"}) {
+    frame->SwitchToNavigationPage(page);
+    EXPECT_EQ(app->m_currentView, 0) << CString(page).ToUtf8();
+    EXPECT_TRUE(app->m_dvPlayer.GetAutoUpdate()) << CString(page).ToUtf8();
+    EXPECT_EQ(app->m_dvPlayer.GetUpdatePeriod(), period) << CString(page).ToUtf8();
+  }
+  frame->OnRalarmlistAlarmlisttemplate1();
+  ASSERT_EQ(app->m_currentView, 1);
+  ASSERT_TRUE(Control(1)->GetState().active);
+  frame->SwitchToNavigationPage(u"tbNavNoSuchPage");
+  EXPECT_EQ(app->m_currentView, 1);
+  EXPECT_TRUE(Control(1)->GetState().active);
 }
 
 // The blocking list's command leaves the list active only when the selective-blocking step can run: with a

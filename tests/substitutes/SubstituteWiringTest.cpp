@@ -243,6 +243,16 @@ TEST_F(SubstituteWiringTest, PreconfigurationsFilterRowsAndTrendsFollowTheirSign
   EXPECT_TRUE(source->Rows(ListKind::Events, "").empty()) << "the installation is refused";
 }
 
+// The row of an acknowledgement counts among the rows the list shows under its preconfiguration.
+TEST_F(SubstituteWiringTest, AnAlarmIsAcknowledgedByItsRowUnderThePreconfiguration) {
+  bstest::AddPreconfiguration(folder, "ALARM", "Bay2", "APPLICATION", "filter = BAY2\n");
+  const auto source = GetListDataSource();
+  ASSERT_EQ(source->Rows(ListKind::Alarms, "Bay2").size(), 1u);
+  ASSERT_EQ(source->Rows(ListKind::Alarms, "Bay2")[0].back(), QString("BLINKING"));
+  source->Acknowledge(ListKind::Alarms, "Bay2", 0);
+  EXPECT_EQ(source->Rows(ListKind::Alarms, "Bay2")[0].back(), QString("STEADY"));
+}
+
 TEST_F(SubstituteWiringTest, TrendsKeepTheSourceTheyHadAndDisconnectPutsItBack) {
   basesys::DisconnectSubstitutes();
   auto charts = std::make_shared<CInMemoryListDataSource>();

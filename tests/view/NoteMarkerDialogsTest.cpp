@@ -6,6 +6,7 @@
 
 #include "ChildRoles.h"
 #include "TestEnv.h"
+#include "UserInput.h"
 #include "foundation/IniFileHandling.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/Shell.h"
@@ -199,8 +200,7 @@ TEST_F(NoteMarkerDialogsTest, LinksAreShownInStoredOrderAddedAtTheEndAndRemovedA
       links.List()->SetCurSel(-1);
       links.SendMessage(WM_COMMAND, MAKEWPARAM(1038, LBN_SELCHANGE), 0);
       EXPECT_FALSE(Enabled(links, 1039) || Enabled(links, 1041)) << "nothing selected";
-      links.List()->SetCurSel(0);
-      links.SendMessage(WM_COMMAND, MAKEWPARAM(1038, LBN_SELCHANGE), 0);
+      testenv::ClickListRow(*links.List(), 0);
       EXPECT_TRUE(Enabled(links, 1039) && Enabled(links, 1041));
       Picture(links, "dlg-173-notelinks.png");
       Nested(links, 1035, [&] {

@@ -7,6 +7,7 @@
 #include "platform/ui/ListBox.h"
 
 #include "TestEnv.h"
+#include "UserInput.h"
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -32,10 +33,7 @@ CString Row(CPVDisplays& dialog, int index) {
 
 BOOL OkEnabled(CPVDisplays& dialog) { return dialog.GetDlgItem(IDOK)->IsWindowEnabled(); }
 
-void Select(CPVDisplays& dialog, int index) {
-  List(dialog)->SetCurSel(index);
-  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(1161, LBN_SELCHANGE), 0);
-}
+void Select(CPVDisplays& dialog, int index) { testenv::ClickListRow(*List(dialog), index); }
 
 class PVDisplaysTest : public ::testing::Test {
  protected:

@@ -1,0 +1,97 @@
+"""The alarm list with the mouse, in a new window: Main > New Window opens a second window logged in as the
+operator (a program of its own, whose alarms wait for their acknowledgement as the installation describes
+them, whatever the first window acknowledged); its alarm list's tool shows the alarm list; a click on a
+blinking alarm's row enables the list's Acknowledge Alarm tool, and a click on the tool acknowledges that
+alarm: the unacknowledged count drops by one (e2e-list-ackalarm.png); the mouse's back button over the list
+goes back to the display shown before it (e2e-list-back.png). The second window is closed again.
+
+Tools are found by name in the second program's bar map (barmap), the alarm's row through the accessibility
+interface (AT-SPI). The helpers come from e2e_login (passed in as `e2e`, the module).
+"""
+
+import time
+
+import barmap
+import steps_alarmlist
+import steps_notes
+
+
+def _cell(Atspi, pid, text):
+    """A shown table cell of the program `pid` that reads `text`, or None."""
+    for app in steps_notes._children(Atspi.get_desktop(0)):
+        try:
+            if app.get_process_id() != pid:
+                continue
+        except Exception:
+            continue
+        for node in steps_notes._all(app):
+            try:
+                if node.get_role_name() == "table cell" and node.get_name() == text and \
+                        node.get_state_set().contains(Atspi.StateType.SHOWING):
+                    return node
+            except Exception:
+                continue
+    return None
+
+
+def _close(e2e, window, program_pid):
+    """Closes the second window, answering its close question, until its program has ended."""
+    asked = [0.0]
+
+    def gone():
+        if time.monotonic() - asked[0] > 3.0 and window in e2e.visible_windows("."):
+            e2e.send_close(window)
+            asked[0] = time.monotonic()
+        time.sleep(0.5)
+        for question in e2e.visible_windows("."):
+            code, out = e2e.xdotool("getwindowpid", question)
+            if code == 0 and out == str(program_pid) and question != window:
+                e2e.key(question, "Return")
+        code, _ = e2e.xdotool("search", "--pid", str(program_pid))
+        return code != 0
+    e2e.wait_for("the second window's program to end", gone)
+
+
+def run(e2e, frame, out, map_folder, pid):
+    Atspi = steps_notes._atspi()
+    user = e2e.USER
+    before = set(e2e.visible_windows("."))
+    barmap.menu_path(e2e, frame, map_folder, pid, "miMain", "miMNewWindow")
+    second = e2e.wait_for("the new window logged in", lambda: [
+        w for w in e2e.visible_windows(r"\[User : ") if w not in before and f"[User : {user}]" in e2e.window_name(w)])[0]
+    code, text = e2e.xdotool("getwindowpid", second)
+    if code != 0:
+        raise e2e.Failure("the new window's program is not known")
+    second_pid = int(text)
+    try:
+        # The start display shown (its name in the title) before the list.
+        display_title = e2e.wait_for("the new window's display", lambda: [
+            name for name in [e2e.window_name(second)] if "(" in name and ")" in name.split("(")[-1]])[0]
+        time.sleep(1.0)
+        e2e.xdotool("windowraise", second)
+        barmap.click_until(e2e, "the alarm list in the new window", map_folder, second_pid, "tool",
+                           "tbAlarmListTemplate1", lambda: e2e.window_name(second).startswith("Alarm"))
+        unacknowledged = steps_alarmlist._count(e2e, map_folder, second_pid, "Unack. Alarms:")
+
+        # A blinking alarm's row, chosen with the mouse, and the list's Acknowledge Alarm tool.
+        cell = e2e.wait_for("a blinking alarm in the list", lambda: _cell(Atspi, second_pid, "BLINKING"))
+        x, y = steps_notes._centre(Atspi, cell)
+        e2e.xdotool("mousemove", "--sync", str(x), str(y))
+        e2e.xdotool("click", "1")
+        tool = e2e.wait_for("the Acknowledge Alarm tool enabled", lambda: [
+            item for item in [barmap.find(map_folder, second_pid, "tool", name="tbAL1Alarm")]
+            if item is not None and item.enabled])[0]
+        barmap.click(e2e, tool)
+        e2e.wait_for("the unacknowledged count to drop by one", lambda: steps_alarmlist._count(
+            e2e, map_folder, second_pid, "Unack. Alarms:") == unacknowledged - 1)
+        time.sleep(0.5)
+        e2e.picture(out, "e2e-list-ackalarm.png")
+
+        # The mouse's back button over the list: the display before the list again.
+        e2e.xdotool("mousemove", "--sync", str(x), str(y))
+        e2e.xdotool("click", "8")
+        e2e.wait_for("Back to the display", lambda: e2e.window_name(second) == display_title)
+        time.sleep(0.5)
+        e2e.picture(out, "e2e-list-back.png")
+    finally:
+        _close(e2e, second, second_pid)
