@@ -8,7 +8,6 @@
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleVariant.h"
-#include "platform/com/SafeArray.h"
 #include "platform/core/Handles.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
@@ -17,44 +16,18 @@
 #include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
 #include "substitutes/basesystem/InstanceRecords.h"
+#include "substitutes/basesystem/VariantArrays.h"
 
 #include <vector>
 
 namespace {
 
 using platform::com::TryInvokeByName;
+using basesys::TextArray;
+using basesys::TextsOf;
 using platform::ipc::WindowDirectory;
 
 COleDispatchDriver* handler = nullptr;
-
-// An array of texts as the handler takes them.
-COleVariant Texts(const QStringList& texts) {
-  COleVariant result;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
-  for (LONG i = 0; i < texts.size(); ++i) {
-    BSTR text = SysAllocString(CString(texts[i]));
-    SafeArrayPutElement(array, &i, text);
-    SysFreeString(text);
-  }
-  result.vt = VT_ARRAY | VT_BSTR;
-  result.parray = array;
-  return result;
-}
-
-QStringList TextsOf(const VARIANT& value) {
-  QStringList texts;
-  if (value.vt != (VT_ARRAY | VT_BSTR) || !value.parray) return texts;
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(value.parray, 1, &lower);
-  SafeArrayGetUBound(value.parray, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    BSTR text = nullptr;
-    SafeArrayGetElement(value.parray, &i, &text);
-    texts << CString(text).qstr();
-    SysFreeString(text);
-  }
-  return texts;
-}
 
 // Text answers, freed when done.
 struct Answers {
@@ -109,7 +82,7 @@ void ChangeRecords(const QString& name, const QStringList& texts) {
       if (owner != id || !found) __builtin_trap();
       if (FAILED(TryInvokeByName(h, u"HandOverToWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
                                  VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, CString(name), id,
-                                 static_cast<const VARIANT&>(Texts(texts)), FALSE))) {
+                                 static_cast<const VARIANT&>(TextArray(texts)), FALSE))) {
         __builtin_trap();
       }
       COleVariant handedOver;
@@ -121,7 +94,7 @@ void ChangeRecords(const QString& name, const QStringList& texts) {
   QStringList notice{QStringLiteral("77")};
   notice << texts;
   if (FAILED(TryInvokeByName(h, u"PublishNotice", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_VARIANT,
-                             u"FuzzNotice", static_cast<const VARIANT&>(Texts(notice))))) {
+                             u"FuzzNotice", static_cast<const VARIANT&>(TextArray(notice))))) {
     return;  // records that cannot be written (the file is a folder's name, say) take no notice
   }
   COleVariant read;
