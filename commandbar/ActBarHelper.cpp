@@ -32,7 +32,6 @@ constexpr const char16_t* kBackupSuffix = u"_backup";
 constexpr const char16_t* kSyncSuffix = u".sync";
 constexpr const char16_t* kLayoutInfoTool = u"tbViewInfoField";
 constexpr const char16_t* kVersionIndexKey = u"ACTBARIND:";
-constexpr char16_t kEntryEnd = u';';
 
 // Thrown inside a load or save for a failure that is no dispatch exception.
 struct LoadFailure {};
@@ -58,15 +57,6 @@ LONG DecimalLong(const CString& text) {
   for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && value < 0x80000000LL; ++i) value = value * 10 + (s[i].unicode() - '0');
   if (value > 0x7FFFFFFFLL) value = 0x7FFFFFFFLL;
   return static_cast<LONG>(negative ? -value : value);
-}
-
-// Where the entry of `key` starts: at the start of the text or right after a ";". -1 when there is none.
-int EntryStart(const CString& text, const CString& key) {
-  if (key.IsEmpty()) return -1;
-  for (int at = text.Find(key); at >= 0; at = text.Find(key, at + 1)) {
-    if (at == 0 || text[at - 1] == kEntryEnd) return at;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -438,35 +428,6 @@ BOOL CActBarHelper::GetNewLayoutType(CActiveBar3* bar) {
 }
 
 // --- Tool texts ---
-
-CString CActBarHelper::GetTextStrValue(const CString& text, const CString& key, const CString& separator) {
-  if (text.IsEmpty() || key.IsEmpty()) return CString();
-  const int at = text.Find(key);
-  if (at < 0) return CString();
-  const int start = at + key.GetLength();
-  const int end = separator.IsEmpty() ? -1 : text.Find(separator, start);
-  return end < 0 ? text.Mid(start) : text.Mid(start, end - start);
-}
-
-CString CActBarHelper::GetEntryValue(const CString& text, const CString& key) {
-  const int at = EntryStart(text, key);
-  if (at < 0) return CString();
-  const int start = at + key.GetLength();
-  const int end = text.Find(kEntryEnd, start);
-  return end < 0 ? text.Mid(start) : text.Mid(start, end - start);
-}
-
-CString CActBarHelper::SetTextStrValue(const CString& text, const CString& value, const CString& key) {
-  CString result = text;
-  const int at = EntryStart(result, key);
-  if (at >= 0) {
-    // An entry that lost its ";" is the last one: it runs to the end of the text.
-    const int end = result.Find(kEntryEnd, at + key.GetLength());
-    result = result.Left(at) + (end < 0 ? CString() : result.Mid(end + 1));
-  }
-  if (!value.IsEmpty()) result += key + value + kEntryEnd;
-  return result;
-}
 
 BOOL CActBarHelper::ReadLayoutEntry(const CString& key, CString& value, CActiveBar3* bar) {
   CActBarTool tool(GetTool(kLayoutInfoTool, Target(bar)));

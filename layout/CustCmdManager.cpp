@@ -1,5 +1,6 @@
-// The custom command text: building and splitting it, the entries "CMD:", "SGTS:" and "TFS:" of a tool's
-// text, the captions of kinds, tool sizes and font steps, and the checks on the tool being customized.
+// The custom command text's readers of one kind (building and splitting the text: CustCmdText.cpp), the
+// entries "CMD:", "SGTS:" and "TFS:" of a tool's text, the captions of kinds, tool sizes and font steps, and
+// the checks on the tool being customized.
 
 #include "layout/CustCmdManager.h"
 
@@ -18,19 +19,9 @@ const CString kSgtsKey(u"SGTS:");
 const CString kTfsKey(u"TFS:");
 const CString kSemicolon(u";");
 
-// How many fields each kind has (index = kind).
-constexpr int kFieldCount[] = {0, 6, 3, 1, 2, 1, 5, 1};
-
-// value(key, separator) of the whole text: every field reader searches from the text's beginning.
-CString Value(const CString& text, const CString& key, const CString& separator) {
-  return CActBarHelper::GetTextStrValue(text, key, separator);
-}
-
-CString Marker(int n) { return CString::Formatted(u"@%d", n); }
-
 // A whole tool text gives its "CMD:" entry; a command text is itself.
 CString CommandOf(const CString& text) {
-  return text.Find(kCmdKey) >= 0 ? Value(text, kCmdKey, kSemicolon) : text;
+  return text.Find(kCmdKey) >= 0 ? CActBarHelper::GetTextStrValue(text, kCmdKey, kSemicolon) : text;
 }
 
 const UINT kKindCaptions[] = {1000, 1001, 1002, 1003, 1004, 1007};  // kinds 1 to 6
@@ -38,90 +29,6 @@ const UINT kSizeCaptions[] = {61769, 61770, 61771, 61772, 61773};   // sizes 0 t
 const UINT kStepCaptions[] = {62453, 62454, 62455, 62456, 62457, 62458};  // steps 0, 2, ... 10
 
 }  // namespace
-
-// --- Building and splitting ---
-
-CString CCustCmdManager::CustCmdTag(int kind) {
-  if (kind < kCustCmdOpenDisplay || kind > kCustCmdRunTool) return CString();
-  return CString::Formatted(u"*PROG%d_", kind);
-}
-
-CString CCustCmdManager::GenerateCustomCommandString(int kind, const CString& field1, const CString& field2,
-                                                     const CString& field3, const CString& field4,
-                                                     const CString& field5, const CString& field6, BOOL addTag) {
-  if (field1.IsEmpty() || kind < kCustCmdOpenDisplay || kind > kCustCmdRunTool) return CString();
-  const CString* fields[] = {&field1, &field2, &field3, &field4, &field5, &field6};
-  CString text = addTag ? CustCmdTag(kind) : CString();
-  text += field1;
-  for (int i = 1; i < kFieldCount[kind]; ++i) text += Marker(i) + *fields[i];
-  return text;
-}
-
-BOOL CCustCmdManager::ParseCustomCommandString(const CString& text, int kind, CString& out1, CString& out2,
-                                               CString& out3, CString& out4, CString& out5, CString& out6) {
-  CString* outs[] = {&out1, &out2, &out3, &out4, &out5, &out6};
-  for (CString* out : outs) out->Empty();
-  const CString tag = CustCmdTag(kind);
-  if (tag.IsEmpty() || text.Find(tag) < 0) return FALSE;
-  auto emptyAll = [&] {
-    for (CString* out : outs) out->Empty();
-    return TRUE;
-  };
-  const CString head = Value(text, tag, kSemicolon);
-  // Kinds 4 and 6 end their last field also at a size that a raw text carries without ";".
-  const CString end = text.Find(kSgtsKey) >= 0 ? kSgtsKey : kSemicolon;
-  switch (kind) {
-    case kCustCmdOpenDisplay:
-      if (head.Find(u"@1") < 0) return TRUE;
-      out1 = Value(text, tag, u"@1");
-      if (out1.IsEmpty()) return emptyAll();
-      if (text.Find(u"@2") >= 0) out2 = Value(text, u"@1", u"@2");
-      if (text.Find(u"@3") < 0) return TRUE;
-      out3 = Value(text, u"@2", u"@3");
-      if (text.Find(u"@4") >= 0) {
-        out4 = Value(text, u"@3", u"@4");
-        out5 = Value(text, u"@4", u"@5");
-        out6 = Value(text, u"@5", kSemicolon);
-      } else {
-        out4 = Value(text, u"@3", kSemicolon);
-      }
-      return TRUE;
-    case kCustCmdRunProgram:
-      if (head.Find(u"@1") < 0) {
-        out1 = head;
-        return TRUE;
-      }
-      out1 = Value(text, tag, u"@1");
-      if (out1.IsEmpty()) return emptyAll();
-      out2 = Value(text, u"@1", u"@2");
-      out3 = Value(text, u"@2", kSemicolon);
-      return TRUE;
-    case kCustCmdVKeplTool:
-      if (text.Find(u"@1") >= 0) {
-        out1 = Value(text, tag, u"@1");
-        out2 = Value(text, u"@1", end);
-      } else {
-        out1 = Value(text, tag, end);
-      }
-      return TRUE;
-    case kCustCmdVKeplVso:
-      if (head.Find(u"@1") < 0) return TRUE;
-      out1 = Value(text, tag, u"@1");
-      if (out1.IsEmpty()) return emptyAll();
-      out2 = Value(text, u"@1", u"@2");
-      out3 = Value(text, u"@2", u"@3");
-      if (text.Find(u"@4") >= 0) {
-        out4 = Value(text, u"@3", u"@4");
-        out5 = Value(text, u"@4", end);
-      } else {
-        out4 = Value(text, u"@3", end);
-      }
-      return TRUE;
-    default:  // kinds 3, 5 and 7: one field
-      out1 = head;
-      return TRUE;
-  }
-}
 
 int CCustCmdManager::GetIndexBasedOnCMD(CString& text) {
   if (text.IsEmpty()) text = CustomizeToolCommand();
@@ -191,7 +98,7 @@ CString CCustCmdManager::CustomizeToolCommand() {
   tool.AttachDispatch(GetCustomizeTool());
   // The popup keeps the text it was opened for; it stands in when the tool cannot be reached.
   const CString text = tool.IsEmpty() ? m_customizeToolText : tool.GetText();
-  return Value(text, kCmdKey, kSemicolon);
+  return CActBarHelper::GetTextStrValue(text, kCmdKey, kSemicolon);
 }
 
 BOOL CCustCmdManager::CheckCustToolDisplayDefined(int& processDisplay) {
@@ -240,7 +147,7 @@ BOOL CCustCmdManager::GetToolEntry(const CString& key, CString& value, LPDISPATC
   value.Empty();
   CActBarTool driver = ToolOrCustomizeTool(tool);
   if (driver.IsEmpty()) return FALSE;
-  value = Value(driver.GetText(), key, kSemicolon);
+  value = CActBarHelper::GetTextStrValue(driver.GetText(), key, kSemicolon);
   return TRUE;
 }
 
@@ -256,7 +163,9 @@ BOOL CCustCmdManager::SetSGTSToolText(const CString& value, LPDISPATCH tool) {
 
 BOOL CCustCmdManager::GetSGTSToolText(CString& value, LPDISPATCH tool) { return GetToolEntry(kSgtsKey, value, tool); }
 
-CString CCustCmdManager::GetSGTSToolText2(const CString& text) { return Value(text, kSgtsKey, kSemicolon); }
+CString CCustCmdManager::GetSGTSToolText2(const CString& text) {
+  return CActBarHelper::GetTextStrValue(text, kSgtsKey, kSemicolon);
+}
 
 CString CCustCmdManager::GetTFSToolText(LPDISPATCH tool) {
   if (!tool) return CString();

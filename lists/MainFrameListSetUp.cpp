@@ -6,12 +6,12 @@
 
 #include "frame/MainFrame.h"
 
+#include "lists/ControlAnswers.h"
 #include "lists/TracedControlCall.h"
 
 #include "app/CorvaneApp.h"
 #include "services/ListCommDriver.h"
 #include "platform/com/OleDispatchException.h"
-#include "platform/com/SafeArray.h"
 #include "platform/trace/Trace.h"
 
 namespace {
@@ -19,25 +19,6 @@ namespace {
 constexpr LONG kLockToolbarsTool = 33100;
 constexpr const char16_t* kApplicationScope = u"APPLICATION";
 constexpr const char16_t* kUserScope = u"USER";
-
-
-// The names in column 0 of a two-dimensional array of variants, one per row, appended in row order.
-void AppendNames(const COleVariant& answer, std::vector<CString>& names) {
-  if (answer.vt != (VT_ARRAY | VT_VARIANT) || answer.parray == nullptr || SafeArrayGetDim(answer.parray) != 2) return;
-  LONG lower = 0, upper = -1;
-  if (FAILED(SafeArrayGetLBound(answer.parray, 1, &lower)) || FAILED(SafeArrayGetUBound(answer.parray, 1, &upper))) {
-    return;
-  }
-  LONG column = 0;
-  SafeArrayGetLBound(answer.parray, 2, &column);
-  for (LONG row = lower; row <= upper; ++row) {
-    const LONG index[2] = {row, column};
-    COleVariant element;
-    if (FAILED(SafeArrayGetElement(answer.parray, index, &element))) continue;
-    if (element.vt != VT_BSTR && FAILED(VariantChangeType(&element, &element, 0, VT_BSTR))) continue;
-    names.emplace_back(element.bstrVal);
-  }
-}
 
 }  // namespace
 
@@ -228,7 +209,7 @@ void CMainFrame::GetListPreconfs(const CString& listKind, std::vector<CString>& 
   for (const char16_t* scope : {kApplicationScope, kUserScope}) {
     COleVariant answer;
     listComm.GetPreconfigurations(listKind, scope, answer);
-    AppendNames(answer, CString(scope) == kApplicationScope ? appNames : userNames);
+    listanswers::AppendListPreconfNames(answer, CString(scope) == kApplicationScope ? appNames : userNames);
   }
 }
 

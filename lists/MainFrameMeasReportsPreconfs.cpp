@@ -5,57 +5,14 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
+#include "lists/ControlAnswers.h"
 #include "lists/MeasReportCalls.h"
-#include "platform/com/SafeArray.h"
 
 namespace {
 
 // The quick reports the report commands open; a name among them opens as a quick report.
 constexpr const char16_t* kQuickReports[] = {u"HOUR",   u"DAY_10", u"DAY_15", u"DAY_30",
                                              u"DAY_60", u"WEEK",   u"MONTH",  u"YEAR"};
-
-// The elements of an array of variants, in index order; none for anything else.
-std::vector<COleVariant> Elements(const VARIANT& value) {
-  std::vector<COleVariant> elements;
-  if (value.vt != (VT_ARRAY | VT_VARIANT) || !value.parray) return elements;
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(value.parray, 1, &lower);
-  SafeArrayGetUBound(value.parray, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    COleVariant element;
-    SafeArrayGetElement(value.parray, &i, &element);
-    elements.push_back(element);
-  }
-  return elements;
-}
-
-// One list of a group: each entry an array of two texts; entries of other shapes are skipped.
-void AppendEntries(const VARIANT& list, const CString& group, std::vector<CString>& names,
-                   std::vector<CString>& groups, std::vector<CString>& seconds) {
-  for (const COleVariant& entry : Elements(list)) {
-    if (!(entry.vt & VT_ARRAY) || !entry.parray) continue;
-    std::vector<CString> texts;
-    LONG lower = 0, upper = -1;
-    SafeArrayGetLBound(entry.parray, 1, &lower);
-    SafeArrayGetUBound(entry.parray, 1, &upper);
-    for (LONG i = lower; i <= upper && texts.size() < 2; ++i) {
-      if ((entry.vt & VT_TYPEMASK) == VT_BSTR) {
-        BSTR text = nullptr;
-        SafeArrayGetElement(entry.parray, &i, &text);
-        texts.emplace_back(text);
-        SysFreeString(text);
-      } else if ((entry.vt & VT_TYPEMASK) == VT_VARIANT) {
-        COleVariant text;
-        SafeArrayGetElement(entry.parray, &i, &text);
-        texts.push_back(text.vt == VT_BSTR ? CString(text.bstrVal) : CString());
-      }
-    }
-    if (texts.size() < 2) continue;
-    names.push_back(texts[0]);
-    seconds.push_back(texts[1]);
-    groups.push_back(group);
-  }
-}
 
 }  // namespace
 
@@ -75,16 +32,17 @@ std::vector<CString> CMainFrame::GetMeasReportStructuredPreconfs(
   COleVariant list;
   measreports::Call(MeasReportsControl(), u"GetMeasReportStructuredPreconfs",
                     [&](CMeasControl& c) { c.GetStructuredPreconfigurations(&list); });
-  std::vector<CString> newFirst, newSecond;
-  for (const COleVariant& group : Elements(list)) {
-    const std::vector<COleVariant> parts = Elements(group);
-    if (parts.size() < 3) continue;
-    const CString name = parts[0].vt == VT_BSTR ? CString(parts[0].bstrVal) : CString();
-    AppendEntries(parts[1], name, newFirst, firstGroups, firstSeconds);
-    AppendEntries(parts[2], name, newSecond, secondGroups, secondSeconds);
-  }
-  firstNames.insert(firstNames.end(), newFirst.begin(), newFirst.end());
-  secondNames.insert(secondNames.end(), newSecond.begin(), newSecond.end());
+  listanswers::PreconfEntries first, second;
+  listanswers::AppendStructuredPreconfs(list, first, second);
+  auto append = [](std::vector<CString>& to, const std::vector<CString>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+  };
+  append(firstNames, first.names);
+  append(firstGroups, first.groups);
+  append(firstSeconds, first.seconds);
+  append(secondNames, second.names);
+  append(secondGroups, second.groups);
+  append(secondSeconds, second.seconds);
   std::vector<CString> result(firstNames);
   result.insert(result.end(), secondNames.begin(), secondNames.end());
   return result;

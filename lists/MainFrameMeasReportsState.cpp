@@ -10,9 +10,9 @@
 #include "controls/ActBarTool.h"
 #include "services/ListCommDriver.h"
 #include "foundation/NLSResourceLoader.h"
+#include "lists/ControlAnswers.h"
 #include "lists/MeasReportCalls.h"
 #include "platform/com/OleDispatchDriver.h"
-#include "platform/com/SafeArray.h"
 #include "protocol/BarIds.h"
 
 #include <cwctype>
@@ -424,23 +424,7 @@ std::vector<CString> CMainFrame::GetMeasReportPages(BOOL checkParent) {
   if (!Call(MeasReportsControl(), u"GetMeasReportPages", [&](CMeasControl& c) { c.GetReportPages(&list); })) {
     return pages;
   }
-  if (!(list.vt & VT_ARRAY) || !list.parray) return pages;
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(list.parray, 1, &lower);
-  SafeArrayGetUBound(list.parray, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    if ((list.vt & VT_TYPEMASK) == VT_BSTR) {
-      BSTR text = nullptr;
-      SafeArrayGetElement(list.parray, &i, &text);
-      pages.emplace_back(text);
-      SysFreeString(text);
-    } else if ((list.vt & VT_TYPEMASK) == VT_VARIANT) {
-      COleVariant element;
-      SafeArrayGetElement(list.parray, &i, &element);
-      pages.push_back(element.vt == VT_BSTR ? CString(element.bstrVal) : CString());
-    }
-  }
-  return pages;
+  return listanswers::ReportPages(list);
 }
 
 void CMainFrame::SetMeasReportsComboBoxStuff(BOOL checkParent, BOOL fill) {
@@ -507,30 +491,13 @@ void CMainFrame::FillTimeIntervalCombo(BOOL enable) {
 }
 
 void CMainFrame::FillTimeIntervalEntries(CActBarTool& combo, const COleVariant& definition) {
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(definition.parray, 1, &lower);
-  SafeArrayGetUBound(definition.parray, 1, &upper);
-  COleVariant values;
-  for (LONG i = lower; i < upper; ++i) {
-    COleVariant element;
-    SafeArrayGetElement(definition.parray, &i, &element);
-    if (element.vt == VT_BSTR && CString(element.bstrVal) == u"VALUES") {
-      const LONG next = i + 1;
-      SafeArrayGetElement(definition.parray, &next, &values);
-      break;
-    }
-  }
+  const std::vector<LONG> offered = listanswers::ReportIntervalSeconds(definition);
   combo.InvokeHelper(barctl::kComboClear, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
-  if (values.vt != (VT_ARRAY | VT_I4) || !values.parray) return;
-  SafeArrayGetLBound(values.parray, 1, &lower);
-  SafeArrayGetUBound(values.parray, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    LONG seconds = 0;
-    SafeArrayGetElement(values.parray, &i, &seconds);
-    const long minutes = seconds / 60;
+  for (std::size_t i = 0; i < offered.size(); ++i) {
+    const long minutes = offered[i] / 60;
     CString text;
     text.Format(u"%ld %s", minutes, nls::Text(minutes == 1 ? kMinuteText : kMinutesText));
-    AddComboEntry(combo, text, i - lower);
+    AddComboEntry(combo, text, static_cast<LONG>(i));
   }
 }
 

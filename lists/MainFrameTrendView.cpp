@@ -6,6 +6,7 @@
 
 #include "frame/MainFrame.h"
 
+#include "lists/ControlAnswers.h"
 #include "lists/TracedControlCall.h"
 
 #include "app/CorvaneApp.h"
@@ -43,16 +44,6 @@ int ControlViewMode(CTrendControl& control, const char16_t* caller) {
   int mode = -1;
   lists::TracedControlCall(caller, [&] { mode = control.GetViewMode(); });
   return mode;
-}
-
-// Element `index` of a two-dimensional array of variants as text; FALSE when it is empty or no text.
-BOOL ElementText(SAFEARRAY* array, const LONG (&index)[2], CString& text) {
-  COleVariant element;
-  if (FAILED(SafeArrayGetElement(array, index, &element))) return FALSE;
-  if (element.vt == VT_EMPTY || element.vt == VT_NULL) return FALSE;
-  if (element.vt != VT_BSTR && FAILED(VariantChangeType(&element, &element, 0, VT_BSTR))) return FALSE;
-  text = CString(element.bstrVal);
-  return TRUE;
 }
 
 }  // namespace
@@ -271,16 +262,7 @@ void CMainFrame::GetTrendsPreconfs(std::vector<CString>& appNames, std::vector<C
   if (control == nullptr) return;
   COleVariant list;
   lists::TracedControlCall(u"CMainFrame::GetTrendsPreconfs", [&] { control->GetPreconfigurations(&list, 1); });
-  if (list.vt != (VT_ARRAY | VT_VARIANT) || list.parray == nullptr || SafeArrayGetDim(list.parray) != 2) return;
-  LONG lower = 0, upper = -1;
-  if (FAILED(SafeArrayGetLBound(list.parray, 2, &lower)) || FAILED(SafeArrayGetUBound(list.parray, 2, &upper))) return;
-  // Every row from the lower to the upper bound, a list of one row too: column 0 holds the user's name,
-  // column 1 the application's; an empty cell adds nothing.
-  for (LONG row = lower; row <= upper; ++row) {
-    CString text;
-    if (ElementText(list.parray, {0, row}, text)) userNames.push_back(text);
-    if (ElementText(list.parray, {1, row}, text)) appNames.push_back(text);
-  }
+  listanswers::AppendTrendPreconfNames(list, appNames, userNames);
 }
 
 void CMainFrame::TrendsPreconfOpening(const CString& name, BOOL switchArg, BOOL updateTitle, BOOL askUser, BOOL report,

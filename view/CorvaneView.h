@@ -322,9 +322,6 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   BOOL DeleteAppropriateSection(const CString& section, const CString& file);
   // Refreshes the snapshot, tells the other instances and hands the file for shadowing.
   void SendTheNoteMarkerUpdate();
-  // A stored link list: each link ends with the four characters "\r\n"; text after the last is no link.
-  static std::vector<CString> SplitNoteLinks(const CString& value);
-  static CString JoinNoteLines(const std::vector<CString>& lines);
 
   // ---- editing notes with the mouse ----
 

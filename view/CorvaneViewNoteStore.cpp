@@ -3,6 +3,7 @@
 // file with their snapshot of it before they rebuild their notes.
 
 #include "view/CorvaneView.h"
+#include "view/NoteMarkerText.h"
 
 #include "app/CorvaneApp.h"
 #include "controls/DVAttribute.h"
@@ -28,8 +29,6 @@
 namespace {
 
 constexpr const char16_t* kSectionPrefix = u"NOTEMARKER_";
-// An INI value holds no line break: texts and link lists carry these four characters instead.
-constexpr const char16_t* kLineEscape = u"\\r\\n";
 constexpr UINT kNoteFileBusyText = 64991;
 
 // "Created" / "Modified": local time, "%Y-%m-%d %H:%M:%S".
@@ -60,23 +59,6 @@ CMtxHandle::Lock CCorvaneView::LockNoteMarkers() {
 void CCorvaneView::ReportNoteFileBusy(const char16_t* caller) {
   TRACE(u"CCorvaneView::%s, CheckNoteMarkerIniFileWriteUnLocked FAILED!\n", caller);
   AfxMessageBox(nls::Text(kNoteFileBusyText), MB_OK | MB_ICONEXCLAMATION);
-}
-
-CString CCorvaneView::JoinNoteLines(const std::vector<CString>& lines) {
-  CString joined;
-  for (const CString& line : lines) joined += line + kLineEscape;
-  return joined;
-}
-
-std::vector<CString> CCorvaneView::SplitNoteLinks(const CString& value) {
-  std::vector<CString> links;
-  const CString escape(kLineEscape);
-  int from = 0;
-  for (int at = value.Find(escape, from); at >= 0; at = value.Find(escape, from)) {
-    links.push_back(value.Mid(from, at - from));
-    from = at + escape.GetLength();
-  }
-  return links;
 }
 
 CString CCorvaneView::GetCurrentCAValueFromCustomAttrs() {
@@ -120,7 +102,7 @@ CString CCorvaneView::GetLinksFromNoteMarkerIniFile() {
 }
 
 std::vector<CString> CCorvaneView::GetLinksArrFromNoteMarkerIniFile() {
-  return SplitNoteLinks(GetLinksFromNoteMarkerIniFile());
+  return notetext::SplitLinks(GetLinksFromNoteMarkerIniFile());
 }
 
 std::vector<CString> CCorvaneView::GetNoteMarkerIniFileSnapshot(const CString& file) {
@@ -246,7 +228,8 @@ BOOL CCorvaneView::AddNewLinkToNoteMarkerIniFile(const CString& link) {
       GetCurrentCAValueFromCustomAttrs(),
       [&](CIniFileHandle& ini, const CString& file) {
         const CString section = NoteSection(GetCurrentCAValueFromCustomAttrs());
-        return std::vector<NoteKey>{{u"Links", ini.GetIniString(file, section, u"Links") + link + kLineEscape}};
+        const CString links = ini.GetIniString(file, section, u"Links");
+        return std::vector<NoteKey>{{u"Links", links + notetext::JoinLines({link})}};
       },
       u"AddNewLinkToNoteMarkerIniFile");
 }
@@ -259,15 +242,13 @@ BOOL CCorvaneView::RemoveLinkFromNoteMarkerIniFile(const CString& link) {
         const CString section = NoteSection(id);
         if (!ini.IniKeyExists(file, section, u"Links", FALSE)) return std::vector<NoteKey>();
         const CString stored = ini.GetIniString(file, section, u"Links");
-        std::vector<CString> links = SplitNoteLinks(stored);
+        std::vector<CString> links = notetext::SplitLinks(stored);
         // Text after the last escape is no link, but it is the note's and stays as it is.
-        int listed = 0;
-        for (const CString& each : links) listed += each.GetLength() + CString(kLineEscape).GetLength();
-        const CString rest = stored.Mid(listed);
+        const CString rest = stored.Mid(notetext::JoinLines(links).GetLength());
         for (auto it = links.begin(); it != links.end(); ++it) {
           if (*it != link) continue;
           links.erase(it);
-          return std::vector<NoteKey>{{u"Links", JoinNoteLines(links) + rest}};
+          return std::vector<NoteKey>{{u"Links", notetext::JoinLines(links) + rest}};
         }
         return std::vector<NoteKey>();
       },

@@ -15,8 +15,7 @@
 #include "view/ColorSelect.h"
 #include "view/CorvaneView.h"
 #include "view/CustomizeNoteMarkerDlg.h"
-
-#include <QRegularExpression>
+#include "view/NoteMarkerText.h"
 
 namespace {
 
@@ -29,7 +28,6 @@ enum : int {
   kHelpButton = 1017,
 };
 constexpr UINT kRemoveNoteQuestion = 334;
-constexpr const char16_t* kEscape = u"\\r\\n";
 
 const CDialogLocalizer::Text kTexts[] = {{0, 63270},           {kColorButton, 63271}, {kLinksButton, 63272},
                                          {kConfigureButton, 63273}, {kDeleteButton, 63274}, {IDOK, 63275},
@@ -59,23 +57,12 @@ END_MESSAGE_MAP()
 
 CNoteMarkDlg::CNoteMarkDlg() : CFontModifierDialog(IDD, 0, nullptr) {}
 
-CString CNoteMarkDlg::StoredTextToShown(const CString& stored) {
-  CString shown(stored);
-  shown.Replace(kEscape, u"\r\n");
-  return shown;
-}
-
-CString CNoteMarkDlg::ShownTextToStored(const CString& shown) {
-  const QStringList lines = shown.qstr().split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-  return CString(lines.join(QString::fromUtf16(kEscape)));
-}
-
 BOOL CNoteMarkDlg::OnInitDialog() {
   CFontModifierDialog::OnInitDialog();
   CDialogLocalizer::Apply(*this, IDD, kTexts);
   Show(GetDlgItem(kConfigureButton), m_mayConfigure != 0);
   ReadLinkSettings();
-  if (!m_storedText.IsEmpty()) SetDlgItemText(kTextEdit, StoredTextToShown(m_storedText));
+  if (!m_storedText.IsEmpty()) SetDlgItemText(kTextEdit, notetext::StoredToShown(m_storedText));
   Show(GetDlgItem(kColorButton), !m_customSymbol);
   if (m_readOnly) {
     if (auto* edit = static_cast<CEdit*>(GetDlgItem(kTextEdit))) edit->SetReadOnly(TRUE);
@@ -105,7 +92,7 @@ void CNoteMarkDlg::ReadLinkSettings() {
 void CNoteMarkDlg::OnOK() {
   CString shown;
   GetDlgItemText(kTextEdit, shown);
-  m_editedText = ShownTextToStored(shown);
+  m_editedText = notetext::ShownToStored(shown);
   CFontModifierDialog::OnOK();
 }
 

@@ -23,11 +23,6 @@ class CNoteMarkDlg : public CFontModifierDialog {
 
   CNoteMarkDlg();
 
-  // A stored text (line breaks as the four characters "\r\n") as the edit box shows it, and back: the lines
-  // joined by the escape, none after the last line.
-  static CString StoredTextToShown(const CString& stored);
-  static CString ShownTextToStored(const CString& shown);
-
   // Given by the view before showing.
   CString m_globalIniFile, m_appIniFile, m_userIniFile;
   CIniFileHandle* m_iniFileHandle = nullptr;

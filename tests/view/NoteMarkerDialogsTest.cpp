@@ -17,6 +17,7 @@
 #include "view/ColorSelect.h"
 #include "view/CustomizeNoteMarkerDlg.h"
 #include "view/NoteMarkDlg.h"
+#include "view/NoteMarkerText.h"
 #include "view/ShowLinks.h"
 
 #include <QAbstractButton>
@@ -88,7 +89,7 @@ class NoteMarkerDialogsTest : public NoteRightsTest {
 TEST_F(NoteMarkerDialogsTest, TheStoredTextShowsAsLinesAndComesBackUnchanged) {
   const CString stored[] = {u"line1\\r\\n\\r\\nline3", u"a\\r\\n", u"single", u""};
   for (const CString& text : stored) {
-    EXPECT_EQ(CNoteMarkDlg::ShownTextToStored(CNoteMarkDlg::StoredTextToShown(text)), text) << text.ToUtf8();
+    EXPECT_EQ(notetext::ShownToStored(notetext::StoredToShown(text)), text) << text.ToUtf8();
   }
   Ini().WriteIniString(CString(u"NOTEMARKER_") + id, u"Text", stored[0], kNoteFile);
   Ini().DeleteIniKey(kNoteFile, CString(u"NOTEMARKER_") + id, u"Modified");

@@ -11,6 +11,7 @@
 #include "layout/LayoutHandling.h"
 #include "platform/fs/PathMap.h"
 #include "platform/ui/MessageBox.h"
+#include "view/NoteMarkerText.h"
 
 #include <gmock/gmock.h>
 
@@ -56,7 +57,7 @@ TEST_F(NoteMarkersTest, TextsLinksMovesAndScalesAreStoredAsTheFileFormatSays) {
   const CString id = NewNote();
   const CString created = Value(id, u"Created");
   int changed = -1;
-  const CString text = CCorvaneView::JoinNoteLines({u"a", u"", u"b"});
+  const CString text = notetext::JoinLines({u"a", u"", u"b"});
   EXPECT_EQ(text, CString(u"a\\r\\n\\r\\nb\\r\\n"));
   EXPECT_TRUE(view->WriteTextChangedInfo(id, u"a\\r\\n\\r\\nb", changed));
   EXPECT_EQ(changed, 1);
@@ -113,7 +114,7 @@ TEST_F(NoteMarkersTest, LinkListsSplitAtEveryEscapeAndDropTheTextAfterTheLast) {
       {u"\\r\\n\\r\\nx\\r\\ntail", {u"", u"", u"x"}},
       {u"", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(CCorvaneView::SplitNoteLinks(c.stored), c.links) << CString(c.stored).qstr().toStdString();
+  for (const auto& c : cases) EXPECT_EQ(notetext::SplitLinks(c.stored), c.links) << CString(c.stored).qstr().toStdString();
 }
 
 TEST_F(NoteMarkersTest, AChangeWhileAnotherProcessKeepsTheFileIsRefusedAndNothingIsWritten) {

@@ -1,0 +1,169 @@
+// The files the workplace processes of a session share, of any content: the instance handler's records (read
+// through every member of the handler that reads them) and a process's file of the window directory (listed
+// and looked up). What a process writes there reads back: a window name registered, a hand-over, a notice
+// and published window titles.
+// Input: the records file, the window file's lines after its first, then texts (UTF-8), separated by 0xFF
+// bytes (which neither file nor UTF-8 holds).
+#include "FuzzSupport.h"
+#include "platform/com/DispatchByName.h"
+#include "platform/com/OleDispatchDriver.h"
+#include "platform/com/OleVariant.h"
+#include "platform/core/Handles.h"
+#include "platform/core/ProcessInfo.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/ipc/SessionFiles.h"
+#include "platform/ipc/WindowDirectory.h"
+#include "protocol/BaseSystemIds.h"
+#include "substitutes/basesystem/BaseSystemFactories.h"
+#include "substitutes/basesystem/InstanceRecords.h"
+#include "substitutes/basesystem/VariantArrays.h"
+
+#include <vector>
+
+namespace {
+
+using platform::com::TryInvokeByName;
+using basesys::TextArray;
+using basesys::TextsOf;
+using platform::ipc::WindowDirectory;
+
+COleDispatchDriver* handler = nullptr;
+
+// Text answers, freed when done.
+struct Answers {
+  BSTR texts[6] = {};
+  ~Answers() {
+    for (BSTR text : texts) SysFreeString(text);
+  }
+};
+
+void ReadRecords(const QString& name) {
+  IDispatch* h = handler->m_lpDispatch;
+  LONG number = 0;
+  TryInvokeByName(h, u"GetReceiverWindow", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PI4, &number);
+  TryInvokeByName(h, u"GetHandOverMessage", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PI4, &number);
+  TryInvokeByName(h, u"InstanceCount", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PI4, &number);
+  TryInvokeByName(h, u"LoginOnceState", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PI4, &number);
+  Answers answers;
+  TryInvokeByName(h, u"SessionUser", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR VTS_PBSTR, &answers.texts[0],
+                  &answers.texts[1]);
+  TryInvokeByName(h, u"GetHandOverText", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR, &answers.texts[2]);
+  COleVariant value;
+  short found = 0;
+  TryInvokeByName(h, u"LookUpWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL,
+                  CString(name), &number, static_cast<VARIANT*>(&value), &found);
+  TryInvokeByName(h, u"WindowsOfAllInstances", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PVARIANT,
+                  static_cast<VARIANT*>(&value));
+  for (LONG key : {LONG{1}, LONG{-1}, LONG{4242}}) {
+    TryInvokeByName(h, u"ReadNotice", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_PVARIANT, key,
+                    static_cast<VARIANT*>(&value));
+    Answers session;
+    BSTR* t = session.texts;
+    TryInvokeByName(h, u"GetSessionInfoWithRole", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                    VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, key, &t[0], &t[1], &t[2], &t[3],
+                    &t[4], &t[5]);
+  }
+}
+
+// A window name registered and handed over to, and a notice published, read back from the changed records.
+void ChangeRecords(const QString& name, const QStringList& texts) {
+  IDispatch* h = handler->m_lpDispatch;
+  if (!name.trimmed().isEmpty() && !name.contains(QChar(0))) {
+    const LONG id = 4242;
+    if (SUCCEEDED(TryInvokeByName(h, u"RegisterWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                  VTS_BSTR VTS_I4 VTS_VARIANT, CString(name), id,
+                                  static_cast<const VARIANT&>(COleVariant())))) {
+      LONG owner = -1;
+      COleVariant value;
+      short found = 0;
+      TryInvokeByName(h, u"LookUpWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                      VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, CString(name), &owner, static_cast<VARIANT*>(&value),
+                      &found);
+      if (owner != id || !found) __builtin_trap();
+      if (FAILED(TryInvokeByName(h, u"HandOverToWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                 VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, CString(name), id,
+                                 static_cast<const VARIANT&>(TextArray(texts)), FALSE))) {
+        __builtin_trap();
+      }
+      COleVariant handedOver;
+      TryInvokeByName(h, u"GetWindowNameHandOver", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_PI4 VTS_PVARIANT,
+                      CString(name), &owner, static_cast<VARIANT*>(&handedOver));
+      if (owner != id || TextsOf(handedOver) != texts) __builtin_trap();
+    }
+  }
+  QStringList notice{QStringLiteral("77")};
+  notice << texts;
+  if (FAILED(TryInvokeByName(h, u"PublishNotice", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_VARIANT,
+                             u"FuzzNotice", static_cast<const VARIANT&>(TextArray(notice))))) {
+    return;  // records that cannot be written (the file is a folder's name, say) take no notice
+  }
+  COleVariant read;
+  if (FAILED(TryInvokeByName(h, u"ReadNotice", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_PVARIANT, LONG{77},
+                             static_cast<VARIANT*>(&read))) ||
+      TextsOf(read) != texts) {
+    __builtin_trap();
+  }
+}
+
+// This process's window file: its lines as given, under the first line that names this process's start.
+void ReadWindowFile(const QByteArray& lines) {
+  const std::uint32_t pid = platform::OwnProcessId();
+  const QByteArray data = "started\t" + QByteArray::number(WindowDirectory::ProcessStartTime(pid)) + '\n' + lines;
+  if (!platform::fs::WriteFileAtomic(platform::ipc::SessionFiles::WindowsFile(pid), data,
+                                     platform::fs::Durability::Session)) {
+    return;
+  }
+  for (const WindowDirectory::Entry& entry : WindowDirectory::List()) {
+    if (platform::HandleProcess(entry.hwnd) != entry.pid) __builtin_trap();
+    WindowDirectory::Entry found{};
+    if (entry.pid == pid && !WindowDirectory::Find(entry.hwnd, &found)) __builtin_trap();
+  }
+}
+
+// Titles published read back as they were published.
+void PublishTitles(const QStringList& titles) {
+  const std::uint32_t pid = platform::OwnProcessId();
+  std::vector<WindowDirectory::Published> windows;
+  for (int i = 0; i < titles.size(); ++i) {
+    windows.push_back({platform::MakeHandle(pid, static_cast<std::uint32_t>(i + 1)), CString(titles[i]), i % 2 == 0});
+  }
+  // A list published before would not be written again over the file given above.
+  WindowDirectory::PublishStates({});
+  if (!WindowDirectory::PublishStates(windows)) return;
+  std::vector<WindowDirectory::Entry> listed;
+  for (const WindowDirectory::Entry& entry : WindowDirectory::List()) {
+    if (entry.pid == pid) listed.push_back(entry);
+  }
+  if (listed.size() != windows.size()) __builtin_trap();
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (listed[i].hwnd != windows[i].hwnd || listed[i].title != windows[i].title ||
+        listed[i].visible != windows[i].visible) {
+      __builtin_trap();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::SetUpProcess(argc, argv);
+  RegisterBaseSystemFactories();
+  handler = new COleDispatchDriver();
+  if (!handler->CreateDispatch(basesys::InstanceHandlerClsid())) __builtin_trap();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const QList<QByteArray> pieces = fuzz::Bytes(data, size).split('\xff');
+  QStringList texts;
+  for (int i = 2; i < pieces.size(); ++i) texts << QString::fromUtf8(pieces[i]);
+  const QString name = texts.value(0);
+
+  if (platform::fs::WriteFileAtomic(CInstanceRecords::FilePath(), pieces.value(0), platform::fs::Durability::Session)) {
+    ReadRecords(name);
+    ChangeRecords(name, texts);
+  }
+  ReadWindowFile(pieces.value(1));
+  PublishTitles(texts);
+  return 0;
+}
