@@ -4,8 +4,8 @@
 // raise a dispatch exception for a missing item. The collection holds one reference to each tool; objects
 // it hands out are new references. Adding and inserting change this collection only: a band's tools and
 // the bar's own collection are kept apart (docs/bar-layout-format.md); only the enabled, checked and visible
-// states put on a tool of the bar's own collection reach every instance of that tool in the bands, as the
-// program expects when it changes a tool found by its id. UI thread only.
+// states (and a text tool's text) put on a tool of the bar's own collection reach every instance of that
+// tool in the bands, as the program expects when it changes a tool found by its id. UI thread only.
 
 #include "substitutes/bar/BarCollection.h"
 
