@@ -106,6 +106,7 @@ CActiveBarControl::CActiveBarControl()
       m_version(barctl::kVersion),
       m_customization(std::make_unique<CBarCustomization>(this)) {
   m_tools->SetBands(m_bands);
+  m_tools->SetTextShown([this] { RelayoutSoon(); });
   m_bands->SetPopupHandler([this](CBarBand* band) { ShowBandPopup(band); });
   AddConnectionPoint(barctl::BarEventsIid());
   AddMembers();
@@ -118,8 +119,9 @@ CActiveBarControl::~CActiveBarControl() {
   if (m_widget) m_widget->Detach();
   m_customization.reset();
   m_bands->SetPopupHandler(nullptr);
-  // Someone may still hold the tool collection: it must not reach the bands once they are gone.
+  // Someone may still hold the tool collection: it must not reach the bands or the bar once they are gone.
   m_tools->SetBands(nullptr);
+  m_tools->SetTextShown(nullptr);
   m_bands->Release();
   m_tools->Release();
 }
@@ -477,15 +479,10 @@ void CActiveBarControl::OnToolTyped(CBarTool* tool, const CString& text) {
   ForEachCopy(tool, [&value](CBarTool* copy) { copy->Set(barctl::kToolText, value); });
 }
 
-void CActiveBarControl::OnToolOpen(CBarTool* tool) {
-  FireWithObjects(barctl::kEventToolOpen, tool);
-  if (tool->ControlType() == barctl::kToolCombo) FireWithObjects(barctl::kEventComboDrop, tool);
-}
-
-void CActiveBarControl::OnToolClose(CBarTool* tool) {
-  if (tool->ControlType() == barctl::kToolCombo) FireWithObjects(barctl::kEventToolComboClose, tool);
-  FireWithObjects(barctl::kEventToolClose, tool);
-}
+void CActiveBarControl::OnComboOpening(CBarTool* tool) { FireWithObjects(barctl::kEventComboDrop, tool); }
+void CActiveBarControl::OnComboClosed(CBarTool* tool) { FireWithObjects(barctl::kEventToolComboClose, tool); }
+void CActiveBarControl::OnToolOpen(CBarTool* tool) { FireWithObjects(barctl::kEventToolOpen, tool); }
+void CActiveBarControl::OnToolClose(CBarTool* tool) { FireWithObjects(barctl::kEventToolClose, tool); }
 
 void CActiveBarControl::OnMouseEnter(CBarTool* tool) { FireWithObjects(barctl::kEventMouseEnter, tool); }
 void CActiveBarControl::OnMouseExit(CBarTool* tool) { FireWithObjects(barctl::kEventMouseExit, tool); }

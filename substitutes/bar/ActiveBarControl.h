@@ -88,9 +88,11 @@ class CActiveBarControl : public CDispatchObject {
   void OnToolFocus(CBarTool* tool, bool gained);
   // What the user typed in a text tool becomes its text (100), and that of every instance of the tool.
   void OnToolTyped(CBarTool* tool, const CString& text);
-  // A combo tool's list is about to drop down (ToolOpen 412, then ComboDrop 78: the program may fill it) and
-  // closed again (ToolComboClose 359, then ToolClose 413). A button's drop-down menu opens and closes with
-  // ToolOpen and ToolClose alone.
+  // A combo tool's list is about to drop down (ComboDrop 78: the program may fill it) and closed again
+  // (ToolComboClose 359).
+  void OnComboOpening(CBarTool* tool);
+  void OnComboClosed(CBarTool* tool);
+  // A drop-down tool (a button with a menu of its own) opened or closed its menu (ToolOpen 412, ToolClose 413).
   void OnToolOpen(CBarTool* tool);
   void OnToolClose(CBarTool* tool);
   // The pointer entered or left a tool of a toolbar, the menu bar or the status bar (MouseEnter 122,

@@ -216,7 +216,9 @@ void CBarCustomizeDialog::ShowCommands() {
       categories.insert(categoryOf(tool).qstr());
   }
   const QString chosen = m_categories->currentItem() ? m_categories->currentItem()->text() : QString();
-  if (m_categories->count() != static_cast<int>(categories.size())) {
+  QStringList shown;
+  for (int i = 0; i < m_categories->count(); ++i) shown.push_back(m_categories->item(i)->text());
+  if (shown != QStringList(categories.begin(), categories.end())) {
     const QSignalBlocker quiet(m_categories);
     m_categories->clear();
     for (const QString& category : categories) m_categories->addItem(category);

@@ -57,8 +57,8 @@ bool CBarBoxFocus::In() {
 }
 
 bool CBarBoxFocus::Out(Qt::FocusReason reason) {
-  if (!m_has) return false;
-  if (reason == Qt::PopupFocusReason && OwnPopupOpen(m_box)) return false;
+  // The keyboard stays with the box while its window is not the active one, and while its own popup shows.
+  if (!m_has || reason == Qt::ActiveWindowFocusReason || OwnPopupOpen(m_box)) return false;
   m_has = false;
   m_owner->BoxFocus(m_tool, false);
   return true;
@@ -177,6 +177,11 @@ void CBarComboBox::showPopup() {
   if (!self) return;
   ShowToolEntries();
   QComboBox::showPopup();
+  // An empty list does not drop down: it has opened and closed at once.
+  if (self && !view()->isVisible()) {
+    m_closePending = true;
+    ReportClose();
+  }
 }
 
 void CBarComboBox::hidePopup() {

@@ -2,8 +2,9 @@
 // The bar window's boxes for text tools (control type 3) and combo-box tools (control type 2), in toolbars
 // and in popup menus. A box reports what the user does with it to its owner (the bar window), which raises
 // the bar's events:
-// - focus: gained when the box takes the keyboard, lost when the keyboard goes elsewhere; the box's own
-//   popups (a combo's list, an edit field's context menu) take the keyboard without the box losing it;
+// - focus: gained when the box takes the keyboard, lost when the keyboard goes elsewhere in the program or
+//   the popup menu holding the box closes; the box's own popups (a combo's list, an edit field's context
+//   menu) and another window becoming the active one take the keyboard without the box losing it;
 // - text boxes: the tool's text follows what the user types (a button clicked meanwhile reads it); Enter
 //   ends the typing (in a popup menu it also closes the menus, which takes the focus away), Escape puts
 //   back the text the box had when it took the focus;
@@ -38,7 +39,7 @@ class CBarBoxFocus {
   CBarBoxFocus(QWidget* box, CBarTool* tool, CBarBoxOwner* owner) : m_box(box), m_tool(tool), m_owner(owner) {}
   // True when the box took the keyboard now (not back from one of its own popups).
   bool In();
-  // True when the keyboard left the box now.
+  // True when the keyboard left the box now (see the file's comment for what does not count).
   bool Out(Qt::FocusReason reason);
   bool Has() const { return m_has; }
 

@@ -9,6 +9,8 @@
 
 #include "substitutes/bar/BarCollection.h"
 
+#include <functional>
+
 class CBarBandCollection;
 class CBarTool;
 
@@ -27,6 +29,9 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
   void MirrorState(const CBarTool& source, DISPID id) const;
   // Copies the combo box entries of `source` the same way.
   void MirrorComboItems(const CBarTool& source) const;
+  // Called after a text tool's text was mirrored: the bar shows it without waiting for a re-layout (the
+  // program sets such texts without one).
+  void SetTextShown(std::function<void()> shown) { m_textShown = std::move(shown); }
 
  protected:
   explicit CBarToolCollection(bool findsById);
@@ -40,4 +45,5 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
 
   bool m_findsById;
   CBarBandCollection* m_bands = nullptr;
+  std::function<void()> m_textShown;
 };

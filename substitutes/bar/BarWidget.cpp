@@ -1073,7 +1073,7 @@ void CBarWidget::BoxTyped(CBarTool* tool, const QString& text) {
 }
 
 void CBarWidget::BoxListOpening(CBarTool* tool) {
-  RunHandler([this, tool] { m_bar->OnToolOpen(tool); });
+  RunHandler([this, tool] { m_bar->OnComboOpening(tool); });
 }
 
 void CBarWidget::BoxChosen(CBarTool* tool, int index) {
@@ -1082,7 +1082,7 @@ void CBarWidget::BoxChosen(CBarTool* tool, int index) {
 }
 
 void CBarWidget::BoxListClosed(CBarTool* tool) {
-  RunHandler([this, tool] { m_bar->OnToolClose(tool); });
+  RunHandler([this, tool] { m_bar->OnComboClosed(tool); });
 }
 
 void CBarWidget::BoxKey(CBarTool*, const QKeyEvent& key, bool down) {

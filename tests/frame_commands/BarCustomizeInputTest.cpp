@@ -139,7 +139,7 @@ TEST_F(BarCustomizeInputTest, CreateToolbarAsksForTheNameAndTheToolbarIsSavedWit
   EXPECT_EQ(frame.m_settingCustInfo.bNewToolbarPending, 1);
   QToolBar* shown = ToolBar(name);
   ASSERT_NE(shown, nullptr);
-  EXPECT_NE(barinput::Button(shown, first.qstr()), nullptr) << "the first item shows";
+  EXPECT_NE(barinput::Button(Window(), first.qstr()), nullptr) << "the first item shows";
 
   // Closing the dialog ends the customization, which saves the user's layout with the toolbar.
   barinput::Click(InDialog<QPushButton>("BarCustomizeClose"));
@@ -201,7 +201,9 @@ TEST_F(BarCustomizeInputTest, ACommandDroppedOnAToolbarBecomesAToolThere) {
     const int before = band->Tools()->Count();
     std::unique_ptr<QMimeData> command(Command(c.tool));
     ASSERT_NE(command, nullptr);
-    ASSERT_TRUE(barinput::Drop(toolBar->mapToGlobal(QPoint(2, toolBar->height() / 2)), *command));
+    // Onto the toolbar's first item (on an empty toolbar its "more tools" button).
+    const QPoint first = toolBar->actionGeometry(toolBar->actions().front()).center();
+    ASSERT_TRUE(barinput::Drop(toolBar->mapToGlobal(first), *command));
     ASSERT_EQ(band->Tools()->Count(), before + 1);
     CBarTool* added = band->Tools()->Items().front();
     EXPECT_EQ(added->Id(), c.tool) << "the new tool goes before the one under the drop";
@@ -221,7 +223,10 @@ TEST_F(BarCustomizeInputTest, UndoAsksTheProgramToGoBackToTheSavedLayout) {
 TEST_F(BarCustomizeInputTest, TheIconOptionsReachTheFrame) {
   ASSERT_NE(Customize(), nullptr);
   Page(2);
-  barinput::Click(InDialog<QCheckBox>("BarCustomizeLargeIcons"));
+  auto* large = InDialog<QCheckBox>("BarCustomizeLargeIcons");
+  ASSERT_NE(large, nullptr);
+  QTest::mouseClick(large, Qt::LeftButton, Qt::NoModifier, QPoint(large->height() / 2, large->height() / 2));
+  ASSERT_TRUE(large->isChecked());
   EXPECT_TRUE(barinput::WaitFor([this] { return frame.m_sIconSize == CString(u"32x32"); }))
       << frame.m_sIconSize.ToUtf8();
   EXPECT_EQ(host.Bar()->IconSide(), 32);

@@ -178,10 +178,11 @@ TEST_F(BarEventsTest, ChildBandChangeSwitchesByThePageName) {
   child->Set(barctl::kBandName, COleVariant(u"tbMain"));
 }
 
-// The bar's own error line is written whatever the trace switch says (the bar substitute raises no error
-// event of its own; the small events the bar raises are driven by real input in BarToolsInputTest and
-// BarCustomizeInputTest).
-TEST_F(BarEventsTest, ErrorLineIsWrittenWithTracingOff) {
+// The bar's own error line is written whatever the trace switch says; the display combo as a drop-down tool
+// (the bar substitute raises neither: it has no errors of its own, and its display combo is a combo box, whose
+// list opening is ComboDrop). The small events the bar raises are driven by real input in BarToolsInputTest
+// and BarCustomizeInputTest.
+TEST_F(BarEventsTest, ErrorLineIsWrittenWithTracingOffAndTheDisplayComboOpensAsADropDownTool) {
   platform::SetTraceOn(false);
   Description* description = new Description;
   QString text;
@@ -195,6 +196,9 @@ TEST_F(BarEventsTest, ErrorLineIsWrittenWithTracingOff) {
   EXPECT_TRUE(text.contains("ActiveBarError: description=tool index out of range, source=ActiveBar, number=7, "
                             "scode=-5"))
       << text.toStdString();
+  Frame().m_iPDCombobox = 0;
+  Fire(412, {Object(m_host.NewTool(40003, u"cmbProcessDisplays"))});
+  EXPECT_EQ(Frame().m_iPDCombobox, 1) << "opening the display combo chooses the combo";
 }
 
 }  // namespace

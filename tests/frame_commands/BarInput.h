@@ -3,6 +3,10 @@
 // tools' names, mouse clicks and typing through QTest, and a drop delivered as the window system delivers
 // one (the widget under the point that takes drops gets the drag's enter, move and drop).
 
+// The mouse goes through the window as the window system's does: the window gives the keyboard, turns a right
+// press into a context menu request and tells widgets the pointer entered or left them.
+#define QTEST_QPA_MOUSE_HANDLING
+
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinApi.h"
 
@@ -32,12 +36,20 @@ inline bool Activate(QWidget* window) {
 
 // Runs the event loop (and the program's posted messages) until `done` holds, at most five seconds.
 inline bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 500 && !done(); ++i) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
     QApplication::processEvents(QEventLoop::AllEvents, 10);
     platform::ui::PumpMessages();
     QTest::qWait(0);
   }
   return done();
+}
+
+// Delivers what is pending now (posted events, widgets deleted later, the program's posted messages).
+inline void Settle() {
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  platform::ui::PumpMessages();
 }
 
 // The shown widget of that object name and type below `root` (the bar names its widgets after their tools).
@@ -65,10 +77,11 @@ inline void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
   QTest::mouseClick(widget, button, Qt::NoModifier, widget->rect().center());
 }
 
-// Clicks into an edit field and replaces its text by typing.
+// Clicks into an edit field and replaces its text by typing (an empty text: the old one deleted).
 inline void TypeInto(QWidget* edit, const QString& text) {
   Click(edit);
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Backspace);
   QTest::keyClicks(edit, text);
 }
 

@@ -58,7 +58,8 @@ class BarInputAppTest : public StartupTest {
   CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
   // The shown widget of the tool, once the bar renders the band that holds it (shown for the test).
   template <class T = QWidget>
-  T* Shown(const char16_t* band, const QString& tool) {
+  T* Shown(const char16_t* band, const CString& name) {
+    const QString tool = name.qstr();
     Bar()->Bands()->FindByName(band)->Set(barctl::kBandVisible, COleVariant(true));
     T* found = nullptr;
     barinput::WaitFor([&] {
@@ -90,6 +91,15 @@ TEST_F(BarInputAppTest, TheNumberTypedInTheZoomFactorBoxIsTheStepOfZoomIn) {
   EXPECT_TRUE(barinput::WaitFor([box] { return box->text() == QStringLiteral("1.2"); })) << box->text().toStdString();
 }
 
+// A key of a menu item runs its command, in the menu's submenu too.
+TEST_F(BarInputAppTest, AKeyOfTheBarRunsItsCommand) {
+  Bar()->Relayout();
+  barinput::Settle();
+  const double before = Player().GetCurrentScaleFactor();
+  QTest::keyClick(Window(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_NEAR(Player().GetCurrentScaleFactor(), before * 1.2, 1e-9);
+}
+
 TEST_F(BarInputAppTest, ADisplayDroppedOnAToolbarOfTheUsersOwnBecomesAToolThatOpensIt) {
   // A toolbar the user made, with its first tool.
   CBarBand* mine = CBarBand::Create(u"Mine_1");
@@ -99,7 +109,7 @@ TEST_F(BarInputAppTest, ADisplayDroppedOnAToolbarOfTheUsersOwnBecomesAToolThatOp
   mine->Release();
   frame->GetActbarUtils().SetToolbarOrMenuAsCustomCreated(mine);
   ASSERT_TRUE(frame->GetActbarUtils().CreateNewToolbarButtonOrMenuItem(u"First", u"Mine_1", CString(), FALSE, 2));
-  QWidget* first = Shown(u"Mine_1", mine->Tools()->Items().front()->Name().qstr());
+  QWidget* first = Shown(u"Mine_1", mine->Tools()->Items().front()->Name());
   ASSERT_NE(first, nullptr);
 
   QMimeData files;
@@ -109,7 +119,7 @@ TEST_F(BarInputAppTest, ADisplayDroppedOnAToolbarOfTheUsersOwnBecomesAToolThatOp
   CBarTool* made = mine->Tools()->Items().back();
   EXPECT_EQ(made->Caption(), CString(u"Open Display"));
 
-  QWidget* tool = Shown(u"Mine_1", made->Name().qstr());
+  QWidget* tool = Shown(u"Mine_1", made->Name());
   ASSERT_NE(tool, nullptr);
   barinput::Click(tool);
   EXPECT_TRUE(barinput::WaitFor([this] { return app->GetLoadedViewFile().CompareNoCase(kBay) == 0; }))
@@ -119,9 +129,15 @@ TEST_F(BarInputAppTest, ADisplayDroppedOnAToolbarOfTheUsersOwnBecomesAToolThatOp
 TEST_F(BarInputAppTest, ADisplayDroppedOutsideTheToolbarsBringsTheProcessDisplayBack) {
   frame->OnReportsEventlist();
   ASSERT_NE(app->m_currentView, 0);
-  // The free end of the toolbars' row is the bar's, but no band's.
+  // A free place of the toolbars' row (beside the last toolbar of a row) is the bar's, but no band's.
   QWidget* row = Shown(u"tbMain", u"tbMSave")->parentWidget()->parentWidget();
-  const QPoint end = row->mapToGlobal(QPoint(row->width() - 2, row->height() / 2));
+  QPoint end;
+  for (int y = row->height() - 3; y > 0 && end.isNull(); y -= 4) {
+    for (int x = row->width() - 3; x > 0 && end.isNull(); x -= 4) {
+      if (QApplication::widgetAt(row->mapToGlobal(QPoint(x, y))) == row) end = row->mapToGlobal(QPoint(x, y));
+    }
+  }
+  ASSERT_FALSE(end.isNull()) << "the toolbars fill their row";
   QMimeData files;
   barinput::SetFiles(files, {platform::fs::ToNative(WriteDisplay(kBay))});
   QMimeData text;

@@ -1,7 +1,6 @@
 // The bar's combo boxes and menus driven as a user drives them, on the real frame with the built-in layout:
-// the alarm row is held while its combo box has the keyboard until the box's list closes; opening the display
-// combo's list makes it the display chooser; the menu item under the pointer is remembered until its menu
-// closes.
+// the alarm row is let go and refreshed when its box's list closes; the menu item under the pointer is
+// remembered until its menu closes.
 
 #include "CommandHost.h"
 
@@ -36,34 +35,21 @@ class BarToolsInputTest : public ::testing::Test {
     });
     return found;
   }
-  bool Open(QComboBox* combo) {
-    barinput::Click(combo);
-    return barinput::WaitFor([combo] { return combo->view()->isVisible(); });
-  }
 
   frametest::CommandHost host;
   frametest::CommandRecordingFrame& frame = host.frame;
 };
 
-TEST_F(BarToolsInputTest, TheAlarmRowIsHeldWhileItsComboHasTheKeyboardUntilItsListCloses) {
+// The box takes the keyboard (the row is held), its list opens (the frame refreshes the row: without alarms it
+// is empty and closes at once) and closes: the row is let go and the refresh deferred meanwhile is asked for.
+TEST_F(BarToolsInputTest, TheAlarmRowIsLetGoAndRefreshedWhenItsBoxsListCloses) {
   QComboBox* combo = Combo(u"tbAlarmRow", QStringLiteral("cbAlarmRow"));
   ASSERT_NE(combo, nullptr);
-  ASSERT_FALSE(frame.m_bAlarmRowHold);
-  ASSERT_TRUE(Open(combo));
-  EXPECT_TRUE(frame.m_bAlarmRowHold) << "the combo took the keyboard";
-  frame.m_bAlarmRowPending = TRUE;  // a refresh came meanwhile
-  QTest::keyClick(combo->view(), Qt::Key_Escape);
-  EXPECT_TRUE(barinput::WaitFor([this] { return !frame.m_bAlarmRowHold; }));
-  EXPECT_FALSE(frame.m_bAlarmRowPending) << "the deferred refresh is asked for";
-}
-
-TEST_F(BarToolsInputTest, OpeningTheDisplayCombosListMakesItTheDisplayChooser) {
-  QComboBox* combo = Combo(u"tbPicFiles", QStringLiteral("cmbProcessDisplays"));
-  ASSERT_NE(combo, nullptr);
-  frame.m_iPDCombobox = 0;
-  ASSERT_TRUE(Open(combo));
-  EXPECT_EQ(frame.m_iPDCombobox, 1);
-  QTest::keyClick(combo->view(), Qt::Key_Escape);
+  frame.m_bAlarmRowPending = TRUE;  // a refresh came while the row was held
+  barinput::Click(combo);
+  EXPECT_TRUE(barinput::WaitFor([this] { return !frame.m_bAlarmRowPending; })) << "the deferred refresh is asked for";
+  EXPECT_FALSE(frame.m_bAlarmRowHold) << "the close came after the box took the keyboard";
+  EXPECT_TRUE(combo->hasFocus());
 }
 
 TEST_F(BarToolsInputTest, TheMenuItemUnderThePointerIsRememberedUntilItsMenuCloses) {

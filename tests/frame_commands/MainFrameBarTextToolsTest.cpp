@@ -65,19 +65,19 @@ class MainFrameBarTextToolsTest : public ::testing::Test {
     return found;
   }
   // A right click on the tool opens its customization popup; the entry of that name in it.
-  QWidget* Entry(const QString& tool, const QString& entry) {
-    QWidget* widget = ToolWidget(tool);
+  QWidget* Entry(const CString& tool, const char* entry) {
+    QWidget* widget = ToolWidget(tool.qstr());
     if (widget == nullptr) return nullptr;
     barinput::Click(widget, Qt::RightButton);
     QWidget* found = nullptr;
-    barinput::WaitFor([&] { return (found = PopupEntry(entry)) != nullptr; });
+    barinput::WaitFor([&] { return (found = PopupEntry(QString::fromLatin1(entry))) != nullptr; });
     return found;
   }
   // Types the text into the popup entry of the tool and ends the typing with `end`.
-  void Type(const QString& tool, const QString& entry, const QString& text, Qt::Key end = Qt::Key_Return) {
+  void Type(const CString& tool, const char* entry, const CString& text, Qt::Key end = Qt::Key_Return) {
     auto* edit = qobject_cast<QLineEdit*>(Entry(tool, entry));
-    ASSERT_NE(edit, nullptr) << entry.toStdString();
-    barinput::TypeInto(edit, text);
+    ASSERT_NE(edit, nullptr) << entry;
+    barinput::TypeInto(edit, text.qstr());
     QTest::keyClick(edit, end);
     ASSERT_TRUE(barinput::WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
     platform::ui::PumpMessages();
@@ -108,7 +108,7 @@ TEST_F(MainFrameBarTextToolsTest, AToolWidthFromTenPixelsToBelowTheClientWidthIs
     SCOPED_TRACE(c.width);
     host.boxes.Clear();
     const LONG expected = c.taken ? twips * c.width : combo->Get(barctl::kToolProperty15).ToLong();
-    Type(u"cbAlarmRow", "popEditToolChangeComboSize", QString::number(c.width));
+    Type(u"cbAlarmRow", "popEditToolChangeComboSize", CString::Formatted(u"%d", c.width));
     EXPECT_EQ(combo->Get(barctl::kToolProperty15).ToLong(), expected);
     if (c.taken) {
       EXPECT_EQ(combo->Get(barctl::kToolDropDownWidth).ToLong(), twips * c.width);
@@ -134,7 +134,7 @@ TEST_F(MainFrameBarTextToolsTest, AlarmRowCountsOutsideOneToThousandChangeNothin
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.text).ToUtf8());
-    Type(u"cbAlarmRow", "popEditToolChangeAlarmRowCount", CString(c.text).qstr());
+    Type(u"cbAlarmRow", "popEditToolChangeAlarmRowCount", c.text);
     EXPECT_EQ(frame.m_iAlarmRowAlarmCount, c.count);
     EXPECT_EQ(Setting(u"ALARMROW", u"AlarmCount"), CString(c.stored));
   }
@@ -187,7 +187,7 @@ TEST_F(MainFrameBarTextToolsTest, ARefusedDateTimeFormatFallsBackToTheDefault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.text).ToUtf8());
     host.install.app.timeFormatResult = c.answer;
-    Type(u"sbStatusBarLabelFreeText", "popEditToolConfigDateTime", CString(c.text).qstr());
+    Type(u"sbStatusBarLabelFreeText", "popEditToolConfigDateTime", c.text);
     EXPECT_EQ(Setting(u"DAYFORMAT", u"FreeDateTimeField"), CString(c.stored));
     EXPECT_EQ(frame.m_sConfiguredDayFormat, CString(c.stored));
   }
@@ -207,7 +207,7 @@ TEST_F(MainFrameBarTextToolsTest, NamesOfUserToolsAreKeptAndAClearedDisplayNameI
   EXPECT_EQ(frame.m_settingCustInfo.bSpecChanged, 1);
   ASSERT_TRUE(barinput::WaitFor([&] {
     host.Bar()->Relayout();
-    QToolButton* button = barinput::Button(Window(), u"mCustomItem_45100");
+    QToolButton* button = barinput::Button(Window(), QStringLiteral("mCustomItem_45100"));
     return button != nullptr && button->text() == QStringLiteral("My own tool");
   })) << "the toolbar shows the new name";
 

@@ -13,6 +13,7 @@
 #include "substitutes/bar/BarToolCollection.h"
 #include "substitutes/bar/BarWidget.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -52,8 +53,9 @@ class BarToolEventsTest : public ::testing::Test {
     layout.Band("tbMain", 0, 127 | 0x40)
         .Tool(10, "tbOpen")
         .Tool(11, "tbFactor", QString(), "1.2", barctl::kToolEdit)
-        .Tool(12, "tbChoice", QString(), QString(), barctl::kToolCombo);
-    layout.BarTool(11, "tbFactor", "1.2");
+        .Tool(12, "tbChoice", QString(), QString(), barctl::kToolCombo)
+        .Tool(13, "tbMenuButton", "miMain");
+    layout.Tool(11, "tbFactor", QString(), "1.2", barctl::kToolEdit, true);
     m_bar->LoadLayoutData(layout.Text());
     Band(u"tbMain")->Tools()->FindByName(u"tbChoice")->SetComboItems({CString(u"one"), CString(u"two")});
     m_parent.resize(800, 400);
@@ -61,11 +63,13 @@ class BarToolEventsTest : public ::testing::Test {
     m_parent.show();
     m_parent.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&m_parent));
-    for (DISPID event : {barctl::kEventToolGotFocus, barctl::kEventToolLostFocus, barctl::kEventToolOpen,
-                         barctl::kEventToolClose, barctl::kEventComboDrop, barctl::kEventComboSelChange,
+    // The test's clicks give the keyboard; nothing has it before.
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+    for (DISPID event : {barctl::kEventToolGotFocus, barctl::kEventToolLostFocus, barctl::kEventComboDrop, barctl::kEventComboSelChange,
                          barctl::kEventToolComboClose, barctl::kEventKeyDown, barctl::kEventKeyUp,
                          barctl::kEventMouseEnter, barctl::kEventMouseExit, barctl::kEventMenuItemEnter,
-                         barctl::kEventMenuItemExit, barctl::kEventBandClose, barctl::kEventFileDrop}) {
+                         barctl::kEventMenuItemExit, barctl::kEventBandClose, barctl::kEventFileDrop,
+                         barctl::kEventToolOpen, barctl::kEventToolClose}) {
       m_sink->On(event, [this, event](CDispArgs& a) { m_events.push_back(Describe(event, a)); });
     }
     ASSERT_TRUE(m_sink->Advise(static_cast<IDispatch*>(m_bar), IID_IDispatch));
@@ -137,10 +141,13 @@ TEST_F(BarToolEventsTest, ATextToolTakesTheTypedTextAndReportsFocusAndKeys) {
   EXPECT_EQ(m_bar->Tools()->FindById(11)->Get(barctl::kToolText).ToString(), CString(u"2"));
   QTest::mouseClick(Widget<QComboBox>("tbChoice"), Qt::LeftButton);  // the keyboard goes to the combo box
   EXPECT_EQ(Only({barctl::kEventToolGotFocus, barctl::kEventToolLostFocus, barctl::kEventKeyDown}),
-            std::vector<CString>({Ev(barctl::kEventToolGotFocus, u"tbFactor"), Ev(barctl::kEventKeyDown, u"65,2"),
-                                  Ev(barctl::kEventKeyDown, u"50,0"), Ev(barctl::kEventToolLostFocus, u"tbFactor"),
+            std::vector<CString>({Ev(barctl::kEventToolGotFocus, u"tbFactor"), Ev(barctl::kEventKeyDown, u"17,2"),
+                                  Ev(barctl::kEventKeyDown, u"65,2"), Ev(barctl::kEventKeyDown, u"50,0"),
+                                  Ev(barctl::kEventToolLostFocus, u"tbFactor"),
                                   Ev(barctl::kEventToolGotFocus, u"tbChoice")}));
-  EXPECT_EQ(Only({barctl::kEventKeyUp}).size(), 2u);
+  const std::vector<CString> ups = Only({barctl::kEventKeyUp});
+  EXPECT_EQ(ups.size(), 3u) << "Ctrl, A and 2 up";
+  EXPECT_EQ(ups.back(), Ev(barctl::kEventKeyUp, u"50,0"));
 
   // The program's text replaces what the box shows; the user's text stays until then.
   COleDispatchDriver(m_bar->Tools()->FindById(11), FALSE).SetProperty(barctl::kToolText, VT_BSTR, u"1.5");
@@ -163,20 +170,17 @@ TEST_F(BarToolEventsTest, AComboToolReportsItsListOpeningTheChoiceAndTheClose) {
   EXPECT_EQ(combo->count(), 3) << "the list shows what the program filled";
   QTest::keyClick(combo->view(), Qt::Key_End);
   QTest::keyClick(combo->view(), Qt::Key_Return);
-  ASSERT_TRUE(Settle([this] { return !Only({barctl::kEventToolClose}).empty(); }));
+  ASSERT_TRUE(Settle([this] { return !Only({barctl::kEventToolComboClose}).empty(); }));
   EXPECT_EQ(Band(u"tbMain")->Tools()->FindByName(u"tbChoice")->Get(barctl::kToolText).ToString(), CString(u"three"));
-  const std::vector<DISPID> list = {barctl::kEventToolOpen, barctl::kEventComboDrop, barctl::kEventComboSelChange,
-                                    barctl::kEventToolComboClose, barctl::kEventToolClose};
-  EXPECT_EQ(Only({list[0], list[1], list[2], list[3], list[4]}),
-            std::vector<CString>({Ev(list[0], u"tbChoice"), Ev(list[1], u"tbChoice"), Ev(list[2], u"tbChoice"),
-                                  Ev(list[3], u"tbChoice"), Ev(list[4], u"tbChoice")}));
+  const std::vector<DISPID> list = {barctl::kEventComboDrop, barctl::kEventComboSelChange, barctl::kEventToolComboClose};
+  EXPECT_EQ(Only({list[0], list[1], list[2]}),
+            std::vector<CString>({Ev(list[0], u"tbChoice"), Ev(list[1], u"tbChoice"), Ev(list[2], u"tbChoice")}));
   m_events.clear();
   QTest::mouseClick(combo, Qt::LeftButton);
   ASSERT_TRUE(Settle([combo] { return combo->view()->isVisible(); }));
   QTest::keyClick(combo->view(), Qt::Key_Escape);
-  ASSERT_TRUE(Settle([this] { return !Only({barctl::kEventToolClose}).empty(); }));
-  EXPECT_EQ(Only({list[0], list[2], list[3], list[4]}),
-            std::vector<CString>({Ev(list[0], u"tbChoice"), Ev(list[3], u"tbChoice"), Ev(list[4], u"tbChoice")}));
+  ASSERT_TRUE(Settle([this] { return !Only({barctl::kEventToolComboClose}).empty(); }));
+  EXPECT_EQ(Only({list[0], list[1], list[2]}), std::vector<CString>({Ev(list[0], u"tbChoice"), Ev(list[2], u"tbChoice")}));
   EXPECT_TRUE(Only({barctl::kEventToolLostFocus}).empty()) << "the own list takes no focus from the box";
 }
 
@@ -200,6 +204,18 @@ TEST_F(BarToolEventsTest, ThePointerEntersAndLeavesToolsAndMenuItems) {
             std::vector<CString>({Ev(barctl::kEventMenuItemEnter, u"miOpen"), Ev(barctl::kEventMenuItemExit, u"miOpen"),
                                   Ev(barctl::kEventMenuItemEnter, u"miClose"), Ev(barctl::kEventMenuItemExit, u"miClose"),
                                   Ev(barctl::kEventBandClose, u"miMain")}));
+}
+
+// A button with a menu of its own is a drop-down tool: its menu opening and closing are reported.
+TEST_F(BarToolEventsTest, AButtonsOwnMenuOpensAndClosesAsADropDownTool) {
+  QToolButton* button = Button("tbMenuButton");
+  ASSERT_NE(button, nullptr);
+  auto* menu = button->defaultAction()->menu<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  QMetaObject::invokeMethod(menu, "close", Qt::QueuedConnection);
+  button->showMenu();  // as the click on its arrow does; returns when the menu closed
+  EXPECT_EQ(Only({barctl::kEventToolOpen, barctl::kEventToolClose}),
+            std::vector<CString>({Ev(barctl::kEventToolOpen, u"tbMenuButton"), Ev(barctl::kEventToolClose, u"tbMenuButton")}));
 }
 
 // Files dropped on the bar: one FileDrop per file of the machine's drives, with the band under the drop point
