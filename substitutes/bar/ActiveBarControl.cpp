@@ -448,9 +448,10 @@ void CActiveBarControl::OnToolClicked(CBarTool* tool) {
 
 void CActiveBarControl::OnBandOpened(CBarBand* band) { FireWithObjects(barctl::kEventBandOpen, band, nullptr, true); }
 
+// The band-close handler still reads the item the pointer was over (the item the menu closed on).
 void CActiveBarControl::OnBandClosed(CBarBand* band) {
-  LeaveMenuItem();
   FireWithObjects(barctl::kEventBandClose, band);
+  LeaveMenuItem();
 }
 
 void CActiveBarControl::OnMenuItemEnter(CBarTool* tool) {

@@ -81,7 +81,7 @@ class CActiveBarControl : public CDispatchObject {
   void OnBandOpened(CBarBand* band);
   void OnBandClosed(CBarBand* band);
   // The pointer is over a menu item (MenuItemEnter 129); the item it was over before, if another, is left
-  // first (MenuItemExit 130), as is the last one when its menu closes.
+  // first (MenuItemExit 130), and the last one right after its menu closed (BandClose 82).
   void OnMenuItemEnter(CBarTool* tool);
   void OnComboSelChange(CBarTool* tool);
   // A text or combo tool took the keyboard (ToolGotFocus 85) or lost it (ToolLostFocus 86).

@@ -5,11 +5,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalBlocker>
+
+#include <vector>
 
 namespace {
 
@@ -32,55 +32,68 @@ bool OwnPopupOpen(const QWidget* box) {
 
 bool IsEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
-// A menu closing takes the keyboard from the boxes in it, also when no window takes it back.
+// A menu closing takes the keyboard from the box in it, also when no window takes it back.
 class MenuCloseWatch : public QObject {
  public:
-  MenuCloseWatch(QWidget* box, CBarBoxFocus* focus) : QObject(box), m_focus(focus) {
+  MenuCloseWatch(QWidget* box, CBarBoxTie* tie) : m_tie(tie) {
     for (const QPointer<QMenu>& menu : MenusAround(box)) menu->installEventFilter(this);
   }
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Hide) m_focus->Out(Qt::PopupFocusReason);
+    if (event->type() == QEvent::Hide) m_tie->Out(Qt::PopupFocusReason);
     return false;
   }
 
  private:
-  CBarBoxFocus* m_focus;
+  CBarBoxTie* m_tie;
 };
 
 }  // namespace
 
-bool CBarBoxFocus::In() {
-  if (m_has) return false;
-  m_has = true;
-  m_owner->BoxFocus(m_tool, true);
-  return true;
+// --- What both boxes share ---
+
+CBarBoxTie::CBarBoxTie(QWidget* box, CBarTool* tool, CBarBoxOwner* owner)
+    : m_box(box), m_tool(tool), m_owner(owner), m_menuWatch(new MenuCloseWatch(box, this)) {
+  m_tool->AddRef();
+  box->setObjectName(tool->Name().qstr());
 }
 
-bool CBarBoxFocus::Out(Qt::FocusReason reason) {
+CBarBoxTie::~CBarBoxTie() {
+  m_menuWatch.reset();
+  m_tool->Release();
+}
+
+void CBarBoxTie::In() {
+  if (m_has) return;
+  m_has = true;
+  m_owner->BoxFocus(m_tool, true);
+}
+
+void CBarBoxTie::Out(Qt::FocusReason reason) {
   // The keyboard stays with the box while its window is not the active one, and while its own popup shows.
-  if (!m_has || reason == Qt::ActiveWindowFocusReason || OwnPopupOpen(m_box)) return false;
+  if (!m_has || reason == Qt::ActiveWindowFocusReason || OwnPopupOpen(m_box)) return;
   m_has = false;
   m_owner->BoxFocus(m_tool, false);
-  return true;
+}
+
+bool CBarBoxTie::InMenu() const { return !MenusAround(m_box).empty(); }
+
+void CBarBoxTie::CloseMenus() {
+  for (const QPointer<QMenu>& menu : MenusAround(m_box)) {
+    if (menu) menu->close();
+  }
 }
 
 // --- Text boxes ---
 
-CBarTextBox::CBarTextBox(CBarTool* tool, CBarBoxOwner* owner, QWidget* parent)
-    : QLineEdit(parent), m_tool(tool), m_owner(owner), m_focus(this, tool, owner) {
-  m_tool->AddRef();
-  setObjectName(tool->Name().qstr());
+CBarTextBox::CBarTextBox(CBarTool* tool, CBarBoxOwner* owner, QWidget* parent) : CBarBox(tool, owner, parent) {
   // A file dragged over the bar is the bar's, not text for the box.
   setAcceptDrops(false);
   ShowToolText(tool->Get(barctl::kToolText).ToString().qstr());
   connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
     m_toolText = text;
-    m_owner->BoxTyped(m_tool, text);
+    m_tie.Owner()->BoxTyped(Tool(), text);
   });
-  new MenuCloseWatch(this, &m_focus);
 }
-
-CBarTextBox::~CBarTextBox() { m_tool->Release(); }
 
 void CBarTextBox::ShowToolText(const QString& text) {
   if (text == m_toolText) return;
@@ -89,72 +102,46 @@ void CBarTextBox::ShowToolText(const QString& text) {
 }
 
 void CBarTextBox::focusInEvent(QFocusEvent* event) {
-  QLineEdit::focusInEvent(event);
-  if (!m_focus.Has()) m_textAtFocus = text();
-  m_focus.In();
-}
-
-void CBarTextBox::focusOutEvent(QFocusEvent* event) {
-  QLineEdit::focusOutEvent(event);
-  m_focus.Out(event->reason());
+  if (!m_tie.HasFocus()) m_textAtFocus = text();
+  CBarBox::focusInEvent(event);
 }
 
 void CBarTextBox::keyPressEvent(QKeyEvent* event) {
-  m_owner->BoxKey(m_tool, *event, true);
+  if (!IsEnter(event) && event->key() != Qt::Key_Escape) return CBarBox::keyPressEvent(event);
+  m_tie.Key(*event, true);
   if (IsEnter(event)) {
     event->accept();
     // Typing ends: in a menu the menus close, which takes the keyboard away (and reports it).
-    CloseMenus();
+    m_tie.CloseMenus();
     return;
   }
-  if (event->key() != Qt::Key_Escape) return QLineEdit::keyPressEvent(event);
   if (text() != m_textAtFocus) {
     setText(m_textAtFocus);
     m_toolText = m_textAtFocus;
-    m_owner->BoxTyped(m_tool, m_textAtFocus);
+    m_tie.Owner()->BoxTyped(Tool(), m_textAtFocus);
   }
   // In a menu Escape goes on and closes it; in a toolbar it ends here (the window would take it as its own).
-  if (MenusAround(this).empty()) event->accept();
-  else event->ignore();
-}
-
-void CBarTextBox::keyReleaseEvent(QKeyEvent* event) {
-  m_owner->BoxKey(m_tool, *event, false);
-  QLineEdit::keyReleaseEvent(event);
-}
-
-void CBarTextBox::CloseMenus() {
-  for (const QPointer<QMenu>& menu : MenusAround(this)) {
-    if (menu) menu->close();
-  }
+  if (m_tie.InMenu()) event->ignore();
+  else event->accept();
 }
 
 // --- Combo boxes ---
 
-CBarComboBox::CBarComboBox(CBarTool* tool, CBarBoxOwner* owner, QWidget* parent)
-    : QComboBox(parent), m_tool(tool), m_owner(owner), m_focus(this, tool, owner) {
-  m_tool->AddRef();
-  setObjectName(tool->Name().qstr());
+CBarComboBox::CBarComboBox(CBarTool* tool, CBarBoxOwner* owner, QWidget* parent) : CBarBox(tool, owner, parent) {
   ShowToolEntries();
   connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
     const QPointer<CBarComboBox> self(this);
-    m_owner->BoxChosen(m_tool, index);
-    if (!self) return;
+    m_tie.Owner()->BoxChosen(Tool(), index);
     // A choice in a popup menu ends the menu, as a click on an entry does.
-    for (const QPointer<QMenu>& menu : MenusAround(this)) {
-      if (menu) menu->close();
-    }
+    if (self) m_tie.CloseMenus();
     if (self) ReportClose();
   });
-  new MenuCloseWatch(this, &m_focus);
 }
-
-CBarComboBox::~CBarComboBox() { m_tool->Release(); }
 
 void CBarComboBox::ShowToolEntries() {
   // Set by the program, not chosen by the user: no activation.
   const QSignalBlocker quiet(this);
-  const std::vector<CString>& items = m_tool->ComboItems();
+  const std::vector<CString>& items = Tool()->ComboItems();
   bool same = count() == static_cast<int>(items.size());
   for (int i = 0; same && i < count(); ++i) same = itemText(i) == items[static_cast<size_t>(i)].qstr();
   if (!same) {
@@ -162,18 +149,18 @@ void CBarComboBox::ShowToolEntries() {
     for (const CString& item : items) addItem(item.qstr());
   }
   // 105: the selected entry (-1 none); 104: the width of the opened list in pixels (0: as wide as needed).
-  const int index = static_cast<int>(m_tool->Get(barctl::kToolListIndex).ToLong());
+  const int index = static_cast<int>(Tool()->Get(barctl::kToolListIndex).ToLong());
   if (currentIndex() != index) setCurrentIndex(index);
-  const LONG dropDownWidth = m_tool->Get(barctl::kToolDropDownWidth).ToLong();
+  const LONG dropDownWidth = Tool()->Get(barctl::kToolDropDownWidth).ToLong();
   if (dropDownWidth > 1) view()->setMinimumWidth(static_cast<int>(dropDownWidth));
-  setToolTip(m_tool->ToolTip().qstr());
-  setEnabled(m_tool->Enabled());
+  setToolTip(Tool()->ToolTip().qstr());
+  setEnabled(Tool()->Enabled());
 }
 
 void CBarComboBox::showPopup() {
   const QPointer<CBarComboBox> self(this);
   ReportClose();  // a list reopened before the last close was reported
-  m_owner->BoxListOpening(m_tool);
+  m_tie.Owner()->BoxListOpening(Tool());
   if (!self) return;
   ShowToolEntries();
   QComboBox::showPopup();
@@ -194,25 +181,5 @@ void CBarComboBox::hidePopup() {
 void CBarComboBox::ReportClose() {
   if (!m_closePending) return;
   m_closePending = false;
-  m_owner->BoxListClosed(m_tool);
-}
-
-void CBarComboBox::focusInEvent(QFocusEvent* event) {
-  QComboBox::focusInEvent(event);
-  m_focus.In();
-}
-
-void CBarComboBox::focusOutEvent(QFocusEvent* event) {
-  QComboBox::focusOutEvent(event);
-  m_focus.Out(event->reason());
-}
-
-void CBarComboBox::keyPressEvent(QKeyEvent* event) {
-  m_owner->BoxKey(m_tool, *event, true);
-  QComboBox::keyPressEvent(event);
-}
-
-void CBarComboBox::keyReleaseEvent(QKeyEvent* event) {
-  m_owner->BoxKey(m_tool, *event, false);
-  QComboBox::keyReleaseEvent(event);
+  m_tie.Owner()->BoxListClosed(Tool());
 }

@@ -28,10 +28,7 @@ class BarCustomizeInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.loaded);
-    const CString folder = host.install.AddUser(u"APL1", u"USER1");
-    frame.m_sLayoutFile = folder + u"SDIActiveBar.tb2";
-    frame.m_sChangesFile = folder + u"SDIActiveBar.chg";
-    frame.m_sMenuUsageFile = folder + u"MenuUsage.mnu";
+    host.UseUserLayoutFiles();
     frame.GetActbarUtils().GetAllMainMenuBarNamesToVector();
     for (const char* group : {"SKY_TOOLBAR_CUSTOMIZE", "SKY_MENU_CUSTOMIZE", "SKY_CONFIG_COMMANDS"})
       host.loginManager->levels[group] = 2;

@@ -39,10 +39,7 @@ class BarInputAppTest : public StartupTest {
   }
   void SetUp() override {
     StartupTest::SetUp();
-    int checked = 0, available = 0;
-    ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
-    Login();
-    ASSERT_TRUE(frame->AdviseBarEvents());
+    StartAndLogIn();
     Player().MoveWindow(0, 0, 800, 600, TRUE);
     Player().SetViewFile(WriteDisplay(u"C:\\kn\\apl\\DEMO\\PICT\\zoom.v"));
     Player().ResetZoom();

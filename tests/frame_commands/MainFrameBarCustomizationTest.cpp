@@ -26,10 +26,7 @@ class MainFrameBarCustomizationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.loaded);
-    const CString folder = host.install.AddUser(u"APL1", u"USER1");
-    frame.m_sLayoutFile = folder + u"SDIActiveBar.tb2";
-    frame.m_sChangesFile = folder + u"SDIActiveBar.chg";
-    frame.m_sMenuUsageFile = folder + u"MenuUsage.mnu";
+    host.UseUserLayoutFiles();
     frame.GetActbarUtils().GetAllMainMenuBarNamesToVector();
     ASSERT_TRUE(frame.AdviseBarEvents());
   }

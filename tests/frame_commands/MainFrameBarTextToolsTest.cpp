@@ -2,7 +2,7 @@
 // customized, a right click on a tool opens its customization popup, whose entries are typed into in place
 // (Enter, Escape or a click elsewhere ends the typing); they change the chosen tool (name, width) or a special
 // tool's setting (alarm-row count, date-time format), each setting written only under the settings lock. A
-// choice in the popup's command box posts its work unless the program refills the combos.
+// choice in the popup's command box opens the command's dialog unless the program refills the combos.
 
 #include "CommandHost.h"
 
@@ -11,10 +11,10 @@
 #include "foundation/IniFileHandle.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/WinApi.h"
-#include "protocol/WindowMessages.h"
 #include "substitutes/bar/BarCustomization.h"
 
 #include <QComboBox>
+#include <QTimer>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -220,13 +220,24 @@ TEST_F(MainFrameBarTextToolsTest, NamesOfUserToolsAreKeptAndAClearedDisplayNameI
   EXPECT_EQ(host.Boxes(), QStringList({"Display name is reset."}));
 }
 
-// A choice in the popup's command box posts its work to the frame, except while the program itself fills
-// the combos.
-TEST_F(MainFrameBarTextToolsTest, ComboChoicesPostTheirWorkUnlessTheProgramFillsTheCombos) {
+// A choice in the popup's command box has the frame open the command's dialog, except while the program
+// itself fills the combos.
+TEST_F(MainFrameBarTextToolsTest, ComboChoicesOpenTheirDialogUnlessTheProgramFillsTheCombos) {
   CBarTool* mine = CBarTool::Create(45101, u"mCustomItem_45101");
   host.Band(u"tbMain")->Tools()->Append(mine);
   mine->Release();
-  MSG msg;
+  // The dialog the choice opens: its title is kept and Escape closes it.
+  QString opened;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&opened] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (!window->isVisible() || !window->windowTitle().startsWith(QStringLiteral("Skylet - "))) continue;
+      opened = window->windowTitle();
+      QTest::keyClick(window, Qt::Key_Escape);
+    }
+  });
+  watch.start();
   const auto choose = [&](BOOL byProgram) {
     auto* combo = qobject_cast<QComboBox*>(Entry(u"mCustomItem_45101", "popEditToolSetCommand"));
     ASSERT_NE(combo, nullptr);
@@ -239,13 +250,12 @@ TEST_F(MainFrameBarTextToolsTest, ComboChoicesPostTheirWorkUnlessTheProgramFills
                       combo->view()->visualRect(combo->model()->index(display, 0)).center());
     ASSERT_TRUE(barinput::WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
   };
-  while (::PeekMessage(&msg, frame.m_hWnd, wm::kCustCmdManage, wm::kCustCmdManage, PM_REMOVE)) {
-  }
   choose(TRUE);
-  EXPECT_FALSE(::PeekMessage(&msg, frame.m_hWnd, wm::kCustCmdManage, wm::kCustCmdManage, PM_REMOVE));
+  barinput::Settle();
+  EXPECT_TRUE(opened.isEmpty()) << opened.toStdString();
   choose(FALSE);
-  ASSERT_TRUE(::PeekMessage(&msg, frame.m_hWnd, wm::kCustCmdManage, wm::kCustCmdManage, PM_REMOVE));
-  EXPECT_EQ(msg.wParam, 1u) << "kind 1: open a display";
+  EXPECT_TRUE(barinput::WaitFor([&opened] { return !opened.isEmpty(); }));
+  EXPECT_EQ(opened, QStringLiteral("Skylet - Specify Display"));
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(BarToolEventsTest, AComboToolReportsItsListOpeningTheChoiceAndTheClose) {
 }
 
 // The pointer over a toolbar tool: MouseEnter and MouseExit; over menu items: MenuItemEnter, the item left
-// when another is entered, and the last one when the menu closes.
+// when another is entered, and the last one right after the menu closed (its close still names the item).
 TEST_F(BarToolEventsTest, ThePointerEntersAndLeavesToolsAndMenuItems) {
   QToolButton* open = Button("tbOpen");
   ASSERT_NE(open, nullptr);
@@ -202,8 +202,8 @@ TEST_F(BarToolEventsTest, ThePointerEntersAndLeavesToolsAndMenuItems) {
   menu->close();
   EXPECT_EQ(Only({barctl::kEventMenuItemEnter, barctl::kEventMenuItemExit, barctl::kEventBandClose}),
             std::vector<CString>({Ev(barctl::kEventMenuItemEnter, u"miOpen"), Ev(barctl::kEventMenuItemExit, u"miOpen"),
-                                  Ev(barctl::kEventMenuItemEnter, u"miClose"), Ev(barctl::kEventMenuItemExit, u"miClose"),
-                                  Ev(barctl::kEventBandClose, u"miMain")}));
+                                  Ev(barctl::kEventMenuItemEnter, u"miClose"), Ev(barctl::kEventBandClose, u"miMain"),
+                                  Ev(barctl::kEventMenuItemExit, u"miClose")}));
 }
 
 // A button with a menu of its own is a drop-down tool: its menu opening and closing are reported.
