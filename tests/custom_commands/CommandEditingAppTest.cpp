@@ -11,7 +11,7 @@
 #include "custom_commands/CustCmdEditor.h"
 #include "custom_commands/dialogs/CmdSelectKEPLFile.h"
 #include "custom_commands/dialogs/CmdSetAlarmIndicator.h"
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 #include "platform/ui/ListBox.h"
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"

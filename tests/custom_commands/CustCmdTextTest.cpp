@@ -1,7 +1,7 @@
 // The custom command text: building and splitting every kind (markers, ";" and sizes inside fields), the
 // kind of a text, the captions of kinds, sizes and font steps, and the options of a new instance.
 
-#include "custom_commands/CustCmdManager.h"
+#include "layout/CustCmdManager.h"
 #include "frame/MainFrame.h"
 
 #include "../commandbar/BarTestSupport.h"
