@@ -20,9 +20,6 @@ constexpr UINT kRevertToSavedLayout = 62460;
 constexpr UINT kResetSelectedItem = 1030;
 constexpr UINT kItemReset = 432;
 
-// The return-value object of the customize dialog's large-icon event.
-const IID kReturnBoolIid = platform::com::GuidFromText(u"{B2B5EB40-8826-11D0-9CAF-00A0C90F29FC}");
-
 using barprops::Text;
 
 LONG ToolId(LPDISPATCH tool) {
@@ -156,7 +153,7 @@ void CMainFrame::OnActiveBarCustomizeLargeIconChange(CDispArgs& args) {
   LPDISPATCH value = args.Dispatch(0);
   if (!value) return;
   IDispatch* returnBool = nullptr;
-  if (FAILED(value->QueryInterface(kReturnBoolIid, reinterpret_cast<void**>(&returnBool))) || !returnBool) return;
+  if (FAILED(value->QueryInterface(barctl::ReturnValueIid(), reinterpret_cast<void**>(&returnBool))) || !returnBool) return;
   try {
     COleDispatchDriver(returnBool, FALSE).SetProperty(0, VT_BOOL, TRUE);
     ::PostMessage(m_hWnd, wm::kIconSizeChanged, 0, 0);

@@ -371,7 +371,7 @@ void CMainFrame::RunCustomizePopupEntry(LONG id, LPDISPATCH entry) {
     case 44217: LocalizePicture(m_barToolIdRanges.pictureTool ? selected : nullptr); return;
     case 44222: LocalizeList(); return;
     case 44232:
-      if (bar) bar->InvokeMethod419(u"EXECUTE_BUTTON", 1020);
+      if (bar) bar->InvokeMethod419(u"EXECUTE_BUTTON", barctl::kNewToolbarButton);
       m_settingCustInfo.bSpecChanged = 1;
       return;
     case 44236:

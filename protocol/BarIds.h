@@ -10,6 +10,8 @@ namespace barctl {
 // IID_IDispatch: the bar has one event interface.
 inline CLSID BarClsid() { return platform::com::GuidFromText(u"{5407153D-022F-4CD2-8BFF-465569BC5DB8}"); }
 inline IID BarEventsIid() { return platform::com::GuidFromText(u"{5407153E-022F-4CD2-8BFF-465569BC5DB8}"); }
+// The return-value object some events hand their sinks: member 0 is its value.
+inline IID ReturnValueIid() { return platform::com::GuidFromText(u"{B2B5EB40-8826-11D0-9CAF-00A0C90F29FC}"); }
 
 // Collections.
 constexpr DISPID kItem = 0;
@@ -122,6 +124,20 @@ constexpr DISPID kEventComboDrop = 78;
 constexpr DISPID kEventToolComboClose = 359;
 constexpr DISPID kEventMenuItemEnter = 129;
 constexpr DISPID kEventMenuItemExit = 130;
+constexpr DISPID kEventMouseEnter = 122;
+constexpr DISPID kEventMouseExit = 123;
+constexpr DISPID kEventKeyDown = -602;
+constexpr DISPID kEventKeyUp = -604;
+constexpr DISPID kEventToolOpen = 412;
+constexpr DISPID kEventToolClose = 413;
+constexpr DISPID kEventNewToolbar = 77;
+constexpr DISPID kEventBandReset = 76;
+constexpr DISPID kEventCustomizeToolbarRenamed = 401;
+constexpr DISPID kEventCustomizeLargeIconChange = 390;
+constexpr DISPID kEventCustomizeIconSizeChange = 399;
+
+// The customize dialog's button that "EXECUTE_BUTTON" (method 419) presses to make a new toolbar.
+constexpr LONG kNewToolbarButton = 1020;
 
 // Customization: method 90 (Customize) with 0 opens it with its dialog, with 1 ends it; property 327 put to 1
 // ends it too.

@@ -106,6 +106,7 @@ CActiveBarControl::CActiveBarControl()
       m_version(barctl::kVersion),
       m_customization(std::make_unique<CBarCustomization>(this)) {
   m_tools->SetBands(m_bands);
+  m_tools->SetTextShown([this] { RelayoutSoon(); });
   m_bands->SetPopupHandler([this](CBarBand* band) { ShowBandPopup(band); });
   AddConnectionPoint(barctl::BarEventsIid());
   AddMembers();
@@ -114,11 +115,13 @@ CActiveBarControl::CActiveBarControl()
 }
 
 CActiveBarControl::~CActiveBarControl() {
+  if (m_enteredItem != nullptr) m_enteredItem->Release();
   if (m_widget) m_widget->Detach();
   m_customization.reset();
   m_bands->SetPopupHandler(nullptr);
-  // Someone may still hold the tool collection: it must not reach the bands once they are gone.
+  // Someone may still hold the tool collection: it must not reach the bands or the bar once they are gone.
   m_tools->SetBands(nullptr);
+  m_tools->SetTextShown(nullptr);
   m_bands->Release();
   m_tools->Release();
 }
@@ -190,8 +193,14 @@ void CActiveBarControl::AddMembers() {
       [this](CDispArgs&, const COleVariant& v) {
         if (v.ToLong() == 1) m_customization->End();
       });
-  AddMethod(419, u"Command", [](CDispArgs& a, COleVariant&) {
-    TRACE(u"ActiveBar command %s\n", a.String(0));
+  // "EXECUTE_BUTTON" with a button of the customize dialog presses it; the other commands only configure.
+  AddMethod(419, u"Command", [this](CDispArgs& a, COleVariant&) {
+    const CString command = a.String(0);
+    if (command.CompareNoCase(CString(u"EXECUTE_BUTTON")) == 0 && a.Count() > 1) {
+      m_customization->ExecuteButton(a.Long(1));
+      return;
+    }
+    TRACE(u"ActiveBar command %s\n", command);
   });
   AddMethod(128, u"SetText", [this](CDispArgs& a, COleVariant&) {
     const LONG index = a.Long(0);
@@ -438,9 +447,54 @@ void CActiveBarControl::OnToolClicked(CBarTool* tool) {
 }
 
 void CActiveBarControl::OnBandOpened(CBarBand* band) { FireWithObjects(barctl::kEventBandOpen, band, nullptr, true); }
-void CActiveBarControl::OnBandClosed(CBarBand* band) { FireWithObjects(barctl::kEventBandClose, band); }
-void CActiveBarControl::OnMenuItemEnter(CBarTool* tool) { FireWithObjects(barctl::kEventMenuItemEnter, tool); }
-void CActiveBarControl::OnMenuItemExit(CBarTool* tool) { FireWithObjects(barctl::kEventMenuItemExit, tool); }
+
+// The band-close handler still reads the item the pointer was over (the item the menu closed on).
+void CActiveBarControl::OnBandClosed(CBarBand* band) {
+  FireWithObjects(barctl::kEventBandClose, band);
+  LeaveMenuItem();
+}
+
+void CActiveBarControl::OnMenuItemEnter(CBarTool* tool) {
+  if (tool == m_enteredItem) return;
+  LeaveMenuItem();
+  tool->AddRef();
+  m_enteredItem = tool;
+  FireWithObjects(barctl::kEventMenuItemEnter, tool);
+}
+
+void CActiveBarControl::LeaveMenuItem() {
+  CBarTool* left = m_enteredItem;
+  if (left == nullptr) return;
+  m_enteredItem = nullptr;
+  FireWithObjects(barctl::kEventMenuItemExit, left);
+  left->Release();
+}
+
+void CActiveBarControl::OnToolFocus(CBarTool* tool, bool gained) {
+  FireWithObjects(gained ? barctl::kEventToolGotFocus : barctl::kEventToolLostFocus, tool);
+}
+
+void CActiveBarControl::OnToolTyped(CBarTool* tool, const CString& text) {
+  const COleVariant value(text);
+  tool->Set(barctl::kToolText, value);
+  ForEachCopy(tool, [&value](CBarTool* copy) { copy->Set(barctl::kToolText, value); });
+}
+
+void CActiveBarControl::OnComboOpening(CBarTool* tool) { FireWithObjects(barctl::kEventComboDrop, tool); }
+void CActiveBarControl::OnComboClosed(CBarTool* tool) { FireWithObjects(barctl::kEventToolComboClose, tool); }
+void CActiveBarControl::OnToolOpen(CBarTool* tool) { FireWithObjects(barctl::kEventToolOpen, tool); }
+void CActiveBarControl::OnToolClose(CBarTool* tool) { FireWithObjects(barctl::kEventToolClose, tool); }
+
+void CActiveBarControl::OnMouseEnter(CBarTool* tool) { FireWithObjects(barctl::kEventMouseEnter, tool); }
+void CActiveBarControl::OnMouseExit(CBarTool* tool) { FireWithObjects(barctl::kEventMouseExit, tool); }
+
+void CActiveBarControl::OnKey(bool down, short key, short shift) {
+  FireEvent(down ? barctl::kEventKeyDown : barctl::kEventKeyUp, {COleVariant(key), COleVariant(shift)});
+}
+
+void CActiveBarControl::OnFileDrop(CBarBand* band, const CString& path) {
+  FireEvent(barctl::kEventFileDrop, {COleVariant::FromDispatch(band), COleVariant(path)});
+}
 void CActiveBarControl::OnComboSelChange(CBarTool* tool) {
   // The user chose in a band's copy: the bar's own tool (and so every copy) takes the choice.
   CBarTool* master = m_tools->FindById(tool->Id());

@@ -44,6 +44,9 @@ class CActiveBarControl : public CDispatchObject {
     const auto found = m_indexedColours.find(toolId);
     return found == m_indexedColours.end() ? 0 : found->second;
   }
+  // One of the bar's own stored properties (the customize dialog's options keep theirs there).
+  COleVariant OwnProperty(DISPID id) const { return GetStored(id); }
+  void PutOwnProperty(DISPID id, const COleVariant& value) { SetStored(id, value); }
   // The version text the bar reports (290); tests pretend other installed versions with it.
   void SetVersionText(const CString& version) { m_version = version; }
   LONG ClientAreaHandle() const;
@@ -77,9 +80,31 @@ class CActiveBarControl : public CDispatchObject {
   void OnToolClicked(CBarTool* tool);
   void OnBandOpened(CBarBand* band);
   void OnBandClosed(CBarBand* band);
+  // The pointer is over a menu item (MenuItemEnter 129); the item it was over before, if another, is left
+  // first (MenuItemExit 130), and the last one right after its menu closed (BandClose 82).
   void OnMenuItemEnter(CBarTool* tool);
-  void OnMenuItemExit(CBarTool* tool);
   void OnComboSelChange(CBarTool* tool);
+  // A text or combo tool took the keyboard (ToolGotFocus 85) or lost it (ToolLostFocus 86).
+  void OnToolFocus(CBarTool* tool, bool gained);
+  // What the user typed in a text tool becomes its text (100), and that of every instance of the tool.
+  void OnToolTyped(CBarTool* tool, const CString& text);
+  // A combo tool's list is about to drop down (ComboDrop 78: the program may fill it) and closed again
+  // (ToolComboClose 359).
+  void OnComboOpening(CBarTool* tool);
+  void OnComboClosed(CBarTool* tool);
+  // A drop-down tool (a button with a menu of its own) opened or closed its menu (ToolOpen 412, ToolClose 413).
+  void OnToolOpen(CBarTool* tool);
+  void OnToolClose(CBarTool* tool);
+  // The pointer entered or left a tool of a toolbar, the menu bar or the status bar (MouseEnter 122,
+  // MouseExit 123).
+  void OnMouseEnter(CBarTool* tool);
+  void OnMouseExit(CBarTool* tool);
+  // A key went down or up in one of the bar's boxes (KeyDown -602, KeyUp -604): virtual-key code and shift
+  // state (1 Shift, 2 Ctrl, 4 Alt).
+  void OnKey(bool down, short key, short shift);
+  // A file dropped on the bar (FileDrop 223): the band under the drop point (null outside every band) and the
+  // file as a program path.
+  void OnFileDrop(CBarBand* band, const CString& path);
   // A toolbar moved to `position` among the bar's bands (its place in the rendering); raises BandMove (87).
   // A band whose placement bits are all clear (a locked toolbar) does not move.
   void MoveBand(CBarBand* band, int position);
@@ -96,6 +121,8 @@ class CActiveBarControl : public CDispatchObject {
   void AddLayoutMembers();
   void AddWindowMembers();
   void FireWithObjects(DISPID event, IDispatch* first, IDispatch* second = nullptr, bool two = false);
+  // Raises MenuItemExit for the item the pointer was last over, when there is one.
+  void LeaveMenuItem();
   void ForEachCopy(CBarTool* source, const std::function<void(CBarTool*)>& visit);
   void ApplyToolEverywhere(CBarTool* source);
   void RefreshTool(CBarTool* tool);
@@ -118,4 +145,6 @@ class CActiveBarControl : public CDispatchObject {
   QPointer<CBarWidget> m_widget;
   std::unique_ptr<CBarCustomization> m_customization;
   bool m_relayoutPending = false;
+  // The menu item under the pointer, until MenuItemExit (130) was raised for it (one reference).
+  CBarTool* m_enteredItem = nullptr;
 };

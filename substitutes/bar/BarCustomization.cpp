@@ -3,26 +3,28 @@
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
+#include "substitutes/bar/BarReturnValue.h"
 #include "protocol/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 #include "substitutes/bar/BarWidget.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <vector>
 
 namespace {
 
 // Indexes of the bar's own texts (method 128) these popups show.
+constexpr int kTextNewToolbar = 3;
+constexpr int kTextRenameToolbar = 6;
 constexpr int kTextClose = 22;
 constexpr int kTextCustomize = 33;
 constexpr int kTextAddOrRemove = 49;
 
 constexpr LONG kListingBit = 0x40;
 constexpr LONG kPopupFlags = 127;
+constexpr DISPID kLargeIconsProperty = 196;
+constexpr DISPID kIconSizeProperty = 398;
 
 using barctl::kToolStyle;
 
@@ -107,20 +109,15 @@ void CBarCustomization::SelectTool(CBarTool* tool) {
   m_bar->RaiseEvent(barctl::kEventCustomizeToolClick, {COleVariant::FromDispatch(tool)});
 }
 
+QDialog* CBarCustomization::Dialog() const { return m_dialog.data(); }
+
 void CBarCustomization::OpenDialog() {
   if (m_dialog) {
     m_dialog->raise();
     return;
   }
   QWidget* owner = m_bar->Widget() != nullptr ? m_bar->Widget()->window() : nullptr;
-  auto* dialog = new QDialog(owner);
-  dialog->setObjectName(QStringLiteral("BarCustomizeDialog"));
-  dialog->setWindowTitle(OwnText(0, u"Customize").qstr().remove(QLatin1Char('&')));
-  auto* layout = new QVBoxLayout(dialog);
-  layout->addWidget(new QLabel(QStringLiteral("Select a tool in the bar to change it."), dialog));
-  auto* close = new QPushButton(OwnText(kTextClose, u"Close").qstr(), dialog);
-  layout->addWidget(close);
-  QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+  auto* dialog = new CBarCustomizeDialog(m_bar, this, owner);
   QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog] {
     if (m_dialog == dialog) m_dialog.clear();
     dialog->deleteLater();
@@ -131,12 +128,149 @@ void CBarCustomization::OpenDialog() {
 }
 
 void CBarCustomization::CloseDialog() {
-  QDialog* dialog = m_dialog.data();
+  CBarCustomizeDialog* dialog = m_dialog.data();
   if (!dialog) return;
   m_dialog.clear();
   QObject::disconnect(dialog, &QDialog::finished, nullptr, nullptr);
+  // A name prompt or a question of the dialog goes with it.
+  for (QDialog* open : dialog->findChildren<QDialog*>()) open->reject();
   dialog->hide();
   dialog->deleteLater();
+}
+
+// --- The customize dialog's work ---
+
+void CBarCustomization::ExecuteButton(LONG button) {
+  if (button == barctl::kNewToolbarButton) AskNewToolbar();
+}
+
+QWidget* CBarCustomization::PromptOwner() const {
+  if (m_dialog) return m_dialog.data();
+  return m_bar->Widget() != nullptr ? m_bar->Widget()->window() : nullptr;
+}
+
+bool CBarCustomization::ToolbarNameTaken(const CString& name, const CBarBand* except) const {
+  for (const CBarBand* band : m_bar->Bands()->Items()) {
+    if (band == except) continue;
+    if (band->Name().CompareNoCase(name) == 0) return true;
+    if (band->Type() == barctl::kBandToolbar && band->Caption().CompareNoCase(name) == 0) return true;
+  }
+  return false;
+}
+
+QDialog* CBarCustomization::AskNewToolbar() {
+  if (!m_customizing) return nullptr;
+  return CBarCustomizeDialog::AskToolbarName(
+      PromptOwner(), OwnText(kTextNewToolbar, u"New Toolbar"), CString(),
+      [this](int index, const char16_t* fallback) { return OwnText(index, fallback); },
+      [this](const CString& name) { return ToolbarNameTaken(name, nullptr); },
+      [this](const CString& name) { NewToolbar(name); });
+}
+
+QDialog* CBarCustomization::AskRenameToolbar(CBarBand* toolbar) {
+  if (!m_customizing || toolbar == nullptr) return nullptr;
+  const CString name = toolbar->Name();
+  return CBarCustomizeDialog::AskToolbarName(
+      PromptOwner(), OwnText(kTextRenameToolbar, u"Rename Toolbar"), toolbar->Caption(),
+      [this](int index, const char16_t* fallback) { return OwnText(index, fallback); },
+      [this, name](const CString& caption) { return ToolbarNameTaken(caption, m_bar->Bands()->FindByName(name)); },
+      [this, name](const CString& caption) {
+        CBarBand* band = m_bar->Bands()->FindByName(name);
+        if (!m_customizing || band == nullptr) return;
+        band->Set(DISPID_CAPTION, COleVariant(caption));
+        AfterToolbarChange();
+        m_bar->RaiseEvent(barctl::kEventCustomizeToolbarRenamed, {COleVariant::FromDispatch(band)});
+      });
+}
+
+CBarBand* CBarCustomization::NewToolbar(const CString& name) {
+  if (!m_customizing || name.IsEmpty() || ToolbarNameTaken(name, nullptr)) return nullptr;
+  CBarBand* band = CBarBand::Create(name);
+  band->Set(DISPID_CAPTION, COleVariant(name));
+  band->Set(barctl::kBandType, COleVariant(barctl::kBandToolbar));
+  band->Set(barctl::kBandFlags, COleVariant(kPopupFlags));  // docks anywhere, customizable, listed
+  m_bar->Bands()->Append(band);
+  band->Release();
+  AfterToolbarChange();
+  // The program may rename the band while it handles the events: the object stays the same.
+  band->AddRef();
+  m_bar->RaiseEvent(barctl::kEventNewToolbar, {COleVariant::FromDispatch(band)});
+  m_bar->RaiseEvent(barctl::kEventCustomizeToolbarCreated, {COleVariant::FromDispatch(band)});
+  band->Release();
+  if (m_dialog) m_dialog->ShowToolbars();
+  return band;
+}
+
+void CBarCustomization::ShowToolbar(const CString& name, bool shown) {
+  CBarBand* band = m_customizing ? m_bar->Bands()->FindByName(name) : nullptr;
+  if (band == nullptr || band->Visible() == shown) return;
+  band->Set(barctl::kBandVisible, COleVariant(shown));
+  AfterToolbarChange();
+}
+
+void CBarCustomization::DeleteToolbar(const CString& name) {
+  CBarBand* band = m_customizing ? m_bar->Bands()->FindByName(name) : nullptr;
+  if (band == nullptr) return;
+  band->AddRef();
+  m_bar->Bands()->Remove(band);
+  AfterToolbarChange();
+  m_bar->RaiseEvent(barctl::kEventCustomizeToolbarDeleted, {COleVariant::FromDispatch(band)});
+  band->Release();
+}
+
+void CBarCustomization::UndoToolbar(const CString& name) {
+  if (!m_customizing) return;
+  m_bar->RaiseEvent(barctl::kEventBandReset, {COleVariant(name)});
+  if (m_dialog) m_dialog->ShowToolbars();
+}
+
+bool CBarCustomization::AddTool(CBarBand* toolbar, LONG toolId, int position) {
+  CBarTool* source = m_customizing && toolbar != nullptr ? m_bar->Tools()->FindById(toolId) : nullptr;
+  if (source == nullptr) return false;
+  CBarTool* added = toolbar->Tools()->Insert(position, source);
+  added->Set(barctl::kToolVisible, COleVariant(true));
+  added->AddRef();
+  toolbar->AddRef();
+  NoteUserChange();
+  m_bar->Relayout();
+  m_bar->RaiseEvent(barctl::kEventCustomizeToolAdded,
+                    {COleVariant::FromDispatch(added), COleVariant::FromDispatch(toolbar)});
+  toolbar->Release();
+  added->Release();
+  return true;
+}
+
+bool CBarCustomization::LargeIcons() const { return m_bar->OwnProperty(kLargeIconsProperty).ToBool(); }
+
+int CBarCustomization::IconSizeClass() const {
+  const int side = m_bar->IconSide();
+  return side >= 32 ? 2 : side >= 24 ? 1 : 0;
+}
+
+void CBarCustomization::SetLargeIcons(bool large) {
+  if (!m_customizing) return;
+  // The size the option stands for is the bar's size class; the program may take the change over.
+  m_bar->PutOwnProperty(kIconSizeProperty, COleVariant(static_cast<LONG>(large ? 2 : 0)));
+  CBarReturnValue* takenOver = CBarReturnValue::Create();
+  m_bar->RaiseEvent(barctl::kEventCustomizeLargeIconChange, {COleVariant::FromDispatch(takenOver)});
+  if (!takenOver->Value()) m_bar->PutOwnProperty(kLargeIconsProperty, COleVariant(large));
+  takenOver->Release();
+  NoteUserChange();
+  m_bar->Relayout();
+}
+
+void CBarCustomization::SetIconSizeClass(int sizeClass) {
+  if (!m_customizing || sizeClass < 0 || sizeClass > 2 || sizeClass == IconSizeClass()) return;
+  m_bar->PutOwnProperty(kIconSizeProperty, COleVariant(static_cast<LONG>(sizeClass)));
+  NoteUserChange();
+  m_bar->Relayout();
+  m_bar->RaiseEvent(barctl::kEventCustomizeIconSizeChange, {});
+}
+
+void CBarCustomization::AfterToolbarChange() {
+  NoteUserChange();
+  m_bar->Relayout();
+  if (m_dialog) m_dialog->ShowToolbars();
 }
 
 CBarBand* CBarCustomization::FindPopup(const CString& name) const {

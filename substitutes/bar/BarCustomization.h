@@ -5,10 +5,16 @@
 //   the bar's own customize popup) and ended by putting 1 into property 327, by method 90 with 1 (or that
 //   item again) or by closing the customize dialog; each raises its event (CustomizationBegin 257,
 //   CustomizationEnd 256 with whether the user changed the bar through the bar's own customizing: icon
-//   pastes, styles, toolbar switches and moves) once per change. Method 90 and the popup item also open the
-//   modeless customize dialog ("Customize", with a Close button). While customizing, a click on a tool runs
-//   no command: it selects the tool (CustomizeToolClick 329). Pasting an icon raises CustomizeIconPaste (400)
-//   with the tool.
+//   pastes, styles, toolbar switches, moves, toolbars made, renamed or deleted, tools added) once per change.
+//   Method 90 and the popup item also open the modeless customize dialog (CBarCustomizeDialog). While
+//   customizing, a click on a tool runs no command: it selects the tool (CustomizeToolClick 329). Pasting an
+//   icon raises CustomizeIconPaste (400) with the tool.
+// - The dialog's work, while customizing: a new toolbar (NewToolbar 77, then CustomizeToolbarCreated 403),
+//   a toolbar renamed (CustomizeToolbarRenamed 401) or deleted (CustomizeToolbarDeleted 402, after it left
+//   the bar), a toolbar's undo (BandReset 76 with its name: the program goes back to the saved layout), a
+//   command dropped on a toolbar (CustomizeToolAdded 391 with the new tool and the toolbar), large icons
+//   (CustomizeLargeIconChange 390 with a return value the program sets to take the change over) and the
+//   icon size (CustomizeIconSizeChange 399).
 // - The own popups are made afresh at every opening, so whatever the program added to or removed from the
 //   last one is gone: "popEditTool" (the tool popup of customization mode, for the tool right-clicked),
 //   "SysCustomize" (a right click on the bar outside customization: one check item per listed toolbar and
@@ -26,8 +32,8 @@
 
 #include "platform/com/OleVariant.h"
 #include "platform/text/String.h"
+#include "substitutes/bar/BarCustomizeDialog.h"
 
-#include <QDialog>
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
@@ -37,9 +43,12 @@
 class CActiveBarControl;
 class CBarBand;
 class CBarTool;
+class QDialog;
 
 class CBarCustomization {
  public:
+  // What a command dragged from the customize dialog carries: the bar's tool id in decimal.
+  static constexpr const char* kToolMimeType = "application/x-corvane-bar-tool";
   static constexpr const char16_t* kEditToolPopup = u"popEditTool";
   static constexpr const char16_t* kSysCustomize = u"SysCustomize";
   static constexpr const char16_t* kMoreTools = u"popupMoreTools";
@@ -55,7 +64,28 @@ class CBarCustomization {
   void Begin(bool dialog = false);
   void End();
   // The customize dialog while it is open (borrowed; null when none).
-  QDialog* Dialog() const { return m_dialog.data(); }
+  QDialog* Dialog() const;
+  // A button of the customize dialog pressed by the program ("EXECUTE_BUTTON"): 1020 asks for a new
+  // toolbar's name. Nothing outside customization.
+  void ExecuteButton(LONG button);
+
+  // The customize dialog's work (each nothing outside customization). The name prompts are open when the
+  // functions return (null when none opened).
+  QDialog* AskNewToolbar();
+  QDialog* AskRenameToolbar(CBarBand* toolbar);
+  // A toolbar of that name, shown and listed, at the end of the bands; null when the name is taken.
+  CBarBand* NewToolbar(const CString& name);
+  void ShowToolbar(const CString& name, bool shown);
+  void DeleteToolbar(const CString& name);
+  void UndoToolbar(const CString& name);
+  // A copy of the bar's tool `toolId` put into `toolbar` at `position` (the end when outside); false when the
+  // bar has no such tool.
+  bool AddTool(CBarBand* toolbar, LONG toolId, int position);
+  bool LargeIcons() const;
+  void SetLargeIcons(bool large);
+  // The icon size class (property 398): 0 small, 1 medium, 2 large.
+  int IconSizeClass() const;
+  void SetIconSizeClass(int sizeClass);
   // A tool selected by a click while customizing: CustomizeToolClick (329) with the tool.
   void SelectTool(CBarTool* tool);
   // Marks the running customization as one that changed the bar.
@@ -100,9 +130,15 @@ class CBarCustomization {
   void CloseDialog();
 
   CActiveBarControl* m_bar;
+  // A band name or toolbar caption already in use (letter case ignored), other than `except`'s own.
+  bool ToolbarNameTaken(const CString& name, const CBarBand* except) const;
+  QWidget* PromptOwner() const;
+  // The bar changed: it shows the change and the dialog lists it.
+  void AfterToolbarChange();
+
   bool m_customizing = false;
   bool m_userChanged = false;
-  QPointer<QDialog> m_dialog;
+  QPointer<CBarCustomizeDialog> m_dialog;
   // The own popups made last, by name (one reference each).
   std::map<CString, CBarBand*> m_popups;
   // The bar's own items of the popups made last (one reference each, also when the program took them out

@@ -193,8 +193,10 @@ void CBarTool::AddComboMembers(CDispatchClass<CBarTool>& t) {
 
 void CBarTool::AfterDispatchPut(DISPID id) {
   if (id == barctl::kToolListIndex) SelectComboItem(LongOf(barctl::kToolListIndex));
+  // A text tool's text is what its boxes show: the program's text reaches every instance, as its states do.
+  const bool boxText = id == barctl::kToolText && ControlType() == barctl::kToolEdit;
   if (m_mirror && (id == barctl::kToolEnabled || id == barctl::kToolChecked || id == barctl::kToolVisible ||
-                   id == barctl::kToolListIndex))
+                   id == barctl::kToolListIndex || boxText))
     m_mirror->MirrorState(*this, id);
 }
 

@@ -51,6 +51,7 @@ void CBarToolCollection::MirrorState(const CBarTool& source, DISPID id) const {
     mirror(band);
     for (const CBarBand* child : band->ChildBands()->Items()) mirror(child);
   }
+  if (id == barctl::kToolText && m_textShown) m_textShown();
 }
 
 void CBarToolCollection::MirrorComboItems(const CBarTool& source) const {

@@ -4,10 +4,12 @@
 // raise a dispatch exception for a missing item. The collection holds one reference to each tool; objects
 // it hands out are new references. Adding and inserting change this collection only: a band's tools and
 // the bar's own collection are kept apart (docs/bar-layout-format.md); only the enabled, checked and visible
-// states put on a tool of the bar's own collection reach every instance of that tool in the bands, as the
-// program expects when it changes a tool found by its id. UI thread only.
+// states (and a text tool's text) put on a tool of the bar's own collection reach every instance of that
+// tool in the bands, as the program expects when it changes a tool found by its id. UI thread only.
 
 #include "substitutes/bar/BarCollection.h"
+
+#include <functional>
 
 class CBarBandCollection;
 class CBarTool;
@@ -27,6 +29,9 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
   void MirrorState(const CBarTool& source, DISPID id) const;
   // Copies the combo box entries of `source` the same way.
   void MirrorComboItems(const CBarTool& source) const;
+  // Called after a text tool's text was mirrored: the bar shows it without waiting for a re-layout (the
+  // program sets such texts without one).
+  void SetTextShown(std::function<void()> shown) { m_textShown = std::move(shown); }
 
  protected:
   explicit CBarToolCollection(bool findsById);
@@ -40,4 +45,5 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
 
   bool m_findsById;
   CBarBandCollection* m_bands = nullptr;
+  std::function<void()> m_textShown;
 };

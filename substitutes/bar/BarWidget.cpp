@@ -2,6 +2,8 @@
 
 #include "platform/core/Handles.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/PathMap.h"
+#include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/Wnd.h"
 #include "substitutes/bar/ActiveBarControl.h"
@@ -10,6 +12,7 @@
 #include "substitutes/bar/BarCustomization.h"
 #include "protocol/BarIds.h"
 #include "substitutes/bar/BarTool.h"
+#include "substitutes/bar/BarToolBoxes.h"
 #include "substitutes/bar/BarToolCollection.h"
 
 #include <algorithm>
@@ -21,11 +24,15 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QKeySequence>
+#include <QMimeData>
+#include <QUrl>
 #include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,9 +54,8 @@ constexpr int kMaxMenuDepth = 8;
 constexpr const char* kToolProperty = "corvaneBarTool";
 // Set on the action that opens a submenu: it shows only the tool's caption and state.
 constexpr const char* kSubmenuProperty = "corvaneBarSubmenu";
-// The pictures an action or label shows (see PicturesKey), and the tool text an edit field was last given.
+// The pictures an action or label shows (see PicturesKey).
 constexpr const char* kPicturesProperty = "corvaneBarPictures";
-constexpr const char* kShownTextProperty = "corvaneBarShownText";
 // A menu's band, its depth among the menus, the tools it was filled with (see MenuShape), and the mark of a
 // menu that is going away with the items of its parent menu.
 constexpr const char* kMenuBandProperty = "corvaneBarMenuBand";
@@ -137,8 +143,8 @@ Qt::ToolButtonStyle ButtonStyle(const CBarTool* tool, bool hasIcon) {
 // "<folder>/bar-<pid>.txt" up to date with what its bars show, so that a test finds menus and tools by their
 // names instead of by pixels. One line per item, tab-separated: the kind ("menubar", "menu" for the open
 // popup, "tool" for toolbar items and status bar panes), the tool name, the caption (a combo box's shown
-// entry), the item's screen rectangle (x, y, width, height; in a menu a combo box's own), 1 when enabled,
-// and for a combo box its entry count (else -1).
+// entry, an edit field's text), the item's screen rectangle (x, y, width, height; in a menu a box's own), 1
+// when enabled, and for a combo box its entry count (else -1).
 QString MapLine(const char* kind, const QString& name, const QString& caption, const QRect& r, bool enabled,
                 int entries) {
   QString text = caption;
@@ -151,6 +157,18 @@ QString MapLine(const char* kind, const QString& name, const QString& caption, c
       .arg(r.height())
       .arg(enabled ? 1 : 0)
       .arg(entries);
+}
+
+// A box's line shows what it shows: a combo box its chosen entry, an edit field its text.
+QString BoxText(const QWidget* box) {
+  if (const auto* combo = qobject_cast<const QComboBox*>(box)) return combo->currentText();
+  if (const auto* edit = qobject_cast<const QLineEdit*>(box)) return edit->text();
+  return QString();
+}
+
+int BoxEntries(const QWidget* box) {
+  const auto* combo = qobject_cast<const QComboBox*>(box);
+  return combo ? combo->count() : -1;
 }
 
 QString BarMapText() {
@@ -171,11 +189,11 @@ QString BarMapText() {
       for (QAction* action : toolBar->actions()) {
         QWidget* widget = toolBar->widgetForAction(action);
         if (widget == nullptr || !widget->isVisible() || action->isSeparator()) continue;
-        const auto* combo = qobject_cast<QComboBox*>(widget);
         const QString name = action->objectName().isEmpty() ? widget->objectName() : action->objectName();
-        const QString caption = combo ? combo->currentText() : action->text();
-        text += MapLine("tool", name, caption, QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()),
-                        widget->isEnabled() && action->isEnabled(), combo ? combo->count() : -1);
+        const bool box = qobject_cast<QComboBox*>(widget) || qobject_cast<QLineEdit*>(widget);
+        text += MapLine("tool", name, box ? BoxText(widget) : action->text(),
+                        QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()),
+                        widget->isEnabled() && action->isEnabled(), BoxEntries(widget));
       }
     }
     for (QStatusBar* statusBar : window->findChildren<QStatusBar*>()) {
@@ -191,11 +209,14 @@ QString BarMapText() {
     for (QAction* action : menu->actions()) {
       if (!action->isVisible() || action->isSeparator()) continue;
       const auto* holder = qobject_cast<QWidgetAction*>(action);
-      const QComboBox* combo = holder && holder->defaultWidget() ? holder->defaultWidget()->findChild<QComboBox*>()
-                                                                  : nullptr;
-      if (combo != nullptr) {
-        text += MapLine("menu", action->objectName(), combo->currentText(),
-                        QRect(combo->mapToGlobal(QPoint(0, 0)), combo->size()), action->isEnabled(), combo->count());
+      QWidget* box = nullptr;
+      if (holder != nullptr && holder->defaultWidget() != nullptr) {
+        box = holder->defaultWidget()->findChild<QComboBox*>();
+        if (box == nullptr) box = holder->defaultWidget()->findChild<QLineEdit*>();
+      }
+      if (box != nullptr) {
+        text += MapLine("menu", action->objectName(), BoxText(box), QRect(box->mapToGlobal(QPoint(0, 0)), box->size()),
+                        action->isEnabled(), BoxEntries(box));
         continue;
       }
       const QRect r = menu->actionGeometry(action);
@@ -255,15 +276,19 @@ std::vector<QToolBar*> CBarWidget::ToolBars() const {
 
 void CBarWidget::Clear() {
   // Old widgets may be inside one of their own signals (a click handler that changes the bar): delete
-  // them later, hidden at once.
+  // them later, hidden at once, their keys given up now for the new rendering.
   for (QObject* old : {static_cast<QObject*>(m_menuBar.data()), static_cast<QObject*>(m_toolArea.data()),
                        static_cast<QObject*>(m_statusBar.data())}) {
     if (old == nullptr) continue;
+    for (QAction* action : old->findChildren<QAction*>()) action->setShortcut(QKeySequence());
     if (auto* w = qobject_cast<QWidget*>(old)) w->hide();
     old->deleteLater();
   }
+  m_keyOwners.clear();
   m_toolBars.clear();
   m_placed.clear();
+  m_menuBarHover.reset();
+  m_menuBarHoverTool = nullptr;
 }
 
 namespace {
@@ -287,6 +312,7 @@ void CBarWidget::Rebuild() {
   m_menuBar = nullptr;
   m_statusBar = nullptr;
   m_toolArea = new QWidget(this);
+  TakeDrops(m_toolArea);
   if (m_bar == nullptr) return;
   for (CBarBand* band : m_bar->Bands()->Items()) {
     if (!band->Visible()) continue;
@@ -389,7 +415,7 @@ void CBarWidget::UpdateInPlace() {
   LayOut();
 }
 
-void CBarWidget::ApplyToAction(QAction* action, CBarTool* tool) const {
+void CBarWidget::ApplyToAction(QAction* action, CBarTool* tool) {
   const QString caption = Text(tool->Caption());
   if (action->text() != caption) action->setText(caption);
   if (action->objectName() != tool->Name().qstr()) action->setObjectName(tool->Name().qstr());
@@ -400,8 +426,7 @@ void CBarWidget::ApplyToAction(QAction* action, CBarTool* tool) const {
   const bool checked = tool->Checked();
   if (action->isCheckable() != checked) action->setCheckable(checked);
   if (checked) action->setChecked(true);
-  const QKeySequence shortcut = tool->Shortcut().IsEmpty() ? QKeySequence() : QKeySequence(tool->Shortcut().qstr());
-  if (action->shortcut() != shortcut) action->setShortcut(shortcut);
+  GiveShortcut(action, tool);
   const QString pictures = PicturesKey(tool);
   if (action->property(kPicturesProperty).toString() != pictures) {
     action->setIcon(pictures.isEmpty() ? QIcon() : IconOf(tool));
@@ -434,29 +459,10 @@ void CBarWidget::ApplyToPlaced(const Placed& placed) const {
   }
   widget->setObjectName(tool->Name().qstr());
   widget->setToolTip(Text(tool->ToolTip()));
-  if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-    // Set by the program, not chosen by the user: no activation.
-    const QSignalBlocker quiet(combo);
-    const std::vector<CString>& items = tool->ComboItems();
-    bool same = combo->count() == static_cast<int>(items.size());
-    for (int i = 0; same && i < combo->count(); ++i) same = combo->itemText(i) == items[static_cast<size_t>(i)].qstr();
-    if (!same) {
-      combo->clear();
-      for (const CString& item : items) combo->addItem(item.qstr());
-    }
-    const int index = static_cast<int>(tool->Get(barctl::kToolListIndex).ToLong());
-    if (combo->currentIndex() != index) combo->setCurrentIndex(index);
-    const LONG dropDownWidth = tool->Get(barctl::kToolDropDownWidth).ToLong();
-    if (dropDownWidth > 1) combo->view()->setMinimumWidth(static_cast<int>(dropDownWidth));
-    combo->setEnabled(tool->Enabled());
-    return;
-  }
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    // What the user typed stays until the program gives the tool another text.
-    const QString text = Text(tool->Get(barctl::kToolText).ToString());
-    if (edit->property(kShownTextProperty).toString() == text) return;
-    edit->setText(text);
-    edit->setProperty(kShownTextProperty, text);
+  if (auto* combo = dynamic_cast<CBarComboBox*>(widget)) return combo->ShowToolEntries();
+  if (auto* edit = dynamic_cast<CBarTextBox*>(widget)) {
+    edit->ShowToolText(Text(tool->Get(barctl::kToolText).ToString()));
+    edit->setEnabled(tool->Enabled());
     return;
   }
   if (auto* label = qobject_cast<QLabel*>(widget)) ShowOnLabel(label, Text(tool->Caption()), tool);
@@ -496,19 +502,7 @@ QAction* CBarWidget::MakeAction(QObject* parent, CBarTool* tool) {
     action->setCheckable(true);
     action->setChecked(true);
   }
-  if (!tool->Shortcut().IsEmpty()) {
-    // A key that a menu item and a toolbar button both carry (Open, Ctrl+O) is one accelerator: the first
-    // action made keeps it. Two actions with one key would make the key do nothing at all.
-    const QKeySequence key(tool->Shortcut().qstr());
-    bool taken = false;
-    for (const QAction* other : findChildren<QAction*>()) {
-      if (other != action && other->shortcut() == key) {
-        taken = true;
-        break;
-      }
-    }
-    if (!taken) action->setShortcut(key);
-  }
+  GiveShortcut(action, tool);
   action->setProperty(kToolProperty, QVariant::fromValue(static_cast<void*>(tool)));
   auto held = Hold(tool);
   QObject::connect(action, &QAction::triggered, this, [this, held, tool, self = QPointer<QAction>(action)]() {
@@ -516,10 +510,28 @@ QAction* CBarWidget::MakeAction(QObject* parent, CBarTool* tool) {
     // A click checks a checkable action by itself; it shows what the tool says after the command.
     if (self) ApplyToAction(self, tool);
   });
-  QObject::connect(action, &QAction::hovered, this, [this, held, tool]() {
-    RunHandler([this, tool] { m_bar->OnMenuItemEnter(tool); });
-  });
+  // In a toolbar or the menu bar the pointer's tool is reported by its widget (TagTool, OnMenuBarHover).
+  if (qobject_cast<QMenu*>(parent) != nullptr) {
+    QObject::connect(action, &QAction::hovered, this, [this, held, tool]() {
+      RunHandler([this, tool] { m_bar->OnMenuItemEnter(tool); });
+    });
+  }
   return action;
+}
+
+// A key that a menu item and a toolbar button both carry (Open, Ctrl+O) is one accelerator: two actions with
+// one key would make the key do nothing at all. The first action that asks keeps the key while it exists
+// and its tool keeps the key; the others carry none.
+void CBarWidget::GiveShortcut(QAction* action, CBarTool* tool) {
+  const QString key = tool->Shortcut().qstr();
+  QKeySequence wanted;
+  if (!key.isEmpty()) {
+    wanted = QKeySequence(key);
+    QPointer<QAction>& owner = m_keyOwners[key];
+    if (owner && owner != action && owner->shortcut() == wanted) wanted = QKeySequence();
+    else owner = action;
+  }
+  if (action->shortcut() != wanted) action->setShortcut(wanted);
 }
 
 void CBarWidget::TagAction(QAction* action, CBarTool* tool) const {
@@ -604,43 +616,42 @@ void CBarWidget::FillMenu(QMenu* menu, CBarBand* band, int depth) {
       menu->addMenu(child);
       continue;
     }
-    menu->addAction(tool->ControlType() == barctl::kToolCombo ? MakeMenuCombo(menu, tool) : MakeAction(menu, tool));
+    const bool box = tool->ControlType() == barctl::kToolCombo || tool->ControlType() == barctl::kToolEdit;
+    menu->addAction(box ? MakeMenuBox(menu, tool) : MakeAction(menu, tool));
   }
 }
 
-QAction* CBarWidget::MakeMenuCombo(QMenu* menu, CBarTool* tool) {
+QAction* CBarWidget::MakeMenuBox(QMenu* menu, CBarTool* tool) {
   auto* action = new QWidgetAction(menu);
   action->setObjectName(tool->Name().qstr());
   action->setText(Text(tool->Caption()));
   action->setEnabled(tool->Enabled());
   action->setProperty(kToolProperty, QVariant::fromValue(static_cast<void*>(tool)));
+  // The holder takes no focus: the box gets the keyboard when clicked, not when the pointer passes over it.
   auto* holder = new QWidget(menu);
   auto* row = new QHBoxLayout(holder);
   row->setContentsMargins(6, 2, 6, 2);
-  auto* combo = new QComboBox(holder);
+  QWidget* box = nullptr;
+  if (tool->ControlType() == barctl::kToolCombo) {
+    auto* combo = new CBarComboBox(tool, this, holder);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box = combo;
+  } else {
+    auto* edit = new CBarTextBox(tool, this, holder);
+    edit->setToolTip(Text(tool->ToolTip()));
+    edit->setEnabled(tool->Enabled());
+    // The tool's width (property 15, twips) when the program gave one.
+    const LONG twips = tool->Get(barctl::kToolProperty15).ToLong();
+    edit->setMinimumWidth(std::clamp(static_cast<int>(twips / 15), 80, 400));
+    box = edit;
+  }
   if (!action->text().isEmpty()) {
     auto* label = new QLabel(action->text(), holder);
-    label->setBuddy(combo);  // the caption's "&" marks its key, as in an entry
+    label->setBuddy(box);  // the caption's "&" marks its key, as in an entry
     row->addWidget(label);
   }
-  combo->setObjectName(tool->Name().qstr());
-  combo->setToolTip(Text(tool->ToolTip()));
-  combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  for (const CString& item : tool->ComboItems()) combo->addItem(item.qstr());
-  combo->setCurrentIndex(static_cast<int>(tool->Get(barctl::kToolListIndex).ToLong()));
-  combo->setEnabled(tool->Enabled());
-  row->addWidget(combo, 1);
+  row->addWidget(box, 1);
   action->setDefaultWidget(holder);
-  auto held = Hold(tool);
-  QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this,
-                   [this, held, tool, menu = QPointer<QMenu>(menu)](int index) {
-                     tool->SelectComboItem(index);
-                     // The choice ends the popup, as a click on an entry does; the reaction may open a dialog.
-                     for (QWidget* w = menu; w != nullptr; w = w->parentWidget()) {
-                       if (auto* open = qobject_cast<QMenu*>(w)) open->close();
-                     }
-                     RunHandler([this, tool] { m_bar->OnComboSelChange(tool); });
-                   });
   return action;
 }
 
@@ -667,6 +678,8 @@ void CBarWidget::BuildMenuBar(CBarBand* band) {
     m_menuBar->addMenu(menu);
   }
   m_menuBar->installEventFilter(this);
+  QObject::connect(m_menuBar, &QMenuBar::hovered, this, [this](QAction* action) { OnMenuBarHover(ToolOf(action)); });
+  TakeDrops(m_menuBar);
   m_menuBar->show();
 }
 
@@ -676,48 +689,45 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
     case barctl::kToolSeparator:
       action = toolBar->addSeparator();
       break;
-    case barctl::kToolCombo: {
-      auto* combo = new QComboBox(toolBar);
-      combo->setObjectName(tool->Name().qstr());
-      combo->setToolTip(Text(tool->ToolTip()));
-      for (const CString& item : tool->ComboItems()) combo->addItem(item.qstr());
-      // 105: the selected entry (-1 none); 104: the width of the opened list in pixels (0: as wide as needed).
-      combo->setCurrentIndex(static_cast<int>(tool->Get(barctl::kToolListIndex).ToLong()));
-      const LONG dropDownWidth = tool->Get(barctl::kToolDropDownWidth).ToLong();
-      if (dropDownWidth > 1) combo->view()->setMinimumWidth(static_cast<int>(dropDownWidth));
-      combo->setEnabled(tool->Enabled());
-      auto held = Hold(tool);
-      QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, held, tool](int index) {
-        tool->SelectComboItem(index);
-        RunHandler([this, tool] { m_bar->OnComboSelChange(tool); });
-      });
-      action = toolBar->addWidget(combo);
+    case barctl::kToolCombo:
+      action = toolBar->addWidget(TagTool(new CBarComboBox(tool, this, toolBar), tool));
+      TagAction(action, tool);
       break;
-    }
     case barctl::kToolEdit: {
-      auto* edit = new QLineEdit(Text(tool->Get(barctl::kToolText).ToString()), toolBar);
-      edit->setProperty(kShownTextProperty, edit->text());
-      edit->setObjectName(tool->Name().qstr());
+      auto* edit = new CBarTextBox(tool, this, toolBar);
       edit->setToolTip(Text(tool->ToolTip()));
       edit->setMaximumWidth(80);
-      action = toolBar->addWidget(edit);
+      action = toolBar->addWidget(TagTool(edit, tool));
+      TagAction(action, tool);
       break;
     }
     case barctl::kToolLabel: {
       auto* label = new QLabel(toolBar);
       label->setObjectName(tool->Name().qstr());
       ShowOnLabel(label, Text(tool->Caption()), tool);
-      action = toolBar->addWidget(label);
+      action = toolBar->addWidget(TagTool(label, tool));
+      TagAction(action, tool);
       break;
     }
     default: {
       action = MakeAction(toolBar, tool);
       CBarBand* sub = tool->SubBand().IsEmpty() ? nullptr : m_bar->FindMenuBand(tool->SubBand());
-      if (sub != nullptr) action->setMenu(MakePopup(toolBar, sub, 1));
+      if (sub != nullptr) {
+        QMenu* menu = MakePopup(toolBar, sub, 1);
+        action->setMenu(menu);
+        // The button's own menu makes it a drop-down tool.
+        auto held = Hold(tool);
+        QObject::connect(menu, &QMenu::aboutToShow, this, [this, held, tool] {
+          RunHandler([this, tool] { m_bar->OnToolOpen(tool); });
+        });
+        QObject::connect(menu, &QMenu::aboutToHide, this, [this, held, tool] {
+          RunHandler([this, tool] { m_bar->OnToolClose(tool); });
+        });
+      }
       toolBar->addAction(action);
       if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action))) {
         button->setToolButtonStyle(ButtonStyle(tool, !action->icon().isNull()));
-        button->installEventFilter(this);
+        TagTool(button, tool);
       }
       break;
     }
@@ -766,9 +776,10 @@ void CBarWidget::BuildStatusBar(CBarBand* band) {
     ShowOnLabel(pane, caption.isEmpty() ? Text(tool->ToolTip()) : caption, tool);
     pane->setToolTip(Text(tool->ToolTip()));
     ShowPaneColour(pane, m_bar ? m_bar->ToolColour(tool->Id()) : 0);
-    m_statusBar->addWidget(pane);
+    m_statusBar->addWidget(TagTool(pane, tool));
     m_placed.push_back({pane, nullptr, band, tool, Hold(tool)});
   }
+  TakeDrops(m_statusBar);
   m_statusBar->show();
 }
 
@@ -822,6 +833,20 @@ bool CBarWidget::eventFilter(QObject* watched, QEvent* event) {
   if (m_rebuildWaiting && watched == m_waitingFor.data() && event->type() == QEvent::Hide)
     QMetaObject::invokeMethod(this, [this]() { RebuildIfPopupsClosed(); }, Qt::QueuedConnection);
   if (m_bar == nullptr) return QWidget::eventFilter(watched, event);
+  if (auto* part = qobject_cast<QWidget*>(watched);
+      part != nullptr && part->acceptDrops() &&
+      (part == m_menuBar.data() || part == m_toolArea.data() || part == m_statusBar.data()) &&
+      OnDrag(part, event)) {
+    return true;
+  }
+  if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+    if (watched == m_menuBar.data() && event->type() == QEvent::Leave) OnMenuBarHover(nullptr);
+    auto* tool = static_cast<CBarTool*>(watched->property(kToolProperty).value<void*>());
+    if (tool != nullptr && qobject_cast<QAction*>(watched) == nullptr) {
+      const bool entered = event->type() == QEvent::Enter;
+      RunHandler([this, tool, entered] { entered ? m_bar->OnMouseEnter(tool) : m_bar->OnMouseExit(tool); });
+    }
+  }
   if (auto* menu = qobject_cast<QMenu*>(watched)) {
     // In a menu the right button chooses the tool to customize.
     if (event->type() != QEvent::MouseButtonRelease || !m_bar->Customization().IsCustomizing())
@@ -829,6 +854,15 @@ bool CBarWidget::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::RightButton) return QWidget::eventFilter(watched, event);
     return OnContextMenu(menu, mouse->position().toPoint(), mouse->globalPosition().toPoint());
+  }
+  // While customizing, a right click on a tool's widget (a box, a label, a status bar pane) chooses the tool,
+  // also where the widget has a menu of its own.
+  if (event->type() == QEvent::ContextMenu && m_bar->Customization().IsCustomizing() &&
+      qobject_cast<QWidget*>(watched) != nullptr && qobject_cast<QToolButton*>(watched) == nullptr) {
+    if (auto* tool = static_cast<CBarTool*>(watched->property(kToolProperty).value<void*>())) {
+      m_bar->Customization().OpenEditToolPopup(tool, static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    }
   }
   if (event->type() == QEvent::ContextMenu && (watched == m_menuBar.data() || qobject_cast<QToolBar*>(watched))) {
     auto* context = static_cast<QContextMenuEvent*>(event);
@@ -921,4 +955,143 @@ CBarTool* CBarWidget::ToolAt(const QPoint& global) const {
     if (r.contains(global)) return p.tool;
   }
   return nullptr;
+}
+
+QWidget* CBarWidget::TagTool(QWidget* widget, CBarTool* tool) {
+  widget->setProperty(kToolProperty, QVariant::fromValue(static_cast<void*>(tool)));
+  widget->installEventFilter(this);
+  return widget;
+}
+
+void CBarWidget::OnMenuBarHover(CBarTool* tool) {
+  if (tool == m_menuBarHoverTool) return;
+  const std::shared_ptr<void> left = m_menuBarHover;
+  CBarTool* leftTool = m_menuBarHoverTool;
+  m_menuBarHover = tool != nullptr ? Hold(tool) : nullptr;
+  m_menuBarHoverTool = tool;
+  if (leftTool != nullptr) RunHandler([this, leftTool] { m_bar->OnMouseExit(leftTool); });
+  if (tool != nullptr) RunHandler([this, tool] { m_bar->OnMouseEnter(tool); });
+}
+
+// --- Drops ---
+
+namespace {
+
+// The dropped files that lie on the simulated machine's drives, as program paths.
+std::vector<CString> DroppedFiles(const QMimeData* mime) {
+  std::vector<CString> files;
+  if (mime == nullptr) return files;
+  for (const QUrl& url : mime->urls()) {
+    if (!url.isLocalFile()) continue;
+    const CString path = platform::fs::FromNative(url.toLocalFile());
+    if (!path.IsEmpty()) files.push_back(path);
+  }
+  return files;
+}
+
+}  // namespace
+
+void CBarWidget::TakeDrops(QWidget* part) {
+  part->setAcceptDrops(true);
+  part->installEventFilter(this);
+}
+
+bool CBarWidget::OnDrag(QWidget* part, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      const QPoint global = part->mapToGlobal(drag->position().toPoint());
+      const bool tool = drag->mimeData()->hasFormat(CBarCustomization::kToolMimeType);
+      CBarBand* band = BandAt(global);
+      // A command of the customize dialog goes onto a toolbar; files go anywhere on the bar.
+      const bool takes = tool ? m_bar->Customization().IsCustomizing() && band != nullptr &&
+                                    band->Type() == barctl::kBandToolbar
+                              : !DroppedFiles(drag->mimeData()).empty();
+      if (!takes) {
+        drag->ignore();
+        return true;
+      }
+      drag->setDropAction(Qt::CopyAction);
+      drag->accept();
+      return true;
+    }
+    case QEvent::Drop:
+      OnDrop(part, static_cast<QDropEvent*>(event));
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CBarWidget::OnDrop(QWidget* part, QDropEvent* drop) {
+  const QPoint global = part->mapToGlobal(drop->position().toPoint());
+  CBarBand* band = BandAt(global);
+  const QMimeData* mime = drop->mimeData();
+  if (mime->hasFormat(CBarCustomization::kToolMimeType)) {
+    if (band == nullptr || !m_bar->Customization().IsCustomizing()) return drop->ignore();
+    bool ok = false;
+    const LONG id = QString::fromUtf8(mime->data(CBarCustomization::kToolMimeType)).toInt(&ok);
+    // The new tool goes before the tool under the drop point, else to the end of the toolbar.
+    int position = -1;
+    if (CBarTool* before = ToolAt(global)) {
+      const auto& tools = band->Tools()->Items();
+      const auto at = std::find(tools.begin(), tools.end(), before);
+      if (at != tools.end()) position = static_cast<int>(at - tools.begin());
+    }
+    if (!ok) return drop->ignore();
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    auto held = Hold(band);
+    RunHandler([this, band, id, position] { m_bar->Customization().AddTool(band, id, position); });
+    return;
+  }
+  const std::vector<CString> files = DroppedFiles(mime);
+  if (files.empty()) return drop->ignore();
+  drop->setDropAction(Qt::CopyAction);
+  drop->accept();
+  // The drag's source waits for the drop to end: the program hears of the files once it has.
+  std::shared_ptr<void> held = band != nullptr ? Hold(band) : nullptr;
+  QMetaObject::invokeMethod(
+      this,
+      [this, band, held, files] {
+        RunHandler([this, band, &files] {
+          for (const CString& file : files) m_bar->OnFileDrop(band, file);
+        });
+      },
+      Qt::QueuedConnection);
+}
+
+// --- The boxes of text and combo tools ---
+
+void CBarWidget::BoxFocus(CBarTool* tool, bool gained) {
+  RunHandler([this, tool, gained] { m_bar->OnToolFocus(tool, gained); });
+}
+
+void CBarWidget::BoxTyped(CBarTool* tool, const QString& text) {
+  if (m_bar != nullptr) m_bar->OnToolTyped(tool, CString(text));
+}
+
+void CBarWidget::BoxListOpening(CBarTool* tool) {
+  RunHandler([this, tool] { m_bar->OnComboOpening(tool); });
+}
+
+void CBarWidget::BoxChosen(CBarTool* tool, int index) {
+  tool->SelectComboItem(index);
+  RunHandler([this, tool] { m_bar->OnComboSelChange(tool); });
+}
+
+void CBarWidget::BoxListClosed(CBarTool* tool) {
+  RunHandler([this, tool] { m_bar->OnComboClosed(tool); });
+}
+
+void CBarWidget::BoxKey(CBarTool*, const QKeyEvent& key, bool down) {
+  const UINT code = CWidgetBridge::VirtualKeyOf(key);
+  if (code == 0) return;
+  // The shift state as the bar's key events give it: 1 Shift, 2 Ctrl, 4 Alt.
+  const Qt::KeyboardModifiers modifiers = key.modifiers();
+  const short shift = static_cast<short>(((modifiers & Qt::ShiftModifier) ? 1 : 0) |
+                                         ((modifiers & Qt::ControlModifier) ? 2 : 0) |
+                                         ((modifiers & Qt::AltModifier) ? 4 : 0));
+  RunHandler([this, code, down, shift] { m_bar->OnKey(down, static_cast<short>(code), shift); });
 }

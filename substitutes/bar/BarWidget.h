@@ -6,31 +6,37 @@
 // edge, and gives the client-area window (when one is set) the space between. User actions go back to the
 // bar, which raises its events: clicks, popups opening and closing, a right click (in customization mode on
 // a tool: its customization popup; otherwise the bar's customize popup), a toolbar's "more tools" button
-// (the last item of every toolbar) and a toolbar dragged onto another one (it moves to that place). Rebuild()
+// (the last item of every toolbar), a toolbar dragged onto another one (it moves to that place), what the
+// user does with text and combo tools (BarToolBoxes.h), the pointer entering and leaving tools, and files
+// dropped on the bar (the menu bar, the toolbars' row, the status bar), as well as, while customizing, a
+// command of the customize dialog dropped on a toolbar (it becomes a tool there). Rebuild()
 // renders the bar's current content again; a bar whose window was hidden on purpose (a second bar that only
 // reads layouts) renders nothing until it is shown. Refresh() keeps the shown widgets when only the content
 // of tools changed (texts, pictures, states, combo lists), so that an open menu stays open and a click under
 // the pointer is not lost while a status pane ticks. UI thread only.
 
+#include "substitutes/bar/BarToolBoxes.h"
+
+#include <QMenuBar>
 #include <QPointer>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 class CActiveBarControl;
 class CBarBand;
 class CBarTool;
-#include <QMenuBar>
-#include <QStatusBar>
-#include <QToolBar>
-
+class QAction;
+class QDropEvent;
 class QMenu;
 class QShowEvent;
-class QAction;
 
-class CBarWidget : public QWidget {
+class CBarWidget : public QWidget, private CBarBoxOwner {
  public:
   CBarWidget(CActiveBarControl* bar, QWidget* parent);
   ~CBarWidget() override;
@@ -84,10 +90,26 @@ class CBarWidget : public QWidget {
   void AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* tool);
   void BuildStatusBar(CBarBand* band);
   QAction* MakeAction(QObject* parent, CBarTool* tool);
-  // A combo box tool in a popup menu: its caption beside the box; a choice closes the menus, then raises
-  // the bar's combo event as a toolbar's box does.
-  QAction* MakeMenuCombo(QMenu* menu, CBarTool* tool);
+  // A combo box or text tool in a popup menu: its caption beside the box; the box acts as in a toolbar.
+  QAction* MakeMenuBox(QMenu* menu, CBarTool* tool);
+  // Marks a toolbar or status bar widget as the tool's: the pointer entering and leaving it is reported.
+  QWidget* TagTool(QWidget* widget, CBarTool* tool);
+  // The window's parts that take drops (the menu bar, the toolbars' row, the status bar).
+  void TakeDrops(QWidget* part);
+  bool OnDrag(QWidget* part, QEvent* event);
+  void OnDrop(QWidget* part, QDropEvent* drop);
+  // The menu bar's item under the pointer changed (null: none).
+  void OnMenuBarHover(CBarTool* tool);
+
+  // CBarBoxOwner
+  void BoxFocus(CBarTool* tool, bool gained) override;
+  void BoxTyped(CBarTool* tool, const QString& text) override;
+  void BoxListOpening(CBarTool* tool) override;
+  void BoxChosen(CBarTool* tool, int index) override;
+  void BoxListClosed(CBarTool* tool) override;
+  void BoxKey(CBarTool* tool, const QKeyEvent& key, bool down) override;
   void TagAction(QAction* action, CBarTool* tool) const;
+  void GiveShortcut(QAction* action, CBarTool* tool);
   static CBarTool* ToolOf(const QAction* action);
   void AddMoreToolsButton(QToolBar* toolBar, CBarBand* band);
   bool OnContextMenu(QWidget* watched, const QPoint& local, const QPoint& global);
@@ -102,7 +124,7 @@ class CBarWidget : public QWidget {
   void UpdateInPlace();
   // The visible tools of a menu's band with their kinds and submenus: a menu is filled again when it changed.
   QByteArray MenuShape(CBarBand* band) const;
-  void ApplyToAction(QAction* action, CBarTool* tool) const;
+  void ApplyToAction(QAction* action, CBarTool* tool);
   void ApplyToPlaced(const Placed& placed) const;
   // The open popup (menu, combo list) of this bar's window, the topmost when several are; null for none.
   QWidget* OpenPopup() const;
@@ -130,4 +152,9 @@ class CBarWidget : public QWidget {
   // A toolbar pressed with the left button, where the press was (screen pixels).
   QPointer<QToolBar> m_dragged;
   QPoint m_dragStart;
+  // The menu bar's item under the pointer (one reference; null for none).
+  std::shared_ptr<void> m_menuBarHover;
+  // The action that carries each key (see GiveShortcut).
+  std::map<QString, QPointer<QAction>> m_keyOwners;
+  CBarTool* m_menuBarHoverTool = nullptr;
 };

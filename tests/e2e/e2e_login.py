@@ -12,7 +12,8 @@ the alarm list's application preconfiguration and the trends, live and tabular (
 report with its page and interval combos, its next page and the application pictures toolbar's bay 3 tool
 (steps_reports), the View commands (steps_viewcmds), a note placed from the note-symbol menu with a typed text and
 shown by a new window (steps_notes), the restricted file chooser opening bay 4 (steps_chooser), logout, the bar
-customization by ADMIN (steps_barcust), a user tool that opens bay 6 made by ADMIN (steps_custcmd), the operator
+customization by ADMIN (steps_barcust), a user tool that opens bay 6 made by ADMIN (steps_custcmd), the bar's
+keys, typed zoom factor, new toolbar and file drop by ADMIN (steps_barevents), the operator
 logged in again, and the close while logged in: the program logs out (the user's settings file gains the window
 position) and ends with nothing left behind.
 """
@@ -308,6 +309,7 @@ def session(program, out):
         steps_barcust.run(sys.modules[__name__], frame, out, bars, main.pid)
         steps_custcmd.run(sys.modules[__name__], frame, out, bars, main.pid)
         __import__("steps_toolclick").custom_tool(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
+        __import__("steps_barevents").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over, machine)
 
         # 6. The operator logs in again in the dialog that stayed open.
         dialog = wait_window("^Skylet - Log(in|out)$")

@@ -87,6 +87,15 @@ class BasicFrameHost {
   }
   // The frame's tool cache fill after a layout load.
   bool InitializeActBarTools() { return frame.InitializeActBarTools() != FALSE; }
+  // A user of the scratch installation whose layout files the frame uses, named as the login names them;
+  // the user's folder.
+  CString UseUserLayoutFiles(const CString& application = u"APL1", const CString& user = u"USER1") {
+    const CString folder = install.AddUser(application, user);
+    frame.m_sLayoutFile = folder + u"SDIActiveBar.tb2";
+    frame.m_sChangesFile = folder + u"SDIActiveBar.chg";
+    frame.m_sMenuUsageFile = folder + u"MenuUsage.mnu";
+    return folder;
+  }
 
   // The substitute behind the main bar and its bands and tools (borrowed; null when missing).
   CActiveBarControl* Bar() {

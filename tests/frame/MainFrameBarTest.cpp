@@ -76,7 +76,7 @@ TEST_F(MainFrameBarTest, TheBarsEventsReachTheFramesEventSinkMap) {
   EXPECT_EQ(frame->m_sMenuItemEntered, tool->Name());
   frame->m_sMenuItemEntered = u"kept";
   frame->UnadviseBarEvents();
-  Bar().OnMenuItemExit(tool);
+  Bar().OnMenuItemEnter(Bar().Tools()->FindById(32772));  // the pointer leaves the item for another
   EXPECT_EQ(frame->m_sMenuItemEntered, CString(u"kept")) << "no longer connected";
   EXPECT_TRUE(Calls().empty());
 }

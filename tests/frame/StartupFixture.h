@@ -118,6 +118,14 @@ class StartupTest : public apptest::AppTest {
     platform::ui::ClearShownMessageBoxes();
   }
 
+  // The start-up's common part, OPERATOR logged in, and the frame hearing the bar's events.
+  void StartAndLogIn() {
+    int checked = 0, available = 0;
+    ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
+    Login();
+    ASSERT_TRUE(frame->AdviseBarEvents());
+  }
+
   void SetBaseSystemReachable(BOOL reachable) {
     ASSERT_EQ(S_OK, bstest::Call(COleDispatchDriver(app->m_communication, FALSE),
                                  basesys::comm::kSimulateConnected, VTS_BOOL, reachable));

@@ -23,10 +23,7 @@ class BarCustomizationAppTest : public StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    int checked = 0, available = 0;
-    ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
-    Login();
-    ASSERT_TRUE(frame->AdviseBarEvents());
+    StartAndLogIn();
   }
   CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
   LONG_PTR BarProc() { return GetWindowLongPtr(frame->GetActBarPtr()->GetSafeHwnd(), GWLP_WNDPROC); }

@@ -1,6 +1,8 @@
-// The bar's events as the bar raises them: every one of the 35 reaches its handler through the frame's
-// event-sink map; the resets are refused in full screen and with -light before any question; the
-// navigation bar's pages switch views; the bar's error line is written with tracing off.
+// The bar's events raised here by the test: every one of the 35 reaches its handler through the frame's
+// event-sink map (also those the bar substitute never raises: navigation bar, errors, what's-this help,
+// tool reset); null objects make the handlers return; the resets are refused in full screen and with -light
+// before any question; the navigation bar's pages switch views; the bar's error line is written with
+// tracing off.
 
 #include "frame_commands/CommandHost.h"
 
@@ -10,7 +12,6 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/BarIds.h"
-#include "protocol/WindowMessages.h"
 
 #include <gmock/gmock.h>
 
@@ -181,8 +182,11 @@ TEST_F(BarEventsTest, ChildBandChangeSwitchesByThePageName) {
   child->Set(barctl::kBandName, COleVariant(u"tbMain"));
 }
 
-// The bar's own error line is written whatever the trace switch says; the small events keep their state.
-TEST_F(BarEventsTest, ErrorLineIsWrittenWithTracingOffAndSmallEventsKeepTheirState) {
+// The bar's own error line is written whatever the trace switch says; the display combo as a drop-down tool
+// (the bar substitute raises neither: it has no errors of its own, and its display combo is a combo box, whose
+// list opening is ComboDrop). The small events the bar raises are driven by real input in BarToolsInputTest
+// and BarCustomizeInputTest.
+TEST_F(BarEventsTest, ErrorLineIsWrittenWithTracingOffAndTheDisplayComboOpensAsADropDownTool) {
   platform::SetTraceOn(false);
   Description* description = new Description;
   QString text;
@@ -196,17 +200,6 @@ TEST_F(BarEventsTest, ErrorLineIsWrittenWithTracingOffAndSmallEventsKeepTheirSta
   EXPECT_TRUE(text.contains("ActiveBarError: description=tool index out of range, source=ActiveBar, number=7, "
                             "scode=-5"))
       << text.toStdString();
-  CBarTool* item = m_host.NewTool(40002, u"miSomething");
-  Fire(129, {Object(item)});
-  EXPECT_EQ(Frame().m_sMenuItemEntered, CString(u"miSomething"));
-  Fire(130, {Object(item)});
-  EXPECT_EQ(Frame().m_sMenuItemEntered, CString());
-  Fire(77, {Object(m_host.Bar()->Bands()->FindByName(u"tbMain"))});
-  EXPECT_EQ(Frame().m_settingCustInfo.bNewToolbarPending, 1);
-  Fire(399, {});
-  MSG msg{};
-  EXPECT_TRUE(::PeekMessage(&msg, Frame().GetSafeHwnd(), wm::kIconSizeChanged, wm::kIconSizeChanged, PM_REMOVE))
-      << "the icon size change is posted";
   Frame().m_iPDCombobox = 0;
   Fire(412, {Object(m_host.NewTool(40003, u"cmbProcessDisplays"))});
   EXPECT_EQ(Frame().m_iPDCombobox, 1) << "opening the display combo chooses the combo";

@@ -1,8 +1,10 @@
-// Files dropped on the bar, tool icons, band and tool maintenance and the layout resets, on the real frame
-// with the bar substitute and the built-in layout, the user's layout files in a scratch user folder.
+// Files dropped on the bar (a drop delivered to the bar's window), tool icons, band and tool maintenance and
+// the layout resets, on the real frame with the bar substitute and the built-in layout, the user's layout
+// files in a scratch user folder.
 
 #include "CommandHost.h"
 
+#include "BarInput.h"
 #include "IconFiles.h"
 #include "foundation/IniFileHandle.h"
 #include "frame/ResetLayout.h"
@@ -62,10 +64,7 @@ class MainFrameBandToolsTest : public ::testing::Test {
     ASSERT_TRUE(host.loaded);
     ASSERT_TRUE(frame.AdviseBarEvents());
     frame.ShowWindow(SW_SHOW);
-    const CString folder = host.install.AddUser(u"APL1", u"USER1");
-    frame.m_sLayoutFile = folder + u"SDIActiveBar.tb2";
-    frame.m_sChangesFile = folder + u"SDIActiveBar.chg";
-    frame.m_sMenuUsageFile = folder + u"MenuUsage.mnu";
+    host.UseUserLayoutFiles();
   }
   void TearDown() override { frame.UnadviseBarEvents(); }
   // A toolbar of the user's own (shown, so that a drop can land on it).
@@ -84,25 +83,35 @@ class MainFrameBandToolsTest : public ::testing::Test {
     host.Bar()->Relayout();
     return band;
   }
+  // The drop point: the free end of the toolbar (in the band, on no tool).
   void PointAt(const CString& toolbar) {
     for (QToolBar* bar : host.Bar()->Widget()->ToolBars()) {
       if (bar->objectName() != toolbar.qstr()) continue;
-      const QPoint at = bar->mapToGlobal(QPoint(bar->width() - 3, bar->height() / 2));
-      SetCursorPos(at.x(), at.y());
-      CString bandName, toolName, category;
-      LONG type = -1, id = -1, control = -1;
-      CDC* dc = frame.GetDC();
-      frame.GetActbarUtils().GetCurrentCursorBandAndTool(dc, bandName, type, toolName, id, control, category);
-      frame.ReleaseDC(dc);
-      EXPECT_EQ(bandName, toolbar) << "the cursor is over the toolbar";
+      m_point = bar->mapToGlobal(QPoint(bar->width() - 3, bar->height() / 2));
       return;
     }
     ADD_FAILURE() << "no toolbar " << toolbar.ToUtf8();
   }
+  // A place of the toolbars' row beside every toolbar.
+  void PointBesideTheToolbars() {
+    QWidget* row = host.Bar()->Widget()->ToolBars().front()->parentWidget();
+    for (int y = row->height() - 3; y > 0; y -= 4) {
+      for (int x = row->width() - 3; x > 0; x -= 4) {
+        m_point = row->mapToGlobal(QPoint(x, y));
+        if (QApplication::widgetAt(m_point) == row) return;
+      }
+    }
+    ADD_FAILURE() << "the toolbars fill their row";
+  }
+  // The file dropped at the drop point; the bar takes only files of the machine's drives.
   void Drop(const CString& path) {
     host.asked.clear();
-    host.Bar()->RaiseEvent(barctl::kEventFileDrop, {COleVariant(), COleVariant(path)});
+    QMimeData files;
+    barinput::SetFiles(files, {host.install.Native(path)});
+    ASSERT_TRUE(barinput::Drop(m_point, files));
+    barinput::Settle();
   }
+  QPoint m_point;
 
   Host host;
   IconFrame& frame = host.frame;
@@ -156,7 +165,7 @@ TEST_F(MainFrameBandToolsTest, DropsOnBuiltInBandsWithoutRightsOrOutsideTheBands
   PointAt(u"Builtin");
   Drop(u"C:\\tools\\start.bat");
   EXPECT_EQ(host.asked, QStringList({"Target item is not customizable."}));
-  SetCursorPos(30000, 30000);
+  PointBesideTheToolbars();
   Drop(u"C:\\notes.txt");
   EXPECT_TRUE(host.asked.isEmpty());
   host.install.app.loggedIn = FALSE;

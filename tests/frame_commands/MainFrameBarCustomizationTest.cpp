@@ -1,7 +1,7 @@
 // The bar's customization mode on the real frame and the bar substitute: rights decide the begin, the bar
-// window runs the customization's procedure until the end, the status bar names the selected tool, user
-// tools and toolbars get their categories, first items and unique names, and only an end with changes
-// saves the layout and shadows the shared files.
+// window runs the customization's procedure until the end, the status bar names the selected tool, and only
+// an end with changes saves the layout and shadows the shared files. (New toolbars, tools added and toolbars
+// deleted in the customize dialog: BarCustomizeInputTest.)
 
 #include "CommandHost.h"
 
@@ -26,10 +26,7 @@ class MainFrameBarCustomizationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.loaded);
-    const CString folder = host.install.AddUser(u"APL1", u"USER1");
-    frame.m_sLayoutFile = folder + u"SDIActiveBar.tb2";
-    frame.m_sChangesFile = folder + u"SDIActiveBar.chg";
-    frame.m_sMenuUsageFile = folder + u"MenuUsage.mnu";
+    host.UseUserLayoutFiles();
     frame.GetActbarUtils().GetAllMainMenuBarNamesToVector();
     ASSERT_TRUE(frame.AdviseBarEvents());
   }
@@ -133,53 +130,6 @@ TEST_F(MainFrameBarCustomizationTest, TheSelectedToolIsNamedInTheStatusBarAndKep
   EXPECT_TRUE(StatusText().IsEmpty());
   host.Bar()->Customization().End();
   EXPECT_TRUE(StatusText().IsEmpty()) << "the end empties it";
-}
-
-TEST_F(MainFrameBarCustomizationTest, AUserToolTakesTheWordOfItsBandAsCategoryAndNewToolbarsGetAFirstItem) {
-  GrantToolbars(1);
-  host.Bar()->Customization().Begin(true);
-  struct Case {
-    const char16_t* band;
-    const char16_t* category;
-  };
-  for (const Case& c : {Case{u"Tools_12", u"Tools"}, Case{u"tbMain", u"tbMain"}, Case{u"_x", u""}}) {
-    CBarBand* band = CBarBand::Create(c.band);
-    host.Bar()->Bands()->Append(band);
-    CBarTool* tool = host.NewTool(45200, u"mCustomItem_45200");
-    band->Tools()->Append(tool);
-    host.Bar()->RaiseEvent(barctl::kEventCustomizeToolAdded,
-                           {COleVariant::FromDispatch(tool), COleVariant::FromDispatch(band)});
-    EXPECT_EQ(tool->Get(barctl::kToolCategory).ToString(), CString(c.category)) << CString(c.band).ToUtf8();
-    band->Release();
-  }
-  // A built-in tool keeps its category.
-  CBarTool* save = host.Band(u"tbMain")->Tools()->FindByName(u"tbMSave");
-  const CString before = save->Get(barctl::kToolCategory).ToString();
-  host.Bar()->RaiseEvent(barctl::kEventCustomizeToolAdded,
-                         {COleVariant::FromDispatch(save), COleVariant::FromDispatch(host.Band(u"Tools_12"))});
-  EXPECT_EQ(save->Get(barctl::kToolCategory).ToString(), before);
-
-  // A toolbar created in the dialog gets the first user item and a unique name.
-  CBarBand* created = CBarBand::Create(u"Custom 1");
-  created->Set(barctl::kBandType, COleVariant(barctl::kBandToolbar));
-  host.Bar()->Bands()->Append(created);
-  host.Bar()->RaiseEvent(barctl::kEventCustomizeToolbarCreated, {COleVariant::FromDispatch(created)});
-  EXPECT_NE(created->Name(), CString(u"Custom 1"));
-  EXPECT_TRUE(created->Name().Find(u"Custom 1_") == 0) << created->Name().ToUtf8();
-  ASSERT_EQ(created->Tools()->Count(), 1);
-  EXPECT_EQ(created->Tools()->Items().front()->Caption(), CString(u"New Item"));
-  created->Release();
-}
-
-TEST_F(MainFrameBarCustomizationTest, DeletingAToolbarOfTheUsersOwnChangesNoSharedLayoutFile) {
-  GrantToolbars(1);
-  host.Bar()->Customization().Begin(true);
-  const CString prj = frame.GetFilePathGen().GetPrjSpecLayoutFile(FALSE);
-  const CString apl = frame.GetFilePathGen().GetAppSpecLayoutFile(FALSE);
-  host.Bar()->RaiseEvent(barctl::kEventCustomizeToolbarDeleted, {COleVariant::FromDispatch(host.Band(u"tbMain"))});
-  EXPECT_FALSE(host.install.Exists(prj));
-  EXPECT_FALSE(host.install.Exists(apl));
-  EXPECT_TRUE(host.Boxes().isEmpty());
 }
 
 TEST_F(MainFrameBarCustomizationTest, TheLogoutEndsACustomization) {

@@ -1,17 +1,27 @@
-// The bar's combo and text tools on the real frame: the customization popup's entries change the selected
-// tool (width) or a special tool's setting (alarm-row count, date-time format), each setting written only
-// under the settings lock; combo selections post their work unless the program refills the combos.
+// The bar's combo and text tools on the real frame, driven as a user drives them: while the bar is
+// customized, a right click on a tool opens its customization popup, whose entries are typed into in place
+// (Enter, Escape or a click elsewhere ends the typing); they change the chosen tool (name, width) or a special
+// tool's setting (alarm-row count, date-time format), each setting written only under the settings lock. A
+// choice in the popup's command box opens the command's dialog unless the program refills the combos.
 
 #include "CommandHost.h"
 
+#include "BarInput.h"
 #include "MutexChild.h"
 #include "foundation/IniFileHandle.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/WinApi.h"
+#include "substitutes/bar/BarCustomization.h"
+
+#include <QComboBox>
+#include <QTimer>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using barinput::PopupEntry;
 
 class MainFrameBarTextToolsTest : public ::testing::Test {
  protected:
@@ -22,8 +32,20 @@ class MainFrameBarTextToolsTest : public ::testing::Test {
     host.install.WriteUtf16(host.install.app.userFolder + u"Corvane.ini", "[ALARMROW]\r\n");
     file = frame.GetFilePathGen().GetIniFileFullPathFileName();
     ASSERT_FALSE(file.IsEmpty());
-    frame.m_bBarCustomizing = 1;
+    for (const char* group : {"SKY_TOOLBAR_CUSTOMIZE", "SKY_MENU_CUSTOMIZE", "SKY_CONFIG_COMMANDS"})
+      host.loginManager->levels[group] = 2;
+    host.Band(u"tbAlarmRow")->Set(barctl::kBandVisible, COleVariant(true));
+    ASSERT_TRUE(frame.AdviseBarEvents());
+    ASSERT_TRUE(barinput::Activate(Window()));
+    host.Bar()->Customization().Begin(true);
+    ASSERT_TRUE(frame.IsBarInCustomizeMode());
   }
+  void TearDown() override {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (host.Bar()->Customization().IsCustomizing()) host.Bar()->Customization().End();
+    frame.UnadviseBarEvents();
+  }
+  QWidget* Window() { return frame.GetWidget(); }
   // The instance of the tool in the bands (the bar's own list holds another copy).
   CBarTool* BandTool(LONG id) {
     for (CBarBand* band : host.Bar()->Bands()->Items()) {
@@ -31,17 +53,34 @@ class MainFrameBarTextToolsTest : public ::testing::Test {
     }
     return nullptr;
   }
-  // The popup was opened on this tool.
-  void Select(CBarTool* tool) {
-    ASSERT_NE(tool, nullptr);
-    LONG index = -1001;
-    ASSERT_TRUE(frame.GetToolRunningIndex(tool, index));
-    frame.m_settingCustInfo.iCustToolId = index;
+  // The tool's widget in its toolbar, once the bar shows it.
+  QWidget* ToolWidget(const QString& name) {
+    QWidget* found = nullptr;
+    barinput::WaitFor([&] {
+      host.Bar()->Relayout();
+      found = barinput::Button(Window(), name);
+      if (found == nullptr) found = barinput::Find<QWidget>(Window(), name);
+      return found != nullptr;
+    });
+    return found;
   }
-  void LoseFocus(LONG entryId, const CString& text) {
-    CBarTool* entry = host.NewTool(entryId, u"popEntry");
-    entry->Set(barctl::kToolText, COleVariant(text));
-    frame.OnActiveBarToolLostFocus(entry);
+  // A right click on the tool opens its customization popup; the entry of that name in it.
+  QWidget* Entry(const CString& tool, const char* entry) {
+    QWidget* widget = ToolWidget(tool.qstr());
+    if (widget == nullptr) return nullptr;
+    barinput::Click(widget, Qt::RightButton);
+    QWidget* found = nullptr;
+    barinput::WaitFor([&] { return (found = PopupEntry(QString::fromLatin1(entry))) != nullptr; });
+    return found;
+  }
+  // Types the text into the popup entry of the tool and ends the typing with `end`.
+  void Type(const CString& tool, const char* entry, const CString& text, Qt::Key end = Qt::Key_Return) {
+    auto* edit = qobject_cast<QLineEdit*>(Entry(tool, entry));
+    ASSERT_NE(edit, nullptr) << entry;
+    barinput::TypeInto(edit, text.qstr());
+    QTest::keyClick(edit, end);
+    ASSERT_TRUE(barinput::WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    platform::ui::PumpMessages();
   }
   CString Setting(const char16_t* section, const char16_t* key) { return ini.GetIniString(file, section, key); }
 
@@ -54,7 +93,6 @@ class MainFrameBarTextToolsTest : public ::testing::Test {
 TEST_F(MainFrameBarTextToolsTest, AToolWidthFromTenPixelsToBelowTheClientWidthIsTaken) {
   CBarTool* combo = BandTool(32905);
   ASSERT_NE(combo, nullptr);
-  Select(combo);
   CRect client;
   frame.GetClientRect(&client);
   const int maximum = client.Width() - 5;
@@ -69,8 +107,8 @@ TEST_F(MainFrameBarTextToolsTest, AToolWidthFromTenPixelsToBelowTheClientWidthIs
   for (const Case& c : {Case{9, false}, Case{maximum, false}, Case{maximum - 1, true}, Case{10, true}}) {
     SCOPED_TRACE(c.width);
     host.boxes.Clear();
-    LoseFocus(44252, CString::Formatted(u"%d", c.width));
     const LONG expected = c.taken ? twips * c.width : combo->Get(barctl::kToolProperty15).ToLong();
+    Type(u"cbAlarmRow", "popEditToolChangeComboSize", CString::Formatted(u"%d", c.width));
     EXPECT_EQ(combo->Get(barctl::kToolProperty15).ToLong(), expected);
     if (c.taken) {
       EXPECT_EQ(combo->Get(barctl::kToolDropDownWidth).ToLong(), twips * c.width);
@@ -85,7 +123,6 @@ TEST_F(MainFrameBarTextToolsTest, AToolWidthFromTenPixelsToBelowTheClientWidthIs
 }
 
 TEST_F(MainFrameBarTextToolsTest, AlarmRowCountsOutsideOneToThousandChangeNothing) {
-  Select(BandTool(32905));
   struct Case {
     const char16_t* text;
     int count;             // the frame's count afterwards
@@ -97,20 +134,38 @@ TEST_F(MainFrameBarTextToolsTest, AlarmRowCountsOutsideOneToThousandChangeNothin
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.text).ToUtf8());
-    LoseFocus(44276, c.text);
+    Type(u"cbAlarmRow", "popEditToolChangeAlarmRowCount", c.text);
     EXPECT_EQ(frame.m_iAlarmRowAlarmCount, c.count);
     EXPECT_EQ(Setting(u"ALARMROW", u"AlarmCount"), CString(c.stored));
   }
 }
 
+// The typing ends with Enter or a click elsewhere (the keyboard leaves the entry); Escape puts back what the
+// entry showed, so the count stays.
+TEST_F(MainFrameBarTextToolsTest, TypingEndsWithEnterOrAClickElsewhereAndEscapeTakesItBack) {
+  Type(u"cbAlarmRow", "popEditToolChangeAlarmRowCount", u"7");
+  EXPECT_EQ(frame.m_iAlarmRowAlarmCount, 7);
+  Type(u"cbAlarmRow", "popEditToolChangeAlarmRowCount", u"8", Qt::Key_Escape);
+  EXPECT_EQ(frame.m_iAlarmRowAlarmCount, 7);
+  EXPECT_EQ(Setting(u"ALARMROW", u"AlarmCount"), CString(u"7"));
+
+  auto* edit = qobject_cast<QLineEdit*>(Entry(u"cbAlarmRow", "popEditToolChangeAlarmRowCount"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QStringLiteral("7")) << "the entry shows the count";
+  barinput::TypeInto(edit, QStringLiteral("9"));
+  QWidget* other = PopupEntry(QStringLiteral("popEditToolChangeName"));
+  ASSERT_NE(other, nullptr);
+  barinput::Click(other);
+  EXPECT_EQ(frame.m_iAlarmRowAlarmCount, 9) << "the keyboard left the entry";
+}
+
 // The settings lock held by another process: nothing is written and the frame keeps its value.
 TEST_F(MainFrameBarTextToolsTest, SettingsAreWrittenOnlyUnderTheSettingsLock) {
-  Select(BandTool(32905));
-  LoseFocus(44276, u"7");
+  Type(u"cbAlarmRow", "popEditToolChangeAlarmRowCount", u"7");
   {
     testenv::MutexHolder holder("mtxWriteIniFile");
     ASSERT_TRUE(holder.Holding());
-    LoseFocus(44276, u"9");
+    Type(u"cbAlarmRow", "popEditToolChangeAlarmRowCount", u"9");
     holder.Command("release");
   }
   EXPECT_EQ(frame.m_iAlarmRowAlarmCount, 7);
@@ -118,7 +173,7 @@ TEST_F(MainFrameBarTextToolsTest, SettingsAreWrittenOnlyUnderTheSettingsLock) {
 }
 
 TEST_F(MainFrameBarTextToolsTest, ARefusedDateTimeFormatFallsBackToTheDefault) {
-  Select(BandTool(32905));
+  // The free date and time pane of the status bar carries the date-time format entry.
   struct Case {
     const char16_t* text;
     HRESULT answer;
@@ -132,62 +187,75 @@ TEST_F(MainFrameBarTextToolsTest, ARefusedDateTimeFormatFallsBackToTheDefault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.text).ToUtf8());
     host.install.app.timeFormatResult = c.answer;
-    LoseFocus(44280, c.text);
+    Type(u"sbStatusBarLabelFreeText", "popEditToolConfigDateTime", c.text);
     EXPECT_EQ(Setting(u"DAYFORMAT", u"FreeDateTimeField"), CString(c.stored));
     EXPECT_EQ(frame.m_sConfiguredDayFormat, CString(c.stored));
   }
 }
 
-TEST_F(MainFrameBarTextToolsTest, OutsideCustomizationOrWithoutASelectedToolTheEntriesDoNothing) {
-  LoseFocus(44276, u"3");  // no tool selected
-  frame.m_bBarCustomizing = 0;
-  Select(BandTool(32905));
-  LoseFocus(44276, u"4");
-  EXPECT_EQ(frame.m_iAlarmRowAlarmCount, -1);
-  EXPECT_TRUE(Setting(u"ALARMROW", u"AlarmCount").IsEmpty());
-}
-
-// A combo choice posts its work to the frame, except while the program itself fills the combos.
-TEST_F(MainFrameBarTextToolsTest, ComboChoicesPostTheirWorkUnlessTheProgramFillsTheCombos) {
-  CBarTool* sizes = host.NewTool(44248, u"popEditToolChangeIconSize");
-  sizes->Set(barctl::kToolText, COleVariant(CString(u"Size 2 (32 x 32)")));
-  MSG msg;
-  while (::PeekMessage(&msg, frame.m_hWnd, wm::kChangeIconSize, wm::kChangeIconSize, PM_REMOVE)) {
-  }
-  frame.m_bComboChangeByProgram = TRUE;
-  frame.OnActiveBarComboSelChange(sizes);
-  EXPECT_FALSE(::PeekMessage(&msg, frame.m_hWnd, wm::kChangeIconSize, wm::kChangeIconSize, PM_REMOVE));
-  frame.m_bComboChangeByProgram = FALSE;
-  frame.OnActiveBarComboSelChange(sizes);
-  ASSERT_TRUE(::PeekMessage(&msg, frame.m_hWnd, wm::kChangeIconSize, wm::kChangeIconSize, PM_REMOVE));
-  EXPECT_EQ(msg.wParam, 2u);
-}
-
-}  // namespace
-
-namespace {
-
-// The name entry: a user tool keeps its new name in the user's settings; a display tool of the pictures
-// toolbar whose name is cleared gets the display's own name back and says so.
+// The name entry: a user tool keeps its new name in the user's settings and shows it; a display tool of the
+// pictures toolbar whose name is cleared gets the display's own name back and says so.
 TEST_F(MainFrameBarTextToolsTest, NamesOfUserToolsAreKeptAndAClearedDisplayNameIsReset) {
   CBarBand* main = host.Band(u"tbMain");
   CBarTool* mine = CBarTool::Create(45100, u"mCustomItem_45100");
+  mine->Set(barctl::kToolCaption, COleVariant(CString(u"Mine")));
   main->Tools()->Append(mine);
   mine->Release();
-  Select(mine);
-  LoseFocus(44026, u"My own tool");
+  Type(u"mCustomItem_45100", "popEditToolChangeName", u"My own tool");
   EXPECT_EQ(mine->Caption(), CString(u"My own tool"));
   EXPECT_TRUE(host.install.ReadText(file).contains("My own tool"));
   EXPECT_EQ(frame.m_settingCustInfo.bSpecChanged, 1);
+  ASSERT_TRUE(barinput::WaitFor([&] {
+    host.Bar()->Relayout();
+    QToolButton* button = barinput::Button(Window(), QStringLiteral("mCustomItem_45100"));
+    return button != nullptr && button->text() == QStringLiteral("My own tool");
+  })) << "the toolbar shows the new name";
 
   CBarTool* picture = CBarTool::Create(41005, u"bay1.v");
   picture->Set(barctl::kToolCaption, COleVariant(CString(u"Bay 1")));
   main->Tools()->Append(picture);
   picture->Release();
-  Select(picture);
   host.boxes.Clear();
-  LoseFocus(44026, u"");
+  Type(u"bay1.v", "popEditToolChangeName", u"");
   EXPECT_EQ(host.Boxes(), QStringList({"Display name is reset."}));
+}
+
+// A choice in the popup's command box has the frame open the command's dialog, except while the program
+// itself fills the combos.
+TEST_F(MainFrameBarTextToolsTest, ComboChoicesOpenTheirDialogUnlessTheProgramFillsTheCombos) {
+  CBarTool* mine = CBarTool::Create(45101, u"mCustomItem_45101");
+  host.Band(u"tbMain")->Tools()->Append(mine);
+  mine->Release();
+  // The dialog the choice opens: its title is kept and Escape closes it.
+  QString opened;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&opened] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (!window->isVisible() || !window->windowTitle().startsWith(QStringLiteral("Skylet - "))) continue;
+      opened = window->windowTitle();
+      QTest::keyClick(window, Qt::Key_Escape);
+    }
+  });
+  watch.start();
+  const auto choose = [&](BOOL byProgram) {
+    auto* combo = qobject_cast<QComboBox*>(Entry(u"mCustomItem_45101", "popEditToolSetCommand"));
+    ASSERT_NE(combo, nullptr);
+    frame.m_bComboChangeByProgram = byProgram;
+    barinput::Click(combo);
+    ASSERT_TRUE(barinput::WaitFor([combo] { return combo->view()->isVisible(); }));
+    const int display = combo->findText(QStringLiteral("Open Display"));
+    ASSERT_GT(display, 0);
+    QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      combo->view()->visualRect(combo->model()->index(display, 0)).center());
+    ASSERT_TRUE(barinput::WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  };
+  choose(TRUE);
+  barinput::Settle();
+  EXPECT_TRUE(opened.isEmpty()) << opened.toStdString();
+  choose(FALSE);
+  EXPECT_TRUE(barinput::WaitFor([&opened] { return !opened.isEmpty(); }));
+  EXPECT_EQ(opened, QStringLiteral("Skylet - Specify Display"));
 }
 
 }  // namespace
