@@ -13,7 +13,7 @@ report with its page and interval combos, its next page and the application pict
 (steps_reports), the View commands (steps_viewcmds), a note placed from the note-symbol menu with a typed text and
 shown by a new window (steps_notes), the restricted file chooser opening bay 4 (steps_chooser), logout, the bar
 customization by ADMIN (steps_barcust), a user tool that opens bay 6 made by ADMIN (steps_custcmd), the bar's
-keys, typed zoom factor, new toolbar and file drop by ADMIN (steps_barevents), the operator
+keys, typed zoom factor and new toolbar by ADMIN (steps_barevents), the operator
 logged in again, and the close while logged in: the program logs out (the user's settings file gains the window
 position) and ends with nothing left behind.
 """
