@@ -61,9 +61,14 @@ CString CommandLineArgument(const CString& value) {
   return out + u"\"";
 }
 
-// A KEPL text literal: double quotes and apostrophes doubled.
+// A KEPL text literal: double quotes and apostrophes doubled. The script text is read line by line and a
+// literal cannot hold a line break, so each one (CR LF, CR or LF) is written as a blank: a value's lines
+// stay apart and within their entry, and nothing after a break can become a statement of its own.
 CString KeplEscaped(const CString& value) {
   CString out = value;
+  out.Replace(u"\r\n", u" ");
+  out.Replace(u'\r', u' ');
+  out.Replace(u'\n', u' ');
   out.Replace(u"\"", u"\"\"");
   out.Replace(u"'", u"''");
   return out;

@@ -30,3 +30,6 @@ target_sources(ClientMessagingCodecFuzz PRIVATE ${CMAKE_SOURCE_DIR}/login/Client
                                                 ${CMAKE_SOURCE_DIR}/login/AorMessage.cpp)
 # The literal check of the visual tool dialog: one file of the custom commands, which needs only the platform.
 target_sources(KeplLiteralFuzz PRIVATE ${CMAKE_SOURCE_DIR}/custom_commands/dialogs/KeplLiteral.cpp)
+# The option parser and the new-window option filter: two files of the program, which need only the platform.
+target_sources(CmdLineOptionsFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/CmdLine.cpp
+                                          ${CMAKE_SOURCE_DIR}/custom_commands/NewInstanceOptions.cpp)

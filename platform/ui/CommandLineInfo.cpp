@@ -31,7 +31,7 @@ bool g_argumentsSet = false;
 int g_parsing = -1;
 
 void ParseOne(CCommandLineInfo& info, const CString& argument, bool isLast) {
-  const bool isFlag = !argument.IsEmpty() && (argument[0] == u'-' || argument[0] == u'/');
+  const bool isFlag = platform::ui::IsOptionArgument(argument);
   const CString param = isFlag ? argument.Mid(1) : argument;
   info.ParseParam(param, isFlag ? TRUE : FALSE, isLast ? TRUE : FALSE);
 }
@@ -39,6 +39,10 @@ void ParseOne(CCommandLineInfo& info, const CString& argument, bool isLast) {
 }  // namespace
 
 namespace platform::ui {
+
+bool IsOptionArgument(const CString& argument) {
+  return !argument.IsEmpty() && (argument[0] == u'-' || argument[0] == u'/');
+}
 
 void ParseCommandLine(CCommandLineInfo& info, const std::vector<CString>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) ParseOne(info, arguments[i], i + 1 == arguments.size());

@@ -295,6 +295,7 @@ TEST_F(BaseSystemTest, AlarmIndicatorObjectsAndTheirNumbers) {
   COleVariant numbers;
   EXPECT_EQ(S_OK, CListCommDriver(lc.m_lpDispatch).ExtractAttribute(u"IX", objects, numbers));
   EXPECT_EQ(Describe(numbers).toStdString(), "[10, 2]");
+  EXPECT_EQ(numbers.vt, VT_ARRAY | VT_I4) << "the numbers as 4-byte integers";
   VariantClear(&objects);
 }
 
