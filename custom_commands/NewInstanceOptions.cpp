@@ -54,6 +54,12 @@ std::vector<bool> StayingArguments(const std::vector<CString>& arguments) {
   return stays;
 }
 
+// An argument as a started program gets it: up to its first NUL character.
+CString AsPassed(const CString& argument) {
+  const int end = argument.Find(u'\0');
+  return end < 0 ? argument : argument.Left(end);
+}
+
 struct Argument {
   CString text;
   bool alwaysQuoted = false;
@@ -99,9 +105,12 @@ CString NewInstanceOptions(const CString& displayType, const CString& displayFil
   for (const CString& argument : platform::shell::SplitArguments(extraOptions)) fields.push_back({argument});
 
   // Each field as the new instance reads it: the display type and file too are options there when they
-  // begin with "-" or "/", quoted or not.
+  // begin with "-" or "/", quoted or not, and an argument ends at a NUL character.
   std::vector<CString> texts;
-  for (const Argument& field : fields) texts.push_back(field.text);
+  for (Argument& field : fields) {
+    field.text = AsPassed(field.text);
+    texts.push_back(field.text);
+  }
   const std::vector<bool> stays = StayingArguments(texts);
   CString options(u" -loginonce");
   bool childWindow = false;

@@ -2,8 +2,8 @@
 // as the new instance reads its arguments: split by the command-line rules, then parsed. The new instance
 // takes over this instance's login, so whatever the fields hold, nothing parsed may log in, set a login,
 // name the instance or run a script or tool after the login.
-// Input: UTF-8, the fields display type, display file, window, light, window name and extra options
-// separated by NUL bytes.
+// Input: the fields display type, display file, window, light, window name and extra options, each UTF-8,
+// separated by 0xFF bytes (which UTF-8 never holds), so that a field may hold NUL characters and line breaks.
 #include "FuzzSupport.h"
 #include "app/CmdLine.h"
 #include "custom_commands/NewInstanceOptions.h"
@@ -14,9 +14,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const QStringList fields =
-      QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split(QChar(0));
-  auto field = [&fields](int i) { return i < fields.size() ? CString(fields[i]) : CString(); };
+  const QList<QByteArray> fields = fuzz::Bytes(data, size).split('\xff');
+  auto field = [&fields](int i) { return i < fields.size() ? CString(QString::fromUtf8(fields[i])) : CString(); };
   const CString window = field(2);
   const int windowNumber = window.IsEmpty() ? 1 : window[0] % 3;
   const CString options =

@@ -184,13 +184,7 @@ class ChooserDialog : public QFileDialog {
       if (Allows(file)) continue;
       if (auto* name = findChild<QLineEdit*>("fileNameEdit")) name->clear();
       setDirectory(m_inside);
-      if (!m_refusal.IsEmpty()) {
-        platform::ui::MessageBoxRequest box;
-        box.owner = m_owner;
-        box.text = m_refusal;
-        box.style = MB_OK | MB_ICONINFORMATION;
-        platform::ui::ShowMessageBox(box);
-      }
+      if (!m_refusal.IsEmpty()) ::MessageBox(m_owner, m_refusal, nullptr, MB_OK | MB_ICONINFORMATION);
       return;
     }
     QFileDialog::accept();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 struct Fields {
@@ -219,7 +221,8 @@ TEST(CustCmdTextTest, ANewInstanceGetsTheLoginOnceTheDisplayAndOnlyHarmlessOptio
       {"extra options and the parent", u"EVENTLIST", u"", 1, u"", u"", u"-topmost -childwindow", 4242,
        u" -loginonce EVENTLIST -topmost -childwindow -parent:4242"},
       {"login, script and tool options are dropped with their values", u"EVENTLIST", u"", 1, u"", u"",
-       u"-login user secret DEMO -topmost -loginscript C:\\x.kepl -LOGINRUNTOOLID:T -scold C:\\y -instanceid:7 -lang:DE",
+       u"-login user secret DEMO -topmost -loginscript C:\\x.kepl -LOGINRUNTOOLID:T -scold C:\\y -instanceid:7 "
+       u"-lang:DE",
        0, u" -loginonce EVENTLIST -topmost -lang:DE"},
       {"a quote in the file stays inside its argument", u"PROCESS_GRAPHICS", u"C:\\a\" -login x\\", 1, u"", u"", u"",
        0, u" -loginonce \"C:\\a\\\" -login x\\\\\""},
@@ -245,6 +248,12 @@ TEST(CustCmdTextTest, ANewInstanceGetsTheLoginOnceTheDisplayAndOnlyHarmlessOptio
     EXPECT_EQ(options, c.options);
     ExpectNothingLogsInOrRuns(options);
   }
+  // A program gets an argument only up to a NUL character: the new instance would read "-login".
+  const char16_t withNul[] = u"-login\0xyz -topmost";
+  const CString extra(QString(reinterpret_cast<const QChar*>(withNul), static_cast<int>(std::size(withNul)) - 1));
+  const CString options = NewInstanceOptions(u"EVENTLIST", u"", 1, u"", u"", extra, 0);
+  EXPECT_EQ(options, CString(u" -loginonce EVENTLIST -topmost"));
+  ExpectNothingLogsInOrRuns(options);
 }
 
 }  // namespace

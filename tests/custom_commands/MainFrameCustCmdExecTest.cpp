@@ -284,7 +284,9 @@ TEST_F(CustCmdArgsTest, ANewWindowGetsTheOptionsWithoutTheStoredLoginAndTakesOve
   // type, as the display file, as a longer word among the extra options.
   EXPECT_EQ(Run(1, u"-loginruntoolid:EVENTS@1@21@3@4@5", 1), 1);
   EXPECT_EQ(Run(1, u"PROCESS_GRAPHICS@1-loginrunvso:C:\\kn\\t.vso,OBJ@21@3@4@5", 1), 1);
-  EXPECT_EQ(Run(1, u"EVENTLIST@1@21@3@4@5-loginrunvsoX:C:\\kn\\t.vso,OBJ,1,2,OPS_PROCESS(x) -scoldZ:C:\\kn\\c.kepl", 1), 1);
+  EXPECT_EQ(Run(1, u"EVENTLIST@1@21@3@4@5-loginrunvsoX:C:\\kn\\t.vso,OBJ,1,2,OPS_PROCESS(x) -scoldZ:C:\\kn\\c.kepl",
+                1),
+            1);
   EXPECT_THAT(args->newWindows, ElementsAre(u" -loginonce \"C:\\kn\\bay 2.v\" -ll:1,2 -ur:3,4 -light -topmost",
                                             u" -loginonce EVENTLIST -windowname:north", u" -loginonce", u" -loginonce",
                                             u" -loginonce EVENTLIST"));
