@@ -23,26 +23,6 @@ bool IsDroppedWord(const CString& word) {
                      [&word](const char16_t* dropped) { return word == dropped; });
 }
 
-// Every argument quoted, so that the file part always reads back as one argument, also when it ends in a
-// backslash or holds a double quote.
-CString AlwaysQuoted(const CString& argument) {
-  CString out(u"\"");
-  int backslashes = 0;
-  for (int i = 0; i < argument.GetLength(); ++i) {
-    const char16_t c = argument[i];
-    if (c == u'\\') {
-      ++backslashes;
-      continue;
-    }
-    const int count = c == u'"' ? 2 * backslashes + 1 : backslashes;
-    for (int k = 0; k < count; ++k) out += u'\\';
-    backslashes = 0;
-    out += c;
-  }
-  for (int k = 0; k < 2 * backslashes; ++k) out += u'\\';
-  return out + u"\"";
-}
-
 // Which arguments stay: a dropped option and the values after it up to the next option go.
 std::vector<bool> StayingArguments(const std::vector<CString>& arguments) {
   std::vector<bool> stays;
@@ -60,6 +40,7 @@ CString AsPassed(const CString& argument) {
   return end < 0 ? argument : argument.Left(end);
 }
 
+// A field of the options; the display file always in double quotes.
 struct Argument {
   CString text;
   bool alwaysQuoted = false;
@@ -117,7 +98,7 @@ CString NewInstanceOptions(const CString& displayType, const CString& displayFil
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!stays[i]) continue;
     const Argument& field = fields[i];
-    options += u" " + (field.alwaysQuoted ? AlwaysQuoted(field.text) : platform::shell::QuoteArgument(field.text));
+    options += u" " + platform::shell::QuoteArgument(field.text, field.alwaysQuoted);
     childWindow = childWindow || OptionWord(field.text) == u"childwindow";
   }
   if (childWindow && parentWindow != 0) options += CString::Formatted(u" -parent:%ld", parentWindow);
