@@ -183,6 +183,9 @@ class ChooserDialog : public QFileDialog {
     for (const QString& file : selectedFiles()) {
       if (Allows(file)) continue;
       if (auto* name = findChild<QLineEdit*>("fileNameEdit")) name->clear();
+      for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+        if (view->selectionModel()) view->selectionModel()->clearSelection();
+      }
       setDirectory(m_inside);
       if (!m_refusal.IsEmpty()) ::MessageBox(m_owner, m_refusal, nullptr, MB_OK | MB_ICONINFORMATION);
       return;

@@ -24,6 +24,7 @@
 #include "substitutes/bar/BarToolCollection.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 
@@ -204,6 +205,7 @@ TEST_F(CommandEditingAppTest, APickedArgumentFileWithABlankReachesTheProgramAsOn
                           out.toUtf8() + ".tmp' '" + out.toUtf8() + "'\n");
   QFile::setPermissions(platform::fs::ToNative(recorder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   WriteFile(u"C:\\kn\\apl\\DEMO\\My Docs\\readme.txt", "notes\n");
+  QDir().mkpath(platform::fs::ToNative(u"C:\\kn\\apl\\DEMO\\PICT"));
   CBarTool* tool = Tool(u"", 45203);
   answer = [&recorder](CFontModifierDialog& opened) -> INT_PTR {
     auto* dialog = dynamic_cast<CCmdSelectCmdLine*>(&opened);

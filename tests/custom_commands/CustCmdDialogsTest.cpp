@@ -397,9 +397,11 @@ TEST_F(CustCmdDialogsTest, CommandLineRefusesMarkersAndViewOnlyKeepsOnlyCancel) 
 
 class KeplFileTest : public CustCmdDialogsTest {
  protected:
-  // The desktop's opener is a program that notes each document it is given, one line each.
+  // No editor setting (the machine's registry outlives a test); the desktop's opener is a program that notes
+  // each document it is given, one line each.
   void SetUp() override {
     CustCmdDialogsTest::SetUp();
+    ASSERT_TRUE(platform::registry::WriteString(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kelvane\\Skylet", u"KeplEditor", u""));
     Write("opener.sh", QByteArray("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '") + Native("opened.log").toUtf8() + "'\n");
     QFile::setPermissions(Native("opener.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     platform::shell::SetDesktopOpener(Native("opener.sh"));

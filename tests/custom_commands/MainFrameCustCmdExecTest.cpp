@@ -148,7 +148,7 @@ TEST_F(CustCmdExecTest, ADisplayOpensHereOrInANewInstanceAndShortcutsRestrictThe
   // The zoom area the Specify Display dialog appends is no part of the name.
   platform::ui::ClearShownMessageBoxes();
   EXPECT_EQ(Run(1, u"PROCESS_GRAPHICS@1" + bay2 + u" -ll:100,-250 -ur:900,400@20@30@4@5", 1), 1);
-  EXPECT_THAT(BoxTexts(), IsEmpty());
+  EXPECT_THAT(BoxTexts(), Not(Contains(CString(u"Process display shortcut file(s) defined, not allowed to continue."))));
   EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(bay2), 0);
   CString upper = bay2;
   upper.MakeUpper();

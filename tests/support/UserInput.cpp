@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -55,7 +56,12 @@ void OnChooser(const std::function<void(QFileDialog*)>& act) {
 
 void TypeText(QWidget* field, const QString& text) {
   if (!field) return;
+  // Typed keys go to the focus of the active window: the field's window is made that, as a click does.
+  field->window()->activateWindow();
   field->setFocus();
+  QElapsedTimer clock;
+  clock.start();
+  while (!field->hasFocus() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   if (auto* line = qobject_cast<QLineEdit*>(field)) line->clear();
   // A printable ASCII character's key code is its upper-case code point.
   for (const QChar c : text) Key(field, c.toUpper().unicode(), QString(c));

@@ -11,7 +11,8 @@ class QWidget;
 
 namespace testenv {
 
-// Types `text` into a field, one key press per printable character; a line edit is emptied first.
+// Types `text` into a field, one key press per printable character, with the field's window active and the
+// focus in the field; a line edit is emptied first.
 void TypeText(QWidget* field, const QString& text);
 
 // Runs `act` once on the next file chooser that shows. A message box shown over the chooser meanwhile is
