@@ -1,11 +1,11 @@
 #include "app/CorvaneApp.h"
 
-#include "app/CommunicationDriver.h"
+#include "services/CommunicationDriver.h"
 #include "services/FrameServices.h"
 #include "services/LoginHandlerState.h"
 #include "app/Receiver.h"
 #include "app/SplashDlg.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/ControlHost.h"
@@ -16,7 +16,7 @@
 #include "platform/sync/LiveInstances.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApi.h"
-#include "view/CorvaneListsViews.h"
+#include "app/CorvaneListsViews.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "platform/ui/WinApp.h"
 #include "protocol/CommandIds.h"
 #include "protocol/WindowMessages.h"
-#include "view/BusbarColoringSettings.h"
-#include "view/DisplayInfoHelper.h"
+#include "app/BusbarColoringSettings.h"
+#include "app/DisplayInfoHelper.h"
 
 #include <exception>
 #include <vector>
@@ -341,15 +341,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
 
   // --- Display file names, notifications, documents and crash dumps ---
 
-  // Display file names. Letter case never counts. TRUE when the name carries the suffix in one of these
-  // forms, the first that matches deciding: at its end; before a closing double quote at its end; before a
-  // blank (its last such place); before a double quote and a blank (its last such place); with
-  // `allowShortcut`, before ".lnk" at its end. `position` is the index of the suffix's first character, -1
-  // without a match.
-  static BOOL IsSuffixFound(const CString& name, const CString& suffix, int& position, BOOL allowShortcut);
-  // ".v", else ".sd", shortcut forms allowed.
-  static BOOL CheckVOrSDSuffixesFound(const CString& name, int& position);
-  // The one normaliser of display names, for per-display keys, title and notifications. Empty without a
+  // Display file names (the text rules, IsSuffixFound, CheckVOrSDSuffixesFound and CutPDFileName, are the
+  // application services'). The one normaliser of display names, for per-display keys, title and notifications. Empty without a
   // main window. An empty name means the shown display. Outside the applications' folders ("\kn\apl\") a
   // display whose file is "startup.v" or "logo.v" (or an empty name) stands for the display engine's default
   // start-up or logo display. Then: with `folder`, the folder before the last backslash without a leading
@@ -357,8 +350,6 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // first blank after the suffix and without its enclosing double quotes. A name without a display suffix
   // keeps its file part as it is. (IsSystemPicture compares what this gives with `stripArguments`.)
   CString ParsePDFileName(const CString& name, BOOL stripArguments, BOOL folder) const override;
-  // The text steps of ParsePDFileName once the name is known (also the stand-ins' form).
-  static CString CutPDFileName(const CString& name, BOOL stripArguments, BOOL folder);
   // Remembers the last-write times of the shown display file and of its embedded displays (after a load).
   void StorePDModifiedTime();
   // Compares the remembered times with the files; when one changed, stores the new times and, after the

@@ -2,10 +2,10 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/CommunicationDriver.h"
+#include "services/CommunicationDriver.h"
 #include "services/FrameServices.h"
 #include "services/LoginHandlerState.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/trace/Trace.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/CommunicationDriver.h"
+#include "services/CommunicationDriver.h"
 #include "services/LoginHandlerState.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/ConnectionPointInterfaces.h"

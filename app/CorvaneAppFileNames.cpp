@@ -15,8 +15,6 @@ namespace {
 
 constexpr UINT kIdsDisplayChanged = 62400;  // "Process Display has been changed and needs to be refreshed. ..."
 
-bool EndsWith(const QString& name, const QString& tail) { return name.endsWith(tail, Qt::CaseInsensitive); }
-
 // The frame's layout-handling base, which holds the common utilities and the path builder; null while the
 // main window is not the workplace's frame.
 CLayoutHandling* FrameLayout(CWnd* mainWindow) { return dynamic_cast<CLayoutHandling*>(mainWindow); }
@@ -37,48 +35,6 @@ CString BareDisplayFile(const CString& name) {
 }
 
 }  // namespace
-
-BOOL CCorvaneApp::IsSuffixFound(const CString& name, const CString& suffix, int& position, BOOL allowShortcut) {
-  position = -1;
-  if (suffix.IsEmpty()) return FALSE;
-  const QString& text = name.qstr();
-  const QString& s = suffix.qstr();
-  if (EndsWith(text, s)) {
-    position = text.size() - s.size();
-  } else if (EndsWith(text, s + u'"')) {
-    position = text.size() - s.size() - 1;
-  } else if (text.lastIndexOf(s + u' ', -1, Qt::CaseInsensitive) >= 0) {
-    position = text.lastIndexOf(s + u' ', -1, Qt::CaseInsensitive);
-  } else if (text.lastIndexOf(s + QStringLiteral("\" "), -1, Qt::CaseInsensitive) >= 0) {
-    position = text.lastIndexOf(s + QStringLiteral("\" "), -1, Qt::CaseInsensitive);
-  } else if (allowShortcut && EndsWith(text, s + QStringLiteral(".lnk"))) {
-    position = text.size() - s.size() - 4;
-  }
-  return position >= 0;
-}
-
-BOOL CCorvaneApp::CheckVOrSDSuffixesFound(const CString& name, int& position) {
-  return IsSuffixFound(name, u".v", position, TRUE) || IsSuffixFound(name, u".sd", position, TRUE);
-}
-
-CString CCorvaneApp::CutPDFileName(const CString& name, BOOL stripArguments, BOOL folder) {
-  if (name.IsEmpty()) return name;
-  const int slash = name.ReverseFind(u'\\');
-  if (folder) {
-    CString before = slash < 0 ? CString() : name.Left(slash);
-    if (before.Left(1) == u"\"") before = before.Mid(1);
-    return before;
-  }
-  CString file = name.Mid(slash + 1);
-  int position = -1;
-  if (!CheckVOrSDSuffixesFound(file, position)) return file;
-  if (!stripArguments) return file.Left(position);
-  const int blank = file.Find(u' ', position);
-  if (blank >= 0) file = file.Left(blank);
-  if (file.Left(1) == u"\"") file = file.Mid(1);
-  if (file.Right(1) == u"\"") file = file.Left(file.GetLength() - 1);
-  return file;
-}
 
 CString CCorvaneApp::ParsePDFileName(const CString& name, BOOL stripArguments, BOOL folder) const {
   if (!m_pMainWnd || !m_pMainWnd->GetSafeHwnd()) return CString();

@@ -1,7 +1,7 @@
 // CCorvaneApp: process identity values, the status bar's session text and the login-once deposit.
 
 #include "app/CorvaneApp.h"
-#include "app/CommunicationDriver.h"
+#include "services/CommunicationDriver.h"
 #include "app/InstanceHandOverDriver.h"
 #include "app/ProcessIdentity.h"
 #include "platform/com/Bstr.h"

@@ -4,7 +4,7 @@
 #include "app/CorvaneApp.h"
 
 #include "services/FrameServices.h"
-#include "foundation/ListCommDriver.h"
+#include "services/ListCommDriver.h"
 #include "services/LoginHandlerState.h"
 #include "foundation/ScriptText.h"
 #include "layout/LayoutHandling.h"

@@ -10,7 +10,7 @@
 #include "foundation/CommonUtils.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/IniFileHandling.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "view/CorvaneView.h"

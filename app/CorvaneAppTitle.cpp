@@ -2,7 +2,7 @@
 
 #include "app/CorvaneApp.h"
 
-#include "app/CommunicationDriver.h"
+#include "services/CommunicationDriver.h"
 #include "services/FrameServices.h"
 #include "services/LoginHandlerState.h"
 #include "foundation/NLSResourceLoader.h"

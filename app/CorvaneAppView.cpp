@@ -9,9 +9,9 @@
 CCorvaneView* CCorvaneApp::GetCorvaneView() const {
   CFrameWnd* frame = GetMainFrame();
   if (frame == nullptr || frame->GetActiveView() == nullptr) return nullptr;
-  if (auto* view = dynamic_cast<CCorvaneView*>(frame->GetActiveView())) return view;
+  if (CCorvaneView* view = CCorvaneView::FromView(frame->GetActiveView())) return view;
   if (m_views.empty()) return nullptr;
-  return dynamic_cast<CCorvaneView*>(m_views[kProcessDisplaySlot]);
+  return CCorvaneView::FromView(m_views[kProcessDisplaySlot]);
 }
 
 IShownView* CCorvaneApp::GetShownView() const { return GetCorvaneView(); }

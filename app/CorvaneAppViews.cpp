@@ -12,7 +12,7 @@
 #include "platform/core/Handles.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/FrameWnd.h"
-#include "view/CorvaneListsViews.h"
+#include "app/CorvaneListsViews.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/CorvaneDoc.h"
 
-#include "app/CommunicationDriver.h"
+#include "services/CommunicationDriver.h"
 #include "app/CorvaneApp.h"
 #include "services/FrameServices.h"
 #include "foundation/NLSResourceLoader.h"

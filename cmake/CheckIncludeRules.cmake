@@ -6,17 +6,13 @@
 # (which registers the substitutes' factories) may.
 #
 # Every include that breaks a rule is listed as "file:line: text"; any makes the check fail, and the build
-# runs the check. Breaks that still have to stay are listed in include_rule_exceptions with their reason; an
-# exception that no longer matches an include fails the check as well, so the list only shrinks.
-# -DUSE_EXCEPTIONS=OFF checks a tree without them (the fixture tree of the tests).
+# runs the check. There are no exceptions: a call that has to reach up a floor goes through an interface
+# on the caller's floor that the folder above implements.
 
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not given")
-endif()
-if(NOT DEFINED USE_EXCEPTIONS)
-  set(USE_EXCEPTIONS ON)
 endif()
 
 # The floors, lowest first; a folder may include its own floor and every floor below it.
@@ -27,9 +23,9 @@ set(floor_3 foundation)
 set(floor_4 controls)
 set(floor_5 definitions)
 set(floor_6 commandbar layout)
-set(floor_7 app frame view)
+set(floor_7 app view frame)
 set(floor_8 login)
-set(floor_9 frame_commands lists custom_commands)
+set(floor_9 custom_commands lists frame_commands)
 set(floor_count 10)
 
 # The allowed folders of each folder.
@@ -53,33 +49,7 @@ set(allowed_main ${below} substitutes main)
 set(all_folders platform protocol services ${program_folders} substitutes main)
 list(REMOVE_DUPLICATES all_folders)
 
-# Breaks that stay for now: "file|included header|reason".
-set(include_rule_exceptions
-    "commandbar/ActbarUtilsIcons.cpp|custom_commands/CustCmdManager.h|the layout handler owns the custom-command manager: interface moves below its callers"
-    "definitions/AuthGroupHandle.cpp|layout/LayoutHandling.h|interface moves below its callers"
-    "frame/MainFrameDialogs.cpp|login/MenuLoginDlg.h|the frame opens the login dialog: interface moves below its callers"
-    "frame/MainFrameStartup.cpp|login/LoginHandler.h|the frame owns the login handler, which calls back into the frame: interface moves below its callers"
-    "layout/LayoutHandling.h|custom_commands/CustCmdManager.h|the layout handler owns the custom-command manager: interface moves below its callers")
-
-# Whether `file` (relative) may include `header` as a listed exception; marks the exception as used.
-function(is_exception relative header result_var)
-  set(${result_var} FALSE PARENT_SCOPE)
-  if(NOT USE_EXCEPTIONS)
-    return()
-  endif()
-  foreach(entry IN LISTS include_rule_exceptions)
-    string(REPLACE "|" ";" parts "${entry}")
-    list(GET parts 0 exception_file)
-    list(GET parts 1 exception_header)
-    if(exception_file STREQUAL relative AND exception_header STREQUAL header)
-      set_property(GLOBAL APPEND PROPERTY used_exceptions "${exception_file}|${exception_header}")
-      set(${result_var} TRUE PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-endfunction()
-
-# The includes of `file` that name a folder of ours outside `allowed` and are no listed exception.
+# The includes of `file` that name a folder of ours outside `allowed`.
 function(check_file file allowed result_var)
   file(STRINGS "${file}" lines)
   file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
@@ -90,15 +60,11 @@ function(check_file file allowed result_var)
     if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"(([^/\"]+)/[^\"]*)\"")
       continue()
     endif()
-    set(header "${CMAKE_MATCH_1}")
     set(top "${CMAKE_MATCH_2}")
     if(NOT top IN_LIST all_folders OR top IN_LIST allowed)
       continue()
     endif()
-    is_exception("${relative}" "${header}" excepted)
-    if(NOT excepted)
-      list(APPEND violations "${relative}:${number}: ${line}")
-    endif()
+    list(APPEND violations "${relative}:${number}: ${line}")
   endforeach()
   set(${result_var} "${violations}" PARENT_SCOPE)
 endfunction()
@@ -111,18 +77,6 @@ foreach(folder IN LISTS all_folders)
     list(APPEND failures ${found})
   endforeach()
 endforeach()
-
-if(USE_EXCEPTIONS)
-  get_property(used GLOBAL PROPERTY used_exceptions)
-  foreach(entry IN LISTS include_rule_exceptions)
-    string(REPLACE "|" ";" parts "${entry}")
-    list(GET parts 0 exception_file)
-    list(GET parts 1 exception_header)
-    if(NOT "${exception_file}|${exception_header}" IN_LIST used)
-      list(APPEND failures "${exception_file}: the exception for ${exception_header} is no longer needed")
-    endif()
-  endforeach()
-endif()
 
 if(failures)
   list(LENGTH failures count)

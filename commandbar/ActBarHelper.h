@@ -22,7 +22,7 @@
 #include "controls/ActiveBar3.h"
 #include "foundation/FrameSettings.h"
 #include "foundation/HookedMessageBox.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/core/ThreadCheck.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"

@@ -3,7 +3,7 @@
 
 #include "commandbar/FSMenu.h"
 
-#include "foundation/ListCommDriver.h"
+#include "services/ListCommDriver.h"
 #include "foundation/ScriptText.h"
 #include "commandbar/BarCollection.h"
 #include "commandbar/BarProps.h"

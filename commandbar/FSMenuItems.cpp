@@ -10,7 +10,7 @@
 #include "controls/ActBarTool.h"
 #include "controls/ActiveBar3.h"
 #include "foundation/CommonUtils.h"
-#include "layout/LayoutHandling.h"
+#include "foundation/LayoutAccess.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/fs/FileApi.h"
 #include "platform/sync/Sync.h"
@@ -235,7 +235,7 @@ DWORD CFSMenu::ExecuteMenuItemThread(void* parameter) {
   auto* record = static_cast<FSMenuExecRecord*>(parameter);
   if (record && !record->filePath.IsEmpty() && record->mainWindow) {
     // The frame's shell utility; it shows its failure message from this thread.
-    if (auto* frame = dynamic_cast<CLayoutHandling*>(record->mainWindow))
+    if (auto* frame = dynamic_cast<ILayoutAccess*>(record->mainWindow))
       frame->GetCommonUtils().MyShellExecute(u"open", record->filePath, record->arguments, CString(), TRUE);
   }
   delete record;

@@ -1,7 +1,7 @@
 #include "custom_commands/CustCmdEditor.h"
 
 #include "app/CorvaneApp.h"
-#include "custom_commands/CustCmdManager.h"
+#include "layout/CustCmdManager.h"
 #include "custom_commands/dialogs/CmdSelectCmdLine.h"
 #include "custom_commands/dialogs/CmdSelectDisplay.h"
 #include "custom_commands/dialogs/CmdSelectKEPLFile.h"

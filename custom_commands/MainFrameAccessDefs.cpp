@@ -7,7 +7,7 @@
 
 #include "frame/MainFrame.h"
 
-#include "app/CommunicationDriver.h"
+#include "services/CommunicationDriver.h"
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
 #include "custom_commands/dialogs/Authorize.h"

@@ -9,7 +9,7 @@
 #include "controls/ActBarTool.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/com/Bstr.h"
 #include "platform/trace/Trace.h"
 #include "protocol/BarIds.h"

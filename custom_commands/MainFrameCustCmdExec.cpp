@@ -90,11 +90,7 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Obj
   CCorvaneApp* app = App();
 
   // The context as the argument builders take it: an empty application name, then the object's values.
-  auto argumentList = [&](const CString& extra) {
-    return GetArgsForMenusVec(CString(), context.opcItemId, context.extendedName, context.objectName,
-                              context.group, context.requiredLevel, context.currentLevel, context.mappedVariablesText,
-                              context.attributesText, context.rect, extra, TRUE);
-  };
+  auto argumentList = [&](const CString& extra) { return GetArgsForObject(CString(), context, extra); };
   auto toolSize = [&] {
     const CString size = CCustCmdManager::GetSGTSToolText2(text);
     return size.IsEmpty() ? -1L : static_cast<LONG>(_wtol(size));
@@ -115,6 +111,12 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Obj
     case kCustCmdOpenDisplay: {
       CString type, file, window, light, name, options;
       m_custCmdManager.GetDisplayNameAndAdditionalInfo(cmd, type, file, window, light, name, options, FALSE);
+      if (type.IsEmpty()) {
+        // Not in the command's form (a bare file name, say): said in the trace, since nothing opens.
+        TRACE(u"CMainFrame::ExecuteTextCmd(...), no display in the command '%s' of object '%s'\n", text,
+              context.extendedName);
+        return 0;
+      }
       const int windowNumber = static_cast<int>(_wtol(window));
       if ((window == u"1" || windowNumber == 1 || windowNumber == 2) && !type.IsEmpty()) {
         const CWnd* main = app ? app->m_pMainWnd : nullptr;

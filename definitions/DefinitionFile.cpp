@@ -2,7 +2,7 @@
 
 #include "services/AppServices.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/trace/Trace.h"
 
 CDefinitionFile::CDefinitionFile(CIniFileHandle* ini, const CString& file, const CString& section)

@@ -7,7 +7,7 @@
 #include "definitions/DefinitionFile.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/CommonUtils.h"

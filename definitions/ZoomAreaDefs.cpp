@@ -4,7 +4,7 @@
 #include "definitions/ProcessDisplayDefs.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/LayoutAccess.h"
 #include "platform/fs/FileApi.h"

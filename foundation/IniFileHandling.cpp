@@ -6,7 +6,7 @@
 #include "foundation/FilePathGen.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/FrameSettings.h"
 #include "foundation/LayoutAccess.h"
 #include "platform/com/OleDispatchException.h"

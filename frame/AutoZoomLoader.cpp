@@ -4,7 +4,7 @@
 #include "services/ShownView.h"
 #include "controls/DVPlayer.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"

@@ -1,7 +1,7 @@
 #include "frame/DisplayShortcuts.h"
 
 #include "services/AppServices.h"
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 #include "foundation/FilePathGen.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"

@@ -3,7 +3,8 @@
 // its handler, its enabled and checked predicates and the rights it needs. The frame's command routing
 // (CMainFrame::OnCmdMsg) runs a row's handler for either id and answers update requests from the
 // predicates; the lower floors read the rows through CCommandTable. A new command is one row in
-// FrameCommandTable.cpp and nothing else. UI thread only.
+// frame_commands/FrameCommandTable.cpp (the rows name the handlers of every floor, so they live on the top
+// one) and nothing else. UI thread only.
 
 #include "foundation/CommandTable.h"
 #include "platform/ui/CmdTarget.h"

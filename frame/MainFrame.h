@@ -2,6 +2,12 @@
 // CMainFrame: the single main window of the workplace. Its layout-handling base carries the bar and the
 // objects that work on the frame's behalf; its member functions live in files named after their area, each
 // in the folder of its subsystem. User-interface thread only.
+//
+// Every folder's library links only the floors beneath it, so the frame's parts on the floors below reach
+// its parts above (the login, the custom commands, the lists, the menu and toolbar commands) through its
+// table of virtual functions: a member whose body lives above the floor of a caller is virtual. That table,
+// the constructor, the message map and the command table's rows name every floor's members and live on the
+// top one (frame_commands/MainFrameRouting.cpp, frame_commands/FrameCommandTable.cpp).
 
 #include "services/FrameServices.h"
 #include "foundation/IniFileHandle.h"
@@ -110,8 +116,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   int MeasReportsEnableFrozenModeHelper(BOOL guard) override;
   CString GetCurrentArgsListForKEPL() override;
 
-  // Commands reach the active view first, then the frame's command table (FrameCommandTable.cpp), then the
-  // frame's message map and the application.
+  // Commands reach the active view first, then the frame's command table
+  // (frame_commands/FrameCommandTable.cpp), then the frame's message map and the application
+  // (frame_commands/MainFrameRouting.cpp).
   BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
   const CCommandTable& GetCommandTable() const { return m_commandTable; }
 
@@ -120,8 +127,16 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void SetWritesBlocked(int blocked);
   BOOL GetWritesBlockedRequest() const { return m_writesBlockedRequest; }
 
-  // The main frame of the process; null while there is none.
-  static CMainFrame* GetMainFrame();
+  // The main frame of the process (the first one made while none lived); null while there is none.
+  static CMainFrame* GetMainFrame() { return s_mainFrame; }
+  // The frame whose window `window` is; null when it is no living frame. The floors below find the frame
+  // this way: its type information is made with its table of virtual functions, on the top floor.
+  static CMainFrame* FromWindow(const CWnd* window) {
+    for (CMainFrame* frame : s_livingFrames) {
+      if (static_cast<const CWnd*>(frame) == window) return frame;
+    }
+    return nullptr;
+  }
 
   // --- Frame object, creation, settings and window placement ---
 
@@ -296,16 +311,16 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Work of the frame commands and the list views that the creation calls, not built yet.
   // Re-initialises menus, tool enabling and the current view after every load or customization of the bar,
   // then the current view's rights (lists/MainFrameViewSwitch.cpp).
-  void DoInitializationsForCurrentView(BOOL saveViewConfig, BOOL loggedIn, BOOL updateTitle, BOOL showNameInInfoField,
-                                       BOOL notifyDisplayChanged, BOOL skipInfoFieldsUpdate,
-                                       BOOL resetPreconfiguration);
-  void OnViewFullScreenOn();
-  void OnViewFullScreenOffHelper(int showWindow);
+  virtual void DoInitializationsForCurrentView(BOOL saveViewConfig, BOOL loggedIn, BOOL updateTitle,
+                                               BOOL showNameInInfoField, BOOL notifyDisplayChanged,
+                                               BOOL skipInfoFieldsUpdate, BOOL resetPreconfiguration);
+  virtual void OnViewFullScreenOn();
+  virtual void OnViewFullScreenOffHelper(int showWindow);
   // The icon size to the bar (property 398): "16x16" 0, "24x24" 1, "32x32" 2, exact text; an empty text takes
   // the icon-size setting; any other text changes nothing.
-  void UpdateIconSizeToActBar(const CString& size);
-  void ApplyZoomToSelectionMode(int flag);
-  void ApplyMousePanningMode(int flag);
+  virtual void UpdateIconSizeToActBar(const CString& size);
+  virtual void ApplyZoomToSelectionMode(int flag);
+  virtual void ApplyMousePanningMode(int flag);
   // Relocalizes every band and tool in the current language.
   BOOL LocalizeCorvaneWithDifferentLang();
   // The language the layout is localized to: the program's language, "EN" when no language library of it
@@ -579,12 +594,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT OnAorRequestMsg(WPARAM wParam, LPARAM lParam);
   // The distribution-management products for the frame's windows (login/MainFrameNetworkEditor.cpp): whether a
   // package is installed, and the network editor's items of an object's context menu.
-  BOOL IsLumenPackageInstalled(int kind);
+  virtual BOOL IsLumenPackageInstalled(int kind);
   BOOL IsNetworkEditorInstalled();
   // Shows the object of that path in the network editor (locate number 500).
-  BOOL LocateObjectInNetworkEditor(const CString& objectPath);
-  BOOL AddNetworkEditorMenuItems(CFSMenu& menu, const CString& objectId, int locateNumber, POINT cursor,
-                                 DWORD objectTypeFlag);
+  virtual BOOL LocateObjectInNetworkEditor(const CString& objectPath);
+  virtual BOOL AddNetworkEditorMenuItems(CFSMenu& menu, const CString& objectId, int locateNumber, POINT cursor,
+                                         DWORD objectTypeFlag);
   LRESULT OnAorRequestCancelMsg(WPARAM wParam, LPARAM lParam);
   CAorHandlingDlg* m_pAorHandlingDlg = nullptr;
 
@@ -706,12 +721,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL CanExecuteListCommandHelper();
   // The update-mode routines: the mode tools brought in line with the mode the control reported. FALSE only
   // when checkGuard is set and the guard refuses.
-  BOOL OnEventlistUpdatingmodeHelper(BOOL checkGuard);
-  BOOL OnEventlistFrozenmodeHelper(BOOL checkGuard);
-  BOOL OnAlarmlisttemplate1UpdatingmodeHelper(BOOL checkGuard);
-  BOOL OnAlarmlisttemplate1FrozenmodeHelper(BOOL checkGuard);
-  BOOL OnAlarmlisttemplate2UpdatingmodeHelper(BOOL checkGuard);
-  BOOL OnAlarmlisttemplate2FrozenmodeHelper(BOOL checkGuard);
+  virtual BOOL OnEventlistUpdatingmodeHelper(BOOL checkGuard);
+  virtual BOOL OnEventlistFrozenmodeHelper(BOOL checkGuard);
+  virtual BOOL OnAlarmlisttemplate1UpdatingmodeHelper(BOOL checkGuard);
+  virtual BOOL OnAlarmlisttemplate1FrozenmodeHelper(BOOL checkGuard);
+  virtual BOOL OnAlarmlisttemplate2UpdatingmodeHelper(BOOL checkGuard);
+  virtual BOOL OnAlarmlisttemplate2FrozenmodeHelper(BOOL checkGuard);
   // The selective-blocking state the tools show, pushed to the blocking list, which is then activated.
   void OnBlockinglistSetSelectiveblocking();
   // The guarded reset to the empty preconfiguration: save-view-configuration, information-field, title and
@@ -759,7 +774,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT ChangeIconSize(WPARAM wParam, LPARAM lParam);
   LRESULT IconSizeChanged(WPARAM wParam, LPARAM lParam);
   LRESULT ComboPicChange(WPARAM wParam, LPARAM lParam);
-  LRESULT PicStateUpdate(WPARAM wParam, LPARAM lParam);
+  virtual LRESULT PicStateUpdate(WPARAM wParam, LPARAM lParam);
   LRESULT ToolFontSizeConfig(WPARAM wParam, LPARAM lParam);
   // Runs the Authorize dialog of the access handlers; DoModal unless a test puts its own in.
   std::function<INT_PTR(CAuthorize&)> m_runAuthorizeDialog;
@@ -794,10 +809,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT OnViewZoomResetGes(WPARAM wParam, LPARAM lParam);
   // What the window procedure and the timers call.
   void DoIniStuffOptionsCallback();
-  void RefreshApplicationPicturesToolbar();
+  virtual void RefreshApplicationPicturesToolbar();
   void SynhronizeAppToolbarWithHistory();
-  void DoMainCurrent(int a, int b, int c, int d, int e, int f);
-  void OnFullscreenClose();
+  virtual void DoMainCurrent(int a, int b, int c, int d, int e, int f);
+  virtual void OnFullscreenClose();
   // Web-interface companion programs (MainFrameCompanions.cpp): whether kind 0 or 1 runs (its status
   // mutex exists; when not, the kept process is forgotten and, for kind 1 with `rememberName`, the current
   // status mutex name remembered); the process this window started; the kind's status mutex name.
@@ -808,7 +823,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   CString m_sAorAppStatusMutexName;
   // The pause between the close-down's checks whether a companion has ended (tests shorten it).
   DWORD m_companionExitPollMs = 200;
-  void OnViewResetIconsHelper(int a, int b, int c, int d);
+  virtual void OnViewResetIconsHelper(int a, int b, int c, int d);
   // The application's reports and the view's members, for the handlers above (MainFrameTimers.cpp).
   void ReportWindowChanged(int flag);                    // CCorvaneApp::WindowChanged
   void SetColorValuesToVKEPL(int a, int b, int c);       // CCorvaneApp::SetColorValuesToVKEPL
@@ -818,45 +833,45 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL IsCursorOverDisplay();                            // CCorvaneView::IsCursorOverDisplay
   // Logs the logged-in user out through the login handler (the close, -logoutonce, the program's exit).
   void LogOutThroughLoginHandler(BOOL exiting);
-  BOOL ProcessGestureMessage(WPARAM wParam, LPARAM lParam);
-  void EnableSingleFingerPan();
+  virtual BOOL ProcessGestureMessage(WPARAM wParam, LPARAM lParam);
+  virtual void EnableSingleFingerPan();
   void ResetAlarmRowAndIndicators();
   // The bar's events (GetBarEventSinkMap).
-  void OnActiveBarToolClick(CDispArgs& args);
-  void OnActiveBarCustomizationBegin(CDispArgs& args);
-  void OnActiveBarCustomizationEnd(CDispArgs& args);
-  void OnActiveBarFileDrop(CDispArgs& args);
-  void OnActiveBarBandReset(CDispArgs& args);
-  void OnActiveBarToolGotFocus(CDispArgs& args);
-  void OnActiveBarToolLostFocus(CDispArgs& args);
-  void OnActiveBarKeyDown(CDispArgs& args);
-  void OnActiveBarKeyUp(CDispArgs& args);
-  void OnActiveBarCustomizeToolClick(CDispArgs& args);
-  void OnActiveBarToolReset(CDispArgs& args);
-  void OnActiveBarMenuItemEnter(CDispArgs& args);
-  void OnActiveBarMenuItemExit(CDispArgs& args);
-  void OnActiveBarMouseEnter(CDispArgs& args);
-  void OnActiveBarMouseExit(CDispArgs& args);
-  void OnActiveBarComboDrop(CDispArgs& args);
-  void OnActiveBarComboSelChange(CDispArgs& args);
-  void OnActiveBarToolComboClose(CDispArgs& args);
+  virtual void OnActiveBarToolClick(CDispArgs& args);
+  virtual void OnActiveBarCustomizationBegin(CDispArgs& args);
+  virtual void OnActiveBarCustomizationEnd(CDispArgs& args);
+  virtual void OnActiveBarFileDrop(CDispArgs& args);
+  virtual void OnActiveBarBandReset(CDispArgs& args);
+  virtual void OnActiveBarToolGotFocus(CDispArgs& args);
+  virtual void OnActiveBarToolLostFocus(CDispArgs& args);
+  virtual void OnActiveBarKeyDown(CDispArgs& args);
+  virtual void OnActiveBarKeyUp(CDispArgs& args);
+  virtual void OnActiveBarCustomizeToolClick(CDispArgs& args);
+  virtual void OnActiveBarToolReset(CDispArgs& args);
+  virtual void OnActiveBarMenuItemEnter(CDispArgs& args);
+  virtual void OnActiveBarMenuItemExit(CDispArgs& args);
+  virtual void OnActiveBarMouseEnter(CDispArgs& args);
+  virtual void OnActiveBarMouseExit(CDispArgs& args);
+  virtual void OnActiveBarComboDrop(CDispArgs& args);
+  virtual void OnActiveBarComboSelChange(CDispArgs& args);
+  virtual void OnActiveBarToolComboClose(CDispArgs& args);
   void OnActiveBarBandOpen(CDispArgs& args);
   void OnActiveBarBandClose(CDispArgs& args);
   void OnActiveBarBandMove(CDispArgs& args);
-  void OnActiveBarNewToolbar(CDispArgs& args);
-  void OnActiveBarChildBandChange(CDispArgs& args);
-  void OnActiveBarNavBarCustomize(CDispArgs& args);
-  void OnActiveBarCustomizeLargeIconChange(CDispArgs& args);
-  void OnActiveBarCustomizeToolAdded(CDispArgs& args);
-  void OnActiveBarError(CDispArgs& args);
-  void OnActiveBarWhatsThisHelp(CDispArgs& args);
-  void OnActiveBarCustomizeIconSizeChange(CDispArgs& args);
-  void OnActiveBarCustomizeIconPaste(CDispArgs& args);
-  void OnActiveBarCustomizeToolbarRenamed(CDispArgs& args);
-  void OnActiveBarCustomizeToolbarDeleted(CDispArgs& args);
-  void OnActiveBarCustomizeToolbarCreated(CDispArgs& args);
-  void OnActiveBarToolOpen(CDispArgs& args);
-  void OnActiveBarToolClose(CDispArgs& args);
+  virtual void OnActiveBarNewToolbar(CDispArgs& args);
+  virtual void OnActiveBarChildBandChange(CDispArgs& args);
+  virtual void OnActiveBarNavBarCustomize(CDispArgs& args);
+  virtual void OnActiveBarCustomizeLargeIconChange(CDispArgs& args);
+  virtual void OnActiveBarCustomizeToolAdded(CDispArgs& args);
+  virtual void OnActiveBarError(CDispArgs& args);
+  virtual void OnActiveBarWhatsThisHelp(CDispArgs& args);
+  virtual void OnActiveBarCustomizeIconSizeChange(CDispArgs& args);
+  virtual void OnActiveBarCustomizeIconPaste(CDispArgs& args);
+  virtual void OnActiveBarCustomizeToolbarRenamed(CDispArgs& args);
+  virtual void OnActiveBarCustomizeToolbarDeleted(CDispArgs& args);
+  virtual void OnActiveBarCustomizeToolbarCreated(CDispArgs& args);
+  virtual void OnActiveBarToolOpen(CDispArgs& args);
+  virtual void OnActiveBarToolClose(CDispArgs& args);
 
   // --- Tool clicks, the bar's small events, menu state by view kind, view switches (frame_commands/) ---
 
@@ -952,7 +967,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // What a band reset or a reload wipes out, put back.
   void InitializeLayoutAfterReset(BOOL syncIcons);
   // The two-state tools' icons after a reload (reloadChanges: the changes file loaded first).
-  void SyncToggleToolIcons(BOOL reloadChanges = FALSE);
+  virtual void SyncToggleToolIcons(BOOL reloadChanges = FALSE);
   // The measurement-report view (lists/MainFrameMeasReports*.cpp).
   // State (MainFrameMeasReportsState.cpp): the control, its window, the report mode (0 graphical, 1 tabular,
   // 2000 before the first set-up); the set-up, FALSE only when checkCommandsPossible is set and the guard
@@ -997,8 +1012,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void TimeSelectInitialization(const CString& period);
   // Preconfigurations (MainFrameMeasReportsPreconfs.cpp). A quick report's name opens that quick report.
   static BOOL IsMeasQuickReportName(const CString& name);
-  void MeasReportsPreconfOpening(const CString& name, BOOL saveViewConfig, BOOL updateTitle,
-                                 BOOL notifyDisplayChanged, BOOL showNameInInfoField);
+  virtual void MeasReportsPreconfOpening(const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                         BOOL notifyDisplayChanged, BOOL showNameInInfoField);
   void OpenMeasQuickReportHelper(const CString& name, BOOL saveViewConfig, BOOL updateTitle,
                                  BOOL notifyDisplayChanged, BOOL showNameInInfoField);
   void SwitchToMeasReportsForOpening(BOOL saveViewConfig);
@@ -1104,7 +1119,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL ResetCurrentViewName(BOOL report);
   BOOL ToolDelete(LPDISPATCH tool);
   // Points the settings tools 62071 and 62227 at the band (empty or unknown: none); new-type layouts only.
-  void SetCFLSettingsSubBand(const CString& bandName);
+  virtual void SetCFLSettingsSubBand(const CString& bandName);
 
   // Layout and icon resets (frame_commands/MainFrameLayoutResets.cpp). None runs while customizing.
   void OnToolsReset();
@@ -1161,15 +1176,15 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The switch routine of one list view, by what sets it apart (MainFrameViewSwitch.cpp).
   struct ListSwitch;
   void RunListSwitch(const ListSwitch& list, const SwitchOptions& options);
-  void OnRalarmlistAlarmlisttemplate1Impl(const SwitchOptions& options);
-  void OnRalarmlistAlarmlisttemplate2Impl(const SwitchOptions& options);
-  void OnReportsEventlistImpl(const SwitchOptions& options);
-  void OnReportsBlockinglistImpl(const SwitchOptions& options);
-  void OnReportsUallistImpl(const SwitchOptions& options);
-  void OnReportsTrendsImpl(const SwitchOptions& options);
-  void OnReportsReportsImpl(const SwitchOptions& options);
+  virtual void OnRalarmlistAlarmlisttemplate1Impl(const SwitchOptions& options);
+  virtual void OnRalarmlistAlarmlisttemplate2Impl(const SwitchOptions& options);
+  virtual void OnReportsEventlistImpl(const SwitchOptions& options);
+  virtual void OnReportsBlockinglistImpl(const SwitchOptions& options);
+  virtual void OnReportsUallistImpl(const SwitchOptions& options);
+  virtual void OnReportsTrendsImpl(const SwitchOptions& options);
+  virtual void OnReportsReportsImpl(const SwitchOptions& options);
   // viewKind 8 and up; options[0..7] are the eight flags after the kind.
-  void OnCustomDisplayImpl(int viewKind, const SwitchOptions& options);
+  virtual void OnCustomDisplayImpl(int viewKind, const SwitchOptions& options);
   // The commands of the Reports menu and the list toolbars.
   void OnRalarmlistAlarmlisttemplate1();
   void OnRalarmlistAlarmlisttemplate2();
@@ -1203,19 +1218,20 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
 
   // --- Start-up paths, opening displays, dialogs shown by the frame ---
 
-  // Dialogs shown by the frame (MainFrameDialogs.cpp). The login dialog and the Select Window dialog are
-  // members for the frame's whole life; their windows are made on first showing and then shown and hidden.
+  // Dialogs shown by the frame (MainFrameDialogs.cpp; the login dialog: login/MainFrameLoginDialog.cpp). The
+  // login dialog and the Select Window dialog are members for the frame's whole life; their windows are made
+  // on first showing and then shown and hidden.
   CMenuLoginDlg& GetLoginDialog();
   SelectWindow& GetSelectWindowDialog();
   // The login dialog, filled for the session (skip the connection check when it is known, automatic login
   // allowed); with closeExisting its window is made anew. Nothing before the application runs. TRUE when the
   // dialog is shown, FALSE when it ended or an automatic login made it unnecessary.
-  BOOL ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin);
-  // The frame commands of the views' keyboard shortcuts (MainFrameViewKeys.cpp).
+  virtual BOOL ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin);
+  // The frame commands of the views' keyboard shortcuts (frame_commands/MainFrameViewKeys.cpp).
   void RunFrameCommand(FrameCommand command) override;
   // Only while the login dialog is shown: the bar's look again (not while a login is busy), the logged-out
   // reset, centring on the frame; then it is shown and redrawn.
-  void MakeLoginDialogCenter(BOOL reset, BOOL refont, BOOL centre);
+  virtual void MakeLoginDialogCenter(BOOL reset, BOOL refont, BOOL centre);
   // WM_USER+0x69: makes the Select Window dialog on first use; otherwise fills it with the windows of all
   // instances and shows it centred. WM_USER+0x6A: fills it again when it exists.
   void ShowSelectWindowDialog();
@@ -1223,7 +1239,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Gives a dialog the bar's font and text colour.
   void TakeOverBarLook(CFontModifierDialog& dialog);
   // Destroys the windows of the two dialogs (the objects stay).
-  void DestroyLoginDialogWindow();
+  virtual void DestroyLoginDialogWindow();
   void DestroySelectWindowDialogWindow();
 
 
@@ -1269,7 +1285,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void HandleListPreconfs(const CString& preconf, int viewKind, int switch1, int switch2, int switch3, int switch4,
                           int force);
   // HandleListAndPicLLURArgs with the coordinate-opening flag set meanwhile.
-  void HandlePicAndZoomCoordsOpening(const CString& text, int coordinateOpening);
+  virtual void HandlePicAndZoomCoordsOpening(const CString& text, int coordinateOpening);
   // "-ll:x1,y1" and "-ur:x2,y2" into the four values; FALSE when either is malformed.
   static BOOL CheckStrLLURDefined(const CString& lowerLeft, const CString& upperRight, int& x1, int& y1, int& x2,
                                   int& y2);
@@ -1300,17 +1316,17 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // log, 8 and up custom displays, 0 or -1 the process display (without a slot switch); variant -1 takes the
   // kept template or mode. Kind 7, kinds below -1 and variants that name nothing do nothing. The nine
   // switch options go to the kind's switch handler unchanged.
-  void SwitchToListView(int viewKind, int variant, BOOL checkCommandsPossible, BOOL saveViewConfig,
-                        BOOL applyMenuAccess, BOOL updateTitle, BOOL showNameInInfoField, BOOL relockToolbars,
-                        BOOL notifyDisplayChanged, BOOL skipInfoFieldsUpdate, BOOL resetPreconfiguration);
+  virtual void SwitchToListView(int viewKind, int variant, BOOL checkCommandsPossible, BOOL saveViewConfig,
+                                BOOL applyMenuAccess, BOOL updateTitle, BOOL showNameInInfoField, BOOL relockToolbars,
+                                BOOL notifyDisplayChanged, BOOL skipInfoFieldsUpdate, BOOL resetPreconfiguration);
   // Sets the list of a list view kind active when its window exists.
-  void ActivateListOfView(int viewKind);
+  virtual void ActivateListOfView(int viewKind);
 
   // Custom commands (custom_commands/MainFrameCustCmdExec.cpp). The one executor of every custom command:
   // `text` is a tool's whole text (its "CMD:" entry runs) or, with `raw`, the command's fields without the
   // kind's tag. It checks no rights: every caller has checked the item before. 0 for a kind outside 1-7
   // and for a display refused by the display shortcuts, else 1 (also after a message box).
-  int ExecuteTextCmd(int kind, const CString& text, int raw, const ObjectCommandContext& context);
+  virtual int ExecuteTextCmd(int kind, const CString& text, int raw, const ObjectCommandContext& context);
   // The command of a bar tool's text; kind -1 is read from the text (a "*PROG7_" tool runs nothing). 0 when
   // nothing ran (a tool click then becomes a command message). Virtual so that tests can answer.
   virtual int ExecuteCustToolTextCmd(const CString& toolText, int kind, const CString& unused, const CString& authGroup,
@@ -1341,7 +1357,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Product check at every layout load: the product tools are shown or hidden by the installation's named
   // values (TRUE only as a 16-bit -1), the distribution-management packages and the PAX answers (asked once
   // per login), and a submenu left with only hidden product tools loses its entry.
-  void DoMenuItemsCheck();
+  virtual void DoMenuItemsCheck();
   void ResetProductMenuFlags();
   void TormanSpecificMenuItemsCheckEnableDisable();
   void DMSSpecificMenuItemsCheckEnableDisable();
@@ -1369,11 +1385,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // The login pass: login caption, product tools, the logged-in tools and the rights pass. 0 without the bar.
   int CommonPartForMenuItemLoginLogout(BOOL loggedIn);
   // The rights pass: alarm row, audio acknowledge, note markers, system tools, customisation tools.
-  void CommonViewsAuthorizations(BOOL loggedIn);
+  virtual void CommonViewsAuthorizations(BOOL loggedIn);
   void CommonMenusToolbarsCustomizationItemsEnable(BOOL enable);
   void ToolbarsCustomizationItemsEnable(BOOL enable);
   // The list views' shortcut tools: the one that would switch to the view already shown is disabled.
-  void ShortCutsKeyEnabling(int viewKind, int alarmTemplate);
+  virtual void ShortCutsKeyEnabling(int viewKind, int alarmTemplate);
   void EnableDisableNoteMarkerItems(BOOL enable);
   // Opens or closes the bands users created to customization by the customize and layout rights; with
   // restrictOnly it only closes (lists/MainFrameAuthorizations.cpp).
@@ -1396,7 +1412,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
                             const CString& displayFile) override;
   BOOL BuildPicSpecificMenuHelper(BOOL showTool, BOOL clearMode, BOOL applyAccess, BOOL onlyWhenChanged,
                                   BOOL popUp, const CString& displayFile);
-  BOOL HidePicSpecificMenu();
+  virtual BOOL HidePicSpecificMenu();
   void PicSpecMenuNotAvailable();
   // The display menu's entry opens the band (empty: none), in the bar's tool list and in every band.
   void SetPicMenuSubBand(const CString& band);
@@ -1483,10 +1499,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // One zoom step: action 0 command, 1 wheel, 2 gesture; a gesture's full rectangle zooms to it; otherwise
   // the control's factor is multiplied (in) or divided (out) by `scale` (-1.0: the zoom-factor tool's).
   // The pending pan by click is dropped. Nothing without the display control window or the view.
-  void OnViewZoomInHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG noStore,
-                          double scale);
-  void OnViewZoomOutHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG noStore,
-                           double scale);
+  virtual void OnViewZoomInHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG noStore,
+                                  double scale);
+  virtual void OnViewZoomOutHelper(int action, LONG x1, LONG y1, LONG x2, LONG y2, LONG coordSystem, LONG noStore,
+                                   double scale);
   // The number in the zoom-factor tool (33071); 1.2 (and the tool's text put back to "1.2") when the tool
   // is empty, holds 15 or more characters, no number or a number not above 0. 1.2 without the tool.
   double CheckScaleFactorValue();
@@ -1515,7 +1531,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void OnViewNoteMarkerSymbol5();
   // The busbar colouring settings to the signal connector (its settings method): available, status colours,
   // enable, mode, feeding point, loops and the six priorities. Nothing without the connector.
-  void SendBusbarColoringSettings();
+  void SendBusbarColoringSettings() override;
 
  private:
   CCorvaneView* ProcessDisplayView();
@@ -1564,7 +1580,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // --- Entries of the menus built from folders (frame_commands/MainFrameMenuItemClick.cpp) ---
   // Commands 36000 to 36999.
   void OnMenuItemClick(UINT id);
-  // What the menu's builder stored for the clicks on its entries.
+  // What the menu's builder stored for the clicks on its entries. An object's context menu stores the
+  // attributes text, extended name, object name, type, OPC item id and mapped-variables text (texts 1 to 6),
+  // the attributes and mapped variables as "name=value" (the lists), the object's rectangle and rights.
   struct MenuContext {
     CString text1, text2, text3, text4, text5, text6, text7;
     std::vector<CString> firstList, secondList;
@@ -1572,6 +1590,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
     CString group, requiredLevel, currentLevel;  // an object's context menu only
   };
   MenuContext ReadMenuContext();
+  // The clicked object's data of the menu context as a command of an item gets it (empty on the display's
+  // menu), with the rights the item's action ran with.
+  static ObjectCommandContext ObjectContextOf(const MenuContext& menu, const CString& group, int requiredLevel,
+                                              int currentLevel);
   // One action of an item file: its section, custom-command kind (0: a tool component for the view's tool
   // launcher) and fields in the kind's order, text appended after the command ("SGTS:" and the tool size),
   // and the rights it ran with.
@@ -1593,8 +1615,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // additional arguments.
   std::vector<CString> DisplayCommandFields(const CString& display, const CString& window,
                                             const CString& additional);
-  // Hands the action to the custom-command executor or the tool launcher; a test puts its own in.
-  void ExecuteMenuItemCommand(const MenuItemCommand& command);
+  // Hands the action with the menu's object to the custom-command executor or the tool launcher; a test
+  // may put its own in.
+  void ExecuteMenuItemCommand(const MenuItemCommand& command, const MenuContext& menu);
   std::function<void(const MenuItemCommand&)> m_executeMenuItemCommand;
   // A display entry: 163 while nobody is logged in, 1042 while shortcut files are defined, else opened.
   void OpenMenuItemDisplay(const CString& path);
@@ -1731,15 +1754,15 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Frame members the login and logout call. Those whose work is not built yet are stand-ins
   // (MainFrameStandIns.cpp); the others do the work.
   // Logged-out state of the frame's views and tools.
-  void InitLoggedOut(int loggedOutReset, BOOL openStart);
+  virtual void InitLoggedOut(int loggedOutReset, BOOL openStart);
   // Menu states by connection and login.
-  void CommunicationAvailableMIInit();
-  void CommunicationNotAvailableMIInit();
-  void LoggedInMIInit();
-  void NotLoggedInMIInit();
+  virtual void CommunicationAvailableMIInit();
+  virtual void CommunicationNotAvailableMIInit();
+  virtual void LoggedInMIInit();
+  virtual void NotLoggedInMIInit();
   // List, trend and report controls: parenting, colour events, initial colours, view configuration.
-  void SetListControlParenting(BOOL parented);
-  void SetInitialColorValuesSent(BOOL sent);
+  virtual void SetListControlParenting(BOOL parented);
+  virtual void SetInitialColorValuesSent(BOOL sent);
   // RemoveDynamicBarItems under the name the login and the layout saving use (virtual so that tests can
   // watch it).
   virtual void RebuildReportsMenu(BOOL destroyFileMenus, BOOL updateBusbarTools);
@@ -1811,7 +1834,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
                           const CString& realLevel, const CString& callerText27, const CString& callerText26,
                           const RECT& objectRect, const CString& rawText30, BOOL extended);
   // With every caller value empty (the login script with arguments).
-  CString GetArgsForMenus();
+  virtual CString GetArgsForMenus();
+  // The extended list of a display object's command or menu item: the object's values of the context.
+  virtual std::vector<CString> GetArgsForObject(const CString& appName, const ObjectCommandContext& context,
+                                                const CString& rawText30 = CString());
+  // The same list as one command-line text, one argument per value.
+  virtual CString GetArgsForObjectText(const CString& appName, const ObjectCommandContext& context);
   static CString JoinCommandLineArgs(const std::vector<CString>& args);
   // The KEPL argument list of a script tool (with a script file: its DO(READ_TEXT(...)) call); every
   // value and name is escaped for KEPL. Empty for an empty list.
@@ -1860,9 +1888,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void SetGesturesConfig(BOOL singlePan, BOOL multiPan, BOOL zoom);
   // Work of other areas, not built yet: the busbar colouring settings, the icon update of every tool, the
   // layout reset and the picture-specific menu.
-  void SetBusbarColoringStuffFromIni();
-  void UpdateIconsOfAllTools(CActiveBar3& bar);
-  void ResetLayoutAfterQuestion();
+  virtual void SetBusbarColoringStuffFromIni();
+  virtual void UpdateIconsOfAllTools(CActiveBar3& bar);
+  virtual void ResetLayoutAfterQuestion();
   void RebuildPicSpecificMenuAfterSave();
 
   // --- State: view configuration of the bar ---
@@ -1913,6 +1941,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Construction and destruction of this area's members.
   void InitMessageDispatch();
   void EndMessageDispatch();
+  // The living frames, in the order they were made (the constructor adds, the destructor removes). Inline,
+  // so that every floor reads them without a body from above.
+  inline static CMainFrame* s_mainFrame = nullptr;
+  inline static std::vector<CMainFrame*> s_livingFrames;
   // The application object (null while there is none, as in tests of other objects).
   static CCorvaneApp* App();
   // Steps of the window procedure (MainFrameWndProc.cpp).
@@ -2119,16 +2151,16 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // the user's; an empty name: none), its view switched to first when it is not current, and the change
   // reported: save the configuration of the view that is left, window title, report and history, the
   // information field, or the control's own dialog instead of scope and name.
-  void AlarmListTemp1PreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
-                                    BOOL report, BOOL infoField, BOOL dialog);
-  void AlarmListTemp2PreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
-                                    BOOL report, BOOL infoField, BOOL dialog);
-  void EventListPreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
-                               BOOL report, BOOL infoField, BOOL dialog);
-  void BlockingListPreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
-                                  BOOL report, BOOL infoField, BOOL dialog);
-  void UalListPreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
-                             BOOL report, BOOL infoField, BOOL dialog);
+  virtual void AlarmListTemp1PreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig,
+                                            BOOL updateTitle, BOOL report, BOOL infoField, BOOL dialog);
+  virtual void AlarmListTemp2PreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig,
+                                            BOOL updateTitle, BOOL report, BOOL infoField, BOOL dialog);
+  virtual void EventListPreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                       BOOL report, BOOL infoField, BOOL dialog);
+  virtual void BlockingListPreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig,
+                                          BOOL updateTitle, BOOL report, BOOL infoField, BOOL dialog);
+  virtual void UalListPreconfOpening(const CString& scope, const CString& name, BOOL saveViewConfig, BOOL updateTitle,
+                                     BOOL report, BOOL infoField, BOOL dialog);
   // The control saves its current preconfiguration (it decides scope and name); the change is reported.
   void SaveAlarmListPreconf();
   void SaveEventListPreconf();
@@ -2166,8 +2198,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL CheckTrendsControlParent();
   // Opens a trend preconfiguration (switching to the trends first when they are not current); with askUser
   // the control asks for it.
-  void TrendsPreconfOpening(const CString& name, BOOL switchArg, BOOL updateTitle, BOOL askUser, BOOL report,
-                            BOOL infoField);
+  virtual void TrendsPreconfOpening(const CString& name, BOOL switchArg, BOOL updateTitle, BOOL askUser, BOOL report,
+                                    BOOL infoField);
   // The frozen state the control reports brought to the tools and the view information fields.
   void UpdateTrendsState();
   // First, previous, next and last enabled by the trend log's position (all enabled in the graph).

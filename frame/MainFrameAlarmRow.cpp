@@ -7,7 +7,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "foundation/ListCommDriver.h"
+#include "services/ListCommDriver.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/OleException.h"

@@ -10,7 +10,7 @@
 #include "services/LoginHandlerState.h"
 #include "controls/ActBarTool.h"
 #include "foundation/FileSysUtils.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/OleException.h"
 #include "platform/core/Handles.h"

@@ -1,24 +1,15 @@
-// CMainFrame: the dialogs the frame shows itself: the login dialog and the Select Window dialog, and the
-// bar's look that every dialog the frame shows takes over.
+// CMainFrame: the Select Window dialog the frame shows itself, and the bar's look that every dialog the
+// frame shows takes over (the login dialog: login/MainFrameLoginDialog.cpp).
 
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "services/LoginHandlerState.h"
 #include "frame/SelectWindow.h"
-#include "login/MenuLoginDlg.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleVariant.h"
 #include "platform/trace/Trace.h"
 
-void CMainFrame::LoginDlgDeleter::operator()(CMenuLoginDlg* dialog) const { delete dialog; }
-
 void CMainFrame::SelectWindowDeleter::operator()(SelectWindow* dialog) const { delete dialog; }
-
-CMenuLoginDlg& CMainFrame::GetLoginDialog() {
-  if (!m_loginDialog) m_loginDialog.reset(new CMenuLoginDlg(this));
-  return *m_loginDialog;
-}
 
 SelectWindow& CMainFrame::GetSelectWindowDialog() {
   if (!m_selectWindowDialog) m_selectWindowDialog.reset(new SelectWindow);
@@ -35,64 +26,6 @@ void CMainFrame::TakeOverBarLook(CFontModifierDialog& dialog) {
   const COleDispatchDriver barFont(GetActbarUtils().GetDlgColorsAndFont(fore, back, selection, font, pointSize, TRUE));
   dialog.SetModifiedFont(font, fore);
   dialog.ApplyDialogFont();
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Login dialog
-
-void CMainFrame::OnMainLogin() { ShowTheLoginDialog(FALSE, FALSE, TRUE, TRUE); }
-
-BOOL CMainFrame::ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin) {
-  TRACE(u"CMainFrame::ShowTheLoginDialog(...)\n");
-  CCorvaneApp* app = App();
-  if (!app) return FALSE;
-  // The preselected user and application: -setlogin over a logged-out or anonymous session, else the
-  // -login values once (they are emptied after their first use).
-  CCmdLine& cmdLine = app->m_cmdLine;
-  const BOOL loggedIn = app->IsUserLoggedIn();
-  const BOOL anonymous =
-      loggedIn && app->m_loginHandler && app->m_loginHandler->IsAnonymousSession(app->m_communication);
-  CString user;
-  CString application;
-  if ((loggedIn && anonymous && cmdLine.m_setLogin) || (!loggedIn && cmdLine.m_setLogin)) {
-    user = cmdLine.GetSetLoginUserName();
-    application = cmdLine.GetSetLoginApplication();
-  } else if (!loggedIn) {
-    user = cmdLine.GetLoginUserName();
-    application = cmdLine.GetLoginApplication();
-    cmdLine.ClearLoginValues();
-  }
-  CMenuLoginDlg& dialog = GetLoginDialog();
-  if (dialog.GetSafeHwnd() && closeExisting) dialog.DestroyWindow();
-  if (!dialog.GetSafeHwnd()) {
-    dialog.m_dialogLogoFile = GetFilePathGen().GetDialogLogoFile();
-    dialog.m_appDialogLogoFile = GetFilePathGen().GetAppDialogLogoFile();
-    if (!dialog.CreateLoginWindow()) return FALSE;
-  }
-  if (!dialog.InitializeDialogContents(skipCheck, knownConnected, application, user, automaticLogin)) return FALSE;
-  if (!dialog.GetSafeHwnd()) return FALSE;
-  TakeOverBarLook(dialog);
-  dialog.CenterWindow(this);
-  dialog.UpdateWindow();
-  dialog.ShowWindow(SW_SHOW);
-  return TRUE;
-}
-
-void CMainFrame::MakeLoginDialogCenter(BOOL reset, BOOL refont, BOOL centre) {
-  TRACE(u"CMainFrame::MakeLoginDialogCenter(...)\n");
-  if (!m_loginDialog || !m_loginDialog->GetSafeHwnd() || !m_loginDialog->IsWindowVisible()) return;
-  CMenuLoginDlg& dialog = *m_loginDialog;
-  // While a login is busy the session's look is being set up: the dialog keeps the one it has.
-  if (refont && !m_bLoginBusy) TakeOverBarLook(dialog);
-  if (reset) dialog.InitDlgLoggedOut();
-  if (centre) dialog.CenterWindow(this);
-  dialog.UpdateWindow();
-  dialog.ShowWindow(SW_SHOW);
-  dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-}
-
-void CMainFrame::DestroyLoginDialogWindow() {
-  if (m_loginDialog && m_loginDialog->GetSafeHwnd()) m_loginDialog->DestroyWindow();
 }
 
 // ---------------------------------------------------------------------------------------------------------

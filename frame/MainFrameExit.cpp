@@ -3,7 +3,7 @@
 #include "frame/MainFrame.h"
 
 #include "definitions/ZoomHandling.h"
-#include "view/BBPropertySheet.h"
+#include "app/BBPropertySheet.h"
 
 #include "app/CorvaneApp.h"
 #include "frame/DisplayShortcuts.h"

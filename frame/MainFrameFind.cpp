@@ -5,7 +5,7 @@
 
 #include "app/CorvaneApp.h"
 #include "controls/DVObject.h"
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 #include "frame/PDVersionUpgrade.h"
 #include "frame/ShortcutKeysDlg.h"
 #include "platform/com/OleDispatchDriver.h"

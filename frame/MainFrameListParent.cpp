@@ -6,7 +6,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/DispArgs.h"
 #include "platform/com/DispatchObject.h"

@@ -15,7 +15,7 @@
 #include "controls/DVPlayer.h"
 #include "controls/DVVariable.h"
 #include "controls/DVView.h"
-#include "foundation/ListCommDriver.h"
+#include "services/ListCommDriver.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/OleException.h"

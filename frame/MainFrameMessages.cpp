@@ -7,7 +7,7 @@
 #include "app/CorvaneApp.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "frame/DisplayShortcuts.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchByName.h"

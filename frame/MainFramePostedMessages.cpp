@@ -6,7 +6,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "foundation/ListCommDriver.h"
+#include "services/ListCommDriver.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/time/Clock.h"

@@ -13,7 +13,7 @@
 #include "app/SplashDlg.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/ViewHistoryTools.h"
-#include "login/LoginHandler.h"
+#include "services/LoginHandlerState.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchDriver.h"
@@ -37,7 +37,8 @@ const char16_t* const kCreationStepNames[] = {
     u"CreateMeasReportsControl", u"CreateEABListComm",    u"CreateCommonPrint",   u"CreateCommObjects",
     u"CreateOPCHandler",    u"CreateColorSettingTool"};
 
-CLoginHandler* LoginHandlerOf(CCorvaneApp& app) { return dynamic_cast<CLoginHandler*>(app.m_loginHandler); }
+// The login handler's own login; null for a state that has none.
+ISystemLogin* LoginHandlerOf(CCorvaneApp& app) { return dynamic_cast<ISystemLogin*>(app.m_loginHandler); }
 
 void Wipe(CString& text) {
   platform::text::SecureWipe(text.qstr());
@@ -131,7 +132,7 @@ void CMainFrame::ChooseStartDisplayAtStartup(CCorvaneApp& app, int& connectionCh
   app.CheckIfOneOfTheListViews(start, kind, variant);
   const BOOL listView = kind >= 1;
   if (!listView && !geometryGiven) ApplyFullScreenCheckMark();
-  if (CLoginHandler* handler = LoginHandlerOf(app)) {
+  if (ISystemLogin* handler = LoginHandlerOf(app)) {
     int connected = 0;
     int loggedIn = 0;
     handler->CheckConnectionExists(&connected, &loggedIn, FALSE);
@@ -237,7 +238,7 @@ LRESULT CMainFrame::CreateControlsWithoutStartupIniAndLoginDlg(WPARAM, LPARAM) {
   int available = 0;
   if (!CommonPartOrExit(checked, available)) return 1;
   if (!checked && app) {
-    if (CLoginHandler* handler = LoginHandlerOf(*app)) {
+    if (ISystemLogin* handler = LoginHandlerOf(*app)) {
       int connected = 0;
       int loggedIn = 0;
       handler->CheckConnectionExists(&connected, &loggedIn, FALSE);
@@ -254,7 +255,7 @@ LRESULT CMainFrame::CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce(WPAR
   int available = 0;
   if (!CommonPartOrExit(checked, available)) return 1;
   if (app == nullptr) return 1;
-  CLoginHandler* handler = LoginHandlerOf(*app);
+  ISystemLogin* handler = LoginHandlerOf(*app);
   if (checked && !available) {
     app->ReleaseSessionMutex();
     return 1;
@@ -280,7 +281,7 @@ LRESULT CMainFrame::CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce(WPAR
 // Logs in with the session another instance deposited for this one, then schedules the start display.
 // Every way out releases the session mutex; a failed login schedules nothing.
 void CMainFrame::LoginOnceWithHandedOverSession(CCorvaneApp& app, int connectionChecked) {
-  CLoginHandler& handler = *LoginHandlerOf(app);
+  ISystemLogin& handler = *LoginHandlerOf(app);
   CString texts[6];
   // Only a deposit made for this instance's own id is taken; without -instanceid there is none.
   if (!app.m_cmdLine.m_instanceIdGiven ||
@@ -300,11 +301,11 @@ void CMainFrame::LoginOnceWithHandedOverSession(CCorvaneApp& app, int connection
     return;
   }
   if (!app.IsUserLoggedIn()) {
-    if (!app.m_cmdLine.GetStartDisplay().IsEmpty() || !handedDisplay.IsEmpty()) handler.m_startDisplayGiven = TRUE;
+    if (!app.m_cmdLine.GetStartDisplay().IsEmpty() || !handedDisplay.IsEmpty()) app.m_loginHandler->m_startDisplayGiven = TRUE;
     app.m_currentView = CCorvaneApp::kProcessDisplaySlot;
     int communication = 0;
     const HRESULT result = handler.LoginToSystem(application, user, password, role, &communication, TRUE, FALSE,
-                                                 TRUE, CLoginHandler::kUserLogin);
+                                                 TRUE, ISystemLogin::kUserLogin);
     // The handed-over password is not kept once the login has used it.
     Wipe(password);
     if (!communication) {
@@ -465,12 +466,13 @@ LRESULT CMainFrame::OnActivateAppForLumen(WPARAM, LPARAM) {
 // and another user replaces the session. FALSE when the handler ends here (no connection, a failed login).
 BOOL CMainFrame::FollowHandedOverLogin(CCorvaneApp& app, const CString& user, CString& password,
                                        const CString& application) {
-  CLoginHandler* handler = dynamic_cast<CLoginHandler*>(app.m_loginHandler);
+  ISystemLogin* handler = LoginHandlerOf(app);
   if (!handler) return TRUE;
+  CLoginHandlerState& state = *app.m_loginHandler;
   const BOOL complete = !user.IsEmpty() && !application.IsEmpty();
   if (!app.IsUserLoggedIn()) return complete ? LoginForHandOver(app, user, password, application) : TRUE;
   if (!complete) {
-    handler->LogoutCleaning(FALSE, FALSE, FALSE);
+    state.LogoutCleaning(FALSE, FALSE, FALSE);
     return TRUE;
   }
   CString handedUser(user);
@@ -478,27 +480,27 @@ BOOL CMainFrame::FollowHandedOverLogin(CCorvaneApp& app, const CString& user, CS
   CString handedApplication(application);
   handedApplication.MakeUpper();
   CString communicationUser;
-  handler->GetSessionUserName(app.m_communication, communicationUser);
+  state.GetSessionUserName(app.m_communication, communicationUser);
   communicationUser.MakeUpper();
   CString sessionUser;
   handler->GetSessionUserName(sessionUser);
   sessionUser.MakeUpper();
-  CString loggedInApplication(handler->m_appName);
+  CString loggedInApplication(state.m_appName);
   loggedInApplication.MakeUpper();
   if (handedUser == communicationUser || (handedUser == sessionUser && handedApplication == loggedInApplication)) {
     return TRUE;
   }
-  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  state.LogoutCleaning(FALSE, FALSE, FALSE);
   return LoginForHandOver(app, user, password, application);
 }
 
 BOOL CMainFrame::LoginForHandOver(CCorvaneApp& app, const CString& user, CString& password,
                                   const CString& application) {
-  CLoginHandler& handler = *dynamic_cast<CLoginHandler*>(app.m_loginHandler);
-  handler.m_externalLogin = TRUE;
+  ISystemLogin& handler = *LoginHandlerOf(app);
+  app.m_loginHandler->m_externalLogin = TRUE;
   int communication = 0;
   const HRESULT result = handler.LoginToSystem(application, user, password, CString(), &communication, FALSE, TRUE,
-                                               TRUE, CLoginHandler::kUserLogin);
+                                               TRUE, ISystemLogin::kUserLogin);
   // The handed-over password is not kept once the login has used it.
   Wipe(password);
   if (!communication) {

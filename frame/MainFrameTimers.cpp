@@ -6,7 +6,7 @@
 #include "app/CorvaneApp.h"
 #include "services/LoginHandlerState.h"
 #include "foundation/IniFileHandle.h"
-#include "frame/InstanceNoticeDriver.h"
+#include "app/InstanceNoticeDriver.h"
 #include "platform/com/OleException.h"
 #include "foundation/FileSysUtils.h"
 #include "platform/trace/Trace.h"

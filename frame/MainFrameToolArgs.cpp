@@ -5,7 +5,7 @@
 
 #include "frame/MainFrame.h"
 
-#include "app/CommunicationDriver.h"
+#include "services/CommunicationDriver.h"
 #include "app/CorvaneApp.h"
 #include "controls/ActBarTool.h"
 #include "platform/com/DispatchByName.h"
@@ -239,6 +239,16 @@ CString CMainFrame::JoinCommandLineArgs(const std::vector<CString>& args) {
     text += platform::shell::QuoteArgument(Unquoted(args[i]), true);
   }
   return text;
+}
+
+std::vector<CString> CMainFrame::GetArgsForObject(const CString& appName, const ObjectCommandContext& c,
+                                                  const CString& rawText30) {
+  return GetArgsForMenusVec(appName, c.opcItemId, c.extendedName, c.objectName, c.group, c.requiredLevel,
+                            c.currentLevel, c.mappedVariablesText, c.attributesText, c.rect, rawText30, TRUE);
+}
+
+CString CMainFrame::GetArgsForObjectText(const CString& appName, const ObjectCommandContext& context) {
+  return JoinCommandLineArgs(GetArgsForObject(appName, context));
 }
 
 CString CMainFrame::GetArgsForMenus() {

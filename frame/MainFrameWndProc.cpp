@@ -12,7 +12,7 @@
 #include "protocol/CommandIds.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/DisplayShortcuts.h"
-#include "frame/InstanceNoticeDriver.h"
+#include "app/InstanceNoticeDriver.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/com/OleException.h"

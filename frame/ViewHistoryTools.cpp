@@ -3,7 +3,6 @@
 #include "commandbar/ActBarHelper.h"
 #include "controls/ActBarTool.h"
 #include "protocol/CommandIds.h"
-#include "frame/FrameCommandTable.h"
 #include "frame/ViewHistory.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
@@ -16,9 +15,9 @@ using barctl::kBarApplyTool;
 }  // namespace
 
 std::vector<LONG> CViewHistoryTools::ToolIds(BOOL forward) const {
-  const CommandRow* command = CFrameCommandTable::FindRow(forward ? cmd::kForwardMenuItem : cmd::kBackMenuItem);
-  std::vector<LONG> ids{static_cast<LONG>(command->id)};
-  if (m_bar && m_bar->m_newLayoutType) ids.push_back(static_cast<LONG>(command->twinId));
+  std::vector<LONG> ids{static_cast<LONG>(forward ? cmd::kForwardMenuItem : cmd::kBackMenuItem)};
+  if (m_bar && m_bar->m_newLayoutType)
+    ids.push_back(static_cast<LONG>(forward ? cmd::kForwardToolbarTool : cmd::kBackToolbarTool));
   return ids;
 }
 

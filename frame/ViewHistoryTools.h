@@ -1,6 +1,6 @@
 #pragma once
 // CViewHistoryTools: the bar side of the view history: the captions and the enabled state of the Back and
-// Forward tools, each a menu item and its toolbar twin (the rows of the frame's command table). The toolbar
+// Forward tools, each a menu item and its toolbar twin (paired as in the frame's command table). The toolbar
 // tools take part only in the new layout. A caption is written only when it changes, and every change is carried over to
 // all copies of the tool in the bar. A bar without its window, or without the tool, is left alone.
 // UI thread only.

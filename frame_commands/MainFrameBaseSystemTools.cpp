@@ -7,7 +7,7 @@
 
 #include "app/CorvaneApp.h"
 #include "controls/ActBarTool.h"
-#include "foundation/ListCommDriver.h"
+#include "services/ListCommDriver.h"
 #include "foundation/NLSResourceLoader.h"
 #include "login/DMSManager.h"
 #include "login/LoginHandler.h"

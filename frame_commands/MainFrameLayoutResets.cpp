@@ -11,7 +11,7 @@
 #include "controls/ActBarBand.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/ResetIcons.h"
 #include "frame/ResetLayout.h"

@@ -5,7 +5,7 @@
 
 #include "frame/MainFrame.h"
 
-#include "app/CommunicationDriver.h"
+#include "services/CommunicationDriver.h"
 #include "app/CorvaneApp.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActBarTool.h"

@@ -7,7 +7,7 @@
 
 #include "app/CorvaneApp.h"
 #include "controls/ActBarTool.h"
-#include "custom_commands/CustCmdManager.h"
+#include "layout/CustCmdManager.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/NLSResourceLoader.h"
@@ -74,8 +74,37 @@ CMainFrame::MenuContext CMainFrame::ReadMenuContext() {
   context.text5 = menu.GetContextText5();
   context.text6 = menu.GetContextText6(context.secondList);
   context.text7 = menu.GetContextText7();
-  context.rect = menu.GetContextRect();
-  menu.GetObjectAuthorization(context.group, context.requiredLevel, context.currentLevel);
+  // The rectangle and rights stay in the menu object after an object's menu: the display's menu has none.
+  if (m_menuHoldsObjectItems) {
+    context.rect = menu.GetContextRect();
+    menu.GetObjectAuthorization(context.group, context.requiredLevel, context.currentLevel);
+  }
+  return context;
+}
+
+ObjectCommandContext CMainFrame::ObjectContextOf(const MenuContext& menu, const CString& group, int requiredLevel,
+                                                 int currentLevel) {
+  auto pairs = [](const std::vector<CString>& texts) {
+    AttributeList list;
+    for (const CString& text : texts) {
+      const int equals = text.Find(u'=');
+      list.push_back(equals < 0 ? AttributePair{text, CString()}
+                                : AttributePair{text.Left(equals), text.Mid(equals + 1)});
+    }
+    return list;
+  };
+  ObjectCommandContext context;
+  context.group = group;
+  context.requiredLevel = CString::Formatted(u"%d", requiredLevel);
+  context.currentLevel = CString::Formatted(u"%d", currentLevel);
+  context.attributesText = menu.text1;
+  context.extendedName = menu.text2;
+  context.objectName = menu.text3;
+  context.opcItemId = menu.text5;
+  context.mappedVariablesText = menu.text6;
+  context.attributes = pairs(menu.firstList);
+  context.mappedVariables = pairs(menu.secondList);
+  context.rect = menu.rect;
   return context;
 }
 
@@ -175,7 +204,7 @@ BOOL CMainFrame::RunItemFile(const CString& path, const MenuContext& context) {
       command.kind = 7;
       command.fields = {value};
     }
-    ExecuteMenuItemCommand(command);
+    ExecuteMenuItemCommand(command, context);
   }
   return attempted;
 }
@@ -228,26 +257,26 @@ BOOL CMainFrame::AuthorizeMenuItemAction(const CString& group, const CString& le
   return TRUE;
 }
 
-void CMainFrame::ExecuteMenuItemCommand(const MenuItemCommand& command) {
+void CMainFrame::ExecuteMenuItemCommand(const MenuItemCommand& command, const MenuContext& menu) {
   if (m_executeMenuItemCommand) {
     m_executeMenuItemCommand(command);
     return;
   }
+  const ObjectCommandContext context =
+      ObjectContextOf(menu, command.group, command.requiredLevel, command.currentLevel);
   if (command.kind == 0) {
     // An ActiveX tool: the view's tool launcher makes it from the platform's registry only.
     if (CCorvaneView* view = GetCorvaneView(); view && !command.fields.empty()) {
-      view->DoToolLauncherSaOpenDialog(command.fields[0], CString(), {}, {}, CString());
+      view->DoToolLauncherSaOpenDialog(command.fields[0], context.extendedName, GetArgsForObject(CString(), context),
+                                       context.attributes, context.opcItemId);
     }
     return;
   }
   auto field = [&](size_t i) { return i < command.fields.size() ? command.fields[i] : CString(); };
   // The fields are the command's own: the executor puts the kind's tag in front.
   const CString text = CCustCmdManager::GenerateCustomCommandString(command.kind, field(0), field(1), field(2),
-                                                                    field(3), field(4), field(5), FALSE);
-  ObjectCommandContext context;
-  context.group = command.group;
-  context.requiredLevel = CString::Formatted(u"%d", command.requiredLevel);
-  context.currentLevel = CString::Formatted(u"%d", command.currentLevel);
+                                                                    field(3), field(4), field(5), FALSE) +
+                       command.suffix;
   ExecuteTextCmd(command.kind, text, 1, context);
 }
 

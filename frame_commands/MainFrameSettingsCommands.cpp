@@ -21,7 +21,7 @@
 #include "protocol/BarIds.h"
 #include "protocol/BaseSystemIds.h"
 #include "protocol/CommandIds.h"
-#include "view/BusbarColoringSettings.h"
+#include "app/BusbarColoringSettings.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include "commandbar/BarProps.h"
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/DispArgs.h"
 #include "platform/com/OleDispatchException.h"

@@ -13,12 +13,12 @@
 // User-interface thread only (debug builds check the layout entry points).
 
 #include "commandbar/ActBarHelper.h"
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 #include "commandbar/FSMenu.h"
 #include "commandbar/ToolIdCache.h"
 #include "controls/ActBarBand.h"
-#include "custom_commands/CustCmdManager.h"
-#include "definitions/AuthGroupHandle.h"
+#include "layout/CustCmdManager.h"
+#include "layout/AuthGroupHandle.h"
 #include "definitions/GenericDisplay.h"
 #include "definitions/ListDisplayDefs.h"
 #include "definitions/ProcessDisplayDefs.h"

@@ -9,7 +9,7 @@
 #include "lists/TracedControlCall.h"
 
 #include "app/CorvaneApp.h"
-#include "foundation/ListCommDriver.h"
+#include "services/ListCommDriver.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/SafeArray.h"
 #include "platform/trace/Trace.h"

@@ -8,7 +8,7 @@
 #include "app/CorvaneApp.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActBarTool.h"
-#include "foundation/ListCommDriver.h"
+#include "services/ListCommDriver.h"
 #include "foundation/NLSResourceLoader.h"
 #include "lists/MeasReportCalls.h"
 #include "platform/com/OleDispatchDriver.h"

@@ -8,7 +8,7 @@
 #include "commandbar/BarCollection.h"
 #include "commandbar/BarProps.h"
 #include "definitions/GenericDisplay.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"

@@ -122,7 +122,7 @@ CString CLoginHandler::GetBaseSystemSessionId() {
   return id;
 }
 
-CMainFrame* CLoginHandler::MainFrame() const { return dynamic_cast<CMainFrame*>(m_app.GetMainFrame()); }
+CMainFrame* CLoginHandler::MainFrame() const { return CMainFrame::FromWindow(m_app.GetMainFrame()); }
 
 void CLoginHandler::ResetDisplayWatchdog() {
   if (CCorvaneView* view = m_app.GetCorvaneView()) view->m_displayWatchdog.SetLastUpdate(0.0);

@@ -31,12 +31,11 @@
 class CCorvaneApp;
 class CMainFrame;
 
-class CLoginHandler : public CLoginHandlerState, public CAorHandler, public CHookedMessageBox {
+class CLoginHandler : public CLoginHandlerState,
+                      public ISystemLogin,
+                      public CAorHandler,
+                      public CHookedMessageBox {
  public:
-  // Login modes.
-  static constexpr int kUserLogin = 0;
-  static constexpr int kAnonymousLogin = 1;
-  static constexpr int kSingleSignOnLogin = 2;
   // Relogin modes of a logout.
   static constexpr int kAnonymousSessionLogout = 1;
   static constexpr int kUserLogoutWithAnonymousLogin = 2;
@@ -51,17 +50,11 @@ class CLoginHandler : public CLoginHandlerState, public CAorHandler, public CHoo
 
   // --- Login ---
 
-  // Logs in (mode 0 user and password, 1 anonymous, 2 single sign-on). `connected` (may be null) is 0 when
-  // the base system could not be reached. 0 also when the base system's session was already logged in
-  // (nothing done). Without withRoleAndPostLogin the caller picks the role and runs the post-login actions
-  // (m_loginInProgress stays set until then).
+  // The login and the connection check (the login modes are ISystemLogin's).
   HRESULT LoginToSystem(const CString& appName, const CString& userName, const CString& password,
                         const CString& role, int* connected, BOOL skipConnectionCheck, BOOL loadListPreconf,
-                        BOOL withRoleAndPostLogin, int mode);
-  // Polls the base system (at most 100 times, 50 ms apart). Connected: `connected` 1 and the logged-in
-  // check (LoggedInInit); returns 1 when that succeeded. Not connected: the handler is logged out, the
-  // communication objects are made again, the user is told unless `silent`; returns 0.
-  int CheckConnectionExists(int* connected, int* loggedIn, BOOL silent);
+                        BOOL withRoleAndPostLogin, int mode) override;
+  int CheckConnectionExists(int* connected, int* loggedIn, BOOL silent) override;
   // How often and how far apart the connection check asks (tests shorten them).
   int m_connectionCheckPolls = 100;
   DWORD m_connectionCheckIntervalMs = 50;
@@ -95,7 +88,7 @@ class CLoginHandler : public CLoginHandlerState, public CAorHandler, public CHoo
 
   // --- Session queries (E_FAIL, output untouched, while nobody is logged in) ---
 
-  HRESULT GetSessionUserName(CString& name);
+  HRESULT GetSessionUserName(CString& name) override;
   HRESULT GetSessionRole(CString& role);
   HRESULT GetSessionUserLanguage(CString& language);
   BOOL IsAnonymousSession();

@@ -3,7 +3,7 @@
 #include "login/LoginHandler.h"
 
 #include "app/CorvaneApp.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "frame/MainFrame.h"
 #include "login/LoginServerDriver.h"

@@ -5,12 +5,14 @@
 
 #include "app/CorvaneApp.h"
 #include "app/CorvaneDoc.h"
+#include "app/CmdLine.h"
 #include "app/CrashNotice.h"
 #include "app/DemoInstall.h"
 #include "frame/MainFrame.h"
 #include "login/LoginHandler.h"
 #include "platform/com/AutomationBus.h"
 #include "platform/core/PlatformConfig.h"
+#include "platform/crash/CrashHandler.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TerminationSignals.h"
@@ -24,6 +26,7 @@
 #include "view/CorvaneView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <fontconfig/fontconfig.h>
 
 #include <csignal>
@@ -42,10 +45,13 @@ sigset_t TerminationSignalSet() {
   return set;
 }
 
-// SIGTERM, SIGINT and SIGHUP wait from the program's first step until their handlers are installed: the
-// refusal of a runtime folder is printed while the statics are made, and a starter that stops the program
-// on seeing it must end it in order, not by the signal's default action.
-__attribute__((constructor(101))) void HoldTerminationSignals() {
+// The program's first step, before any static object is made. No core file is written from here on: a fault
+// this early would leave one holding the arguments, the -login password among them. SIGTERM, SIGINT and
+// SIGHUP wait until their handlers are installed: the refusal of a runtime folder is printed while the
+// statics are made, and a starter that stops the program on seeing it must end it in order, not by the
+// signal's default action.
+__attribute__((constructor(101))) void FirstStep() {
+  platform::crash::TurnCoreFilesOff();
   const sigset_t set = TerminationSignalSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
@@ -118,6 +124,16 @@ void AnswerDialogsOnStderr() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else: every user of the machine can read the argument vector (/proc/<pid>/cmdline), so
+  // the -login password leaves it now; the program's parser reads the arguments from its own copy.
+  platform::ui::SetProgramArguments(argc, argv);
+  {
+    CCmdLine secrets;
+    platform::ui::HideSecretArguments(secrets);
+  }
+  // Dumps go to the folder that is current now until the installation's temporary folder is known, also when
+  // the working folder changes meanwhile.
+  platform::crash::SetDumpFolder(QDir::currentPath());
   // A write to a pipe whose reader has gone (stderr of a starter that ended, a closed log pipe) fails with
   // EPIPE instead of ending the program. Programs it starts get default handling back from the launcher.
   std::signal(SIGPIPE, SIG_IGN);
@@ -126,9 +142,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], CCrashNotice::kArgument) == 0) ReleaseTerminationSignals();
   const int notice = CCrashNotice::RunIfRequested(argc, argv, &RegisterBaseSystemFactories);
   if (notice >= 0) return notice;
-  // The program's parser reads the arguments; the toolkit gets the program name alone, so that none of them
-  // (-style, -reverse, -platform ...) is taken as a toolkit option before the parser sees it.
-  platform::ui::SetProgramArguments(argc, argv);
+  // The toolkit gets the program name alone, so that none of the arguments (-style, -reverse, -platform ...)
+  // is taken as a toolkit option before the program's parser sees it.
   static int toolkitArgc = 1;
   static char* toolkitArgv[] = {argv[0], nullptr};
   const FontConfigurationReader fontConfiguration;

@@ -8,8 +8,8 @@
 // tests install a fake that overrides the virtual members. Without an installed object nobody is logged
 // in, every named value is missing and shadowing fails. User-interface thread only.
 //
-// The members' bodies stay with the application (app/AppServices.cpp): they need its mutex object, its
-// drivers of the base system's objects and its display-name rules.
+// The bodies here are the defaults and what every floor shares (the process's mutexes, the display-name
+// rules); the application overrides the rest.
 
 #include "platform/com/Dispatch.h"
 #include "platform/com/OleVariant.h"
@@ -137,10 +137,19 @@ class CAppServices {
   // without that object.
   virtual HRESULT EvaluateScript(const CString& program, LONG& status, COleVariant& value);
 
-  // Display names; the application object (CCorvaneApp) gives the rules. TRUE when the text carries ".v"
-  // (else ".sd") at its end, before a closing double quote, before a blank, or before ".lnk" at its end;
-  // `position` is the index of the suffix's dot.
-  static BOOL CheckVOrSDSuffixesFound(const CString& text, int& position);
+  // Display file names. Letter case never counts. TRUE when the name carries the suffix in one of these
+  // forms, the first that matches deciding: at its end; before a closing double quote at its end; before a
+  // blank (its last such place); before a double quote and a blank (its last such place); with
+  // `allowShortcut`, before ".lnk" at its end. `position` is the index of the suffix's first character, -1
+  // without a match.
+  static BOOL IsSuffixFound(const CString& name, const CString& suffix, int& position, BOOL allowShortcut);
+  // ".v", else ".sd", shortcut forms allowed.
+  static BOOL CheckVOrSDSuffixesFound(const CString& name, int& position);
+  // The text steps of ParsePDFileName once the name is known (also the stand-ins' form): with `folder`, the
+  // folder before the last backslash without a leading double quote; else the file part, cut before its
+  // display suffix, or, with `stripArguments`, cut at the first blank after the suffix and without its
+  // enclosing double quotes. A name without a display suffix keeps its file part as it is.
+  static CString CutPDFileName(const CString& name, BOOL stripArguments, BOOL folder);
   // Whether the display (empty: the shown one) is "startup.v", "loading.v" or "logo.v", as ParsePDFileName
   // with the strip-arguments flag names it.
   BOOL IsSystemPicture(const CString& displayPath) const;

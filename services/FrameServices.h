@@ -46,6 +46,8 @@ class CFrameServices {
   // bar's display combo box, the view information field (the name it shows comes back), the view history,
   // the history navigation items, the display's own menu and menu items; and the zoom area dialog hidden.
   virtual void UpdateBusbarColoringTools(BOOL notSystemDisplay, BOOL first, BOOL second) = 0;
+  // Hands the busbar colouring settings to the process display (after the settings sheet stored them).
+  virtual void SendBusbarColoringSettings() = 0;
   virtual void LoadAutoZoomingVals() = 0;
   virtual void SelectProcessDisplayComboboxFileName(const CString& file) = 0;
   virtual CString ShowTheFileNameInInfoField(BOOL first, BOOL infoField) = 0;

@@ -2,8 +2,7 @@
 // CLoginHandlerState: the part of the login handler that the application object reads to know who is logged
 // in where. The login handler derives from it; it is created by the start-up sequence and owned by the
 // application object (`m_loginHandler`). A new one is logged out: no application (-1), every flag clear.
-// The bodies of its questions stay with the application (app/LoginHandlerState.cpp), beside the driver of
-// the base system's communication object they use. UI thread only.
+// UI thread only.
 
 #include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
@@ -63,4 +62,32 @@ class CLoginHandlerState {
 
  protected:
   BOOL IsLoggedIn() const { return m_connected && m_appNumber != -1; }
+};
+
+// ISystemLogin: the login handler's own login to the base system, which the frame's start-up runs for a
+// session handed over by another instance or program. The login handler implements it beside its state; a
+// state without it (a stand-in) leaves the base system alone. UI thread only.
+class ISystemLogin {
+ public:
+  // Login modes.
+  static constexpr int kUserLogin = 0;
+  static constexpr int kAnonymousLogin = 1;
+  static constexpr int kSingleSignOnLogin = 2;
+
+  // Logs in (mode 0 user and password, 1 anonymous, 2 single sign-on). `connected` (may be null) is 0 when
+  // the base system could not be reached. 0 also when the base system's session was already logged in
+  // (nothing done). Without withRoleAndPostLogin the caller picks the role and runs the post-login actions
+  // (m_loginInProgress stays set until then).
+  virtual HRESULT LoginToSystem(const CString& appName, const CString& userName, const CString& password,
+                                const CString& role, int* connected, BOOL skipConnectionCheck, BOOL loadListPreconf,
+                                BOOL withRoleAndPostLogin, int mode) = 0;
+  // Polls the base system (at most 100 times, 50 ms apart). Connected: `connected` 1 and the logged-in
+  // check (LoggedInInit); returns 1 when that succeeded. Not connected: the handler is logged out, the
+  // communication objects are made again, the user is told unless `silent`; returns 0.
+  virtual int CheckConnectionExists(int* connected, int* loggedIn, BOOL silent) = 0;
+  // The session's user name as the login manager has it; E_FAIL, output untouched, while nobody is logged in.
+  virtual HRESULT GetSessionUserName(CString& name) = 0;
+
+ protected:
+  ~ISystemLogin() = default;
 };

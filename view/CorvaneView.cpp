@@ -19,12 +19,15 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 IMPLEMENT_DYNCREATE(CCorvaneView, CView)
 
 BEGIN_MESSAGE_MAP(CCorvaneView, CView)
   ON_WM_PAINT()
+  ON_WM_SIZE()
   ON_WM_KEYDOWN()
   ON_WM_KEYUP()
   ON_WM_SYSKEYDOWN()
@@ -47,6 +50,7 @@ constexpr int kScrollWorldOffset = 16384;
 }  // namespace
 
 CCorvaneView::CCorvaneView() : m_noteMarkDlg(std::make_unique<CNoteMarkDlg>()) {
+  s_livingViews.push_back(this);
   BuildEventSink();
   ResetInitialZoomArea();
   ResetStoredZoomArea();
@@ -65,6 +69,7 @@ CCorvaneView::~CCorvaneView() {
     m_eventSink = nullptr;
   }
   if (m_noteMarkDlg && m_noteMarkDlg->GetSafeHwnd()) m_noteMarkDlg->DestroyWindow();
+  s_livingViews.erase(std::remove(s_livingViews.begin(), s_livingViews.end(), this), s_livingViews.end());
 }
 
 void CCorvaneView::PostNcDestroy() {
@@ -141,13 +146,29 @@ void CCorvaneView::OnPaint() {
   // Away from the display, a pending rebuild of the display's own menu is done (not over an object's menu).
   CFrameServices* frame = app->GetFrameServices();
   if (frame && !IsCursorOverDisplay() && !frame->IsObjectContextMenuOpen()) frame->UpdatePictureSpecificMenu(1);
+  FitDisplayControl();
+}
+
+void CCorvaneView::OnSize(UINT type, int cx, int cy) {
+  CView::OnSize(type, cx, cy);
+  // A view that only shrinks is not painted again (the control covers all of it): the size change itself
+  // fits the control.
+  FitDisplayControl();
+}
+
+void CCorvaneView::FitDisplayControl() {
+  CCorvaneApp* app = App();
+  if (app == nullptr || app->m_views.empty() || app->m_views[CCorvaneApp::kProcessDisplaySlot] != this ||
+      !GetSafeHwnd() || !HasPlayerWindow()) {
+    return;
+  }
   CRect view;
   CRect control;
   GetClientRect(&view);
   Player()->GetClientRect(&control);
   if (view == control) return;
   Player()->MoveWindow(&view, TRUE);
-  ZoomChanged(TRUE, FALSE, FALSE, FALSE);
+  ZoomChanged(TRUE, FALSE, TRUE, FALSE);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -219,6 +240,19 @@ void CCorvaneView::OnTimer(UINT_PTR id) {
 
 void CCorvaneView::SetupScrollbars() {
   if (!GetSafeHwnd()) return;
+  // A bar that comes or goes changes the view's size and with it the visible area (the display control
+  // follows the view): the bars are set once more for the area then visible.
+  auto visible = [this] {
+    std::array<LONG, 4> area{};
+    GetVisibleWorldRect(area[0], area[1], area[2], area[3], kWorldCoordinates);
+    return area;
+  };
+  const std::array<LONG, 4> before = visible();
+  ApplyScrollbars();
+  if (visible() != before) ApplyScrollbars();
+}
+
+void CCorvaneView::ApplyScrollbars() {
   SCROLLINFO horizontal;
   SCROLLINFO vertical;
   horizontal.fMask = vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;

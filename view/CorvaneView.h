@@ -19,7 +19,7 @@
 
 #include "controls/DVObject.h"
 #include "foundation/HookedMessageBox.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/com/Dispatch.h"
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
@@ -27,7 +27,7 @@
 #include "protocol/WindowMessages.h"
 #include "services/ShownView.h"
 #include "view/AttributePair.h"
-#include "view/ProcessDisplayWD.h"
+#include "app/ProcessDisplayWD.h"
 
 #include <QPointer>
 
@@ -75,6 +75,15 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   ~CCorvaneView() override;
   CCorvaneView(const CCorvaneView&) = delete;
   CCorvaneView& operator=(const CCorvaneView&) = delete;
+  // `view` as the process display view it is; null when it is no living one. The application object, on a
+  // floor below the view's, finds the view this way: it needs neither a body nor the type information of the
+  // view.
+  static CCorvaneView* FromView(const CView* view) {
+    for (CCorvaneView* living : s_livingViews) {
+      if (static_cast<const CView*>(living) == view) return living;
+    }
+    return nullptr;
+  }
 
   // ---- the view (window, painting, keys, scroll bars) ----
 
@@ -89,8 +98,10 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   // height, position x1 + 16384 and 16383 - y2 clamped); with m_scrollBarsOn 0 both are hidden (range 0..0).
   virtual void SetupScrollbars();
 
-  // The message handlers.
+  // The message handlers. The display control fills the view's client area: at every size change of the
+  // view (login, a bar shown or hidden, the alarm row, full screen, the window's size) and at paint.
   void OnPaint();
+  void OnSize(UINT type, int cx, int cy);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnKeyUp(UINT key, UINT repeat, UINT flags);
   void OnSysKeyDown(UINT key, UINT repeat, UINT flags);
@@ -475,6 +486,9 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The living views, in the order they were made (the constructor adds, the destructor removes).
+  inline static std::vector<CCorvaneView*> s_livingViews;
+
   static CCorvaneApp* App();
   static CLayoutHandling* MainLayout();
   CDVPlayer* Player() const;
@@ -498,11 +512,20 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
                      const std::function<std::vector<NoteKey>(CIniFileHandle&, const CString&)>& keys,
                      const char16_t* caller);
   CString NewNoteId(const CString& file);
+  // Removes the sections of notes whose writing was cut off (a writer killed before the symbol, the last key,
+  // was written); the caller holds "mtxNoteMarkerWrite". Every note is written whole under one hold of it, so
+  // a section without its symbol found under the hold was left by a writer that is gone.
+  void RemoveInterruptedNotes(const CString& file);
   void WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const CString& file, const CString& user,
                     const CString& levelText);
   void PlaceStoredNote(const NoteMarkerInfo& note, CDVObject& object);
   static void DeleteNoteObject(CDVObject& note);
   BOOL MoveZoomPan(LONG x, LONG y, BOOL firstMove);
+  void FitDisplayControl();
+  void ApplyScrollbars();
+  // Ctrl or Alt held at a mouse event over the display while no key mode is set: the key went to another
+  // window (the menu bar takes the keyboard after a lone Alt), and the mode it would have set is entered.
+  void TakeHeldModifierKeys(short shift);
   void ClearNoteMarkerAuthCache();
   BOOL NoteMarkerMoveStep(LONG x, LONG y);
   BOOL NoteMarkerScaleStep(LONG y);

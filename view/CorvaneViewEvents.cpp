@@ -8,7 +8,7 @@
 #include "controls/DVAttributes.h"
 #include "controls/DVPlayer.h"
 #include "controls/DVView.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/EventSink.h"
 #include "platform/com/OleException.h"

@@ -21,12 +21,24 @@ namespace {
 constexpr short kLeftButton = 1;
 constexpr short kRightButton = 2;
 constexpr short kMiddleButton = 4;
+constexpr short kShiftHeld = 1;
+constexpr short kCtrlHeld = 2;
+constexpr short kAltHeld = 4;
 
 }  // namespace
+
+void CCorvaneView::TakeHeldModifierKeys(short shift) {
+  if ((shift & (kCtrlHeld | kAltHeld)) == 0) return;
+  if (m_ctrlZoomMode || m_ctrlShiftZoomOutMode || m_ctrlBandMode || m_altPanMode || m_altPanDragMode) return;
+  const BOOL ctrl = (shift & kCtrlHeld) != 0;
+  BOOL passOn = TRUE;
+  HandleZoomPanKeys(ctrl ? VK_CONTROL : VK_MENU, passOn, (shift & kAltHeld) != 0, ctrl, (shift & kShiftHeld) != 0);
+}
 
 void CCorvaneView::OnMouseDownDvPlayerCtrl(short button, short shift, LONG x, LONG y) {
   ClearNoteMarkerAuthCache();
   if (IsDocumentBusy()) return;
+  TakeHeldModifierKeys(shift);
   CCorvaneApp* app = App();
   POINT press{x, y};
   if (HasPlayerWindow()) Player()->ClientToScreen(&press);
@@ -115,6 +127,7 @@ void CCorvaneView::OnMouseDownDvPlayerCtrl(short button, short shift, LONG x, LO
 
 void CCorvaneView::OnMouseMoveDvPlayerCtrl(short button, short shift, LONG x, LONG y) {
   if (m_clickInProgress || IsDocumentBusy()) return;
+  TakeHeldModifierKeys(shift);
   CCorvaneApp* app = App();
   // The held button: the event's, else the system's (left wins).
   const BOOL leftHeld = (button & kLeftButton) != 0 || GetKeyState(VK_LBUTTON) < 0;

@@ -16,7 +16,7 @@
 #include "foundation/FilePathGen.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
@@ -206,6 +206,15 @@ void CCorvaneView::WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const C
     note.caValue = NewNoteId(file);
   }
   const CString section = NoteSection(note.caValue);
+  // The note is written whole under one hold, so that no other instance finds it half-written. A writer
+  // that ended holding the mutex leaves it abandoned: the first attempt only gives it back.
+  CMtxHandle::Lock lock = LockNoteMarkers();
+  if (!lock.Obtained()) lock = LockNoteMarkers();
+  if (!lock.Obtained()) {
+    TRACE(u"CCorvaneView::CreateNoteMarkerSubdrawing, CheckNoteMarkerIniFileWriteUnLocked FAILED!\n");
+    return;
+  }
+  RemoveInterruptedNotes(file);
   if (!WriteModifiedDateInfo(file, section, TRUE)) {
     TRACE(u"CCorvaneView::CreateNoteMarkerSubdrawing, WriteModifiedDateInfo FAILED!\n");
   }

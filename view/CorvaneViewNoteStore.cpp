@@ -12,9 +12,9 @@
 #include "foundation/FilePathGen.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
-#include "frame/InstanceNoticeDriver.h"
+#include "app/InstanceNoticeDriver.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
@@ -176,6 +176,7 @@ BOOL CCorvaneView::WriteNoteKeys(const CString& id, const std::function<std::vec
       ReportNoteFileBusy(caller);
       return FALSE;
     }
+    RemoveInterruptedNotes(file);
     const std::vector<NoteKey> values = keys(*ini, file);
     if (values.empty()) return FALSE;
     for (const NoteKey& key : values) {
@@ -257,11 +258,16 @@ BOOL CCorvaneView::RemoveLinkFromNoteMarkerIniFile(const CString& link) {
       [&](CIniFileHandle& ini, const CString& file) {
         const CString section = NoteSection(id);
         if (!ini.IniKeyExists(file, section, u"Links", FALSE)) return std::vector<NoteKey>();
-        std::vector<CString> links = SplitNoteLinks(ini.GetIniString(file, section, u"Links"));
+        const CString stored = ini.GetIniString(file, section, u"Links");
+        std::vector<CString> links = SplitNoteLinks(stored);
+        // Text after the last escape is no link, but it is the note's and stays as it is.
+        int listed = 0;
+        for (const CString& each : links) listed += each.GetLength() + CString(kLineEscape).GetLength();
+        const CString rest = stored.Mid(listed);
         for (auto it = links.begin(); it != links.end(); ++it) {
           if (*it != link) continue;
           links.erase(it);
-          return std::vector<NoteKey>{{u"Links", JoinNoteLines(links)}};
+          return std::vector<NoteKey>{{u"Links", JoinNoteLines(links) + rest}};
         }
         return std::vector<NoteKey>();
       },
@@ -277,6 +283,7 @@ BOOL CCorvaneView::DeleteAppropriateSection(const CString& section, const CStrin
     ReportNoteFileBusy(u"DeleteAppropriateSection");
     return FALSE;
   }
+  RemoveInterruptedNotes(noteFile);
   if (!ini->IniSectionExists(noteFile, section, FALSE)) return FALSE;
   return ini->DeleteIniSection(noteFile, section);
 }

@@ -1,6 +1,6 @@
 #include "view/DisplayErrorLog.h"
 
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/fs/PathMap.h"
 
 #include <QFile>

@@ -13,7 +13,7 @@
 
 namespace {
 
-CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+CMainFrame* Frame() { return CMainFrame::FromWindow(AfxGetMainWnd()); }
 CLayoutHandling* Layout() { return dynamic_cast<CLayoutHandling*>(AfxGetMainWnd()); }
 CCorvaneApp* App() { return dynamic_cast<CCorvaneApp*>(AfxGetApp()); }
 
@@ -86,15 +86,12 @@ void CMainFrameClickHost::UpdatePictureSpecificMenu() {
 std::vector<CString> CMainFrameClickHost::GetArgsForMenusVec(const CString& applicationName,
                                                              const ObjectCommandContext& c) {
   CMainFrame* frame = Frame();
-  if (!frame) return {};
-  return frame->GetArgsForMenusVec(applicationName, c.opcItemId, c.extendedName, c.objectName, c.group,
-                                   c.requiredLevel, c.currentLevel, c.mappedVariablesText, c.attributesText, c.rect,
-                                   CString(), TRUE);
+  return frame ? frame->GetArgsForObject(applicationName, c) : std::vector<CString>();
 }
 
-CString CMainFrameClickHost::GetArgsForMenus(const CString&, const ObjectCommandContext&) {
-  if (CMainFrame* frame = Frame()) return frame->GetArgsForMenus();
-  return CString();
+CString CMainFrameClickHost::GetArgsForMenus(const CString& applicationName, const ObjectCommandContext& context) {
+  CMainFrame* frame = Frame();
+  return frame ? frame->GetArgsForObjectText(applicationName, context) : CString();
 }
 
 CFSMenu* CMainFrameClickHost::GetFSMenu() {

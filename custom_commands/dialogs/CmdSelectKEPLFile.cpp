@@ -4,7 +4,7 @@
 #include "custom_commands/dialogs/RestrictedFileChooser.h"
 #include "foundation/CommonUtils.h"
 #include "foundation/DialogLocalizer.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/Bstr.h"
 #include "platform/fs/FileApi.h"

@@ -1,7 +1,7 @@
 #include "custom_commands/dialogs/CmdSetAlarmIndicator.h"
 
 #include "foundation/DialogLocalizer.h"
-#include "foundation/ListCommDriver.h"
+#include "services/ListCommDriver.h"
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"
 #include "platform/trace/Trace.h"

@@ -204,14 +204,18 @@ bool Install(const QString& prefix) {
   sigemptyset(&action.sa_mask);
   for (const int signal : kFaultSignals) ok = sigaction(signal, &action, nullptr) == 0 && ok;
   std::set_terminate(OnTerminate);
+  ok = TurnCoreFilesOff() && ok;
+  g_state.installed.store(true);
+  return ok;
+}
+
+bool TurnCoreFilesOff() {
   // The dump is the record of a fault. A core file would hold the process's memory, passwords included,
   // for anybody who can read where it lands: none is written (programs it starts inherit the limit).
   rlimit core{};
   getrlimit(RLIMIT_CORE, &core);
   core.rlim_cur = 0;
-  ok = setrlimit(RLIMIT_CORE, &core) == 0 && ok;
-  g_state.installed.store(true);
-  return ok;
+  return setrlimit(RLIMIT_CORE, &core) == 0;
 }
 
 bool IsInstalled() { return g_state.installed.load(); }

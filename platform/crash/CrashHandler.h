@@ -8,7 +8,7 @@
 // name when one is taken); then it starts the companion program, when one is set, in a session of its own
 // and does not wait for it; then the signal's default action is restored and the signal raised again, so
 // that the process ends by its signal at once and gives back what it holds. A fault while the first one is
-// handled ends the process at once. Install() also turns core files off (soft limit 0): the dump is the
+// handled ends the process at once. Install() also turns core files off (TurnCoreFilesOff): the dump is the
 // record, and a core would hold the process's memory, passwords included.
 //
 // The handler makes async-signal-safe calls only: no allocation, no stdio, no locks, no Qt. What it needs
@@ -28,10 +28,13 @@ namespace platform::crash {
 // dumps. FALSE when a handler or the alternate stack could not be set.
 bool Install(const QString& prefix);
 bool IsInstalled();
+// Sets the soft core-file limit to 0 (async-signal-safe, needs nothing set up: a program's first step);
+// FALSE when the limit could not be set.
+bool TurnCoreFilesOff();
 // Gives the calling thread an alternate signal stack (kept when it already has one).
 bool PrepareThread();
 
-// The folder of the dumps, a native path; empty: the current folder.
+// The folder of the dumps, a native path; empty: the current folder, whichever it is at the fault.
 void SetDumpFolder(const QString& folder);
 QString DumpFolder();
 // While dumps are disabled a fault writes none; the companion still runs.

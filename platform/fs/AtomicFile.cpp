@@ -43,32 +43,50 @@ void SplitPath(const QByteArray& path, QByteArray* folder, QByteArray* name) {
   *name = slash < 0 ? path : path.mid(slash + 1);
 }
 
-QByteArray Prefix(const QByteArray& name) { return "." + name + ".tmp."; }
+constexpr char kTemporaryMark[] = ".tmp.";
 
-// Parses "<pid>-<start>.<n>" after the prefix; false for a name that is not one of ours.
-bool ParseWriter(const char* rest, std::uint32_t* pid, unsigned long long* start) {
+QByteArray Prefix(const QByteArray& name) { return "." + name + kTemporaryMark; }
+
+// Reads the digits at `*text` and moves past them; false when there are none.
+bool ReadNumber(const char** text, unsigned long long* value) {
+  const char* digits = *text;
+  if (*digits < '0' || *digits > '9') return false;
   char* end = nullptr;
-  const unsigned long p = std::strtoul(rest, &end, 10);
-  if (end == rest || *end != '-') return false;
-  const char* startText = end + 1;
-  const unsigned long long s = std::strtoull(startText, &end, 10);
-  if (end == startText || *end != '.') return false;
+  *value = std::strtoull(digits, &end, 10);
+  *text = end;
+  return true;
+}
+
+// The writer of a temporary file of ours, ".<name>.tmp.<pid>-<start>.<n>" with a name of any file; false
+// for any other file name.
+bool ParseTemporary(const char* fileName, std::uint32_t* pid, unsigned long long* start) {
+  if (fileName[0] != '.') return false;
+  const char* mark = nullptr;
+  for (const char* at = std::strstr(fileName + 1, kTemporaryMark); at; at = std::strstr(at + 1, kTemporaryMark)) {
+    mark = at;
+  }
+  if (!mark || mark == fileName + 1) return false;  // no name before the mark
+  const char* rest = mark + sizeof kTemporaryMark - 1;
+  unsigned long long p = 0, s = 0, n = 0;
+  if (!ReadNumber(&rest, &p) || *rest++ != '-' || !ReadNumber(&rest, &s) || *rest++ != '.' ||
+      !ReadNumber(&rest, &n) || *rest != '\0') {
+    return false;
+  }
   *pid = static_cast<std::uint32_t>(p);
   *start = s;
   return true;
 }
 
-// Removes the temporaries of `name` that writers which no longer run left in the folder.
-void RemoveDeadWritersTemporaries(const QByteArray& folder, const QByteArray& name) {
+// Removes the temporary files that writers which no longer run left in the folder, of whichever file; a
+// temporary of a writer that runs may be in the middle of its write and stays.
+void RemoveDeadWritersTemporaries(const QByteArray& folder) {
   DIR* dir = ::opendir(folder.constData());
   if (!dir) return;
-  const QByteArray prefix = Prefix(name);
   const std::uint32_t self = platform::OwnProcessId();
   while (const dirent* entry = ::readdir(dir)) {
-    if (std::strncmp(entry->d_name, prefix.constData(), static_cast<size_t>(prefix.size())) != 0) continue;
     std::uint32_t pid = 0;
     unsigned long long start = 0;
-    if (!ParseWriter(entry->d_name + prefix.size(), &pid, &start)) continue;
+    if (!ParseTemporary(entry->d_name, &pid, &start)) continue;
     if (pid == self || platform::ProcessRuns(pid, start)) continue;
     ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
@@ -118,7 +136,7 @@ bool WriteFileAtomic(const QString& nativePath, const QByteArray& data, Durabili
   QByteArray folder, name;
   SplitPath(target, &folder, &name);
   if (name.isEmpty()) return false;
-  RemoveDeadWritersTemporaries(folder, name);
+  RemoveDeadWritersTemporaries(folder);
   QByteArray temp;
   const int fd = CreateTemporary(folder, name, &temp);
   if (fd < 0) return false;

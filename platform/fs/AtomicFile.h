@@ -6,8 +6,8 @@
 // replaces. A symbolic link is followed: the file it names is replaced, the link stays.
 //
 // The temporary file is named after the target and the writing process (".<name>.tmp.<pid>-<start>.<n>"),
-// so that a writer killed between writing and renaming leaves nothing for long: the next write of the same
-// file removes the temporaries of processes that no longer run. Thread-safe.
+// so that a writer killed between writing and renaming leaves nothing for long: the next write into the same
+// folder removes the temporaries (of any file) of processes that no longer run, and no other file. Thread-safe.
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "platform/ui/CommandLineInfo.h"
 
 #include "platform/shell/CommandLine.h"
+#include "platform/trace/Trace.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -29,11 +30,23 @@ std::vector<CString> g_arguments;
 bool g_argumentsSet = false;
 // The index into g_arguments of the argument ParseProgramCommandLine hands over now; -1 outside of it.
 int g_parsing = -1;
+// HideSecretArguments runs: a secret leaves the argument vector, the kept copy stays for the real parse.
+bool g_hiding = false;
 
 void ParseOne(CCommandLineInfo& info, const CString& argument, bool isLast) {
   const bool isFlag = platform::ui::IsOptionArgument(argument);
   const CString param = isFlag ? argument.Mid(1) : argument;
   info.ParseParam(param, isFlag ? TRUE : FALSE, isLast ? TRUE : FALSE);
+}
+
+// Hands each of the program's arguments to `info`, telling WipeArgumentBeingParsed which one it is.
+void ParseKept(CCommandLineInfo& info, std::vector<CString>& arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    g_parsing = static_cast<int>(i);
+    ParseOne(info, arguments[i], i + 1 == arguments.size());
+  }
+  g_parsing = -1;
+  for (CString& argument : arguments) argument.SecureEmpty();
 }
 
 }  // namespace
@@ -54,12 +67,19 @@ void ParseCommandLineText(CCommandLineInfo& info, const CString& parameters) {
 
 void ParseProgramCommandLine(CCommandLineInfo& info) {
   std::vector<CString> arguments = ProgramArguments();
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    g_parsing = static_cast<int>(i);
-    ParseOne(info, arguments[i], i + 1 == arguments.size());
-  }
-  g_parsing = -1;
-  for (CString& argument : arguments) argument.SecureEmpty();
+  ParseKept(info, arguments);
+}
+
+void HideSecretArguments(CCommandLineInfo& info) {
+  if (!g_argumentsSet) return;
+  // The program's real parse comes later and traces what it reads; this one stays quiet.
+  const bool tracing = platform::IsTraceOn();
+  platform::SetTraceOn(false);
+  g_hiding = true;
+  std::vector<CString> arguments = g_arguments;
+  ParseKept(info, arguments);
+  g_hiding = false;
+  platform::SetTraceOn(tracing);
 }
 
 void SetProgramArguments(int argc, char** argv) {
@@ -79,7 +99,7 @@ std::vector<CString> ProgramArguments() {
 
 void WipeArgumentBeingParsed() {
   if (g_parsing < 0 || !g_argumentsSet || static_cast<std::size_t>(g_parsing) >= g_arguments.size()) return;
-  g_arguments[static_cast<std::size_t>(g_parsing)].SecureEmpty();
+  if (!g_hiding) g_arguments[static_cast<std::size_t>(g_parsing)].SecureEmpty();
   char* bytes = g_argv[g_parsing + 1];
   explicit_bzero(bytes, std::strlen(bytes));
 }

@@ -56,7 +56,12 @@ void SetProgramArguments(int argc, char** argv);
 std::vector<CString> ProgramArguments();
 // Called from ParseParam while ParseProgramCommandLine hands an argument over that is a secret (a password):
 // its bytes are overwritten in the process's argument vector, which other users of the machine can read
-// (/proc/<pid>/cmdline), and in the kept copy. Does nothing during any other parse.
+// (/proc/<pid>/cmdline), and in the kept copy. During HideSecretArguments only in the argument vector. Does
+// nothing during any other parse.
 void WipeArgumentBeingParsed();
+// The entry point's first step, right after SetProgramArguments: `info` (the program's own parser, used for
+// nothing else) parses the arguments without tracing, so that every secret it marks leaves the argument
+// vector at once; the kept copy keeps it for the program's real parse, which wipes it there.
+void HideSecretArguments(CCommandLineInfo& info);
 
 }  // namespace platform::ui

@@ -3,6 +3,8 @@
 #include "platform/com/OleException.h"
 #include "platform/core/Handles.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/SessionClaim.h"
+#include "platform/trace/Trace.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
 #include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/Installation.h"
@@ -66,11 +68,12 @@ COleVariant WindowsOfAllInstances() {
   return VariantArray(instances);
 }
 
-// The process of the window that receives the distribution-management product's hand-overs; 0 when none.
-pid_t ReceiverProcess() {
-  const auto value = static_cast<std::uint32_t>(CInstanceRecords::Read().value("receiverWindow").toInteger());
-  return static_cast<pid_t>(platform::HandleProcess(platform::HandleFromValue(value)));
-}
+// The role of the process that receives the distribution-management product's hand-overs.
+const QString kReceiverRole = QStringLiteral("handover-receiver");
+
+// The process that receives the distribution-management product's hand-overs, as the kernel tells it (the
+// holder of the receiver role), never as the shared records name it; 0 when none.
+pid_t ReceiverProcess() { return platform::ipc::SessionClaim::Holder(kReceiverRole); }
 
 void Broadcast(const char16_t* name, long wParam) {
   const UINT msg = RegisterWindowMessage(name);
@@ -79,7 +82,7 @@ void Broadcast(const char16_t* name, long wParam) {
 
 }  // namespace
 
-CInstanceHandler::CInstanceHandler() : CServerObject(InstanceHandlerIid()) {
+CInstanceHandler::CInstanceHandler() : CServerObject(InstanceHandlerIid()), m_receiverClaim(kReceiverRole) {
   AddWindowMembers();
   AddInstanceMembers();
   AddLoginOnceMembers();
@@ -92,8 +95,11 @@ void CInstanceHandler::AddWindowMembers() {
   Method(instance::kGetReceiverWindow, u"GetReceiverWindow", [](CDispArgs& a, COleVariant&) {
     a.SetLong(0, CInstanceRecords::Read().value("receiverWindow").toInteger());
   });
-  Method(instance::kSetReceiverWindow, u"SetReceiverWindow", [](CDispArgs& a, COleVariant&) {
+  Method(instance::kSetReceiverWindow, u"SetReceiverWindow", [this](CDispArgs& a, COleVariant&) {
     const long hwnd = a.Long(0);
+    // The process that registers the receiver window takes the receiver role; while another process holds
+    // it, that one stays the receiver.
+    if (!m_receiverClaim.Take() && ReceiverProcess() != getpid()) Throw(E_ACCESSDENIED);
     UpdateOrFail([hwnd](QJsonObject& r) { r["receiverWindow"] = static_cast<qint64>(hwnd); });
   });
   Method(instance::kGetHandOverMessage, u"GetHandOverMessage", [](CDispArgs& a, COleVariant&) {
@@ -309,8 +315,18 @@ void CInstanceHandler::AddLoginOnceMembers() {
       a.SetLong(0, 0);
       return;
     }
-    // Collected means the password was handed over; the records alone do not tell.
-    a.SetLong(0, m_handOver.Poll() ? 2 : 1);
+    // Collected means the password was handed over; the records alone do not tell. A deposit that went to
+    // the receiver of hand-overs did not reach a program this process started: the starter must not count
+    // it as taken.
+    if (!m_handOver.Poll()) {
+      a.SetLong(0, 1);
+      return;
+    }
+    if (m_handOver.Taker() != CLoginOnceHandOver::kStartedProgram) {
+      TRACE(u"CInstanceHandler::LoginOnceState, the deposit was not taken by the program started to log in once\n");
+      Throw(E_FAIL);
+    }
+    a.SetLong(0, 2);
   });
   Method(instance::kGetSessionInfoWithRole, u"GetSessionInfoWithRole", [this](CDispArgs& a, COleVariant&) {
     long id = a.Long(0);

@@ -53,26 +53,26 @@ CLoginOnceHandOver::~CLoginOnceHandOver() { Withdraw(); }
 
 // The peer is of this user and either the program this process started after the offer with the login-once
 // option (not, say, a login script started meanwhile) or the process the receiver check accepts.
-bool CLoginOnceHandOver::IsAcceptedTaker(int peer) const {
+CLoginOnceHandOver::TakerKind CLoginOnceHandOver::AcceptedTaker(int peer) const {
   ucred credentials{};
   socklen_t length = sizeof credentials;
   if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials) {
     TRACE(u"CLoginOnceHandOver, a peer without credentials was refused\n");
-    return false;
+    return kNobody;
   }
   if (!platform::ipc::IsAcceptedPeer(credentials)) {
     TRACE(u"CLoginOnceHandOver, process %d of another user was refused\n", static_cast<int>(credentials.pid));
-    return false;
+    return kNobody;
   }
   if (platform::shell::ProcessObject::StartedAfter(credentials.pid, m_startMark) &&
       HasLoginOnceOption(credentials.pid)) {
-    return true;
+    return kStartedProgram;
   }
-  if (m_receiverCheck && m_receiverCheck(credentials.pid)) return true;
+  if (m_receiverCheck && m_receiverCheck(credentials.pid)) return kReceiver;
   TRACE(u"CLoginOnceHandOver, process %d is neither the program started to log in once nor the receiver and was "
         u"refused\n",
         static_cast<int>(credentials.pid));
-  return false;
+  return kNobody;
 }
 
 QString CLoginOnceHandOver::SocketPath(long pid) {
@@ -97,6 +97,7 @@ bool CLoginOnceHandOver::Offer(const QString& password) {
   }
   m_password = password;
   m_served = false;
+  m_taker = kNobody;
   m_startMark = platform::shell::ProcessObject::StartMark();
   // A taker that is not waited for (the receiver) is served from the event loop.
   m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
@@ -109,7 +110,8 @@ bool CLoginOnceHandOver::Poll() {
   for (;;) {
     const int peer = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (peer < 0) return false;
-    if (!IsAcceptedTaker(peer)) {
+    const TakerKind taker = AcceptedTaker(peer);
+    if (taker == kNobody) {
       ::close(peer);
       continue;
     }
@@ -123,9 +125,9 @@ bool CLoginOnceHandOver::Poll() {
     platform::text::SecureWipe(data);
     ::close(peer);
     if (!sent) continue;
-    m_served = true;
     Withdraw();
     m_served = true;
+    m_taker = taker;
     return true;
   }
 }
@@ -135,6 +137,7 @@ bool CLoginOnceHandOver::Take(QString* password) {
   *password = m_password;
   Withdraw();
   m_served = true;
+  m_taker = kSelf;
   return true;
 }
 

@@ -6,7 +6,7 @@
 // program this process started after the offer with the login-once option (the peer's process id, as the
 // kernel tells it, against the programs it started) or the process the receiver check accepts; any other
 // peer is refused, traced, and gets nothing, and the offer stays for the right one. This process itself
-// takes it with Take.
+// takes it with Take. Taker tells which of them took it, so that a starter knows whether its own program did.
 // Serving happens when the depositing process calls Poll (its login-once wait loop asks for the state every
 // 250 ms) and whenever its event loop sees a peer waiting. Not thread-safe.
 
@@ -32,11 +32,16 @@ class CLoginOnceHandOver {
   // Serves a waiting collector, if any; true once the password was handed over.
   bool Poll();
   bool Served() const { return m_served; }
+  // Who took the password: a program this process started with the login-once option, the receiver of
+  // hand-overs, or this process itself (Take); kNobody while it is held.
+  enum TakerKind { kNobody, kStartedProgram, kReceiver, kSelf };
+  TakerKind Taker() const { return m_taker; }
   // Withdraws the offer and wipes the password.
   void Withdraw();
   // This process's own collection: the password once, then the offer is withdrawn; false when none is held.
   bool Take(QString* password);
-  // Which process, besides the started login-once program, may take the password (the hand-over receiver).
+  // Which process, besides the started login-once program, may take the password (the hand-over receiver,
+  // whose process id the check must have from the kernel, not from a file the user can write).
   void SetReceiverCheck(std::function<bool(pid_t)> check) { m_receiverCheck = std::move(check); }
 
   // The socket a process offers on.
@@ -46,7 +51,7 @@ class CLoginOnceHandOver {
   static bool Collect(long pid, int timeoutMs, QString* password);
 
  private:
-  bool IsAcceptedTaker(int peer) const;
+  TakerKind AcceptedTaker(int peer) const;
 
   int m_fd = -1;
   std::unique_ptr<QSocketNotifier> m_notifier;
@@ -54,4 +59,5 @@ class CLoginOnceHandOver {
   std::uint64_t m_startMark = 0;  // the started programs counted at the offer
   QString m_password;
   bool m_served = false;
+  TakerKind m_taker = kNobody;
 };

@@ -3,6 +3,7 @@
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/OleException.h"
 #include "platform/ui/WidgetBridge.h"
+#include "substitutes/display/DisplayAccessible.h"
 #include "substitutes/display/DisplayFileParser.h"
 #include "substitutes/display/DisplayGraphicObject.h"
 #include "substitutes/display/DisplayRenderer.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -323,6 +325,7 @@ void CDisplayControl::LoadViewFile(const QString& name) {
   UpdateValues();
   m_sinceUpdate.invalidate();  // the first values of a display are no update to space the next one from
   Repaint();
+  AnnounceDisplayObjectsChanged(m_widget.data());
   FireEvent(-609, {});
   FireEvent(7, {});
 }
@@ -454,27 +457,40 @@ void CDisplayControl::OnMouse(MouseKind kind, const QMouseEvent& event) {
   SyncSize();
   AddRef();  // a handler may release the control
   if (m_scene->document) {
-    CDisplayRenderer::Options options;
-    options.visibilityPriority = m_scene->VisibilityPriority();
-    options.priorityActive = !m_scene->priorityResolution.empty();
-    m_picked = CDisplayRenderer(m_scene->colors, options).Pick(*m_scene->document, m_scene->view, at);
+    m_picked = PickRenderer().Pick(*m_scene->document, m_scene->view, at);
     m_pickedOwner = m_picked ? m_scene->document : nullptr;
   }
   switch (kind) {
     case MouseDown: {
       const short button = ButtonOf(event.button());
+      // An object is clicked when the button goes up over the object it went down on.
+      const bool clickable = (button == 1 || button == 2) && m_picked;
+      m_pressed = clickable ? m_picked : nullptr;
+      m_pressedOwner = clickable ? m_pickedOwner : nullptr;
+      m_pressedButton = clickable ? button : 0;
       FireEvent(-605, {COleVariant(button), COleVariant(shift), COleVariant(x), COleVariant(y)});
-      if ((button == 1 || button == 2) && m_picked) {
-        auto* object = new CDisplayGraphicObject(m_scene, m_pickedOwner, m_picked, QTransform());
-        FireEvent(10, {COleVariant(button), COleVariant(x), COleVariant(y), COleVariant::FromDispatch(object, false),
-                       COleVariant(CString(m_picked->name))});
+      break;
+    }
+    case MouseUp: {
+      const short button = ButtonOf(event.button());
+      const bool clicked = button != 0 && button == m_pressedButton && m_picked == m_pressed &&
+                           m_pickedOwner == m_pressedOwner;
+      const CDisplayDocument::ObjectPtr object = clicked ? m_pressed : nullptr;
+      const std::shared_ptr<CDisplayDocument> owner = clicked ? m_pressedOwner : nullptr;
+      m_pressed.reset();
+      m_pressedOwner.reset();
+      m_pressedButton = 0;
+      // The release first, so that the container ends its drag, band or pan before it hears of the click;
+      // whether the distance still makes a click is the container's to judge.
+      FireEvent(-607, {COleVariant(button), COleVariant(shift), COleVariant(x), COleVariant(y)});
+      FireEvent(-600, {});
+      if (object) {
+        auto* dispatch = new CDisplayGraphicObject(m_scene, owner, object, QTransform());
+        FireEvent(10, {COleVariant(button), COleVariant(x), COleVariant(y), COleVariant::FromDispatch(dispatch, false),
+                       COleVariant(CString(object->name))});
       }
       break;
     }
-    case MouseUp:
-      FireEvent(-607, {COleVariant(ButtonOf(event.button())), COleVariant(shift), COleVariant(x), COleVariant(y)});
-      FireEvent(-600, {});
-      break;
     case MouseMove:
       FireEvent(-606, {COleVariant(ButtonsOf(event.buttons())), COleVariant(shift), COleVariant(x), COleVariant(y)});
       break;
@@ -483,6 +499,29 @@ void CDisplayControl::OnMouse(MouseKind kind, const QMouseEvent& event) {
       break;
   }
   Release();
+}
+
+CDisplayRenderer CDisplayControl::PickRenderer() const {
+  CDisplayRenderer::Options options;
+  options.visibilityPriority = m_scene->VisibilityPriority();
+  options.priorityActive = !m_scene->priorityResolution.empty();
+  return CDisplayRenderer(m_scene->colors, options);
+}
+
+std::vector<std::pair<CDisplayDocument::ObjectPtr, QRect>> CDisplayControl::NamedObjects() const {
+  std::vector<std::pair<CDisplayDocument::ObjectPtr, QRect>> named;
+  if (!m_scene->document) return named;
+  for (const CDisplayDocument::ObjectPtr& object : m_scene->document->objects) {
+    if (object->name.isEmpty() || !object->detectable || object->erased) continue;
+    named.emplace_back(object, CDisplayRenderer::ObjectBox(*object, m_scene->view).toAlignedRect());
+  }
+  return named;
+}
+
+bool CDisplayControl::Shows(const CDisplayDocument::ObjectPtr& object) const {
+  if (!object || !m_scene->document) return false;
+  const auto& objects = m_scene->document->objects;
+  return std::find(objects.begin(), objects.end(), object) != objects.end();
 }
 
 void CDisplayControl::OnKey(bool down, const QKeyEvent& event) {

@@ -8,7 +8,8 @@
 // -601 double click; -602 key down (short* key, short shift); -603 key press (short* char); -604 key up
 // (short* key, short shift); -605 / -606 / -607 mouse down / move / up (short button, short shift, long x,
 // long y); 9 component error (text, severity, code, why, where); 10 object clicked (short button, long x,
-// long y, object, extended name). Buttons: 1 left, 2 right, 4 middle; shift bits: 1 Shift, 2 Ctrl, 4 Alt.
+// long y, object, extended name), raised after the mouse up when a left or right button went down and up over
+// the same object. Buttons: 1 left, 2 right, 4 middle; shift bits: 1 Shift, 2 Ctrl, 4 Alt.
 //
 // A failed ViewFile or ClutFile put raises a dispatch exception whose description names the file and line;
 // the display shown before stays. UI thread only.
@@ -54,6 +55,11 @@ class CDisplayControl : public CDispatchObject {
   void OnResize(const QSize& size);
   void OnMouse(MouseKind kind, const QMouseEvent& event);
   void OnKey(bool down, const QKeyEvent& event);
+  // The named, detectable objects of the display in drawing order, with their boxes in client pixels (what
+  // assistive tools are shown of the display).
+  std::vector<std::pair<CDisplayDocument::ObjectPtr, QRect>> NamedObjects() const;
+  // True while `object` is an object of the loaded display.
+  bool Shows(const CDisplayDocument::ObjectPtr& object) const;
 
  protected:
   ~CDisplayControl() override;
@@ -70,6 +76,8 @@ class CDisplayControl : public CDispatchObject {
   void ApplyTimers();
   void Blink();
   void Repaint();
+  // Finds objects as the window shows them.
+  CDisplayRenderer PickRenderer() const;
   void FireError(const QString& message, long code, const QString& why, const QString& where);
   bool RequireDisplay() const { return m_scene->document != nullptr; }
   void Transform(CDispArgs& args, COleVariant& result, int points);
@@ -93,6 +101,10 @@ class CDisplayControl : public CDispatchObject {
   std::vector<CDisplayDocument::VariablePtr> m_signalVariables;
   CDisplayDocument::ObjectPtr m_picked;
   std::shared_ptr<CDisplayDocument> m_pickedOwner;
+  // The object a left or right button went down on, for the click at its release.
+  CDisplayDocument::ObjectPtr m_pressed;
+  std::shared_ptr<CDisplayDocument> m_pressedOwner;
+  short m_pressedButton = 0;
   // The view object of the loaded display: one object per display, so that its identity can be compared.
   IDispatch* m_viewObject = nullptr;
   std::shared_ptr<CDisplayDocument> m_viewObjectOwner;

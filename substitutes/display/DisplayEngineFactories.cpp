@@ -3,6 +3,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/text/String.h"
 #include "substitutes/display/ColorSelectorControl.h"
+#include "substitutes/display/DisplayAccessible.h"
 #include "substitutes/display/DisplayColorObject.h"
 #include "substitutes/display/DisplayControl.h"
 #include "substitutes/display/DisplayGraphicAttributesObject.h"
@@ -20,6 +21,7 @@ HRESULT CreateControl(QWidget* parent, platform::com::CreatedObject* out) {
 }  // namespace
 
 void RegisterDisplayEngineFactories() {
+  InstallDisplayAccessibility();
   platform::com::RegisterClassFactory(CColorSelectorControl::Clsid(), CString(),
                                       [](QWidget* parent, platform::com::CreatedObject* out) {
                                         auto* selector = new CColorSelectorControl(parent);

@@ -198,6 +198,10 @@ void CDisplayRenderer::DrawObject(QPainter& painter, const Doc::Object& o, const
   }
 }
 
+QRectF CDisplayRenderer::ObjectBox(const Doc::Object& o, const CViewTransform& view) {
+  return ClientBox(o, RootTransform(view));
+}
+
 Doc::ObjectPtr CDisplayRenderer::Pick(const Doc& doc, const CViewTransform& view, const QPointF& client) const {
   const QTransform toClient = RootTransform(view);
   for (auto it = doc.objects.rbegin(); it != doc.objects.rend(); ++it) {

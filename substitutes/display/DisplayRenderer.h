@@ -45,6 +45,8 @@ class CDisplayRenderer {
   void Render(QPainter& painter, const CDisplayDocument& doc, const CViewTransform& view) const;
   // The topmost detectable, visible object of the display under `client`; null when there is none.
   CDisplayDocument::ObjectPtr Pick(const CDisplayDocument& doc, const CViewTransform& view, const QPointF& client) const;
+  // The box of an object of the display in client pixels (null for an object without extent).
+  static QRectF ObjectBox(const CDisplayDocument::Object& o, const CViewTransform& view);
   // What a value object shows while its variable has no live value, and the palette colour (grey) of an
   // object whose update rules depend on a variable without one.
   static constexpr const char* kNotAvailable = "n/a";

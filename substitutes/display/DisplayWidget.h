@@ -11,6 +11,7 @@ class CDisplayWidget : public QWidget {
  public:
   CDisplayWidget(CDisplayControl* control, QWidget* parent);
   void Detach() { m_control = nullptr; }
+  CDisplayControl* Control() const { return m_control; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

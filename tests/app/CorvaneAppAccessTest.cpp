@@ -7,7 +7,7 @@
 #include "StderrCapture.h"
 #include "TestFiles.h"
 
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/trace/Trace.h"
 
 #include <gmock/gmock.h>

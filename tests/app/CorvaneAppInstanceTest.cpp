@@ -1,7 +1,7 @@
 // Hand-overs between instances: what a -windowname start hands to the owner of its name, the -windowname
 // and -lumen hand-overs between two processes, and a complete -login that starts a fresh instance which
 // takes the login once through the instance handler: the password is on no command line, in no trace and
-// in no file, and the starter reports a new instance that never takes it.
+// in no file, and the starter reports a new instance that never takes it or a deposit another process took.
 
 #include "ChildRoles.h"
 #include "TestEnv.h"
@@ -15,6 +15,7 @@
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"
+#include "platform/core/Handles.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ui/CommandLineInfo.h"
@@ -309,6 +310,39 @@ TESTENV_CHILD_ROLE(loginOnceTaker) {
 // Child: an instance that never takes the login.
 TESTENV_CHILD_ROLE(neverTakes) { return 0; }
 
+// Child: another process of the user that goes for the deposit as soon as it is made: as the receiver of
+// hand-overs (it registers its own window) or after writing its own window into the shared records as the
+// receiver ("forger"). Reports whether it got the password.
+TESTENV_CHILD_ROLE(depositCollector) {
+  if (argc < 2) return 2;
+  const QString folder = QString::fromLocal8Bit(argv[0]);
+  const QString mode = QString::fromLocal8Bit(argv[1]);
+  StartingApp app({});
+  const auto ownWindow = static_cast<LONG>(platform::HandleValue(platform::MakeHandle(::getpid(), 3)));
+  if (mode == "receiver" &&
+      FAILED(platform::com::TryInvokeByName(app.m_handler, u"SetReceiverWindow", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                            VTS_I4, ownWindow))) {
+    return 5;
+  }
+  if (!platform::fs::WriteFileAtomic(folder + "/collector-ready", "ready")) return 8;
+  if (!platform::ui::ProcessEventsUntil([] { return CInstanceRecords::Read().contains("lastLoginOnce"); }, kBoundMs)) {
+    return 6;
+  }
+  if (mode == "forger" && !CInstanceRecords::Update([ownWindow](QJsonObject& r) {
+        r["receiverWindow"] = static_cast<qint64>(ownWindow);
+      })) {
+    return 5;
+  }
+  BSTR texts[6] = {};
+  const HRESULT hr = platform::com::TryInvokeByName(
+      app.m_handler, u"GetSessionInfoWithRole", DISPATCH_METHOD, VT_EMPTY, nullptr,
+      VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, -1L, &texts[0], &texts[1], &texts[2],
+      &texts[3], &texts[4], &texts[5]);
+  const bool got = SUCCEEDED(hr) && CString(texts[1]) == CString(kPassword);
+  for (BSTR text : texts) SysFreeString(text);
+  return platform::fs::WriteFileAtomic(folder + "/collector", got ? "password" : "nothing") ? 0 : 8;
+}
+
 // Everything this process (and what it starts meanwhile) writes to standard error while `run` runs.
 QByteArray CaptureStandardError(const std::function<void()>& run) {
   QTemporaryFile file;
@@ -388,6 +422,37 @@ TEST_F(LoginOnceTest, TheStarterReportsANewInstanceThatNeverTakesTheLogin) {
   CNewInstanceStarter::SetForTests({u"--child", u"neverTakes"}, 1000);
   StartingApp app({u"-login", u"OPERATOR", CString(kPassword), u"DEMO"});
   EXPECT_EQ(CNewInstanceStarter::kHandOverTimedOut, StartWithLogin(app));
+}
+
+// Another process of the user goes for the deposit while the new instance starts: one that names itself the
+// receiver in the shared records gets nothing (the starter goes on waiting for its own instance), and the
+// receiver of hand-overs, which may take it, leaves the starter with a failure, not with a hand-over that
+// reached its instance.
+TEST_F(LoginOnceTest, ADepositTakenByAnotherProcessIsNoHandOverToTheNewInstance) {
+  const struct {
+    const char* mode;
+    const char* collected;
+    HRESULT started;
+  } cases[] = {{"forger", "nothing", CNewInstanceStarter::kHandOverTimedOut}, {"receiver", "password", E_FAIL}};
+  for (const auto& c : cases) {
+    QFile::remove(folder + "/collector");
+    QFile::remove(folder + "/collector-ready");
+    QProcess collector;
+    collector.start(testenv::SelfPath(), {"--child", "depositCollector", folder, c.mode});
+    ASSERT_TRUE(collector.waitForStarted(5000));
+    ASSERT_TRUE(WaitForFile(folder + "/collector-ready"));
+    // The new instance never takes the login: only the collector can end the starter's wait early.
+    CNewInstanceStarter::SetForTests({u"--child", u"neverTakes"}, c.started == E_FAIL ? kBoundMs : 3000);
+    StartingApp app({u"-login", u"OPERATOR", CString(kPassword), u"DEMO"});
+    EXPECT_EQ(c.started, StartWithLogin(app)) << c.mode;
+    ASSERT_TRUE(WaitForFile(folder + "/collector")) << c.mode;
+    EXPECT_EQ(c.collected, ReadAll(folder + "/collector").toStdString()) << c.mode;
+    EXPECT_TRUE(collector.waitForFinished(kBoundMs));
+    ASSERT_TRUE(CInstanceRecords::Update([](QJsonObject& r) {
+      r.remove("lastLoginOnce");
+      r.remove("loginOnce");
+    }));
+  }
 }
 
 TEST_F(LoginOnceTest, NothingIsStartedWithoutTheInstanceHandler) {

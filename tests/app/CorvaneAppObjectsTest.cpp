@@ -8,8 +8,8 @@
 #include "ChildRoles.h"
 #include "TestFiles.h"
 
-#include "app/CommunicationDriver.h"
-#include "foundation/ListCommDriver.h"
+#include "services/CommunicationDriver.h"
+#include "services/ListCommDriver.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"

@@ -4,7 +4,7 @@
 #include "AppFixture.h"
 #include "FakeMainFrame.h"
 
-#include "view/CorvaneListsViews.h"
+#include "app/CorvaneListsViews.h"
 #include "platform/core/Handles.h"
 #include "platform/fs/PathMap.h"
 #include "platform/ui/WinApi.h"

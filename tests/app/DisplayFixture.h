@@ -50,8 +50,8 @@ class RecordingView : public CCorvaneView {
 class ViewApp : public CCorvaneApp {
  public:
   explicit ViewApp(DWORD wait) : CCorvaneApp(wait) {}
-  CCorvaneView* GetCorvaneView() const override { return view; }
-  RecordingView* view = nullptr;
+  CCorvaneView* GetCorvaneView() const override { return view ? view : CCorvaneApp::GetCorvaneView(); }
+  RecordingView* view = nullptr;  // null: the frame's own view
 };
 
 class DisplayTest : public AppTest {

@@ -2,7 +2,7 @@
 // bands and tools, removing a range of tools, tool categories in their four modes and the login-time cache
 // of the bar's tool ids.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "frame/FrameHost.h"
 

@@ -2,7 +2,7 @@
 // the bar's colours and fonts, the toolbars menu with its id range, the main menus, the picture files and
 // the display combo box, and combo widths at two screen resolutions.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "frame/FrameHost.h"
 #include "platform/com/OleFont.h"

@@ -2,7 +2,7 @@
 // most recent first, rebuilt from the settings file's history; recording a display keeps the list free of
 // repeats and leaves the logo display out.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 #include "foundation/CommonUtils.h"
 
 #include "frame/FrameHost.h"

@@ -2,7 +2,7 @@
 // one item per custom symbol file of the project, application and user folders, with separators, ids by
 // scope, rights, icons and at most 99 items per folder.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "frame/FrameHost.h"
 #include "support/IconFiles.h"
@@ -17,6 +17,7 @@ using frametest::FrameHost;
 constexpr const char16_t* kProjectNotes = u"C:\\kn\\prog\\graphicsEngine\\lib\\views\\";
 constexpr const char16_t* kAppNotes = u"C:\\kn\\apl\\APL1\\par\\apl\\Notes\\";
 constexpr const char16_t* kUserNotes = u"C:\\kn\\apl\\APL1\\par\\USER1\\Notes\\";
+constexpr const char16_t* kAppPictures = u"C:\\kn\\apl\\APL1\\PICT\\";
 constexpr LONG kStandardIds[] = {33053, 33056, 33059, 33062, 33065};
 
 class NoteSymbolsTest : public ::testing::Test {
@@ -47,13 +48,24 @@ class NoteSymbolsTest : public ::testing::Test {
   FrameHost m_host{"notesymbols"};
 };
 
+// The display control finds a standard symbol by its bare name among the engine's symbols or beside the
+// application's displays; the menu offers it from either place, and from no other.
 TEST_F(NoteSymbolsTest, StandardSymbolsShowExactlyWhenTheirFilesExist) {
+  const auto shown = [this] {
+    std::vector<LONG> ids;
+    for (const LONG id : kStandardIds) {
+      if (m_host.Band(u"miTNoteMarker")->Tools()->FindById(id)->Visible()) ids.push_back(id);
+    }
+    return ids;
+  };
   EXPECT_EQ(Utils().CreateCustomPDNotes(), 0);
-  for (const LONG id : kStandardIds) EXPECT_FALSE(m_host.Band(u"miTNoteMarker")->Tools()->FindById(id)->Visible());
+  EXPECT_TRUE(shown().empty());
   File(kProjectNotes, u"NoteMarkerSymbol3.sd");
+  File(kAppPictures, u"NoteMarkerSymbol5.sd");
+  File(kAppNotes, u"NoteMarkerSymbol1.sd");
+  File(kUserNotes, u"NoteMarkerSymbol2.sd");
   Utils().CreateCustomPDNotes();
-  for (const LONG id : kStandardIds)
-    EXPECT_EQ(m_host.Band(u"miTNoteMarker")->Tools()->FindById(id)->Visible(), id == 33059) << id;
+  EXPECT_EQ(shown(), (std::vector<LONG>{33059, 33065}));
 }
 
 TEST_F(NoteSymbolsTest, ScopesGetTheirRangesSeparatorsRunningNamesAndRights) {

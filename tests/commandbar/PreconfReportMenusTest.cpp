@@ -2,7 +2,7 @@
 // items, ids and separators by the lists given, the id ranges, linking and emptying, rebuilding only when
 // out of date, and report groups that are bands of their own.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 
 #include "frame/FrameHost.h"
 

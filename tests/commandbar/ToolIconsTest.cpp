@@ -1,7 +1,7 @@
 // Tool icons: the icon definition ("SKYLICONS") applied to the bar's tools, the tools' own icon files and
 // pasted pictures, state files, copied and redrawn pictures.
 
-#include "commandbar/ActbarUtils.h"
+#include "layout/ActbarUtils.h"
 #include "commandbar/IconHandler.h"
 
 #include "frame/FrameHost.h"

@@ -6,7 +6,7 @@
 #include "frame/BandEventsHost.h"
 
 #include "custom_commands/dialogs/Authorize.h"
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 #include "definitions/ListDisplayDefs.h"
 #include "protocol/WindowMessages.h"
 

@@ -14,7 +14,7 @@
 #include "custom_commands/dialogs/CmdSelectCmdLine.h"
 #include "custom_commands/dialogs/CmdSelectKEPLFile.h"
 #include "custom_commands/dialogs/CmdSetAlarmIndicator.h"
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/ListBox.h"
 #include "substitutes/bar/ActiveBarControl.h"

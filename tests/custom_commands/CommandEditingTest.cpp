@@ -7,14 +7,14 @@
 #include "frame/BandEventsHost.h"
 
 #include "commandbar/ActBarHelper.h"
-#include "custom_commands/CustCmdManager.h"
+#include "layout/CustCmdManager.h"
 #include "custom_commands/dialogs/CmdSelectCmdLine.h"
 #include "custom_commands/dialogs/CmdSelectDisplay.h"
 #include "custom_commands/dialogs/CmdSelectKEPLFile.h"
 #include "custom_commands/dialogs/CmdSelectVKEPLTool.h"
 #include "custom_commands/dialogs/CmdSelectVKEPLTool2.h"
 #include "custom_commands/dialogs/CmdSetAlarmIndicator.h"
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 #include "platform/ui/ComboBox.h"
 #include "protocol/WindowMessages.h"
 

@@ -2,8 +2,9 @@
 // kind of a text, the captions of kinds, sizes and font steps, and the options of a new instance.
 
 #include "app/CmdLine.h"
-#include "custom_commands/CustCmdManager.h"
 #include "custom_commands/NewInstanceOptions.h"
+#include "frame/MainFrame.h"
+#include "layout/CustCmdManager.h"
 
 #include "../commandbar/BarTestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "frame/BandEventsHost.h"
 
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 
 namespace {
 

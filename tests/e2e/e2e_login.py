@@ -276,16 +276,18 @@ def session(program, out):
         __import__("steps_alarmlist").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_listpreconf").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_zoompan").run(sys.modules[__name__], frame, out, hand_over)
+        __import__("steps_objectclick").run(sys.modules[__name__], frame, out, hand_over, machine, bars, main.pid)
         __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over, bars, main.pid)
         __import__("steps_reports").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         steps_aor.run(aor_server, frame, out)
-        steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), USER, PASSWORD)
+        steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), bars, main.pid)
         steps_viewcmds.run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         def start_second(argument):
             return subprocess.Popen([program, *os.environ.get("E2E_EXTRA", "").split(), argument], env=env,
                                     stdout=subprocess.DEVNULL,
                                     stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
         steps_notes.run(sys.modules[__name__], frame, out, hand_over, machine, start_second, USER, PASSWORD)
+        __import__("steps_demo").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_chooser").run(sys.modules[__name__], frame, out, hand_over, machine, bars, main.pid)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.

@@ -63,7 +63,8 @@ def _has_red(e2e, path):
     result = subprocess.run(["convert", path, "-fx", "r > 0.6 && g < 0.4 && b < 0.4", "-format", "%[fx:mean]",
                              "info:"], capture_output=True, text=True, timeout=e2e.STEP_TIMEOUT)
     try:
-        return float(result.stdout.strip()) > 0.02
+        # The lamp (about 20 pixels wide where the display fits the window) fills some 2 % of the square.
+        return float(result.stdout.strip()) > 0.01
     except ValueError:
         return False
 

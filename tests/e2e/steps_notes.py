@@ -1,8 +1,7 @@
 """Note markers in the end-to-end session, with menu items and controls found by name through the
 accessibility interface (AT-SPI) of the program.
 
-run(): bay 1 handed back; Tools > Notes > "Note 3 (Green)" (or, while the standard note symbols are not
-offered, the operator's own "Custom Note") places a note at the centre of the display; a click
+run(): bay 1 handed back; Tools > Notes > "Note 3 (Green)" places a note at the centre of the display; a click
 on it opens the note dialog, a text is typed and OK stores it (e2e-note.png shows the note
 after OK); a second window started on bay 1 shows the note within a second of its display (e2e-notes.png) and
 is closed again. The program is left on bay 1 with the operator logged in.
@@ -92,18 +91,9 @@ def _dump(node, depth=0, lines=None):
 
 
 def _note_item(window):
-    """Tools > Notes: the standard "Note 3 (Green)" when the menu offers it, else the last "Custom Note", the
-    symbol of the user's own folder (the installation's and the application's come first)."""
+    """Tools > Notes > "Note 3 (Green)"."""
     notes = _menu_path(window, "Tools", "Notes")
-    if notes is None:
-        return None
-    standard = _find(notes, "menu item", "Note 3 (Green)")
-    if standard is not None:
-        return standard
-    popups = [child for child in _children(notes) if child.get_role_name() == "popup menu"]
-    custom = [item for item in (_children(popups[0]) if popups else [])
-              if item.get_role_name() == "menu item" and item.get_name() == "Custom Note"]
-    return custom[-1] if custom else None
+    return _find(notes, "menu item", "Note 3 (Green)") if notes is not None else None
 
 
 def _press(Atspi, node):

@@ -14,7 +14,6 @@
 #include "OtherUser.h"
 
 #include <QDir>
-#include <unistd.h>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@
 #include <ostream>
 #include <vector>
 
-void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
+inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 
@@ -218,11 +217,7 @@ TEST_F(IniFileHandlingTest, NewFileFromTemplate) {
 
 // Write rights cannot be taken away from the superuser: run as root, the test runs itself as another user.
 TEST_F(IniFileHandlingTest, MissingRightsToRefresh) {
-  if (geteuid() == 0) {
-    if (!testenv::CanActAsOtherUsers()) GTEST_SKIP() << "no way to act as an unprivileged user";
-    EXPECT_EQ(testenv::RunTestAs(testenv::kUserA, "IniFileHandlingTest.MissingRightsToRefresh"), 0);
-    return;
-  }
+  if (testenv::RanAsOtherUserWhenRoot()) return;
   m_install.WriteAnsi(kTemplate, kTemplateText);
   LogIn();
   BOOL ok = FALSE;

@@ -1,7 +1,7 @@
 // CMtxHandle between workplace processes (helper children of this executable): waits, abandonment,
 // nesting, trace lines.
 
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 
 #include "platform/trace/Trace.h"
 

@@ -6,7 +6,7 @@
 #include "frame/FrameHost.h"
 
 #include "controls/ActBarTool.h"
-#include "definitions/AuthGroupHandle.h"
+#include "layout/AuthGroupHandle.h"
 #include "protocol/CommandIds.h"
 #include "frame/FrameCommandTable.h"
 #include "platform/ui/CmdUI.h"

@@ -8,7 +8,7 @@
 #include "TestMainFrame.h"
 
 #include "services/FrameServices.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/core/Handles.h"
 #include "platform/fs/FileApi.h"
 #include "platform/fs/PathMap.h"

@@ -8,7 +8,7 @@
 #include "ChildRoles.h"
 #include "TestFiles.h"
 
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/fs/PathMap.h"
 #include "platform/trace/Trace.h"
 

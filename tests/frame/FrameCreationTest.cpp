@@ -7,12 +7,13 @@
 #include "frame/FrameHost.h"
 
 #include "controls/ActiveBar3.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/com/ClassRegistry.h"
 #include "foundation/FileSysUtils.h"
 #include "platform/com/OleDispatchException.h"
 #include "substitutes/bar/BarControlFactory.h"
 #include "platform/ui/MessageBox.h"
+#include "support/OtherUser.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -109,8 +110,9 @@ TEST_F(FrameCreationTest, ADispatchExceptionInTheLayoutWorkGivesTheMutexBack) {
   EXPECT_EQ(LayoutMutexCount(), 0);
 }
 
+// Root writes read-only files: run as root, the test runs itself as another user.
 TEST_F(FrameCreationTest, WithoutWriteRightsTheProgramEndsBeforeAnyLayoutFileIsTouched) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+  if (testenv::RanAsOtherUserWhenRoot()) return;
   const QByteArray settings = m_host.install.Read(kSettings);
   ASSERT_EQ(::chmod(QFile::encodeName(m_host.install.Native(kSettings)).constData(), 0444), 0);
   EXPECT_EQ(Frame().OnCVCreate(1, 0, 1, 0, 1), 0);

@@ -7,7 +7,7 @@
 #include "support/SecondLanguage.h"
 
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/fs/FileApi.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "MutexChild.h"
 #include "TestFiles.h"
 
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/com/Bstr.h"
 #include "platform/sync/Sync.h"
 #include "platform/time/Clock.h"

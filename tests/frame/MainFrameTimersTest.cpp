@@ -5,7 +5,7 @@
 #include "FrameFixture.h"
 
 #include "app/InstanceHandOverDriver.h"
-#include "frame/InstanceNoticeDriver.h"
+#include "app/InstanceNoticeDriver.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiClock.h"

@@ -10,7 +10,7 @@
 #include "controls/DVView.h"
 #include "foundation/FileSysUtils.h"
 #include "platform/com/SafeArray.h"
-#include "frame/InstanceNoticeDriver.h"
+#include "app/InstanceNoticeDriver.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageTexts.h"
 #include "platform/trace/Trace.h"

@@ -234,6 +234,17 @@ TEST_F(ItemFileTest, AVisualToolDefaultsItsLookAndAlwaysGetsTheToolSizeEntry) {
   EXPECT_EQ(ran[1].suffix, CString(u"SGTS:2"));
 }
 
+// The menu object keeps the rights of the last object's menu; the display's menu does not take them.
+TEST_F(ItemFileTest, AnItemOfTheDisplaysMenuIsNotCheckedAgainstTheLastObjectsRights) {
+  LogIn();
+  MakeFrame();
+  Record();
+  frame->GetFSMenu().SetObjectAuthorization(u"GENERAL", u"5", u"1");
+  Click(MakeEntry("[RUNCMDLINE]\r\nCommand=prog\r\n"));
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
 TEST_F(ItemFileTest, WithoutALoginOrWithoutActionsTheItemFileRunsNothing) {
   MakeFrame();
   Record();

@@ -28,7 +28,7 @@ TEST_F(ObjectClickFrameTest, ObjectCommandsReachTheFramesExecutorAndToolDialogsI
   CCorvaneView view;
   frame->ClearStandInCalls();
   platform::ui::ClearShownMessageBoxes();
-  view.ClickHost().ExecuteTextCmd(1, u"bay1.v", ObjectCommandContext(), TRUE);
+  view.ClickHost().ExecuteTextCmd(1, u"PROCESS_GRAPHICS@1bay1.v@20@30@4@5", ObjectCommandContext(), TRUE);
   EXPECT_TRUE(frame->StandInCalls().empty());
   // No base-system connection in this frame: the executor refuses to open the display.
   ASSERT_EQ(platform::ui::ShownMessageBoxes().size(), 1u);

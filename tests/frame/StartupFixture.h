@@ -53,7 +53,7 @@ class StartupTest : public apptest::AppTest {
     app = std::make_unique<apptest::ViewApp>(apptest::kShortWait);
     QDir().mkpath(platform::fs::ToNative(u"C:\\kn\\sa_pax\\defaults\\misc"));
     CreateOutsideObjects();
-    frame = std::make_unique<testenv::TestMainFrame>(*app, u"C:\\kn\\temp\\SDIActiveBar.tb2");
+    frame = std::make_unique<testenv::TestMainFrame>(*app, u"C:\\kn\\temp\\SDIActiveBar.tb2", NewProcessDisplayView());
     ASSERT_NE(frame->GetSafeHwnd(), nullptr);
     ASSERT_TRUE(app->CreateViews(CCorvaneApp::kCreateListViews));
     ASSERT_TRUE(app->CreateListsControls() && app->CreateTrendsControl() && app->CreateMeasReportsControl());
@@ -85,6 +85,8 @@ class StartupTest : public apptest::AppTest {
 
   // Further files of the installation, written before the outside objects read it.
   virtual void ExtendInstallation() {}
+  // What the frame makes as its view of slot 0, where the display control lives (none: a plain view).
+  virtual std::function<CView*()> NewProcessDisplayView() const { return nullptr; }
 
   // The exit code of a quit posted on this thread (the loop is ended at once), -1 when none is posted.
   static int TakeQuit() {

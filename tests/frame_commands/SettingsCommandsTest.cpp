@@ -12,8 +12,8 @@
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
 #include "substitutes/lists/ListControl.h"
-#include "view/BBPropertySheet.h"
-#include "view/BusbarColoringSettings.h"
+#include "app/BBPropertySheet.h"
+#include "app/BusbarColoringSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -120,17 +120,23 @@ TEST_F(ViewSwitchAppTest, EventListSwitchesAndARefusedSwitch) {
 }
 
 // The blocking list's command leaves the list active only when the selective-blocking step can run: with a
-// user logged in, not after the logout.
+// user logged in, not after the logout. The logout makes the list controls anew, so the list after it is
+// the new control.
 TEST_F(ViewSwitchAppTest, TheBlockingListStaysInactiveWhenSelectiveBlockingCannotRun) {
-  CListControl* blockings = Control(3);
-  ASSERT_NE(blockings, nullptr);
+  ASSERT_NE(Control(3), nullptr);
   frame->OnReportsBlockinglist();
   EXPECT_EQ(app->m_currentView, 3);
-  EXPECT_TRUE(blockings->GetState().active);
+  EXPECT_TRUE(Control(3)->GetState().active);
   handler->LogoutCleaning(FALSE, FALSE, FALSE);
   ASSERT_FALSE(app->IsUserLoggedIn());
+  CListControl* blockings = Control(3);
+  ASSERT_NE(blockings, nullptr);
+  const size_t mark = blockings->Calls().size();
   frame->OnReportsBlockinglist();
   EXPECT_FALSE(blockings->GetState().active);
+  const std::vector<CString> calls = CallsFrom(blockings, mark, 31);
+  EXPECT_THAT(calls, Contains(CString(u"31-")));
+  EXPECT_THAT(calls, testing::Not(Contains(CString(u"31+"))));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // another instance's tracing on and ends with 0, a second instance waits for the session mutex until the
 // first lets go of it, starts that hand their display to a running window (-windowname, -lumen, a complete
 // -login) end with 0, a -lumen start without a display that was found shows the login dialog, and the
-// display control takes the -pgview settings (read from the run-time information page, under Xvfb).
+// display control takes the -pgview settings (read from the run-time information page, under Xvfb). Read
+// from /proc while the program starts: core files are off and the -login password has left the argument
+// vector before anything else runs; an early fault's dump goes to the folder current at the start.
 
 #include "TestEnv.h"
 #include "TestFiles.h"
@@ -27,7 +29,11 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -514,6 +520,122 @@ TEST(CorvaneStartUp, TheLoginPasswordLeavesTheArgumentVector) {
   EXPECT_TRUE(arguments.contains("OPERATOR")) << arguments.toStdString();
   EXPECT_FALSE(arguments.contains("Op-pass1"));
   EXPECT_EQ(run.Close(), 18);
+}
+
+// What /proc shows of a starting program, sampled on a thread of its own until `stop` is set: the starts
+// of the samples that found a step done, and what such a sample found wrong. Each sample reads the status
+// (the signal masks) before the limits and the argument vector, so a step the status shows done had been
+// done before the rest was read. The program's first step (before any static object) turns core files off
+// and then holds SIGTERM, SIGINT and SIGHUP; main's first steps take the password from the argument vector
+// and then ignore SIGPIPE. The program must start with neither held nor ignored and with a core limit.
+struct EarlySteps {
+  int firstStepSeen = 0;
+  int mainStepsSeen = 0;
+  QStringList faults;
+};
+
+quint64 SignalMask(const QByteArray& status, const QByteArray& field) {
+  for (const QByteArray& line : status.split('\n')) {
+    if (line.startsWith(field)) return line.mid(field.size()).trimmed().toULongLong(nullptr, 16);
+  }
+  return 0;
+}
+
+EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& password, const std::atomic<bool>& stop) {
+  constexpr quint64 kHeld = (1ull << (SIGHUP - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+  constexpr quint64 kPipe = 1ull << (SIGPIPE - 1);
+  const QRegularExpression coreOff("Max core file size +0 ");
+  EarlySteps steps;
+  while (!stop.load()) {
+    // Until the program runs, the process is a copy of the test.
+    const QList<QByteArray> running = ReadProcFile(pid, "cmdline").split('\0');
+    if (!running.value(0).endsWith("/corvane") || !running.contains("-login")) continue;
+    const QByteArray status = ReadProcFile(pid, "status");
+    const QByteArray limits = ReadProcFile(pid, "limits");
+    const QByteArray arguments = ReadProcFile(pid, "cmdline");
+    if (status.isEmpty() || limits.isEmpty() || arguments.isEmpty()) continue;
+    if ((SignalMask(status, "SigBlk:") & kHeld) == kHeld) {
+      ++steps.firstStepSeen;
+      if (!coreOff.match(QString::fromLatin1(limits)).hasMatch()) steps.faults << "core files on after the first step";
+    }
+    if (SignalMask(status, "SigIgn:") & kPipe) {
+      ++steps.mainStepsSeen;
+      if (arguments.contains(password)) steps.faults << "the password in the argument vector after main's first steps";
+    }
+  }
+  steps.faults.removeDuplicates();
+  return steps;
+}
+
+// Every user of the machine can read a process's argument vector and find a core file where it lands: the
+// -login password leaves the vector in main's first steps, and core files are off before any static object
+// is made. Read from /proc while the program starts (a first start, which installs the demo before the parse).
+TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndCoreFilesGoOffBeforeAnythingElseRuns) {
+  rlimit core{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+  if (core.rlim_max == 0) GTEST_SKIP() << "core files are off for the tests already (hard limit 0)";
+  ProgramRun run(testenv::NewScratchFolder("machine"), testenv::NewScratchFolder("runtime"), true);
+  run.process.setChildProcessModifier([] {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_CORE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_CORE, &limit);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+  });
+  std::atomic<bool> stop{false};
+  EarlySteps steps;
+  std::thread sampler;
+  run.process.start(CORVANE_PROGRAM, {"-login", "OPERATOR", "Op-pass1"});
+  const qint64 pid = run.process.processId();
+  ASSERT_GT(pid, 0);
+  sampler = std::thread([&] { steps = SampleEarlySteps(pid, "Op-pass1", stop); });
+  const bool started = run.WaitForErrors("start-up message");
+  stop = true;
+  sampler.join();
+  ASSERT_TRUE(started) << run.Errors().toStdString();
+  EXPECT_TRUE(steps.faults.isEmpty()) << steps.faults.join("; ").toStdString();
+  EXPECT_GT(steps.firstStepSeen, 0);
+  EXPECT_GT(steps.mainStepsSeen, 0);
+  EXPECT_EQ(run.Close(), 18);
+}
+
+// A fault before the main window exists writes its dump into the folder that was current when the program
+// started, although the program works in its own folder by then (here it waits for the start-up mutex,
+// which the test holds).
+TEST(CorvaneFault, AnEarlyFaultsDumpGoesToTheFolderCurrentAtTheStart) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const QString startFolder = testenv::NewScratchFolder("start");
+  const QDir programFolder = QFileInfo(CORVANE_PROGRAM).absoluteDir();
+  const QStringList dumps{"Corvane_*.dmp"};
+  const QStringList programFolderDumps = programFolder.entryList(dumps, QDir::Files);
+  const QString testRuntime = platform::RuntimeFolder();
+  platform::SetRuntimeFolder(runtime);
+  HANDLE held = ::CreateMutex(nullptr, TRUE, u"mtxHandleStartUp");
+  ASSERT_NE(held, nullptr);
+  ProgramRun run(machine, runtime, true);
+  run.process.setWorkingDirectory(startFolder);
+  run.Start({});
+  EXPECT_TRUE(run.WaitForErrors("CMtxHandle::CheckStartUpMutexUnLocked()")) << run.Errors().toStdString();
+  EXPECT_EQ(QFileInfo(QString("/proc/%1/cwd").arg(run.process.processId())).canonicalFilePath(),
+            programFolder.canonicalPath())
+      << "the program works in its own folder";
+  ASSERT_TRUE(Signal(run.process, SIGSEGV));
+  ASSERT_TRUE(run.process.waitForFinished(kBoundMs));
+  EXPECT_EQ(run.process.exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(QDir(startFolder).entryList(dumps, QDir::Files).size(), 1) << run.Errors().toStdString();
+  EXPECT_EQ(programFolder.entryList(dumps, QDir::Files), programFolderDumps);
+  EXPECT_TRUE(::ReleaseMutex(held));
+  ::CloseHandle(held);
+  platform::SetRuntimeFolder(testRuntime);
+  QList<qint64> companions;
+  testenv::WaitFor([&] { return !(companions = ProcessesOf(runtime, "--crash-notice")).isEmpty(); }, kBoundMs);
+  for (qint64 companion : companions) {
+    if (companion > 0) ::kill(static_cast<pid_t>(companion), SIGKILL);
+  }
 }
 
 // A fault: the failed program writes no core file and ends by its signal without waiting for its crash box

@@ -85,7 +85,8 @@ TEST(FsAtomicFileTest, AFailedWriteLeavesNothingBehind) {
 }
 
 // A writer killed between writing its temporary and renaming it leaves a whole temporary file; the next
-// write of the same file clears those of writers that no longer run, and nothing else.
+// write into the same folder, of whichever file, clears those of writers that no longer run, and nothing
+// else.
 TEST(FsAtomicFileTest, AWriteRemovesTheTemporariesOfWritersThatNoLongerRun) {
   const QString folder = testenv::NewScratchFolder("stale");
   QProcess ended;
@@ -107,8 +108,14 @@ TEST(FsAtomicFileTest, AWriteRemovesTheTemporariesOfWritersThatNoLongerRun) {
       {"id now used by another process (other start time)", prefix + QString::number(parent) + "-1.3", true},
       {"writer that still runs", prefix + QString::number(parent) + "-" + parentStart + ".0", false},
       {"this process's own", prefix + QString::number(::getpid()) + "-1.7", false},
-      {"temporary of another file", platform::fs::TemporaryPrefix("other.ini") + noSuchPid + "-1.0", false},
+      {"another file's, writer that ended", platform::fs::TemporaryPrefix("Corvane.ini_backup") + noSuchPid + "-1.0",
+       true},
+      {"another file's, writer that still runs",
+       platform::fs::TemporaryPrefix("other.ini") + QString::number(parent) + "-" + parentStart + ".2", false},
       {"not one of ours", prefix + "junk", false},
+      {"ours but for its end", prefix + noSuchPid + "-1.0x", false},
+      {"no name before the mark", ".tmp." + noSuchPid + "-1.0", false},
+      {"not hidden", "s.ini.tmp." + noSuchPid + "-1.0", false},
   };
   for (const Case& c : cases) Touch(folder + "/" + c.name);
   ASSERT_TRUE(WriteFileAtomic(folder + "/s.ini", "content"));

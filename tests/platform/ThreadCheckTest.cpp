@@ -4,7 +4,7 @@
 
 #include "commandbar/ActBarHelper.h"
 #include "foundation/IniFileHandle.h"
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/core/ThreadCheck.h"

@@ -69,6 +69,8 @@ class CSecretInfo : public CCommandLineInfo {
 
 // The program's own vector: its arguments are parsed from there (the toolkit never sees them), and a secret
 // is overwritten where other users could read it, while a parse of any other text leaves the vector alone.
+// The entry point's first step takes the secret from the vector alone; the program's parse still gets it
+// and then wipes its own copy.
 TEST(UiCommandLineInfo, ASecretLeavesTheProgramsArgumentVectorOnceParsed) {
   static char program[] = "corvane", flag[] = "-secret", password[] = "Op-pass1", style[] = "-style";
   static char* argv[] = {program, flag, password, style, nullptr};
@@ -77,6 +79,11 @@ TEST(UiCommandLineInfo, ASecretLeavesTheProgramsArgumentVectorOnceParsed) {
   platform::ui::ParseCommandLine(other, platform::ui::ProgramArguments());
   EXPECT_EQ(CString(u"Op-pass1"), other.secret);
   EXPECT_STREQ("Op-pass1", password) << "only the program's own parse wipes";
+
+  CSecretInfo first;
+  platform::ui::HideSecretArguments(first);
+  EXPECT_EQ(std::string(sizeof password - 1, '\0'), std::string(password, sizeof password - 1));
+  EXPECT_EQ((std::vector<CString>{u"-secret", u"Op-pass1", u"-style"}), platform::ui::ProgramArguments());
 
   CSecretInfo info;
   platform::ui::ParseProgramCommandLine(info);

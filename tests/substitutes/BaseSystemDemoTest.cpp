@@ -4,7 +4,9 @@
 // demo display, with the values of the simulated signals half a minute after start, goes to the test output.
 
 #include "TestEnv.h"
+#include "app/CmdLine.h"
 #include "controls/DVPlayer.h"
+#include "layout/CustCmdManager.h"
 #include "substitutes/basesystem/AlarmAcknowledgements.h"
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/basesystem/SignalSource.h"
@@ -17,6 +19,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QMap>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -93,7 +97,13 @@ TEST(BaseSystemDemoTest, EveryDisplayAndSymbolLoadsAndBindsOnlySignalsOfTheInsta
     for (const auto& object : doc->objects) {
       const auto opens = object->attributes.Find("SAOpenDisplayOnClick");
       if (!opens) continue;
-      EXPECT_TRUE(QFileInfo::exists(PictFolder() + "/" + opens->value)) << file.toStdString() << ": " << opens->value.toStdString();
+      // The value is the display command the workplace's executor reads.
+      CString type, display, window, light, name, options;
+      CCustCmdManager::ParseCustomCommandString(CCustCmdManager::CustCmdTag(1) + CString(opens->value), 1, type,
+                                                display, window, light, name, options);
+      EXPECT_EQ(type, CString(u"PROCESS_GRAPHICS")) << file.toStdString() << ": " << opens->value.toStdString();
+      EXPECT_TRUE(QFileInfo::exists(PictFolder() + "/" + display.qstr()))
+          << file.toStdString() << ": " << opens->value.toStdString();
     }
   }
   // The names the README, the smoke test and the base system's objects use.
@@ -120,6 +130,89 @@ TEST(BaseSystemDemoTest, BayDisplaysBindTheirOwnBay) {
       EXPECT_TRUE(signal.startsWith(bay.object) || signal.startsWith("STATION:U")) << bay.file << ": " << signal.toStdString();
     }
   }
+}
+
+// The demo's program paths ("C:\\kn\\...") in the source tree.
+QString DemoPath(const QString& programPath) {
+  QString rest = programPath.mid(3);
+  return DemoFolder() + "/drive_c/" + rest.replace('\\', '/');
+}
+
+// The sections and values of an item file (keys and sections as written; comments skipped).
+QMap<QString, QMap<QString, QString>> ReadItemFile(const QString& file) {
+  QMap<QString, QMap<QString, QString>> sections;
+  QFile f(file);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+  QString section;
+  for (const QString& raw : QString::fromUtf8(f.readAll()).split('\n')) {
+    const QString line = raw.trimmed();
+    if (line.startsWith('[') && line.endsWith(']')) section = line.mid(1, line.size() - 2);
+    else if (!line.startsWith(';') && line.contains('=')) sections[section][line.section('=', 0, 0)] = line.section('=', 1);
+  }
+  return sections;
+}
+
+// A display path or a list keyword with its arguments, as an item file's "Display" or a list shortcut holds.
+bool OpensSomething(const QString& target) {
+  const QString first = target.section(' ', 0, 0);
+  if (CCmdLine::IsListKeyword(CString(first))) return true;
+  return target.startsWith("C:\\") && QFileInfo::exists(DemoPath(target));
+}
+
+// Every entry of the demo's menus (the context menus of MENUS, the menus of single displays, the users'
+// Process menus) works on a machine without file associations: an item file whose actions name an existing
+// display, list or KEPL program, a display file, a list shortcut, or a program the shell runs itself. And
+// every object type with items of its own has a symbol of that type on a display, or its items never show.
+TEST(BaseSystemDemoTest, EveryMenuEntryWorksAndEveryTypedMenuHasAnObject) {
+  const QString app = DemoFolder() + "/drive_c/kn/apl/DEMO";
+  int entries = 0;
+  QDirIterator it(app, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    const QString relative = file.mid(app.size() + 1);
+    if (!relative.startsWith("MENUS/") && !relative.contains("/MENU/")) continue;
+    if (relative == "MENUS/config.ini") continue;
+    ++entries;
+    const QString name = QFileInfo(file).fileName();
+    const std::string shown = relative.toStdString();
+    if (name.endsWith(".ini", Qt::CaseInsensitive) && name.contains("ExecuteItem", Qt::CaseInsensitive)) {
+      const auto sections = ReadItemFile(file);
+      int actions = 0;
+      for (auto section = sections.begin(); section != sections.end(); ++section) {
+        EXPECT_FALSE(section.value().value("MenuItemCaption").isEmpty()) << shown << " [" << section.key().toStdString() << "]";
+        if (section.key() == "OPENDISPLAY") {
+          EXPECT_TRUE(OpensSomething(section.value().value("Display"))) << shown;
+        } else if (section.key() == "RUNKEPL") {
+          EXPECT_TRUE(QFileInfo::exists(DemoPath(section.value().value("FileName")))) << shown;
+        }
+        ++actions;
+      }
+      EXPECT_GT(actions, 0) << shown;
+    } else if (name.endsWith(".v") || name.endsWith(".sd")) {
+      continue;
+    } else if (!name.contains('.')) {
+      QFile shortcut(file);
+      ASSERT_TRUE(shortcut.open(QIODevice::ReadOnly)) << shown;
+      EXPECT_TRUE(OpensSomething(QString::fromUtf8(shortcut.readLine()).trimmed())) << shown;
+    } else {
+      EXPECT_TRUE(QFileInfo(file).isExecutable()) << shown << ": a document only the desktop's associations open";
+    }
+  }
+  EXPECT_GT(entries, 0);
+
+  QSet<QString> symbolTypes;
+  QDirIterator displays(PictFolder(), {"*.v"}, QDir::Files);
+  while (displays.hasNext()) {
+    CDisplayFileParser parser;
+    const auto doc = parser.Load(displays.next());
+    for (const auto& object : doc->objects) {
+      if (object->type != CDisplayDocument::Subdrawing || !object->inner) continue;
+      if (const auto type = object->inner->attributes.Find("SAObjectType")) symbolTypes.insert(type->value);
+    }
+  }
+  const QStringList menuTypes = QDir(app + "/MENUS/objecttypes").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  EXPECT_FALSE(menuTypes.isEmpty());
+  for (const QString& type : menuTypes) EXPECT_TRUE(symbolTypes.contains(type)) << type.toStdString();
 }
 
 // Renders demo displays with the values the installation's simulated signals have at a given time.

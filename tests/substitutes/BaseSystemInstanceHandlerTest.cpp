@@ -110,18 +110,19 @@ TESTENV_CHILD_ROLE(loginOnceTaker) {
 }
 
 // Child: asks for the last deposited session and the hand-over text, as the receiver of hand-overs (its own
-// window registered as the receiver window) or as any other process; reports what it got (never the
-// password itself).
+// window registered as the receiver window), as a process that writes its own window into the shared
+// records as the receiver ("forger"), or as any other process; reports what it got (never the password
+// itself).
 TESTENV_CHILD_ROLE(handOverReceiver) {
   if (argc < 2) return 2;
   RegisterBaseSystemFactories();
   COleDispatchDriver handler;
   if (!handler.CreateDispatch(InstanceHandlerClsid())) return 4;
-  if (QString::fromLocal8Bit(argv[1]) == "receiver" &&
-      Call(handler, instance::kSetReceiverWindow, VTS_I4,
-           static_cast<LONG>(platform::HandleValue(platform::MakeHandle(::getpid(), 3)))) != S_OK) {
-    return 5;
-  }
+  const QString mode = QString::fromLocal8Bit(argv[1]);
+  const auto ownWindow = static_cast<LONG>(platform::HandleValue(platform::MakeHandle(::getpid(), 3)));
+  if (mode == "receiver" && Call(handler, instance::kSetReceiverWindow, VTS_I4, ownWindow) != S_OK) return 5;
+  const auto nameOwnWindow = [ownWindow](QJsonObject& r) { r["receiverWindow"] = static_cast<qint64>(ownWindow); };
+  if (mode == "forger" && !CInstanceRecords::Update(nameOwnWindow)) return 5;
   BSTR texts[6] = {};
   const HRESULT hr = Call(handler, instance::kGetSessionInfoWithRole,
                           VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, -1L, &texts[0],
@@ -240,7 +241,9 @@ TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceToTheStartedProgram
 }
 
 // The receiver of the distribution-management product's hand-overs takes the last deposited session and the
-// hand-over text once; any other process of the user gets neither and leaves both to it.
+// hand-over text once; any other process of the user gets neither and leaves both to it, also one that names
+// itself the receiver in the shared records. A deposit the receiver took was not taken by a started program:
+// the depositor's state query says so instead of reporting it taken.
 TEST_F(InstanceHandlerTest, TheHandOverReceiverTakesTheDepositedSessionAndTheDisplayOnce) {
   ASSERT_EQ(S_OK, Call(handler, instance::kSetSessionInfoForLoginOnce,
                        VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR, 4243L, u"OPERATOR",
@@ -252,14 +255,20 @@ TEST_F(InstanceHandlerTest, TheHandOverReceiverTakesTheDepositedSessionAndTheDis
     EXPECT_EQ(0, child.exitCode());
     return QString::fromUtf8(ReadAll(report)).split('|');
   };
-  const QStringList other = run("other", folder + "/other");
-  ASSERT_EQ(other.size(), 6);
-  EXPECT_LT(other[0].toLongLong(), 0);
-  EXPECT_EQ(other[2], "no-password");
-  EXPECT_LT(other[4].toLongLong(), 0);
+  for (const char* mode : {"other", "forger"}) {
+    const QStringList other = run(mode, folder + "/" + mode);
+    ASSERT_EQ(other.size(), 6) << mode;
+    EXPECT_LT(other[0].toLongLong(), 0) << mode;
+    EXPECT_EQ(other[2], "no-password") << mode;
+    EXPECT_LT(other[4].toLongLong(), 0) << mode;
+  }
+  LONG state = -1;
+  EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
+  EXPECT_EQ(1, state) << "the deposit waits for its taker";
 
   const QStringList receiver = run("receiver", folder + "/receiver");
   EXPECT_EQ(receiver.join('|').toStdString(), "0|OPERATOR|password-ok|DEMO|0|bay1.v -ll:1,2 -ur:3,4");
+  EXPECT_TRUE(FAILED(Call(handler, instance::kLoginOnceState, VTS_PI4, &state)));
 
   const QStringList again = run("receiver", folder + "/again");
   ASSERT_EQ(again.size(), 6);

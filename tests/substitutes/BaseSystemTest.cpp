@@ -3,7 +3,7 @@
 // the signal connector and the colour tool's dialog.
 
 #include "BaseSystemTestSupport.h"
-#include "foundation/ListCommDriver.h"
+#include "services/ListCommDriver.h"
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/core/PlatformConfig.h"

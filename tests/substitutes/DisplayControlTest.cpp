@@ -25,6 +25,7 @@
 #include "TestEnv.h"
 #include "TestFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -378,32 +379,86 @@ TEST_F(DisplayControlTest, ASourceReportSchedulesTheUpdateNoMoreOftenThanThePeri
   EXPECT_DOUBLE_EQ(reloaded.GetValue().ToDouble(), 98.0);
 }
 
-TEST_F(DisplayControlTest, MousePressOnAnObjectRaisesMouseAndObjectClickEvents) {
+// The object click comes after the release, and only when the button went down and up over one object: the
+// container sees its press and release first (a drag, band or pan ends there) and then the click.
+TEST_F(DisplayControlTest, AnObjectIsClickedWhenTheButtonGoesUpOverTheObjectItWentDownOn) {
   LoadStation();
   CEventSink* sink = CEventSink::Create();
   std::vector<DISPID> order;
   QString clicked;
   short button = 0;
-  sink->On(-605, [&](CDispArgs& a) {
-    order.push_back(-605);
-    button = a.Short(0);
-  });
+  POINT clickedAt{0, 0};
+  sink->On(-605, [&](CDispArgs&) { order.push_back(-605); });
+  sink->On(-607, [&](CDispArgs&) { order.push_back(-607); });
+  sink->On(-600, [&](CDispArgs&) { order.push_back(-600); });
   sink->On(10, [&](CDispArgs& a) {
     order.push_back(10);
+    button = a.Short(0);
+    clickedAt = POINT{a.Long(1), a.Long(2)};
     EXPECT_NE(a.Dispatch(3), nullptr);
     clicked = a.String(4).qstr();
   });
   ASSERT_TRUE(sink->Advise(player.GetControlDispatch(), CDisplayControl::EventsIid()));
-  LONG x, y;
-  player.TransformPoint(3500, -500, 119, &x, &y, 100);
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), QPointF(x, y), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(control->Widget(), &press);
-  EXPECT_EQ(order, (std::vector<DISPID>{-605, 10}));
-  EXPECT_EQ(button, 1);
-  EXPECT_EQ(clicked, QStringLiteral("Lamp"));
-  EXPECT_EQ(player.GetPickedObject().GetBstrProperty1().qstr(), QStringLiteral("Lamp"));
+  auto at = [&](LONG wx, LONG wy) {
+    LONG x = 0, y = 0;
+    player.TransformPoint(wx, wy, 119, &x, &y, 100);
+    return QPointF(x, y);
+  };
+  const struct {
+    const char* what;
+    Qt::MouseButton button;
+    QPointF release;
+    std::vector<DISPID> order;
+    short clickedButton;
+  } cases[] = {
+      {"left, up on the lamp", Qt::LeftButton, at(3700, -300), {-605, -607, -600, 10}, 1},
+      {"right, up on the lamp", Qt::RightButton, at(3500, -500), {-605, -607, -600, 10}, 2},
+      {"left, up on the frame around it", Qt::LeftButton, at(3500, 3000), {-605, -607, -600}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    order.clear();
+    clicked.clear();
+    button = 0;
+    const QPointF press = at(3500, -500);
+    QMouseEvent down(QEvent::MouseButtonPress, press, press, c.button, c.button, Qt::NoModifier);
+    QApplication::sendEvent(control->Widget(), &down);
+    EXPECT_EQ(player.GetPickedObject().GetBstrProperty1().qstr(), QStringLiteral("Lamp"));
+    QMouseEvent up(QEvent::MouseButtonRelease, c.release, c.release, c.button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control->Widget(), &up);
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(button, c.clickedButton);
+    if (c.clickedButton == 0) continue;
+    EXPECT_EQ(clicked, QStringLiteral("Lamp"));
+    EXPECT_EQ(clickedAt.x, static_cast<LONG>(c.release.x())) << "the click is where the button went up";
+  }
   sink->Unadvise();
   sink->Release();
+}
+
+// Assistive tools find the display's objects by name, where the window shows them.
+TEST_F(DisplayControlTest, AssistiveToolsSeeTheNamedObjectsWhereTheWindowShowsThem) {
+  LoadStation();
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(control->Widget());
+  ASSERT_NE(window, nullptr);
+  QStringList names;
+  for (int i = 0; i < window->childCount(); ++i) names << window->child(i)->text(QAccessible::Name);
+  EXPECT_EQ(names, (QStringList{"Frame", "Title", "Busbar", "Bay1Breaker", "Bay1Voltage", "Lamp", "User"}));
+  LONG x, y;
+  player.TransformPoint(3500, -500, 119, &x, &y, 100);
+  const QPoint lamp = control->Widget()->mapToGlobal(QPoint(x, y));
+  QAccessibleInterface* found = window->childAt(lamp.x(), lamp.y());
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->text(QAccessible::Name), "Lamp") << "the topmost object there";
+  EXPECT_EQ(window->indexOfChild(found), 5);
+  EXPECT_EQ(found->parent(), window);
+
+  player.ZoomToArea(-8000, -5000, 0, 0, 119);  // the lamp leaves the window
+  EXPECT_TRUE(found->rect().isEmpty());
+  EXPECT_TRUE(found->state().invisible);
+  player.SetViewFile(u"");
+  EXPECT_FALSE(found->isValid()) << "gone with its display";
+  EXPECT_EQ(window->childCount(), 0);
 }
 
 TEST_F(DisplayControlTest, RendersTheStationToAPicture) {

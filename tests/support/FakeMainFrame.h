@@ -47,6 +47,7 @@ class FakeMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameSer
   void DeleteHighLightObjects() override { Record(u"DeleteHighLightObjects"); }
   void ScheduleDelayedStartDisplay() override;
   void UpdateBusbarColoringTools(BOOL notSystemDisplay, BOOL first, BOOL second) override;
+  void SendBusbarColoringSettings() override { Record(u"SendBusbarColoringSettings"); }
   void LoadAutoZoomingVals() override { Record(u"LoadAutoZoomingVals"); }
   void SelectProcessDisplayComboboxFileName(const CString& file) override;
   CString ShowTheFileNameInInfoField(BOOL first, BOOL infoField) override;

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 #include <sys/stat.h>
@@ -76,6 +78,18 @@ int RunTestAs(uid_t uid, const QString& testName, int boundMs) {
   env.remove("CORVANE_RUNTIME_DIR");
   env.remove("XDG_RUNTIME_DIR");
   return RunAs(uid, {"--gtest_filter=" + testName}, env, boundMs);
+}
+
+bool RanAsOtherUserWhenRoot() {
+  if (::geteuid() != 0) return false;
+  if (!CanActAsOtherUsers()) {
+    ADD_FAILURE() << "setpriv is needed to run this test as another user";
+    return true;
+  }
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString name = QString("%1.%2").arg(test->test_suite_name(), test->name());
+  EXPECT_EQ(RunTestAs(kUserA, name), 0) << "the test run as user " << kUserA << ": " << name.toStdString();
+  return true;
 }
 
 }  // namespace testenv

@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -57,7 +58,11 @@ QString OutputFolder() {
 }
 
 bool RegisterChildRole(const char* name, ChildRole role) {
-  Roles()[name] = role;
+  // The test files of a folder share one program: two roles of one name would start the wrong child.
+  if (!Roles().emplace(name, role).second) {
+    std::fprintf(stderr, "two helper-child roles named %s in one test program\n", name);
+    std::abort();
+  }
   return true;
 }
 

@@ -21,11 +21,12 @@ BEGIN_MESSAGE_MAP(TestMainFrame, CMainFrame)
   ON_MESSAGE(CMainFrame::kAutoLogoutNoticeClosedMsg, &CMainFrame::OnAutoLogoutNoticeClosed)
 END_MESSAGE_MAP()
 
-TestMainFrame::TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile) : m_app(app) {
+TestMainFrame::TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile, std::function<CView*()> newView)
+    : m_app(app) {
   RegisterBarControlFactories();
   m_pIniFileHandle = new CIniFileHandle;  // the window's end deletes it
   CCreateContext context;
-  context.m_newView = [] { return new CView; };
+  context.m_newView = newView ? std::move(newView) : [] { return new CView; };
   const RECT rect{0, 0, 800, 600};
   if (!Create(nullptr, u"Skylet", WS_OVERLAPPEDWINDOW, rect, nullptr, 0, &context)) return;
   m_view = GetActiveView();

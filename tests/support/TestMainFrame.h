@@ -12,6 +12,7 @@
 
 #include "StandInLog.h"
 
+#include <functional>
 #include <vector>
 
 class CCorvaneApp;
@@ -21,7 +22,8 @@ namespace testenv {
 
 class TestMainFrame : public StandInLog<CMainFrame> {
  public:
-  TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile);
+  // `newView` makes the view of slot 0 (a plain view when none is given).
+  TestMainFrame(CCorvaneApp& app, const CString& defaultLayoutFile, std::function<CView*()> newView = nullptr);
   ~TestMainFrame() override;
 
   // A new instance would be the test program itself: the start is only recorded (its options).

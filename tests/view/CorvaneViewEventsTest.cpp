@@ -9,7 +9,7 @@
 #include "platform/fs/PathMap.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiClock.h"
-#include "view/CorvaneListsViews.h"
+#include "app/CorvaneListsViews.h"
 
 #include <QFile>
 

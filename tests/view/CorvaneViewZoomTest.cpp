@@ -236,13 +236,16 @@ TEST_F(CorvaneViewScrollTest, LinePageAndEndCodesFollowTheBarRulesAndTheLockStop
   Show(0, 0, 1600, 1200);
   view->SetupScrollbars();
   const POINT start = Centre();
+  // A page is the visible width: the 1600 units shown less the room the vertical bar takes.
+  const LONG page = Visible().x2 - Visible().x1;
+  ASSERT_LT(page, 1600);
   ScrollTo(WM_HSCROLL, SB_LINERIGHT);
   EXPECT_NEAR(Centre().x - start.x, 2, 1);
   ScrollTo(WM_HSCROLL, SB_PAGELEFT);
-  EXPECT_NEAR(Centre().x - start.x, 2 - 1600, 4);
+  EXPECT_NEAR(Centre().x - start.x, 2 - page, 4);
   ScrollTo(WM_HSCROLL, SB_ENDSCROLL);
   ScrollTo(WM_HSCROLL, SB_THUMBPOSITION, 5);
-  EXPECT_NEAR(Centre().x - start.x, 2 - 1600, 4) << "end scroll and thumb position pan nothing";
+  EXPECT_NEAR(Centre().x - start.x, 2 - page, 4) << "end scroll and thumb position pan nothing";
   ScrollTo(WM_HSCROLL, SB_LEFT);
   EXPECT_EQ(Bar(SB_HORZ).nPos, 0);
   EXPECT_LE(Visible().x1, -16384 + 2);

@@ -4,7 +4,7 @@
 
 #include "view/DisplayErrorLog.h"
 
-#include "foundation/MtxHandle.h"
+#include "services/MtxHandle.h"
 #include "platform/fs/PathMap.h"
 
 #include "support/ChildProcess.h"

@@ -82,6 +82,11 @@ TEST_F(NoteMarkersTest, TextsLinksMovesAndScalesAreStoredAsTheFileFormatSays) {
   Ini().DeleteIniKey(kNoteFile, CString(u"NOTEMARKER_") + id, u"Modified");
   EXPECT_FALSE(view->RemoveLinkFromNoteMarkerIniFile(u"C:\\missing.pdf"));
   EXPECT_FALSE(Has(id, u"Modified")) << "a link that is not there changes nothing";
+  // Text after the last escape is no link, and removing a link leaves it in place.
+  const CString section = CString(u"NOTEMARKER_") + id;
+  ASSERT_TRUE(Ini().WriteIniString(section, u"Links", u"a.pdf\\r\\nb.pdf\\r\\ntail", kNoteFile));
+  EXPECT_TRUE(view->RemoveLinkFromNoteMarkerIniFile(u"a.pdf"));
+  EXPECT_EQ(Value(id, u"Links"), CString(u"b.pdf\\r\\ntail"));
 
   // Moves write the corners; scaling the factors with six decimals.
   EXPECT_TRUE(view->WriteMovingNoteMarkerInfo(id, -10, -20, 30, 40));

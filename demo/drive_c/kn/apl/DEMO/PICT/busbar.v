@@ -90,22 +90,6 @@ object text BackText
   detectable 0
 end
 
-object line BusbarA
-  points -7400 900 -600 900
-  color 17
-  linewidth 6
-  attribute SAObjectType "Busbar"
-  attribute OBJECT_NAME "STATION"
-end
-
-object line BusbarB
-  points 600 900 7400 900
-  color 17
-  linewidth 6
-  attribute SAObjectType "Busbar"
-  attribute OBJECT_NAME "STATION"
-end
-
 object text SectionA
   at -7400 1450
   height 240
@@ -148,7 +132,7 @@ object polygon Incomer1Arrow
   color 17
   fill 17
   attribute OBJECT_NAME "T1"
-  attribute SAOpenDisplayOnClick "transformer1.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1transformer1.v@20@30@4@5"
 end
 
 object subdrawing Incomer1Breaker
@@ -208,7 +192,7 @@ object polygon Incomer2Arrow
   color 17
   fill 17
   attribute OBJECT_NAME "T2"
-  attribute SAOpenDisplayOnClick "transformer2.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1transformer2.v@20@30@4@5"
 end
 
 object subdrawing Incomer2Breaker
@@ -283,7 +267,7 @@ object subdrawing Bay1
   map I Bay1_I
   map P Bay1_P
   attribute OBJECT_NAME "BAY1"
-  attribute SAOpenDisplayOnClick "bay1.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay1.v@20@30@4@5"
 end
 
 object value Bay1Q
@@ -318,7 +302,7 @@ object subdrawing Bay2
   map I Bay2_I
   map P Bay2_P
   attribute OBJECT_NAME "BAY2"
-  attribute SAOpenDisplayOnClick "bay2.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay2.v@20@30@4@5"
 end
 
 object value Bay2Q
@@ -353,7 +337,7 @@ object subdrawing Bay3
   map I Bay3_I
   map P Bay3_P
   attribute OBJECT_NAME "BAY3"
-  attribute SAOpenDisplayOnClick "bay3.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay3.v@20@30@4@5"
 end
 
 object value Bay3Q
@@ -388,7 +372,7 @@ object subdrawing Bay4
   map I Bay4_I
   map P Bay4_P
   attribute OBJECT_NAME "BAY4"
-  attribute SAOpenDisplayOnClick "bay4.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay4.v@20@30@4@5"
 end
 
 object value Bay4Q
@@ -423,7 +407,7 @@ object subdrawing Bay5
   map I Bay5_I
   map P Bay5_P
   attribute OBJECT_NAME "BAY5"
-  attribute SAOpenDisplayOnClick "bay5.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay5.v@20@30@4@5"
 end
 
 object value Bay5Q
@@ -458,7 +442,7 @@ object subdrawing Bay6
   map I Bay6_I
   map P Bay6_P
   attribute OBJECT_NAME "BAY6"
-  attribute SAOpenDisplayOnClick "bay6.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay6.v@20@30@4@5"
 end
 
 object value Bay6Q
@@ -481,4 +465,21 @@ object text Bay6Name
   height 230
   color 19
   text "Wind Farm"
+end
+
+# The two sections last, above the bays' leads: a click on the bar finds the busbar.
+object subdrawing BusbarA
+  at -4000 900
+  scale 6.8 1
+  file "..\APLMOD4\Palette\Busbar.sd"
+  attribute SAObjectType "Busbar"
+  attribute OBJECT_NAME "STATION"
+end
+
+object subdrawing BusbarB
+  at 4000 900
+  scale 6.8 1
+  file "..\APLMOD4\Palette\Busbar.sd"
+  attribute SAObjectType "Busbar"
+  attribute OBJECT_NAME "STATION"
 end

@@ -131,7 +131,7 @@ object subdrawing Line1
   map Q Line1_Q
   map I Line1_I
   attribute OBJECT_NAME "LINE1"
-  attribute SAOpenDisplayOnClick "line1.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1line1.v@20@30@4@5"
 end
 
 object text Line1Name
@@ -152,7 +152,7 @@ object subdrawing Line2
   map Q Line2_Q
   map I Line2_I
   attribute OBJECT_NAME "LINE2"
-  attribute SAOpenDisplayOnClick "line2.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1line2.v@20@30@4@5"
 end
 
 object text Line2Name
@@ -174,7 +174,7 @@ object subdrawing Transformer1
   map Tap T1_Tap
   map Oil T1_Oil
   attribute OBJECT_NAME "T1"
-  attribute SAOpenDisplayOnClick "transformer1.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1transformer1.v@20@30@4@5"
 end
 
 object text Transformer1Name
@@ -210,7 +210,7 @@ object subdrawing Transformer2
   map Tap T2_Tap
   map Oil T2_Oil
   attribute OBJECT_NAME "T2"
-  attribute SAOpenDisplayOnClick "transformer2.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1transformer2.v@20@30@4@5"
 end
 
 object text Transformer2Name
@@ -240,7 +240,7 @@ object line BusbarA
   linewidth 6
   attribute SAObjectType "Busbar"
   attribute OBJECT_NAME "STATION"
-  attribute SAOpenDisplayOnClick "busbar.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1busbar.v@20@30@4@5"
 end
 
 object line BusbarB
@@ -249,7 +249,7 @@ object line BusbarB
   linewidth 6
   attribute SAObjectType "Busbar"
   attribute OBJECT_NAME "STATION"
-  attribute SAOpenDisplayOnClick "busbar.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1busbar.v@20@30@4@5"
 end
 
 object text Label20
@@ -296,7 +296,7 @@ object subdrawing Coupler
   map DSA Coupler_DSA
   map DSB Coupler_DSB
   attribute OBJECT_NAME "COUPLER"
-  attribute SAOpenDisplayOnClick "busbar.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1busbar.v@20@30@4@5"
 end
 
 object text CouplerName
@@ -315,7 +315,7 @@ object subdrawing Bay1
   map I Bay1_I
   map P Bay1_P
   attribute OBJECT_NAME "BAY1"
-  attribute SAOpenDisplayOnClick "bay1.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay1.v@20@30@4@5"
 end
 
 object text Bay1Number
@@ -341,7 +341,7 @@ object subdrawing Bay2
   map I Bay2_I
   map P Bay2_P
   attribute OBJECT_NAME "BAY2"
-  attribute SAOpenDisplayOnClick "bay2.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay2.v@20@30@4@5"
 end
 
 object text Bay2Number
@@ -367,7 +367,7 @@ object subdrawing Bay3
   map I Bay3_I
   map P Bay3_P
   attribute OBJECT_NAME "BAY3"
-  attribute SAOpenDisplayOnClick "bay3.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay3.v@20@30@4@5"
 end
 
 object text Bay3Number
@@ -393,7 +393,7 @@ object subdrawing Bay4
   map I Bay4_I
   map P Bay4_P
   attribute OBJECT_NAME "BAY4"
-  attribute SAOpenDisplayOnClick "bay4.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay4.v@20@30@4@5"
 end
 
 object text Bay4Number
@@ -419,7 +419,7 @@ object subdrawing Bay5
   map I Bay5_I
   map P Bay5_P
   attribute OBJECT_NAME "BAY5"
-  attribute SAOpenDisplayOnClick "bay5.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay5.v@20@30@4@5"
 end
 
 object text Bay5Number
@@ -445,7 +445,7 @@ object subdrawing Bay6
   map I Bay6_I
   map P Bay6_P
   attribute OBJECT_NAME "BAY6"
-  attribute SAOpenDisplayOnClick "bay6.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1bay6.v@20@30@4@5"
 end
 
 object text Bay6Number

@@ -185,7 +185,7 @@ object line Busbar20
   linewidth 6
   attribute SAObjectType "Busbar"
   attribute OBJECT_NAME "STATION"
-  attribute SAOpenDisplayOnClick "busbar.v"
+  attribute SAOpenDisplayOnClick "PROCESS_GRAPHICS@1busbar.v@20@30@4@5"
 end
 
 object text Busbar20Label

@@ -1,0 +1,171 @@
+// The list host views: a slot's control is activated only while a user is logged in and its window exists,
+// a paint fits the control of slots 1 to 6 to the view, and keys and mouse buttons reach the application's
+// view shortcuts first (a key they consume never reaches the control).
+
+#include "app/CorvaneListsViews.h"
+
+#include "app/AppFixture.h"
+#include "FakeMainFrame.h"
+
+#include "platform/com/ClassRegistry.h"
+#include "platform/com/DispatchObject.h"
+#include "platform/com/OleControlWnd.h"
+#include "platform/ui/WinApi.h"
+#include "substitutes/lists/ListControl.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace {
+
+// ---- activation and painting in the application's view slots ---------------------------------------
+
+class CorvaneListsViewsTest : public apptest::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_EQ(S_OK, app->CreateSingleton());
+    frame = std::make_unique<testenv::FakeMainFrame>(*app);
+    ASSERT_TRUE(app->CreateViews(CCorvaneApp::kCreateListViews));
+    ASSERT_TRUE(app->CreateListsControls());
+    ASSERT_TRUE(app->CreateTrendsControl());
+    ASSERT_TRUE(app->CreateMeasReportsControl());
+  }
+  void TearDown() override {
+    frame.reset();
+    platform::ui::PumpMessages();
+    AppTest::TearDown();
+  }
+  CCorvaneListsViews* View(int slot) { return dynamic_cast<CCorvaneListsViews*>(app->m_views.at(slot)); }
+  int Activations(int slot) {
+    auto* control = dynamic_cast<CListControl*>(app->GetViewControl(slot));
+    return control ? control->CallCount(CCorvaneListsViews::ActivationMethod(slot)) : -1;
+  }
+
+  std::unique_ptr<testenv::FakeMainFrame> frame;
+};
+
+TEST_F(CorvaneListsViewsTest, TheControlIsActivatedOnlyWhileLoggedInAndItsWindowExists) {
+  for (int slot = 1; slot <= 6; ++slot) {
+    View(slot)->OnActivateFrame(WA_ACTIVE, frame.get());
+    EXPECT_EQ(Activations(slot), 0) << "nobody logged in, slot " << slot;
+  }
+  SetLoginState(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\");
+  for (int slot = 1; slot <= 6; ++slot) {
+    View(slot)->OnActivateFrame(WA_ACTIVE, frame.get());
+    View(slot)->OnActivateFrame(WA_INACTIVE, frame.get());
+    EXPECT_EQ(Activations(slot), 1) << "slot " << slot;
+  }
+  View(7)->OnActivateFrame(WA_ACTIVE, frame.get());  // the signal list has no control
+  EXPECT_EQ(View(7)->GetControlWindow(), nullptr);
+  app->m_alarmListCtl.DestroyWindow();
+  View(1)->OnActivateFrame(WA_ACTIVE, frame.get());
+  EXPECT_EQ(View(1)->GetControlWindow(), nullptr);
+}
+
+TEST_F(CorvaneListsViewsTest, APaintFitsTheControlToTheView) {
+  BOOL mainWindow = FALSE;
+  ASSERT_TRUE(app->SwitchView(2, &frame->Bar(), mainWindow, -1));
+  frame->MoveWindow(0, 0, 700, 520);
+  View(2)->SendMessage(WM_PAINT);
+  CRect view, control;
+  View(2)->GetClientRect(&view);
+  View(2)->GetControlWindow()->GetClientRect(&control);
+  EXPECT_EQ(control, view);
+  EXPECT_GT(view.Width(), 100);
+}
+
+// ---- keys and buttons ----------------------------------------------------------------------------------
+
+// A control whose widget counts the keys and presses that reach it.
+class CountingWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int keys = 0;
+  int presses = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override { ++keys; }
+  void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// Application services whose shortcuts consume F5 and record every call.
+class ShortcutServices : public CAppServices {
+ public:
+  IDispatch* control = nullptr;
+  struct Call {
+    UINT key;
+    BOOL keyUp;
+  };
+  std::vector<Call> calls;
+
+  IDispatch* GetViewControl(int slot) const override { return slot == 1 ? control : nullptr; }
+  void HandleViewKeyDown(UINT key, BOOL keyUp, BOOL& passOn, BOOL& alt, BOOL& ctrl, BOOL& shift) override {
+    calls.push_back({key, keyUp});
+    passOn = key != VK_F5;
+    alt = ctrl = shift = FALSE;
+  }
+};
+
+class ListsViewKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetAppServices(&services);
+    platform::com::RegisterClassFactory(kClsid, u"", [this](QWidget* parent, platform::com::CreatedObject* out) {
+      out->object = static_cast<IDispatch*>(new CDispatchObject);
+      widget = new CountingWidget(parent);
+      out->widget = widget;
+      return S_OK;
+    });
+    ASSERT_TRUE(parent.Create(nullptr, u"frame", WS_OVERLAPPED, CRect(0, 0, 400, 300), nullptr, 0));
+    view = new CCorvaneListsViews(1);
+    view->m_bAutoDelete = true;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &parent, 59649));
+    viewSlots = {nullptr, view};
+    view->SetSlotList(&viewSlots);
+    ASSERT_TRUE(control.CreateControl(kClsid, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), view, 1002));
+    services.control = control.GetControlDispatch();
+  }
+  void TearDown() override {
+    control.DestroyWindow();
+    parent.DestroyWindow();
+    platform::com::UnregisterClassFactory(kClsid);
+    SetAppServices(nullptr);
+  }
+  void Key(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+  }
+
+  const CLSID kClsid = platform::com::GuidFromText(u"{6A1E0C11-0000-4000-8000-00000000C0DE}");
+  ShortcutServices services;
+  CWnd parent;
+  CCorvaneListsViews* view = nullptr;
+  std::vector<CView*> viewSlots;
+  COleControlWnd control;
+  CountingWidget* widget = nullptr;
+};
+
+TEST_F(ListsViewKeysTest, KeysAndButtonsReachTheShortcutsFirstAndAConsumedKeyGoesNoFurther) {
+  Key(Qt::Key_F5);
+  EXPECT_EQ(widget->keys, 0) << "the shortcuts consumed it";
+  Key(Qt::Key_A);
+  EXPECT_EQ(widget->keys, 1);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::MiddleButton, Qt::MiddleButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  EXPECT_EQ(widget->presses, 1) << "a button goes on";
+  ASSERT_EQ(services.calls.size(), 5u);
+  EXPECT_EQ(services.calls[0].key, static_cast<UINT>(VK_F5));
+  EXPECT_FALSE(services.calls[0].keyUp);
+  EXPECT_TRUE(services.calls[1].keyUp) << "the release";
+  EXPECT_EQ(services.calls[2].key, static_cast<UINT>('A'));
+  EXPECT_TRUE(services.calls[4].keyUp) << "buttons count as released keys";
+  EXPECT_EQ(services.calls[4].key, static_cast<UINT>(MK_MBUTTON));
+}
+
+}  // namespace
