@@ -85,8 +85,13 @@ def wait_window(pattern, timeout=STEP_TIMEOUT):
     return wait_for(f'a window named "{pattern}"', lambda: visible_windows(pattern), timeout)[0]
 
 
+_run_started = time.monotonic()
+
+
 def picture(out, name):
     subprocess.run(["import", "-window", "root", os.path.join(out, name)], check=True, timeout=STEP_TIMEOUT)
+    # Where the run got to, also when it is stopped later for taking too long.
+    print(f"e2e: {name} after {time.monotonic() - _run_started:.0f} s", flush=True)
 
 
 def differing_pixels(out, first, second):

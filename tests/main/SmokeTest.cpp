@@ -53,6 +53,9 @@ RunResult RunOnce(const QStringList& args, const QString& machine, const QString
       "\"$CORVANE_PROGRAM\" \"$@\" & pid=$!\n"
       "i=0; while [ $i -lt 600 ] && ! ls \"$CORVANE_WINDOWS\"/*.txt >/dev/null 2>&1; do\n"
       "  kill -0 $pid 2>/dev/null || break; sleep 0.1; i=$((i+1)); done\n"
+      // On a loaded machine the window may be mapped well after the list is written: wait until it shows.
+      "if [ -n \"$CORVANE_SHOT\" ] && command -v xdotool >/dev/null; then\n"
+      "  timeout 60 xdotool search --sync --onlyvisible --name '^Skylet' >/dev/null 2>&1; fi\n"
       "sleep %1\n"
       "if [ -n \"$CORVANE_SHOT\" ]; then import -window root \"$CORVANE_PICTURE\"; fi\n"
       "kill -TERM $pid 2>/dev/null; wait $pid\n").arg(kSettleSeconds);

@@ -370,6 +370,17 @@ bool ProcessGone(pid_t pid) {
 
 bool WaitGone(pid_t pid) { return testenv::WaitFor([pid] { return ProcessGone(pid); }, kBoundMs); }
 
+// Whether a living process has `argument` among its arguments (a zombie has none).
+bool ProcessWithArgument(const QString& argument) {
+  const QByteArray wanted = argument.toLocal8Bit();
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile cmdline("/proc/" + entry + "/cmdline");
+    if (!cmdline.open(QIODevice::ReadOnly)) continue;
+    if (cmdline.readAll().split('\0').contains(wanted)) return true;
+  }
+  return false;
+}
+
 bool NameOwned(const QString& name) {
   return bus::Connection().interface()->isServiceRegistered(name).value();
 }
@@ -789,9 +800,9 @@ TEST_F(ComLocalServer, CreationFailsClearlyWhenNoServerCanBeStarted) {
     EXPECT_EQ(Create(clsid, &object), c.expected);
     EXPECT_EQ(object, nullptr);
   }
-  // The program that never registered was ended, not left waiting for a client.
-  ASSERT_TRUE(QFileInfo::exists(pidFile));
-  EXPECT_TRUE(WaitGone(testenv::ReadTextFile(pidFile).toInt()));
+  // The program that never registered was ended, not left waiting for a client (on a loaded machine it may be
+  // ended before it wrote its pid, so it is looked for by its arguments).
+  EXPECT_TRUE(testenv::WaitFor([&] { return !ProcessWithArgument(pidFile); }, kBoundMs));
   // Without CLSCTX_LOCAL_SERVER nothing is started.
   SetLocalServer(kEchoClass, SelfCommand("echoServer single"));
   IDispatch* object = nullptr;
