@@ -28,12 +28,9 @@ BOOL SetExactFlag(CCmdLine& cmdLine, const CString& lower) {
   return FALSE;
 }
 
-BOOL Contains(const CString& lower, const char16_t* word) { return lower.Find(CString(word)) >= 0; }
+BOOL Contains(const CString& lower, const CString& word) { return lower.Find(word) >= 0; }
 
-BOOL Begins(const CString& lower, const char16_t* word) {
-  const CString w(word);
-  return lower.Left(w.GetLength()) == w;
-}
+BOOL Begins(const CString& lower, const CString& word) { return lower.Left(word.GetLength()) == word; }
 
 // The text from the first colon on, colons trimmed from both ends; empty without a colon.
 CString ColonValue(const CString& text) {
@@ -73,6 +70,32 @@ void WipeText(CString& text) {
   text.qstr().fill(QChar(0));
   text.Empty();
 }
+
+// The option words after the plain flag words (which match only exactly), in the order in which they are
+// tried: the first that matches decides, also where a later one would match too ("-title:Main display" is
+// the display option). Most match anywhere in the option text, value included; their handlers then act
+// only when the text begins with the word.
+struct OptionMatch {
+  enum Kind { kBegins, kContains };
+  const char16_t* word;
+  Kind match;
+};
+const OptionMatch kOptionMatches[] = {
+    {u"ll", OptionMatch::kBegins},              {u"ur", OptionMatch::kBegins},
+    {u"coordsys", OptionMatch::kContains},      {u"displaymode", OptionMatch::kContains},
+    {u"display", OptionMatch::kContains},       {u"lang", OptionMatch::kContains},
+    {u"pgview", OptionMatch::kContains},        {u"locate_object", OptionMatch::kContains},
+    {u"debuglevel", OptionMatch::kContains},    {u"debug", OptionMatch::kContains},
+    {u"memcheck", OptionMatch::kContains},      {u"notrace", OptionMatch::kContains},
+    {u"closewindow", OptionMatch::kContains},   {u"logoutonce", OptionMatch::kContains},
+    {u"closeonce", OptionMatch::kContains},     {u"logoutduration", OptionMatch::kContains},
+    {u"sdown", OptionMatch::kContains},         {u"scold", OptionMatch::kContains},
+    {u"loginrunvso", OptionMatch::kContains},   {u"loginruntoolid", OptionMatch::kContains},
+    {u"checkpgchange", OptionMatch::kContains}, {u"checkpgcycle", OptionMatch::kContains},
+    {u"notify", OptionMatch::kContains},        {u"windowname", OptionMatch::kContains},
+    {u"title", OptionMatch::kContains},         {u"activate", OptionMatch::kContains},
+    {u"instanceid", OptionMatch::kContains},    {u"session", OptionMatch::kContains},
+    {u"parent", OptionMatch::kContains},        {u"childwindow", OptionMatch::kContains}};
 
 }  // namespace
 
@@ -194,52 +217,65 @@ void CCmdLine::OfferToCollectors(const CString& typed) {
   if (m_logoutScript && m_logoutScriptFile.IsEmpty()) m_logoutScriptFile = typed;
 }
 
-void CCmdLine::ParseOption(const CString& typed, const CString& lower) {
-  m_anyOption = TRUE;
-  if (ParseFirstOptionSteps(lower)) return;
-  if (ParseMiddleOptionSteps(lower)) return;
-  if (ParseLastOptionSteps(typed, lower)) return;
-  m_error = TRUE;
+CString CCmdLine::OptionWordOf(const CString& optionText) {
+  CString lower(optionText);
+  lower.MakeLower();
+  for (const CCmdLineFlagWord& w : kCmdLineFlagWords) {
+    if (lower == w.word) return w.word;
+  }
+  for (const OptionMatch& m : kOptionMatches) {
+    if (m.match == OptionMatch::kBegins ? Begins(lower, m.word) : Contains(lower, m.word)) return m.word;
+  }
+  return CString();
 }
 
-// Start flags, zoom rectangle, window, collectors, language and the keyed lists: the options checked first.
-BOOL CCmdLine::ParseFirstOptionSteps(const CString& lower) {
-  if (SetExactFlag(*this, lower)) return TRUE;
-  if (lower.Left(2) == u"ll") {
-    m_ll = TRUE;
-    ParseCorner(lower, m_x1, m_y1, m_x1Given, m_y1Given);
+void CCmdLine::ParseOption(const CString& typed, const CString& lower) {
+  m_anyOption = TRUE;
+  const CString word = OptionWordOf(lower);
+  if (word.IsEmpty()) {
+    m_error = TRUE;
+    return;
+  }
+  if (SetExactFlag(*this, word)) return;
+  if (ParseFirstOptionSteps(word, lower)) return;
+  if (ParseMiddleOptionSteps(word, lower)) return;
+  ParseLastOptionSteps(word, typed, lower);
+}
+
+// Zoom rectangle, window, language and the keyed lists.
+BOOL CCmdLine::ParseFirstOptionSteps(const CString& word, const CString& lower) {
+  if (word == u"ll" || word == u"ur") {
+    const bool ll = word == u"ll";
+    (ll ? m_ll : m_ur) = TRUE;
+    if (ll) ParseCorner(lower, m_x1, m_y1, m_x1Given, m_y1Given);
+    else ParseCorner(lower, m_x2, m_y2, m_x2Given, m_y2Given);
     return TRUE;
   }
-  if (lower.Left(2) == u"ur") {
-    m_ur = TRUE;
-    ParseCorner(lower, m_x2, m_y2, m_x2Given, m_y2Given);
-    return TRUE;
-  }
-  if (Contains(lower, u"coordsys")) {
+  if (word == u"coordsys") {
     if (Contains(lower, u"world")) m_coordSys = kWorldCoordinates;
     else if (Contains(lower, u"screen")) m_coordSys = kScreenCoordinates;
     return TRUE;
   }
-  if (Contains(lower, u"displaymode")) {
+  if (word == u"displaymode") {
     const CString value = ColonValue(lower);
     if (!Begins(lower, u"displaymode") || value.IsEmpty()) return TRUE;
     m_displayMode = TRUE;
     m_displayModeText = value;
     return TRUE;
   }
-  if (Contains(lower, u"display")) {
+  if (word == u"display") {
     ParseDisplayGeometry(lower);
     return TRUE;
   }
-  if (Contains(lower, u"lang")) {
+  if (word == u"lang") {
     ParseLanguage(lower);
     return TRUE;
   }
-  if (Contains(lower, u"pgview")) {
+  if (word == u"pgview") {
     if (Begins(lower, u"pgview")) ParseDVPlayerInfoVals(ColonValue(lower));
     return TRUE;
   }
-  if (Contains(lower, u"locate_object")) {
+  if (word == u"locate_object") {
     ParseLocateObject(lower.Mid(14));
     return TRUE;
   }
@@ -247,59 +283,51 @@ BOOL CCmdLine::ParseFirstOptionSteps(const CString& lower) {
 }
 
 // Tracing, close and logout requests, base-system events, login runs and checks.
-BOOL CCmdLine::ParseMiddleOptionSteps(const CString& lower) {
+BOOL CCmdLine::ParseMiddleOptionSteps(const CString& word, const CString& lower) {
   LONG number = 0;
-  if (Contains(lower, u"debuglevel")) {
-    if (!Begins(lower, u"debuglevel")) return TRUE;
+  const BOOL begins = Begins(lower, word);
+  if (word == u"debuglevel") {
+    if (!begins) return TRUE;
     m_debugLevel = TRUE;
     if (ShortNumber(ColonValue(lower), number)) m_debugLevelValue = number;
     return TRUE;
   }
-  if (Contains(lower, u"debug")) {
-    if (!Begins(lower, u"debug")) return TRUE;
-    SetTraceSwitches(TRUE, g_traceOffSwitch);
+  if (word == u"debug" || word == u"notrace") {
+    if (!begins) return TRUE;
+    if (word == u"debug") SetTraceSwitches(TRUE, g_traceOffSwitch);
+    else SetTraceSwitches(g_traceOnSwitch, TRUE);
     if (ShortNumber(ColonValue(lower), number)) m_traceProcessId = number;
     return TRUE;
   }
-  if (Contains(lower, u"memcheck")) {
-    if (!Begins(lower, u"memcheck")) return TRUE;
+  if (word == u"memcheck") {
+    if (!begins) return TRUE;
     m_memCheck = TRUE;
     CString value = ColonValue(lower);
     if (!value.IsEmpty() && value.GetLength() < 260) m_memCheckText = value.MakeUpper();
     return TRUE;
   }
-  if (Contains(lower, u"notrace")) {
-    if (!Begins(lower, u"notrace")) return TRUE;
-    SetTraceSwitches(g_traceOnSwitch, TRUE);
-    if (ShortNumber(ColonValue(lower), number)) m_traceProcessId = number;
-    return TRUE;
-  }
-  if (Contains(lower, u"closewindow")) {
+  if (word == u"closewindow") {
     ParseCloseWindow(lower);
     return TRUE;
   }
-  if (Contains(lower, u"logoutonce")) {
-    ParseOnceRequest(lower, u"logoutonce", m_logoutOnce);
+  if (word == u"logoutonce" || word == u"closeonce") {
+    ParseOnceRequest(lower, word, word == u"logoutonce" ? m_logoutOnce : m_closeOnce);
     return TRUE;
   }
-  if (Contains(lower, u"closeonce")) {
-    ParseOnceRequest(lower, u"closeonce", m_closeOnce);
+  if (word == u"logoutduration" || word == u"sdown" || word == u"scold") {
+    ParseEventAction(word, lower);
     return TRUE;
   }
-  if (Contains(lower, u"logoutduration") || Contains(lower, u"sdown") || Contains(lower, u"scold")) {
-    ParseEventAction(lower);
+  if (word == u"loginrunvso" || word == u"loginruntoolid") {
+    ParseLoginRun(word, lower);
     return TRUE;
   }
-  if (Contains(lower, u"loginrunvso") || Contains(lower, u"loginruntoolid")) {
-    ParseLoginRun(lower);
+  if (word == u"checkpgchange" || word == u"checkpgcycle") {
+    ParseCheck(word, lower);
     return TRUE;
   }
-  if (Contains(lower, u"checkpgchange") || Contains(lower, u"checkpgcycle")) {
-    ParseCheck(lower);
-    return TRUE;
-  }
-  if (Contains(lower, u"notify")) {
-    if (!Begins(lower, u"notify")) return TRUE;
+  if (word == u"notify") {
+    if (!begins) return TRUE;
     m_notify = TRUE;
     if (ShortNumber(ColonValue(lower), number)) m_notifyProcessId = number;
     return TRUE;
@@ -307,29 +335,13 @@ BOOL CCmdLine::ParseMiddleOptionSteps(const CString& lower) {
   return FALSE;
 }
 
-// The named values, instance id and session, and the accepted no-op "childwindow": the options checked last.
-BOOL CCmdLine::ParseLastOptionSteps(const CString& typed, const CString& lower) {
-  if (Contains(lower, u"windowname")) {
-    ParseNamedValue(lower, u"windowname", m_windowNameGiven, m_windowName);
-    return TRUE;
-  }
-  if (Contains(lower, u"title")) {
-    ParseNamedValue(typed, u"title", m_titleGiven, m_title);
-    return TRUE;
-  }
-  if (Contains(lower, u"activate")) {
-    ParseNamedValue(typed, u"activate", m_activateGiven, m_activate);
-    return TRUE;
-  }
-  if (Contains(lower, u"instanceid") || Contains(lower, u"session")) {
-    ParseInstanceIdOrSession(lower);
-    return TRUE;
-  }
-  if (Contains(lower, u"parent")) {
-    ParseNamedValue(typed, u"parent", m_parentGiven, m_parent);
-    return TRUE;
-  }
-  return Contains(lower, u"childwindow");
+// The named values, instance id and session, and the accepted no-op "childwindow".
+void CCmdLine::ParseLastOptionSteps(const CString& word, const CString& typed, const CString& lower) {
+  if (word == u"windowname") ParseNamedValue(lower, word, m_windowNameGiven, m_windowName);
+  else if (word == u"title") ParseNamedValue(typed, word, m_titleGiven, m_title);
+  else if (word == u"activate") ParseNamedValue(typed, word, m_activateGiven, m_activate);
+  else if (word == u"parent") ParseNamedValue(typed, word, m_parentGiven, m_parent);
+  else if (word == u"instanceid" || word == u"session") ParseInstanceIdOrSession(word, lower);
 }
 
 void CCmdLine::ParseCorner(const CString& lower, LONG& x, LONG& y, BOOL& xGiven, BOOL& yGiven) {
@@ -403,16 +415,14 @@ void CCmdLine::ParseOnceRequest(const CString& lower, const CString& word, BOOL&
   if (StartsWithOption(lower, word)) flag = TRUE;
 }
 
-void CCmdLine::ParseEventAction(const CString& lower) {
-  const char16_t* const word =
-      Contains(lower, u"logoutduration") ? u"logoutduration" : Contains(lower, u"sdown") ? u"sdown" : u"scold";
+void CCmdLine::ParseEventAction(const CString& word, const CString& lower) {
   const CString value = ColonValue(lower);
   if (!Begins(lower, word) || value.IsEmpty()) return;
   const CString action = value == u"closetssession" ? CString(u"closetssession") : CString(u"closeskylet");
-  if (CString(word) == u"logoutduration") {
+  if (word == u"logoutduration") {
     m_logoutDuration = TRUE;
     m_logoutDurationAction = action;
-  } else if (CString(word) == u"sdown") {
+  } else if (word == u"sdown") {
     m_stopAction = TRUE;
     m_stopActionText = action;
   } else {
@@ -421,9 +431,9 @@ void CCmdLine::ParseEventAction(const CString& lower) {
   }
 }
 
-void CCmdLine::ParseLoginRun(const CString& lower) {
-  const bool vso = Contains(lower, u"loginrunvso");
-  if (!Begins(lower, vso ? u"loginrunvso" : u"loginruntoolid")) return;
+void CCmdLine::ParseLoginRun(const CString& word, const CString& lower) {
+  const bool vso = word == u"loginrunvso";
+  if (!Begins(lower, word)) return;
   (vso ? m_runVso : m_runTool) = TRUE;
   if (lower.Find(u':') < 0) return;
   const CString value = ColonValue(lower);
@@ -468,10 +478,10 @@ void CCmdLine::ParseLoginRunToolId(const CString& value) {
   if (!ParseRunSize(value.Mid(comma + 1), m_runToolSize)) m_error = TRUE;
 }
 
-void CCmdLine::ParseCheck(const CString& lower) {
-  const bool change = Contains(lower, u"checkpgchange");
+void CCmdLine::ParseCheck(const CString& word, const CString& lower) {
+  const bool change = word == u"checkpgchange";
   const CString value = ColonValue(lower);
-  if (!Begins(lower, change ? u"checkpgchange" : u"checkpgcycle") || value.IsEmpty()) return;
+  if (!Begins(lower, word) || value.IsEmpty()) return;
   (change ? m_checkPgChange : m_checkPgCycle) = TRUE;
   (change ? m_checkPgChangeValue : m_checkPgCycleValue) = value == u"0" ? 0 : 1;
 }
@@ -483,9 +493,9 @@ void CCmdLine::ParseNamedValue(const CString& text, const CString& word, BYTE& g
   value = found;
 }
 
-void CCmdLine::ParseInstanceIdOrSession(const CString& lower) {
-  if (Contains(lower, u"instanceid")) {
-    if (!Begins(lower, u"instanceid")) return;
+void CCmdLine::ParseInstanceIdOrSession(const CString& word, const CString& lower) {
+  if (!Begins(lower, word)) return;
+  if (word == u"instanceid") {
     const int colon = lower.Find(u':');
     if (colon < 0) return;
     CString value = lower.Mid(colon + 1);
@@ -494,7 +504,7 @@ void CCmdLine::ParseInstanceIdOrSession(const CString& lower) {
     return;
   }
   const CString value = ColonValue(lower);
-  if (!Begins(lower, u"session") || value.IsEmpty()) return;
+  if (value.IsEmpty()) return;
   m_session = TRUE;
   m_sessionName = value;
 }

@@ -4,12 +4,12 @@
 // start-up by platform::ui::ParseCommandLine (one ParseParam per argument, in order) and read afterwards;
 // only the login values change later (ClearLoginValues, EmptyLoginPassword).
 //
-// Matching: an option word is tried in a fixed order and the first word that matches decides; a word
-// matches exactly, by its first two letters ("ll", "ur") or anywhere in the option text, value included
-// ("-title:Main display" is the display option). Values are recorded from the lower-cased option text
-// except the title, activate and parent values. Nothing is shown here: an option that matches no word or a
-// malformed value sets m_error, which is never cleared; the start-up turns it and the refused combinations
-// (GetRefusedCombination) into the usage dialog.
+// Matching (OptionWordOf): an option word is tried in a fixed order and the first word that matches
+// decides; a word matches exactly, by its first two letters ("ll", "ur") or anywhere in the option text,
+// value included ("-title:Main display" is the display option). Values are recorded from the lower-cased
+// option text except the title, activate and parent values. Nothing is shown here: an option that matches
+// no word or a malformed value sets m_error, which is never cleared; the start-up turns it and the refused
+// combinations (GetRefusedCombination) into the usage dialog.
 //
 // The flags and values that have no getter are read directly. The login password is kept only until the
 // start-up has handed it on (EmptyLoginPassword wipes it). User-interface thread only.
@@ -125,6 +125,11 @@ class CCmdLine : public CCommandLineInfo {
   static BOOL GetOptionValue(const CString& text, const CString& word, CString& value);
   // Whether the text begins with the word (ignoring case).
   static BOOL StartsWithOption(const CString& text, const CString& word);
+  // The option word the parse takes an option for (the option's text without its "-" or "/", any case): a
+  // plain flag word it is exactly, else the first word of the fixed order that matches; empty for an option
+  // the parse refuses. ParseParam acts by this word alone, so a filter that asks it sees each option as the
+  // parse will.
+  static CString OptionWordOf(const CString& optionText);
   // The value of `key` in a "key=value;key=value" list: from the first "=" at or after the key's first
   // occurrence anywhere in the lower-cased list (also inside a longer key or another value) up to the next
   // ";" or line feed; empty when the key does not occur.
@@ -322,21 +327,21 @@ class CCmdLine : public CCommandLineInfo {
   void ParsePositional(const CString& typed, const CString& lower);
   void OfferToCollectors(const CString& typed);
   void ParseOption(const CString& typed, const CString& lower);
-  BOOL ParseFirstOptionSteps(const CString& lower);
-  BOOL ParseMiddleOptionSteps(const CString& lower);
-  BOOL ParseLastOptionSteps(const CString& typed, const CString& lower);
+  BOOL ParseFirstOptionSteps(const CString& word, const CString& lower);
+  BOOL ParseMiddleOptionSteps(const CString& word, const CString& lower);
+  void ParseLastOptionSteps(const CString& word, const CString& typed, const CString& lower);
   void ParseCorner(const CString& lower, LONG& x, LONG& y, BOOL& xGiven, BOOL& yGiven);
   void ParseDisplayGeometry(const CString& lower);
   void ParseLanguage(const CString& lower);
   void ParseCloseWindow(const CString& lower);
   void ParseOnceRequest(const CString& lower, const CString& word, BOOL& flag);
-  void ParseEventAction(const CString& lower);
-  void ParseLoginRun(const CString& lower);
+  void ParseEventAction(const CString& word, const CString& lower);
+  void ParseLoginRun(const CString& word, const CString& lower);
   void ParseLoginRunVso(const CString& value);
   void ParseLoginRunToolId(const CString& value);
-  void ParseCheck(const CString& lower);
+  void ParseCheck(const CString& word, const CString& lower);
   void ParseNamedValue(const CString& text, const CString& word, BYTE& given, CString& value);
-  void ParseInstanceIdOrSession(const CString& lower);
+  void ParseInstanceIdOrSession(const CString& word, const CString& lower);
   void ParseDVPlayerInfoVals(const CString& list);
   void ParseLocateObject(const CString& list);
   void NormaliseLoginValues();

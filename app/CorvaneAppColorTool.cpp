@@ -175,9 +175,11 @@ BOOL CCorvaneApp::BrowseForFile(CString& path, int mode, BOOL doNotOpen, const C
     folder = path.Left(slash);
     fileName = path.Mid(slash + 1);
   }
-  // Modes: 0 open, 1 select, 2 save, 3 import, 4 export.
+  // Modes: 0 open, 1 select, 2 save, 3 import, 4 export. A display chosen to open comes from the picture
+  // folder: the chooser keeps the user there.
   CString chosen;
-  if (services->ShowSpecialFileDlg(folder, mode, title, fileName, filter, owner ? owner : frame, chosen) != IDOK) {
+  if (services->ShowSpecialFileDlg(folder, mode, title, fileName, filter, !doNotOpen, owner ? owner : frame,
+                                   chosen) != IDOK) {
     return FALSE;
   }
   path = chosen;

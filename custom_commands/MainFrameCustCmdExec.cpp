@@ -6,6 +6,7 @@
 
 #include "app/CorvaneApp.h"
 #include "controls/ActBarTool.h"
+#include "custom_commands/NewInstanceOptions.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/NLSResourceLoader.h"
 #include "services/LoginHandlerState.h"
@@ -13,9 +14,6 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/CommandIds.h"
-
-#include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -32,71 +30,6 @@ constexpr UINT kIdsKeplErrorCode = 140;              // "KEPL error code"
 constexpr UINT kIdsWasNotFound = 318;                // "was not found."
 constexpr UINT kIdsCouldNotExecuteKepl = 1025;       // "Could not execute kepl"
 constexpr UINT kIdsShortcutsOnly = 1042;  // "Process display shortcut file(s) defined, not allowed to continue."
-
-// Options of a new instance that log in or name something to run: the new instance takes over this login,
-// so a stored command must not add a login, a script or a tool run of its own.
-const char16_t* const kDroppedOptions[] = {u"login",         u"setlogin",       u"loginonce",           u"instanceid",
-                                           u"loginscript",   u"loginscriptwithargs", u"logoutscript", u"loginrunvso",
-                                           u"loginruntoolid", u"scold"};
-
-bool IsOption(const CString& argument) {
-  return !argument.IsEmpty() && (argument[0] == u'-' || argument[0] == u'/');
-}
-
-bool IsDroppedOption(const CString& argument) {
-  if (!IsOption(argument)) return false;
-  CString name = argument.Mid(1);
-  const int colon = name.Find(u':');
-  if (colon >= 0) name = name.Left(colon);
-  for (const char16_t* dropped : kDroppedOptions) {
-    if (name.CompareNoCase(dropped) == 0) return true;
-  }
-  return false;
-}
-
-// Every argument quoted, so that the file part always reads back as one argument, also when it ends in a
-// backslash or holds a double quote.
-CString AlwaysQuoted(const CString& argument) {
-  CString out(u"\"");
-  int backslashes = 0;
-  for (int i = 0; i < argument.GetLength(); ++i) {
-    const char16_t c = argument[i];
-    if (c == u'\\') {
-      ++backslashes;
-      continue;
-    }
-    const int count = c == u'"' ? 2 * backslashes + 1 : backslashes;
-    for (int k = 0; k < count; ++k) out += u'\\';
-    backslashes = 0;
-    out += c;
-  }
-  for (int k = 0; k < 2 * backslashes; ++k) out += u'\\';
-  return out + u"\"";
-}
-
-// The extra options without those that log in or run something (and the values that follow them).
-CString KeptOptions(const CString& options) {
-  CString kept;
-  bool droppingValues = false;
-  for (const CString& argument : platform::shell::SplitArguments(options)) {
-    if (IsOption(argument)) droppingValues = IsDroppedOption(argument);
-    if (droppingValues) continue;
-    kept += u" " + platform::shell::QuoteArgument(argument);
-  }
-  return kept.IsEmpty() ? kept : kept.Mid(1);
-}
-
-// Only the zoom options of a display file's zoom part, each one argument.
-CString ZoomOptions(const CString& zoomPart) {
-  CString kept;
-  for (const CString& argument : platform::shell::SplitArguments(zoomPart)) {
-    CString lower = argument;
-    lower.MakeLower();
-    if (lower.Left(3) != u"-ll" && lower.Left(3) != u"-ur") continue;
-    kept += u" " + platform::shell::QuoteArgument(argument);
-  }
-  return kept;
-}
 
 // One value of the argument list as a program gets it: without the list's enclosing double quotes.
 CString Unquoted(const CString& value) {
@@ -134,41 +67,6 @@ void StripOneQuotePair(CString& text) {
 }
 
 }  // namespace
-
-CString CMainFrame::BuildNewInstanceOptions(const CString& displayType, const CString& displayFile,
-                                            int windowNumber, const CString& light, const CString& windowName,
-                                            const CString& extraOptions, long parentWindow) {
-  CString options(u" -loginonce");
-  if (displayType != u"PROCESS_GRAPHICS") {
-    options += u" " + platform::shell::QuoteArgument(displayType);
-  } else if (displayFile.IsEmpty()) {
-    options += u" process";
-  }
-  if (!displayFile.IsEmpty()) {
-    CString lower = displayFile;
-    lower.MakeLower();
-    const int ll = lower.Find(u"-ll");
-    const int ur = lower.Find(u"-ur");
-    CString file = displayFile;
-    CString zoom;
-    if (ll >= 0 && ur >= 0) {
-      const int at = std::min(ll, ur);
-      file = displayFile.Left(std::max(at - 1, 0));
-      zoom = displayFile.Mid(at);
-    }
-    options += u" " + AlwaysQuoted(file) + ZoomOptions(zoom);
-  }
-  if (windowNumber == 1 && light == u"1") options += u" -light";
-  if (windowNumber == 2 && !windowName.IsEmpty())
-    options += u" " + platform::shell::QuoteArgument(u"-windowname:" + windowName);
-  const CString kept = KeptOptions(extraOptions);
-  if (!kept.IsEmpty()) options += u" " + kept;
-  CString lowerExtra = extraOptions;
-  lowerExtra.MakeLower();
-  if (lowerExtra.Find(u"-childwindow") >= 0 && parentWindow != 0)
-    options += CString::Formatted(u" -parent:%ld", parentWindow);
-  return options;
-}
 
 int CMainFrame::ExecuteCustToolTextCmd(const CString& toolText, int kind, const CString& /*unused*/,
                                        const CString& authGroup, const CString& configuredLevel,
@@ -223,7 +121,7 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Obj
       if ((window == u"1" || windowNumber == 1 || windowNumber == 2) && !type.IsEmpty()) {
         const CWnd* main = app ? app->m_pMainWnd : nullptr;
         const long parent = main && main->GetSafeHwnd() ? static_cast<long>(platform::HandleValue(main->GetSafeHwnd())) : 0;
-        const CString parameters = BuildNewInstanceOptions(type, file, windowNumber, light, name, options, parent);
+        const CString parameters = NewInstanceOptions(type, file, windowNumber, light, name, options, parent);
         TRACE(u"CMainFrame::ExecuteTextCmd(...), CStrParameters=%s\n", parameters);
         OnMainNewwindowHelper(TRUE, parameters, CString());
         return 1;
@@ -240,7 +138,10 @@ int CMainFrame::ExecuteTextCmd(int kind, const CString& text, int raw, const Obj
       } else if (!type.IsEmpty()) {
         if (m_displayShortcutsDefined) {
           // Only an offered display file itself, by its whole name: "bay3.v" does not let "xbay3.v" through.
-          const CString fileName = CFileSysUtils::GetFileNamePart(file, FALSE);
+          // The zoom options after the name are no part of it.
+          CString displayFile, zoom;
+          SplitDisplayFileAndZoom(file, displayFile, zoom);
+          const CString fileName = CFileSysUtils::GetFileNamePart(displayFile, FALSE);
           bool offered = false;
           for (const CString& allowed : m_actbarUtils.GetApplicationToolbarFiles()) {
             offered = offered || (!allowed.IsEmpty() && fileName.CompareNoCase(allowed) == 0);

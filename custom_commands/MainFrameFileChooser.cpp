@@ -5,11 +5,20 @@
 
 #include "custom_commands/dialogs/OleEditDropTarget.h"
 #include "custom_commands/dialogs/RestrictedFileChooser.h"
+#include "foundation/NLSResourceLoader.h"
 #include "platform/ui/FileChooser.h"
 
+namespace {
+
+constexpr UINT kOnlyFromPictText = 64033;  // "Process Displays can be opened only from PICT folder."
+
+}  // namespace
+
 INT_PTR CMainFrame::ShowSpecialFileDlg(const CString& folder, int mode, const CString& title,
-                                       const CString& fileName, const CString& filter, CWnd* owner, CString& path) {
+                                       const CString& fileName, const CString& filter, BOOL pictureFolderOnly,
+                                       CWnd* owner, CString& path) {
   CSpecialFileDlg dialog(folder, mode, title, fileName, filter, owner ? owner : this);
+  if (pictureFolderOnly) dialog.KeepInside(GetFilePathGen().GetPicSpecFolderPath(FALSE), nls::Text(kOnlyFromPictText));
   COLORREF textColor = platform::ui::FileChooserRequest::kKeepColor;
   COLORREF backColor = platform::ui::FileChooserRequest::kKeepColor;
   const CFont* font = GetDlgColorsAndFont(textColor, backColor);

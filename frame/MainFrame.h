@@ -68,7 +68,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL GetDlgSelectionColorAndFont(COLORREF& selectionColor, CString& faceName, int& charSet, int& size) override;
   // The restricted file chooser and the drop target of the path fields (custom_commands/MainFrameFileChooser.cpp).
   INT_PTR ShowSpecialFileDlg(const CString& folder, int mode, const CString& title, const CString& fileName,
-                             const CString& filter, CWnd* owner, CString& path) override;
+                             const CString& filter, BOOL pictureFolderOnly, CWnd* owner, CString& path) override;
   void CloseSpecialFileDlg() override;
   CString GetAllFilesFilter() override;
   std::unique_ptr<COleDropTarget> RegisterEditDropTarget(CWnd& dialog) override;
@@ -1296,8 +1296,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   CString m_sDisplayBeforeCoordOpening;
 
   // Opening display files (MainFrameOpenDocument.cpp). Every display the frame shows is opened here: a file
-  // named logo.v stands for the default logo display; a missing file is FALSE (with "<path> was not found."
-  // when asked); a list view shown is left for the process display. TRUE when the document opened.
+  // named logo.v stands for the default logo display; a display outside the picture folder of the logged-in
+  // application (IsOutsidePictureFolder) is FALSE with the picture-folder message; a missing file is FALSE
+  // (with "<path> was not found." when asked); a list view shown is left for the process display. TRUE when
+  // the document opened.
   BOOL OpenDocumentFileHelper(const CString& path, int recordInHistory, int reportMissingFile, int applyAutoZoom,
                               int saveSession) override;
   // Rebuilds the display's own menu when the view marked it changed (not while customizing, when asked).
@@ -1328,13 +1330,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // nothing ran (a tool click then becomes a command message). Virtual so that tests can answer.
   virtual int ExecuteCustToolTextCmd(const CString& toolText, int kind, const CString& unused, const CString& authGroup,
                              const CString& configuredLevel, const CString& realLevel);
-  // The options a display opened in a new window starts its instance with: " -loginonce", the display type
-  // (or " process"), the quoted display file and its zoom part, " -light" or " -windowname:<name>", the
-  // extra options without those that log in or run something (the new instance takes over this login),
-  // and " -parent:<window>" with "-childwindow".
-  static CString BuildNewInstanceOptions(const CString& displayType, const CString& displayFile, int windowNumber,
-                                         const CString& light, const CString& windowName,
-                                         const CString& extraOptions, long parentWindow);
 
   // --- View history, auto-zoom, notice dialogs ---
 
@@ -2036,6 +2031,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void SetToolChecked(CActBarTool& tool, BOOL checked);
   // Display arguments.
   BOOL OpenDisplayOfArguments(CCorvaneApp& app, const CString& text, BOOL zoomFollows, int switchValue);
+  // The one rule of where a display may open from: a path that names an application folder (as given,
+  // normalised, or the file it leads to with its links resolved) must lie in the logged-in application's
+  // picture folder. FALSE while no application is logged in.
   BOOL IsOutsidePictureFolder(const CString& path);
 
 

@@ -1,6 +1,6 @@
 // CMainFrame: opening display files in the frame. Every display the frame shows goes through
-// OpenDocumentFileHelper, so that the logo display, missing files, leaving a list view and the report to the
-// base system are handled in one place.
+// OpenDocumentFileHelper, so that the picture-folder rule, the logo display, missing files, leaving a list
+// view and the report to the base system are handled in one place.
 
 #include "frame/MainFrame.h"
 
@@ -11,6 +11,7 @@
 namespace {
 
 constexpr UINT kNotFoundText = 318;
+constexpr UINT kOnlyFromPictText = 64033;
 
 // The file name part of a display path (after the last backslash or slash).
 CString FileNamePart(const CString& path) {
@@ -30,6 +31,10 @@ BOOL CMainFrame::OpenDocumentFileHelper(const CString& path, int recordInHistory
   if (FileNamePart(file).Trim(u"\"").CompareNoCase(u"logo.v") == 0) {
     const CString logo = GetFilePathGen().GetDefaultLogoPictureFile();
     if (!logo.IsEmpty()) file = logo;
+  }
+  if (IsOutsidePictureFolder(file)) {
+    DoMessageBoxId(kOnlyFromPictText, MB_ICONINFORMATION);
+    return FALSE;
   }
   if (!CCorvaneApp::DisplayFileExists(file)) {
     if (reportMissingFile) {

@@ -8,8 +8,11 @@
 #include "foundation/CommonUtils.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/OleDispatchException.h"
+#include "platform/fs/PathMap.h"
 #include "platform/trace/Trace.h"
 #include "view/CorvaneView.h"
+
+#include <QFileInfo>
 
 #include <vector>
 
@@ -208,20 +211,28 @@ BOOL CMainFrame::OpenDisplayOfArguments(CCorvaneApp& app, const CString& text, B
 }
 
 // A display of an application may be opened only from that application's picture folder. A path that names
-// an application folder is held to it even where ".." leads out again ("...\PICT\..\..\..\..\x.v"), and
-// the test is made on the normalised path, so that ".." cannot lead out of the picture folder.
+// an application folder is held to it even where ".." leads out again ("...\PICT\..\..\..\..\x.v"), the
+// test is made on the normalised path, so that ".." cannot lead out of the picture folder, and on the file
+// the path leads to, so that no link in the picture folder leads out of it either.
 BOOL CMainFrame::IsOutsidePictureFolder(const CString& path) {
-  CString given(path);
-  given.Replace(u'/', u'\\');
-  given.MakeLower();
+  const QString native = platform::fs::ToNative(path);
+  const QString resolved = native.isEmpty() ? QString() : QFileInfo(native).canonicalFilePath();
+  const CString resolvedPath = resolved.isEmpty() ? CString() : platform::fs::FromNative(resolved);
   CString lower = NormalisedPath(path);
   lower.MakeLower();
-  if (lower.Find(u"\\kn\\apl\\") < 0 && given.Find(u"\\kn\\apl\\") < 0) return FALSE;
+  auto namesApplication = [](CString text) {
+    text.Replace(u'/', u'\\');
+    text.MakeLower();
+    return text.Find(u"\\kn\\apl\\") >= 0;
+  };
+  if (!namesApplication(path) && !namesApplication(lower) && !namesApplication(resolvedPath)) return FALSE;
   CString pictures = NormalisedPath(GetFilePathGen().GetPicSpecFolderPath(FALSE));
-  pictures.MakeLower();
   // Without a logged-in application there is no picture folder to hold the display to.
   if (pictures.IsEmpty()) return FALSE;
-  return lower.Left(pictures.GetLength() + 1) != pictures + u"\\";
+  const QString picturesNative = platform::fs::ToNative(pictures);
+  pictures.MakeLower();
+  if (lower.Left(pictures.GetLength() + 1) != pictures + u"\\") return TRUE;
+  return !resolved.isEmpty() && !platform::fs::LiesInFolder(resolved, picturesNative);
 }
 
 void CMainFrame::HandleListPreconfs(const CString& preconf, int viewKind, int switch1, int switch2, int switch3,

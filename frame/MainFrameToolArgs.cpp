@@ -10,6 +10,7 @@
 #include "controls/ActBarTool.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/core/Handles.h"
+#include "platform/shell/CommandLine.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Input.h"
@@ -38,32 +39,14 @@ CString Unquoted(const CString& entry) {
   return entry;
 }
 
-// An argument always in double quotes, written so that the command-line rules give the value back: a run
-// of backslashes before a double quote (or before the closing one) is doubled, and the quote escaped.
-CString CommandLineArgument(const CString& value) {
-  CString out = u"\"";
-  int backslashes = 0;
-  for (int i = 0; i < value.GetLength(); ++i) {
-    const char16_t c = value[i];
-    if (c == u'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == u'"') {
-      for (int k = 0; k < backslashes * 2 + 1; ++k) out += u'\\';
-    } else {
-      for (int k = 0; k < backslashes; ++k) out += u'\\';
-    }
-    backslashes = 0;
-    out += c;
-  }
-  for (int k = 0; k < backslashes * 2; ++k) out += u'\\';
-  return out + u"\"";
-}
-
-// A KEPL text literal: double quotes and apostrophes doubled.
+// A KEPL text literal: double quotes and apostrophes doubled. The script text is read line by line and a
+// literal cannot hold a line break, so each one (CR LF, CR or LF) is written as a blank: a value's lines
+// stay apart and within their entry, and nothing after a break can become a statement of its own.
 CString KeplEscaped(const CString& value) {
   CString out = value;
+  out.Replace(u"\r\n", u" ");
+  out.Replace(u'\r', u' ');
+  out.Replace(u'\n', u' ');
   out.Replace(u"\"", u"\"\"");
   out.Replace(u"'", u"''");
   return out;
@@ -253,7 +236,7 @@ CString CMainFrame::JoinCommandLineArgs(const std::vector<CString>& args) {
   CString text;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (i > 0) text += u" ";
-    text += CommandLineArgument(Unquoted(args[i]));
+    text += platform::shell::QuoteArgument(Unquoted(args[i]), true);
   }
   return text;
 }

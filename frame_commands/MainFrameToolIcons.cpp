@@ -41,7 +41,7 @@ CString CMainFrame::IconChooserFilter() {
 }
 
 BOOL CMainFrame::ChooseIconFile(const CString& folder, const CString& filter, CString& path) {
-  return ShowSpecialFileDlg(folder, 1, CString(), CString(), filter, this, path) == IDOK;
+  return ShowSpecialFileDlg(folder, 1, CString(), CString(), filter, FALSE, this, path) == IDOK;
 }
 
 void CMainFrame::ChangeIconForTool(int) {

@@ -121,10 +121,13 @@ class CFrameServices {
 
   // Shows the workplace's file chooser, in which nothing can be renamed, deleted or created (mode 0 open,
   // 1 select, 2 save, 3 import, 4 export; an empty title is the mode's own; `filter` as "text|*.x|...||"),
-  // in the bar's colours and font and owned by `owner` (null: the frame). IDOK with the chosen path in
-  // `path`; IDCANCEL with `path` unchanged.
+  // in the bar's colours and font and owned by `owner` (null: the frame). With `pictureFolderOnly` the user
+  // cannot leave the logged-in application's picture folder, the only one displays open from (a name that
+  // leads out is refused with the picture-folder message). IDOK with the chosen path in `path`; IDCANCEL
+  // with `path` unchanged.
   virtual INT_PTR ShowSpecialFileDlg(const CString& folder, int mode, const CString& title, const CString& fileName,
-                                     const CString& filter, CWnd* owner, CString& path) = 0;
+                                     const CString& filter, BOOL pictureFolderOnly, CWnd* owner,
+                                     CString& path) = 0;
   // Closes the chooser that is open (it answers IDCANCEL); nothing when none is.
   virtual void CloseSpecialFileDlg() = 0;
   // The chooser's filter of all files.

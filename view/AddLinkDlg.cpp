@@ -56,7 +56,8 @@ void CAddLinkDlg::OnSelectFile() {
   }
   CString chosen;
   m_chooserOpen = 1;
-  const INT_PTR picked = frame->ShowSpecialFileDlg(folder, 1, CString(), CString(), frame->GetAllFilesFilter(), this, chosen);
+  const INT_PTR picked =
+      frame->ShowSpecialFileDlg(folder, 1, CString(), CString(), frame->GetAllFilesFilter(), FALSE, this, chosen);
   m_chooserOpen = 0;
   if (picked == IDOK && GetSafeHwnd()) SetDlgItemText(kEditId, chosen);
 }

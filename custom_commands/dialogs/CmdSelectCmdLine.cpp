@@ -3,6 +3,7 @@
 #include "custom_commands/dialogs/CustCmdFieldCheck.h"
 #include "custom_commands/dialogs/RestrictedFileChooser.h"
 #include "foundation/DialogLocalizer.h"
+#include "platform/shell/CommandLine.h"
 #include "platform/trace/Trace.h"
 
 namespace {
@@ -99,7 +100,8 @@ void CCmdSelectCmdLine::OnSelectArguments() {
   if (path.IsEmpty() || !GetSafeHwnd()) return;
   m_chosenArgumentsFile = path;
   Enable(kArguments, TRUE);
-  SetDlgItemText(kArguments, path);
+  // The arguments are split into words when the program starts: a path with blanks stays one argument.
+  SetDlgItemText(kArguments, platform::shell::QuoteArgument(path));
   Enable(IDOK, TRUE);
   Enable(kSelectArguments, TRUE);
 }

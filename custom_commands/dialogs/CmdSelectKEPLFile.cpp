@@ -10,6 +10,7 @@
 #include "platform/fs/FileApi.h"
 #include "platform/fs/PathMap.h"
 #include "platform/registry/Registry.h"
+#include "platform/shell/Shell.h"
 #include "platform/time/Clock.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApp.h"
@@ -34,6 +35,7 @@ constexpr UINT kAskCreate = 1022;
 constexpr UINT kAskOverwrite = 1023;
 constexpr UINT kNotFound = 318;
 constexpr UINT kNotDeletable = 64983;
+constexpr UINT kNotADocument = 64984;
 
 const CDialogLocalizer::Text kTexts[] = {{0, 63130},          {kSelectFile, 63131}, {kEditFile, 63132},
                                          {kNewFile, 63133},   {kDeleteFile, 63134}, {IDOK, 63135},
@@ -137,16 +139,20 @@ BOOL CCmdSelectKEPLFile::LaunchKeplEditor(const CString& path) {
   if (!main || !main->GetSafeHwnd() || path.Find(u'"') >= 0) return FALSE;
   CString editor;
   platform::registry::ReadString(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kelvane\\Skylet", u"KeplEditor", &editor);
-  CString program = path;
-  CString argument;
-  if (!editor.IsEmpty()) {
-    // The editor gets the file as one argument, whatever blanks its name holds.
-    const QString native = platform::fs::ToNative(path);
-    program = editor;
-    argument = u"\"" + (native.isEmpty() ? path : CString(native)) + u"\"";
+  if (editor.IsEmpty()) {
+    // The file is opened as a document, never run: one with the execute bit is refused.
+    TRACE(u"CCmdSelectKEPLFile::LaunchKeplEditor(%s)\n", path);
+    const int code = platform::shell::OpenWithDesktopOpener(path);
+    if (code > 32) return TRUE;
+    const UINT message = code == ERROR_BAD_FORMAT ? kNotADocument : CCommonUtils::ShellErrorStringId(code);
+    if (message != 0) CHookedMessageBox().DoMessageBox(path + u". " + nls::Text(message), MB_OK | MB_ICONERROR);
+    return FALSE;
   }
-  TRACE(u"CCmdSelectKEPLFile::LaunchKeplEditor(%s %s)\n", program, argument);
-  main->SendMessage(wm::kShellOpen, reinterpret_cast<WPARAM>(SysAllocString(program.GetString())),
+  // The editor gets the file as one argument, whatever blanks its name holds.
+  const QString native = platform::fs::ToNative(path);
+  const CString argument = u"\"" + (native.isEmpty() ? path : CString(native)) + u"\"";
+  TRACE(u"CCmdSelectKEPLFile::LaunchKeplEditor(%s %s)\n", editor, argument);
+  main->SendMessage(wm::kShellOpen, reinterpret_cast<WPARAM>(SysAllocString(editor.GetString())),
                     reinterpret_cast<LPARAM>(SysAllocString(argument.GetString())));
   return TRUE;
 }

@@ -32,10 +32,11 @@ class CCmdSelectKEPLFile : public CFontModifierDialog, public CHookedMessageBox 
   // Result, valid after IDOK: the file field's text.
   CString m_fileOut;
 
-  // Opens a script file in the editor through the main window's shell-open message: the machine's editor
-  // setting (HKLM "SOFTWARE\Kelvane\Skylet", value "KeplEditor") with the file's path as one quoted argument,
-  // or without that setting the desktop's own opener. FALSE when there is no main window or the path holds a
-  // double quote.
+  // Opens a script file in the editor: the machine's editor setting (HKLM "SOFTWARE\Kelvane\Skylet", value
+  // "KeplEditor") through the main window's shell-open message, with the file's path as one quoted argument;
+  // without that setting the desktop's own opener, which opens documents only (a file with the execute bit
+  // is refused, with a message, as is a file it cannot open). FALSE when there is no main window, the path
+  // holds a double quote or the opener refused.
   static BOOL LaunchKeplEditor(const CString& path);
   // The name "New File" gives now: "<picture folder>\cmd_yymmdd HHMMSS.kepl" (or the configuration folder).
   CString NewFileName() const;

@@ -163,6 +163,14 @@ void CCmdSelectVKEPLTool::OnSelectFile() {
   ShowToolFields(TRUE, FALSE);
 }
 
+BOOL CCmdSelectVKEPLTool::CheckLiteral(const CString& value) {
+  // Only a literal goes into an expression, the validation's or the tool's: anything else could end the
+  // list and run code of its own.
+  if (IsKeplLiteralValue(value)) return TRUE;
+  DoMessageBox(nls::Text(kCodeNotValid) + nls::Text(kOnlyLiterals), MB_OK | MB_ICONERROR);
+  return FALSE;
+}
+
 void CCmdSelectVKEPLTool::OnValidate() {
   if (!IsUserLoggedIn()) {
     DoMessageBoxId(kNotConnected, MB_OK | MB_ICONINFORMATION);
@@ -170,11 +178,7 @@ void CCmdSelectVKEPLTool::OnValidate() {
   }
   CString value;
   GetDlgItemText(kValue, value);
-  // Only a literal goes into the expression: anything else could end the list and run code of its own.
-  if (!IsKeplLiteralValue(value)) {
-    DoMessageBox(nls::Text(kCodeNotValid) + nls::Text(kOnlyLiterals), MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!CheckLiteral(value)) return;
   LONG status = 0;
   COleVariant result;
   CAppServices* app = GetAppServices();
@@ -201,6 +205,8 @@ void CCmdSelectVKEPLTool::OnOK() {
   GetDlgItemText(kObjectName, name);
   GetDlgItemText(kValue, value);
   if (!CheckCommandFields({file, name, value})) return;
+  // No value is stored that the validation would refuse to evaluate.
+  if (!value.IsEmpty() && !CheckLiteral(value)) return;
   m_fileOut = file;
   m_objectNameOut = name;
   m_valueOut = value;

@@ -59,6 +59,8 @@ class CCmdSelectVKEPLTool : public CFontModifierDialog, public CHookedMessageBox
 
  private:
   void Enable(int id, BOOL enable);
+  // TRUE for a literal value (KeplLiteral.h); otherwise says why the value is refused.
+  BOOL CheckLiteral(const CString& value);
   void NoFileRule(BOOL emptyFile);
   void ShowToolFields(BOOL writeFile, BOOL writeValues);
 

@@ -38,7 +38,8 @@ const char16_t* const kIndicatorObjects =
     u"\"LN==\"\"B_ALARMINDS\"\"\")";
 constexpr LONG kDefaultIndicatorCount = 20;
 
-// The numbers among the elements of a one-dimensional array of texts or variants.
+// The numbers among the elements of a one-dimensional array of 4-byte integers (the base system's form),
+// texts or variants.
 std::vector<LONG> NumbersOf(const VARIANT& values) {
   std::vector<LONG> numbers;
   if (!(values.vt & VT_ARRAY) || !values.parray) return numbers;
@@ -49,6 +50,11 @@ std::vector<LONG> NumbersOf(const VARIANT& values) {
   SafeArrayGetUBound(values.parray, 1, &upper);
   for (LONG i = lower; i <= upper; ++i) {
     COleVariant element;
+    if (type == VT_I4) {
+      LONG number = 0;
+      if (SUCCEEDED(SafeArrayGetElement(values.parray, &i, &number))) numbers.push_back(number);
+      continue;
+    }
     if (type == VT_BSTR) {
       BSTR text = nullptr;
       if (FAILED(SafeArrayGetElement(values.parray, &i, &text))) continue;

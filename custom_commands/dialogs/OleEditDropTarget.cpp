@@ -1,5 +1,6 @@
 #include "custom_commands/dialogs/OleEditDropTarget.h"
 
+#include "platform/shell/CommandLine.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Wnd.h"
@@ -44,7 +45,8 @@ DROPEFFECT COleEditDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint)
 BOOL COleEditDropTarget::OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT, CPoint point) {
   if (!wnd || !data) return TRUE;
   CString value;
-  if (data->HasFileList()) {
+  const bool file = data->HasFileList();
+  if (file) {
     // Two files or more, or none the machine has: the fields keep their texts.
     if (data->GetFiles().size() != 1) return TRUE;
     value = data->GetFiles().front().Left(kMaxPath - 1);
@@ -54,6 +56,10 @@ BOOL COleEditDropTarget::OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT, CPo
   TRACE(u"COleEditDropTarget::OnDrop(%s)\n", value);
   CWnd* field = TargetField(wnd, point);
   if (!field) return TRUE;
+  // The arguments beside an executable are split into words when the program starts: a dropped file with
+  // blanks in its path stays one argument.
+  if (file && field->GetDlgCtrlID() == kSecondOfPair && wnd->GetDlgItem(kFirstOfPair))
+    value = platform::shell::QuoteArgument(value);
   field->SendMessage(EM_SETSEL, 0, -1);
   field->SendMessage(EM_SCROLLCARET, 0, 0);
   field->SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(value.GetString()));

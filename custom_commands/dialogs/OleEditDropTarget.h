@@ -4,10 +4,10 @@
 // plain text, into the dialog's path field, chosen by control id:
 //   1023 when the dialog has it; else 1044 or 1045, whichever lies under the drop point (nothing when
 //   neither does); else 1045; else 1046; else nothing.
-// The field's whole text is replaced as if typed, so the dialog's EN_CHANGE handler runs, and with 1044/1045
-// the field takes the focus. A drop of two or more files changes nothing. Text never goes anywhere but a
-// field. A file list naming no file of the machine changes nothing either. Every drop reports success. UI
-// thread only.
+// The field's whole text is replaced as if typed, so the dialog's EN_CHANGE handler runs, and with 1044/1045 the
+// field takes the focus; a file dropped on 1045 beside 1044 (the arguments beside an executable) is quoted as one
+// argument when its path needs it. A drop of two or more files changes nothing. Text never goes anywhere but a field.
+// A file list naming no file of the machine changes nothing either. Every drop reports success. UI thread only.
 
 #include "platform/ui/OleDropTarget.h"
 

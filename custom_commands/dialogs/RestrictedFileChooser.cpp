@@ -41,6 +41,11 @@ void CSpecialFileDlg::SetColorsAndFont(COLORREF textColor, COLORREF backColor, c
   m_font = font;
 }
 
+void CSpecialFileDlg::KeepInside(const CString& folder, const CString& refusal) {
+  m_keepInside = folder;
+  m_refusal = refusal;
+}
+
 CString CSpecialFileDlg::DefaultExtension(const CString& filter) {
   const int bar = filter.Find(u'|');
   if (bar < 0) return CString();
@@ -76,6 +81,8 @@ INT_PTR CSpecialFileDlg::DoModal() {
     request.okCaption = nls::Text(texts.okCaption);
     request.save = texts.save;
   }
+  request.keepInside = m_keepInside;
+  request.refusal = m_refusal;
   request.defaultSuffix = DefaultExtension(m_filter);
   request.textColor = m_textColor;
   request.backColor = m_backColor;

@@ -30,6 +30,9 @@ class CSpecialFileDlg {
 
   // Colours (0x00BBGGRR) and font of the owner's dialogs; without it the platform's.
   void SetColorsAndFont(COLORREF textColor, COLORREF backColor, const CFont* font);
+  // Keeps the user inside `folder` (see platform::ui::FileChooserRequest::keepInside); a name that leads
+  // out of it is refused with `refusal`.
+  void KeepInside(const CString& folder, const CString& refusal);
   // Shows the chooser modally: IDOK when the user confirmed a path, else IDCANCEL (the path then keeps its
   // value). An initial file name longer than kMaxFileName is refused with a message and gives IDCANCEL.
   INT_PTR DoModal();
@@ -51,6 +54,8 @@ class CSpecialFileDlg {
   COLORREF m_textColor;
   COLORREF m_backColor;
   const CFont* m_font = nullptr;
+  CString m_keepInside;
+  CString m_refusal;
 };
 
 // The choosers' filters, their descriptions in the workplace's language.

@@ -297,6 +297,20 @@ CString FromNative(const QString& native) {
   return CString();
 }
 
+bool LiesInFolder(const QString& native, const QString& folder) {
+  if (native.isEmpty() || folder.isEmpty()) return false;
+  const QString root = QFileInfo(folder).canonicalFilePath();
+  const QFileInfo info(native);
+  QString path = info.canonicalFilePath();
+  if (path.isEmpty()) {
+    // A name not made yet: where its folder really is.
+    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (!parent.isEmpty()) path = parent + "/" + info.fileName();
+  }
+  if (root.isEmpty() || path.isEmpty()) return false;
+  return path == root || path.startsWith(root.endsWith('/') ? root : root + "/");
+}
+
 void SetDrive(char16_t letter, const QString& folder) {
   QMutexLocker lock(&g_lock);
   LoadLocked();

@@ -29,6 +29,10 @@ QString ToNativeResolvedBefore(const CString& path, bool* resolvedBefore);
 bool HasMapping(const CString& path);
 // The program path for a native path below one of the mapped drives; empty when no drive covers it.
 CString FromNative(const QString& native);
+// Whether a native path lies in a native folder (or is that folder), both with their links and "." and
+// ".." resolved; a name that does not exist is taken where its folder really is. False when the folder or
+// the path's folder does not exist.
+bool LiesInFolder(const QString& native, const QString& folder);
 
 // Drive table management (tests and the run command).
 void SetDrive(char16_t letter, const QString& folder);

@@ -88,10 +88,10 @@ std::vector<CString> SplitCommandLine(const CString& commandLine) {
   return result;
 }
 
-CString QuoteArgument(const CString& argument) {
+CString QuoteArgument(const CString& argument, bool always) {
   const QString& text = argument.qstr();
   const bool needsQuotes = text.isEmpty() || text.contains(u' ') || text.contains(u'\t') || text.contains(u'"');
-  if (!needsQuotes) return argument;
+  if (!needsQuotes && !always) return argument;
   QString out(u'"');
   int backslashes = 0;
   for (QChar ch : text) {

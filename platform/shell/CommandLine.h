@@ -21,8 +21,9 @@ namespace shell {
 std::vector<CString> SplitArguments(const CString& parameters);
 // A whole command line: the program name, then its arguments.
 std::vector<CString> SplitCommandLine(const CString& commandLine);
-// One argument written so that SplitArguments gives it back unchanged (quoted only when it needs to be).
-CString QuoteArgument(const CString& argument);
+// One argument written so that SplitArguments gives it back unchanged: quoted only when it needs to be,
+// or with `always` in double quotes whatever it holds.
+CString QuoteArgument(const CString& argument, bool always = false);
 
 }  // namespace shell
 }  // namespace platform

@@ -34,7 +34,7 @@ int g_parsing = -1;
 bool g_hiding = false;
 
 void ParseOne(CCommandLineInfo& info, const CString& argument, bool isLast) {
-  const bool isFlag = !argument.IsEmpty() && (argument[0] == u'-' || argument[0] == u'/');
+  const bool isFlag = platform::ui::IsOptionArgument(argument);
   const CString param = isFlag ? argument.Mid(1) : argument;
   info.ParseParam(param, isFlag ? TRUE : FALSE, isLast ? TRUE : FALSE);
 }
@@ -52,6 +52,10 @@ void ParseKept(CCommandLineInfo& info, std::vector<CString>& arguments) {
 }  // namespace
 
 namespace platform::ui {
+
+bool IsOptionArgument(const CString& argument) {
+  return !argument.IsEmpty() && (argument[0] == u'-' || argument[0] == u'/');
+}
 
 void ParseCommandLine(CCommandLineInfo& info, const std::vector<CString>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) ParseOne(info, arguments[i], i + 1 == arguments.size());

@@ -36,6 +36,10 @@ class CCommandLineInfo : public CObject {
 
 namespace platform::ui {
 
+// Whether an argument is an option: it begins with "-" or "/", quoted on the command line or not. The parse
+// below and every filter of arguments decide by this one test.
+bool IsOptionArgument(const CString& argument);
+
 // Hands every argument to info.ParseParam as described above. An argument that is only "-" or "/" is an
 // option with an empty text.
 void ParseCommandLine(CCommandLineInfo& info, const std::vector<CString>& arguments);

@@ -2,6 +2,7 @@
 
 #include "platform/fs/PathMap.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/Wnd.h"
 
@@ -11,13 +12,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QToolButton>
+#include <QUrl>
 
 #include <memory>
 #include <mutex>
@@ -135,17 +140,96 @@ class ChooserLock : public QObject {
   QPointer<QFileDialog> m_dialog;
 };
 
+// Lists, of a file system model, what lies in one folder and the folders on the way to it.
+class InsideFolderFilter : public QSortFilterProxyModel {
+ public:
+  InsideFolderFilter(const QString& folder, QObject* parent) : QSortFilterProxyModel(parent), m_folder(folder) {
+    m_onTheWay << QDir::cleanPath(folder) + "/";
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty()) m_onTheWay << canonical + "/";
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!files) return true;
+    const QString path = files->filePath(files->index(row, 0, parent));
+    const QString asFolder = path.endsWith('/') ? path : path + "/";
+    for (const QString& way : m_onTheWay) {
+      if (way.startsWith(asFolder)) return true;
+    }
+    return platform::fs::LiesInFolder(path, m_folder);
+  }
+
+ private:
+  QString m_folder;
+  QStringList m_onTheWay;
+};
+
+// The chooser; with a folder to keep inside (native), it takes no name that leads out of it.
+class ChooserDialog : public QFileDialog {
+ public:
+  ChooserDialog(QWidget* parent, const platform::ui::FileChooserRequest& request)
+      : QFileDialog(parent, request.title.qstr()),
+        m_inside(platform::fs::ToNative(request.keepInside)),
+        m_refusal(request.refusal),
+        m_owner(request.owner) {}
+
+  bool Confined() const { return !m_inside.isEmpty(); }
+  bool Allows(const QString& native) const { return !Confined() || platform::fs::LiesInFolder(native, m_inside); }
+  const QString& Inside() const { return m_inside; }
+
+  void accept() override {
+    for (const QString& file : selectedFiles()) {
+      if (Allows(file)) continue;
+      if (auto* name = findChild<QLineEdit*>("fileNameEdit")) name->clear();
+      for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+        if (view->selectionModel()) view->selectionModel()->clearSelection();
+      }
+      setDirectory(m_inside);
+      if (!m_refusal.IsEmpty()) ::MessageBox(m_owner, m_refusal, nullptr, MB_OK | MB_ICONINFORMATION);
+      return;
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  QString m_inside;
+  CString m_refusal;
+  HWND m_owner;
+};
+
+// Keeps the chooser in its folder: only that folder is listed and offered, and any way out (the parent
+// button, the folder list, a typed folder) leads back into it.
+void Confine(ChooserDialog& dialog) {
+  dialog.setProxyModel(new InsideFolderFilter(dialog.Inside(), &dialog));
+  dialog.setSidebarUrls({QUrl::fromLocalFile(dialog.Inside())});
+  dialog.setHistory({});
+  if (auto* files = dialog.findChild<QFileSystemModel*>()) {
+    QObject::connect(
+        files, &QFileSystemModel::rootPathChanged, &dialog,
+        [d = &dialog](const QString& folder) {
+          if (!d->Allows(folder)) d->setDirectory(d->Inside());
+        },
+        Qt::QueuedConnection);
+  }
+}
+
 BOOL RunDialog(const platform::ui::FileChooserRequest& request, CString& chosen) {
   CWnd* owner = CWnd::FromHandle(request.owner);
   QWidget* parent = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
+  // A folder to keep inside that has no mapping leaves nothing to choose.
+  if (!request.keepInside.IsEmpty() && platform::fs::ToNative(request.keepInside).isEmpty()) return FALSE;
   // On the heap: the owner's window may go while the dialog is open, and takes its children along.
-  QPointer<QFileDialog> owned(new QFileDialog(parent, request.title.qstr()));
-  QFileDialog& dialog = *owned;
+  QPointer<ChooserDialog> owned(new ChooserDialog(parent, request));
+  ChooserDialog& dialog = *owned;
   // The program's own dialog, so the folders shown are the mapped drives, not a desktop portal's view.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  const QString folder = platform::fs::ToNative(request.folder);
+  if (dialog.Confined()) Confine(dialog);
+  QString folder = platform::fs::ToNative(request.folder);
+  if (!dialog.Allows(folder)) folder = dialog.Inside();
   if (!folder.isEmpty()) dialog.setDirectory(folder);
   if (!request.fileName.IsEmpty()) dialog.selectFile(request.fileName.qstr());
   const QStringList filters = NameFilters(request.filter);
@@ -160,14 +244,16 @@ BOOL RunDialog(const platform::ui::FileChooserRequest& request, CString& chosen)
     QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [d = owned.data()] { LockViews(*d); });
     lock = std::make_unique<ChooserLock>(owned.data());
   }
-  g_open.push_back(owned);
+  const QPointer<QFileDialog> open(owned.data());
+  g_open.push_back(open);
   const bool accepted = platform::ui::RunModalDialog(owned) == QDialog::Accepted;
-  g_open.erase(std::remove(g_open.begin(), g_open.end(), owned), g_open.end());
+  g_open.erase(std::remove(g_open.begin(), g_open.end(), open), g_open.end());
   lock.reset();
   if (!owned) return FALSE;
   const QStringList selected = dialog.selectedFiles();
+  const bool allowed = !selected.isEmpty() && dialog.Allows(selected.front());
   delete owned.data();
-  if (!accepted || selected.isEmpty()) return FALSE;
+  if (!accepted || !allowed) return FALSE;
   const QString native = QDir::cleanPath(selected.front());
   const CString path = platform::fs::FromNative(native);
   // A file outside every mapped drive has no program path; the program could not open it either.

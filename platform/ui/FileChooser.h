@@ -28,6 +28,12 @@ struct FileChooserRequest {
   // Delete in the file list, Ctrl+C, D, N, V, X, Y, Z and Alt+Enter anywhere in the chooser do nothing. The
   // lock holds again after every change of folder. It takes no shortcut of its own.
   bool locked = false;
+  // The folder the user cannot leave (program path; empty: none). The chooser lists nothing outside it (the
+  // folders on the way to it aside), goes back to it when a folder outside is entered, and takes no name that
+  // leads outside it, typed ones ("..", "/", a full path) and links resolved: such a name is refused with
+  // `refusal` (when given) and the chooser stays open in the folder.
+  CString keepInside;
+  CString refusal;
   CString okCaption;      // caption of the confirming button; empty: the platform's
   CString defaultSuffix;  // extension added to a name typed without one; empty: none
   // Colours (0x00BBGGRR) and font of the owner's dialogs; kKeepColor keeps the platform's.

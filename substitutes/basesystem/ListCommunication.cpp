@@ -153,19 +153,25 @@ void CListCommunication::AddScriptMembers() {
     a.SetVariant(2, COleVariant::FromArray(table));
   });
   Method(listcomm::kExtractAttribute, u"ExtractAttribute", [](CDispArgs& a, COleVariant& r) {
-    // Objects as LISTs (names and values alternating) give the attribute's value each; texts stay texts.
+    // Objects as LISTs (names and values alternating) give the attribute's value each: 4-byte integers when
+    // every value is one, else texts. Texts stay texts.
     const QString attribute = a.String(0).qstr();
-    QStringList values;
+    QStringList texts;
+    QList<long> numbers;
     bool lists = false;
     for (const COleVariant& object : VariantsOf(a.Variant(1))) {
       const std::vector<COleVariant> pairs = VariantsOf(object);
       if (pairs.empty()) continue;
       lists = true;
       for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-        if (Describe(pairs[i]).compare(attribute, Qt::CaseInsensitive) == 0) values << Describe(pairs[i + 1]);
+        if (Describe(pairs[i]).compare(attribute, Qt::CaseInsensitive) != 0) continue;
+        texts << Describe(pairs[i + 1]);
+        if (pairs[i + 1].vt == VT_I4) numbers << pairs[i + 1].lVal;
       }
     }
-    r = TextArray(lists ? values : TextsOf(a.Variant(1)));
+    if (!lists) r = TextArray(TextsOf(a.Variant(1)));
+    else if (!texts.isEmpty() && numbers.size() == texts.size()) r = LongArray(numbers);
+    else r = TextArray(texts);
   });
   Method(listcomm::kSetReportInterval, u"SetReportInterval", [this](CDispArgs& a, COleVariant&) {
     if (a.Long(0) < 1) Throw(E_INVALIDARG);

@@ -279,6 +279,7 @@ QVariant CScriptEvaluator::Call(const QString& name, const QString& t, int* pos)
   }
   QStringList raw;
   const QVariantList a = Arguments(t, pos, &raw);
+  if (name == "VECTOR") return a;
   auto need = [&](int n) {
     if (a.size() < n) Throw(listcomm::kStatusSyntax, name + ": too few arguments");
   };

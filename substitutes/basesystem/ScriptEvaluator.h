@@ -3,9 +3,9 @@
 //   statements  "#return e", "@v = e", "#local v [= e]", "#error ignore", "#if c #then <statement>",
 //               "#if c #then #block" ... "#block_end", and a bare expression;
 //   expressions literals (numbers, "text", true, false), variables (%v or v), comparisons (== <> != < > <= >=),
-//               OBJECT:ATTRIBUTE, value.attribute, LIST(k=e, ...), list(), and the functions DO, path, append,
-//               data_type, attribute_exists, file_manager("EXISTS", f), fm_kepl_file, read_text,
-//               application_object_list (the objects of one LN with the attributes asked for).
+//               OBJECT:ATTRIBUTE, value.attribute, LIST(k=e, ...), list(), VECTOR(e, ...), and the functions
+//               DO, path, append, data_type, attribute_exists, file_manager("EXISTS", f), fm_kepl_file,
+//               read_text, application_object_list (the objects of one LN with the attributes asked for).
 // A "-" at the end of a line continues the statement on the next line. Anything else stops with a status code (BaseSystemIds.h); status 0 means the program ran. Programs
 // longer than kMaxProgramLength and expressions or "#if" chains nested deeper than kMaxNesting stop with
 // the syntax status, as other unsupported forms do. Values are

@@ -344,11 +344,13 @@ TEST_F(CorvaneAppColorToolTest, BrowsingAFileNameStartsInThePictureFolderAndOpen
   EXPECT_EQ(request.folder, CString(u"C:\\kn\\apl\\DEMO\\PICT"));
   EXPECT_EQ(request.fileName, CString(u"station.v"));
   EXPECT_THAT(frame->openedDisplays, ElementsAre("C:\\kn\\apl\\DEMO\\PICT\\bay1.v"));
+  EXPECT_THAT(frame->pictureFolderOnlyAsked, ElementsAre(TRUE)) << "a display to open comes from the picture folder";
 
   AnswerChooser(TRUE, u"C:\\kn\\apl\\DEMO\\PICT\\export.csv");
   path = u"C:\\kn\\temp\\list.csv";
   ASSERT_TRUE(app->BrowseForFile(path, 4, TRUE, u"Export", u"", nullptr));
   EXPECT_TRUE(platform::ui::ShownFileChoosers().back().save) << "export asks for a name to save under";
+  EXPECT_FALSE(frame->pictureFolderOnlyAsked.back());
   EXPECT_EQ(frame->openedDisplays.size(), 1u);
 
   app->m_pMainWnd = nullptr;

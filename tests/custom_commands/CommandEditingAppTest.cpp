@@ -1,23 +1,32 @@
 // Editing custom commands against the real frame and application with the simulated base system, a user
 // who may configure commands and authorize logged in to DEMO (application 1): what the base system gives
 // the dialogs (alarm indicator numbers, the logged-in application, the tool folders), that an unchanged
-// alarm indicator keeps the tool's own authorization, and which script files reach the base system for
-// shadowing.
+// alarm indicator keeps the tool's own authorization, which script files reach the base system for
+// shadowing, how Edit File opens a script, and how a picked argument file reaches the started program.
 
 #include "../frame/StartupFixture.h"
+
+#include "UserInput.h"
 
 #include "commandbar/ActBarHelper.h"
 #include "controls/ActBarTool.h"
 #include "custom_commands/CustCmdEditor.h"
+#include "custom_commands/dialogs/CmdSelectCmdLine.h"
 #include "custom_commands/dialogs/CmdSelectKEPLFile.h"
 #include "custom_commands/dialogs/CmdSetAlarmIndicator.h"
 #include "layout/AuthGroupHandle.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/ListBox.h"
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
 
 using frametest::StartupTest;
 using testing::ElementsAre;
@@ -143,6 +152,85 @@ TEST_F(CommandEditingAppTest, AScriptFileReachesTheBaseSystemOnlyFromTheApplicat
     EXPECT_EQ(Command(tool), u"*PROG3_" + CString(file));
   }
   EXPECT_EQ(Shadowed(), QStringList({"ShadowFile(C:\\kn\\apl\\DEMO\\PICT\\cmd_run.kepl)"}));
+}
+
+// Edit File without an editor setting, through the real frame's program start: a script file goes to the
+// desktop's opener as a document; one with the execute bit is refused, not run.
+TEST_F(CommandEditingAppTest, EditFileOpensAScriptAsADocumentAndNeverRunsIt) {
+  const QString log = platform::fs::ToNative(u"C:\\kn\\temp\\opened.log");
+  const QString ran = platform::fs::ToNative(u"C:\\kn\\temp\\ran");
+  const auto executable = [](const CString& path) {
+    QFile::setPermissions(platform::fs::ToNative(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  };
+  WriteFile(u"C:\\kn\\temp\\opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.toUtf8() + "'\n");
+  executable(u"C:\\kn\\temp\\opener.sh");
+  platform::shell::SetDesktopOpener(platform::fs::ToNative(u"C:\\kn\\temp\\opener.sh"));
+  const CString document = u"C:\\kn\\apl\\DEMO\\PICT\\cmd_doc.kepl";
+  const CString program = u"C:\\kn\\apl\\DEMO\\PICT\\cmd_prog.kepl";
+  WriteFile(document, "#return 1\n");
+  WriteFile(program, "#!/bin/sh\ntouch '" + ran.toUtf8() + "'\n");
+  executable(program);
+  Tool(u"", 45202);
+  for (const CString& file : {program, document}) {
+    answer = [file](CFontModifierDialog& opened) -> INT_PTR {
+      auto* dialog = dynamic_cast<CCmdSelectKEPLFile*>(&opened);
+      if (!dialog || !dialog->Create(CCmdSelectKEPLFile::IDD, nullptr)) return IDCANCEL;
+      dialog->SetDlgItemText(1045, file);
+      qobject_cast<QAbstractButton*>(dialog->GetDlgItem(3)->GetWidget())->click();  // Edit File
+      return IDCANCEL;
+    };
+    frame->CustCmdManage(kCustCmdRunKepl, 0);
+  }
+  EXPECT_EQ(BoxTexts(), std::vector<CString>({program + u". The file was not opened: it can be run as a program, "
+                                                        u"and a script file is opened here only as a document."}));
+  QElapsedTimer clock;
+  clock.start();
+  QStringList opened;
+  while (opened.isEmpty() && clock.elapsed() < 10000) {
+    QFile file(log);
+    if (file.open(QIODevice::ReadOnly)) opened = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_EQ(opened, QStringList({platform::fs::ToNative(document)}));
+  EXPECT_FALSE(QFile::exists(ran));
+  platform::shell::SetDesktopOpener(QString());
+}
+
+// A file picked for the arguments in the real chooser, its path with a blank: the command it makes starts
+// the program (one that notes its arguments, one a line) with that path as one argument.
+TEST_F(CommandEditingAppTest, APickedArgumentFileWithABlankReachesTheProgramAsOneArgument) {
+  const QString out = platform::fs::ToNative(u"C:\\kn\\temp\\args.out");
+  const CString recorder = u"C:\\kn\\temp\\recorder.sh";
+  WriteFile(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out.toUtf8() + ".tmp'\nmv '" +
+                          out.toUtf8() + ".tmp' '" + out.toUtf8() + "'\n");
+  QFile::setPermissions(platform::fs::ToNative(recorder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  WriteFile(u"C:\\kn\\apl\\DEMO\\My Docs\\readme.txt", "notes\n");
+  QDir().mkpath(platform::fs::ToNative(u"C:\\kn\\apl\\DEMO\\PICT"));
+  CBarTool* tool = Tool(u"", 45203);
+  answer = [&recorder](CFontModifierDialog& opened) -> INT_PTR {
+    auto* dialog = dynamic_cast<CCmdSelectCmdLine*>(&opened);
+    if (!dialog || !dialog->Create(CCmdSelectCmdLine::IDD, nullptr)) return IDCANCEL;
+    testenv::TypeText(dialog->GetDlgItem(1044)->GetWidget(), recorder.qstr());
+    // The chooser opens in the picture folder.
+    testenv::OnChooser([](QFileDialog* chooser) {
+      testenv::TypeName(chooser, "../My Docs/readme.txt");
+      testenv::PressEnter(chooser);
+    });
+    qobject_cast<QAbstractButton*>(dialog->GetDlgItem(1037)->GetWidget())->click();  // Select File
+    qobject_cast<QAbstractButton*>(dialog->GetDlgItem(IDOK)->GetWidget())->click();
+    return IDOK;
+  };
+  frame->CustCmdManage(kCustCmdRunProgram, 0);
+  EXPECT_EQ(frame->ExecuteCustToolTextCmd(tool->Get(barctl::kToolText).ToString(), -1, CString(), u"GENERAL", u"0",
+                                          CString()),
+            1);
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFile::exists(out) && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QFile file(out);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << Command(tool).ToUtf8();
+  EXPECT_EQ(QString::fromUtf8(file.readAll()), "C:\\kn\\apl\\DEMO\\My Docs\\readme.txt\n") << Command(tool).ToUtf8();
+  EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(CommandEditingAppTest, TheVisualToolFoldersAreTheBaseSystemsInItsOrder) {

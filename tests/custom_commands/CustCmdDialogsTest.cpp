@@ -1,8 +1,8 @@
 // The custom-command dialogs driven through their seams (initial values in, results out) on a scratch drive:
 // what each state enables, where drops land, the report rule, the conversions on OK, the script file's new,
-// edit and delete (with another process holding the script mutex), the literal check before a validation,
-// the merging of the tools.ini files and the order of the alarm indicator items. Pictures of each dialog go
-// to the test output folder.
+// edit and delete (with another process holding the script mutex), the literal check before a validation
+// and on OK, the merging of the tools.ini files and the order of the alarm indicator items. Pictures of each
+// dialog go to the test output folder.
 
 #include "MutexChild.h"
 #include "../definitions/EnglishTexts.h"
@@ -21,6 +21,7 @@
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/fs/PathMap.h"
 #include "platform/registry/Registry.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/FrameWnd.h"
@@ -36,11 +37,13 @@
 
 #include <gmock/gmock.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -365,6 +368,12 @@ TEST_F(CustCmdDialogsTest, CommandLineEnablesByTheExecutableAndTakesDropsByPoint
   EXPECT_TRUE(Text(dialog, 1045).IsEmpty());
   EXPECT_TRUE(DropOn(dialog, 1045, Native("data/input.txt")));
   EXPECT_EQ(Text(dialog, 1045), CString(u"C:\\data\\input.txt"));
+  Write("data/my input.txt");
+  EXPECT_TRUE(DropOn(dialog, 1045, Native("data/my input.txt")));
+  EXPECT_EQ(Text(dialog, 1045), CString(u"\"C:\\data\\my input.txt\"")) << "one argument";
+  EXPECT_TRUE(DropOn(dialog, 1044, Native("data/my input.txt")));
+  EXPECT_EQ(Text(dialog, 1044), CString(u"C:\\data\\my input.txt")) << "the executable is no argument";
+  Type(dialog, 1044, u"C:\\prog\\tool.exe");
   EXPECT_EQ(Text(dialog, 1044), CString(u"C:\\prog\\tool.exe"));
   dialog.CheckDlgButton(1069, BST_CHECKED);
   Picture(dialog, "dlg-180-cmdline.png");
@@ -406,12 +415,39 @@ TEST_F(CustCmdDialogsTest, CommandLineRefusesMarkersAndViewOnlyKeepsOnlyCancel) 
 
 class KeplFileTest : public CustCmdDialogsTest {
  protected:
+  // No editor setting (the machine's registry outlives a test); the desktop's opener is a program that notes
+  // each document it is given, one line each.
+  void SetUp() override {
+    CustCmdDialogsTest::SetUp();
+    ASSERT_TRUE(platform::registry::WriteString(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kelvane\\Skylet", u"KeplEditor", u""));
+    Write("opener.sh", QByteArray("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '") + Native("opened.log").toUtf8() + "'\n");
+    QFile::setPermissions(Native("opener.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::shell::SetDesktopOpener(Native("opener.sh"));
+  }
+  void TearDown() override {
+    platform::shell::SetDesktopOpener(QString());
+    CustCmdDialogsTest::TearDown();
+  }
   void OpenKepl(CCmdSelectKEPLFile& dialog, const CString& file, int viewOnly = 0) {
     dialog.SetInitialValues(file, u"C:\\pict", u"C:\\conf\\", viewOnly);
     Open(dialog);
   }
   // The native file of a program path.
   static QString NativeOf(const CString& path) { return platform::fs::ToNative(path); }
+  // The documents the opener was given so far, once there are `count` of them (or after a few seconds).
+  QStringList Opened(int count) const {
+    QElapsedTimer clock;
+    clock.start();
+    QStringList lines;
+    do {
+      QFile log(Native("opened.log"));
+      lines = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts)
+                                            : QStringList();
+      if (lines.size() >= count) break;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    } while (clock.elapsed() < 10000);
+    return lines;
+  }
 };
 
 TEST_F(KeplFileTest, NewFileMadeInThePictureFolderAndOpenedAndTheSameSecondAsksBeforeOverwriting) {
@@ -420,8 +456,8 @@ TEST_F(KeplFileTest, NewFileMadeInThePictureFolderAndOpenedAndTheSameSecondAsksB
   EXPECT_THAT(EnabledOf(dialog, {1045, 1036, 3, 4, 5, IDOK}), ElementsAre(1045, 1036, 5));
   // Two clicks in the same second: the second asks, and No opens the file of the first.
   bool sameSecond = false;
-  for (int attempt = 0; attempt < 3 && !sameSecond; ++attempt) {
-    frame.started.clear();
+  int attempts = 0;
+  for (; attempts < 3 && !sameSecond; ++attempts) {
     platform::ui::ClearShownMessageBoxes();
     const CString before = dialog.NewFileName();
     answers = {IDNO};
@@ -435,8 +471,10 @@ TEST_F(KeplFileTest, NewFileMadeInThePictureFolderAndOpenedAndTheSameSecondAsksB
   EXPECT_EQ(file.GetLength(), static_cast<int>(CString(u"C:\\pict\\cmd_yymmdd HHMMSS.kepl").GetLength()));
   EXPECT_TRUE(QFileInfo::exists(NativeOf(file)));
   EXPECT_EQ(BoxTexts()[0], CString(u"File does already exist, overwrite?"));
-  ASSERT_EQ(frame.started.size(), 2u) << "the editor opens the file both times";
-  EXPECT_EQ(frame.started[1].first, file);
+  const QStringList opened = Opened(2 * attempts);
+  ASSERT_EQ(opened.size(), 2 * attempts);
+  EXPECT_EQ(opened.mid(opened.size() - 2), QStringList({NativeOf(file), NativeOf(file)}))
+      << "the editor opens the file both times";
   EXPECT_THAT(EnabledOf(dialog, {3, 4, IDOK}), ElementsAre(3, 4, IDOK));
   Picture(dialog, "dlg-181-script.png");
 
@@ -451,15 +489,14 @@ TEST_F(KeplFileTest, TheEditorIsTheMachinesSettingWithThePathAsOneQuotedArgument
   CCmdSelectKEPLFile dialog;
   OpenKepl(dialog, u"C:\\pict\\my script.kepl");
   Click(dialog, 3);
-  ASSERT_EQ(frame.started.size(), 1u);
-  EXPECT_EQ(frame.started[0], std::make_pair(CString(u"C:\\pict\\my script.kepl"), CString()))
-      << "without a setting the desktop opens it";
+  EXPECT_EQ(Opened(1), QStringList({Native("pict/my script.kepl")})) << "without a setting the desktop opens it";
+  EXPECT_TRUE(frame.started.empty());
   ASSERT_TRUE(platform::registry::WriteString(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kelvane\\Skylet", u"KeplEditor",
                                               u"/usr/bin/editor"));
   Click(dialog, 3);
-  ASSERT_EQ(frame.started.size(), 2u);
-  EXPECT_EQ(frame.started[1].first, CString(u"/usr/bin/editor"));
-  EXPECT_EQ(frame.started[1].second, CString(u"\"") + CString(Native("pict/my script.kepl")) + u"\"");
+  ASSERT_EQ(frame.started.size(), 1u);
+  EXPECT_EQ(frame.started[0].first, CString(u"/usr/bin/editor"));
+  EXPECT_EQ(frame.started[0].second, CString(u"\"") + CString(Native("pict/my script.kepl")) + u"\"");
   EXPECT_FALSE(CCmdSelectKEPLFile::LaunchKeplEditor(u"C:\\pict\\a\" -x \"b.kepl"));
 }
 
@@ -469,7 +506,7 @@ TEST_F(KeplFileTest, EditAsksToCreateAMissingFileAndDeleteOfAMissingOneSaysSoAnd
   answers = {IDYES};
   Click(dialog, 3);
   EXPECT_TRUE(Exists("pict/new.kepl"));
-  EXPECT_EQ(frame.started.size(), 1u);
+  EXPECT_EQ(Opened(1), QStringList({Native("pict/new.kepl")}));
   EXPECT_THAT(BoxTexts(), ElementsAre(CString(u"File does not exist, do you want to create it?")));
 
   platform::ui::ClearShownMessageBoxes();
@@ -574,6 +611,25 @@ TEST_F(CustCmdDialogsTest, FileToolViewOnlyTakesNoDrop) {
   EXPECT_FALSE(DropOn(dialog, 1046, Native("pict/other.vso")));
   EXPECT_EQ(Text(dialog, 1046), CString(u"C:\\pict\\meter.vso"));
   EXPECT_THAT(EnabledOf(dialog, {1046, 1036, 1048, 1047, 1037, 1012, 1104, 1105, IDOK, IDCANCEL}), ElementsAre(IDCANCEL));
+}
+
+// Typed into the value field and confirmed with OK: what the validation would refuse is not stored either.
+TEST_F(CustCmdDialogsTest, FileToolStoresOnlyALiteralValue) {
+  CCmdSelectVKEPLTool dialog;
+  dialog.SetInitialValues(u"C:\\pict\\meter.vso", u"Meter1", u"", u"1", u"", u"C:\\pict", u"0", 0);
+  Open(dialog);
+  auto* ok = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDOK)->GetWidget());
+  testenv::TypeText(dialog.GetDlgItem(1047)->GetWidget(), "1), @b = DO(x");
+  ok->click();
+  EXPECT_THAT(BoxTexts(), ElementsAre(u"Kepl code not valid (only numbers, quoted texts and LIST or VECTOR of them "
+                                      u"can be checked)."));
+  EXPECT_TRUE(dialog.m_valueOut.IsEmpty());
+  EXPECT_TRUE(dialog.IsWindowVisible()) << "the dialog stays for a change";
+  testenv::TypeText(dialog.GetDlgItem(1047)->GetWidget(), "LIST(mode = 2)");
+  ok->click();
+  EXPECT_EQ(dialog.m_valueOut, CString(u"LIST(mode = 2)"));
+  EXPECT_EQ(BoxTexts().size(), 1u);
+  EXPECT_TRUE(services.evaluated.empty()) << "OK asks the base system nothing";
 }
 
 TEST_F(CustCmdDialogsTest, ValidateSendsOnlyLiteralsAndReportsTheAnswer) {
@@ -720,6 +776,10 @@ TEST_F(CustCmdDialogsTest, IndicatorNumbersAreTheBaseSystemsOrOneToTwenty) {
   services.answerValue = basesys::VariantArray({basesys::VariantArray({COleVariant(u"IX"), COleVariant(11L)}),
                                                 basesys::VariantArray({COleVariant(u"IX"), COleVariant(2L)})});
   EXPECT_THAT(CCmdSetAlarmIndicator::QueryIndicatorNumbers(), ElementsAre(11, 2));
+  // The same numbers as texts.
+  services.answerValue = basesys::VariantArray({basesys::VariantArray({COleVariant(u"IX"), COleVariant(u"7")}),
+                                                basesys::VariantArray({COleVariant(u"IX"), COleVariant(u"x")})});
+  EXPECT_THAT(CCmdSetAlarmIndicator::QueryIndicatorNumbers(), ElementsAre(7));
   services.answerValue = basesys::VariantArray({});
   EXPECT_EQ(CCmdSetAlarmIndicator::QueryIndicatorNumbers(), oneToTwenty) << "no such objects";
   services.SetListComm(nullptr);

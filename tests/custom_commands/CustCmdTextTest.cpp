@@ -1,12 +1,16 @@
 // The custom command text: building and splitting every kind (markers, ";" and sizes inside fields), the
 // kind of a text, the captions of kinds, sizes and font steps, and the options of a new instance.
 
-#include "layout/CustCmdManager.h"
+#include "app/CmdLine.h"
+#include "custom_commands/NewInstanceOptions.h"
 #include "frame/MainFrame.h"
+#include "layout/CustCmdManager.h"
 
 #include "../commandbar/BarTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -181,7 +185,22 @@ TEST(CustCmdTextTest, CaptionsMapBothWaysInTheCurrentLanguage) {
   EXPECT_EQ(CCustCmdManager::MapTFSRealStrToIdx(u"+3"), 0);
 }
 
-TEST(CustCmdTextTest, ANewInstanceGetsTheLoginOnceTheDisplayAndOnlyHarmlessExtraOptions) {
+// What a new instance takes from its options, parsed as it parses them: none of the options that log in,
+// name the instance or run something after the login may be set, whatever field held them.
+void ExpectNothingLogsInOrRuns(const CString& options) {
+  CCmdLine parsed;
+  platform::ui::ParseCommandLineText(parsed, options);
+  const std::pair<const char*, BOOL CCmdLine::*> dropped[] = {
+      {"login", &CCmdLine::m_login},           {"setlogin", &CCmdLine::m_setLogin},
+      {"instanceid", &CCmdLine::m_instanceIdGiven}, {"loginscript", &CCmdLine::m_loginScript},
+      {"loginscriptwithargs", &CCmdLine::m_loginScriptWithArgs}, {"logoutscript", &CCmdLine::m_logoutScript},
+      {"loginrunvso", &CCmdLine::m_runVso},    {"loginruntoolid", &CCmdLine::m_runTool},
+      {"scold", &CCmdLine::m_coldAction}};
+  for (const auto& option : dropped) EXPECT_FALSE(parsed.*(option.second)) << option.first << " in" << options.ToUtf8();
+  EXPECT_TRUE(parsed.m_loginOnce);
+}
+
+TEST(CustCmdTextTest, ANewInstanceGetsTheLoginOnceTheDisplayAndOnlyHarmlessOptionsFromAnyField) {
   struct Case {
     const char* what;
     CString type, file;
@@ -203,18 +222,39 @@ TEST(CustCmdTextTest, ANewInstanceGetsTheLoginOnceTheDisplayAndOnlyHarmlessExtra
       {"extra options and the parent", u"EVENTLIST", u"", 1, u"", u"", u"-topmost -childwindow", 4242,
        u" -loginonce EVENTLIST -topmost -childwindow -parent:4242"},
       {"login, script and tool options are dropped with their values", u"EVENTLIST", u"", 1, u"", u"",
-       u"-login user secret DEMO -topmost -loginscript:C:\\x.kepl -LOGINRUNTOOLID:T -scold C:\\y -instanceid:7 -lang:DE",
+       u"-login user secret DEMO -topmost -loginscript C:\\x.kepl -LOGINRUNTOOLID:T -scold C:\\y -instanceid:7 "
+       u"-lang:DE",
        0, u" -loginonce EVENTLIST -topmost -lang:DE"},
       {"a quote in the file stays inside its argument", u"PROCESS_GRAPHICS", u"C:\\a\" -login x\\", 1, u"", u"", u"",
        0, u" -loginonce \"C:\\a\\\" -login x\\\\\""},
       {"only zoom options follow the file", u"PROCESS_GRAPHICS", u"C:\\b.v -ll:1,2 -login u p -ur:3,4", 1, u"", u"",
        u"", 0, u" -loginonce \"C:\\b.v\" -ll:1,2 -ur:3,4"},
+      // The new instance takes any option that begins with a dropped word, with "-" or "/", in any field.
+      {"a longer word", u"PROCESS_GRAPHICS", u"C:\\b.v", 1, u"", u"",
+       u"-loginrunvsoX:C:\\t.vso,OBJ,1,2,OPS_PROCESS(x) -topmost", 0, u" -loginonce \"C:\\b.v\" -topmost"},
+      {"a run in the display file", u"PROCESS_GRAPHICS", u"-loginrunvso:C:\\t.vso,OBJ", 1, u"", u"", u"", 0,
+       u" -loginonce"},
+      {"a tool run as the display type", u"-loginruntoolid:EVENTS", u"", 1, u"", u"", u"", 0, u" -loginonce"},
+      {"a login script as the file, its file among the options", u"PROCESS_GRAPHICS", u"-loginscript", 1, u"", u"",
+       u"C:\\x.kepl -topmost", 0, u" -loginonce -topmost"},
+      {"a cold-start script", u"EVENTLIST", u"", 1, u"", u"", u"-scoldZ:C:\\y.kepl", 0, u" -loginonce EVENTLIST"},
+      {"a slash and capitals", u"EVENTLIST", u"", 1, u"", u"", u"/LOGIN user pw DEMO /lang:DE", 0,
+       u" -loginonce EVENTLIST /lang:DE"},
+      {"a quoted option", u"EVENTLIST", u"", 1, u"", u"", u"\"-setlogin\" user DEMO", 0, u" -loginonce EVENTLIST"},
+      {"an instance as the display type", u"-instanceid:7", u"bay1.v", 1, u"", u"", u"", 0, u" -loginonce"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(CMainFrame::BuildNewInstanceOptions(c.type, c.file, c.window, c.light, c.name, c.extra, c.parent),
-              c.options);
+    const CString options = NewInstanceOptions(c.type, c.file, c.window, c.light, c.name, c.extra, c.parent);
+    EXPECT_EQ(options, c.options);
+    ExpectNothingLogsInOrRuns(options);
   }
+  // A program gets an argument only up to a NUL character: the new instance would read "-login".
+  const char16_t withNul[] = u"-login\0xyz -topmost";
+  const CString extra(QString(reinterpret_cast<const QChar*>(withNul), static_cast<int>(std::size(withNul)) - 1));
+  const CString options = NewInstanceOptions(u"EVENTLIST", u"", 1, u"", u"", extra, 0);
+  EXPECT_EQ(options, CString(u" -loginonce EVENTLIST -topmost"));
+  ExpectNothingLogsInOrRuns(options);
 }
 
 }  // namespace

@@ -145,6 +145,11 @@ TEST_F(CustCmdExecTest, ADisplayOpensHereOrInANewInstanceAndShortcutsRestrictThe
   platform::ui::ClearShownMessageBoxes();
   EXPECT_EQ(Run(1, u"PROCESS_GRAPHICS@1" + lookalike + u"@20@30@4@5", 1), 0);
   EXPECT_THAT(BoxTexts(), ElementsAre(u"Process display shortcut file(s) defined, not allowed to continue."));
+  // The zoom area the Specify Display dialog appends is no part of the name.
+  platform::ui::ClearShownMessageBoxes();
+  EXPECT_EQ(Run(1, u"PROCESS_GRAPHICS@1" + bay2 + u" -ll:100,-250 -ur:900,400@20@30@4@5", 1), 1);
+  EXPECT_THAT(BoxTexts(), Not(Contains(CString(u"Process display shortcut file(s) defined, not allowed to continue."))));
+  EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(bay2), 0);
   CString upper = bay2;
   upper.MakeUpper();
   platform::ui::ClearShownMessageBoxes();
@@ -177,6 +182,21 @@ TEST_F(CustCmdArgsTest, AScriptRunsAlsoWithoutWorkplaceValuesAndItsFailuresAreSh
   const CString twoLines = good + u")\n#return NO_SUCH_FUNCTION(2)";
   EXPECT_EQ(Run(3, twoLines, 1), 1);
   EXPECT_THAT(BoxTexts(), ElementsAre(twoLines + u" was not found."));
+}
+
+// The object's texts reach the script as values of their entries, also when they hold line breaks: the
+// script checks the object name it gets and fails the run (a message) on anything else.
+TEST_F(CustCmdExecTest, AnObjectsTextsWithLineBreaksStayValuesOfTheScriptsArguments) {
+  Login();
+  const CString script = u"C:\\kn\\apl\\DEMO\\scripts\\check.kepl";
+  WriteFile(script, "#if %ARGOBJECT_NAME <> \"Pump 1 north\" #then #return NO_SUCH_FUNCTION(1)\n#return 1\n");
+  ObjectCommandContext context;
+  context.objectName = u"Pump 1\r\nnorth";
+  context.attributes = {{u"NOTE", u"first\nsecond\r#return NO_SUCH_FUNCTION(2)"}};
+  context.mappedVariables = {{u"LEVEL", u"\"high\nlow\""}};
+  platform::ui::ClearShownMessageBoxes();
+  EXPECT_EQ(Run(3, script, 1, context), 1);
+  EXPECT_THAT(BoxTexts(), IsEmpty());
 }
 
 TEST_F(CustCmdArgsTest, AProgramGetsExactlyItsStoredArgumentsAndTheWorkplaceValuesEachAsOneArgument) {
@@ -260,8 +280,16 @@ TEST_F(CustCmdArgsTest, ANewWindowGetsTheOptionsWithoutTheStoredLoginAndTakesOve
                 0),
             1);
   EXPECT_EQ(Run(1, u"EVENTLIST@1@22@3@4north@5", 1), 1);
+  // Options the new instance would take for a login or a run, in any field of the command: as the display
+  // type, as the display file, as a longer word among the extra options.
+  EXPECT_EQ(Run(1, u"-loginruntoolid:EVENTS@1@21@3@4@5", 1), 1);
+  EXPECT_EQ(Run(1, u"PROCESS_GRAPHICS@1-loginrunvso:C:\\kn\\t.vso,OBJ@21@3@4@5", 1), 1);
+  EXPECT_EQ(Run(1, u"EVENTLIST@1@21@3@4@5-loginrunvsoX:C:\\kn\\t.vso,OBJ,1,2,OPS_PROCESS(x) -scoldZ:C:\\kn\\c.kepl",
+                1),
+            1);
   EXPECT_THAT(args->newWindows, ElementsAre(u" -loginonce \"C:\\kn\\bay 2.v\" -ll:1,2 -ur:3,4 -light -topmost",
-                                            u" -loginonce EVENTLIST -windowname:north"));
+                                            u" -loginonce EVENTLIST -windowname:north", u" -loginonce", u" -loginonce",
+                                            u" -loginonce EVENTLIST"));
   EXPECT_THAT(BoxTexts(), IsEmpty()) << "no login needed here: the new instance takes this one over";
 }
 

@@ -1,5 +1,6 @@
 """The restricted file chooser in the end-to-end session: Main > Open on the process display shows the chooser
-in the picture folder (e2e-chooser.png); with bay4.v selected in its file list, Delete, F2 and a right click
+in the picture folder (e2e-chooser.png); "../par" typed is refused with the picture-folder message and the
+chooser stays (e2e-chooser-refused.png); with bay4.v selected in its file list, Delete, F2 and a right click
 change nothing (no menu shows, the file is still there under its name); Return on it opens bay 4
 (e2e-chooser-opened.png). The program's messages name no shortcut taken twice.
 
@@ -56,6 +57,21 @@ def run(e2e, frame, out, hand_over, machine, map_folder, pid):
     cell = e2e.wait_for("bay4.v in the chooser's list", lambda: _file_cell(Atspi, "bay4.v"))
     time.sleep(0.5)
     e2e.picture(out, "e2e-chooser.png")
+
+    # A name typed that leads out of the picture folder is refused with the picture-folder message
+    # (e2e-chooser-refused.png); the chooser stays, still in the picture folder.
+    windows = set(e2e.visible_windows("."))
+    e2e.focus_and_type(chooser, "../par")
+    e2e.key(chooser, "Return")
+    notice = e2e.wait_for("the picture-folder message", lambda: [w for w in e2e.visible_windows(".")
+                                                                if w not in windows and e2e.window_name(w)])[0]
+    time.sleep(0.3)
+    e2e.picture(out, "e2e-chooser-refused.png")
+    e2e.key(notice, "Return")
+    e2e.wait_for("the message to close", lambda: notice not in e2e.visible_windows("."))
+    if chooser not in e2e.visible_windows("^Open File$"):
+        raise Failure("the chooser closed on a name outside the picture folder")
+    cell = e2e.wait_for("bay4.v still in the chooser's list", lambda: _file_cell(Atspi, "bay4.v"))
 
     # bay4.v selected; Delete and F2 on it, then a right click on it: nothing may change.
     x, y = steps_notes._centre(Atspi, cell)

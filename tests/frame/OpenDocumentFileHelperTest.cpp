@@ -1,7 +1,11 @@
-// The frame's one way of opening a display file: the logo display, missing files, the history flag and the
-// return from a list view.
+// The frame's one way of opening a display file: the picture-folder rule (also for File Open's chooser), the
+// logo display, missing files, the history flag and the return from a list view.
 
 #include "StartupFixture.h"
+
+#include "UserInput.h"
+
+#include <QFileDialog>
 
 using frametest::StartupTest;
 using testing::Contains;
@@ -54,6 +58,55 @@ TEST_F(OpenDocumentFileHelperTest, OpensFilesAndReportsMissingOnesOnlyWhenAsked)
     EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(c.shown), 0) << app->GetLoadedViewFile().ToUtf8();
     EXPECT_EQ(BoxTexts(), c.boxes);
   }
+}
+
+// A display opens only from the picture folder of the logged-in application, however it is named: in
+// another application, in the application's own par folder, ".." out of the picture folder, or a link in the
+// picture folder to a display outside it.
+TEST_F(OpenDocumentFileHelperTest, ADisplayOpensOnlyFromThePictureFolderOfTheApplication) {
+  Login();
+  const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
+  const CString par = WriteDisplay(u"C:\\kn\\apl\\DEMO\\par\\xpar.v");
+  const CString other = WriteDisplay(u"C:\\kn\\apl\\OTHER\\PICT\\xmin.v");
+  ASSERT_TRUE(QFile::link(platform::fs::ToNative(par), platform::fs::ToNative(CString(kPict) + u"linked.v")));
+  const CString refused(u"Process Displays can be opened only from PICT folder.");
+  const std::pair<CString, BOOL> cases[] = {{other, FALSE},
+                                            {par, FALSE},
+                                            {CString(kPict) + u"..\\par\\xpar.v", FALSE},
+                                            {CString(kPict) + u"linked.v", FALSE},
+                                            {bay1, TRUE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first.ToUtf8());
+    platform::ui::ClearShownMessageBoxes();
+    EXPECT_EQ(frame->OpenDocumentFileHelper(c.first, 1, 1, 1, 1), c.second);
+    EXPECT_EQ(BoxTexts(), c.second ? std::vector<CString>() : std::vector<CString>{refused});
+  }
+  EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(bay1), 0) << app->GetLoadedViewFile().ToUtf8();
+}
+
+// File Open with the real chooser, typed into as the user does: a name that leads out of the picture folder
+// is refused there with the picture-folder message, and the chooser stays open until a display of the
+// folder is chosen, which then opens.
+TEST_F(OpenDocumentFileHelperTest, FileOpenKeepsTheUserInThePictureFolder) {
+  Login();
+  const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
+  WriteDisplay(u"C:\\kn\\apl\\DEMO\\par\\xpar.v");
+  WriteDisplay(u"C:\\kn\\apl\\OTHER\\PICT\\xmin.v");
+  const QStringList outside = {"../par/xpar.v", "../../OTHER/PICT/xmin.v", "/"};
+  QStringList refused;
+  testenv::OnChooser([&](QFileDialog* dialog) {
+    for (const QString& name : outside) {
+      testenv::TypeName(dialog, name);
+      testenv::PressEnter(dialog);
+      if (dialog->isVisible()) refused << name;
+    }
+    testenv::TypeName(dialog, "bay1.v");
+    testenv::PressEnter(dialog);
+  });
+  EXPECT_TRUE(app->OnCmdMsg(CCorvaneApp::kFileOpenCommand, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(refused, outside);
+  EXPECT_EQ(BoxTexts(), std::vector<CString>(3, CString(u"Process Displays can be opened only from PICT folder.")));
+  EXPECT_EQ(app->GetLoadedViewFile().CompareNoCase(bay1), 0) << app->GetLoadedViewFile().ToUtf8();
 }
 
 TEST_F(OpenDocumentFileHelperTest, TheFlagsReachTheHistoryAndTheAutoZoomWhichIsBackOnAfterTheOpening) {

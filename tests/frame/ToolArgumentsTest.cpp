@@ -103,7 +103,8 @@ TEST(ToolArgumentsTest, AValueCannotCloseItsLiteralAndAddEntries) {
   std::vector<CString> args = FullList();
   args[24] = u"\"x\",-\nUSER_NAME=\"root\"";
   const CString text = CMainFrame::GetArgsListForKEPL(CString(), args, {}, {});
-  EXPECT_NE(text.Find(u"OBJECT_NAME=\"x\"\",-\nUSER_NAME=\"\"root\",-\n"), -1) << text.ToUtf8();
+  // The quotes doubled, and the line break, which would end the statement, written as a blank.
+  EXPECT_NE(text.Find(u"OBJECT_NAME=\"x\"\",- USER_NAME=\"\"root\",-\n"), -1) << text.ToUtf8();
 }
 
 }  // namespace

@@ -58,13 +58,16 @@ TEST(ShellCommandLine, QuotedArgumentsSplitBackUnchanged) {
   const std::vector<std::string> arguments = {
       "plain", "", "with blank", "trailing\\", "with \"quote\"", "dir with blank\\", "\\\\server\\x",
       "a\\\"b", "tab\there", "$(echo no) `x` ; | &"};
-  CString line;
-  for (const std::string& a : arguments) {
-    if (!line.IsEmpty()) line += u" ";
-    line += QuoteArgument(CString::FromUtf8(a));
+  for (const bool always : {false, true}) {
+    CString line;
+    for (const std::string& a : arguments) {
+      if (!line.IsEmpty()) line += u" ";
+      line += QuoteArgument(CString::FromUtf8(a), always);
+    }
+    EXPECT_EQ(Utf8(SplitArguments(line)), arguments) << line.ToUtf8();
   }
-  EXPECT_EQ(Utf8(SplitArguments(line)), arguments) << line.ToUtf8();
   EXPECT_EQ(QuoteArgument(CString("plain")), CString("plain"));
+  EXPECT_EQ(QuoteArgument(CString("plain"), true), CString("\"plain\""));
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
-// The file chooser: program paths in and out of the real dialog, a cancelled or unmappable choice, and the
-// answering seam.
+// The file chooser: program paths in and out of the real dialog, a cancelled or unmappable choice, the
+// answering seam, the lock and the folder a chooser keeps the user in.
 
 #include "platform/fs/PathMap.h"
 #include "platform/ui/FileChooser.h"
+#include "platform/ui/MessageBox.h"
 
+#include "UserInput.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,45 +20,12 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QToolButton>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
-// Runs `act` once on the chooser when it shows. A box the dialog raises in reply is closed, and a dialog
-// still open long after `act` is cancelled, so that a test fails instead of hanging.
-void OnChooser(const std::function<void(QFileDialog*)>& act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  auto acted = std::make_shared<bool>(false);
-  auto ticks = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, act, acted, ticks] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      box->reject();
-      return;
-    }
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    if (dialog == nullptr) {
-      if (!*acted) return;
-      timer->stop();
-      timer->deleteLater();
-      return;
-    }
-    if (!*acted) {
-      *acted = true;
-      act(dialog);
-    } else if (++*ticks > 500) {
-      static_cast<QDialog*>(dialog)->reject();
-    }
-  });
-  timer->start();
-}
+using testenv::OnChooser;
 
 class UiFileChooser : public ::testing::Test {
  protected:
@@ -268,6 +238,67 @@ TEST_F(UiFileChooser, OpenTakesExistingFilesWithTheDefaultSuffixAndSaveAsksBefor
   });
   EXPECT_FALSE(platform::ui::ShowFileChooser(request, chosen));
   EXPECT_TRUE(saveAsked);
+}
+
+// A chooser kept inside its folder, driven as the user does: no typed name leads out of it (a relative one,
+// the file system's root, a full path, a link in the folder to a file outside), each is refused with the
+// given text, the parent button leads back into the folder, and typing "/" offers only the way to it.
+TEST_F(UiFileChooser, AChooserKeptInsideItsFolderTakesNoNameThatLeadsOutAndListsNothingOutside) {
+  QDir().mkpath(root + "/other");
+  QFile(root + "/other/x.v").open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile::link(root + "/other/x.v", root + "/displays/linked.v"));
+  std::vector<CString> boxes;
+  platform::ui::SetMessageBoxAnswerer([&boxes](const platform::ui::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  });
+  const QStringList outside = {"../other/x.v", "/", root + "/other/x.v", "linked.v"};
+  QStringList refused, offeredAtRoot;
+  QString folderAfterParent;
+  OnChooser([&](QFileDialog* dialog) {
+    for (const QString& name : outside) {
+      testenv::TypeName(dialog, name);
+      if (name == "/") {
+        QCompleter* completer = dialog->findChild<QLineEdit*>("fileNameEdit")->completer();
+        QElapsedTimer clock;
+        clock.start();
+        while (completer->completionCount() == 0 && clock.elapsed() < 5000) {
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        for (int i = 0; completer->setCurrentRow(i); ++i) offeredAtRoot << completer->currentCompletion();
+      }
+      testenv::PressEnter(dialog);
+      if (dialog->isVisible()) refused << name;
+    }
+    dialog->findChild<QToolButton*>("toParentButton")->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (dialog->directory() != QDir(root + "/displays") && clock.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    folderAfterParent = dialog->directory().absolutePath();
+    testenv::TypeName(dialog, "station.v");
+    testenv::PressEnter(dialog);
+  });
+  platform::ui::FileChooserRequest request = Request();
+  request.fileName.Empty();
+  request.keepInside = u"C:\\displays";
+  request.refusal = u"Only from the displays.";
+  CString chosen;
+  const BOOL picked = platform::ui::ShowFileChooser(request, chosen);
+  platform::ui::SetMessageBoxAnswerer({});
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(chosen, CString(u"C:\\displays\\station.v"));
+  EXPECT_EQ(refused, outside);
+  EXPECT_EQ(boxes, std::vector<CString>(4, CString(u"Only from the displays.")));
+  EXPECT_EQ(folderAfterParent, QDir(root + "/displays").absolutePath());
+  // Only folders on the way to the kept one, as named or with its links resolved.
+  const QDir kept(root + "/displays");
+  for (const QString& offered : offeredAtRoot) {
+    const QString asFolder = offered.endsWith('/') ? offered : offered + "/";
+    EXPECT_TRUE((kept.absolutePath() + "/").startsWith(asFolder) || (kept.canonicalPath() + "/").startsWith(asFolder))
+        << offered.toStdString();
+  }
 }
 
 }  // namespace

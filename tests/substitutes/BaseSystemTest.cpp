@@ -262,6 +262,7 @@ TEST_F(BaseSystemTest, ScriptEvaluationOfTheFormsTheWorkplaceSends) {
       {u"@a = LIST(x = 1 +)", listcomm::kStatusSyntax, "<empty>"},
       {u"@a = LIST(x = \"fine\")", 0, "<empty>"},
       {u"#return %LEVEL", 0, "7"},
+      {u"#return VECTOR(LIST(NAME=\"a\"),-\n\"b\", 3)", 0, "[, b, 3]"},
       {u"#local l_info = list()\n#if data_type(l_info) == \"LIST\" #then #block\n#return 5\n#block_end\n#return 6", 0,
        "5"},
       {u"#return shell(\"rm -rf /\")", listcomm::kStatusUnknownFunction, "<empty>"},
@@ -295,6 +296,7 @@ TEST_F(BaseSystemTest, AlarmIndicatorObjectsAndTheirNumbers) {
   COleVariant numbers;
   EXPECT_EQ(S_OK, CListCommDriver(lc.m_lpDispatch).ExtractAttribute(u"IX", objects, numbers));
   EXPECT_EQ(Describe(numbers).toStdString(), "[10, 2]");
+  EXPECT_EQ(numbers.vt, VT_ARRAY | VT_I4) << "the numbers as 4-byte integers";
   VariantClear(&objects);
 }
 

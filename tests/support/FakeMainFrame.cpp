@@ -200,8 +200,9 @@ BOOL FakeMainFrame::RunPDVersionUpgradeDialog(const CString& title, const CStrin
 }
 
 INT_PTR FakeMainFrame::ShowSpecialFileDlg(const CString& folder, int mode, const CString& title,
-                                          const CString& fileName, const CString& filter, CWnd* owner,
-                                          CString& path) {
+                                          const CString& fileName, const CString& filter, BOOL pictureFolderOnly,
+                                          CWnd* owner, CString& path) {
+  pictureFolderOnlyAsked.push_back(pictureFolderOnly);
   CSpecialFileDlg dialog(folder, mode, title, fileName, filter, owner ? owner : this);
   COLORREF text = platform::ui::FileChooserRequest::kKeepColor;
   COLORREF back = platform::ui::FileChooserRequest::kKeepColor;

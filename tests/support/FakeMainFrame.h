@@ -104,9 +104,11 @@ class FakeMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameSer
     menuCountry = country;
   }
   void RunFrameCommand(FrameCommand command) override { ranFrameCommands.emplace_back(FrameCommandName(command)); }
-  // The real restricted chooser and drop target, as the frame gives them.
+  // The real restricted chooser and drop target, as the frame gives them; the chooser does not keep to a
+  // picture folder here, but notes whether it was asked to.
   INT_PTR ShowSpecialFileDlg(const CString& folder, int mode, const CString& title, const CString& fileName,
-                             const CString& filter, CWnd* owner, CString& path) override;
+                             const CString& filter, BOOL pictureFolderOnly, CWnd* owner, CString& path) override;
+  std::vector<BOOL> pictureFolderOnlyAsked;
   void CloseSpecialFileDlg() override;
   CString GetAllFilesFilter() override;
   std::unique_ptr<COleDropTarget> RegisterEditDropTarget(CWnd& dialog) override;
