@@ -602,6 +602,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
     void operator()(CAorHandlingDlg* dialog) const;
   };
   std::unique_ptr<CAorHandlingDlg, AorDlgDeleter> m_pAorHandlingDlg;
+  // Ends the open request dialog, if any, without an answer (its body lives beside the dialog).
+  virtual void DestroyAorRequestDialog();
 
   // --- Posted messages, alarm indicators, the alarm row, list callbacks, locating
   //     (MainFramePostedMessages.cpp, MainFrameAlarmInds.cpp, MainFrameAlarmRow.cpp, MainFrameLocate.cpp,

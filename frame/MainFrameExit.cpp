@@ -68,7 +68,7 @@ void CMainFrame::DestroyDialogs() {
   m_displayShortcuts->DestroyDialog();
   DestroySelectWindowDialogWindow();
   if (m_zoomDialog && m_zoomDialog->GetSafeHwnd()) m_zoomDialog->DestroyWindow();
-  m_pAorHandlingDlg.reset();
+  DestroyAorRequestDialog();
   // The busbar colouring sheet belongs to the application's settings but lives on the main window.
   if (CBBPropertySheet* sheet = app ? app->m_busbarColoringSettings.GetPropertySheet() : nullptr) {
     if (sheet->GetSafeHwnd()) sheet->DestroyWindow();

@@ -24,6 +24,8 @@ CAorHandler* AorHandlerOf(CCorvaneApp* app) {
 
 void CMainFrame::AorDlgDeleter::operator()(CAorHandlingDlg* dialog) const { delete dialog; }
 
+void CMainFrame::DestroyAorRequestDialog() { m_pAorHandlingDlg.reset(); }
+
 void CMainFrame::ShowWaitingAorRequests() {
   if (!m_pAorHandlingDlg || !m_pAorHandlingDlg->GetSafeHwnd()) return;
   CAorHandler* handler = AorHandlerOf(App());
