@@ -168,10 +168,7 @@ void CMainFrame::InitLoggedOut(int, BOOL openStart) {
   TRACE(u"CMainFrame::InitLoggedOut(...)\n");
   m_findDialogRect = RECT{0, 0, 0, 0};
   // A request dialog left open would answer for a session that is gone: it ends without an answer.
-  if (m_pAorHandlingDlg) {
-    if (m_pAorHandlingDlg->GetSafeHwnd()) m_pAorHandlingDlg->EndDialog(CAorHandlingDlg::kDecidedElsewhere);
-    m_pAorHandlingDlg = nullptr;
-  }
+  DestroyAorRequestDialog();
   CloseZoomAreaDialog();
   m_viewHistory.Clear();
   EnableBackandForwardButtons(FALSE);
