@@ -174,8 +174,9 @@ TEST(DisplayObjectModel, ExistsAndExtentConvertTheirResults) {
 
 // Each in-argument gets its own value, so a swapped or misplaced argument shows.
 TEST(DisplayObjectModel, MethodsPassTheirArgumentsInTheirOrder) {
-  RecordingDispatch target;
+  // The recorded calls hold references to the line attributes: those outlive the target.
   RecordingDispatch lineAttributes;
+  RecordingDispatch target;
   auto longs = [&target] {
     std::vector<LONG> got;
     for (const COleVariant& v : target.Last().values) got.push_back(v.vt == VT_I4 ? v.lVal : -999);
