@@ -258,8 +258,16 @@ def hostile(server, frame, out, e2e):
     geometry = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
     e2e.xdotool("windowraise", frame)
     e2e.xdotool("mousemove", "--sync", str(int(geometry["X"]) + 80), str(int(geometry["Y"]) + 8))  # Navigate
-    e2e.xdotool("click", "1")
-    menu = e2e.wait_for("a menu of the main window to open", lambda: _program_windows(e2e, pid) - before)
+
+    # A click that only activates the window (the request dialog had the focus) opens nothing: click again.
+    def menu_opened():
+        e2e.xdotool("click", "1")
+        try:
+            return e2e.wait_for("a menu of the main window to open", lambda: _program_windows(e2e, pid) - before, 3)
+        except e2e.Failure:
+            return None
+
+    menu = e2e.wait_for("a menu of the main window to open", menu_opened)
     e2e.picture(out, "e2e-aor-menu.png")
     e2e.key(frame, "Escape")
     e2e.wait_for("the menu to close", lambda: not (_program_windows(e2e, pid) & menu))
