@@ -30,6 +30,13 @@ target_sources(ClientMessagingCodecFuzz PRIVATE ${CMAKE_SOURCE_DIR}/login/Client
                                                 ${CMAKE_SOURCE_DIR}/login/AorMessage.cpp)
 # The literal check of the visual tool dialog: one file of the custom commands, which needs only the platform.
 target_sources(KeplLiteralFuzz PRIVATE ${CMAKE_SOURCE_DIR}/custom_commands/dialogs/KeplLiteral.cpp)
+# The custom command texts and the entries of the tool texts they live in.
+target_sources(CustCmdTextFuzz PRIVATE ${CMAKE_SOURCE_DIR}/layout/CustCmdText.cpp
+                                       ${CMAKE_SOURCE_DIR}/commandbar/ActBarHelperText.cpp)
+# The note markers file's texts and link lists.
+target_sources(NoteMarkerStoreFuzz PRIVATE ${CMAKE_SOURCE_DIR}/view/NoteMarkerText.cpp)
+# The readers of the list, trend and report controls' answers.
+target_sources(ListAnswersFuzz PRIVATE ${CMAKE_SOURCE_DIR}/lists/ControlAnswers.cpp)
 # The option parser and the new-window option filter: two files of the program, which need only the platform.
 target_sources(CmdLineOptionsFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/CmdLine.cpp
                                           ${CMAKE_SOURCE_DIR}/custom_commands/NewInstanceOptions.cpp)
