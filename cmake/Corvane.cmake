@@ -44,7 +44,6 @@ function(corvane_add_folder_library folder)
   target_include_directories(${folder} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${folder} PUBLIC ${CORVANE_USES_${folder}}
                         Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Qt6::Network Threads::Threads)
-  corvane_use_pch(${folder} Program)
   set(CORVANE_LIBRARIES ${CORVANE_LIBRARIES} ${folder} PARENT_SCOPE)
 endfunction()
 
@@ -165,7 +164,6 @@ function(corvane_add_test_program program)
   add_executable(${program} ${ARGN})
   target_link_libraries(${program} PRIVATE corvane_all corvane_testsupport GTest::gmock)
   target_compile_options(${program} PRIVATE ${CORVANE_TEST_OPTIMIZATION})
-  corvane_use_pch(${program} Tests)
 endfunction()
 
 # Tests named in CORVANE_BUS_TESTS talk over the session bus: each runs under a private bus of its own.

@@ -12,6 +12,7 @@
 #include "substitutes/display/DisplayEngineFactories.h"
 #include "substitutes/lists/ListControlFactory.h"
 #include "support/LoginHandlerStub.h"
+#include "support/StringPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace apptest {
 

@@ -12,6 +12,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/WinApi.h"
+#include "support/StringPrinting.h"
 
 #include <gmock/gmock.h>
 
@@ -22,8 +23,6 @@
 #include <QTimer>
 
 #include <new>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 using apptest::DisplayTest;
 using testing::Contains;

@@ -9,6 +9,7 @@
 #include "platform/ui/Wnd.h"
 
 #include "InstallFixture.h"
+#include "support/StringPrinting.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -16,8 +17,6 @@
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

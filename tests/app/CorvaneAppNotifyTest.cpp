@@ -7,13 +7,12 @@
 
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WinApi.h"
+#include "support/StringPrinting.h"
 
 #include <gmock/gmock.h>
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 using apptest::DisplayTest;
 using testing::Contains;

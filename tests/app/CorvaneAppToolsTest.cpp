@@ -6,12 +6,11 @@
 
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/Input.h"
+#include "support/StringPrinting.h"
 
 #include <gmock/gmock.h>
 
 #include <new>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 using apptest::DisplayTest;
 using testing::ElementsAre;

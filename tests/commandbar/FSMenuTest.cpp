@@ -13,6 +13,7 @@
 #include "substitutes/basesystem/VariantArrays.h"
 #include "support/ChildRoles.h"
 #include "support/TestFiles.h"
+#include "support/StringPrinting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,8 +37,6 @@ TESTENV_CHILD_ROLE(recordMenuRun) {
   testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[0]), lines.join('\n'));
   return 0;
 }
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

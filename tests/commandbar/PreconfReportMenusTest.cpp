@@ -5,14 +5,13 @@
 #include "layout/ActbarUtils.h"
 
 #include "frame/FrameHost.h"
+#include "support/StringPrinting.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

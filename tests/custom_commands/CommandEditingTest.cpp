@@ -17,11 +17,10 @@
 #include "layout/AuthGroupHandle.h"
 #include "platform/ui/ComboBox.h"
 #include "protocol/WindowMessages.h"
+#include "support/StringPrinting.h"
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

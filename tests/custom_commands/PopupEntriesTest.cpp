@@ -6,11 +6,10 @@
 #include "frame/BandEventsHost.h"
 
 #include "protocol/BarIds.h"
+#include "support/StringPrinting.h"
 
 #include <QDir>
 #include <QMenu>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "view/CorvaneView.h"
 
 #include "TestEnv.h"
+#include "support/StringPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +24,6 @@
 
 #include <map>
 #include <ostream>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace defs_test {
 

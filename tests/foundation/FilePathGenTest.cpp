@@ -8,14 +8,13 @@
 #include "layout/LayoutHandling.h"
 
 #include "InstallFixture.h"
+#include "support/StringPrinting.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

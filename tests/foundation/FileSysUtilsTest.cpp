@@ -7,6 +7,7 @@
 #include "platform/fs/ShellLink.h"
 
 #include "ScratchDrive.h"
+#include "support/StringPrinting.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,9 +20,6 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-// Readable failure output for texts.
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "ScratchDrive.h"
 #include "TestFiles.h"
+#include "support/StringPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

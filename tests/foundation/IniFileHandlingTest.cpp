@@ -12,6 +12,7 @@
 
 #include "InstallFixture.h"
 #include "OtherUser.h"
+#include "support/StringPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,6 @@
 #include <functional>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

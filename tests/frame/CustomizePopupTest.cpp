@@ -4,6 +4,7 @@
 // items. Picture CustomizePopup.png.
 
 #include "frame/BandEventsHost.h"
+#include "support/StringPrinting.h"
 
 #include <QDir>
 #include <QMenu>
@@ -11,8 +12,6 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

@@ -10,13 +10,12 @@
 #include "foundation/IniFileHandle.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/MessageBox.h"
+#include "support/StringPrinting.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace frametest {
 

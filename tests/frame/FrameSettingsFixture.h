@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "substitutes/bar/BarControlFactory.h"
+#include "support/StringPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +24,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace frametest {
 

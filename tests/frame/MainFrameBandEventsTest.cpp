@@ -9,6 +9,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
 #include "substitutes/bar/BarWidget.h"
+#include "support/StringPrinting.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -16,8 +17,6 @@
 
 #include <algorithm>
 #include <vector>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

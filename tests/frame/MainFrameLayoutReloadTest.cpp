@@ -6,14 +6,13 @@
 
 #include "platform/fs/FileApi.h"
 #include "platform/ui/MessageBox.h"
+#include "support/StringPrinting.h"
 
 #include <QFile>
 
 #include <gmock/gmock.h>
 
 #include <ostream>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

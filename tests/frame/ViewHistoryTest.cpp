@@ -10,6 +10,7 @@
 #include "substitutes/bar/BarControlFactory.h"
 
 #include "definitions/EnglishTexts.h"
+#include "support/StringPrinting.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@
 #include <set>
 
 namespace {
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 std::vector<CString> V(std::initializer_list<const char16_t*> texts) {
   std::vector<CString> out;

@@ -12,10 +12,9 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/BarIds.h"
+#include "support/StringPrinting.h"
 
 #include <gmock/gmock.h>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

@@ -2,12 +2,11 @@
 // the frame's logged-out state.
 
 #include "frame_commands/CommandHost.h"
+#include "support/StringPrinting.h"
 
 #include <gmock/gmock.h>
 
 #include <map>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

@@ -9,10 +9,9 @@
 #include "platform/ui/WinApi.h"
 #include "protocol/BarIds.h"
 #include "protocol/WindowMessages.h"
+#include "support/StringPrinting.h"
 
 #include <gmock/gmock.h>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

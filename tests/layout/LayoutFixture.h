@@ -9,6 +9,7 @@
 
 #include "foundation/IniFileHandle.h"
 #include "frame/FrameHost.h"
+#include "support/StringPrinting.h"
 
 #include <QStringList>
 
@@ -16,10 +17,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace layouttest {
 

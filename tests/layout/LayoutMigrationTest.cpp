@@ -17,7 +17,7 @@ namespace {
 using bartest::LayoutText;
 using frametest::FrameHost;
 
-constexpr const char16_t* kUserLayout = u"C:\\kn\\temp\\user.tb2";
+constexpr const char16_t* kMigratedLayout = u"C:\\kn\\temp\\user.tb2";
 
 class LayoutMigrationTest : public ::testing::Test {
  protected:
@@ -25,8 +25,8 @@ class LayoutMigrationTest : public ::testing::Test {
     ASSERT_TRUE(m_host.created);
     ASSERT_TRUE(m_host.frame.LoadDefaultLayout());
     m_host.frame.m_lDefaultLayoutVersionIndex = 94;
-    m_host.install.Write(kUserLayout, "present");
-    m_host.frame.m_sLayoutFile = kUserLayout;
+    m_host.install.Write(kMigratedLayout, "present");
+    m_host.frame.m_sLayoutFile = kMigratedLayout;
     m_host.frame.m_newLayoutType = TRUE;
   }
   CMainFrame& Frame() { return m_host.frame; }

@@ -10,6 +10,7 @@
 #include "foundation/IniFileHandle.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/BarIds.h"
+#include "support/StringPrinting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,8 +20,6 @@
 
 #include <algorithm>
 #include <ostream>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

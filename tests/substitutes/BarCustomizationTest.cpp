@@ -13,6 +13,7 @@
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 #include "substitutes/bar/BarWidget.h"
+#include "support/StringPrinting.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -27,8 +28,6 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 #include "substitutes/bar/BarWidget.h"
+#include "support/StringPrinting.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -29,8 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

@@ -11,13 +11,12 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/DispatchObject.h"
 #include "substitutes/display/DisplayControl.h"
+#include "support/StringPrinting.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <map>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
