@@ -17,8 +17,6 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 #include <functional>
@@ -39,12 +37,7 @@ HRESULT Guarded(const std::function<void()>& call) {
   return S_OK;
 }
 
-int ScreenPixelsPerInch(bool vertical) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return 96;
-  const double dpi = vertical ? screen->logicalDotsPerInchY() : screen->logicalDotsPerInchX();
-  return dpi >= 1.0 ? static_cast<int>(dpi) : 96;
-}
+int ScreenPixelsPerInch(bool vertical) { return platform::ui::LogicalDpi(vertical); }
 
 // The elements of a one-dimensional array of kind `vt` held by a variant; false for anything else.
 bool ArrayBounds(const VARIANT& value, VARTYPE vt, LONG& lower, LONG& upper) {
@@ -190,7 +183,10 @@ BOOL CCommonUtils::AreWeRunningTerminalServices() {
 
 long CCommonUtils::PixelsToTwips(long pixels, int pixelsPerInch) {
   if (pixelsPerInch <= 0) return -1;
-  return (kTwipsPerInch / pixelsPerInch) * pixels;
+  // Multiplied first and rounded: a screen whose pixels per inch do not divide 1440 (100, 110, ...) would
+  // otherwise give a point up to a few percent short, which the bar turns back into another place.
+  const long long twips = static_cast<long long>(pixels) * kTwipsPerInch;
+  return static_cast<long>((twips >= 0 ? twips + pixelsPerInch / 2 : twips - pixelsPerInch / 2) / pixelsPerInch);
 }
 
 int CCommonUtils::TextWidthTwips(int extentWidth, int averageCharWidth, int pixelsPerInch, int weight) {

@@ -3,7 +3,7 @@
 #include "platform/core/PlatformConfig.h"
 
 #include <QFile>
-#include <QTextStream>
+#include <QStringList>
 
 namespace platform {
 namespace shell {
@@ -15,13 +15,15 @@ QString SectionOf(const QString& line) { return line.mid(1, line.size() - 2).tri
 
 CString Associations::Lookup(const CString& key, const CString& verb) {
   QFile file(platform::MachineFolder() + "/associations");
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return CString();
+  // Read as written: lines end at a line feed and a carriage return before it goes with the trimming; a
+  // carriage return anywhere else stays part of the text (a text-mode read would drop it and join the
+  // characters around it into another command).
+  if (!file.open(QIODevice::ReadOnly)) return CString();
   const QString wantedVerb = verb.IsEmpty() ? QString("open") : verb.qstr().trimmed();
   QString section = "open";
-  QTextStream in(&file);
-  in.setEncoding(QStringConverter::Utf8);
-  while (!in.atEnd()) {
-    const QString line = in.readLine().trimmed();
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+  for (const QString& raw : lines) {
+    const QString line = raw.trimmed();
     if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) continue;
     if (line.startsWith(u'[') && line.endsWith(u']')) {
       section = SectionOf(line);

@@ -380,6 +380,20 @@ TEST_F(ActbarUtilsTest, TheBandAndToolUnderTheMouse) {
   Utils().GetCurrentCursorBandAndTool(dc, bandName, bandType, toolName, toolId, controlType, category);
   EXPECT_EQ(bandName, CString(u"Menu Bar"));
   EXPECT_EQ(bandType, 1);
+
+  // Away from the screen's corner and at screens whose pixels per inch do not divide 1440 the point still
+  // comes back to the band under the mouse (its left edge: a point that came back short misses it).
+  m_host.frame.MoveWindow(600, 500, 180, 90);
+  QApplication::processEvents();
+  for (const int dpi : {96, 100, 110, 120}) {
+    platform::ui::SetLogicalDpiOverride(dpi);
+    const QPoint left = menuBar->mapToGlobal(QPoint(1, 1));
+    SetCursorPos(left.x(), left.y());
+    bandName = u"x";
+    Utils().GetCurrentCursorBandAndTool(dc, bandName, bandType, toolName, toolId, controlType, category);
+    EXPECT_EQ(bandName, CString(u"Menu Bar")) << dpi << " dpi at " << left.x() << "," << left.y();
+  }
+  platform::ui::SetLogicalDpiOverride(0);
   m_host.frame.ReleaseDC(dc);
 }
 

@@ -158,14 +158,13 @@ def run(e2e, frame, out, map_folder, pid, hand_over, machine):
     time.sleep(0.5)
     e2e.picture(out, "e2e-new-toolbar.png")
 
-
+    drop_on_toolbar(e2e, frame, out, map_folder, pid, machine, kept)
     steps_barcust._log_out(e2e, frame, steps_barcust.ADMIN)
 
 
 def drop_on_toolbar(e2e, frame, out, map_folder, pid, machine, kept):
-    """Bay 2's file dropped on the user's toolbar: not yet in the run (the frame does not find the band under
-    the point where the window is not at the screen's corner)."""
-    # bay 2's file dropped on that toolbar: a tool that opens the display.
+    """Bay 2's file dropped on the user's toolbar: a tool that opens the display."""
+    Failure = e2e.Failure
     x, y = kept.centre()
     if not xdnd.drop_file(x, y, _bay2_native(machine)):
         raise Failure("the bar did not take the dropped file")

@@ -111,6 +111,8 @@ TEST(CommonUtilsCalc, LightenColourAndTwips) {
   EXPECT_EQ(CCommonUtils::LightenRgb(RGB(10, 20, 30), -7), RGB(10, 20, 30));
   EXPECT_EQ(CCommonUtils::PixelsToTwips(100, 96), 1500);   // 1440 / 96 = 15
   EXPECT_EQ(CCommonUtils::PixelsToTwips(100, 120), 1200);  // 1440 / 120 = 12
+  EXPECT_EQ(CCommonUtils::PixelsToTwips(500, 100), 7200);  // 14.4 twips a pixel, not 14
+  EXPECT_EQ(CCommonUtils::PixelsToTwips(-3, 100), -43);
   EXPECT_EQ(CCommonUtils::TextWidthTwips(50, 6, 96, 701), 56 * 15 + 350);
   EXPECT_EQ(CCommonUtils::TextWidthTwips(50, 6, 0, 400), -1);
   CCommonUtils utils;  // no owner: no bar window

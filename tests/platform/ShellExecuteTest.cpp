@@ -1,3 +1,4 @@
+#include "platform/shell/Associations.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/Shell.h"
 
@@ -139,6 +140,14 @@ TEST_F(ShellExecuteTest, DocumentOpensWithTheMachinesAssociation) {
   EXPECT_GT(platform::shell::ResultCode(FindExecutable(u"C:\\Data\\my report.txt", nullptr, found)), 32);
   EXPECT_EQ(QFileInfo(QString::fromUtf16(found)).canonicalFilePath(),
             QFileInfo(testenv::SelfPath()).canonicalFilePath());
+}
+
+// Lines written with carriage returns and line feeds read like plain ones; a carriage return inside a value
+// stays in it instead of joining its neighbours into another command.
+TEST_F(ShellExecuteTest, AssociationsAreReadAsWritten) {
+  WriteAssociations("[open]\r\n.txt = viewer \"%1\"\r\n.pdf = C:\\k\rviewer \"%1\"\r\n");
+  EXPECT_EQ(platform::shell::Associations::Lookup(CString(u".txt"), CString()).qstr(), "viewer \"%1\"");
+  EXPECT_EQ(platform::shell::Associations::Lookup(CString(u".pdf"), CString(u"open")).qstr(), "C:\\k\rviewer \"%1\"");
 }
 
 TEST_F(ShellExecuteTest, DocumentWithoutAssociationGoesToTheDesktopOpener) {
