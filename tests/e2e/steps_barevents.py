@@ -158,13 +158,12 @@ def run(e2e, frame, out, map_folder, pid, hand_over, machine):
     time.sleep(0.5)
     e2e.picture(out, "e2e-new-toolbar.png")
 
+    drop_on_toolbar(e2e, frame, out, map_folder, pid, machine, kept)
     steps_barcust._log_out(e2e, frame, steps_barcust.ADMIN)
 
 
 def drop_on_toolbar(e2e, frame, out, map_folder, pid, machine, kept):
-    """Bay 2's file dropped on the user's toolbar: a tool that opens the display. Not yet in the run: after the
-    logout and login the user's toolbar comes back without its customize bit (flags 95), so the frame answers
-    "Target item is not customizable."."""
+    """Bay 2's file dropped on the user's toolbar: a tool that opens the display."""
     Failure = e2e.Failure
     x, y = kept.centre()
     if not xdnd.drop_file(x, y, _bay2_native(machine)):

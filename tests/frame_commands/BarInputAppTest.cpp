@@ -26,7 +26,7 @@ constexpr const char16_t* kBay = u"C:\\kn\\apl\\DEMO\\PICT\\bay7.v";
 
 class BarInputAppTest : public StartupTest {
  protected:
-  // The operator may make tools of his own.
+  // The operator may make tools and toolbars of his own.
   void ExtendInstallation() override {
     QFile file(installation + "/users.cfg");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -34,7 +34,7 @@ class BarInputAppTest : public StartupTest {
     file.close();
     text.replace("levels.DEMO = GENERAL:1, TOOLS:1",
                  "levels.DEMO = GENERAL:1, TOOLS:1, SKY_TOOLBAR_CUSTOMIZE:2, SKY_MENU_CUSTOMIZE:2, "
-                 "SKY_CONFIG_COMMANDS:2");
+                 "SKY_CONFIG_COMMANDS:2, SKY_MANAGE_LAYOUTS:2");
     bstest::WriteText(installation + "/users.cfg", text);
   }
   void SetUp() override {
@@ -121,6 +121,32 @@ TEST_F(BarInputAppTest, ADisplayDroppedOnAToolbarOfTheUsersOwnBecomesAToolThatOp
   barinput::Click(tool);
   EXPECT_TRUE(barinput::WaitFor([this] { return app->GetLoadedViewFile().CompareNoCase(kBay) == 0; }))
       << app->GetLoadedViewFile().ToUtf8();
+}
+
+// The toolbar is the user's after the next login too (the login checks the rights of the user's own bands:
+// customizing toolbars and managing layouts): a file dropped on it still becomes its tool.
+TEST_F(BarInputAppTest, AToolbarOfTheUsersOwnTakesFilesAfterTheNextLogin) {
+  CBarBand* mine = CBarBand::Create(u"Mine_1");
+  mine->Set(barctl::kBandType, COleVariant(barctl::kBandToolbar));
+  mine->Set(barctl::kBandFlags, COleVariant(127L));
+  Bar()->Bands()->Append(mine);
+  mine->Release();
+  frame->GetActbarUtils().SetToolbarOrMenuAsCustomCreated(mine);
+  ASSERT_TRUE(frame->GetActbarUtils().CreateNewToolbarButtonOrMenuItem(u"First", u"Mine_1", CString(), FALSE, 2));
+
+  frame->UnadviseBarEvents();
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  Login();
+  ASSERT_TRUE(frame->AdviseBarEvents());
+  CBarBand* again = Bar()->Bands()->FindByName(u"Mine_1");
+  ASSERT_NE(again, nullptr) << "the user's toolbar is kept";
+  QWidget* first = Shown(u"Mine_1", again->Tools()->Items().front()->Name());
+  ASSERT_NE(first, nullptr);
+  QMimeData files;
+  barinput::SetFiles(files, {platform::fs::ToNative(WriteDisplay(kBay))});
+  ASSERT_TRUE(barinput::Drop(first->mapToGlobal(first->rect().center()), files));
+  EXPECT_TRUE(barinput::WaitFor([again] { return again->Tools()->Count() == 2; }));
+  EXPECT_TRUE(platform::ui::ShownMessageBoxes().empty()) << platform::ui::ShownMessageBoxes().front().text.ToUtf8();
 }
 
 TEST_F(BarInputAppTest, ADisplayDroppedOutsideTheToolbarsBringsTheProcessDisplayBack) {

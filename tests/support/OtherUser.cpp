@@ -56,6 +56,12 @@ int RunAs(uid_t uid, const QStringList& childArgs, const QProcessEnvironment& en
   return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
 }
 
+// 0 when `uid` may read the path.
+int RunReadCheckAs(uid_t uid, const QString& path) {
+  const QString id = QString::number(uid);
+  return QProcess::execute("setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups", "--", "test", "-r", path});
+}
+
 }  // namespace
 
 std::unique_ptr<QProcess> StartChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env) {
@@ -85,6 +91,16 @@ bool RanAsOtherUserWhenRoot() {
   if (!CanActAsOtherUsers()) {
     ADD_FAILURE() << "setpriv is needed to run this test as another user";
     return true;
+  }
+  // The run as the other user reads the test program and the source tree (the texts, the demo installation):
+  // a checkout inside a folder that only root may enter (a private temporary folder, root's home) hides them.
+  for (const QString& needed : {SelfPath(), SourceFolder() + "/resources"}) {
+    if (RunReadCheckAs(kUserA, needed) != 0) {
+      ADD_FAILURE() << "user " << kUserA << " cannot read " << needed.toStdString()
+                    << ": this test runs as that user and needs the checkout and the build folder readable by "
+                       "other users (each folder above them at least executable)";
+      return true;
+    }
   }
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const QString name = QString("%1.%2").arg(test->test_suite_name(), test->name());
