@@ -67,6 +67,23 @@ class BarInputAppTest : public StartupTest {
     });
     return found;
   }
+  // A toolbar the user made, with its first tool; null when the bar did not take it.
+  CBarBand* MakeUsersToolbar() {
+    CBarBand* mine = CBarBand::Create(u"Mine_1");
+    mine->Set(barctl::kBandType, COleVariant(barctl::kBandToolbar));
+    mine->Set(barctl::kBandFlags, COleVariant(127L));
+    Bar()->Bands()->Append(mine);
+    mine->Release();
+    frame->GetActbarUtils().SetToolbarOrMenuAsCustomCreated(mine);
+    return frame->GetActbarUtils().CreateNewToolbarButtonOrMenuItem(u"First", u"Mine_1", CString(), FALSE, 2) ? mine
+                                                                                                               : nullptr;
+  }
+  // Bay 7's display file as a drag carries it.
+  const QMimeData& BayFile() {
+    barinput::SetFiles(m_bayFile, {platform::fs::ToNative(WriteDisplay(kBay))});
+    return m_bayFile;
+  }
+  QMimeData m_bayFile;
 };
 
 // Typing is enough: the click on Zoom In takes no keyboard from the box, yet zooms by the typed step. A
@@ -98,20 +115,12 @@ TEST_F(BarInputAppTest, AKeyOfTheBarRunsItsCommand) {
 }
 
 TEST_F(BarInputAppTest, ADisplayDroppedOnAToolbarOfTheUsersOwnBecomesAToolThatOpensIt) {
-  // A toolbar the user made, with its first tool.
-  CBarBand* mine = CBarBand::Create(u"Mine_1");
-  mine->Set(barctl::kBandType, COleVariant(barctl::kBandToolbar));
-  mine->Set(barctl::kBandFlags, COleVariant(127L));
-  Bar()->Bands()->Append(mine);
-  mine->Release();
-  frame->GetActbarUtils().SetToolbarOrMenuAsCustomCreated(mine);
-  ASSERT_TRUE(frame->GetActbarUtils().CreateNewToolbarButtonOrMenuItem(u"First", u"Mine_1", CString(), FALSE, 2));
+  CBarBand* mine = MakeUsersToolbar();
+  ASSERT_NE(mine, nullptr);
   QWidget* first = Shown(u"Mine_1", mine->Tools()->Items().front()->Name());
   ASSERT_NE(first, nullptr);
 
-  QMimeData files;
-  barinput::SetFiles(files, {platform::fs::ToNative(WriteDisplay(kBay))});
-  ASSERT_TRUE(barinput::Drop(first->mapToGlobal(first->rect().center()), files));
+  ASSERT_TRUE(barinput::Drop(first->mapToGlobal(first->rect().center()), BayFile()));
   ASSERT_TRUE(barinput::WaitFor([mine] { return mine->Tools()->Count() == 2; }));
   CBarTool* made = mine->Tools()->Items().back();
   EXPECT_EQ(made->Caption(), CString(u"Open Display"));
@@ -126,13 +135,7 @@ TEST_F(BarInputAppTest, ADisplayDroppedOnAToolbarOfTheUsersOwnBecomesAToolThatOp
 // The toolbar is the user's after the next login too (the login checks the rights of the user's own bands:
 // customizing toolbars and managing layouts): a file dropped on it still becomes its tool.
 TEST_F(BarInputAppTest, AToolbarOfTheUsersOwnTakesFilesAfterTheNextLogin) {
-  CBarBand* mine = CBarBand::Create(u"Mine_1");
-  mine->Set(barctl::kBandType, COleVariant(barctl::kBandToolbar));
-  mine->Set(barctl::kBandFlags, COleVariant(127L));
-  Bar()->Bands()->Append(mine);
-  mine->Release();
-  frame->GetActbarUtils().SetToolbarOrMenuAsCustomCreated(mine);
-  ASSERT_TRUE(frame->GetActbarUtils().CreateNewToolbarButtonOrMenuItem(u"First", u"Mine_1", CString(), FALSE, 2));
+  ASSERT_NE(MakeUsersToolbar(), nullptr);
 
   frame->UnadviseBarEvents();
   handler->LogoutCleaning(FALSE, FALSE, FALSE);
@@ -142,9 +145,7 @@ TEST_F(BarInputAppTest, AToolbarOfTheUsersOwnTakesFilesAfterTheNextLogin) {
   ASSERT_NE(again, nullptr) << "the user's toolbar is kept";
   QWidget* first = Shown(u"Mine_1", again->Tools()->Items().front()->Name());
   ASSERT_NE(first, nullptr);
-  QMimeData files;
-  barinput::SetFiles(files, {platform::fs::ToNative(WriteDisplay(kBay))});
-  ASSERT_TRUE(barinput::Drop(first->mapToGlobal(first->rect().center()), files));
+  ASSERT_TRUE(barinput::Drop(first->mapToGlobal(first->rect().center()), BayFile()));
   EXPECT_TRUE(barinput::WaitFor([again] { return again->Tools()->Count() == 2; }));
   EXPECT_TRUE(platform::ui::ShownMessageBoxes().empty()) << platform::ui::ShownMessageBoxes().front().text.ToUtf8();
 }
