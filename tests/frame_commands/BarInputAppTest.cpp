@@ -162,12 +162,10 @@ TEST_F(BarInputAppTest, ADisplayDroppedOutsideTheToolbarsBringsTheProcessDisplay
     }
   }
   ASSERT_FALSE(end.isNull()) << "the toolbars fill their row";
-  QMimeData files;
-  barinput::SetFiles(files, {platform::fs::ToNative(WriteDisplay(kBay))});
   QMimeData text;
   text.setText(QStringLiteral("not a file"));
   EXPECT_FALSE(barinput::Drop(end, text)) << "only files are taken";
-  ASSERT_TRUE(barinput::Drop(end, files));
+  ASSERT_TRUE(barinput::Drop(end, BayFile()));
   EXPECT_TRUE(barinput::WaitFor([this] { return app->m_currentView == 0; }));
 }
 
