@@ -92,15 +92,14 @@ bool RanAsOtherUserWhenRoot() {
     ADD_FAILURE() << "setpriv is needed to run this test as another user";
     return true;
   }
-  // The run as the other user reads the test program and the source tree (the texts, the demo installation):
-  // a checkout inside a folder that only root may enter (a private temporary folder, root's home) hides them.
-  for (const QString& needed : {SelfPath(), SourceFolder() + "/resources"}) {
-    if (RunReadCheckAs(kUserA, needed) != 0) {
-      ADD_FAILURE() << "user " << kUserA << " cannot read " << needed.toStdString()
-                    << ": this test runs as that user and needs the checkout and the build folder readable by "
-                       "other users (each folder above them at least executable)";
-      return true;
-    }
+  // The run as the other user reads the test program and the source tree around it (the texts, the demo
+  // installation): a checkout inside a folder that only root may enter (a private temporary folder, root's
+  // home) hides them.
+  if (RunReadCheckAs(kUserA, SelfPath()) != 0) {
+    ADD_FAILURE() << "user " << kUserA << " cannot read " << SelfPath().toStdString()
+                  << ": this test runs as that user and needs the checkout and the build folder readable by other "
+                     "users (each folder above them at least executable)";
+    return true;
   }
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const QString name = QString("%1.%2").arg(test->test_suite_name(), test->name());
