@@ -12,6 +12,7 @@
 #include "platform/fs/FileInfo.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Input.h"
 
@@ -185,8 +186,7 @@ long CCommonUtils::PixelsToTwips(long pixels, int pixelsPerInch) {
   if (pixelsPerInch <= 0) return -1;
   // Multiplied first and rounded: a screen whose pixels per inch do not divide 1440 (100, 110, ...) would
   // otherwise give a point up to a few percent short, which the bar turns back into another place.
-  const long long twips = static_cast<long long>(pixels) * kTwipsPerInch;
-  return static_cast<long>((twips >= 0 ? twips + pixelsPerInch / 2 : twips - pixelsPerInch / 2) / pixelsPerInch);
+  return MulDiv(static_cast<int>(pixels), kTwipsPerInch, pixelsPerInch);
 }
 
 int CCommonUtils::TextWidthTwips(int extentWidth, int averageCharWidth, int pixelsPerInch, int weight) {
