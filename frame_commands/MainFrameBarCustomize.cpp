@@ -120,6 +120,9 @@ void CMainFrame::OnActiveBarCustomizationBeginHelper(int fromCommand) {
     m_bBarCustomizing = 1;
     m_settingCustInfo.bCustomizing = 1;
     ResetSettingCustInfo();
+    // The end compares with this customization's begin alone: rows left from an earlier one would make every
+    // published band look changed.
+    m_settingCustInfo.tagSnapshot.Clear();
     BOOL prjChanged = FALSE, aplChanged = FALSE;
     TRACE(u"CMainFrame::OnActiveBarCustomizationBegin(...), before CheckPrjAplBandsChanged(\n");
     CheckPrjAplBandsChanged(this, TRUE, prjChanged, aplChanged, GetFilePathGen().GetPrjSpecLayoutFile(FALSE),

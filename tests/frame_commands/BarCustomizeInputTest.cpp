@@ -2,7 +2,8 @@
 // Toolbar of the customization popup asks for the toolbar's name and makes a toolbar that the frame gives a
 // first item and a unique name and saves with the user's layout; the customize dialog deletes a toolbar,
 // takes a command dropped on a toolbar as a new tool (a user tool takes its toolbar's word as category),
-// asks the program to go back to the saved layout, and hands the icon size to the frame.
+// asks the program to go back to the saved layout, and hands the icon size to the frame; a published toolbar
+// is published again only by the customization that changed it.
 
 #include "CommandHost.h"
 
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -96,6 +99,19 @@ class BarCustomizeInputTest : public ::testing::Test {
       }
     }
     return nullptr;
+  }
+  // Shows or hides the toolbar through its check box in the dialog's list.
+  void SwitchToolbar(const CString& name) {
+    ChooseToolbar(name);
+    QTest::keyClick(InDialog<QListWidget>("BarCustomizeToolbars"), Qt::Key_Space);
+  }
+  // Drops the command of that tool id onto the toolbar's first item.
+  bool DropCommand(LONG id, const CString& band) {
+    QToolBar* toolBar = ToolBar(band);
+    std::unique_ptr<QMimeData> command(Command(id));
+    if (toolBar == nullptr || command == nullptr) return false;
+    const QPoint first = toolBar->actionGeometry(toolBar->actions().front()).center();
+    return barinput::Drop(toolBar->mapToGlobal(first), *command);
   }
   // Types the name into the open toolbar name prompt and presses Enter; the prompt's refusal, if any.
   QString Name(const QString& name) {
@@ -196,16 +212,51 @@ TEST_F(BarCustomizeInputTest, ACommandDroppedOnAToolbarBecomesAToolThere) {
     QToolBar* toolBar = ToolBar(c.band);
     ASSERT_NE(toolBar, nullptr);
     const int before = band->Tools()->Count();
-    std::unique_ptr<QMimeData> command(Command(c.tool));
-    ASSERT_NE(command, nullptr);
     // Onto the toolbar's first item (on an empty toolbar its "more tools" button).
-    const QPoint first = toolBar->actionGeometry(toolBar->actions().front()).center();
-    ASSERT_TRUE(barinput::Drop(toolBar->mapToGlobal(first), *command));
+    ASSERT_TRUE(DropCommand(c.tool, c.band));
     ASSERT_EQ(band->Tools()->Count(), before + 1);
     CBarTool* added = band->Tools()->Items().front();
     EXPECT_EQ(added->Id(), c.tool) << "the new tool goes before the one under the drop";
     EXPECT_EQ(added->Get(barctl::kToolCategory).ToString(), CString(c.category));
   }
+}
+
+// Each customization compares the published toolbars with what they held at its own begin: sessions that only
+// show or hide another toolbar never hand the project layout on again, however many came before, and a later
+// session that adds a command to the published toolbar still publishes it with the new tool.
+TEST_F(BarCustomizeInputTest, OnlyTheSessionThatChangesAPublishedToolbarPublishesItAgain) {
+  const CString prjFile = frame.GetFilePathGen().GetPrjSpecLayoutFile(FALSE);
+  ASSERT_FALSE(prjFile.IsEmpty());
+  ASSERT_TRUE(frame.SetAsXXXSpecificLayout(&frame, host.Band(u"tbMain"), 1, prjFile,
+                                           frame.GetFilePathGen().GetAppSpecLayoutFile(FALSE)));
+  const QByteArray published = host.install.Read(prjFile);
+  const int tools = host.Band(u"tbMain")->Tools()->Count();
+  std::vector<CString>& shadowed = host.install.app.shadowedFiles;
+  shadowed.clear();
+  AddToolbar(u"Tools_12");
+  for (int session = 1; session <= 3; ++session) {
+    SCOPED_TRACE(session);
+    ASSERT_NE(Customize(), nullptr);
+    SwitchToolbar(u"Tools_12");
+    barinput::Click(InDialog<QPushButton>("BarCustomizeClose"));
+    ASSERT_FALSE(host.Bar()->Customization().IsCustomizing());
+    EXPECT_EQ(host.Band(u"Tools_12")->Visible(), session % 2 == 0) << "the session changed the bar";
+    EXPECT_EQ(frame.m_settingCustInfo.tagSnapshot.toolIds.size(), static_cast<size_t>(tools))
+        << "one row per tool of the published toolbar";
+    EXPECT_TRUE(shadowed.empty()) << shadowed.front().ToUtf8();
+    EXPECT_EQ(host.install.Read(prjFile), published);
+  }
+
+  ASSERT_NE(Customize(), nullptr);
+  ASSERT_TRUE(DropCommand(32769, u"tbMain"));
+  barinput::Click(InDialog<QPushButton>("BarCustomizeClose"));
+  EXPECT_EQ(shadowed, std::vector<CString>{frame.GetFilePathGen().GetPrjSpecLayoutFile(TRUE)});
+  CActiveBarControl* file = CActiveBarControl::Create();
+  file->LoadLayout(prjFile);
+  CBarBand* main = file->Bands()->FindByName(u"tbMain");
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->Tools()->Count(), tools + 1);
+  file->Release();
 }
 
 TEST_F(BarCustomizeInputTest, UndoAsksTheProgramToGoBackToTheSavedLayout) {
