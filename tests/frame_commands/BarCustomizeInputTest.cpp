@@ -3,7 +3,8 @@
 // first item and a unique name and saves with the user's layout; the customize dialog deletes a toolbar,
 // takes a command dropped on a toolbar as a new tool (a user tool takes its toolbar's word as category),
 // asks the program to go back to the saved layout, and hands the icon size to the frame; a published toolbar
-// is published again only by the customization that changed it.
+// is published again only by the customization that changed it; renames through the customization popup
+// leave nothing of their popups behind.
 
 #include "CommandHost.h"
 
@@ -23,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -257,6 +260,37 @@ TEST_F(BarCustomizeInputTest, OnlyTheSessionThatChangesAPublishedToolbarPublishe
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->Tools()->Count(), tools + 1);
   file->Release();
+}
+
+// A long customization session keeps nothing of the popups it opened: once the first rename through the
+// popup is done, each further one leaves as many widgets, menus, bands and tools as there were.
+TEST_F(BarCustomizeInputTest, RenamesThroughThePopupKeepNothingOfTheirPopups) {
+  ASSERT_NE(Customize(), nullptr);
+  CBarTool* save = host.Band(u"tbMain")->Tools()->FindByName(u"tbMSave");
+  ASSERT_NE(save, nullptr);
+  const auto rename = [&](const QString& name) {
+    QToolButton* button = barinput::Button(Window(), QStringLiteral("tbMSave"));
+    ASSERT_NE(button, nullptr);
+    barinput::Click(button, Qt::RightButton);
+    QWidget* entry = nullptr;
+    ASSERT_TRUE(barinput::WaitFor(
+        [&] { return (entry = barinput::PopupEntry(QStringLiteral("popEditToolChangeName"))) != nullptr; }));
+    barinput::TypeInto(entry, name);
+    QTest::keyClick(entry, Qt::Key_Return);
+    barinput::Settle();
+    EXPECT_EQ(save->Caption(), CString(name));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Enter closed the popup";
+  };
+  const auto live = [this] {
+    const QWidgetList widgets = QApplication::allWidgets();
+    const auto menus =
+        std::count_if(widgets.begin(), widgets.end(), [](QWidget* w) { return qobject_cast<QMenu*>(w) != nullptr; });
+    return std::vector<qsizetype>{widgets.size(), menus, host.Bar()->Bands()->Count(), host.Bar()->Tools()->Count()};
+  };
+  rename(QStringLiteral("Save 0"));
+  const std::vector<qsizetype> first = live();
+  for (int round = 1; round <= 5; ++round) rename(QStringLiteral("Save %1").arg(round));
+  EXPECT_EQ(live(), first) << "widgets, menus, bands, tools";
 }
 
 TEST_F(BarCustomizeInputTest, UndoAsksTheProgramToGoBackToTheSavedLayout) {
