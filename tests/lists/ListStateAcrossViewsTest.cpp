@@ -40,14 +40,7 @@ class ListStateAcrossViewsTest : public listtest::LoggedInFrameTest {
   void ExtendInstallation() override {
     bstest::AddPreconfiguration(installation, "ALARM", "Line bays", "APPLICATION", "filter = BAY\n");
     bstest::AddPreconfiguration(installation, "EVENT", "Line bays", "APPLICATION", "filter = BAY\n");
-    QFile file(installation + "/users.cfg");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString users = QString::fromUtf8(file.readAll());
-    file.close();
-    const QString levels = "levels.DEMO = GENERAL:1, TOOLS:1\n";
-    ASSERT_TRUE(users.contains(levels));
-    bstest::WriteText(installation + "/users.cfg",
-                      QString(users).replace(levels, "levels.DEMO = GENERAL:1, TOOLS:1, SKY_TOOLBAR_CUSTOMIZE:2\n"));
+    GrantOperator("SKY_TOOLBAR_CUSTOMIZE:2");
   }
   bool Enabled(LONG id) { return CActBarTool(frame->GetToolById(id, frame->GetActBarPtr())).GetEnabled() != 0; }
   CString ModeField() { return CActBarTool(frame->GetToolById(61005, frame->GetActBarPtr())).GetCaptionProperty(); }
