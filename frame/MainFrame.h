@@ -261,7 +261,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // the delayed start display, the session limits and the layout's status messages. The mutex is given back
   // on every way out, a dispatch exception included (187). 1 on success, 0 after the failure's message.
   int OnCVCreate(int layoutMode, int showWindow, int applySettings, int viewArgument, int firstCreation);
-  // Whether the toolbars shown are the full-screen arrangement: full-screen mode with its menu item checked.
+  // Whether the display shows full screen's arrangement: full-screen mode with its menu item checked.
   BOOL FullScreenArrangementShown();
   // Decides whether the user's layout file stays or is replaced by the default (or, with `backup`, the saved
   // "_backup") layout; while nobody is logged in the user paths are the configuration folder's "default_"
@@ -885,13 +885,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // One entry of the bar's customization popup (ids 44000-44499; an id without an entry does nothing).
   void RunCustomizePopupEntry(LONG id, LPDISPATCH entry);
   // Parts of a click: a toolbar-menu check item, a preconfiguration (by its kind's place in the table), the
-  // popup's band-scope entries (level 1 system, 2 application, 0 user) and its icon reset.
+  // popup's band-scope entries (level 1 system, 2 application, 0 user).
   void ClickToolbarMenuItem(LONG id, LPDISPATCH tool, const CString& name);
   void ClickPreconfiguration(int kindIndex, LONG id, const CString& name);
   // The clicked preconfiguration opened by its view's opener (an empty name: none).
   void OpenClickedPreconfiguration(int viewKind, int alarmTemplate, const CString& scope, const CString& name);
   void SetPopupBandSpecific(int level);
-  void ResetSelectedToolIcon(CActBarTool& tool);
   // The new-window-login entry: toggles the setting and its check mark; the INI is written only under
   // "mtxWriteIniFile" (when the mutex cannot be had the setting is left and the failure traced). TRUE when
   // written.
@@ -1142,6 +1141,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   virtual BOOL ChooseIconFile(const CString& folder, const CString& filter, CString& path);
   void ChangeIconForTool(int ignored);
   void OnActiveBarCustomizeIconPaste(LPDISPATCH tool);
+  // The popup's Reset Icon: the tool (a toggle tool: the reference tool of its current mode) takes its icon
+  // from the icon definition again. A toggle tool whose reference tool has no icon file there keeps the
+  // user's icon, and the message says that none was found.
+  void ResetSelectedToolIcon(CActBarTool& tool);
   // The reference tool holding the picture of a toggle tool's current mode (a new reference), null for any
   // other tool (lists/MainFrameInteractionModes.cpp; virtual for tests).
   virtual LPDISPATCH GetDisplayModeToolIconState(LPDISPATCH tool);
@@ -1446,6 +1449,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   int SetFullScreenStyle(BOOL fullScreen, BOOL showAgain);
   // Command 32763 (toggle), 40001 (the presentation only), 40002.
   void OnViewFullScreen();
+  // Full screen's stored arrangement (none stored: the toolbars stay) and full screen's toolbar shown.
+  void LoadFullScreenArrangement();
   void OnViewFullScreenOff();
   // The status bar (the "GStatusBar" value follows) and the locking of the toolbars ("GLockToolbars").
   void OnViewStatusBar();
@@ -2084,8 +2089,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Writes the current view's (or, with bFullScreen, full screen's) toolbar arrangement to the user's
   // settings file (the global default file with bGlobalDefault), only the entries that changed, under one
   // hold of "mtxWriteIniFile"; the appearance keys of the view too while a user is logged in. Nothing
-  // with -light. TRUE when the appearance was written or the file was handed over for shadowing (not with
-  // bNoShadowing).
+  // with -light, and no toolbars with bFullScreen while a view shows its own arrangement in full screen.
+  // TRUE when the appearance was written or the file was handed over for shadowing (not with bNoShadowing).
   virtual int DoTheViewConfigSaving(BOOL bGlobalDefault, BOOL bFullScreen, BOOL bNoShadowing);
   // Applies the current view's (or full screen's) stored arrangement: hidden toolbars first, then shown
   // ones; without a stored section, with -light or while nobody is logged in the view's default toolbars
@@ -2119,6 +2124,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   };
   std::vector<ToolbarViewConfig> m_toolbarsToShow;
   std::vector<ToolbarViewConfig> m_toolbarsToHide;
+  // Whether the last load applied full screen's arrangement. In full screen a view switched to shows its own
+  // arrangement; only full screen's own arrangement is saved as full screen's.
+  BOOL m_fullScreenArrangementShown = FALSE;
 
  private:
   CString ViewConfigFile(BOOL bGlobalDefault);

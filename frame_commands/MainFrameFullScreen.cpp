@@ -132,11 +132,16 @@ void CMainFrame::OnViewFullScreenOn() {
     GetClientRect(&client);
     app->m_dvPlayer.MoveWindow(client.left, client.top, client.right - client.left, client.bottom - client.top, TRUE);
   }
-  DoTheViewConfigLoading(TRUE);
-  tools.InitFullScreenToolbar();
-  if (!tools.m_tbFullScreen.IsEmpty() && !IsVisible(tools.m_tbFullScreen)) SetVisible(tools.m_tbFullScreen, TRUE);
+  LoadFullScreenArrangement();
   MakeLoginDialogCenter(FALSE, FALSE, TRUE);
   RecalcBarLayout();
+}
+
+void CMainFrame::LoadFullScreenArrangement() {
+  DoTheViewConfigLoading(TRUE);
+  CtoolInitializations& tools = m_toolInitializations;
+  tools.InitFullScreenToolbar();
+  if (!tools.m_tbFullScreen.IsEmpty() && !IsVisible(tools.m_tbFullScreen)) SetVisible(tools.m_tbFullScreen, TRUE);
 }
 
 void CMainFrame::OnViewFullScreenOff() {

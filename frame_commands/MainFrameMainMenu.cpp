@@ -88,7 +88,8 @@ void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAc
   mShowDVplayerSpecificMIs(TRUE);
   CurrentViewIsDVForMenuItems(0, 0);
   MakeZoomSelectPanStates(-1, 0, 0);
-  // In full-screen mode the arrangement shown is the full-screen one: it is saved and loaded as such.
+  // In full screen the display shows full screen's arrangement and a list switched to its own, which the save
+  // leaves in neither section.
   if (saveListConfig && app && app->m_currentView > CCorvaneApp::kProcessDisplaySlot) {
     DoTheViewConfigSaving(FALSE, m_bFullScreen, FALSE);
   }
@@ -99,7 +100,14 @@ void CMainFrame::DoMainCurrent(int switchView, int saveListConfig, int setMenuAc
       return;
     }
   }
-  DoTheViewConfigLoading(FullScreenArrangementShown());
+  if (FullScreenArrangementShown() && !m_fullScreenArrangementShown) {
+    // The list showed its own toolbars: full screen's arrangement again, from the bands all hidden as entering
+    // full screen starts, so that none of the list's stays without a stored arrangement.
+    GetActbarUtils().EnableBands(FALSE, FALSE);
+    LoadFullScreenArrangement();
+  } else {
+    DoTheViewConfigLoading(FullScreenArrangementShown());
+  }
   CLoginHandlerState* handler = app ? app->m_loginHandler : nullptr;
   if (handler && handler->m_connected && !IsUserLoggedIn()) {
     EnableBackandForwardButtons(FALSE);

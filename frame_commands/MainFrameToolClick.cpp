@@ -27,8 +27,6 @@ constexpr UINT kNoEventHandler = 1026;
 constexpr UINT kSelectSomeAction = 2561;
 constexpr UINT kReportsTruncated = 62449;
 constexpr UINT kNewMenuCaption = 61500;
-constexpr UINT kIconReset = 62124;
-constexpr UINT kIconNotFound = 62125;
 
 constexpr LONG kToolbarItemsMenuBar = 54098;
 constexpr const char16_t* kToolbarItemSuffix = u"_MenuToolbarItem";
@@ -434,25 +432,6 @@ void CMainFrame::SetPopupBandSpecific(int level) {
   }
   const CString format = textId ? CNLSResourceLoader::LoadLocalizedString(textId) : CString();
   DoMessageBox(textId ? CString::Formatted(format, caption) : CString(), MB_OK | MB_ICONINFORMATION);
-}
-
-void CMainFrame::ResetSelectedToolIcon(CActBarTool& tool) {
-  CString size;
-  int width = 0, height = 0, bits = 0;
-  GetIconSizeInfo(size, width, height, bits);
-  // A toggle tool's icons are those of the display-mode tool that stands for its current mode.
-  CActBarTool modeTool(GetDisplayModeToolIconState(tool.m_lpDispatch));
-  const LONG id = barprops::GetLong(modeTool.IsEmpty() ? tool.m_lpDispatch : modeTool.m_lpDispatch, barctl::kToolId);
-  const std::vector<LONG> changed = m_actbarUtils.UpdateIconsForTool(id, size, FALSE, FALSE, nullptr);
-  if (changed.empty()) {
-    DoMessageBoxId(kIconNotFound, MB_OK | MB_ICONINFORMATION);
-    return;
-  }
-  // The toggle tool shows the display-mode tool's icons: give it the reset ones.
-  if (!modeTool.IsEmpty()) SyncToggleToolIcons(FALSE);
-  m_settingCustInfo.bSpecChanged = 1;
-  if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
-  DoMessageBoxId(kIconReset, MB_OK | MB_ICONINFORMATION);
 }
 
 BOOL CMainFrame::ToggleNewWindowLogin(LPDISPATCH entry) {

@@ -1,6 +1,7 @@
 // CMainFrame: a picture of the user's own for the tool selected in the customization: chosen as an icon
-// file (with its state pictures beside it) or pasted onto the tool. A toggle tool's picture goes to the
-// reference tool of its current mode, from which the toggle tools take their pictures again.
+// file (with its state pictures beside it) or pasted onto the tool, and the product's icon again (Reset Icon).
+// A toggle tool's picture goes to the reference tool of its current mode, from which the toggle tools take
+// their pictures again.
 
 #include "frame/MainFrame.h"
 
@@ -18,6 +19,8 @@ namespace {
 constexpr UINT kIconsFilterName = 61763;
 constexpr UINT kAllFilesFilterName = 61758;
 constexpr UINT kIconNotRead = 502;
+constexpr UINT kIconReset = 62124;
+constexpr UINT kIconNotFound = 62125;
 
 BOOL FolderExists(const CString& folder) {
   const DWORD attributes = GetFileAttributes(folder);
@@ -83,4 +86,29 @@ void CMainFrame::OnActiveBarCustomizeIconPaste(LPDISPATCH tool) {
   CActBarTool modeTool(GetDisplayModeToolIconState(tool));
   if (!modeTool.IsEmpty()) m_actbarUtils.SetIconStatesFromTool(tool, modeTool.m_lpDispatch, FALSE);
   DoTheApplyAll(tool);
+}
+
+void CMainFrame::ResetSelectedToolIcon(CActBarTool& tool) {
+  CString size;
+  int width = 0, height = 0, bits = 0;
+  GetIconSizeInfo(size, width, height, bits);
+  // A toggle tool's icons are those of the display-mode tool that stands for its current mode.
+  CActBarTool modeTool(GetDisplayModeToolIconState(tool.m_lpDispatch));
+  // A toggle tool shows its mode tool's pictures and cannot show none: without a product icon for the mode
+  // tool there is nothing to reset to, and both keep the user's icon.
+  if (!modeTool.IsEmpty() && !m_actbarUtils.HasProductIconFile(modeTool.m_lpDispatch)) {
+    DoMessageBoxId(kIconNotFound, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  const LONG id = barprops::GetLong(modeTool.IsEmpty() ? tool.m_lpDispatch : modeTool.m_lpDispatch, barctl::kToolId);
+  const std::vector<LONG> changed = m_actbarUtils.UpdateIconsForTool(id, size, FALSE, FALSE, nullptr);
+  if (changed.empty()) {
+    DoMessageBoxId(kIconNotFound, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  // The toggle tool shows the display-mode tool's icons: give it the reset ones.
+  if (!modeTool.IsEmpty()) SyncToggleToolIcons(FALSE);
+  m_settingCustInfo.bSpecChanged = 1;
+  if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
+  DoMessageBoxId(kIconReset, MB_OK | MB_ICONINFORMATION);
 }

@@ -288,6 +288,8 @@ class CActbarUtils : public CWnd {
   void GetIniToolIDs(const CString& defaultIconFolder, const CString& appIconFolder, const CString& keyName,
                      const CString& keyValue, BOOL keepOwnIcons, std::vector<ToolIconStates>& entries,
                      CActiveBar3* bar, const std::vector<LONG>& filter = {});
+  // Whether the definition names the tool (by id or name) under an icon file that exists; only looks.
+  BOOL HasProductIconFile(LPDISPATCH tool);
   // A tool the definition does not cover: a product icon goes; its own icon file is loaded again at the
   // size (keep own icons) or dropped with its pictures.
   void CheckEmptyIconActions(LONG toolId, const CString& sizeText, BOOL keepOwnIcons, std::vector<LONG>& updatedIds,

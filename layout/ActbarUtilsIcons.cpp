@@ -39,6 +39,37 @@ LONG ToolIdOf(LPDISPATCH tool) {
 
 bool Contains(const std::vector<LONG>& ids, LONG id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
+// A tool named in a definition value: by id (a positive number) or by name.
+struct DefinitionItem {
+  CString text;
+  bool isId;
+};
+
+// The items of a definition value: at most 101, blanks removed, split at ","; empty items and names of 1500
+// characters or more are passed over.
+std::vector<DefinitionItem> DefinitionItems(const CString& keyValue) {
+  std::vector<DefinitionItem> result;
+  CString value(keyValue);
+  value.Remove(u' ');
+  int start = 0;
+  for (int items = 0; items < kMaxDefinitionItems && start < value.GetLength(); ++items) {
+    int comma = value.Find(u',', start);
+    if (comma < 0) comma = value.GetLength();
+    const CString item = value.Mid(start, comma - start);
+    start = comma + 1;
+    const int limit = CCommonUtils::GetMaxIniValueLength(item);
+    if (item.IsEmpty() || item.GetLength() >= limit) continue;
+    result.push_back({item, limit == 12});
+  }
+  return result;
+}
+
+// The file of a definition key: in the application's icon folder when it is there, else in the default one.
+CString IconFileOfKey(const CString& defaultIconFolder, const CString& appIconFolder, const CString& keyName) {
+  const CString inApplication = appIconFolder + keyName;
+  return !appIconFolder.IsEmpty() && FileExists(inApplication) ? inApplication : defaultIconFolder + keyName;
+}
+
 // The picture handle of a state (a new bitmap the caller deletes); null when the tool has none.
 HBITMAP PictureHandle(LPDISPATCH tool, LONG state) {
   LONG handle = 0;
@@ -118,8 +149,26 @@ CString CActbarUtils::CheckIconForToolUpdate(LPDISPATCH tool, const CString& def
   }
   const LONG id = ToolIdOf(tool);
   if (id < cmd::kFirstUserTool || id > cmd::kLastUserTool) m_pLayoutHandling->SetIconToolInfo(tool, kProductIcon);
-  const CString inApplication = appIconFolder + keyName;
-  return !appIconFolder.IsEmpty() && FileExists(inApplication) ? inApplication : defaultIconFolder + keyName;
+  return IconFileOfKey(defaultIconFolder, appIconFolder, keyName);
+}
+
+BOOL CActbarUtils::HasProductIconFile(LPDISPATCH tool) {
+  if (!tool) return FALSE;
+  CString defaultFolder, appFolder, section;
+  const CString definition = GetIconDefinitionFile(defaultFolder, appFolder, section);
+  if (definition.IsEmpty()) return FALSE;
+  CActBarTool driver;
+  driver.AttachDispatch(tool, FALSE);
+  const LONG id = driver.GetLongProperty19();
+  const CString name = driver.GetName();
+  for (const CString& key : Ini().GetIniSectionKeyList(definition, section)) {
+    for (const DefinitionItem& item : DefinitionItems(Ini().GetIniString(definition, section, key))) {
+      if (item.isId ? _wtoi(item.text) != id : item.text != name) continue;
+      const std::vector<CString> states = GetIconStatePaths(IconFileOfKey(defaultFolder, appFolder, key));
+      if (!states.empty() && !states.front().IsEmpty()) return TRUE;
+    }
+  }
+  return FALSE;
 }
 
 void CActbarUtils::GetIniToolIDs(const CString& defaultIconFolder, const CString& appIconFolder,
@@ -140,18 +189,11 @@ void CActbarUtils::GetIniToolIDs(const CString& defaultIconFolder, const CString
     if (isId) return !Contains(filter, _wtoi(item));
     return std::find(filterNames.begin(), filterNames.end(), item) == filterNames.end();
   };
-  CString value(keyValue);
-  value.Remove(u' ');
-  int start = 0;
-  for (int items = 0; items < kMaxDefinitionItems && start < value.GetLength(); ++items) {
-    int comma = value.Find(u',', start);
-    if (comma < 0) comma = value.GetLength();
-    const CString item = value.Mid(start, comma - start);
-    start = comma + 1;
-    const int limit = CCommonUtils::GetMaxIniValueLength(item);
-    if (item.IsEmpty() || item.GetLength() >= limit || outsideFilter(item, limit == 12)) continue;
+  for (const DefinitionItem& definitionItem : DefinitionItems(keyValue)) {
+    const CString& item = definitionItem.text;
+    if (outsideFilter(item, definitionItem.isId)) continue;
     CActBarTool tool;
-    if (limit == 12) {
+    if (definitionItem.isId) {
       tool.AttachDispatch(m_pLayoutHandling->FindToolById(_wtoi(item), bar));
     } else if (m_indexToolsByName) {
       // An icon update looks up many names: the bands are walked once for all of them.

@@ -214,7 +214,9 @@ BOOL CMainFrame::RunUpdateModeRoutine(int list, BOOL updating, BOOL checkGuard) 
   CActBarTool& inForce = updating ? updatingItem : frozenItem;
   try {
     if (!choosable.IsEmpty() && !choosable.GetEnabled()) m_actbarUtils.EnableActbarItem(choosable, TRUE, FALSE);
-    if (!inForce.IsEmpty() && inForce.GetEnabled()) m_actbarUtils.EnableActbarItem(inForce, FALSE, FALSE);
+    // Disabled whatever the cached item says: a walk over the bands' rights may have enabled the menu's copy
+    // behind it, and the bar carries the state to every copy only when it is set.
+    if (!inForce.IsEmpty()) inForce.SetEnabled(FALSE);
     (this->*mode.iconRoutine)(updating ? 1 : 0);
     if (!updatingItem.IsEmpty()) SetSelectedToolMode(updatingItem, updating);
     if (!frozenItem.IsEmpty()) SetSelectedToolMode(frozenItem, !updating);

@@ -179,6 +179,9 @@ int CMainFrame::DoTheViewConfigSaving(BOOL bGlobalDefault, BOOL bFullScreen, BOO
   const BOOL loggedIn = app->IsUserLoggedIn();
   int result = FALSE;
   if (!bGlobalDefault && loggedIn) result = m_iniFileHandling.SetViewAppearanceIniVals();
+  // A view switched to in full screen shows its own arrangement with full screen's toolbar: it is neither full
+  // screen's arrangement nor the view's, and overwrites neither.
+  if (bFullScreen && !m_fullScreenArrangementShown) return result;
   CString file, section;
   if (bFullScreen) {
     file = CommonPartForFullScreenModeHandling(bGlobalDefault);
@@ -217,6 +220,7 @@ void CMainFrame::DoTheViewConfigLoading(BOOL bFullScreen) {
   TRACE(u"CMainFrame::DoTheViewConfigLoading(%d)\n", bFullScreen);
   CCorvaneApp* app = App();
   if (!app) return;
+  m_fullScreenArrangementShown = bFullScreen;
   // Without a user's arrangement to read (-light, or nobody logged in) the view shows its default toolbars,
   // so that the window keeps its menus and toolbars at the login.
   if (app->IsLightMode() || !app->IsUserLoggedIn()) {

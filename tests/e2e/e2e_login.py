@@ -280,6 +280,7 @@ def session(program, out):
         picture(out, "e2e-back.png")
         hand_over("EVENTLIST", "e2e-list.png")
         __import__("steps_alarmlist").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
+        __import__("steps_listmodes").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_listpreconf").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_zoompan").run(sys.modules[__name__], frame, out, hand_over)
         __import__("steps_objectclick").run(sys.modules[__name__], frame, out, hand_over, machine, bars, main.pid)

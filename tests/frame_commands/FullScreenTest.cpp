@@ -3,6 +3,8 @@
 // "-noborder" and "-light", a frame without the full-screen item, and which files go to the base system's
 // file shadowing.
 
+#include "BarInput.h"
+
 #include "frame/StartupFixture.h"
 
 #include "TestEnv.h"
@@ -29,6 +31,7 @@ class FullScreenTest : public StartupTest {
     app->m_cmdLine.m_light = FALSE;
   }
   void TearDown() override {
+    if (frame) frame->UnadviseBarEvents();
     app->m_cmdLine.m_noBorder = FALSE;
     app->m_cmdLine.m_light = FALSE;
     StartupTest::TearDown();
@@ -46,6 +49,25 @@ class FullScreenTest : public StartupTest {
   }
   BOOL Border() { return (frame->GetStyle() & WS_BORDER) != 0; }
   void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+  QWidget* Window() { return frame->GetWidget(); }
+  // The toolbars the window shows, by name, once the bar has laid itself out.
+  QStringList ShownToolbars() {
+    frame->GetActBarPtr()->RecalcLayout();
+    barinput::Settle();
+    QStringList names;
+    for (QToolBar* toolBar : Window()->findChildren<QToolBar*>()) {
+      if (toolBar->isVisible()) names << toolBar->objectName();
+    }
+    names.sort();
+    return names;
+  }
+  // A section of the user's settings file as its "key=value" lines.
+  QStringList Section(const CString& file, const CString& section) {
+    QStringList lines;
+    for (const CString& key : frame->GetIniFileHandle()->GetIniSectionKeyList(file, section))
+      lines << (key + u"=" + frame->GetIniFileHandle()->GetIniString(file, section, key)).qstr();
+    return lines;
+  }
 };
 
 TEST_F(FullScreenTest, TheToggleEntersOnceSavesTheNormalConfigurationAndLeavesWithTheMenuBarBack) {
@@ -77,29 +99,47 @@ TEST_F(FullScreenTest, TheToggleEntersOnceSavesTheNormalConfigurationAndLeavesWi
   EXPECT_EQ(Count(u"DoTheViewConfigSaving"), 1) << "the full-screen configuration";
 }
 
-// In full screen, leaving a list for the display keeps the list's own arrangement and shows the full-screen
-// one (before, the full-screen toolbars were saved as the list's and the display got its normal toolbars).
+// In full screen, a visit to the alarm list and back with its Process Display tool: the display shows full
+// screen's toolbars again and both stored arrangements, full screen's and the list's own, stay as they were;
+// the first time in full screen, with nothing stored yet, and after full screen was left once, which stores
+// its arrangement (before, the list's toolbars were saved as full screen's, on disk too, and the display
+// showed them).
 TEST_F(FullScreenTest, ReturningToTheDisplayInFullScreenKeepsBothArrangements) {
-  Login();
-  frame->SwitchToListView(1, 1000, 0, 1, 1, 1, 1, 1, 1, 0, 0);
-  const CString listPlace = frame->CommonPartForViewInis(FALSE);
-  const int bar = listPlace.Find(u"|");
-  ASSERT_GT(bar, 0) << listPlace.ToUtf8();
-  const CString file = listPlace.Left(bar);
-  const CString section = listPlace.Mid(bar + 1);
-  frame->DoMainCurrent(1, 1, 1, 1, 1, 1);
-  const CString listBefore = frame->GetIniFileHandle()->GetIniString(file, section, u"tbMain");
-  Command(cmd::kViewFullScreen);
-  ASSERT_EQ(frame->m_bFullScreen, 1);
-  frame->SwitchToListView(1, 1000, 0, 1, 1, 1, 1, 1, 1, 0, 0);
-  CActBarBand main = Band(u"tbMain");
-  ASSERT_FALSE(main.IsEmpty());
-  SetVisible(main, !Visible(main));
-  const BOOL fullScreenShown = Visible(main);
-  frame->DoMainCurrent(1, 1, 1, 1, 1, 1);
-  EXPECT_EQ(frame->GetIniFileHandle()->GetIniString(file, section, u"tbMain"), listBefore)
-      << "the list's own arrangement is kept";
-  EXPECT_EQ(Visible(main), fullScreenShown) << "the display shows the full-screen arrangement";
+  StartAndLogIn();
+  ASSERT_TRUE(barinput::Activate(Window()));
+  const CString file = frame->CommonPartForFullScreenModeHandling(FALSE);
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "an arrangement stored" : "nothing stored");
+    if (stored) {
+      // Full screen's own toolbar leaves it, storing its arrangement.
+      QToolButton* close = barinput::Button(Window(), QStringLiteral("tbFullscreenClose"));
+      ASSERT_NE(close, nullptr);
+      barinput::Click(close);
+      ASSERT_TRUE(barinput::WaitFor([this] { return frame->m_bFullScreen == 0; }));
+    }
+    QTest::keyClick(Window(), Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(barinput::WaitFor([this] { return frame->m_bFullScreen == 1; }));
+    const QStringList fullScreenShown = ShownToolbars();
+    ASSERT_EQ(fullScreenShown, QStringList{"tbFullScreen"});
+    const QStringList fullScreenStored = Section(file, u"FULLSCREEN_TOOLBARS");
+    ASSERT_EQ(fullScreenStored.isEmpty(), !stored);
+
+    // In full screen no tool leads to a list: a later start hands it over.
+    frame->HandleListAndPicLLURArgs(u"ALARMLIST_TEMP1", 1);
+    ASSERT_EQ(app->m_currentView, 1);
+    const CString listPlace = frame->CommonPartForViewInis(FALSE);
+    const CString listSection = listPlace.Mid(listPlace.Find(u"|") + 1);
+    const QStringList listStored = Section(file, listSection);
+    ASSERT_NE(ShownToolbars(), fullScreenShown) << "the list shows its own toolbars";
+
+    QToolButton* current = barinput::Button(Window(), QStringLiteral("tbMCurrent"));
+    ASSERT_NE(current, nullptr);
+    barinput::Click(current);
+    ASSERT_TRUE(barinput::WaitFor([this] { return app->m_currentView == 0; }));
+    EXPECT_EQ(ShownToolbars(), fullScreenShown) << "the display shows full screen's toolbars";
+    EXPECT_EQ(Section(file, u"FULLSCREEN_TOOLBARS"), fullScreenStored) << "full screen's arrangement is kept";
+    EXPECT_EQ(Section(file, listSection), listStored) << "and the list's own";
+  }
 }
 
 TEST_F(FullScreenTest, ThePresentationAloneSavesNeitherToolbarsNorPlacement) {

@@ -9,6 +9,8 @@
 #include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/lists/ListControl.h"
 
+#include <QFile>
+
 namespace listtest {
 
 class ConnectedFrameTest : public frametest::StartupTest {
@@ -22,6 +24,17 @@ class ConnectedFrameTest : public frametest::StartupTest {
   void TearDown() override {
     basesys::DisconnectSubstitutes();
     StartupTest::TearDown();
+  }
+  // Gives the operator further rights ("GROUP:level, ..."), before the installation is read.
+  void GrantOperator(const QString& levels) {
+    QFile file(installation + "/users.cfg");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString users = QString::fromUtf8(file.readAll());
+    file.close();
+    const QString operatorLevels = "levels.DEMO = GENERAL:1, TOOLS:1\n";
+    ASSERT_TRUE(users.contains(operatorLevels));
+    bstest::WriteText(installation + "/users.cfg",
+                      QString(users).replace(operatorLevels, "levels.DEMO = GENERAL:1, TOOLS:1, " + levels + "\n"));
   }
   void LogIn() {
     Login();

@@ -1,9 +1,15 @@
 // What the lists keep across view switches and preconfiguration choices, on the real frame with the built-in
 // layout, the list, trend and report substitutes and a logged-in user: a frozen list that is left and shown
-// again updates, and its tools say so and work; "No Preconfiguration" opens the empty one; the tabular report
-// pans with one finger; the table fits its columns.
+// again updates, and its tools and its menu say so and work; "No Preconfiguration" opens the empty one; Reset
+// Icon on a list's Change Presentation button; the tabular report pans with one finger; the table fits its
+// columns.
+
+#include "frame_commands/BarInput.h"
 
 #include "lists/ConnectedFrameFixture.h"
+
+#include "IconFiles.h"
+#include "TestEnv.h"
 
 #include "commandbar/BarProps.h"
 #include "protocol/BarIds.h"
@@ -12,11 +18,16 @@
 #include "substitutes/bar/BarToolCollection.h"
 #include "substitutes/lists/ListControl.h"
 #include "substitutes/lists/ListControlWidget.h"
+#include "substitutes/bar/BarCustomization.h"
 #include "platform/com/OlePicture.h"
+#include "platform/fs/PathMap.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
 
+#include <QFile>
 #include <QHeaderView>
+#include <QMenuBar>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -25,9 +36,11 @@ namespace {
 
 class ListStateAcrossViewsTest : public listtest::LoggedInFrameTest {
  protected:
+  // Two application preconfigurations; the operator may customize the toolbars.
   void ExtendInstallation() override {
     bstest::AddPreconfiguration(installation, "ALARM", "Line bays", "APPLICATION", "filter = BAY\n");
     bstest::AddPreconfiguration(installation, "EVENT", "Line bays", "APPLICATION", "filter = BAY\n");
+    GrantOperator("SKY_TOOLBAR_CUSTOMIZE:2");
   }
   bool Enabled(LONG id) { return CActBarTool(frame->GetToolById(id, frame->GetActBarPtr())).GetEnabled() != 0; }
   CString ModeField() { return CActBarTool(frame->GetToolById(61005, frame->GetActBarPtr())).GetCaptionProperty(); }
@@ -41,6 +54,119 @@ class ListStateAcrossViewsTest : public listtest::LoggedInFrameTest {
     CString title;
     frame->GetWindowText(title);
     return title;
+  }
+
+  // ---- the mouse on the bar ----
+  void TearDown() override {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (frame && Bar()->Customization().IsCustomizing()) Bar()->Customization().End();
+    if (frame) frame->UnadviseBarEvents();
+    listtest::LoggedInFrameTest::TearDown();
+  }
+  QWidget* Window() { return frame->GetWidget(); }
+  // The frame hears the bar's events and its window is the active one, as for a user.
+  void ByHand() {
+    ASSERT_TRUE(frame->AdviseBarEvents());
+    frame->MoveWindow(0, 0, 1600, 1000, TRUE);
+    ASSERT_TRUE(barinput::Activate(Window()));
+  }
+  // The shown button of that tool, once the bar has laid itself out.
+  QToolButton* Button(const char* tool) {
+    QToolButton* found = nullptr;
+    barinput::WaitFor([&] {
+      Bar()->Relayout();
+      return (found = barinput::Button(Window(), QString::fromLatin1(tool))) != nullptr;
+    });
+    return found;
+  }
+  void ClickTool(const char* tool) {
+    QToolButton* button = Button(tool);
+    ASSERT_NE(button, nullptr) << tool;
+    barinput::Click(button);
+    barinput::Settle();
+  }
+  // Opens the menu bar's menu of that tool name with a click; the entry of that name in it (null: none).
+  QAction* MenuEntry(const char* menuName, const char* entryName) {
+    QMenuBar* menuBar = nullptr;
+    QAction* title = nullptr;
+    barinput::WaitFor([&] {
+      Bar()->Relayout();
+      menuBar = barinput::Find<QMenuBar>(Window(), QStringLiteral("Menu Bar"));
+      if (menuBar == nullptr) return false;
+      for (QAction* action : menuBar->actions()) {
+        if (action->objectName() == QLatin1String(menuName) && action->isVisible()) title = action;
+      }
+      return title != nullptr;
+    });
+    if (title == nullptr) return nullptr;
+    QTest::mouseClick(menuBar, Qt::LeftButton, Qt::NoModifier, menuBar->actionGeometry(title).center());
+    QMenu* menu = nullptr;
+    barinput::WaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+    if (menu == nullptr) return nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() == QLatin1String(entryName) && action->isVisible()) return action;
+    }
+    return nullptr;
+  }
+  // Whether the menu shows the entry enabled; the menu is closed again.
+  bool EntryEnabled(const char* menuName, const char* entryName) {
+    QAction* entry = MenuEntry(menuName, entryName);
+    const bool enabled = entry != nullptr && entry->isEnabled();
+    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+    barinput::WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+    return enabled;
+  }
+  void ClickMenuEntry(const char* menuName, const char* entryName) {
+    QAction* entry = MenuEntry(menuName, entryName);
+    ASSERT_NE(entry, nullptr) << menuName << " > " << entryName;
+    ASSERT_TRUE(entry->isEnabled()) << menuName << " > " << entryName;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    barinput::Settle();
+  }
+  bool ModeShown(const char16_t* mode) {
+    return barinput::WaitFor([&] { return ModeField() == CString(mode); });
+  }
+
+  // ---- the customization popup ----
+  // The demo's icon definition (its icon files come with the build, not with the demo's own icon folder), the
+  // alarm list shown by hand, and the bar in customization.
+  void CustomizeOnTheAlarmList() {
+    const QString definition = platform::fs::ToNative(u"C:\\kn\\sa_pax\\defaults\\misc\\default_Corvane.ini");
+    QFile::remove(definition);
+    ASSERT_TRUE(QFile::copy(testenv::SourceFolder() + "/demo/drive_c/kn/sa_pax/defaults/misc/default_Corvane.ini",
+                            definition));
+    ByHand();
+    ClickTool("tbAlarmListTemplate1");
+    ASSERT_TRUE(ModeShown(u"Mode: Updating"));
+    Bar()->Customization().Begin();
+    ASSERT_TRUE(frame->IsBarInCustomizeMode());
+  }
+  // A right click on the tool's button, then a click on the popup's entry.
+  void Popup(const char* tool, const char* entry) {
+    QToolButton* button = Button(tool);
+    ASSERT_NE(button, nullptr) << tool;
+    barinput::Click(button, Qt::RightButton);
+    ASSERT_TRUE(barinput::WaitFor([&] { return barinput::ClickPopupAction(QString::fromLatin1(entry)); })) << entry;
+    barinput::Settle();
+  }
+  // The colour in the middle of the tool's button, as the button shows it; invalid without a picture.
+  QColor Shown(const char* tool) {
+    QToolButton* button = Button(tool);
+    if (button == nullptr || button->icon().isNull()) return QColor();
+    const QImage image = button->icon().pixmap(QSize(16, 16)).toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+  }
+  // The user's own icon for the button, chosen through the popup's Change Icon.
+  void GiveUsersIcon(const char* tool) {
+    const CString mine = u"C:\\kn\\temp\\Mine.ico";
+    ASSERT_TRUE(testenv::WriteIconFile(platform::fs::ToNative(mine), {16, 24, 32}, Qt::magenta));
+    platform::ui::SetFileChooserAnswerer([mine](const platform::ui::FileChooserRequest&, CString& chosen) {
+      chosen = mine;
+      return TRUE;
+    });
+    Popup(tool, "popEditToolChangeBitmap");
+    platform::ui::SetFileChooserAnswerer({});
   }
 };
 
@@ -79,6 +205,47 @@ TEST_F(ListStateAcrossViewsTest, AFrozenListShownAgainUpdatesAndItsToolsWork) {
     Command(r.keep);
     EXPECT_FALSE(list->GetState().presentationMode);
     EXPECT_EQ(ModeField(), CString(u"Mode: Updating"));
+  }
+}
+
+// The same by hand, reading the list's menu as the user sees it: after the freeze, the station's display (the
+// Process Display tool) and the list's tool again, Stop Updating is offered and Keep Updating is not (before,
+// the walks over the bands' rights enabled Keep Updating in the menu again while the frame's own copy of the
+// item stayed disabled, and the switch's update-mode step, seeing that copy, left the menu as it was).
+TEST_F(ListStateAcrossViewsTest, AFrozenListShownAgainOffersOnlyStopUpdatingInItsMenu) {
+  struct Row {
+    const char* what;
+    const char* tool;
+    const char* menu;
+    const char* stop;
+    const char* keep;
+  } rows[] = {
+      {"alarm list, template 1", "tbAlarmListTemplate1", "miAlarmListTemplate1", "miAL1FrozenMode",
+       "miAL1UpdatingMode"},
+      {"alarm list, template 2", "tbAlarmListTemplate2", "miAlarmListTemplate2", "miAL2FrozenMode",
+       "miAL2UpdatingMode"},
+      {"event list", "tbEventList", "miEventList", "miELFrozenMode", "miELUpdatingMode"},
+  };
+  ByHand();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ClickTool(r.tool);
+    ASSERT_TRUE(ModeShown(u"Mode: Updating")) << ModeField().ToUtf8();
+    ClickMenuEntry(r.menu, r.stop);
+    ASSERT_TRUE(ModeShown(u"Mode: Frozen")) << ModeField().ToUtf8();
+    EXPECT_FALSE(EntryEnabled(r.menu, r.stop));
+    EXPECT_TRUE(EntryEnabled(r.menu, r.keep));
+
+    ClickTool("tbMCurrent");
+    ASSERT_TRUE(barinput::WaitFor([this] { return app->m_currentView == 0; }));
+    ClickTool(r.tool);
+    ASSERT_TRUE(ModeShown(u"Mode: Updating")) << ModeField().ToUtf8();
+    EXPECT_TRUE(EntryEnabled(r.menu, r.stop)) << "Stop Updating is offered";
+    EXPECT_FALSE(EntryEnabled(r.menu, r.keep)) << "Keep Updating, the mode in force, is not";
+    ClickMenuEntry(r.menu, r.stop);
+    EXPECT_TRUE(ModeShown(u"Mode: Frozen")) << ModeField().ToUtf8();
+    ClickMenuEntry(r.menu, r.keep);
+    EXPECT_TRUE(ModeShown(u"Mode: Updating")) << ModeField().ToUtf8();
   }
 }
 
@@ -138,31 +305,48 @@ TEST_F(ListStateAcrossViewsTest, FileOpenOnAListViewSavesTheSession) {
   app->m_cmdLine.m_session = FALSE;
 }
 
-// Resetting the icon of the Change Presentation button resets its mode tool's icon and shows it on the
-// button at once (before, the button kept the user's icon while the program said it was reset).
-TEST_F(ListStateAcrossViewsTest, ResettingAToggleToolsIconShowsTheResetIconOnIt) {
-  frame->SwitchToListView(1, 1000, 1, 1, 1, 1, 1, 1, 1, 0, 1);
-  CBarTool* toggle = Bar()->Tools()->FindById(33000);
-  ASSERT_NE(toggle, nullptr);
-  CActBarTool mode(frame->GetDisplayModeToolIconState(toggle));
-  ASSERT_FALSE(mode.IsEmpty());
-  auto* modeTool = dynamic_cast<CBarTool*>(mode.m_lpDispatch);
-  ASSERT_NE(modeTool, nullptr);
-  QImage mine(16, 16, QImage::Format_ARGB32);
-  mine.fill(Qt::magenta);
-  for (LONG state = 0; state <= 3; ++state) modeTool->SetPicture(state, PICTYPE_ICON, mine);
-  frame->SyncToggleToolIcons(FALSE);
-  ASSERT_EQ(toggle->Picture(0).pixelColor(4, 4), QColor(Qt::magenta));
-  platform::ui::ClearShownMessageBoxes();
-  toggle->AddRef();
-  CActBarTool selected(toggle);
-  frame->ResetSelectedToolIcon(selected);
-  ASSERT_EQ(platform::ui::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(platform::ui::ShownMessageBoxes()[0].text, CString(u"Icon has been successfully reset."));
-  const QImage reset = modeTool->Picture(0);
-  if (reset.isNull()) GTEST_SKIP() << "the test installation gives the mode tool no icon to reset to";
-  EXPECT_NE(reset.pixelColor(4, 4), QColor(Qt::magenta)) << "the mode tool's icon is reset";
-  EXPECT_EQ(toggle->Picture(0), reset) << "and the button shows it";
+// Reset Icon from the customization popup, by mouse, on the alarm list's Change Presentation button, with the
+// demo's icon definition; the button shows the pictures of its mode tool, which holds the icons. With the
+// product's icon files present both take the product's icon. Without them (the demo's own icon folder) there
+// is nothing to reset to: the user's icon stays on both and the message says so (before, the mode tool lost
+// the user's icon, the button kept it, and the message said it was reset).
+TEST_F(ListStateAcrossViewsTest, ResetIconOnTheChangePresentationButtonSaysWhatItDid) {
+  CustomizeOnTheAlarmList();
+  struct Row {
+    const char* what;
+    bool productIcons;
+    const char16_t* message;
+    QColor shown;
+  } rows[] = {
+      {"the demo's own icon folder", false, u"Icon is not found or defined.", QColor(Qt::magenta)},
+      {"the product's icon files", true, u"Icon has been successfully reset.", QColor(Qt::green)},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    if (r.productIcons) {
+      for (const char16_t* name : {u"UpdatingMode.ico", u"FrozenMode.ico"}) {
+        const CString file = CString(u"C:\\kn\\sa_pax\\defaults\\icons\\") + name;
+        ASSERT_TRUE(testenv::WriteIconFile(platform::fs::ToNative(file), {16, 24, 32}, Qt::green));
+      }
+    }
+    GiveUsersIcon("tbAL1ChangePresMode");
+    ASSERT_EQ(Shown("tbAL1ChangePresMode"), QColor(Qt::magenta)) << "the user's icon";
+    CBarTool* toggle = Bar()->Tools()->FindById(33000);
+    ASSERT_NE(toggle, nullptr);
+    CActBarTool modeTool(frame->GetDisplayModeToolIconState(toggle));
+    ASSERT_FALSE(modeTool.IsEmpty());
+    auto* mode = dynamic_cast<CBarTool*>(modeTool.m_lpDispatch);
+    ASSERT_NE(mode, nullptr);
+
+    platform::ui::ClearShownMessageBoxes();
+    Popup("tbAL1ChangePresMode", "popEditToolResetIcon");
+    ASSERT_EQ(platform::ui::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(platform::ui::ShownMessageBoxes()[0].text, CString(r.message));
+    EXPECT_EQ(Shown("tbAL1ChangePresMode"), r.shown) << "the button";
+    const QImage modePicture = mode->Picture(0);
+    ASSERT_FALSE(modePicture.isNull()) << "the mode tool";
+    EXPECT_EQ(modePicture.pixelColor(modePicture.width() / 2, modePicture.height() / 2), r.shown) << "the mode tool";
+  }
 }
 
 // The tabular report lets one finger pan; the gestures' own permissions stay as the settings give them.

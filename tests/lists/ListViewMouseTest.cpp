@@ -27,16 +27,7 @@ using listtest::ConnectedFrameTest;
 class ListViewMouseTest : public ConnectedFrameTest {
  protected:
   // The operator may acknowledge alarms.
-  void ExtendInstallation() override {
-    QFile file(installation + "/users.cfg");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString users = QString::fromUtf8(file.readAll());
-    file.close();
-    const QString operatorLevels = "levels.DEMO = GENERAL:1, TOOLS:1\n";
-    ASSERT_TRUE(users.contains(operatorLevels));
-    bstest::WriteText(installation + "/users.cfg",
-                      QString(users).replace(operatorLevels, "levels.DEMO = GENERAL:1, TOOLS:1, ALARM_HANDLING:1\n"));
-  }
+  void ExtendInstallation() override { GrantOperator("ALARM_HANDLING:1"); }
   void SetUp() override {
     ConnectedFrameTest::SetUp();
     if (HasFatalFailure()) return;
