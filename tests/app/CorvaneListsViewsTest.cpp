@@ -7,13 +7,12 @@
 
 #include "app/AppFixture.h"
 #include "FakeMainFrame.h"
-#include "frame/StartupFixture.h"
+#include "lists/ConnectedFrameFixture.h"
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/OleControlWnd.h"
 #include "platform/ui/WinApi.h"
-#include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/lists/ListControl.h"
 
 #include <QApplication>
@@ -83,19 +82,8 @@ TEST_F(CorvaneListsViewsTest, APaintFitsTheControlToTheView) {
 // ---- on the program's frame ------------------------------------------------------------------------------
 
 // The program's frame with its bar and status bar, the list views and their controls, OPERATOR logged in.
-class ListsViewsFrameTest : public frametest::StartupTest {
+class ListsViewsFrameTest : public listtest::LoggedInFrameTest {
  protected:
-  void SetUp() override {
-    StartupTest::SetUp();
-    int checked = 0, available = 0;
-    ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
-    basesys::ConnectSubstitutes();
-    Login();
-  }
-  void TearDown() override {
-    basesys::DisconnectSubstitutes();
-    StartupTest::TearDown();
-  }
   // The frame at that size, its layout done.
   void Size(int width, int height) {
     frame->MoveWindow(0, 0, width, height, TRUE);
