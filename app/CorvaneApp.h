@@ -187,6 +187,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   BOOL HasDisplayControlWindow() const override;
   CString GetLoadedViewFile() const override;
   CString GetLoadedDisplayName() const override;
+  // TRUE while the document loads a display file; the process display view drops keys and mouse input then.
+  BOOL IsOpeningDocument() const;
   double GetCurrentScaleFactor() const override;
   IDispatch* GetViewControl(int viewKind) const override;
   // The process display view: the active view when it is one, else the view of slot 0; null without a main
@@ -838,7 +840,6 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   void SendSaveSessionInfo();
   void AfterDisplayOpened(const CString& file, BOOL systemDisplay);
   void PrepareViewForNewDisplay();
-  BOOL IsOpeningDocument() const;
   int LoadFailureCount() const;
   void HandleFrozenMode(BOOL reports, const COleVariant& value);
   void HandleOpenDisplay(const CString& target, const COleVariant& value);

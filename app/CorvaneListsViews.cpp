@@ -11,6 +11,7 @@ IMPLEMENT_DYNCREATE(CCorvaneListsViews, CView)
 
 BEGIN_MESSAGE_MAP(CCorvaneListsViews, CView)
   ON_WM_PAINT()
+  ON_WM_SIZE()
   ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
@@ -84,7 +85,15 @@ void CCorvaneListsViews::OnActivateFrame(UINT state, CFrameWnd* frame) {
   CView::OnActivateFrame(state, frame);
 }
 
-void CCorvaneListsViews::OnPaint() {
+void CCorvaneListsViews::OnPaint() { FitControl(); }
+
+void CCorvaneListsViews::OnSize(UINT type, int cx, int cy) {
+  CView::OnSize(type, cx, cy);
+  // A view its control covers is not painted again: the size change itself fits the control.
+  FitControl();
+}
+
+void CCorvaneListsViews::FitControl() {
   if (m_slot < kFirstControlSlot || m_slot > kLastControlSlot || !IsRegisteredInSlot() || !GetSafeHwnd()) return;
   CWnd* control = GetControlWindow();
   if (control == nullptr) return;

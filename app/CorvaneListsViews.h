@@ -2,7 +2,7 @@
 // CCorvaneListsViews: the host view of one view slot from 1 on: the alarm, event, blocking, trend,
 // measurement-report and user-activity-log controls live in slots 1 to 6 (slot 7 is the signal list), the
 // custom displays from slot 8. The view draws nothing: it keeps its control filling the pane (at every
-// paint), activates the control when the frame activates the pane while a user is logged in, and hands
+// paint and every size change), activates the control when the frame activates the pane while a user is logged in, and hands
 // every key and mouse button to the application's view shortcuts before anything else sees it.
 //
 // A view keeps its slot number for its life. Like every view of the frame it deletes itself when its window
@@ -34,8 +34,9 @@ class CCorvaneListsViews : public CView {
   // no further. WM_SIZE carries the view's client size on.
   BOOL PreTranslateMessage(MSG* msg) override;
 
-  // Moves the control to the view's client rectangle when they differ (slots 1 to 6).
+  // Both move the control to the view's client rectangle when they differ (slots 1 to 6).
   void OnPaint();
+  void OnSize(UINT type, int cx, int cy);
   // Keys that reach the view itself are dropped.
   void OnKeyDown(UINT ch, UINT repeat, UINT flags);
 
@@ -50,6 +51,7 @@ class CCorvaneListsViews : public CView {
  private:
   void LeaveSlot();
   BOOL IsRegisteredInSlot() const;
+  void FitControl();
 
   const int m_slot;
   std::vector<CView*>* m_slots = nullptr;

@@ -1,5 +1,7 @@
-// CMainFrame: the frame commands that the views' keyboard shortcuts run. The commands whose handlers the
-// frame carries run them; the others are stand-ins under their handler's name.
+// CMainFrame: the frame commands that the views' keyboard shortcuts run (CCorvaneApp::HandleViewKeyDown
+// names them). Each runs the frame's handler of its name, as the command's menu item or tool does;
+// kSetFullScreenOff leaves full screen (SetFullScreen with off) and kClearEnteredMenuItem forgets the bar
+// menu item entered last.
 
 #include "frame/MainFrame.h"
 

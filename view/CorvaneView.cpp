@@ -105,8 +105,11 @@ BOOL CCorvaneView::IsZoomPanAllowed() const {
   return app == nullptr || app->m_zoomPanAllowed != 0;
 }
 
-// The document's busy flag (a display file is being opened); the view has no document of that kind yet.
-BOOL CCorvaneView::IsDocumentBusy() const { return FALSE; }
+// The document is loading a display file: keys, mouse and the deferred click actions wait for no display.
+BOOL CCorvaneView::IsDocumentBusy() const {
+  CCorvaneApp* app = App();
+  return app != nullptr && app->IsOpeningDocument();
+}
 
 CCorvaneView* GetCorvaneView() {
   CFrameWnd* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
@@ -175,6 +178,7 @@ void CCorvaneView::FitDisplayControl() {
 // Keys and cursor
 
 void CCorvaneView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (IsDocumentBusy()) return;
   CCorvaneApp* app = App();
   BOOL passOn = TRUE, alt = FALSE, ctrl = FALSE, shift = FALSE;
   if (app) app->HandleViewKeyDown(key, FALSE, passOn, alt, ctrl, shift);
@@ -200,6 +204,7 @@ void CCorvaneView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
 }
 
 void CCorvaneView::OnSysKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (IsDocumentBusy()) return;
   CCorvaneApp* app = App();
   if (app && app->IsUserLoggedIn() && key == VK_MENU && IsCursorOverDisplay() && IsZoomPanAllowed()) {
     if (m_altPanDragMode) SetAltPanDragMode(TRUE);
@@ -209,6 +214,7 @@ void CCorvaneView::OnSysKeyDown(UINT key, UINT repeat, UINT flags) {
 }
 
 void CCorvaneView::OnSysKeyUp(UINT key, UINT repeat, UINT flags) {
+  if (IsDocumentBusy()) return;
   CCorvaneApp* app = App();
   BOOL passOn = TRUE, alt = FALSE, ctrl = FALSE, shift = FALSE;
   if (app) app->HandleViewKeyDown(key, TRUE, passOn, alt, ctrl, shift);

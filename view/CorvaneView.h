@@ -520,8 +520,10 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   BOOL MoveZoomPan(LONG x, LONG y, BOOL firstMove);
   void FitDisplayControl();
   void ApplyScrollbars();
-  // Ctrl or Alt held at a mouse event over the display while no key mode is set: the key went to another
-  // window (the menu bar takes the keyboard after a lone Alt), and the mode it would have set is entered.
+  // The key modes follow the keys held at a mouse event over the display (its shift state), since a key may
+  // go down or up where the display does not see it (the menu bar takes the keyboard at a lone Alt's
+  // release): a Ctrl or Alt mode whose key is no longer held ends, and a held Ctrl or Alt without its mode
+  // enters it.
   void TakeHeldModifierKeys(short shift);
   void ClearNoteMarkerAuthCache();
   BOOL NoteMarkerMoveStep(LONG x, LONG y);

@@ -28,11 +28,16 @@ constexpr short kAltHeld = 4;
 }  // namespace
 
 void CCorvaneView::TakeHeldModifierKeys(short shift) {
-  if ((shift & (kCtrlHeld | kAltHeld)) == 0) return;
-  if (m_ctrlZoomMode || m_ctrlShiftZoomOutMode || m_ctrlBandMode || m_altPanMode || m_altPanDragMode) return;
   const BOOL ctrl = (shift & kCtrlHeld) != 0;
+  const BOOL alt = (shift & kAltHeld) != 0;
+  const BOOL ctrlMode = m_ctrlZoomMode || m_ctrlShiftZoomOutMode || m_ctrlBandMode;
+  const BOOL altMode = m_altPanMode || m_altPanDragMode;
+  // The key's release went elsewhere: the mode ends as that release would have ended it here.
+  if ((ctrlMode && !ctrl) || (altMode && !alt)) ResetInteractionModes(TRUE, TRUE, TRUE, TRUE);
+  if (!ctrl && !alt) return;
+  if (m_ctrlZoomMode || m_ctrlShiftZoomOutMode || m_ctrlBandMode || m_altPanMode || m_altPanDragMode) return;
   BOOL passOn = TRUE;
-  HandleZoomPanKeys(ctrl ? VK_CONTROL : VK_MENU, passOn, (shift & kAltHeld) != 0, ctrl, (shift & kShiftHeld) != 0);
+  HandleZoomPanKeys(ctrl ? VK_CONTROL : VK_MENU, passOn, alt, ctrl, (shift & kShiftHeld) != 0);
 }
 
 void CCorvaneView::OnMouseDownDvPlayerCtrl(short button, short shift, LONG x, LONG y) {

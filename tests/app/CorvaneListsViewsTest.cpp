@@ -1,11 +1,13 @@
 // The list host views: a slot's control is activated only while a user is logged in and its window exists,
-// a paint fits the control of slots 1 to 6 to the view, and keys and mouse buttons reach the application's
+// a paint and every size change fit the control of slots 1 to 6 to the view (also on the program's frame,
+// where a view the control covers is not painted again), and keys and mouse buttons reach the application's
 // view shortcuts first (a key they consume never reaches the control).
 
 #include "app/CorvaneListsViews.h"
 
 #include "app/AppFixture.h"
 #include "FakeMainFrame.h"
+#include "lists/ConnectedFrameFixture.h"
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/DispatchObject.h"
@@ -75,6 +77,57 @@ TEST_F(CorvaneListsViewsTest, APaintFitsTheControlToTheView) {
   View(2)->GetControlWindow()->GetClientRect(&control);
   EXPECT_EQ(control, view);
   EXPECT_GT(view.Width(), 100);
+}
+
+// ---- on the program's frame ------------------------------------------------------------------------------
+
+// The program's frame with its bar and status bar, the list views and their controls, OPERATOR logged in.
+class ListsViewsFrameTest : public listtest::LoggedInFrameTest {
+ protected:
+  // The frame at that size, its layout done.
+  void Size(int width, int height) {
+    frame->MoveWindow(0, 0, width, height, TRUE);
+    platform::ui::PumpMessages();
+    QApplication::processEvents();
+  }
+  // The view's client area, and where its control lies in it.
+  std::pair<CRect, CRect> Placement(int slot) {
+    auto* view = dynamic_cast<CCorvaneListsViews*>(app->m_views.at(slot));
+    CWnd* control = view ? view->GetControlWindow() : nullptr;
+    if (control == nullptr) return {};
+    CRect client, placed;
+    view->GetClientRect(&client);
+    control->GetWindowRect(&placed);
+    view->ScreenToClient(&placed);
+    return {client, placed};
+  }
+};
+
+// The alarm list and the event list as the Reports menu shows them: the control fills its view when it shows
+// and after the window shrinks and grows, so nothing of it (its scroll bars) lies under the status bar.
+TEST_F(ListsViewsFrameTest, TheListControlFillsItsViewWhenShownAndAtEverySize) {
+  const struct {
+    const char* what;
+    void (CMainFrame::*command)();
+    int slot;
+  } cases[] = {{"alarm list", &CMainFrame::OnRalarmlistAlarmlisttemplate1, 1},
+               {"event list", &CMainFrame::OnReportsEventlist, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Size(1280, 800);
+    (frame.get()->*c.command)();
+    Size(1280, 800);
+    ASSERT_EQ(app->m_currentView, c.slot);
+    for (const QSize size : {QSize(1280, 800), QSize(1000, 620), QSize(1200, 760)}) {
+      SCOPED_TRACE(size.width());
+      if (size != QSize(1280, 800)) Size(size.width(), size.height());
+      const auto [client, placed] = Placement(c.slot);
+      EXPECT_GT(client.Height(), 300);
+      EXPECT_TRUE(placed == client) << "the control " << placed.Width() << "x" << placed.Height() << " at "
+                                    << placed.left << "," << placed.top << " in a view of " << client.Width()
+                                    << "x" << client.Height();
+    }
+  }
 }
 
 // ---- keys and buttons ----------------------------------------------------------------------------------

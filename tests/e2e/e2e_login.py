@@ -283,6 +283,7 @@ def session(program, out):
         __import__("steps_listmodes").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_listpreconf").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_zoompan").run(sys.modules[__name__], frame, out, hand_over)
+        __import__("steps_viewinput").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_objectclick").run(sys.modules[__name__], frame, out, hand_over, machine, bars, main.pid)
         __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over, bars, main.pid)
         __import__("steps_listmouse").run(sys.modules[__name__], frame, out, bars, main.pid)

@@ -3,8 +3,9 @@
 // demo's displays and context menus on the simulated drive C:, the custom-command executor and the
 // simulated base system with the operator logged in. The mouse is real input on the control's window.
 // A left click on a bay of the station overview opens the bay, also in the pan and zoom modes; a drag is
-// no click; Ctrl held at the click zooms even when the key went elsewhere; an object's menu items get the
-// object; the control follows the view's size.
+// no click; Ctrl held at the click zooms even when the key went elsewhere, and a lone Alt whose release the
+// menu bar takes leaves no pan mode behind; keys given while a display loads are dropped; an object's menu
+// items get the object; the control follows the view's size.
 
 #include "StartupFixture.h"
 
@@ -12,6 +13,7 @@
 #include "controls/DVObjects.h"
 #include "controls/DVView.h"
 #include "platform/com/ClassRegistry.h"
+#include "platform/com/EventSink.h"
 #include "platform/com/SafeArray.h"
 #include "protocol/ToolLauncher.h"
 #include "substitutes/basesystem/SubstituteWiring.h"
@@ -24,7 +26,9 @@
 #include <QCursor>
 #include <QDirIterator>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -254,6 +258,94 @@ TEST_F(DisplayClickFrameTest, ACtrlClickOnABayZoomsWhereverTheCtrlKeyWent) {
   Gesture(Centre(u"Bay2"), {}, Qt::LeftButton, Qt::ControlModifier);
   EXPECT_EQ(Shown(), CString(u"station.v"));
   EXPECT_GT(Player().GetCurrentScaleFactor(), factor);
+}
+
+// Alt pressed alone over the display and released where the menu bar takes it (the menu bar then has the
+// keyboard): the display never sees the key go up, and the next gesture is judged by the keys held at it.
+TEST_F(DisplayClickFrameTest, ALoneAltWhoseReleaseTheMenuBarTakesLeavesNoPanMode) {
+  const struct {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+    bool drag;
+    const char16_t* shown;
+    bool zooms;
+    bool areaChanges;
+  } cases[] = {
+      {"Ctrl+click", Qt::ControlModifier, false, u"station.v", true, true},
+      {"click", Qt::NoModifier, false, u"bay2.v", false, false},
+      {"drag", Qt::NoModifier, true, u"station.v", false, false},
+  };
+  QWidget* display = Player().GetWidget();
+  QList<QMenuBar*> menuBars = frame->GetWidget()->findChildren<QMenuBar*>();
+  ASSERT_FALSE(menuBars.isEmpty());
+  frame->MakeZoomSelectPanStates(kNoMode, 0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(u"station.v");
+    const QPoint bay = Centre(u"Bay2");
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, bay, Qt::NoModifier);
+    // The display has the keyboard, as after a click on it; Alt goes down there and comes up in the menu
+    // bar, which then has the keyboard.
+    frame->GetWidget()->activateWindow();
+    display->setFocus();
+    QTest::keyPress(display, Qt::Key_Alt);
+    QTest::keyRelease(menuBars.front(), Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), menuBars.front());
+    const double factor = Player().GetCurrentScaleFactor();
+    const Visible before = Area();
+    std::vector<QPoint> path;
+    if (c.drag) {
+      for (int step = 1; step <= 4; ++step) path.push_back(bay + QPoint(0, 10 * step));
+    }
+    Gesture(bay, path, Qt::LeftButton, c.modifiers);
+    EXPECT_EQ(Shown(), CString(c.shown));
+    if (Shown() != CString(u"station.v")) continue;
+    EXPECT_EQ(Player().GetCurrentScaleFactor() > factor, c.zooms);
+    EXPECT_EQ(!(Area() == before), c.areaChanges);
+  }
+}
+
+// Keys that reach the view while a display loads (inside the load, when the control reports the display
+// loaded) are dropped: the arrow key's pan does not show on the display opened. Once the load is over, and
+// after a load that failed, the same key pans again.
+TEST_F(DisplayClickFrameTest, KeysGivenWhileADisplayLoadsAreDropped) {
+  QWidget* viewWidget = pdView->GetWidget();
+  ASSERT_NE(viewWidget, nullptr);
+  Open(u"station.v");
+  const Visible loaded = Area();
+  Open(u"bay1.v");
+
+  int keysDuringLoad = 0;
+  CEventSink* sink = CEventSink::Create();
+  sink->On(7, [&](CDispArgs&) {
+    if (!app->IsOpeningDocument()) return;
+    ++keysDuringLoad;
+    QTest::keyClick(viewWidget, Qt::Key_Left);
+  });
+  ASSERT_TRUE(sink->Advise(Player().GetControlDispatch(), CCorvaneView::DisplayEventsIid()));
+  Open(u"station.v");
+  sink->Unadvise();
+  sink->Release();
+  ASSERT_EQ(keysDuringLoad, 1);
+  EXPECT_TRUE(Area() == loaded) << "no pan";
+
+  auto leftPans = [&] {
+    const Visible before = Area();
+    QTest::keyClick(viewWidget, Qt::Key_Left);
+    return !(Area() == before);
+  };
+  EXPECT_TRUE(leftPans()) << "after the load";
+  const CString broken = CString(kPict) + u"broken.v";
+  {
+    QFile file(platform::fs::ToNative(broken));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("CORVANE-DISPLAY 1\nobject cirle X\nend\n");
+  }
+  frame->OpenDocumentFileHelper(broken, 1, 0, 0, 1);
+  platform::ui::PumpMessages();
+  EXPECT_EQ(Shown(), CString(u"station.v"));
+  EXPECT_FALSE(app->IsOpeningDocument());
+  EXPECT_TRUE(leftPans()) << "after a failed load";
 }
 
 TEST_F(DisplayClickFrameTest, TheItemsOfAnObjectsMenuGetTheObject) {

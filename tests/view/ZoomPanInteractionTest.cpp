@@ -44,7 +44,7 @@ class ZoomPanInteractionTest : public ObjectClickTest {
     return passOn;
   }
   void Down(short button, LONG x, LONG y, short shift = 0) { view->OnMouseDownDvPlayerCtrl(button, shift, x, y); }
-  void Move(short buttons, LONG x, LONG y) { view->OnMouseMoveDvPlayerCtrl(buttons, 0, x, y); }
+  void Move(short buttons, LONG x, LONG y, short shift = 0) { view->OnMouseMoveDvPlayerCtrl(buttons, shift, x, y); }
   void Up(short button, LONG x, LONG y) {
     view->OnMouseUpDvPlayerCtrl(button, 0, x, y);
     platform::ui::PumpMessages();
@@ -132,11 +132,11 @@ TEST_F(ZoomPanInteractionTest, TheRubberBandStartsPastTheDragThresholdAndZoomsTo
   CursorAt(300, 200);
   Key(VK_CONTROL, 0, 1, 0);
   Down(1, 300, 200, 2);
-  Move(1, 301, 201);
+  Move(1, 301, 201, 2);
   EXPECT_EQ(Modes(), CString(u"band"));
-  Move(1, 303, 202);  // 3 pixels from the press: below the threshold, no band yet
+  Move(1, 303, 202, 2);  // 3 pixels from the press: below the threshold, no band yet
   EXPECT_EQ(view->m_trackingRect.right, 0);
-  Move(1, 500, 350);
+  Move(1, 500, 350, 2);
   EXPECT_EQ(view->m_trackingRect.left, 301);
   EXPECT_EQ(view->m_trackingRect.bottom, 350);
   view->GetWidget()->grab().save(testenv::OutputFolder() + "/view-zoomband.png", "PNG");
