@@ -273,6 +273,32 @@ TEST(CorvaneStartUp, StartsThatHandTheirDisplayToARunningWindowEndWithZero) {
   EXPECT_EQ(named.Close(), 18);
 }
 
+// The window of a name was killed while another window runs: the name is free. A later start with it opens
+// its own window with its display instead of handing it to nobody and ending with 0, and takes the name,
+// so the start after it hands its list to that window.
+TEST(CorvaneStartUp, TheWindowNameOfAKilledWindowIsTakenByTheNextStart) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  ProgramRun other(machine, runtime, false);
+  other.Start({});
+  ProgramRun named(machine, runtime, true);
+  named.Start({"-windowname:North"});
+  ASSERT_TRUE(named.WaitForErrors("CMainFrame::CreateControlsWithLoginDlg()")) << named.Errors().toStdString();
+  ::kill(static_cast<pid_t>(named.process.processId()), SIGKILL);
+  named.Finish();
+
+  ProgramRun next(machine, runtime, true);
+  next.Start({"-windowname:North", R"(C:\kn\apl\DEMO\PICT\bay1.v)"});
+  ASSERT_TRUE(next.WaitForErrors("CMainFrame::CreateControlsWithLoginDlg()")) << next.Errors().toStdString();
+  EXPECT_TRUE(next.errors.contains("before ProcessShellCommand")) << "the start made its own window";
+  ProgramRun toNext(machine, runtime, true);
+  toNext.Start({"-windowname:North", "EVENTLIST"});
+  EXPECT_EQ(toNext.Finish(), 0) << toNext.errors.toStdString();
+  EXPECT_TRUE(next.WaitForErrors("(GetWindowNameMsgID), InstanceID from InstanceHandler")) << next.Errors().toStdString();
+  EXPECT_EQ(next.Close(), 18);
+  EXPECT_EQ(other.Close(), 18);
+}
+
 // -lumen without a display, or with one that is not found, has nothing to show or hand on: the start-up
 // message is chosen as for any start without a display, and the login dialog is shown.
 TEST(CorvaneStartUp, ALumenStartWithoutAFoundDisplayShowsTheLoginDialog) {
