@@ -1,5 +1,6 @@
 #include "platform/ipc/SessionClaim.h"
 
+#include "platform/fs/FileLockWait.h"
 #include "platform/ipc/PeerCheck.h"
 #include "platform/ipc/SessionFiles.h"
 
@@ -7,10 +8,9 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,6 +18,9 @@
 
 namespace platform::ipc {
 namespace {
+
+// A taker holds the lock only to look and bind: a longer wait means a stuck taker, and the role is not taken.
+constexpr auto kTakersWait = std::chrono::seconds(5);
 
 // The socket of a role in this session; false when there is no usable runtime folder.
 bool RoleAddress(const QString& role, sockaddr_un* address) {
@@ -41,34 +44,6 @@ int ConnectToHolder(const sockaddr_un& address, bool* busy) {
   return -1;
 }
 
-// Holds the takers' lock of a role while it lives.
-class TakersLock {
- public:
-  explicit TakersLock(const QString& role) {
-    const QByteArray path = QFile::encodeName(SessionFiles::ClaimLock(role));
-    if (path.isEmpty()) return;
-    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_fd < 0) return;
-    int locked;
-    do {
-      locked = ::flock(m_fd, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-      ::close(m_fd);
-      m_fd = -1;
-    }
-  }
-  ~TakersLock() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  TakersLock(const TakersLock&) = delete;
-  TakersLock& operator=(const TakersLock&) = delete;
-  bool Held() const { return m_fd >= 0; }
-
- private:
-  int m_fd = -1;
-};
-
 }  // namespace
 
 SessionClaim::SessionClaim(QString role) : m_role(std::move(role)) {}
@@ -83,7 +58,9 @@ bool SessionClaim::Take() {
   if (m_fd >= 0) return true;
   sockaddr_un address;
   if (!RoleAddress(m_role, &address)) return false;
-  const TakersLock lock(m_role);
+  // Takers take turns: each finds the role held, or replaces what a holder that ended left.
+  const platform::fs::ExclusiveFileLock lock(SessionFiles::ClaimLock(m_role),
+                                             std::chrono::steady_clock::now() + kTakersWait);
   if (!lock.Held()) return false;
   bool busy = false;
   const int holder = ConnectToHolder(address, &busy);
