@@ -2,6 +2,8 @@
 
 #include "login/ClientMessagingCodec.h"
 
+#include <QList>
+
 AorMessage::AorMessage(std::int32_t messageKind, const ClientMessagingCodec& messageCodec)
     : kind(messageKind), codec(messageCodec) {}
 
