@@ -6,9 +6,11 @@
 // another instance's tracing on and ends with 0, a second instance waits for the session mutex until the
 // first lets go of it, starts that hand their display to a running window (-windowname, -lumen, a complete
 // -login) end with 0, a -lumen start without a display that was found shows the login dialog, and the
-// display control takes the -pgview settings (read from the run-time information page, under Xvfb). Read
-// from /proc while the program starts: core files are off and the -login password has left the argument
-// vector before anything else runs; an early fault's dump goes to the folder current at the start.
+// display control takes the -pgview settings (read from the run-time information page, under Xvfb), and the
+// window name of a killed window is taken by the next start. Read from /proc while the program starts: core
+// files are off, the memory is closed to the user's other processes and the -login password, in any form,
+// has left the argument vector before anything else runs; an early fault's dump goes to the folder current
+// at the start.
 
 #include "TestEnv.h"
 #include "OtherUser.h"
@@ -643,8 +645,8 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
     run.process.start(CORVANE_PROGRAM, form.arguments);
     const qint64 pid = run.process.processId();
     ASSERT_GT(pid, 0) << what;
-    const QByteArray option = form.arguments[form.arguments.indexOf(QRegularExpression("^[-/]login$",
-        QRegularExpression::CaseInsensitiveOption))].toUtf8();
+    const QRegularExpression loginOption("^[-/]login$", QRegularExpression::CaseInsensitiveOption);
+    const QByteArray option = form.arguments[form.arguments.indexOf(loginOption)].toUtf8();
     std::thread sampler([&] { steps = SampleEarlySteps(pid, option, form.password, stop); });
     const bool shown = run.WaitForErrors(form.usage ? "usage dialog" : "start-up message");
     stop = true;

@@ -1,6 +1,7 @@
 // The instance handler's records shared between two workplace processes: a window name registered by one
 // process receives the other's hand-over, a keyed notice reaches it with its texts, and a login-once deposit
-// hands the password over once, to the process that asks, without writing it to a file.
+// hands the password over once, to the process that asks, without writing it to a file, and only when that
+// process runs this program untraced.
 
 #include "BaseSystemTestSupport.h"
 
