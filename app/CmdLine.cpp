@@ -151,8 +151,16 @@ void CCmdLine::ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) {
   const CString typed(param);
   CString lower(typed);
   lower.MakeLower();
-  // A positional value may be the login password: it never reaches the trace.
-  const bool mayBePassword = !isFlag && m_login && m_loginUserGiven && !m_loginPasswordGiven;
+  // "-login user password": the second argument after the option is its password, whatever it looks like.
+  // Other users of the machine can read the program's argument vector, so it leaves it now, before a step
+  // below takes it for an option, a display or a list and it is never offered to the login values.
+  if (m_argsAfterLogin >= 0) ++m_argsAfterLogin;
+  const bool passwordPosition = m_argsAfterLogin == 2;
+  if (passwordPosition) platform::ui::WipeArgumentBeingParsed();
+  if (isFlag && lower == u"login") m_argsAfterLogin = 0;
+  // A positional value may be the login password too: neither reaches the trace.
+  const bool mayBePassword =
+      passwordPosition || (!isFlag && m_login && m_loginUserGiven && !m_loginPasswordGiven);
   TRACE(u"CCmdLine::ParseParam(...), arg:%s\n", mayBePassword ? CString(u"<hidden>") : typed);
   if (isFlag) ParseOption(typed, lower);
   else ParsePositional(typed, lower);

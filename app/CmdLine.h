@@ -150,6 +150,8 @@ class CCmdLine : public CCommandLineInfo {
   // --- Bookkeeping ---
   int m_argCount = 0;
   int m_listKeywordPos = -1;
+  // Arguments seen since the last -login option; -1 before one.
+  int m_argsAfterLogin = -1;
   BOOL m_anyOption = FALSE;
   BOOL m_error = FALSE;
 

@@ -5,6 +5,7 @@
 #include "app/CorvaneApp.h"
 #include "app/InstanceHandOverDriver.h"
 #include "app/NewInstanceStarter.h"
+#include "foundation/NLSResourceLoader.h"
 #include "platform/com/SafeArray.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/trace/Trace.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr UINT kStartWithoutStartupIniAndLoginDlg = wm::kStartWithoutStartupIniAndLoginDlg;
 constexpr const char16_t* kLumenMessageName = u"MessageFromLumenCommandlineUsing";
+// "This window does not receive the displays that the distribution-management product hands over: ..."
+constexpr UINT kIdsReceiverRoleNotTaken = 64992;
 
 // A window of this process or a published top-level window of another workplace process of the session.
 BOOL IsSessionWindow(HWND window) {
@@ -149,8 +152,14 @@ BOOL CCorvaneApp::BecomeLumenReceiver(HWND receiver) {
   }
   if (hasMainWindow) {
     hr = handler.SetReceiverWindow(mainWindow);
-    if (SUCCEEDED(hr)) hr = handler.SetHandOverText(start);
-    if (FAILED(hr)) TraceFailure(u"SetReceiverWindow", hr);
+    if (FAILED(hr)) {
+      // Another process holds the receiver role: what the product hands over goes there, not here.
+      TraceFailure(u"SetReceiverWindow", hr);
+      DoMessageBox(nls::Text(kIdsReceiverRoleNotTaken), MB_ICONERROR);
+    } else {
+      hr = handler.SetHandOverText(start);
+      if (FAILED(hr)) TraceFailure(u"SetHandOverText", hr);
+    }
     notify = SUCCEEDED(hr);
   }
   if (mainWindow) ::PostMessage(mainWindow, kStartWithoutStartupIniAndLoginDlg, 0, 0);

@@ -2,6 +2,8 @@
 
 #include "login/ClientMessagingCodec.h"
 
+#include <QList>
+
 AorMessage::AorMessage(std::int32_t messageKind, const ClientMessagingCodec& messageCodec)
     : kind(messageKind), codec(messageCodec) {}
 
@@ -23,9 +25,19 @@ void AorMessage::SetField(const std::string& key, const std::string& value) {
   }
 }
 
+namespace {
+
+// Characters as a reader counts them: a character outside the basic plane (an emoji) is one, not the two
+// UTF-16 units it is stored in.
+bool LongerThan(const CString& name, int characters) {
+  return name.GetLength() > characters && name.qstr().toUcs4().size() > characters;
+}
+
+}  // namespace
+
 bool AorMessage::HasOversizedText() const {
-  return guid.size() > kMaxGuidBytes || areaName.GetLength() > kMaxNameLength ||
-         senderUserName.GetLength() > kMaxNameLength || userName.GetLength() > kMaxNameLength;
+  return guid.size() > kMaxGuidBytes || LongerThan(areaName, kMaxNameLength) ||
+         LongerThan(senderUserName, kMaxNameLength) || LongerThan(userName, kMaxNameLength);
 }
 
 std::size_t AorMessage::TextBytes() const {

@@ -15,7 +15,7 @@ class ClientMessagingCodec;
 struct AorMessage {
   // The longest texts a request may carry to the user: names as long as the request dialog shows them, and
   // a guid long enough for any identifier a server uses.
-  static constexpr int kMaxNameLength = 256;  // characters
+  static constexpr int kMaxNameLength = 256;  // characters (code points)
   static constexpr std::size_t kMaxGuidBytes = 128;
 
   AorMessage(std::int32_t messageKind, const ClientMessagingCodec& messageCodec);

@@ -35,6 +35,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -46,12 +47,15 @@ sigset_t TerminationSignalSet() {
 }
 
 // The program's first step, before any static object is made. No core file is written from here on: a fault
-// this early would leave one holding the arguments, the -login password among them. SIGTERM, SIGINT and
-// SIGHUP wait until their handlers are installed: the refusal of a runtime folder is printed while the
-// statics are made, and a starter that stops the program on seeing it must end it in order, not by the
-// signal's default action.
+// this early would leave one holding the arguments, the -login password among them. From here on no other
+// process of the user may attach to the program or read its memory (passwords are held there), and the
+// system writes no core file of it at all; the program's own fault dumps are written by the program itself.
+// SIGTERM, SIGINT and SIGHUP wait until their handlers are installed: the refusal of a runtime folder is
+// printed while the statics are made, and a starter that stops the program on seeing it must end it in
+// order, not by the signal's default action.
 __attribute__((constructor(101))) void FirstStep() {
   platform::crash::TurnCoreFilesOff();
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
   const sigset_t set = TerminationSignalSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }

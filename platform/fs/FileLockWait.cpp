@@ -1,5 +1,7 @@
 #include "platform/fs/FileLockWait.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -102,6 +104,19 @@ bool LockWholeExclusive(int fd, std::chrono::steady_clock::time_point deadline) 
   Request request;
   request.whole = true;
   return Lock(fd, request, deadline);
+}
+
+ExclusiveFileLock::ExclusiveFileLock(const QString& path, std::chrono::steady_clock::time_point deadline) {
+  if (path.isEmpty()) return;
+  m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (m_fd >= 0 && !LockWholeExclusive(m_fd, deadline)) {
+    ::close(m_fd);
+    m_fd = -1;
+  }
+}
+
+ExclusiveFileLock::~ExclusiveFileLock() {
+  if (m_fd >= 0) ::close(m_fd);
 }
 
 }  // namespace fs

@@ -8,6 +8,8 @@
 // is kept by a waiting thread that blocks on a duplicate of the descriptor. A waiter that gave up must
 // close its descriptor: the thread it left behind then lets the lock go as soon as it gets it. Thread-safe.
 
+#include <QString>
+
 #include <chrono>
 #include <optional>
 
@@ -30,6 +32,19 @@ using LockDeadline = std::optional<std::chrono::steady_clock::time_point>;  // n
 // An exclusive flock() lock on the file or folder behind `fd` (any access mode, also a folder opened for
 // reading), with the same queueing and deadline.
 [[nodiscard]] bool LockWholeExclusive(int fd, std::chrono::steady_clock::time_point deadline);
+
+// LockWholeExclusive on the file `path` (made owner-only when missing), held while the object lives. Held() is false when the file could not be opened or the deadline passed.
+class ExclusiveFileLock {
+ public:
+  ExclusiveFileLock(const QString& path, std::chrono::steady_clock::time_point deadline);
+  ~ExclusiveFileLock();
+  ExclusiveFileLock(const ExclusiveFileLock&) = delete;
+  ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
+  bool Held() const { return m_fd >= 0; }
+
+ private:
+  int m_fd = -1;
+};
 
 }  // namespace fs
 }  // namespace platform

@@ -1,10 +1,11 @@
 #pragma once
-// A role of the session that one process at a time holds, proven by the kernel rather than by a file: the
-// holder binds a listening Unix socket under an abstract name made of the role and the session's runtime
-// folder. While the holder lives the kernel gives that name to nobody else, and the name goes with the
-// holder's end (however it ends). Who holds it is asked by connecting: the kernel reports the listener's
-// process id and user, so a process that only writes its id into a shared file, or removes and replaces a
-// file of the runtime folder, proves nothing. Only a holder of this user counts.
+// A role of the session that one process at a time holds, proven by the kernel rather than by a file's
+// content: the holder listens on a Unix socket of the session's runtime folder (SessionFiles::ClaimSocket),
+// which is this user's alone, so no process of another user can hold a role. While the holder lives it
+// answers every connection; the socket file it leaves when it ends (however it ends) is replaced by the next
+// taker. Takers take turns under a lock file, so that one of them replaces a left socket, never a live one.
+// Who holds a role is asked by connecting: the kernel reports the listener's process id and user, so a
+// process that only writes its id into a shared file proves nothing. Only a holder of this user counts.
 // The holder takes waiting askers off its queue from the event loop. UI thread only.
 
 #include <QString>

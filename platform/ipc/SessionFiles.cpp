@@ -38,6 +38,8 @@ QString SessionFiles::EndpointFolder() { return PrivateSubFolder("endpoints"); }
 QString SessionFiles::EndpointPath(std::uint32_t pid) { return InFolder(EndpointFolder(), QString("%1.sock").arg(pid)); }
 QString SessionFiles::WindowsFolder() { return PrivateSubFolder("windows"); }
 QString SessionFiles::WindowsFile(std::uint32_t pid) { return InFolder(WindowsFolder(), QString("%1.txt").arg(pid)); }
+QString SessionFiles::ClaimSocket(const QString& role) { return InFolder(PrivateSubFolder("claims"), role + ".sock"); }
+QString SessionFiles::ClaimLock(const QString& role) { return InFolder(PrivateSubFolder("claims"), role + ".lock"); }
 
 std::uint32_t SessionFiles::PidOfFileName(const QString& fileName) {
   const int dot = fileName.indexOf('.');

@@ -3,6 +3,7 @@
 //   registered-messages.txt (+ .lock)   the names registered so far and their ids
 //   endpoints/<pid>.sock                the message endpoint of each workplace process
 //   windows/<pid>.txt                   the top-level windows each process has published
+//   claims/<role>.sock (+ .lock)        the listening socket of the holder of a role of the session
 
 #include <QString>
 
@@ -19,6 +20,8 @@ class SessionFiles {
   static QString EndpointPath(std::uint32_t pid);
   static QString WindowsFolder();
   static QString WindowsFile(std::uint32_t pid);
+  static QString ClaimSocket(const QString& role);
+  static QString ClaimLock(const QString& role);
   // The process id a file of the endpoint or windows folder belongs to (0 when the name is not ours).
   static std::uint32_t PidOfFileName(const QString& fileName);
   // True while a process with that id exists (a zombie still counts until it is reaped).

@@ -120,29 +120,11 @@ KeptHive CurrentHive(const QString& file) {
   return read;
 }
 
-// Holds the machine-wide lock of the registry folder for one change.
-class FolderLock {
- public:
-  explicit FolderLock(const QString& folder) {
-    platform::fs::CreateFoldersOwnerOnly(folder);
-    m_fd = ::open(QFile::encodeName(folder + "/.lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd < 0) return;
-    // Waiters queue in the kernel and are woken in turn as the holder lets go.
-    if (!platform::fs::LockWholeExclusive(m_fd, std::chrono::steady_clock::now() + kLockWait)) {
-      ::close(m_fd);
-      m_fd = -1;
-    }
-  }
-  ~FolderLock() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  bool held() const { return m_fd >= 0; }
-
- private:
-  int m_fd = -1;
-};
+// The file of the machine-wide lock of the registry folder (the folder made when missing).
+QString FolderLockFile(const QString& folder) {
+  platform::fs::CreateFoldersOwnerOnly(folder);
+  return folder + "/.lock";
+}
 
 }  // namespace
 
@@ -187,8 +169,10 @@ RegistryHive RegistryHive::Read(const QString& file) { return *Current(file); }
 std::shared_ptr<const RegistryHive> RegistryHive::Current(const QString& file) { return CurrentHive(file).hive; }
 
 bool RegistryHive::Update(const QString& file, const std::function<bool(RegistryHive&)>& change) {
-  FolderLock lock(QFileInfo(file).absolutePath());
-  if (!lock.held()) return false;
+  // Held for the change; waiters queue in the kernel and are woken in turn as the holder lets go.
+  const platform::fs::ExclusiveFileLock lock(FolderLockFile(QFileInfo(file).absolutePath()),
+                                             std::chrono::steady_clock::now() + kLockWait);
+  if (!lock.Held()) return false;
   // A damaged file is left for a person to look at rather than overwritten with what little we understood.
   const KeptHive current = CurrentHive(file);
   if (!current.parsed) return false;

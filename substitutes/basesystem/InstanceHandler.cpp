@@ -2,6 +2,7 @@
 
 #include "platform/com/OleException.h"
 #include "platform/core/Handles.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/SessionClaim.h"
 #include "platform/trace/Trace.h"
@@ -75,6 +76,30 @@ const QString kReceiverRole = QStringLiteral("handover-receiver");
 // holder of the receiver role), never as the shared records name it; 0 when none.
 pid_t ReceiverProcess() { return platform::ipc::SessionClaim::Holder(kReceiverRole); }
 
+// A window name's entry names the process that registered it, by its id and start time, so that the name of
+// a process that ended without giving it back (killed, crashed) counts as free.
+QJsonObject WindowNameEntry(long instance) {
+  return QJsonObject{{"instance", static_cast<qint64>(instance)},
+                     {"pid", static_cast<qint64>(platform::OwnProcessId())},
+                     {"started", QString::number(platform::OwnStartTime())}};
+}
+
+bool OwnerRuns(const QJsonObject& entry) {
+  if (!entry.contains("pid")) return true;
+  return platform::ProcessRuns(static_cast<std::uint32_t>(entry.value("pid").toInteger()),
+                               entry.value("started").toString().toULongLong());
+}
+
+// The entry of `name` whose owner still runs; an entry of an owner that has ended is removed.
+QJsonObject LiveWindowName(QJsonObject& records, const QString& name) {
+  QJsonObject names = records.value("windowNames").toObject();
+  const QJsonObject entry = names.value(name).toObject();
+  if (entry.isEmpty() || OwnerRuns(entry)) return entry;
+  names.remove(name);
+  records["windowNames"] = names;
+  return QJsonObject();
+}
+
 void Broadcast(const char16_t* name, long wParam) {
   const UINT msg = RegisterWindowMessage(name);
   if (msg != 0) platform::ipc::BroadcastToOthers(msg, static_cast<WPARAM>(wParam), 0);
@@ -137,13 +162,13 @@ void CInstanceHandler::AddWindowMembers() {
     if (name.isEmpty()) Throw(E_INVALIDARG);
     bool taken = false;
     UpdateOrFail([&](QJsonObject& r) {
-      QJsonObject names = r.value("windowNames").toObject();
-      const QJsonObject entry = names.value(name).toObject();
+      const QJsonObject entry = LiveWindowName(r, name);
       if (!entry.isEmpty() && entry.value("instance").toInteger() != id) {
         taken = true;
         return;
       }
-      names[name] = QJsonObject{{"instance", static_cast<qint64>(id)}};
+      QJsonObject names = r.value("windowNames").toObject();
+      names[name] = WindowNameEntry(id);
       r["windowNames"] = names;
     });
     if (taken) Throw(E_ACCESSDENIED);
@@ -161,8 +186,9 @@ void CInstanceHandler::AddWindowMembers() {
     });
   });
   Method(instance::kLookUpWindowName, u"LookUpWindowName", [](CDispArgs& a, COleVariant&) {
-    const QJsonObject entry =
-        CInstanceRecords::Read().value("windowNames").toObject().value(a.String(0).qstr().toUpper()).toObject();
+    const QString name = a.String(0).qstr().toUpper();
+    QJsonObject entry = CInstanceRecords::Read().value("windowNames").toObject().value(name).toObject();
+    if (!entry.isEmpty() && !OwnerRuns(entry)) UpdateOrFail([&](QJsonObject& r) { entry = LiveWindowName(r, name); });
     a.SetLong(1, entry.isEmpty() ? -1 : static_cast<LONG>(entry.value("instance").toInteger()));
     if (a.Count() > 2) a.SetVariant(2, COleVariant());
     if (a.Count() > 3) a.SetBool(3, !entry.isEmpty());
@@ -172,14 +198,15 @@ void CInstanceHandler::AddWindowMembers() {
     const QStringList args = TextsOf(a.Variant(2));
     long owner = -1;
     UpdateOrFail([&](QJsonObject& r) {
-      QJsonObject names = r.value("windowNames").toObject();
-      QJsonObject entry = names.value(name).toObject();
+      QJsonObject entry = LiveWindowName(r, name);
       if (entry.isEmpty()) return;
       owner = static_cast<long>(entry.value("instance").toInteger());
       entry["handOver"] = ToJson(args);
+      QJsonObject names = r.value("windowNames").toObject();
       names[name] = entry;
       r["windowNames"] = names;
     });
+    // Nobody who runs owns the name: the start shows its display itself.
     if (owner == -1) Throw(E_INVALIDARG);
     Broadcast(u"SkylWindowName", owner);
   });

@@ -51,27 +51,46 @@ CLoginOnceHandOver::CLoginOnceHandOver() = default;
 
 CLoginOnceHandOver::~CLoginOnceHandOver() { Withdraw(); }
 
-// The peer is of this user and either the program this process started after the offer with the login-once
-// option (not, say, a login script started meanwhile) or the process the receiver check accepts.
+// The peer is of this user, runs this program untraced, and is either the program this process started
+// after the offer with the login-once option (not, say, a login script started meanwhile) or the process the
+// receiver check accepts. A program this process started is known by the kernel's process id; it guards its
+// memory from its first step on, and with it hides its executable file from a process that may not trace it.
+// Nothing vouches for another process whose executable is hidden: the receiver must show it.
 CLoginOnceHandOver::TakerKind CLoginOnceHandOver::AcceptedTaker(int peer) const {
+  using platform::ipc::PeerProgram;
   ucred credentials{};
   socklen_t length = sizeof credentials;
   if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials) {
     TRACE(u"CLoginOnceHandOver, a peer without credentials was refused\n");
     return kNobody;
   }
+  const int pid = static_cast<int>(credentials.pid);
   if (!platform::ipc::IsAcceptedPeer(credentials)) {
-    TRACE(u"CLoginOnceHandOver, process %d of another user was refused\n", static_cast<int>(credentials.pid));
+    TRACE(u"CLoginOnceHandOver, process %d of another user was refused\n", pid);
+    return kNobody;
+  }
+  const PeerProgram program = platform::ipc::ProgramOfPeer(credentials.pid);
+  if (program == PeerProgram::kTraced || program == PeerProgram::kOtherProgram || program == PeerProgram::kGone) {
+    TRACE(u"CLoginOnceHandOver, process %d was refused: %s\n", pid,
+          program == PeerProgram::kTraced ? u"another process traces it"
+          : program == PeerProgram::kGone ? u"it has ended"
+                                          : u"it runs another program than this one");
     return kNobody;
   }
   if (platform::shell::ProcessObject::StartedAfter(credentials.pid, m_startMark) &&
       HasLoginOnceOption(credentials.pid)) {
     return kStartedProgram;
   }
-  if (m_receiverCheck && m_receiverCheck(credentials.pid)) return kReceiver;
+  if (m_receiverCheck && m_receiverCheck(credentials.pid)) {
+    if (program == PeerProgram::kThisProgram) return kReceiver;
+    TRACE(u"CLoginOnceHandOver, the receiver, process %d, was refused: the system does not show this process "
+          u"which program it runs\n",
+          pid);
+    return kNobody;
+  }
   TRACE(u"CLoginOnceHandOver, process %d is neither the program started to log in once nor the receiver and was "
         u"refused\n",
-        static_cast<int>(credentials.pid));
+        pid);
   return kNobody;
 }
 

@@ -2,10 +2,11 @@
 // CLoginOnceHandOver: hands a deposited password to the one process that starts with the login-once option,
 // or to the receiver of the distribution-management product's hand-overs.
 // The password stays in this process's memory (never in a file): it is served once, over a Unix socket in
-// the session's runtime folder, then wiped. Only a process of the same user may take it, and of those only a
-// program this process started after the offer with the login-once option (the peer's process id, as the
-// kernel tells it, against the programs it started) or the process the receiver check accepts; any other
-// peer is refused, traced, and gets nothing, and the offer stays for the right one. This process itself
+// the session's runtime folder, then wiped. Only a process of the same user that runs this program and that
+// nothing traces may take it (platform::ipc::ProgramOfPeer), and of those only a program this process started
+// after the offer with the login-once option (the peer's process id, as the kernel tells it, against the
+// programs it started) or the process the receiver check accepts, which must show the kernel its program; any
+// other peer is refused, traced, and gets nothing, and the offer stays for the right one. This process itself
 // takes it with Take. Taker tells which of them took it, so that a starter knows whether its own program did.
 // Serving happens when the depositing process calls Poll (its login-once wait loop asks for the state every
 // 250 ms) and whenever its event loop sees a peer waiting. Not thread-safe.

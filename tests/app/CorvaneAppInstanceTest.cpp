@@ -9,6 +9,7 @@
 #include "app/CorvaneApp.h"
 #include "app/NewInstanceStarter.h"
 #include "app/ProcessIdentity.h"
+#include "foundation/NLSResourceLoader.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/DispatchObject.h"
@@ -18,7 +19,9 @@
 #include "platform/core/Handles.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/SessionClaim.h"
 #include "platform/ui/CommandLineInfo.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
@@ -228,6 +231,16 @@ TESTENV_CHILD_ROLE(lumenReceiver) {
   return 0;
 }
 
+// Child: another process of the user that holds the receiver role of the session without a receiver window
+// the records name.
+TESTENV_CHILD_ROLE(receiverRoleHolder) {
+  if (argc < 2) return 2;
+  platform::ipc::SessionClaim role(QStringLiteral("handover-receiver"));
+  if (!role.Take()) return 3;
+  if (!platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), "ready")) return 8;
+  return WaitForFile(QString::fromLocal8Bit(argv[1])) ? 0 : 7;
+}
+
 class HandOverTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -271,6 +284,38 @@ TEST_F(HandOverTest, ALaterLumenStartHandsItsDisplayToTheReceiver) {
   EXPECT_TRUE(later.CanCloseThisInstance(receiver));
   EXPECT_EQ(static_cast<std::uint32_t>(child.processId()), platform::HandleProcess(receiver));
   ExpectChildReported("1 bay7.v -ll:1,2 -ur:3,4");
+}
+
+// A -lumen start that finds the receiver role held by another process cannot become the receiver: the user
+// is told so, not only the trace.
+TEST_F(HandOverTest, ALumenStartThatCannotTakeTheReceiverRoleSaysSo) {
+  StartChild("receiverRoleHolder");
+  // The program's own string table, as the start-up loads it.
+  static CNLSResourceLoader* const texts = [] {
+    auto* loader = new CNLSResourceLoader();
+    loader->LoadDefaultResourceDll(CNLSResourceLoader::GetAppPath() + CNLSResourceLoader::GetAppFileName());
+    return loader;
+  }();
+  ASSERT_NE(texts, nullptr);
+  std::vector<std::string> boxes;
+  platform::ui::SetMessageBoxAnswerer([&boxes](const platform::ui::MessageBoxRequest& box) {
+    boxes.push_back(box.text.qstr().toStdString());
+    return IDOK;
+  });
+  StartingApp app({u"-lumen", u"bay7.v"});
+  CRecordingWnd frame;
+  ASSERT_TRUE(frame.CreateTopLevel(u"Skylet Lumen"));
+  app.m_pMainWnd = &frame;
+  HWND receiver = nullptr;
+  EXPECT_FALSE(app.CanCloseThisInstance(receiver));
+  app.BecomeLumenReceiver(receiver);
+  platform::ui::SetMessageBoxAnswerer({});
+  EXPECT_THAT(boxes, testing::ElementsAre(testing::HasSubstr("another program of this session holds the receiver role")));
+  app.m_pMainWnd = nullptr;
+  frame.DestroyWindow();
+  ASSERT_TRUE(platform::fs::WriteFileAtomic(folder + "/out", "done"));
+  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  EXPECT_EQ(0, child.exitCode());
 }
 
 // ---- A complete -login: a fresh instance logs in once ----

@@ -267,8 +267,11 @@ TEST_F(SessionTest, ARequestWithATextOverItsLimitIsRefusedWithATrace) {
       {std::string(AorMessage::kMaxGuidBytes + 1, 'g'), "ann", "North", false},
       {"G-user", longer, "North", false},
       {"G-area", "ann", longer, false},
-      // Characters, not bytes: 256 two-byte characters fit.
+      // Characters, not bytes: 256 two-byte characters fit, and so do 256 characters of four bytes (stored in
+      // two UTF-16 units each), one more does not.
       {"G-wide", "ann", Repeat("\\u00e4", AorMessage::kMaxNameLength), true},
+      {"G-emoji", Repeat("\xF0\x9F\x98\x80", AorMessage::kMaxNameLength), "North", true},
+      {"G-emoji+", "ann", Repeat("\xF0\x9F\x98\x80", AorMessage::kMaxNameLength + 1), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.guid.substr(0, 8) + " user " + std::to_string(c.user.size()) + " area " + std::to_string(c.area.size()));

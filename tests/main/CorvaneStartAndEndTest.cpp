@@ -6,11 +6,14 @@
 // another instance's tracing on and ends with 0, a second instance waits for the session mutex until the
 // first lets go of it, starts that hand their display to a running window (-windowname, -lumen, a complete
 // -login) end with 0, a -lumen start without a display that was found shows the login dialog, and the
-// display control takes the -pgview settings (read from the run-time information page, under Xvfb). Read
-// from /proc while the program starts: core files are off and the -login password has left the argument
-// vector before anything else runs; an early fault's dump goes to the folder current at the start.
+// display control takes the -pgview settings (read from the run-time information page, under Xvfb), and the
+// window name of a killed window is taken by the next start. Read from /proc while the program starts: core
+// files are off, the memory is closed to the user's other processes and the -login password, in any form,
+// has left the argument vector before anything else runs; an early fault's dump goes to the folder current
+// at the start.
 
 #include "TestEnv.h"
+#include "OtherUser.h"
 #include "TestFiles.h"
 
 #include "platform/core/PlatformConfig.h"
@@ -118,7 +121,8 @@ struct ProgramRun {
     }, kBoundMs);
   }
   int Finish() {
-    if (!process.waitForFinished(kBoundMs)) return -1;
+    // Ended already (seen while its output was read): there is nothing to wait for.
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(kBoundMs)) return -1;
     Errors();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   }
@@ -269,6 +273,32 @@ TEST(CorvaneStartUp, StartsThatHandTheirDisplayToARunningWindowEndWithZero) {
 
   EXPECT_EQ(receiver.Close(), 18);
   EXPECT_EQ(named.Close(), 18);
+}
+
+// The window of a name was killed while another window runs: the name is free. A later start with it opens
+// its own window with its display instead of handing it to nobody and ending with 0, and takes the name,
+// so the start after it hands its list to that window.
+TEST(CorvaneStartUp, TheWindowNameOfAKilledWindowIsTakenByTheNextStart) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  ProgramRun other(machine, runtime, false);
+  other.Start({});
+  ProgramRun named(machine, runtime, true);
+  named.Start({"-windowname:North"});
+  ASSERT_TRUE(named.WaitForErrors("CMainFrame::CreateControlsWithLoginDlg()")) << named.Errors().toStdString();
+  ::kill(static_cast<pid_t>(named.process.processId()), SIGKILL);
+  named.Finish();
+
+  ProgramRun next(machine, runtime, true);
+  next.Start({"-windowname:North", R"(C:\kn\apl\DEMO\PICT\bay1.v)"});
+  ASSERT_TRUE(next.WaitForErrors("CMainFrame::CreateControlsWithLoginDlg()")) << next.Errors().toStdString();
+  EXPECT_TRUE(next.errors.contains("before ProcessShellCommand")) << "the start made its own window";
+  ProgramRun toNext(machine, runtime, true);
+  toNext.Start({"-windowname:North", "EVENTLIST"});
+  EXPECT_EQ(toNext.Finish(), 0) << toNext.errors.toStdString();
+  EXPECT_TRUE(next.WaitForErrors("(GetWindowNameMsgID), InstanceID from InstanceHandler")) << next.Errors().toStdString();
+  EXPECT_EQ(next.Close(), 18);
+  EXPECT_EQ(other.Close(), 18);
 }
 
 // -lumen without a display, or with one that is not found, has nothing to show or hand on: the start-up
@@ -524,10 +554,11 @@ TEST(CorvaneStartUp, TheLoginPasswordLeavesTheArgumentVector) {
 
 // What /proc shows of a starting program, sampled on a thread of its own until `stop` is set: the starts
 // of the samples that found a step done, and what such a sample found wrong. Each sample reads the status
-// (the signal masks) before the limits and the argument vector, so a step the status shows done had been
-// done before the rest was read. The program's first step (before any static object) turns core files off
-// and then holds SIGTERM, SIGINT and SIGHUP; main's first steps take the password from the argument vector
-// and then ignore SIGPIPE. The program must start with neither held nor ignored and with a core limit.
+// (the signal masks) before the rest, so a step the status shows done had been done before the rest was
+// read. The program's first step (before any static object) turns core files off, keeps the user's other
+// processes out of its memory and then holds SIGTERM, SIGINT and SIGHUP; main's first steps take the password
+// from the argument vector and then ignore SIGPIPE. The program must start with neither held nor ignored and
+// with a core limit.
 struct EarlySteps {
   int firstStepSeen = 0;
   int mainStepsSeen = 0;
@@ -541,7 +572,8 @@ quint64 SignalMask(const QByteArray& status, const QByteArray& field) {
   return 0;
 }
 
-EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& password, const std::atomic<bool>& stop) {
+EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& option, const QByteArray& password,
+                            const std::atomic<bool>& stop) {
   constexpr quint64 kHeld = (1ull << (SIGHUP - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
   constexpr quint64 kPipe = 1ull << (SIGPIPE - 1);
   const QRegularExpression coreOff("Max core file size +0 ");
@@ -549,14 +581,18 @@ EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& password, const std::a
   while (!stop.load()) {
     // Until the program runs, the process is a copy of the test.
     const QList<QByteArray> running = ReadProcFile(pid, "cmdline").split('\0');
-    if (!running.value(0).endsWith("/corvane") || !running.contains("-login")) continue;
+    if (!running.value(0).endsWith("/corvane") || !running.contains(option)) continue;
     const QByteArray status = ReadProcFile(pid, "status");
     const QByteArray limits = ReadProcFile(pid, "limits");
     const QByteArray arguments = ReadProcFile(pid, "cmdline");
+    // Root may read any process's memory; another process of the user may not read a guarded one's.
+    QFile environment(QString("/proc/%1/environ").arg(pid));
+    const bool memoryOpen = ::geteuid() != 0 && environment.open(QIODevice::ReadOnly);
     if (status.isEmpty() || limits.isEmpty() || arguments.isEmpty()) continue;
     if ((SignalMask(status, "SigBlk:") & kHeld) == kHeld) {
       ++steps.firstStepSeen;
       if (!coreOff.match(QString::fromLatin1(limits)).hasMatch()) steps.faults << "core files on after the first step";
+      if (memoryOpen) steps.faults << "the memory open to the user's other processes after the first step";
     }
     if (SignalMask(status, "SigIgn:") & kPipe) {
       ++steps.mainStepsSeen;
@@ -568,38 +604,60 @@ EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& password, const std::a
 }
 
 // Every user of the machine can read a process's argument vector and find a core file where it lands: the
-// -login password leaves the vector in main's first steps, and core files are off before any static object
-// is made. Read from /proc while the program starts (a first start, which installs the demo before the parse).
-TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndCoreFilesGoOffBeforeAnythingElseRuns) {
+// -login password (the second argument after the option, whatever it looks like) leaves the vector in
+// main's first steps, before the usage dialog or the window, and core files are off and the memory is closed
+// to the user's other processes before any static object is made. Read from /proc while the program starts
+// (the first start installs the demo before the parse). Run as another user than root, whom nothing keeps
+// out of a process's memory.
+TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeAnythingElseRuns) {
+  if (testenv::RanAsOtherUserWhenRoot()) return;
   rlimit core{};
   ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
   if (core.rlim_max == 0) GTEST_SKIP() << "core files are off for the tests already (hard limit 0)";
-  ProgramRun run(testenv::NewScratchFolder("machine"), testenv::NewScratchFolder("runtime"), true);
-  run.process.setChildProcessModifier([] {
-    rlimit limit{};
-    ::getrlimit(RLIMIT_CORE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_CORE, &limit);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);
-  });
-  std::atomic<bool> stop{false};
-  EarlySteps steps;
-  std::thread sampler;
-  run.process.start(CORVANE_PROGRAM, {"-login", "OPERATOR", "Op-pass1"});
-  const qint64 pid = run.process.processId();
-  ASSERT_GT(pid, 0);
-  sampler = std::thread([&] { steps = SampleEarlySteps(pid, "Op-pass1", stop); });
-  const bool started = run.WaitForErrors("start-up message");
-  stop = true;
-  sampler.join();
-  ASSERT_TRUE(started) << run.Errors().toStdString();
-  EXPECT_TRUE(steps.faults.isEmpty()) << steps.faults.join("; ").toStdString();
-  EXPECT_GT(steps.firstStepSeen, 0);
-  EXPECT_GT(steps.mainStepsSeen, 0);
-  EXPECT_EQ(run.Close(), 18);
+  const struct {
+    QStringList arguments;
+    const char* password;
+    bool usage;  // the usage dialog shows and the program ends
+  } forms[] = {
+      {{"-login", "OPERATOR", "Op-pass1"}, "Op-pass1", false},
+      {{"-login", "OPERATOR", "-Op-pass1"}, "-Op-pass1", true},
+      {{"/LOGIN", "OPERATOR", "/Op-pass1"}, "/Op-pass1", true},
+      {{"-login", "OPERATOR", "Op-pass1.v"}, "Op-pass1.v", false},
+      {{"-login", "OPERATOR", "EventList"}, "EventList", false},
+      {{"-topmost", "-login", "OPERATOR", "Op-pass1", "DEMO", "-instanceid:7", "-loginonce"}, "Op-pass1", true},
+  };
+  const QString machine = testenv::NewScratchFolder("machine");
+  for (const auto& form : forms) {
+    const std::string what = form.arguments.join(' ').toStdString();
+    ProgramRun run(machine, testenv::NewScratchFolder("runtime"), true);
+    run.process.setChildProcessModifier([] {
+      rlimit limit{};
+      ::getrlimit(RLIMIT_CORE, &limit);
+      limit.rlim_cur = limit.rlim_max;
+      ::setrlimit(RLIMIT_CORE, &limit);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::signal(SIGPIPE, SIG_DFL);
+    });
+    std::atomic<bool> stop{false};
+    EarlySteps steps;
+    run.process.start(CORVANE_PROGRAM, form.arguments);
+    const qint64 pid = run.process.processId();
+    ASSERT_GT(pid, 0) << what;
+    const QRegularExpression loginOption("^[-/]login$", QRegularExpression::CaseInsensitiveOption);
+    const QByteArray option = form.arguments[form.arguments.indexOf(loginOption)].toUtf8();
+    std::thread sampler([&] { steps = SampleEarlySteps(pid, option, form.password, stop); });
+    const bool shown = run.WaitForErrors(form.usage ? "usage dialog" : "start-up message");
+    stop = true;
+    sampler.join();
+    EXPECT_TRUE(shown) << what << "\n" << run.Errors().toStdString();
+    EXPECT_TRUE(steps.faults.isEmpty()) << what << ": " << steps.faults.join("; ").toStdString();
+    EXPECT_GT(steps.firstStepSeen, 0) << what;
+    EXPECT_GT(steps.mainStepsSeen, 0) << what;
+    EXPECT_EQ(form.usage ? run.Finish() : run.Close(), form.usage ? 1 : 18) << what;
+    EXPECT_FALSE(run.errors.contains(QString("arg:") + form.password)) << what << ": the password in the trace";
+  }
 }
 
 // A fault before the main window exists writes its dump into the folder that was current when the program

@@ -1,27 +1,36 @@
 // The instance handler's records shared between two workplace processes: a window name registered by one
 // process receives the other's hand-over, a keyed notice reaches it with its texts, and a login-once deposit
-// hands the password over once, to the process that asks, without writing it to a file.
+// hands the password over once, to the process that asks, without writing it to a file, and only when that
+// process runs this program untraced.
 
 #include "BaseSystemTestSupport.h"
 
 #include "ChildRoles.h"
+#include "OtherUser.h"
 #include "platform/core/Handles.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/SessionFiles.h"
 #include "platform/shell/Shell.h"
 #include "platform/sync/Sync.h"
 #include "substitutes/basesystem/InstanceRecords.h"
+#include "substitutes/basesystem/LoginOnceHandOver.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <vector>
+
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace basesys;
@@ -136,6 +145,60 @@ TESTENV_CHILD_ROLE(handOverReceiver) {
   SysFreeString(display);
   return platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), report.join('|').toUtf8()) ? 0 : 4;
 }
+
+// Child: runs another child role as its own child under its trace, as a debugger would (the traced
+// program is this very program); ends with the traced program's exit code.
+TESTENV_CHILD_ROLE(underTracer) {
+  const QByteArray self = QFile::encodeName(testenv::SelfPath());
+  std::vector<QByteArray> texts{self, "--child"};
+  for (int i = 0; i < argc; ++i) texts.emplace_back(argv[i]);
+  std::vector<char*> arguments;
+  for (QByteArray& text : texts) arguments.push_back(text.data());
+  arguments.push_back(nullptr);
+  const pid_t traced = ::fork();
+  if (traced == 0) {
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ::execv(arguments[0], arguments.data());
+    ::_exit(127);
+  }
+  for (;;) {
+    int status = 0;
+    if (::waitpid(traced, &status, 0) < 0) return 126;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    // The stop at the program's start and the stops of the signals it gets: it runs on (with the signal).
+    const int signal = WSTOPSIG(status);
+    ::ptrace(PTRACE_CONT, traced, nullptr, reinterpret_cast<void*>(static_cast<long>(signal == SIGTRAP ? 0 : signal)));
+  }
+}
+
+// Another program of the user (Python) that goes for a deposit: it takes the receiver role first when given
+// the role's socket (binding it where the role's holder listens, a socket left there removed), may hide
+// itself as a workplace does (no process of the user may trace it or read its program), connects to the
+// depositor and writes what it got.
+const char kImpostor[] = R"(
+import ctypes, os, socket, sys
+role, deposit, report, hide = sys.argv[1:5]
+if hide == "1":
+    ctypes.CDLL(None).prctl(4, 0, 0, 0, 0)
+if role:
+    if os.path.exists(role):
+        os.unlink(role)
+    holder = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    holder.bind(role)
+    holder.listen(8)
+taker = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+taker.settimeout(20)
+taker.connect(deposit)
+data = b""
+while True:
+    chunk = taker.recv(256)
+    if not chunk:
+        break
+    data += chunk
+with open(report, "w") as out:
+    out.write("password" if b"Op-pass1" in data else "nothing")
+)";
 
 class InstanceHandlerTest : public testing::Test {
  protected:
@@ -276,6 +339,59 @@ TEST_F(InstanceHandlerTest, TheHandOverReceiverTakesTheDepositedSessionAndTheDis
   EXPECT_EQ(again[2], "no-password");
   EXPECT_EQ(again[5], "");
   EXPECT_FALSE(ReadAll(CInstanceRecords::FilePath()).contains("Op-pass1"));
+}
+
+// A deposit goes only to this program untraced. Processes of the user that go for it first get nothing and
+// leave it for the receiver: another program that took the receiver role before it (as it is, or hidden from
+// the depositor as a workplace hides itself) or that only connects, and this program run under a debugger.
+// Run as another user than root, who may see every program.
+TEST_F(InstanceHandlerTest, OnlyThisProgramUntracedTakesADeposit) {
+  if (testenv::RanAsOtherUserWhenRoot()) return;
+  const QString python = QStandardPaths::findExecutable("python3");
+  if (python.isEmpty()) GTEST_SKIP() << "python3 is needed for a program other than this one";
+  ASSERT_EQ(S_OK, Call(handler, instance::kSetSessionInfoForLoginOnce,
+                       VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR, 4244L, u"OPERATOR",
+                       u"Op-pass1", u"DEMO", u"", u"", u""));
+  const QString role = platform::ipc::SessionFiles::ClaimSocket("handover-receiver");
+  const QString deposit = CLoginOnceHandOver::SocketPath(::getpid());
+  ASSERT_FALSE(role.isEmpty());
+  // Runs `program` while the depositor serves; the report it wrote.
+  const auto run = [&](const QString& program, const QStringList& arguments, const QString& report) {
+    child.start(program, arguments);
+    EXPECT_TRUE(child.waitForStarted(5000));
+    LONG state = -1;
+    EXPECT_TRUE(WaitFor([&] {
+      Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
+      return child.state() == QProcess::NotRunning;
+    }));
+    EXPECT_EQ(0, child.exitCode()) << report.toStdString();
+    return QString::fromUtf8(ReadAll(report));
+  };
+  const struct {
+    const char* what;
+    QString role;
+    const char* hide;
+  } impostors[] = {{"with the role", role, "0"}, {"with the role, hidden", role, "1"}, {"without the role", "", "0"}};
+  for (const auto& impostor : impostors) {
+    const QString report = folder + "/" + impostor.what;
+    EXPECT_EQ("nothing", run(python, {"-c", kImpostor, impostor.role, deposit, report, impostor.hide}, report))
+        << impostor.what;
+  }
+  const QString self = testenv::SelfPath();
+  const QStringList traced =
+      run(self, {"--child", "underTracer", "handOverReceiver", folder + "/traced", "receiver"}, folder + "/traced")
+          .split('|');
+  ASSERT_EQ(traced.size(), 6);
+  EXPECT_LT(traced[0].toLongLong(), 0);
+  EXPECT_EQ(traced[2], "no-password");
+  LONG state = -1;
+  EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
+  EXPECT_EQ(1, state) << "the deposit waits for its taker";
+
+  const QStringList receiver =
+      run(self, {"--child", "handOverReceiver", folder + "/receiver", "receiver"}, folder + "/receiver").split('|');
+  ASSERT_EQ(receiver.size(), 6);
+  EXPECT_EQ(receiver.mid(0, 4).join('|').toStdString(), "0|OPERATOR|password-ok|DEMO");
 }
 
 TEST_F(InstanceHandlerTest, NamedValuesComeFromTheInstallation) {
