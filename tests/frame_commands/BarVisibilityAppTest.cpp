@@ -22,6 +22,16 @@ constexpr LONG kStatusBarItem = 32818;
 
 class BarVisibilityAppTest : public StartupTest {
  protected:
+  // The operator may save and reset the layout (both customize rights).
+  void ExtendInstallation() override {
+    QFile file(installation + "/users.cfg");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    text.replace("levels.DEMO = GENERAL:1, TOOLS:1",
+                 "levels.DEMO = GENERAL:1, TOOLS:1, SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1");
+    bstest::WriteText(installation + "/users.cfg", text);
+  }
   void SetUp() override {
     StartupTest::SetUp();
     int checked = 0, available = 0;
