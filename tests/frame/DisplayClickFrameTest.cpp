@@ -118,6 +118,15 @@ class DisplayClickFrameTest : public StartupTest {
 
   CDVPlayer& Player() { return app->m_dvPlayer; }
 
+  // The operator logs out and in again: the login's settings pass reads the settings files anew.
+  void LogInAgain() {
+    frame->UnadviseBarEvents();
+    handler->LogoutCleaning(FALSE, FALSE, FALSE);
+    Login();
+    ASSERT_TRUE(frame->AdviseBarEvents());
+    app->m_currentView = 0;
+  }
+
   // Opens a demo display as the frame does.
   void Open(const char16_t* name) {
     const CString path = CString(kPict) + name;
@@ -325,11 +334,7 @@ TEST_F(DisplayClickFrameTest, AutoZoomKeepsTheZoomOfEachDisplayAcrossOpenings) {
     QDir().mkpath(QFileInfo(native).path());
     bstest::WriteText(native, "[INI_INDEX]\r\nCorvaneIniFileRunningIndex=114\r\n[FILEVIEW]\r\nAutoZoom=1\r\n");
   }
-  frame->UnadviseBarEvents();
-  handler->LogoutCleaning(FALSE, FALSE, FALSE);
-  Login();
-  ASSERT_TRUE(frame->AdviseBarEvents());
-  app->m_currentView = 0;
+  LogInAgain();
 
   Open(u"station.v");
   Gesture(Centre(u"Bay2"));
@@ -361,11 +366,7 @@ TEST_F(DisplayClickFrameTest, TheNavigateMenuListsTheVisitedDisplaysOfTheDemo) {
   const QString target = platform::fs::ToNative(u"C:\\kn\\sa_pax\\defaults\\misc\\Corvane.ini");
   QFile::remove(target);
   ASSERT_TRUE(QFile::copy(testenv::SourceFolder() + "/demo/drive_c/kn/sa_pax/defaults/misc/Corvane.ini", target));
-  frame->UnadviseBarEvents();
-  handler->LogoutCleaning(FALSE, FALSE, FALSE);
-  Login();
-  ASSERT_TRUE(frame->AdviseBarEvents());
-  app->m_currentView = 0;
+  LogInAgain();
   Open(u"station.v");
   Gesture(Centre(u"Bay2"));
   ASSERT_EQ(Shown(), CString(u"bay2.v"));

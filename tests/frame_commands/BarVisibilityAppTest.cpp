@@ -23,15 +23,7 @@ constexpr LONG kStatusBarItem = 32818;
 class BarVisibilityAppTest : public StartupTest {
  protected:
   // The operator may save and reset the layout (both customize rights).
-  void ExtendInstallation() override {
-    QFile file(installation + "/users.cfg");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(file.readAll());
-    file.close();
-    text.replace("levels.DEMO = GENERAL:1, TOOLS:1",
-                 "levels.DEMO = GENERAL:1, TOOLS:1, SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1");
-    bstest::WriteText(installation + "/users.cfg", text);
-  }
+  void ExtendInstallation() override { AddUserLevels("GENERAL:1, TOOLS:1", "SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1"); }
   void SetUp() override {
     StartupTest::SetUp();
     int checked = 0, available = 0;

@@ -33,15 +33,7 @@ using frametest::StartupTest;
 class SettingsCommandsTest : public StartupTest {
  protected:
   // ENGINEER may customize menus and toolbars (OPERATOR may not).
-  void ExtendInstallation() override {
-    QFile file(installation + "/users.cfg");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(file.readAll());
-    file.close();
-    text.replace("levels.DEMO = GENERAL:2, TOOLS:2",
-                 "levels.DEMO = GENERAL:2, TOOLS:2, SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1");
-    bstest::WriteText(installation + "/users.cfg", text);
-  }
+  void ExtendInstallation() override { AddUserLevels("GENERAL:2, TOOLS:2", "SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1"); }
   void TearDown() override {
     frame->UnadviseBarEvents();
     StartupTest::TearDown();
