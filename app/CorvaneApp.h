@@ -640,6 +640,16 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // information page); the answerer gets its text.
   void SetUsageDialogAnswerer(std::function<void(const CString&)> answerer) { m_usageAnswerer = std::move(answerer); }
 
+  // A maintenance start (-touch, -updateicons) does its work in the frame's creation and ends without a
+  // window, so that a script can run it: its messages go to standard error instead of boxes, and it ends
+  // with 0 when its work was done (the frame's -touch end marks it; -updateicons reports it in its
+  // information message) and no error was reported, else with 1.
+  struct MaintenanceOutcome {
+    BOOL done = FALSE;
+    BOOL failed = FALSE;
+  };
+  MaintenanceOutcome m_maintenance;
+
   // The five start-up messages the frame's handlers finish the start with.
   static constexpr UINT kMsgStartWithLoginDlg = wm::kStartWithLoginDlg;
   static constexpr UINT kMsgStartWithStartupIniAndLoginDlg = wm::kStartWithStartupIniAndLoginDlg;
@@ -881,6 +891,9 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   BOOL StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver);
   BOOL EndStartup(BOOL releaseStartUpMutex);
   BOOL EndStartupDone(BOOL releaseStartUpMutex);
+  BOOL IsMaintenanceStart() const;
+  void BeginMaintenanceStart();
+  BOOL EndMaintenanceStart(BOOL releaseStartUpMutex);
   void RegisterStartupMessages();
   void ApplyLanguageOption();
   void ReleaseOutsideTools();

@@ -79,7 +79,7 @@ CDocument* CCorvaneApp::OpenDocumentFile(LPCTSTR pathName) {
   CLayoutHandling* layout = dynamic_cast<CLayoutHandling*>(frame);
 
   if (!m_reloadingChangedDisplay && HasDisplayControlWindow() && GetLoadedViewFile().CompareNoCase(file) == 0) {
-    if (services != nullptr && layout != nullptr && !layout->GetProcessDisplayDefs().m_iAutoZoomEnabled) {
+    if (services != nullptr && layout != nullptr && !layout->GetProcessDisplayDefs().AutoZoomEnabled()) {
       services->OnViewZoomReset();
     }
     TRACE(u"CCorvaneApp::OpenDocumentFile exiting (display already opened)\n");

@@ -23,6 +23,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/SingleDocTemplate.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApi.h"
@@ -30,6 +31,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -115,6 +117,31 @@ BOOL CCorvaneApp::EndStartupDone(BOOL releaseStartUpMutex) {
   return EndStartup(releaseStartUpMutex);
 }
 
+BOOL CCorvaneApp::IsMaintenanceStart() const { return m_cmdLine.m_touch || m_cmdLine.m_updateIcons; }
+
+void CCorvaneApp::BeginMaintenanceStart() {
+  m_maintenance = MaintenanceOutcome();
+  const BOOL reportsInMessage = m_cmdLine.m_updateIcons;
+  platform::ui::SetMessageBoxAnswerer([this, reportsInMessage](const platform::ui::MessageBoxRequest& box) {
+    std::fprintf(stderr, "corvane: %s\n", box.text.qstr().toLocal8Bit().constData());
+    const UINT icon = box.style & MB_ICONMASK;
+    if (icon == MB_ICONERROR) m_maintenance.failed = TRUE;
+    if (icon == MB_ICONINFORMATION && reportsInMessage) m_maintenance.done = TRUE;
+    // The box's default button, as Enter would press it.
+    const auto buttons = box.buttons.empty() ? platform::ui::DefaultButtons(box.style) : box.buttons;
+    const size_t index = static_cast<size_t>((box.style & MB_DEFMASK) >> 8);
+    if (buttons.empty()) return IDOK;
+    return index < buttons.size() ? buttons[index].id : buttons.front().id;
+  });
+}
+
+BOOL CCorvaneApp::EndMaintenanceStart(BOOL releaseStartUpMutex) {
+  const BOOL succeeded = m_maintenance.done && !m_maintenance.failed;
+  TRACE(u"CCorvaneApp::InitInstance, %s start %s\n", m_cmdLine.m_touch ? u"-touch" : u"-updateicons",
+        succeeded ? u"done" : u"FAILED");
+  return succeeded ? EndStartupDone(releaseStartUpMutex) : EndStartup(releaseStartUpMutex);
+}
+
 void CCorvaneApp::ApplyLanguageOption() {
   if (!m_cmdLine.m_lang || m_cmdLine.GetLang().IsEmpty()) return;
   BOOL supported = FALSE;
@@ -156,10 +183,17 @@ BOOL CCorvaneApp::InitInstance() {
   BOOL registerWindowNameLater = FALSE;
   HWND lumenReceiver = nullptr;
   BOOL listGiven = FALSE;
+  if (IsMaintenanceStart()) BeginMaintenanceStart();
   if (!m_cmdLine.m_touch) {
     if (!StartupHandOvers(registerWindowNameLater, lumenReceiver, listGiven)) return FALSE;
+  } else if (FAILED(CreateSingleton())) {
+    // -touch hands nothing over, but the installation's folders come from the instance handler.
+    return EndMaintenanceStart(FALSE);
   }
-  if (!StartupCreateFrame()) return EndStartup(!m_cmdLine.m_touch);
+  if (!StartupCreateFrame()) {
+    if (IsMaintenanceStart()) return EndMaintenanceStart(!m_cmdLine.m_touch);
+    return EndStartup(TRUE);
+  }
   if (!StartupDisplayControl(listGiven)) return EndStartup(TRUE);
   if (!StartupFinish(listGiven, registerWindowNameLater, lumenReceiver)) return EndStartupDone(TRUE);
   m_instanceRegistered = 1;

@@ -99,7 +99,9 @@ bool CDemoInstall::Ensure(QString* error) {
     return false;
   }
   RemoveStaleCopies();
-  if (!QFileInfo(CopyFolder()).isDir() && !CopyIntoPlace(error)) return false;
+  const bool hadCopy = QFileInfo(CopyFolder()).isDir();
+  if (!hadCopy && !CopyIntoPlace(error)) return false;
+  if (hadCopy) AddHistorySection();
   return MapDriveC(error);
 }
 

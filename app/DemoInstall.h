@@ -4,13 +4,19 @@
 // The demo source folder holds "drive_c" (drive C: of the machine) and "basesystem" (the base system's
 // installation folder). On the first start the whole folder is copied to "<machine>/demo": first into a
 // temporary folder of this process, then renamed into place, so an interrupted copy is never taken for a
-// finished one and is simply redone next time. An existing copy is the user's data and is never touched.
+// finished one and is simply redone next time. An existing copy is the user's data and is kept as it is,
+// but for the one addition below.
 // The machine's drive table gets C: pointing at the copy's drive_c unless it already maps C:.
 // An overlay folder, when given and present, holds files made at build time in the demo's own layout (the
 // icon files); they go into the copy with the demo, and a file the demo folder itself holds wins.
 //
 // Not thread-safe; call once at start-up. Several processes starting at once are safe: each copies into
 // its own temporary folder and the first rename wins.
+//
+// One addition reaches a copy made from an older demo: the history section of the settings template
+// ("HISTORYNAV", whose slots hold the displays the Navigate menu lists). A copy whose template lacks it
+// gets the demo's section in that template and in every user's settings file made from the template
+// before; nothing else in the copy changes.
 
 #include "platform/text/String.h"
 
@@ -41,6 +47,7 @@ class CDemoInstall {
   void RemoveStaleCopies() const;
   bool CopyIntoPlace(QString* error);
   bool MapDriveC(QString* error) const;
+  void AddHistorySection() const;
 
   QString m_demo;
   QString m_machine;

@@ -10,6 +10,7 @@
 #include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "foundation/FilePathGen.h"
+#include "foundation/FrameSettings.h"
 #include "foundation/CommonUtils.h"
 #include "foundation/LayoutAccess.h"
 #include "platform/fs/FileApi.h"
@@ -336,8 +337,12 @@ BOOL CProcessDisplayDefs::GetTheMemVarAutoZoomChanged(double scale, const LONG v
   return FALSE;
 }
 
+BOOL CProcessDisplayDefs::AutoZoomEnabled() const {
+  return m_layoutHandling && m_layoutHandling->GetFrameSettings().m_iAutoZoomEnabled;
+}
+
 BOOL CProcessDisplayDefs::SaveAutoZoomingVals() {
-  if (!m_iAutoZoomEnabled) {
+  if (!AutoZoomEnabled()) {
     TRACE(u"Auto Zooming is disabled!\n");
     return FALSE;
   }

@@ -100,7 +100,8 @@ class CProcessDisplayDefs {
   // display cannot be placed stays where it is. TRUE when at least one value was written to the target.
   BOOL MoveIniItems(const CString& matchText, const CString& sourceFile, const CString& targetFile);
 
-  BOOL m_iAutoZoomEnabled = 0;
+  // Switch "AutoZoom" of section "FILEVIEW", as the settings pass last read it into the frame's settings.
+  BOOL AutoZoomEnabled() const;
   double m_dAutoZoomScale = kUnset;
   // cp_x, cp_y, ll_x, ll_y, ur_x, ur_y.
   LONG m_autoZoomValues[6];

@@ -37,7 +37,7 @@ LRESULT CAutoZoomLoader::LoadAutoZoomingVals(WPARAM /*wParam*/, LPARAM lParam, C
   CAppServices* app = GetAppServices();
   if (!m_layout || !app) return 1;
   CProcessDisplayDefs& defs = m_layout->GetProcessDisplayDefs();
-  if (!defs.m_iAutoZoomEnabled) {
+  if (!defs.AutoZoomEnabled()) {
     TRACE(u"Auto Zooming is disabled!\n");
     return 1;
   }

@@ -1392,6 +1392,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   virtual void CommonViewsAuthorizations(BOOL loggedIn);
   void CommonMenusToolbarsCustomizationItemsEnable(BOOL enable);
   void ToolbarsCustomizationItemsEnable(BOOL enable);
+  // Whether the user may run one of the six customisation commands (customize, menu font, save layout,
+  // reset icons, reset layout, reset localizations): the same answer enables its tool and lets its handler
+  // run. RefusedCustomizationCommand tells the user when not and returns TRUE then.
+  BOOL CustomizationCommandAllowed(LONG commandId);
+  BOOL RefusedCustomizationCommand(LONG commandId);
   // The list views' shortcut tools: the one that would switch to the view already shown is disabled.
   virtual void ShortCutsKeyEnabling(int viewKind, int alarmTemplate);
   void EnableDisableNoteMarkerItems(BOOL enable);

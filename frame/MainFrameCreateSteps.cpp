@@ -197,6 +197,9 @@ int CMainFrame::TouchLayoutFiles() {
   // that fails leaves the user's file as it was.
   if (!SaveLocalizedVersion(TRUE, TRUE) || !SaveUserChanges(TRUE, FALSE)) {
     TRACE(u"CMainFrame::OnCVCreate(...), -touch: the layout files were not all written\n");
+    DoMessageBoxId(kUserLayoutActionsFailed, MB_OK | MB_ICONERROR);
+  } else if (CCorvaneApp* app = App()) {
+    app->m_maintenance.done = TRUE;
   }
   TRACE(u"CMainFrame::OnCVCreate(...), -touch command line argument defined, exiting...\n");
   return 0;

@@ -204,7 +204,7 @@ BOOL CMainFrame::OpenDisplayOfArguments(CCorvaneApp& app, const CString& text, B
     return TRUE;
   }
   if (app.m_currentView > CCorvaneApp::kProcessDisplaySlot) DoMainCurrent(1, switchValue, 1, 1, 1, 1);
-  if (!GetProcessDisplayDefs().m_iAutoZoomEnabled) {
+  if (!GetProcessDisplayDefs().AutoZoomEnabled()) {
     if (CCorvaneView* view = app.GetCorvaneView()) view->DoTheZoomReset();
   }
   return TRUE;

@@ -19,6 +19,7 @@
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
 #include "protocol/BarIds.h"
+#include "protocol/CommandIds.h"
 #include "services/LoginHandlerState.h"
 
 #include <vector>
@@ -96,10 +97,7 @@ void CMainFrame::OnToolsReset() {
   TRACE(u"CMainFrame::OnToolsReset()\n");
   if (m_bBarCustomizing) return;
   if (RefusedInFullScreenOrLight()) return;
-  if (!m_authGroupHandle.CanEnableToolsReset(CActBarTool())) {
-    DoMessageBoxId(kNotAuthorized, MB_OK | MB_ICONINFORMATION);
-    return;
-  }
+  if (RefusedCustomizationCommand(cmd::kResetLayout)) return;
   CResetLayout dialog(this);
   TakeOverBarLook(dialog);
   dialog.m_sSavedLayoutFile = GetBackupLayoutFileName(TRUE);
@@ -168,7 +166,7 @@ void CMainFrame::ReloadLayoutAfterBandReset() {
 // --- The icon reset ---
 
 void CMainFrame::OnViewResetIcons() {
-  if (IsUserLoggedIn()) OnViewResetIconsHelper(0, 1, 0, 0);
+  if (IsUserLoggedIn() && !RefusedCustomizationCommand(cmd::kResetIcons)) OnViewResetIconsHelper(0, 1, 0, 0);
 }
 
 void CMainFrame::OnViewResetIconsHelper(int colourQuestion, int report, int userIconSize, int rememberDepth) {
@@ -218,10 +216,7 @@ void CMainFrame::UpdateIconsOfAllTools(CActiveBar3& bar) {
 
 void CMainFrame::OnResetLocalizations() {
   TRACE(u"CMainFrame::OnResetLocalizations()\n");
-  if (!m_authGroupHandle.CanEnableToolsResetLocalizations(CActBarTool())) {
-    DoMessageBoxId(kNotAuthorized, MB_OK | MB_ICONINFORMATION);
-    return;
-  }
+  if (RefusedCustomizationCommand(cmd::kResetLocalizations)) return;
   if (DoMessageBoxId(kResetLocalizationsQuestion, MB_YESNO | MB_ICONWARNING) != IDYES) return;
   BeginWaitCursorRequest();
   if (!LocalizeCorvaneWithDifferentLang()) {

@@ -8,6 +8,7 @@
 #include "foundation/IniFileHandle.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
+#include "protocol/CommandIds.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ BOOL Exists(const CString& file) { return !file.IsEmpty() && PathFileExists(file
 
 void CMainFrame::OnToolsSaveLayout() {
   TRACE(u"CMainFrame::OnToolsSaveLayout()\n");
+  if (RefusedCustomizationCommand(cmd::kToolsSaveLayout)) return;
   OnToolsSaveLayoutHelper(TRUE, TRUE, TRUE, TRUE, TRUE, 1, TRUE);
 }
 

@@ -16,11 +16,15 @@
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
+#include "protocol/CommandIds.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
+
+// "Not authorized to perform selected action."
+constexpr UINT kNotAuthorizedAction = 297;
 
 // Tools the connection pass never touches: they work without the base system or have passes of their own.
 const char16_t* const kCommunicationIndependentTools[] = {u"miTBusbarColoring",
@@ -483,23 +487,32 @@ void CMainFrame::DisableUserToolsOpeningUalList() {
   }
 }
 
-void CMainFrame::CommonMenusToolbarsCustomizationItemsEnable(BOOL enable) {
+BOOL CMainFrame::CustomizationCommandAllowed(LONG commandId) {
   CAuthGroupHandle& rights = GetAuthGroupHandle();
-  auto hardCoded = [&](LONG id) {
-    CString group;
-    int required = 0, current = 0;
-    BOOL granted = FALSE;
-    return rights.CheckHardCodedValues(id, group, required, current, granted) && granted;
-  };
-  const std::pair<LONG, std::function<BOOL()>> tools[] = {
-      {32815, [&] { return hardCoded(32815); }},
-      {5139, [&] { return hardCoded(5139); }},
-      {62077, [&] { return hardCoded(62077); }},
-      {40026, [&] { return rights.CanEnableToolsReset(); }},
-      {40023, [&] { return rights.CanEnableToolsResetLocalizations(); }},
-      {33195, [&] { return rights.CanEnableToolsChangeMenuFont(); }},
-  };
-  for (const auto& [id, allowed] : tools) GetActbarUtils().EnableActbarItem(id, enable && allowed(), FALSE);
+  switch (commandId) {
+    case cmd::kResetLayout: return rights.CanEnableToolsReset(CActBarTool());
+    case cmd::kResetLocalizations: return rights.CanEnableToolsResetLocalizations(CActBarTool());
+    case cmd::kToolsChangeMenuFont: return rights.CanEnableToolsChangeMenuFont(CActBarTool());
+    default: {
+      CString group;
+      int required = 0, current = 0;
+      BOOL granted = FALSE;
+      return rights.CheckHardCodedValues(commandId, group, required, current, granted) && granted;
+    }
+  }
+}
+
+BOOL CMainFrame::RefusedCustomizationCommand(LONG commandId) {
+  if (CustomizationCommandAllowed(commandId)) return FALSE;
+  DoMessageBoxId(kNotAuthorizedAction, MB_OK | MB_ICONINFORMATION);
+  return TRUE;
+}
+
+void CMainFrame::CommonMenusToolbarsCustomizationItemsEnable(BOOL enable) {
+  for (LONG id : {cmd::kToolsCustomize, cmd::kToolsSaveLayout, cmd::kResetIcons, cmd::kResetLayout,
+                  cmd::kResetLocalizations, cmd::kToolsChangeMenuFont}) {
+    GetActbarUtils().EnableActbarItem(id, enable && CustomizationCommandAllowed(id), FALSE);
+  }
 }
 
 void CMainFrame::ToolbarsCustomizationItemsEnable(BOOL enable) {

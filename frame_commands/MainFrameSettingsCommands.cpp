@@ -150,6 +150,7 @@ BOOL CMainFrame::ChooseMenuFont(CHOOSEFONT& chooseFont) {
 void CMainFrame::OnToolsChangeMenuFont() {
   TRACE(u"CMainFrame::OnToolsChangeMenuFont()\n");
   if (!GetSafeHwnd() || !HasBarWindow()) return;
+  if (RefusedCustomizationCommand(cmd::kToolsChangeMenuFont)) return;
   COLORREF fore = 0, back = 0, selection = 0;
   HFONT handle = nullptr;
   int pointSize = -1;
@@ -206,6 +207,7 @@ void CMainFrame::OnToolsChangePassword() {
 
 void CMainFrame::OnToolsCustomize() {
   TRACE(u"CMainFrame::OnToolsCustomize()\n");
+  if (RefusedCustomizationCommand(cmd::kToolsCustomize)) return;
   OnActiveBarCustomizationBeginHelper(1);
 }
 

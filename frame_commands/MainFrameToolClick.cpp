@@ -131,8 +131,10 @@ void CMainFrame::OnActiveBarToolClick(LPDISPATCH tool) {
   CString group;
   int required = -1, current = -1;
   BOOL display = FALSE;
-  if (!m_authGroupHandle.CheckToolAllowedToExecute(FALSE, id, name, text, group, required, current, display) &&
-      required != -1) {
+  BOOL allowed = m_authGroupHandle.CheckToolAllowedToExecute(FALSE, id, name, text, group, required, current, display);
+  // A tool without a definition of its own is decided by the fixed rule of its command, if it has one.
+  if (required == -1) m_authGroupHandle.CheckHardCodedValues(id, group, required, current, allowed);
+  if (!allowed && required != -1) {
     const CString format = CNLSResourceLoader::LoadLocalizedString(display ? kNotAuthorizedDisplay : kNotAuthorizedAction);
     DoMessageBox(CString::Formatted(format, static_cast<long>(current), static_cast<long>(required), group),
                  MB_OK | MB_ICONINFORMATION);

@@ -62,6 +62,21 @@ bool IsOneOf(const CString& name, const char16_t* const (&names)[N]) {
 
 bool SameState(BOOL a, BOOL b) { return (a != 0) == (b != 0); }
 
+// Whether every instance of the tool in the bands and their child bands shows the enabled state. The walks
+// over whole bands set the instances alone, so the bar's own tool may show another state than they do.
+bool InstancesEnabledAs(CActiveBar3* bar, LONG toolId, BOOL enabled) {
+  bool differs = false;
+  const barwalk::BandVisit visitBand = [&](CActBarBand& band) {
+    barwalk::BandTools(band, [&](CActBarTool& tool, LONG) {
+      differs = tool.GetLongProperty19() == toolId && !SameState(tool.GetEnabled(), enabled);
+      return differs;
+    });
+    return differs;
+  };
+  barwalk::Bands(bar, [&](CActBarBand& band) { return visitBand(band) || barwalk::ChildBands(band, visitBand); });
+  return !differs;
+}
+
 // Up to four numbers of a dotted version; splitting stops at the first empty part, missing ones are 0.
 std::array<int, 4> VersionNumbers(const CString& version) {
   std::array<int, 4> numbers{};
@@ -106,18 +121,32 @@ void CActbarUtils::EnableActbarItem(LONG toolId, BOOL enable, BOOL checkRights) 
   if (!MainBar()) return;
   TRACE(u"CActbarUtils::EnableActbarItem, lToolID=%ld, bEnable=%d\n", toolId, enable);
   const COleDispatchDriver tool(m_pLayoutHandling->GetToolById(toolId, MainBar()));
+  if (!tool.m_lpDispatch) return;
   // A command's tool asked for by its id is enabled only while the command can run; the walks over whole
   // bands set every tool alike and leave the commands' tools to their own updates.
-  EnableActbarItem(tool.m_lpDispatch, CommandToolEnabled(m_commandTable, toolId, enable), checkRights);
+  const BOOL wanted = WantedEnabled(tool.m_lpDispatch, CommandToolEnabled(m_commandTable, toolId, enable), checkRights);
+  CActBarTool driver;
+  driver.AttachDispatch(tool.m_lpDispatch, FALSE);
+  // The bar's tool carries its state to every instance; it is written also when only an instance shows
+  // another state, so that what the user sees follows.
+  if (!SameState(driver.GetEnabled(), wanted) || !InstancesEnabledAs(MainBar(), toolId, wanted)) {
+    driver.SetEnabled(wanted);
+  }
+}
+
+BOOL CActbarUtils::WantedEnabled(LPDISPATCH tool, BOOL enable, BOOL checkRights) {
+  // Only enabling asks the rights: a tool the user may not use stays disabled.
+  if (!enable || !checkRights) return enable;
+  CActBarTool driver;
+  driver.AttachDispatch(tool, FALSE);
+  return m_pLayoutHandling->GetAuthGroupHandle().CheckCanEnableToolById(driver.GetLongProperty19());
 }
 
 void CActbarUtils::EnableActbarItem(LPDISPATCH tool, BOOL enable, BOOL checkRights) {
   if (!tool || !m_pLayoutHandling) return;
   CActBarTool driver;
   driver.AttachDispatch(tool, FALSE);
-  BOOL wanted = enable;
-  // Only enabling asks the rights: a tool the user may not use stays disabled.
-  if (enable && checkRights) wanted = m_pLayoutHandling->GetAuthGroupHandle().CheckCanEnableToolById(driver.GetLongProperty19());
+  const BOOL wanted = WantedEnabled(tool, enable, checkRights);
   if (!SameState(driver.GetEnabled(), wanted)) driver.SetEnabled(wanted);
 }
 

@@ -341,6 +341,8 @@ class CActbarUtils : public CWnd {
   void EmptyCustomPDNotes();
 
  private:
+  // The enabled state a tool gets when `enable` is asked for (with checkRights, the user's rights decide).
+  BOOL WantedEnabled(LPDISPATCH tool, BOOL enable, BOOL checkRights);
   // The main bar while it has a window; null otherwise.
   CActiveBar3* MainBar() const;
   // The given bar, else the main bar; null when it has no window.

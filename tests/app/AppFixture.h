@@ -6,6 +6,9 @@
 #include "app/CorvaneApp.h"
 #include "services/LoginHandlerState.h"
 #include "foundation/NLSResourceLoader.h"
+#include "layout/LayoutHandling.h"
+#include "platform/fs/PathMap.h"
+#include "platform/profile/Profile.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/ui/MessageBox.h"
 #include "substitutes/BaseSystemTestSupport.h"
@@ -16,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 #include <ostream>
@@ -93,6 +98,20 @@ class AppTest : public ::testing::Test {
     app->m_loginHandler->m_appNumber = appNumber;
     app->m_loginHandler->m_appName = u"DEMO";
     app->m_loginHandler->m_userDir = userDir;
+  }
+
+  // "AutoZoom" of "FILEVIEW" in the logged-in user's settings file, taken in by the settings pass (as the
+  // options dialog's callback runs it for the user's folder).
+  void TakeAutoZoomSetting(CLayoutHandling& layout, const char16_t* value) {
+    CString folder;
+    app->GetCurrentUserDir(folder);
+    ASSERT_FALSE(folder.IsEmpty());
+    const CString settings = folder + u"Corvane.ini";
+    QDir().mkpath(QFileInfo(platform::fs::ToNative(settings)).path());
+    ASSERT_TRUE(WritePrivateProfileString(u"INI_INDEX", u"CorvaneIniFileRunningIndex", u"114", settings));
+    ASSERT_TRUE(WritePrivateProfileString(u"FILEVIEW", u"AutoZoom", value, settings));
+    CString startDisplay;
+    ASSERT_TRUE(layout.GetIniFileHandling().MakeINIFileHandling(startDisplay, folder));
   }
 
   // The texts of the message boxes shown since the test began.

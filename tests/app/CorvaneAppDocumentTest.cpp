@@ -171,7 +171,8 @@ TEST_F(CorvaneAppDocumentTest, TheShownDisplayIsOnlyZoomedBackUnlessItIsReloaded
   EXPECT_THAT(frame->calls, ElementsAre(CString(u"OnViewZoomReset()"))) << "nothing loaded, frame never disabled";
   EXPECT_TRUE(frame->IsWindowEnabled());
 
-  frame->GetProcessDisplayDefs().m_iAutoZoomEnabled = 1;
+  LogIn();
+  TakeAutoZoomSetting(*frame, u"1");
   frame->Clear();
   EXPECT_EQ(app->OpenDocumentFile(path), nullptr);
   EXPECT_THAT(frame->calls, IsEmpty()) << "with auto zoom the zoom stays";

@@ -3,8 +3,11 @@
 
 #include "app/DemoInstall.h"
 
+#include "foundation/IniFileHandle.h"
+#include "layout/LayoutHandling.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/PathMap.h"
+#include "platform/profile/IniFileStore.h"
 #include "platform/profile/Profile.h"
 #include "platform/registry/Registry.h"
 #include "OtherUser.h"
@@ -192,6 +195,67 @@ TEST_F(DemoInstallTest, LaterStartKeepsTheUsersCopyAsItIs) {
   EXPECT_EQ(ReadFile(copy + "/kn/apl/DEMO/PICT/mine.v"), "added by the user");
   EXPECT_FALSE(QFileInfo::exists(second.BaseSystemFolder() + "/system.cfg"));
   EXPECT_FALSE(QFileInfo::exists(copy + "/kn/new-in-the-source.txt"));
+}
+
+// A copy made from a demo whose settings template had no history section: the next start gives the copy's
+// template and each user's settings file made from it the demo's section, so that visited displays are
+// kept; everything else in those files, and the application's own settings file, stay as they were.
+TEST_F(DemoInstallTest, ACopyFromAnOlderDemoGetsTheHistorySectionForItsUsers) {
+  const QString oldTemplate = "[STARTUP]\r\nStartupPicture=C:\\kn\\apl\\DEMO\\PICT\\station.v\r\n";
+  CDemoInstall first(demo, machine);
+  ASSERT_TRUE(first.Ensure(nullptr));
+  const QString copy = first.DriveCFolder();
+  const QString par = copy + "/kn/apl/DEMO/par";
+  // The users' files as the program writes them (UTF-16 with byte-order mark); one user has the section.
+  auto utf16 = [](const QString& text) {
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+  };
+  WriteFile(par + "/OPERATOR/Corvane.ini", utf16("[INI_INDEX]\r\nCorvaneIniFileRunningIndex=114\r\n[MINE]\r\nKey=kept\r\n"));
+  WriteFile(par + "/ENGINEER/Corvane.ini", utf16("[HISTORYNAV]\r\nOwn1=bay3.v\r\n"));
+  WriteFile(par + "/apl/Corvane.ini", "[FILEVIEW]\r\nUpdateRate=250\r\n");
+  const QByteArray engineer = ReadFile(par + "/ENGINEER/Corvane.ini");
+  const QByteArray application = ReadFile(par + "/apl/Corvane.ini");
+  // The newer demo seeds the section.
+  WriteFile(demo + "/drive_c/kn/sa_pax/defaults/misc/Corvane.ini",
+            (oldTemplate + "[HISTORYNAV]\r\nDisplay1=\r\nDisplay2=\r\n").toUtf8());
+
+  CDemoInstall second(demo, machine);
+  ASSERT_TRUE(second.Ensure(nullptr));
+  EXPECT_FALSE(second.Copied());
+  const QString operatorFile = par + "/OPERATOR/Corvane.ini";
+  QStringList keys;
+  auto slotNames = [&](const QString& file) {
+    DWORD error = 0;
+    const auto document = platform::profile::IniFileStore::Instance().Load(file, &error);
+    keys.clear();
+    return document && document->KeyNames("HISTORYNAV", &keys) ? keys : QStringList({"<none>"});
+  };
+  EXPECT_EQ(slotNames(operatorFile), QStringList({"Display1", "Display2"}));
+  EXPECT_EQ(slotNames(copy + "/kn/sa_pax/defaults/misc/Corvane.ini"), QStringList({"Display1", "Display2"}));
+  EXPECT_TRUE(ReadFile(operatorFile).startsWith("\xFF\xFE")) << "still UTF-16";
+  {
+    DWORD error = 0;
+    QString value;
+    const auto document = platform::profile::IniFileStore::Instance().Load(operatorFile, &error);
+    ASSERT_TRUE(document && document->FindValue(u"MINE", u"Key", &value));
+    EXPECT_EQ(value, "kept");
+  }
+  EXPECT_EQ(ReadFile(par + "/ENGINEER/Corvane.ini"), engineer) << "a user's own section stays as it is";
+  EXPECT_EQ(ReadFile(par + "/apl/Corvane.ini"), application) << "the application's file is no user's";
+
+  // The settings code keeps the operator's visited displays in the slots now (the drive letter goes).
+  platform::fs::SetDrive(u'C', copy);
+  CLayoutHandling layout;
+  CIniFileHandle ini;
+  layout.m_pIniFileHandle = &ini;
+  const CString settings(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\Corvane.ini");
+  EXPECT_TRUE(layout.GetIniFileHandling().UpdateHistoryNavItemsIniVals(u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v", settings));
+  std::vector<CString> names, values;
+  layout.GetIniFileHandling().GetHistoryNavFileNamesIniVals(names, values, settings);
+  EXPECT_EQ(values, std::vector<CString>({u"\\kn\\apl\\DEMO\\PICT\\bay1.v", u""}));
+  platform::fs::ReloadDriveTable();
 }
 
 TEST_F(DemoInstallTest, CopyLeftByAnInterruptedStartIsRedoneButOneInProgressIsLeftAlone) {

@@ -151,6 +151,15 @@ class DefsFixture : public ::testing::Test {
   }
   bool SectionExists(const CString& file, const CString& section) { return m_ini.IniSectionExists(file, section); }
 
+  // "AutoZoom" of "FILEVIEW" in the logged-in user's settings file, taken in by the settings pass as every
+  // start and login does.
+  void SetAutoZoomSetting(const char16_t* value) {
+    Write(DefaultIni(), u"INI_INDEX", u"CorvaneIniFileRunningIndex", u"114");
+    Write(UserIni(), u"FILEVIEW", u"AutoZoom", value);
+    CString startDisplay;
+    ASSERT_TRUE(m_layout.GetIniFileHandling().MakeINIFileHandling(startDisplay, CString()));
+  }
+
   // Files of the installation (the application and user files exist only while logged in).
   CString AppIni() const { return u"C:\\kn\\apl\\APL1\\par\\apl\\Corvane.ini"; }
   CString UserIni() const { return u"C:\\kn\\apl\\APL1\\par\\op1\\Corvane.ini"; }

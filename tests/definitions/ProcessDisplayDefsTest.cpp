@@ -267,7 +267,7 @@ class AutoZoomTest : public ProcessDisplayDefsTest {
     m_app.loadedView = MainDisplay();
     m_app.view = &m_view;
     m_app.scale = 1.25;
-    Defs().m_iAutoZoomEnabled = 1;
+    SetAutoZoomSetting(u"1");
   }
   CString ZoomFile() { return MainFolderFile(u"AutoZoom_User.ini"); }
   const CString m_section{u"AUTO_ZOOM____Main.sd__op1"};
@@ -296,9 +296,11 @@ TEST_F(AutoZoomTest, SaveWritesTheZoomAndLoadingSideStopsRepeats) {
 }
 
 TEST_F(AutoZoomTest, NothingIsSavedWhenDisabledForSystemDisplaysOrWithoutTheView) {
-  Defs().m_iAutoZoomEnabled = 0;
-  EXPECT_FALSE(Defs().SaveAutoZoomingVals());
-  Defs().m_iAutoZoomEnabled = 1;
+  for (const char16_t* off : {u"0", u"NONE", u"yes"}) {
+    SetAutoZoomSetting(off);
+    EXPECT_FALSE(Defs().SaveAutoZoomingVals()) << CString(off).ToUtf8();
+  }
+  SetAutoZoomSetting(u"1");
   m_app.loadedView = u"C:\\kn\\apl\\APL1\\PICT\\logo.v";
   EXPECT_FALSE(Defs().SaveAutoZoomingVals());
   m_app.loadedView = MainDisplay();

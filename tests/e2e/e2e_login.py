@@ -298,6 +298,7 @@ def session(program, out):
         steps_notes.run(sys.modules[__name__], frame, out, hand_over, machine, start_second, USER, PASSWORD)
         __import__("steps_demo").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_chooser").run(sys.modules[__name__], frame, out, hand_over, machine, bars, main.pid)
+        __import__("steps_history").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
         click_at(frame, 0.5, 0.5)

@@ -52,7 +52,7 @@ class AutoZoomLoaderTest : public DefsFixture {
     LogIn();
     m_app.loadedView = MainDisplay();
     m_app.view = &m_view;
-    Defs().m_iAutoZoomEnabled = 1;
+    SetAutoZoomSetting(u"1");
   }
   CProcessDisplayDefs& Defs() { return m_layout.GetProcessDisplayDefs(); }
   CString ZoomFile() const { return MainFolderFile(u"AutoZoom_User.ini"); }
@@ -118,7 +118,7 @@ TEST_F(AutoZoomLoaderTest, NothingIsReadWhenOffNotAppliedOnTheLogoOrWithoutTheBa
   Keep();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Defs().m_iAutoZoomEnabled = c.enabled;
+    SetAutoZoomSetting(c.enabled ? u"1" : u"0");
     m_loader.m_bApplyAutoZoom = c.apply;
     m_app.loadedView = c.display ? CString(c.display) : MainDisplay();
     const LONG previous[6] = {1, 2, 3, 4, 5, 6};

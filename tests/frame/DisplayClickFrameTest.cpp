@@ -21,15 +21,21 @@
 #include "TestFiles.h"
 #include "platform/trace/Trace.h"
 #include "view/CorvaneView.h"
+#include "substitutes/bar/ActiveBarControl.h"
+#include "substitutes/bar/BarWidget.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -39,6 +45,7 @@ constexpr const char16_t* kPict = u"C:\\kn\\apl\\DEMO\\PICT\\";
 constexpr int kZoomMode = 1000;  // the frame's interaction modes of the process display
 constexpr int kPanMode = 1001;
 constexpr int kNoMode = 1003;
+constexpr UINT kZoomInCommand = 32780;
 const CLSID kToolClass = platform::com::GuidFromText(u"{0E8B5C7A-3F21-4D6E-9A4B-7C2D1E5F8A93}");
 
 // A tool component that keeps the start arguments it is given ("SkyletArgs").
@@ -112,6 +119,15 @@ class DisplayClickFrameTest : public StartupTest {
   }
 
   CDVPlayer& Player() { return app->m_dvPlayer; }
+
+  // The operator logs out and in again: the login's settings pass reads the settings files anew.
+  void LogInAgain() {
+    frame->UnadviseBarEvents();
+    handler->LogoutCleaning(FALSE, FALSE, FALSE);
+    Login();
+    ASSERT_TRUE(frame->AdviseBarEvents());
+    app->m_currentView = 0;
+  }
 
   // Opens a demo display as the frame does.
   void Open(const char16_t* name) {
@@ -392,6 +408,82 @@ TEST_F(DisplayClickFrameTest, TheItemsOfAnObjectsMenuGetTheObject) {
   ASSERT_GT(arguments.size(), 23u);
   EXPECT_EQ(arguments[19], CString(u"Breaker"));
   EXPECT_EQ(arguments[21], CString(u"GENERAL"));
+}
+
+// With "AutoZoom" on in the application's and the user's settings files (read by the login's settings pass),
+// each display keeps the user's zoom: leaving bay 2 keeps its zoom in bay 2's own AutoZoom_User.ini, and a
+// click on bay 2 of the station overview opens it again at that zoom instead of the whole display.
+TEST_F(DisplayClickFrameTest, AutoZoomKeepsTheZoomOfEachDisplayAcrossOpenings) {
+  CString userFolder;
+  app->GetCurrentUserDir(userFolder);
+  ASSERT_FALSE(userFolder.IsEmpty());
+  const CString application = frame->GetFilePathGen().GetAppSpecificIniFileName();
+  ASSERT_FALSE(application.IsEmpty());
+  for (const CString& file : {userFolder + u"Corvane.ini", application}) {
+    const QString native = platform::fs::ToNative(file);
+    QDir().mkpath(QFileInfo(native).path());
+    bstest::WriteText(native, "[INI_INDEX]\r\nCorvaneIniFileRunningIndex=114\r\n[FILEVIEW]\r\nAutoZoom=1\r\n");
+  }
+  LogInAgain();
+
+  Open(u"station.v");
+  Gesture(Centre(u"Bay2"));
+  ASSERT_EQ(Shown(), CString(u"bay2.v"));
+  const double whole = Player().GetCurrentScaleFactor();
+  frame->SendMessage(WM_COMMAND, kZoomInCommand, 0);  // View > Zoom In
+  platform::ui::PumpMessages();
+  const double zoomed = Player().GetCurrentScaleFactor();
+  const Visible area = Area();
+  ASSERT_GT(zoomed, whole);
+
+  Open(u"station.v");
+  const QString kept = platform::fs::ToNative(CString(kPict) + u"bay2\\AutoZoom_User.ini");
+  EXPECT_TRUE(QFileInfo::exists(kept)) << "the zoom of bay 2 was not kept";
+  Gesture(Centre(u"Bay2"));
+  ASSERT_EQ(Shown(), CString(u"bay2.v"));
+  platform::ui::PumpMessages();
+  // The kept area comes back: its centre, and its scale to the rounding of the corners it is kept by.
+  EXPECT_NEAR(Player().GetCurrentScaleFactor(), zoomed, 1e-3) << "bay 2 opened at the whole display " << whole;
+  const Visible shown = Area();
+  const LONG tolerance = std::abs(area.x2 - area.x1) / 100;  // a percent of the width
+  EXPECT_NEAR(shown.x1 + shown.x2, area.x1 + area.x2, 2 * tolerance);
+  EXPECT_NEAR(shown.y1 + shown.y2, area.y1 + area.y2, 2 * tolerance);
+}
+
+// The demo's settings template seeds the history slots of a new user's settings file (made by the login's
+// settings pass): the displays the user visits are listed under Navigate, the latest first.
+TEST_F(DisplayClickFrameTest, TheNavigateMenuListsTheVisitedDisplaysOfTheDemo) {
+  const QString target = platform::fs::ToNative(u"C:\\kn\\sa_pax\\defaults\\misc\\Corvane.ini");
+  QFile::remove(target);
+  ASSERT_TRUE(QFile::copy(testenv::SourceFolder() + "/demo/drive_c/kn/sa_pax/defaults/misc/Corvane.ini", target));
+  LogInAgain();
+  Open(u"station.v");
+  Gesture(Centre(u"Bay2"));
+  ASSERT_EQ(Shown(), CString(u"bay2.v"));
+
+  auto* bar = dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch());
+  ASSERT_NE(bar, nullptr);
+  bar->Relayout();
+  QApplication::processEvents();
+  QMenuBar* menuBar = bar->Widget()->MenuBar();
+  ASSERT_NE(menuBar, nullptr);
+  for (QAction* action : menuBar->actions()) {
+    if (action->objectName() == "miNavigate")
+      QTest::mouseClick(menuBar, Qt::LeftButton, Qt::NoModifier, menuBar->actionGeometry(action).center());
+  }
+  QMenu* menu = nullptr;
+  for (int i = 0; i < 100 && menu == nullptr; ++i) {
+    QApplication::processEvents();
+    platform::ui::PumpMessages();
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  }
+  ASSERT_NE(menu, nullptr);
+  QStringList listed;
+  for (QAction* action : menu->actions()) {
+    if (action->objectName().endsWith("_HistoryNavItem")) listed << action->text().remove('&');
+  }
+  menu->close();
+  EXPECT_EQ(listed, QStringList({"1 Process - bay2", "2 Process - station"}));
 }
 
 // The control fills the view whenever the view's size changes: a smaller window and a bar that takes room.

@@ -150,7 +150,8 @@ TEST_F(MainFrameHistoryTest, ListViewsEnterTheHistoryAndTheirTitlesReachIt) {
 
 TEST_F(MainFrameHistoryTest, TheAutoZoomMessageReachesTheAutoZoomUnlessSkippedForThisOpening) {
   CProcessDisplayDefs& defs = frame->GetProcessDisplayDefs();
-  defs.m_iAutoZoomEnabled = 1;
+  SetLoginState(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\");
+  TakeAutoZoomSetting(*frame, u"1");
   // Without the base system nothing is read, but the remembered values are reset once reached.
   SetLoginState(u"C:\\kn\\apl\\DEMO\\par\\OPERATOR\\", FALSE);
   struct Case {

@@ -185,7 +185,6 @@ TEST_F(OpenDocumentFileHelperTest, TheApplicationsRequestsReachTheFramesOwnMembe
   ASSERT_TRUE(frame->OpenDocumentFileHelper(bay1, 1, 0, 1, 0));
   app->m_currentView = CCorvaneApp::kProcessDisplaySlot;
   app->SetReloadingChangedDisplay(FALSE);
-  frame->GetProcessDisplayDefs().m_iAutoZoomEnabled = 0;
   log.clear();
   EXPECT_EQ(app->OpenDocumentFile(bay1), nullptr);
   EXPECT_THAT(log, Contains(CString(u"DoTheZoomReset()")));

@@ -154,7 +154,6 @@ TEST_F(StartDisplayArgsTest, AnOpeningWithItsOwnCornersGetsNoAutoZoom) {
 TEST_F(StartDisplayArgsTest, TheShownDisplayIsNotReloadedButItsZoomResetWithAutoZoomOff) {
   const CString bay1 = WriteDisplay(CString(kPict) + u"bay1.v");
   app->m_dvPlayer.SetViewFile(bay1);
-  frame->GetProcessDisplayDefs().m_iAutoZoomEnabled = 0;
   frame->GetViewHistory().m_bRecordInHistory = 7;
   EXPECT_EQ(frame->HandleListAndPicLLURArgs(bay1, 1), 0);
   EXPECT_EQ(frame->GetViewHistory().m_bRecordInHistory, 7) << "not opened again";

@@ -85,6 +85,15 @@ class StartupTest : public apptest::AppTest {
 
   // Further files of the installation, written before the outside objects read it.
   virtual void ExtendInstallation() {}
+  // Gives the users whose levels read `levels` in the installation the further `added` ones.
+  void AddUserLevels(const QString& levels, const QString& added) {
+    QFile file(installation + "/users.cfg");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    text.replace("levels.DEMO = " + levels, "levels.DEMO = " + levels + ", " + added);
+    bstest::WriteText(installation + "/users.cfg", text);
+  }
   // What the frame makes as its view of slot 0, where the display control lives (none: a plain view).
   virtual std::function<CView*()> NewProcessDisplayView() const { return nullptr; }
 

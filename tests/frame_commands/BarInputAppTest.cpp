@@ -28,14 +28,8 @@ class BarInputAppTest : public StartupTest {
  protected:
   // The operator may make tools and toolbars of his own.
   void ExtendInstallation() override {
-    QFile file(installation + "/users.cfg");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(file.readAll());
-    file.close();
-    text.replace("levels.DEMO = GENERAL:1, TOOLS:1",
-                 "levels.DEMO = GENERAL:1, TOOLS:1, SKY_TOOLBAR_CUSTOMIZE:2, SKY_MENU_CUSTOMIZE:2, "
-                 "SKY_CONFIG_COMMANDS:2, SKY_MANAGE_LAYOUTS:2");
-    bstest::WriteText(installation + "/users.cfg", text);
+    AddUserLevels("GENERAL:1, TOOLS:1",
+                  "SKY_TOOLBAR_CUSTOMIZE:2, SKY_MENU_CUSTOMIZE:2, SKY_CONFIG_COMMANDS:2, SKY_MANAGE_LAYOUTS:2");
   }
   void SetUp() override {
     StartupTest::SetUp();

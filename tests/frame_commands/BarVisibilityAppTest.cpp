@@ -22,6 +22,8 @@ constexpr LONG kStatusBarItem = 32818;
 
 class BarVisibilityAppTest : public StartupTest {
  protected:
+  // The operator may save and reset the layout (both customize rights).
+  void ExtendInstallation() override { AddUserLevels("GENERAL:1, TOOLS:1", "SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1"); }
   void SetUp() override {
     StartupTest::SetUp();
     int checked = 0, available = 0;

@@ -4,6 +4,8 @@
 
 #include "frame/StartupFixture.h"
 
+#include "BarInput.h"
+
 #include "app/AboutDlg.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActBarTool.h"
@@ -11,6 +13,8 @@
 #include "platform/fs/PathMap.h"
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
+#include "substitutes/bar/ActiveBarControl.h"
+#include "substitutes/bar/BarWidget.h"
 #include "substitutes/lists/ListControl.h"
 #include "app/BBPropertySheet.h"
 #include "app/BusbarColoringSettings.h"
@@ -18,6 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenuBar>
+
+#include <map>
 
 namespace {
 
@@ -25,6 +32,47 @@ using frametest::StartupTest;
 
 class SettingsCommandsTest : public StartupTest {
  protected:
+  // ENGINEER may customize menus and toolbars (OPERATOR may not).
+  void ExtendInstallation() override { AddUserLevels("GENERAL:2, TOOLS:2", "SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1"); }
+  void TearDown() override {
+    frame->UnadviseBarEvents();
+    StartupTest::TearDown();
+  }
+  void LoginEngineer() {
+    int connected = -1;
+    ASSERT_EQ(S_OK, handler->LoginToSystem(u"DEMO", u"ENGINEER", u"Eng-pass2", u"", &connected, FALSE, FALSE, TRUE,
+                                           CLoginHandler::kUserLogin));
+    platform::ui::ClearShownMessageBoxes();
+  }
+  CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
+  // Opens the menu bar's Settings menu with a click, as the user does; its entries by tool name.
+  std::map<QString, QAction*> OpenSettingsMenu() {
+    std::map<QString, QAction*> entries;
+    Bar()->Relayout();
+    barinput::Settle();
+    QMenuBar* menuBar = Bar()->Widget()->MenuBar();
+    if (menuBar == nullptr) return entries;
+    for (QAction* action : menuBar->actions()) {
+      if (action->objectName() != "miSettings") continue;
+      QTest::mouseClick(menuBar, Qt::LeftButton, Qt::NoModifier, menuBar->actionGeometry(action).center());
+    }
+    QMenu* menu = nullptr;
+    barinput::WaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+    if (menu == nullptr) return entries;
+    for (QAction* action : menu->actions()) entries[action->objectName()] = action;
+    return entries;
+  }
+  // Clicks the entry of the open menu.
+  static void ClickEntry(QAction* entry) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    barinput::Settle();
+  }
+  static void CloseMenu() {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    barinput::Settle();
+  }
   void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
   CBusbarColoringSettings& Busbar() { return app->m_busbarColoringSettings; }
   CActBarTool Tool(LONG id) { return CActBarTool(frame->GetToolById(id, frame->GetActBarPtr())); }
@@ -150,7 +198,7 @@ TEST_F(SettingsCommandsTest, LoopIndicationTwiceRestoresCheckMarkAndSetting) {
 }
 
 TEST_F(SettingsCommandsTest, TheSameFontInAnotherColourReportsOnlyTheColours) {
-  Login();
+  LoginEngineer();
   frame->m_chooseFont = [](CHOOSEFONT& chooseFont) {
     chooseFont.rgbColors = chooseFont.rgbColors ^ 0x00FF00;  // the same font, another colour
     return TRUE;
@@ -202,6 +250,78 @@ TEST_F(SettingsCommandsTest, AboutShowsTheBaseSystemsProductValuesOnlyWithTheIns
   app->m_instanceHandler = handler;
   app->PublishOutsideObjects();
   frame->m_runNoticeDialog = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The six customization commands need both customize rights. ENGINEER, who has both, finds them enabled in
+// the Settings menu and runs them. OPERATOR, who has neither, logging in after him finds them disabled, and
+// each refuses when its command is sent all the same, from the bar's click or as a command message.
+TEST_F(SettingsCommandsTest, TheCustomizationCommandsNeedBothCustomizeRights) {
+  const std::pair<UINT, const char*> commands[] = {
+      {cmd::kToolsChangeMenuFont, "miTChangeMenuFont"}, {cmd::kToolsCustomize, "miTCustomize"},
+      {cmd::kToolsSaveLayout, "miTSaveLayout"},         {cmd::kResetLayout, "miTResetLayout"},
+      {cmd::kResetLocalizations, "miTResetLocalizations"}, {cmd::kResetIcons, "miTResetIcons"}};
+  int fontDialogs = 0, noticeDialogs = 0;
+  frame->m_chooseFont = [&](CHOOSEFONT&) {
+    ++fontDialogs;
+    return FALSE;
+  };
+  frame->m_runNoticeDialog = [&](CDialog&) -> INT_PTR {
+    ++noticeDialogs;
+    return IDCANCEL;
+  };
+  // OPERATOR has a layout of his own from an earlier session.
+  StartAndLogIn();
+  frame->UnadviseBarEvents();
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  LoginEngineer();
+  ASSERT_TRUE(frame->AdviseBarEvents());
+  ASSERT_TRUE(barinput::Activate(frame->GetWidget()));
+  auto entries = OpenSettingsMenu();
+  for (const auto& [id, name] : commands) {
+    ASSERT_TRUE(entries.count(name)) << name;
+    EXPECT_TRUE(entries[name]->isEnabled()) << name;
+  }
+  ClickEntry(entries["miTSaveLayout"]);
+  CloseMenu();
+  const QString saved("Layout has been successfully saved (can be restored with 'Reset Layout').");
+  EXPECT_EQ(Boxes(), QStringList({saved}));
+  Command(cmd::kToolsChangeMenuFont);
+  EXPECT_EQ(fontDialogs, 1);
+  Command(cmd::kResetIcons);
+  EXPECT_EQ(noticeDialogs, 1);
+
+  frame->UnadviseBarEvents();
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  Login();
+  ASSERT_TRUE(frame->AdviseBarEvents());
+  entries = OpenSettingsMenu();
+  for (const auto& [id, name] : commands) {
+    ASSERT_TRUE(entries.count(name)) << name;
+    EXPECT_FALSE(entries[name]->isEnabled()) << name;
+  }
+  ClickEntry(entries["miTSaveLayout"]);
+  CloseMenu();
+  EXPECT_TRUE(Boxes().isEmpty()) << "a disabled entry does nothing";
+
+  // Sent anyway: refused, nothing runs.
+  const QString refused("Not authorized to perform selected action.");
+  for (const auto& [id, name] : commands) {
+    platform::ui::ClearShownMessageBoxes();
+    Command(id);
+    EXPECT_EQ(Boxes(), QStringList({refused})) << name;
+  }
+  EXPECT_FALSE(frame->m_bBarCustomizing);
+  // The bar's click path asks the command's fixed rule too, and names the missing right.
+  platform::ui::ClearShownMessageBoxes();
+  frame->OnActiveBarToolClick(Tool(cmd::kToolsSaveLayout).m_lpDispatch);
+  EXPECT_EQ(Boxes(), QStringList({"Not authorized to perform selected action (current authorization level: 0, "
+                                  "required authorization level: 1 in authorization group SKY_MENU_CUSTOMIZE)."}));
+  EXPECT_EQ(fontDialogs, 1);
+  EXPECT_EQ(noticeDialogs, 1);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The real program's start and end outside the window: SIGTERM, SIGINT and SIGHUP end it in order (the
 // workplace's own exit code 18 of every close, its endpoint and window list gone), a runtime folder that is
 // not the user's own is refused before anything starts, and the start-up sequence's ways: refused option
-// combinations show the usage (answered on stderr) without a window and end with 1, -touch ends after the
-// frame without an instance handler, a list keyword chooses its start-up message, -debug:<pid> switches
-// another instance's tracing on and ends with 0, a second instance waits for the session mutex until the
-// first lets go of it, starts that hand their display to a running window (-windowname, -lumen, a complete
-// -login) end with 0, a -lumen start without a display that was found shows the login dialog, and the
-// display control takes the -pgview settings (read from the run-time information page, under Xvfb), and the
-// window name of a killed window is taken by the next start. Read from /proc while the program starts: core
-// files are off, the memory is closed to the user's other processes and the -login password, in any form,
+// combinations show the usage (answered on stderr) without a window and end with 1, the maintenance starts
+// -touch and -updateicons run unattended and end with their outcome, a list keyword chooses its start-up
+// message, -debug:<pid> switches another instance's tracing on and ends with 0, a second instance waits for
+// the session mutex until the first lets go of it, starts that hand their display to a running window
+// (-windowname, -lumen, a complete -login) end with 0, a -lumen start without a display that was found shows
+// the login dialog, the display control takes the -pgview settings (read from the run-time information page,
+// under Xvfb), and the window name of a killed window is taken by the next start. Read from /proc while the
+// program starts: core files are off, the memory is closed to the user's other processes and the -login
+// password, in any form,
 // has left the argument vector before anything else runs; an early fault's dump goes to the folder current
 // at the start.
 
@@ -148,16 +149,46 @@ TEST(CorvaneStartUp, RefusedCombinationsShowTheUsageAndEndWithoutAWindow) {
   }
 }
 
-// Without the instance handler the stand-in base system names no installation root, so the frame's layout
-// sequence finds no default layout: the start still ends with the frame's creation.
-TEST(CorvaneStartUp, TouchEndsAfterTheFrameWithoutInstanceHandler) {
-  ProgramRun run(testenv::NewScratchFolder("machine"), testenv::NewScratchFolder("runtime"), true);
-  run.Start({"-touch"});
-  EXPECT_EQ(run.Finish(), 1);
-  EXPECT_TRUE(run.errors.contains("before ProcessShellCommand")) << run.errors.toStdString();
-  EXPECT_FALSE(run.errors.contains("CCorvaneApp::CreateSingleton()")) << run.errors.toStdString();
-  EXPECT_FALSE(run.errors.contains("start-up message")) << run.errors.toStdString();
-  EXPECT_TRUE(run.errors.contains("CCorvaneApp::ExitInstance(...)"));
+// The maintenance starts run unattended on a fresh demo: no window and no box (a box would wait for somebody,
+// so the run is made without the test's answers; the messages go to stderr), their files written and the
+// exit code 0. A start that cannot write its files says so and ends with 1.
+TEST(CorvaneStartUp, MaintenanceStartsDoTheirWorkUnattendedAndEndWithTheirOutcome) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString misc = machine + "/demo/drive_c/kn/sa_pax/defaults/misc";
+  struct Outcome {
+    int code;
+    QString errors;
+  };
+  auto start = [&](const QString& option) {
+    ProgramRun run(machine, testenv::NewScratchFolder("runtime"), true);
+    QProcessEnvironment env = run.process.processEnvironment();
+    env.remove("CORVANE_TEST_DIALOGS");
+    run.process.setProcessEnvironment(env);
+    run.Start({option});
+    const int code = run.Finish();
+    return Outcome{code, run.errors};
+  };
+
+  const Outcome touch = start("-touch");
+  EXPECT_EQ(touch.code, 0) << touch.errors.toStdString();
+  EXPECT_TRUE(touch.errors.contains("-touch command line argument defined, exiting...")) << touch.errors.toStdString();
+  EXPECT_FALSE(touch.errors.contains("start-up message")) << "no window";
+  for (const char* file : {"default_SDIActiveBar.tb2", "default_SDIActiveBar.chg", "default_MenuUsage.mnu"})
+    EXPECT_TRUE(QFileInfo(misc + "/" + file).size() > 0) << file;
+
+  const Outcome icons = start("-updateicons");
+  EXPECT_EQ(icons.code, 0) << icons.errors.toStdString();
+  EXPECT_TRUE(icons.errors.contains("corvane: Layout with updated icons saved to C:\\kn\\sa_pax\\defaults\\misc\\"))
+      << icons.errors.toStdString();
+  EXPECT_EQ(QDir(misc).entryList(QDir::Files).filter(QRegularExpression("^\\d{14}_SDIActiveBar\\.tb2$")).size(), 1)
+      << "the layout with updated icons, named by its time";
+
+  // The changes file cannot be written where a folder of that name stands.
+  ASSERT_TRUE(QFile::remove(misc + "/default_SDIActiveBar.chg"));
+  ASSERT_TRUE(QDir().mkpath(misc + "/default_SDIActiveBar.chg"));
+  const Outcome failed = start("-touch");
+  EXPECT_EQ(failed.code, 1) << failed.errors.toStdString();
+  EXPECT_TRUE(failed.errors.contains("corvane: Could not make")) << failed.errors.toStdString();
 }
 
 TEST(CorvaneStartUp, ListKeywordInLowerCaseChoosesTheListStartAndDebugSwitchesAnotherInstanceTracing) {
