@@ -33,7 +33,11 @@ CString StoredToShown(const CString& stored) {
 }
 
 CString ShownToStored(const CString& shown) {
-  const QStringList lines = shown.qstr().split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+  // A unit that is no character (half of a pair) would make the line split fail and the text unwritable:
+  // the way through UCS-4 makes it the replacement character and keeps the rest as typed.
+  const QList<uint> characters = shown.qstr().toUcs4();
+  const QString text = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
+  const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
   return CString(lines.join(QString::fromUtf16(kLineEscape)));
 }
 
