@@ -2,6 +2,7 @@
 
 #include "platform/com/OleException.h"
 #include "protocol/BaseSystemIds.h"
+#include "substitutes/basesystem/BaseSystemWindows.h"
 #include "substitutes/basesystem/CommunicationObject.h"
 #include "substitutes/basesystem/PasswordHash.h"
 #include "substitutes/basesystem/VariantArrays.h"
@@ -10,6 +11,8 @@ using namespace basesys;
 
 namespace {
 void Throw(HRESULT hr) { AfxThrowOleException(hr); }
+
+const QString kStandsIn = QStringLiteral("The demo's base system is simulated: this window stands in for it.");
 
 // Only a format made of known fields and plain separators is accepted.
 bool IsValidTimeFormat(const QString& format) {
@@ -183,15 +186,21 @@ void CLoginManager::AddToolMembers() {
     }
     Throw(E_FAIL);
   };
+  // The demo has no tools of the base system: a started tool is a small window named after it.
   Method(login::kRunToolById, u"RunToolById", [this, refuse](CDispArgs& a, COleVariant&) {
     if (!Session().LoggedIn() || a.String(0).IsEmpty()) refuse(a, 1);
     if (a.Count() > 1 && (a.Raw(1).vt & VT_BYREF) != 0) a.SetLong(1, 0);
     ++m_toolSessions;
+    ShowBaseSystemWindow(a.String(0).qstr(),
+                         {QStringLiteral("The base system's tool %1 runs here.").arg(a.String(0).qstr()), kStandsIn});
   });
   Method(login::kRunToolByFile, u"RunToolByFile", [this, refuse](CDispArgs& a, COleVariant&) {
     if (!Session().LoggedIn() || a.String(0).IsEmpty() || a.String(1).IsEmpty()) refuse(a, 2);
     if (a.Count() > 2 && (a.Raw(2).vt & VT_BYREF) != 0) a.SetLong(2, 0);
     ++m_toolSessions;
+    ShowBaseSystemWindow(
+        a.String(1).qstr(),
+        {QStringLiteral("The tool %1 of %2 runs here.").arg(a.String(1).qstr(), a.String(0).qstr()), kStandsIn});
   });
   Method(login::kToolSessionCount, u"ToolSessionCount",
          [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_toolSessions); });
@@ -207,6 +216,10 @@ void CLoginManager::AddToolMembers() {
       Throw(E_FAIL);
     }
     a.SetLong(2, 0);
+    const QString display = a.String(1).IsEmpty() ? QStringLiteral("no display")
+                                                  : a.String(0).qstr() + QLatin1Char('\\') + a.String(1).qstr();
+    ShowBaseSystemWindow(QStringLiteral("Process Graphics Editor"),
+                         {QStringLiteral("The process graphics editor runs here, on %1.").arg(display), kStandsIn});
   });
   Method(login::kAppLibraryName, u"AppLibraryName", [this](CDispArgs& a, COleVariant&) {
     const auto* app = Session().Installation().FindApplication(a.String(0).qstr());
