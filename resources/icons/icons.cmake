@@ -31,7 +31,4 @@ add_custom_command(
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make-icons.py ${CMAKE_CURRENT_LIST_DIR}/ProgramIcons.txt
   COMMENT "Drawing the program's own icons"
   VERBATIM)
-add_library(corvane_program_icons OBJECT ${program_icons_cpp})
-target_link_libraries(corvane_program_icons PRIVATE Qt6::Core)
-target_include_directories(corvane_program_icons PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(corvane_all INTERFACE $<TARGET_OBJECTS:corvane_program_icons>)
+corvane_add_resource_objects(corvane_program_icons ${program_icons_cpp})

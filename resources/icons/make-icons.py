@@ -51,20 +51,24 @@ def definition_keys(path):
     return keys
 
 
-def read_sources(path):
-    sources = {}
+def table_rows(path):
+    """The line numbers and blank-separated fields of a table's lines, comments and empty lines left out."""
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
             line = raw.strip()
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split()
-            if len(fields) not in (2, 3):
-                fail("%s:%d: expected <icon file> <theme icon> [tint]" % (path, number))
-            tint = fields[2] if len(fields) == 3 else None
-            if tint and not re.fullmatch(r"#[0-9a-fA-F]{6}", tint):
-                fail("%s:%d: tint must read #RRGGBB" % (path, number))
-            sources[fields[0].lower()] = (fields[1], tint)
+            if line and not line.startswith("#"):
+                yield number, line.split()
+
+
+def read_sources(path):
+    sources = {}
+    for number, fields in table_rows(path):
+        if len(fields) not in (2, 3):
+            fail("%s:%d: expected <icon file> <theme icon> [tint]" % (path, number))
+        tint = fields[2] if len(fields) == 3 else None
+        if tint and not re.fullmatch(r"#[0-9a-fA-F]{6}", tint):
+            fail("%s:%d: tint must read #RRGGBB" % (path, number))
+        sources[fields[0].lower()] = (fields[1], tint)
     return sources
 
 
@@ -166,15 +170,10 @@ def make_icon(key, source, theme, own_folder, out_folder, work):
 def read_program_icons(path):
     """The program's own icons: resource id, theme icon."""
     icons = []
-    with open(path, encoding="utf-8") as f:
-        for number, raw in enumerate(f, 1):
-            line = raw.strip()
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split()
-            if len(fields) != 2 or not fields[0].isdigit():
-                fail("%s:%d: expected <resource id> <theme icon>" % (path, number))
-            icons.append((int(fields[0]), fields[1]))
+    for number, fields in table_rows(path):
+        if len(fields) != 2 or not fields[0].isdigit():
+            fail("%s:%d: expected <resource id> <theme icon>" % (path, number))
+        icons.append((int(fields[0]), fields[1]))
     return icons
 
 
@@ -188,6 +187,8 @@ def embed_program_icons(table, theme, source):
         for resource, name in read_program_icons(table):
             png = os.path.join(work, "%d.png" % resource)
             picture(theme, name, None, PROGRAM_ICON_SIZE, png, work)
+            # Without time stamps: the same drawings give the same source.
+            run(["convert", png, "-strip", "-define", "png:exclude-chunks=date,time", png])
             with open(png, "rb") as f:
                 data = f.read()
             rows = [", ".join("0x%02x" % b for b in data[i:i + 16]) for i in range(0, len(data), 16)]
