@@ -47,16 +47,18 @@ bool IsStoreSection(const CString& section) {
   return kName.match(section.qstr()).hasMatch();
 }
 
-// The text with each lone half of a surrogate pair replaced by U+FFFD.
-QString WithoutLoneSurrogates(QString text) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      ++i;
-    } else if (text[i].isSurrogate()) {
-      text[i] = QChar::ReplacementCharacter;
-    }
+// The text with each lone half of a surrogate pair replaced by U+FFFD: a high half pairs with a low one
+// after it, a low half with a high one before it.
+QString WithoutLoneSurrogates(const QString& text) {
+  QString kept(text);
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const bool paired = text[i].isHighSurrogate()  ? i + 1 < size && text[i + 1].isLowSurrogate()
+                        : text[i].isLowSurrogate() ? i > 0 && text[i - 1].isHighSurrogate()
+                                                   : true;
+    if (!paired) kept[i] = QChar::ReplacementCharacter;
   }
-  return text;
+  return kept;
 }
 
 void CheckText(const CString& stored) {

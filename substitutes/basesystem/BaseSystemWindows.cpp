@@ -8,14 +8,14 @@
 
 namespace basesys {
 
-void ShowBaseSystemWindow(const QString& title, const QStringList& lines) {
+QWidget* ShowBaseSystemWindow(const QString& title, const QStringList& lines) {
   for (QWidget* shown : QApplication::topLevelWidgets()) {
     if (shown->property("corvaneBaseSystemWindow").toBool() && shown->windowTitle() == title) {
       shown->findChild<QLabel*>()->setText(lines.join(QLatin1Char('\n')));
       shown->show();
       shown->raise();
       shown->activateWindow();
-      return;
+      return shown;
     }
   }
   auto* window = new QWidget(nullptr, Qt::Window);
@@ -34,6 +34,7 @@ void ShowBaseSystemWindow(const QString& title, const QStringList& lines) {
   window->show();
   window->raise();
   window->activateWindow();
+  return window;
 }
 
 }  // namespace basesys

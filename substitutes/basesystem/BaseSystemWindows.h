@@ -8,9 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace basesys {
 
-// Opens (or raises) the window titled `title` with one line of text per entry of `lines`.
-void ShowBaseSystemWindow(const QString& title, const QStringList& lines);
+// Opens (or raises) the window titled `title` with one line of text per entry of `lines`; the window (it
+// deletes itself when closed).
+QWidget* ShowBaseSystemWindow(const QString& title, const QStringList& lines);
 
 }  // namespace basesys

@@ -7,6 +7,7 @@
 #include "DemoFrameFixture.h"
 
 #include "controls/DVObject.h"
+#include "platform/com/DispatchByName.h"
 #include "platform/fs/PathMap.h"
 #include "platform/ui/Picture.h"
 #include "substitutes/bar/ActiveBarControl.h"
@@ -187,6 +188,16 @@ TEST_F(DemoMenusTest, TheBaseSystemsToolsAndBayOnesCheckShowAWindowNamedAfterThe
     ASSERT_TRUE(ClickMenu(c.menu, c.entries));
     EXPECT_NE(BaseSystemWindow(c.window), nullptr) << c.window;
   }
+  // A tool's session lasts while its window is open (the logout asks about open sessions).
+  auto sessions = [this] {
+    LONG count = -1;
+    platform::com::TryInvokeByName(app->m_loginManager, u"ToolSessionCount", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                   VTS_PI4, &count);
+    return count;
+  };
+  EXPECT_EQ(sessions(), 4);
+  if (QWidget* calendar = BaseSystemWindow("Cal")) calendar->close();
+  EXPECT_EQ(sessions(), 3);
   ASSERT_TRUE(ClickMenu("miPictureSpecific", {"ExecuteItem Bay check.ini"}));
   QWidget* check = BaseSystemWindow("Bay check");
   ASSERT_NE(check, nullptr);
