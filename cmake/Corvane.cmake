@@ -64,6 +64,15 @@ function(corvane_finish_libraries)
   endif()
 endfunction()
 
+# A generated source that registers data as the program's resources (platform/res/RawResource.h): built as an
+# object library whose registration every program of corvane_all links.
+function(corvane_add_resource_objects target source)
+  add_library(${target} OBJECT ${source})
+  target_link_libraries(${target} PRIVATE Qt6::Core)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(corvane_all INTERFACE $<TARGET_OBJECTS:${target}>)
+endfunction()
+
 # One test program per test folder: every *Test.cpp of the folder is compiled into it, and each file stays
 # one test of ctest under its own name that runs only the tests the file defines (a gtest filter made from the
 # file's TEST, TEST_F and TEST_P lines). Each such test is its own process with its own machine and runtime

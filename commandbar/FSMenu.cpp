@@ -3,25 +3,29 @@
 
 #include "commandbar/FSMenu.h"
 
-#include "services/ListCommDriver.h"
-#include "foundation/ScriptText.h"
 #include "commandbar/BarCollection.h"
 #include "commandbar/BarProps.h"
+#include "commandbar/IconHandler.h"
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
 #include "controls/ActiveBar3.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "platform/com/OleDispatchException.h"
+#include "foundation/ScriptText.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/OleDispatchException.h"
+#include "platform/com/OlePicture.h"
 #include "platform/com/SafeArray.h"
 #include "platform/fs/FileApi.h"
 #include "platform/fs/FolderListing.h"
 #include "platform/fs/LogicalCompare.h"
 #include "platform/fs/ShellLink.h"
+#include "platform/shell/ShellFileInfo.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/WinApp.h"
 #include "protocol/BarIds.h"
+#include "services/ListCommDriver.h"
 
 #include <QLocale>
 
@@ -370,9 +374,17 @@ void CFSMenu::AddFileEntry(LPDISPATCH tools, const Entry& entry, UINT itemId) {
     barprops::SetText(tool, kToolText, entry.path);
     barprops::SetLong(tool, kToolControlType, 0);
     barprops::SetLong(tool, kToolStyle, kItemStyle);
-    // The icon an item INI file names counts only once the evaluator is known (after login); there are no
-    // file icons to show it with yet.
-    if (itemIni && m_pathContext && m_evaluator) GetItemIconFile(entry.path, iconFile);
+    HICON icon = SmallIcon(entry.path);
+    // The icon an item INI file names counts only once the evaluator is known (after login).
+    if (itemIni && m_pathContext && m_evaluator) {
+      const CString source = GetItemIconFile(entry.path, iconFile);
+      HICON chosen = source == entry.path ? nullptr : SmallIcon(source);
+      if (chosen) {
+        if (icon) DestroyIcon(icon);
+        icon = chosen;
+      }
+    }
+    TakeItemIcon(tool, icon);
     tool->Release();
   }
   Record(itemId, entry.path, arguments);
@@ -389,6 +401,7 @@ void CFSMenu::AddFolderEntry(LPDISPATCH tools, const Entry& entry, UINT bandNumb
     barprops::SetLong(tool, kToolControlType, 0);
     barprops::SetLong(tool, kToolStyle, kItemStyle);
     barprops::SetText(tool, kToolSubBand, bandName);
+    TakeItemIcon(tool, SmallIcon(entry.path));
     tool->Release();
   }
   LPDISPATCH band = AddBand(bandName);
@@ -493,9 +506,21 @@ void CFSMenu::ResolveShortcut(const CString& shortcutPath, CString& targetPath, 
 }
 
 void CFSMenu::SetToolIcon(LPDISPATCH tool, HICON icon) {
-  // No picture object can carry an icon here yet; a tool without picture shows its caption.
   if (!tool || !icon) return;
-  TRACE(u"CFSMenu::SetToolIcon: icon not shown\n");
+  CIconHandler::GivePicture(tool, 0, PICTYPE_ICON, icon, m_pictureMask);
+}
+
+HICON CFSMenu::SmallIcon(const CString& path, bool* described) {
+  SHFILEINFO info;
+  const bool known = SHGetFileInfo(path, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) != 0;
+  if (described) *described = known;
+  return known ? info.hIcon : nullptr;
+}
+
+void CFSMenu::TakeItemIcon(LPDISPATCH tool, HICON icon) {
+  if (!icon) return;
+  if (m_itemIcons) SetToolIcon(tool, icon);
+  DestroyIcon(icon);
 }
 
 // --- Showing ---

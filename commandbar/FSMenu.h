@@ -12,8 +12,9 @@
 // file and arguments.
 //
 // Entries of a folder are taken in the shell's logical order of their names; hidden ones only with the
-// include-hidden option (the layout-handling base sets it). No icon is taken from files here: the platform
-// has no file icons, so items carry no picture.
+// include-hidden option (the layout-handling base sets it). Every item and sub-menu shows the shell's small
+// icon of its file or folder (a shortcut's: of its target); an item INI file shows, once the login has given
+// the path context, the icon of the icon file it names or of its visual tool file.
 //
 // Running an item opens its file on a worker thread of its own through the frame's shell utility (verb
 // "open", the recorded arguments, a blank and the extra arguments, split into an argument list, never
@@ -105,14 +106,15 @@ class CFSMenu {
   CString GetItemIconFile(const CString& iniPath, const CString& iconFile);
   // The target of a shortcut file and the target's name; both empty when it cannot be read.
   void ResolveShortcut(const CString& shortcutPath, CString& targetPath, CString& targetName);
-  // Sets the icon as the tool's picture (method 56) when there is one.
+  // Gives the tool a copy of the icon as its picture (method 56, picture index 0, with the picture mask);
+  // the icon stays the caller's.
   void SetToolIcon(LPDISPATCH tool, HICON icon);
 
   // --- Single items ---
 
   // Adds an item for the file with its arguments to the sub-menu (0: the root band); itemId 0 takes the
-  // next number. The caption is the file name without its extension. -1 when the file does not exist or no
-  // number is left.
+  // next number. The caption is the file name without its extension, the picture the file's small icon. -1
+  // when the shell cannot describe the file (it does not exist) or no number is left.
   int InsertMenuItem(const CString& filePath, const CString& arguments, int subMenuId, int itemId);
   void InsertSeparator(int subMenuId);
   // A disabled title label with a separator under it, at the top of the root band.
@@ -179,6 +181,11 @@ class CFSMenu {
     CString extension;
   };
   bool FillFromFolder(const CString& folder, int localizedFolderMode);
+  // The shell's small icon of the file or folder (the caller destroys it); *described tells whether the
+  // shell could describe the file at all (it may give no icon even so).
+  static HICON SmallIcon(const CString& path, bool* described = nullptr);
+  // Gives the tool the icon when item icons are on, then destroys the icon.
+  void TakeItemIcon(LPDISPATCH tool, HICON icon);
   bool BarUsable() const;
   // Takes `count` numbers; FALSE (nothing taken, traced) when they would pass 36999.
   bool TakeNumbers(int count, UINT& first, const CString& what);

@@ -12,9 +12,9 @@
 #include "foundation/CommonUtils.h"
 #include "foundation/LayoutAccess.h"
 #include "platform/com/OleDispatchException.h"
-#include "platform/fs/FileApi.h"
 #include "platform/sync/Sync.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/WinApp.h"
 #include "protocol/BarIds.h"
 
@@ -48,22 +48,27 @@ CString Number(UINT id) { return CString::Formatted(u"%u", id); }
 int CFSMenu::InsertMenuItem(const CString& filePath, const CString& arguments, int subMenuId, int itemId) {
   TRACE(u"CFSMenu::InsertMenuItem(CString sFilePath,CString sArguments,int nSubMenuID)\n");
   if (!m_created) CreateMenu();
-  // The shell describes only a file that is there.
-  if (GetFileAttributes(filePath) == INVALID_FILE_ATTRIBUTES) return -1;
+  bool described = false;
+  HICON icon = SmallIcon(filePath, &described);
+  if (!described) return -1;
   const CString fileName = filePath.Mid(filePath.ReverseFind(u'\\') + 1);
   // A dot and a three-letter extension go; a name too short for one keeps its whole text.
   const CString caption = fileName.GetLength() > 4 ? fileName.Left(fileName.GetLength() - 4) : fileName;
   const COleDispatchDriver tools(GetTools(subMenuId));
   UINT id = static_cast<UINT>(itemId);
-  if (itemId == 0 && !TakeNumbers(1, id, filePath)) return -1;
+  if (itemId == 0 && !TakeNumbers(1, id, filePath)) {
+    if (icon) DestroyIcon(icon);
+    return -1;
+  }
   LPDISPATCH tool = AddTool(tools, id, fileName);
   if (tool) {
     barprops::SetText(tool, DISPID_CAPTION, caption);
     barprops::SetText(tool, kToolText, filePath);
     barprops::SetLong(tool, kToolControlType, 0);
     barprops::SetLong(tool, kToolStyle, kItemStyle);
-    tool->Release();
   }
+  TakeItemIcon(tool, icon);
+  if (tool) tool->Release();
   Record(id, filePath, arguments);
   TRACE(u"---> Tool added: %s \t\t %s\n", Number(id), filePath);
   return static_cast<int>(id);

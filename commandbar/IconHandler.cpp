@@ -19,15 +19,9 @@ using barctl::kToolGetPicture;
 constexpr LONG kControlButton = 0;
 constexpr LONG kControlLabel = 4;
 
-void SetPicture(LPDISPATCH tool, LONG state, IDispatch* picture) {
-  const COleVariant none;
-  COleDispatchDriver(tool, FALSE).InvokeHelper(kToolSetPicture, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                                               VTS_I4 VTS_DISPATCH VTS_VARIANT, state, picture,
-                                               static_cast<const VARIANT&>(none));
-}
+}  // namespace
 
-// Wraps the handle (left to the caller) in a picture object and gives it to the tool.
-BOOL GivePicture(LPDISPATCH tool, LONG state, UINT type, HANDLE handle) {
+BOOL CIconHandler::GivePicture(LPDISPATCH tool, LONG state, UINT type, HANDLE handle, const VARIANT& mask) {
   PICTDESC desc;
   desc.picType = type;
   if (type == PICTYPE_ICON) desc.hicon = static_cast<HICON>(handle);
@@ -36,7 +30,9 @@ BOOL GivePicture(LPDISPATCH tool, LONG state, UINT type, HANDLE handle) {
   if (FAILED(OleCreatePictureIndirect(&desc, IID_IPictureDisp, FALSE, reinterpret_cast<void**>(&picture))))
     return FALSE;
   try {
-    SetPicture(tool, state, picture);
+    COleDispatchDriver(tool, FALSE)
+        .InvokeHelper(kToolSetPicture, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_DISPATCH VTS_VARIANT, state,
+                      picture, mask);
   } catch (const COleDispatchException&) {
     picture->Release();
     TRACE(u"COleDispatchException handled!\n");
@@ -45,8 +41,6 @@ BOOL GivePicture(LPDISPATCH tool, LONG state, UINT type, HANDLE handle) {
   picture->Release();
   return TRUE;
 }
-
-}  // namespace
 
 BOOL CIconHandler::CarriesPictures(LPDISPATCH tool) {
   if (tool == nullptr) return FALSE;
@@ -74,7 +68,7 @@ BOOL CIconHandler::SetToolIconFromFile(LPDISPATCH tool, const CString& iconFile,
     TRACE(u"LoadImage failed with error code=%ld\n", static_cast<long>(GetLastError()));
     return FALSE;
   }
-  const BOOL set = GivePicture(tool, state, PICTYPE_ICON, icon);
+  const BOOL set = GivePicture(tool, state, PICTYPE_ICON, icon, COleVariant());
   ICONINFO info;
   if (GetIconInfo(icon, &info)) {
     DeleteObject(info.hbmMask);
@@ -116,7 +110,7 @@ BOOL CIconHandler::ConvertToolIconToBitmap(LPDISPATCH tool, int width, int heigh
   if (icon == nullptr) return FALSE;
   HBITMAP bitmap = platform::ui::DrawIconOnBitmap(icon, width, height);
   if (bitmap == nullptr) return FALSE;
-  const BOOL set = GivePicture(tool, state, PICTYPE_BITMAP, bitmap);
+  const BOOL set = GivePicture(tool, state, PICTYPE_BITMAP, bitmap, COleVariant());
   DeleteObject(bitmap);
   return set;
 }

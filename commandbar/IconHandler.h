@@ -28,6 +28,10 @@ class CIconHandler : public CWnd {
   // it); null when that picture is missing or no icon.
   HICON GetToolIcon(LPDISPATCH tool, LONG state);
 
+  // Wraps the icon or bitmap handle (PICTYPE_ICON, PICTYPE_BITMAP; left to the caller, who frees it) in a
+  // picture object and gives it to the tool as the picture of `state` with the mask variant. FALSE when the
+  // picture cannot be made or the tool refuses it.
+  static BOOL GivePicture(LPDISPATCH tool, LONG state, UINT type, HANDLE handle, const VARIANT& mask);
   // Only these control types carry pictures.
   static BOOL CarriesPictures(LPDISPATCH tool);
   // Width and height of a size text: FALSE without an "x", with "x" first or nothing after it.

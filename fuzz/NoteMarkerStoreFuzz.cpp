@@ -2,7 +2,8 @@
 // store's buffers), and each note's text and link list taken apart and put together again: a stored text
 // shows as lines and comes back unchanged, a link list splits into links that join into the list again, and
 // a shortened list written back reads as the same links. Texts the edit box may hold (the input read as
-// UTF-16) are stored without a line break and show again as they were typed, line breaks made "\r\n".
+// UTF-16) are stored without a line break and show again as they were typed, line breaks made "\r\n" and a
+// lone half of a surrogate pair U+FFFD.
 #include "FuzzSupport.h"
 #include "platform/profile/Profile.h"
 #include "view/NoteMarkerText.h"
@@ -46,9 +47,24 @@ bool IsStoreSection(const CString& section) {
   return kName.match(section.qstr()).hasMatch();
 }
 
+// The text with each lone half of a surrogate pair replaced by U+FFFD: a high half pairs with a low one
+// after it, a low half with a high one before it.
+QString WithoutLoneSurrogates(const QString& text) {
+  QString kept(text);
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const bool paired = text[i].isHighSurrogate()  ? i + 1 < size && text[i + 1].isLowSurrogate()
+                        : text[i].isLowSurrogate() ? i > 0 && text[i - 1].isHighSurrogate()
+                                                   : true;
+    if (!paired) kept[i] = QChar::ReplacementCharacter;
+  }
+  return kept;
+}
+
 void CheckText(const CString& stored) {
   if (stored.Find(u'\r') >= 0 || stored.Find(u'\n') >= 0) return;
-  if (notetext::ShownToStored(notetext::StoredToShown(stored)) != stored) __builtin_trap();
+  if (notetext::ShownToStored(notetext::StoredToShown(stored)).qstr() != WithoutLoneSurrogates(stored.qstr()))
+    __builtin_trap();
 }
 
 // The links and what the list holds up to its last escape.
@@ -64,7 +80,7 @@ void CheckTyped(const CString& typed) {
   const CString stored = notetext::ShownToStored(typed);
   if (stored.Find(u'\r') >= 0 || stored.Find(u'\n') >= 0) __builtin_trap();
   if (typed.Find(kEscape) >= 0) return;
-  QString lines = typed.qstr();
+  QString lines = WithoutLoneSurrogates(typed.qstr());
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
       .replace(u'\r', u'\n')
       .replace(u'\n', QStringLiteral("\r\n"));

@@ -4,12 +4,13 @@
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/OleDispatchDriver.h"
-#include "platform/com/OleException.h"
 #include "platform/com/OleDispatchException.h"
+#include "platform/com/OleException.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/Shell.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/BaseSystemIds.h"
 #include "protocol/WindowMessages.h"
@@ -180,19 +181,22 @@ BOOL CDMSManager::AddNetworkEditorMenuItems(CFSMenu* menu, const CString&, const
   struct Item {
     CString arguments;
     UINT caption;
+    UINT icon;
     int* id;
   };
   const Item items[] = {
-      {prefix + u"/TRACE " + object + u" O", 256, &m_traceItemId},
-      {u"/FEEDER " + object + CString::Formatted(u" %d %d", feeder1, feeder2), 257, &m_feederItemId},
-      {prefix + u"/LOCATE " + object + CString::Formatted(u" O %d", locateNumber), 258, &m_locateItemId},
-      {prefix + u"/ZOOMIN", 260, &m_zoomInItemId},
-      {prefix + u"/ZOOMOUT", 261, &m_zoomOutItemId},
+      {prefix + u"/TRACE " + object + u" O", 256, 162, &m_traceItemId},
+      {u"/FEEDER " + object + CString::Formatted(u" %d %d", feeder1, feeder2), 257, 160, &m_feederItemId},
+      {prefix + u"/LOCATE " + object + CString::Formatted(u" O %d", locateNumber), 258, 161, &m_locateItemId},
+      {prefix + u"/ZOOMIN", 260, 163, &m_zoomInItemId},
+      {prefix + u"/ZOOMOUT", 261, 164, &m_zoomOutItemId},
   };
   int index = 0;
   for (const Item& item : items) {
     *item.id = menu->InsertMenuItem(m_launcherPath, item.arguments, 0, 0);
-    menu->ModifyMenuItem(CNLSResourceLoader::LoadLocalizedString(item.caption), nullptr, *item.id, 0);
+    HICON icon = LoadIconResource(item.icon);
+    menu->ModifyMenuItem(CNLSResourceLoader::LoadLocalizedString(item.caption), icon, *item.id, 0);
+    if (icon) DestroyIcon(icon);
     menu->EnableMenuItem(*item.id, false);
     if (++index == 3 || index == 5) menu->InsertSeparator(0);
   }

@@ -33,7 +33,17 @@ CString StoredToShown(const CString& stored) {
 }
 
 CString ShownToStored(const CString& shown) {
-  const QStringList lines = shown.qstr().split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+  // A unit that is no character (half of a pair) would make the line split fail and the text unwritable:
+  // it becomes the replacement character, and everything else stays as typed.
+  QString text = shown.qstr();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;
+    } else if (text[i].isSurrogate()) {
+      text[i] = QChar::ReplacementCharacter;
+    }
+  }
+  const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
   return CString(lines.join(QString::fromUtf16(kLineEscape)));
 }
 

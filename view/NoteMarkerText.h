@@ -14,7 +14,8 @@ CString JoinLines(const std::vector<CString>& lines);
 // A stored link list: each link ends with the escape; text after the last escape is no link.
 std::vector<CString> SplitLinks(const CString& value);
 // A stored text as the edit box shows it (every escape a line break "\r\n"), and back: the lines, split at
-// "\r\n", "\n" or "\r", joined by the escape, none after the last line.
+// "\r\n", "\n" or "\r", joined by the escape, none after the last line; a lone half of a surrogate pair
+// becomes the replacement character U+FFFD.
 CString StoredToShown(const CString& stored);
 CString ShownToStored(const CString& shown);
 

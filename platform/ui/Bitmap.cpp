@@ -14,6 +14,17 @@ HBITMAP LoadBitmapResource(UINT id) {
   return platform::ui::BitmapFromImage(image);
 }
 
+HICON LoadIconResource(UINT id) {
+  constexpr int kDefaultIconSide = 32;
+  QByteArray data;
+  if (!platform::res::FindRawResource("ICON", id, &data)) return nullptr;
+  QImage image;
+  if (!image.loadFromData(data)) return nullptr;
+  if (image.size() != QSize(kDefaultIconSide, kDefaultIconSide))
+    image = image.scaled(kDefaultIconSide, kDefaultIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return platform::ui::IconFromImage(image);
+}
+
 HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT /*flags*/) {
   if (image == nullptr || type != IMAGE_BITMAP) return nullptr;
   const QImage source = platform::ui::ImageOfHandle(image);

@@ -16,6 +16,9 @@ struct BITMAP {
 
 // The program's built-in picture: the raw resource "BITMAP" `id` (any format Qt reads). Null when missing.
 HBITMAP LoadBitmapResource(UINT id);
+// The program's own icon: the raw resource "ICON" `id` at the default icon size (32 x 32), a new icon that
+// the caller destroys. Null when missing.
+HICON LoadIconResource(UINT id);
 // A new bitmap with the picture of `image` (IMAGE_BITMAP) scaled to cx x cy pixels (a size of 0 keeps that
 // side); the caller deletes it. `flags` is ignored. Null for a null image or another type.
 HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags);

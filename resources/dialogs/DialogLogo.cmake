@@ -37,7 +37,4 @@ add_custom_command(
   DEPENDS ${dialog_logo_png} ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Embedding the dialog logo"
   VERBATIM)
-add_library(corvane_dialog_logo OBJECT ${dialog_logo_cpp})
-target_link_libraries(corvane_dialog_logo PRIVATE Qt6::Core)
-target_include_directories(corvane_dialog_logo PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(corvane_all INTERFACE $<TARGET_OBJECTS:corvane_dialog_logo>)
+corvane_add_resource_objects(corvane_dialog_logo ${dialog_logo_cpp})

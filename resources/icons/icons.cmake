@@ -20,3 +20,15 @@ add_custom_command(
   COMMENT "Drawing the icon files of the demo installation"
   VERBATIM)
 add_custom_target(demo_icons ALL DEPENDS ${icon_stamp})
+
+# The program's own icons (ProgramIcons.txt), drawn from the same theme and built into the program as its
+# "ICON" resources.
+set(program_icons_cpp ${CMAKE_BINARY_DIR}/generated/resources/ProgramIconsData.cpp)
+add_custom_command(
+  OUTPUT ${program_icons_cpp}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/make-icons.py
+          --embed ${CMAKE_CURRENT_LIST_DIR}/ProgramIcons.txt --theme ${CORVANE_ICON_THEME} --source ${program_icons_cpp}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make-icons.py ${CMAKE_CURRENT_LIST_DIR}/ProgramIcons.txt
+  COMMENT "Drawing the program's own icons"
+  VERBATIM)
+corvane_add_resource_objects(corvane_program_icons ${program_icons_cpp})

@@ -29,7 +29,4 @@ add_custom_command(
   DEPENDS ${CORVANE_DEFAULT_LAYOUT} ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Embedding the default bar layout"
   VERBATIM)
-add_library(corvane_default_layout OBJECT ${CORVANE_DEFAULT_LAYOUT_CPP})
-target_link_libraries(corvane_default_layout PRIVATE Qt6::Core)
-target_include_directories(corvane_default_layout PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(corvane_all INTERFACE $<TARGET_OBJECTS:corvane_default_layout>)
+corvane_add_resource_objects(corvane_default_layout ${CORVANE_DEFAULT_LAYOUT_CPP})

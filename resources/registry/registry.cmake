@@ -29,7 +29,4 @@ add_custom_command(
   DEPENDS ${CORVANE_APPID_SCRIPT} ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Embedding the registry script of the application id"
   VERBATIM)
-add_library(corvane_registry_script OBJECT ${CORVANE_APPID_SCRIPT_CPP})
-target_link_libraries(corvane_registry_script PRIVATE Qt6::Core)
-target_include_directories(corvane_registry_script PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(corvane_all INTERFACE $<TARGET_OBJECTS:corvane_registry_script>)
+corvane_add_resource_objects(corvane_registry_script ${CORVANE_APPID_SCRIPT_CPP})

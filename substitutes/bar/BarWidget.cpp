@@ -610,6 +610,7 @@ void CBarWidget::FillMenu(QMenu* menu, CBarBand* band, int depth) {
     if (sub != nullptr && depth < kMaxMenuDepth) {
       QMenu* child = MakePopup(menu, sub, depth + 1);
       child->setTitle(Text(tool->Caption()));
+      if (!PicturesKey(tool).isEmpty()) child->setIcon(IconOf(tool));
       child->menuAction()->setObjectName(tool->Name().qstr());
       child->menuAction()->setEnabled(tool->Enabled());
       TagAction(child->menuAction(), tool);

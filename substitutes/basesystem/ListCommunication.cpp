@@ -2,11 +2,12 @@
 
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"
-#include "platform/time/Clock.h"
 #include "platform/fs/PathMap.h"
+#include "platform/time/Clock.h"
 #include "platform/trace/Trace.h"
 #include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/AlarmAcknowledgements.h"
+#include "substitutes/basesystem/BaseSystemWindows.h"
 #include "substitutes/basesystem/CommunicationObject.h"
 #include "substitutes/basesystem/ScriptEvaluator.h"
 #include "substitutes/basesystem/VariantArrays.h"
@@ -126,6 +127,7 @@ void CListCommunication::AddScriptMembers() {
     QVariant value;
     const long status = evaluator.Run(a.String(0).qstr(), &value);
     if (status != 0) TRACE(u"ListCommunication: script status %ld: %s\n", status, CString(evaluator.LastError()));
+    for (const CScriptEvaluator::Notice& notice : evaluator.Notices()) ShowBaseSystemWindow(notice.title, notice.lines);
     a.SetLong(1, status);
     a.SetVariant(2, status == 0 ? ToVariant(value) : COleVariant());
   };

@@ -2,14 +2,19 @@
 
 #include "platform/com/OleException.h"
 #include "protocol/BaseSystemIds.h"
+#include "substitutes/basesystem/BaseSystemWindows.h"
 #include "substitutes/basesystem/CommunicationObject.h"
 #include "substitutes/basesystem/PasswordHash.h"
 #include "substitutes/basesystem/VariantArrays.h"
+
+#include <QCoreApplication>
 
 using namespace basesys;
 
 namespace {
 void Throw(HRESULT hr) { AfxThrowOleException(hr); }
+
+const QString kStandsIn = QStringLiteral("The demo's base system is simulated: this window stands in for it.");
 
 // Only a format made of known fields and plain separators is accepted.
 bool IsValidTimeFormat(const QString& format) {
@@ -23,7 +28,10 @@ bool IsValidTimeFormat(const QString& format) {
 }
 }  // namespace
 
-CLoginManager::~CLoginManager() { platform::text::SecureWipe(m_password); }
+CLoginManager::~CLoginManager() {
+  platform::text::SecureWipe(m_password);
+  EndToolSessions();
+}
 
 CLoginManager::CLoginManager() : CServerObject(LoginManagerIid()) {
   AddConnectionPoint(LoginManagerEventsIid());
@@ -61,6 +69,7 @@ void CLoginManager::AddLoginMembers() {
   Method(login::kDisconnect, u"Disconnect", [this](CDispArgs&, COleVariant&) {
     m_connected = false;
     m_loggedIn = false;
+    EndToolSessions();
   });
   Method(login::kSetApplication, u"SetApplication", [this](CDispArgs& a, COleVariant&) { m_app = a.String(0).qstr(); });
   Method(login::kSetUserName, u"SetUserName", [this](CDispArgs& a, COleVariant&) { m_user = a.String(0).qstr(); });
@@ -175,6 +184,20 @@ void CLoginManager::AddValueMembers() {
   });
 }
 
+void CLoginManager::StartToolSession(const QString& title, const QStringList& lines) {
+  QWidget* window = ShowBaseSystemWindow(title, lines);
+  if (!m_toolWindows.contains(window)) m_toolWindows << window;
+}
+
+void CLoginManager::EndToolSessions() {
+  if (QCoreApplication::instance() != nullptr) {
+    for (const QPointer<QWidget>& window : m_toolWindows) {
+      if (window) window->close();
+    }
+  }
+  m_toolWindows.clear();
+}
+
 void CLoginManager::AddToolMembers() {
   // A refused run reports the script's "unknown object" status in its error argument, when one is given.
   auto refuse = [](CDispArgs& a, UINT errorIndex) {
@@ -183,18 +206,24 @@ void CLoginManager::AddToolMembers() {
     }
     Throw(E_FAIL);
   };
+  // The demo has no tools of the base system: a started tool is a small window named after it.
   Method(login::kRunToolById, u"RunToolById", [this, refuse](CDispArgs& a, COleVariant&) {
     if (!Session().LoggedIn() || a.String(0).IsEmpty()) refuse(a, 1);
     if (a.Count() > 1 && (a.Raw(1).vt & VT_BYREF) != 0) a.SetLong(1, 0);
-    ++m_toolSessions;
+    StartToolSession(a.String(0).qstr(),
+                     {QStringLiteral("The base system's tool %1 runs here.").arg(a.String(0).qstr()), kStandsIn});
   });
   Method(login::kRunToolByFile, u"RunToolByFile", [this, refuse](CDispArgs& a, COleVariant&) {
     if (!Session().LoggedIn() || a.String(0).IsEmpty() || a.String(1).IsEmpty()) refuse(a, 2);
     if (a.Count() > 2 && (a.Raw(2).vt & VT_BYREF) != 0) a.SetLong(2, 0);
-    ++m_toolSessions;
+    StartToolSession(
+        a.String(1).qstr(),
+        {QStringLiteral("The tool %1 of %2 runs here.").arg(a.String(1).qstr(), a.String(0).qstr()), kStandsIn});
   });
-  Method(login::kToolSessionCount, u"ToolSessionCount",
-         [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_toolSessions); });
+  Method(login::kToolSessionCount, u"ToolSessionCount", [this](CDispArgs& a, COleVariant&) {
+    m_toolWindows.removeIf([](const QPointer<QWidget>& window) { return !window || !window->isVisible(); });
+    a.SetLong(0, static_cast<LONG>(m_toolWindows.size()));
+  });
   Method(login::kAppLibraryPath, u"AppLibraryPath", [this](CDispArgs& a, COleVariant&) {
     const auto* app = Session().Installation().FindApplication(a.String(0).qstr());
     if (!app) Throw(E_INVALIDARG);
@@ -207,6 +236,10 @@ void CLoginManager::AddToolMembers() {
       Throw(E_FAIL);
     }
     a.SetLong(2, 0);
+    const QString display = a.String(1).IsEmpty() ? QStringLiteral("no display")
+                                                  : a.String(0).qstr() + QLatin1Char('\\') + a.String(1).qstr();
+    ShowBaseSystemWindow(QStringLiteral("Process Graphics Editor"),
+                         {QStringLiteral("The process graphics editor runs here, on %1.").arg(display), kStandsIn});
   });
   Method(login::kAppLibraryName, u"AppLibraryName", [this](CDispArgs& a, COleVariant&) {
     const auto* app = Session().Installation().FindApplication(a.String(0).qstr());

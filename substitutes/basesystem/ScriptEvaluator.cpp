@@ -298,6 +298,7 @@ QVariant CScriptEvaluator::Call(const QString& name, const QString& t, int* pos)
     inner.m_depth = m_depth;
     inner.m_nesting = m_nesting;
     const long status = inner.Run(a[0].toString(), &sub);
+    m_notices += inner.m_notices;
     --m_depth;
     if (status != 0) Throw(status, inner.LastError());
     return sub;
@@ -354,6 +355,19 @@ QVariant CScriptEvaluator::Call(const QString& name, const QString& t, int* pos)
       objects << entry;
     }
     return objects;
+  }
+  if (name == "NOTICE") {
+    need(1);
+    Notice notice{a[0].toString(), {}};
+    for (const QVariant& line : a.mid(1)) {
+      if (line.typeId() != QMetaType::QVariantList) {
+        notice.lines << line.toString();
+        continue;
+      }
+      for (const QVariant& item : line.toList()) notice.lines << item.toString();
+    }
+    m_notices << notice;
+    return true;
   }
   if (name == "READ_TEXT") {
     need(1);

@@ -4,10 +4,11 @@
 
 namespace {
 
-const QRgb kBuiltIn[16] = {qRgb(0, 0, 0),       qRgb(255, 0, 0),     qRgb(0, 200, 0),     qRgb(255, 255, 0),
-                           qRgb(0, 80, 255),    qRgb(255, 0, 255),   qRgb(0, 255, 255),   qRgb(255, 255, 255),
-                           qRgb(128, 128, 128), qRgb(64, 64, 64),    qRgb(128, 0, 0),     qRgb(0, 100, 0),
-                           qRgb(255, 140, 0),   qRgb(0, 0, 128),     qRgb(139, 69, 19),   qRgb(192, 192, 192)};
+// The standard notes take their colours from 2 (red), 3 (green), 5 (magenta), 6 (yellow) and 7 (cyan).
+const QRgb kBuiltIn[16] = {qRgb(0, 0, 0),       qRgb(255, 0, 0),   qRgb(230, 40, 40), qRgb(0, 200, 0),
+                           qRgb(0, 80, 255),    qRgb(255, 0, 255), qRgb(255, 255, 0), qRgb(0, 255, 255),
+                           qRgb(128, 128, 128), qRgb(64, 64, 64),  qRgb(128, 0, 0),   qRgb(0, 100, 0),
+                           qRgb(255, 140, 0),   qRgb(0, 0, 128),   qRgb(139, 69, 19), qRgb(192, 192, 192)};
 
 }  // namespace
 

@@ -144,7 +144,11 @@ void CDisplayRenderer::DrawObject(QPainter& painter, const Doc::Object& o, const
   const QColor normal = overrideColor.isValid() ? overrideColor : m_colors.Resolve(o.color);
   QColor lineColor = RuleColor(o, normal);
   QColor fillColor = m_colors.Resolve(o.fill);
-  if (fillColor.isValid() && (lineColor != m_colors.Resolve(o.color))) fillColor = lineColor;
+  // Recoloured by its subdrawing or a rule, a shape is filled in the colour it is drawn in, also when that
+  // colour happens to be its own.
+  if (fillColor.isValid() && (overrideColor.isValid() || lineColor != m_colors.Resolve(o.color))) {
+    fillColor = lineColor;
+  }
   if (HasNoLiveState(o)) {
     // Its rules cannot tell a state: grey rather than the colours of one.
     lineColor = m_colors.Resolve(Doc::ColorRef::Index(kNotAvailableColor));

@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSet>
@@ -154,6 +155,26 @@ TEST_F(DemoIconsTest, EveryDefinedIconFileWasMadeWithItsStateFilesInTheBarsSizes
 // A global default file made again from the template (deleted, or too old) keeps the product's icons.
 TEST_F(DemoIconsTest, TemplateCarriesTheSameDefinitionAsTheGlobalDefaultFile) {
   EXPECT_EQ(ReadDefinition(ini, kTemplate), ReadDefinition(ini, kDefaultSettings));
+}
+
+// The item files of the demo's menus (Process menus, context menus) name icon files the installation holds,
+// so that the entries show the product's pictures and not only the shell's.
+TEST_F(DemoIconsTest, TheMenuItemFilesNameIconFilesTheInstallationHolds) {
+  const QString root = platform::fs::ToNative(u"C:\\kn\\apl\\DEMO");
+  QDirIterator files(root, {"*.ini"}, QDir::Files, QDirIterator::Subdirectories);
+  int named = 0;
+  while (files.hasNext()) {
+    const QString file = files.next();
+    if (!file.contains("ExecuteItem", Qt::CaseInsensitive)) continue;
+    for (const char16_t* section :
+         {u"OPENVSO", u"OPENVSOTOOL", u"OPENACTIVEX", u"OPENDISPLAY", u"RUNKEPL", u"RUNCMDLINE", u"OPENTOOLID"}) {
+      const CString icon = ini.GetIniString(platform::fs::FromNative(file), section, u"MenuItemIcon");
+      if (icon.IsEmpty() || icon == u"NONE") continue;
+      ++named;
+      EXPECT_TRUE(QFileInfo(platform::fs::ToNative(icon)).isFile()) << file.toStdString() << " names " << icon.ToUtf8();
+    }
+  }
+  EXPECT_GT(named, 0) << "no menu item of the demo names an icon";
 }
 
 }  // namespace

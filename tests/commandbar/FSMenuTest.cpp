@@ -9,11 +9,13 @@
 #include "frame/FrameHost.h"
 #include "platform/fs/ShellLink.h"
 #include "platform/shell/CommandLine.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/WinApp.h"
 #include "substitutes/basesystem/VariantArrays.h"
 #include "support/ChildRoles.h"
-#include "support/TestFiles.h"
+#include "support/IconFiles.h"
 #include "support/StringPrinting.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -151,6 +154,58 @@ TEST_F(FSMenuTest, WalkMakesItemsAndSubMenusTwoNumbersPerEntry) {
   Menu().SetListHiddenFilesAndFolders(FALSE);
   ASSERT_TRUE(Menu().InsertMenuItemsFromDirectory(u"C:\\menus", 1));
   EXPECT_EQ(Items(u"36000BAND").front(), Item(36002, u"Alpha"));
+}
+
+// The pictures of the menu as the bar's popup shows them: every entry shows the shell's icon of its file (an
+// icon file itself, a shortcut its target's, a folder the folder picture), and an item INI file the icon
+// file it names once the login has given the path context. Every icon handle is given back.
+TEST_F(FSMenuTest, EntriesShowTheShellsIconsAndItemIniFilesTheirsOnceLoggedIn) {
+  ASSERT_TRUE(testenv::WriteIconFile(Native(u"C:\\icons\\Red.ico"), {16, 32}, Qt::red));
+  ASSERT_TRUE(testenv::WriteIconFile(Native(u"C:\\icons\\Green.ico"), {16, 32}, Qt::green));
+  ASSERT_TRUE(testenv::WriteIconFile(Native(u"C:\\m\\Stop.ico"), {16, 32}, Qt::blue));
+  Link(u"C:\\m\\Alarm.lnk", u"C:\\icons\\Red.ico");
+  File(u"C:\\m\\Notes.txt");
+  File(u"C:\\m\\Sub\\inner.txt");
+  File(u"C:\\m\\ExecuteItem Open.ini",
+       "[OPENDISPLAY]\r\nMenuItemCaption=Open\r\nMenuItemIcon=C:\\icons\\Green.ico\r\n");
+  const int handles = platform::ui::LiveImageHandles();
+  // The colour in the middle of each entry's icon, by caption ("none" without an icon).
+  auto shownIcons = [this] {
+    Menu().Clear(true);
+    EXPECT_TRUE(Menu().InsertMenuItemsFromDirectory(u"C:\\m", 5));
+    Menu().Show(CPoint(0, 0), true);
+    std::map<QString, QString> colours;
+    QMenu* menu = Shown();
+    if (menu == nullptr) return colours;
+    for (QAction* action : menu->actions()) {
+      const QImage image = action->icon().pixmap(16, 16).toImage();
+      colours[action->text()] = image.isNull() ? QString("none") : image.pixelColor(8, 8).name();
+    }
+    menu->close();
+    return colours;
+  };
+  std::map<QString, QString> shown = shownIcons();
+  EXPECT_EQ(shown["Stop"], "#0000ff");
+  EXPECT_EQ(shown["Alarm"], "#ff0000") << "a shortcut shows its target";
+  EXPECT_NE(shown["Notes"], "none");
+  EXPECT_NE(shown["Sub"], "none") << "a sub-menu shows the folder";
+  EXPECT_NE(shown["Open"], "none") << "before login the item INI file shows itself";
+  EXPECT_NE(shown["Open"], "#00ff00");
+
+  FakeEvaluator* evaluator = new FakeEvaluator;
+  Menu().SetLoginContext(true, u"C:", evaluator);
+  shown = shownIcons();
+  EXPECT_EQ(shown["Open"], "#00ff00") << "the item's own icon file after login";
+  Menu().SetLoginContext(false, CString(), nullptr);
+  evaluator->Release();
+
+  // A single item shows its file's icon too.
+  Menu().Clear(true);
+  ASSERT_EQ(Menu().InsertMenuItem(u"C:\\m\\Stop.ico", CString(), 0, 0), 36001);
+  EXPECT_EQ(m_host.Band(u"36000BAND")->Tools()->FindById(36001)->Picture(0).pixelColor(8, 8), QColor(Qt::blue));
+  Menu().Destroy(false);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed popups and their tools
+  EXPECT_EQ(platform::ui::LiveImageHandles(), handles);
 }
 
 TEST_F(FSMenuTest, LocalizedSubFoldersByMode) {

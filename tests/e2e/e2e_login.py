@@ -297,6 +297,7 @@ def session(program, out):
                                     stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
         steps_notes.run(sys.modules[__name__], frame, out, hand_over, machine, start_second, USER, PASSWORD)
         __import__("steps_demo").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
+        __import__("steps_menuicons").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_chooser").run(sys.modules[__name__], frame, out, hand_over, machine, bars, main.pid)
         __import__("steps_history").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
 

@@ -7,22 +7,20 @@
 // menu bar takes leaves no pan mode behind; keys given while a display loads are dropped; an object's menu
 // items get the object; the control follows the view's size.
 
-#include "StartupFixture.h"
+#include "DemoFrameFixture.h"
 
+#include "StderrCapture.h"
 #include "controls/DVObject.h"
 #include "controls/DVObjects.h"
 #include "controls/DVView.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/EventSink.h"
 #include "platform/com/SafeArray.h"
-#include "protocol/ToolLauncher.h"
-#include "substitutes/basesystem/SubstituteWiring.h"
-#include "StderrCapture.h"
-#include "TestFiles.h"
 #include "platform/trace/Trace.h"
-#include "view/CorvaneView.h"
+#include "protocol/ToolLauncher.h"
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarWidget.h"
+#include "view/CorvaneView.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -39,9 +37,8 @@
 
 namespace {
 
-using frametest::StartupTest;
+using frametest::kPict;
 
-constexpr const char16_t* kPict = u"C:\\kn\\apl\\DEMO\\PICT\\";
 constexpr int kZoomMode = 1000;  // the frame's interaction modes of the process display
 constexpr int kPanMode = 1001;
 constexpr int kNoMode = 1003;
@@ -74,52 +71,9 @@ class ArgumentsTool : public CDispatchObject {
   }
 };
 
-// The start-up fixture's frame with the process display view in slot 0, where the display control lives,
-// in place of the recording one, and the demo's displays and menus.
-class DisplayClickFrameTest : public StartupTest {
+// The demo frame with the clicks of an operator on the display control.
+class DisplayClickFrameTest : public frametest::DemoFrameTest {
  protected:
-  std::function<CView*()> NewProcessDisplayView() const override { return [] { return new CCorvaneView; }; }
-  void SetUp() override {
-    StartupTest::SetUp();
-    for (const char16_t* folder : {u"PICT", u"APLMOD4", u"MENUS"}) CopyDemoFolder(folder);
-    static_cast<apptest::ViewApp&>(*app).view = nullptr;
-    pdView = dynamic_cast<CCorvaneView*>(app->m_views.at(0));
-    ASSERT_NE(pdView, nullptr);
-    ASSERT_EQ(app->GetCorvaneView(), pdView);
-    pdView->SendMessage(WM_INITIALUPDATE);
-    Player().ShowWindow(SW_SHOW);
-    int checked = 0, available = 0;
-    ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
-    basesys::ConnectSubstitutes();
-    Login();
-    ASSERT_TRUE(frame->AdviseBarEvents());
-    app->m_currentView = 0;
-    // The view's size changes: the control fills it.
-    frame->MoveWindow(0, 0, 1000, 700, TRUE);
-    QApplication::processEvents();
-    frame->ClearStandInCalls();
-    platform::ui::ClearShownMessageBoxes();
-  }
-  void TearDown() override {
-    basesys::DisconnectSubstitutes();
-    StartupTest::TearDown();
-  }
-
-  static void CopyDemoFolder(const char16_t* name) {
-    const QString from = testenv::SourceFolder() + "/demo/drive_c/kn/apl/DEMO/" + QString::fromUtf16(name);
-    const QString to = platform::fs::ToNative(CString(u"C:\\kn\\apl\\DEMO\\") + name);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString file = it.next();
-      const QString target = to + "/" + QDir(from).relativeFilePath(file);
-      QDir().mkpath(QFileInfo(target).path());
-      QFile::remove(target);
-      ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-    }
-  }
-
-  CDVPlayer& Player() { return app->m_dvPlayer; }
-
   // The operator logs out and in again: the login's settings pass reads the settings files anew.
   void LogInAgain() {
     frame->UnadviseBarEvents();
@@ -128,15 +82,6 @@ class DisplayClickFrameTest : public StartupTest {
     ASSERT_TRUE(frame->AdviseBarEvents());
     app->m_currentView = 0;
   }
-
-  // Opens a demo display as the frame does.
-  void Open(const char16_t* name) {
-    const CString path = CString(kPict) + name;
-    frame->OpenDocumentFileHelper(path, 1, 1, 0, 1);
-    platform::ui::PumpMessages();
-    ASSERT_EQ(app->GetLoadedViewFile().CompareNoCase(path), 0) << app->GetLoadedViewFile().ToUtf8();
-  }
-  CString Shown() const { return app->GetLoadedViewFile().Mid(CString(kPict).GetLength()); }
 
   // The centre of the shown display's object of that name, in the control's client pixels.
   QPoint Centre(const CString& name) {
@@ -202,8 +147,6 @@ class DisplayClickFrameTest : public StartupTest {
     platform::ui::PumpMessages();
     ASSERT_FALSE(chosen.isEmpty()) << "no item " << caption.toStdString() << " in the menu of " << object.ToUtf8();
   }
-
-  CCorvaneView* pdView = nullptr;
 };
 
 TEST_F(DisplayClickFrameTest, ALeftClickOnABayOfTheStationOverviewOpensTheBayInEveryInteractionMode) {

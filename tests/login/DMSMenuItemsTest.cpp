@@ -8,15 +8,19 @@
 #include "controls/ActBarTool.h"
 #include "foundation/IniFileHandle.h"
 #include "platform/registry/Registry.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/WinApp.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
 #include "substitutes/basesystem/DmsRegistration.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
+#include <QMenu>
+
+#include <vector>
 
 namespace {
 
@@ -81,6 +85,36 @@ TEST_F(DMSMenuItemsTest, TheObjectItemsFollowTheTypeFlagAndTheObjectId) {
   CDMSManager dms([] { return CString(u"S-1"); });
   ASSERT_TRUE(dms.AddNetworkEditorMenuItems(&Menu(), CString(), u"OBJ 1", 500, 3, 4, 0x2000));
   EXPECT_EQ(Menu().GetMenuItemFilePath(dms.GetLocateItemId()), dms.GetLauncherPath());
+}
+
+// Each item shows its own picture from the program's icons in the menu the bar pops up, and the icons are
+// given back after the call.
+TEST_F(DMSMenuItemsTest, TheItemsShowTheProgramsIcons) {
+  const int handles = platform::ui::LiveImageHandles();
+  CDMSManager dms([] { return CString(u"S-1"); });
+  ASSERT_TRUE(dms.AddNetworkEditorMenuItems(&Menu(), CString(), u"OBJ1", 500, 3, 4, 0x8000));
+  Menu().Show(CPoint(0, 0), true);
+  QMenu* shown = m_host.Bar()->Widget()->ShownPopup();
+  ASSERT_NE(shown, nullptr);
+  std::vector<QImage> pictures;
+  for (QAction* action : shown->actions()) {
+    if (action->isSeparator()) continue;
+    const QImage picture = action->icon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(picture.isNull()) << action->text().toStdString();
+    for (const QImage& other : pictures) EXPECT_NE(picture, other) << "each item its own picture";
+    pictures.push_back(picture);
+    // Not a blank: some pixel is drawn.
+    bool drawn = false;
+    for (int y = 0; y < picture.height() && !drawn; ++y) {
+      for (int x = 0; x < picture.width() && !drawn; ++x) drawn = qAlpha(picture.pixel(x, y)) > 0;
+    }
+    EXPECT_TRUE(drawn) << action->text().toStdString();
+  }
+  EXPECT_EQ(pictures.size(), 5u);
+  shown->close();
+  Menu().Destroy(false);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed popup and its tools
+  EXPECT_EQ(platform::ui::LiveImageHandles(), handles) << "the icons are given back";
 }
 
 TEST_F(DMSMenuItemsTest, NothingWithoutTheWorkstationPackage) {

@@ -103,6 +103,20 @@ TEST_F(NoteMarkerDialogsTest, TheStoredTextShowsAsLinesAndComesBackUnchanged) {
   EXPECT_FALSE(Has(id, u"Modified")) << "an unchanged text writes nothing";
 }
 
+// A stored text with a lone half of a surrogate pair (written by another program) before a line break: the
+// user adds to it and presses OK; the text is kept, the half made U+FFFD, and not lost to a refused write.
+TEST_F(NoteMarkerDialogsTest, ATextWithALoneSurrogateIsKeptWhenTheUserChangesIt) {
+  const CString lone = CString(u"Check") + CString(QString(QChar(0xD800))) + u"\\r\\nsecond";
+  ASSERT_TRUE(Ini().WriteIniString(CString(u"NOTEMARKER_") + id, u"Text", lone, kNoteFile));
+  OpenNote([](CNoteMarkDlg& dialog) {
+    testenv::TypeText(dialog.GetDlgItem(1023)->GetWidget(), "!");
+    Click(dialog, IDOK);
+  });
+  CString stored = Value(id, u"Text");
+  EXPECT_EQ(stored.Replace(u"!", u""), 1) << stored.ToUtf8();
+  EXPECT_EQ(stored, CString(u"Check\uFFFD\\r\\nsecond"));
+}
+
 TEST_F(NoteMarkerDialogsTest, TheButtonsFollowTheSymbolTheLinkSettingsAndTheRight) {
   const struct {
     BOOL custom;

@@ -21,7 +21,7 @@ end
 object text Title
   at -7700 3950
   height 380
-  color 7
+  color 23
   text "Bay 1  Harbour"
 end
 
@@ -44,7 +44,7 @@ end
 object text BackText
   at 6450 3880
   height 260
-  color 7
+  color 23
   text "Back"
   detectable 0
 end
@@ -68,7 +68,7 @@ end
 object value BusbarVoltage
   at -4300 3200
   height 230
-  color 7
+  color 23
   variable U
   format "%1.1f kV"
 end
@@ -193,7 +193,7 @@ end
 object text MeasurementsHeading
   at -1200 3000
   height 280
-  color 7
+  color 23
   text "Measurements"
 end
 
@@ -207,7 +207,7 @@ end
 object value Current
   at 3200 2350
   height 260
-  color 7
+  color 23
   variable I
   format "%1.1f A"
 end
@@ -222,7 +222,7 @@ end
 object value ActivePower
   at 3200 1800
   height 260
-  color 7
+  color 23
   variable P
   format "%1.1f MW"
 end
@@ -237,7 +237,7 @@ end
 object value ReactivePower
   at 3200 1250
   height 260
-  color 7
+  color 23
   variable Q
   format "%1.1f Mvar"
 end
@@ -252,7 +252,7 @@ end
 object value BusbarVoltageRow
   at 3200 700
   height 260
-  color 7
+  color 23
   variable U
   format "%1.1f kV"
 end
@@ -266,7 +266,7 @@ end
 object text SwitchingHeading
   at -1200 -700
   height 280
-  color 7
+  color 23
   text "Switching state"
 end
 

@@ -62,7 +62,7 @@ end
 object text Title
   at -7700 3950
   height 380
-  color 7
+  color 23
   text "20 kV busbar"
 end
 
@@ -85,7 +85,7 @@ end
 object text BackText
   at 6450 3880
   height 260
-  color 7
+  color 23
   text "Back"
   detectable 0
 end
@@ -100,7 +100,7 @@ end
 object value VoltageA
   at -7400 1150
   height 240
-  color 7
+  color 23
   variable UA
   format "%1.1f kV"
 end
@@ -115,7 +115,7 @@ end
 object value VoltageB
   at 6100 1150
   height 240
-  color 7
+  color 23
   variable UB
   format "%1.1f kV"
 end
@@ -160,14 +160,14 @@ end
 object text Incomer1Name
   at -3700 2600
   height 260
-  color 7
+  color 23
   text "From T1"
 end
 
 object value Incomer1P
   at -3700 2250
   height 276
-  color 7
+  color 23
   variable T1_P
   format "%1.1f MW"
 end
@@ -175,7 +175,7 @@ end
 object value Incomer1Q
   at -3700 1950
   height 276
-  color 7
+  color 23
   variable T1_Q
   format "%1.1f Mvar"
 end
@@ -220,14 +220,14 @@ end
 object text Incomer2Name
   at 4300 2600
   height 260
-  color 7
+  color 23
   text "From T2"
 end
 
 object value Incomer2P
   at 4300 2250
   height 276
-  color 7
+  color 23
   variable T2_P
   format "%1.1f MW"
 end
@@ -235,7 +235,7 @@ end
 object value Incomer2Q
   at 4300 1950
   height 276
-  color 7
+  color 23
   variable T2_Q
   format "%1.1f Mvar"
 end
@@ -273,7 +273,7 @@ end
 object value Bay1Q
   at -6396 -1680
   height 276
-  color 7
+  color 23
   variable Bay1_Q
   format "%1.1f Mvar"
 end
@@ -281,7 +281,7 @@ end
 object text Bay1Number
   at -6990 -2450
   height 260
-  color 7
+  color 23
   text "Bay 1"
 end
 
@@ -308,7 +308,7 @@ end
 object value Bay2Q
   at -4196 -1680
   height 276
-  color 7
+  color 23
   variable Bay2_Q
   format "%1.1f Mvar"
 end
@@ -316,7 +316,7 @@ end
 object text Bay2Number
   at -4790 -2450
   height 260
-  color 7
+  color 23
   text "Bay 2"
 end
 
@@ -343,7 +343,7 @@ end
 object value Bay3Q
   at -1996 -1680
   height 276
-  color 7
+  color 23
   variable Bay3_Q
   format "%1.1f Mvar"
 end
@@ -351,7 +351,7 @@ end
 object text Bay3Number
   at -2590 -2450
   height 260
-  color 7
+  color 23
   text "Bay 3"
 end
 
@@ -378,7 +378,7 @@ end
 object value Bay4Q
   at 2404 -1680
   height 276
-  color 7
+  color 23
   variable Bay4_Q
   format "%1.1f Mvar"
 end
@@ -386,7 +386,7 @@ end
 object text Bay4Number
   at 1810 -2450
   height 260
-  color 7
+  color 23
   text "Bay 4"
 end
 
@@ -413,7 +413,7 @@ end
 object value Bay5Q
   at 4604 -1680
   height 276
-  color 7
+  color 23
   variable Bay5_Q
   format "%1.1f Mvar"
 end
@@ -421,7 +421,7 @@ end
 object text Bay5Number
   at 4010 -2450
   height 260
-  color 7
+  color 23
   text "Bay 5"
 end
 
@@ -448,7 +448,7 @@ end
 object value Bay6Q
   at 6804 -1680
   height 276
-  color 7
+  color 23
   variable Bay6_Q
   format "%1.1f Mvar"
 end
@@ -456,7 +456,7 @@ end
 object text Bay6Number
   at 6210 -2450
   height 260
-  color 7
+  color 23
   text "Bay 6"
 end
 

@@ -23,7 +23,7 @@ end
 object text Title
   at -7700 3950
   height 380
-  color 7
+  color 23
   text "Line 1  Westfield"
 end
 
@@ -46,7 +46,7 @@ end
 object text BackText
   at 6450 3880
   height 260
-  color 7
+  color 23
   text "Back"
   detectable 0
 end
@@ -69,7 +69,7 @@ end
 object value BusbarVoltage
   at -4300 3200
   height 230
-  color 7
+  color 23
   variable UB
   format "%1.1f kV"
 end
@@ -211,7 +211,7 @@ end
 object text MeasurementsHeading
   at -1200 3000
   height 280
-  color 7
+  color 23
   text "Measurements"
 end
 
@@ -225,7 +225,7 @@ end
 object value ActivePower
   at 3200 2350
   height 260
-  color 7
+  color 23
   variable P
   format "%1.1f MW"
 end
@@ -240,7 +240,7 @@ end
 object value ReactivePower
   at 3200 1800
   height 260
-  color 7
+  color 23
   variable Q
   format "%1.1f Mvar"
 end
@@ -255,7 +255,7 @@ end
 object value Current
   at 3200 1250
   height 260
-  color 7
+  color 23
   variable I
   format "%1.1f A"
 end
@@ -270,7 +270,7 @@ end
 object value LineVoltage
   at 3200 700
   height 260
-  color 7
+  color 23
   variable U
   format "%1.1f kV"
 end
@@ -284,7 +284,7 @@ end
 object text SwitchingHeading
   at -1200 -700
   height 280
-  color 7
+  color 23
   text "Switching state"
 end
 

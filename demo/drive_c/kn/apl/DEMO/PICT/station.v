@@ -86,7 +86,7 @@ end
 object text Title
   at -7700 3950
   height 380
-  color 7
+  color 23
   text "Demo substation 110/20 kV"
 end
 
@@ -115,7 +115,7 @@ end
 object value Voltage110
   at -7700 1560
   height 230
-  color 7
+  color 23
   variable U110
   format "%1.1f kV"
 end
@@ -137,7 +137,7 @@ end
 object text Line1Name
   at -1350 3900
   height 240
-  color 7
+  color 23
   text "Line 1 Westfield"
 end
 
@@ -158,7 +158,7 @@ end
 object text Line2Name
   at 1850 3900
   height 240
-  color 7
+  color 23
   text "Line 2 Eastbrook"
 end
 
@@ -180,7 +180,7 @@ end
 object text Transformer1Name
   at -7300 650
   height 380
-  color 7
+  color 23
   text "T1"
 end
 
@@ -216,7 +216,7 @@ end
 object text Transformer2Name
   at 3500 650
   height 380
-  color 7
+  color 23
   text "T2"
 end
 
@@ -269,7 +269,7 @@ end
 object value VoltageA
   at -7000 -700
   height 230
-  color 7
+  color 23
   variable U20A
   format "%1.1f kV"
 end
@@ -284,7 +284,7 @@ end
 object value VoltageB
   at 6700 -700
   height 230
-  color 7
+  color 23
   variable U20B
   format "%1.1f kV"
 end
@@ -321,7 +321,7 @@ end
 object text Bay1Number
   at -6760 -3680
   height 240
-  color 7
+  color 23
   text "Bay 1"
 end
 
@@ -347,7 +347,7 @@ end
 object text Bay2Number
   at -4760 -3680
   height 240
-  color 7
+  color 23
   text "Bay 2"
 end
 
@@ -373,7 +373,7 @@ end
 object text Bay3Number
   at -2760 -3680
   height 240
-  color 7
+  color 23
   text "Bay 3"
 end
 
@@ -399,7 +399,7 @@ end
 object text Bay4Number
   at 2040 -3680
   height 240
-  color 7
+  color 23
   text "Bay 4"
 end
 
@@ -425,7 +425,7 @@ end
 object text Bay5Number
   at 4040 -3680
   height 240
-  color 7
+  color 23
   text "Bay 5"
 end
 
@@ -451,7 +451,7 @@ end
 object text Bay6Number
   at 6040 -3680
   height 240
-  color 7
+  color 23
   text "Bay 6"
 end
 

@@ -23,7 +23,7 @@ end
 object text Title
   at -7700 3950
   height 380
-  color 7
+  color 23
   text "Transformer T1  40 MVA 110/20 kV"
 end
 
@@ -46,7 +46,7 @@ end
 object text BackText
   at 6450 3880
   height 260
-  color 7
+  color 23
   text "Back"
   detectable 0
 end
@@ -69,7 +69,7 @@ end
 object value Busbar110Voltage
   at -4300 3200
   height 230
-  color 7
+  color 23
   variable UH
   format "%1.1f kV"
 end
@@ -198,7 +198,7 @@ end
 object value Busbar20Voltage
   at -4300 -2950
   height 230
-  color 7
+  color 23
   variable UL
   format "%1.1f kV"
 end
@@ -212,7 +212,7 @@ end
 object text MeasurementsHeading
   at -1200 3000
   height 280
-  color 7
+  color 23
   text "Measurements"
 end
 
@@ -226,7 +226,7 @@ end
 object value ActivePower
   at 3200 2350
   height 260
-  color 7
+  color 23
   variable P
   format "%1.1f MW"
 end
@@ -241,7 +241,7 @@ end
 object value ReactivePower
   at 3200 1800
   height 260
-  color 7
+  color 23
   variable Q
   format "%1.1f Mvar"
 end
@@ -256,7 +256,7 @@ end
 object value TapPosition
   at 3200 1250
   height 260
-  color 7
+  color 23
   variable Tap
   format "%1.0f"
 end
@@ -271,7 +271,7 @@ end
 object value OilTemperature
   at 3200 700
   height 260
-  color 7
+  color 23
   variable Oil
   format "%1.1f °C"
 end
@@ -285,7 +285,7 @@ end
 object text SwitchingHeading
   at -1200 -700
   height 280
-  color 7
+  color 23
   text "Switching state"
 end
 

@@ -10,7 +10,7 @@ end
 object text Title
   at -5000 500
   height 900
-  color 7
+  color 23
   text "Skylet"
 end
 object text Subtitle

@@ -1,0 +1,28 @@
+#pragma once
+// What the shell tells of a file or folder: its attributes (a folder, a shortcut) and its icon, as the
+// desktop would show it. An icon file (".ico") shows its own picture; a shortcut (".lnk") the picture of its
+// target; a folder the desktop's folder picture; any other file the desktop's picture of its kind.
+//
+// Icons are made on the UI thread only, and only under the widgets' application object (the desktop's
+// pictures come from its style); elsewhere the call still answers for the file, without an icon.
+
+#include "platform/core/Types.h"
+#include "platform/text/String.h"
+#include "platform/ui/UiDefs.h"
+
+#define SHGFI_SMALLICON 0x000000001u
+#define SHGFI_ICON 0x000000100u
+#define SHGFI_ATTRIBUTES 0x000000800u
+#define SFGAO_LINK 0x00010000u
+#define SFGAO_FOLDER 0x20000000u
+
+struct SHFILEINFO {
+  HICON hIcon = nullptr;  // with SHGFI_ICON: a new icon that the caller destroys (DestroyIcon)
+  int iIcon = 0;
+  DWORD dwAttributes = 0;  // with SHGFI_ATTRIBUTES: SFGAO_FOLDER, SFGAO_LINK
+};
+
+// Describes `path` (a program path or a native absolute path): with SHGFI_ICON its icon, 16 x 16 with
+// SHGFI_SMALLICON, else 32 x 32; with SHGFI_ATTRIBUTES its attributes. `fileAttributes` and `size` are
+// accepted for the callers' sake. 0 (and nothing made) when the file or folder does not exist.
+UINT_PTR SHGetFileInfo(LPCTSTR path, DWORD fileAttributes, SHFILEINFO* info, UINT size, UINT flags);

@@ -1,0 +1,40 @@
+#include "substitutes/basesystem/BaseSystemWindows.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace basesys {
+
+QWidget* ShowBaseSystemWindow(const QString& title, const QStringList& lines) {
+  for (QWidget* shown : QApplication::topLevelWidgets()) {
+    if (shown->property("corvaneBaseSystemWindow").toBool() && shown->windowTitle() == title) {
+      shown->findChild<QLabel*>()->setText(lines.join(QLatin1Char('\n')));
+      shown->show();
+      shown->raise();
+      shown->activateWindow();
+      return shown;
+    }
+  }
+  auto* window = new QWidget(nullptr, Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setProperty("corvaneBaseSystemWindow", true);
+  window->setWindowTitle(title);
+  auto* layout = new QVBoxLayout(window);
+  auto* text = new QLabel(lines.join(QLatin1Char('\n')), window);
+  text->setTextFormat(Qt::PlainText);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(text);
+  auto* close = new QPushButton(QStringLiteral("Close"), window);
+  QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
+  layout->addWidget(close, 0, Qt::AlignRight);
+  window->setMinimumWidth(360);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
+
+}  // namespace basesys
