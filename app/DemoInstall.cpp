@@ -15,7 +15,11 @@
 #include <cstdio>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,11 +34,44 @@ bool ProcessAlive(qint64 pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
-constexpr QFile::Permissions kOwnerProgram = kOwnerFile | QFile::ExeOwner;
+// The copy is the user's alone (it holds the users' password hashes): folders 0700, files 0600, 0700 for
+// programs.
+constexpr mode_t kOwnerFile = S_IRUSR | S_IWUSR;
+constexpr mode_t kOwnerProgram = kOwnerFile | S_IXUSR;
 
-// Copies the tree `from` into `to`; with `keepExisting` a file `to` already holds stays as it is. The copy is
-// the user's alone (it holds the users' password hashes): folders 0700, files 0600 (0700 for programs).
+// Copies the file `from` into a new file `to` with `mode`, in the kernel and with the fewest calls: a first
+// start copies some hundred files. Nothing is synced here: the whole copy reaches the disk at once before it
+// is renamed into place (SyncFileSystem), which costs far less than a sync per file. False with errno set
+// (EEXIST when `to` is there already).
+bool CopyFileContent(const QByteArray& from, const QByteArray& to, mode_t mode) {
+  const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  bool ok = out >= 0;
+  while (ok) {
+    const ssize_t n = ::sendfile(out, in, nullptr, 1 << 30);
+    if (n == 0) break;
+    ok = n > 0 || errno == EINTR;
+  }
+  // The mode as given, whatever the umask.
+  ok = ok && ::fchmod(out, mode) == 0;
+  const int why = errno;
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  ::close(in);
+  if (!ok) errno = why;
+  return ok;
+}
+
+// Writes everything of the file system that holds `folder` to the disk.
+bool SyncFileSystem(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::syncfs(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+// Copies the tree `from` into `to`; with `keepExisting` a file `to` already holds stays as it is.
 bool CopyTree(const QString& from, const QString& to, bool keepExisting, QString* error) {
   if (!platform::fs::CreateFoldersOwnerOnly(to)) {
     *error = QString("cannot create \"%1\"").arg(to);
@@ -52,12 +89,13 @@ bool CopyTree(const QString& from, const QString& to, bool keepExisting, QString
       *error = QString("cannot create \"%1\"").arg(target);
       return false;
     }
-    if (keepExisting && QFileInfo::exists(target)) continue;
-    if (!QFile::copy(info.filePath(), target) ||
-        !QFile::setPermissions(target, info.isExecutable() ? kOwnerProgram : kOwnerFile)) {
-      *error = QString("cannot copy \"%1\" to \"%2\"").arg(info.filePath(), target);
-      return false;
-    }
+    const mode_t mode = info.permission(QFile::ExeOwner) ? kOwnerProgram : kOwnerFile;
+    if (CopyFileContent(QFile::encodeName(info.filePath()), QFile::encodeName(target), mode)) continue;
+    const int why = errno;
+    if (keepExisting && why == EEXIST) continue;
+    *error = QString("cannot copy \"%1\" to \"%2\" (%3)")
+                 .arg(info.filePath(), target, QString::fromLocal8Bit(strerror(why)));
+    return false;
   }
   return true;
 }
@@ -132,6 +170,14 @@ bool CDemoInstall::CopyIntoPlace(QString* error) {
   const bool withOverlay = !m_overlay.isEmpty() && QFileInfo(m_overlay).isDir();
   if (!CopyTree(m_demo, partial, false, error) || (withOverlay && !CopyTree(m_overlay, partial, true, error))) {
     QDir(partial).removeRecursively();
+    return false;
+  }
+  // The copy is on the disk before its name says it is complete: a crash after the rename finds whole files.
+  if (!SyncFileSystem(partial)) {
+    const int why = errno;
+    QDir(partial).removeRecursively();
+    *error = QString("cannot write the demo copy \"%1\" to the disk (%2)")
+                 .arg(partial, QString::fromLocal8Bit(strerror(why)));
     return false;
   }
   // rename() never replaces a non-empty folder: if another start finished first, its copy stays.

@@ -1,9 +1,11 @@
 // The workplace program's start and end on the demo installation (offscreen). Goals: a cold start (process
-// start until the start-up message is posted, the start display shown) under 700 ms; a full exit (the
+// start until the start-up message is posted, the start display shown) under 700 ms; the first start on a
+// new machine folder, which copies the demo installation, within 100 ms of that; a full exit (the
 // termination request until the process ended) under 300 ms.
 //
 // The demo is copied to the machine folder once before the measurements, so that each start finds it as a
-// user's later starts do. The start-up message is recognised by its trace line (-debug).
+// user's later starts do; the first start gets a new machine folder each time. The start-up message is
+// recognised by its trace line (-debug).
 
 #include "benchmarks/support/WorkplaceProcess.h"
 
@@ -33,16 +35,24 @@ class ProgramBench {
   }
   bool Ready() const { return m_ready; }
 
-  std::unique_ptr<QProcess> Start() {
+  std::unique_ptr<QProcess> Start() { return Start(m_machine); }
+  std::unique_ptr<QProcess> Start(const QString& machine) {
     const QString runtime = m_folder.path() + "/runtime";
     benchsupport::FreshRuntimeFolder(runtime);
     auto program = std::make_unique<QProcess>();
-    program->setProcessEnvironment(benchsupport::WorkplaceEnvironment(m_machine, runtime, "offscreen"));
+    program->setProcessEnvironment(benchsupport::WorkplaceEnvironment(machine, runtime, "offscreen"));
     program->setStandardOutputFile(QProcess::nullDevice());
     program->setReadChannel(QProcess::StandardError);
     program->start(CORVANE_PROGRAM, {"-debug"});
     if (!program->waitForStarted(kBoundMs)) return nullptr;
     return program;
+  }
+
+  // A machine folder that holds nothing yet (removed with the benchmark's folder).
+  QString NewMachineFolder() {
+    const QString machine = m_folder.path() + "/first" + QString::number(++m_firstStarts);
+    QDir().mkpath(machine);
+    return machine;
   }
 
   static bool WaitForStartupMessage(QProcess& program) {
@@ -69,6 +79,7 @@ class ProgramBench {
  private:
   QTemporaryDir m_folder;
   QString m_machine;
+  int m_firstStarts = 0;
   bool m_ready = false;
 };
 
@@ -88,6 +99,22 @@ void BM_ColdStartUntilTheStartupMessage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ColdStartUntilTheStartupMessage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FirstStartUntilTheStartupMessage(benchmark::State& state) {
+  if (!Bench().Ready()) return state.SkipWithError("the program did not start on the demo");
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString machine = Bench().NewMachineFolder();
+    state.ResumeTiming();
+    auto program = Bench().Start(machine);
+    if (!program || !ProgramBench::WaitForStartupMessage(*program)) return state.SkipWithError("no start-up message");
+    state.PauseTiming();
+    ProgramBench::Stop(*program);
+    QDir(machine).removeRecursively();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstStartUntilTheStartupMessage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FullExit(benchmark::State& state) {
   if (!Bench().Ready()) return state.SkipWithError("the program did not start on the demo");

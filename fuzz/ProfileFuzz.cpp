@@ -33,10 +33,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  // The first byte picks the buffer size, so that cut values and cut lists are tried too.
-  const DWORD bufferSize = 1 + data[0] % 64;
+  // The last byte also picks the small buffer's size, so that cut values and cut lists are tried too; the
+  // file is the whole input, so a seed's first line stays whole.
+  const DWORD bufferSize = 1 + data[size - 1] % 64;
   const QString native = platform::fs::ToNative(CString(kFile));
-  if (!fuzz::WriteFile(native, fuzz::Bytes(data + 1, size - 1))) return 0;
+  if (!fuzz::WriteFile(native, fuzz::Bytes(data, size))) return 0;
 
   std::vector<char16_t> small(bufferSize), large(4096);
   const DWORD sections = GetPrivateProfileSectionNames(large.data(), static_cast<DWORD>(large.size()), kFile);

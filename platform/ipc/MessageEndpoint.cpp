@@ -102,7 +102,11 @@ void MessageEndpoint::PauseAccepting() {
 
 void MessageEndpoint::ReadConnection(int fd) {
   unsigned char buffer[sizeof(WireMessage) + 1];
-  const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+  ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+  // The kernel may tell the end of a connection whose sender wrote its message and closed just while the
+  // queue was being looked at: the message is queued by then, so a second look finds it. After the end
+  // nothing more can come, so a second end is the end.
+  if (n == 0) n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
     if (m_waiting.count(fd) != 0) return;
     if (m_waiting.size() >= kMaxWaitingConnections) CloseConnection(m_waiting.begin()->first);

@@ -96,6 +96,13 @@ bool ToInt(const QString& s, int* out) {
   return ok;
 }
 
+// Positions, sizes and the font size are 16-bit numbers, as in a compiled dialog template; the window code
+// adds position and size and scales them to pixels in int, which those bounds keep clear of overflow.
+constexpr int kMaxUnits = 32767;
+
+bool ToPosition(const QString& s, int* out) { return ToInt(s, out) && *out >= -kMaxUnits - 1 && *out <= kMaxUnits; }
+bool ToExtent(const QString& s, int* out) { return ToInt(s, out) && *out >= 0 && *out <= kMaxUnits; }
+
 }  // namespace
 
 int MulDiv(int number, int numerator, int denominator) {
@@ -148,11 +155,13 @@ bool CDialogTemplate::Parse(const QString& text, std::vector<CDialogTemplate>* o
       current->caption = CString(t[1]);
     } else if (key == "FONT") {
       int pt = 0;
-      if (t.size() != 3 || !ToInt(t[1], &pt) || pt <= 0 || !q[2]) return fail(lineNo, "FONT needs a size and a quoted face");
+      if (t.size() != 3 || !ToInt(t[1], &pt) || pt <= 0 || pt > kMaxUnits || !q[2])
+        return fail(lineNo, "FONT needs a size (1 to 32767) and a quoted face");
       current->fontPointSize = pt;
       current->fontFace = CString(t[2]);
     } else if (key == "SIZE") {
-      if (t.size() != 3 || !ToInt(t[1], &current->cx) || !ToInt(t[2], &current->cy)) return fail(lineNo, "SIZE needs cx cy");
+      if (t.size() != 3 || !ToExtent(t[1], &current->cx) || !ToExtent(t[2], &current->cy))
+        return fail(lineNo, "SIZE needs cx cy (0 to 32767)");
     } else if (key == "STYLE") {
       for (int k = 1; k < t.size(); ++k) {
         DWORD bit = 0;
@@ -173,8 +182,8 @@ bool CDialogTemplate::Parse(const QString& text, std::vector<CDialogTemplate>* o
       c.kind = CString(t[2].toUpper());
       if (!q[3]) return fail(lineNo, "control text must be quoted");
       c.text = CString(t[3]);
-      if (!ToInt(t[4], &c.x) || !ToInt(t[5], &c.y) || !ToInt(t[6], &c.cx) || !ToInt(t[7], &c.cy))
-        return fail(lineNo, "bad control geometry");
+      if (!ToPosition(t[4], &c.x) || !ToPosition(t[5], &c.y) || !ToExtent(t[6], &c.cx) || !ToExtent(t[7], &c.cy))
+        return fail(lineNo, "bad control geometry (x y from -32768 to 32767, cx cy from 0 to 32767)");
       bool visible = true;
       for (int k = 8; k < t.size(); ++k) {
         DWORD bit = 0;

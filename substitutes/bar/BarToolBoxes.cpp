@@ -55,6 +55,9 @@ CBarBoxTie::CBarBoxTie(QWidget* box, CBarTool* tool, CBarBoxOwner* owner)
     : m_box(box), m_tool(tool), m_owner(owner), m_menuWatch(new MenuCloseWatch(box, this)) {
   m_tool->AddRef();
   box->setObjectName(tool->Name().qstr());
+  // A box takes the keyboard when it is clicked or its menu moves to it, as the boxes of a toolbar do, not by
+  // Tab and not because its window became active: the keys of an active window are the window's.
+  box->setFocusPolicy(Qt::ClickFocus);
 }
 
 CBarBoxTie::~CBarBoxTie() {

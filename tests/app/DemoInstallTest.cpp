@@ -317,6 +317,28 @@ TEST_F(DemoInstallTest, MissingOrIncompleteDemoIsAnErrorAndLeavesNothingBehind) 
   }
 }
 
+// A file that cannot be read, in the demo or in the overlay, fails the start after other files were copied:
+// no copy is taken for complete and none is left half made; the next start copies again.
+TEST_F(DemoInstallTest, CopyThatFailsPartWayLeavesNoHalfDemo) {
+  for (int i = 0; i < 20; ++i) WriteFile(demo + QString("/drive_c/kn/bulk/file%1.txt").arg(i), "x");
+  const QString overlay = testenv::NewScratchFolder("overlay");
+  WriteFile(overlay + "/drive_c/kn/icons/a.ico", "icon");
+  for (const QString& broken : {demo + "/drive_c/kn/bulk/unreadable", overlay + "/drive_c/kn/icons/unreadable"}) {
+    ASSERT_TRUE(QFile::link(broken + "-target-is-missing", broken));
+    const QString m = testenv::NewScratchFolder("machine");
+    CDemoInstall install(demo, m, overlay);
+    QString error;
+    EXPECT_FALSE(install.Ensure(&error)) << broken.toStdString();
+    EXPECT_TRUE(error.contains("unreadable")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(install.CopyFolder()));
+    EXPECT_TRUE(PartialCopies(m).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m + "/drives"));
+    ASSERT_TRUE(QFile::remove(broken));
+    EXPECT_TRUE(install.Ensure(&error)) << error.toStdString();
+    EXPECT_EQ(ReadFile(install.DriveCFolder() + "/kn/icons/a.ico"), "icon");
+  }
+}
+
 TEST_F(DemoInstallTest, StartsAtTheSameTimeEndWithOneCompleteCopyAndOneDriveEntry) {
   for (int i = 0; i < 50; ++i) WriteFile(demo + QString("/drive_c/kn/bulk/file%1.txt").arg(i), QByteArray(4096, 'x'));
   std::vector<std::unique_ptr<QProcess>> starts;

@@ -6,7 +6,12 @@
 
 #include "foundation/NLSResourceLoader.h"
 
+#include "platform/ui/WinApi.h"
+#include "protocol/WindowMessages.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QWidget>
 
 #include <gmock/gmock.h>
@@ -171,6 +176,32 @@ TEST_F(MainFrameAlarmRowTest, TheToolCacheFillShowsTheAlarmsOfTheLoggedInUser) {
   ASSERT_TRUE(frame->InitializeActBarTools());
   EXPECT_TRUE(RowItems().empty());
   EXPECT_FALSE(BarTool(35611)->Enabled());
+}
+
+// The base system's call-back on the window the user made active shows its waiting alarm in the row's box:
+// only a click gives the box the keyboard, so the activation does not hold the row back as if the user were
+// choosing from its list.
+TEST_F(MainFrameAlarmRowTest, TheActiveWindowShowsTheAlarmTheBaseSystemCallsBackAbout) {
+  ASSERT_TRUE(frame->AdviseBarEvents());
+  Band(u"tbAlarmRow")->Set(barctl::kBandVisible, COleVariant(true));
+  BandTool(u"tbAlarmRow", 32905)->SetComboItems({});
+  QWidget* window = frame->GetWidget();
+  window->resize(1280, 720);
+  window->show();
+  frame->GetActBarPtr()->RecalcLayout();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QComboBox* box = nullptr;
+  for (QComboBox* found : window->findChildren<QComboBox*>(QStringLiteral("cbAlarmRow"))) {
+    if (found->isVisible()) box = found;
+  }
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->count(), 0);
+  frame->StartMessageWorker();
+  ::PostMessage(frame->GetSafeHwnd(), wm::kEabCommunicationCallback, 0, 0);
+  EXPECT_TRUE(platform::ui::ProcessEventsUntil([box] { return box->count() > 0; }, 5000));
+  EXPECT_TRUE(box->itemText(0).endsWith("BAY2 Overcurrent")) << box->itemText(0).toStdString();
+  frame->GetMessageWorkers().Stop();
 }
 
 // The picture: the alarm row filled, and two indicator tools of the main toolbar, one on and one off.

@@ -108,6 +108,13 @@ TEST(UiDialog, TemplateErrorsNameTheLine) {
       {"DIALOG 5\nCONTROL 1 LTEXT \"a\" 0 0 1 1 WS_BOGUS\nEND\n", "unknown style"},
       {"DIALOG 5\n", "without END"},
       {"SIZE 1 1\n", "outside DIALOG"},
+      // Numbers beyond the 16-bit ranges of a template (the window code adds and scales them in int).
+      {"DIALOG 5\nCONTROL 1 LTEXT \"a\" 2147483647 0 1 1\nEND\n", "bad control geometry"},
+      {"DIALOG 5\nCONTROL 1 LTEXT \"a\" 0 -32769 1 1\nEND\n", "bad control geometry"},
+      {"DIALOG 5\nCONTROL 1 LTEXT \"a\" 0 0 32768 1\nEND\n", "bad control geometry"},
+      {"DIALOG 5\nCONTROL 1 LTEXT \"a\" 0 0 1 -1\nEND\n", "bad control geometry"},
+      {"DIALOG 5\nSIZE 0x7fffffff 10\nEND\n", "SIZE needs"},
+      {"DIALOG 5\nFONT 32768 \"Sans\"\nEND\n", "FONT needs"},
   };
   for (const Case& c : cases) {
     std::vector<CDialogTemplate> out;
@@ -121,6 +128,13 @@ TEST(UiDialog, TemplateErrorsNameTheLine) {
   EXPECT_EQ(out[0].controls[0].text, CString(u"say \"hi\""));
   EXPECT_EQ(out[0].controls[0].style & WS_VISIBLE, 0u);
   EXPECT_EQ(out[0].controls[0].style & 0x10u, 0x10u);
+  // The ends of the ranges are taken.
+  out.clear();
+  const char* const ends =
+      "DIALOG 7\nFONT 32767 \"Sans\"\nSIZE 32767 0\nCONTROL 1 LTEXT \"\" -32768 32767 32767 0\nEND\n";
+  ASSERT_TRUE(CDialogTemplate::Parse(ends, &out, &error)) << error.toStdString();
+  EXPECT_EQ(out[0].controls[0].x, -32768);
+  EXPECT_EQ(out[0].controls[0].cx, 32767);
 }
 
 TEST(UiDialog, AutoRadioButtonsClearOnlyTheirOwnGroup) {

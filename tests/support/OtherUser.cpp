@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -32,21 +34,52 @@ UserFolder::~UserFolder() {
 
 namespace {
 
-void StartAs(QProcess& child, uid_t uid, const QStringList& childArgs, const QProcessEnvironment& env) {
+// The test program as other users start it. The checkout and its build folder may lie where only their
+// owner may enter (a clone in root's home folder), so the program gets a place of its own that every user
+// may enter: a folder of root's in the system's temporary folder, made once per test program and removed at
+// its end. The program is all a child needs from there: its texts, dialogs and layouts are built into it,
+// and every test makes its files in folders of its own.
+const QString& ProgramForOtherUsers() {
+  static QTemporaryDir folder(QDir::tempPath() + "/corvane-program-XXXXXX");
+  static const QString program = [] {
+    if (!folder.isValid()) return QString();
+    constexpr QFile::Permissions kEveryoneRuns = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                 QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                 QFile::ExeOther;
+    QFile::setPermissions(folder.path(), kEveryoneRuns);
+    const QString path = folder.path() + "/" + QFileInfo(SelfPath()).fileName();
+    // A second name of the same file costs nothing; a copy only where the program's own bits keep others
+    // out or the file system does not allow the link.
+    const bool othersRun =
+        (QFile::permissions(SelfPath()) & (QFile::ReadOther | QFile::ExeOther)) == (QFile::ReadOther | QFile::ExeOther);
+    if (othersRun && ::link(QFile::encodeName(SelfPath()).constData(), QFile::encodeName(path).constData()) == 0) {
+      return path;
+    }
+    if (!QFile::copy(SelfPath(), path) || !QFile::setPermissions(path, kEveryoneRuns)) return QString();
+    return path;
+  }();
+  return program;
+}
+
+void StartAs(QProcess& child, uid_t uid, const QStringList& childArgs, const QProcessEnvironment& env,
+             const QString& workingFolder = QString()) {
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedChannels);
   if (::geteuid() == 0) {
+    const QString program = ProgramForOtherUsers();
+    // The folder this test runs in may be closed to the child as well.
+    child.setWorkingDirectory(workingFolder.isEmpty() ? QFileInfo(program).path() : workingFolder);
     const QString id = QString::number(uid);
-    child.start("setpriv", QStringList{"--reuid=" + id, "--regid=" + id, "--clear-groups", "--", SelfPath()} +
-                               childArgs);
+    child.start("setpriv", QStringList{"--reuid=" + id, "--regid=" + id, "--clear-groups", "--", program} + childArgs);
   } else {
     child.start(SelfPath(), childArgs);
   }
 }
 
-int RunAs(uid_t uid, const QStringList& childArgs, const QProcessEnvironment& env, int boundMs) {
+int RunAs(uid_t uid, const QStringList& childArgs, const QProcessEnvironment& env, int boundMs,
+          const QString& workingFolder = QString()) {
   QProcess child;
-  StartAs(child, uid, childArgs, env);
+  StartAs(child, uid, childArgs, env, workingFolder);
   if (!child.waitForStarted(boundMs)) return -1;
   if (!child.waitForFinished(boundMs)) {
     child.kill();
@@ -54,12 +87,6 @@ int RunAs(uid_t uid, const QStringList& childArgs, const QProcessEnvironment& en
     return -1;
   }
   return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
-}
-
-// 0 when `uid` may read the path.
-int RunReadCheckAs(uid_t uid, const QString& path) {
-  const QString id = QString::number(uid);
-  return QProcess::execute("setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups", "--", "test", "-r", path});
 }
 
 }  // namespace
@@ -83,22 +110,13 @@ int RunTestAs(uid_t uid, const QString& testName, int boundMs) {
   env.remove("CORVANE_MACHINE_DIR");
   env.remove("CORVANE_RUNTIME_DIR");
   env.remove("XDG_RUNTIME_DIR");
-  return RunAs(uid, {"--gtest_filter=" + testName}, env, boundMs);
+  return RunAs(uid, {"--gtest_filter=" + testName}, env, boundMs, tmp.Path());
 }
 
 bool RanAsOtherUserWhenRoot() {
   if (::geteuid() != 0) return false;
   if (!CanActAsOtherUsers()) {
     ADD_FAILURE() << "setpriv is needed to run this test as another user";
-    return true;
-  }
-  // The run as the other user reads the test program and the source tree around it (the texts, the demo
-  // installation): a checkout inside a folder that only root may enter (a private temporary folder, root's
-  // home) hides them.
-  if (RunReadCheckAs(kUserA, SelfPath()) != 0) {
-    ADD_FAILURE() << "user " << kUserA << " cannot read " << SelfPath().toStdString()
-                  << ": this test runs as that user and needs the checkout and the build folder readable by other "
-                     "users (each folder above them at least executable)";
     return true;
   }
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();

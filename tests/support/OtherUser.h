@@ -1,6 +1,8 @@
 #pragma once
 // Tests that need a second local user: run as root, they start helper children (ChildRoles.h) as
 // unprivileged users with setpriv, in folders those users own. Run as anyone else they skip such cases.
+// The children run a second name (or copy) of the test program in a folder every user may enter, so the
+// checkout may lie anywhere, also where no other user may look (a clone in root's home folder).
 //
 //   if (!testenv::CanActAsOtherUsers()) GTEST_SKIP() << ...;
 //   testenv::UserFolder home(testenv::kUserA);
