@@ -129,8 +129,6 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     Atspi = _atspi()
     Failure = e2e.Failure
     hand_over(BAY1, None)
-    e2e.wait_for("bay 1 in the title", lambda: "(bay1)" in e2e.window_name(frame))
-    time.sleep(1.0)
     main = e2e.wait_for("the main window through the accessibility bus", lambda: _frames("(bay1)"))[0]
 
     # The note-symbol menu: Tools > Notes > Note 3 (Green) places the note at the display's centre.
@@ -139,8 +137,9 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     except Failure:
         print("\n".join(_dump(_menu_path(main, "Tools"))), flush=True)
         raise
+    notes_before = _note_file(machine)
     _press(Atspi, item)
-    time.sleep(1.0)
+    e2e.wait_for("the note placed (in the note markers file)", lambda: _note_file(machine) != notes_before)
     display = _find(main, "filler", "Process display")
     if display is None:
         raise Failure("the process display is not found by its name")
@@ -150,10 +149,8 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     e2e.xdotool("mousemove", "--sync", str(x), str(y))
     e2e.xdotool("click", "1")
     dialog = e2e.wait_window("^Skylet - Note$")
-    time.sleep(0.5)
     e2e.xdotool("windowfocus", "--sync", dialog)
     e2e.xdotool("type", "--delay", "20", NOTE_TEXT)
-    time.sleep(0.3)
     note_dialog = e2e.wait_for("the note dialog through the accessibility bus",
                                lambda: _find(Atspi.get_desktop(0), "dialog", "Skylet - Note"))
     _press(Atspi, _find(note_dialog, "push button", "OK"))
@@ -178,7 +175,8 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     second = e2e.wait_for("the second window on bay 1 with the user",
                           lambda: [w for w in e2e.visible_windows(r"\(bay1\)")
                                    if w not in before and f"[User : {user}]" in e2e.window_name(w)])[0]
-    time.sleep(1.0)
+    e2e.wait_start_display(second)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-notes.png")
     e2e.send_close(second)
     asked = [time.monotonic()]
@@ -187,10 +185,10 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
         extras = [w for w in e2e.visible_windows(".") if w not in before and w != second]
         for extra in extras:
             e2e.key(extra, "Return")  # the close question of the second window
+            e2e.wait_for("the close question to go", lambda: extra not in e2e.visible_windows("."))
         # A window still busy with its login's after-work refuses to close: ask again until it asks back.
         if not extras and second_program.poll() is None and time.monotonic() - asked[0] > 3.0:
             e2e.send_close(second)
             asked[0] = time.monotonic()
         return second_program.poll() is not None
     e2e.wait_for("the new window to close", closed)
-    time.sleep(1.0)
