@@ -2028,7 +2028,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void ChooseStartDisplayAtStartup(CCorvaneApp& app, int& connectionChecked, int& connectionAvailable,
                                    int& startViewKind);
   void LoginOnceWithHandedOverSession(CCorvaneApp& app, int connectionChecked);
-  BOOL OpenLoginOnceTarget(CCorvaneApp& app);
+  BOOL OpenLoginOnceTarget(CCorvaneApp& app, const CString& startDisplay, const CString& startDisplayArgument);
   void ArmDelayedStartDisplay();
   void SetToolChecked(CActBarTool& tool, BOOL checked);
   // Display arguments.
