@@ -540,9 +540,26 @@ void CMainFrame::ShowHandedOverDisplay(CCorvaneApp& app, const CString& text) {
         HandleListAndPicLLURArgs(zoom, 0);
       }
     }
-  } else {
+  } else if (!KeepHandedListForLogin(app, text)) {
     HandleListAndPicLLURArgs(text, 0);
   }
   CActBarTool& fullScreen = m_toolInitializations.m_miVFullScreen;
   if (DoTheScreenSetting() && !fullScreen.IsEmpty() && fullScreen.GetChecked()) SetToolChecked(fullScreen, FALSE);
+}
+
+// A window without a logged-in user shows no list data. A list (with its preconfiguration) handed over then
+// becomes the pending start display, which the settings of the next login open, as a start that names a list
+// waits for the login.
+BOOL CMainFrame::KeepHandedListForLogin(CCorvaneApp& app, const CString& text) {
+  if (app.IsUserLoggedIn()) return FALSE;
+  CString first;
+  CString rest;
+  SplitProgramAndArguments(text, first, rest);
+  int kind = -1;
+  int variant = -1;
+  app.CheckIfOneOfTheListViews(first, kind, variant);
+  if (kind < 1) return FALSE;
+  TRACE(u"CMainFrame::KeepHandedListForLogin, %s is opened after the login\n", text);
+  m_sPendingStartDisplay = text;
+  return TRUE;
 }
