@@ -57,7 +57,7 @@ def click(e2e, item):
     """A click at the item's middle. (The bar may be rendered anew between a press and its release, which
     loses the click: callers that must not miss one use click_until.)"""
     x, y = item.centre()
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     time.sleep(0.2)  # the pointer rests on the item before the press, as a hand's does
     e2e.xdotool("click", "1")
 

@@ -126,9 +126,12 @@ def _accessible_window(window, role):
         return None
     for app in steps_notes._children(steps_notes._atspi().get_desktop(0)):
         try:
-            if app.get_process_id() == pid:
-                return steps_notes._find(app, role, title)
-        except Exception:
+            if app.get_process_id() != pid:
+                continue
+            for node in steps_notes._children(app):
+                if node.get_role_name() == role and node.get_name() == title:
+                    return node
+        except Exception:  # a window that went while it was looked at
             continue
     return None
 
@@ -250,6 +253,15 @@ def key(window, *keys):
     xdotool("key", *keys)
 
 
+def pointer_to(x, y):
+    """Moves the pointer to (x, y) and waits until it is there. (xdotool's waiting move to where the pointer
+    is already waits for a motion that never comes, some fifteen seconds.)"""
+    code, out = xdotool("getmouselocation", "--shell")
+    here = dict(line.split("=", 1) for line in out.splitlines() if "=" in line) if code == 0 else {}
+    if (here.get("X"), here.get("Y")) != (str(x), str(y)):
+        xdotool("mousemove", "--sync", str(x), str(y))
+
+
 def click_at(window, fx, fy):
     """Clicks at a fraction of the window's size (there is no window manager: the window is its client area,
     and it is raised first, since nothing else keeps a dialog above the window it belongs to)."""
@@ -260,7 +272,7 @@ def click_at(window, fx, fy):
     geometry = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
     x = int(geometry["X"]) + int(int(geometry["WIDTH"]) * fx)
     y = int(geometry["Y"]) + int(int(geometry["HEIGHT"]) * fy)
-    xdotool("mousemove", "--sync", str(x), str(y))
+    pointer_to(x, y)
     xdotool("click", "1")
 
 

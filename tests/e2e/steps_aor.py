@@ -204,7 +204,7 @@ def _resident_kib(pid):
 def _request_dialog():
     """The request dialog through the accessibility bus, or None."""
     import steps_notes
-    return steps_notes._find(steps_notes._atspi().get_desktop(0), "dialog", "Skylet - Area of Responsibility request")
+    return steps_notes._dialog("Skylet - Area of Responsibility request")
 
 
 def _texts(node):
@@ -257,7 +257,7 @@ def hostile(server, frame, out, e2e):
     code, text = e2e.xdotool("getwindowgeometry", "--shell", frame)
     geometry = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
     e2e.xdotool("windowraise", frame)
-    e2e.xdotool("mousemove", "--sync", str(int(geometry["X"]) + 80), str(int(geometry["Y"]) + 8))  # Navigate
+    e2e.pointer_to(int(geometry["X"]) + 80, int(geometry["Y"]) + 8)  # Navigate
 
     # A click that only activates the window (the request dialog had the focus) opens nothing: click again.
     def menu_opened():

@@ -32,7 +32,7 @@ USER_TOOL = "mCustomItem_"
 
 
 def _page_text(Atspi):
-    dialog = steps_notes._find(Atspi.get_desktop(0), "dialog", "Skylet - Runtime Information")
+    dialog = steps_notes._dialog("Skylet - Runtime Information")
     for node in steps_notes._all(dialog):
         try:
             if node.get_role_name() in ("text", "terminal", "paragraph"):
@@ -76,7 +76,7 @@ def _right_click_at(e2e, frame, fx, fy):
     geometry = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
     x = int(geometry["X"]) + int(int(geometry["WIDTH"]) * fx)
     y = int(geometry["Y"]) + int(int(geometry["HEIGHT"]) * fy)
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     e2e.xdotool("click", "3")
 
 

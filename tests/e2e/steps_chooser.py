@@ -24,6 +24,14 @@ def _picture_file(machine, name):
     return found[0] if found else ""
 
 
+def _named(node, name):
+    """Whether the list's entry still reads `name` (an entry that went answers no more)."""
+    try:
+        return node.get_name() == name
+    except Exception:
+        return False
+
+
 def _selected(Atspi, node):
     try:
         return node is not None and node.get_state_set().contains(Atspi.StateType.SELECTED)
@@ -32,7 +40,7 @@ def _selected(Atspi, node):
 
 
 def _file_cell(Atspi, name):
-    chooser = steps_notes._find(Atspi.get_desktop(0), "dialog", "Open File")
+    chooser = steps_notes._dialog("Open File")
     if chooser is None:
         return None
     for node in steps_notes._all(chooser):
@@ -83,9 +91,9 @@ def run(e2e, frame, out, hand_over, machine, map_folder, pid):
     # bay4.v selected; Delete and F2 on it, then a right click on it: nothing may change, which the step can
     # only watch for a while.
     x, y = steps_notes._centre(Atspi, cell)
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     e2e.xdotool("click", "1")
-    e2e.wait_for("bay4.v selected", lambda: _selected(Atspi, _file_cell(Atspi, "bay4.v")))
+    e2e.wait_for("bay4.v selected", lambda: _selected(Atspi, cell))
     windows = set(e2e.visible_windows("."))
     e2e.xdotool("key", "Delete")
     e2e.xdotool("key", "F2")
@@ -97,17 +105,17 @@ def run(e2e, frame, out, hand_over, machine, map_folder, pid):
             return f"the chooser showed windows after Delete, F2 and a right click: {appeared}"
         if not os.path.exists(bay4):
             return "bay4.v was deleted from the chooser"
-        if _file_cell(Atspi, "bay4.v") is None:
-            return "bay4.v is no longer listed under its name"
         if chooser not in e2e.visible_windows("^Open File$"):
             return "the chooser closed"
         return None
     change = e2e.stays_unchanged(changed, QUIET)
     if change:
         raise Failure(change)
+    if not _named(cell, "bay4.v"):
+        raise Failure("bay4.v is no longer listed under its name")
 
     # Return on the selected file opens it.
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     e2e.xdotool("click", "1")
     e2e.key(chooser, "Return")
     e2e.wait_for("bay 4 in the title", lambda: "(bay4)" in e2e.window_name(frame))

@@ -34,7 +34,7 @@ def _user_tools(map_folder, pid):
 
 def _right_click(e2e, item):
     x, y = item.centre()
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     time.sleep(0.2)  # the pointer rests on the item before the press, as a hand's does
     e2e.xdotool("click", "3")
 
@@ -52,8 +52,8 @@ def _popup_entry(e2e, map_folder, pid, tool, entry):
 
 
 def _list_item(Atspi, name):
-    """The list entry of that name on the screen (the dialog's type list: no other list shows it)."""
-    for node in steps_notes._all(Atspi.get_desktop(0)):
+    """The entry of that name in the Specify Display dialog's type list, or None."""
+    for node in steps_notes._all(steps_notes._dialog("Skylet - Specify Display")):
         try:
             if node.get_name() == name and node.get_role_name() in ("list item", "table cell"):
                 return node
@@ -63,7 +63,7 @@ def _list_item(Atspi, name):
 
 
 def _field_holds(Atspi, text):
-    dialog = steps_notes._find(Atspi.get_desktop(0), "dialog", "Skylet - Specify Display")
+    dialog = steps_notes._dialog("Skylet - Specify Display")
     for node in steps_notes._all(dialog):
         try:
             if node.get_role_name() == "text" and Atspi.Text.get_text(node, 0, -1) == text:
@@ -74,7 +74,7 @@ def _field_holds(Atspi, text):
 
 
 def _ok_enabled(Atspi):
-    dialog = steps_notes._find(Atspi.get_desktop(0), "dialog", "Skylet - Specify Display")
+    dialog = steps_notes._dialog("Skylet - Specify Display")
     ok = steps_notes._find(dialog, "push button", "OK")
     return ok is not None and ok.get_state_set().contains(Atspi.StateType.ENABLED)
 
@@ -108,7 +108,7 @@ def run(e2e, frame, out, map_folder, pid):
     # type list may not show Process Display: its first entry is clicked and "p" finds it.
     first = e2e.wait_for("the type list", lambda: _list_item(Atspi, "Alarm Display Template 1"))
     x, y = steps_notes._centre(Atspi, first)
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     e2e.xdotool("click", "1")
     # The type chosen with the mouse is the dialog's: a list view needs nothing more, OK is enabled.
     e2e.wait_for("OK enabled by the type clicked", lambda: _ok_enabled(Atspi))

@@ -79,7 +79,7 @@ def run(e2e, frame, out, map_folder, pid):
         # A blinking alarm's row, chosen with the mouse, and the list's Acknowledge Alarm tool.
         cell = e2e.wait_for("a blinking alarm in the list", lambda: _cell(Atspi, second_pid, "BLINKING"))
         x, y = steps_notes._centre(Atspi, cell)
-        e2e.xdotool("mousemove", "--sync", str(x), str(y))
+        e2e.pointer_to(x, y)
         e2e.xdotool("click", "1")
         tool = e2e.wait_for("the Acknowledge Alarm tool enabled", lambda: [
             item for item in [barmap.find(map_folder, second_pid, "tool", name="tbAL1Alarm")]
@@ -91,7 +91,7 @@ def run(e2e, frame, out, map_folder, pid):
         e2e.picture(out, "e2e-list-ackalarm.png")
 
         # The mouse's back button over the list: the display before the list again.
-        e2e.xdotool("mousemove", "--sync", str(x), str(y))
+        e2e.pointer_to(x, y)
         e2e.xdotool("click", "8")
         e2e.wait_for("Back to the display", lambda: e2e.window_name(second) == display_title)
         time.sleep(0.5)  # drawn, for the picture only

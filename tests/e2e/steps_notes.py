@@ -57,6 +57,20 @@ def _find(node, role, name, depth=0):
     return None
 
 
+def _dialog(title):
+    """The dialog window of that title of any program on the accessibility bus, or None. Top-level windows are
+    the children of their program's node: the dialog is found without a walk through the main window's
+    bars and menus."""
+    for app in _children(_atspi().get_desktop(0)):
+        for window in _children(app):
+            try:
+                if window.get_role_name() == "dialog" and window.get_name() == title:
+                    return window
+            except Exception:  # a window that went while it was looked at
+                continue
+    return None
+
+
 def _frames(title_part):
     """The program's top-level windows (AT-SPI frames) whose name holds the text."""
     Atspi = _atspi()
@@ -146,13 +160,13 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     x, y = _centre(Atspi, display)
 
     # A click on the note opens its dialog; the text is typed and OK stores it.
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     e2e.xdotool("click", "1")
     dialog = e2e.wait_window("^Skylet - Note$")
     e2e.xdotool("windowfocus", "--sync", dialog)
     e2e.xdotool("type", "--delay", "20", NOTE_TEXT)
     note_dialog = e2e.wait_for("the note dialog through the accessibility bus",
-                               lambda: _find(Atspi.get_desktop(0), "dialog", "Skylet - Note"))
+                               lambda: _dialog("Skylet - Note"))
     _press(Atspi, _find(note_dialog, "push button", "OK"))
     e2e.wait_for("the note dialog to close", lambda: not e2e.visible_windows("^Skylet - Note$"))
     e2e.wait_for("the note's text in the note markers file", lambda: NOTE_TEXT in _note_file(machine))
@@ -165,7 +179,7 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     before = set(e2e.visible_windows("."))
     second_program = start_second(BAY1)
     login = e2e.wait_for("the second window's login dialog",
-                         lambda: _find(Atspi.get_desktop(0), "dialog", "Skylet - Login"))
+                         lambda: _dialog("Skylet - Login"))
     texts = [node for node in _all(login) if node.get_role_name() in ("text", "password text")]
     if len(texts) < 2:
         raise Failure("the login dialog has no user and password fields")

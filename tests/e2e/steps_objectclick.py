@@ -50,7 +50,7 @@ def _object_centre(e2e, title, name):
 
 def _click(e2e, centre, button):
     x, y = centre
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     time.sleep(0.2)  # the pointer rests on the object before the press, as a hand's does
     e2e.xdotool("click", button)
 

@@ -44,7 +44,7 @@ def _modified_click(e2e, frame, out, where, modifiers, before, name, what):
     """A click with the modifier keys held; waits for the zoom it makes (picture `name`, compared with the
     picture `before`)."""
     x, y = _point(e2e, frame, *where)
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     # The keys and the click reach the program in their order, the click with the keys held.
     for modifier in modifiers:
         e2e.xdotool("keydown", modifier)
@@ -69,7 +69,7 @@ def run(e2e, frame, out, hand_over):
     _bay1(e2e, frame, hand_over)
     before = _windows_of_program(e2e)
     x, y = _point(e2e, frame, *BREAKER)
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     e2e.xdotool("click", "3")
     popups = e2e.wait_for("the context menu", lambda: _windows_of_program(e2e) - before)
     time.sleep(0.5)  # drawn, for the picture only
