@@ -5,6 +5,10 @@ Started by ctest as `e2e_login.py <corvane> <output folder>`: the script runs it
 Xvfb (xvfb-run -a, retried when another test takes the display number first) and drives the program with
 xdotool (XTEST) and a small X client for the close request. Pictures go to the output folder.
 
+Every step waits for what the program shows, never for a time: a login for the start display that follows
+it (wait_start_display: the window takes input again), a hand-over (hand_over) for the window to take it and
+for its title to name what it was handed, a zoom or a moving curve for the picture to change.
+
 Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, bay 1's
 alarm acknowledged in the alarm row, later starts handing two displays to the running window, Back to the
 display before, a list handed over, the alarm list frozen, updating again and acknowledged (steps_alarmlist),
