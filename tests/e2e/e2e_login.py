@@ -230,6 +230,22 @@ def wait_picture_change(out, before, name, what, least=1):
     print(f"e2e: {name} after {time.monotonic() - _run_started:.0f} s", flush=True)
 
 
+def wait_picture_steady(out, name, what):
+    """Takes the picture `name` until two in a row differ in fewer pixels than a zoom changes (live values may
+    still change them): the display is drawn as it stays."""
+    previous = os.path.join(out, "e2e-steady-previous.png")
+    picture(out, os.path.basename(previous), quiet=True)
+
+    def steady():
+        picture(out, name, quiet=True)
+        same = differing_pixels(out, os.path.basename(previous), name) < ZOOM_CHANGE
+        shutil.copyfile(os.path.join(out, name), previous)
+        return same
+    wait_for(what, steady)
+    os.remove(previous)
+    print(f"e2e: {name} after {time.monotonic() - _run_started:.0f} s", flush=True)
+
+
 def stays_unchanged(change, seconds):
     """Watches for `seconds` that `change()` reports nothing (that input changes nothing can only be watched
     for a while); returns the first change it reports, or None."""

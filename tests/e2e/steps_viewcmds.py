@@ -1,6 +1,6 @@
 """The View commands on the running program, with the menus found by name through the bars' test map
-(barmap): the wheel over bay 1 zooms in (the pictures differ), Navigate > Zoom > Normal Size shows the display
-whole again, View > Full Screen hides the menu bar (e2e-fullscreen.png) and Escape leaves full screen with the
+(barmap): bay 1 at Navigate > Zoom > Normal Size, the wheel over it zooms in (the pictures differ), Normal
+Size shows the display whole again, View > Full Screen hides the menu bar (e2e-fullscreen.png) and Escape leaves full screen with the
 menu bar back. The program is left on bay 1, not in full screen, with no menu open.
 
 The helpers come from e2e_login (passed in as `e2e`, the module).
@@ -16,9 +16,12 @@ EMPTY = (0.62, 0.72)  # inside bay 1's switching-state panel, away from every cl
 
 def run(e2e, frame, out, map_folder, pid, hand_over):
     hand_over(BAY1, None)
+    # The display whole to begin with: Normal Size, after the switch back from the list has laid the window
+    # out (a zoom reset of the hand-over may have come before it).
+    barmap.menu_path(e2e, frame, map_folder, pid, "miNavigate", "miVZoomControl", "miVNormalSize")
+    e2e.wait_for("the menu to close", lambda: barmap.find(map_folder, pid, "menu") is None)
     e2e.click_at(frame, *EMPTY)
-    time.sleep(0.5)  # drawn after the click, for the picture only
-    e2e.picture(out, "e2e-view-whole.png")
+    e2e.wait_picture_steady(out, "e2e-view-whole.png", "the display drawn whole")
 
     # The wheel over the display zooms in (one step after the wheel's short pause): most of the picture
     # changes, far more than live values change it.
