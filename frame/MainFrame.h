@@ -578,6 +578,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL FollowHandedOverLogin(CCorvaneApp& app, const CString& user, CString& password, const CString& application);
   BOOL LoginForHandOver(CCorvaneApp& app, const CString& user, CString& password, const CString& application);
   void ShowHandedOverDisplay(CCorvaneApp& app, const CString& text);
+  // A list handed over while nobody is logged in is kept for the next login; TRUE when it was kept.
+  BOOL KeepHandedListForLogin(CCorvaneApp& app, const CString& text);
   LRESULT OnEnableToolsFromStatesMsg(WPARAM wParam, LPARAM lParam);
   LRESULT OnProcessDisplayCycleRefresh(WPARAM wParam, LPARAM lParam);
   LRESULT OnShowMessageBox(WPARAM wParam, LPARAM lParam);
@@ -2038,7 +2040,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void ChooseStartDisplayAtStartup(CCorvaneApp& app, int& connectionChecked, int& connectionAvailable,
                                    int& startViewKind);
   void LoginOnceWithHandedOverSession(CCorvaneApp& app, int connectionChecked);
-  BOOL OpenLoginOnceTarget(CCorvaneApp& app);
+  BOOL OpenLoginOnceTarget(CCorvaneApp& app, const CString& startDisplay, const CString& startDisplayArgument);
   void ArmDelayedStartDisplay();
   void SetToolChecked(CActBarTool& tool, BOOL checked);
   // Display arguments.

@@ -301,7 +301,11 @@ void CMainFrame::LoginOnceWithHandedOverSession(CCorvaneApp& app, int connection
     return;
   }
   if (!app.IsUserLoggedIn()) {
-    if (!app.m_cmdLine.GetStartDisplay().IsEmpty() || !handedDisplay.IsEmpty()) app.m_loginHandler->m_startDisplayGiven = TRUE;
+    // The command line's start display is read before the login: the settings the login applies take it
+    // as used and empty it.
+    const CString startDisplay = app.m_cmdLine.GetStartDisplay();
+    const CString startDisplayArgument = app.m_cmdLine.GetStartDisplayArgument();
+    if (!startDisplay.IsEmpty() || !handedDisplay.IsEmpty()) app.m_loginHandler->m_startDisplayGiven = TRUE;
     app.m_currentView = CCorvaneApp::kProcessDisplaySlot;
     int communication = 0;
     const HRESULT result = handler.LoginToSystem(application, user, password, role, &communication, TRUE, FALSE,
@@ -317,17 +321,19 @@ void CMainFrame::LoginOnceWithHandedOverSession(CCorvaneApp& app, int connection
       app.ReleaseSessionMutex();
       return;
     }
-    OpenLoginOnceTarget(app);
+    OpenLoginOnceTarget(app, startDisplay, startDisplayArgument);
   }
   Wipe(password);
   app.ReleaseSessionMutex();
   ArmDelayedStartDisplay();
 }
 
-// The saved session's view, else the command line's start display: a list view is switched to at once, a
-// display already shown is only zoomed, any other display becomes the delayed start display.
-BOOL CMainFrame::OpenLoginOnceTarget(CCorvaneApp& app) {
-  const CCmdLine& cmdLine = app.m_cmdLine;
+// The saved session's view, else the start display of the command line (read before the login): a list view
+// is switched to at once, a display already shown is only zoomed, any other display becomes the delayed start
+// display. A target leaves no other delayed start display (the user's, remembered by the login) to be opened
+// over it.
+BOOL CMainFrame::OpenLoginOnceTarget(CCorvaneApp& app, const CString& startDisplay,
+                                     const CString& startDisplayArgument) {
   CString sessionDisplay;
   CString sessionArgument;
   LONG x1 = -1, y1 = -1, x2 = -1, y2 = -1;
@@ -335,8 +341,8 @@ BOOL CMainFrame::OpenLoginOnceTarget(CCorvaneApp& app) {
   CString target;
   CString argument;
   if (sessionDisplay.IsEmpty()) {
-    target = cmdLine.GetStartDisplay();
-    argument = cmdLine.GetStartDisplayArgument();
+    target = startDisplay;
+    argument = startDisplayArgument;
   } else if (sessionDisplay.CompareNoCase(u"PROCESS_GRAPHICS") == 0) {
     target = sessionArgument;
   } else {
@@ -344,6 +350,7 @@ BOOL CMainFrame::OpenLoginOnceTarget(CCorvaneApp& app) {
     argument = sessionArgument;
   }
   if (!target.IsEmpty()) {
+    m_sDelayedStartDisplay.Empty();
     int kind = -1;
     int variant = -1;
     app.CheckIfOneOfTheListViews(target, kind, variant);
@@ -533,9 +540,26 @@ void CMainFrame::ShowHandedOverDisplay(CCorvaneApp& app, const CString& text) {
         HandleListAndPicLLURArgs(zoom, 0);
       }
     }
-  } else {
+  } else if (!KeepHandedListForLogin(app, text)) {
     HandleListAndPicLLURArgs(text, 0);
   }
   CActBarTool& fullScreen = m_toolInitializations.m_miVFullScreen;
   if (DoTheScreenSetting() && !fullScreen.IsEmpty() && fullScreen.GetChecked()) SetToolChecked(fullScreen, FALSE);
+}
+
+// A window without a logged-in user shows no list data. A list (with its preconfiguration) handed over then
+// becomes the pending start display, which the settings of the next login open, as a start that names a list
+// waits for the login.
+BOOL CMainFrame::KeepHandedListForLogin(CCorvaneApp& app, const CString& text) {
+  if (app.IsUserLoggedIn()) return FALSE;
+  CString first;
+  CString rest;
+  SplitProgramAndArguments(text, first, rest);
+  int kind = -1;
+  int variant = -1;
+  app.CheckIfOneOfTheListViews(first, kind, variant);
+  if (kind < 1) return FALSE;
+  TRACE(u"CMainFrame::KeepHandedListForLogin, %s is opened after the login\n", text);
+  m_sPendingStartDisplay = text;
+  return TRUE;
 }

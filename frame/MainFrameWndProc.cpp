@@ -265,7 +265,7 @@ void CMainFrame::OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId) {
     arguments += text;
   }
   if (arguments.IsEmpty()) ReportDisplayChanged();
-  else HandleListAndPicLLURArgs(arguments, 1);
+  else if (!KeepHandedListForLogin(app, arguments)) HandleListAndPicLLURArgs(arguments, 1);
 }
 
 void CMainFrame::OnSkylUserInput(CCorvaneApp& app, WPARAM key) {

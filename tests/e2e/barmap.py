@@ -57,8 +57,8 @@ def click(e2e, item):
     """A click at the item's middle. (The bar may be rendered anew between a press and its release, which
     loses the click: callers that must not miss one use click_until.)"""
     x, y = item.centre()
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
-    time.sleep(0.2)
+    e2e.pointer_to(x, y)
+    time.sleep(0.2)  # the pointer rests on the item before the press, as a hand's does
     e2e.xdotool("click", "1")
 
 
@@ -86,8 +86,8 @@ def menu_command(e2e, frame, map_folder, pid, menu_name, caption):
 
 
 def menu_path(e2e, frame, map_folder, pid, menu, *entries):
-    """Opens the menu-bar menu of that tool name and clicks through its entries by tool name, giving each
-    submenu and the last command time to show."""
+    """Opens the menu-bar menu of that tool name and clicks through its entries by tool name, each once it
+    shows; the caller waits for what the last one does."""
     e2e.xdotool("windowraise", frame)
     click(e2e, wait_item(e2e, map_folder, pid, "menubar", name=menu))
     for entry in entries:
@@ -95,5 +95,3 @@ def menu_path(e2e, frame, map_folder, pid, menu, *entries):
         if not item.enabled:
             raise e2e.Failure(f"the menu entry {entry} is disabled")
         click(e2e, item)
-        time.sleep(0.5)
-    time.sleep(1.0)

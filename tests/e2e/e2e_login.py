@@ -5,6 +5,10 @@ Started by ctest as `e2e_login.py <corvane> <output folder>`: the script runs it
 Xvfb (xvfb-run -a, retried when another test takes the display number first) and drives the program with
 xdotool (XTEST) and a small X client for the close request. Pictures go to the output folder.
 
+Every step waits for what the program shows, never for a time: a login for the start display that follows
+it (wait_start_display: the window takes input again), a hand-over (hand_over) for the window to take it and
+for its title to name what it was handed, a zoom or a moving curve for the picture to change.
+
 Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, bay 1's
 alarm acknowledged in the alarm row, later starts handing two displays to the running window, Back to the
 display before, a list handed over, the alarm list frozen, updating again and acknowledged (steps_alarmlist),
@@ -20,6 +24,7 @@ position) and ends with nothing left behind.
 
 import fcntl
 import glob
+import json
 import os
 import re
 import shutil
@@ -73,10 +78,14 @@ def window_name(window):
 
 
 def wait_for(what, probe, timeout=STEP_TIMEOUT):
-    end = time.monotonic() + timeout
+    started = time.monotonic()
+    end = started + timeout
     while time.monotonic() < end:
         value = probe()
         if value:
+            # Long waits are named: a loaded machine shows where the run spends its time.
+            if time.monotonic() - started > 5.0:
+                print(f"e2e: waited {time.monotonic() - started:.0f} s for {what}", flush=True)
             return value
         time.sleep(0.2)
     raise Failure(f"timed out waiting for {what}")
@@ -86,13 +95,115 @@ def wait_window(pattern, timeout=STEP_TIMEOUT):
     return wait_for(f'a window named "{pattern}"', lambda: visible_windows(pattern), timeout)[0]
 
 
+def window_pid(window):
+    code, out = xdotool("getwindowpid", window)
+    return int(out) if code == 0 and out.isdigit() else None
+
+
+def frame_state(window):
+    """(title, enabled) of the program's main window as the program itself answers on the accessibility bus,
+    or None. The program answers on the thread that handles its messages, so the answer comes after any
+    message it was handling when asked."""
+    pid = window_pid(window)
+    if pid is None:
+        return None
+    Atspi = steps_notes._atspi()
+    for app in steps_notes._children(Atspi.get_desktop(0)):
+        try:
+            if app.get_process_id() != pid:
+                continue
+            for node in steps_notes._children(app):
+                name = node.get_name() or ""
+                states = node.get_state_set()
+                if node.get_role_name() == "frame" and " - Skylet" in name and states.contains(Atspi.StateType.VISIBLE):
+                    return name, states.contains(Atspi.StateType.ENABLED)
+        except Exception:  # a window that went while it was looked at
+            continue
+    return None
+
+
+def _accessible_window(window, role):
+    """The accessible node of one of the program's top-level windows (by its process and title), or None."""
+    pid = window_pid(window)
+    title = window_name(window)
+    if pid is None or not title:
+        return None
+    for app in steps_notes._children(steps_notes._atspi().get_desktop(0)):
+        try:
+            if app.get_process_id() != pid:
+                continue
+            for node in steps_notes._children(app):
+                if node.get_role_name() == role and node.get_name() == title:
+                    return node
+        except Exception:  # a window that went while it was looked at
+            continue
+    return None
+
+
+def controls(window, role):
+    """[(name, enabled)] of the controls of that accessible role in a dialog window, in their order."""
+    Atspi = steps_notes._atspi()
+    found = []
+    for node in steps_notes._all(_accessible_window(window, "dialog")):
+        try:
+            if node.get_role_name() == role:
+                found.append((node.get_name() or "", node.get_state_set().contains(Atspi.StateType.ENABLED)))
+        except Exception:
+            continue
+    return found
+
+
+def button_enabled(window, caption):
+    return (caption, True) in controls(window, "push button")
+
+
+def wait_start_display(window):
+    """After a login the window waits for the user's start display with its input switched off (the login
+    dialog's delayed start display); this waits until the login dialog is gone and the window takes input
+    again, that is, until the start display has been opened. A display handed over before that would be
+    replaced by the start display."""
+    def ready():
+        if [w for w in visible_windows("^Skylet - Log(in|out)$") if window_pid(w) == window_pid(window)]:
+            return False
+        state = frame_state(window)
+        return state is not None and state[1]
+    wait_for("the start display after the login (the window taking input again)", ready)
+
+
+# The title's beginning of each list view a step hands over.
+LIST_TITLES = {"EVENTLIST": "Event Display", "ALARMLIST_TEMP1": "Alarm Display Template 1",
+               "ALARMLIST_TEMP2": "Alarm Display Template 2"}
+
+
+def shows(title, argument):
+    """Whether a window title shows the display file or list view that a start argument names."""
+    first = argument.split()[0]
+    if first.lower().endswith((".v", ".sd")):
+        name = first.replace("\\", "/").rsplit("/", 1)[-1].rsplit(".", 1)[0]
+        return title.startswith(f"Process Display ({name})")
+    if first.upper() not in LIST_TITLES:
+        raise Failure(f"the run knows no title of the list {first} (LIST_TITLES)")
+    return title.startswith(LIST_TITLES[first.upper()])
+
+
+def hand_over_pending(runtime, window_name_):
+    """Whether the instance records still hold a hand-over that the named window has not taken."""
+    try:
+        with open(os.path.join(runtime, "instance-records.json"), encoding="utf-8") as f:
+            records = json.load(f)
+    except (OSError, ValueError):
+        return True
+    return "handOver" in records.get("windowNames", {}).get(window_name_.upper(), {})
+
+
 _run_started = time.monotonic()
 
 
-def picture(out, name):
+def picture(out, name, quiet=False):
     subprocess.run(["import", "-window", "root", os.path.join(out, name)], check=True, timeout=STEP_TIMEOUT)
     # Where the run got to, also when it is stopped later for taking too long.
-    print(f"e2e: {name} after {time.monotonic() - _run_started:.0f} s", flush=True)
+    if not quiet:
+        print(f"e2e: {name} after {time.monotonic() - _run_started:.0f} s", flush=True)
 
 
 def differing_pixels(out, first, second):
@@ -105,6 +216,53 @@ def differing_pixels(out, first, second):
     return float(match.group(1))
 
 
+# Pixels of the screen that a zoom of the display changes at the least (some 45,000 on bay 1); live values
+# and the clock change a few thousand at the most.
+ZOOM_CHANGE = 15000
+
+
+def wait_picture_change(out, before, name, what, least=1):
+    """Takes the picture `name` until it differs from the picture `before` in at least `least` pixels."""
+    def changed():
+        picture(out, name, quiet=True)
+        return differing_pixels(out, before, name) >= least
+    wait_for(what, changed)
+    print(f"e2e: {name} after {time.monotonic() - _run_started:.0f} s", flush=True)
+
+
+def wait_picture_steady(out, name, what):
+    """Takes the picture `name` until two in a row differ in fewer pixels than a zoom changes (live values may
+    still change them): the display is drawn as it stays."""
+    previous = os.path.join(out, "e2e-steady-previous.png")
+    picture(out, os.path.basename(previous), quiet=True)
+
+    def steady():
+        picture(out, name, quiet=True)
+        same = differing_pixels(out, os.path.basename(previous), name) < ZOOM_CHANGE
+        shutil.copyfile(os.path.join(out, name), previous)
+        return same
+    wait_for(what, steady)
+    os.remove(previous)
+    print(f"e2e: {name} after {time.monotonic() - _run_started:.0f} s", flush=True)
+
+
+def stays_unchanged(change, seconds):
+    """Watches for `seconds` that `change()` reports nothing (that input changes nothing can only be watched
+    for a while); returns the first change it reports, or None."""
+    end = time.monotonic() + seconds
+    while True:
+        found = change()
+        if found or time.monotonic() >= end:
+            return found
+        time.sleep(0.2)
+
+
+def program_windows(pid):
+    """The shown windows of the program `pid` (its popups and menus included)."""
+    code, out = xdotool("search", "--onlyvisible", "--pid", str(pid), ".*")
+    return set(out.split()) if code == 0 and out else set()
+
+
 def focus_and_type(window, text):
     xdotool("windowfocus", "--sync", window)
     xdotool("type", "--delay", "20", text)
@@ -113,6 +271,15 @@ def focus_and_type(window, text):
 def key(window, *keys):
     xdotool("windowfocus", "--sync", window)
     xdotool("key", *keys)
+
+
+def pointer_to(x, y):
+    """Moves the pointer to (x, y) and waits until it is there. (xdotool's waiting move to where the pointer
+    is already waits for a motion that never comes, some fifteen seconds.)"""
+    code, out = xdotool("getmouselocation", "--shell")
+    here = dict(line.split("=", 1) for line in out.splitlines() if "=" in line) if code == 0 else {}
+    if (here.get("X"), here.get("Y")) != (str(x), str(y)):
+        xdotool("mousemove", "--sync", str(x), str(y))
 
 
 def click_at(window, fx, fy):
@@ -125,7 +292,7 @@ def click_at(window, fx, fy):
     geometry = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
     x = int(geometry["X"]) + int(int(geometry["WIDTH"]) * fx)
     y = int(geometry["Y"]) + int(int(geometry["HEIGHT"]) * fy)
-    xdotool("mousemove", "--sync", str(x), str(y))
+    pointer_to(x, y)
     xdotool("click", "1")
 
 
@@ -217,7 +384,8 @@ def session(program, out):
     try:
         # 1. The login dialog at start.
         login = wait_window("^Skylet - Login")
-        time.sleep(0.5)
+        wait_for("the login dialog's fields", lambda: (lambda f: f and all(f))(steps_barcust._fields(
+            sys.modules[__name__], login)))
         picture(out, "e2e-login-dialog.png")
         frame = wait_for("the main window", lambda: [w for w in visible_windows("Skylet")
                                                         if not window_name(w).startswith("Skylet - Login")])[0]
@@ -229,7 +397,7 @@ def session(program, out):
         before = set(visible_windows("."))
         key(login, "Return")
         message = wait_for("the refusal", lambda: [w for w in visible_windows(".") if w not in before])[0]
-        time.sleep(0.3)
+        time.sleep(0.3)  # drawn, for the picture only
         picture(out, "e2e-wrong-password.png")
         key(message, "Return")
         wait_for("the refusal to close", lambda: message not in visible_windows("."))
@@ -244,29 +412,30 @@ def session(program, out):
         picture(out, "e2e-typed.png")
         key(login, "Return")
         wait_for("the user in the title", lambda: f"[User : {USER}]" in window_name(frame))
-        time.sleep(1.0)
+        wait_start_display(frame)
+        if not shows(window_name(frame), r"C:\kn\apl\DEMO\PICT\bay1.v"):
+            raise Failure(f"the start display named at the start is not shown: {window_name(frame)}")
         picture(out, "e2e-loggedin.png")
-        # Live values change the picture; a loaded machine may take a while to show the first change.
+        # Live values change the picture.
         started = time.monotonic()
-        deadline = started + 10.0
-        while True:
-            time.sleep(0.5)
-            picture(out, "e2e-live.png")
-            if differing_pixels(out, "e2e-loggedin.png", "e2e-live.png") > 0:
-                print(f"e2e: the live values changed {time.monotonic() - started:.1f} s after the first picture", flush=True)
-                break
-            if time.monotonic() > deadline:
-                raise Failure("the values on bay 1 did not change within ten seconds")
+        wait_picture_change(out, "e2e-loggedin.png", "e2e-live.png", "the values on bay 1 to change")
+        print(f"e2e: the live values changed {time.monotonic() - started:.1f} s after the first picture", flush=True)
         steps_alarmrow.run(sys.modules[__name__], frame, out, bars, main.pid)
 
         # 4. Later starts hand their displays to the running window and end; Back (the mouse's back button)
         # opens the display before the last; then a list is handed over.
         def hand_over(argument, shot):
-            other = start(argument)
-            if other.wait(timeout=STEP_TIMEOUT) is None:
-                raise Failure(f"the start with {argument} did not end")
-            time.sleep(1.5)
+            """A start with the session's window name hands `argument` to the running window and ends; the
+            window has taken it once the instance records no longer hold it, and it shows it once its title
+            (asked of the program, which answers after that hand-over's work) names it."""
+            code = start(argument).wait(timeout=STEP_TIMEOUT)
+            if code != 0:
+                raise Failure(f"the start with {argument} ended with {code}, not with 0 after its hand-over")
+            wait_for(f"the window to take {argument}", lambda: not hand_over_pending(runtime, WINDOW_NAME))
+            wait_for(f"the window to show {argument}", lambda: (lambda state: state is not None and state[1]
+                                                                and shows(state[0], argument))(frame_state(frame)))
             if shot:
+                time.sleep(0.5)  # the display or list drawn, for the picture only
                 picture(out, shot)
         hand_over(r"C:\kn\apl\DEMO\PICT\bay2.v", "e2e-other-display.png")
         if differing_pixels(out, "e2e-live.png", "e2e-other-display.png") == 0:
@@ -276,7 +445,7 @@ def session(program, out):
         click_at(frame, 0.5, 0.6)
         xdotool("click", "8")
         wait_for("Back to bay 2", lambda: "(bay2)" in window_name(frame))
-        time.sleep(1.0)
+        time.sleep(0.5)  # drawn, for the picture only
         picture(out, "e2e-back.png")
         hand_over("EVENTLIST", "e2e-list.png")
         __import__("steps_alarmlist").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
@@ -289,7 +458,7 @@ def session(program, out):
         __import__("steps_listmouse").run(sys.modules[__name__], frame, out, bars, main.pid)
         __import__("steps_reports").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         steps_aor.run(aor_server, frame, out)
-        steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start), bars, main.pid)
+        steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start, hand_over=hand_over), bars, main.pid)
         steps_viewcmds.run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         def start_second(argument):
             return subprocess.Popen([program, *os.environ.get("E2E_EXTRA", "").split(), argument], env=env,
@@ -302,13 +471,8 @@ def session(program, out):
         __import__("steps_history").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
 
         # 5. Logout from the login dialog (Ctrl+L): the title loses the user.
-        click_at(frame, 0.5, 0.5)
-        key(frame, "ctrl+l")
-        dialog = wait_window("^Skylet - Log(in|out)$")
-        time.sleep(0.3)
-        click_at(dialog, (72 + 25) / 255, (152 + 7) / 175)  # the Logout button
-        wait_for("the user to leave the title", lambda: f"[User : {USER}]" not in window_name(frame))
-        time.sleep(0.5)
+        steps_barcust._log_out(sys.modules[__name__], frame, USER)
+        time.sleep(0.5)  # the logged-out window drawn, for the picture only
         picture(out, "e2e-loggedout.png")
         steps_barcust.run(sys.modules[__name__], frame, out, bars, main.pid)
         steps_custcmd.run(sys.modules[__name__], frame, out, bars, main.pid)
@@ -316,23 +480,7 @@ def session(program, out):
         __import__("steps_barevents").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over, machine)
 
         # 6. The operator logs in again in the dialog that stayed open.
-        dialog = wait_window("^Skylet - Log(in|out)$")
-        for (fx, fy), text in (((88 + 71) / 255, (76 + 6) / 175), USER), (((88 + 71) / 255, (96 + 6) / 175), PASSWORD):
-            click_at(dialog, fx, fy)
-            key(dialog, "ctrl+a")
-            focus_and_type(dialog, text)
-        key(dialog, "Return")
-        wait_for("the user in the title again", lambda: f"[User : {USER}]" in window_name(frame))
-        # A dialog left open is closed with Escape once its work has ended (a busy dialog takes no keys), so
-        # Escape is sent again until it is gone.
-        def dialog_closed():
-            dialogs = visible_windows("^Skylet - Log(in|out)$")
-            for extra in dialogs:
-                key(extra, "Escape")
-            if dialogs:
-                time.sleep(1.0)
-            return not dialogs
-        wait_for("the login dialog to close", dialog_closed)
+        steps_barcust._log_in(sys.modules[__name__], frame, USER, PASSWORD)
         settings = user_settings(machine)
         forget_window_position(settings)
 

@@ -40,14 +40,12 @@ def _command(e2e, frame, map_folder, pid, menu, entry, tool):
     item = barmap.wait_item(e2e, map_folder, pid, "menu", name=entry)
     if item.enabled:
         barmap.click(e2e, item)
-        time.sleep(1.0)
         return True
     e2e.xdotool("key", "Escape")
-    time.sleep(0.5)
+    e2e.wait_for("the menu to close", lambda: barmap.find(map_folder, pid, "menu") is None)
     button = barmap.find(map_folder, pid, "tool", name=tool)
     if button is not None and button.enabled:
         barmap.click(e2e, button)
-        time.sleep(1.0)
         return True
     raise e2e.Failure(f"the alarm list offers neither {entry} nor {tool}")
 
@@ -67,28 +65,26 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
 
     if _command(e2e, frame, map_folder, pid, "miAlarmListTemplate1", "miAL1FrozenMode", "tbAL1ChangePresMode"):
         e2e.wait_for("Mode: Frozen", lambda: _status(map_folder, pid, "Mode: Frozen"))
-        time.sleep(0.5)
+        time.sleep(0.5)  # drawn, for the picture only
         e2e.picture(out, "e2e-alarmlist-frozen.png")
         # The station overview and back: the list shown again updates, and its tools work.
         hand_over(STATION, None)
-        e2e.wait_for("the station overview in the title", lambda: "(station)" in e2e.window_name(frame))
         e2e.xdotool("windowraise", frame)
         barmap.click_until(e2e, "the alarm list again", map_folder, pid, "tool", "tbAlarmListTemplate1",
                            lambda: _status(map_folder, pid, "Active Alarms:"))
         e2e.wait_for("Mode: Updating after the return", lambda: _status(map_folder, pid, "Mode: Updating"))
         _command(e2e, frame, map_folder, pid, "miAlarmListTemplate1", "miAL1FrozenMode", "tbAL1ChangePresMode")
         e2e.wait_for("Mode: Frozen again", lambda: _status(map_folder, pid, "Mode: Frozen"))
-        time.sleep(0.5)
+        time.sleep(0.5)  # drawn, for the picture only
         e2e.picture(out, "e2e-alarmlist-refrozen.png")
         if _command(e2e, frame, map_folder, pid, "miAlarmListTemplate1", "miAL1UpdatingMode", "tbAL1ChangePresMode"):
             e2e.wait_for("Mode: Updating again", lambda: _status(map_folder, pid, "Mode: Updating"))
     if _command(e2e, frame, map_folder, pid, "miAlarmListTemplate1", "miAL1All", "tbAL1All"):
         e2e.wait_for("the unacknowledged count to drop",
                      lambda: _count(e2e, map_folder, pid, "Unack. Alarms:") < unacknowledged)
-        time.sleep(0.5)
+        time.sleep(0.5)  # drawn, for the picture only
         e2e.picture(out, "e2e-alarmlist-ack.png")
         if e2e.differing_pixels(out, "e2e-alarmlist.png", "e2e-alarmlist-ack.png") == 0:
             raise e2e.Failure("acknowledging changed nothing in the alarm list")
 
     hand_over(BAY1, None)
-    e2e.wait_for("bay 1 in the title", lambda: "(bay1)" in e2e.window_name(frame))

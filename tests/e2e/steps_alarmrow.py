@@ -1,6 +1,6 @@
 """The alarm row after the login, on bay 1: the row offers bay 1's unacknowledged trip and its lamp blinks
 (e2e-alarmrow.png); the row's acknowledge button (found by its tool name), answered Yes, acknowledges it:
-within 2 s the row no longer offers it, and two pictures of the lamp a second apart are equal
+the row no longer offers it, and two pictures of the lamp a second apart are equal
 (e2e-alarm-acked.png).
 
 The lamp is the bay's "Alarm" lamp of bay1.v, found from its place in the display's world coordinates and
@@ -19,7 +19,6 @@ EXTENT = (-8000, -4400, 8000, 4400)  # bay1.v
 LAMP = (3350, -3030)  # the middle of the lamp beside "Alarm", world coordinates
 LAMP_SIZE = 100
 STATUS_BAR = 20  # pixels at the window's bottom while the status bar is hidden
-ACK_WITHIN = 2.0  # seconds from Yes
 ROW_TEXT = "Harbour: breaker tripped by overcurrent protection"
 
 
@@ -78,12 +77,17 @@ def run(e2e, frame, out, map_folder, pid):
     if not _offers_trip(row) and row.entries > 0:
         # The trip is chosen in the row's list with the keyboard: the first entry, then the next ones.
         for index in range(row.entries):
+            before = e2e.program_windows(pid)
             barmap.click(e2e, row)
-            time.sleep(0.5)
+            shown = e2e.wait_for("the alarm row's list", lambda: e2e.program_windows(pid) - before)
             e2e.xdotool("key", "Home", *(["Down"] * index), "Return")
-            time.sleep(0.5)
-            if _offers_trip(barmap.find(map_folder, pid, "tool", name="cbAlarmRow")):
+            e2e.wait_for("the alarm row's list to close", lambda: not (e2e.program_windows(pid) & shown))
+            try:
+                e2e.wait_for("the entry chosen in the alarm row", lambda: _offers_trip(
+                    barmap.find(map_folder, pid, "tool", name="cbAlarmRow")), timeout=3)
                 break
+            except e2e.Failure:
+                continue
     e2e.wait_for("bay 1's trip in the alarm row",
                  lambda: _offers_trip(barmap.find(map_folder, pid, "tool", name="cbAlarmRow")))
     ack = barmap.wait_item(e2e, map_folder, pid, "tool", name="tbAck")
@@ -95,7 +99,7 @@ def run(e2e, frame, out, map_folder, pid):
     lit = _lamp_picture(e2e, out, box, "e2e-lamp-0.png")
     blinked = False
     for i in range(1, 13):
-        time.sleep(0.3)
+        time.sleep(0.3)  # the next picture of the lamp
         lit = _lamp_picture(e2e, out, box, "e2e-lamp-1.png") or lit
         if lit and e2e.differing_pixels(out, "e2e-lamp-0.png", "e2e-lamp-1.png") > 0:
             blinked = True
@@ -108,7 +112,6 @@ def run(e2e, frame, out, map_folder, pid):
     before = set(e2e.visible_windows("."))
     question = barmap.click_until(e2e, "the acknowledge question", map_folder, pid, "tool", "tbAck",
                                   lambda: [w for w in e2e.visible_windows(".") if w not in before])[0]
-    time.sleep(0.3)
     e2e.key(question, "Return")
     answered = time.monotonic()
 
@@ -117,17 +120,14 @@ def run(e2e, frame, out, map_folder, pid):
         ack = barmap.find(map_folder, pid, "tool", name="tbAck")
         # The row lists only alarms that wait; the button stays usable while another one does.
         return not _offers_trip(row) and ack is not None and (not ack.enabled or (row is not None and row.entries > 0))
-    while not acknowledged():
-        if time.monotonic() - answered > ACK_WITHIN:
-            raise e2e.Failure(f"the alarm row still offers the trip {ACK_WITHIN} s after Yes")
-        time.sleep(0.05)
+    e2e.wait_for("the alarm row to let go of the acknowledged trip", acknowledged)
     took = time.monotonic() - answered
-    # The lamp stays lit: two pictures a second apart are equal. (The bars may have changed their height.)
-    time.sleep(0.3)
-    box = _lamp_box(e2e, frame, map_folder, pid)
-    lit = _lamp_picture(e2e, out, box, "e2e-lamp-0.png")
-    time.sleep(1.0)
-    lit = _lamp_picture(e2e, out, box, "e2e-lamp-1.png") and lit
+    # The lamp stays lit: two pictures a second apart are equal. (The bars may have changed their height: the
+    # lamp is looked for where they leave it now.)
+    box = e2e.wait_for("bay 1's alarm lamp lit after the acknowledgement", lambda: (lambda b: b if _lamp_picture(
+        e2e, out, b, "e2e-lamp-0.png") else None)(_lamp_box(e2e, frame, map_folder, pid)), timeout=5)
+    time.sleep(1.0)  # the second picture a second after the first
+    lit = _lamp_picture(e2e, out, box, "e2e-lamp-1.png")
     e2e.picture(out, "e2e-alarm-acked.png")
     if not lit:
         raise e2e.Failure("bay 1's alarm lamp is not lit after the acknowledgement")

@@ -204,7 +204,7 @@ def _resident_kib(pid):
 def _request_dialog():
     """The request dialog through the accessibility bus, or None."""
     import steps_notes
-    return steps_notes._find(steps_notes._atspi().get_desktop(0), "dialog", "Skylet - Area of Responsibility request")
+    return steps_notes._dialog("Skylet - Area of Responsibility request")
 
 
 def _texts(node):
@@ -242,7 +242,7 @@ def hostile(server, frame, out, e2e):
     e2e.wait_for("one request dialog counting the waiting requests",
                  lambda: waiting in _texts(_request_dialog()) and "Flood 0" in _texts(_request_dialog()))
     dialog = e2e.wait_window(REQUEST_TITLE)
-    time.sleep(0.5)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-aor-flood.png")
     if len(e2e.visible_windows(REQUEST_TITLE)) != 1:
         raise e2e.Failure("more than one request dialog")
@@ -257,7 +257,7 @@ def hostile(server, frame, out, e2e):
     code, text = e2e.xdotool("getwindowgeometry", "--shell", frame)
     geometry = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
     e2e.xdotool("windowraise", frame)
-    e2e.xdotool("mousemove", "--sync", str(int(geometry["X"]) + 80), str(int(geometry["Y"]) + 8))  # Navigate
+    e2e.pointer_to(int(geometry["X"]) + 80, int(geometry["Y"]) + 8)  # Navigate
 
     # A click that only activates the window (the request dialog had the focus) opens nothing: click again.
     def menu_opened():
@@ -314,7 +314,7 @@ def run(server, frame, out):
         # A request to give control of an area: the dialog shows, Enter accepts.
         server.push(_request("E2E-1", 7))
         dialog = e2e.wait_window("^Skylet - Area of Responsibility request$")
-        time.sleep(0.5)
+        time.sleep(0.5)  # drawn, for the picture only
         e2e.picture(out, "e2e-aor-request.png")
         e2e.key(dialog, "Return")
         reply = server.next_text(lambda t: "AorRequestReplyMessage" in t, e2e.STEP_TIMEOUT)

@@ -25,39 +25,54 @@ TOOL = "tbMSave"
 TOOLBAR_CAPTION_TOOL = "tbFileOpen"  # a tool of the main toolbar, shown while the toolbar is
 
 
+LOGIN_BUTTON = ((14 + 25) / 255, (152 + 7) / 175)
+LOGOUT_BUTTON = ((72 + 25) / 255, (152 + 7) / 175)
+FIELDS = (((88 + 71) / 255, (76 + 6) / 175), ((88 + 71) / 255, (96 + 6) / 175))  # user, password
+
+
+def _fields(e2e, dialog):
+    """[enabled] of the login dialog's user and password fields (its first text and password fields)."""
+    return [enabled for _, enabled in e2e.controls(dialog, "text")[:1] + e2e.controls(dialog, "password text")[:1]]
+
+
 def _log_in(e2e, frame, user, password):
+    """Logs the user in through the login dialog (open, or opened by the caller) and waits for the start
+    display that follows the login."""
     dialog = e2e.wait_window("^Skylet - Log(in|out)$")
-    for (fx, fy), text in (((88 + 71) / 255, (76 + 6) / 175), user), (((88 + 71) / 255, (96 + 6) / 175), password):
+    # A dialog opened by a logout takes names once the logout's work is done.
+    e2e.wait_for("the login dialog's fields", lambda: (lambda f: f and all(f))(_fields(e2e, dialog)))
+    for (fx, fy), text in zip(FIELDS, (user, password)):
         e2e.click_at(dialog, fx, fy)
         e2e.key(dialog, "ctrl+a")
         e2e.focus_and_type(dialog, text)
     e2e.key(dialog, "Return")
-    # A user of several roles is asked for one: the dialog offers the role of the session, and Login takes
-    # it. Login is pressed again while the dialog waits so (a click while the login still runs is ignored).
-    end = time.monotonic() + e2e.STEP_TIMEOUT
-    while f"[User : {user}]" not in e2e.window_name(frame):
-        if time.monotonic() > end:
-            raise e2e.Failure(f"timed out waiting for {user} in the title")
-        time.sleep(3.0)
-        if f"[User : {user}]" not in e2e.window_name(frame) and dialog in e2e.visible_windows("^Skylet - Log(in|out)$"):
-            e2e.click_at(dialog, (14 + 25) / 255, (152 + 7) / 175)  # the Login button
 
-    def dialog_closed():
-        dialogs = e2e.visible_windows("^Skylet - Log(in|out)$")
-        for extra in dialogs:
-            e2e.key(extra, "Escape")
-        if dialogs:
-            time.sleep(1.0)
-        return not dialogs
-    e2e.wait_for("the login dialog to close", dialog_closed)
+    # A user of several roles is asked for one: the dialog keeps the name and password fields off and offers
+    # the role of the session, and Login takes it.
+    def role_asked():
+        return dialog in e2e.visible_windows(".") and e2e.button_enabled(dialog, "Login") and \
+            not any(_fields(e2e, dialog))
+
+    def logged_in():
+        if f"[User : {user}]" in e2e.window_name(frame) and dialog not in e2e.visible_windows("."):
+            return True
+        if role_asked():
+            e2e.click_at(dialog, *LOGIN_BUTTON)
+            try:
+                e2e.wait_for("the role taken", lambda: not role_asked(), timeout=10)
+            except e2e.Failure:
+                pass  # a click lost in the dialog's drawing is made again
+        return False
+    e2e.wait_for(f"{user} logged in", logged_in)
+    e2e.wait_start_display(frame)
 
 
 def _log_out(e2e, frame, user):
     e2e.click_at(frame, 0.5, 0.5)
     e2e.key(frame, "ctrl+l")
     dialog = e2e.wait_window("^Skylet - Log(in|out)$")
-    time.sleep(0.3)
-    e2e.click_at(dialog, (72 + 25) / 255, (152 + 7) / 175)  # the Logout button
+    e2e.wait_for("the Logout button", lambda: e2e.button_enabled(dialog, "Logout"))
+    e2e.click_at(dialog, *LOGOUT_BUTTON)
     e2e.wait_for(f"{user} to leave the title", lambda: f"[User : {user}]" not in e2e.window_name(frame))
 
 
@@ -77,7 +92,6 @@ def _close_notice(e2e, frame, what):
     notice = e2e.wait_for(what, lambda: [w for w in e2e.visible_windows(".")
                                          if w != frame and "Customize" not in e2e.window_name(w)
                                          and not e2e.window_name(w).startswith("Skylet - Log")])[0]
-    time.sleep(0.3)
     e2e.key(notice, "Return")
     e2e.wait_for(f"{what} to close", lambda: notice not in e2e.visible_windows("."))
 
@@ -100,7 +114,7 @@ def run(e2e, frame, out, map_folder, pid):
     named = e2e.wait_for("the tool named in the status bar", lambda: TOOL in _status_text(map_folder, pid))
     if not named:
         raise Failure("the status bar does not name the clicked tool")
-    time.sleep(0.5)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-customize.png")
     e2e.key(dialog, "Escape")
     e2e.wait_for("the customize dialog to close", lambda: not e2e.visible_windows("^Customize$"))
@@ -114,10 +128,9 @@ def run(e2e, frame, out, map_folder, pid):
     e2e.wait_for("the main toolbar hidden", lambda: barmap.find(map_folder, pid, "tool", name=TOOLBAR_CAPTION_TOOL) is None)
     _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTResetLayout")
     reset = e2e.wait_window("^Skylet - Layout Reset Confirmation$")
-    time.sleep(0.3)
     e2e.key(reset, "Return")
     _close_notice(e2e, frame, "the reset's notice")
     e2e.wait_for("the main toolbar back", lambda: barmap.find(map_folder, pid, "tool", name=TOOLBAR_CAPTION_TOOL))
-    time.sleep(0.5)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-layout-reset.png")
     _log_out(e2e, frame, ADMIN)

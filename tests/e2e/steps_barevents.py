@@ -32,7 +32,7 @@ USER_TOOL = "mCustomItem_"
 
 
 def _page_text(Atspi):
-    dialog = steps_notes._find(Atspi.get_desktop(0), "dialog", "Skylet - Runtime Information")
+    dialog = steps_notes._dialog("Skylet - Runtime Information")
     for node in steps_notes._all(dialog):
         try:
             if node.get_role_name() in ("text", "terminal", "paragraph"):
@@ -52,9 +52,14 @@ def _scale_factor(e2e, frame, button):
     if button == 1:
         e2e.click_at(frame, *EMPTY)
     else:
+        pid = e2e.window_pid(frame)
+        before = e2e.program_windows(pid)
         _right_click_at(e2e, frame, *EMPTY)
-        time.sleep(0.5)
-        e2e.xdotool("key", "Escape")
+        # A menu shows only where the zoomed display has an object under the pointer: watched for a while.
+        menu = e2e.stays_unchanged(lambda: e2e.program_windows(pid) - before, 1.0)
+        if menu:
+            e2e.xdotool("key", "Escape")
+            e2e.wait_for("the menu to close", lambda: not (e2e.program_windows(pid) & menu))
     e2e.key(frame, "ctrl+alt+shift+d")
     dialog = e2e.wait_window("^Skylet - Runtime Information$")
     page = e2e.wait_for("the run-time information page", lambda: _page_text(Atspi))
@@ -71,13 +76,13 @@ def _right_click_at(e2e, frame, fx, fy):
     geometry = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
     x = int(geometry["X"]) + int(int(geometry["WIDTH"]) * fx)
     y = int(geometry["Y"]) + int(int(geometry["HEIGHT"]) * fy)
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     e2e.xdotool("click", "3")
 
 
 def _type_into(e2e, item, text):
+    # The keys follow the click in the program's input: they reach the box the click gave the keyboard.
     barmap.click(e2e, item)
-    time.sleep(0.3)
     e2e.xdotool("key", "ctrl+a")
     e2e.xdotool("type", "--delay", "50", text)
 
@@ -107,14 +112,11 @@ def run(e2e, frame, out, map_folder, pid, hand_over, machine):
     Failure = e2e.Failure
     steps_barcust._log_in(e2e, frame, steps_barcust.ADMIN, steps_barcust.ADMIN_PASSWORD)
     hand_over(BAY1, None)
-    e2e.wait_for("bay 1 in the title", lambda: "(bay1)" in e2e.window_name(frame))
-    time.sleep(1.0)
 
     # Ctrl+F: the Find dialog, with no key of the bar ambiguous.
     e2e.click_at(frame, *EMPTY)
     e2e.key(frame, "ctrl+f")
     find = e2e.wait_window("^Skylet - Find$")
-    time.sleep(0.3)
     e2e.key(find, "Escape")
     e2e.wait_for("the Find dialog to close", lambda: not e2e.visible_windows("^Skylet - Find$"))
     ambiguous = _stderr_says_ambiguous(out)
@@ -124,9 +126,10 @@ def run(e2e, frame, out, map_folder, pid, hand_over, machine):
     # 2.0 typed into the zoom-factor box: Zoom In doubles the zoom factor.
     before = _scale_factor(e2e, frame, 1)
     _type_into(e2e, barmap.wait_item(e2e, map_folder, pid, "tool", name="tbZoomScale"), "2.0")
+    e2e.picture(out, "e2e-zoom-factor-before.png", quiet=True)
     barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "tool", name="tbVZoomIn"))
-    time.sleep(1.0)
-    e2e.picture(out, "e2e-zoom-factor.png")
+    e2e.wait_picture_change(out, "e2e-zoom-factor-before.png", "e2e-zoom-factor.png", "the display zoomed in",
+                            e2e.ZOOM_CHANGE)
     after = _scale_factor(e2e, frame, 3)
     print(f"e2e: zoom factor {before} -> {after}", flush=True)
     if abs(after - 2.0 * before) > 1e-3:
@@ -140,7 +143,6 @@ def run(e2e, frame, out, map_folder, pid, hand_over, machine):
     barmap.click(e2e, steps_custcmd._popup_entry(e2e, map_folder, pid, steps_barcust.TOOL,
                                                  "popEditToolCreateNewToolbar"))
     prompt = e2e.wait_window("^New Toolbar$")
-    time.sleep(0.3)
     e2e.focus_and_type(prompt, TOOLBAR)
     e2e.key(prompt, "Return")
     first = e2e.wait_for("the new toolbar's first item", lambda: _user_tools(map_folder, pid, "New Item"))[0]
@@ -155,7 +157,7 @@ def run(e2e, frame, out, map_folder, pid, hand_over, machine):
     steps_barcust._log_out(e2e, frame, steps_barcust.ADMIN)
     steps_barcust._log_in(e2e, frame, steps_barcust.ADMIN, steps_barcust.ADMIN_PASSWORD)
     kept = e2e.wait_for("the toolbar after the next login", lambda: _user_tools(map_folder, pid, NAMED))[0]
-    time.sleep(0.5)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-new-toolbar.png")
 
     drop_on_toolbar(e2e, frame, out, map_folder, pid, machine, kept)
@@ -171,6 +173,6 @@ def drop_on_toolbar(e2e, frame, out, map_folder, pid, machine, kept):
     made = e2e.wait_for("the dropped file's tool", lambda: _user_tools(map_folder, pid, "Open Display"))[0]
     barmap.click_until(e2e, "bay 2 in the title", map_folder, pid, "tool", made.name,
                        lambda: "(bay2)" in e2e.window_name(frame))
-    time.sleep(1.0)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-drop.png")
 

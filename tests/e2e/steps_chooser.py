@@ -16,6 +16,7 @@ import barmap
 import steps_notes
 
 BAY1 = r"C:\kn\apl\DEMO\PICT\bay1.v"
+QUIET = 1.5  # seconds the chooser is watched for a change after keys and a click that must change nothing
 
 
 def _picture_file(machine, name):
@@ -23,8 +24,23 @@ def _picture_file(machine, name):
     return found[0] if found else ""
 
 
+def _named(node, name):
+    """Whether the list's entry still reads `name` (an entry that went answers no more)."""
+    try:
+        return node.get_name() == name
+    except Exception:
+        return False
+
+
+def _selected(Atspi, node):
+    try:
+        return node is not None and node.get_state_set().contains(Atspi.StateType.SELECTED)
+    except Exception:
+        return False
+
+
 def _file_cell(Atspi, name):
-    chooser = steps_notes._find(Atspi.get_desktop(0), "dialog", "Open File")
+    chooser = steps_notes._dialog("Open File")
     if chooser is None:
         return None
     for node in steps_notes._all(chooser):
@@ -40,7 +56,6 @@ def run(e2e, frame, out, hand_over, machine, map_folder, pid):
     Atspi = steps_notes._atspi()
     Failure = e2e.Failure
     hand_over(BAY1, None)
-    e2e.wait_for("bay 1 in the title", lambda: "(bay1)" in e2e.window_name(frame))
     bay4 = _picture_file(machine, "bay4.v")
     if not bay4:
         raise Failure("bay4.v is not in the picture folder")
@@ -55,7 +70,7 @@ def run(e2e, frame, out, hand_over, machine, map_folder, pid):
     barmap.click(e2e, item)
     chooser = e2e.wait_window("^Open File$")
     cell = e2e.wait_for("bay4.v in the chooser's list", lambda: _file_cell(Atspi, "bay4.v"))
-    time.sleep(0.5)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-chooser.png")
 
     # A name typed that leads out of the picture folder is refused with the picture-folder message
@@ -65,7 +80,7 @@ def run(e2e, frame, out, hand_over, machine, map_folder, pid):
     e2e.key(chooser, "Return")
     notice = e2e.wait_for("the picture-folder message", lambda: [w for w in e2e.visible_windows(".")
                                                                 if w not in windows and e2e.window_name(w)])[0]
-    time.sleep(0.3)
+    time.sleep(0.3)  # drawn, for the picture only
     e2e.picture(out, "e2e-chooser-refused.png")
     e2e.key(notice, "Return")
     e2e.wait_for("the message to close", lambda: notice not in e2e.visible_windows("."))
@@ -73,34 +88,38 @@ def run(e2e, frame, out, hand_over, machine, map_folder, pid):
         raise Failure("the chooser closed on a name outside the picture folder")
     cell = e2e.wait_for("bay4.v still in the chooser's list", lambda: _file_cell(Atspi, "bay4.v"))
 
-    # bay4.v selected; Delete and F2 on it, then a right click on it: nothing may change.
+    # bay4.v selected; Delete and F2 on it, then a right click on it: nothing may change, which the step can
+    # only watch for a while.
     x, y = steps_notes._centre(Atspi, cell)
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     e2e.xdotool("click", "1")
-    time.sleep(0.3)
+    e2e.wait_for("bay4.v selected", lambda: _selected(Atspi, cell))
     windows = set(e2e.visible_windows("."))
     e2e.xdotool("key", "Delete")
-    time.sleep(0.5)
     e2e.xdotool("key", "F2")
-    time.sleep(0.5)
     e2e.xdotool("click", "3")
-    time.sleep(0.8)
-    appeared = [w for w in e2e.visible_windows(".") if w not in windows]
-    if appeared:
-        raise Failure(f"the chooser showed windows after Delete, F2 and a right click: {appeared}")
-    if not os.path.exists(bay4):
-        raise Failure("bay4.v was deleted from the chooser")
-    if _file_cell(Atspi, "bay4.v") is None:
+
+    def changed():
+        appeared = [w for w in e2e.visible_windows(".") if w not in windows]
+        if appeared:
+            return f"the chooser showed windows after Delete, F2 and a right click: {appeared}"
+        if not os.path.exists(bay4):
+            return "bay4.v was deleted from the chooser"
+        if chooser not in e2e.visible_windows("^Open File$"):
+            return "the chooser closed"
+        return None
+    change = e2e.stays_unchanged(changed, QUIET)
+    if change:
+        raise Failure(change)
+    if not _named(cell, "bay4.v"):
         raise Failure("bay4.v is no longer listed under its name")
-    if chooser not in e2e.visible_windows("^Open File$"):
-        raise Failure("the chooser closed")
 
     # Return on the selected file opens it.
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     e2e.xdotool("click", "1")
     e2e.key(chooser, "Return")
     e2e.wait_for("bay 4 in the title", lambda: "(bay4)" in e2e.window_name(frame))
-    time.sleep(1.0)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-chooser-opened.png")
 
     with open(stderr, "rb") as f:

@@ -34,8 +34,8 @@ def _user_tools(map_folder, pid):
 
 def _right_click(e2e, item):
     x, y = item.centre()
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
-    time.sleep(0.2)
+    e2e.pointer_to(x, y)
+    time.sleep(0.2)  # the pointer rests on the item before the press, as a hand's does
     e2e.xdotool("click", "3")
 
 
@@ -47,13 +47,13 @@ def _popup_entry(e2e, map_folder, pid, tool, entry):
             return barmap.wait_item(e2e, map_folder, pid, "menu", name=entry, timeout=5)
         except e2e.Failure:
             e2e.xdotool("key", "Escape")
-            time.sleep(0.5)
+            e2e.wait_for("the popup to close", lambda: barmap.find(map_folder, pid, "menu") is None)
     raise e2e.Failure(f"the customization popup of {tool} has no {entry}")
 
 
 def _list_item(Atspi, name):
-    """The list entry of that name on the screen (the dialog's type list: no other list shows it)."""
-    for node in steps_notes._all(Atspi.get_desktop(0)):
+    """The entry of that name in the Specify Display dialog's type list, or None."""
+    for node in steps_notes._all(steps_notes._dialog("Skylet - Specify Display")):
         try:
             if node.get_name() == name and node.get_role_name() in ("list item", "table cell"):
                 return node
@@ -62,8 +62,19 @@ def _list_item(Atspi, name):
     return None
 
 
+def _field_holds(Atspi, text):
+    dialog = steps_notes._dialog("Skylet - Specify Display")
+    for node in steps_notes._all(dialog):
+        try:
+            if node.get_role_name() == "text" and Atspi.Text.get_text(node, 0, -1) == text:
+                return True
+        except Exception:
+            continue
+    return False
+
+
 def _ok_enabled(Atspi):
-    dialog = steps_notes._find(Atspi.get_desktop(0), "dialog", "Skylet - Specify Display")
+    dialog = steps_notes._dialog("Skylet - Specify Display")
     ok = steps_notes._find(dialog, "push button", "OK")
     return ok is not None and ok.get_state_set().contains(Atspi.StateType.ENABLED)
 
@@ -83,12 +94,13 @@ def run(e2e, frame, out, map_folder, pid):
 
     # Its popup: Command: Open Display opens dialog 179.
     combo = _popup_entry(e2e, map_folder, pid, new_tool, "popEditToolSetCommand")
-    time.sleep(0.5)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-customize-popup.png")
     if combo.entries < 2:
         raise Failure(f"the command box offers {combo.entries} entries")
+    before = e2e.program_windows(pid)
     barmap.click(e2e, combo)
-    time.sleep(0.5)
+    e2e.wait_for("the command box's list", lambda: e2e.program_windows(pid) - before)
     e2e.xdotool("key", "Home", "Down", "Return")
     dialog = e2e.wait_window(DIALOG)
 
@@ -96,16 +108,16 @@ def run(e2e, frame, out, map_folder, pid):
     # type list may not show Process Display: its first entry is clicked and "p" finds it.
     first = e2e.wait_for("the type list", lambda: _list_item(Atspi, "Alarm Display Template 1"))
     x, y = steps_notes._centre(Atspi, first)
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     e2e.xdotool("click", "1")
     # The type chosen with the mouse is the dialog's: a list view needs nothing more, OK is enabled.
     e2e.wait_for("OK enabled by the type clicked", lambda: _ok_enabled(Atspi))
+    # The keys and clicks reach the dialog in their order: "p" is taken before the click on the field.
     e2e.xdotool("type", "--delay", "100", "p")
-    time.sleep(0.3)
     e2e.click_at(dialog, *ARGUMENTS_AT)
     e2e.key(dialog, "ctrl+a")
     e2e.focus_and_type(dialog, BAY6)
-    time.sleep(0.5)
+    e2e.wait_for("bay 6 in the arguments field", lambda: _field_holds(Atspi, BAY6))
     e2e.picture(out, "e2e-dlg-179.png")
     e2e.key(dialog, "Return")
     e2e.wait_for("the dialog to close", lambda: not e2e.visible_windows(DIALOG))
@@ -115,7 +127,7 @@ def run(e2e, frame, out, map_folder, pid):
     e2e.wait_for("the customize dialog to close", lambda: not e2e.visible_windows("^Customize$"))
     barmap.click_until(e2e, "bay 6 in the title", map_folder, pid, "tool", new_tool,
                        lambda: "(bay6)" in e2e.window_name(frame))
-    time.sleep(1.0)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-custom-command.png")
 
     steps_barcust._log_out(e2e, frame, steps_barcust.ADMIN)

@@ -38,12 +38,10 @@ def run(e2e, frame, out, bars, pid, hand_over):
     barmap.click(e2e, barmap.wait_item(e2e, bars, pid, "menu", caption="Displays"))
     barmap.click(e2e, barmap.wait_item(e2e, bars, pid, "menu", caption="Station overview"))
     e2e.wait_for("the station overview opened from the Process menu", lambda: "(station)" in e2e.window_name(frame))
-    time.sleep(1.0)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-demo-displays.png")
 
     hand_over(r"C:\kn\apl\DEMO\PICT\busbar.v", None)
-    e2e.wait_for("the busbar display in the title", lambda: "(busbar)" in e2e.window_name(frame))
-    time.sleep(1.0)
     steps_objectclick._click(e2e, steps_objectclick._object_centre(e2e, "(busbar)", "BusbarA"), "3")
     barmap.click(e2e, barmap.wait_item(e2e, bars, pid, "menu", caption="Station overview"))
     e2e.wait_for("the station overview opened from the busbar's context menu",

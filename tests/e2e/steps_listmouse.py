@@ -35,20 +35,22 @@ def _cell(Atspi, pid, text):
 
 
 def _close(e2e, window, program_pid):
-    """Closes the second window, answering its close question, until its program has ended."""
+    """Closes the second window, answering its close question, until its program has ended (the close is
+    asked for again now and then while no question shows)."""
     asked = [0.0]
 
     def gone():
-        if time.monotonic() - asked[0] > 3.0 and window in e2e.visible_windows("."):
+        code, _ = e2e.xdotool("search", "--pid", str(program_pid))
+        if code != 0:
+            return True
+        questions = [w for w in e2e.visible_windows(".") if w != window and e2e.window_pid(w) == program_pid]
+        for question in questions:
+            e2e.key(question, "Return")
+            e2e.wait_for("the close question to go", lambda: question not in e2e.visible_windows("."))
+        if not questions and window in e2e.visible_windows(".") and time.monotonic() - asked[0] > 3.0:
             e2e.send_close(window)
             asked[0] = time.monotonic()
-        time.sleep(0.5)
-        for question in e2e.visible_windows("."):
-            code, out = e2e.xdotool("getwindowpid", question)
-            if code == 0 and out == str(program_pid) and question != window:
-                e2e.key(question, "Return")
-        code, _ = e2e.xdotool("search", "--pid", str(program_pid))
-        return code != 0
+        return False
     e2e.wait_for("the second window's program to end", gone)
 
 
@@ -64,10 +66,11 @@ def run(e2e, frame, out, map_folder, pid):
         raise e2e.Failure("the new window's program is not known")
     second_pid = int(text)
     try:
-        # The start display shown (its name in the title) before the list.
+        # The start display shown (its name in the title) before the list: the new window logs in and opens
+        # the user's start display after the login's delay.
+        e2e.wait_start_display(second)
         display_title = e2e.wait_for("the new window's display", lambda: [
             name for name in [e2e.window_name(second)] if "(" in name and ")" in name.split("(")[-1]])[0]
-        time.sleep(1.0)
         e2e.xdotool("windowraise", second)
         barmap.click_until(e2e, "the alarm list in the new window", map_folder, second_pid, "tool",
                            "tbAlarmListTemplate1", lambda: e2e.window_name(second).startswith("Alarm"))
@@ -76,7 +79,7 @@ def run(e2e, frame, out, map_folder, pid):
         # A blinking alarm's row, chosen with the mouse, and the list's Acknowledge Alarm tool.
         cell = e2e.wait_for("a blinking alarm in the list", lambda: _cell(Atspi, second_pid, "BLINKING"))
         x, y = steps_notes._centre(Atspi, cell)
-        e2e.xdotool("mousemove", "--sync", str(x), str(y))
+        e2e.pointer_to(x, y)
         e2e.xdotool("click", "1")
         tool = e2e.wait_for("the Acknowledge Alarm tool enabled", lambda: [
             item for item in [barmap.find(map_folder, second_pid, "tool", name="tbAL1Alarm")]
@@ -84,14 +87,14 @@ def run(e2e, frame, out, map_folder, pid):
         barmap.click(e2e, tool)
         e2e.wait_for("the unacknowledged count to drop by one", lambda: steps_alarmlist._count(
             e2e, map_folder, second_pid, "Unack. Alarms:") == unacknowledged - 1)
-        time.sleep(0.5)
+        time.sleep(0.5)  # drawn, for the picture only
         e2e.picture(out, "e2e-list-ackalarm.png")
 
         # The mouse's back button over the list: the display before the list again.
-        e2e.xdotool("mousemove", "--sync", str(x), str(y))
+        e2e.pointer_to(x, y)
         e2e.xdotool("click", "8")
         e2e.wait_for("Back to the display", lambda: e2e.window_name(second) == display_title)
-        time.sleep(0.5)
+        time.sleep(0.5)  # drawn, for the picture only
         e2e.picture(out, "e2e-list-back.png")
     finally:
         _close(e2e, second, second_pid)

@@ -17,24 +17,23 @@ BAY1 = r"C:\kn\apl\DEMO\PICT\bay1.v"
 
 
 def _open_entry(e2e, frame, map_folder, pid, path, entry):
-    """Opens the Navigate menu, the submenus of `path` (tool names) and clicks the entry named `entry`."""
+    """Opens the Navigate menu, the submenus of `path` (tool names) and clicks the entry named `entry`, each
+    once it shows; the caller waits for what the entry does."""
     e2e.xdotool("windowraise", frame)
     barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "menubar", name="miNavigate"))
     for name in path:
         barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "menu", name=name))
-        time.sleep(0.5)
     item = barmap.wait_item(e2e, map_folder, pid, "menu", name=entry)
     if not item.enabled:
         raise e2e.Failure(f"the preconfiguration {entry} is disabled")
     barmap.click(e2e, item)
-    time.sleep(1.0)
 
 
 def run(e2e, frame, out, map_folder, pid, hand_over):
     # The alarm list's application preconfiguration from its menu: the opener switches to the list itself.
     _open_entry(e2e, frame, map_folder, pid, ["miRAlarmList", "miRAlarmListTemplate1"], "Line bays")
     e2e.wait_for("the title naming the preconfiguration", lambda: "(Line bays)" in e2e.window_name(frame))
-    time.sleep(1.0)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-alarm-preconf.png")
     if e2e.differing_pixels(out, "e2e-alarmlist.png", "e2e-alarm-preconf.png") == 0:
         raise e2e.Failure("the preconfiguration changed nothing in the alarm list")
@@ -42,7 +41,7 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
     # "No Preconfiguration": the list without one, no dialog in front of it.
     _open_entry(e2e, frame, map_folder, pid, ["miRAlarmList", "miRAlarmListTemplate1"], "No Preconfiguration")
     e2e.wait_for("the title without the preconfiguration", lambda: "Line bays" not in e2e.window_name(frame))
-    time.sleep(1.0)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-alarm-nopreconf.png")
     if e2e.differing_pixels(out, "e2e-alarm-preconf.png", "e2e-alarm-nopreconf.png") == 0:
         raise e2e.Failure("No Preconfiguration changed nothing in the alarm list")
@@ -51,12 +50,9 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
     _open_entry(e2e, frame, map_folder, pid, ["miRTrends"], "Busbar voltage")
     e2e.wait_for("the title naming the trends' preconfiguration",
                  lambda: "(Busbar voltage)" in e2e.window_name(frame))
-    time.sleep(1.0)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-trends.png")
-    time.sleep(6.0)
-    e2e.picture(out, "e2e-trends-later.png")
-    if e2e.differing_pixels(out, "e2e-trends.png", "e2e-trends-later.png") == 0:
-        raise e2e.Failure("the trend curve did not move")
+    e2e.wait_picture_change(out, "e2e-trends.png", "e2e-trends-later.png", "the trend curve to move")
 
     # The tabular presentation from the trend menu.
     e2e.xdotool("windowraise", frame)
@@ -67,10 +63,9 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
     barmap.click(e2e, item)
     e2e.wait_for("Graphical View enabled", lambda: (lambda i: i is None or i.enabled)(
         barmap.find(map_folder, pid, "menu", name="miTViewGraphical")))
-    time.sleep(1.5)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-trends-tabular.png")
     if e2e.differing_pixels(out, "e2e-trends-later.png", "e2e-trends-tabular.png") == 0:
         raise e2e.Failure("the tabular presentation looks like the graph")
 
     hand_over(BAY1, None)
-    e2e.wait_for("bay 1 in the title", lambda: "(bay1)" in e2e.window_name(frame))

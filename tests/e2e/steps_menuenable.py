@@ -12,13 +12,10 @@ import barmap
 
 
 def run(frame, out, h, map_folder, pid):
-    """h: the session's helpers (start, wait_for, window_name, key, picture, xdotool, Failure, STEP_TIMEOUT)."""
-    Failure = h.Failure
+    """h: the session's helpers (hand_over, wait_for, window_name, key, picture, xdotool, Failure)."""
 
     def hand_over(argument):
-        other = h.start(argument)
-        if other.wait(timeout=h.STEP_TIMEOUT) is None:
-            raise Failure(f"the start with {argument} did not end")
+        h.hand_over(argument, None)
 
     # The main menu's Current (Navigate > Current) brings the process display back over the event list.
     hand_over("EVENTLIST")
@@ -33,7 +30,7 @@ def run(frame, out, h, map_folder, pid):
     h.xdotool("windowraise", frame)
     barmap.click(h, barmap.wait_item(h, map_folder, pid, "menubar", name="miPictureSpecific"))
     barmap.wait_item(h, map_folder, pid, "menu")
-    time.sleep(0.5)
+    time.sleep(0.5)  # the open menu drawn, for the picture only
     h.picture(out, "e2e-picmenu.png")
     h.key(frame, "Escape", "Escape")
     h.wait_for("the display's menu to close", lambda: barmap.find(map_folder, pid, "menu") is None)

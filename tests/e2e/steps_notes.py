@@ -57,6 +57,20 @@ def _find(node, role, name, depth=0):
     return None
 
 
+def _dialog(title):
+    """The dialog window of that title of any program on the accessibility bus, or None. Top-level windows are
+    the children of their program's node: the dialog is found without a walk through the main window's
+    bars and menus."""
+    for app in _children(_atspi().get_desktop(0)):
+        for window in _children(app):
+            try:
+                if window.get_role_name() == "dialog" and window.get_name() == title:
+                    return window
+            except Exception:  # a window that went while it was looked at
+                continue
+    return None
+
+
 def _frames(title_part):
     """The program's top-level windows (AT-SPI frames) whose name holds the text."""
     Atspi = _atspi()
@@ -129,8 +143,6 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     Atspi = _atspi()
     Failure = e2e.Failure
     hand_over(BAY1, None)
-    e2e.wait_for("bay 1 in the title", lambda: "(bay1)" in e2e.window_name(frame))
-    time.sleep(1.0)
     main = e2e.wait_for("the main window through the accessibility bus", lambda: _frames("(bay1)"))[0]
 
     # The note-symbol menu: Tools > Notes > Note 3 (Green) places the note at the display's centre.
@@ -139,23 +151,22 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     except Failure:
         print("\n".join(_dump(_menu_path(main, "Tools"))), flush=True)
         raise
+    notes_before = _note_file(machine)
     _press(Atspi, item)
-    time.sleep(1.0)
+    e2e.wait_for("the note placed (in the note markers file)", lambda: _note_file(machine) != notes_before)
     display = _find(main, "filler", "Process display")
     if display is None:
         raise Failure("the process display is not found by its name")
     x, y = _centre(Atspi, display)
 
     # A click on the note opens its dialog; the text is typed and OK stores it.
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     e2e.xdotool("click", "1")
     dialog = e2e.wait_window("^Skylet - Note$")
-    time.sleep(0.5)
     e2e.xdotool("windowfocus", "--sync", dialog)
     e2e.xdotool("type", "--delay", "20", NOTE_TEXT)
-    time.sleep(0.3)
     note_dialog = e2e.wait_for("the note dialog through the accessibility bus",
-                               lambda: _find(Atspi.get_desktop(0), "dialog", "Skylet - Note"))
+                               lambda: _dialog("Skylet - Note"))
     _press(Atspi, _find(note_dialog, "push button", "OK"))
     e2e.wait_for("the note dialog to close", lambda: not e2e.visible_windows("^Skylet - Note$"))
     e2e.wait_for("the note's text in the note markers file", lambda: NOTE_TEXT in _note_file(machine))
@@ -168,7 +179,7 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     before = set(e2e.visible_windows("."))
     second_program = start_second(BAY1)
     login = e2e.wait_for("the second window's login dialog",
-                         lambda: _find(Atspi.get_desktop(0), "dialog", "Skylet - Login"))
+                         lambda: _dialog("Skylet - Login"))
     texts = [node for node in _all(login) if node.get_role_name() in ("text", "password text")]
     if len(texts) < 2:
         raise Failure("the login dialog has no user and password fields")
@@ -178,7 +189,8 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     second = e2e.wait_for("the second window on bay 1 with the user",
                           lambda: [w for w in e2e.visible_windows(r"\(bay1\)")
                                    if w not in before and f"[User : {user}]" in e2e.window_name(w)])[0]
-    time.sleep(1.0)
+    e2e.wait_start_display(second)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-notes.png")
     e2e.send_close(second)
     asked = [time.monotonic()]
@@ -187,10 +199,10 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
         extras = [w for w in e2e.visible_windows(".") if w not in before and w != second]
         for extra in extras:
             e2e.key(extra, "Return")  # the close question of the second window
+            e2e.wait_for("the close question to go", lambda: extra not in e2e.visible_windows("."))
         # A window still busy with its login's after-work refuses to close: ask again until it asks back.
         if not extras and second_program.poll() is None and time.monotonic() - asked[0] > 3.0:
             e2e.send_close(second)
             asked[0] = time.monotonic()
         return second_program.poll() is not None
     e2e.wait_for("the new window to close", closed)
-    time.sleep(1.0)

@@ -23,7 +23,6 @@ OBJECT_NAME, GROUP, REQUIRED_LEVEL, USER_LEVEL = 19, 21, 22, 23
 def _show(e2e, frame, hand_over, display, title):
     hand_over(display, None)
     e2e.wait_for(f"{title} in the title", lambda: title in e2e.window_name(frame))
-    time.sleep(1.0)
 
 
 def _object_centre(e2e, title, name):
@@ -51,8 +50,8 @@ def _object_centre(e2e, title, name):
 
 def _click(e2e, centre, button):
     x, y = centre
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
-    time.sleep(0.2)
+    e2e.pointer_to(x, y)
+    time.sleep(0.2)  # the pointer rests on the object before the press, as a hand's does
     e2e.xdotool("click", button)
 
 
@@ -72,7 +71,7 @@ def run(e2e, frame, out, hand_over, machine, bars, pid):
     _show(e2e, frame, hand_over, STATION, "(station)")
     _click(e2e, _object_centre(e2e, "(station)", "Bay2"), "1")
     e2e.wait_for("bay 2 opened by the click on it", lambda: "(bay2)" in e2e.window_name(frame))
-    time.sleep(1.0)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-objectclick.png")
 
     record = os.path.join(machine, "demo", "drive_c", "kn", "temp", "object-arguments.txt")

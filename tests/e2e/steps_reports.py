@@ -25,23 +25,26 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
     print(f"e2e: the hourly report offers {interval.entries} intervals", flush=True)
     e2e.picture(out, "e2e-report.png")
 
-    # The newest page is shown: to the first one, then one page on.
-    barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "tool", name="tbMeasReportsGraphFirstPeriod"))
-    time.sleep(1.0)
+    # The newest page is shown: to the first one, then one page on; the page combo names the page shown.
+    newest = _combo(e2e, map_folder, pid, "tbMRReportPages").caption
+    barmap.click_until(e2e, "the first page", map_folder, pid, "tool", "tbMeasReportsGraphFirstPeriod",
+                       lambda: _combo(e2e, map_folder, pid, "tbMRReportPages").caption != newest)
+    first = _combo(e2e, map_folder, pid, "tbMRReportPages").caption
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-report-first.png")
-    barmap.click(e2e, barmap.wait_item(e2e, map_folder, pid, "tool", name="tbMeasReportsGraphNextPeriod"))
-    time.sleep(1.0)
+    barmap.click_until(e2e, "the next page", map_folder, pid, "tool", "tbMeasReportsGraphNextPeriod",
+                       lambda: _combo(e2e, map_folder, pid, "tbMRReportPages").caption != first)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-report-next.png")
     if e2e.differing_pixels(out, "e2e-report-first.png", "e2e-report-next.png") == 0:
         raise e2e.Failure("Next Period changed nothing")
 
     # The process display back, then bay 3 from the application pictures toolbar.
     hand_over(r"C:\kn\apl\DEMO\PICT\bay1.v", None)
-    e2e.wait_for("bay 1 in the title", lambda: "(bay1)" in e2e.window_name(frame))
     # The toolbar's own refresh tool fills it from the picture folder (the demo has no display shortcuts).
     barmap.click_until(e2e, "the bay 3 tool", map_folder, pid, "tool", "tbUpdateToolbar",
                        lambda: barmap.find(map_folder, pid, "tool", name="bay3.v"))
     barmap.click_until(e2e, "bay 3 in the title", map_folder, pid, "tool", "bay3.v",
                        lambda: "(bay3)" in e2e.window_name(frame))
-    time.sleep(1.0)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-pictoolbar.png")

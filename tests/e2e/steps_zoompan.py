@@ -38,46 +38,41 @@ def _point(e2e, window, fx, fy):
 
 def _bay1(e2e, frame, hand_over):
     hand_over(BAY1, None)
-    e2e.wait_for("bay 1 in the title", lambda: "(bay1)" in e2e.window_name(frame))
-    time.sleep(1.0)
 
 
-def _modified_click(e2e, frame, where, modifiers):
+def _modified_click(e2e, frame, out, where, modifiers, before, name, what):
+    """A click with the modifier keys held; waits for the zoom it makes (picture `name`, compared with the
+    picture `before`)."""
     x, y = _point(e2e, frame, *where)
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
+    # The keys and the click reach the program in their order, the click with the keys held.
     for modifier in modifiers:
         e2e.xdotool("keydown", modifier)
-    time.sleep(0.2)
     e2e.xdotool("click", "1")
-    time.sleep(0.2)
     for modifier in reversed(modifiers):
         e2e.xdotool("keyup", modifier)
-    time.sleep(1.0)
+    e2e.wait_picture_change(out, before, name, what, e2e.ZOOM_CHANGE)
 
 
 def run(e2e, frame, out, hand_over):
     _bay1(e2e, frame, hand_over)
     # Focus on the display without an object action: a click inside the switching-state panel.
     e2e.click_at(frame, *EMPTY)
-    time.sleep(0.5)
+    time.sleep(0.5)  # drawn after the click, for the picture only
     e2e.picture(out, "e2e-zoom-before.png")
-    _modified_click(e2e, frame, (0.75, 0.62), ["ctrl"])
-    e2e.picture(out, "e2e-zoom-in.png")
-    if e2e.differing_pixels(out, "e2e-zoom-before.png", "e2e-zoom-in.png") == 0:
-        raise e2e.Failure("Ctrl+click changed nothing")
-    _modified_click(e2e, frame, (0.3, 0.62), ["ctrl", "shift"])
-    e2e.picture(out, "e2e-zoom-out.png")
-    if e2e.differing_pixels(out, "e2e-zoom-in.png", "e2e-zoom-out.png") == 0:
-        raise e2e.Failure("Ctrl+Shift+click changed nothing")
+    _modified_click(e2e, frame, out, (0.75, 0.62), ["ctrl"], "e2e-zoom-before.png", "e2e-zoom-in.png",
+                    "Ctrl+click to zoom in")
+    _modified_click(e2e, frame, out, (0.3, 0.62), ["ctrl", "shift"], "e2e-zoom-in.png", "e2e-zoom-out.png",
+                    "Ctrl+Shift+click to zoom out")
 
     # The breaker's context menu: a popup of the program's that Escape closes.
     _bay1(e2e, frame, hand_over)
     before = _windows_of_program(e2e)
     x, y = _point(e2e, frame, *BREAKER)
-    e2e.xdotool("mousemove", "--sync", str(x), str(y))
+    e2e.pointer_to(x, y)
     e2e.xdotool("click", "3")
     popups = e2e.wait_for("the context menu", lambda: _windows_of_program(e2e) - before)
-    time.sleep(0.5)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-contextmenu.png")
     e2e.xdotool("key", "Escape")
     e2e.wait_for("the context menu to close", lambda: not (_windows_of_program(e2e) & popups))
@@ -87,6 +82,6 @@ def object_click(e2e, frame, out, hand_over):
     _bay1(e2e, frame, hand_over)
     e2e.click_at(frame, *BUSBAR)
     e2e.wait_for("busbar.v in the title", lambda: "(busbar)" in e2e.window_name(frame))
-    time.sleep(1.0)
+    time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-objectclick.png")
     _bay1(e2e, frame, hand_over)

@@ -100,6 +100,8 @@ TEST_F(MainFrameSettingsTest, AfterLoginTheSavedSessionThenThePendingStartDispla
       {"the command line's display wins over the session's list", "Display=EVENTLIST\nPreconfiguration=Night\n",
        u"C:\\kn\\apl\\DEMO\\PICT\\bay3.v", -1, u"C:\\kn\\apl\\DEMO\\PICT\\bay3.v", nullptr, -1},
       {"a pending list view", "", nullptr, 3, nullptr, u"BLOCKINGLIST", 3},
+      {"a list handed over before the login", "", u"EVENTLIST Night shift", -1, nullptr, u"EVENTLIST Night shift",
+       2},
       {"no session: the configured display", "", nullptr, -1, u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v", nullptr, -1},
   };
   for (const Case& c : cases) {

@@ -3,7 +3,9 @@
 
 #include "StartupFixture.h"
 
+#include "app/InstanceHandOverDriver.h"
 #include "platform/sync/Sync.h"
+#include "substitutes/basesystem/VariantArrays.h"
 
 using frametest::StartupTest;
 using testing::ElementsAre;
@@ -18,6 +20,8 @@ constexpr UINT kCmdListViewMsg = WM_USER + 0x45;
 constexpr UINT kLoginOnceMsg = WM_USER + 0x46;
 constexpr const char16_t* kGlobalSettings = u"C:\\kn\\sa_pax\\defaults\\misc\\default_Corvane.ini";
 constexpr const char16_t* kBay1 = u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v";
+constexpr const char16_t* kBay2 = u"C:\\kn\\apl\\DEMO\\PICT\\bay2.v";
+constexpr const char16_t* kStation = u"C:\\kn\\apl\\DEMO\\PICT\\station.v";
 constexpr const char16_t* kDefaultStart = u"C:\\kn\\prog\\graphicsEngine\\lib\\views\\startup.v";
 
 }  // namespace
@@ -53,6 +57,23 @@ class StartupPathsTest : public StartupTest {
   void SetCommandLineStart(const char16_t* display) {
     app->m_cmdLine.m_startDisplay = display;
     app->m_cmdLine.m_startDisplayGiven = TRUE;
+  }
+  // Hands the texts to this window as a later start with its window name does: deposited with the instance
+  // handler, then the message that names this instance.
+  void HandToThisWindow(const QStringList& texts) {
+    const LONG ownId = CCorvaneApp::GetInstanceId();
+    app->m_cmdLine.m_windowNameGiven = 1;
+    app->m_cmdLine.m_windowName = u"North";
+    CInstanceHandOverDriver handler(app->GetInstanceHandler());
+    ASSERT_EQ(S_OK, handler.RegisterWindowName(u"North", ownId, COleVariant()));
+    ASSERT_EQ(S_OK, handler.HandOverToWindowName(u"North", ownId, basesys::TextArray(texts), FALSE));
+    app->m_uSkylWindowNameMsg = RegisterWindowMessage(u"SkylWindowName");
+    ::SendMessage(frame->GetSafeHwnd(), app->m_uSkylWindowNameMsg, static_cast<WPARAM>(ownId), 0);
+    platform::ui::PumpMessages();
+  }
+  BOOL EventListShown() {
+    CView* list = app->m_views.size() > 2 ? app->m_views[2] : nullptr;
+    return app->m_currentView == 2 && list && list->IsWindowVisible();
   }
 };
 
@@ -202,6 +223,71 @@ TEST_F(StartupPathsTest, LoginOnceZoomsATargetThatIsShownInsteadOfReloadingIt) {
   app->m_cmdLine.m_y2 = 40;
   EXPECT_EQ(Post(kLoginOnceMsg), 1);
   ASSERT_TRUE(app->IsUserLoggedIn());
-  // (The login's layout load remembers the shown display as the delayed start display: that is no reload.)
   EXPECT_THAT(log, testing::Contains(CString(u"DoTheZooming(0, 0, 50, 40, 119, 1)")));
+  EXPECT_TRUE(frame->m_sDelayedStartDisplay.IsEmpty()) << "nothing is opened when the delay ends";
+}
+
+// The login once's target is what the window shows when the start display's delay has ended: the start
+// display that the login's settings remembered for the user (here the station) is not opened over a list.
+// (Over a display shown already neither: LoginOnceZoomsATargetThatIsShownInsteadOfReloadingIt.)
+TEST_F(StartupPathsTest, TheLoginOnceTargetIsShownWhenTheDelayEnds) {
+  struct Case {
+    const char16_t* start;
+    const char16_t* shown;  // the display the control shows at the end
+    BOOL list;
+  };
+  const Case cases[] = {{kBay1, kBay1, FALSE}, {u"EVENTLIST", u"", TRUE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.start).ToUtf8());
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    WriteDisplay(kStation);
+    WriteDisplay(kBay1);
+    Deposit(u"OPERATOR", u"Op-pass1");
+    SetCommandLineStart(c.start);
+    frame->m_sDelayedStartDisplay = kStation;
+    EXPECT_EQ(Post(kLoginOnceMsg), 1);
+    ASSERT_TRUE(app->IsUserLoggedIn());
+    frame->OnDelayedStartupDisplay(0, 0);
+    EXPECT_TRUE(frame->IsWindowEnabled());
+    EXPECT_EQ(app->GetLoadedViewFile(), CString(c.shown));
+    EXPECT_EQ(EventListShown(), c.list);
+  }
+}
+
+// While the start display waits for its delay (the window takes no input), a display handed over by a later
+// start is shown at once; when the delay ends the start display is opened over it: the login's start display
+// comes first.
+TEST_F(StartupPathsTest, TheStartDisplayIsOpenedOverADisplayHandedOverDuringItsDelay) {
+  WriteDisplay(kBay1);
+  WriteDisplay(kBay2);
+  Deposit(u"OPERATOR", u"Op-pass1");
+  SetCommandLineStart(kBay1);
+  EXPECT_EQ(Post(kLoginOnceMsg), 1);
+  ASSERT_TRUE(app->IsUserLoggedIn());
+  ASSERT_FALSE(frame->IsWindowEnabled());
+  HandToThisWindow({QString::fromUtf16(kBay2)});
+  EXPECT_EQ(app->GetLoadedViewFile(), CString(kBay2));
+  EXPECT_FALSE(frame->IsWindowEnabled());
+  frame->OnDelayedStartupDisplay(0, 0);
+  EXPECT_TRUE(frame->IsWindowEnabled());
+  EXPECT_EQ(app->GetLoadedViewFile(), CString(kBay1));
+}
+
+// A window without a logged-in user shows no list data: a list handed to it is kept, with its
+// preconfiguration, as the start display of the next login. Once a user is logged in, a list handed over is
+// shown at once.
+TEST_F(StartupPathsTest, AListHandedToAWindowWithoutUserWaitsForTheLogin) {
+  int checked = 0;
+  int available = 0;
+  ASSERT_EQ(frame->CommonPartForStartup(checked, available), 1);
+  HandToThisWindow({QString("EVENTLIST"), QString("Night shift")});
+  EXPECT_FALSE(EventListShown());
+  EXPECT_EQ(app->m_currentView, 0);
+  EXPECT_EQ(frame->m_sPendingStartDisplay, CString(u"EVENTLIST Night shift"));
+  Login();
+  HandToThisWindow({QString("EVENTLIST")});
+  EXPECT_TRUE(EventListShown());
 }

@@ -241,6 +241,20 @@ TEST(CorvaneStartUp, AStartWaitsForTheSessionMutexAndTheNextStartsAtOnceAfterwar
   EXPECT_EQ(next.Close(), 18);
 }
 
+// The process whose runtime folder is `runtime` (0 when there is none), and its arguments.
+qint64 ProcessOfRuntime(const QString& runtime, QByteArray* arguments) {
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    QFile environment("/proc/" + entry + "/environ");
+    if (entry.toLongLong() <= 0 || !environment.open(QIODevice::ReadOnly)) continue;
+    if (!environment.readAll().contains(("CORVANE_RUNTIME_DIR=" + runtime).toLocal8Bit())) continue;
+    QFile commandLine("/proc/" + entry + "/cmdline");
+    if (!commandLine.open(QIODevice::ReadOnly)) continue;
+    if (arguments) *arguments = commandLine.readAll();
+    return entry.toLongLong();
+  }
+  return 0;
+}
+
 // The child of a complete -login logs in once with values handed over through the instance handler: the
 // password is never on its command line. The starter ends with 0 and without a window of its own once the
 // child took the hand-over (it gives the start-up mutex back first, so the child's start does not wait for
@@ -259,21 +273,57 @@ TEST(CorvaneStartUp, CompleteLoginStartsALoginOnceChildAndEndsWithoutAWindow) {
       << "the starter made a window";
   EXPECT_FALSE(QFileInfo::exists(runtime + QString("/windows/%1.txt").arg(starterId)));
   // The child: the process of this test's runtime folder that logs in once.
-  qint64 child = 0;
   QByteArray arguments;
-  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-    QFile environment("/proc/" + entry + "/environ");
-    if (entry.toLongLong() <= 0 || !environment.open(QIODevice::ReadOnly)) continue;
-    if (!environment.readAll().contains(("CORVANE_RUNTIME_DIR=" + runtime).toLocal8Bit())) continue;
-    QFile commandLine("/proc/" + entry + "/cmdline");
-    if (!commandLine.open(QIODevice::ReadOnly)) continue;
-    child = entry.toLongLong();
-    arguments = commandLine.readAll();
-  }
+  const qint64 child = ProcessOfRuntime(runtime, &arguments);
   ASSERT_NE(child, 0) << "no child was started; what the starter printed:\n" << starter.errors.toStdString();
   EXPECT_TRUE(arguments.contains("-loginonce")) << arguments.toStdString();
   EXPECT_FALSE(arguments.contains("Op-pass1")) << arguments.toStdString();
   ::kill(static_cast<pid_t>(child), SIGKILL);
+}
+
+// A complete -login with a start display, a display file or a list, logs the new instance in on the demo
+// installation, which then shows that display or list, not the user's own start display (the station
+// overview). The new instance writes its trace into the file the starter's went to; its window's title is in
+// the runtime folder's window list.
+TEST(CorvaneStartUp, ACompleteLoginShowsTheStartDisplayNamedWithIt) {
+  struct Case {
+    const char* start;
+    const char* title;  // how the window's title begins once the start display has been opened
+  };
+  const Case cases[] = {{R"(C:\kn\apl\DEMO\PICT\bay1.v)", "Process Display (bay1) - "},
+                        {"EVENTLIST", "Event Display"}};
+  const QString machine = testenv::NewScratchFolder("machine");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    const QString runtime = testenv::NewScratchFolder("runtime");
+    const QString trace = testenv::NewScratchFolder("trace") + "/stderr.txt";
+    QProcess starter;
+    QProcessEnvironment env = Environment(machine, runtime);
+    env.insert("CORVANE_TEST_DIALOGS", "1");
+    env.insert("CORVANE_TRACE", "1");
+    starter.setProcessEnvironment(env);
+    starter.setStandardErrorFile(trace);
+    starter.start(CORVANE_PROGRAM, {"-login", "OPERATOR", "Operator-1", "DEMO", c.start});
+    ASSERT_TRUE(starter.waitForFinished(kBoundMs));
+    EXPECT_EQ(starter.exitCode(), 0);
+    const qint64 child = ProcessOfRuntime(runtime, nullptr);
+    ASSERT_NE(child, 0) << "no new instance";
+    auto traced = [&](const QString& text) {
+      QFile file(trace);
+      return file.open(QIODevice::ReadOnly) && file.readAll().contains(QString("[%1] %2").arg(child).arg(text).toUtf8());
+    };
+    auto title = [&] {
+      QFile file(runtime + QString("/windows/%1.txt").arg(child));
+      return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // Logged in, and the start display's delay over.
+    EXPECT_TRUE(testenv::WaitFor([&] { return traced("CMainFrame::OnDelayedStartupDisplay()"); }, kBoundMs));
+    EXPECT_TRUE(testenv::WaitFor([&] {
+      return title().contains(QString("\t") + c.title) && title().contains("[User : OPERATOR]");
+    }, kBoundMs)) << title().toStdString();
+    ::kill(static_cast<pid_t>(child), SIGTERM);
+    EXPECT_TRUE(testenv::WaitFor([&] { return ::kill(static_cast<pid_t>(child), 0) != 0; }, kBoundMs));
+  }
 }
 
 // A second start with the window name of a running window hands it its list and ends with 0 without a
