@@ -7,6 +7,8 @@
 #include "app/CorvaneModule.h"
 #include "platform/com/ClassObjects.h"
 #include "platform/com/OleLockApp.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryHive.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/SingleDocTemplate.h"
@@ -53,11 +55,16 @@ CCorvaneApp::AutomationStart CCorvaneApp::InitAutomation(const std::vector<CStri
     return AutomationStart::kEnd;
   }
 
-  m_templateServer.UpdateRegistry(OAT_DISPATCH_OBJECT);
-  COleObjectFactory::UpdateRegistryAll();
-  UpdateRegistryAppId(TRUE);
-  CCorvaneModule::RegisterServer(TRUE, kTypeLibId);
-  CCorvaneModule::RegisterTypeLib(kTypeLibId, 1, 0, u"Corvane");
+  {
+    // A first start makes a dozen entries: they reach the registry file in one write.
+    platform::registry::RegistryHive::Batch entries(platform::registry::HiveFolder());
+    m_templateServer.UpdateRegistry(OAT_DISPATCH_OBJECT);
+    COleObjectFactory::UpdateRegistryAll();
+    UpdateRegistryAppId(TRUE);
+    CCorvaneModule::RegisterServer(TRUE, kTypeLibId);
+    CCorvaneModule::RegisterTypeLib(kTypeLibId, 1, 0, u"Corvane");
+    if (!entries.Store()) TRACE(u"CCorvaneApp::InitAutomation(...), the registry entries could not be stored\n");
+  }
   return info.m_nShellCommand == CCommandLineInfo::AppRegister ? AutomationStart::kEnd : AutomationStart::kContinue;
 }
 

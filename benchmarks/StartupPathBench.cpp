@@ -1,5 +1,6 @@
 // The start-up paths of the real program under a display server, driven from outside with xdotool. Goals:
-// process start until the logged-out start display is up with the login dialog under 0.4 s; Login pressed
+// process start until the logged-out start display is up with the login dialog under 0.4 s, and the first
+// start of a machine folder, which copies the demo installation into it, within 0.1 s of that; Login pressed
 // until the user's start display is shown (its name in the window title) under 0.3 s on the demo; the
 // resident memory of the logged-in program (read from /proc once the start display shows) under 55 MB; with
 // 20,000 more signals in the installation the start within twice the plain start.
@@ -51,9 +52,15 @@ QString WaitForWindow(const QString& pattern) {
 class PathBench {
  public:
   // `extraSignals`: signals added to the demo installation after its copy (a big installation).
+  static constexpr int kNoFirstStart = -1;
+  // kNoFirstStart: the machine folder stays empty, for a first start to be measured.
   explicit PathBench(int extraSignals = 0) {
     m_machine = m_folder.path() + "/machine";
     QDir().mkpath(m_machine);
+    if (extraSignals == kNoFirstStart) {
+      m_ready = true;
+      return;
+    }
     auto first = Start();
     m_ready = first && !WaitForWindow("^Skylet - Login$").isEmpty();
     if (first) Stop(*first);
@@ -117,6 +124,23 @@ void BM_StartToTheLoggedOutStartDisplay(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartToTheLoggedOutStartDisplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first start on a machine folder of its own, each time a new one: the demo is copied into it, the
+// registry entries are made and the default layout is prepared before the login dialog shows.
+void BM_FirstStartOfAFreshMachineFolder(benchmark::State& state) {
+  if (!Bench().Ready()) return state.SkipWithError("no display server, no xdotool or the program did not start");
+  for (auto _ : state) {
+    state.PauseTiming();
+    PathBench fresh(PathBench::kNoFirstStart);
+    state.ResumeTiming();
+    auto program = fresh.Start();
+    if (!program || WaitForWindow("^Skylet - Login$").isEmpty()) return state.SkipWithError("no login dialog");
+    state.PauseTiming();
+    PathBench::Stop(*program);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstStartOfAFreshMachineFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StartWithTwentyThousandMoreSignals(benchmark::State& state) {
   if (!BigBench().Ready()) return state.SkipWithError("no display server, no xdotool or the program did not start");

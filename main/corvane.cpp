@@ -112,6 +112,36 @@ bool IsAutomationStart() {
          info.m_nShellCommand == CCommandLineInfo::AppUnregister;
 }
 
+// Puts the demo installation in place on a helper thread while the toolkit connects to the display: a first
+// start copies some hundred files and syncs them, which takes about as long. Nothing else of the program runs
+// until Ready() has waited for it.
+class DemoInstallation {
+ public:
+  explicit DemoInstallation(bool wanted) : m_demo(DemoSource(), platform::MachineFolder(), DemoOverlay()) {
+    if (wanted) m_thread = std::thread([this] { m_ready = m_demo.Ensure(&m_error); });
+  }
+  ~DemoInstallation() { Wait(); }
+  DemoInstallation(const DemoInstallation&) = delete;
+  DemoInstallation& operator=(const DemoInstallation&) = delete;
+
+  // Waits for the copy: false with the reason when there is none.
+  bool Ready(QString* error) {
+    Wait();
+    *error = m_error;
+    return m_ready;
+  }
+  const CDemoInstall& Demo() const { return m_demo; }
+
+ private:
+  void Wait() {
+    if (m_thread.joinable()) m_thread.join();
+  }
+  CDemoInstall m_demo;
+  QString m_error;
+  bool m_ready = false;
+  std::thread m_thread;
+};
+
 // Runs without anybody at the screen (the start-up tests): every message box and the usage dialog go to
 // stderr and are answered with their first button.
 void AnswerDialogsOnStderr() {
@@ -150,6 +180,8 @@ int main(int argc, char** argv) {
   // is taken as a toolkit option before the program's parser sees it.
   static int toolkitArgc = 1;
   static char* toolkitArgv[] = {argv[0], nullptr};
+  const bool automationStart = IsAutomationStart();
+  DemoInstallation demo(!automationStart);
   const FontConfigurationReader fontConfiguration;
   platform::com::bus::KeepToolkitOffMissingBus();
   QApplication qapp(toolkitArgc, toolkitArgv);
@@ -161,7 +193,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("CORVANE_TEST_DIALOGS")) AnswerDialogsOnStderr();
   theApp.SetStartupClasses({[] { return new CMainFrame; }, [] { return new CCorvaneView; },
                             [] { return new CLoginHandler(theApp); }});
-  if (IsAutomationStart()) return AfxWinMain();
+  if (automationStart) return AfxWinMain();
 
   // The session's runtime folder must be this user's alone (the refusal is on stderr already).
   const QString runtimeProblem = platform::RuntimeFolderProblem();
@@ -169,12 +201,11 @@ int main(int argc, char** argv) {
     ::MessageBox(nullptr, CString(runtimeProblem), u"Skylet", MB_OK | MB_ICONERROR);
     return 1;
   }
-  CDemoInstall demo(DemoSource(), platform::MachineFolder(), DemoOverlay());
   QString error;
-  if (!demo.Ensure(&error)) return Fail(error);
+  if (!demo.Ready(&error)) return Fail(error);
   // Programs the workplace starts read the same base system.
-  basesys::SetInstallationFolder(demo.BaseSystemFolder());
-  qputenv("CORVANE_BASESYSTEM_DIR", demo.BaseSystemFolder().toLocal8Bit());
+  basesys::SetInstallationFolder(demo.Demo().BaseSystemFolder());
+  qputenv("CORVANE_BASESYSTEM_DIR", demo.Demo().BaseSystemFolder().toLocal8Bit());
   RegisterComponents();
   // A damaged installation is told at once; the workplace still starts, its values shown as not available,
   // and the run ends with 1 however it is closed.

@@ -58,7 +58,7 @@ HKEY NewHandle(const OpenKey& key) {
 }
 
 QString HiveFile(Root root) {
-  return platform::MachineFolder() + "/registry/" + (root == Root::CurrentUser ? "HKCU.json" : "HKLM.json");
+  return platform::registry::HiveFolder() + "/" + (root == Root::CurrentUser ? "HKCU.json" : "HKLM.json");
 }
 
 QString Text(LPCTSTR text) { return text ? CString(text).qstr() : QString(); }
@@ -118,6 +118,12 @@ bool DecodeValue(LPCTSTR name, DWORD type, const BYTE* data, DWORD dataSize, Reg
 }
 
 }  // namespace
+
+namespace platform {
+namespace registry {
+QString HiveFolder() { return platform::MachineFolder() + "/registry"; }
+}  // namespace registry
+}  // namespace platform
 
 LONG RegOpenKeyEx(HKEY key, LPCTSTR subKey, DWORD /*options*/, REGSAM access, PHKEY result) {
   OpenKey base;

@@ -11,6 +11,8 @@
 #include "platform/core/LastError.h"
 #include "platform/core/Types.h"
 
+#include <QString>
+
 class CString;
 
 #ifndef ERROR_NO_MORE_ITEMS
@@ -81,6 +83,8 @@ bool WriteDword(HKEY root, const CString& path, const CString& name, DWORD value
 // Deletes `path` below `root` with everything below it; true when nothing of it is left (also when it was
 // not there).
 bool DeleteTree(HKEY root, const CString& path);
+// The folder of the machine's hive files (a RegistryHive::Batch over it stores a run of changes at once).
+QString HiveFolder();
 
 }  // namespace registry
 }  // namespace platform

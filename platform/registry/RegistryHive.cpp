@@ -128,6 +128,58 @@ QString FolderLockFile(const QString& folder) {
 
 }  // namespace
 
+struct RegistryHive::Batch::State {
+  // A hive as the batch has changed it, not yet stored.
+  struct PendingHive {
+    std::shared_ptr<const RegistryHive> hive;
+    bool parsed = true;
+    bool changed = false;
+  };
+  QString folder;
+  std::unique_ptr<fs::ExclusiveFileLock> lock;
+  std::map<QString, PendingHive> hives;
+
+  // The batch's hive of `file`, begun from the file's current version; null when `file` lies elsewhere.
+  PendingHive* Of(const QString& file) {
+    if (QDir::cleanPath(QFileInfo(file).absolutePath()) != folder) return nullptr;
+    auto it = hives.find(file);
+    if (it == hives.end()) {
+      const KeptHive current = CurrentHive(file);
+      it = hives.emplace(file, PendingHive{current.hive, current.parsed, false}).first;
+    }
+    return &it->second;
+  }
+};
+
+namespace {
+// The batch that gathers this thread's changes (null: each change is stored at once).
+thread_local RegistryHive::Batch::State* t_batch = nullptr;
+}  // namespace
+
+RegistryHive::Batch::Batch(const QString& folder) {
+  if (t_batch != nullptr) return;
+  m_state = std::make_unique<State>();
+  m_state->folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  m_state->lock = std::make_unique<fs::ExclusiveFileLock>(FolderLockFile(m_state->folder),
+                                                           std::chrono::steady_clock::now() + kLockWait);
+  // Without the lock every change goes its own way (and fails to lock just the same).
+  if (m_state->lock->Held()) t_batch = m_state.get();
+}
+
+RegistryHive::Batch::~Batch() { Store(); }
+
+bool RegistryHive::Batch::Store() {
+  if (!m_state) return true;
+  const bool active = t_batch == m_state.get();
+  if (active) t_batch = nullptr;
+  bool stored = active;
+  for (const auto& entry : m_state->hives) {
+    if (entry.second.changed && !fs::WriteFileAtomic(entry.first, entry.second.hive->ToJson())) stored = false;
+  }
+  m_state.reset();
+  return stored;
+}
+
 RegistryHive::Key* RegistryHive::Key::Subkey(const QString& name) {
   for (Key& k : subkeys)
     if (SameName(k.name, name)) return &k;
@@ -166,9 +218,24 @@ QStringList RegistryHive::SplitPath(const QString& path) { return path.split(u'\
 
 RegistryHive RegistryHive::Read(const QString& file) { return *Current(file); }
 
-std::shared_ptr<const RegistryHive> RegistryHive::Current(const QString& file) { return CurrentHive(file).hive; }
+std::shared_ptr<const RegistryHive> RegistryHive::Current(const QString& file) {
+  if (t_batch != nullptr) {
+    if (const Batch::State::PendingHive* pending = t_batch->Of(file)) return pending->hive;
+  }
+  return CurrentHive(file).hive;
+}
 
 bool RegistryHive::Update(const QString& file, const std::function<bool(RegistryHive&)>& change) {
+  if (t_batch != nullptr) {
+    if (Batch::State::PendingHive* pending = t_batch->Of(file)) {
+      if (!pending->parsed) return false;
+      RegistryHive hive = *pending->hive;
+      if (!change(hive)) return true;
+      pending->hive = std::make_shared<const RegistryHive>(std::move(hive));
+      pending->changed = true;
+      return true;
+    }
+  }
   // Held for the change; waiters queue in the kernel and are woken in turn as the holder lets go.
   const platform::fs::ExclusiveFileLock lock(FolderLockFile(QFileInfo(file).absolutePath()),
                                              std::chrono::steady_clock::now() + kLockWait);

@@ -52,6 +52,28 @@ class RegistryHive {
   // returns true. False when the hive cannot be locked or written, or its file is damaged.
   static bool Update(const QString& file, const std::function<bool(RegistryHive&)>& change);
 
+  // While it lives, this thread's changes to the hive files of one folder are gathered under a single hold
+  // of the registry lock, and each changed file is replaced once, when the batch is stored (a start
+  // registers its objects with a dozen changes, each of which would otherwise rewrite and sync the file).
+  // Reads on this thread see the gathered changes; other processes see them once they are stored, and
+  // wait for the lock meanwhile. A batch begun while another lives on the thread gathers nothing.
+  class Batch {
+   public:
+    explicit Batch(const QString& folder);
+    ~Batch();  // stores what is left
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // Writes the changed hives now and lets go of the lock; false when one of them could not be written
+    // (its changes are lost, as an Update() that cannot write loses them) or the lock was not to be had.
+    bool Store();
+
+    struct State;  // the batch's own
+
+   private:
+    std::unique_ptr<State> m_state;
+  };
+
   // False (and an empty hive) when the text is not a hive file of a version we know.
   static bool Parse(const QByteArray& json, RegistryHive* hive);
   QByteArray ToJson() const;

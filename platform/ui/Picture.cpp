@@ -1,8 +1,11 @@
 #include "platform/ui/Picture.h"
 
 #include "platform/core/LastError.h"
+#include "platform/fs/FileStamp.h"
 #include "platform/fs/PathMap.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 #ifndef ERROR_BAD_FORMAT
 #define ERROR_BAD_FORMAT 11L
@@ -113,15 +117,64 @@ QImage ReadBestImage(QImageReader& reader, const QSize& want) {
   return best;
 }
 
-QImage LoadPicture(const QString& path, const QSize& want) {
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
-  QImage image = ReadBestImage(reader, want);
+// Read as the format its name says (the readers of other formats are not even loaded), else as the content
+// says.
+QImage DecodePicture(const QByteArray& bytes, const QByteArray& named, const QSize& want) {
+  QImage image;
+  for (const bool byContent : {false, true}) {
+    if (!byContent && named.isEmpty()) continue;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, byContent ? QByteArray() : named);
+    reader.setDecideFormatFromContent(byContent);
+    image = ReadBestImage(reader, want);
+    if (!image.isNull()) break;
+  }
   if (image.isNull()) return image;
   image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (want.isValid() && image.size() != want)
     image = image.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return image;
+}
+
+// The pictures read from files, by file, size wanted and the file's stamp: a bar asks for the same few
+// hundred icon files for each of its copies of a tool, and a changed file has another stamp.
+class PictureCache {
+ public:
+  QImage Load(const QString& path, const QSize& want) {
+    const platform::fs::FileStamp stamp = platform::fs::FileStamp::Of(QFile::encodeName(path).constData());
+    const Key key{path, want.width(), want.height()};
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      const auto it = m_pictures.find(key);
+      if (it != m_pictures.end() && it->second.stamp.Unchanged(stamp)) return it->second.image;
+    }
+    QByteArray bytes;
+    platform::fs::FileStamp read;
+    if (!platform::fs::ReadWithStamp(QFile::encodeName(path).constData(), &bytes, &read) ||
+        bytes.size() > kMaxPictureFileBytes)
+      return QImage();
+    const QImage image = DecodePicture(bytes, QFileInfo(path).suffix().toLower().toLatin1(), want);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pictures.size() >= kMaxKept) m_pictures.clear();
+    if (read.exists) m_pictures[key] = Kept{read, image};
+    return image;
+  }
+
+ private:
+  static constexpr std::size_t kMaxKept = 1024;
+  using Key = std::tuple<QString, int, int>;
+  struct Kept {
+    platform::fs::FileStamp stamp;
+    QImage image;
+  };
+  std::mutex m_mutex;
+  std::map<Key, Kept> m_pictures;
+};
+
+QImage LoadPicture(const QString& path, const QSize& want) {
+  static PictureCache* cache = new PictureCache;  // pictures may be loaded while static objects go away
+  return cache->Load(path, want);
 }
 
 }  // namespace
@@ -164,8 +217,10 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info) {
   mask.fill(0);
   const QImage alpha = image.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < alpha.height(); ++y) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(alpha.constScanLine(y));
+    uchar* bits = mask.scanLine(y);  // one bit a pixel, the leftmost in the highest bit
     for (int x = 0; x < alpha.width(); ++x) {
-      if (qAlpha(alpha.pixel(x, y)) == 0) mask.setPixel(x, y, 1);
+      if (qAlpha(pixels[x]) == 0) bits[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
     }
   }
   info->fIcon = TRUE;

@@ -2,7 +2,9 @@
 // the file under the machine folder, and writers in several processes.
 
 #include "platform/core/PlatformConfig.h"
+#include "platform/fs/FileLockWait.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryHive.h"
 #include "platform/text/String.h"
 
 #include "ChildRoles.h"
@@ -151,6 +153,10 @@ TEST_F(RegistryTest, DamagedHiveFileIsNotOverwritten) {
   CString text;
   EXPECT_FALSE(ReadString(HKEY_CURRENT_USER, "A", "v", &text));
   EXPECT_FALSE(WriteString(HKEY_CURRENT_USER, "A", "v", "1"));
+  {
+    RegistryHive::Batch batch(HiveFolder());
+    EXPECT_FALSE(WriteString(HKEY_CURRENT_USER, "A", "v", "1"));
+  }
   QFile f(folder + "/registry/HKCU.json");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("{ not json"));
@@ -185,6 +191,56 @@ TEST_F(RegistryTest, AHiveFileEditedInPlaceIsReadAgain) {
     }
     ASSERT_TRUE(WriteDword(HKEY_CURRENT_USER, "A", "v", 1));
   }
+  platform::SetMachineFolder(saved);
+}
+
+// 0 when another process holds the registry folder's lock.
+TESTENV_CHILD_ROLE(registryLockFree) {
+  const platform::fs::ExclusiveFileLock lock(QString::fromLocal8Bit(argv[0]) + "/.lock",
+                                             std::chrono::steady_clock::now());
+  return lock.Held() ? 1 : 0;
+}
+
+// The registrations of a start reach the hive file in one write: while the batch lives the file stays as it
+// was, this thread reads the gathered changes, and other processes find the registry locked.
+TEST_F(RegistryTest, ABatchStoresItsChangesInOneWrite) {
+  const QString folder = testenv::NewScratchFolder("machine");
+  const QString saved = platform::MachineFolder();
+  platform::SetMachineFolder(folder);
+  const auto lockFree = [] {
+    QProcess child;
+    child.start(testenv::SelfPath(), {"--child", "registryLockFree", HiveFolder()});
+    return child.waitForFinished(60000) && child.exitCode() == 1;
+  };
+  const auto fileText = [] {
+    QFile f(HiveFolder() + "/HKLM.json");
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  ASSERT_TRUE(WriteDword(HKEY_LOCAL_MACHINE, "A", "v", 1));
+  const QByteArray before = fileText();
+  {
+    RegistryHive::Batch batch(HiveFolder());
+    ASSERT_TRUE(WriteDword(HKEY_LOCAL_MACHINE, "A", "v", 2));
+    ASSERT_TRUE(WriteString(HKEY_LOCAL_MACHINE, "A\\B", "s", "x"));
+    DWORD number = 0;
+    CString text;
+    EXPECT_TRUE(ReadDword(HKEY_LOCAL_MACHINE, "A", "v", &number));
+    EXPECT_EQ(number, 2u);
+    EXPECT_TRUE(ReadString(HKEY_LOCAL_MACHINE, "A\\B", "s", &text));
+    EXPECT_EQ(text, CString("x"));
+    EXPECT_EQ(fileText(), before);
+    EXPECT_FALSE(lockFree());
+    EXPECT_TRUE(batch.Store());
+  }
+  EXPECT_TRUE(lockFree());
+  RegistryHive stored;
+  ASSERT_TRUE(RegistryHive::Parse(fileText(), &stored));
+  const RegistryHive::Key* a = stored.Find({"A"});
+  const RegistryHive::Key* b = stored.Find({"A", "B"});
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(a->FindValue("v") && b->FindValue("s"));
+  EXPECT_EQ(a->FindValue("v")->number, 2u);
+  EXPECT_EQ(b->FindValue("s")->text, "x");
   platform::SetMachineFolder(saved);
 }
 

@@ -78,6 +78,10 @@ TEST_F(UiPictureTest, AnIconGivesItsColourAndMaskBitmaps) {
   const QImage mask = platform::ui::ImageOfHandle(info.hbmMask);
   EXPECT_EQ(mask.pixelIndex(0, 0), 1) << "transparent";
   EXPECT_EQ(mask.pixelIndex(8, 8), 0) << "drawn";
+  const QImage picture = platform::ui::ImageOfHandle(icon);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      ASSERT_EQ(mask.pixelIndex(x, y), qAlpha(picture.pixel(x, y)) == 0 ? 1 : 0) << x << "," << y;
   EXPECT_EQ(platform::ui::ImageOfHandle(info.hbmColor).pixelColor(8, 8), QColor(Qt::red));
   EXPECT_TRUE(DeleteObject(info.hbmMask));
   EXPECT_TRUE(DeleteObject(info.hbmColor));
@@ -86,6 +90,19 @@ TEST_F(UiPictureTest, AnIconGivesItsColourAndMaskBitmaps) {
   EXPECT_EQ(platform::ui::ImageOfHandle(stretched).size(), QSize(24, 24));
   DeleteObject(stretched);
   DestroyIcon(icon);
+}
+
+// Pictures read from a file are kept while the file stays as it was: one written again is read again.
+TEST_F(UiPictureTest, AnIconFileWrittenAgainIsReadAgain) {
+  for (const QColor colour : {QColor(Qt::red), QColor(Qt::yellow), QColor(Qt::cyan)}) {
+    ASSERT_TRUE(testenv::WriteIconFile(Path("Open.ico"), {testenv::SolidPicture(16, 16, colour)}));
+    for (int again = 0; again < 2; ++again) {
+      HICON icon = Load(Path("Open.ico"), 16, 16);
+      ASSERT_NE(icon, nullptr);
+      EXPECT_EQ(platform::ui::ImageOfHandle(icon).pixelColor(8, 8), colour);
+      DestroyIcon(icon);
+    }
+  }
 }
 
 TEST_F(UiPictureTest, APictureObjectAnswersTypeAndHandleAndFreesOnlyWhatItOwns) {
