@@ -691,7 +691,21 @@ EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& option, const QByteArr
 // (the first start installs the demo before the parse). Run as another user than root, whom nothing keeps
 // out of a process's memory.
 TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeAnythingElseRuns) {
-  if (testenv::RanAsOtherUserWhenRoot()) return;
+  if (::geteuid() == 0) {
+    // The body runs as another user, to whom the checkout may be closed: the program and the demo it
+    // installs go where that user may read them, named in the environment the run inherits.
+    const std::pair<const char*, QString> shared[] = {
+        {"CORVANE_TEST_PROGRAM", testenv::ShareWithOtherUsers(CORVANE_PROGRAM)},
+        {"CORVANE_TEST_DEMO_DIR", testenv::ShareWithOtherUsers(CORVANE_DEMO_SOURCE)},
+        {"CORVANE_TEST_DEMO_OVERLAY_DIR", testenv::ShareWithOtherUsers(CORVANE_DEMO_OVERLAY)}};
+    for (const auto& [name, path] : shared) {
+      ASSERT_FALSE(path.isEmpty()) << name;
+      qputenv(name, path.toLocal8Bit());
+    }
+    testenv::RanAsOtherUserWhenRoot();
+    for (const auto& entry : shared) qunsetenv(entry.first);
+    return;
+  }
   rlimit core{};
   ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
   if (core.rlim_max == 0) GTEST_SKIP() << "core files are off for the tests already (hard limit 0)";
@@ -711,6 +725,12 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
   for (const auto& form : forms) {
     const std::string what = form.arguments.join(' ').toStdString();
     ProgramRun run(machine, testenv::NewScratchFolder("runtime"), true);
+    QProcessEnvironment env = run.process.processEnvironment();
+    if (qEnvironmentVariableIsSet("CORVANE_TEST_DEMO_DIR")) {
+      env.insert("CORVANE_DEMO_DIR", qEnvironmentVariable("CORVANE_TEST_DEMO_DIR"));
+      env.insert("CORVANE_DEMO_OVERLAY_DIR", qEnvironmentVariable("CORVANE_TEST_DEMO_OVERLAY_DIR"));
+    }
+    run.process.setProcessEnvironment(env);
     run.process.setChildProcessModifier([] {
       rlimit limit{};
       ::getrlimit(RLIMIT_CORE, &limit);
@@ -723,7 +743,7 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
     });
     std::atomic<bool> stop{false};
     EarlySteps steps;
-    run.process.start(CORVANE_PROGRAM, form.arguments);
+    run.process.start(qEnvironmentVariable("CORVANE_TEST_PROGRAM", CORVANE_PROGRAM), form.arguments);
     const qint64 pid = run.process.processId();
     ASSERT_GT(pid, 0) << what;
     const QRegularExpression loginOption("^[-/]login$", QRegularExpression::CaseInsensitiveOption);

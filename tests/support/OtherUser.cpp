@@ -3,8 +3,10 @@
 #include "TestEnv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,25 +42,39 @@ namespace {
 // may enter: a folder of root's in the system's temporary folder, made once per test program and removed at
 // its end. The program is all a child needs from there: its texts, dialogs and layouts are built into it,
 // and every test makes its files in folders of its own.
-const QString& ProgramForOtherUsers() {
+constexpr QFile::Permissions kEveryoneRuns = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions kEveryoneReads =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+
+// The folder of root's in the system's temporary folder that every user may enter, made once per test
+// program and removed at its end; empty when it cannot be made.
+QString SharedFolder() {
   static QTemporaryDir folder(QDir::tempPath() + "/corvane-program-XXXXXX");
-  static const QString program = [] {
-    if (!folder.isValid()) return QString();
-    constexpr QFile::Permissions kEveryoneRuns = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                 QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                 QFile::ExeOther;
-    QFile::setPermissions(folder.path(), kEveryoneRuns);
-    const QString path = folder.path() + "/" + QFileInfo(SelfPath()).fileName();
-    // A second name of the same file costs nothing; a copy only where the program's own bits keep others
-    // out or the file system does not allow the link.
-    const bool othersRun =
-        (QFile::permissions(SelfPath()) & (QFile::ReadOther | QFile::ExeOther)) == (QFile::ReadOther | QFile::ExeOther);
-    if (othersRun && ::link(QFile::encodeName(SelfPath()).constData(), QFile::encodeName(path).constData()) == 0) {
-      return path;
-    }
-    if (!QFile::copy(SelfPath(), path) || !QFile::setPermissions(path, kEveryoneRuns)) return QString();
-    return path;
-  }();
+  if (!folder.isValid()) return QString();
+  QFile::setPermissions(folder.path(), kEveryoneRuns);
+  return folder.path();
+}
+
+// `from` as `to`, readable by everyone (runnable where it was): a second name of the same file costs
+// nothing; a copy only where the file's own bits keep others out or the file system does not allow the link.
+bool ShareFile(const QString& from, const QString& to) {
+  const QFile::Permissions own = QFile::permissions(from);
+  const bool runs = (own & QFile::ExeOwner) != 0;
+  const QFile::Permissions othersNeed = runs ? (QFile::ReadOther | QFile::ExeOther) : QFile::ReadOther;
+  if ((own & othersNeed) == othersNeed &&
+      ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+    return true;
+  }
+  return QFile::copy(from, to) && QFile::setPermissions(to, runs ? kEveryoneRuns : kEveryoneReads);
+}
+
+// The test program as other users start it. The checkout and its build folder may lie where only their
+// owner may enter (a clone in root's home folder), so the program gets a place of its own that every user
+// may enter. The program is all a child needs from there: its texts, dialogs and layouts are built into it,
+// and every test makes its files in folders of its own.
+const QString& ProgramForOtherUsers() {
+  static const QString program = ShareWithOtherUsers(SelfPath());
   return program;
 }
 
@@ -90,6 +107,37 @@ int RunAs(uid_t uid, const QStringList& childArgs, const QProcessEnvironment& en
 }
 
 }  // namespace
+
+QString ShareWithOtherUsers(const QString& path) {
+  static QMutex lock;
+  static std::map<QString, QString> shared;
+  const QMutexLocker guard(&lock);
+  const auto known = shared.find(path);
+  if (known != shared.end()) return known->second;
+  const QString folder = SharedFolder();
+  if (folder.isEmpty()) return QString();
+  const QFileInfo source(path);
+  // A folder of its own keeps the name (two shared paths may end alike).
+  const QString own = folder + "/" + QString::number(shared.size());
+  const QString target = own + "/" + source.fileName();
+  bool made = QDir().mkpath(own) && QFile::setPermissions(own, kEveryoneRuns);
+  if (made && source.isDir()) {
+    made = QDir().mkpath(target) && QFile::setPermissions(target, kEveryoneRuns);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    const QDir base(path);
+    while (made && it.hasNext()) {
+      const QFileInfo entry(it.next());
+      const QString to = target + "/" + base.relativeFilePath(entry.filePath());
+      made = entry.isDir() ? QDir().mkpath(to) && QFile::setPermissions(to, kEveryoneRuns)
+                           : ShareFile(entry.filePath(), to);
+    }
+  } else if (made) {
+    made = source.isFile() && ShareFile(path, target);
+  }
+  const QString result = made ? target : QString();
+  shared[path] = result;
+  return result;
+}
 
 std::unique_ptr<QProcess> StartChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env) {
   auto child = std::make_unique<QProcess>();

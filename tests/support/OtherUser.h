@@ -52,6 +52,11 @@ std::unique_ptr<QProcess> StartChildAs(uid_t uid, const QStringList& args, const
 // code (0: the test passed), as RunChildAs. The test then runs as any test does, with folders of its own.
 int RunTestAs(uid_t uid, const QString& testName, int boundMs = 60000);
 
+// A file or folder tree of the checkout put where every user may read it (beside the test program as other
+// users start it), for a test run as another user, to whom the checkout may be closed. A file others may
+// read gets a second name, else a copy; a folder is copied. Made once per path; empty when it cannot be made.
+QString ShareWithOtherUsers(const QString& path);
+
 // For a test that root's rights would defeat (root writes read-only files): run as root, runs the current
 // test again as kUserA, adds a failure when that run did not pass, and returns true (the caller returns);
 // run as anyone else, returns false and the test goes on here. Root without setpriv fails the test.
