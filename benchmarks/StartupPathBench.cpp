@@ -131,12 +131,13 @@ void BM_FirstStartOfAFreshMachineFolder(benchmark::State& state) {
   if (!Bench().Ready()) return state.SkipWithError("no display server, no xdotool or the program did not start");
   for (auto _ : state) {
     state.PauseTiming();
-    PathBench fresh(PathBench::kNoFirstStart);
+    auto fresh = std::make_unique<PathBench>(PathBench::kNoFirstStart);
     state.ResumeTiming();
-    auto program = fresh.Start();
+    auto program = fresh->Start();
     if (!program || WaitForWindow("^Skylet - Login$").isEmpty()) return state.SkipWithError("no login dialog");
     state.PauseTiming();
     PathBench::Stop(*program);
+    fresh.reset();  // its folder goes outside the measured time
     state.ResumeTiming();
   }
 }
