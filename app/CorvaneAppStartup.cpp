@@ -121,12 +121,9 @@ BOOL CCorvaneApp::IsMaintenanceStart() const { return m_cmdLine.m_touch || m_cmd
 
 void CCorvaneApp::BeginMaintenanceStart() {
   m_maintenance = MaintenanceOutcome();
-  const BOOL reportsInMessage = m_cmdLine.m_updateIcons;
-  platform::ui::SetMessageBoxAnswerer([this, reportsInMessage](const platform::ui::MessageBoxRequest& box) {
+  platform::ui::SetMessageBoxAnswerer([this](const platform::ui::MessageBoxRequest& box) {
     std::fprintf(stderr, "corvane: %s\n", box.text.qstr().toLocal8Bit().constData());
-    const UINT icon = box.style & MB_ICONMASK;
-    if (icon == MB_ICONERROR) m_maintenance.failed = TRUE;
-    if (icon == MB_ICONINFORMATION && reportsInMessage) m_maintenance.done = TRUE;
+    if ((box.style & MB_ICONMASK) == MB_ICONERROR) m_maintenance.failed = TRUE;
     // The box's default button, as Enter would press it.
     const auto buttons = box.buttons.empty() ? platform::ui::DefaultButtons(box.style) : box.buttons;
     const size_t index = static_cast<size_t>((box.style & MB_DEFMASK) >> 8);

@@ -238,6 +238,7 @@ BOOL CMainFrame::CheckStartupActions() {
   bar.DestroyWindow();
   // A layout that could not be written is not reported as saved.
   if (saved) {
+    app->m_maintenance.done = TRUE;
     DoMessageBox(message, MB_ICONINFORMATION);
   } else {
     DoMessageBoxId(kLayoutSaveFailedText, MB_ICONERROR);

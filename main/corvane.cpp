@@ -181,7 +181,10 @@ int main(int argc, char** argv) {
   static int toolkitArgc = 1;
   static char* toolkitArgv[] = {argv[0], nullptr};
   const bool automationStart = IsAutomationStart();
-  DemoInstallation demo(!automationStart);
+  // The session's runtime folder must be this user's alone (the refusal is on stderr already); a refused
+  // start copies nothing.
+  const QString runtimeProblem = automationStart ? QString() : platform::RuntimeFolderProblem();
+  DemoInstallation demo(!automationStart && runtimeProblem.isEmpty());
   const FontConfigurationReader fontConfiguration;
   platform::com::bus::KeepToolkitOffMissingBus();
   QApplication qapp(toolkitArgc, toolkitArgv);
@@ -195,8 +198,6 @@ int main(int argc, char** argv) {
                             [] { return new CLoginHandler(theApp); }});
   if (automationStart) return AfxWinMain();
 
-  // The session's runtime folder must be this user's alone (the refusal is on stderr already).
-  const QString runtimeProblem = platform::RuntimeFolderProblem();
   if (!runtimeProblem.isEmpty()) {
     ::MessageBox(nullptr, CString(runtimeProblem), u"Skylet", MB_OK | MB_ICONERROR);
     return 1;

@@ -26,24 +26,6 @@ QHash<QString, UINT>& Cache() {
   return cache;
 }
 
-// Holds the table's lock file for the lifetime of the object.
-class TableLock {
- public:
-  explicit TableLock(const QString& path) {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd < 0) return;
-    m_locked = platform::fs::LockWholeExclusive(m_fd, std::chrono::steady_clock::now() + kLockWait);
-  }
-  ~TableLock() {
-    if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
-  }
-  bool Locked() const { return m_locked; }
-
- private:
-  int m_fd = -1;
-  bool m_locked = false;
-};
-
 struct TableEntry {
   UINT id;
   QString name;
@@ -75,8 +57,9 @@ bool AppendEntry(const QString& file, bool needsLineBreak, UINT id, const QStrin
 // The id of `name` from the table, appended when the name is new. Every (case-folded) name the table held
 // is passed to `seen` with its id: the table is only ever appended to, so an id, once given, stays.
 UINT RegisterInTable(const QString& name, const std::function<void(const QString&, UINT)>& seen) {
-  TableLock lock(SessionFiles::RegisteredNamesLock());
-  if (!lock.Locked()) {
+  const platform::fs::ExclusiveFileLock lock(SessionFiles::RegisteredNamesLock(),
+                                             std::chrono::steady_clock::now() + kLockWait);
+  if (!lock.Held()) {
     TRACE(u"RegisterWindowMessage: the name table is not available (%s)\n", name);
     return 0;
   }
