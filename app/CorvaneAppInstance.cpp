@@ -118,13 +118,23 @@ BOOL CCorvaneApp::CanCloseThisInstance(HWND& receiver) {
     return FALSE;
   }
   TRACE(u"CCorvaneApp::CanCloseThisInstance, window exists (%ld)!\n", value);
-  HRESULT hr = handler.SetHandOverText(m_cmdLine.GetStartDisplay() + GetZoomRectangleArg(FALSE));
+  HRESULT hr = S_OK;
+  if (m_cmdLine.m_login && m_cmdLine.HasCompleteLoginValues()) {
+    // The login this start was given goes to the receiver with its display (the deposit is handed on with
+    // the notice, to the receiver only).
+    CString password = m_cmdLine.GetLoginPassword();
+    hr = SetSessionInfoForLoginOnce(m_cmdLine.GetLoginUserName(), password, m_cmdLine.GetLoginApplication(),
+                                    m_cmdLine.GetLoginRole(), CString(), CString());
+    password.SecureEmpty();
+  }
+  if (SUCCEEDED(hr)) hr = handler.SetHandOverText(m_cmdLine.GetStartDisplay() + GetZoomRectangleArg(FALSE));
   if (SUCCEEDED(hr)) hr = handler.NotifyReceiver();
   if (FAILED(hr)) {
-    // The receiver was not told: this start goes on with a window of its own.
+    // The receiver did not take it: this start goes on, as the receiver itself or with a window of its own.
     TraceFailure(u"NotifyReceiver", hr);
     return FALSE;
   }
+  m_cmdLine.EmptyLoginPassword();
   return TRUE;
 }
 

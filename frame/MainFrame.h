@@ -573,10 +573,15 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT LoadAutoZoomingVals(WPARAM wParam, LPARAM lParam);
   LRESULT PGVersionInfoMsg(WPARAM wParam, LPARAM lParam);
   // A display handed over by the distribution-management product: the session follows the handed-over
-  // credentials (taken once, wiped after the login), then the display or list is shown.
+  // login (taken once, wiped after the login), then the display or list is shown.
   LRESULT OnActivateAppForLumen(WPARAM wParam, LPARAM lParam);
-  BOOL FollowHandedOverLogin(CCorvaneApp& app, const CString& user, CString& password, const CString& application);
-  BOOL LoginForHandOver(CCorvaneApp& app, const CString& user, CString& password, const CString& application);
+  // A hand-over never logs the session out: without a complete login it changes nothing; with one that carries
+  // no password the login dialog offers it; with a password the session is replaced only once the base system
+  // confirms the new login.
+  BOOL FollowHandedOverLogin(CCorvaneApp& app, const CString& user, CString& password, const CString& application,
+                             const CString& role);
+  BOOL LoginForHandOver(CCorvaneApp& app, const CString& user, CString& password, const CString& application,
+                        const CString& role);
   void ShowHandedOverDisplay(CCorvaneApp& app, const CString& text);
   // A list handed over while nobody is logged in is kept for the next login; TRUE when it was kept.
   BOOL KeepHandedListForLogin(CCorvaneApp& app, const CString& text);
@@ -1233,6 +1238,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // allowed); with closeExisting its window is made anew. Nothing before the application runs. TRUE when the
   // dialog is shown, FALSE when it ended or an automatic login made it unnecessary.
   virtual BOOL ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin);
+  // The login dialog filled with a login handed over without its password: over a logged-out window as the
+  // login, over another user's session as an offer that replaces the session only when its login succeeds.
+  virtual BOOL ShowLoginDialogForHandOver(const CString& user, const CString& application);
+  BOOL ShowLoginDialogFilled(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin,
+                             const CString& user, const CString& application, BOOL handedOver);
   // The frame commands of the views' keyboard shortcuts (frame_commands/MainFrameViewKeys.cpp).
   void RunFrameCommand(FrameCommand command) override;
   // Only while the login dialog is shown: the bar's look again (not while a login is busy), the logged-out

@@ -456,7 +456,7 @@ LRESULT CMainFrame::OnActivateAppForLumen(WPARAM, LPARAM) {
   if (FAILED(hr)) {
     TRACE(u"CMainFrame::OnActivateAppForLumen, no session handed over (%ld)\n", static_cast<long>(hr));
   } else {
-    goOn = FollowHandedOverLogin(*app, texts[0], texts[1], texts[2]);
+    goOn = FollowHandedOverLogin(*app, texts[0], texts[1], texts[2], texts[3]);
   }
   for (CString& text : texts) Wipe(text);
   if (!goOn) return 1;
@@ -469,45 +469,57 @@ LRESULT CMainFrame::OnActivateAppForLumen(WPARAM, LPARAM) {
   return 1;
 }
 
-// The session after a hand-over: logged out, the handed-over user logs in; logged in, an empty user logs out
-// and another user replaces the session. FALSE when the handler ends here (no connection, a failed login).
+// The session after a hand-over. It never ends the session: a hand-over without a complete login changes
+// nothing, and a session is replaced only by a login the base system has confirmed. A login handed over
+// without its password (the last login another window deposited) is offered in the login dialog, filled with
+// its user and application. FALSE when the handler ends here (no connection, a failed login).
 BOOL CMainFrame::FollowHandedOverLogin(CCorvaneApp& app, const CString& user, CString& password,
-                                       const CString& application) {
+                                       const CString& application, const CString& role) {
   ISystemLogin* handler = LoginHandlerOf(app);
   if (!handler) return TRUE;
+  if (user.IsEmpty() || application.IsEmpty()) return TRUE;
   CLoginHandlerState& state = *app.m_loginHandler;
-  const BOOL complete = !user.IsEmpty() && !application.IsEmpty();
-  if (!app.IsUserLoggedIn()) return complete ? LoginForHandOver(app, user, password, application) : TRUE;
-  if (!complete) {
+  const BOOL loggedIn = app.IsUserLoggedIn();
+  if (loggedIn) {
+    CString handedUser(user);
+    handedUser.MakeUpper();
+    CString handedApplication(application);
+    handedApplication.MakeUpper();
+    CString communicationUser;
+    state.GetSessionUserName(app.m_communication, communicationUser);
+    communicationUser.MakeUpper();
+    CString sessionUser;
+    handler->GetSessionUserName(sessionUser);
+    sessionUser.MakeUpper();
+    CString loggedInApplication(state.m_appName);
+    loggedInApplication.MakeUpper();
+    if (handedUser == communicationUser ||
+        (handedUser == sessionUser && handedApplication == loggedInApplication)) {
+      return TRUE;
+    }
+  }
+  if (password.IsEmpty()) {
+    ShowLoginDialogForHandOver(user, application);
+    return TRUE;
+  }
+  if (loggedIn) {
+    if (!handler->CheckLoginBeforeReplacing(application, user, password)) {
+      Wipe(password);
+      return FALSE;
+    }
     state.LogoutCleaning(FALSE, FALSE, FALSE);
-    return TRUE;
   }
-  CString handedUser(user);
-  handedUser.MakeUpper();
-  CString handedApplication(application);
-  handedApplication.MakeUpper();
-  CString communicationUser;
-  state.GetSessionUserName(app.m_communication, communicationUser);
-  communicationUser.MakeUpper();
-  CString sessionUser;
-  handler->GetSessionUserName(sessionUser);
-  sessionUser.MakeUpper();
-  CString loggedInApplication(state.m_appName);
-  loggedInApplication.MakeUpper();
-  if (handedUser == communicationUser || (handedUser == sessionUser && handedApplication == loggedInApplication)) {
-    return TRUE;
-  }
-  state.LogoutCleaning(FALSE, FALSE, FALSE);
-  return LoginForHandOver(app, user, password, application);
+  return LoginForHandOver(app, user, password, application, role);
 }
 
 BOOL CMainFrame::LoginForHandOver(CCorvaneApp& app, const CString& user, CString& password,
-                                  const CString& application) {
+                                  const CString& application, const CString& role) {
   ISystemLogin& handler = *LoginHandlerOf(app);
   app.m_loginHandler->m_externalLogin = TRUE;
   int communication = 0;
-  const HRESULT result = handler.LoginToSystem(application, user, password, CString(), &communication, FALSE, TRUE,
-                                               TRUE, ISystemLogin::kUserLogin);
+  // The role handed over with the login, when it names one; else the user picks among several.
+  const HRESULT result = handler.LoginToSystem(application, user, password, role, &communication, FALSE, TRUE, TRUE,
+                                               ISystemLogin::kUserLogin);
   // The handed-over password is not kept once the login has used it.
   Wipe(password);
   if (!communication) {

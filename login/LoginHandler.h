@@ -55,6 +55,7 @@ class CLoginHandler : public CLoginHandlerState,
                         const CString& role, int* connected, BOOL skipConnectionCheck, BOOL loadListPreconf,
                         BOOL withRoleAndPostLogin, int mode) override;
   int CheckConnectionExists(int* connected, int* loggedIn, BOOL silent) override;
+  BOOL CheckLoginBeforeReplacing(const CString& appName, const CString& userName, const CString& password) override;
   // How often and how far apart the connection check asks (tests shorten them).
   int m_connectionCheckPolls = 100;
   DWORD m_connectionCheckIntervalMs = 50;

@@ -332,6 +332,27 @@ HRESULT CLoginHandler::LoginToSystem(const CString& appName, const CString& user
   return S_OK;
 }
 
+BOOL CLoginHandler::CheckLoginBeforeReplacing(const CString& appName, const CString& userName,
+                                              const CString& password) {
+  TRACE(u"CLoginHandler::CheckLoginBeforeReplacing(...), AppName=%s, UserName=%s\n", static_cast<LPCTSTR>(appName),
+        static_cast<LPCTSTR>(userName));
+  CLoginServerDriver comm(m_app.m_communication);
+  if (comm.IsEmpty()) return FALSE;
+  CString state;
+  comm.GetText(u"ApplicationState", appName, state);
+  if (state != u"HOT") {
+    DoMessageBoxId(state == u"WARM" || state == u"COLD" ? kNotRunningText : kTryAgainText, MB_ICONERROR);
+    return FALSE;
+  }
+  LONG detail = 0;
+  // A password the base system wants changed is changed in the login itself.
+  if (comm.CheckUserLogin(userName, password, appName, detail) == S_OK || detail == 8046 || detail == 8047) {
+    return TRUE;
+  }
+  ShowDetailCodeMessage(detail, kUserLogin, appName);
+  return FALSE;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Connection check and automatic login
 

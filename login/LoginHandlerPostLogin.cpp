@@ -162,8 +162,9 @@ HRESULT CLoginHandler::MakePostLoginActions(BOOL loadListPreconf, const CString&
   frame->RebuildRunTimeMenus();
   m_app.SetCVWindowTitle();
   BroadcastToInstances(u"SkylUserLogsIn", reinterpret_cast<WPARAM>(frame->GetSafeHwnd()), m_appNumber);
-  // The login-once deposit goes to the instance handler only, which keeps the password in memory.
-  if (FAILED(m_app.SetSessionInfoForLoginOnce(user, m_password, m_appName, newRole, CString(), CString()))) {
+  // The login-once deposit names the session without its password: a deposit that waits for whoever comes
+  // for it later must not hold the operator's password. New windows get it from their own start.
+  if (FAILED(m_app.SetSessionInfoForLoginOnce(user, CString(), m_appName, newRole, CString(), CString()))) {
     TRACE(u"CLoginHandler::LoginToSystem, SetSessionInfoForLoginOnce FAILED!\n");
   }
   const CCmdLine& cmdLine = m_app.m_cmdLine;

@@ -148,6 +148,13 @@ HRESULT CLoginServerDriver::UserLogin(const CString& user, const CString& passwo
                          VTS_BSTR VTS_BSTR VTS_BSTR VTS_PI4, user, password, application, &detail);
 }
 
+HRESULT CLoginServerDriver::CheckUserLogin(const CString& user, const CString& password,
+                                           const CString& application, LONG& detail) {
+  if (IsEmpty()) return E_POINTER;
+  return TryInvokeByName(m_lpDispatch, u"CheckUserLogin", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                         VTS_BSTR VTS_BSTR VTS_BSTR VTS_PI4, user, password, application, &detail);
+}
+
 HRESULT CLoginServerDriver::NumberLogin(LPCOLESTR name, LONG applicationNumber, LONG& detail) {
   if (IsEmpty()) return E_POINTER;
   return TryInvokeByName(m_lpDispatch, name, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_PI4, applicationNumber,

@@ -36,6 +36,8 @@ class CLoginServerDriver : public COleDispatchDriver {
   // single-sign-on logins (application number, out detail code) and the password change (reason, user,
   // old and new password, out status). The detail code or status is set whether or not the call failed.
   HRESULT UserLogin(const CString& user, const CString& password, const CString& application, LONG& detail);
+  // What UserLogin would answer, without logging in.
+  HRESULT CheckUserLogin(const CString& user, const CString& password, const CString& application, LONG& detail);
   HRESULT NumberLogin(LPCOLESTR name, LONG applicationNumber, LONG& detail);
   HRESULT ChangePassword(const CString& reason, const CString& user, const CString& oldPassword,
                          const CString& newPassword, LONG& status);

@@ -37,7 +37,14 @@ BOOL CMainFrame::ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL cl
     application = cmdLine.GetLoginApplication();
     cmdLine.ClearLoginValues();
   }
+  return ShowLoginDialogFilled(skipCheck, knownConnected, closeExisting, automaticLogin, user, application, FALSE);
+}
+
+BOOL CMainFrame::ShowLoginDialogFilled(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin,
+                                       const CString& user, const CString& application, BOOL handedOver) {
   CMenuLoginDlg& dialog = GetLoginDialog();
+  dialog.m_takeOver = FALSE;
+  if (handedOver) dialog.BeginHandedOverLogin();
   if (dialog.GetSafeHwnd() && closeExisting) dialog.DestroyWindow();
   if (!dialog.GetSafeHwnd()) {
     dialog.m_dialogLogoFile = GetFilePathGen().GetDialogLogoFile();
@@ -50,6 +57,17 @@ BOOL CMainFrame::ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL cl
   dialog.CenterWindow(this);
   dialog.UpdateWindow();
   dialog.ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+BOOL CMainFrame::ShowLoginDialogForHandOver(const CString& user, const CString& application) {
+  TRACE(u"CMainFrame::ShowLoginDialogForHandOver(...), UserName=%s\n", static_cast<LPCTSTR>(user));
+  CCorvaneApp* app = App();
+  if (!app) return FALSE;
+  const BOOL loggedIn = app->IsUserLoggedIn();
+  // No automatic login: the user asked for is the one handed over.
+  if (!ShowLoginDialogFilled(FALSE, TRUE, TRUE, FALSE, user, application, loggedIn)) return FALSE;
+  if (loggedIn) GetLoginDialog().OfferHandedOverLogin(application, user);
   return TRUE;
 }
 

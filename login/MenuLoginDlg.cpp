@@ -284,7 +284,10 @@ int CMenuLoginDlg::DlgLoginFunctionality(BOOL menuUpdate, BOOL automaticLogin) {
   CString application;
   if (FAILED(handler->LoggedInInit(&loggedIn, user, application, menuUpdate))) return 0;
   int result = 1;
-  if (loggedIn) {
+  if (loggedIn && m_takeOver) {
+    // Shown for a handed-over login: the session stays until that login is confirmed.
+    LoggedInDlgItemsInit(TRUE);
+  } else if (loggedIn) {
     m_appBox.SetCurSel(m_appBox.FindStringExact(-1, application));
     if (handler->IsAnonymousSession()) {
       // Shown over an anonymous session: the user can log in by name at once.
@@ -436,6 +439,22 @@ void CMenuLoginDlg::InitDlgLoggedOut() {
   SetComboListHeight(m_appBox, 0);
 }
 
+void CMenuLoginDlg::OfferHandedOverLogin(const CString& application, const CString& user) {
+  TRACE(u"CMenuLoginDlg::OfferHandedOverLogin()\n");
+  m_takeOver = TRUE;
+  m_loginButton.EnableWindow(TRUE);
+  m_logoutButton.EnableWindow(FALSE);
+  m_userBox.EnableWindow(TRUE);
+  m_userBox.SetWindowText(u"");
+  m_passwordBox.EnableWindow(TRUE);
+  m_passwordBox.SecureClear();
+  m_appBox.EnableWindow(TRUE);
+  m_roleBox.EnableWindow(FALSE);
+  UpdateDialogTitle(FALSE);
+  SelectApplicationAndFocus(FALSE, application, user);
+  UpdateData(FALSE);
+}
+
 void CMenuLoginDlg::FocusUserName() {
   if (IsWindowVisible()) m_userBox.SetFocus();
 }
@@ -487,6 +506,20 @@ void CMenuLoginDlg::OnBnClickedLoginBtn() {
     DoMessageBoxId(kLoginInformationMissingText, MB_ICONERROR);
     return;
   }
+  CCorvaneApp* app = App();
+  if (m_takeOver && app && app->IsUserLoggedIn()) {
+    // A handed-over login replaces the session only when the base system will take it; until then the
+    // session stays as it is.
+    if (!handler->CheckLoginBeforeReplacing(application, user, password)) {
+      password.SecureEmpty();
+      m_passwordBox.SetFocus();
+      return;
+    }
+    EnableWindow(FALSE);
+    handler->LogoutCleaning(FALSE, FALSE, FALSE);
+    EnableWindow(TRUE);
+  }
+  m_takeOver = FALSE;
   EnableWindow(FALSE);
   const HRESULT hr = handler->LoginToSystem(application, user, password, CString(), nullptr, FALSE, TRUE, FALSE,
                                             CLoginHandler::kUserLogin);
@@ -541,6 +574,7 @@ void CMenuLoginDlg::OnBnClickedLogoutBtn() {
 
 void CMenuLoginDlg::OnBnClickedCloseBtn() {
   TRACE(u"CMenuLoginDlg::OnBnClickedCloseBtn()\n");
+  m_takeOver = FALSE;
   CLoginHandler* handler = Handler();
   if (m_rolePending) {
     m_rolePending = 0;
@@ -568,6 +602,7 @@ void CMenuLoginDlg::AbandonLogin(CLoginHandler& handler) {
 }
 
 void CMenuLoginDlg::OnClose() {
+  m_takeOver = FALSE;
   if (m_rolePending) {
     m_rolePending = 0;
     if (CLoginHandler* handler = Handler()) AbandonLogin(*handler);

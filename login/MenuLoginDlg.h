@@ -6,8 +6,10 @@
 // preselected, when the role is still to be chosen, and what Enter, Escape and closing do.
 //
 // States: logged out (application, user name, password, Login), role pending (the login went through, only
-// the role box and Login), logged in (Logout), no applications (only the application box). Ending the
-// dialog (result 5) hides it; its window and contents stay for the next showing.
+// the role box and Login), logged in (Logout), no applications (only the application box), and a login
+// handed over while another user is logged in (application, user name, password, Login: the session stays
+// until that login is confirmed, and closing the dialog leaves it as it is). Ending the dialog (result 5)
+// hides it; its window and contents stay for the next showing.
 //
 // The password is read from its box when Login is pressed, handed to the login and then wiped from the box
 // and from every copy the dialog made; the dialog keeps no password. UI thread only.
@@ -62,6 +64,10 @@ class CMenuLoginDlg : public CFontModifierDialog, public CHookedMessageBox {
                                const CString& user, BOOL automaticLogin);
   // Back to the no-applications state with an empty application box (the frame's reset).
   void InitDlgLoggedOut();
+  // Before InitializeDialogContents: the dialog is shown for a login handed over while a user is logged in,
+  // so that showing it logs nobody out. After it: OfferHandedOverLogin opens the fields for that login.
+  void BeginHandedOverLogin() { m_takeOver = TRUE; }
+  void OfferHandedOverLogin(const CString& application, const CString& user);
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -69,6 +75,8 @@ class CMenuLoginDlg : public CFontModifierDialog, public CHookedMessageBox {
 
   // The login succeeded but the role has still to be chosen in the role box.
   int m_rolePending = 0;
+  // Shown for a login handed over over another user's session (see the states above).
+  BOOL m_takeOver = FALSE;
   // The application names last read from the base system, in its order.
   std::vector<CString> m_appNames;
   // The general and the application's own dialog logo (set by the frame before the window is created).

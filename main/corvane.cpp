@@ -13,6 +13,7 @@
 #include "platform/com/AutomationBus.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/crash/CrashHandler.h"
+#include "platform/shell/StartChannel.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TerminationSignals.h"
@@ -158,6 +159,9 @@ void AnswerDialogsOnStderr() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A channel the starter gave this program (a login handed to it): taken now, so that no program this one
+  // starts inherits it.
+  platform::shell::start_channel::Adopt();
   // Before anything else: every user of the machine can read the argument vector (/proc/<pid>/cmdline), so
   // the -login password leaves it now; the program's parser reads the arguments from its own copy.
   platform::ui::SetProgramArguments(argc, argv);

@@ -79,6 +79,8 @@ constexpr DISPID kAorStatusMutexName = 30;         // (out BSTR)
 constexpr DISPID kIsValidPaxApplication = 31;      // (app, out BOOL)
 constexpr DISPID kHasPaxConfiguration = 32;        // (app, out BOOL)
 constexpr DISPID kShadowFile = 33;                 // (file)
+// (user, password, app, out I4 detail): what UserLogin would answer, without logging in or touching the session
+constexpr DISPID kCheckUserLogin = 34;
 constexpr DISPID kAuthorizationLevel = 50;         // (group, out I4)
 constexpr DISPID kAuthorizationGroups = 52;        // (out VARIANT: array of BSTR)
 constexpr DISPID kApplicationNames = 60;           // (out VARIANT: array of VARIANT, each a BSTR, in file order)

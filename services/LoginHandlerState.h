@@ -87,6 +87,11 @@ class ISystemLogin {
   virtual int CheckConnectionExists(int* connected, int* loggedIn, BOOL silent) = 0;
   // The session's user name as the login manager has it; E_FAIL, output untouched, while nobody is logged in.
   virtual HRESULT GetSessionUserName(CString& name) = 0;
+  // Whether the base system would log `userName` in to the running application `appName` with `password`,
+  // asked without touching the session: a login handed over replaces the session only when it would. FALSE
+  // after telling the user why, as a failed login does.
+  virtual BOOL CheckLoginBeforeReplacing(const CString& appName, const CString& userName,
+                                         const CString& password) = 0;
 
  protected:
   ~ISystemLogin() = default;

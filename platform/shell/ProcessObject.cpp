@@ -1,12 +1,13 @@
 #include "platform/shell/ProcessObject.h"
 
+#include "platform/shell/StartChannel.h"
 #include "platform/sync/Sync.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <csignal>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -60,12 +61,31 @@ int Spawn(const QString& program, const QStringList& arguments, const QString& f
   return result;
 }
 
-// Starts the program by fork and exec, for what posix_spawn cannot do (the parent-death signal). Between
-// fork and exec the child calls only async-signal-safe functions; an exec failure comes back through a
-// pipe that the exec closes.
+// The environment of a program given a start channel: ours, with the variable that names its descriptor.
+struct ChannelEnvironment {
+  std::vector<QByteArray> storage;
+  std::vector<char*> pointers;
+
+  explicit ChannelEnvironment(int channel) {
+    const QByteArray name = QByteArray(start_channel::EnvironmentName()) + '=';
+    for (char** entry = environ; entry && *entry; ++entry) {
+      if (!QByteArray(*entry).startsWith(name)) storage.emplace_back(*entry);
+    }
+    storage.push_back(name + QByteArray::number(channel));
+    for (QByteArray& s : storage) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+  }
+};
+
+// Starts the program by fork and exec, for what posix_spawn cannot do (the parent-death signal, a start
+// channel kept open across the exec). Between fork and exec the child calls only async-signal-safe
+// functions; an exec failure comes back through a pipe that the exec closes.
 int ForkExec(const QString& program, const QStringList& arguments, const QString& folder, const StartOptions& options,
-             pid_t* pid) {
+             int channel, pid_t* pid) {
   ArgumentVector argv(program, arguments);
+  std::unique_ptr<ChannelEnvironment> channelEnvironment;
+  if (channel >= 0) channelEnvironment = std::make_unique<ChannelEnvironment>(channel);
+  char** const environment = channelEnvironment ? channelEnvironment->pointers.data() : environ;
   const QByteArray dir = QFile::encodeName(folder);
   int input[2] = {-1, -1};
   if (options.giveStandardInput && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) return errno;
@@ -87,6 +107,8 @@ int ForkExec(const QString& program, const QStringList& arguments, const QString
       if (::getppid() != parent) ::_exit(127);
     }
     if (input[0] >= 0 && ::dup2(input[0], 0) < 0) error = errno;
+    // The start channel stays open across the exec, under the number the environment names.
+    if (!error && channel >= 0 && ::fcntl(channel, F_SETFD, 0) != 0) error = errno;
     if (!error && !folder.isEmpty() && ::chdir(dir.constData()) != 0) error = errno;
     if (!error) {
       struct sigaction defaults {};
@@ -95,7 +117,7 @@ int ForkExec(const QString& program, const QStringList& arguments, const QString
       sigset_t none;
       sigemptyset(&none);
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      ::execve(argv.storage[0].constData(), argv.pointers.data(), environ);
+      ::execve(argv.storage[0].constData(), argv.pointers.data(), environment);
       error = errno;
     }
     ssize_t ignored = ::write(report[1], &error, sizeof error);
@@ -138,30 +160,6 @@ int ForkExec(const QString& program, const QStringList& arguments, const QString
   return 0;
 }
 
-// The latest programs started, in order of their start.
-struct Started {
-  std::uint64_t number;
-  pid_t pid;
-  bool running;
-};
-constexpr std::size_t kStartsKept = 64;
-std::mutex g_startsLock;
-std::uint64_t g_starts = 0;
-std::deque<Started> g_started;
-
-void NoteStarted(pid_t pid) {
-  std::lock_guard<std::mutex> lock(g_startsLock);
-  g_started.push_back({++g_starts, pid, true});
-  if (g_started.size() > kStartsKept) g_started.pop_front();
-}
-
-void NoteEnded(pid_t pid) {
-  std::lock_guard<std::mutex> lock(g_startsLock);
-  for (Started& s : g_started) {
-    if (s.pid == pid) s.running = false;
-  }
-}
-
 DWORD ExitCodeOf(int status) {
   if (WIFEXITED(status)) return static_cast<DWORD>(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return static_cast<DWORD>(128 + WTERMSIG(status));
@@ -178,14 +176,15 @@ std::shared_ptr<ProcessObject> ProcessObject::Start(const QString& program, cons
 std::shared_ptr<ProcessObject> ProcessObject::Start(const QString& program, const QStringList& arguments,
                                                     const QString& folder, const StartOptions& options, int* error) {
   auto process = std::make_shared<ProcessObject>();
-  const bool plain = !options.giveStandardInput && !options.diesWithStarter;
+  const int channel = start_channel::ChannelFor(program, arguments);
+  const bool plain = !options.giveStandardInput && !options.diesWithStarter && channel < 0;
   const int result = plain ? Spawn(program, arguments, folder, &process->m_pid)
-                           : ForkExec(program, arguments, folder, options, &process->m_pid);
+                           : ForkExec(program, arguments, folder, options, channel, &process->m_pid);
+  start_channel::StartDone(channel, result == 0);
   if (result != 0) {
     if (error) *error = result;
     return nullptr;
   }
-  NoteStarted(process->m_pid);
   try {
     std::thread([process] { process->Reap(); }).detach();
   } catch (const std::system_error&) {
@@ -201,8 +200,6 @@ void ProcessObject::Reap() {
   siginfo_t info{};
   while (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
   }
-  // Before the pid is given back to the system for reuse.
-  NoteEnded(m_pid);
   std::lock_guard<std::mutex> guard(m_lock);
   int status = 0;
   pid_t done;
@@ -214,19 +211,6 @@ void ProcessObject::Reap() {
     FinishLocked(m_exitCode);
   else
     FinishLocked(done == m_pid ? ExitCodeOf(status) : 0);
-}
-
-std::uint64_t ProcessObject::StartMark() {
-  std::lock_guard<std::mutex> lock(g_startsLock);
-  return g_starts;
-}
-
-bool ProcessObject::StartedAfter(pid_t pid, std::uint64_t mark) {
-  std::lock_guard<std::mutex> lock(g_startsLock);
-  for (const Started& s : g_started) {
-    if (s.pid == pid && s.running) return s.number > mark;
-  }
-  return false;
 }
 
 bool ProcessObject::Terminate(DWORD exitCode) {

@@ -43,11 +43,6 @@ class ProcessObject : public ExitCodeObject, public std::enable_shared_from_this
 
   DWORD ProcessId() const { return static_cast<DWORD>(m_pid); }
 
-  // The programs this process starts are counted: the count now, and whether `pid` is a program this process
-  // started after that count was taken and that still runs. Lets a process hand something to a program it
-  // started and to no other process of its user.
-  static std::uint64_t StartMark();
-  static bool StartedAfter(pid_t pid, std::uint64_t mark);
   // Ends the program at once; its exit code becomes `exitCode`. False when it has already ended.
   bool Terminate(DWORD exitCode);
 

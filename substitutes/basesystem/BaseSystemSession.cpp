@@ -7,6 +7,11 @@
 
 namespace {
 const QString kAnonymous = "ANONYMOUS";
+
+// A password that must change still logs the user in, so that it can be changed.
+bool MustChangePassword(long detail) {
+  return detail == basesys::kDetailExpired || detail == basesys::kDetailMustChange;
+}
 }
 
 bool CBaseSystemSession::Open(const QString& folder, QString* error) {
@@ -36,7 +41,7 @@ QString CBaseSystemSession::ProcessUser() { return LatestLogin().user; }
 QString CBaseSystemSession::ProcessApplication() { return LatestLogin().application; }
 void CBaseSystemSession::Publish() const { LatestLogin() = {m_user, m_app}; }
 
-HRESULT CBaseSystemSession::Accept(const CInstallation::User& user, const QString& app, long* detail) {
+HRESULT CBaseSystemSession::AdmitsUser(const CInstallation::User& user, const QString& app, long* detail) {
   if (user.disabled) {
     *detail = basesys::kDetailDisabled;
     return basesys::kLoginFailed;
@@ -49,26 +54,45 @@ HRESULT CBaseSystemSession::Accept(const CInstallation::User& user, const QStrin
     *detail = basesys::kDetailNoRoles;
     return basesys::kLoginFailed;
   }
-  m_user = user.name;
-  m_app = app;
-  m_role = user.role;
-  m_anonymous = false;
-  m_changeReason = user.mustChange;
-  Publish();
   *detail = 0;
   if (user.mustChange.isEmpty()) return S_OK;
   *detail = user.mustChange == "EXPIRED" ? basesys::kDetailExpired : basesys::kDetailMustChange;
   return basesys::kLoginFailed;
 }
 
-HRESULT CBaseSystemSession::LoginUser(const QString& user, const QString& password, const QString& app,
-                                      long* detail) {
+HRESULT CBaseSystemSession::Accept(const CInstallation::User& user, const QString& app, long* detail) {
+  const HRESULT admitted = AdmitsUser(user, app, detail);
+  if (FAILED(admitted) && !MustChangePassword(*detail)) return admitted;
+  m_user = user.name;
+  m_app = app;
+  m_role = user.role;
+  m_anonymous = false;
+  m_changeReason = user.mustChange;
+  Publish();
+  return admitted;
+}
+
+HRESULT CBaseSystemSession::Admits(const QString& user, const QString& password, const QString& app,
+                                   long* detail) const {
   *detail = basesys::kDetailBadCredentials;
   if (!m_connected) return basesys::kNoConnection;
   const CInstallation::Application* a = m_installation.FindApplication(app);
   const CInstallation::User* u = m_installation.FindUser(user);
   if (!a || !u || !CPasswordHash::Verify(password, u->salt, u->hash, u->iterations)) return basesys::kLoginFailed;
-  return Accept(*u, a->name, detail);
+  return AdmitsUser(*u, a->name, detail);
+}
+
+HRESULT CBaseSystemSession::LoginUser(const QString& user, const QString& password, const QString& app,
+                                      long* detail) {
+  const HRESULT admitted = Admits(user, password, app, detail);
+  if (FAILED(admitted) && !MustChangePassword(*detail)) return admitted;
+  const CInstallation::User* u = m_installation.FindUser(user);
+  return Accept(*u, m_installation.FindApplication(app)->name, detail);
+}
+
+HRESULT CBaseSystemSession::CheckUserLogin(const QString& user, const QString& password, const QString& app,
+                                           long* detail) const {
+  return Admits(user, password, app, detail);
 }
 
 HRESULT CBaseSystemSession::LoginAnonymous(long appNumber, long* detail) {

@@ -26,6 +26,8 @@ class CBaseSystemSession {
   // Logins: S_OK when logged in; otherwise a failure with `detail` set (detail codes in BaseSystemIds.h).
   // A user whose password must change is logged in and answers a failure with 8046 or 8047.
   HRESULT LoginUser(const QString& user, const QString& password, const QString& app, long* detail);
+  // What LoginUser would answer, without logging in or changing the session.
+  HRESULT CheckUserLogin(const QString& user, const QString& password, const QString& app, long* detail) const;
   HRESULT LoginAnonymous(long appNumber, long* detail);
   HRESULT LoginSingleSignOn(long appNumber, long* detail);
   void Logout();
@@ -60,6 +62,9 @@ class CBaseSystemSession {
 
  private:
   HRESULT Accept(const CInstallation::User& user, const QString& app, long* detail);
+  // The credentials' and the user's part of a login: S_OK, or the failure with its detail code.
+  HRESULT Admits(const QString& user, const QString& password, const QString& app, long* detail) const;
+  static HRESULT AdmitsUser(const CInstallation::User& user, const QString& app, long* detail);
   void Publish() const;
 
   CInstallation m_installation;

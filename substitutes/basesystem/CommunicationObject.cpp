@@ -137,6 +137,17 @@ void CCommunicationObject::AddLoginMembers() {
         if (FAILED(hr)) Throw(hr);
       },
       {1});
+  Method(
+      comm::kCheckUserLogin, u"CheckUserLogin",
+      [this](CDispArgs& a, COleVariant&) {
+        long detail = 0;
+        QString password = a.String(1).qstr();
+        const platform::text::WipeOnExit wipe(password);
+        const HRESULT hr = m_session->CheckUserLogin(a.String(0).qstr(), password, a.String(2).qstr(), &detail);
+        a.SetLong(3, detail);
+        if (FAILED(hr)) Throw(hr);
+      },
+      {1});
   Method(comm::kAnonymousLogin, u"AnonymousLogin", [this](CDispArgs& a, COleVariant&) {
     long detail = 0;
     const HRESULT hr = m_session->LoginAnonymous(a.Long(0), &detail);

@@ -5,7 +5,10 @@
 #include "platform/core/ProcessInfo.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/SessionClaim.h"
+#include "platform/shell/StartChannel.h"
+#include "platform/text/String.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/WinApi.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
 #include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/Installation.h"
@@ -13,6 +16,7 @@
 #include "substitutes/basesystem/VariantArrays.h"
 
 #include <QJsonArray>
+#include <QtEndian>
 #include <algorithm>
 #include <unistd.h>
 
@@ -71,10 +75,58 @@ COleVariant WindowsOfAllInstances() {
 
 // The role of the process that receives the distribution-management product's hand-overs.
 const QString kReceiverRole = QStringLiteral("handover-receiver");
+// The option a program is started with to log in once: the program this process starts with it gets the
+// deposit.
+const QString kLoginOnceOption = QStringLiteral("loginonce");
+// How long a start waits for the receiver to take what it hands over, and the program started to log in once
+// for the deposit its starter wrote into its channel before starting it.
+constexpr int kReceiverAnswerMs = 5000;
+constexpr int kDepositWaitMs = 3000;
 
-// The process that receives the distribution-management product's hand-overs, as the kernel tells it (the
-// holder of the receiver role), never as the shared records name it; 0 when none.
-pid_t ReceiverProcess() { return platform::ipc::SessionClaim::Holder(kReceiverRole); }
+// Texts in a message between processes: each as its length (32 bits, big-endian) and its UTF-8 bytes.
+QByteArray Encode(std::initializer_list<const QString*> texts) {
+  QByteArray out;
+  for (const QString* text : texts) {
+    QByteArray bytes = text->toUtf8();
+    char length[4];
+    qToBigEndian(static_cast<quint32>(bytes.size()), length);
+    out.append(length, 4).append(bytes);
+    platform::text::SecureWipe(bytes);
+  }
+  return out;
+}
+
+// The texts of a message: false unless it holds exactly `count` whole texts.
+bool Decode(const QByteArray& message, int count, QString* texts) {
+  qsizetype at = 0;
+  for (int i = 0; i < count; ++i) {
+    if (message.size() - at < 4) return false;
+    const quint32 length = qFromBigEndian<quint32>(message.constData() + at);
+    at += 4;
+    if (length > static_cast<quint32>(message.size() - at)) return false;
+    texts[i] = QString::fromUtf8(message.constData() + at, static_cast<qsizetype>(length));
+    at += static_cast<qsizetype>(length);
+  }
+  return at == message.size();
+}
+
+void WipeTexts(QString* texts, int count) {
+  for (int i = 0; i < count; ++i) platform::text::SecureWipe(texts[i]);
+}
+
+// The shared records' deposit of `id`, without its password; an empty object when there is none.
+QJsonObject RecordedDeposit(long id) {
+  return CInstanceRecords::Read().value("loginOnce").toObject().value(QString::number(id)).toObject();
+}
+
+void RemoveRecordedDeposit(long id) {
+  CInstanceRecords::Update([id](QJsonObject& r) {
+    QJsonObject all = r.value("loginOnce").toObject();
+    all.remove(QString::number(id));  // a deposit is taken once
+    r["loginOnce"] = all;
+    if (r.value("lastLoginOnce").toInteger() == id) r.remove("lastLoginOnce");
+  });
+}
 
 // A window name's entry names the process that registered it, by its id and start time, so that the name of
 // a process that ended without giving it back (killed, crashed) counts as free.
@@ -107,13 +159,61 @@ void Broadcast(const char16_t* name, long wParam) {
 
 }  // namespace
 
+void CInstanceHandler::Deposit::Wipe() {
+  WipeTexts(texts, 6);
+  held = false;
+  id = 0;
+}
+
+void CInstanceHandler::HandOver::Wipe() {
+  platform::text::SecureWipe(text);
+  textHeld = false;
+  WipeTexts(login, 4);
+  loginHeld = false;
+}
+
 CInstanceHandler::CInstanceHandler() : CServerObject(InstanceHandlerIid()), m_receiverClaim(kReceiverRole) {
   AddWindowMembers();
   AddInstanceMembers();
   AddLoginOnceMembers();
   AddValueMembers();
-  // Besides the program started to log in once, the receiver of hand-overs may take a deposit.
-  m_handOver.SetReceiverCheck([](pid_t pid) { return pid != 0 && pid == ReceiverProcess(); });
+  m_receiverClaim.SetReceiver([this](const QByteArray& message) { return Receive(message); });
+}
+
+CInstanceHandler::~CInstanceHandler() {
+  m_deposit.Wipe();
+  m_received.Wipe();
+}
+
+// A later start's hand-over, delivered to this receiver: its display and, when it was given one, its login.
+// It waits here until the receiver window takes it; a newer one replaces it.
+bool CInstanceHandler::Receive(const QByteArray& message) {
+  QString texts[5];
+  if (!Decode(message, 5, texts)) {
+    WipeTexts(texts, 5);
+    return false;
+  }
+  m_received.Wipe();
+  m_received.text = texts[0];
+  m_received.textHeld = true;
+  for (int i = 0; i < 4; ++i) m_received.login[i] = texts[i + 1];
+  m_received.loginHeld = !m_received.login[0].isEmpty();
+  WipeTexts(texts, 5);
+  if (PostToReceiverWindow()) return true;
+  m_received.Wipe();
+  return false;
+}
+
+// Tells this process's receiver window that a hand-over waits; false when it has none.
+bool CInstanceHandler::PostToReceiverWindow() {
+  const QJsonObject r = CInstanceRecords::Read();
+  const auto hwnd = static_cast<std::uint32_t>(r.value("receiverWindow").toInteger());
+  const auto msg = static_cast<UINT>(r.value("handOverMessage").toInteger());
+  if (hwnd == 0 || msg == 0) return false;
+  const HWND target = platform::HandleFromValue(hwnd);
+  if (platform::HandleProcess(target) != static_cast<std::uint32_t>(getpid())) return false;
+  if (::IsWindow(target)) return ::PostMessage(target, msg, 0, 0) != FALSE;
+  return platform::ipc::PostToProcess(platform::HandleProcess(target), target, msg, 0, 0);
 }
 
 void CInstanceHandler::AddWindowMembers() {
@@ -124,7 +224,7 @@ void CInstanceHandler::AddWindowMembers() {
     const long hwnd = a.Long(0);
     // The process that registers the receiver window takes the receiver role; while another process holds
     // it, that one stays the receiver.
-    if (!m_receiverClaim.Take() && ReceiverProcess() != getpid()) Throw(E_ACCESSDENIED);
+    if (!m_receiverClaim.Take()) Throw(E_ACCESSDENIED);
     UpdateOrFail([hwnd](QJsonObject& r) { r["receiverWindow"] = static_cast<qint64>(hwnd); });
   });
   Method(instance::kGetHandOverMessage, u"GetHandOverMessage", [](CDispArgs& a, COleVariant&) {
@@ -134,27 +234,45 @@ void CInstanceHandler::AddWindowMembers() {
     const long msg = a.Long(0);
     UpdateOrFail([msg](QJsonObject& r) { r["handOverMessage"] = static_cast<qint64>(msg); });
   });
-  Method(instance::kSetHandOverText, u"SetHandOverText", [](CDispArgs& a, COleVariant&) {
-    const QString text = a.String(0).qstr();
-    UpdateOrFail([text](QJsonObject& r) { r["handOverText"] = text; });
+  // The text goes to the receiver with the next notice, not into the shared records.
+  Method(instance::kSetHandOverText, u"SetHandOverText",
+         [this](CDispArgs& a, COleVariant&) { m_outgoingText = a.String(0).qstr(); });
+  Method(instance::kGetHandOverText, u"GetHandOverText", [this](CDispArgs& a, COleVariant&) {
+    // Only the receiver has one, and its window takes it once.
+    if (!m_receiverClaim.Held()) Throw(E_ACCESSDENIED);
+    a.SetString(0, CString(m_received.textHeld ? m_received.text : QString()));
+    platform::text::SecureWipe(m_received.text);
+    m_received.textHeld = false;
   });
-  Method(instance::kGetHandOverText, u"GetHandOverText", [](CDispArgs& a, COleVariant&) {
-    // Only the receiver takes it, once.
-    if (ReceiverProcess() != getpid()) Throw(E_ACCESSDENIED);
-    QString text;
-    UpdateOrFail([&text](QJsonObject& r) {
-      text = r.value("handOverText").toString();
-      r.remove("handOverText");
-    });
-    a.SetString(0, CString(text));
-  });
-  Method(instance::kNotifyReceiver, u"NotifyReceiver", [](CDispArgs&, COleVariant&) {
-    const QJsonObject r = CInstanceRecords::Read();
-    const auto hwnd = static_cast<std::uint32_t>(r.value("receiverWindow").toInteger());
-    const auto msg = static_cast<UINT>(r.value("handOverMessage").toInteger());
-    if (hwnd == 0 || msg == 0) Throw(E_FAIL);
-    const HWND target = platform::HandleFromValue(hwnd);
-    if (!platform::ipc::PostToProcess(platform::HandleProcess(target), target, msg, 0, 0)) Throw(E_FAIL);
+  Method(instance::kNotifyReceiver, u"NotifyReceiver", [this](CDispArgs&, COleVariant&) {
+    const QString text = m_outgoingText;
+    m_outgoingText.clear();
+    if (m_receiverClaim.Held()) {
+      // This process is the receiver: its own start display waits for its window.
+      m_received.Wipe();
+      m_received.text = text;
+      m_received.textHeld = true;
+      if (!PostToReceiverWindow()) Throw(E_FAIL);
+      return;
+    }
+    // The display, and the login this start was given (deposited just before), go to the receiver, and only
+    // there: the deposit is not left for a program this process might start later.
+    const bool withLogin = m_deposit.held && !m_deposit.texts[0].isEmpty();
+    const QString none;
+    QByteArray message = Encode({&text, withLogin ? &m_deposit.texts[0] : &none,
+                                 withLogin ? &m_deposit.texts[1] : &none, withLogin ? &m_deposit.texts[2] : &none,
+                                 withLogin ? &m_deposit.texts[3] : &none});
+    if (m_deposit.held) {
+      RemoveRecordedDeposit(m_deposit.id);
+      m_deposit.Wipe();
+      platform::shell::start_channel::Withdraw();
+    }
+    const bool taken = platform::ipc::SessionClaim::Deliver(kReceiverRole, message, kReceiverAnswerMs);
+    platform::text::SecureWipe(message);
+    if (!taken) {
+      TRACE(u"CInstanceHandler::NotifyReceiver, no receiver took the hand-over\n");
+      Throw(E_FAIL);
+    }
   });
   Method(instance::kRegisterWindowName, u"RegisterWindowName", [](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
@@ -320,65 +438,87 @@ void CInstanceHandler::AddLoginOnceMembers() {
       instance::kSetSessionInfoForLoginOnce, u"SetSessionInfoForLoginOnce",
       [this](CDispArgs& a, COleVariant&) {
         const long id = a.Long(0);
-        QString password = a.String(2).qstr();
-        const platform::text::WipeOnExit wipe(password);  // the hand-over keeps (and later wipes) its own
-        if (!m_handOver.Offer(password)) Throw(E_FAIL);
-        m_depositedId = id;
-        // Everything but the password goes to the shared records.
-        const QJsonObject deposit{{"user", a.String(1).qstr()},    {"application", a.String(3).qstr()},
-                                  {"role", a.String(4).qstr()},    {"display", a.String(5).qstr()},
-                                  {"argument", a.String(6).qstr()}, {"pid", static_cast<qint64>(getpid())},
-                                  {"state", 1}};
+        m_deposit.Wipe();
+        m_deposit.id = id;
+        for (int i = 0; i < 6; ++i) m_deposit.texts[i] = a.String(static_cast<UINT>(i + 1)).qstr();
+        m_deposit.held = true;
+        // The whole deposit waits in this process for the program it starts next to log in once.
+        const QString idText = QString::number(id);
+        const QString* t = m_deposit.texts;
+        QByteArray payload = Encode({&idText, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5]});
+        platform::shell::start_channel::Offer(kLoginOnceOption, payload);
+        platform::text::SecureWipe(payload);
+        // Everything but the password goes to the shared records, where the receiver of hand-overs finds the
+        // last one.
+        const QJsonObject recorded{{"user", t[0]},    {"application", t[2]},
+                                   {"role", t[3]},    {"display", t[4]},
+                                   {"argument", t[5]}, {"pid", static_cast<qint64>(getpid())}};
         UpdateOrFail([&](QJsonObject& r) {
           QJsonObject all = r.value("loginOnce").toObject();
-          all[QString::number(id)] = deposit;
+          all[idText] = recorded;
           r["loginOnce"] = all;
           r["lastLoginOnce"] = static_cast<qint64>(id);
         });
       },
       {2});
   Method(instance::kLoginOnceState, u"LoginOnceState", [this](CDispArgs& a, COleVariant&) {
-    if (m_depositedId == 0 && !m_handOver.Served()) {
-      a.SetLong(0, 0);
-      return;
+    using platform::shell::start_channel::State;
+    switch (platform::shell::start_channel::Poll()) {
+      case State::kNone: a.SetLong(0, 0); return;
+      case State::kOffered:
+      case State::kGiven: a.SetLong(0, 1); return;
+      case State::kTaken:
+        m_deposit.Wipe();
+        a.SetLong(0, 2);
+        return;
+      case State::kLost:
+        TRACE(u"CInstanceHandler::LoginOnceState, the program started to log in once did not take the deposit\n");
+        m_deposit.Wipe();
+        Throw(E_FAIL);
     }
-    // Collected means the password was handed over; the records alone do not tell. A deposit that went to
-    // the receiver of hand-overs did not reach a program this process started: the starter must not count
-    // it as taken.
-    if (!m_handOver.Poll()) {
-      a.SetLong(0, 1);
-      return;
-    }
-    if (m_handOver.Taker() != CLoginOnceHandOver::kStartedProgram) {
-      TRACE(u"CInstanceHandler::LoginOnceState, the deposit was not taken by the program started to log in once\n");
-      Throw(E_FAIL);
-    }
-    a.SetLong(0, 2);
   });
   Method(instance::kGetSessionInfoWithRole, u"GetSessionInfoWithRole", [this](CDispArgs& a, COleVariant&) {
-    long id = a.Long(0);
-    const QJsonObject records = CInstanceRecords::Read();
-    if (id == -1) id = static_cast<long>(records.value("lastLoginOnce").toInteger());
-    const QJsonObject deposit = records.value("loginOnce").toObject().value(QString::number(id)).toObject();
-    if (deposit.isEmpty()) Throw(E_FAIL);
-    // Only the process the depositor started (or the receiver of hand-overs) gets the password; any other
-    // leaves the deposit to it. The depositor itself takes its own.
-    QString password;
-    const platform::text::WipeOnExit wipe(password);
-    const long depositor = static_cast<long>(deposit.value("pid").toInteger());
-    const bool taken = depositor == static_cast<long>(getpid())
-                           ? m_handOver.Take(&password)
-                           : CLoginOnceHandOver::Collect(depositor, 3000, &password);
-    if (!taken) Throw(E_FAIL);
-    UpdateOrFail([&](QJsonObject& r) {
-      QJsonObject all = r.value("loginOnce").toObject();
-      all.remove(QString::number(id));  // a deposit is taken once
-      r["loginOnce"] = all;
-    });
-    const QString texts[] = {deposit.value("user").toString(), password, deposit.value("application").toString(),
-                             deposit.value("role").toString(), deposit.value("display").toString(),
-                             deposit.value("argument").toString()};
+    const long id = a.Long(0);
+    QString texts[6];
+    if (id == -1) {
+      // The receiver of hand-overs: the login the last hand-over carried, else the last deposit of any
+      // workplace, which carries no password.
+      if (m_received.loginHeld) {
+        texts[0] = m_received.login[0];
+        texts[1] = m_received.login[1];
+        texts[2] = m_received.login[2];
+        texts[3] = m_received.login[3];
+        WipeTexts(m_received.login, 4);
+        m_received.loginHeld = false;
+      } else {
+        const long last = static_cast<long>(CInstanceRecords::Read().value("lastLoginOnce").toInteger(-1));
+        const QJsonObject deposit = RecordedDeposit(last);
+        if (last == -1 || deposit.isEmpty()) Throw(E_FAIL);
+        RemoveRecordedDeposit(last);
+        texts[0] = deposit.value("user").toString();
+        texts[2] = deposit.value("application").toString();
+        texts[3] = deposit.value("role").toString();
+        texts[4] = deposit.value("display").toString();
+        texts[5] = deposit.value("argument").toString();
+      }
+    } else {
+      // The program started to log in once: the deposit its starter gave it at its start, for its own id.
+      QByteArray payload;
+      QString taken[7];
+      const bool ok = platform::shell::start_channel::Take(kDepositWaitMs, &payload) && Decode(payload, 7, taken) &&
+                      taken[0] == QString::number(id);
+      platform::text::SecureWipe(payload);
+      for (int i = 0; i < 6; ++i) texts[i] = taken[i + 1];
+      WipeTexts(taken, 7);
+      if (!ok) {
+        WipeTexts(texts, 6);
+        TRACE(u"CInstanceHandler::GetSessionInfoWithRole, this program was given no deposit for instance %ld\n", id);
+        Throw(E_FAIL);
+      }
+      RemoveRecordedDeposit(id);
+    }
     for (UINT i = 0; i < 6 && i + 1 < a.Count(); ++i) a.SetString(i + 1, CString(texts[i]));
+    WipeTexts(texts, 6);
   });
 }
 

@@ -2,29 +2,56 @@
 // CInstanceHandler: the base system's instance handler. Its records are shared by every workplace process
 // of the session (CInstanceRecords); keyed notices and window-name hand-overs are broadcast as registered
 // window messages ("SkylUserInput", "NoteMarkersChanged", "SkylWindowName" with the key or the owning
-// instance id as wParam). A login-once password is held by the depositing process only and handed over once
-// (CLoginOnceHandOver). The process that registers the receiver window takes the receiver role of the session
-// (platform::ipc::SessionClaim): the receiver of hand-overs is its holder as the kernel tells it, not the
-// window the records name. It also answers the base system's named values and the workstation name.
-// UI thread only.
+// instance id as wParam). It also answers the base system's named values and the workstation name.
+//
+// A login-once deposit stays in the depositing process's memory and goes, whole, to the one program that
+// process starts next to log in once, over the channel that program is given at its start
+// (platform::shell::start_channel); the shared records keep the deposit without its password, for the receiver
+// of hand-overs. Nothing is deposited where another process could fetch a password later.
+//
+// The process that registers the receiver window takes the receiver role of the session
+// (platform::ipc::SessionClaim), a rendezvous of the user's own processes: a later start hands the receiver its
+// display (and, when it was given a login, that login) by delivering it to the role's holder, which keeps it in
+// memory until its window takes it. UI thread only.
 
 #include "platform/ipc/SessionClaim.h"
-#include "substitutes/basesystem/LoginOnceHandOver.h"
 #include "substitutes/basesystem/ServerObject.h"
+
+#include <QString>
 
 class CInstanceHandler : public CServerObject {
  public:
   CInstanceHandler();
+  ~CInstanceHandler() override;
 
  private:
+  // A login-once deposit: user, password, application, role, start display and its argument.
+  struct Deposit {
+    long id = 0;
+    QString texts[6];
+    bool held = false;
+    void Wipe();
+  };
+  // What a later start handed to this receiver: its display and, when it carried one, its login.
+  struct HandOver {
+    QString text;
+    bool textHeld = false;
+    QString login[4];  // user, password, application, role
+    bool loginHeld = false;
+    void Wipe();
+  };
+
   void AddWindowMembers();
   void AddInstanceMembers();
   void AddLoginOnceMembers();
   void AddValueMembers();
+  bool Receive(const QByteArray& message);
+  bool PostToReceiverWindow();
 
   platform::ipc::SessionClaim m_receiverClaim;
-  CLoginOnceHandOver m_handOver;
-  long m_depositedId = 0;
+  Deposit m_deposit;
+  QString m_outgoingText;
+  HandOver m_received;
   bool m_tracing = false;
   bool m_cleanExit = false;
 };

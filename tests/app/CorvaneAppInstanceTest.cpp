@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 
 #include "app/CorvaneApp.h"
+#include "app/InstanceHandOverDriver.h"
 #include "app/NewInstanceStarter.h"
 #include "app/ProcessIdentity.h"
 #include "foundation/NLSResourceLoader.h"
@@ -20,6 +21,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/SessionClaim.h"
+#include "platform/shell/StartChannel.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
@@ -224,8 +226,9 @@ TESTENV_CHILD_ROLE(lumenReceiver) {
     return 5;
   if (!platform::fs::WriteFileAtomic(ready, "ready")) return 8;
   if (!platform::ui::ProcessEventsUntil([&] { return frame.Count(lumenMsg) == 2; }, kBoundMs)) return 6;
-  const QString text = CInstanceRecords::Read().value("handOverText").toString();
-  if (!platform::fs::WriteFileAtomic(out, QString("%1 %2").arg(app.m_isLumenReceiver).arg(text).toUtf8())) return 9;
+  CString text;
+  if (FAILED(CInstanceHandOverDriver(app.m_handler).GetHandOverText(text))) return 7;
+  if (!platform::fs::WriteFileAtomic(out, QString("%1 %2").arg(app.m_isLumenReceiver).arg(text.qstr()).toUtf8())) return 9;
   app.m_pMainWnd = nullptr;
   frame.DestroyWindow();
   return 0;
@@ -325,6 +328,8 @@ TEST_F(HandOverTest, ALumenStartThatCannotTakeTheReceiverRoleSaysSo) {
 // test has read its argument vector.
 TESTENV_CHILD_ROLE(loginOnceTaker) {
   if (argc < 1) return 2;
+  // As the program's first steps do: the channel its starter gave it.
+  platform::shell::start_channel::Adopt();
   const QString folder = QString::fromLocal8Bit(argv[0]);
   StartingApp app(Arguments(argc, argv, 1));
   const CCmdLine& c = app.m_cmdLine;
@@ -463,35 +468,30 @@ TEST_F(LoginOnceTest, TheNewInstanceTakesTheLoginOnceAndThePasswordIsOnNoCommand
   EXPECT_FALSE(ReadAll(CInstanceRecords::FilePath()).contains(kPassword));
 }
 
-TEST_F(LoginOnceTest, TheStarterReportsANewInstanceThatNeverTakesTheLogin) {
-  CNewInstanceStarter::SetForTests({u"--child", u"neverTakes"}, 1000);
+// The new instance ended without taking the login: the starter fails at once instead of waiting out its bound.
+TEST_F(LoginOnceTest, TheStarterFailsWhenTheNewInstanceEndsWithoutTakingTheLogin) {
+  CNewInstanceStarter::SetForTests({u"--child", u"neverTakes"}, kBoundMs);
   StartingApp app({u"-login", u"OPERATOR", CString(kPassword), u"DEMO"});
-  EXPECT_EQ(CNewInstanceStarter::kHandOverTimedOut, StartWithLogin(app));
+  EXPECT_EQ(E_FAIL, StartWithLogin(app));
 }
 
 // Another process of the user goes for the deposit while the new instance starts: one that names itself the
-// receiver in the shared records gets nothing (the starter goes on waiting for its own instance), and the
-// receiver of hand-overs, which may take it, leaves the starter with a failure, not with a hand-over that
-// reached its instance.
-TEST_F(LoginOnceTest, ADepositTakenByAnotherProcessIsNoHandOverToTheNewInstance) {
-  const struct {
-    const char* mode;
-    const char* collected;
-    HRESULT started;
-  } cases[] = {{"forger", "nothing", CNewInstanceStarter::kHandOverTimedOut}, {"receiver", "password", E_FAIL}};
-  for (const auto& c : cases) {
+// receiver in the shared records, and the receiver of hand-overs. Neither gets the password (the shared
+// records never hold it) and neither counts as the new instance for the starter.
+TEST_F(LoginOnceTest, NoOtherProcessGetsThePasswordOfALoginHandedToANewInstance) {
+  for (const char* mode : {"forger", "receiver"}) {
     QFile::remove(folder + "/collector");
     QFile::remove(folder + "/collector-ready");
     QProcess collector;
-    collector.start(testenv::SelfPath(), {"--child", "depositCollector", folder, c.mode});
+    collector.start(testenv::SelfPath(), {"--child", "depositCollector", folder, mode});
     ASSERT_TRUE(collector.waitForStarted(5000));
     ASSERT_TRUE(WaitForFile(folder + "/collector-ready"));
-    // The new instance never takes the login: only the collector can end the starter's wait early.
-    CNewInstanceStarter::SetForTests({u"--child", u"neverTakes"}, c.started == E_FAIL ? kBoundMs : 3000);
+    // The new instance ends without taking the login: the starter reports that, whoever else asked.
+    CNewInstanceStarter::SetForTests({u"--child", u"neverTakes"}, kBoundMs);
     StartingApp app({u"-login", u"OPERATOR", CString(kPassword), u"DEMO"});
-    EXPECT_EQ(c.started, StartWithLogin(app)) << c.mode;
-    ASSERT_TRUE(WaitForFile(folder + "/collector")) << c.mode;
-    EXPECT_EQ(c.collected, ReadAll(folder + "/collector").toStdString()) << c.mode;
+    EXPECT_EQ(E_FAIL, StartWithLogin(app)) << mode;
+    ASSERT_TRUE(WaitForFile(folder + "/collector")) << mode;
+    EXPECT_EQ("nothing", ReadAll(folder + "/collector").toStdString()) << mode;
     EXPECT_TRUE(collector.waitForFinished(kBoundMs));
     ASSERT_TRUE(CInstanceRecords::Update([](QJsonObject& r) {
       r.remove("lastLoginOnce");

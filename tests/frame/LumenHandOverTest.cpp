@@ -1,20 +1,51 @@
-// A display handed over by the distribution-management product (WM_USER+0x47) on the receiver's real frame
-// with the simulated base system: the session follows the handed-over credentials, which are taken once,
-// then the display (with its zoom rectangle) or the list is shown.
+// A display handed to the receiver of the distribution-management product's hand-overs, on the receiver's
+// real frame with the simulated base system: a later start delivers its display (and the login it was
+// given) to the receiver, whose frame follows the login, then shows the display (with its zoom rectangle)
+// or the list. A hand-over never ends the receiver's session: a login without its password (another
+// window's last deposit) is offered in the login dialog, and a session is replaced only by a login that holds.
 
 #include "StartupFixture.h"
 
+#include "ChildRoles.h"
 #include "app/InstanceHandOverDriver.h"
+#include "login/MenuLoginDlg.h"
+#include "platform/com/OleDispatchDriver.h"
 #include "platform/ui/MessageBox.h"
+#include "protocol/BaseSystemIds.h"
+#include "substitutes/basesystem/BaseSystemFactories.h"
+#include "substitutes/basesystem/InstanceRecords.h"
 #include "ScriptedServer.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
 
 using frametest::StartupTest;
 using testing::Contains;
 
 namespace {
 
-constexpr UINT kHandOverMsg = WM_USER + 0x47;
 constexpr const char16_t* kBay1 = u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v";
+constexpr int kBoundMs = 15000;
+
+// Child: a later -lumen start, given a login (user, password, application, or three empty texts) and its
+// display: it hands both to the receiver. Ends with 0 when the receiver took them.
+TESTENV_CHILD_ROLE(lumenStart) {
+  if (argc < 4) return 2;
+  RegisterBaseSystemFactories();
+  COleDispatchDriver handler;
+  if (!handler.CreateDispatch(basesys::InstanceHandlerClsid())) return 4;
+  CInstanceHandOverDriver start(handler.m_lpDispatch);
+  const CString user = CString(QString::fromLocal8Bit(argv[0]));
+  if (!user.IsEmpty() && FAILED(start.SetSessionInfoForLoginOnce(
+                             4300, user, CString(QString::fromLocal8Bit(argv[1])),
+                             CString(QString::fromLocal8Bit(argv[2])), CString(), CString(), CString()))) {
+    return 5;
+  }
+  if (FAILED(start.SetHandOverText(CString(QString::fromLocal8Bit(argv[3]))))) return 5;
+  return SUCCEEDED(start.NotifyReceiver()) ? 0 : 3;
+}
 
 }  // namespace
 
@@ -24,105 +55,176 @@ class LumenHandOverTest : public StartupTest {
     StartupTest::SetUp();
     WriteDisplay(kBay1);
     // This frame is the receiver, as the -lumen start made it, and the base system is reachable.
+    app->m_lumenMsg = RegisterWindowMessage(u"MessageFromLumenCommandlineUsing");
+    app->m_isLumenReceiver = 1;
+    ASSERT_EQ(S_OK, Driver().SetHandOverMessage(app->m_lumenMsg));
     ASSERT_EQ(S_OK, Driver().SetReceiverWindow(frame->GetSafeHwnd()));
     handler->m_connected = TRUE;
+    ASSERT_TRUE(CInstanceRecords::Update([](QJsonObject& r) {
+      r.remove("loginOnce");
+      r.remove("lastLoginOnce");
+    }));
   }
   CInstanceHandOverDriver Driver() const { return CInstanceHandOverDriver(app->m_instanceHandler); }
-  void HandOver(const CString& display) { ASSERT_EQ(S_OK, Driver().SetHandOverText(display)); }
-  LRESULT Activate() { return ::SendMessage(frame->GetSafeHwnd(), kHandOverMsg, 0, 0); }
-  // The instance handler answers the session query with these credentials (or fails).
-  void HandedOverSession(const char16_t* user, const char16_t* password, HRESULT result = S_OK) {
-    testenv::ScriptedServer* handlerObject = testenv::ScriptedServer::Wrap(app->m_instanceHandler);
-    app->PublishOutsideObjects();
-    const CString u(user);
-    const CString p(password);
-    handlerObject->Answer(u"GetSessionInfoWithRole", [this, u, p, result](CDispArgs& a) {
-      askedId = a.Long(0);
-      const CString texts[6] = {u, p, u.IsEmpty() ? CString() : CString(u"DEMO"), u"", u"", u""};
-      for (UINT i = 0; i < 6; ++i) a.SetString(i + 1, texts[i]);
-      return result;
-    });
+  // The display handed to this receiver by this process itself (its own start display); the frame takes it
+  // when the notice arrives.
+  void HandOver(const CString& display) {
+    ASSERT_EQ(S_OK, Driver().SetHandOverText(display));
+    ASSERT_EQ(S_OK, Driver().NotifyReceiver());
+    platform::ui::PumpMessages();
+  }
+  // A later start in a process of its own hands over its display and the login it was given; TRUE once the
+  // receiver took them and the frame has followed.
+  BOOL HandOverFromAStart(const char* user, const char* password, const CString& display) {
+    QProcess start;
+    start.start(testenv::SelfPath(), {"--child", "lumenStart", user, password, user[0] ? "DEMO" : "", display.qstr()});
+    if (!start.waitForStarted(5000)) return FALSE;
+    const BOOL ended = platform::ui::ProcessEventsUntil([&] { return start.state() == QProcess::NotRunning; }, kBoundMs);
+    platform::ui::PumpMessages();
+    return ended && start.exitCode() == 0;
+  }
+  // The last login another window deposited, without its password, as every window deposits after its login.
+  void AnotherWindowDeposited(const char16_t* user) {
+    COleDispatchDriver otherWindow;
+    ASSERT_TRUE(otherWindow.CreateDispatch(basesys::InstanceHandlerClsid()));
+    ASSERT_EQ(S_OK, CInstanceHandOverDriver(otherWindow.m_lpDispatch)
+                        .SetSessionInfoForLoginOnce(4301, user, u"", u"DEMO", u"", u"", u""));
   }
   CString SessionUser() {
     CString user;
+    if (!app->IsUserLoggedIn()) return user;
     app->GetSessionUserName(user);
     return user;
   }
-  LONG askedId = -2;
+  CMenuLoginDlg& Dialog() { return frame->GetLoginDialog(); }
+  CString DialogText(int id) {
+    CString text;
+    Dialog().GetDlgItemText(id, text);
+    return text;
+  }
+  void Click(int id) {
+    QTest::mouseClick(Dialog().GetDlgItem(id)->GetWidget(), Qt::LeftButton);
+    platform::ui::PumpMessages();
+  }
+  void TypePassword(const char* password) {
+    QWidget* box = Dialog().GetDlgItem(CMenuLoginDlg::kPasswordBox)->GetWidget();
+    box->setFocus();
+    QTest::keyClicks(box, password);
+  }
 };
 
-TEST_F(LumenHandOverTest, ALoggedOutReceiverLogsInWithTheDepositedSessionOnceAndShowsTheDisplayZoomed) {
-  // The session another workplace left with the instance handler (here: this process, as after a login).
-  ASSERT_EQ(S_OK, app->SetSessionInfoForLoginOnce(u"OPERATOR", u"Op-pass1", u"DEMO", u"", u"", u""));
-  HandOver(CString(kBay1) + u" -ll:10,20 -ur:50,40");
-  EXPECT_EQ(Activate(), 1);
+TEST_F(LumenHandOverTest, ALoggedOutReceiverLogsInWithTheLoginALaterStartHandsItAndShowsTheDisplayZoomed) {
+  ASSERT_TRUE(HandOverFromAStart("OPERATOR", "Op-pass1", CString(kBay1) + u" -ll:10,20 -ur:50,40"));
   ASSERT_TRUE(app->IsUserLoggedIn());
   EXPECT_EQ(SessionUser(), CString(u"OPERATOR"));
   EXPECT_TRUE(handler->m_externalLogin) << "logged in on behalf of the product";
   EXPECT_EQ(app->GetLoadedViewFile(), CString(kBay1));
   EXPECT_THAT(log, Contains(CString(u"DoTheZooming(10, 20, 50, 40, 119, 0)")));
-  // The display was taken once (the session too; the instance handler's tests show that).
+  // Taken once: the display and the login.
   CString left;
   EXPECT_EQ(S_OK, Driver().GetHandOverText(left));
   EXPECT_TRUE(left.IsEmpty());
+  CString texts[6];
+  Driver().GetSessionInfoWithRole(-1, texts);
+  EXPECT_TRUE(texts[1].IsEmpty()) << "the password is gone with the login";
 }
 
-TEST_F(LumenHandOverTest, TheHandedOverSessionDecidesTheLoginLogoutOrNothing) {
+// Another user's login with its password replaces the session only once the base system confirms it: a wrong
+// password is told, and the session and its display stay as they were.
+TEST_F(LumenHandOverTest, ALoginHandedOverWithItsPasswordReplacesTheSessionOnlyWhenItHolds) {
+  Login();
+  Show(u"C:\\kn\\apl\\DEMO\\PICT\\other.v");
+  platform::ui::ClearShownMessageBoxes();
+  ASSERT_TRUE(HandOverFromAStart("ENGINEER", "wrong", kBay1));
+  EXPECT_EQ(SessionUser(), CString(u"OPERATOR"));
+  EXPECT_NE(app->GetLoadedViewFile(), CString(kBay1)) << "a failed login ends the hand-over";
+  const auto boxes = platform::ui::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, CString(u"Invalid user name or password."));
+
+  ASSERT_TRUE(HandOverFromAStart("ENGINEER", "Eng-pass2", kBay1));
+  EXPECT_EQ(SessionUser(), CString(u"ENGINEER"));
+  EXPECT_EQ(app->GetLoadedViewFile(), CString(kBay1));
+}
+
+// A hand-over without a password (another window's last deposit, or none) never ends the session: the same
+// user changes nothing, another user is offered in the login dialog, no user changes nothing.
+TEST_F(LumenHandOverTest, AHandOverWithoutAPasswordNeverEndsTheSession) {
   struct Case {
     const char* name;
     bool loggedInBefore;
-    const char16_t* user;
-    const char16_t* password;
-    HRESULT query;
-    bool loggedInAfter;
-    const char16_t* sessionUser;  // after, when logged in
-    bool displayShown;
+    const char16_t* deposited;  // null: nothing deposited
+    const char16_t* sessionUser;  // after; empty: logged out
+    const char16_t* offered;      // the user the login dialog offers; null: no dialog
   };
   const Case cases[] = {
-      {"same user: nothing changes", true, u"operator", u"", S_OK, true, u"OPERATOR", true},
-      {"another user replaces the session", true, u"ENGINEER", u"Eng-pass2", S_OK, true, u"ENGINEER", true},
-      {"an empty user logs out", true, u"", u"", S_OK, false, nullptr, true},
-      {"nothing handed over keeps the session", true, u"ENGINEER", u"Eng-pass2", E_FAIL, true, u"OPERATOR", true},
-      {"logged out, no user: only the display", false, u"", u"", S_OK, false, nullptr, true},
-      {"a failed login ends the hand-over", false, u"OPERATOR", u"wrong", S_OK, false, nullptr, false},
+      {"same user: nothing changes", true, u"operator", u"OPERATOR", nullptr},
+      {"another user is offered, the session stays", true, u"ENGINEER", u"OPERATOR", u"ENGINEER"},
+      {"a logged-out window's empty deposit keeps the session", true, u"", u"OPERATOR", nullptr},
+      {"nothing handed over keeps the session", true, nullptr, u"OPERATOR", nullptr},
+      {"logged out: the dialog offers the user", false, u"OPERATOR", u"", u"OPERATOR"},
+      {"logged out, nothing: only the display", false, nullptr, u"", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (app->IsUserLoggedIn()) handler->LogoutCleaning(FALSE, FALSE, FALSE);
+    if (Dialog().GetSafeHwnd()) Dialog().DestroyWindow();
     handler->m_connected = TRUE;
     if (c.loggedInBefore) Login();
     Show(u"C:\\kn\\apl\\DEMO\\PICT\\other.v");
-    HandedOverSession(c.user, c.password, c.query);
+    if (c.deposited) AnotherWindowDeposited(c.deposited);
     const QStringList before = CallLog(app->m_communication);
     HandOver(kBay1);
-    platform::ui::ClearShownMessageBoxes();
-    Activate();
-    EXPECT_EQ(askedId, -1) << "the last deposit";
-    EXPECT_EQ(app->IsUserLoggedIn() != FALSE, c.loggedInAfter);
-    if (c.loggedInAfter) {
-      EXPECT_EQ(SessionUser(), CString(c.sessionUser));
+    EXPECT_EQ(SessionUser(), CString(c.sessionUser));
+    EXPECT_TRUE(CallLog(app->m_communication).mid(before.size()).filter("UserLogin").isEmpty()) << "no login";
+    EXPECT_EQ(LoginDialogShown() != FALSE, c.offered != nullptr);
+    if (c.offered) {
+      EXPECT_EQ(DialogText(CMenuLoginDlg::kUserNameBox), CString(c.offered));
+      EXPECT_EQ(DialogText(CMenuLoginDlg::kApplicationBox), CString(u"DEMO"));
+      EXPECT_TRUE(Dialog().GetDlgItem(CMenuLoginDlg::kLoginButton)->IsWindowEnabled());
     }
-    if (c.loggedInAfter && CString(c.sessionUser) == u"OPERATOR" && c.loggedInBefore) {
-      EXPECT_TRUE(CallLog(app->m_communication).mid(before.size()).filter("UserLogin").isEmpty()) << "no new login";
-    }
-    EXPECT_EQ(app->GetLoadedViewFile() == CString(kBay1), c.displayShown);
-    CString left;
-    Driver().GetHandOverText(left);
+    EXPECT_EQ(app->GetLoadedViewFile(), CString(kBay1));
   }
+}
+
+// The login dialog offers another user's handed-over login over this session: closing it, or a wrong
+// password, leaves the session; the right password replaces it.
+TEST_F(LumenHandOverTest, TheOfferedLoginReplacesTheSessionOnlyWithItsRightPassword) {
+  Login();
+  AnotherWindowDeposited(u"ENGINEER");
+  HandOver(kBay1);
+  ASSERT_TRUE(LoginDialogShown());
+  Click(CMenuLoginDlg::kCloseButton);
+  EXPECT_FALSE(LoginDialogShown());
+  EXPECT_EQ(SessionUser(), CString(u"OPERATOR"));
+
+  AnotherWindowDeposited(u"ENGINEER");
+  HandOver(kBay1);
+  ASSERT_TRUE(LoginDialogShown());
+  platform::ui::ClearShownMessageBoxes();
+  TypePassword("wrong");
+  Click(CMenuLoginDlg::kLoginButton);
+  EXPECT_EQ(SessionUser(), CString(u"OPERATOR"));
+  ASSERT_FALSE(platform::ui::ShownMessageBoxes().empty());
+  EXPECT_EQ(platform::ui::ShownMessageBoxes().front().text, CString(u"Invalid user name or password."));
+  EXPECT_TRUE(LoginDialogShown());
+
+  TypePassword("Eng-pass2");
+  Click(CMenuLoginDlg::kLoginButton);
+  EXPECT_EQ(SessionUser(), CString(u"ENGINEER"));
 }
 
 TEST_F(LumenHandOverTest, NothingHappensWithoutAConnectionAndAnUnreachableBaseSystemIsReported) {
   handler->m_connected = FALSE;
-  HandedOverSession(u"OPERATOR", u"Op-pass1");
-  HandOver(kBay1);
-  Activate();
-  EXPECT_EQ(askedId, -2) << "not even asked";
+  ASSERT_TRUE(HandOverFromAStart("OPERATOR", "Op-pass1", kBay1));
   EXPECT_FALSE(app->IsUserLoggedIn());
+  CString texts[6];
+  EXPECT_EQ(S_OK, Driver().GetSessionInfoWithRole(-1, texts)) << "not even asked";
 
   handler->m_connected = TRUE;
   SetBaseSystemReachable(FALSE);
   platform::ui::ClearShownMessageBoxes();
-  Activate();
+  ASSERT_TRUE(HandOverFromAStart("OPERATOR", "Op-pass1", kBay1));
   EXPECT_FALSE(app->IsUserLoggedIn());
   EXPECT_NE(app->GetLoadedViewFile(), CString(kBay1));
   const auto boxes = platform::ui::ShownMessageBoxes();
@@ -133,10 +235,8 @@ TEST_F(LumenHandOverTest, NothingHappensWithoutAConnectionAndAnUnreachableBaseSy
 TEST_F(LumenHandOverTest, AMissingDisplayIsReportedAndAListKeywordSwitchesToTheList) {
   handler->m_connected = TRUE;
   Login();
-  HandedOverSession(u"OPERATOR", u"");
-  HandOver(u"C:\\kn\\apl\\DEMO\\PICT\\nowhere.v");
   platform::ui::ClearShownMessageBoxes();
-  Activate();
+  HandOver(u"C:\\kn\\apl\\DEMO\\PICT\\nowhere.v");
   const auto boxes = platform::ui::ShownMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].text.qstr().startsWith("Can not open file ")) << boxes[0].text.ToUtf8();
@@ -144,6 +244,5 @@ TEST_F(LumenHandOverTest, AMissingDisplayIsReportedAndAListKeywordSwitchesToTheL
   EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
 
   HandOver(u"EVENTLIST");
-  Activate();
   EXPECT_EQ(app->m_currentView, 2) << "the event list's view slot";
 }

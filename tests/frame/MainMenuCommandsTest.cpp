@@ -14,11 +14,13 @@
 #include "platform/ui/WinApi.h"
 #include "protocol/BaseSystemIds.h"
 #include "protocol/CommandIds.h"
+#include "substitutes/basesystem/InstanceRecords.h"
 #include "view/SearchProcessGraphics.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <QRegularExpression>
@@ -175,8 +177,8 @@ TEST_F(MainMenuCommandsTest, ANewWindowTakesTheLanguageSplashAndDisableSwitchesA
   EXPECT_LT(options.Find(u"Op-pass1"), 0);
 }
 
-// A new window that logs in takes the login from the instance handler under the id it is given, which is an
-// id of its own and not this instance's: the instances tell each other's notices apart by their ids.
+// A new window that logs in takes the login that is handed to it at its start, under the id it is given,
+// which is an id of its own and not this instance's: the instances tell each other's notices apart by their ids.
 TEST_F(MainMenuCommandsTest, ANewWindowThatLogsInGetsAnInstanceIdOfItsOwn) {
   MakeFrame();
   const LONG own = CCorvaneApp::GetInstanceId();
@@ -194,10 +196,9 @@ TEST_F(MainMenuCommandsTest, ANewWindowThatLogsInGetsAnInstanceIdOfItsOwn) {
   ASSERT_TRUE(option.hasMatch()) << traces.toStdString();
   const LONG child = option.captured(1).toLong();
   EXPECT_NE(child, own);
-  CString texts[6];
-  EXPECT_EQ(S_OK, CInstanceHandOverDriver(app->m_instanceHandler).GetSessionInfoWithRole(child, texts))
-      << "the login waits under the new window's id";
-  EXPECT_TRUE(FAILED(CInstanceHandOverDriver(app->m_instanceHandler).GetSessionInfoWithRole(own, texts)));
+  const QJsonObject deposits = CInstanceRecords::Read().value("loginOnce").toObject();
+  EXPECT_TRUE(deposits.contains(QString::number(child))) << "the login was deposited under the new window's id";
+  EXPECT_FALSE(deposits.contains(QString::number(own)));
 }
 
 // Returning to the process display from a list: the steps in their order, the view switched, Current off.

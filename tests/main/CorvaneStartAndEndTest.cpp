@@ -97,6 +97,27 @@ TEST(CorvaneStartAndEnd, ARuntimeFolderOthersMayUseIsRefused) {
   EXPECT_TRUE(QDir(runtime).isEmpty()) << "nothing was made in the refused folder";
 }
 
+// For a test whose body runs as another user than root (RunAsOtherUserWhenRoot): the program and the demo
+// it installs, put where that user may read them (the checkout may be closed to it).
+QString ProgramToRun() { return qEnvironmentVariable("CORVANE_TEST_PROGRAM", CORVANE_PROGRAM); }
+
+// Run as root: runs the current test again as another user, with the program and the demo shared with that
+// user, and returns true (the caller returns). Run as anyone else: false, and the test goes on here.
+bool RanAsOtherUserWithTheProgram() {
+  if (::geteuid() != 0) return false;
+  const std::pair<const char*, QString> shared[] = {
+      {"CORVANE_TEST_PROGRAM", testenv::ShareWithOtherUsers(CORVANE_PROGRAM)},
+      {"CORVANE_TEST_DEMO_DIR", testenv::ShareWithOtherUsers(CORVANE_DEMO_SOURCE)},
+      {"CORVANE_TEST_DEMO_OVERLAY_DIR", testenv::ShareWithOtherUsers(CORVANE_DEMO_OVERLAY)}};
+  for (const auto& [name, path] : shared) {
+    EXPECT_FALSE(path.isEmpty()) << name;
+    qputenv(name, path.toLocal8Bit());
+  }
+  testenv::RanAsOtherUserWhenRoot();
+  for (const auto& entry : shared) qunsetenv(entry.first);
+  return true;
+}
+
 // A program run with the dialogs answered on stderr and, with `trace`, its trace on stderr too.
 struct ProgramRun {
   explicit ProgramRun(const QString& machine, const QString& runtime, bool trace) {
@@ -104,11 +125,15 @@ struct ProgramRun {
     env.insert("CORVANE_TEST_DIALOGS", "1");
     if (trace) env.insert("CORVANE_TRACE", "1");
     else env.remove("CORVANE_TRACE");
+    if (qEnvironmentVariableIsSet("CORVANE_TEST_DEMO_DIR")) {
+      env.insert("CORVANE_DEMO_DIR", qEnvironmentVariable("CORVANE_TEST_DEMO_DIR"));
+      env.insert("CORVANE_DEMO_OVERLAY_DIR", qEnvironmentVariable("CORVANE_TEST_DEMO_OVERLAY_DIR"));
+    }
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
   }
   void Start(const QStringList& args) {
-    process.start(CORVANE_PROGRAM, args);
+    process.start(ProgramToRun(), args);
     ASSERT_TRUE(process.waitForStarted(10000));
   }
   QString Errors() {
@@ -354,6 +379,68 @@ TEST(CorvaneStartUp, StartsThatHandTheirDisplayToARunningWindowEndWithZero) {
 
   EXPECT_EQ(receiver.Close(), 18);
   EXPECT_EQ(named.Close(), 18);
+}
+
+// The title of the window of process `pid`, as the program publishes it in the runtime folder.
+QString WindowTitle(const QString& runtime, qint64 pid) {
+  QFile file(runtime + QString("/windows/%1.txt").arg(pid));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The -lumen receiver follows the logins handed to it, for every user (run as another user than root):
+// a later -lumen start given a complete -login logs it in with that login and hands it its display; another
+// window's login, which reaches the receiver without its password, is offered in its login dialog while
+// its own session stays; a -login start hands its login to the window it starts, which logs in.
+TEST(CorvaneStartUp, TheLumenReceiverFollowsTheLoginsHandedToItForEveryUser) {
+  if (RanAsOtherUserWithTheProgram()) return;
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const auto display = [](const char* name) { return QString(R"(C:\kn\apl\DEMO\PICT\%1.v)").arg(name); };
+  ProgramRun receiver(machine, runtime, true);
+  receiver.Start({"-lumen", display("bay1")});
+  ASSERT_TRUE(receiver.WaitForErrors("CMainFrame::CreateControlsWithoutStartupIniAndLoginDlg()"))
+      << receiver.Errors().toStdString();
+  const qint64 receiverId = receiver.process.processId();
+  const auto receiverShows = [&](const char* user, const char* bay) {
+    return testenv::WaitFor([&] {
+      const QString title = WindowTitle(runtime, receiverId);
+      return title.contains(QString("[User : %1]").arg(user)) && title.contains(QString("(%1)").arg(bay));
+    }, kBoundMs);
+  };
+  const auto handOver = [&](const QStringList& args) {
+    ProgramRun start(machine, runtime, true);
+    start.Start(args);
+    EXPECT_EQ(start.Finish(), 0) << args.join(' ').toStdString() << "\n" << start.errors.toStdString();
+    EXPECT_FALSE(start.errors.contains("before ProcessShellCommand")) << "the start made a window";
+  };
+  handOver({"-lumen", "-login", "ENGINEER", "Engineer-2", "DEMO", "ENGINEER", display("bay2")});
+  EXPECT_TRUE(receiverShows("ENGINEER", "bay2")) << WindowTitle(runtime, receiverId).toStdString();
+
+  // Another window logs in with -login: the window it starts takes the login.
+  ProgramRun starter(machine, runtime, true);
+  starter.Start({"-login", "OPERATOR", "Operator-1", "DEMO"});
+  EXPECT_EQ(starter.Finish(), 0) << starter.errors.toStdString();
+  qint64 window = 0;
+  EXPECT_TRUE(testenv::WaitFor([&] {
+    for (const QString& name : QDir(runtime + "/windows").entryList({"*.txt"})) {
+      const qint64 pid = name.section('.', 0, 0).toLongLong();
+      if (pid != receiverId && WindowTitle(runtime, pid).contains("[User : OPERATOR]")) window = pid;
+    }
+    return window != 0;
+  }, kBoundMs)) << "the new window did not log in:\n" << starter.errors.toStdString();
+
+  // A -lumen start without a login: the receiver finds that window's login without its password, offers it in
+  // its login dialog and stays logged in as it was.
+  handOver({"-lumen", display("bay3")});
+  EXPECT_TRUE(receiverShows("ENGINEER", "bay3")) << WindowTitle(runtime, receiverId).toStdString();
+  EXPECT_TRUE(receiver.WaitForErrors("ShowLoginDialogForHandOver(...), UserName=OPERATOR"));
+
+  handOver({"-lumen", "-login", "OPERATOR", "Operator-1", "DEMO", display("bay4")});
+  EXPECT_TRUE(receiverShows("OPERATOR", "bay4")) << WindowTitle(runtime, receiverId).toStdString();
+  EXPECT_FALSE(receiver.Errors().contains("Operator-1")) << "the password in the receiver's trace";
+
+  if (window != 0) ::kill(static_cast<pid_t>(window), SIGTERM);
+  EXPECT_EQ(receiver.Close(), 18);
 }
 
 // The window of a name was killed while another window runs: the name is free. A later start with it opens
@@ -691,21 +778,7 @@ EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& option, const QByteArr
 // (the first start installs the demo before the parse). Run as another user than root, whom nothing keeps
 // out of a process's memory.
 TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeAnythingElseRuns) {
-  if (::geteuid() == 0) {
-    // The body runs as another user, to whom the checkout may be closed: the program and the demo it
-    // installs go where that user may read them, named in the environment the run inherits.
-    const std::pair<const char*, QString> shared[] = {
-        {"CORVANE_TEST_PROGRAM", testenv::ShareWithOtherUsers(CORVANE_PROGRAM)},
-        {"CORVANE_TEST_DEMO_DIR", testenv::ShareWithOtherUsers(CORVANE_DEMO_SOURCE)},
-        {"CORVANE_TEST_DEMO_OVERLAY_DIR", testenv::ShareWithOtherUsers(CORVANE_DEMO_OVERLAY)}};
-    for (const auto& [name, path] : shared) {
-      ASSERT_FALSE(path.isEmpty()) << name;
-      qputenv(name, path.toLocal8Bit());
-    }
-    testenv::RanAsOtherUserWhenRoot();
-    for (const auto& entry : shared) qunsetenv(entry.first);
-    return;
-  }
+  if (RanAsOtherUserWithTheProgram()) return;
   rlimit core{};
   ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
   if (core.rlim_max == 0) GTEST_SKIP() << "core files are off for the tests already (hard limit 0)";
@@ -725,12 +798,6 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
   for (const auto& form : forms) {
     const std::string what = form.arguments.join(' ').toStdString();
     ProgramRun run(machine, testenv::NewScratchFolder("runtime"), true);
-    QProcessEnvironment env = run.process.processEnvironment();
-    if (qEnvironmentVariableIsSet("CORVANE_TEST_DEMO_DIR")) {
-      env.insert("CORVANE_DEMO_DIR", qEnvironmentVariable("CORVANE_TEST_DEMO_DIR"));
-      env.insert("CORVANE_DEMO_OVERLAY_DIR", qEnvironmentVariable("CORVANE_TEST_DEMO_OVERLAY_DIR"));
-    }
-    run.process.setProcessEnvironment(env);
     run.process.setChildProcessModifier([] {
       rlimit limit{};
       ::getrlimit(RLIMIT_CORE, &limit);
@@ -743,7 +810,7 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
     });
     std::atomic<bool> stop{false};
     EarlySteps steps;
-    run.process.start(qEnvironmentVariable("CORVANE_TEST_PROGRAM", CORVANE_PROGRAM), form.arguments);
+    run.process.start(ProgramToRun(), form.arguments);
     const qint64 pid = run.process.processId();
     ASSERT_GT(pid, 0) << what;
     const QRegularExpression loginOption("^[-/]login$", QRegularExpression::CaseInsensitiveOption);

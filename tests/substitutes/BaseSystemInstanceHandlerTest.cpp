@@ -1,20 +1,20 @@
 // The instance handler's records shared between two workplace processes: a window name registered by one
-// process receives the other's hand-over, a keyed notice reaches it with its texts, and a login-once deposit
-// hands the password over once, to the process that asks, without writing it to a file, and only when that
-// process runs this program untraced.
+// process receives the other's hand-over, and a keyed notice reaches it with its texts. A login-once deposit
+// goes whole, once, to the program the depositor starts to log in once, over the channel that program is
+// given, and to no other process; the receiver of hand-overs gets a start's display and the login it was
+// given delivered to it, and the last deposit of any workplace without its password.
 
 #include "BaseSystemTestSupport.h"
 
 #include "ChildRoles.h"
-#include "OtherUser.h"
 #include "platform/core/Handles.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
-#include "platform/ipc/SessionFiles.h"
+#include "platform/core/PlatformConfig.h"
 #include "platform/shell/Shell.h"
 #include "platform/sync/Sync.h"
+#include "platform/shell/StartChannel.h"
 #include "substitutes/basesystem/InstanceRecords.h"
-#include "substitutes/basesystem/LoginOnceHandOver.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -29,8 +29,6 @@
 #include <functional>
 #include <vector>
 
-#include <sys/ptrace.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace basesys;
@@ -98,40 +96,52 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
   return lines.size() == 2 ? 0 : 3;
 }
 
-// Child: the process started with the login-once option; collects the deposit and reports whether the
-// password it got is the expected one (the password itself is never written).
+// Child: a process of the user that goes for the deposit of the instance id it is given (the program started
+// to log in once, or another one); reports what it got, the password only as right or wrong.
 TESTENV_CHILD_ROLE(loginOnceTaker) {
-  if (argc < 1) return 2;
+  if (argc < 2) return 2;
+  platform::shell::start_channel::Adopt();
   RegisterBaseSystemFactories();
   COleDispatchDriver handler;
   if (!handler.CreateDispatch(InstanceHandlerClsid())) return 4;
   BSTR texts[6] = {};
   const HRESULT hr = Call(handler, instance::kGetSessionInfoWithRole,
-                          VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, -1L, &texts[0],
-                          &texts[1], &texts[2], &texts[3], &texts[4], &texts[5]);
+                          VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR,
+                          static_cast<LONG>(QByteArray(argv[1]).toLong()), &texts[0], &texts[1], &texts[2], &texts[3],
+                          &texts[4], &texts[5]);
   QStringList report{QString::number(hr)};
   for (int i = 0; i < 6; ++i) {
-    report << (i == 1 ? QString(CString(texts[i]) == CString(u"Op-pass1") ? "password-ok" : "password-wrong")
+    report << (i == 1 ? QString(CString(texts[i]) == CString(u"Op-pass1") ? "password-ok" : "no-password")
                       : CString(texts[i]).qstr());
     SysFreeString(texts[i]);
   }
   return platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), report.join('|').toUtf8()) ? 0 : 4;
 }
 
-// Child: asks for the last deposited session and the hand-over text, as the receiver of hand-overs (its own
-// window registered as the receiver window), as a process that writes its own window into the shared
-// records as the receiver ("forger"), or as any other process; reports what it got (never the password
-// itself).
+// Child: a program started to log in once that ends without taking its deposit.
+TESTENV_CHILD_ROLE(neverTakes) { return 0; }
+
+// Child: the receiver of hand-overs (its own window registered as the receiver window) or any other process
+// of the user ("other"). The receiver waits for the notice of a hand-over; then it asks for the handed-over
+// session and the display and reports what it got (never the password itself).
 TESTENV_CHILD_ROLE(handOverReceiver) {
-  if (argc < 2) return 2;
+  if (argc < 3) return 2;
   RegisterBaseSystemFactories();
   COleDispatchDriver handler;
   if (!handler.CreateDispatch(InstanceHandlerClsid())) return 4;
-  const QString mode = QString::fromLocal8Bit(argv[1]);
-  const auto ownWindow = static_cast<LONG>(platform::HandleValue(platform::MakeHandle(::getpid(), 3)));
-  if (mode == "receiver" && Call(handler, instance::kSetReceiverWindow, VTS_I4, ownWindow) != S_OK) return 5;
-  const auto nameOwnWindow = [ownWindow](QJsonObject& r) { r["receiverWindow"] = static_cast<qint64>(ownWindow); };
-  if (mode == "forger" && !CInstanceRecords::Update(nameOwnWindow)) return 5;
+  const QString mode = QString::fromLocal8Bit(argv[2]);
+  const UINT notice = RegisterWindowMessage(u"MessageFromLumenCommandlineUsing");
+  bool notified = false;
+  if (mode == "receiver") {
+    platform::ipc::SetDeliveryHandler([&](HWND, UINT msg, WPARAM, LPARAM) { notified = notified || msg == notice; });
+    const auto ownWindow = static_cast<LONG>(platform::HandleValue(platform::MakeHandle(::getpid(), 3)));
+    if (Call(handler, instance::kSetHandOverMessage, VTS_I4, static_cast<LONG>(notice)) != S_OK ||
+        Call(handler, instance::kSetReceiverWindow, VTS_I4, ownWindow) != S_OK) {
+      return 5;
+    }
+  }
+  if (!platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), "ready")) return 4;
+  if (mode == "receiver" && !WaitFor([&] { return notified; })) return 6;
   BSTR texts[6] = {};
   const HRESULT hr = Call(handler, instance::kGetSessionInfoWithRole,
                           VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, -1L, &texts[0],
@@ -143,61 +153,32 @@ TESTENV_CHILD_ROLE(handOverReceiver) {
                            CString(texts[2]).qstr(), QString::number(textHr), CString(display).qstr()};
   for (BSTR b : texts) SysFreeString(b);
   SysFreeString(display);
-  return platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), report.join('|').toUtf8()) ? 0 : 4;
+  return platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[1]), report.join('|').toUtf8()) ? 0 : 4;
 }
 
-// Child: runs another child role as its own child under its trace, as a debugger would (the traced
-// program is this very program); ends with the traced program's exit code.
-TESTENV_CHILD_ROLE(underTracer) {
-  const QByteArray self = QFile::encodeName(testenv::SelfPath());
-  std::vector<QByteArray> texts{self, "--child"};
-  for (int i = 0; i < argc; ++i) texts.emplace_back(argv[i]);
-  std::vector<char*> arguments;
-  for (QByteArray& text : texts) arguments.push_back(text.data());
-  arguments.push_back(nullptr);
-  const pid_t traced = ::fork();
-  if (traced == 0) {
-    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    ::execv(arguments[0], arguments.data());
-    ::_exit(127);
-  }
-  for (;;) {
-    int status = 0;
-    if (::waitpid(traced, &status, 0) < 0) return 126;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    // The stop at the program's start and the stops of the signals it gets: it runs on (with the signal).
-    const int signal = WSTOPSIG(status);
-    ::ptrace(PTRACE_CONT, traced, nullptr, reinterpret_cast<void*>(static_cast<long>(signal == SIGTRAP ? 0 : signal)));
-  }
-}
-
-// Another program of the user (Python) that goes for a deposit: it takes the receiver role first when given
-// the role's socket (binding it where the role's holder listens, a socket left there removed), may hide
-// itself as a workplace does (no process of the user may trace it or read its program), connects to the
-// depositor and writes what it got.
+// Another program of the user (Python) that goes for a deposit through every name it can reach: it connects
+// to every socket of the session's runtime folder, sends a request and reads what comes back.
 const char kImpostor[] = R"(
-import ctypes, os, socket, sys
-role, deposit, report, hide = sys.argv[1:5]
-if hide == "1":
-    ctypes.CDLL(None).prctl(4, 0, 0, 0, 0)
-if role:
-    if os.path.exists(role):
-        os.unlink(role)
-    holder = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    holder.bind(role)
-    holder.listen(8)
-taker = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-taker.settimeout(20)
-taker.connect(deposit)
-data = b""
-while True:
-    chunk = taker.recv(256)
-    if not chunk:
-        break
-    data += chunk
+import os, socket, sys
+folder, report = sys.argv[1:3]
+got = b""
+for root, dirs, files in os.walk(folder):
+    for name in dirs + files:
+        path = os.path.join(root, name)
+        try:
+            s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            s.settimeout(2)
+            s.connect(path)
+            s.sendall(b"\0\0\0\0")
+            while True:
+                chunk = s.recv(4096)
+                if not chunk:
+                    break
+                got += chunk
+        except OSError:
+            pass
 with open(report, "w") as out:
-    out.write("password" if b"Op-pass1" in data else "nothing")
+    out.write("password" if b"Op-pass1" in got else "nothing")
 )";
 
 class InstanceHandlerTest : public testing::Test {
@@ -250,9 +231,10 @@ TEST_F(InstanceHandlerTest, WindowNameHandOverAndKeyedNoticeReachTheOtherProcess
   EXPECT_THAT(lines, testing::UnorderedElementsAre("hand-over 5001 bay1.v,-ll:1,2", "notice 4998 OPERATOR,DEMO,1"));
 }
 
-// Only the program the depositor starts to log in once gets the password: processes of the same user that
-// come first get nothing and leave the deposit for it.
-TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceToTheStartedProgramAndNeverStoresIt) {
+// A deposit goes whole to the program the depositor starts next with the login-once option, once. Processes
+// of the same user that come first get nothing: this program started by other means, a program the depositor
+// started without the option (a login script), and another program that tries every name of the session.
+TEST_F(InstanceHandlerTest, ADepositGoesOnlyToTheProgramStartedToLogInOnceAndIsNeverStored) {
   LONG state = -1;
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
   EXPECT_EQ(0, state);
@@ -262,23 +244,24 @@ TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceToTheStartedProgram
   EXPECT_FALSE(ReadAll(CInstanceRecords::FilePath()).contains("Op-pass1"));
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
   EXPECT_EQ(1, state);
-  // Peers that come first: a process of the same user started by other means, and a program the depositor
-  // started without the login-once option (a login script). Each is served (and refused) from the
-  // depositor's wait loop and leaves the deposit.
-  Start("loginOnceTaker", {folder + "/racer", "-loginonce"});
+  Start("loginOnceTaker", {folder + "/racer", "4242", "-loginonce"});
+  ASSERT_TRUE(child.waitForFinished(kBoundMs));
   const auto startTaker = [&](const QString& report, bool loginOnce) {
-    std::vector<CString> arguments{u"--child", u"loginOnceTaker", CString(report)};
+    std::vector<CString> arguments{u"--child", u"loginOnceTaker", CString(report), u"4242"};
     if (loginOnce) arguments.emplace_back(u"-loginonce");
     HANDLE started = nullptr;
     EXPECT_GT(platform::shell::StartProgram(CString(testenv::SelfPath()), arguments, CString(), &started), 32);
-    return started;
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, kBoundMs));
+    CloseHandle(started);
   };
-  const HANDLE script = startTaker(folder + "/script", false);
-  ASSERT_TRUE(WaitFor([&] {
-    Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
-    return child.state() == QProcess::NotRunning && WaitForSingleObject(script, 0) == WAIT_OBJECT_0;
-  }));
-  CloseHandle(script);
+  startTaker(folder + "/script", false);
+  const QString python = QStandardPaths::findExecutable("python3");
+  if (!python.isEmpty()) {
+    child.start(python, {"-c", kImpostor, platform::RuntimeFolder(), folder + "/impostor"});
+    ASSERT_TRUE(child.waitForFinished(kBoundMs));
+    EXPECT_EQ("nothing", ReadAll(folder + "/impostor").toStdString());
+  }
+  EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
   EXPECT_EQ(1, state) << "a peer took the hand-over";
   for (const char* peer : {"/racer", "/script"}) {
     const QStringList report = QString::fromUtf8(ReadAll(folder + peer)).split('|');
@@ -286,112 +269,88 @@ TEST_F(InstanceHandlerTest, LoginOnceHandsThePasswordOverOnceToTheStartedProgram
     EXPECT_FALSE(report.contains("password-ok")) << peer;
   }
 
-  const HANDLE started = startTaker(folder + "/report", true);
-  ASSERT_TRUE(WaitFor([&] {
-    Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
-    return state >= 2;
-  }));
-  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, kBoundMs));
-  CloseHandle(started);
+  startTaker(folder + "/report", true);
   EXPECT_EQ("0|OPERATOR|password-ok|DEMO|SHIFT|bay1.v|", ReadAll(folder + "/report").toStdString());
-  // The deposit is gone: a second taker gets nothing.
-  BSTR texts[6] = {};
-  EXPECT_TRUE(FAILED(Call(handler, instance::kGetSessionInfoWithRole,
-                          VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, 4242L, &texts[0],
-                          &texts[1], &texts[2], &texts[3], &texts[4], &texts[5])));
-  for (BSTR b : texts) SysFreeString(b);
+  EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
+  EXPECT_EQ(2, state);
+  // Taken once: a second program started to log in once gets nothing, and the records forget the deposit.
+  startTaker(folder + "/again", true);
+  EXPECT_LT(ReadAll(folder + "/again").split('|').value(0).toLongLong(), 0);
+  EXPECT_FALSE(CInstanceRecords::Read().value("loginOnce").toObject().contains("4242"));
   for (const QString& line : bstest::CallLog(handler)) EXPECT_FALSE(line.contains("Op-pass1"));
 }
 
-// The receiver of the distribution-management product's hand-overs takes the last deposited session and the
-// hand-over text once; any other process of the user gets neither and leaves both to it, also one that names
-// itself the receiver in the shared records. A deposit the receiver took was not taken by a started program:
-// the depositor's state query says so instead of reporting it taken.
-TEST_F(InstanceHandlerTest, TheHandOverReceiverTakesTheDepositedSessionAndTheDisplayOnce) {
+// The starter learns at once that the program it started ended without taking the deposit.
+TEST_F(InstanceHandlerTest, AProgramThatEndsWithoutTakingItsDepositFailsTheStartersWait) {
+  ASSERT_EQ(S_OK, Call(handler, instance::kSetSessionInfoForLoginOnce,
+                       VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR, 4245L, u"OPERATOR",
+                       u"Op-pass1", u"DEMO", u"", u"", u""));
+  HANDLE started = nullptr;
+  ASSERT_GT(platform::shell::StartProgram(CString(testenv::SelfPath()), {u"--child", u"neverTakes", u"-LOGINONCE"},
+                                          CString(), &started),
+            32);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, kBoundMs));
+  CloseHandle(started);
+  LONG state = -1;
+  EXPECT_TRUE(FAILED(Call(handler, instance::kLoginOnceState, VTS_PI4, &state)));
+}
+
+// A later start hands the receiver its display and the login it was given, delivered to the receiver role's
+// holder and taken once by it; without a login of its own the receiver finds the last deposit of any
+// workplace, which carries no password. Another process of the user gets no display.
+TEST_F(InstanceHandlerTest, TheReceiverTakesTheDisplayAndTheLoginAStartHandsIt) {
+  Start("handOverReceiver", {folder + "/ready", folder + "/receiver", "receiver"});
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder + "/ready"); }));
+  // A -lumen start given a complete login.
   ASSERT_EQ(S_OK, Call(handler, instance::kSetSessionInfoForLoginOnce,
                        VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR, 4243L, u"OPERATOR",
                        u"Op-pass1", u"DEMO", u"", u"", u""));
   ASSERT_EQ(S_OK, Call(handler, instance::kSetHandOverText, VTS_BSTR, u"bay1.v -ll:1,2 -ur:3,4"));
-  const auto run = [&](const char* role, const QString& report) {
-    Start("handOverReceiver", {report, role});
-    EXPECT_TRUE(WaitFor([&] { return child.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(0, child.exitCode());
-    return QString::fromUtf8(ReadAll(report)).split('|');
-  };
-  for (const char* mode : {"other", "forger"}) {
-    const QStringList other = run(mode, folder + "/" + mode);
-    ASSERT_EQ(other.size(), 6) << mode;
-    EXPECT_LT(other[0].toLongLong(), 0) << mode;
-    EXPECT_EQ(other[2], "no-password") << mode;
-    EXPECT_LT(other[4].toLongLong(), 0) << mode;
-  }
+  EXPECT_EQ(S_OK, Call(handler, instance::kNotifyReceiver, VTS_NONE));
+  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  EXPECT_EQ(0, child.exitCode());
+  EXPECT_EQ("0|OPERATOR|password-ok|DEMO|0|bay1.v -ll:1,2 -ur:3,4", ReadAll(folder + "/receiver").toStdString());
   LONG state = -1;
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
-  EXPECT_EQ(1, state) << "the deposit waits for its taker";
+  EXPECT_EQ(0, state) << "the deposit went to the receiver, not to a program started later";
+  EXPECT_FALSE(CInstanceRecords::Read().value("loginOnce").toObject().contains("4243"));
 
-  const QStringList receiver = run("receiver", folder + "/receiver");
-  EXPECT_EQ(receiver.join('|').toStdString(), "0|OPERATOR|password-ok|DEMO|0|bay1.v -ll:1,2 -ur:3,4");
-  EXPECT_TRUE(FAILED(Call(handler, instance::kLoginOnceState, VTS_PI4, &state)));
+  // A start without a login; another window's last deposit waits in the records.
+  QFile::remove(folder + "/ready");
+  Start("handOverReceiver", {folder + "/ready", folder + "/second", "receiver"});
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder + "/ready"); }));
+  COleDispatchDriver otherWindow;
+  ASSERT_TRUE(otherWindow.CreateDispatch(InstanceHandlerClsid()));
+  ASSERT_EQ(S_OK, Call(otherWindow, instance::kSetSessionInfoForLoginOnce,
+                       VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR, 4244L, u"ENGINEER",
+                       u"Op-pass1", u"DEMO", u"", u"", u""));
+  COleDispatchDriver start;
+  ASSERT_TRUE(start.CreateDispatch(InstanceHandlerClsid()));
+  ASSERT_EQ(S_OK, Call(start, instance::kSetHandOverText, VTS_BSTR, u"bay2.v"));
+  EXPECT_EQ(S_OK, Call(start, instance::kNotifyReceiver, VTS_NONE));
+  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  EXPECT_EQ("0|ENGINEER|no-password|DEMO|0|bay2.v", ReadAll(folder + "/second").toStdString());
 
-  const QStringList again = run("receiver", folder + "/again");
-  ASSERT_EQ(again.size(), 6);
-  EXPECT_LT(again[0].toLongLong(), 0) << "taken once";
-  EXPECT_EQ(again[2], "no-password");
-  EXPECT_EQ(again[5], "");
-  EXPECT_FALSE(ReadAll(CInstanceRecords::FilePath()).contains("Op-pass1"));
+  // Any other process of the user: no display, no password.
+  QFile::remove(folder + "/ready");
+  Start("handOverReceiver", {folder + "/ready", folder + "/other", "other"});
+  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  const QStringList other = QString::fromUtf8(ReadAll(folder + "/other")).split('|');
+  ASSERT_EQ(other.size(), 6);
+  EXPECT_EQ(other[2], "no-password");
+  EXPECT_LT(other[4].toLongLong(), 0);
+  EXPECT_EQ(other[5], "");
 }
 
-// A deposit goes only to this program untraced. Processes of the user that go for it first get nothing and
-// leave it for the receiver: another program that took the receiver role before it (as it is, or hidden from
-// the depositor as a workplace hides itself) or that only connects, and this program run under a debugger.
-// Run as another user than root, who may see every program.
-TEST_F(InstanceHandlerTest, OnlyThisProgramUntracedTakesADeposit) {
-  if (testenv::RanAsOtherUserWhenRoot()) return;
-  const QString python = QStandardPaths::findExecutable("python3");
-  if (python.isEmpty()) GTEST_SKIP() << "python3 is needed for a program other than this one";
-  ASSERT_EQ(S_OK, Call(handler, instance::kSetSessionInfoForLoginOnce,
-                       VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR, 4244L, u"OPERATOR",
-                       u"Op-pass1", u"DEMO", u"", u"", u""));
-  const QString role = platform::ipc::SessionFiles::ClaimSocket("handover-receiver");
-  const QString deposit = CLoginOnceHandOver::SocketPath(::getpid());
-  ASSERT_FALSE(role.isEmpty());
-  // Runs `program` while the depositor serves; the report it wrote.
-  const auto run = [&](const QString& program, const QStringList& arguments, const QString& report) {
-    child.start(program, arguments);
-    EXPECT_TRUE(child.waitForStarted(5000));
-    LONG state = -1;
-    EXPECT_TRUE(WaitFor([&] {
-      Call(handler, instance::kLoginOnceState, VTS_PI4, &state);
-      return child.state() == QProcess::NotRunning;
-    }));
-    EXPECT_EQ(0, child.exitCode()) << report.toStdString();
-    return QString::fromUtf8(ReadAll(report));
-  };
-  const struct {
-    const char* what;
-    QString role;
-    const char* hide;
-  } impostors[] = {{"with the role", role, "0"}, {"with the role, hidden", role, "1"}, {"without the role", "", "0"}};
-  for (const auto& impostor : impostors) {
-    const QString report = folder + "/" + impostor.what;
-    EXPECT_EQ("nothing", run(python, {"-c", kImpostor, impostor.role, deposit, report, impostor.hide}, report))
-        << impostor.what;
-  }
-  const QString self = testenv::SelfPath();
-  const QStringList traced =
-      run(self, {"--child", "underTracer", "handOverReceiver", folder + "/traced", "receiver"}, folder + "/traced")
-          .split('|');
-  ASSERT_EQ(traced.size(), 6);
-  EXPECT_LT(traced[0].toLongLong(), 0);
-  EXPECT_EQ(traced[2], "no-password");
-  LONG state = -1;
-  EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
-  EXPECT_EQ(1, state) << "the deposit waits for its taker";
-
-  const QStringList receiver =
-      run(self, {"--child", "handOverReceiver", folder + "/receiver", "receiver"}, folder + "/receiver").split('|');
-  ASSERT_EQ(receiver.size(), 6);
-  EXPECT_EQ(receiver.mid(0, 4).join('|').toStdString(), "0|OPERATOR|password-ok|DEMO");
+// Nobody holds the receiver role (its holder ended): a start's hand-over is taken by nobody, and the start
+// is told so.
+TEST_F(InstanceHandlerTest, AHandOverThatNoReceiverTakesFails) {
+  Start("handOverReceiver", {folder + "/ready", folder + "/gone", "receiver"});
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder + "/ready"); }));
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  ASSERT_EQ(S_OK, Call(handler, instance::kSetHandOverText, VTS_BSTR, u"bay1.v"));
+  EXPECT_TRUE(FAILED(Call(handler, instance::kNotifyReceiver, VTS_NONE)));
 }
 
 TEST_F(InstanceHandlerTest, NamedValuesComeFromTheInstallation) {
