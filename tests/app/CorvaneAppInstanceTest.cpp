@@ -21,6 +21,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/SessionClaim.h"
+#include "platform/ipc/SessionFiles.h"
 #include "platform/shell/StartChannel.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/MessageBox.h"
@@ -38,8 +39,11 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <cstring>
 #include <functional>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -244,6 +248,23 @@ TESTENV_CHILD_ROLE(receiverRoleHolder) {
   return WaitForFile(QString::fromLocal8Bit(argv[1])) ? 0 : 7;
 }
 
+// Child: a -lumen start that became the receiver and stays until the test writes its second file.
+TESTENV_CHILD_ROLE(liveReceiver) {
+  if (argc < 2) return 2;
+  StartingApp app({u"-lumen", u"-instanceid:6002"});
+  CRecordingWnd frame;
+  if (!frame.CreateTopLevel(u"Skylet Lumen")) return 4;
+  app.m_pMainWnd = &frame;
+  HWND receiver = nullptr;
+  if (app.CanCloseThisInstance(receiver) || !app.BecomeLumenReceiver(receiver)) return 3;
+  if (!platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), "ready")) return 8;
+  const bool finished = platform::ui::ProcessEventsUntil([&] { return QFile::exists(QString::fromLocal8Bit(argv[1])); },
+                                                         kBoundMs);
+  app.m_pMainWnd = nullptr;
+  frame.DestroyWindow();
+  return finished ? 0 : 7;
+}
+
 class HandOverTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -316,6 +337,41 @@ TEST_F(HandOverTest, ALumenStartThatCannotTakeTheReceiverRoleSaysSo) {
   EXPECT_THAT(boxes, testing::ElementsAre(testing::HasSubstr("another program of this session holds the receiver role")));
   app.m_pMainWnd = nullptr;
   frame.DestroyWindow();
+  ASSERT_TRUE(platform::fs::WriteFileAtomic(folder + "/out", "done"));
+  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  EXPECT_EQ(0, child.exitCode());
+}
+
+// The receiver's socket was replaced by a process that takes nothing: a later -lumen start is not told that
+// its display was taken, so it does not end as handed over; it cannot take the role either, and says so.
+TEST_F(HandOverTest, ALumenStartWhoseDisplayNobodyTakesDoesNotEndAsHandedOver) {
+  StartChild("liveReceiver");
+  const QByteArray path = QFile::encodeName(platform::ipc::SessionFiles::ClaimSocket("handover-receiver"));
+  ASSERT_EQ(0, ::unlink(path.constData()));
+  const int impostor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  ASSERT_EQ(0, ::bind(impostor, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+  ASSERT_EQ(0, ::listen(impostor, 8));
+  std::vector<std::string> boxes;
+  platform::ui::SetMessageBoxAnswerer([&boxes](const platform::ui::MessageBoxRequest& box) {
+    boxes.push_back(box.text.qstr().toStdString());
+    return IDOK;
+  });
+  StartingApp app({u"-lumen", u"bay7.v"});
+  CRecordingWnd frame;
+  ASSERT_TRUE(frame.CreateTopLevel(u"Skylet Lumen"));
+  app.m_pMainWnd = &frame;
+  HWND receiver = nullptr;
+  EXPECT_FALSE(app.CanCloseThisInstance(receiver)) << "the start would end as if its display was shown";
+  EXPECT_EQ(static_cast<std::uint32_t>(child.processId()), platform::HandleProcess(receiver));
+  app.BecomeLumenReceiver(receiver);
+  platform::ui::SetMessageBoxAnswerer({});
+  EXPECT_THAT(boxes, testing::ElementsAre(testing::HasSubstr("holds the receiver role")));
+  app.m_pMainWnd = nullptr;
+  frame.DestroyWindow();
+  ::close(impostor);
   ASSERT_TRUE(platform::fs::WriteFileAtomic(folder + "/out", "done"));
   ASSERT_TRUE(child.waitForFinished(kBoundMs));
   EXPECT_EQ(0, child.exitCode());
