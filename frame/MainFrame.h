@@ -579,7 +579,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // no password the login dialog offers it; with a password the session is replaced only once the base system
   // confirms the new login.
   BOOL FollowHandedOverLogin(CCorvaneApp& app, const CString& user, CString& password, const CString& application,
-                             const CString& role);
+                             const CString& role, BOOL& offer);
   BOOL LoginForHandOver(CCorvaneApp& app, const CString& user, CString& password, const CString& application,
                         const CString& role);
   void ShowHandedOverDisplay(CCorvaneApp& app, const CString& text);

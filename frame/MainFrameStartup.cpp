@@ -453,28 +453,35 @@ LRESULT CMainFrame::OnActivateAppForLumen(WPARAM, LPARAM) {
   CString texts[6];
   const HRESULT hr = instanceHandler.GetSessionInfoWithRole(-1, texts);
   BOOL goOn = TRUE;
+  BOOL offer = FALSE;
   if (FAILED(hr)) {
     TRACE(u"CMainFrame::OnActivateAppForLumen, no session handed over (%ld)\n", static_cast<long>(hr));
   } else {
-    goOn = FollowHandedOverLogin(*app, texts[0], texts[1], texts[2], texts[3]);
+    goOn = FollowHandedOverLogin(*app, texts[0], texts[1], texts[2], texts[3], offer);
+  }
+  Wipe(texts[1]);
+  if (goOn) {
+    CString display;
+    if (FAILED(instanceHandler.GetHandOverText(display))) {
+      TRACE(u"CMainFrame::OnActivateAppForLumen, GetHandOverText FAILED\n");
+    } else if (!display.IsEmpty()) {
+      ShowHandedOverDisplay(*app, display);
+    }
+    // Offered over the display it came with, so that the dialog is in front.
+    if (offer) ShowLoginDialogForHandOver(texts[0], texts[2]);
   }
   for (CString& text : texts) Wipe(text);
-  if (!goOn) return 1;
-  CString display;
-  if (FAILED(instanceHandler.GetHandOverText(display))) {
-    TRACE(u"CMainFrame::OnActivateAppForLumen, GetHandOverText FAILED\n");
-    return 1;
-  }
-  if (!display.IsEmpty()) ShowHandedOverDisplay(*app, display);
   return 1;
 }
 
 // The session after a hand-over. It never ends the session: a hand-over without a complete login changes
 // nothing, and a session is replaced only by a login the base system has confirmed. A login handed over
 // without its password (the last login another window deposited) is offered in the login dialog, filled with
-// its user and application. FALSE when the handler ends here (no connection, a failed login).
+// its user and application (`offer` set: the caller shows it). FALSE when the handler ends here (no connection,
+// a failed login).
 BOOL CMainFrame::FollowHandedOverLogin(CCorvaneApp& app, const CString& user, CString& password,
-                                       const CString& application, const CString& role) {
+                                       const CString& application, const CString& role, BOOL& offer) {
+  offer = FALSE;
   ISystemLogin* handler = LoginHandlerOf(app);
   if (!handler) return TRUE;
   if (user.IsEmpty() || application.IsEmpty()) return TRUE;
@@ -499,7 +506,7 @@ BOOL CMainFrame::FollowHandedOverLogin(CCorvaneApp& app, const CString& user, CS
     }
   }
   if (password.IsEmpty()) {
-    ShowLoginDialogForHandOver(user, application);
+    offer = TRUE;
     return TRUE;
   }
   if (loggedIn) {

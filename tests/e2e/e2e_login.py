@@ -15,7 +15,8 @@ display before, a list handed over, the alarm list frozen, updating again and ac
 the alarm list's application preconfiguration and the trends, live and tabular (steps_listpreconf), the hourly
 report with its page and interval combos, its next page and the application pictures toolbar's bay 3 tool
 (steps_reports), the View commands (steps_viewcmds), a note placed from the note-symbol menu with a typed text and
-shown by a new window (steps_notes), the restricted file chooser opening bay 4 (steps_chooser), logout, the bar
+shown by a new window (steps_notes), a -lumen receiver following the logins later starts hand it while the
+operator's window stays logged in (steps_lumen), the restricted file chooser opening bay 4 (steps_chooser), logout, the bar
 customization by ADMIN (steps_barcust), a user tool that opens bay 6 made by ADMIN (steps_custcmd), the bar's
 keys, typed zoom factor and new toolbar by ADMIN (steps_barevents), the operator
 logged in again, and the close while logged in: the program logs out (the user's settings file gains the window
@@ -465,6 +466,8 @@ def session(program, out):
                                     stdout=subprocess.DEVNULL,
                                     stderr=open(os.path.join(out, "e2e-stderr.txt"), "ab"))
         steps_notes.run(sys.modules[__name__], frame, out, hand_over, machine, start_second, USER, PASSWORD)
+        __import__("steps_lumen").run(sys.modules[__name__], frame, out, program, env, runtime,
+                                      os.path.join(out, "e2e-stderr.txt"))
         __import__("steps_demo").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_menuicons").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_chooser").run(sys.modules[__name__], frame, out, hand_over, machine, bars, main.pid)

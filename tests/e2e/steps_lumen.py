@@ -1,0 +1,118 @@
+"""The receiver of the distribution-management product's hand-overs (a -lumen start with a display) follows the
+logins handed to it, while the operator's window stays logged in:
+
+- a later -lumen start with a complete -login (ENGINEER) logs the receiver in and hands it bay 2, and ends
+  with 0;
+- the operator's window, activated, leaves its login (without its password) for the receiver; a later -lumen
+  start without a login hands bay 3: the receiver shows it and offers OPERATOR in its login dialog
+  (e2e-lumen-offered.png), and Close leaves the receiver logged in as ENGINEER;
+- a later -lumen start with OPERATOR's complete -login replaces the receiver's session and hands it bay 4
+  (e2e-lumen-replaced.png);
+- the receiver is closed in order (asked once, exit code 18).
+"""
+
+import os
+import subprocess
+import time
+
+import steps_barcust
+
+CLOSE_BUTTON = ((133 + 25) / 255, (152 + 7) / 175)
+
+
+def bay(number):
+    return rf"C:\kn\apl\DEMO\PICT\bay{number}.v"
+
+
+def _deposited_user(runtime):
+    """The user of the last login a window left for the receiver (the instance records hold no password)."""
+    import json
+    try:
+        with open(os.path.join(runtime, "instance-records.json"), encoding="utf-8") as f:
+            records = json.load(f)
+    except (OSError, ValueError):
+        return None
+    last = str(records.get("lastLoginOnce", ""))
+    return records.get("loginOnce", {}).get(last, {}).get("user")
+
+
+def run(e2e, frame, out, program, env, runtime, stderr_path):
+    def start(*args, errors=stderr_path, traced=False):
+        return subprocess.Popen([program, *args], env=dict(env, CORVANE_TRACE="1") if traced else env,
+                                stdout=subprocess.DEVNULL, stderr=open(errors, "ab"))
+
+    # The receiver's trace goes to a file of its own: what it did is there when a step fails.
+    receiver = start("-lumen", bay(1), errors=os.path.join(out, "e2e-lumen-receiver.txt"), traced=True)
+
+    def windows():
+        """The receiver's shown windows (xdotool's search matches a window of any process by the name alone, so
+        each is asked for its process)."""
+        return [w for w in e2e.program_windows(receiver.pid) if e2e.window_pid(w) == receiver.pid]
+
+    def main_window():
+        """The receiver's main window (its title names the display it shows), or None."""
+        found = [w for w in windows() if e2e.window_name(w).startswith("Process Display (")]
+        return found[0] if found else None
+
+    try:
+        e2e.wait_for("the receiver's window with bay 1", lambda: "(bay1)" in e2e.window_name(main_window() or ""))
+
+        def hand(*args):
+            code = start(*args).wait(timeout=e2e.STEP_TIMEOUT)
+            if code != 0:
+                raise e2e.Failure(f"the start {' '.join(args)} ended with {code}, not with 0 after its hand-over")
+
+        def shows(user, shown):
+            window = main_window()
+            title = e2e.window_name(window) if window else ""
+            return f"[User : {user}]" in title and f"({shown})" in title
+
+        hand("-lumen", "-login", "ENGINEER", "Engineer-2", "DEMO", "ENGINEER", bay(2))
+        e2e.wait_for("the receiver logged in as ENGINEER with bay 2", lambda: shows("ENGINEER", "bay2"))
+
+        # The operator's window, activated, leaves its login for the receiver.
+        e2e.click_at(frame, 0.5, 0.6)
+        e2e.wait_for("the operator's login left for the receiver", lambda: _deposited_user(runtime) == e2e.USER)
+        hand("-lumen", bay(3))
+        e2e.wait_for("the receiver to show bay 3", lambda: shows("ENGINEER", "bay3"))
+        dialog = e2e.wait_for("the receiver's login dialog", lambda: [
+            w for w in windows() if e2e.window_name(w) == "Skylet - Login"])[0]
+        e2e.wait_for("the offered login's fields", lambda: (lambda f: f and all(f))(steps_barcust._fields(e2e, dialog)))
+        if not e2e.button_enabled(dialog, "Login"):
+            raise e2e.Failure("the offered login cannot be taken: Login is disabled")
+        e2e.picture(out, "e2e-lumen-offered.png")
+        e2e.click_at(dialog, *CLOSE_BUTTON)
+        e2e.wait_for("the receiver's login dialog to close", lambda: dialog not in e2e.visible_windows("."))
+        if not shows("ENGINEER", "bay3"):
+            raise e2e.Failure("closing the offered login changed the receiver's session: "
+                              f"{e2e.window_name(main_window() or '')}")
+
+        hand("-lumen", "-login", e2e.USER, e2e.PASSWORD, "DEMO", bay(4))
+        e2e.wait_for("the receiver logged in as OPERATOR with bay 4", lambda: shows(e2e.USER, "bay4"))
+        e2e.picture(out, "e2e-lumen-replaced.png")
+
+        # The close while logged in: asked once, then the receiver ends in order.
+        window = main_window()
+
+        # A close that reaches the window while it is still busy is asked for again, but only once the earlier
+        # one had time to show its question.
+        def close_question():
+            e2e.send_close(window)
+            for _ in range(25):
+                time.sleep(0.2)
+                shown = [w for w in windows() if w != window and e2e.window_name(w)]
+                if shown:
+                    return shown
+            return []
+        question = e2e.wait_for("the receiver's close question", close_question)[0]
+        e2e.key(question, "Return")
+        code = receiver.wait(timeout=20)
+        if code != 18:
+            raise e2e.Failure(f"the receiver ended with {code}, not with the workplace's exit code 18")
+    except e2e.Failure as e:
+        raise e2e.Failure(f"{e} (the receiver {'runs' if receiver.poll() is None else f'ended with {receiver.poll()}'};"
+                          " its trace: e2e-lumen-receiver.txt)") from e
+    finally:
+        if receiver.poll() is None:
+            receiver.kill()
+            receiver.wait()
