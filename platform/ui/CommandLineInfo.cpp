@@ -34,14 +34,7 @@ int g_parsing = -1;
 // program's own (ForgetArgumentBeingParsed then knows which one is handed over).
 void ParseAll(CCommandLineInfo& info, const std::vector<CString>& arguments, bool program) {
   const int count = static_cast<int>(arguments.size());
-  std::vector<std::string> texts;
-  texts.reserve(arguments.size());
-  for (const CString& argument : arguments) texts.push_back(argument.ToUtf8());
-  std::vector<const char*> pointers;
-  for (const std::string& text : texts) pointers.push_back(text.c_str());
-  std::vector<platform::ui::LoginSecret> parts(arguments.size());
-  platform::ui::FindLoginSecrets(count, pointers.data(), parts.data());
-  for (std::string& text : texts) explicit_bzero(text.data(), text.size());
+  const std::vector<platform::ui::LoginSecret> parts = platform::ui::FindLoginSecrets(arguments);
   for (int i = 0; i < count; ++i) {
     const CString& argument = arguments[static_cast<std::size_t>(i)];
     const bool isFlag = platform::ui::IsOptionArgument(argument);
@@ -59,6 +52,18 @@ void ParseAll(CCommandLineInfo& info, const std::vector<CString>& arguments, boo
 namespace platform::ui {
 
 bool IsOptionArgument(const CString& argument) { return !argument.IsEmpty() && IsOptionLead(argument[0]); }
+
+std::vector<LoginSecret> FindLoginSecrets(const std::vector<CString>& arguments) {
+  std::vector<std::string> texts;
+  texts.reserve(arguments.size());
+  for (const CString& argument : arguments) texts.push_back(argument.ToUtf8());
+  std::vector<const char*> pointers;
+  for (const std::string& text : texts) pointers.push_back(text.c_str());
+  std::vector<LoginSecret> parts(arguments.size());
+  FindLoginSecrets(static_cast<int>(arguments.size()), pointers.data(), parts.data());
+  for (std::string& text : texts) explicit_bzero(text.data(), text.size());
+  return parts;
+}
 
 void ParseCommandLine(CCommandLineInfo& info, const std::vector<CString>& arguments) {
   ParseAll(info, arguments, false);

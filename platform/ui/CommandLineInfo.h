@@ -44,6 +44,9 @@ namespace platform::ui {
 // not. The parse below and every filter of arguments decide by this one test.
 bool IsOptionArgument(const CString& argument);
 
+// Each argument's part in a -login secret range (FindLoginSecrets).
+std::vector<LoginSecret> FindLoginSecrets(const std::vector<CString>& arguments);
+
 // Hands every argument to info.ParseParam as described above. An argument that is only "-" or "/" is an
 // option with an empty text.
 void ParseCommandLine(CCommandLineInfo& info, const std::vector<CString>& arguments);
