@@ -151,21 +151,25 @@ void CCmdLine::ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) {
   const CString typed(param);
   CString lower(typed);
   lower.MakeLower();
-  // "-login user password": the second argument after the option is its password, whatever it looks like.
-  // Other users of the machine can read the program's argument vector, so it leaves it now, before a step
-  // below takes it for an option, a display or a list and it is never offered to the login values.
-  if (m_argsAfterLogin >= 0) ++m_argsAfterLogin;
-  const bool passwordPosition = m_argsAfterLogin == 2;
-  if (passwordPosition) platform::ui::WipeArgumentBeingParsed();
-  if (isFlag && lower == u"login") m_argsAfterLogin = 0;
-  // A positional value may be the login password too: neither reaches the trace.
-  const bool mayBePassword =
-      passwordPosition || (!isFlag && m_login && m_loginUserGiven && !m_loginPasswordGiven);
-  TRACE(u"CCmdLine::ParseParam(...), arg:%s\n", mayBePassword ? CString(u"<hidden>") : typed);
-  if (isFlag) ParseOption(typed, lower);
+  // The arguments from the -login user's successor to its password never reach the trace: an option there
+  // may be a mistyped password.
+  const bool secret = m_loginSecret != platform::ui::LoginSecret::kNone;
+  TRACE(u"CCmdLine::ParseParam(...), arg:%s\n", secret ? CString(u"<hidden>") : typed);
+  if (m_loginSecret == platform::ui::LoginSecret::kPassword) TakeLoginPassword(typed);
+  else if (isFlag) ParseOption(typed, lower);
   else ParsePositional(typed, lower);
   ++m_argCount;
   CCommandLineInfo::ParseParam(param, isFlag, isLast);
+}
+
+// The -login password: the next positional value after the user, whatever it looks like. It is never a
+// display, a list or another option's value, so that it is shown nowhere; a later -login's password, once
+// the first was given, is dropped.
+void CCmdLine::TakeLoginPassword(const CString& typed) {
+  platform::ui::ForgetArgumentBeingParsed();
+  if (!m_login || m_loginPasswordGiven) return;
+  m_loginPassword = typed;
+  m_loginPasswordGiven = TRUE;
 }
 
 void CCmdLine::ParsePositional(const CString& typed, const CString& lower) {
@@ -201,27 +205,16 @@ void CCmdLine::OfferToCollectors(const CString& typed) {
   };
   if (m_login) {
     if (m_loginUserGiven && m_loginPasswordGiven && m_loginApplicationGiven && m_setLogin) m_error = TRUE;
-    const BOOL hadPassword = m_loginPasswordGiven;
+    // The password is taken at its own position alone (TakeLoginPassword).
     fillFirstFree({{&m_loginUser, &m_loginUserGiven},
-                   {&m_loginPassword, &m_loginPasswordGiven},
                    {&m_loginApplication, &m_loginApplicationGiven},
                    {&m_loginRole, &m_loginRoleGiven}});
-    // Other users of the machine can read the program's argument vector: the password leaves it at once.
-    if (!hadPassword && m_loginPasswordGiven) platform::ui::WipeArgumentBeingParsed();
   }
   if (m_setLogin) {
     fillFirstFree({{&m_setLoginUser, &m_setLoginUserGiven}, {&m_setLoginApplication, &m_setLoginApplicationGiven}});
   }
   if (m_layout && m_layoutFile.IsEmpty()) m_layoutFile = typed;
-  if ((m_loginScript || m_loginScriptWithArgs) && m_loginScriptFile.IsEmpty()) {
-    // "-login user -loginscript file": the login collector took the file as the password.
-    if (m_loginUserGiven && m_loginPasswordGiven && !m_loginApplicationGiven) {
-      m_loginScriptFile = m_loginPassword;
-      WipeText(m_loginPassword);
-    } else {
-      m_loginScriptFile = typed;
-    }
-  }
+  if ((m_loginScript || m_loginScriptWithArgs) && m_loginScriptFile.IsEmpty()) m_loginScriptFile = typed;
   if (m_logoutScript && m_logoutScriptFile.IsEmpty()) m_logoutScriptFile = typed;
 }
 
@@ -523,11 +516,12 @@ BOOL CCmdLine::HasCompleteLoginValues() const {
 
 void CCmdLine::NormaliseLoginValues() {
   if (!m_loginUser.IsEmpty() && !m_loginPassword.IsEmpty() && m_loginApplication.IsEmpty()) {
-    // Two values: the application, then the user.
+    // Two values: the application, and a value in the password's place, which is dropped, never shown as
+    // the user.
     m_loginApplication = m_loginUser;
-    m_loginUser = m_loginPassword;
+    m_loginUser.Empty();
     WipeText(m_loginPassword);
-    m_loginUserGiven = TRUE;
+    m_loginUserGiven = FALSE;
     m_loginApplicationGiven = TRUE;
     m_loginPasswordGiven = FALSE;
   }

@@ -84,8 +84,8 @@ class CCmdLine : public CCommandLineInfo {
   CString GetWindowName() const { return m_windowName; }
   CString GetLayoutFileName() const { return m_layoutFile; }
   CString GetLang() const { return m_langCode; }
-  // These three normalise the login values first: two values are application and user, one value is the
-  // application (see NormaliseLoginValues).
+  // These three normalise the login values first: of two values the first is the application and the one
+  // in the password's place is dropped, one value is the application (see NormaliseLoginValues).
   CString GetLoginUserName();
   CString GetLoginApplication();
   CString GetLoginRole();
@@ -150,8 +150,6 @@ class CCmdLine : public CCommandLineInfo {
   // --- Bookkeeping ---
   int m_argCount = 0;
   int m_listKeywordPos = -1;
-  // Arguments seen since the last -login option; -1 before one.
-  int m_argsAfterLogin = -1;
   BOOL m_anyOption = FALSE;
   BOOL m_error = FALSE;
 
@@ -328,6 +326,7 @@ class CCmdLine : public CCommandLineInfo {
  private:
   void ParsePositional(const CString& typed, const CString& lower);
   void OfferToCollectors(const CString& typed);
+  void TakeLoginPassword(const CString& typed);
   void ParseOption(const CString& typed, const CString& lower);
   BOOL ParseFirstOptionSteps(const CString& word, const CString& lower);
   BOOL ParseMiddleOptionSteps(const CString& word, const CString& lower);

@@ -23,13 +23,15 @@ bool IsDroppedWord(const CString& word) {
                      [&word](const char16_t* dropped) { return word == dropped; });
 }
 
-// Which arguments stay: a dropped option and the values after it up to the next option go.
+// Which arguments stay: a dropped option and the values after it up to the next option go, and so does
+// every argument of a -login secret range, the password wherever it stands.
 std::vector<bool> StayingArguments(const std::vector<CString>& arguments) {
+  const std::vector<platform::ui::LoginSecret> secrets = platform::ui::FindLoginSecrets(arguments);
   std::vector<bool> stays;
   bool droppingValues = false;
-  for (const CString& argument : arguments) {
-    if (platform::ui::IsOptionArgument(argument)) droppingValues = IsDroppedWord(OptionWord(argument));
-    stays.push_back(!droppingValues);
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (platform::ui::IsOptionArgument(arguments[i])) droppingValues = IsDroppedWord(OptionWord(arguments[i]));
+    stays.push_back(!droppingValues && secrets[i] == platform::ui::LoginSecret::kNone);
   }
   return stays;
 }

@@ -5,7 +5,6 @@
 
 #include "app/CorvaneApp.h"
 #include "app/CorvaneDoc.h"
-#include "app/CmdLine.h"
 #include "app/CrashNotice.h"
 #include "app/DemoInstall.h"
 #include "frame/MainFrame.h"
@@ -27,7 +26,10 @@
 #include "view/CorvaneView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QEvent>
+#include <QLineEdit>
 #include <fontconfig/fontconfig.h>
 
 #include <csignal>
@@ -47,14 +49,17 @@ sigset_t TerminationSignalSet() {
   return set;
 }
 
-// The program's first step, before any static object is made. No core file is written from here on: a fault
-// this early would leave one holding the arguments, the -login password among them. From here on no other
-// process of the user may attach to the program or read its memory (passwords are held there), and the
-// system writes no core file of it at all; the program's own fault dumps are written by the program itself.
-// SIGTERM, SIGINT and SIGHUP wait until their handlers are installed: the refusal of a runtime folder is
-// printed while the statics are made, and a starter that stops the program on seeing it must end it in
-// order, not by the signal's default action.
-__attribute__((constructor(101))) void FirstStep() {
+// The program's first step, before any static object is made. Every user of the machine can read the
+// argument vector (/proc/<pid>/cmdline): the -login password, and whatever stands between it and the user,
+// leaves it first; the program's parse reads them from the copy kept for it. No core file is written from
+// here on: a fault this early would leave one holding the arguments. From here on no other process of the
+// user may attach to the program or read its memory (passwords are held there), and the system writes no
+// core file of it at all; the program's own fault dumps are written by the program itself. SIGTERM, SIGINT
+// and SIGHUP wait until their handlers are installed: the refusal of a runtime folder is printed while the
+// statics are made, and a starter that stops the program on seeing it must end it in order, not by the
+// signal's default action. The C library hands a constructor the program's arguments.
+__attribute__((constructor(101))) void FirstStep(int argc, char** argv, char**) {
+  platform::ui::WipeLoginSecrets(argc, argv);
   platform::crash::TurnCoreFilesOff();
   ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
   const sigset_t set = TerminationSignalSet();
@@ -143,9 +148,29 @@ class DemoInstallation {
   std::thread m_thread;
 };
 
+// Writes each window as it is shown, with the texts of its entry fields and choices (a masked field left
+// out), so that a test sees what the user would.
+class CShownWindowsOnStderr : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* window = qobject_cast<QWidget*>(object);
+    if (event->type() != QEvent::Show || !window || !window->isWindow()) return false;
+    QStringList fields;
+    for (const QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+      if (edit->echoMode() == QLineEdit::Normal) fields << edit->text();
+    }
+    for (const QComboBox* combo : window->findChildren<QComboBox*>()) fields << combo->currentText();
+    std::fprintf(stderr, "corvane: window shown: %s, fields: [%s]\n", window->windowTitle().toLocal8Bit().constData(),
+                 fields.join("] [").toLocal8Bit().constData());
+    return false;
+  }
+};
+
 // Runs without anybody at the screen (the start-up tests): every message box and the usage dialog go to
-// stderr and are answered with their first button.
+// stderr and are answered with their first button; the windows shown are written there too.
 void AnswerDialogsOnStderr() {
+  qApp->installEventFilter(new CShownWindowsOnStderr(qApp));
   platform::ui::SetMessageBoxAnswerer([](const platform::ui::MessageBoxRequest& box) {
     std::fprintf(stderr, "corvane: message box: %s\n", box.text.qstr().toLocal8Bit().constData());
     const auto buttons = box.buttons.empty() ? platform::ui::DefaultButtons(box.style) : box.buttons;
@@ -162,13 +187,8 @@ int main(int argc, char** argv) {
   // A channel the starter gave this program (a login handed to it): taken now, so that no program this one
   // starts inherits it.
   platform::shell::start_channel::Adopt();
-  // Before anything else: every user of the machine can read the argument vector (/proc/<pid>/cmdline), so
-  // the -login password leaves it now; the program's parser reads the arguments from its own copy.
+  // The arguments as typed, those the first step wiped included, for the program's parse.
   platform::ui::SetProgramArguments(argc, argv);
-  {
-    CCmdLine secrets;
-    platform::ui::HideSecretArguments(secrets);
-  }
   // Dumps go to the folder that is current now until the installation's temporary folder is known, also when
   // the working folder changes meanwhile.
   platform::crash::SetDumpFolder(QDir::currentPath());

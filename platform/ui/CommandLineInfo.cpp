@@ -1,12 +1,12 @@
 #include "platform/ui/CommandLineInfo.h"
 
 #include "platform/shell/CommandLine.h"
-#include "platform/trace/Trace.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstring>
+#include <string>
 
 IMPLEMENT_DYNAMIC(CCommandLineInfo, CObject)
 
@@ -25,40 +25,48 @@ void CCommandLineInfo::ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) 
 
 namespace {
 
-char** g_argv = nullptr;  // the process's own vector, argv[0] the program
 std::vector<CString> g_arguments;
 bool g_argumentsSet = false;
 // The index into g_arguments of the argument ParseProgramCommandLine hands over now; -1 outside of it.
 int g_parsing = -1;
-// HideSecretArguments runs: a secret leaves the argument vector, the kept copy stays for the real parse.
-bool g_hiding = false;
 
-void ParseOne(CCommandLineInfo& info, const CString& argument, bool isLast) {
-  const bool isFlag = platform::ui::IsOptionArgument(argument);
-  const CString param = isFlag ? argument.Mid(1) : argument;
-  info.ParseParam(param, isFlag ? TRUE : FALSE, isLast ? TRUE : FALSE);
-}
-
-// Hands each of the program's arguments to `info`, telling WipeArgumentBeingParsed which one it is.
-void ParseKept(CCommandLineInfo& info, std::vector<CString>& arguments) {
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    g_parsing = static_cast<int>(i);
-    ParseOne(info, arguments[i], i + 1 == arguments.size());
+// Hands each argument to `info` with its part in a -login secret range; `program` when they are the
+// program's own (ForgetArgumentBeingParsed then knows which one is handed over).
+void ParseAll(CCommandLineInfo& info, const std::vector<CString>& arguments, bool program) {
+  const int count = static_cast<int>(arguments.size());
+  const std::vector<platform::ui::LoginSecret> parts = platform::ui::FindLoginSecrets(arguments);
+  for (int i = 0; i < count; ++i) {
+    const CString& argument = arguments[static_cast<std::size_t>(i)];
+    const bool isFlag = platform::ui::IsOptionArgument(argument);
+    const CString param = isFlag ? argument.Mid(1) : argument;
+    g_parsing = program ? i : -1;
+    info.m_loginSecret = parts[static_cast<std::size_t>(i)];
+    info.ParseParam(param, isFlag ? TRUE : FALSE, i + 1 == count ? TRUE : FALSE);
   }
   g_parsing = -1;
-  for (CString& argument : arguments) argument.SecureEmpty();
+  info.m_loginSecret = platform::ui::LoginSecret::kNone;
 }
 
 }  // namespace
 
 namespace platform::ui {
 
-bool IsOptionArgument(const CString& argument) {
-  return !argument.IsEmpty() && (argument[0] == u'-' || argument[0] == u'/');
+bool IsOptionArgument(const CString& argument) { return !argument.IsEmpty() && IsOptionLead(argument[0]); }
+
+std::vector<LoginSecret> FindLoginSecrets(const std::vector<CString>& arguments) {
+  std::vector<std::string> texts;
+  texts.reserve(arguments.size());
+  for (const CString& argument : arguments) texts.push_back(argument.ToUtf8());
+  std::vector<const char*> pointers;
+  for (const std::string& text : texts) pointers.push_back(text.c_str());
+  std::vector<LoginSecret> parts(arguments.size());
+  FindLoginSecrets(static_cast<int>(arguments.size()), pointers.data(), parts.data());
+  for (std::string& text : texts) explicit_bzero(text.data(), text.size());
+  return parts;
 }
 
 void ParseCommandLine(CCommandLineInfo& info, const std::vector<CString>& arguments) {
-  for (std::size_t i = 0; i < arguments.size(); ++i) ParseOne(info, arguments[i], i + 1 == arguments.size());
+  ParseAll(info, arguments, false);
 }
 
 void ParseCommandLineText(CCommandLineInfo& info, const CString& parameters) {
@@ -67,25 +75,18 @@ void ParseCommandLineText(CCommandLineInfo& info, const CString& parameters) {
 
 void ParseProgramCommandLine(CCommandLineInfo& info) {
   std::vector<CString> arguments = ProgramArguments();
-  ParseKept(info, arguments);
-}
-
-void HideSecretArguments(CCommandLineInfo& info) {
-  if (!g_argumentsSet) return;
-  // The program's real parse comes later and traces what it reads; this one stays quiet.
-  const bool tracing = platform::IsTraceOn();
-  platform::SetTraceOn(false);
-  g_hiding = true;
-  std::vector<CString> arguments = g_arguments;
-  ParseKept(info, arguments);
-  g_hiding = false;
-  platform::SetTraceOn(tracing);
+  ParseAll(info, arguments, g_argumentsSet);
+  for (CString& argument : arguments) argument.SecureEmpty();
 }
 
 void SetProgramArguments(int argc, char** argv) {
-  g_argv = argv;
+  for (CString& argument : g_arguments) argument.SecureEmpty();
   g_arguments.clear();
-  for (int i = 1; argv && i < argc; ++i) g_arguments.emplace_back(QString::fromLocal8Bit(argv[i]));
+  for (int i = 1; argv && i < argc; ++i) {
+    const char* wiped = WipedArgumentText(argv, i);
+    g_arguments.emplace_back(QString::fromLocal8Bit(wiped ? wiped : argv[i]));
+  }
+  ForgetWipedArguments();
   g_argumentsSet = argv != nullptr;
 }
 
@@ -97,11 +98,9 @@ std::vector<CString> ProgramArguments() {
   return arguments;
 }
 
-void WipeArgumentBeingParsed() {
-  if (g_parsing < 0 || !g_argumentsSet || static_cast<std::size_t>(g_parsing) >= g_arguments.size()) return;
-  if (!g_hiding) g_arguments[static_cast<std::size_t>(g_parsing)].SecureEmpty();
-  char* bytes = g_argv[g_parsing + 1];
-  explicit_bzero(bytes, std::strlen(bytes));
+void ForgetArgumentBeingParsed() {
+  if (g_parsing < 0 || static_cast<std::size_t>(g_parsing) >= g_arguments.size()) return;
+  g_arguments[static_cast<std::size_t>(g_parsing)].SecureEmpty();
 }
 
 }  // namespace platform::ui

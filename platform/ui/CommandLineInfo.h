@@ -8,10 +8,12 @@
 //   options "RegServer" and "UnregServer" -> m_nShellCommand AppRegister, AppUnregister
 //   the first argument that is no option  -> m_strFileName (and FileOpen once the last argument was seen)
 //
-// Option words match without regard to letter case; anything else is left to the derived class.
+// Option words match without regard to letter case; anything else is left to the derived class. Before each
+// ParseParam the parse sets m_loginSecret to the argument's part in a -login secret range (LoginSecrets.h).
 // Not thread-safe; filled once at start-up.
 
 #include "platform/text/String.h"
+#include "platform/ui/LoginSecrets.h"
 #include "platform/ui/Object.h"
 
 #include <vector>
@@ -32,13 +34,18 @@ class CCommandLineInfo : public CObject {
   BOOL m_bRunAutomated = FALSE;
   ShellCommand m_nShellCommand = FileNew;
   CString m_strFileName;
+  // The part in a -login secret range of the argument being handed to ParseParam; kNone outside a parse.
+  platform::ui::LoginSecret m_loginSecret = platform::ui::LoginSecret::kNone;
 };
 
 namespace platform::ui {
 
-// Whether an argument is an option: it begins with "-" or "/", quoted on the command line or not. The parse
-// below and every filter of arguments decide by this one test.
+// Whether an argument is an option: it begins with "-" or "/" (IsOptionLead), quoted on the command line or
+// not. The parse below and every filter of arguments decide by this one test.
 bool IsOptionArgument(const CString& argument);
+
+// Each argument's part in a -login secret range (FindLoginSecrets).
+std::vector<LoginSecret> FindLoginSecrets(const std::vector<CString>& arguments);
 
 // Hands every argument to info.ParseParam as described above. An argument that is only "-" or "/" is an
 // option with an empty text.
@@ -50,18 +57,14 @@ void ParseProgramCommandLine(CCommandLineInfo& info);
 
 // The entry point hands over the program's argument vector before the toolkit is set up; the toolkit then
 // gets the program name alone, so that none of its own options (-style, -reverse, ...) is taken from the
-// program's command line. `argv` must live as long as the process (main's own does); a null one forgets it.
+// program's command line. The arguments the first step wiped (WipeLoginSecrets) are taken from its copy,
+// which is then overwritten and freed. A null `argv` forgets the arguments.
 void SetProgramArguments(int argc, char** argv);
 // The program's own arguments without the program name; before SetProgramArguments the toolkit's.
 std::vector<CString> ProgramArguments();
-// Called from ParseParam while ParseProgramCommandLine hands an argument over that is a secret (a password):
-// its bytes are overwritten in the process's argument vector, which other users of the machine can read
-// (/proc/<pid>/cmdline), and in the kept copy. During HideSecretArguments only in the argument vector. Does
-// nothing during any other parse.
-void WipeArgumentBeingParsed();
-// The entry point's first step, right after SetProgramArguments: `info` (the program's own parser, used for
-// nothing else) parses the arguments without tracing, so that every secret it marks leaves the argument
-// vector at once; the kept copy keeps it for the program's real parse, which wipes it there.
-void HideSecretArguments(CCommandLineInfo& info);
+// Called from ParseParam while ParseProgramCommandLine hands over a secret that the program has taken (the
+// password): the program's kept copy of the arguments forgets it, so that later reads of them no longer hold
+// it. Does nothing during any other parse.
+void ForgetArgumentBeingParsed();
 
 }  // namespace platform::ui

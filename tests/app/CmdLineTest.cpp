@@ -284,19 +284,6 @@ TEST_F(CmdLineTest, KeyedListsTakeTheFirstOccurrenceOfAKey) {
 
 TEST_F(CmdLineTest, PositionalValuesAndCollectors) {
   RunCases({
-      {"-login op -loginscript start.txt",
-       [](const CCmdLine& c) {
-         EXPECT_EQ(CString(u"op"), c.m_loginUser);
-         EXPECT_EQ(CString(u"start.txt"), c.m_loginScriptFile);
-         EXPECT_TRUE(c.m_loginPassword.IsEmpty());
-         EXPECT_TRUE(c.m_loginPasswordGiven);
-         EXPECT_FALSE(c.HasCompleteLoginValues());
-       }},
-      {"-login op -loginscript start.txt APPL",
-       [](const CCmdLine& c) {
-         EXPECT_EQ(CString(u"APPL"), c.m_loginApplication);
-         EXPECT_TRUE(c.HasCompleteLoginValues());
-       }},
       {"-layout -login x",
        [](const CCmdLine& c) {
          EXPECT_EQ(CString(u"x"), c.GetLayoutFileName());
@@ -337,6 +324,83 @@ TEST_F(CmdLineTest, PositionalValuesAndCollectors) {
   });
 }
 
+// The -login password is the next positional value after the user, whatever it looks like and whatever
+// stands between: it is never a display, a list, a value of another collector or a later login value, and
+// the options between keep their effect.
+TEST_F(CmdLineTest, TheLoginPasswordIsTakenAtItsPlaceAlone) {
+  const auto login = [](const CCmdLine& c, const char16_t* user, const char16_t* password,
+                        const char16_t* application) {
+    EXPECT_EQ(CString(user), c.m_loginUser);
+    EXPECT_EQ(CString(password), c.m_loginPassword);
+    EXPECT_EQ(CString(application), c.m_loginApplication);
+  };
+  RunCases({
+      {"-login U -windowname:W1 Sec9.v DEMO",
+       [&](const CCmdLine& c) {
+         login(c, u"U", u"Sec9.v", u"DEMO");
+         EXPECT_TRUE(c.HasCompleteLoginValues());
+         EXPECT_FALSE(c.m_startDisplayGiven);
+         EXPECT_EQ(CString(u"w1"), c.GetWindowName());
+       }},
+      {"-login U -windowname:W1 -Sec10 DEMO",
+       [&](const CCmdLine& c) {
+         login(c, u"U", u"DEMO", u"");
+         EXPECT_TRUE(c.m_error);  // -Sec10 is an option no word matches
+         EXPECT_EQ(CString(u"w1"), c.GetWindowName());
+       }},
+      {"-login U EVENTLIST Preset",
+       [&](const CCmdLine& c) {
+         login(c, u"U", u"EVENTLIST", u"Preset");
+         EXPECT_FALSE(c.m_startDisplayGiven);
+         EXPECT_TRUE(c.GetStartDisplayArgument().IsEmpty());
+       }},
+      {"-login U process DEMO",
+       [&](const CCmdLine& c) {
+         login(c, u"U", u"process", u"DEMO");
+         EXPECT_FALSE(c.m_processDisplay);
+       }},
+      {"-login U P DEMO SHIFT plant.v",
+       [&](const CCmdLine& c) {
+         login(c, u"U", u"P", u"DEMO");
+         EXPECT_EQ(CString(u"SHIFT"), c.m_loginRole);
+         EXPECT_EQ(CString(u"plant.v"), c.GetStartDisplay());
+       }},
+      {"-setlogin -layout -login U P",
+       [&](const CCmdLine& c) {
+         login(c, u"U", u"P", u"");
+         EXPECT_EQ(CString(u"U"), c.GetLayoutFileName());
+         EXPECT_EQ(CString(u"U"), c.GetSetLoginUserName());
+         EXPECT_TRUE(c.GetSetLoginApplication().IsEmpty());
+       }},
+      {"-login op -loginscript start.txt",
+       [&](const CCmdLine& c) {
+         login(c, u"op", u"start.txt", u"");
+         EXPECT_TRUE(c.m_loginScript);
+         EXPECT_TRUE(c.m_loginScriptFile.IsEmpty());
+       }},
+      {"-login op -logoutscript Secret APPL",
+       [&](const CCmdLine& c) {
+         login(c, u"op", u"Secret", u"APPL");
+         EXPECT_EQ(CString(u"APPL"), c.m_logoutScriptFile);
+       }},
+      {"-login U P A -login V Q",
+       [&](const CCmdLine& c) {
+         login(c, u"U", u"P", u"A");
+         EXPECT_EQ(CString(u"V"), c.m_loginRole);
+       }},
+      {"-login plant.v P DEMO",
+       [&](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"plant.v"), c.GetStartDisplay());
+         EXPECT_EQ(CString(u"P"), c.m_loginPassword);
+         EXPECT_EQ(CString(u"DEMO"), c.m_loginUser);
+       }},
+  });
+  const auto displayFirst = Parse("-login plant.v P DEMO");
+  EXPECT_EQ(CString(u"DEMO"), displayFirst->GetLoginApplication());
+  EXPECT_TRUE(displayFirst->GetLoginUserName().IsEmpty());
+  EXPECT_TRUE(displayFirst->GetLoginPassword().IsEmpty());
+}
+
 TEST_F(CmdLineTest, LoginValuesAreNormalisedWhenRead) {
   const auto one = Parse("-login APPL");
   EXPECT_EQ(CString(u"APPL"), one->GetLoginApplication());
@@ -344,11 +408,12 @@ TEST_F(CmdLineTest, LoginValuesAreNormalisedWhenRead) {
   EXPECT_TRUE(one->GetLoginRole().IsEmpty());
   EXPECT_FALSE(one->m_loginUserGiven);
 
+  // The second value stands in the password's place: dropped, never taken for the user.
   const auto two = Parse("-login A B");
-  EXPECT_EQ(CString(u"B"), two->GetLoginUserName());
+  EXPECT_TRUE(two->GetLoginUserName().IsEmpty());
   EXPECT_EQ(CString(u"A"), two->GetLoginApplication());
   EXPECT_TRUE(two->GetLoginPassword().IsEmpty());
-  EXPECT_FALSE(two->m_loginPasswordGiven);
+  EXPECT_FALSE(two->m_loginUserGiven || two->m_loginPasswordGiven);
 
   const auto four = Parse("-login u p APPL SHIFT");
   EXPECT_EQ(CString(u"u"), four->GetLoginUserName());
@@ -409,15 +474,19 @@ QByteArray CaptureStandardError(const std::function<void()>& run) {
   return read.readAll();
 }
 
+// Neither the password nor what stands between it and the user reaches the trace.
 TEST_F(CmdLineTest, TheLoginPasswordNeverReachesTheTrace) {
   const QByteArray traced = CaptureStandardError([] {
     CCmdLine::SetTraceSwitches(TRUE, FALSE);
     Parse("-login OPERATOR Op-secret1 DEMO");
+    Parse("-login OPERATOR -windowname:W1 Op-secret2.v DEMO");
+    Parse("-login OPERATOR -Op-secret3");
     CCmdLine::SetTraceSwitches(FALSE, FALSE);
   });
   EXPECT_TRUE(traced.contains("arg:OPERATOR"));
   EXPECT_TRUE(traced.contains("arg:DEMO"));
-  EXPECT_FALSE(traced.contains("Op-secret1"));
+  EXPECT_EQ(traced.count("arg:<hidden>"), 4);
+  for (const char* hidden : {"Op-secret", "windowname"}) EXPECT_FALSE(traced.contains(hidden)) << hidden;
 }
 
 }  // namespace

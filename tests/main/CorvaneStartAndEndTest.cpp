@@ -9,9 +9,8 @@
 // the login dialog, the display control takes the -pgview settings (read from the run-time information page,
 // under Xvfb), and the window name of a killed window is taken by the next start. Read from /proc while the
 // program starts: core files are off, the memory is closed to the user's other processes and the -login
-// password, in any form,
-// has left the argument vector before anything else runs; an early fault's dump goes to the folder current
-// at the start.
+// password, in any form, has left the argument vector in the program's first step, and it is shown nowhere;
+// an early fault's dump goes to the folder current at the start.
 
 #include "TestEnv.h"
 #include "OtherUser.h"
@@ -723,10 +722,10 @@ TEST(CorvaneStartUp, TheLoginPasswordLeavesTheArgumentVector) {
 // What /proc shows of a starting program, sampled on a thread of its own until `stop` is set: the starts
 // of the samples that found a step done, and what such a sample found wrong. Each sample reads the status
 // (the signal masks) before the rest, so a step the status shows done had been done before the rest was
-// read. The program's first step (before any static object) turns core files off, keeps the user's other
-// processes out of its memory and then holds SIGTERM, SIGINT and SIGHUP; main's first steps take the password
-// from the argument vector and then ignore SIGPIPE. The program must start with neither held nor ignored and
-// with a core limit.
+// read. The program's first step (before any static object) wipes the -login secret range from the argument
+// vector, turns core files off, keeps the user's other processes out of its memory and then holds SIGTERM,
+// SIGINT and SIGHUP; main's first steps then ignore SIGPIPE. The program must start with neither held nor
+// ignored and with a core limit.
 struct EarlySteps {
   int firstStepSeen = 0;
   int mainStepsSeen = 0;
@@ -740,7 +739,7 @@ quint64 SignalMask(const QByteArray& status, const QByteArray& field) {
   return 0;
 }
 
-EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& option, const QByteArray& password,
+EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& option, const QStringList& wiped,
                             const std::atomic<bool>& stop) {
   constexpr quint64 kHeld = (1ull << (SIGHUP - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
   constexpr quint64 kPipe = 1ull << (SIGPIPE - 1);
@@ -752,52 +751,87 @@ EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& option, const QByteArr
     if (!running.value(0).endsWith("/corvane") || !running.contains(option)) continue;
     const QByteArray status = ReadProcFile(pid, "status");
     const QByteArray limits = ReadProcFile(pid, "limits");
-    const QByteArray arguments = ReadProcFile(pid, "cmdline");
+    const QList<QByteArray> arguments = ReadProcFile(pid, "cmdline").split('\0');
     // Root may read any process's memory; another process of the user may not read a guarded one's.
     QFile environment(QString("/proc/%1/environ").arg(pid));
     const bool memoryOpen = ::geteuid() != 0 && environment.open(QIODevice::ReadOnly);
-    if (status.isEmpty() || limits.isEmpty() || arguments.isEmpty()) continue;
+    if (status.isEmpty() || limits.isEmpty() || arguments.size() < 2) continue;
     if ((SignalMask(status, "SigBlk:") & kHeld) == kHeld) {
       ++steps.firstStepSeen;
       if (!coreOff.match(QString::fromLatin1(limits)).hasMatch()) steps.faults << "core files on after the first step";
       if (memoryOpen) steps.faults << "the memory open to the user's other processes after the first step";
+      for (const QString& argument : wiped) {
+        if (arguments.contains(argument.toUtf8())) steps.faults << argument + " in the argument vector after the first step";
+      }
     }
-    if (SignalMask(status, "SigIgn:") & kPipe) {
-      ++steps.mainStepsSeen;
-      if (arguments.contains(password)) steps.faults << "the password in the argument vector after main's first steps";
-    }
+    if (SignalMask(status, "SigIgn:") & kPipe) ++steps.mainStepsSeen;
   }
   steps.faults.removeDuplicates();
   return steps;
 }
 
 // Every user of the machine can read a process's argument vector and find a core file where it lands: the
-// -login password (the second argument after the option, whatever it looks like) leaves the vector in
-// main's first steps, before the usage dialog or the window, and core files are off and the memory is closed
-// to the user's other processes before any static object is made. Read from /proc while the program starts
-// (the first start installs the demo before the parse). Run as another user than root, whom nothing keeps
-// out of a process's memory.
+// -login secret range (from the argument after the user up to the password, the next positional value after
+// it, whatever it looks like and whatever stands between) leaves the vector in the program's first step,
+// before the usage dialog, the login dialog or the hand-over to a new instance, and core files are off and
+// the memory is closed to the user's other processes before any static object is made. Read from /proc
+// while the program starts (the first start installs the demo after that), once more while it waits, and
+// the password is nowhere in what it writes (the trace, the fields of each window shown, the message boxes)
+// nor in a window's title. The options in the range keep their effect. Run as another user than root, whom
+// nothing keeps out of a process's memory.
 TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeAnythingElseRuns) {
   if (RanAsOtherUserWithTheProgram()) return;
   rlimit core{};
   ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
   if (core.rlim_max == 0) GTEST_SKIP() << "core files are off for the tests already (hard limit 0)";
+  // What the program shows once it waits: the usage dialog (then it ends with 1), its login dialog (ended
+  // with SIGTERM: 18), or the new instance it handed a complete login to, logged in or told that the login
+  // failed (the start itself ends with 0).
+  enum Shows { kUsage, kLoginDialog, kLoggedIn, kLoginFailed };
+  const char* const shownBy[] = {"corvane: usage dialog: ", "corvane: window shown: Skylet - Login, ",
+                                 "CMainFrame::OnDelayedStartupDisplay()",
+                                 "corvane: message box: Invalid user name or password."};
   const struct {
     QStringList arguments;
-    const char* password;
-    bool usage;  // the usage dialog shows and the program ends
+    QStringList wiped;   // gone from the argument vector
+    QStringList hidden;  // what was typed in the password's place: written and shown nowhere
+    Shows shows;
+    QString title;  // what the title of a window of the start then holds
   } forms[] = {
-      {{"-login", "OPERATOR", "Op-pass1"}, "Op-pass1", false},
-      {{"-login", "OPERATOR", "-Op-pass1"}, "-Op-pass1", true},
-      {{"/LOGIN", "OPERATOR", "/Op-pass1"}, "/Op-pass1", true},
-      {{"-login", "OPERATOR", "Op-pass1.v"}, "Op-pass1.v", false},
-      {{"-login", "OPERATOR", "EventList"}, "EventList", false},
-      {{"-topmost", "-login", "OPERATOR", "Op-pass1", "DEMO", "-instanceid:7", "-loginonce"}, "Op-pass1", true},
+      {{"-login", "OPERATOR", "Op-pass1"}, {"Op-pass1"}, {"Op-pass1"}, kLoginDialog, "Skylet"},
+      {{"-login", "OPERATOR", "-Op-pass1"}, {"-Op-pass1"}, {"Op-pass1"}, kUsage, ""},
+      {{"/LOGIN", "OPERATOR", "/Op-pass1"}, {"/Op-pass1"}, {"Op-pass1"}, kUsage, ""},
+      {{"-login", "OPERATOR", "Op-pass1.v"}, {"Op-pass1.v"}, {"Op-pass1"}, kLoginDialog, "Skylet"},
+      {{"-login", "OPERATOR", "EVENTlist"}, {"EVENTlist"}, {"EVENTlist"}, kLoginDialog, "Skylet"},
+      {{"-topmost", "-login", "OPERATOR", "Op-pass1", "DEMO", "-instanceid:7", "-loginonce"}, {"Op-pass1"},
+       {"Op-pass1"}, kUsage, ""},
+      {{"-login", "OPERATOR", "Operator-1", "DEMO"}, {"Operator-1"}, {"Operator-1"}, kLoggedIn, "[User : OPERATOR]"},
+      {{"-login", "OPERATOR", "Operator-1", "DEMO", "OPERATOR", "EVENTLIST"}, {"Operator-1"}, {"Operator-1"},
+       kLoggedIn, "Event Display"},
+      {{"-login", "OPERATOR", "-windowname:W1", "Sec9.v", "DEMO"}, {"-windowname:W1", "Sec9.v"}, {"Sec9"},
+       kLoginFailed, "[windowname : w1]"},
+      {{"-login", "OPERATOR", "-windowname:W1", "-Sec10", "APPX"}, {"-windowname:W1", "-Sec10", "APPX"},
+       {"Sec10", "APPX"}, kUsage, ""},
+  };
+  // One start of a form, to its end and the end of the instance it started.
+  struct Outcome {
+    EarlySteps steps;
+    bool shown = false;
+    QList<QByteArray> waitingArguments;  // the argument vector while it waits at its login dialog
+    QString titles;
+    bool titled = false;
+    int code = -1;
+    bool othersEnded = true;
+    QString errors;  // everything the start and the instance it started wrote
   };
   const QString machine = testenv::NewScratchFolder("machine");
-  for (const auto& form : forms) {
-    const std::string what = form.arguments.join(' ').toStdString();
-    ProgramRun run(machine, testenv::NewScratchFolder("runtime"), true);
+  const auto start = [&](const auto& form) {
+    Outcome out;
+    const QString runtime = testenv::NewScratchFolder("runtime");
+    ProgramRun run(machine, runtime, true);
+    // The instance a complete login started writes on after the start has ended: to a file, not a pipe.
+    const QString errorFile = testenv::NewScratchFolder("stderr") + "/stderr.txt";
+    run.process.setStandardErrorFile(errorFile);
     run.process.setChildProcessModifier([] {
       rlimit limit{};
       ::getrlimit(RLIMIT_CORE, &limit);
@@ -809,22 +843,63 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
       ::signal(SIGPIPE, SIG_DFL);
     });
     std::atomic<bool> stop{false};
-    EarlySteps steps;
     run.process.start(ProgramToRun(), form.arguments);
     const qint64 pid = run.process.processId();
-    ASSERT_GT(pid, 0) << what;
+    if (pid <= 0) return out;
     const QRegularExpression loginOption("^[-/]login$", QRegularExpression::CaseInsensitiveOption);
     const QByteArray option = form.arguments[form.arguments.indexOf(loginOption)].toUtf8();
-    std::thread sampler([&] { steps = SampleEarlySteps(pid, option, form.password, stop); });
-    const bool shown = run.WaitForErrors(form.usage ? "usage dialog" : "start-up message");
+    std::thread sampler([&] { out.steps = SampleEarlySteps(pid, option, form.wiped, stop); });
+    out.shown = testenv::WaitFor([&] { return testenv::ReadTextFile(errorFile).contains(shownBy[form.shows]); },
+                                 kBoundMs);
     stop = true;
     sampler.join();
-    EXPECT_TRUE(shown) << what << "\n" << run.Errors().toStdString();
-    EXPECT_TRUE(steps.faults.isEmpty()) << what << ": " << steps.faults.join("; ").toStdString();
-    EXPECT_GT(steps.firstStepSeen, 0) << what;
-    EXPECT_GT(steps.mainStepsSeen, 0) << what;
-    EXPECT_EQ(form.usage ? run.Finish() : run.Close(), form.usage ? 1 : 18) << what;
-    EXPECT_FALSE(run.errors.contains(QString("arg:") + form.password)) << what << ": the password in the trace";
+    if (form.shows == kLoginDialog) out.waitingArguments = ReadProcFile(pid, "cmdline").split('\0');
+    // The titles of the start's window, or of the window of the instance it handed a complete login to.
+    QList<qint64> windowOwners;
+    out.titled = testenv::WaitFor([&] {
+      out.titles.clear();
+      windowOwners.clear();
+      for (const QFileInfo& file : QDir(runtime + "/windows").entryInfoList({"*.txt"}, QDir::Files)) {
+        out.titles += testenv::ReadTextFile(file.filePath());
+        windowOwners << file.baseName().toLongLong();
+      }
+      return out.titles.contains(form.title);
+    }, kBoundMs);
+    out.code = form.shows == kLoginDialog ? run.Close() : run.Finish();
+    for (const qint64 owner : windowOwners) {
+      if (owner == pid) continue;
+      ::kill(static_cast<pid_t>(owner), SIGTERM);
+      out.othersEnded = testenv::WaitFor([&] { return ::kill(static_cast<pid_t>(owner), 0) != 0; }, kBoundMs) &&
+                        out.othersEnded;
+    }
+    out.errors = testenv::ReadTextFile(errorFile);
+    return out;
+  };
+  for (const auto& form : forms) {
+    const std::string what = form.arguments.join(' ').toStdString();
+    // The first step is over in a few milliseconds: a start whose samples all came before or after it is made
+    // again.
+    Outcome out;
+    for (int attempt = 0; attempt < 3 && out.steps.firstStepSeen == 0; ++attempt) out = start(form);
+    EXPECT_TRUE(out.shown) << what << "\n" << out.errors.toStdString();
+    EXPECT_TRUE(out.steps.faults.isEmpty()) << what << ": " << out.steps.faults.join("; ").toStdString();
+    EXPECT_GT(out.steps.firstStepSeen, 0) << what;
+    EXPECT_GT(out.steps.mainStepsSeen, 0) << what;
+    // Waiting, the program shows the user, but nothing of its range.
+    if (form.shows == kLoginDialog) {
+      EXPECT_TRUE(out.waitingArguments.contains("OPERATOR")) << what;
+      for (const QString& argument : form.wiped) {
+        EXPECT_FALSE(out.waitingArguments.contains(argument.toUtf8())) << what << ": " << argument.toStdString();
+      }
+    }
+    EXPECT_TRUE(out.titled) << what << ": " << out.titles.toStdString();
+    EXPECT_EQ(out.code, form.shows == kUsage ? 1 : form.shows == kLoginDialog ? 18 : 0) << what;
+    EXPECT_TRUE(out.othersEnded) << what << ": the instance the start handed its login to";
+    for (const QString& value : form.hidden) {
+      EXPECT_FALSE(out.errors.contains(value)) << what << ": " << value.toStdString() << " written or shown\n"
+                                               << out.errors.toStdString();
+      EXPECT_FALSE(out.titles.contains(value)) << what << ": " << value.toStdString() << " in a window's title";
+    }
   }
 }
 

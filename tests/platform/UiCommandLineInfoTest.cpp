@@ -1,10 +1,12 @@
 // The class library's command-line record: the automation and registration switches in either prefix and
-// any case, the first positional value as the file to open, and the arguments handed on one by one with the
-// prefix stripped and the last one marked.
+// any case, the first positional value as the file to open, the arguments handed on one by one with the
+// prefix stripped and the last one marked, the -login secret ranges and the first step's wipe of them.
 
 #include "platform/ui/CommandLineInfo.h"
 
 #include <gmock/gmock.h>
+
+#include <string>
 
 namespace {
 
@@ -52,44 +54,95 @@ TEST(UiCommandLineInfo, HandsEveryArgumentOnWithoutItsPrefix) {
                                               CString(u"value:a b (last)")));
 }
 
-// A record that takes the value after "-secret" for a secret and wipes it from the argument vector.
+// The -login secret ranges, each argument's part written as "." (none), "b" (between the user and the
+// password) or "P" (the password).
+TEST(UiCommandLineInfo, LoginSecretRangesRunFromTheUsersSuccessorToThePassword) {
+  const struct {
+    std::vector<const char*> args;
+    const char* parts;
+  } rows[] = {
+      {{"-login", "U", "P", "DEMO", "ROLE"}, "..P.."},
+      {{"-login", "U", "-windowname:W1", "Sec9.v", "DEMO"}, "..bP."},
+      {{"-login", "U", "-windowname:W1", "-Sec10", "DEMO"}, "..bbP"},
+      {{"-login", "U", "Sec7ret"}, "..P"},
+      {{"-topmost", "-login", "-debug", "U", "EVENTLIST", "Preset"}, "....P."},
+      {{"-login", "U", "-Sec10"}, "..b"},  // a password that begins with "-": no positional value follows
+      {{"/LOGIN", "U", "/Sec10", "-topmost"}, "..bb"},
+      {{"-LOG\xC4\xB0N", "U", "P"}, "..P"},  // "LOGIN" with a dotted capital I: lower-cased, it is "login"
+      {{"-login", "", "P"}, "..P"},
+      {{"-login", "U"}, ".."},
+      {{"-login", "-topmost"}, ".."},
+      {{"-login", "U", "P", "A", "-login", "V", "Q"}, "..P...P"},
+      {{"-login", "U", "-login", "V", "P"}, "..bPP"},
+      {{"-loginonce", "U", "P"}, "..."},
+      {{"-xlogin", "U", "P"}, "..."},
+      {{"login", "U", "P"}, "..."},
+      {{"-logi\xC4\xB1n", "U", "P"}, "..."},  // a dotless i stays itself
+  };
+  for (const auto& row : rows) {
+    std::string what;
+    for (const char* arg : row.args) what += std::string(arg) + " ";
+    SCOPED_TRACE(what);
+    std::vector<platform::ui::LoginSecret> parts(row.args.size());
+    platform::ui::FindLoginSecrets(static_cast<int>(row.args.size()), row.args.data(), parts.data());
+    std::string found;
+    for (platform::ui::LoginSecret part : parts) {
+      found += part == platform::ui::LoginSecret::kPassword ? 'P' : part == platform::ui::LoginSecret::kBetween ? 'b' : '.';
+    }
+    EXPECT_EQ(std::string(row.parts), found);
+  }
+}
+
+// A record that notes each argument's part and, like the program's parser, forgets the password it takes.
 class CSecretInfo : public CCommandLineInfo {
  public:
   void ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) override {
-    if (nextIsSecret && !isFlag) {
+    parts.push_back(m_loginSecret);
+    if (m_loginSecret == platform::ui::LoginSecret::kPassword) {
       secret = CString(param);
-      platform::ui::WipeArgumentBeingParsed();
+      platform::ui::ForgetArgumentBeingParsed();
     }
-    nextIsSecret = isFlag && CString(param) == u"secret";
     CCommandLineInfo::ParseParam(param, isFlag, isLast);
   }
-  bool nextIsSecret = false;
+  std::vector<platform::ui::LoginSecret> parts;
   CString secret;
 };
 
-// The program's own vector: its arguments are parsed from there (the toolkit never sees them), and a secret
-// is overwritten where other users could read it, while a parse of any other text leaves the vector alone.
-// The entry point's first step takes the secret from the vector alone; the program's parse still gets it
-// and then wipes its own copy.
-TEST(UiCommandLineInfo, ASecretLeavesTheProgramsArgumentVectorOnceParsed) {
-  static char program[] = "corvane", flag[] = "-secret", password[] = "Op-pass1", style[] = "-style";
-  static char* argv[] = {program, flag, password, style, nullptr};
-  platform::ui::SetProgramArguments(4, argv);
+// The program's first step overwrites a -login range in its argument vector, which other users could read,
+// and keeps the texts for the program's own parse, which gets each argument's part in a range from the same
+// function; parsing them elsewhere hands the parts on too, while only the program's parse forgets the password
+// it took. The toolkit never sees the arguments.
+TEST(UiCommandLineInfo, TheFirstStepWipesALoginRangeAndTheParseStillGetsItsTexts) {
+  static char program[] = "corvane", login[] = "-login", user[] = "OPERATOR", option[] = "-windowname:W1",
+              password[] = "Op-pass1.v", application[] = "DEMO", style[] = "-style";
+  static char* argv[] = {program, login, user, option, password, application, style, nullptr};
+  platform::ui::WipeLoginSecrets(7, argv);
+  EXPECT_EQ(std::string(sizeof option - 1, '\0'), std::string(option, sizeof option - 1));
+  EXPECT_EQ(std::string(sizeof password - 1, '\0'), std::string(password, sizeof password - 1));
+  EXPECT_STREQ("OPERATOR", user);
+  EXPECT_STREQ("DEMO", application);
+  EXPECT_STREQ("Op-pass1.v", platform::ui::WipedArgumentText(argv, 4));
+  EXPECT_EQ(nullptr, platform::ui::WipedArgumentText(argv, 2));
+
+  platform::ui::SetProgramArguments(7, argv);
+  EXPECT_EQ(nullptr, platform::ui::WipedArgumentText(argv, 4)) << "the copy is gone once handed over";
+  const std::vector<CString> typed{u"-login", u"OPERATOR", u"-windowname:W1", u"Op-pass1.v", u"DEMO", u"-style"};
+  EXPECT_EQ(typed, platform::ui::ProgramArguments());
+  using platform::ui::LoginSecret;
+  const std::vector<LoginSecret> parts{LoginSecret::kNone,     LoginSecret::kNone, LoginSecret::kBetween,
+                                       LoginSecret::kPassword, LoginSecret::kNone, LoginSecret::kNone};
   CSecretInfo other;
   platform::ui::ParseCommandLine(other, platform::ui::ProgramArguments());
-  EXPECT_EQ(CString(u"Op-pass1"), other.secret);
-  EXPECT_STREQ("Op-pass1", password) << "only the program's own parse wipes";
-
-  CSecretInfo first;
-  platform::ui::HideSecretArguments(first);
-  EXPECT_EQ(std::string(sizeof password - 1, '\0'), std::string(password, sizeof password - 1));
-  EXPECT_EQ((std::vector<CString>{u"-secret", u"Op-pass1", u"-style"}), platform::ui::ProgramArguments());
+  EXPECT_EQ(parts, other.parts);
+  EXPECT_EQ(CString(u"Op-pass1.v"), other.secret);
+  EXPECT_EQ(typed, platform::ui::ProgramArguments()) << "only the program's own parse forgets";
+  EXPECT_EQ(LoginSecret::kNone, other.m_loginSecret);
 
   CSecretInfo info;
   platform::ui::ParseProgramCommandLine(info);
-  EXPECT_EQ(CString(u"Op-pass1"), info.secret);
-  EXPECT_EQ(std::string(sizeof password - 1, '\0'), std::string(password, sizeof password - 1));
-  EXPECT_EQ((std::vector<CString>{u"-secret", u"", u"-style"}), platform::ui::ProgramArguments());
+  EXPECT_EQ(parts, info.parts);
+  EXPECT_EQ(CString(u"Op-pass1.v"), info.secret);
+  EXPECT_EQ(CString(), platform::ui::ProgramArguments()[3]);
   EXPECT_STREQ("-style", style) << "a toolkit option stays the program's argument";
   platform::ui::SetProgramArguments(0, nullptr);
 }
