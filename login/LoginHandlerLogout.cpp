@@ -198,7 +198,9 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
   if (!loginFailure) {                                                      // 11
     frame->SaveWindowPlacementsInfo(TRUE);
     frame->GetProcessDisplayDefs().SaveAutoZoomingVals();
-    viewConfigResult = frame->DoTheViewConfigSaving(FALSE, FALSE, exiting);
+    // In full screen the bands show full screen's arrangement: it is saved as full screen's, and the view's
+    // own stays as it was for the return from full screen.
+    viewConfigResult = frame->DoTheViewConfigSaving(FALSE, frame->m_bFullScreen != 0, exiting);
   }
   if (m_app.m_signalConnector) {                                            // 12
     CLoginServerDriver(m_app.m_signalConnector).Call(u"Stop");
