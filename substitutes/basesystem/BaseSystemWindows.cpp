@@ -8,6 +8,25 @@
 
 namespace basesys {
 
+namespace {
+
+// The base system's standard visual tools, by the ids the workplace starts them with.
+const struct {
+  const char* id;
+  const char* name;
+} kStandardTools[] = {{"Cal", "Calendar"},        {"SSSLVIEWER", "Supervision Log"}, {"ToolMgr", "Tool Manager"},
+                      {"UAM", "User Management"}, {"DRCT", "Disturbance Recorder"},  {"HVCollect", "HV Collection"},
+                      {"SEQEXEC", "Sequencer"}};
+
+}  // namespace
+
+QString ToolWindowTitle(const QString& toolId) {
+  for (const auto& tool : kStandardTools) {
+    if (toolId.compare(QLatin1String(tool.id), Qt::CaseInsensitive) == 0) return QString::fromLatin1(tool.name);
+  }
+  return toolId;
+}
+
 QWidget* ShowBaseSystemWindow(const QString& title, const QStringList& lines) {
   for (QWidget* shown : QApplication::topLevelWidgets()) {
     if (shown->property("corvaneBaseSystemWindow").toBool() && shown->windowTitle() == title) {

@@ -16,4 +16,8 @@ namespace basesys {
 // deletes itself when closed).
 QWidget* ShowBaseSystemWindow(const QString& title, const QStringList& lines);
 
+// The title of the window of the tool the workplace starts by `toolId`: the name of a standard visual tool of
+// the base system ("Cal" is the "Calendar"; ids compare without regard to case), else the id itself.
+QString ToolWindowTitle(const QString& toolId);
+
 }  // namespace basesys

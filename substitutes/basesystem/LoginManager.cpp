@@ -210,8 +210,11 @@ void CLoginManager::AddToolMembers() {
   Method(login::kRunToolById, u"RunToolById", [this, refuse](CDispArgs& a, COleVariant&) {
     if (!Session().LoggedIn() || a.String(0).IsEmpty()) refuse(a, 1);
     if (a.Count() > 1 && (a.Raw(1).vt & VT_BYREF) != 0) a.SetLong(1, 0);
-    StartToolSession(a.String(0).qstr(),
-                     {QStringLiteral("The base system's tool %1 runs here.").arg(a.String(0).qstr()), kStandsIn});
+    const QString id = a.String(0).qstr();
+    const QString title = ToolWindowTitle(id);
+    StartToolSession(title, {title == id ? QStringLiteral("The base system's tool %1 runs here.").arg(id)
+                                         : QStringLiteral("The base system's tool %1 (%2) runs here.").arg(title, id),
+                             kStandsIn});
   });
   Method(login::kRunToolByFile, u"RunToolByFile", [this, refuse](CDispArgs& a, COleVariant&) {
     if (!Session().LoggedIn() || a.String(0).IsEmpty() || a.String(1).IsEmpty()) refuse(a, 2);

@@ -65,7 +65,7 @@ bool CColorTable::Load(const QString& nativeFile, QString* error) {
 }
 
 QColor CColorTable::Color(int index) const {
-  if (index < 0 || index > 255) return QColor(m_colors[7]);
+  if (index < 0 || index > 255) return QColor(m_colors[CDisplayDocument::kDefaultColor]);
   return QColor(m_colors[index]);
 }
 

@@ -25,10 +25,14 @@ class CDisplayDocument {
   static constexpr long kPlainDataType = 100;
   static constexpr long kListDataType = 105;
 
+  // The line and text colour of an object that names none: the top of the grey ramp, white unless a colour
+  // table says otherwise. It lies apart from the low indexes, which give the standard notes their colours.
+  static constexpr int kDefaultColor = 255;
+
   // A colour as the file gives it: a palette index (resolved through the colour table when drawn), an RGB
   // value, or none.
   struct ColorRef {
-    int index = 7;   // -1: use rgb
+    int index = kDefaultColor;  // -1: use rgb
     QRgb rgb = 0;
     bool none = false;
     static ColorRef Index(int i) { ColorRef c; c.index = i; return c; }

@@ -39,7 +39,8 @@ const CDispatchClass<CDisplayGraphicObject>& CDisplayGraphicObject::Members() {
         5, u"Color",
         [](Self& self, CDispArgs&, COleVariant& r) {
           const auto& color = self.m_object->color;
-          r = COleVariant::FromDispatch(new CDisplayColorObject(color.index >= 0 ? color.index : 7), false);
+          const int index = color.index >= 0 ? color.index : CDisplayDocument::kDefaultColor;
+          r = COleVariant::FromDispatch(new CDisplayColorObject(index), false);
         },
         [](Self& self, CDispArgs&, const COleVariant& v) {
           if (v.vt != VT_DISPATCH) throw COleException(DISP_E_TYPEMISMATCH);

@@ -123,7 +123,7 @@ def _tools(e2e, frame, bars, pid):
     barmap.click(e2e, barmap.wait_item(e2e, bars, pid, "menu", caption="Bay check"))
     _close_window(e2e, "^Bay check$")
     # The base system's program and one of its tools, each a window named after it.
-    for entry, pattern in (("miHSystemConsole", "^System Console$"), ("miTCalendar", "^Cal$")):
+    for entry, pattern in (("miHSystemConsole", "^System Console$"), ("miTCalendar", "^Calendar$")):
         barmap.menu_path(e2e, frame, bars, pid, "miTools", entry)
         _close_window(e2e, pattern)
 

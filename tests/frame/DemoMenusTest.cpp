@@ -178,10 +178,10 @@ TEST_F(DemoMenusTest, TheBaseSystemsToolsAndBayOnesCheckShowAWindowNamedAfterThe
     const char* menu;
     QStringList entries;
     const char* window;
-  } cases[] = {{"miTools", {"miTCalendar"}, "Cal"},
-               {"miTools", {"miTSupervisionLog"}, "SSSLVIEWER"},
-               {"miTools", {"miTEngineeringTools", "miTToolManager"}, "ToolMgr"},
-               {"miTools", {"miTEngineeringTools", "miTUserManagement"}, "UAM"},
+  } cases[] = {{"miTools", {"miTCalendar"}, "Calendar"},
+               {"miTools", {"miTSupervisionLog"}, "Supervision Log"},
+               {"miTools", {"miTEngineeringTools", "miTToolManager"}, "Tool Manager"},
+               {"miTools", {"miTEngineeringTools", "miTUserManagement"}, "User Management"},
                {"miTools", {"miTEngineeringTools", "miTProcessGraphicsEditor"}, "Process Graphics Editor"}};
   Open(u"bay1.v");
   for (const auto& c : cases) {
@@ -196,7 +196,7 @@ TEST_F(DemoMenusTest, TheBaseSystemsToolsAndBayOnesCheckShowAWindowNamedAfterThe
     return count;
   };
   EXPECT_EQ(sessions(), 4);
-  if (QWidget* calendar = BaseSystemWindow("Cal")) calendar->close();
+  if (QWidget* calendar = BaseSystemWindow("Calendar")) calendar->close();
   EXPECT_EQ(sessions(), 3);
   ASSERT_TRUE(ClickMenu("miPictureSpecific", {"ExecuteItem Bay check.ini"}));
   QWidget* check = BaseSystemWindow("Bay check");

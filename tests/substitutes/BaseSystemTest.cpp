@@ -239,6 +239,40 @@ TEST_F(BaseSystemTest, LoginManagerLogsInTheSessionUserAndAnswersSessionValues) 
   for (const QString& line : bstest::CallLog(lm)) EXPECT_FALSE(line.contains("Op-pass1")) << line.toStdString();
 }
 
+// A standard tool of the base system opens a window named after the tool, once however its id is spelt; a tool
+// the base system has no name for names its window by its id.
+TEST_F(BaseSystemTest, AStartedToolShowsAWindowNamedAfterTheTool) {
+  COleDispatchDriver lm = Create(LoginManagerClsid());
+  LONG detail = 0;
+  ASSERT_EQ(S_OK, Login(u"OPERATOR", u"Op-pass1", u"DEMO", &detail));
+  ASSERT_EQ(S_OK, Call(lm, login::kConnect, VTS_NONE));
+  auto windows = [](const QString& title) {
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      count +=
+          window->property("corvaneBaseSystemWindow").toBool() && window->isVisible() && window->windowTitle() == title;
+    }
+    return count;
+  };
+  const struct {
+    const char16_t* id;
+    const char* title;
+  } tools[] = {{u"Cal", "Calendar"},        {u"SSSLVIEWER", "Supervision Log"}, {u"ToolMgr", "Tool Manager"},
+               {u"UAM", "User Management"}, {u"DRCT", "Disturbance Recorder"},  {u"HVCollect", "HV Collection"},
+               {u"SEQEXEC", "Sequencer"},   {u"uam", "User Management"},        {u"EVENTS", "EVENTS"}};
+  for (const auto& tool : tools) {
+    LONG error = -1;
+    EXPECT_EQ(S_OK, Call(lm, login::kRunToolById, VTS_BSTR VTS_PI4, tool.id, &error));
+    EXPECT_EQ(windows(tool.title), 1) << tool.title;
+  }
+  EXPECT_EQ(windows("Cal"), 0);
+  LONG sessions = 0;
+  EXPECT_EQ(S_OK, Call(lm, login::kToolSessionCount, VTS_PI4, &sessions));
+  EXPECT_EQ(sessions, 8);
+  Call(lm, login::kDisconnect, VTS_NONE);
+  EXPECT_EQ(windows("Calendar"), 0) << "the sessions end with the connection";
+}
+
 TEST_F(BaseSystemTest, ScriptEvaluationOfTheFormsTheWorkplaceSends) {
   COleDispatchDriver lc = Create(ListCommClsid());
   LONG detail = 0;

@@ -187,6 +187,49 @@ TEST_F(DisplayControlTest, ClutFileReloadsOnlyAfterEmptyName) {
   EXPECT_THROW(player.SetClutFile(Text(Fixtures() + QStringLiteral("/station.v")).GetString()), COleDispatchException);
 }
 
+// An object that names no colour is drawn in the neutral white, with the built-in palette and with the demo's
+// colour table, while a note 5 beside it, given palette index 7 as the workplace gives it, stays cyan.
+TEST_F(DisplayControlTest, AnObjectWithoutColourIsDrawnWhiteBesideACyanNote) {
+  const QString folder = testenv::NewScratchFolder(QStringLiteral("default-colour"));
+  {
+    QFile f(folder + QStringLiteral("/plain.v"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "CORVANE-DISPLAY 1\nextent -1000 -1000 1000 1000\n"
+        "object line Plain\n  points -500 -800 -500 800\n  linewidth 20\nend\n");
+  }
+  player.SetViewFile(Text(folder + QStringLiteral("/plain.v")).GetString());
+  CDVView view = player.GetView();
+  CDVColor cyan;
+  ASSERT_TRUE(cyan.CreateDispatch(CDVColor::GetClsid()));
+  cyan.SetColorIndex(7);
+  CDVGraphicAttributes attributes;
+  ASSERT_TRUE(attributes.CreateDispatch(CDVGraphicAttributes::GetClsid()));
+  attributes.SetColor(cyan);
+  const QString demo = testenv::SourceFolder() + QStringLiteral("/demo/drive_c/kn");
+  const CString symbol = Text(demo + QStringLiteral("/apl/DEMO/PICT/NoteMarkerSymbol5.sd"));
+  ASSERT_FALSE(view.AddSubdrawing(500, 0, symbol.GetString(), 119, attributes).IsEmpty());
+  LONG plainX, plainY, noteX, noteY;
+  player.TransformPoint(-500, 0, 119, &plainX, &plainY, 100);
+  player.TransformPoint(500, 0, 119, &noteX, &noteY, 100);
+
+  const struct {
+    QString table;
+    QColor plain;
+  } palettes[] = {{QString(), QColor(255, 255, 255)},
+                  {demo + QStringLiteral("/prog/graphicsEngine/etc/TORMAN_colors.clut"), QColor(0xF0, 0xF0, 0xF0)}};
+  for (const auto& palette : palettes) {
+    SCOPED_TRACE(palette.table.isEmpty() ? "the built-in palette" : "the demo's colour table");
+    player.SetClutFile(u"");
+    if (!palette.table.isEmpty()) player.SetClutFile(Text(palette.table).GetString());
+    const QImage image = control->RenderImage();
+    EXPECT_EQ(image.pixelColor(plainX, plainY).name().toStdString(), palette.plain.name().toStdString());
+    const QColor note = image.pixelColor(noteX, noteY);
+    EXPECT_TRUE(note.hsvSaturation() > 100 && note.hsvHue() >= 170 && note.hsvHue() <= 200)
+        << "the note is drawn " << note.name().toStdString() << ", not cyan";
+  }
+}
+
 TEST_F(DisplayControlTest, ObjectModelWalksAttributesMappingsAndRules) {
   LoadStation();
   CDVView view = player.GetView();
