@@ -403,6 +403,7 @@ def session(program, out):
         wait_for("the refusal to close", lambda: message not in visible_windows("."))
         if login not in visible_windows("."):
             raise Failure("the login dialog closed after a wrong password")
+        __import__("steps_listsecrecy").run(sys.modules[__name__], frame, "before the first login")
 
         # 3. The right password: the title names the user and bay 1 shows live values.
         for (fx, fy), text in (((88 + 71) / 255, (76 + 6) / 175), USER), (((88 + 71) / 255, (96 + 6) / 175), PASSWORD):
@@ -416,6 +417,7 @@ def session(program, out):
         if not shows(window_name(frame), r"C:\kn\apl\DEMO\PICT\bay1.v"):
             raise Failure(f"the start display named at the start is not shown: {window_name(frame)}")
         picture(out, "e2e-loggedin.png")
+        __import__("steps_listsecrecy").run(sys.modules[__name__], frame, "the operator on bay 1")
         # Live values change the picture.
         started = time.monotonic()
         wait_picture_change(out, "e2e-loggedin.png", "e2e-live.png", "the values on bay 1 to change")
@@ -474,6 +476,7 @@ def session(program, out):
         steps_barcust._log_out(sys.modules[__name__], frame, USER)
         time.sleep(0.5)  # the logged-out window drawn, for the picture only
         picture(out, "e2e-loggedout.png")
+        __import__("steps_listsecrecy").run(sys.modules[__name__], frame, "after the logout")
         steps_barcust.run(sys.modules[__name__], frame, out, bars, main.pid)
         steps_custcmd.run(sys.modules[__name__], frame, out, bars, main.pid)
         __import__("steps_toolclick").custom_tool(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
