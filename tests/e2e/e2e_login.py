@@ -9,7 +9,8 @@ Every step waits for what the program shows, never for a time: a login for the s
 it (wait_start_display: the window takes input again), a hand-over (hand_over) for the window to take it and
 for its title to name what it was handed, a zoom or a moving curve for the picture to change.
 
-Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, bay 1's
+Steps: the login dialog at start, a wrong password refused, no list rows or values on the accessibility bus
+(steps_listsecrecy; again on bay 1 and after the logout), the operator logged in with live values, bay 1's
 alarm acknowledged in the alarm row, later starts handing two displays to the running window, Back to the
 display before, a list handed over, the alarm list frozen, updating again and acknowledged (steps_alarmlist),
 the alarm list's application preconfiguration and the trends, live and tabular (steps_listpreconf), the hourly
