@@ -30,10 +30,21 @@ def _content(node, depth=0):
     return found
 
 
+def _programs(pid):
+    """The program's nodes on the accessibility bus."""
+    found = []
+    for app in steps_notes._children(steps_notes._atspi().get_desktop(0)):
+        try:
+            if app.get_process_id() == pid:
+                found.append(app)
+        except Exception:  # a program that went while it was looked at
+            continue
+    return found
+
+
 def run(e2e, frame, when):
     pid = e2e.window_pid(frame)
-    programs = e2e.wait_for("the program on the accessibility bus", lambda: [
-        app for app in steps_notes._children(steps_notes._atspi().get_desktop(0)) if app.get_process_id() == pid])
+    programs = e2e.wait_for("the program on the accessibility bus", lambda: _programs(pid))
     exposed = [item for program in programs for item in _content(program)]
     if exposed:
         showing = sum(1 for item in exposed if item[2])
