@@ -43,6 +43,8 @@ CInstallationListDataSource::CInstallationListDataSource(const QString& folder,
                                                          std::shared_ptr<IListDataSource> charts)
     : m_folder(folder), m_charts(std::move(charts)) {}
 
+bool CInstallationListDataSource::SessionOpen() { return !CBaseSystemSession::ProcessUser().isEmpty(); }
+
 std::vector<QString> CInstallationListDataSource::Columns(ListKind kind) const {
   switch (kind) {
     case ListKind::Alarms: return {"Time", "Object", "Text", "Priority", "State"};
@@ -76,6 +78,7 @@ std::vector<CInstallation::Alarm> CInstallationListDataSource::Shown(ListKind ki
 
 std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kind,
                                                                     const QString& preconfiguration) const {
+  if (!SessionOpen()) return {};
   if (IsChart(kind)) return m_charts ? m_charts->Rows(kind, preconfiguration) : std::vector<std::vector<QString>>();
   std::vector<std::vector<QString>> rows;
   for (const auto& e : Shown(kind, preconfiguration)) {
@@ -93,6 +96,7 @@ std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kin
 
 std::vector<std::pair<double, double>> CInstallationListDataSource::Samples(ListKind kind,
                                                                             const QString& preconfiguration) const {
+  if (!SessionOpen()) return {};
   if (kind == ListKind::Reports) return ReportSamples(preconfiguration);
   const CInstallation* installation = kind == ListKind::Trends ? Current() : nullptr;
   const CInstallation::Preconfiguration* preconf =
@@ -128,6 +132,7 @@ std::vector<std::pair<double, double>> CInstallationListDataSource::ReportSample
 }
 
 std::vector<ReportGroup> CInstallationListDataSource::ReportGroups() const {
+  if (!SessionOpen()) return {};
   std::vector<ReportGroup> groups;
   for (const CInstallation::Signal* signal : MeasuredValues()) {
     const QString part = signal->name.section(':', 0, 0);
@@ -158,6 +163,7 @@ std::vector<QString> CInstallationListDataSource::ScopedPreconfigurations(ListKi
 }
 
 std::vector<QString> CInstallationListDataSource::Preconfigurations(ListKind kind) const {
+  if (!SessionOpen()) return {};
   switch (kind) {
     case ListKind::Alarms: return {"ALARM_DEFAULT"};
     case ListKind::Events: return {"EVENT_DEFAULT"};
@@ -173,7 +179,7 @@ std::vector<QString> CInstallationListDataSource::Preconfigurations(ListKind kin
 }
 
 void CInstallationListDataSource::Acknowledge(ListKind kind, const QString& preconfiguration, int row) {
-  if (kind != ListKind::Alarms) return;
+  if (kind != ListKind::Alarms || !SessionOpen()) return;
   // The row counts among the rows the list shows under its preconfiguration.
   const std::vector<CInstallation::Alarm> alarms = Shown(kind, preconfiguration);
   for (int i = 0; i < static_cast<int>(alarms.size()); ++i) {

@@ -7,7 +7,9 @@
 // other trend samples come from the source it was stacked on. The measurement reports come from the
 // installation's measured values: one report group per station part (the part of an analog signal's name
 // before its colon), one daily report per analog signal, and a report's samples follow its signal (a quick
-// report's the first analog signal's). UI thread only.
+// report's the first analog signal's). The base system serves its lists to a session only: while nobody is
+// logged in to it (none since the start, or the latest login logged out) there are no rows, samples,
+// preconfigurations or report groups, and nothing is acknowledged; the column headings stay. UI thread only.
 
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/lists/ListDataSource.h"
@@ -31,6 +33,8 @@ class CInstallationListDataSource : public IListDataSource {
 
  private:
   static bool IsChart(ListKind kind) { return kind == ListKind::Trends || kind == ListKind::Reports; }
+  // Whether a user of this process is logged in to the base system.
+  static bool SessionOpen();
   // The entries of a list as it shows them under a preconfiguration, oldest first (gone alarms left out).
   std::vector<CInstallation::Alarm> Shown(ListKind kind, const QString& preconfiguration) const;
   // The installation as its files are now; null when it cannot be read.

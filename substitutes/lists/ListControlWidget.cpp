@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -85,16 +86,18 @@ void CListControlWidget::Refresh() {
 }
 
 void CListControlWidget::FillTable() {
+  // Only a table that shows holds rows (see the class); they come back when it shows again.
+  const bool shown = isVisible() && !ShowsChart();
   // The new rows keep the selected row; a selected row that is gone is no selection any more.
   m_filling = true;
-  FillRows();
+  FillRows(shown);
   const int selected = m_control->SelectedRow();
-  if (selected >= 0 && selected < m_table->rowCount()) m_table->selectRow(selected);
+  if (shown && selected >= 0 && selected < m_table->rowCount()) m_table->selectRow(selected);
   m_filling = false;
-  if (selected >= m_table->rowCount()) m_control->UserSelectsRow(-1);
+  if (shown && selected >= m_table->rowCount()) m_control->UserSelectsRow(-1);
 }
 
-void CListControlWidget::FillRows() {
+void CListControlWidget::FillRows(bool withRows) {
   const auto source = GetListDataSource();
   const ListKind kind = m_control->Kind();
   const QString preconfiguration = m_control->GetState().preconfiguration.qstr();
@@ -104,10 +107,10 @@ void CListControlWidget::FillRows() {
   for (int c = 0; c < static_cast<int>(columns.size()); ++c)
     m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(columns[static_cast<size_t>(c)]));
   std::vector<std::vector<QString>> rows;
-  if (IsChartKind(kind)) {
+  if (withRows && IsChartKind(kind)) {
     for (const auto& sample : source->Samples(kind, preconfiguration))
       rows.push_back({QString::number(sample.first), QString::number(sample.second)});
-  } else {
+  } else if (withRows) {
     rows = source->Rows(kind, preconfiguration);
   }
   m_table->setRowCount(static_cast<int>(rows.size()));
@@ -125,6 +128,21 @@ void CListControlWidget::FillRows() {
   const int text = TextColumn(columns);
   for (int c = 0; c < m_table->columnCount(); ++c)
     header->setSectionResizeMode(c, c == text ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+}
+
+void CListControlWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Shown again with its view (not merely a window coming back from an icon): the rows as they are now.
+  if (!event->spontaneous()) Refresh();
+}
+
+void CListControlWidget::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Hidden with its view: the rows go (a window turned into an icon keeps them: it still counts as shown).
+  if (isVisible()) return;
+  m_filling = true;
+  m_table->setRowCount(0);
+  m_filling = false;
 }
 
 void CListControlWidget::LayOut() {

@@ -2,9 +2,11 @@
 // CListControlWidget: the window of a list, trend or report control. Lists show a table from the list
 // data source; trends and reports show a line chart in graphical mode and the samples as a table in
 // tabular mode. A line above tells the preconfiguration and whether the view is frozen. It renders again
-// whenever its control reports a change, keeping the selected row. The user's selection of a row goes to
-// the control (which tells its parent); the mouse's back and forward buttons are no table input and pass
-// on to the window, as over any window. UI thread only.
+// whenever its control reports a change, keeping the selected row, and when it shows again with its view.
+// Its table holds rows only while the table shows (not behind another view, not in place of the chart),
+// so that a hidden list gives an accessibility client nothing to read. The user's selection of a row goes
+// to the control (which tells its parent); the mouse's back and forward buttons are no table input and
+// pass on to the window, as over any window. UI thread only.
 
 #include <QWidget>
 
@@ -27,11 +29,14 @@ class CListControlWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FillTable();
-  void FillRows();
+  // The columns, and the rows of the data source with `withRows` (else none).
+  void FillRows(bool withRows);
   void LayOut();
   // The table's selected row (the current one when it is selected), -1 for none.
   int SelectedTableRow() const;

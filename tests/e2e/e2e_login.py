@@ -9,7 +9,8 @@ Every step waits for what the program shows, never for a time: a login for the s
 it (wait_start_display: the window takes input again), a hand-over (hand_over) for the window to take it and
 for its title to name what it was handed, a zoom or a moving curve for the picture to change.
 
-Steps: the login dialog at start, a wrong password refused, the operator logged in with live values, bay 1's
+Steps: the login dialog at start, a wrong password refused, no list rows or values on the accessibility bus
+(steps_listsecrecy; again on bay 1 and after the logout), the operator logged in with live values, bay 1's
 alarm acknowledged in the alarm row, later starts handing two displays to the running window, Back to the
 display before, a list handed over, the alarm list frozen, updating again and acknowledged (steps_alarmlist),
 the alarm list's application preconfiguration and the trends, live and tabular (steps_listpreconf), the hourly
@@ -404,6 +405,7 @@ def session(program, out):
         wait_for("the refusal to close", lambda: message not in visible_windows("."))
         if login not in visible_windows("."):
             raise Failure("the login dialog closed after a wrong password")
+        __import__("steps_listsecrecy").run(sys.modules[__name__], frame, "before the first login")
 
         # 3. The right password: the title names the user and bay 1 shows live values.
         for (fx, fy), text in (((88 + 71) / 255, (76 + 6) / 175), USER), (((88 + 71) / 255, (96 + 6) / 175), PASSWORD):
@@ -417,6 +419,7 @@ def session(program, out):
         if not shows(window_name(frame), r"C:\kn\apl\DEMO\PICT\bay1.v"):
             raise Failure(f"the start display named at the start is not shown: {window_name(frame)}")
         picture(out, "e2e-loggedin.png")
+        __import__("steps_listsecrecy").run(sys.modules[__name__], frame, "the operator on bay 1")
         # Live values change the picture.
         started = time.monotonic()
         wait_picture_change(out, "e2e-loggedin.png", "e2e-live.png", "the values on bay 1 to change")
@@ -477,6 +480,7 @@ def session(program, out):
         steps_barcust._log_out(sys.modules[__name__], frame, USER)
         time.sleep(0.5)  # the logged-out window drawn, for the picture only
         picture(out, "e2e-loggedout.png")
+        __import__("steps_listsecrecy").run(sys.modules[__name__], frame, "after the logout")
         steps_barcust.run(sys.modules[__name__], frame, out, bars, main.pid)
         steps_custcmd.run(sys.modules[__name__], frame, out, bars, main.pid)
         __import__("steps_toolclick").custom_tool(sys.modules[__name__], frame, out, bars, main.pid, hand_over)

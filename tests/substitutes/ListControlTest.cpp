@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QTableWidget>
 
@@ -266,6 +267,7 @@ TEST_F(ListControls, RenderATableAndAChartOffscreen) {
   m_source->SetSamples(ListKind::Trends, "Feeder 1", {{0, 1.0}, {60, 3.0}, {120, 2.0}, {180, 4.0}});
   CAlarmListCtl alarms;
   CTrendControl trends;
+  m_frame.show();
   CListControl* a = CreateOn(alarms, m_frame, 1002);
   ASSERT_NE(a, nullptr);
   alarms.OpenPreconfiguration(u"ALARMLIST", u"Feeders");
@@ -284,4 +286,50 @@ TEST_F(ListControls, RenderATableAndAChartOffscreen) {
   trends.SetViewMode(1);
   EXPECT_FALSE(chart->ShowsChart());
   EXPECT_EQ(chart->Table()->rowCount(), 4);
+}
+
+// A table that does not show holds no rows, so that an accessibility client of the session reads none of
+// them: not behind another view, not in place of the chart; shown again, it holds them again and its
+// selected row is still selected.
+TEST_F(ListControls, ATableHoldsRowsOnlyWhileItShows) {
+  m_source->AddRow(ListKind::Alarms, "", {"12:00:01", "Feeder 1", "Breaker open", "BLINKING"});
+  m_source->AddRow(ListKind::Alarms, "", {"12:00:05", "Feeder 2", "Overcurrent", "STEADY"});
+  m_source->SetSamples(ListKind::Trends, "Feeder 1", {{0, 1.0}, {60, 3.0}});
+  QWidget view(&m_frame);  // a view slot of the frame
+  CAlarmListCtl alarms;
+  CTrendControl trends;
+  CListControl* control = CreateOn(alarms, view, 1002);
+  ASSERT_NE(control, nullptr);
+  ASSERT_NE(CreateOn(trends, view, 1005), nullptr);
+  auto* list = dynamic_cast<CListControlWidget*>(alarms.GetWidget());
+  auto* chart = dynamic_cast<CListControlWidget*>(trends.GetWidget());
+  ASSERT_TRUE(list != nullptr && chart != nullptr);
+  const auto accessibleRows = [](CListControlWidget* widget) {
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(widget->Table());
+    return table != nullptr && table->tableInterface() != nullptr ? table->tableInterface()->rowCount() : -1;
+  };
+  EXPECT_EQ(list->Table()->rowCount(), 0) << "never shown";
+
+  m_frame.show();
+  ASSERT_EQ(list->Table()->rowCount(), 2);
+  EXPECT_EQ(accessibleRows(list), 2);
+  list->Table()->selectRow(1);
+  ASSERT_EQ(control->SelectedRow(), 1);
+  view.hide();  // another view in front
+  EXPECT_EQ(list->Table()->rowCount(), 0);
+  EXPECT_EQ(accessibleRows(list), 0);
+  EXPECT_EQ(control->SelectedRow(), 1) << "hiding is no choice of the user";
+  alarms.GoToLatestAlarm();  // a call: the control renders again while its view is hidden
+  EXPECT_EQ(list->Table()->rowCount(), 0);
+  view.show();
+  ASSERT_EQ(list->Table()->rowCount(), 2);
+  EXPECT_EQ(list->Table()->selectedRanges().value(0).topRow(), 1);
+
+  trends.OpenPreconfiguration(u"Feeder 1");
+  ASSERT_TRUE(chart->ShowsChart());
+  EXPECT_EQ(chart->Table()->rowCount(), 0) << "the chart drawn, its values are in no table";
+  trends.SetViewMode(1);
+  EXPECT_EQ(chart->Table()->rowCount(), 2);
+  trends.SetViewMode(0);
+  EXPECT_EQ(chart->Table()->rowCount(), 0);
 }

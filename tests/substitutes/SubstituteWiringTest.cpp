@@ -3,6 +3,7 @@
 
 #include "BaseSystemTestSupport.h"
 #include "platform/com/DispatchByName.h"
+#include "substitutes/basesystem/BaseSystemSession.h"
 #include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/display/DisplayControl.h"
 #include "substitutes/display/DisplayDocument.h"
@@ -40,7 +41,17 @@ class SubstituteWiringTest : public testing::Test {
     folder = bstest::MakeInstallation();
     basesys::ConnectSubstitutes();
   }
-  void TearDown() override { basesys::DisconnectSubstitutes(); }
+  void TearDown() override {
+    session.Logout();
+    basesys::DisconnectSubstitutes();
+  }
+  // The base system serves its lists to a logged-in session only.
+  void LogIn() {
+    QString error;
+    ASSERT_TRUE(session.Open(folder, &error)) << error.toStdString();
+    long detail = 0;
+    ASSERT_EQ(session.LoginUser("OPERATOR", "Op-pass1", "DEMO", &detail), S_OK) << detail;
+  }
 
   void AddToAlarmsFile(const QString& text) {
     QFile file(folder + "/alarms.cfg");
@@ -49,6 +60,7 @@ class SubstituteWiringTest : public testing::Test {
   }
 
   QString folder;
+  CBaseSystemSession session;
 };
 
 QVariant ValueOf(const CDisplayControl& control, const char* variable) {
@@ -184,10 +196,12 @@ TEST_F(SubstituteWiringTest, DamagedInstallationIsReportedAndNoValueLooksLive) {
 }
 
 TEST_F(SubstituteWiringTest, TheAlarmListShowsTheInstallationsAlarms) {
+  LogIn();
   QWidget frame;
+  frame.show();
   CListControl* control = CListControl::Create(ListKind::Alarms);
   auto* widget = new CListControlWidget(control, &frame);
-  widget->Refresh();
+  widget->show();
   QTableWidget* table = widget->Table();
   ASSERT_EQ(table->rowCount(), 2);  // oldest first
   EXPECT_EQ(table->item(0, 2)->text(), QString("Breaker tripped"));
@@ -209,6 +223,7 @@ TEST_F(SubstituteWiringTest, EventsBlockingsAndUserActivityComeFromTheInstallati
   AddToAlarmsFile("[blocking 1]\napplication = DEMO\ntime = 2024-05-01 08:00:00\nobject = BAY1\n"
                   "text = Control blocked\n"
                   "[activity 1]\napplication = DEMO\ntime = 2024-05-01 07:00:00\nobject = OPERATOR\ntext = Login\n");
+  LogIn();
   const auto source = GetListDataSource();
   using Rows = std::vector<std::vector<QString>>;
   EXPECT_EQ(source->Rows(ListKind::Events, ""), (Rows{{"2024-05-01 09:00:00", "BAY1", "Breaker closed"}}));
@@ -228,6 +243,9 @@ TEST_F(SubstituteWiringTest, PreconfigurationsFilterRowsAndTrendsFollowTheirSign
                   "[preconfiguration Bays]\nkind = EVENT\nfilter = BAY\n"
                   "[preconfiguration Bus]\nkind = TRENDS\nsignals = STATION1:BREAKER\n");
   const auto source = GetListDataSource();
+  EXPECT_TRUE(source->ScopedPreconfigurations(ListKind::Trends, "APPLICATION").empty()) << "nobody logged in";
+  LogIn();
+  EXPECT_EQ(source->ScopedPreconfigurations(ListKind::Trends, "APPLICATION"), std::vector<QString>{"Bus"});
   using Rows = std::vector<std::vector<QString>>;
   EXPECT_EQ(source->Rows(ListKind::Events, "Bays"), (Rows{{"2024-05-01 09:00:00", "BAY1", "Breaker closed"}}));
   EXPECT_EQ(source->Rows(ListKind::Events, "").size(), 2u) << "no preconfiguration: every row";
@@ -237,7 +255,6 @@ TEST_F(SubstituteWiringTest, PreconfigurationsFilterRowsAndTrendsFollowTheirSign
   for (const auto& sample : samples) {
     EXPECT_TRUE(sample.second == 0.0 || sample.second == 1.0) << sample.second;
   }
-  EXPECT_TRUE(source->ScopedPreconfigurations(ListKind::Trends, "APPLICATION").empty()) << "nobody logged in";
   // A user's preconfiguration must name its user.
   AddToAlarmsFile("[preconfiguration Mine]\nkind = ALARM\nscope = USER\n");
   EXPECT_TRUE(source->Rows(ListKind::Events, "").empty()) << "the installation is refused";
@@ -246,11 +263,53 @@ TEST_F(SubstituteWiringTest, PreconfigurationsFilterRowsAndTrendsFollowTheirSign
 // The row of an acknowledgement counts among the rows the list shows under its preconfiguration.
 TEST_F(SubstituteWiringTest, AnAlarmIsAcknowledgedByItsRowUnderThePreconfiguration) {
   bstest::AddPreconfiguration(folder, "ALARM", "Bay2", "APPLICATION", "filter = BAY2\n");
+  LogIn();
   const auto source = GetListDataSource();
   ASSERT_EQ(source->Rows(ListKind::Alarms, "Bay2").size(), 1u);
   ASSERT_EQ(source->Rows(ListKind::Alarms, "Bay2")[0].back(), QString("BLINKING"));
   source->Acknowledge(ListKind::Alarms, "Bay2", 0);
   EXPECT_EQ(source->Rows(ListKind::Alarms, "Bay2")[0].back(), QString("STEADY"));
+}
+
+// The base system serves its lists to a session: nothing before the first login, the lists while a user is
+// logged in, nothing once the user logged out, the lists again after the next login. Only the headings stay.
+TEST_F(SubstituteWiringTest, TheListsHoldDataOnlyWhileAUserIsLoggedIn) {
+  AddToAlarmsFile("[blocking 1]\napplication = DEMO\ntime = 2024-05-01 08:00:00\nobject = BAY1\ntext = Blocked\n"
+                  "[activity 1]\napplication = DEMO\ntime = 2024-05-01 07:00:00\nobject = OPERATOR\ntext = Login\n"
+                  "[preconfiguration Bus]\nkind = TRENDS\nsignals = STATION1:BREAKER\n");
+  QFile signalsFile(folder + "/signals.cfg");
+  ASSERT_TRUE(signalsFile.open(QIODevice::Append));
+  signalsFile.write("[signal STATION1:VOLTAGE]\nkind = analog\nsource = constant:111.4\n");
+  signalsFile.close();
+  const auto source = GetListDataSource();
+  // How much each list, curve and name list holds.
+  const auto held = [&] {
+    return std::vector<size_t>{source->Rows(ListKind::Alarms, "").size(),
+                               source->Rows(ListKind::Events, "").size(),
+                               source->Rows(ListKind::Blockings, "").size(),
+                               source->Rows(ListKind::UserActivity, "").size(),
+                               source->Samples(ListKind::Trends, "Bus").size(),
+                               source->Samples(ListKind::Reports, "STATION1:VOLTAGE").size(),
+                               source->Preconfigurations(ListKind::Alarms).size(),
+                               source->Preconfigurations(ListKind::Reports).size(),
+                               source->ReportGroups().size(),
+                               source->ScopedPreconfigurations(ListKind::Trends, "APPLICATION").size()};
+  };
+  const std::vector<size_t> none(10, 0);
+  const std::vector<size_t> all{2, 1, 1, 1, 121, 25, 1, 1, 1, 1};
+  EXPECT_EQ(held(), none) << "before the first login";
+  source->Acknowledge(ListKind::Alarms, "", -1);
+
+  LogIn();
+  EXPECT_EQ(held(), all);
+  EXPECT_EQ(source->Rows(ListKind::Alarms, "")[1].back(), QString("BLINKING")) << "nobody acknowledged it";
+
+  session.Logout();
+  EXPECT_EQ(held(), none) << "after the logout";
+  EXPECT_EQ(source->Columns(ListKind::Alarms).size(), 5u);
+
+  LogIn();
+  EXPECT_EQ(held(), all) << "after the next login";
 }
 
 TEST_F(SubstituteWiringTest, TrendsKeepTheSourceTheyHadAndDisconnectPutsItBack) {
@@ -259,6 +318,7 @@ TEST_F(SubstituteWiringTest, TrendsKeepTheSourceTheyHadAndDisconnectPutsItBack) 
   charts->SetSamples(ListKind::Trends, "Feeder", {{0, 1.0}, {60, 2.0}});
   SetListDataSource(charts);
   basesys::ConnectSubstitutes();
+  LogIn();
   EXPECT_EQ(GetListDataSource()->Samples(ListKind::Trends, "Feeder").size(), 2u);
   EXPECT_EQ(GetListDataSource()->Rows(ListKind::Alarms, "").size(), 2u);
   basesys::DisconnectSubstitutes();
