@@ -640,10 +640,10 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // information page); the answerer gets its text.
   void SetUsageDialogAnswerer(std::function<void(const CString&)> answerer) { m_usageAnswerer = std::move(answerer); }
 
-  // A maintenance start (-touch, -updateicons) does its work in the frame's creation and ends without a
-  // window, so that a script can run it: its messages go to standard error instead of boxes, and it ends
-  // with 0 when its work was done (the frame's -touch end marks it; -updateicons reports it in its
-  // information message) and no error was reported, else with 1.
+  // A maintenance start (-touch, -updateicons, -refreshcat) does its work in the frame's creation and ends
+  // without a window, so that a script can run it: its messages go to standard error instead of boxes, and it
+  // ends with 0 when its work was done (the frame's -touch end marks it; -updateicons and -refreshcat once
+  // their layout was saved) and no error was reported, else with 1.
   struct MaintenanceOutcome {
     BOOL done = FALSE;
     BOOL failed = FALSE;

@@ -117,7 +117,9 @@ BOOL CCorvaneApp::EndStartupDone(BOOL releaseStartUpMutex) {
   return EndStartup(releaseStartUpMutex);
 }
 
-BOOL CCorvaneApp::IsMaintenanceStart() const { return m_cmdLine.m_touch || m_cmdLine.m_updateIcons; }
+BOOL CCorvaneApp::IsMaintenanceStart() const {
+  return m_cmdLine.m_touch || m_cmdLine.m_updateIcons || m_cmdLine.m_refreshCat;
+}
 
 void CCorvaneApp::BeginMaintenanceStart() {
   m_maintenance = MaintenanceOutcome();
@@ -134,8 +136,8 @@ void CCorvaneApp::BeginMaintenanceStart() {
 
 BOOL CCorvaneApp::EndMaintenanceStart(BOOL releaseStartUpMutex) {
   const BOOL succeeded = m_maintenance.done && !m_maintenance.failed;
-  TRACE(u"CCorvaneApp::InitInstance, %s start %s\n", m_cmdLine.m_touch ? u"-touch" : u"-updateicons",
-        succeeded ? u"done" : u"FAILED");
+  const char16_t* option = m_cmdLine.m_touch ? u"-touch" : (m_cmdLine.m_refreshCat ? u"-refreshcat" : u"-updateicons");
+  TRACE(u"CCorvaneApp::InitInstance, %s start %s\n", option, succeeded ? u"done" : u"FAILED");
   return succeeded ? EndStartupDone(releaseStartUpMutex) : EndStartup(releaseStartUpMutex);
 }
 
@@ -294,7 +296,7 @@ BOOL CCorvaneApp::StartupCreateFrame() {
   CSingleDocTemplate* docTemplate = GetDocTemplate();
   if (!docTemplate || !docTemplate->OpenDocumentFile(nullptr, FALSE)) return FALSE;
   TRACE(u"CCorvaneApp::InitInstance, after ProcessShellCommand(cmdInfo)\n");
-  if (m_cmdLine.m_touch || m_cmdLine.m_updateIcons) return FALSE;
+  if (IsMaintenanceStart()) return FALSE;
   CFrameWnd* frame = GetMainFrame();
   if (!frame) return FALSE;
   m_mainWindowHandle = frame->GetSafeHwnd();

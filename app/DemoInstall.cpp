@@ -11,10 +11,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -40,9 +45,9 @@ constexpr mode_t kOwnerFile = S_IRUSR | S_IWUSR;
 constexpr mode_t kOwnerProgram = kOwnerFile | S_IXUSR;
 
 // Copies the file `from` into a new file `to` with `mode`, in the kernel and with the fewest calls: a first
-// start copies some hundred files. Nothing is synced here: the whole copy reaches the disk at once before it
-// is renamed into place (SyncFileSystem), which costs far less than a sync per file. False with errno set
-// (EEXIST when `to` is there already).
+// start copies some hundred files. The file's writing to the disk is started here, not waited for: the copy's
+// files are synced together once all are written (SyncAll). False with errno set (EEXIST when `to` is there
+// already).
 bool CopyFileContent(const QByteArray& from, const QByteArray& to, mode_t mode) {
   const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
@@ -55,6 +60,8 @@ bool CopyFileContent(const QByteArray& from, const QByteArray& to, mode_t mode) 
   }
   // The mode as given, whatever the umask.
   ok = ok && ::fchmod(out, mode) == 0;
+  // Only a hint: the sync below waits for the data and reports what failed.
+  if (ok) ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
   const int why = errno;
   if (out >= 0 && ::close(out) != 0) ok = false;
   ::close(in);
@@ -62,21 +69,50 @@ bool CopyFileContent(const QByteArray& from, const QByteArray& to, mode_t mode) 
   return ok;
 }
 
-// Writes everything of the file system that holds `folder` to the disk.
-bool SyncFileSystem(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::syncfs(fd) == 0;
-  ::close(fd);
-  return synced;
+// Syncs the files and folders `paths` (file content and their entries in the folders) and nothing else: a
+// sync of the whole file system would also wait for every other program's unwritten data. Several at once:
+// the file system then commits them together, where one after the other each sync would wait for a commit
+// of its own. False with errno set when one of them could not be synced.
+bool SyncAll(const std::vector<QByteArray>& paths) {
+  constexpr std::size_t kAtOnce = 16;
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> failure{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < paths.size() && failure.load() == 0; i = next++) {
+      const int fd = ::open(paths[i].constData(), O_RDONLY | O_CLOEXEC);
+      const bool synced = fd >= 0 && ::fsync(fd) == 0;
+      const int why = errno;
+      if (fd >= 0) ::close(fd);
+      int none = 0;
+      if (!synced) failure.compare_exchange_strong(none, why != 0 ? why : EIO);
+    }
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t wanted = paths.empty() ? 0 : std::min(kAtOnce, paths.size()) - 1;
+  for (std::size_t i = 0; i < wanted; ++i) {
+    // A helper that cannot be made leaves its share to the others: slower, not wrong.
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  if (failure.load() == 0) return true;
+  errno = failure.load();
+  return false;
 }
 
-// Copies the tree `from` into `to`; with `keepExisting` a file `to` already holds stays as it is.
-bool CopyTree(const QString& from, const QString& to, bool keepExisting, QString* error) {
+// Copies the tree `from` into `to`; with `keepExisting` a file `to` already holds stays as it is. The folders
+// and files written are added to `written`.
+bool CopyTree(const QString& from, const QString& to, bool keepExisting, std::vector<QByteArray>* written,
+              QString* error) {
   if (!platform::fs::CreateFoldersOwnerOnly(to)) {
     *error = QString("cannot create \"%1\"").arg(to);
     return false;
   }
+  written->push_back(QFile::encodeName(to));
   const QDir source(from);
   QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                   QDirIterator::Subdirectories);
@@ -85,12 +121,19 @@ bool CopyTree(const QString& from, const QString& to, bool keepExisting, QString
     const QFileInfo info = it.fileInfo();
     const QString target = to + "/" + source.relativeFilePath(info.filePath());
     if (info.isDir()) {
-      if (platform::fs::CreateFoldersOwnerOnly(target)) continue;
+      if (platform::fs::CreateFoldersOwnerOnly(target)) {
+        written->push_back(QFile::encodeName(target));
+        continue;
+      }
       *error = QString("cannot create \"%1\"").arg(target);
       return false;
     }
     const mode_t mode = info.permission(QFile::ExeOwner) ? kOwnerProgram : kOwnerFile;
-    if (CopyFileContent(QFile::encodeName(info.filePath()), QFile::encodeName(target), mode)) continue;
+    const QByteArray targetName = QFile::encodeName(target);
+    if (CopyFileContent(QFile::encodeName(info.filePath()), targetName, mode)) {
+      written->push_back(targetName);
+      continue;
+    }
     const int why = errno;
     if (keepExisting && why == EEXIST) continue;
     *error = QString("cannot copy \"%1\" to \"%2\" (%3)")
@@ -168,12 +211,17 @@ bool CDemoInstall::CopyIntoPlace(QString* error) {
   const QString partial = m_machine + "/" + kPartialPrefix + QString::number(QCoreApplication::applicationPid());
   QDir(partial).removeRecursively();
   const bool withOverlay = !m_overlay.isEmpty() && QFileInfo(m_overlay).isDir();
-  if (!CopyTree(m_demo, partial, false, error) || (withOverlay && !CopyTree(m_overlay, partial, true, error))) {
+  std::vector<QByteArray> written;
+  if (!CopyTree(m_demo, partial, false, &written, error) ||
+      (withOverlay && !CopyTree(m_overlay, partial, true, &written, error))) {
     QDir(partial).removeRecursively();
     return false;
   }
+  // The overlay's folders are mostly the demo's: each is synced once.
+  std::sort(written.begin(), written.end());
+  written.erase(std::unique(written.begin(), written.end()), written.end());
   // The copy is on the disk before its name says it is complete: a crash after the rename finds whole files.
-  if (!SyncFileSystem(partial)) {
+  if (!SyncAll(written)) {
     const int why = errno;
     QDir(partial).removeRecursively();
     *error = QString("cannot write the demo copy \"%1\" to the disk (%2)")

@@ -3,7 +3,9 @@
 // start of a machine folder, which copies the demo installation into it, within 0.1 s of that; Login pressed
 // until the user's start display is shown (its name in the window title) under 0.3 s on the demo; the
 // resident memory of the logged-in program (read from /proc once the start display shows) under 55 MB; with
-// 20,000 more signals in the installation the start within twice the plain start.
+// 20,000 more signals in the installation the start within twice the plain start. Beside another program's
+// gigabyte of written but unsynced data (a build beside it) the first start stays within 0.1 s of the start
+// beside the same data: a first start makes only its own files durable.
 //
 // Run it under Xvfb: `xvfb-run -a build/benchmarks/StartupPathBench` (xdotool installed). The demo is copied
 // to the machine folder by a first start before the measurements.
@@ -67,6 +69,7 @@ class PathBench {
     if (m_ready && extraSignals > 0) m_ready = AddSignals(extraSignals);
   }
   bool Ready() const { return m_ready; }
+  QString Folder() const { return m_folder.path(); }
 
   std::unique_ptr<QProcess> Start() {
     const QString runtime = m_folder.path() + "/runtime";
@@ -101,6 +104,36 @@ class PathBench {
   bool m_ready = false;
 };
 
+// Another program's written but unsynced data, in the file system of `folder`, while it lives: a child process
+// writes `megabytes` into a file and ends without syncing; the file goes, with its unwritten pages, at the end.
+class UnwrittenData {
+ public:
+  UnwrittenData(const QString& folder, int megabytes) : m_file(folder + "/unwritten-data.bin") {
+    if (megabytes <= 0) return;
+    QProcess writer;
+    writer.start("dd", {"if=/dev/zero", "of=" + m_file, "bs=1M", QString("count=%1").arg(megabytes), "status=none"});
+    m_ready = writer.waitForFinished(kBoundMs) && writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0;
+  }
+  ~UnwrittenData() { QFile::remove(m_file); }
+  UnwrittenData(const UnwrittenData&) = delete;
+  UnwrittenData& operator=(const UnwrittenData&) = delete;
+  bool Ready() const { return m_ready; }
+
+  // The data of the whole machine not yet written to the disk, in MB (the "Dirty" line of /proc/meminfo).
+  static double DirtyMegabytes() {
+    QFile meminfo("/proc/meminfo");
+    if (!meminfo.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : meminfo.readAll().split('\n')) {
+      if (line.startsWith("Dirty:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+  }
+
+ private:
+  QString m_file;
+  bool m_ready = true;
+};
+
 PathBench& Bench() {
   static PathBench bench;
   return bench;
@@ -113,35 +146,52 @@ PathBench& BigBench() {
   return bench;
 }
 
+// The argument: another program's unsynced megabytes there while each start is measured.
 void BM_StartToTheLoggedOutStartDisplay(benchmark::State& state) {
   if (!Bench().Ready()) return state.SkipWithError("no display server, no xdotool or the program did not start");
+  double dirtyMb = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    UnwrittenData beside(Bench().Folder(), static_cast<int>(state.range(0)));
+    if (!beside.Ready()) return state.SkipWithError("the unsynced data could not be written");
+    dirtyMb += UnwrittenData::DirtyMegabytes();
+    state.ResumeTiming();
     auto program = Bench().Start();
     if (!program || WaitForWindow("^Skylet - Login$").isEmpty()) return state.SkipWithError("no login dialog");
     state.PauseTiming();
     PathBench::Stop(*program);
     state.ResumeTiming();
   }
+  state.counters["dirty_mb_at_start"] = benchmark::Counter(dirtyMb, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StartToTheLoggedOutStartDisplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartToTheLoggedOutStartDisplay)
+    ->ArgName("unsynced_mb")->Arg(0)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The first start on a machine folder of its own, each time a new one: the demo is copied into it, the
-// registry entries are made and the default layout is prepared before the login dialog shows.
+// registry entries are made and the default layout is prepared before the login dialog shows. The argument:
+// another program's unsynced megabytes there while each start is measured (the copy must not wait for them).
 void BM_FirstStartOfAFreshMachineFolder(benchmark::State& state) {
   if (!Bench().Ready()) return state.SkipWithError("no display server, no xdotool or the program did not start");
+  double dirtyMb = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto fresh = std::make_unique<PathBench>(PathBench::kNoFirstStart);
+    auto beside = std::make_unique<UnwrittenData>(fresh->Folder(), static_cast<int>(state.range(0)));
+    if (!beside->Ready()) return state.SkipWithError("the unsynced data could not be written");
+    dirtyMb += UnwrittenData::DirtyMegabytes();
     state.ResumeTiming();
     auto program = fresh->Start();
     if (!program || WaitForWindow("^Skylet - Login$").isEmpty()) return state.SkipWithError("no login dialog");
     state.PauseTiming();
     PathBench::Stop(*program);
+    beside.reset();
     fresh.reset();  // its folder goes outside the measured time
     state.ResumeTiming();
   }
+  state.counters["dirty_mb_at_start"] = benchmark::Counter(dirtyMb, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_FirstStartOfAFreshMachineFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstStartOfAFreshMachineFolder)
+    ->ArgName("unsynced_mb")->Arg(0)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StartWithTwentyThousandMoreSignals(benchmark::State& state) {
   if (!BigBench().Ready()) return state.SkipWithError("no display server, no xdotool or the program did not start");

@@ -1,5 +1,6 @@
 // The demo installation on the first start: copied once, the user's copy kept, an interrupted copy redone,
-// drive C: mapped without overriding the user's drive table.
+// the copy's own files synced before it is put in use, drive C: mapped without overriding the user's drive
+// table.
 
 #include "app/DemoInstall.h"
 
@@ -21,11 +22,94 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <QDirIterator>
+
+#include <atomic>
+#include <climits>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// What goes to the disk, seen from inside this program: while a recording runs, each sync and rename the
+// process makes is noted in its order and then made by the C library as always.
+namespace diskcalls {
+
+struct Call {
+  std::string name;
+  std::string path;  // the file synced, the file renamed
+  std::string to;    // the new name of a rename
+};
+
+std::atomic<bool> g_recording{false};
+std::mutex g_mutex;
+std::vector<Call> g_calls;
+
+void Note(const char* name, std::string path, std::string to = std::string()) {
+  if (!g_recording) return;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_calls.push_back(Call{name, std::move(path), std::move(to)});
+}
+
+std::string PathOf(int fd) {
+  char buffer[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+template <typename Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+void Start() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_calls.clear();
+  g_recording = true;
+}
+
+std::vector<Call> Stop() {
+  g_recording = false;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_calls;
+}
+
+}  // namespace diskcalls
+
+extern "C" int fsync(int fd) {
+  if (diskcalls::g_recording) diskcalls::Note("fsync", diskcalls::PathOf(fd));
+  static const auto next = diskcalls::Next<int (*)(int)>("fsync");
+  return next(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+  if (diskcalls::g_recording) diskcalls::Note("fdatasync", diskcalls::PathOf(fd));
+  static const auto next = diskcalls::Next<int (*)(int)>("fdatasync");
+  return next(fd);
+}
+
+extern "C" int syncfs(int fd) __THROW {
+  if (diskcalls::g_recording) diskcalls::Note("syncfs", diskcalls::PathOf(fd));
+  static const auto next = diskcalls::Next<int (*)(int)>("syncfs");
+  return next(fd);
+}
+
+extern "C" void sync() __THROW {
+  diskcalls::Note("sync", std::string());
+  static const auto next = diskcalls::Next<void (*)()>("sync");
+  next();
+}
+
+extern "C" int rename(const char* from, const char* to) __THROW {
+  if (diskcalls::g_recording) diskcalls::Note("rename", from, to);
+  static const auto next = diskcalls::Next<int (*)(const char*, const char*)>("rename");
+  return next(from, to);
+}
 
 // One start of the program: argv = demo folder, machine folder.
 TESTENV_CHILD_ROLE(ensureDemo) {
@@ -176,6 +260,45 @@ TEST(DemoInstallFirstStartTest, LeavesTheUsersFilesToTheUserAlone) {
   ASSERT_EQ(::chmod(QFile::encodeName(home.Path()).constData(), 0755), 0);
   for (const QString& file : {machine + "/demo/basesystem/users.cfg", machine + "/registry/HKCU.json"})
     EXPECT_EQ(testenv::RunChildAs(testenv::kUserB, {"readFile", file}, env), 1) << file.toStdString();
+}
+
+// The copy is on the disk before its name says it is complete, so that a crash cannot leave a half copy in
+// use: each of its files and folders, the overlay's included, is synced before the rename that puts it in
+// place. Only the copy is: a sync of the whole file system would wait for every other program's unwritten
+// data as well.
+TEST_F(DemoInstallTest, EachFileAndFolderOfTheCopyIsSyncedBeforeItIsPutInUseAndNothingElseIs) {
+  for (int i = 0; i < 40; ++i) WriteFile(demo + QString("/drive_c/kn/bulk/file%1.txt").arg(i), "x");
+  const QString overlay = testenv::NewScratchFolder("overlay");
+  WriteFile(overlay + "/drive_c/kn/sa_pax/defaults/icons/Open.ico", "icon");
+  CDemoInstall install(demo, machine, overlay);
+  QString error;
+  diskcalls::Start();
+  const bool ensured = install.Ensure(&error);
+  const std::vector<diskcalls::Call> calls = diskcalls::Stop();
+  ASSERT_TRUE(ensured) << error.toStdString();
+
+  const std::string copy = QFile::encodeName(install.CopyFolder()).toStdString();
+  std::size_t renamed = 0;
+  while (renamed < calls.size() && !(calls[renamed].name == "rename" && calls[renamed].to == copy)) ++renamed;
+  ASSERT_LT(renamed, calls.size()) << "the copy was put in place by a rename";
+  // The names the copy's files and folders had before the rename, as the system gives them.
+  const QString partial = QFileInfo(machine).canonicalFilePath() + "/" +
+                          QFileInfo(QFile::decodeName(calls[renamed].path.c_str())).fileName();
+  std::vector<std::string> wanted = {QFile::encodeName(partial).toStdString()};
+  QDirIterator it(install.CopyFolder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext())
+    wanted.push_back(QFile::encodeName(partial + it.next().mid(install.CopyFolder().size())).toStdString());
+  ASSERT_GT(wanted.size(), 45u);
+  std::string unsynced;
+  for (const std::string& path : wanted) {
+    bool synced = false;
+    for (std::size_t i = 0; i < renamed && !synced; ++i) synced = calls[i].name == "fsync" && calls[i].path == path;
+    if (!synced) unsynced += "\n" + path;
+  }
+  EXPECT_TRUE(unsynced.empty()) << "not synced before the copy was put in use:" << unsynced;
+  for (const diskcalls::Call& call : calls)
+    EXPECT_TRUE(call.name != "syncfs" && call.name != "sync") << call.name << " " << call.path;
 }
 
 TEST_F(DemoInstallTest, LaterStartKeepsTheUsersCopyAsItIs) {

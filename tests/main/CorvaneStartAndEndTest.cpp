@@ -2,7 +2,7 @@
 // workplace's own exit code 18 of every close, its endpoint and window list gone), a runtime folder that is
 // not the user's own is refused before anything starts, and the start-up sequence's ways: refused option
 // combinations show the usage (answered on stderr) without a window and end with 1, the maintenance starts
-// -touch and -updateicons run unattended and end with their outcome, a list keyword chooses its start-up
+// -touch, -updateicons and -refreshcat run unattended and end with their outcome, a list keyword chooses its start-up
 // message, -debug:<pid> switches another instance's tracing on and ends with 0, a second instance waits for
 // the session mutex until the first lets go of it, starts that hand their display to a running window
 // (-windowname, -lumen, a complete -login) end with 0, a -lumen start without a display that was found shows
@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -177,6 +178,7 @@ TEST(CorvaneStartUp, RefusedCombinationsShowTheUsageAndEndWithoutAWindow) {
 // so the run is made without the test's answers; the messages go to stderr), their files written and the
 // exit code 0. A start that cannot write its files says so and ends with 1.
 TEST(CorvaneStartUp, MaintenanceStartsDoTheirWorkUnattendedAndEndWithTheirOutcome) {
+  const QRegularExpression stamped("^\\d{14}_SDIActiveBar\\.tb2$");
   const QString machine = testenv::NewScratchFolder("machine");
   const QString misc = machine + "/demo/drive_c/kn/sa_pax/defaults/misc";
   struct Outcome {
@@ -200,12 +202,37 @@ TEST(CorvaneStartUp, MaintenanceStartsDoTheirWorkUnattendedAndEndWithTheirOutcom
   for (const char* file : {"default_SDIActiveBar.tb2", "default_SDIActiveBar.chg", "default_MenuUsage.mnu"})
     EXPECT_TRUE(QFileInfo(misc + "/" + file).size() > 0) << file;
 
-  const Outcome icons = start("-updateicons");
-  EXPECT_EQ(icons.code, 0) << icons.errors.toStdString();
-  EXPECT_TRUE(icons.errors.contains("corvane: Layout with updated icons saved to C:\\kn\\sa_pax\\defaults\\misc\\"))
-      << icons.errors.toStdString();
-  EXPECT_EQ(QDir(misc).entryList(QDir::Files).filter(QRegularExpression("^\\d{14}_SDIActiveBar\\.tb2$")).size(), 1)
-      << "the layout with updated icons, named by its time";
+  // The layouts saved by their time, files or not.
+  auto removeStamped = [&] {
+    for (const QString& name : QDir(misc).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).filter(stamped))
+      ASSERT_TRUE(QFileInfo(misc + "/" + name).isDir() ? QDir(misc + "/" + name).removeRecursively()
+                                                       : QFile::remove(misc + "/" + name));
+  };
+  struct Saving {
+    const char* option;
+    const char* message;
+  };
+  for (const Saving& s : {Saving{"-updateicons", "Layout with updated icons saved to"},
+                          Saving{"-refreshcat", "Layout with updated categories saved to"}}) {
+    removeStamped();
+    const Outcome saving = start(s.option);
+    EXPECT_EQ(saving.code, 0) << s.option << ": " << saving.errors.toStdString();
+    const QStringList saved = QDir(misc).entryList(QDir::Files).filter(stamped);
+    ASSERT_EQ(saved.size(), 1) << s.option << ": the default layout, named by its time";
+    EXPECT_GT(QFileInfo(misc + "/" + saved.front()).size(), 0) << s.option;
+    const QString said = QString("corvane: %1 C:\\kn\\sa_pax\\defaults\\misc\\%2.").arg(s.message, saved.front());
+    EXPECT_TRUE(saving.errors.contains(said)) << s.option << ": " << saving.errors.toStdString();
+  }
+
+  // A folder stands at the layout's name for every second of the next two minutes: nothing can be saved.
+  removeStamped();
+  const QDateTime now = QDateTime::currentDateTime();
+  for (int second = 0; second < 120; ++second)
+    ASSERT_TRUE(QDir().mkpath(misc + "/" + now.addSecs(second).toString("yyyyMMddHHmmss") + "_SDIActiveBar.tb2"));
+  const Outcome unsaved = start("-refreshcat");
+  EXPECT_EQ(unsaved.code, 1) << unsaved.errors.toStdString();
+  EXPECT_TRUE(unsaved.errors.contains("corvane: Failed to save layout changes.")) << unsaved.errors.toStdString();
+  removeStamped();
 
   // The changes file cannot be written where a folder of that name stands.
   ASSERT_TRUE(QFile::remove(misc + "/default_SDIActiveBar.chg"));
