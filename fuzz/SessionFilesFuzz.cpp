@@ -175,6 +175,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Reach::NewInput();
+  // The handler's record of calls grows up to its bound: emptied for each input, so that an input is read
+  // alike whatever ran before it and the run's leak check does not take that growth for a leak.
+  TryInvokeByName(handler->m_lpDispatch, u"ClearCallLog", DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
   const QList<QByteArray> pieces = fuzz::Bytes(data, size).split('\xff');
   QStringList texts;
   for (int i = 2; i < pieces.size(); ++i) texts << QString::fromUtf8(pieces[i]);
