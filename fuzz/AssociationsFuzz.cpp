@@ -23,6 +23,9 @@ CString FirstKey(const QString& file) {
   return CString();
 }
 
+// Inputs where a look-up found a command in the file.
+fuzz::Reach reached;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -34,6 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   const QByteArray bytes = fuzz::Bytes(data, size);
   if (!fuzz::WriteFile(platform::MachineFolder() + "/associations", bytes)) return 0;
   const QString file = QString::fromUtf8(bytes);
@@ -42,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const CString& key : keys) {
     for (const char16_t* verb : kVerbs) {
       const CString command = platform::shell::Associations::Lookup(key, verb);
-      if (!command.IsEmpty() && !file.contains(command.qstr())) __builtin_trap();
+      if (command.IsEmpty()) continue;
+      if (!file.contains(command.qstr())) __builtin_trap();
+      reached();
     }
   }
   for (const char16_t* document : kDocuments) {

@@ -4,6 +4,8 @@
 #include "FuzzSupport.h"
 #include "substitutes/bar/BarLayoutFile.h"
 
+#include <iterator>
+
 namespace {
 
 // The reader refuses a file whose end record does not match the records before it, and a mutation almost
@@ -26,6 +28,11 @@ QByteArray WithEndRecordRepaired(const QByteArray& bytes) {
          QByteArray::number(CBarLayoutFile::Checksum(body), 16).rightJustified(8, '0') + '\n';
 }
 
+constexpr CBarLayoutFile::Kind kKinds[] = {CBarLayoutFile::Kind::Layout, CBarLayoutFile::Kind::Changes,
+                                           CBarLayoutFile::Kind::MenuUsage};
+// Inputs read as a file of each kind, in the order above.
+fuzz::Reach reached[] = {fuzz::Reach("layout"), fuzz::Reach("changes"), fuzz::Reach("menuusage")};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -34,12 +41,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   const QByteArray bytes = WithEndRecordRepaired(fuzz::Bytes(data, size));
-  for (const auto kind : {CBarLayoutFile::Kind::Layout, CBarLayoutFile::Kind::Changes,
-                          CBarLayoutFile::Kind::MenuUsage}) {
+  for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+    const CBarLayoutFile::Kind kind = kKinds[i];
     CBarLayoutFile file;
     QString error;
     if (!file.Read(bytes, kind, &error)) continue;
+    reached[i]();
     const QByteArray written = file.Write();
     if (!file.Read(written, kind, &error) || file.Write() != written) __builtin_trap();
   }

@@ -6,12 +6,20 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+namespace {
+
+// Inputs the JSON reader took as a server text.
+fuzz::Reach reached;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::SetUpProcess(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   const ClientMessagingCodec codec;
   const std::string text(reinterpret_cast<const char*>(data), size);
   ClientMessagingCodec::ParseDecimal(text);
@@ -19,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ClientMessagingCodec::Tree tree;
   std::string error;
   if (!codec.ParseText(text, tree, error)) return 0;
+  reached();
   std::int32_t cookie = 0;
   codec.ReadCookie(tree, cookie);
   codec.IsLoginAccepted(tree);

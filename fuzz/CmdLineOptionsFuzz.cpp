@@ -8,12 +8,20 @@
 #include "app/CmdLine.h"
 #include "custom_commands/NewInstanceOptions.h"
 
+namespace {
+
+// Inputs of which an argument besides "-loginonce" reached the new instance's parse.
+fuzz::Reach reached;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::SetUpProcess(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   const QList<QByteArray> fields = fuzz::Bytes(data, size).split('\xff');
   auto field = [&fields](int i) { return i < fields.size() ? CString(QString::fromUtf8(fields[i])) : CString(); };
   const CString window = field(2);
@@ -23,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CCmdLine parsed;
   platform::ui::ParseCommandLineText(parsed, options);
+  if (parsed.m_argCount > 1) reached();
   CCmdLine::SetTraceSwitches(FALSE, FALSE);  // -debug and -notrace switch the process's trace
   const BOOL CCmdLine::*const dropped[] = {&CCmdLine::m_login,        &CCmdLine::m_setLogin,
                                            &CCmdLine::m_instanceIdGiven, &CCmdLine::m_loginScript,

@@ -13,6 +13,9 @@ bool SamePalette(const CColorTable& a, const CColorTable& b) {
   return true;
 }
 
+// Inputs read as a colour table.
+fuzz::Reach reached;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -21,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   const QString path = fuzz::WorkFolder() + "/table.clut";
   if (!fuzz::WriteFile(path, fuzz::Bytes(data, size))) return 0;
   CColorTable table;
@@ -30,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.isEmpty() || !SamePalette(table, before) || table.LoadCount() != 0) __builtin_trap();
     return 0;
   }
+  reached();
   QByteArray written = "# written back\n";
   for (int i = 0; i < 256; ++i) {
     const QColor c = table.Color(i);

@@ -3,15 +3,24 @@
 #include "FuzzSupport.h"
 #include "platform/shell/CommandLine.h"
 
+namespace {
+
+// Inputs split into at least one argument.
+fuzz::Reach reached;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::SetUpProcess(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   const CString text = fuzz::Utf16(data, size);
   platform::shell::SplitCommandLine(text);
   const std::vector<CString> arguments = platform::shell::SplitArguments(text);
+  if (!arguments.empty()) reached();
 
   // The input's pieces between NULs, taken as arguments of their own.
   std::vector<CString> pieces;

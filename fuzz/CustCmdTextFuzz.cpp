@@ -20,10 +20,14 @@ bool Holdable(const CString& field) {
   return true;
 }
 
+// Inputs read as a command text of some kind.
+fuzz::Reach reached;
+
 void ReadAsCommand(const CString& text) {
   for (int kind = kCustCmdNone; kind <= kCustCmdRunTool + 1; ++kind) {
     CString f[6];
     const BOOL parsed = CCustCmdManager::ParseCustomCommandString(text, kind, f[0], f[1], f[2], f[3], f[4], f[5]);
+    if (parsed) reached();
     for (const CString& field : f) {
       // Every field is cut out of the text; a text of another kind gives none.
       if (!field.IsEmpty() && (!parsed || text.Find(field) < 0)) __builtin_trap();
@@ -76,6 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   const QByteArray bytes = fuzz::Bytes(data, size);
   const QList<QByteArray> pieces = bytes.split('\xff');
   std::vector<CString> fields;

@@ -5,14 +5,23 @@
 
 using platform::profile::IniDocument;
 
+namespace {
+
+// Inputs in which the reader found a section.
+fuzz::Reach reached;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::SetUpProcess(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   IniDocument doc = IniDocument::Parse(fuzz::Bytes(data, size));
   const QStringList sections = doc.SectionNames();
+  if (!sections.isEmpty()) reached();
   for (const QString& section : sections) {
     QStringList keys;
     if (!doc.KeyNames(section, &keys)) continue;

@@ -5,12 +5,20 @@
 #include "substitutes/basesystem/ConfigFile.h"
 #include "substitutes/basesystem/Installation.h"
 
+namespace {
+
+// Inputs read as a whole installation.
+fuzz::Reach reached;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::SetUpProcess(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   static const char* const kFiles[] = {"system.cfg", "applications.cfg", "users.cfg", "signals.cfg", "alarms.cfg"};
   const QByteArray bytes = fuzz::Bytes(data, size);
   QList<QByteArray> parts;
@@ -35,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CInstallation installation;
   QString error;
   if (installation.Load(folder, &error)) {
+    reached();
     installation.AuthorizationGroups();
     for (const auto& user : installation.Users()) installation.FindUser(user.name);
   }

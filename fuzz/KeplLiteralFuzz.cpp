@@ -4,15 +4,24 @@
 #include "FuzzSupport.h"
 #include "custom_commands/dialogs/KeplLiteral.h"
 
+namespace {
+
+// Inputs the check took as a literal (whose characters are then checked).
+fuzz::Reach reached;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::SetUpProcess(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   // UTF-8, as the seeds and the dictionary are written.
   const CString text(QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   if (!IsKeplLiteralValue(text)) return 0;
+  reached();
   int depth = 0;
   bool quoted = false;
   for (int i = 0; i < text.GetLength(); ++i) {

@@ -138,6 +138,9 @@ COleVariant Decode(Input& in, int depth) {
   return result;
 }
 
+// Inputs from which a reader took something.
+fuzz::Reach reached;
+
 void CheckEntries(const listanswers::PreconfEntries& entries) {
   if (entries.names.size() != entries.groups.size() || entries.names.size() != entries.seconds.size()) __builtin_trap();
 }
@@ -150,6 +153,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   Input in(data, size);
   const COleVariant answer = Decode(in, 0);
   std::vector<CString> names, appNames, userNames;
@@ -159,7 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   listanswers::AppendStructuredPreconfs(answer, first, second);
   CheckEntries(first);
   CheckEntries(second);
-  listanswers::ReportPages(answer);
-  listanswers::ReportIntervalSeconds(answer);
+  const bool pages = !listanswers::ReportPages(answer).empty();
+  const bool intervals = !listanswers::ReportIntervalSeconds(answer).empty();
+  if (pages || intervals || !names.empty() || !appNames.empty() || !userNames.empty() || !first.names.empty() ||
+      !second.names.empty()) {
+    reached();
+  }
   return 0;
 }

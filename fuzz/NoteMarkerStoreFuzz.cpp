@@ -61,6 +61,9 @@ QString WithoutLoneSurrogates(const QString& text) {
   return kept;
 }
 
+// Inputs in which the profile functions found a section.
+fuzz::Reach reached;
+
 void CheckText(const CString& stored) {
   if (stored.Find(u'\r') >= 0 || stored.Find(u'\n') >= 0) return;
   if (notetext::ShownToStored(notetext::StoredToShown(stored)).qstr() != WithoutLoneSurrogates(stored.qstr()))
@@ -96,10 +99,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   CheckTyped(fuzz::Utf16(data, size));
   if (!fuzz::WriteFile(platform::fs::ToNative(CString(kFile)), fuzz::Bytes(data, size))) return 0;
   bool rewritten = false;
-  for (const CString& section : Sections()) {
+  const std::vector<CString> sections = Sections();
+  if (!sections.empty()) reached();
+  for (const CString& section : sections) {
     CheckText(Read(section, u"Text"));
     const std::vector<CString> links = CheckLinks(Read(section, u"Links"));
     // A link removed: the list written again as the store writes it, in a section named as the store names

@@ -24,6 +24,9 @@ std::vector<CString> Names(const std::vector<char16_t>& buffer, DWORD length) {
   return names;
 }
 
+// Inputs in which the profile functions found a section.
+fuzz::Reach reached;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -32,6 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
   if (size < 1) return 0;
   // The last byte also picks the small buffer's size, so that cut values and cut lists are tried too; the
   // file is the whole input, so a seed's first line stays whole.
@@ -44,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GetPrivateProfileSectionNames(small.data(), bufferSize, kFile);
   // Writes replace the file atomically and cost a flush each: a few per input, the rest are reads.
   const std::vector<CString> sectionNames = Names(large, sections);
+  if (!sectionNames.empty()) reached();
   for (const CString& section : sectionNames) {
     const DWORD keys = GetPrivateProfileString(section, nullptr, u"", large.data(), static_cast<DWORD>(large.size()),
                                                kFile);

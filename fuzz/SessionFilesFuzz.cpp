@@ -3,7 +3,9 @@
 // and looked up). What a process writes there reads back: a window name registered, a hand-over, a notice
 // and published window titles.
 // Input: the records file, the window file's lines after its first, then texts (UTF-8), separated by 0xFF
-// bytes (which neither file nor UTF-8 holds).
+// bytes (which neither file nor UTF-8 holds). A window line whose handle names no process (a number below
+// 1024, a window's slot alone) is given this process's handle of that slot: the reader lists only windows of
+// the file's own process, whose number the input cannot know.
 #include "FuzzSupport.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchDriver.h"
@@ -29,6 +31,10 @@ using platform::ipc::WindowDirectory;
 
 COleDispatchDriver* handler = nullptr;
 
+// Inputs whose records the handler read as records (not empty), and whose window lines listed a window.
+fuzz::Reach reachedRecords("records");
+fuzz::Reach reachedWindows("windows");
+
 // Text answers, freed when done.
 struct Answers {
   BSTR texts[6] = {};
@@ -38,6 +44,7 @@ struct Answers {
 };
 
 void ReadRecords(const QString& name) {
+  if (!CInstanceRecords::Read().isEmpty()) reachedRecords();
   IDispatch* h = handler->m_lpDispatch;
   LONG number = 0;
   TryInvokeByName(h, u"GetReceiverWindow", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PI4, &number);
@@ -105,18 +112,31 @@ void ChangeRecords(const QString& name, const QStringList& texts) {
   }
 }
 
+// A window line with its handle made this process's when it names a slot alone.
+QByteArray OwnWindowLine(const QByteArray& line, std::uint32_t pid) {
+  const qsizetype tab = line.indexOf('\t');
+  bool ok = false;
+  const std::uint32_t slot = line.left(tab).toUInt(&ok);
+  if (tab <= 0 || !ok || platform::HandleProcess(platform::HandleFromValue(slot)) != 0) return line;
+  return QByteArray::number(platform::HandleValue(platform::MakeHandle(pid, slot))) + line.mid(tab);
+}
+
 // This process's window file: its lines as given, under the first line that names this process's start.
 void ReadWindowFile(const QByteArray& lines) {
   const std::uint32_t pid = platform::OwnProcessId();
-  const QByteArray data = "started\t" + QByteArray::number(WindowDirectory::ProcessStartTime(pid)) + '\n' + lines;
+  QByteArray data = "started\t" + QByteArray::number(WindowDirectory::ProcessStartTime(pid)) + '\n';
+  for (const QByteArray& line : lines.split('\n')) data += OwnWindowLine(line, pid) + '\n';
+  data.chop(1);
   if (!platform::fs::WriteFileAtomic(platform::ipc::SessionFiles::WindowsFile(pid), data,
                                      platform::fs::Durability::Session)) {
     return;
   }
   for (const WindowDirectory::Entry& entry : WindowDirectory::List()) {
     if (platform::HandleProcess(entry.hwnd) != entry.pid) __builtin_trap();
+    if (entry.pid != pid) continue;
+    reachedWindows();
     WindowDirectory::Entry found{};
-    if (entry.pid == pid && !WindowDirectory::Find(entry.hwnd, &found)) __builtin_trap();
+    if (!WindowDirectory::Find(entry.hwnd, &found)) __builtin_trap();
   }
 }
 
@@ -154,6 +174,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
+  // The handler's record of calls grows up to its bound: emptied for each input, so that an input is read
+  // alike whatever ran before it and the run's leak check does not take that growth for a leak.
+  TryInvokeByName(handler->m_lpDispatch, u"ClearCallLog", DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
   const QList<QByteArray> pieces = fuzz::Bytes(data, size).split('\xff');
   QStringList texts;
   for (int i = 2; i < pieces.size(); ++i) texts << QString::fromUtf8(pieces[i]);

@@ -5,6 +5,9 @@
 namespace basesys {
 namespace {
 
+// A BSTR's whole text: its length counts, not a NUL, so a text that holds one keeps what follows it.
+CString TextOf(BSTR text) { return CString(text, static_cast<int>(SysStringLen(text))); }
+
 // The text COleVariant::ToString gives, without its exception for a value that has none: then empty, and
 // `converted` false. (Elements without a text are common in event and list arguments; an exception each
 // costs far more than the conversion.)
@@ -12,7 +15,7 @@ QString TextOrEmpty(const VARIANT& value, bool* converted = nullptr) {
   COleVariant text;
   const bool ok = SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR));
   if (converted) *converted = ok;
-  return ok ? CString(text.bstrVal, static_cast<int>(SysStringLen(text.bstrVal))).qstr() : QString();
+  return ok ? TextOf(text.bstrVal).qstr() : QString();
 }
 
 }  // namespace
@@ -21,7 +24,8 @@ COleVariant TextArray(const QStringList& texts) {
   SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
   for (int i = 0; i < texts.size(); ++i) {
     const LONG index = i;
-    BSTR b = SysAllocString(reinterpret_cast<const char16_t*>(texts[i].utf16()));
+    const QString& text = texts[i];
+    BSTR b = SysAllocStringLen(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<UINT>(text.size()));
     SafeArrayPutElement(array, &index, b);
     SysFreeString(b);
   }
@@ -50,7 +54,7 @@ COleVariant VariantArray(const std::vector<COleVariant>& values) {
 QStringList TextsOf(const VARIANT& in, bool* ok) {
   const VARIANT& value = (in.vt == (VT_BYREF | VT_VARIANT)) ? *in.pvarVal : in;
   if (ok) *ok = true;
-  if (value.vt == VT_BSTR) return {CString(value.bstrVal).qstr()};
+  if (value.vt == VT_BSTR) return {TextOf(value.bstrVal).qstr()};
   if (!(value.vt & VT_ARRAY) || !value.parray || SafeArrayGetDim(value.parray) != 1) {
     if (ok) *ok = false;
     return {};
@@ -64,7 +68,7 @@ QStringList TextsOf(const VARIANT& in, bool* ok) {
     if (type == VT_BSTR) {
       BSTR b = nullptr;
       SafeArrayGetElement(value.parray, &i, &b);
-      out << CString(b).qstr();
+      out << TextOf(b).qstr();
       SysFreeString(b);
     } else if (type == VT_VARIANT) {
       COleVariant v;
@@ -97,7 +101,7 @@ std::vector<COleVariant> VariantsOf(const VARIANT& in) {
     } else if (type == VT_BSTR) {
       BSTR b = nullptr;
       SafeArrayGetElement(value.parray, &i, &b);
-      v = COleVariant(CString(b));
+      v = COleVariant(TextOf(b));
       SysFreeString(b);
     } else if (type == VT_I4 || type == VT_I2 || type == VT_R8 || type == VT_DATE || type == VT_BOOL) {
       v.vt = type;

@@ -9,7 +9,8 @@
 
 namespace basesys {
 
-// A one-dimensional array of texts (VT_ARRAY | VT_BSTR), lower bound 0.
+// A one-dimensional array of texts (VT_ARRAY | VT_BSTR), lower bound 0. Texts here and in the readers below
+// keep their whole length, NUL characters included.
 COleVariant TextArray(const QStringList& texts);
 // A one-dimensional array of 32-bit integers (VT_ARRAY | VT_I4), lower bound 0.
 COleVariant LongArray(const QList<long>& values);

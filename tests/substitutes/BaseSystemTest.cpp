@@ -348,6 +348,19 @@ TEST(BaseSystemVariants, ValuesWithoutTextStayEmpty) {
   EXPECT_EQ(Describe(null).toStdString(), "<?>");
 }
 
+// A text that holds a NUL (a window name's hand-over, a notice) comes back whole from every reader, not cut at
+// the NUL.
+TEST(BaseSystemVariants, TextsWithANulKeepTheirLength) {
+  const QString text = QString("ab") + QChar(0) + "cd";
+  const QStringList texts{text, QString(QChar(0)), "", "e"};
+  EXPECT_EQ(TextsOf(TextArray(texts)), texts);
+  const std::vector<COleVariant> variants = VariantsOf(TextArray(texts));
+  ASSERT_EQ(variants.size(), texts.size());
+  for (std::size_t i = 0; i < variants.size(); ++i) EXPECT_EQ(variants[i].ToString().qstr(), texts[int(i)]) << i;
+  EXPECT_EQ(TextsOf(VariantArray(variants)), texts);
+  EXPECT_EQ(TextsOf(COleVariant(CString(text))), QStringList{text});
+}
+
 // Hostile programs: deep nesting and long texts end with the syntax status instead of exhausting the stack
 // or the memory; forms just inside the limits still run.
 TEST_F(BaseSystemTest, ScriptNestingAndLengthStopWithTheSyntaxStatus) {
