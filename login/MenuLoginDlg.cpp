@@ -442,14 +442,7 @@ void CMenuLoginDlg::InitDlgLoggedOut() {
 void CMenuLoginDlg::OfferHandedOverLogin(const CString& application, const CString& user) {
   TRACE(u"CMenuLoginDlg::OfferHandedOverLogin()\n");
   m_takeOver = TRUE;
-  m_loginButton.EnableWindow(TRUE);
-  m_logoutButton.EnableWindow(FALSE);
-  m_userBox.EnableWindow(TRUE);
-  m_userBox.SetWindowText(u"");
-  m_passwordBox.EnableWindow(TRUE);
-  m_passwordBox.SecureClear();
-  m_appBox.EnableWindow(TRUE);
-  m_roleBox.EnableWindow(FALSE);
+  LoggedOutDlgItemsInit();
   UpdateDialogTitle(FALSE);
   SelectApplicationAndFocus(FALSE, application, user);
   UpdateData(FALSE);

@@ -283,6 +283,26 @@ class HandOverTest : public testing::Test {
     ASSERT_TRUE(child.waitForStarted(5000));
     ASSERT_TRUE(WaitForFile(folder + "/ready"));
   }
+  // A later -lumen start of bay7.v with a window of its own: whether it ended as handed over, and the
+  // message boxes it showed when it went on to take the receiver role.
+  std::vector<std::string> LaterLumenStart(BOOL* handedOver, HWND* receiver) {
+    std::vector<std::string> boxes;
+    platform::ui::SetMessageBoxAnswerer([&boxes](const platform::ui::MessageBoxRequest& box) {
+      boxes.push_back(box.text.qstr().toStdString());
+      return IDOK;
+    });
+    StartingApp app({u"-lumen", u"bay7.v"});
+    CRecordingWnd frame;
+    EXPECT_TRUE(frame.CreateTopLevel(u"Skylet Lumen"));
+    app.m_pMainWnd = &frame;
+    *receiver = nullptr;
+    *handedOver = app.CanCloseThisInstance(*receiver);
+    if (!*handedOver) app.BecomeLumenReceiver(*receiver);
+    platform::ui::SetMessageBoxAnswerer({});
+    app.m_pMainWnd = nullptr;
+    frame.DestroyWindow();
+    return boxes;
+  }
   void ExpectChildReported(const char* report) {
     ASSERT_TRUE(child.waitForFinished(kBoundMs));
     EXPECT_EQ(0, child.exitCode());
@@ -321,22 +341,11 @@ TEST_F(HandOverTest, ALumenStartThatCannotTakeTheReceiverRoleSaysSo) {
     return loader;
   }();
   ASSERT_NE(texts, nullptr);
-  std::vector<std::string> boxes;
-  platform::ui::SetMessageBoxAnswerer([&boxes](const platform::ui::MessageBoxRequest& box) {
-    boxes.push_back(box.text.qstr().toStdString());
-    return IDOK;
-  });
-  StartingApp app({u"-lumen", u"bay7.v"});
-  CRecordingWnd frame;
-  ASSERT_TRUE(frame.CreateTopLevel(u"Skylet Lumen"));
-  app.m_pMainWnd = &frame;
+  BOOL handedOver = TRUE;
   HWND receiver = nullptr;
-  EXPECT_FALSE(app.CanCloseThisInstance(receiver));
-  app.BecomeLumenReceiver(receiver);
-  platform::ui::SetMessageBoxAnswerer({});
-  EXPECT_THAT(boxes, testing::ElementsAre(testing::HasSubstr("another program of this session holds the receiver role")));
-  app.m_pMainWnd = nullptr;
-  frame.DestroyWindow();
+  EXPECT_THAT(LaterLumenStart(&handedOver, &receiver),
+              testing::ElementsAre(testing::HasSubstr("another program of this session holds the receiver role")));
+  EXPECT_FALSE(handedOver);
   ASSERT_TRUE(platform::fs::WriteFileAtomic(folder + "/out", "done"));
   ASSERT_TRUE(child.waitForFinished(kBoundMs));
   EXPECT_EQ(0, child.exitCode());
@@ -354,23 +363,12 @@ TEST_F(HandOverTest, ALumenStartWhoseDisplayNobodyTakesDoesNotEndAsHandedOver) {
   std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
   ASSERT_EQ(0, ::bind(impostor, reinterpret_cast<const sockaddr*>(&address), sizeof address));
   ASSERT_EQ(0, ::listen(impostor, 8));
-  std::vector<std::string> boxes;
-  platform::ui::SetMessageBoxAnswerer([&boxes](const platform::ui::MessageBoxRequest& box) {
-    boxes.push_back(box.text.qstr().toStdString());
-    return IDOK;
-  });
-  StartingApp app({u"-lumen", u"bay7.v"});
-  CRecordingWnd frame;
-  ASSERT_TRUE(frame.CreateTopLevel(u"Skylet Lumen"));
-  app.m_pMainWnd = &frame;
+  BOOL handedOver = TRUE;
   HWND receiver = nullptr;
-  EXPECT_FALSE(app.CanCloseThisInstance(receiver)) << "the start would end as if its display was shown";
+  EXPECT_THAT(LaterLumenStart(&handedOver, &receiver),
+              testing::ElementsAre(testing::HasSubstr("holds the receiver role")));
+  EXPECT_FALSE(handedOver) << "the start would end as if its display was shown";
   EXPECT_EQ(static_cast<std::uint32_t>(child.processId()), platform::HandleProcess(receiver));
-  app.BecomeLumenReceiver(receiver);
-  platform::ui::SetMessageBoxAnswerer({});
-  EXPECT_THAT(boxes, testing::ElementsAre(testing::HasSubstr("holds the receiver role")));
-  app.m_pMainWnd = nullptr;
-  frame.DestroyWindow();
   ::close(impostor);
   ASSERT_TRUE(platform::fs::WriteFileAtomic(folder + "/out", "done"));
   ASSERT_TRUE(child.waitForFinished(kBoundMs));

@@ -37,14 +37,7 @@ class FullScreenSavesTest : public frametest::DemoFrameTest {
   QWidget* Window() { return frame->GetWidget(); }
   // The toolbars the window shows, by name, once the bar has laid itself out.
   QStringList ShownToolbars() {
-    frame->GetActBarPtr()->RecalcLayout();
-    barinput::Settle();
-    QStringList names;
-    for (QToolBar* toolBar : Window()->findChildren<QToolBar*>()) {
-      if (toolBar->isVisible()) names << toolBar->objectName();
-    }
-    names.sort();
-    return names;
+    return barinput::ShownToolbars(Window(), [this] { frame->GetActBarPtr()->RecalcLayout(); });
   }
   // A section of the user's settings file as its "key=value" lines.
   QStringList Section(const char16_t* section) {

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QStringList>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -50,6 +51,18 @@ inline void Settle() {
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   platform::ui::PumpMessages();
+}
+
+// The names of the toolbars `window` shows, sorted, once the bar has laid itself out (`relayout`).
+inline QStringList ShownToolbars(QWidget* window, const std::function<void()>& relayout) {
+  relayout();
+  Settle();
+  QStringList names;
+  for (QToolBar* toolBar : window->findChildren<QToolBar*>()) {
+    if (toolBar->isVisible()) names << toolBar->objectName();
+  }
+  names.sort();
+  return names;
 }
 
 // The shown widget of that object name and type below `root` (the bar names its widgets after their tools).
