@@ -81,11 +81,11 @@ QImage DesktopPicture(const QFileInfo& file, int side) {
   return image;
 }
 
-HICON IconOf(const QString& native, int side) {
-  const QFileInfo file(native);
+HICON IconOf(const QFileInfo& file, int side) {
   if (file.isFile() && file.suffix().compare(QLatin1String("ico"), Qt::CaseInsensitive) == 0) {
     // An icon file shows itself; one that cannot be read shows as any other file.
-    if (auto* own = static_cast<HICON>(LoadImage(nullptr, CString(native), IMAGE_ICON, side, side, LR_LOADFROMFILE))) {
+    if (auto* own = static_cast<HICON>(
+            LoadImage(nullptr, CString(file.filePath()), IMAGE_ICON, side, side, LR_LOADFROMFILE))) {
       return own;
     }
   }
@@ -109,7 +109,8 @@ UINT_PTR SHGetFileInfo(LPCTSTR path, DWORD, SHFILEINFO* info, UINT, UINT flags) 
   }
   if (flags & SHGFI_ICON) {
     const QString target = shortcut ? ShortcutTarget(name) : QString();
-    info->hIcon = IconOf(target.isEmpty() ? native : target, (flags & SHGFI_SMALLICON) ? kSmallSide : kLargeSide);
+    const int side = (flags & SHGFI_SMALLICON) ? kSmallSide : kLargeSide;
+    info->hIcon = target.isEmpty() ? IconOf(file, side) : IconOf(QFileInfo(target), side);
   }
   return 1;
 }
