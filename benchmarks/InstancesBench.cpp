@@ -1,29 +1,33 @@
 // Workplaces side by side on the demo installation (argument: how many; 1 gives the single start to compare
-// with). Goals: every instance shows its display (its window published); no wait for a named mutex runs
-// into its timeout (the instances trace their long waits); the last one shown within 50 times a single
-// start; CPU time per instance about the same for 10 and for 50 instances; resident memory per instance
-// under 120 MB.
+// with). Goals: every instance shows itself to the user (its login dialog over its start display); no wait
+// for a named mutex runs into its timeout (the instances trace their long waits); the last one shown within
+// 50 times a single start; CPU time per instance about the same for 10 and for 50 instances; resident
+// memory per instance under 120 MB.
 //
-// Run it under a display server, e.g. `xvfb-run -a build/benchmarks/InstancesBench`; without one the
-// instances run on the offscreen platform. Each iteration starts the instances at once on one machine
-// folder, waits for all their windows, reads their resident memory and ends them with SIGTERM. With
-// INSTANCES_BENCH_KEEP set the instances' traces stay in the temporary folder.
+// Run it under a display server, e.g. `xvfb-run -a build/benchmarks/InstancesBench` (xdotool installed):
+// an instance counts as shown once the server shows its login dialog. Without one the instances run on the
+// offscreen platform, and an instance counts as shown once the window list it publishes has its login
+// dialog visible. Each iteration starts the instances at once on one machine folder, waits until all are
+// shown, reads their resident memory and ends them with SIGTERM. With INSTANCES_BENCH_KEEP set the
+// instances' traces stay in the temporary folder; INSTANCES_BENCH_PROGRAM names another workplace program
+// to start than this build's (to compare builds with one way of measuring).
 
 #include "benchmarks/support/WorkplaceProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <csignal>
@@ -33,6 +37,52 @@ namespace {
 
 constexpr qint64 kStartBoundMs = 240000;
 constexpr unsigned long kWaitTimeout = 258;  // the result a wait that ran into its timeout traces
+// The first window a start shows the user. The main window is made and published long before: it is drawn
+// only once the start display and this dialog come.
+const QString kLoginTitle = QStringLiteral("Skylet - Login");
+
+QString Program() {
+  const QString chosen = qEnvironmentVariable("INSTANCES_BENCH_PROGRAM");
+  return chosen.isEmpty() ? QStringLiteral(CORVANE_PROGRAM) : chosen;
+}
+
+// Whether the instances of `env` run on an X display server that xdotool can ask.
+bool OnXServer(const QProcessEnvironment& env) {
+  const QString platform = env.value("QT_QPA_PLATFORM");
+  const bool x = platform.startsWith("xcb") || (platform.isEmpty() && env.contains("DISPLAY") &&
+                                                !env.contains("WAYLAND_DISPLAY"));
+  return x && !QStandardPaths::findExecutable("xdotool").isEmpty();
+}
+
+// The processes whose login dialog the X server shows (viewable), as the user sees them.
+std::set<qint64> ShownOnXServer() {
+  std::set<qint64> pids;
+  QProcess tool;
+  tool.start("xdotool", {"search", "--onlyvisible", "--name", "^" + kLoginTitle + "$", "getwindowpid", "%@"});
+  if (!tool.waitForFinished(30000)) {
+    tool.kill();
+    tool.waitForFinished();
+    return pids;
+  }
+  for (const QByteArray& line : tool.readAllStandardOutput().split('\n')) {
+    bool ok = false;
+    const qint64 pid = line.trimmed().toLongLong(&ok);
+    if (ok) pids.insert(pid);
+  }
+  return pids;
+}
+
+// Whether the process published its login dialog as visible ("<handle>\t<title>", a hidden window's line
+// ending with "\thidden").
+bool PublishedLoginShown(const QString& runtime, qint64 pid) {
+  QFile file(runtime + QString("/windows/%1.txt").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const int tab = line.indexOf('\t');
+    if (tab > 0 && QString::fromUtf8(line.mid(tab + 1)) == kLoginTitle) return true;
+  }
+  return false;
+}
 
 // CPU seconds (user and system) a process has used so far (0 when it is gone).
 double CpuSeconds(qint64 pid) {
@@ -74,6 +124,7 @@ void BM_InstancesSideBySide(benchmark::State& state) {
     const QString runtime = session.path() + "/runtime";
     benchsupport::FreshRuntimeFolder(runtime);
     const QProcessEnvironment env = benchsupport::WorkplaceEnvironment(machine, runtime, QString());
+    const bool onX = OnXServer(env);
     std::vector<std::unique_ptr<QProcess>> programs;
     QElapsedTimer clock;
     clock.start();
@@ -82,21 +133,24 @@ void BM_InstancesSideBySide(benchmark::State& state) {
       program->setProcessEnvironment(env);
       program->setStandardOutputFile(QProcess::nullDevice());
       program->setStandardErrorFile(session.path() + QString("/trace-%1.txt").arg(i));
-      program->start(CORVANE_PROGRAM, {"-debug", QString("C:\\kn\\apl\\DEMO\\PICT\\bay%1.v").arg(i % 6 + 1)});
+      program->start(Program(), {"-debug", QString("C:\\kn\\apl\\DEMO\\PICT\\bay%1.v").arg(i % 6 + 1)});
       programs.push_back(std::move(program));
     }
     std::vector<bool> shown(instances, false);
     int left = instances;
     while (left > 0 && clock.elapsed() < kStartBoundMs) {
+      // What is seen now counts from the moment of looking.
+      const double now = static_cast<double>(clock.elapsed());
+      const std::set<qint64> onServer = onX ? ShownOnXServer() : std::set<qint64>();
       for (int i = 0; i < instances; ++i) {
         if (shown[i]) continue;
-        const QString windows = runtime + QString("/windows/%1.txt").arg(programs[i]->processId());
-        if (!QFileInfo::exists(windows)) continue;
+        const qint64 pid = programs[i]->processId();
+        if (onX ? onServer.count(pid) == 0 : !PublishedLoginShown(runtime, pid)) continue;
         shown[i] = true;
         --left;
-        slowestMs = std::max(slowestMs, static_cast<double>(clock.elapsed()));
+        slowestMs = std::max(slowestMs, now);
       }
-      QThread::msleep(20);
+      QThread::msleep(10);
     }
     // Let the displays settle before the memory is read.
     QThread::msleep(2000);
@@ -122,7 +176,7 @@ void BM_InstancesSideBySide(benchmark::State& state) {
     for (int i = 0; i < instances; ++i)
       MutexWaits(session.path() + QString("/trace-%1.txt").arg(i), &longestWaitMs, &timedOut);
     if (left > 0) {
-      state.SkipWithError("not every instance showed its window");
+      state.SkipWithError("not every instance showed its login dialog");
       return;
     }
   }

@@ -3,6 +3,9 @@
 // desktop would show it. An icon file (".ico") shows its own picture; a shortcut (".lnk") the picture of its
 // target; a folder the desktop's folder picture; any other file the desktop's picture of its kind.
 //
+// The desktop draws its pictures by kind (a folder; a file by its extension and whether it is a symbolic
+// link): each kind is drawn once per size for the process, and every entry of that kind shows that picture.
+//
 // Icons are made on the UI thread only, and only under the widgets' application object (the desktop's
 // pictures come from its style); elsewhere the call still answers for the file, without an icon.
 
@@ -26,3 +29,10 @@ struct SHFILEINFO {
 // SHGFI_SMALLICON, else 32 x 32; with SHGFI_ATTRIBUTES its attributes. `fileAttributes` and `size` are
 // accepted for the callers' sake. 0 (and nothing made) when the file or folder does not exist.
 UINT_PTR SHGetFileInfo(LPCTSTR path, DWORD fileAttributes, SHFILEINFO* info, UINT size, UINT flags);
+
+namespace platform::shell {
+
+// How many desktop pictures this process has drawn (one per kind and size; tests see that kinds are shared).
+long long DesktopPictureLookups();
+
+}  // namespace platform::shell

@@ -8,6 +8,7 @@
 #include "foundation/IniFileHandle.h"
 #include "frame/FrameHost.h"
 #include "platform/fs/ShellLink.h"
+#include "platform/shell/ShellFileInfo.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/WinApp.h"
@@ -206,6 +207,41 @@ TEST_F(FSMenuTest, EntriesShowTheShellsIconsAndItemIniFilesTheirsOnceLoggedIn) {
   Menu().Destroy(false);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed popups and their tools
   EXPECT_EQ(platform::ui::LiveImageHandles(), handles);
+}
+
+// Entries of one kind share the picture the desktop drew once for that kind, and the menu shows each kind's
+// picture: files of one type one, folders another. Built again, the menu draws nothing.
+TEST_F(FSMenuTest, EntriesOfOneKindShareOnePictureDrawnOnce) {
+  File(u"C:\\k\\A.menukind");
+  File(u"C:\\k\\B.menukind");
+  File(u"C:\\k\\C.othermenukind");
+  File(u"C:\\k\\Sub1\\inner.menukind");
+  m_host.install.MakeFolder(u"C:\\k\\Sub2");
+  // The pictures the popup shows, by caption.
+  auto build = [this] {
+    Menu().Clear(true);
+    EXPECT_TRUE(Menu().InsertMenuItemsFromDirectory(u"C:\\k", 5));
+    Menu().Show(CPoint(0, 0), true);
+    std::map<QString, QImage> pictures;
+    QMenu* menu = Shown();
+    if (menu == nullptr) return pictures;
+    for (QAction* action : menu->actions()) pictures[action->text()] = action->icon().pixmap(16, 16).toImage();
+    menu->close();
+    return pictures;
+  };
+  const long long before = platform::shell::DesktopPictureLookups();
+  std::map<QString, QImage> shown = build();
+  const long long drawn = platform::shell::DesktopPictureLookups() - before;
+  EXPECT_GE(drawn, 2);
+  EXPECT_LE(drawn, 3) << "one drawing per kind: the two file types and, unless drawn before, the folder";
+  ASSERT_EQ(shown.size(), 5u);
+  for (const auto& [caption, picture] : shown) EXPECT_FALSE(picture.isNull()) << caption.toStdString();
+  EXPECT_EQ(shown["A"], shown["B"]);
+  EXPECT_EQ(shown["Sub1"], shown["Sub2"]);
+  EXPECT_NE(shown["A"], shown["Sub1"]) << "a file does not show the folder picture";
+
+  EXPECT_EQ(build(), shown);
+  EXPECT_EQ(platform::shell::DesktopPictureLookups() - before, drawn) << "the second menu draws nothing";
 }
 
 TEST_F(FSMenuTest, LocalizedSubFoldersByMode) {
