@@ -4,6 +4,7 @@
 
 #include "LoginFixture.h"
 
+#include "app/InstanceHandOverDriver.h"
 #include "controls/ActBarTool.h"
 #include "platform/fs/FileApi.h"
 
@@ -70,11 +71,17 @@ TEST_F(LoginTest, ALoginRegistersTheWindowSwitchesToTheUsersLayoutAndTellsTheOth
   EXPECT_TRUE(frame->GetMessageWorkers().IsChannelEnabled(CMessageWorkers::kListCallback))
       << "the post-login actions start the list call-backs";
 
-  // The login-once deposit waits at the instance handler; the others hear of the login.
+  // The login-once deposit waits at the instance handler, without the password: whoever takes it later (the
+  // receiver of hand-overs, another process of the user) learns the session, never the password; the others
+  // hear of the login.
   LONG deposited = 0;
   bstest::Call(COleDispatchDriver(app->m_instanceHandler, FALSE), basesys::instance::kLoginOnceState, VTS_PI4,
                &deposited);
   EXPECT_EQ(deposited, 1);
+  CString texts[6];
+  ASSERT_EQ(S_OK, CInstanceHandOverDriver(app->m_instanceHandler).GetSessionInfoWithRole(-1, texts));
+  EXPECT_EQ(texts[0], CString(u"OPERATOR"));
+  EXPECT_TRUE(texts[1].IsEmpty()) << "the password left for later takers";
   const auto messages = Broadcasts();
   ASSERT_THAT(messages, ElementsAre(CString(u"SkylUserLogsIn")));
   EXPECT_EQ(frame->received[0].lParam, 1);
