@@ -738,16 +738,20 @@ TEST(CorvaneStartUp, ToolkitOptionsAreNotTakenBeforeTheProgramsParser) {
 }
 
 // Other users of the machine can read a process's argument vector: the -login password leaves it as soon as
-// the command line is parsed, while the program runs on (here at its login dialog).
+// the command line is parsed, while the program runs on (here at its login dialog). So it does when the
+// workplace program is started directly, as Main > New Window starts it.
 TEST(CorvaneStartUp, TheLoginPasswordLeavesTheArgumentVector) {
-  const QString runtime = testenv::NewScratchFolder("runtime");
-  ProgramRun run(testenv::NewScratchFolder("machine"), runtime, true);
-  run.Start({"-login", "OPERATOR", "Op-pass1"});
-  ASSERT_TRUE(run.WaitForErrors("start-up message")) << run.Errors().toStdString();
-  const QByteArray arguments = ReadProcFile(run.process.processId(), "cmdline");
-  EXPECT_TRUE(arguments.contains("OPERATOR")) << arguments.toStdString();
-  EXPECT_FALSE(arguments.contains("Op-pass1"));
-  EXPECT_EQ(run.Close(), 18);
+  const QString machine = testenv::NewScratchFolder("machine");
+  for (const QString program : {CORVANE_PROGRAM, CORVANE_WORKPLACE}) {
+    const QString runtime = testenv::NewScratchFolder("runtime");
+    ProgramRun run(machine, runtime, true);
+    run.process.start(program, {"-login", "OPERATOR", "Op-pass1"});
+    ASSERT_TRUE(run.WaitForErrors("start-up message")) << run.Errors().toStdString();
+    const QByteArray arguments = ReadProcFile(run.process.processId(), "cmdline");
+    EXPECT_TRUE(arguments.contains("OPERATOR")) << program.toStdString() << ": " << arguments.toStdString();
+    EXPECT_FALSE(arguments.contains("Op-pass1")) << program.toStdString();
+    EXPECT_EQ(run.Close(), 18) << program.toStdString();
+  }
 }
 
 // The program users start becomes the workplace program beside it, in the same process: the arguments reach
