@@ -14,6 +14,7 @@
 #include "platform/crash/CrashHandler.h"
 #include "platform/shell/StartChannel.h"
 #include "platform/ui/CommandLineInfo.h"
+#include "platform/ui/LoginSecrets.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TerminationSignals.h"
 #include "platform/ui/WinApi.h"
@@ -39,6 +40,7 @@
 
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,19 +51,26 @@ sigset_t TerminationSignalSet() {
   return set;
 }
 
-// The program's first step, before any static object is made. Every user of the machine can read the
-// argument vector (/proc/<pid>/cmdline): the -login password, and whatever stands between it and the user,
-// leaves it first; the program's parse reads them from the copy kept for it. No core file is written from
-// here on: a fault this early would leave one holding the arguments. From here on no other process of the
-// user may attach to the program or read its memory (passwords are held there), and the system writes no
-// core file of it at all; the program's own fault dumps are written by the program itself. SIGTERM, SIGINT
-// and SIGHUP wait until their handlers are installed: the refusal of a runtime folder is printed while the
-// statics are made, and a starter that stops the program on seeing it must end it in order, not by the
-// signal's default action. The C library hands a constructor the program's arguments.
+// The program's first step, before any static object is made. No core file is written from here on: a
+// fault this early would leave one holding the arguments. From here on no other process of the user may
+// attach to the program or read its memory (passwords are held there), and the system writes no core file
+// of it at all; the program's own fault dumps are written by the program itself. Every user of the machine
+// can read the argument vector (/proc/<pid>/cmdline): the -login password, and whatever stands between it
+// and the user, leaves it next; the program's parse reads them from the copy kept for it. Started by its
+// first stage ("corvane"), the program finds them gone already and takes that copy from the stage's sealed
+// file; one it cannot read ends the start. SIGTERM, SIGINT and SIGHUP wait until their handlers are
+// installed: the refusal of a runtime folder is printed while the statics are made, and a starter that stops
+// the program on seeing it must end it in order, not by the signal's default action. The C library hands a
+// constructor the program's arguments.
 __attribute__((constructor(101))) void FirstStep(int argc, char** argv, char**) {
-  platform::ui::WipeLoginSecrets(argc, argv);
   platform::crash::TurnCoreFilesOff();
   ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  const platform::ui::SealedSecrets sealed = platform::ui::TakeSealedLoginSecrets(argc, argv);
+  if (sealed != platform::ui::SealedSecrets::kTaken) platform::ui::WipeLoginSecrets(argc, argv);
+  if (sealed == platform::ui::SealedSecrets::kFaulty) {
+    std::fputs("corvane: the start failed: the -login arguments it was handed could not be read\n", stderr);
+    ::_exit(1);
+  }
   const sigset_t set = TerminationSignalSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }

@@ -7,7 +7,6 @@
 
 #include <cxxabi.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
@@ -207,15 +206,6 @@ bool Install(const QString& prefix) {
   ok = TurnCoreFilesOff() && ok;
   g_state.installed.store(true);
   return ok;
-}
-
-bool TurnCoreFilesOff() {
-  // The dump is the record of a fault. A core file would hold the process's memory, passwords included,
-  // for anybody who can read where it lands: none is written (programs it starts inherit the limit).
-  rlimit core{};
-  getrlimit(RLIMIT_CORE, &core);
-  core.rlim_cur = 0;
-  return setrlimit(RLIMIT_CORE, &core) == 0;
 }
 
 bool IsInstalled() { return g_state.installed.load(); }

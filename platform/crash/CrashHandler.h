@@ -19,6 +19,8 @@
 // The alternate stack belongs to a thread: Install() gives one to the calling thread, PrepareThread() to
 // any other thread whose stack overflow must leave a dump.
 
+#include "platform/crash/CoreFiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,9 +30,6 @@ namespace platform::crash {
 // dumps. FALSE when a handler or the alternate stack could not be set.
 bool Install(const QString& prefix);
 bool IsInstalled();
-// Sets the soft core-file limit to 0 (async-signal-safe, needs nothing set up: a program's first step);
-// FALSE when the limit could not be set.
-bool TurnCoreFilesOff();
 // Gives the calling thread an alternate signal stack (kept when it already has one).
 bool PrepareThread();
 

@@ -1,7 +1,13 @@
 #include "platform/ui/LoginSecrets.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,8 +46,124 @@ int NextPositional(int count, const char* const* arguments, int from) {
 
 // No bytes for a few pointers at the very start: the program cannot run, and must not run on with the
 // password on its command line.
-void NeedMemory(const void* block) {
-  if (!block) std::abort();
+void NeedMemory(bool got) {
+  if (!got) std::abort();
+}
+
+// Overwrites and frees kept copies (indexed like argv, `count` of them).
+void Forget(char** kept, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!kept[i]) continue;
+    explicit_bzero(kept[i], std::strlen(kept[i]));
+    std::free(kept[i]);
+  }
+  std::free(kept);
+}
+
+// The sealed file cannot be changed, grown or shrunk by anybody, nor its seals changed: what the program
+// reads is what the first stage wrote.
+constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// An argument's record in the sealed file: its index in argv in decimal digits, a zero byte, its text and a
+// zero byte.
+bool WriteRecord(int fd, int index, const char* text) {
+  char digits[12];
+  char* first = digits + sizeof digits;
+  *--first = '\0';
+  do {
+    *--first = static_cast<char>('0' + index % 10);
+    index /= 10;
+  } while (index > 0);
+  return WriteAll(fd, first, static_cast<std::size_t>(digits + sizeof digits - first)) &&
+         WriteAll(fd, text, std::strlen(text) + 1);
+}
+
+bool ReadAll(int fd, char* data, std::size_t size) {
+  for (std::size_t at = 0; at < size;) {
+    const ssize_t got = ::pread(fd, data + at, size - at, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    at += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// The copies, indexed like argv, of the records of `content`; null unless every record names an argument
+// that argv holds empty, each at most once, and they fill `content` to its end.
+char** ParseRecords(const char* content, std::size_t size, int argc, char** argv) {
+  auto* kept = static_cast<char**>(std::calloc(static_cast<std::size_t>(argc), sizeof(char*)));
+  bool sound = kept != nullptr && size > 0;
+  for (std::size_t at = 0; sound && at < size;) {
+    long index = 0;
+    int digits = 0;
+    for (; at < size && digits < 9 && content[at] >= '0' && content[at] <= '9'; ++at, ++digits) {
+      index = index * 10 + (content[at] - '0');
+    }
+    sound = digits > 0 && at < size && content[at] == '\0' && index >= 1 && index < argc && argv[index][0] == '\0' &&
+            !kept[index];
+    if (!sound) break;
+    const char* text = content + ++at;
+    sound = std::memchr(text, '\0', size - at) != nullptr;
+    if (!sound) break;
+    kept[index] = strdup(text);
+    sound = kept[index] != nullptr;
+    at += std::strlen(text) + 1;
+  }
+  if (sound) return kept;
+  if (kept) Forget(kept, argc);
+  return nullptr;
+}
+
+// The copies the first stage's sealed file `fd` holds for argv; null when it is not such a file.
+char** ReadSealed(int fd, int argc, char** argv) {
+  const int seals = ::fcntl(fd, F_GET_SEALS);
+  struct stat file {};
+  if (seals < 0 || (seals & kSeals) != kSeals || ::fstat(fd, &file) != 0 || file.st_size <= 0) return nullptr;
+  const auto size = static_cast<std::size_t>(file.st_size);
+  auto* content = static_cast<char*>(std::malloc(size));
+  if (!content) return nullptr;
+  char** kept = ReadAll(fd, content, size) ? ParseRecords(content, size, argc, argv) : nullptr;
+  explicit_bzero(content, size);
+  std::free(content);
+  return kept;
+}
+
+// Calls keep(index, text) for every argument of a -login secret range of argv (argv[1] to argv[argc - 1]),
+// then overwrites the argument with zero bytes; false, with nothing done, when there was no memory to find
+// the ranges.
+template <typename Keep>
+bool WipeRanges(int argc, char** argv, Keep&& keep) {
+  const int count = argc - 1;
+  auto* parts = static_cast<LoginSecret*>(std::calloc(static_cast<std::size_t>(count), sizeof(LoginSecret)));
+  if (!parts) return false;
+  platform::ui::FindLoginSecrets(count, argv + 1, parts);
+  for (int i = 0; i < count; ++i) {
+    if (parts[i] == LoginSecret::kNone) continue;
+    char* text = argv[i + 1];
+    keep(i + 1, text);
+    explicit_bzero(text, std::strlen(text));
+  }
+  std::free(parts);
+  return true;
+}
+
+// The descriptor a variable's value names: a number above those of the standard streams; -1 otherwise.
+int DescriptorNumber(const char* value) {
+  char* end = nullptr;
+  errno = 0;
+  const long fd = std::strtol(value, &end, 10);
+  return end != value && *end == '\0' && errno == 0 && fd > 2 && fd < 65536 ? static_cast<int>(fd) : -1;
 }
 
 }  // namespace
@@ -64,27 +186,70 @@ void FindLoginSecrets(int count, const char* const* arguments, LoginSecret* part
 
 void WipeLoginSecrets(int argc, char** argv) {
   if (argc < 2 || !argv || g_kept) return;
-  const int count = argc - 1;
-  auto* parts = static_cast<LoginSecret*>(std::calloc(static_cast<std::size_t>(count), sizeof(LoginSecret)));
-  NeedMemory(parts);
-  FindLoginSecrets(count, argv + 1, parts);
   char** kept = nullptr;
-  for (int i = 0; i < count; ++i) {
-    if (parts[i] == LoginSecret::kNone) continue;
+  const bool found = WipeRanges(argc, argv, [&](int index, const char* text) {
     if (!kept) {
       kept = static_cast<char**>(std::calloc(static_cast<std::size_t>(argc), sizeof(char*)));
-      NeedMemory(kept);
+      NeedMemory(kept != nullptr);
     }
-    char* text = argv[i + 1];
-    kept[i + 1] = strdup(text);
-    NeedMemory(kept[i + 1]);
-    explicit_bzero(text, std::strlen(text));
-  }
-  std::free(parts);
+    kept[index] = strdup(text);
+    NeedMemory(kept[index] != nullptr);
+  });
+  NeedMemory(found);
   if (!kept) return;
   g_wipedFrom = argv;
   g_kept = kept;
   g_keptCount = argc;
+}
+
+int SealLoginSecrets(int argc, char** argv, const char** failed) {
+  *failed = nullptr;
+  if (argc < 2 || !argv) return -1;
+  int fd = -1;
+  int error = 0;
+  const auto fail = [&](const char* call) {
+    *failed = call;
+    error = errno;
+  };
+  const bool found = WipeRanges(argc, argv, [&](int index, const char* text) {
+    if (*failed) return;
+    if (fd < 0) fd = memfd_create("corvane-login", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) {
+      fail("memfd_create");
+    } else if (!WriteRecord(fd, index, text)) {
+      fail("write");
+    }
+  });
+  if (!found) fail("calloc");
+  // Not even the user's other processes may open the file through /proc while the program it is handed to
+  // loads (its memory is closed to them only from its first step); the open descriptor still reads it.
+  if (fd >= 0 && !*failed) {
+    if (::fchmod(fd, 0) != 0) {
+      fail("fchmod");
+    } else if (::fcntl(fd, F_ADD_SEALS, kSeals) != 0) {
+      fail("fcntl F_ADD_SEALS");
+    } else if (::fcntl(fd, F_SETFD, 0) != 0) {
+      fail("fcntl F_SETFD");
+    }
+  }
+  if (!*failed) return fd;
+  if (fd >= 0) ::close(fd);
+  errno = error;
+  return -1;
+}
+
+SealedSecrets TakeSealedLoginSecrets(int argc, char** argv) {
+  const char* value = std::getenv(kSealedSecretsVariable);
+  if (!value) return SealedSecrets::kNone;
+  const int fd = DescriptorNumber(value);
+  ::unsetenv(kSealedSecretsVariable);
+  char** kept = fd >= 0 && argc >= 2 && argv && !g_kept ? ReadSealed(fd, argc, argv) : nullptr;
+  if (fd >= 0) ::close(fd);
+  if (!kept) return SealedSecrets::kFaulty;
+  g_wipedFrom = argv;
+  g_kept = kept;
+  g_keptCount = argc;
+  return SealedSecrets::kTaken;
 }
 
 const char* WipedArgumentText(char** argv, int index) {
@@ -94,12 +259,7 @@ const char* WipedArgumentText(char** argv, int index) {
 
 void ForgetWipedArguments() {
   if (!g_kept) return;
-  for (int i = 0; i < g_keptCount; ++i) {
-    if (!g_kept[i]) continue;
-    explicit_bzero(g_kept[i], std::strlen(g_kept[i]));
-    std::free(g_kept[i]);
-  }
-  std::free(g_kept);
+  Forget(g_kept, g_keptCount);
   g_kept = nullptr;
   g_wipedFrom = nullptr;
   g_keptCount = 0;

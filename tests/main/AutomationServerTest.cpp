@@ -34,6 +34,8 @@ const CString kClassKey(u"SOFTWARE\\Classes\\CLSID\\{E117CB32-EEE8-40E3-89B4-51D
 const CString kAppIdRoot(u"SOFTWARE\\Classes\\AppID");
 
 QString Program() { return QFileInfo(CORVANE_PROGRAM).canonicalFilePath(); }
+// The program users start becomes the workplace program, which registers its own file as the server.
+QString Server() { return QFileInfo(CORVANE_WORKPLACE).canonicalFilePath(); }
 
 // Runs the program with the arguments to its end; its exit code (-1 when it did not end normally in time).
 int RunProgram(const QStringList& arguments) {
@@ -106,7 +108,7 @@ class AutomationServerTest : public ::testing::Test {
 TEST_F(AutomationServerTest, RegisterAndUnregisterSwitchesWriteAndRemoveTheEntries) {
   CString server;
   ASSERT_TRUE(platform::registry::ReadString(HKEY_LOCAL_MACHINE, kClassKey + u"\\LocalServer32", CString(), &server));
-  EXPECT_EQ(server, CString(Program()));
+  EXPECT_EQ(server, CString(Server()));
   CString appId;
   ASSERT_TRUE(platform::registry::ReadString(HKEY_LOCAL_MACHINE, kAppIdRoot + u"\\Corvane.EXE", u"AppID", &appId));
   EXPECT_EQ(appId, CString(u"{503565C1-8326-4EBD-998D-0001BB5ECAAB}"));
@@ -131,7 +133,7 @@ TEST_F(AutomationServerTest, EachCreatedObjectIsServedByAProgramOfItsOwnWithoutA
   EXPECT_NE(firstPid, secondPid) << "one program per created object";
   const QStringList command = CommandLineOf(firstPid);
   ASSERT_FALSE(command.isEmpty());
-  EXPECT_EQ(QFileInfo(command.first()).canonicalFilePath(), Program());
+  EXPECT_EQ(QFileInfo(command.first()).canonicalFilePath(), Server());
   EXPECT_TRUE(command.contains("/Automation")) << command.join(' ').toStdString();
   for (const auto& window : platform::ui::ListTopLevelWindows()) {
     EXPECT_NE(window.pid, firstPid) << "a window of the server: " << window.title.ToUtf8();

@@ -10,7 +10,9 @@
 // under Xvfb), and the window name of a killed window is taken by the next start. Read from /proc while the
 // program starts: core files are off, the memory is closed to the user's other processes and the -login
 // password, in any form, has left the argument vector in the program's first step, and it is shown nowhere;
-// an early fault's dump goes to the folder current at the start.
+// the program users start becomes the workplace program with its arguments in their places, and one whose
+// -login arguments cannot be handed over ends before anything runs; an early fault's dump goes to the folder
+// current at the start.
 
 #include "TestEnv.h"
 #include "OtherUser.h"
@@ -18,6 +20,7 @@
 
 #include "platform/core/PlatformConfig.h"
 #include "platform/sync/Sync.h"
+#include "platform/ui/LoginSecrets.h"
 
 #include <gtest/gtest.h>
 
@@ -97,8 +100,9 @@ TEST(CorvaneStartAndEnd, ARuntimeFolderOthersMayUseIsRefused) {
   EXPECT_TRUE(QDir(runtime).isEmpty()) << "nothing was made in the refused folder";
 }
 
-// For a test whose body runs as another user than root (RunAsOtherUserWhenRoot): the program and the demo
-// it installs, put where that user may read them (the checkout may be closed to it).
+// For a test whose body runs as another user than root (RunAsOtherUserWhenRoot): the program (with the
+// workplace program it runs from its folder) and the demo it installs, put where that user may read them
+// (the checkout may be closed to it).
 QString ProgramToRun() { return qEnvironmentVariable("CORVANE_TEST_PROGRAM", CORVANE_PROGRAM); }
 
 // Run as root: runs the current test again as another user, with the program and the demo shared with that
@@ -106,7 +110,7 @@ QString ProgramToRun() { return qEnvironmentVariable("CORVANE_TEST_PROGRAM", COR
 bool RanAsOtherUserWithTheProgram() {
   if (::geteuid() != 0) return false;
   const std::pair<const char*, QString> shared[] = {
-      {"CORVANE_TEST_PROGRAM", testenv::ShareWithOtherUsers(CORVANE_PROGRAM)},
+      {"CORVANE_TEST_PROGRAM", testenv::ShareWithOtherUsers(CORVANE_PROGRAM, {CORVANE_WORKPLACE})},
       {"CORVANE_TEST_DEMO_DIR", testenv::ShareWithOtherUsers(CORVANE_DEMO_SOURCE)},
       {"CORVANE_TEST_DEMO_OVERLAY_DIR", testenv::ShareWithOtherUsers(CORVANE_DEMO_OVERLAY)}};
   for (const auto& [name, path] : shared) {
@@ -734,16 +738,91 @@ TEST(CorvaneStartUp, ToolkitOptionsAreNotTakenBeforeTheProgramsParser) {
 }
 
 // Other users of the machine can read a process's argument vector: the -login password leaves it as soon as
-// the command line is parsed, while the program runs on (here at its login dialog).
+// the command line is parsed, while the program runs on (here at its login dialog). So it does when the
+// workplace program is started directly, as Main > New Window starts it.
 TEST(CorvaneStartUp, TheLoginPasswordLeavesTheArgumentVector) {
-  const QString runtime = testenv::NewScratchFolder("runtime");
-  ProgramRun run(testenv::NewScratchFolder("machine"), runtime, true);
-  run.Start({"-login", "OPERATOR", "Op-pass1"});
-  ASSERT_TRUE(run.WaitForErrors("start-up message")) << run.Errors().toStdString();
-  const QByteArray arguments = ReadProcFile(run.process.processId(), "cmdline");
-  EXPECT_TRUE(arguments.contains("OPERATOR")) << arguments.toStdString();
-  EXPECT_FALSE(arguments.contains("Op-pass1"));
-  EXPECT_EQ(run.Close(), 18);
+  const QString machine = testenv::NewScratchFolder("machine");
+  for (const QString program : {CORVANE_PROGRAM, CORVANE_WORKPLACE}) {
+    const QString runtime = testenv::NewScratchFolder("runtime");
+    ProgramRun run(machine, runtime, true);
+    run.process.start(program, {"-login", "OPERATOR", "Op-pass1"});
+    ASSERT_TRUE(run.WaitForErrors("start-up message")) << run.Errors().toStdString();
+    const QByteArray arguments = ReadProcFile(run.process.processId(), "cmdline");
+    EXPECT_TRUE(arguments.contains("OPERATOR")) << program.toStdString() << ": " << arguments.toStdString();
+    EXPECT_FALSE(arguments.contains("Op-pass1")) << program.toStdString();
+    EXPECT_EQ(run.Close(), 18) << program.toStdString();
+  }
+}
+
+// The program users start becomes the workplace program beside it, in the same process: the arguments reach
+// it in their places as typed, but for those of a -login secret range, which are left empty there and which
+// the program still parses (the -windowname between the user and the password names the window).
+TEST(CorvaneStartUp, TheStartBecomesTheWorkplaceProgramWithItsArgumentsInTheirPlaces) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const struct {
+    QStringList arguments;
+    QStringList passed;  // the workplace program's arguments while it waits at its login dialog
+    QString title;       // in its window's title
+  } starts[] = {
+      {{}, {}, "Process Display (startup) - Skylet"},
+      {{"-windowname:Nörth", "", "a b"}, {"-windowname:Nörth", "", "a b"}, "[windowname : nörth]"},
+      {{"-login", "OPERATOR"}, {"-login", "OPERATOR"}, "Process Display (startup) - Skylet"},
+      {{"-windowname:Nörth", "-login", "OPERATOR", "-windowname:W1", "Op-pass1.v"},
+       {"-windowname:Nörth", "-login", "OPERATOR", "", ""},
+       "[windowname : w1]"},
+  };
+  const QString workplace = QFileInfo(CORVANE_WORKPLACE).canonicalFilePath();
+  for (const auto& start : starts) {
+    const std::string what = start.arguments.join(' ').toStdString();
+    const QString runtime = testenv::NewScratchFolder("runtime");
+    ProgramRun run(machine, runtime, false);
+    run.Start(start.arguments);
+    const qint64 pid = run.process.processId();
+    EXPECT_TRUE(run.WaitForErrors("window shown: Skylet - Login, ")) << what << "\n" << run.Errors().toStdString();
+    QList<QByteArray> expected{QFile::encodeName(ProgramToRun())};
+    for (const QString& argument : start.passed) expected << argument.toUtf8();
+    QList<QByteArray> arguments = ReadProcFile(pid, "cmdline").split('\0');
+    arguments.removeLast();  // after the last argument's zero byte
+    EXPECT_EQ(arguments, expected) << what;
+    EXPECT_EQ(QFileInfo(QString("/proc/%1/exe").arg(pid)).canonicalFilePath(), workplace) << what;
+    const QString windows = runtime + QString("/windows/%1.txt").arg(pid);
+    EXPECT_TRUE(testenv::WaitFor([&] { return testenv::ReadTextFile(windows).contains(start.title); }, kBoundMs))
+        << what << ": " << testenv::ReadTextFile(windows).toStdString();
+    EXPECT_EQ(run.Close(), 18) << what;
+  }
+}
+
+// A start whose -login arguments cannot be handed over ends with 1 and a line on stderr before anything
+// runs: the program users start, when it cannot make its sealed file (no descriptor left), and the workplace
+// program started with a hand-over variable that names no sealed file. The password is shown nowhere.
+TEST(CorvaneStartUp, AStartWhoseLoginHandOverFailsEndsBeforeAnythingRuns) {
+  const struct {
+    QString program;
+    const char* variable;
+    bool descriptorsLeft;
+  } starts[] = {{CORVANE_PROGRAM, nullptr, false}, {CORVANE_WORKPLACE, "7", true}, {CORVANE_WORKPLACE, "x", true}};
+  for (const auto& start : starts) {
+    const std::string what = start.program.toStdString() + " " + (start.variable ? start.variable : "");
+    const QString machine = testenv::NewScratchFolder("machine");
+    const QString runtime = testenv::NewScratchFolder("runtime");
+    ProgramRun run(machine, runtime, true);
+    QProcessEnvironment env = run.process.processEnvironment();
+    if (start.variable) env.insert(platform::ui::kSealedSecretsVariable, start.variable);
+    run.process.setProcessEnvironment(env);
+    if (!start.descriptorsLeft) {
+      run.process.setChildProcessModifier([] {
+        const rlimit standardStreamsOnly{3, 3};
+        ::setrlimit(RLIMIT_NOFILE, &standardStreamsOnly);
+      });
+    }
+    run.process.start(start.program, {"-login", "OPERATOR", "Op-pass1", "DEMO"});
+    EXPECT_EQ(run.Finish(), 1) << what;
+    const QStringList lines = run.errors.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 1) << what << "\n" << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.startsWith("corvane: the start failed: ")) << what << "\n" << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains("Op-pass1")) << what;
+    EXPECT_TRUE(QDir(machine).isEmpty() && QDir(runtime).isEmpty()) << what << ": nothing ran";
+  }
 }
 
 // What /proc shows of a starting program, sampled on a thread of its own until `stop` is set: the starts

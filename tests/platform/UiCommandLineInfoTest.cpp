@@ -1,12 +1,21 @@
 // The class library's command-line record: the automation and registration switches in either prefix and
 // any case, the first positional value as the file to open, the arguments handed on one by one with the
-// prefix stripped and the last one marked, the -login secret ranges and the first step's wipe of them.
+// prefix stripped and the last one marked, the -login secret ranges, the first step's wipe of them and their
+// hand-over from the first stage in a sealed file.
 
 #include "platform/ui/CommandLineInfo.h"
+#include "platform/ui/LoginSecrets.h"
 
 #include <gmock/gmock.h>
 
+#include <QByteArray>
+
+#include <functional>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -145,6 +154,76 @@ TEST(UiCommandLineInfo, TheFirstStepWipesALoginRangeAndTheParseStillGetsItsTexts
   EXPECT_EQ(CString(), platform::ui::ProgramArguments()[3]);
   EXPECT_STREQ("-style", style) << "a toolkit option stays the program's argument";
   platform::ui::SetProgramArguments(0, nullptr);
+}
+
+// The first stage takes a -login range out of its vector into a sealed file that its descriptor, left open,
+// hands to the workplace program it runs with that vector; that program's first step takes the texts for
+// the emptied places, closes the file and removes the variable. A variable that names no sealed file, or one
+// whose records do not name emptied places of the vector, is a fault. A vector without a range makes no file.
+TEST(UiCommandLineInfo, TheFirstStageHandsALoginRangeOverInASealedFile) {
+  using platform::ui::SealedSecrets;
+  const char* const variable = platform::ui::kSealedSecretsVariable;
+  constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+  static char program[] = "corvane", login[] = "-login", user[] = "OPERATOR", option[] = "-windowname:W1",
+              password[] = "Op-pass1.v", application[] = "DEMO";
+  static char* argv[] = {program, login, user, option, password, application, nullptr};
+  const char* failed = "not set";
+  const int fd = platform::ui::SealLoginSecrets(6, argv, &failed);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(nullptr, failed);
+  EXPECT_EQ(std::string(sizeof option - 1, '\0'), std::string(option, sizeof option - 1));
+  EXPECT_EQ(std::string(sizeof password - 1, '\0'), std::string(password, sizeof password - 1));
+  EXPECT_STREQ("OPERATOR", user);
+  EXPECT_STREQ("DEMO", application);
+  EXPECT_EQ(kSeals, ::fcntl(fd, F_GET_SEALS) & kSeals);
+  EXPECT_EQ(0, ::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "the program the stage runs inherits it";
+  EXPECT_EQ(-1, ::write(fd, "x", 1));
+
+  EXPECT_EQ(SealedSecrets::kNone, platform::ui::TakeSealedLoginSecrets(6, argv));
+  qputenv(variable, QByteArray::number(fd));
+  EXPECT_EQ(SealedSecrets::kTaken, platform::ui::TakeSealedLoginSecrets(6, argv));
+  EXPECT_STREQ("-windowname:W1", platform::ui::WipedArgumentText(argv, 3));
+  EXPECT_STREQ("Op-pass1.v", platform::ui::WipedArgumentText(argv, 4));
+  EXPECT_EQ(nullptr, platform::ui::WipedArgumentText(argv, 2));
+  EXPECT_FALSE(qEnvironmentVariableIsSet(variable));
+  EXPECT_EQ(-1, ::fcntl(fd, F_GETFD)) << "the file is closed";
+  platform::ui::ForgetWipedArguments();
+
+  static char other[] = "-login", otherUser[] = "U", otherPassword[] = "pw", kept[] = "still here", empty[] = "";
+  static char* otherArgv[] = {program, other, otherUser, otherPassword, nullptr};
+  static char* emptied[] = {program, other, otherUser, empty, nullptr};
+  static char* unwiped[] = {program, other, otherUser, kept, nullptr};
+  const char* unsealedFailed = nullptr;
+  EXPECT_EQ(-1, platform::ui::SealLoginSecrets(3, otherArgv, &unsealedFailed)) << "-login U: no range";
+  EXPECT_EQ(nullptr, unsealedFailed);
+  EXPECT_STREQ("pw", otherPassword);
+  const struct {
+    const char* what;
+    std::function<QByteArray()> value;
+    char** argv;
+  } faults[] = {
+      {"no number", [] { return QByteArray("three"); }, emptied},
+      {"a standard stream", [] { return QByteArray("2"); }, emptied},
+      {"a file without seals",
+       [] {
+         const int file = memfd_create("plain", MFD_CLOEXEC);
+         EXPECT_EQ(5, ::write(file, "3\0pw\0", 5));
+         return QByteArray::number(file);
+       },
+       emptied},
+      {"a sealed file for a place that is not empty",
+       [&] {
+         const char* sealFailed = nullptr;
+         return QByteArray::number(platform::ui::SealLoginSecrets(4, otherArgv, &sealFailed));
+       },
+       unwiped},
+  };
+  for (const auto& fault : faults) {
+    qputenv(variable, fault.value());
+    EXPECT_EQ(SealedSecrets::kFaulty, platform::ui::TakeSealedLoginSecrets(4, fault.argv)) << fault.what;
+    EXPECT_FALSE(qEnvironmentVariableIsSet(variable)) << fault.what;
+    EXPECT_EQ(nullptr, platform::ui::WipedArgumentText(fault.argv, 3)) << fault.what;
+  }
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ int RunAs(uid_t uid, const QStringList& childArgs, const QProcessEnvironment& en
 
 }  // namespace
 
-QString ShareWithOtherUsers(const QString& path) {
+QString ShareWithOtherUsers(const QString& path, const QStringList& beside) {
   static QMutex lock;
   static std::map<QString, QString> shared;
   const QMutexLocker guard(&lock);
@@ -134,6 +134,7 @@ QString ShareWithOtherUsers(const QString& path) {
   } else if (made) {
     made = source.isFile() && ShareFile(path, target);
   }
+  for (const QString& file : beside) made = made && ShareFile(file, own + "/" + QFileInfo(file).fileName());
   const QString result = made ? target : QString();
   shared[path] = result;
   return result;

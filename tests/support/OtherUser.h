@@ -54,8 +54,10 @@ int RunTestAs(uid_t uid, const QString& testName, int boundMs = 60000);
 
 // A file or folder tree of the checkout put where every user may read it (beside the test program as other
 // users start it), for a test run as another user, to whom the checkout may be closed. A file others may
-// read gets a second name, else a copy; a folder is copied. Made once per path; empty when it cannot be made.
-QString ShareWithOtherUsers(const QString& path);
+// read gets a second name, else a copy; a folder is copied. The files `beside` go into the same folder under
+// their own names (a program and the programs it runs from its own folder). Made once per path; empty when
+// it cannot be made.
+QString ShareWithOtherUsers(const QString& path, const QStringList& beside = {});
 
 // For a test that root's rights would defeat (root writes read-only files): run as root, runs the current
 // test again as kUserA, adds a failure when that run did not pass, and returns true (the caller returns);
