@@ -73,6 +73,8 @@ __attribute__((constructor(101))) void FirstStep(int argc, char** argv, char**) 
   }
   const sigset_t set = TerminationSignalSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  // Started through its first stage, the process keeps the name users know it by (ps, pgrep, killall).
+  ::prctl(PR_SET_NAME, "corvane", 0, 0, 0);
 }
 
 void ReleaseTerminationSignals() {
