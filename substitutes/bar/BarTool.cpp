@@ -47,6 +47,14 @@ const CDispatchClass<CBarTool>& CBarTool::Members() {
     t.AddMethod(barctl::kToolCopy, u"CreateCopy", [](CBarTool& self, CDispArgs&, COleVariant& r) {
       r = COleVariant::FromDispatch(self.Clone(), false);
     });
+    // Empty while an instance of a tool of the bar's own collection shows another enabled state than it.
+    t.AddProperty(
+        barctl::kToolEnabledEverywhere, u"EnabledEverywhere",
+        [](CBarTool& self, CDispArgs&, COleVariant& r) {
+          const bool enabled = self.Enabled();
+          if (self.m_mirror == nullptr || self.m_mirror->InstancesEnabledAs(self.Id(), enabled)) r = COleVariant(enabled);
+        },
+        nullptr);
     AddPictureMembers(t);
     AddComboMembers(t);
     return t;

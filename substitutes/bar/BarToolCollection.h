@@ -10,6 +10,8 @@
 #include "substitutes/bar/BarCollection.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class CBarBandCollection;
 class CBarTool;
@@ -29,6 +31,9 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
   void MirrorState(const CBarTool& source, DISPID id) const;
   // Copies the combo box entries of `source` the same way.
   void MirrorComboItems(const CBarTool& source) const;
+  // Whether every tool with the id `toolId` in the bands and their child bands shows the enabled state
+  // (true when there is none).
+  bool InstancesEnabledAs(LONG toolId, bool enabled) const;
   // Called after a text tool's text was mirrored: the bar shows it without waiting for a re-layout (the
   // program sets such texts without one).
   void SetTextShown(std::function<void()> shown) { m_textShown = std::move(shown); }
@@ -43,7 +48,22 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
  private:
   static const CDispatchClass<CBarToolCollection>& Members();
 
+  // Calls visit(tool) for every tool with the id in the bands and their child bands, in band order.
+  void ForEachInstance(LONG toolId, const std::function<void(CBarTool*)>& visit) const;
+  // The tools of the bands and their child bands ordered by id (band order within an id), made on the
+  // second lookup after any bar's collections changed what they hold (barctl::KeysGeneration), so that
+  // lookups between such changes cost a search each and one right after a change no more than the bands'
+  // own indexes; null while the walk is used. The pointers are read only while the generation stays.
+  struct InstanceIndex {
+    unsigned long long keys = ~0ull;
+    int lookups = 0;
+    bool built = false;
+    std::vector<std::pair<LONG, CBarTool*>> byId;
+  };
+  const InstanceIndex* CurrentInstances() const;
+
   bool m_findsById;
   CBarBandCollection* m_bands = nullptr;
   std::function<void()> m_textShown;
+  mutable InstanceIndex m_instances;
 };
