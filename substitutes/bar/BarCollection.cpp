@@ -43,7 +43,6 @@ const typename CBarCollection<T>::Index* CBarCollection<T>::CurrentIndex() const
     m_index.built = false;
     m_index.byName.clear();
     m_index.byId.clear();
-    m_index.uniqueIds = true;
   }
   if (m_index.built) return &m_index;
   // An index that could not be made is not tried again until the keys change.
@@ -63,9 +62,7 @@ const typename CBarCollection<T>::Index* CBarCollection<T>::CurrentIndex() const
     }
     m_index.byName.insert(QStringView(name.bstrVal, static_cast<qsizetype>(SysStringLen(name.bstrVal))), item);
     if constexpr (std::is_same_v<T, CBarTool>) {
-      const auto id = static_cast<LONG>(item->Value(barctl::kToolId).lVal);
-      if (m_index.uniqueIds && m_index.byId.contains(id)) m_index.uniqueIds = false;
-      m_index.byId.insert(id, item);
+      m_index.byId.insert(static_cast<LONG>(item->Value(barctl::kToolId).lVal), item);
     }
   }
   m_index.built = true;

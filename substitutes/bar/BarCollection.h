@@ -59,18 +59,6 @@ class CBarCollection : public CDispatchObject {
   virtual void OnUnplaced(T* item) { (void)item; }
   // The first tool with the id `id` (tool collections only); null when absent.
   T* FindFirstById(LONG id) const;
-  // Every tool with the id `id` in order (tool collections only).
-  template <class Visit>
-  void ForEachWithId(LONG id, Visit&& visit) const {
-    const Index* index = CurrentIndex();
-    if (index != nullptr && index->uniqueIds) {
-      if (T* item = index->byId.value(id, nullptr)) visit(item);
-      return;
-    }
-    for (T* item : m_items) {
-      if (item->Id() == id) visit(item);
-    }
-  }
 
  private:
   // The first item of each name (and, for tools, of each id), made on the second lookup after a change of
@@ -83,7 +71,6 @@ class CBarCollection : public CDispatchObject {
     bool built = false;
     QHash<QStringView, T*> byName;
     QHash<LONG, T*> byId;
-    bool uniqueIds = true;  // no two tools share an id
   };
   // The index; null while a walk is cheaper or an item holds a key of an unusual type.
   const Index* CurrentIndex() const;

@@ -52,15 +52,17 @@ const CBarToolCollection::InstanceIndex* CBarToolCollection::CurrentInstances() 
   }
   if (m_instances.built) return &m_instances;
   if (++m_instances.lookups < 2) return nullptr;
+  std::vector<InstanceIndex::Entry>& entries = m_instances.byId;
   auto add = [&](const CBarBand* band) {
-    for (CBarTool* tool : band->Tools()->Items()) m_instances.byId.emplace_back(tool->Id(), tool);
+    for (CBarTool* tool : band->Tools()->Items())
+      entries.push_back({tool->Id(), static_cast<int>(entries.size()), tool});
   };
   for (const CBarBand* band : m_bands->Items()) {
     add(band);
     for (const CBarBand* child : band->ChildBands()->Items()) add(child);
   }
-  std::stable_sort(m_instances.byId.begin(), m_instances.byId.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.id != b.id ? a.id < b.id : a.order < b.order; });
   m_instances.built = true;
   return &m_instances;
 }
@@ -69,13 +71,19 @@ void CBarToolCollection::ForEachInstance(LONG toolId, const std::function<void(C
   if (!m_bands) return;
   if (const InstanceIndex* index = CurrentInstances()) {
     auto it = std::lower_bound(index->byId.begin(), index->byId.end(), toolId,
-                               [](const auto& entry, LONG id) { return entry.first < id; });
-    for (; it != index->byId.end() && it->first == toolId; ++it) visit(it->second);
+                               [](const auto& entry, LONG id) { return entry.id < id; });
+    for (; it != index->byId.end() && it->id == toolId; ++it) visit(it->tool);
     return;
   }
+  // The bands' own indexes are left alone: made for this walk they would cost more than it.
+  auto walk = [&](const CBarBand* band) {
+    for (CBarTool* tool : band->Tools()->Items()) {
+      if (tool->Id() == toolId) visit(tool);
+    }
+  };
   for (const CBarBand* band : m_bands->Items()) {
-    band->Tools()->ForEachWithId(toolId, visit);
-    for (const CBarBand* child : band->ChildBands()->Items()) child->Tools()->ForEachWithId(toolId, visit);
+    walk(band);
+    for (const CBarBand* child : band->ChildBands()->Items()) walk(child);
   }
 }
 

@@ -10,7 +10,6 @@
 #include "substitutes/bar/BarCollection.h"
 
 #include <functional>
-#include <utility>
 #include <vector>
 
 class CBarBandCollection;
@@ -52,13 +51,18 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
   void ForEachInstance(LONG toolId, const std::function<void(CBarTool*)>& visit) const;
   // The tools of the bands and their child bands ordered by id (band order within an id), made on the
   // second lookup after any bar's collections changed what they hold (barctl::KeysGeneration), so that
-  // lookups between such changes cost a search each and one right after a change no more than the bands'
-  // own indexes; null while the walk is used. The pointers are read only while the generation stays.
+  // lookups between such changes cost a search each and one right after a change no more than a walk over
+  // the bands' tools; null while the walk is used. The pointers are read only while the generation stays.
   struct InstanceIndex {
     unsigned long long keys = ~0ull;
     int lookups = 0;
     bool built = false;
-    std::vector<std::pair<LONG, CBarTool*>> byId;
+    struct Entry {
+      LONG id;
+      int order;  // the place in band order
+      CBarTool* tool;
+    };
+    std::vector<Entry> byId;
   };
   const InstanceIndex* CurrentInstances() const;
 
