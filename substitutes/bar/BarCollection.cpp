@@ -19,7 +19,7 @@ DISPID NameProperty(const CBarTool*) { return barctl::kToolName; }
 template <class T>
 T* CBarCollection<T>::Insert(int position, T* item) {
   barctl::MarkContentChanged();
-  barctl::MarkKeysChanged();
+  barctl::MarkItemsChanged();
   ++m_keyCount;
   T* placed = item;
   if (item->IsPlaced()) {
@@ -122,7 +122,7 @@ template <class T>
 void CBarCollection<T>::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
   barctl::MarkContentChanged();
-  barctl::MarkKeysChanged();
+  barctl::MarkItemsChanged();
   ++m_keyCount;
   T* item = m_items[static_cast<size_t>(index)];
   item->SetKeyCount(nullptr);

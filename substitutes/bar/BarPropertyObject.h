@@ -62,7 +62,7 @@ class CBarPropertyObject : public CDispatchObject {
   void Stored(DISPID id) {
     if (m_keyCount != nullptr && (id == kKeyIds[0] || id == kKeyIds[1] || id == kKeyIds[2])) {
       ++*m_keyCount;
-      barctl::MarkKeysChanged();
+      if (id == kKeyIds[0]) barctl::MarkItemsChanged();
     }
   }
   // What the collections find their items by: a tool's id and name, a band's name.

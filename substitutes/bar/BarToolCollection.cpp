@@ -44,8 +44,8 @@ void CBarToolCollection::OnPlaced(CBarTool* tool) {
 void CBarToolCollection::OnUnplaced(CBarTool* tool) { tool->SetMirror(nullptr); }
 
 const CBarToolCollection::InstanceIndex* CBarToolCollection::CurrentInstances() const {
-  if (m_instances.keys != barctl::KeysGeneration()) {
-    m_instances.keys = barctl::KeysGeneration();
+  if (m_instances.items != barctl::ItemsGeneration()) {
+    m_instances.items = barctl::ItemsGeneration();
     m_instances.lookups = 0;
     m_instances.built = false;
     m_instances.byId.clear();

@@ -50,11 +50,11 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
   // Calls visit(tool) for every tool with the id in the bands and their child bands, in band order.
   void ForEachInstance(LONG toolId, const std::function<void(CBarTool*)>& visit) const;
   // The tools of the bands and their child bands ordered by id (band order within an id), made on the
-  // second lookup after any bar's collections changed what they hold (barctl::KeysGeneration), so that
+  // second lookup after any bar's collections changed what they hold (barctl::ItemsGeneration), so that
   // lookups between such changes cost a search each and one right after a change no more than a walk over
   // the bands' tools; null while the walk is used. The pointers are read only while the generation stays.
   struct InstanceIndex {
-    unsigned long long keys = ~0ull;
+    unsigned long long items = ~0ull;
     int lookups = 0;
     bool built = false;
     struct Entry {
