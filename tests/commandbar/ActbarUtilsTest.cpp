@@ -1,4 +1,5 @@
-// CActbarUtils: tool states with the rights check, the band flag utilities, the installed bar's version,
+// CActbarUtils: tool states with the rights check and a tool's copies in a menu and on a toolbar as the
+// rendered bar shows them, the band flag utilities, the installed bar's version,
 // the bar's colours and fonts, the toolbars menu with its id range, the main menus, the picture files and
 // the display combo box, and combo widths at two screen resolutions.
 
