@@ -67,7 +67,8 @@ const CBarToolCollection::InstanceIndex* CBarToolCollection::CurrentInstances() 
   return &m_instances;
 }
 
-void CBarToolCollection::ForEachInstance(LONG toolId, const std::function<void(CBarTool*)>& visit) const {
+template <class Visit>
+void CBarToolCollection::ForEachInstance(LONG toolId, Visit&& visit) const {
   if (!m_bands) return;
   if (const InstanceIndex* index = CurrentInstances()) {
     auto it = std::lower_bound(index->byId.begin(), index->byId.end(), toolId,

@@ -48,7 +48,8 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
   static const CDispatchClass<CBarToolCollection>& Members();
 
   // Calls visit(tool) for every tool with the id in the bands and their child bands, in band order.
-  void ForEachInstance(LONG toolId, const std::function<void(CBarTool*)>& visit) const;
+  template <class Visit>
+  void ForEachInstance(LONG toolId, Visit&& visit) const;
   // The tools of the bands and their child bands ordered by id (band order within an id), made on the
   // second lookup after any bar's collections changed what they hold (barctl::ItemsGeneration), so that
   // lookups between such changes cost a search each and one right after a change no more than a walk over
