@@ -93,12 +93,12 @@ CString BandName(LPDISPATCH band) {
   return driver.GetName();
 }
 
-// Item of a collection by key; null when the bar reports the item missing.
+// Item of a collection by key; null when the bar has no such item or fails to look.
 LPDISPATCH ItemOrNull(LPDISPATCH collection, const CString& key) {
   const COleDispatchDriver holder(collection);
   if (holder.IsEmpty()) return nullptr;
   try {
-    return CBarCollection(collection).Item(key);
+    return CBarCollection(collection).Find(key);
   } catch (const COleException&) {
     return nullptr;
   }

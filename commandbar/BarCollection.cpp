@@ -2,6 +2,7 @@
 #include "protocol/BarIds.h"
 
 namespace {
+using barctl::kFindItem;
 using barctl::kItem;
 using barctl::kCount;
 }  // namespace
@@ -21,6 +22,13 @@ LPDISPATCH CBarCollection::Item(LONG index) const {
 LPDISPATCH CBarCollection::Item(const CString& key) const {
   LPDISPATCH item = nullptr;
   InvokeHelper(kItem, DISPATCH_METHOD | DISPATCH_PROPERTYGET, VT_DISPATCH, &item, VTS_BSTR,
+               static_cast<LPCTSTR>(key));
+  return item;
+}
+
+LPDISPATCH CBarCollection::Find(const CString& key) const {
+  LPDISPATCH item = nullptr;
+  InvokeHelper(kFindItem, DISPATCH_METHOD | DISPATCH_PROPERTYGET, VT_DISPATCH, &item, VTS_BSTR,
                static_cast<LPCTSTR>(key));
   return item;
 }

@@ -14,4 +14,6 @@ class CBarCollection : public COleDispatchDriver {
   LPDISPATCH Item(LONG index) const;
   // By name (or, in the bar's Tools collection, a tool id in decimal).
   LPDISPATCH Item(const CString& key) const;
+  // The same, null for a missing item (no exception, for lookups that may miss).
+  LPDISPATCH Find(const CString& key) const;
 };

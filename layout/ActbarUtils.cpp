@@ -11,6 +11,7 @@
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleException.h"
 #include "platform/com/OleFont.h"
+#include "platform/com/OleVariant.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DialogTemplate.h"
@@ -62,19 +63,13 @@ bool IsOneOf(const CString& name, const char16_t* const (&names)[N]) {
 
 bool SameState(BOOL a, BOOL b) { return (a != 0) == (b != 0); }
 
-// Whether every instance of the tool in the bands and their child bands shows the enabled state. The walks
-// over whole bands set the instances alone, so the bar's own tool may show another state than they do.
-bool InstancesEnabledAs(CActiveBar3* bar, LONG toolId, BOOL enabled) {
-  bool differs = false;
-  const barwalk::BandVisit visitBand = [&](CActBarBand& band) {
-    barwalk::BandTools(band, [&](CActBarTool& tool, LONG) {
-      differs = tool.GetLongProperty19() == toolId && !SameState(tool.GetEnabled(), enabled);
-      return differs;
-    });
-    return differs;
-  };
-  barwalk::Bands(bar, [&](CActBarBand& band) { return visitBand(band) || barwalk::ChildBands(band, visitBand); });
-  return !differs;
+// Whether the tool of the bar's Tools collection and every instance of it in the bands and their child bands
+// show the enabled state. The walks over whole bands set the instances alone, so an instance may show
+// another state than the bar's own tool; the bar answers for all of them in one call.
+bool EnabledEverywhereAs(const COleDispatchDriver& tool, BOOL enabled) {
+  COleVariant shared;
+  tool.InvokeHelper(barctl::kToolEnabledEverywhere, DISPATCH_PROPERTYGET, VT_VARIANT, &shared, nullptr);
+  return shared.vt == VT_BOOL && SameState(shared.boolVal != VARIANT_FALSE, enabled);
 }
 
 // Up to four numbers of a dotted version; splitting stops at the first empty part, missing ones are 0.
@@ -125,11 +120,11 @@ void CActbarUtils::EnableActbarItem(LONG toolId, BOOL enable, BOOL checkRights) 
   // A command's tool asked for by its id is enabled only while the command can run; the walks over whole
   // bands set every tool alike and leave the commands' tools to their own updates.
   const BOOL wanted = WantedEnabled(tool.m_lpDispatch, CommandToolEnabled(m_commandTable, toolId, enable), checkRights);
-  CActBarTool driver;
-  driver.AttachDispatch(tool.m_lpDispatch, FALSE);
   // The bar's tool carries its state to every instance; it is written also when only an instance shows
   // another state, so that what the user sees follows.
-  if (!SameState(driver.GetEnabled(), wanted) || !InstancesEnabledAs(MainBar(), toolId, wanted)) {
+  if (!EnabledEverywhereAs(tool, wanted)) {
+    CActBarTool driver;
+    driver.AttachDispatch(tool.m_lpDispatch, FALSE);
     driver.SetEnabled(wanted);
   }
 }

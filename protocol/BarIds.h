@@ -25,6 +25,9 @@ constexpr DISPID kInsertBand = 70;
 constexpr DISPID kRemoveTool = 72;
 constexpr DISPID kInsertAt = 125;
 constexpr DISPID kToolById = 138;
+// Method and property: Item's lookup, but nothing (an empty result) instead of a dispatch exception for a
+// missing item, for lookups that may miss.
+constexpr DISPID kFindItem = 1109;
 constexpr DISPID kComboListCount = 117;  // a combo tool's list
 constexpr DISPID kComboClear = -554;
 
@@ -67,6 +70,9 @@ constexpr DISPID kToolClearPicture = 406;
 constexpr DISPID kToolProperty15 = 15;
 constexpr DISPID kToolProperty106 = 106;
 constexpr DISPID kToolProperty313 = 313;
+// Read-only: the enabled state (bool) that a tool of the bar's own collection and every instance of its id
+// in the bands and their child bands share; empty while an instance shows another state.
+constexpr DISPID kToolEnabledEverywhere = 1110;
 
 // The bar itself.
 constexpr DISPID kBarVersion = 290;

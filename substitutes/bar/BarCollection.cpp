@@ -19,6 +19,7 @@ DISPID NameProperty(const CBarTool*) { return barctl::kToolName; }
 template <class T>
 T* CBarCollection<T>::Insert(int position, T* item) {
   barctl::MarkContentChanged();
+  barctl::MarkItemsChanged();
   ++m_keyCount;
   T* placed = item;
   if (item->IsPlaced()) {
@@ -42,7 +43,6 @@ const typename CBarCollection<T>::Index* CBarCollection<T>::CurrentIndex() const
     m_index.built = false;
     m_index.byName.clear();
     m_index.byId.clear();
-    m_index.uniqueIds = true;
   }
   if (m_index.built) return &m_index;
   // An index that could not be made is not tried again until the keys change.
@@ -62,9 +62,7 @@ const typename CBarCollection<T>::Index* CBarCollection<T>::CurrentIndex() const
     }
     m_index.byName.insert(QStringView(name.bstrVal, static_cast<qsizetype>(SysStringLen(name.bstrVal))), item);
     if constexpr (std::is_same_v<T, CBarTool>) {
-      const auto id = static_cast<LONG>(item->Value(barctl::kToolId).lVal);
-      if (m_index.uniqueIds && m_index.byId.contains(id)) m_index.uniqueIds = false;
-      m_index.byId.insert(id, item);
+      m_index.byId.insert(static_cast<LONG>(item->Value(barctl::kToolId).lVal), item);
     }
   }
   m_index.built = true;
@@ -124,6 +122,7 @@ template <class T>
 void CBarCollection<T>::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
   barctl::MarkContentChanged();
+  barctl::MarkItemsChanged();
   ++m_keyCount;
   T* item = m_items[static_cast<size_t>(index)];
   item->SetKeyCount(nullptr);

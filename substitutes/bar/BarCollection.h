@@ -1,7 +1,8 @@
 #pragma once
 // CBarCollection: the shared part of the bar's band and tool collections: items numbered from 0, one
 // reference held to each, Item and Count for the collection's users, and a dispatch exception for a
-// missing item. Instantiated for CBarBand and CBarTool only. UI thread only.
+// missing item (FindItem answers nothing instead). Instantiated for CBarBand and CBarTool only. UI thread
+// only.
 
 #include "platform/com/DispatchObject.h"
 #include "protocol/BarIds.h"
@@ -32,8 +33,8 @@ class CBarCollection : public CDispatchObject {
   CBarCollection() = default;
   ~CBarCollection() override { Clear(); }
 
-  // Item (by any key Find takes) and Count, each as a method and a property, in the table of the
-  // collection class C.
+  // Item and FindItem (by any key Find takes) and Count, each as a method and a property, in the table of
+  // the collection class C.
   template <class C>
   static void AddItemMembers(CDispatchClass<C>& t) {
     const auto item = [](C& self, CDispArgs& a, COleVariant& r) {
@@ -41,6 +42,11 @@ class CBarCollection : public CDispatchObject {
     };
     t.AddMethod(barctl::kItem, u"Item", item);
     t.AddProperty(barctl::kItem, u"Item", item, nullptr);
+    const auto find = [](C& self, CDispArgs& a, COleVariant& r) {
+      if (T* found = self.Find(a.Variant(0))) r = COleVariant::FromDispatch(found);
+    };
+    t.AddMethod(barctl::kFindItem, u"FindItem", find);
+    t.AddProperty(barctl::kFindItem, u"FindItem", find, nullptr);
     const auto count = [](C& self, CDispArgs&, COleVariant& r) { r = COleVariant(static_cast<short>(self.Count())); };
     t.AddMethod(barctl::kCount, u"Count", count);
     t.AddProperty(barctl::kCount, u"Count", count, nullptr);
@@ -53,18 +59,6 @@ class CBarCollection : public CDispatchObject {
   virtual void OnUnplaced(T* item) { (void)item; }
   // The first tool with the id `id` (tool collections only); null when absent.
   T* FindFirstById(LONG id) const;
-  // Every tool with the id `id` in order (tool collections only).
-  template <class Visit>
-  void ForEachWithId(LONG id, Visit&& visit) const {
-    const Index* index = CurrentIndex();
-    if (index != nullptr && index->uniqueIds) {
-      if (T* item = index->byId.value(id, nullptr)) visit(item);
-      return;
-    }
-    for (T* item : m_items) {
-      if (item->Id() == id) visit(item);
-    }
-  }
 
  private:
   // The first item of each name (and, for tools, of each id), made on the second lookup after a change of
@@ -77,7 +71,6 @@ class CBarCollection : public CDispatchObject {
     bool built = false;
     QHash<QStringView, T*> byName;
     QHash<LONG, T*> byId;
-    bool uniqueIds = true;  // no two tools share an id
   };
   // The index; null while a walk is cheaper or an item holds a key of an unusual type.
   const Index* CurrentIndex() const;

@@ -8,4 +8,9 @@ namespace barctl {
 void MarkContentChanged();
 unsigned long long ContentGeneration();
 
+// A count of the changes to what the collections of any bar hold: an item placed or taken out, an id put
+// on a placed tool. An index of tools by id over several collections is made again once it moved.
+void MarkItemsChanged();
+unsigned long long ItemsGeneration();
+
 }  // namespace barctl

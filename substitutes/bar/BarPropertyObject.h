@@ -6,6 +6,7 @@
 // other members are the dispatch object's own. UI thread only.
 
 #include "platform/com/DispatchObject.h"
+#include "substitutes/bar/BarContent.h"
 
 #include <initializer_list>
 #include <vector>
@@ -59,7 +60,10 @@ class CBarPropertyObject : public CDispatchObject {
   int IndexOf(DISPID id) const;
   int IndexToStore(DISPID id);
   void Stored(DISPID id) {
-    if (m_keyCount != nullptr && (id == kKeyIds[0] || id == kKeyIds[1] || id == kKeyIds[2])) ++*m_keyCount;
+    if (m_keyCount != nullptr && (id == kKeyIds[0] || id == kKeyIds[1] || id == kKeyIds[2])) {
+      ++*m_keyCount;
+      if (id == kKeyIds[0]) barctl::MarkItemsChanged();
+    }
   }
   // What the collections find their items by: a tool's id and name, a band's name.
   static const DISPID kKeyIds[3];

@@ -47,6 +47,14 @@ const CDispatchClass<CBarTool>& CBarTool::Members() {
     t.AddMethod(barctl::kToolCopy, u"CreateCopy", [](CBarTool& self, CDispArgs&, COleVariant& r) {
       r = COleVariant::FromDispatch(self.Clone(), false);
     });
+    // Empty while an instance of a tool of the bar's own collection shows another enabled state than it.
+    t.AddProperty(
+        barctl::kToolEnabledEverywhere, u"EnabledEverywhere",
+        [](CBarTool& self, CDispArgs&, COleVariant& r) {
+          const bool enabled = self.Enabled();
+          if (self.m_mirror == nullptr || self.m_mirror->InstancesEnabledAs(self.Id(), enabled)) r = COleVariant(enabled);
+        },
+        nullptr);
     AddPictureMembers(t);
     AddComboMembers(t);
     return t;
@@ -223,9 +231,9 @@ CString CBarTool::Caption() const { return Get(barctl::kToolCaption).ToString();
 CString CBarTool::ToolTip() const { return Get(barctl::kToolTip).ToString(); }
 CString CBarTool::SubBand() const { return Get(barctl::kToolSubBand).ToString(); }
 LONG CBarTool::ControlType() const { return Get(barctl::kToolControlType).ToLong(); }
-bool CBarTool::Visible() const { return Get(barctl::kToolVisible).ToBool(); }
-bool CBarTool::Enabled() const { return Get(barctl::kToolEnabled).ToBool(); }
-bool CBarTool::Checked() const { return Get(barctl::kToolChecked).ToBool(); }
+bool CBarTool::Visible() const { return Value(barctl::kToolVisible).ToBool(); }
+bool CBarTool::Enabled() const { return Value(barctl::kToolEnabled).ToBool(); }
+bool CBarTool::Checked() const { return Value(barctl::kToolChecked).ToBool(); }
 
 void CBarTool::SetShortcut(const CString& key) {
   barctl::MarkContentChanged();

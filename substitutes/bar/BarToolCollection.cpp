@@ -2,9 +2,12 @@
 
 #include "platform/com/OleDispatchException.h"
 #include "substitutes/bar/BarBand.h"
+#include "substitutes/bar/BarContent.h"
 #include "substitutes/bar/BarBandCollection.h"
 #include "protocol/BarIds.h"
 #include "substitutes/bar/BarTool.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,7 @@ CBarToolCollection::~CBarToolCollection() { Clear(); }
 
 void CBarToolCollection::SetBands(CBarBandCollection* bands) {
   m_bands = bands;
+  m_instances = InstanceIndex();
   for (CBarTool* tool : Items()) tool->SetMirror(m_bands ? this : nullptr);
 }
 
@@ -39,33 +43,68 @@ void CBarToolCollection::OnPlaced(CBarTool* tool) {
 
 void CBarToolCollection::OnUnplaced(CBarTool* tool) { tool->SetMirror(nullptr); }
 
-void CBarToolCollection::MirrorState(const CBarTool& source, DISPID id) const {
-  if (!m_bands) return;
-  const LONG toolId = source.Id();
-  auto mirror = [&](const CBarBand* band) {
-    band->Tools()->ForEachWithId(toolId, [&](CBarTool* tool) {
-      if (tool != &source) tool->Put(id, source.Value(id));
-    });
+const CBarToolCollection::InstanceIndex* CBarToolCollection::CurrentInstances() const {
+  if (m_instances.items != barctl::ItemsGeneration()) {
+    m_instances.items = barctl::ItemsGeneration();
+    m_instances.lookups = 0;
+    m_instances.built = false;
+    m_instances.byId.clear();
+  }
+  if (m_instances.built) return &m_instances;
+  if (++m_instances.lookups < 2) return nullptr;
+  std::vector<InstanceIndex::Entry>& entries = m_instances.byId;
+  auto add = [&](const CBarBand* band) {
+    for (CBarTool* tool : band->Tools()->Items())
+      entries.push_back({tool->Id(), static_cast<int>(entries.size()), tool});
   };
   for (const CBarBand* band : m_bands->Items()) {
-    mirror(band);
-    for (const CBarBand* child : band->ChildBands()->Items()) mirror(child);
+    add(band);
+    for (const CBarBand* child : band->ChildBands()->Items()) add(child);
   }
-  if (id == barctl::kToolText && m_textShown) m_textShown();
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.id != b.id ? a.id < b.id : a.order < b.order; });
+  m_instances.built = true;
+  return &m_instances;
+}
+
+template <class Visit>
+void CBarToolCollection::ForEachInstance(LONG toolId, Visit&& visit) const {
+  if (!m_bands) return;
+  if (const InstanceIndex* index = CurrentInstances()) {
+    auto it = std::lower_bound(index->byId.begin(), index->byId.end(), toolId,
+                               [](const auto& entry, LONG id) { return entry.id < id; });
+    for (; it != index->byId.end() && it->id == toolId; ++it) visit(it->tool);
+    return;
+  }
+  // The bands' own indexes are left alone: made for this walk they would cost more than it.
+  auto walk = [&](const CBarBand* band) {
+    for (CBarTool* tool : band->Tools()->Items()) {
+      if (tool->Id() == toolId) visit(tool);
+    }
+  };
+  for (const CBarBand* band : m_bands->Items()) {
+    walk(band);
+    for (const CBarBand* child : band->ChildBands()->Items()) walk(child);
+  }
+}
+
+void CBarToolCollection::MirrorState(const CBarTool& source, DISPID id) const {
+  ForEachInstance(source.Id(), [&](CBarTool* tool) {
+    if (tool != &source) tool->Put(id, source.Value(id));
+  });
+  if (m_bands && id == barctl::kToolText && m_textShown) m_textShown();
 }
 
 void CBarToolCollection::MirrorComboItems(const CBarTool& source) const {
-  if (!m_bands) return;
-  const LONG toolId = source.Id();
-  auto mirror = [&](const CBarBand* band) {
-    band->Tools()->ForEachWithId(toolId, [&](CBarTool* tool) {
-      if (tool != &source) tool->SetComboItems(source.ComboItems());
-    });
-  };
-  for (const CBarBand* band : m_bands->Items()) {
-    mirror(band);
-    for (const CBarBand* child : band->ChildBands()->Items()) mirror(child);
-  }
+  ForEachInstance(source.Id(), [&](CBarTool* tool) {
+    if (tool != &source) tool->SetComboItems(source.ComboItems());
+  });
+}
+
+bool CBarToolCollection::InstancesEnabledAs(LONG toolId, bool enabled) const {
+  bool same = true;
+  ForEachInstance(toolId, [&](CBarTool* tool) { same = same && tool->Enabled() == enabled; });
+  return same;
 }
 
 const CDispatchClass<CBarToolCollection>& CBarToolCollection::Members() {

@@ -10,6 +10,7 @@
 #include "substitutes/bar/BarCollection.h"
 
 #include <functional>
+#include <vector>
 
 class CBarBandCollection;
 class CBarTool;
@@ -29,6 +30,9 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
   void MirrorState(const CBarTool& source, DISPID id) const;
   // Copies the combo box entries of `source` the same way.
   void MirrorComboItems(const CBarTool& source) const;
+  // Whether every tool with the id `toolId` in the bands and their child bands shows the enabled state
+  // (true when there is none).
+  bool InstancesEnabledAs(LONG toolId, bool enabled) const;
   // Called after a text tool's text was mirrored: the bar shows it without waiting for a re-layout (the
   // program sets such texts without one).
   void SetTextShown(std::function<void()> shown) { m_textShown = std::move(shown); }
@@ -43,7 +47,28 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
  private:
   static const CDispatchClass<CBarToolCollection>& Members();
 
+  // Calls visit(tool) for every tool with the id in the bands and their child bands, in band order.
+  template <class Visit>
+  void ForEachInstance(LONG toolId, Visit&& visit) const;
+  // The tools of the bands and their child bands ordered by id (band order within an id), made on the
+  // second lookup after any bar's collections changed what they hold (barctl::ItemsGeneration), so that
+  // lookups between such changes cost a search each and one right after a change no more than a walk over
+  // the bands' tools; null while the walk is used. The pointers are read only while the generation stays.
+  struct InstanceIndex {
+    unsigned long long items = ~0ull;
+    int lookups = 0;
+    bool built = false;
+    struct Entry {
+      LONG id;
+      int order;  // the place in band order
+      CBarTool* tool;
+    };
+    std::vector<Entry> byId;
+  };
+  const InstanceIndex* CurrentInstances() const;
+
   bool m_findsById;
   CBarBandCollection* m_bands = nullptr;
   std::function<void()> m_textShown;
+  mutable InstanceIndex m_instances;
 };

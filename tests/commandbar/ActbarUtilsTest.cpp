@@ -1,8 +1,11 @@
-// CActbarUtils: tool states with the rights check, the band flag utilities, the installed bar's version,
+// CActbarUtils: tool states with the rights check and a tool's copies in a menu and on a toolbar as the
+// rendered bar shows them, the band flag utilities, the installed bar's version,
 // the bar's colours and fonts, the toolbars menu with its id range, the main menus, the picture files and
 // the display combo box, and combo widths at two screen resolutions.
 
 #include "layout/ActbarUtils.h"
+
+#include "frame_commands/BarInput.h"
 
 #include "frame/FrameHost.h"
 #include "platform/com/OleFont.h"
@@ -12,9 +15,12 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -63,6 +69,84 @@ TEST_F(ActbarUtilsTest, EnablingWithTheRightsCheckFollowsTheUsersLevelAndWritesO
   Utils().MakeVisibleActbarItem(32793, FALSE);
   EXPECT_TRUE(m_host.BarTool(33100)->Checked());
   EXPECT_FALSE(toolManager->Visible());
+}
+
+// A menu item the user also placed on a toolbar shows one state in both places, as the user sees them in
+// the rendered bar: whichever copy a walk over the bands or a caller wrote alone, enabling the tool by its id
+// brings both to the state asked for, also when the bar's own tool already shows it.
+TEST_F(ActbarUtilsTest, TheMenuItemAndItsToolbarCopyAgreeAfterEnablingByIdWhicheverCopyWasWritten) {
+  ASSERT_TRUE(m_host.LoadDefault());
+  constexpr LONG kToolManager = 32793;
+  CBarTool* menuItem = m_host.Band(u"miTEngineeringTools")->Tools()->FindById(kToolManager);
+  ASSERT_NE(menuItem, nullptr);
+  CBarTool* toolbarCopy = m_host.Band(u"tbMain")->Tools()->Append(menuItem);  // a copy, as a drop places it
+  ASSERT_TRUE(barinput::Activate(m_host.frame.GetWidget()));
+  // The entry in Tools > Engineering Tools, opened with clicks, and the button on the main toolbar.
+  const auto seen = [&]() -> QString {
+    m_host.frame.GetActBarPtr()->RecalcLayout();
+    barinput::Settle();
+    QToolButton* button = barinput::Button(m_host.Bar()->Widget(), "miTToolManager");
+    QMenuBar* menuBar = m_host.Bar()->Widget()->MenuBar();
+    if (button == nullptr || menuBar == nullptr) return "not rendered";
+    for (QAction* action : menuBar->actions()) {
+      if (action->objectName() == "miTools")
+        QTest::mouseClick(menuBar, Qt::LeftButton, Qt::NoModifier, menuBar->actionGeometry(action).center());
+    }
+    QMenu* tools = nullptr;
+    barinput::WaitFor([&] { return (tools = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+    if (tools == nullptr || !barinput::ClickPopupAction("miTEngineeringTools")) return "no Tools menu";
+    QMenu* engineering = nullptr;
+    barinput::WaitFor([&] {
+      engineering = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      return engineering != nullptr && engineering != tools;
+    });
+    QString entry = "no entry";
+    for (QAction* action : engineering && engineering != tools ? engineering->actions() : QList<QAction*>()) {
+      if (action->objectName() == "miTToolManager") entry = action->isEnabled() ? "enabled" : "disabled";
+    }
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    barinput::Settle();
+    return "menu " + entry + ", toolbar " + (button->isEnabled() ? "enabled" : "disabled");
+  };
+  const QString both[] = {"menu disabled, toolbar disabled", "menu enabled, toolbar enabled"};
+
+  const struct {
+    const char* change;
+    std::function<void()> write;  // writes one copy or the copies alone
+    QString seenThen;
+    BOOL enable;  // then enabled by id
+  } steps[] = {
+      {"by id only", [] {}, "menu enabled, toolbar enabled", FALSE},
+      {"by id only", [] {}, "menu disabled, toolbar disabled", TRUE},
+      {"the toolbar copy disabled alone", [&] { Utils().EnableActbarItem(toolbarCopy, FALSE, FALSE); },
+       "menu enabled, toolbar disabled", TRUE},
+      {"the menu item disabled alone", [&] { Utils().EnableActbarItem(menuItem, FALSE, FALSE); },
+       "menu disabled, toolbar enabled", TRUE},
+      {"every tool of the bands disabled",
+       [&] {
+         Utils().EnableAllActivebarTools(FALSE, FALSE, FALSE, FALSE);
+         // The way to the entry opens again: the Tools menu and its Engineering Tools item.
+         for (const LONG way : {35557L, 62257L}) Utils().EnableActbarItem(way, TRUE, FALSE);
+       },
+       "menu disabled, toolbar disabled", TRUE},
+      {"by id only", [] {}, "menu enabled, toolbar enabled", FALSE},
+      {"the toolbar copy enabled alone", [&] { Utils().EnableActbarItem(toolbarCopy, TRUE, FALSE); },
+       "menu disabled, toolbar enabled", FALSE},
+      {"the menu item enabled alone", [&] { Utils().EnableActbarItem(menuItem, TRUE, FALSE); },
+       "menu enabled, toolbar disabled", FALSE},
+      {"every tool of the bands enabled", [&] { Utils().EnableAllActivebarTools(TRUE, FALSE, FALSE, FALSE); },
+       "menu enabled, toolbar enabled", FALSE},
+  };
+  for (const auto& step : steps) {
+    step.write();
+    EXPECT_EQ(seen(), step.seenThen) << step.change;
+    Utils().EnableActbarItem(kToolManager, step.enable, FALSE);
+    EXPECT_EQ(seen(), both[step.enable]) << step.change << ", then enabled by id: " << step.enable;
+    EXPECT_EQ(m_host.BarTool(kToolManager)->Enabled(), step.enable != FALSE) << step.change;
+  }
+  const long long before = Puts();
+  Utils().EnableActbarItem(kToolManager, FALSE, FALSE);
+  EXPECT_EQ(Puts(), before) << "copies that agree are not written again";
 }
 
 TEST_F(ActbarUtilsTest, EnablingAllToolsKeepsTheNamedToolsOfTopLevelBandsOnly) {

@@ -562,24 +562,18 @@ class FakeCollection : public CDispatchObject {
  public:
   FakeCollection() {
     auto item = [this](CDispArgs& args, COleVariant& result) {
-      const COleVariant key = args.Variant(0);
-      if (key.vt != VT_BSTR) {
-        result = COleVariant::FromDispatch(items.at(static_cast<size_t>(args.Long(0))));
-        return;
-      }
-      // The bar's Tools collection also finds a tool by its id in decimal.
-      for (IDispatch* item : items) {
-        LONG id = 0;
-        COleDispatchDriver(item, FALSE).GetProperty(19, VT_I4, &id);
-        if (QString::number(id) == key.ToString().qstr()) {
-          result = COleVariant::FromDispatch(item);
-          return;
-        }
-      }
-      throw COleDispatchException(DISP_E_BADINDEX, u"Invalid key");
+      IDispatch* found = Find(args.Variant(0));
+      if (found == nullptr) throw COleDispatchException(DISP_E_BADINDEX, u"Invalid key");
+      result = COleVariant::FromDispatch(found);
     };
     AddMethod(0, u"Item", item);
     AddProperty(0, u"Item", item, nullptr);
+    // FindItem: nothing instead of the exception.
+    auto find = [this](CDispArgs& args, COleVariant& result) {
+      if (IDispatch* found = Find(args.Variant(0))) result = COleVariant::FromDispatch(found);
+    };
+    AddMethod(1109, u"FindItem", find);
+    AddProperty(1109, u"FindItem", find, nullptr);
     AddProperty(1, u"Count", [this](CDispArgs&, COleVariant& r) { r = COleVariant(static_cast<LONG>(items.size())); },
                 nullptr);
   }
@@ -587,6 +581,21 @@ class FakeCollection : public CDispatchObject {
     for (IDispatch* item : items) item->Release();
   }
   std::vector<IDispatch*> items;
+
+ private:
+  // By position, or (the bar's Tools collection) by a tool id in decimal; null when absent.
+  IDispatch* Find(const COleVariant& key) const {
+    if (key.vt != VT_BSTR) {
+      const LONG index = key.ToLong();
+      return index >= 0 && index < static_cast<LONG>(items.size()) ? items[static_cast<size_t>(index)] : nullptr;
+    }
+    for (IDispatch* item : items) {
+      LONG id = 0;
+      COleDispatchDriver(item, FALSE).GetProperty(19, VT_I4, &id);
+      if (QString::number(id) == key.ToString().qstr()) return item;
+    }
+    return nullptr;
+  }
 };
 
 class FakeBand : public CDispatchObject {

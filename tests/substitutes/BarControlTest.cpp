@@ -171,6 +171,14 @@ TEST(BarCollections, NumberedFromZeroFoundByNameAndByIdAndMissingItemsFail) {
   // Band tools do not answer tool ids.
   COleVariant tools = Get(byName.pdispVal, barctl::kBandTools);
   EXPECT_THROW(Method(tools.pdispVal, barctl::kItem, {COleVariant(u"62224")}), COleDispatchException);
+
+  // FindItem finds what Item finds and answers nothing where Item fails.
+  EXPECT_EQ(Method(bands, barctl::kFindItem, {COleVariant(u"tbMain")}).pdispVal, byName.pdispVal);
+  EXPECT_EQ(Method(bar->Tools(), barctl::kFindItem, {COleVariant(u"62224")}).pdispVal, byId.pdispVal);
+  for (const COleVariant& missing : {COleVariant(5L), COleVariant(-1L), COleVariant(u"nope")})
+    EXPECT_EQ(Method(bands, barctl::kFindItem, {missing}).vt, VT_EMPTY);
+  EXPECT_EQ(Method(tools.pdispVal, barctl::kFindItem, {COleVariant(u"62224")}).vt, VT_EMPTY);
+  EXPECT_EQ(Method(bar->Tools(), barctl::kFindItem, {COleVariant(u"4711")}).vt, VT_EMPTY);
 }
 
 // Lookups repeated between changes are answered from an index of the collection: every way a name, an id
@@ -245,6 +253,66 @@ TEST(BarCollections, RepeatedLookupsFollowEveryChangeOfNamesIdsAndItems) {
   EXPECT_TRUE(first->Enabled());
   EXPECT_FALSE(twice->Enabled()) << "no longer an instance of the tool";
   EXPECT_TRUE(other->Enabled());
+}
+
+// The enabled state a tool of the bar's own collection shares with its instances in the bands and their
+// child bands, asked again and again (so from the bar's index of them): empty while an instance written
+// alone shows another state, and following every way instances come, go or change their id.
+TEST(BarCollections, TheSharedEnabledStateFollowsEveryInstanceAndEveryChangeOfTheBands) {
+  Ref<CActiveBarControl> bar(CActiveBarControl::Create());
+  BuildFixture(bar.ptr);
+  CBarBandCollection* bands = bar->Bands();
+  CBarBand* main = bands->FindByName(CString(u"miMain"));
+  CBarBand* toolbar = bands->FindByName(CString(u"tbMain"));
+  const auto add = [](CBarToolCollection* to, LONG id, bool enabled) {
+    CBarTool* made = CBarTool::Create(id, CString(u"tool"));
+    made->Set(barctl::kToolEnabled, COleVariant(enabled));
+    CBarTool* placed = to->Append(made);
+    made->Release();
+    return placed;
+  };
+  CBarTool* own = add(bar->Tools(), 4800, true);
+  CBarTool* inMenu = add(main->Tools(), 4800, true);
+  CBarTool* onToolbar = add(toolbar->Tools(), 4800, true);
+  // The state asked for twice, as the program asks between changes.
+  const auto shared = [&] {
+    Get(own, barctl::kToolEnabledEverywhere);
+    const COleVariant state = Get(own, barctl::kToolEnabledEverywhere);
+    return state.vt == VT_EMPTY ? QString("differs") : QString(state.ToBool() ? "enabled" : "disabled");
+  };
+  EXPECT_EQ(shared(), "enabled");
+  Put(onToolbar, barctl::kToolEnabled, COleVariant(false));
+  EXPECT_EQ(shared(), "differs") << "an instance written alone";
+  EXPECT_EQ(Get(onToolbar, barctl::kToolEnabledEverywhere).ToBool(), false) << "an instance answers for itself";
+  Put(own, barctl::kToolEnabled, COleVariant(true));
+  EXPECT_TRUE(onToolbar->Enabled()) << "a put of the state the bar's tool shows reaches the instances";
+  EXPECT_EQ(shared(), "enabled");
+
+  CBarTool* another = add(main->Tools(), 4801, false);
+  EXPECT_EQ(shared(), "enabled") << "another id";
+  Put(another, barctl::kToolId, COleVariant(4800L));
+  EXPECT_EQ(shared(), "differs") << "an instance by a new id";
+  Put(inMenu, barctl::kToolId, COleVariant(4801L));
+  Put(another, barctl::kToolId, COleVariant(4801L));
+  EXPECT_EQ(shared(), "enabled") << "instances that left the id";
+  inMenu->Set(barctl::kToolId, COleVariant(4800L));
+  Put(inMenu, barctl::kToolEnabled, COleVariant(false));
+  EXPECT_EQ(shared(), "differs") << "an id set back without the dispatch interface";
+  main->Tools()->Remove(inMenu);
+  EXPECT_EQ(shared(), "enabled") << "an instance taken out";
+
+  COleVariant child = Method(Get(toolbar, barctl::kBandChildBands).pdispVal, barctl::kAdd, {COleVariant(u"tbChild")});
+  COleVariant inChild = Method(Get(child.pdispVal, barctl::kBandTools).pdispVal, barctl::kAdd,
+                               {COleVariant(4800L), COleVariant(u"tool")});
+  Put(inChild.pdispVal, barctl::kToolEnabled, COleVariant(false));
+  EXPECT_EQ(shared(), "differs") << "an instance in a child band";
+  Put(own, barctl::kToolEnabled, COleVariant(false));
+  EXPECT_FALSE(onToolbar->Enabled());
+  EXPECT_EQ(shared(), "disabled");
+  Put(onToolbar, barctl::kToolEnabled, COleVariant(true));
+  EXPECT_EQ(shared(), "differs");
+  bands->Remove(toolbar);
+  EXPECT_EQ(shared(), "disabled") << "a band taken out with its child band";
 }
 
 TEST(BarCollections, ToolsAreMadeInsertedCopiedAndRemoved) {
