@@ -5,6 +5,7 @@
 #include "controls/ActBarTool.h"
 #include "controls/ActiveBar3.h"
 #include "platform/com/OleException.h"
+#include "protocol/BarIds.h"
 
 #include <algorithm>
 #include <functional>
@@ -263,6 +264,21 @@ LPDISPATCH CBandToolFinder::FindBandOfTool(LPDISPATCH tool, int& inChildBand, CA
     return true;
   });
   return found;
+}
+
+LPDISPATCH CBandToolFinder::FindBandHoldingToolIds(LONG firstId, LONG lastId, CActiveBar3* bar) {
+  CActiveBar3* target = BarOrDefault(bar);
+  if (!target) return nullptr;
+  try {
+    const COleDispatchDriver tools(target->GetTools());
+    if (tools.IsEmpty()) return nullptr;
+    LPDISPATCH band = nullptr;
+    tools.InvokeHelper(barctl::kBandHoldingToolIds, DISPATCH_METHOD, VT_DISPATCH, &band, VTS_I4 VTS_I4, firstId,
+                       lastId);
+    return band;
+  } catch (const COleException&) {
+    return nullptr;
+  }
 }
 
 LPDISPATCH CBandToolFinder::FindEqualToolInBands(LPDISPATCH tool, CActiveBar3* bar) {

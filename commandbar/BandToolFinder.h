@@ -69,6 +69,10 @@ class CBandToolFinder {
   std::map<CString, LPDISPATCH> FirstToolOfEachName(CActiveBar3* bar = nullptr);
   // The band or child band that holds exactly this tool object; inChildBand is 1 for a child band, else 0.
   LPDISPATCH FindBandOfTool(LPDISPATCH tool, int& inChildBand, CActiveBar3* bar = nullptr);
+  // The first band or child band in walk order (no type filter) whose own tools hold one with an id from
+  // firstId to lastId: the band of the first such tool instance, asked of the bar's index of its bands'
+  // tools instead of walking them. Null when there is none.
+  LPDISPATCH FindBandHoldingToolIds(LONG firstId, LONG lastId, CActiveBar3* bar = nullptr);
   // The first tool instance in the bands equal to `tool` in all twelve compared properties.
   LPDISPATCH FindEqualToolInBands(LPDISPATCH tool, CActiveBar3* bar = nullptr);
   // The first tool of the bar's Tools collection equal to `tool` (by id only when idsOnly).

@@ -15,6 +15,7 @@
 #include "platform/fs/FileApi.h"
 #include "platform/fs/FileInfo.h"
 #include "platform/fs/PathMap.h"
+#include "platform/profile/Profile.h"
 #include "platform/time/Clock.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/UiDefs.h"
@@ -992,9 +993,12 @@ BOOL CIniFileHandling::UpdateHistoryNavItemsIniVals(const CString& display, cons
   const CString entry = CCommonUtils::IsDriveLetterPath(display) ? display.Mid(2) : display;
   if (!ini->IniSectionExists(name, kHistorySection, FALSE)) return FALSE;
   CMtxHandle::Lock lock = CMtxHandle::LockIniFileWriteOf(GetAppServices());
+  // The shift and the entry reach the file in one replacement (none when the list stays as it was): other
+  // processes never read the list half moved, and the file is not written once per slot.
+  platform::profile::WriteBatch batch(name);
   const CString slot = ForwardHistoryNavIniVal(name, entry);
   if (slot.IsEmpty()) return FALSE;
-  return ini->WriteIniString(kHistorySection, slot, entry, name, FALSE);
+  return ini->WriteIniString(kHistorySection, slot, entry, name, FALSE) && batch.Commit() ? TRUE : FALSE;
 }
 
 // ======================================================================== updates and synchronisation

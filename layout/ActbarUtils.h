@@ -354,8 +354,15 @@ class CActbarUtils : public CWnd {
   CIconHandler* IconHandler() const;
   // The frame's INI access object; without one, the object of this instance.
   CIniFileHandle& Ini();
+  // What every history item of one rebuild shares, read once for all of them.
+  struct HistoryItemTexts {
+    CString band;
+    CString tip;
+    CString pictureFolder;  // with a closing backslash
+    CString startupPath;
+  };
   BOOL InsertHistoryItem(LPDISPATCH tools, LONG& position, LONG id, const CString& entry, const CString& prefix,
-                         const CString& band, const CString& tip, const CString& pictureFolder);
+                         const HistoryItemTexts& texts);
   void AddNoteSymbolScope(LPDISPATCH tools, const CString& bandName, const CString& folder, LONG firstId, LONG lastId,
                           BOOL enabled, int& runningNumber, std::vector<CActBarTool>& made);
 

@@ -111,8 +111,14 @@ BOOL CActbarUtils::RemoveTools(LPDISPATCH band, LONG firstId, LONG lastId) {
   driver.AttachDispatch(band, FALSE);
   const COleDispatchDriver tools(driver.GetTools());
   if (tools.IsEmpty()) return FALSE;
+  // From the last tool down, so that a removal moves none of the tools still to be looked at.
+  const CBarCollection list(tools);
   BOOL removed = FALSE;
-  for (LONG at = FirstInRange(tools, firstId, lastId); at >= 0; at = FirstInRange(tools, firstId, lastId)) {
+  for (LONG at = list.Count() - 1; at >= 0; --at) {
+    CActBarTool tool(list.Item(at));
+    if (tool.IsEmpty()) continue;
+    const LONG id = tool.GetLongProperty19();
+    if (id < firstId || id > lastId) continue;
     RemoveAtIndex(tools, at);
     removed = TRUE;
   }

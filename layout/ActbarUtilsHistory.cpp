@@ -56,17 +56,16 @@ int CActbarUtils::AddHistoryNavItem(const CString& entry) {
   return written;
 }
 
+// The bar names the bands that hold history items, so only those are looked through, not every tool of
+// every band.
 void CActbarUtils::EmptyHistoryNavItems() {
   CActiveBar3* bar = MainBar();
-  if (!bar) return;
-  barwalk::Bands(bar, [&](CActBarBand& band) {
-    RemoveTools(band, kFirstHistoryItemId, kLastHistoryItemId);
-    barwalk::ChildBands(band, [&](CActBarBand& child) {
-      RemoveTools(child, kFirstHistoryItemId, kLastHistoryItemId);
-      return false;
-    });
-    return false;
-  });
+  if (!bar || !m_pLayoutHandling) return;
+  for (;;) {
+    CActBarBand band(m_pLayoutHandling->FindBandHoldingToolIds(kFirstHistoryItemId, kLastHistoryItemId, bar));
+    // A band whose items would not go would be named again and again.
+    if (band.IsEmpty() || !RemoveTools(band, kFirstHistoryItemId, kLastHistoryItemId)) return;
+  }
 }
 
 int CActbarUtils::CreateHistoryNavItems() {
@@ -74,23 +73,23 @@ int CActbarUtils::CreateHistoryNavItems() {
   CActiveBar3* bar = MainBar();
   if (!bar) return 0;
   EmptyHistoryNavItems();
-  CActBarTool anchor(m_pLayoutHandling->FindBandToolById(kHistoryAnchorToolId, -1, bar));
-  if (anchor.IsEmpty()) return 0;
-  int inChildBand = 0;
-  CActBarBand band(m_pLayoutHandling->FindBandOfTool(anchor, inChildBand, bar));
+  // The band of the first anchor in walk order.
+  CActBarBand band(m_pLayoutHandling->FindBandHoldingToolIds(kHistoryAnchorToolId, kHistoryAnchorToolId, bar));
   if (band.IsEmpty()) return 0;
-  const CString bandName = band.GetName();
+  HistoryItemTexts texts;
+  texts.band = band.GetName();
   const COleDispatchDriver tools(band.GetTools());
   if (tools.IsEmpty()) return 0;
   const LONG anchorIndex = AnchorIndex(tools);
   if (anchorIndex < 0) return 0;
   LONG position = anchorIndex + 1;
 
-  const CString tip = CNLSResourceLoader::LoadLocalizedString(kOpenDisplayTip);
+  texts.tip = CNLSResourceLoader::LoadLocalizedString(kOpenDisplayTip);
   std::vector<CString> keys;
   std::vector<CString> entries;
   m_pLayoutHandling->GetIniFileHandling().GetHistoryNavFileNamesIniVals(keys, entries, CString());
-  const CString pictureFolder = m_pLayoutHandling->GetFilePathGen().GetPicSpecFolderPath(FALSE) + u"\\";
+  texts.pictureFolder = m_pLayoutHandling->GetFilePathGen().GetPicSpecFolderPath(FALSE) + u"\\";
+  texts.startupPath = m_pLayoutHandling->GetCommonUtils().GetSysStartupPath();
   int result = 0;
   LONG id = kFirstHistoryItemId;
   for (size_t k = 0; k < entries.size() && k < static_cast<size_t>(kMaxHistoryItems); ++k) {
@@ -98,7 +97,7 @@ int CActbarUtils::CreateHistoryNavItems() {
     CString prefix;
     if (k < static_cast<size_t>(kPrefixedItems))
       prefix = CNLSResourceLoader::LoadLocalizedString(kFirstPrefix + static_cast<UINT>(k)) + u" ";
-    if (!InsertHistoryItem(tools, position, id, entries[k], prefix, bandName, tip, pictureFolder)) continue;
+    if (!InsertHistoryItem(tools, position, id, entries[k], prefix, texts)) continue;
     ++id;
     ++position;
     result = 1;
@@ -107,8 +106,7 @@ int CActbarUtils::CreateHistoryNavItems() {
 }
 
 BOOL CActbarUtils::InsertHistoryItem(LPDISPATCH tools, LONG& position, LONG id, const CString& entry,
-                                     const CString& prefix, const CString& band, const CString& tip,
-                                     const CString& pictureFolder) {
+                                     const CString& prefix, const HistoryItemTexts& texts) {
   CString label;
   CString text;
   BOOL enabled = TRUE;
@@ -117,8 +115,7 @@ BOOL CActbarUtils::InsertHistoryItem(LPDISPATCH tools, LONG& position, LONG id, 
     CAppServices* app = GetAppServices();
     const CString file = app ? app->ParsePDFileName(entry, TRUE, FALSE) : entry.Mid(entry.ReverseFind(u'\\') + 1);
     label = CNLSResourceLoader::LoadLocalizedString(kProcessLabel) + u" - " + CFileSysUtils::StripExtension(file);
-    text = entry.Find(u'\\') >= 0 ? m_pLayoutHandling->GetCommonUtils().GetSysStartupPath() + entry
-                                  : pictureFolder + entry;
+    text = (entry.Find(u'\\') >= 0 ? texts.startupPath : texts.pictureFolder) + entry;
   } else {
     const int blank = entry.Find(u' ');
     const CString macro = blank < 0 ? entry : entry.Left(blank);
@@ -143,9 +140,9 @@ BOOL CActbarUtils::InsertHistoryItem(LPDISPATCH tools, LONG& position, LONG id, 
   item.SetProperty(kToolText, VT_BSTR, text);
   item.SetProperty(kToolControlType, VT_I4, 0L);
   item.SetProperty(kToolStyle, VT_I4, 1L);
-  item.SetProperty(kToolCategory, VT_BSTR, band);
-  item.SetToolTipText(tip);
-  item.SetDescription(tip);
+  item.SetProperty(kToolCategory, VT_BSTR, texts.band);
+  item.SetToolTipText(texts.tip);
+  item.SetDescription(texts.tip);
   item.SetEnabled(enabled);
   COleDispatchDriver(tools, FALSE).InvokeHelper(kInsertTool, DISPATCH_METHOD, VT_EMPTY, nullptr,
                                                 VTS_I4 VTS_DISPATCH VTS_BOOL, position,

@@ -28,6 +28,9 @@ constexpr DISPID kToolById = 138;
 // Method and property: Item's lookup, but nothing (an empty result) instead of a dispatch exception for a
 // missing item, for lookups that may miss.
 constexpr DISPID kFindItem = 1109;
+// Method of the bar's own Tools (first id, last id): the first band or child band in band order (each band
+// followed by its child bands) whose own tools hold one with an id in that range; nothing when none.
+constexpr DISPID kBandHoldingToolIds = 1111;
 constexpr DISPID kComboListCount = 117;  // a combo tool's list
 constexpr DISPID kComboClear = -554;
 

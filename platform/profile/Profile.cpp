@@ -173,10 +173,12 @@ bool WriteGathered(WriteBatch::Pending& batch) {
   const auto values = std::move(batch.values);
   batch.values.clear();
   const auto change = [&values](IniDocument& doc) {
+    // A key written twice may end as the file holds it (a value put aside and back): only the outcome counts.
+    const QByteArray before = values.size() > 1 ? doc.Serialize() : QByteArray();
     bool changed = false;
     for (const auto& [section, keyValue] : values)
       changed = doc.SetValue(section, keyValue.first, keyValue.second) || changed;
-    return changed;
+    return changed && (values.size() == 1 || doc.Serialize() != before);
   };
   DWORD error = ERROR_SUCCESS;
   if (IniFileStore::Instance().Update(batch.native, true, change, &error)) return true;

@@ -53,13 +53,13 @@ const CBarToolCollection::InstanceIndex* CBarToolCollection::CurrentInstances() 
   if (m_instances.built) return &m_instances;
   if (++m_instances.lookups < 2) return nullptr;
   std::vector<InstanceIndex::Entry>& entries = m_instances.byId;
-  auto add = [&](const CBarBand* band) {
+  auto add = [&](CBarBand* band) {
     for (CBarTool* tool : band->Tools()->Items())
-      entries.push_back({tool->Id(), static_cast<int>(entries.size()), tool});
+      entries.push_back({tool->Id(), static_cast<int>(entries.size()), tool, band});
   };
-  for (const CBarBand* band : m_bands->Items()) {
+  for (CBarBand* band : m_bands->Items()) {
     add(band);
-    for (const CBarBand* child : band->ChildBands()->Items()) add(child);
+    for (CBarBand* child : band->ChildBands()->Items()) add(child);
   }
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.id != b.id ? a.id < b.id : a.order < b.order; });
@@ -68,43 +68,58 @@ const CBarToolCollection::InstanceIndex* CBarToolCollection::CurrentInstances() 
 }
 
 template <class Visit>
-void CBarToolCollection::ForEachInstance(LONG toolId, Visit&& visit) const {
+void CBarToolCollection::ForEachInstance(LONG firstId, LONG lastId, Visit&& visit) const {
   if (!m_bands) return;
   if (const InstanceIndex* index = CurrentInstances()) {
-    auto it = std::lower_bound(index->byId.begin(), index->byId.end(), toolId,
+    auto it = std::lower_bound(index->byId.begin(), index->byId.end(), firstId,
                                [](const auto& entry, LONG id) { return entry.id < id; });
-    for (; it != index->byId.end() && it->id == toolId; ++it) visit(it->tool);
+    for (; it != index->byId.end() && it->id <= lastId; ++it) visit(it->tool, it->band, it->order);
     return;
   }
   // The bands' own indexes are left alone: made for this walk they would cost more than it.
-  auto walk = [&](const CBarBand* band) {
+  int order = 0;
+  auto walk = [&](CBarBand* band) {
     for (CBarTool* tool : band->Tools()->Items()) {
-      if (tool->Id() == toolId) visit(tool);
+      const LONG id = tool->Id();
+      if (id >= firstId && id <= lastId) visit(tool, band, order);
+      ++order;
     }
   };
-  for (const CBarBand* band : m_bands->Items()) {
+  for (CBarBand* band : m_bands->Items()) {
     walk(band);
-    for (const CBarBand* child : band->ChildBands()->Items()) walk(child);
+    for (CBarBand* child : band->ChildBands()->Items()) walk(child);
   }
 }
 
 void CBarToolCollection::MirrorState(const CBarTool& source, DISPID id) const {
-  ForEachInstance(source.Id(), [&](CBarTool* tool) {
+  ForEachInstance(source.Id(), source.Id(), [&](CBarTool* tool, CBarBand*, int) {
     if (tool != &source) tool->Put(id, source.Value(id));
   });
   if (m_bands && id == barctl::kToolText && m_textShown) m_textShown();
 }
 
 void CBarToolCollection::MirrorComboItems(const CBarTool& source) const {
-  ForEachInstance(source.Id(), [&](CBarTool* tool) {
+  ForEachInstance(source.Id(), source.Id(), [&](CBarTool* tool, CBarBand*, int) {
     if (tool != &source) tool->SetComboItems(source.ComboItems());
   });
 }
 
 bool CBarToolCollection::InstancesEnabledAs(LONG toolId, bool enabled) const {
   bool same = true;
-  ForEachInstance(toolId, [&](CBarTool* tool) { same = same && tool->Enabled() == enabled; });
+  ForEachInstance(toolId, toolId,
+                  [&](CBarTool* tool, CBarBand*, int) { same = same && tool->Enabled() == enabled; });
   return same;
+}
+
+CBarBand* CBarToolCollection::FirstBandHolding(LONG firstId, LONG lastId) const {
+  CBarBand* first = nullptr;
+  int firstOrder = 0;
+  ForEachInstance(firstId, lastId, [&](CBarTool*, CBarBand* band, int order) {
+    if (first && order >= firstOrder) return;
+    first = band;
+    firstOrder = order;
+  });
+  return first;
 }
 
 const CDispatchClass<CBarToolCollection>& CBarToolCollection::Members() {
@@ -138,6 +153,10 @@ const CDispatchClass<CBarToolCollection>& CBarToolCollection::Members() {
       CBarTool* tool = self.FindById(a.Long(0));
       if (tool == nullptr) throw COleDispatchException(DISP_E_BADINDEX, u"No tool with this id");
       r = COleVariant::FromDispatch(tool);
+    });
+    t.AddMethod(barctl::kBandHoldingToolIds, u"BandHoldingToolIds", [](Self& self, CDispArgs& a, COleVariant& r) {
+      if (!self.m_bands) throw COleDispatchException(DISP_E_MEMBERNOTFOUND, u"Only the bar's tools know bands");
+      if (CBarBand* band = self.FirstBandHolding(a.Long(0), a.Long(1))) r = COleVariant::FromDispatch(band);
     });
     t.AddMethod(barctl::kRemoveTool, u"DeleteTool", [](Self& self, CDispArgs& a, COleVariant&) {
       auto* tool = dynamic_cast<CBarTool*>(a.Dispatch(0));

@@ -5,13 +5,16 @@
 // it hands out are new references. Adding and inserting change this collection only: a band's tools and
 // the bar's own collection are kept apart (docs/bar-layout-format.md); only the enabled, checked and visible
 // states (and a text tool's text) put on a tool of the bar's own collection reach every instance of that
-// tool in the bands, as the program expects when it changes a tool found by its id. UI thread only.
+// tool in the bands, as the program expects when it changes a tool found by its id. The bar's own
+// collection also names the first band holding a tool of an id range (1111), from its index of the bands'
+// tools, so the program need not walk every band to find a few tools. UI thread only.
 
 #include "substitutes/bar/BarCollection.h"
 
 #include <functional>
 #include <vector>
 
+class CBarBand;
 class CBarBandCollection;
 class CBarTool;
 
@@ -33,6 +36,9 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
   // Whether every tool with the id `toolId` in the bands and their child bands shows the enabled state
   // (true when there is none).
   bool InstancesEnabledAs(LONG toolId, bool enabled) const;
+  // The first band or child band in band order (each band followed by its child bands) whose own tools hold
+  // one with an id from `firstId` to `lastId`; null when none, or when this collection mirrors no bands.
+  CBarBand* FirstBandHolding(LONG firstId, LONG lastId) const;
   // Called after a text tool's text was mirrored: the bar shows it without waiting for a re-layout (the
   // program sets such texts without one).
   void SetTextShown(std::function<void()> shown) { m_textShown = std::move(shown); }
@@ -47,9 +53,10 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
  private:
   static const CDispatchClass<CBarToolCollection>& Members();
 
-  // Calls visit(tool) for every tool with the id in the bands and their child bands, in band order.
+  // Calls visit(tool, band, order) for every tool with an id from firstId to lastId in the bands and their
+  // child bands: its band and its place among all their tools in band order. In band order within an id.
   template <class Visit>
-  void ForEachInstance(LONG toolId, Visit&& visit) const;
+  void ForEachInstance(LONG firstId, LONG lastId, Visit&& visit) const;
   // The tools of the bands and their child bands ordered by id (band order within an id), made on the
   // second lookup after any bar's collections changed what they hold (barctl::ItemsGeneration), so that
   // lookups between such changes cost a search each and one right after a change no more than a walk over
@@ -62,6 +69,7 @@ class CBarToolCollection : public CBarCollection<CBarTool> {
       LONG id;
       int order;  // the place in band order
       CBarTool* tool;
+      CBarBand* band;
     };
     std::vector<Entry> byId;
   };

@@ -8,6 +8,7 @@
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"
+#include "platform/profile/IniFileStore.h"
 #include "platform/ui/MessageBox.h"
 
 #include "InstallFixture.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -577,7 +579,12 @@ TEST_F(IniFileHandlingTest, HistoryShifts) {
     QString text = "[HISTORYNAV]\r\n";
     for (size_t i = 0; i < c.before.size(); ++i) text += QString("H%1=%2\r\n").arg(i).arg(c.before[i]);
     m_install.WriteUtf16(file, text);
+    const long long writes = platform::profile::IniFileStore::WriteCount();
     EXPECT_TRUE(Handling().UpdateHistoryNavItemsIniVals(CString(c.visit), file)) << c.visit;
+    // The shift and the entry in one replacement of the file, none when the list stays as it was.
+    const bool changed = std::vector<std::string>(c.before.begin(), c.before.end()) !=
+                         std::vector<std::string>(c.after.begin(), c.after.end());
+    EXPECT_EQ(platform::profile::IniFileStore::WriteCount() - writes, changed ? 1 : 0) << c.visit;
     std::vector<CString> keys, values;
     Handling().GetHistoryNavFileNamesIniVals(keys, values, file);
     std::vector<CString> expected;

@@ -4,11 +4,16 @@
 #include "StartupFixture.h"
 
 #include "TestFiles.h"
+#include "substitutes/bar/ActiveBarControl.h"
+#include "substitutes/bar/BarWidget.h"
 #include "substitutes/basesystem/SubstituteWiring.h"
 #include "view/CorvaneView.h"
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 
 namespace frametest {
 
@@ -65,6 +70,54 @@ class DemoFrameTest : public StartupTest {
   }
 
   CDVPlayer& Player() { return app->m_dvPlayer; }
+
+  // The operator logs out and in again: the login's settings pass reads the settings files anew.
+  void LogInAgain() {
+    frame->UnadviseBarEvents();
+    handler->LogoutCleaning(FALSE, FALSE, FALSE);
+    Login();
+    ASSERT_TRUE(frame->AdviseBarEvents());
+    app->m_currentView = 0;
+  }
+  // The operator logs in again on a settings file made from the demo's template, which seeds the history
+  // slots of the Navigate menu.
+  void UseTheDemosSettingsTemplate() {
+    const QString target = platform::fs::ToNative(u"C:\\kn\\sa_pax\\defaults\\misc\\Corvane.ini");
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy(testenv::SourceFolder() + "/demo/drive_c/kn/sa_pax/defaults/misc/Corvane.ini", target));
+    LogInAgain();
+  }
+
+  CActiveBarControl* Bar() const {
+    return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch());
+  }
+  // The history entries the Navigate menu shows, top first, without their mnemonic marks: the menu opened
+  // by a click on the menu bar, as the operator opens it, and closed again.
+  QStringList ShownHistory() {
+    CActiveBarControl* bar = Bar();
+    if (bar == nullptr) return {"no bar"};
+    bar->Relayout();
+    QApplication::processEvents();
+    QMenuBar* menuBar = bar->Widget()->MenuBar();
+    if (menuBar == nullptr) return {"no menu bar"};
+    for (QAction* action : menuBar->actions()) {
+      if (action->objectName() == "miNavigate")
+        QTest::mouseClick(menuBar, Qt::LeftButton, Qt::NoModifier, menuBar->actionGeometry(action).center());
+    }
+    QMenu* menu = nullptr;
+    for (int i = 0; i < 100 && menu == nullptr; ++i) {
+      QApplication::processEvents();
+      platform::ui::PumpMessages();
+      menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    if (menu == nullptr) return {"no Navigate menu"};
+    QStringList listed;
+    for (QAction* action : menu->actions()) {
+      if (action->objectName().endsWith("_HistoryNavItem")) listed << action->text().remove('&');
+    }
+    menu->close();
+    return listed;
+  }
 
   // Opens a demo display as the frame does.
   void Open(const char16_t* name) {

@@ -74,15 +74,6 @@ class ArgumentsTool : public CDispatchObject {
 // The demo frame with the clicks of an operator on the display control.
 class DisplayClickFrameTest : public frametest::DemoFrameTest {
  protected:
-  // The operator logs out and in again: the login's settings pass reads the settings files anew.
-  void LogInAgain() {
-    frame->UnadviseBarEvents();
-    handler->LogoutCleaning(FALSE, FALSE, FALSE);
-    Login();
-    ASSERT_TRUE(frame->AdviseBarEvents());
-    app->m_currentView = 0;
-  }
-
   // The centre of the shown display's object of that name, in the control's client pixels.
   QPoint Centre(const CString& name) {
     CDVObjects objects(Player().GetView().GetDispatchProperty5());
@@ -396,37 +387,11 @@ TEST_F(DisplayClickFrameTest, AutoZoomKeepsTheZoomOfEachDisplayAcrossOpenings) {
 // The demo's settings template seeds the history slots of a new user's settings file (made by the login's
 // settings pass): the displays the user visits are listed under Navigate, the latest first.
 TEST_F(DisplayClickFrameTest, TheNavigateMenuListsTheVisitedDisplaysOfTheDemo) {
-  const QString target = platform::fs::ToNative(u"C:\\kn\\sa_pax\\defaults\\misc\\Corvane.ini");
-  QFile::remove(target);
-  ASSERT_TRUE(QFile::copy(testenv::SourceFolder() + "/demo/drive_c/kn/sa_pax/defaults/misc/Corvane.ini", target));
-  LogInAgain();
+  UseTheDemosSettingsTemplate();
   Open(u"station.v");
   Gesture(Centre(u"Bay2"));
   ASSERT_EQ(Shown(), CString(u"bay2.v"));
-
-  auto* bar = dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch());
-  ASSERT_NE(bar, nullptr);
-  bar->Relayout();
-  QApplication::processEvents();
-  QMenuBar* menuBar = bar->Widget()->MenuBar();
-  ASSERT_NE(menuBar, nullptr);
-  for (QAction* action : menuBar->actions()) {
-    if (action->objectName() == "miNavigate")
-      QTest::mouseClick(menuBar, Qt::LeftButton, Qt::NoModifier, menuBar->actionGeometry(action).center());
-  }
-  QMenu* menu = nullptr;
-  for (int i = 0; i < 100 && menu == nullptr; ++i) {
-    QApplication::processEvents();
-    platform::ui::PumpMessages();
-    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  }
-  ASSERT_NE(menu, nullptr);
-  QStringList listed;
-  for (QAction* action : menu->actions()) {
-    if (action->objectName().endsWith("_HistoryNavItem")) listed << action->text().remove('&');
-  }
-  menu->close();
-  EXPECT_EQ(listed, QStringList({"1 Process - bay2", "2 Process - station"}));
+  EXPECT_EQ(ShownHistory(), QStringList({"1 Process - bay2", "2 Process - station"}));
 }
 
 // The control fills the view whenever the view's size changes: a smaller window and a bar that takes room.

@@ -328,9 +328,10 @@ TEST_F(ProfileTest, ABatchWritesItsFileOnce) {
   {
     platform::profile::WriteBatch batch(File("many.ini"));
     EXPECT_TRUE(WritePrivateProfileString(u"pos", u"left", u"1", File("many.ini")));
+    EXPECT_TRUE(WritePrivateProfileString(u"Pos", u"Top", u"", File("many.ini")));
     EXPECT_TRUE(WritePrivateProfileString(u"Pos", u"Top", u"2", File("many.ini")));
     EXPECT_TRUE(batch.Commit());
-    EXPECT_EQ(IniFileStore::WriteCount(), before + 2) << "held already";
+    EXPECT_EQ(IniFileStore::WriteCount(), before + 2) << "held already, a value put aside and back included";
     EXPECT_TRUE(WritePrivateProfileString(u"Pos", u"Top", u"5", File("many.ini")));
     EXPECT_TRUE(WritePrivateProfileString(u"Pos", u"Left", nullptr, File("many.ini")));
   }

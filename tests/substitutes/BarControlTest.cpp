@@ -8,6 +8,7 @@
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
+#include "substitutes/bar/BarContent.h"
 #include "substitutes/bar/BarControlFactory.h"
 #include "protocol/BarIds.h"
 #include "substitutes/bar/BarLayoutFile.h"
@@ -313,6 +314,44 @@ TEST(BarCollections, TheSharedEnabledStateFollowsEveryInstanceAndEveryChangeOfTh
   EXPECT_EQ(shared(), "differs");
   bands->Remove(toolbar);
   EXPECT_EQ(shared(), "disabled") << "a band taken out with its child band";
+}
+
+// The bar's own tools name the first band, in band order with each band's child bands after it, that holds a
+// tool of an id range (1111): asked right after a change (a walk) and again (the bar's index, ordered by id,
+// where band order must still win), and following the bands' changes. A band's tools know no other bands.
+TEST(BarCollections, TheFirstBandHoldingAnIdRangeGoesByBandOrder) {
+  Ref<CActiveBarControl> bar(CActiveBarControl::Create());
+  BuildFixture(bar.ptr);
+  const auto holding = [&](LONG first, LONG last) {
+    barctl::MarkItemsChanged();
+    const std::vector<COleVariant> range = {COleVariant(first), COleVariant(last)};
+    const COleVariant walked = Method(bar->Tools(), barctl::kBandHoldingToolIds, range);
+    const COleVariant indexed = Method(bar->Tools(), barctl::kBandHoldingToolIds, range);
+    EXPECT_TRUE(walked == indexed) << first << "-" << last << ": the walk and the index differ";
+    return indexed.vt == VT_DISPATCH ? Get(indexed.pdispVal, barctl::kBandName).ToString() : CString(u"none");
+  };
+  const struct {
+    LONG first, last;
+    const char16_t* band;
+  } cases[] = {
+      {47000, 47099, u"miMain"},       // 47023 there comes before the toolbar's 47002
+      {32804, 32816, u"miMain"},       // its 32816 before the 32804 of miHelp
+      {32804, 32804, u"miHelp"},
+      {7, 7, u"miMainChild"},          // a child band, after its parent's own tools
+      {61002, 61003, u"sbStatusBar"},
+      {1, 6, u"none"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(holding(c.first, c.last), CString(c.band)) << c.first << "-" << c.last;
+
+  CBarBand* main = bar->Bands()->FindByName(CString(u"miMain"));
+  main->Tools()->RemoveAt(1);  // 47023
+  EXPECT_EQ(holding(47000, 47099), CString(u"tbMain")) << "a tool taken out";
+  CBarTool* seven = CBarTool::Create(7, CString(u"miSeven"));
+  bar->Bands()->FindByName(CString(u"Menu Bar"))->Tools()->Append(seven);
+  seven->Release();
+  EXPECT_EQ(holding(7, 7), CString(u"Menu Bar")) << "a tool placed in an earlier band";
+  EXPECT_THROW(Method(main->Tools(), barctl::kBandHoldingToolIds, {COleVariant(7L), COleVariant(7L)}),
+               COleDispatchException);
 }
 
 TEST(BarCollections, ToolsAreMadeInsertedCopiedAndRemoved) {
