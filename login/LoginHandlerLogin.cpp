@@ -26,6 +26,17 @@ constexpr UINT kTryAgainText = 182;
 constexpr UINT kLoginFailedText = 308;
 constexpr UINT kPolicyErrorText = 64059;
 
+// The message for an application the base system does not report running (its state not "HOT"); 0 while
+// it runs.
+UINT NotRunningMessage(const CString& state) {
+  if (state == u"HOT") return 0;
+  return state == u"WARM" || state == u"COLD" ? kNotRunningText : kTryAgainText;
+}
+
+// Whether the base system's answer to a login lets it go on: taken, or taken with a password the base system
+// wants changed (changed in the login itself).
+bool LoginAnswerAccepted(HRESULT hr, LONG detail) { return hr == S_OK || detail == 8046 || detail == 8047; }
+
 constexpr HRESULT kToolServicesFailed = static_cast<HRESULT>(0x80040012u);
 constexpr HRESULT kLanguageMissing = static_cast<HRESULT>(0x80040013u);
 constexpr HRESULT kSilentFailure = static_cast<HRESULT>(0x80040014u);
@@ -239,7 +250,7 @@ HRESULT CLoginHandler::LoginToSystem(const CString& appName, const CString& user
     if (state == u"WARM") TRACE(u"CLoginHandler::LoginToSystem, application state WARM\n");
     else if (state == u"COLD") TRACE(u"CLoginHandler::LoginToSystem application state COLD\n");
     else TRACE(u"CLoginHandler::LoginToSystem application state not defined\n");
-    return FailLogin(E_FAIL, state == u"WARM" || state == u"COLD" ? kNotRunningText : kTryAgainText);
+    return FailLogin(E_FAIL, NotRunningMessage(state));
   }
   TRACE(u"CLoginHandler::Application HOT\n");
 
@@ -258,7 +269,7 @@ HRESULT CLoginHandler::LoginToSystem(const CString& appName, const CString& user
       loginCalled = TRUE;
     }
   }
-  if (hr != S_OK && detail != 8046 && detail != 8047) {
+  if (!LoginAnswerAccepted(hr, detail)) {
     FailLogin(E_FAIL, 0);
     ShowDetailCodeMessage(detail, mode, application);
     return E_FAIL;
@@ -340,15 +351,12 @@ BOOL CLoginHandler::CheckLoginBeforeReplacing(const CString& appName, const CStr
   if (comm.IsEmpty()) return FALSE;
   CString state;
   comm.GetText(u"ApplicationState", appName, state);
-  if (state != u"HOT") {
-    DoMessageBoxId(state == u"WARM" || state == u"COLD" ? kNotRunningText : kTryAgainText, MB_ICONERROR);
+  if (const UINT notRunning = NotRunningMessage(state)) {
+    DoMessageBoxId(notRunning, MB_ICONERROR);
     return FALSE;
   }
   LONG detail = 0;
-  // A password the base system wants changed is changed in the login itself.
-  if (comm.CheckUserLogin(userName, password, appName, detail) == S_OK || detail == 8046 || detail == 8047) {
-    return TRUE;
-  }
+  if (LoginAnswerAccepted(comm.CheckUserLogin(userName, password, appName, detail), detail)) return TRUE;
   ShowDetailCodeMessage(detail, kUserLogin, appName);
   return FALSE;
 }

@@ -72,27 +72,33 @@ HRESULT CBaseSystemSession::Accept(const CInstallation::User& user, const QStrin
   return admitted;
 }
 
-HRESULT CBaseSystemSession::Admits(const QString& user, const QString& password, const QString& app,
-                                   long* detail) const {
+HRESULT CBaseSystemSession::FindCredentials(const QString& user, const QString& password, const QString& app,
+                                            const CInstallation::User** u, const CInstallation::Application** a,
+                                            long* detail) const {
   *detail = basesys::kDetailBadCredentials;
   if (!m_connected) return basesys::kNoConnection;
-  const CInstallation::Application* a = m_installation.FindApplication(app);
-  const CInstallation::User* u = m_installation.FindUser(user);
-  if (!a || !u || !CPasswordHash::Verify(password, u->salt, u->hash, u->iterations)) return basesys::kLoginFailed;
-  return AdmitsUser(*u, a->name, detail);
+  *a = m_installation.FindApplication(app);
+  *u = m_installation.FindUser(user);
+  if (!*a || !*u || !CPasswordHash::Verify(password, (*u)->salt, (*u)->hash, (*u)->iterations)) {
+    return basesys::kLoginFailed;
+  }
+  return S_OK;
 }
 
 HRESULT CBaseSystemSession::LoginUser(const QString& user, const QString& password, const QString& app,
                                       long* detail) {
-  const HRESULT admitted = Admits(user, password, app, detail);
-  if (FAILED(admitted) && !MustChangePassword(*detail)) return admitted;
-  const CInstallation::User* u = m_installation.FindUser(user);
-  return Accept(*u, m_installation.FindApplication(app)->name, detail);
+  const CInstallation::User* u = nullptr;
+  const CInstallation::Application* a = nullptr;
+  const HRESULT found = FindCredentials(user, password, app, &u, &a, detail);
+  return FAILED(found) ? found : Accept(*u, a->name, detail);
 }
 
 HRESULT CBaseSystemSession::CheckUserLogin(const QString& user, const QString& password, const QString& app,
                                            long* detail) const {
-  return Admits(user, password, app, detail);
+  const CInstallation::User* u = nullptr;
+  const CInstallation::Application* a = nullptr;
+  const HRESULT found = FindCredentials(user, password, app, &u, &a, detail);
+  return FAILED(found) ? found : AdmitsUser(*u, a->name, detail);
 }
 
 HRESULT CBaseSystemSession::LoginAnonymous(long appNumber, long* detail) {

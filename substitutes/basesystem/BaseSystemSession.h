@@ -62,8 +62,11 @@ class CBaseSystemSession {
 
  private:
   HRESULT Accept(const CInstallation::User& user, const QString& app, long* detail);
-  // The credentials' and the user's part of a login: S_OK, or the failure with its detail code.
-  HRESULT Admits(const QString& user, const QString& password, const QString& app, long* detail) const;
+  // The user and application of a login by name and password when the password is theirs: S_OK, or the
+  // failure with its detail code.
+  HRESULT FindCredentials(const QString& user, const QString& password, const QString& app,
+                          const CInstallation::User** u, const CInstallation::Application** a, long* detail) const;
+  // The user's part of a login: S_OK, or the failure with its detail code.
   static HRESULT AdmitsUser(const CInstallation::User& user, const QString& app, long* detail);
   void Publish() const;
 
