@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,15 +36,16 @@ constexpr char kTaken = 'T';
 constexpr char kRefused = 'R';
 constexpr int kHeader = 4;
 
+// A message goes as its length (32 bits, big-endian) and its bytes.
 QByteArray Header(int size) {
   QByteArray header(kHeader, '\0');
-  for (int i = 0; i < kHeader; ++i) header[i] = static_cast<char>((static_cast<quint32>(size) >> (8 * (3 - i))) & 0xff);
+  qToBigEndian(static_cast<quint32>(size), header.data());
   return header;
 }
 
+// The length a header announces; -1 when it is over kMaxMessage.
 int SizeOf(const QByteArray& header) {
-  quint32 size = 0;
-  for (int i = 0; i < kHeader; ++i) size = (size << 8) | static_cast<unsigned char>(header[i]);
+  const auto size = qFromBigEndian<quint32>(header.constData());
   return size > static_cast<quint32>(SessionClaim::kMaxMessage) ? -1 : static_cast<int>(size);
 }
 
