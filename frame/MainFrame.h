@@ -35,6 +35,7 @@
 
 class CAorHandlingDlg;
 class CAuthorize;
+class CCmdLine;
 class CCorvaneApp;
 class CDialog;
 class CDispArgs;
@@ -2003,6 +2004,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // included); with acceptClosingProcess also a window of another workplace process of the session that is
   // closing (its windows are gone, the process not yet).
   static BOOL IsSessionWorkplaceWindow(HWND window, BOOL acceptClosingProcess);
+  // Sets m_followedWorkplace from -closewindow when the workplace it names runs now.
+  void RecordFollowedWorkplace(const CCmdLine& cmdLine);
   // The keyed-notice texts the instance handler keeps under the key; FALSE when it has none.
   BOOL ReadKeyedNotice(CCorvaneApp& app, LONG key, std::vector<CString>& texts, const char16_t* traceFormat);
   // Timers and window messages (MainFrameTimers.cpp).
@@ -2020,6 +2023,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Running frame timers 1554 to 1561 by id - 1554 (0: not running).
   UINT_PTR m_frameTimers[8] = {};
   int m_exiting = 0;
+  // The workplace process -closewindow names, recorded when this frame was made while it ran (0 for none): it
+  // announces its exit as its window goes and may have ended, no longer to be looked up, by the time the
+  // announcement is handled here.
+  std::uint32_t m_followedWorkplace = 0;
   int m_baseSystemDown = 0;
   int m_logoutEventExitDone = 0;
   int m_windowMoving = 0;

@@ -17,9 +17,10 @@ constexpr int kMaxErrorTextLength = 255;
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   if (CFrameWnd::OnCreate(cs) == -1) return -1;
+  CCorvaneApp* app = App();
+  if (app) RecordFollowedWorkplace(app->m_cmdLine);
   // A bare frame window without document and view has no workplace to build.
   if (!IsCreatedWithContext()) return 0;
-  CCorvaneApp* app = App();
   if (app) {
     const CCmdLine& cmdLine = app->m_cmdLine;
     // The window system has no system menu here: -nomove and -noclose are kept by the frame's own handlers.
@@ -51,4 +52,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   }
   if (app) ::PostMessage(HWND_BROADCAST, RegisterWindowMessage(u"SkylProcessStarted"), 0, 0);
   return 0;
+}
+
+void CMainFrame::RecordFollowedWorkplace(const CCmdLine& cmdLine) {
+  if (!cmdLine.m_closeWindow || !cmdLine.m_closeWindowPidGiven || cmdLine.m_closeWindowPid == -1) return;
+  // The option names the workplace by its process id or by its window.
+  const auto value = static_cast<std::uint32_t>(cmdLine.m_closeWindowPid);
+  const std::uint32_t windowProcess = platform::HandleProcess(platform::HandleFromValue(value));
+  if (platform::ipc::IsSessionProcess(value)) m_followedWorkplace = value;
+  else if (platform::ipc::IsSessionProcess(windowProcess)) m_followedWorkplace = windowProcess;
 }

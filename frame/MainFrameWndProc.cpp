@@ -374,8 +374,11 @@ BOOL CMainFrame::OnCloseWindowWhenExited(CCorvaneApp& app, UINT message, WPARAM 
   const BOOL parent = cmdLine.m_parentGiven != 0 && !m_exiting;
   if (!cmdLine.m_closeWindow && !parent) return FALSE;
   const HWND named = reinterpret_cast<HWND>(window);
-  // The exiting instance announces itself as its window goes, so a window of a process that is closing counts.
-  if (!IsSessionWorkplaceWindow(named, TRUE)) return FALSE;
+  // The exiting instance announces itself as its window goes, so a window of a process that is closing counts,
+  // and one of the workplace this frame follows also once that has ended (a busy frame may come to the
+  // announcement only then).
+  const BOOL followed = m_followedWorkplace != 0 && platform::HandleProcess(named) == m_followedWorkplace;
+  if (!followed && !IsSessionWorkplaceWindow(named, TRUE)) return FALSE;
   if (cmdLine.m_closeWindow && cmdLine.m_closeWindowPidGiven && cmdLine.m_closeWindowPid != -1) {
     // The option names the workplace process (its window handle names it too). This process's own exit
     // announcement never counts: it would close the frame again and announce the exit again, without end.

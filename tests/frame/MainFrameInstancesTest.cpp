@@ -17,6 +17,7 @@
 
 #include <QFile>
 
+#include <csignal>
 #include <deque>
 #include <memory>
 
@@ -167,8 +168,11 @@ TEST_F(MainFrameInstancesTest, AnInstanceStartedToCloseWithAnotherClosesWhenThat
   Instance& follower = Start({QString("closewindow=%1,0").arg(pid)});
   Instance& bystander = Start({"closewindow=1,0"});  // a process that is no workplace
   WaitReady();
+  // The follower comes to the announcement only after the first one has ended, as a busy one may.
+  ::kill(static_cast<pid_t>(follower.process->Pid()), SIGSTOP);
   Broadcast(u"SkylAppWindowCloseOnce", reinterpret_cast<WPARAM>(probe.GetSafeHwnd()));
   EXPECT_EQ(first.process->Finish(), 18);
+  ::kill(static_cast<pid_t>(follower.process->Pid()), SIGCONT);
   EXPECT_EQ(follower.process->Finish(), 18) << "closed without a question when the first one ended";
   Broadcast(u"FrameTestFinish");
   EXPECT_EQ(bystander.process->Finish(), 0);
