@@ -21,9 +21,14 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <csignal>
 #include <memory>
+
+extern char** environ;
 
 namespace {
 
@@ -51,12 +56,36 @@ QString WaitForWindow(const QString& pattern) {
   return QString();
 }
 
+// An X server started without -noreset (xvfb-run's) resets when its last client leaves, and a program that
+// connects during the reset is refused ("could not connect to display") and ends. Between two measured starts
+// the only clients are the short xdotool searches, so a start could meet a reset. A client of the benchmark's
+// own stays connected while the benchmark runs: xdotool opens the display before it sleeps.
+class DisplayHold {
+ public:
+  DisplayHold() {
+    char* const arguments[] = {const_cast<char*>("xdotool"), const_cast<char*>("sleep"),
+                               const_cast<char*>("86400"), nullptr};
+    if (::posix_spawnp(&m_pid, "xdotool", nullptr, nullptr, arguments, environ) != 0) m_pid = 0;
+  }
+  ~DisplayHold() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+  DisplayHold(const DisplayHold&) = delete;
+  DisplayHold& operator=(const DisplayHold&) = delete;
+
+ private:
+  pid_t m_pid = 0;
+};
+
 class PathBench {
  public:
   // `extraSignals`: signals added to the demo installation after its copy (a big installation).
   static constexpr int kNoFirstStart = -1;
   // kNoFirstStart: the machine folder stays empty, for a first start to be measured.
   explicit PathBench(int extraSignals = 0) {
+    static DisplayHold hold;
     m_machine = m_folder.path() + "/machine";
     QDir().mkpath(m_machine);
     if (extraSignals == kNoFirstStart) {
