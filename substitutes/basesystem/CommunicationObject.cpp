@@ -126,28 +126,20 @@ void CCommunicationObject::AddLoginMembers() {
     const auto* app = m_session->Installation().FindApplication(a.String(0).qstr());
     a.SetLong(1, app ? app->number : 0);
   });
-  Method(
-      comm::kUserLogin, u"UserLogin",
-      [this](CDispArgs& a, COleVariant&) {
-        long detail = 0;
-        QString password = a.String(1).qstr();
-        const platform::text::WipeOnExit wipe(password);
-        const HRESULT hr = m_session->LoginUser(a.String(0).qstr(), password, a.String(2).qstr(), &detail);
-        a.SetLong(3, detail);
-        if (FAILED(hr)) Throw(hr);
-      },
-      {1});
-  Method(
-      comm::kCheckUserLogin, u"CheckUserLogin",
-      [this](CDispArgs& a, COleVariant&) {
-        long detail = 0;
-        QString password = a.String(1).qstr();
-        const platform::text::WipeOnExit wipe(password);
-        const HRESULT hr = m_session->CheckUserLogin(a.String(0).qstr(), password, a.String(2).qstr(), &detail);
-        a.SetLong(3, detail);
-        if (FAILED(hr)) Throw(hr);
-      },
-      {1});
+  // UserLogin and CheckUserLogin: (user, password, application, [out] detail); the password is wiped after the
+  // call, and a refusal is thrown with its detail already written.
+  const auto credentialsCall = [this](auto sessionCall) {
+    return [this, sessionCall](CDispArgs& a, COleVariant&) {
+      long detail = 0;
+      QString password = a.String(1).qstr();
+      const platform::text::WipeOnExit wipe(password);
+      const HRESULT hr = ((*m_session).*sessionCall)(a.String(0).qstr(), password, a.String(2).qstr(), &detail);
+      a.SetLong(3, detail);
+      if (FAILED(hr)) Throw(hr);
+    };
+  };
+  Method(comm::kUserLogin, u"UserLogin", credentialsCall(&CBaseSystemSession::LoginUser), {1});
+  Method(comm::kCheckUserLogin, u"CheckUserLogin", credentialsCall(&CBaseSystemSession::CheckUserLogin), {1});
   Method(comm::kAnonymousLogin, u"AnonymousLogin", [this](CDispArgs& a, COleVariant&) {
     long detail = 0;
     const HRESULT hr = m_session->LoginAnonymous(a.Long(0), &detail);
