@@ -7,10 +7,6 @@
 
 IMPLEMENT_DYNAMIC(CCmdLine, CCommandLineInfo)
 
-const char16_t* const CCmdLine::kListKeywords[10] = {
-    u"ALARMLIST_TEMP1",   u"ALARMLIST_TEMP2", u"EVENTLIST",       u"BLOCKINGLIST", u"TRENDS_GRAPHICAL",
-    u"TRENDS_TABULAR",    u"REPORTS_GRAPHICAL", u"REPORTS_TABULAR", u"UALLIST",      u"SIGNALLIST"};
-
 namespace {
 
 BOOL g_traceOnSwitch = FALSE;
@@ -111,10 +107,7 @@ void CCmdLine::SetTraceSwitches(BOOL traceOn, BOOL traceOff) {
 }
 
 BOOL CCmdLine::IsListKeyword(const CString& text) {
-  for (const char16_t* keyword : kListKeywords) {
-    if (text.CompareNoCase(keyword) == 0) return TRUE;
-  }
-  return FALSE;
+  return platform::ui::IsListKeywordText(text.ToUtf8().c_str()) ? TRUE : FALSE;
 }
 
 BOOL CCmdLine::StartsWithOption(const CString& text, const CString& word) {
@@ -151,20 +144,21 @@ void CCmdLine::ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) {
   const CString typed(param);
   CString lower(typed);
   lower.MakeLower();
-  // The arguments from the -login user's successor to its password never reach the trace: an option there
-  // may be a mistyped password.
-  const bool secret = m_loginSecret != platform::ui::LoginSecret::kNone;
-  TRACE(u"CCmdLine::ParseParam(...), arg:%s\n", secret ? CString(u"<hidden>") : typed);
-  if (m_loginSecret == platform::ui::LoginSecret::kPassword) TakeLoginPassword(typed);
+  // A hidden argument never reaches the trace: the password, an option before it (it may be a mistyped
+  // password), the display in the password's place (it may be a password typed without its application) and
+  // whatever follows a mistyped login option.
+  using platform::ui::LoginPart;
+  TRACE(u"CCmdLine::ParseParam(...), arg:%s\n", platform::ui::IsSecretPart(m_loginPart) ? CString(u"<hidden>") : typed);
+  if (m_loginPart == LoginPart::kPassword) TakeLoginPassword(typed);
   else if (isFlag) ParseOption(typed, lower);
-  else ParsePositional(typed, lower);
+  else if (m_loginPart != LoginPart::kMistyped) ParsePositional(typed, lower);
   ++m_argCount;
   CCommandLineInfo::ParseParam(param, isFlag, isLast);
 }
 
-// The -login password: the next positional value after the user, whatever it looks like. It is never a
-// display, a list or another option's value, so that it is shown nowhere; a later -login's password, once
-// the first was given, is dropped.
+// The -login password: the next positional value after the user, whatever it looks like, when a login value
+// follows it. It is never a display, a list or another option's value, so that it is shown nowhere; a later
+// -login's password, once the first was given, is dropped.
 void CCmdLine::TakeLoginPassword(const CString& typed) {
   platform::ui::ForgetArgumentBeingParsed();
   if (!m_login || m_loginPasswordGiven) return;
@@ -172,13 +166,16 @@ void CCmdLine::TakeLoginPassword(const CString& typed) {
   m_loginPasswordGiven = TRUE;
 }
 
+// The display steps decide by the same tests as the login values' reading (platform/ui/LoginSecrets.h), so
+// that a value taken for a display is never a login value and the other way round.
 void CCmdLine::ParsePositional(const CString& typed, const CString& lower) {
   bool consumed = false;
   if (m_startDisplayGiven && m_listKeywordPos >= 0 && m_argCount == m_listKeywordPos + 1) {
     m_startDisplayArg = typed;
     consumed = true;
   }
-  if (lower == u"process") m_processDisplay = TRUE;
+  const bool process = lower == u"process";
+  if (process) m_processDisplay = TRUE;
   if (lower.Right(2) == u".v") {
     m_startDisplayGiven = TRUE;
     m_startDisplay = typed;
@@ -190,10 +187,11 @@ void CCmdLine::ParsePositional(const CString& typed, const CString& lower) {
     m_listKeywordPos = m_argCount;
     return;
   }
-  if (!consumed) OfferToCollectors(typed);
+  // The display in the -login password's place is hidden: no collector takes it.
+  if (!consumed && m_loginPart != platform::ui::LoginPart::kDisplay) OfferToCollectors(typed, process);
 }
 
-void CCmdLine::OfferToCollectors(const CString& typed) {
+void CCmdLine::OfferToCollectors(const CString& typed, bool process) {
   // Fills the first value whose given-flag is clear.
   auto fillFirstFree = [&typed](std::initializer_list<std::pair<CString*, BOOL*>> fields) {
     for (const auto& slot : fields) {
@@ -203,14 +201,17 @@ void CCmdLine::OfferToCollectors(const CString& typed) {
       return;
     }
   };
-  if (m_login) {
+  // "process" names the process display to the login collectors, never a login value.
+  if (m_login && !process) {
     if (m_loginUserGiven && m_loginPasswordGiven && m_loginApplicationGiven && m_setLogin) m_error = TRUE;
-    // The password is taken at its own position alone (TakeLoginPassword).
-    fillFirstFree({{&m_loginUser, &m_loginUserGiven},
-                   {&m_loginApplication, &m_loginApplicationGiven},
-                   {&m_loginRole, &m_loginRoleGiven}});
+    // Each login value is taken where the reading of the command line found it; the password at its own
+    // place alone (TakeLoginPassword).
+    using platform::ui::LoginPart;
+    if (m_loginPart == LoginPart::kUser) fillFirstFree({{&m_loginUser, &m_loginUserGiven}});
+    else if (m_loginPart == LoginPart::kApplication) fillFirstFree({{&m_loginApplication, &m_loginApplicationGiven}});
+    else if (m_loginPart == LoginPart::kRole) fillFirstFree({{&m_loginRole, &m_loginRoleGiven}});
   }
-  if (m_setLogin) {
+  if (m_setLogin && !process) {
     fillFirstFree({{&m_setLoginUser, &m_setLoginUserGiven}, {&m_setLoginApplication, &m_setLoginApplicationGiven}});
   }
   if (m_layout && m_layoutFile.IsEmpty()) m_layoutFile = typed;
@@ -219,6 +220,8 @@ void CCmdLine::OfferToCollectors(const CString& typed) {
 }
 
 CString CCmdLine::OptionWordOf(const CString& optionText) {
+  // A mistyped login option is refused before any word could match its value ("-login:display").
+  if (platform::ui::IsMistypedLoginOption(optionText.ToUtf8().c_str())) return CString();
   CString lower(optionText);
   lower.MakeLower();
   for (const CCmdLineFlagWord& w : kCmdLineFlagWords) {

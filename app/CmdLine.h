@@ -69,8 +69,6 @@ class CCmdLine : public CCommandLineInfo {
   // The coordinate systems of -ll and -ur.
   static constexpr int kWorldCoordinates = 1000;
   static constexpr int kScreenCoordinates = 1001;
-  // The list keywords a start display can name.
-  static const char16_t* const kListKeywords[10];
 
   CCmdLine() = default;
   ~CCmdLine() override;
@@ -118,7 +116,7 @@ class CCmdLine : public CCommandLineInfo {
   CString GetLocateObjectLogicalName() const { return m_locateLn; }
   CString GetLocateObjectIndex() const { return m_locateIx; }
 
-  // Whether the start display names one of the list keywords (any case).
+  // Whether the start display names one of the list keywords (any case; platform::ui::IsListKeywordText).
   static BOOL IsListKeyword(const CString& text);
   // The value of a named option: the text after the first colon, white space trimmed. TRUE only when the
   // text begins with the word (ignoring case) and the value is not empty.
@@ -325,7 +323,7 @@ class CCmdLine : public CCommandLineInfo {
 
  private:
   void ParsePositional(const CString& typed, const CString& lower);
-  void OfferToCollectors(const CString& typed);
+  void OfferToCollectors(const CString& typed, bool process);
   void TakeLoginPassword(const CString& typed);
   void ParseOption(const CString& typed, const CString& lower);
   BOOL ParseFirstOptionSteps(const CString& word, const CString& lower);

@@ -24,14 +24,14 @@ bool IsDroppedWord(const CString& word) {
 }
 
 // Which arguments stay: a dropped option and the values after it up to the next option go, and so does
-// every argument of a -login secret range, the password wherever it stands.
+// every hidden argument of the login values, the password wherever it stands.
 std::vector<bool> StayingArguments(const std::vector<CString>& arguments) {
-  const std::vector<platform::ui::LoginSecret> secrets = platform::ui::FindLoginSecrets(arguments);
+  const std::vector<platform::ui::LoginPart> parts = platform::ui::FindLoginParts(arguments);
   std::vector<bool> stays;
   bool droppingValues = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (platform::ui::IsOptionArgument(arguments[i])) droppingValues = IsDroppedWord(OptionWord(arguments[i]));
-    stays.push_back(!droppingValues && secrets[i] == platform::ui::LoginSecret::kNone);
+    stays.push_back(!droppingValues && !platform::ui::IsSecretPart(parts[i]));
   }
   return stays;
 }

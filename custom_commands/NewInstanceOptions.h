@@ -19,9 +19,9 @@ void SplitDisplayFileAndZoom(const CString& displayFile, CString& file, CString&
 // " -parent:<window>" when a parent window is given and an option among them is "-childwindow" to the new
 // instance. Of all
 // these arguments go the options that log in, set or take over a login, name the instance, or run a script
-// or a tool after the login, the values after such an option up to the next option, and every argument of a
-// -login secret range (platform/ui/LoginSecrets.h): whatever is left, parsed by the new instance, sets none
-// of these.
+// or a tool after the login, the values after such an option up to the next option, and every hidden
+// argument of the login values (platform/ui/LoginSecrets.h): whatever is left, parsed by the new instance,
+// sets none of these.
 CString NewInstanceOptions(const CString& displayType, const CString& displayFile, int windowNumber,
                            const CString& light, const CString& windowName, const CString& extraOptions,
                            long parentWindow);

@@ -17,7 +17,7 @@ void CCommandLineInfo::ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) 
     else if (text.CompareNoCase(u"Automation") == 0) m_bRunAutomated = TRUE;
     else if (text.CompareNoCase(u"RegServer") == 0) m_nShellCommand = AppRegister;
     else if (text.CompareNoCase(u"UnregServer") == 0) m_nShellCommand = AppUnregister;
-  } else if (m_strFileName.IsEmpty()) {
+  } else if (m_strFileName.IsEmpty() && !platform::ui::IsSecretPart(m_loginPart)) {
     m_strFileName = text;
   }
   if (isLast && m_nShellCommand == FileNew && !m_strFileName.IsEmpty()) m_nShellCommand = FileOpen;
@@ -30,21 +30,21 @@ bool g_argumentsSet = false;
 // The index into g_arguments of the argument ParseProgramCommandLine hands over now; -1 outside of it.
 int g_parsing = -1;
 
-// Hands each argument to `info` with its part in a -login secret range; `program` when they are the
+// Hands each argument to `info` with its part in the login values; `program` when they are the
 // program's own (ForgetArgumentBeingParsed then knows which one is handed over).
 void ParseAll(CCommandLineInfo& info, const std::vector<CString>& arguments, bool program) {
   const int count = static_cast<int>(arguments.size());
-  const std::vector<platform::ui::LoginSecret> parts = platform::ui::FindLoginSecrets(arguments);
+  const std::vector<platform::ui::LoginPart> parts = platform::ui::FindLoginParts(arguments);
   for (int i = 0; i < count; ++i) {
     const CString& argument = arguments[static_cast<std::size_t>(i)];
     const bool isFlag = platform::ui::IsOptionArgument(argument);
     const CString param = isFlag ? argument.Mid(1) : argument;
     g_parsing = program ? i : -1;
-    info.m_loginSecret = parts[static_cast<std::size_t>(i)];
+    info.m_loginPart = parts[static_cast<std::size_t>(i)];
     info.ParseParam(param, isFlag ? TRUE : FALSE, i + 1 == count ? TRUE : FALSE);
   }
   g_parsing = -1;
-  info.m_loginSecret = platform::ui::LoginSecret::kNone;
+  info.m_loginPart = platform::ui::LoginPart::kNone;
 }
 
 }  // namespace
@@ -53,14 +53,14 @@ namespace platform::ui {
 
 bool IsOptionArgument(const CString& argument) { return !argument.IsEmpty() && IsOptionLead(argument[0]); }
 
-std::vector<LoginSecret> FindLoginSecrets(const std::vector<CString>& arguments) {
+std::vector<LoginPart> FindLoginParts(const std::vector<CString>& arguments) {
   std::vector<std::string> texts;
   texts.reserve(arguments.size());
   for (const CString& argument : arguments) texts.push_back(argument.ToUtf8());
   std::vector<const char*> pointers;
   for (const std::string& text : texts) pointers.push_back(text.c_str());
-  std::vector<LoginSecret> parts(arguments.size());
-  FindLoginSecrets(static_cast<int>(arguments.size()), pointers.data(), parts.data());
+  std::vector<LoginPart> parts(arguments.size());
+  FindLoginParts(static_cast<int>(arguments.size()), pointers.data(), parts.data());
   for (std::string& text : texts) explicit_bzero(text.data(), text.size());
   return parts;
 }

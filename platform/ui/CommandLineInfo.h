@@ -9,7 +9,8 @@
 //   the first argument that is no option  -> m_strFileName (and FileOpen once the last argument was seen)
 //
 // Option words match without regard to letter case; anything else is left to the derived class. Before each
-// ParseParam the parse sets m_loginSecret to the argument's part in a -login secret range (LoginSecrets.h).
+// ParseParam the parse sets m_loginPart to the argument's part in the login values (LoginSecrets.h); a
+// hidden argument is never the file.
 // Not thread-safe; filled once at start-up.
 
 #include "platform/text/String.h"
@@ -34,8 +35,8 @@ class CCommandLineInfo : public CObject {
   BOOL m_bRunAutomated = FALSE;
   ShellCommand m_nShellCommand = FileNew;
   CString m_strFileName;
-  // The part in a -login secret range of the argument being handed to ParseParam; kNone outside a parse.
-  platform::ui::LoginSecret m_loginSecret = platform::ui::LoginSecret::kNone;
+  // The part in the login values of the argument being handed to ParseParam; kNone outside a parse.
+  platform::ui::LoginPart m_loginPart = platform::ui::LoginPart::kNone;
 };
 
 namespace platform::ui {
@@ -44,8 +45,8 @@ namespace platform::ui {
 // not. The parse below and every filter of arguments decide by this one test.
 bool IsOptionArgument(const CString& argument);
 
-// Each argument's part in a -login secret range (FindLoginSecrets).
-std::vector<LoginSecret> FindLoginSecrets(const std::vector<CString>& arguments);
+// Each argument's part in the login values (FindLoginParts; an argument is read up to a NUL character).
+std::vector<LoginPart> FindLoginParts(const std::vector<CString>& arguments);
 
 // Hands every argument to info.ParseParam as described above. An argument that is only "-" or "/" is an
 // option with an empty text.

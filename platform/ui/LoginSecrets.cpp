@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -11,7 +12,7 @@
 
 namespace {
 
-using platform::ui::LoginSecret;
+using platform::ui::LoginPart;
 
 // What WipeLoginSecrets kept: plain pointers, constant-initialised, so they are ready before the first step.
 char** g_wipedFrom = nullptr;
@@ -22,26 +23,89 @@ bool IsOption(const char* argument) {
   return argument[0] != '\0' && platform::ui::IsOptionLead(static_cast<unsigned char>(argument[0]));
 }
 
-// Whether an option's text (without its "-" or "/") is the word "login" in any case. The parse lower-cases
-// an option one character for one, which turns the capital dotted I (U+0130) into "i": it counts here too.
-bool IsLoginWord(const char* text) {
+// The text after `word` when `text` begins with it in any case, as the parse lower-cases an option: one
+// character for one, which turns the capital dotted I (U+0130) into "i" too; null when it does not.
+const char* AfterWord(const char* text, const char* word) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  for (const char* w = "login"; *w != '\0'; ++w) {
+  for (const char* w = word; *w != '\0'; ++w) {
     if (*w == 'i' && p[0] == 0xC4 && p[1] == 0xB0) {
       p += 2;
       continue;
     }
     // Only the letter itself and its capital give the lower-case letter when bit 5 is set.
-    if ((*p | 0x20) != static_cast<unsigned char>(*w)) return false;
+    if ((*p | 0x20) != static_cast<unsigned char>(*w)) return nullptr;
     ++p;
   }
-  return *p == '\0';
+  return reinterpret_cast<const char*>(p);
 }
 
-// The first positional value at or after `from`; `count` when there is none.
-int NextPositional(int count, const char* const* arguments, int from) {
-  while (from < count && IsOption(arguments[from])) ++from;
+bool IsWord(const char* text, const char* word) {
+  const char* rest = AfterWord(text, word);
+  return rest && *rest == '\0';
+}
+
+// Whether an argument is a -login option: "-login" or "/login", any case.
+bool IsLoginOption(const char* argument) { return IsOption(argument) && IsWord(argument + 1, "login"); }
+
+// Whether an argument is a list keyword in any case (ASCII letters only).
+bool EqualsIgnoringCase(const char* text, const char* word) {
+  for (; *word != '\0'; ++text, ++word) {
+    const auto c = static_cast<unsigned char>(*text);
+    if ((c >= 'a' && c <= 'z' ? c - 0x20 : c) != static_cast<unsigned char>(*word)) return false;
+  }
+  return *text == '\0';
+}
+
+const char* const kListKeywordTexts[] = {"ALARMLIST_TEMP1",  "ALARMLIST_TEMP2",  "EVENTLIST",
+                                         "BLOCKINGLIST",     "TRENDS_GRAPHICAL", "TRENDS_TABULAR",
+                                         "REPORTS_GRAPHICAL", "REPORTS_TABULAR", "UALLIST",
+                                         "SIGNALLIST"};
+
+// Whether the parse takes the argument before positional value `index` for a list keyword whose
+// preconfiguration this value is: a positional list keyword the parse read as one (not a password, nor a
+// value after a mistyped login option).
+bool FollowsListKeyword(const char* const* arguments, const LoginPart* parts, int index) {
+  if (index == 0) return false;
+  const char* before = arguments[index - 1];
+  return !IsOption(before) && platform::ui::IsListKeywordText(before) && parts[index - 1] != LoginPart::kPassword &&
+         parts[index - 1] != LoginPart::kMistyped;
+}
+
+// Whether positional value `index` is a display value with the parts decided so far: a display file, a list
+// keyword, "process" or a list keyword's preconfiguration. Such a value is never a login value.
+bool IsDisplayValue(const char* const* arguments, const LoginPart* parts, int index) {
+  return platform::ui::IsDisplayText(arguments[index]) || FollowsListKeyword(arguments, parts, index);
+}
+
+// The first positional value at or after `from` (below `end`); `end` when there is none.
+int NextPositional(int end, const char* const* arguments, int from) {
+  while (from < end && IsOption(arguments[from])) ++from;
   return from;
+}
+
+// Marks the range of the -login option at `option`: the user is the first positional value after it that
+// is no display value; the password's place is the next positional value after the user, whatever it looks
+// like, and the options between are hidden. With a login value after that place (the application), the
+// place holds the password; without one, a display file, list keyword or "process" there is the display to
+// open after the dialog login (hidden all the same: it may be a password typed without its application),
+// and anything else is a password without an application, which the parse drops.
+void MarkLoginRange(int end, const char* const* arguments, LoginPart* parts, int option) {
+  int user = option + 1;
+  while (user < end && (IsOption(arguments[user]) || IsDisplayValue(arguments, parts, user))) ++user;
+  if (user >= end) return;
+  const int place = NextPositional(end, arguments, user + 1);
+  for (int i = user + 1; i < place; ++i) {
+    if (parts[i] == LoginPart::kNone) parts[i] = LoginPart::kBetween;
+  }
+  if (place >= end || parts[place] == LoginPart::kPassword) return;
+  // Whether a login value follows, read with the place as the password (so that no value after it is its
+  // preconfiguration).
+  parts[place] = LoginPart::kPassword;
+  bool valueFollows = false;
+  for (int i = place + 1; i < end && !valueFollows; ++i) {
+    valueFollows = !IsOption(arguments[i]) && !IsDisplayValue(arguments, parts, i);
+  }
+  if (!valueFollows && platform::ui::IsDisplayText(arguments[place])) parts[place] = LoginPart::kDisplay;
 }
 
 // No bytes for a few pointers at the very start: the program cannot run, and must not run on with the
@@ -145,11 +209,11 @@ char** ReadSealed(int fd, int argc, char** argv) {
 template <typename Keep>
 bool WipeRanges(int argc, char** argv, Keep&& keep) {
   const int count = argc - 1;
-  auto* parts = static_cast<LoginSecret*>(std::calloc(static_cast<std::size_t>(count), sizeof(LoginSecret)));
+  auto* parts = static_cast<LoginPart*>(std::calloc(static_cast<std::size_t>(count), sizeof(LoginPart)));
   if (!parts) return false;
-  platform::ui::FindLoginSecrets(count, argv + 1, parts);
+  platform::ui::FindLoginParts(count, argv + 1, parts);
   for (int i = 0; i < count; ++i) {
-    if (parts[i] == LoginSecret::kNone) continue;
+    if (!platform::ui::IsSecretPart(parts[i])) continue;
     char* text = argv[i + 1];
     keep(i + 1, text);
     explicit_bzero(text, std::strlen(text));
@@ -170,17 +234,49 @@ int DescriptorNumber(const char* value) {
 
 namespace platform::ui {
 
-void FindLoginSecrets(int count, const char* const* arguments, LoginSecret* parts) {
-  for (int i = 0; i < count; ++i) parts[i] = LoginSecret::kNone;
-  for (int option = 0; option < count; ++option) {
-    if (!IsOption(arguments[option]) || !IsLoginWord(arguments[option] + 1)) continue;
-    const int user = NextPositional(count, arguments, option + 1);
-    if (user >= count) continue;
-    const int password = NextPositional(count, arguments, user + 1);
-    for (int i = user + 1; i < password; ++i) {
-      if (parts[i] == LoginSecret::kNone) parts[i] = LoginSecret::kBetween;
+bool IsListKeywordText(const char* text) {
+  for (const char* keyword : kListKeywordTexts) {
+    if (EqualsIgnoringCase(text, keyword)) return true;
+  }
+  return false;
+}
+
+bool IsDisplayText(const char* text) {
+  const std::size_t length = std::strlen(text);
+  const bool displayFile = length >= 2 && text[length - 2] == '.' && (text[length - 1] | 0x20) == 'v';
+  return displayFile || IsListKeywordText(text) || IsWord(text, "process");
+}
+
+bool IsMistypedLoginOption(const char* optionText) {
+  if (!AfterWord(optionText, "login") && !AfterWord(optionText, "setlogin")) return false;
+  for (const char* word : {"login", "loginonce", "loginscript", "loginscriptwithargs", "setlogin"}) {
+    if (IsWord(optionText, word)) return false;
+  }
+  // The login-run options carry their values after the word ("-loginrunvso:file,object").
+  return !AfterWord(optionText, "loginrunvso") && !AfterWord(optionText, "loginruntoolid");
+}
+
+void FindLoginParts(int count, const char* const* arguments, LoginPart* parts) {
+  for (int i = 0; i < count; ++i) parts[i] = LoginPart::kNone;
+  // A mistyped login option may hold a login in any argument after it, also past other options as a
+  // -login's range runs; the start then shows the usage text and ends, so nothing after it is needed.
+  int end = 0;
+  while (end < count && !(IsOption(arguments[end]) && IsMistypedLoginOption(arguments[end] + 1))) ++end;
+  for (int i = end; i < count; ++i) parts[i] = LoginPart::kMistyped;
+  for (int option = 0; option < end; ++option) {
+    if (IsLoginOption(arguments[option])) MarkLoginRange(end, arguments, parts, option);
+  }
+  // The login values as the parse fills them from the first -login on: every other positional value that
+  // is no display value, in order.
+  bool login = false;
+  LoginPart next = LoginPart::kUser;
+  for (int i = 0; i < end && next != LoginPart::kBetween; ++i) {
+    if (IsOption(arguments[i])) {
+      login = login || IsLoginOption(arguments[i]);
+    } else if (login && parts[i] == LoginPart::kNone && !IsDisplayValue(arguments, parts, i)) {
+      parts[i] = next;
+      next = static_cast<LoginPart>(static_cast<unsigned char>(next) + 1);
     }
-    if (password < count) parts[password] = LoginSecret::kPassword;
   }
 }
 

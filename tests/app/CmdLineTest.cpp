@@ -388,17 +388,68 @@ TEST_F(CmdLineTest, TheLoginPasswordIsTakenAtItsPlaceAlone) {
          login(c, u"U", u"P", u"A");
          EXPECT_EQ(CString(u"V"), c.m_loginRole);
        }},
-      {"-login plant.v P DEMO",
+      // A display value is no login value, before the user too.
+      {"-login station.v OPERATOR Operator-1 DEMO",
        [&](const CCmdLine& c) {
-         EXPECT_EQ(CString(u"plant.v"), c.GetStartDisplay());
-         EXPECT_EQ(CString(u"P"), c.m_loginPassword);
-         EXPECT_EQ(CString(u"DEMO"), c.m_loginUser);
+         login(c, u"OPERATOR", u"Operator-1", u"DEMO");
+         EXPECT_EQ(CString(u"station.v"), c.GetStartDisplay());
+       }},
+      {"-login EVENTLIST Preset U P DEMO",
+       [&](const CCmdLine& c) {
+         login(c, u"U", u"P", u"DEMO");
+         EXPECT_EQ(CString(u"EVENTLIST"), c.GetStartDisplay());
+         EXPECT_EQ(CString(u"Preset"), c.GetStartDisplayArgument());
+       }},
+      {"-login PROCESS U P DEMO -setlogin process",
+       [&](const CCmdLine& c) {
+         login(c, u"U", u"P", u"DEMO");
+         EXPECT_TRUE(c.m_processDisplay);
+         EXPECT_FALSE(c.m_setLoginUserGiven);
        }},
   });
-  const auto displayFirst = Parse("-login plant.v P DEMO");
-  EXPECT_EQ(CString(u"DEMO"), displayFirst->GetLoginApplication());
-  EXPECT_TRUE(displayFirst->GetLoginUserName().IsEmpty());
-  EXPECT_TRUE(displayFirst->GetLoginPassword().IsEmpty());
+}
+
+// Two -login values: a display value in the password's place is the display or list to open after the
+// dialog login, and the first value the application; two plain values keep the application alone.
+TEST_F(CmdLineTest, TwoLoginValuesWithADisplayNameTheApplicationAndTheDisplay) {
+  const struct {
+    const char* args;
+    const char16_t* display;
+    BOOL processDisplay;
+  } rows[] = {
+      {"-login DEMO C:\\kn\\apl\\DEMO\\PICT\\bay1.v", u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v", FALSE},
+      {"-login DEMO -topmost EVENTLIST", u"EVENTLIST", FALSE},
+      {"-login DEMO Process", u"", TRUE},
+      {"-login DEMO Sec7ret", u"", FALSE},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args);
+    const auto c = Parse(row.args);
+    EXPECT_EQ(CString(u"DEMO"), c->GetLoginApplication());
+    EXPECT_TRUE(c->GetLoginUserName().IsEmpty());
+    EXPECT_TRUE(c->GetLoginPassword().IsEmpty());
+    EXPECT_FALSE(c->HasCompleteLoginValues());
+    EXPECT_EQ(CString(row.display), c->GetStartDisplay());
+    EXPECT_EQ(row.processDisplay, c->m_processDisplay);
+    EXPECT_FALSE(c->m_error);
+  }
+}
+
+// An option that begins with a login word and is no form the parse accepts is refused, whatever a word
+// matches in its value; the accepted ones keep their meaning.
+TEST_F(CmdLineTest, MistypedLoginOptionsAreRefused) {
+  for (const char* mistyped : {"-login:OPERATOR Sec18ret DEMO", "-loginx", "-Login:display", "-setlogin:U APPL",
+                               "-LOGINONCEx", "-loginscript:title"}) {
+    SCOPED_TRACE(mistyped);
+    const auto c = Parse(mistyped);
+    EXPECT_EQ(CCmdLine::kParseError, c->GetRefusedCombination());
+    EXPECT_FALSE(c->m_login || c->m_display || c->m_titleGiven || c->m_loginUserGiven);
+  }
+  const std::pair<const char16_t*, const char16_t*> accepted[] = {
+      {u"LOGIN", u"login"},           {u"LoginOnce", u"loginonce"}, {u"loginscript", u"loginscript"},
+      {u"setlogin", u"setlogin"},     {u"loginscriptwithargs", u"loginscriptwithargs"},
+      {u"loginrunvsoX", u"loginrunvso"}, {u"loginruntoolid:tool", u"loginruntoolid"}};
+  for (const auto& [text, word] : accepted) EXPECT_EQ(CString(word), CCmdLine::OptionWordOf(text)) << CString(text);
 }
 
 TEST_F(CmdLineTest, LoginValuesAreNormalisedWhenRead) {
@@ -474,18 +525,24 @@ QByteArray CaptureStandardError(const std::function<void()>& run) {
   return read.readAll();
 }
 
-// Neither the password nor what stands between it and the user reaches the trace.
+// Neither the password nor what stands between it and the user reaches the trace, nor a display in the
+// password's place (it may be a password typed without its application), nor a mistyped login option and
+// what follows it.
 TEST_F(CmdLineTest, TheLoginPasswordNeverReachesTheTrace) {
   const QByteArray traced = CaptureStandardError([] {
     CCmdLine::SetTraceSwitches(TRUE, FALSE);
     Parse("-login OPERATOR Op-secret1 DEMO");
     Parse("-login OPERATOR -windowname:W1 Op-secret2.v DEMO");
     Parse("-login OPERATOR -Op-secret3");
+    Parse("-login station.v OPERATOR Op-secret4 DEMO");
+    Parse("-login DEMO Op-secret5.v");
+    Parse("-login:OPERATOR Op-secret6 -pid DEMO");
     CCmdLine::SetTraceSwitches(FALSE, FALSE);
   });
   EXPECT_TRUE(traced.contains("arg:OPERATOR"));
   EXPECT_TRUE(traced.contains("arg:DEMO"));
-  EXPECT_EQ(traced.count("arg:<hidden>"), 4);
+  EXPECT_TRUE(traced.contains("arg:station.v"));
+  EXPECT_EQ(traced.count("arg:<hidden>"), 10);
   for (const char* hidden : {"Op-secret", "windowname"}) EXPECT_FALSE(traced.contains(hidden)) << hidden;
 }
 

@@ -590,6 +590,60 @@ TEST(CorvaneStartUp, TheDisplayControlTakesThePgviewSettings) {
   EXPECT_LT(corners.captured(2).toInt(), corners.captured(4).toInt());
 }
 
+// `corvane -login DEMO <display>`: the login dialog is shown for the application, the operator types user and
+// password into it, and the display named with the application is shown then. While the dialog waits, the
+// display is not in the argument vector (it may be a password typed without its application) nor in the
+// parse's trace. Under its own Xvfb, typed with xdotool.
+TEST(CorvaneStartUp, TheDisplayAfterAnApplicationAloneIsShownAfterTheDialogLogin) {
+  if (QStandardPaths::findExecutable("xvfb-run").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
+    GTEST_SKIP() << "xvfb-run and xdotool are needed to type into the program (scripts/setup installs them)";
+  }
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const QString work = testenv::NewScratchFolder("work");
+  QProcessEnvironment env = Environment(machine, runtime);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("CORVANE_TRACE", "1");
+  env.insert("CORVANE_PROGRAM", CORVANE_PROGRAM);
+  env.insert("CORVANE_ERRORS", work + "/program-stderr.txt");
+  env.insert("CORVANE_WAITING", work + "/waiting-cmdline");
+  env.insert("CORVANE_WINDOWS", runtime + "/windows");
+  // Types once the dialog is shown, and ends the program once its window's title names the display (or
+  // after a minute).
+  const QString script =
+      "\"$CORVANE_PROGRAM\" \"$@\" 2>\"$CORVANE_ERRORS\" & pid=$!\n"
+      "w=''; i=0; while [ $i -lt 600 ] && [ -z \"$w\" ]; do\n"
+      "  w=$(xdotool search --onlyvisible --pid $pid --name '^Skylet - Login' | head -n 1); sleep 0.1; i=$((i+1)); done\n"
+      "cat /proc/$pid/cmdline > \"$CORVANE_WAITING\"\n"
+      "xdotool windowfocus --sync $w type --delay 20 OPERATOR\n"
+      "xdotool key Tab; xdotool type --delay 20 Operator-1; xdotool key Return\n"
+      "i=0; while [ $i -lt 600 ] && ! grep -q 'Process Display (bay1).*User : OPERATOR' \"$CORVANE_WINDOWS\"/$pid.txt; do\n"
+      "  sleep 0.1; i=$((i+1)); done\n"
+      "cat \"$CORVANE_WINDOWS\"/$pid.txt >&2\n"
+      "kill -TERM $pid; wait $pid\n";
+  const QString display = R"(C:\kn\apl\DEMO\PICT\bay1.v)";
+  QString titles;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start("xvfb-run", {"-a", "--server-args=-screen 0 1600x1000x24", "sh", "-c", script, "corvane", "-login",
+                               "DEMO", display});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForFinished(180000));
+    titles = QString::fromLocal8Bit(process.readAllStandardError());
+    // xvfb-run -a can lose the race for a display number against a test running at the same time.
+    if (!titles.contains("Xvfb failed to start")) break;
+  }
+  EXPECT_TRUE(titles.contains(QRegularExpression("Process Display \\(bay1\\).*\\[User : OPERATOR\\]")))
+      << titles.toStdString();
+  const QList<QByteArray> waiting = testenv::ReadTextFile(work + "/waiting-cmdline").toUtf8().split('\0');
+  EXPECT_TRUE(waiting.contains("DEMO")) << "the program was not waiting at its dialog";
+  EXPECT_FALSE(waiting.contains(display.toUtf8()));
+  const QString traced = testenv::ReadTextFile(work + "/program-stderr.txt");
+  EXPECT_TRUE(traced.contains("arg:<hidden>")) << traced.toStdString();
+  EXPECT_FALSE(traced.contains("arg:" + display));
+}
+
 // The processes of this test's runtime folder whose command line holds `argument` (the test's own children
 // and what they started), by process id.
 QList<qint64> ProcessesOf(const QString& runtime, const QByteArray& argument) {
@@ -918,6 +972,16 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
        kLoginFailed, "[windowname : w1]"},
       {{"-login", "OPERATOR", "-windowname:W1", "-Sec10", "APPX"}, {"-windowname:W1", "-Sec10", "APPX"},
        {"Sec10", "APPX"}, kUsage, ""},
+      // A display before the user is the display; the password is still the value after the user.
+      {{"-login", R"(C:\kn\apl\DEMO\PICT\bay2.v)", "OPERATOR", "Operator-1", "DEMO"}, {"Operator-1"},
+       {"Operator-1"}, kLoggedIn, "Process Display (bay2) - "},
+      // The display after an application alone opens after the dialog login; until then it is hidden like a
+      // password, which it may be.
+      {{"-login", "DEMO", R"(C:\kn\apl\DEMO\PICT\bay1.v)"}, {R"(C:\kn\apl\DEMO\PICT\bay1.v)"}, {"bay1"},
+       kLoginDialog, "Skylet"},
+      // A mistyped login option: the usage text, and nothing after it in the vector or the trace.
+      {{"-topmost", "-login:OPERATOR", "Sec18ret", "DEMO"}, {"-login:OPERATOR", "Sec18ret", "DEMO"},
+       {"Sec18ret", "login:OPERATOR"}, kUsage, ""},
   };
   // One start of a form, to its end and the end of the instance it started.
   struct Outcome {
@@ -953,7 +1017,8 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
     const qint64 pid = run.process.processId();
     if (pid <= 0) return out;
     const QRegularExpression loginOption("^[-/]login$", QRegularExpression::CaseInsensitiveOption);
-    const QByteArray option = form.arguments[form.arguments.indexOf(loginOption)].toUtf8();
+    const int at = form.arguments.indexOf(loginOption);
+    const QByteArray option = form.arguments[at < 0 ? 0 : at].toUtf8();
     std::thread sampler([&] { out.steps = SampleEarlySteps(pid, option, form.wiped, stop); });
     out.shown = testenv::WaitFor([&] { return testenv::ReadTextFile(errorFile).contains(shownBy[form.shows]); },
                                  kBoundMs);
@@ -991,9 +1056,10 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
     EXPECT_TRUE(out.steps.faults.isEmpty()) << what << ": " << out.steps.faults.join("; ").toStdString();
     EXPECT_GT(out.steps.firstStepSeen, 0) << what;
     EXPECT_GT(out.steps.mainStepsSeen, 0) << what;
-    // Waiting, the program shows the user, but nothing of its range.
+    // Waiting, the program shows the value after the option (the user or the application), but nothing of
+    // its range.
     if (form.shows == kLoginDialog) {
-      EXPECT_TRUE(out.waitingArguments.contains("OPERATOR")) << what;
+      EXPECT_TRUE(out.waitingArguments.contains(form.arguments[1].toUtf8())) << what;
       for (const QString& argument : form.wiped) {
         EXPECT_FALSE(out.waitingArguments.contains(argument.toUtf8())) << what << ": " << argument.toStdString();
       }

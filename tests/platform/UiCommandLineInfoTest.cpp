@@ -63,41 +63,63 @@ TEST(UiCommandLineInfo, HandsEveryArgumentOnWithoutItsPrefix) {
                                               CString(u"value:a b (last)")));
 }
 
-// The -login secret ranges, each argument's part written as "." (none), "b" (between the user and the
-// password) or "P" (the password).
-TEST(UiCommandLineInfo, LoginSecretRangesRunFromTheUsersSuccessorToThePassword) {
+// The login values and their hidden ranges, each argument's part written as "." (none), "u", "a", "r" (user,
+// application, role), "b" (between the user and the password's place), "P" (the password), "d" (the display
+// in the password's place) or "m" (at or after a mistyped login option).
+TEST(UiCommandLineInfo, LoginPartsOfEachArgument) {
   const struct {
     std::vector<const char*> args;
     const char* parts;
   } rows[] = {
-      {{"-login", "U", "P", "DEMO", "ROLE"}, "..P.."},
-      {{"-login", "U", "-windowname:W1", "Sec9.v", "DEMO"}, "..bP."},
-      {{"-login", "U", "-windowname:W1", "-Sec10", "DEMO"}, "..bbP"},
-      {{"-login", "U", "Sec7ret"}, "..P"},
-      {{"-topmost", "-login", "-debug", "U", "EVENTLIST", "Preset"}, "....P."},
-      {{"-login", "U", "-Sec10"}, "..b"},  // a password that begins with "-": no positional value follows
-      {{"/LOGIN", "U", "/Sec10", "-topmost"}, "..bb"},
-      {{"-LOG\xC4\xB0N", "U", "P"}, "..P"},  // "LOGIN" with a dotted capital I: lower-cased, it is "login"
-      {{"-login", "", "P"}, "..P"},
-      {{"-login", "U"}, ".."},
+      {{"-login", "U", "P", "DEMO", "ROLE"}, ".uPar"},
+      {{"-login", "U", "-windowname:W1", "Sec9.v", "DEMO"}, ".ubPa"},
+      {{"-login", "U", "-windowname:W1", "-Sec10", "DEMO"}, ".ubbP"},
+      {{"-login", "U", "Sec7ret"}, ".uP"},
+      {{"-topmost", "-login", "-debug", "U", "EVENTLIST", "Preset"}, "...uPa"},
+      {{"-login", "U", "-Sec10"}, ".ub"},  // a password that begins with "-": no positional value follows
+      {{"/LOGIN", "U", "/Sec10", "-topmost"}, ".ubb"},
+      {{"-LOG\xC4\xB0N", "U", "P"}, ".uP"},  // "LOGIN" with a dotted capital I: lower-cased, it is "login"
+      {{"-login", "", "P"}, ".uP"},
+      {{"-login", "U"}, ".u"},
       {{"-login", "-topmost"}, ".."},
-      {{"-login", "U", "P", "A", "-login", "V", "Q"}, "..P...P"},
-      {{"-login", "U", "-login", "V", "P"}, "..bPP"},
+      {{"-login", "U", "P", "A", "-login", "V", "Q"}, ".uPa.rP"},
+      {{"-login", "U", "-login", "V", "P"}, ".ubPP"},
       {{"-loginonce", "U", "P"}, "..."},
       {{"-xlogin", "U", "P"}, "..."},
       {{"login", "U", "P"}, "..."},
       {{"-logi\xC4\xB1n", "U", "P"}, "..."},  // a dotless i stays itself
+      // Display values are never login values, before the user too; a list keyword's preconfiguration is one.
+      {{"-login", "station.v", "OPERATOR", "Operator-1", "DEMO"}, "..uPa"},
+      {{"-login", "EVENTLIST", "Preset", "U", "P", "DEMO", "SHIFT"}, "...uPar"},
+      {{"-login", "Process", "U", "P", "DEMO", "bay.V"}, "..uPa."},
+      {{"EVENTLIST", "-login", "U", "P", "A"}, "..uPa"},  // an option between: no preconfiguration
+      {{"-login", "U", "P", "DEMO", "SHIFT", "plant.v", "EXTRA"}, ".uPar.."},
+      // Two values: a display value in the password's place is the display, anything else a dropped password.
+      {{"-login", "DEMO", "C:\\kn\\apl\\DEMO\\PICT\\bay1.v"}, ".ud"},
+      {{"-login", "DEMO", "-topmost", "eventlist", "-pid"}, ".ubd."},
+      {{"-login", "DEMO", "process"}, ".ud"},
+      {{"-login", "DEMO", "EVENTLIST", "plant.v"}, ".ud."},
+      {{"-login", "DEMO", "Sec7ret", "plant.v"}, ".uP."},
+      // A login value after the place makes it the password, whatever it looks like.
+      {{"-login", "U", "EVENTLIST", "Preset"}, ".uPa"},
+      {{"-login", "U", "bay1.v", "EVENTLIST", "DEMO"}, ".ud.."},  // DEMO is the list's preconfiguration
+      {{"-login", "U", "bay1.v", "-login", "V"}, ".uP.a"},
+      // -setlogin carries no password.
+      {{"-setlogin", "U", "DEMO", "-login", "A"}, "....u"},
+      // A mistyped login option: it and everything after it.
+      {{"-login:OPERATOR", "Sec18ret", "DEMO"}, "mmm"},
+      {{"-topmost", "-loginx", "-pid", "Sec18ret"}, ".mmm"},
+      {{"-login", "U", "-SETLOGIN:U", "P", "A"}, ".ummm"},
+      {{"-loginscriptwithargs", "s.txt", "-loginrunvso:t.vso,o", "-LoginRunToolIdX", "-setlogin", "U"}, "......"},
   };
   for (const auto& row : rows) {
     std::string what;
     for (const char* arg : row.args) what += std::string(arg) + " ";
     SCOPED_TRACE(what);
-    std::vector<platform::ui::LoginSecret> parts(row.args.size());
-    platform::ui::FindLoginSecrets(static_cast<int>(row.args.size()), row.args.data(), parts.data());
+    std::vector<platform::ui::LoginPart> parts(row.args.size());
+    platform::ui::FindLoginParts(static_cast<int>(row.args.size()), row.args.data(), parts.data());
     std::string found;
-    for (platform::ui::LoginSecret part : parts) {
-      found += part == platform::ui::LoginSecret::kPassword ? 'P' : part == platform::ui::LoginSecret::kBetween ? 'b' : '.';
-    }
+    for (platform::ui::LoginPart part : parts) found += ".uarbPdm"[static_cast<int>(part)];
     EXPECT_EQ(std::string(row.parts), found);
   }
 }
@@ -106,14 +128,14 @@ TEST(UiCommandLineInfo, LoginSecretRangesRunFromTheUsersSuccessorToThePassword) 
 class CSecretInfo : public CCommandLineInfo {
  public:
   void ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) override {
-    parts.push_back(m_loginSecret);
-    if (m_loginSecret == platform::ui::LoginSecret::kPassword) {
+    parts.push_back(m_loginPart);
+    if (m_loginPart == platform::ui::LoginPart::kPassword) {
       secret = CString(param);
       platform::ui::ForgetArgumentBeingParsed();
     }
     CCommandLineInfo::ParseParam(param, isFlag, isLast);
   }
-  std::vector<platform::ui::LoginSecret> parts;
+  std::vector<platform::ui::LoginPart> parts;
   CString secret;
 };
 
@@ -137,15 +159,15 @@ TEST(UiCommandLineInfo, TheFirstStepWipesALoginRangeAndTheParseStillGetsItsTexts
   EXPECT_EQ(nullptr, platform::ui::WipedArgumentText(argv, 4)) << "the copy is gone once handed over";
   const std::vector<CString> typed{u"-login", u"OPERATOR", u"-windowname:W1", u"Op-pass1.v", u"DEMO", u"-style"};
   EXPECT_EQ(typed, platform::ui::ProgramArguments());
-  using platform::ui::LoginSecret;
-  const std::vector<LoginSecret> parts{LoginSecret::kNone,     LoginSecret::kNone, LoginSecret::kBetween,
-                                       LoginSecret::kPassword, LoginSecret::kNone, LoginSecret::kNone};
+  using platform::ui::LoginPart;
+  const std::vector<LoginPart> parts{LoginPart::kNone,     LoginPart::kUser,        LoginPart::kBetween,
+                                     LoginPart::kPassword, LoginPart::kApplication, LoginPart::kNone};
   CSecretInfo other;
   platform::ui::ParseCommandLine(other, platform::ui::ProgramArguments());
   EXPECT_EQ(parts, other.parts);
   EXPECT_EQ(CString(u"Op-pass1.v"), other.secret);
   EXPECT_EQ(typed, platform::ui::ProgramArguments()) << "only the program's own parse forgets";
-  EXPECT_EQ(LoginSecret::kNone, other.m_loginSecret);
+  EXPECT_EQ(LoginPart::kNone, other.m_loginPart);
 
   CSecretInfo info;
   platform::ui::ParseProgramCommandLine(info);
