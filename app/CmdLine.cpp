@@ -176,14 +176,17 @@ void CCmdLine::ParsePositional(const CString& typed, const CString& lower) {
   }
   const bool process = lower == u"process";
   if (process) m_processDisplay = TRUE;
+  const BOOL hidden = m_loginPart == platform::ui::LoginPart::kDisplay ? TRUE : FALSE;
   if (lower.Right(2) == u".v") {
     m_startDisplayGiven = TRUE;
     m_startDisplay = typed;
+    m_startDisplayHidden = hidden;
     consumed = true;
   }
   if (IsListKeyword(typed)) {
     m_startDisplayGiven = TRUE;
     m_startDisplay = typed;
+    m_startDisplayHidden = hidden;
     m_listKeywordPos = m_argCount;
     return;
   }

@@ -155,6 +155,9 @@ class CCmdLine : public CCommandLineInfo {
   CString m_startDisplay;
   CString m_startDisplayArg;
   BOOL m_startDisplayGiven = FALSE;
+  // The start display stood in the -login password's place (LoginPart::kDisplay): it may be a password typed
+  // without its application, so the start does not trace it while it waits for the login.
+  BOOL m_startDisplayHidden = FALSE;
   BOOL m_processDisplay = FALSE;
 
   // --- Login: user, password, application and session role, each with a given-flag ---

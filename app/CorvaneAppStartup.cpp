@@ -316,7 +316,11 @@ BOOL CCorvaneApp::StartupDisplayControl(BOOL listGiven) {
   if (!listGiven && !startDisplay.IsEmpty() && layout) {
     // From here on the start display is the file found, or none: the choice of the start-up message, the
     // receiver's hand-over text and the frame's start-up paths all take this one.
+    // Finding the file traces its name: not for a display that may be a password.
+    const bool traceOn = platform::IsTraceOn();
+    if (m_cmdLine.m_startDisplayHidden) platform::SetTraceOn(false);
     const CString path = layout->GetCommonUtils().DoThePictInstStuff(startDisplay, TRUE);
+    platform::SetTraceOn(traceOn);
     m_cmdLine.m_startDisplay = DocumentStartupHandle(path, TRUE);
   }
   if (GetCorvaneView()) {
