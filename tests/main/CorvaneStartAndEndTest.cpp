@@ -609,25 +609,25 @@ TEST(CorvaneStartUp, TheDisplayAfterAnApplicationAloneIsShownAfterTheDialogLogin
   env.insert("CORVANE_WAITING", work + "/waiting-cmdline");
   env.insert("CORVANE_WINDOWS", runtime + "/windows");
   // Types into the dialog's user and password fields (clicked at their places, as the operator does) once it
-  // is shown, again while it stays, and ends the program once its window's title names the display and the
-  // user (or after about a minute).
+  // is shown, and ends the program once its window's title names the display and the user (or after about a
+  // minute). While the window starts, its main window may carry the dialog's name for a moment: the dialog is
+  // the smaller one.
   const QString script =
       "\"$CORVANE_PROGRAM\" \"$@\" 2>\"$CORVANE_ERRORS\" & pid=$!\n"
-      "w=''; i=0; while [ $i -lt 600 ] && [ -z \"$w\" ]; do\n"
-      "  w=$(xdotool search --onlyvisible --pid $pid --name '^Skylet - Login' | head -n 1); sleep 0.1; i=$((i+1)); done\n"
+      "dialog() {\n"
+      "  for x in $(xdotool search --onlyvisible --pid $pid --name '^Skylet - Login'); do\n"
+      "    eval $(xdotool getwindowgeometry --shell $x); [ \"$WIDTH\" -lt 800 ] && w=$x && return 0; done\n"
+      "  return 1\n"
+      "}\n"
+      "i=0; while [ $i -lt 600 ] && ! dialog; do sleep 0.1; i=$((i+1)); done\n"
       "cat /proc/$pid/cmdline > \"$CORVANE_WAITING\"\n"
       "type_at() {\n"
-      "  w=$(xdotool search --onlyvisible --pid $pid --name '^Skylet - Login' | head -n 1); [ -n \"$w\" ] || return\n"
-      "  eval $(xdotool getwindowgeometry --shell $w)\n"
       "  xdotool windowraise $w mousemove --sync $((X + WIDTH * 159 / 255)) $((Y + HEIGHT * $1 / 175)) click 1\n"
       "  xdotool windowfocus --sync $w key ctrl+a type --delay 20 \"$2\"\n"
       "}\n"
-      "i=0; while [ $i -lt 60 ] && ! grep -q 'Process Display (bay1).*User : OPERATOR' \"$CORVANE_WINDOWS\"/$pid.txt; do\n"
-      "  sleep 1; i=$((i+1))\n"
-      "  if [ $((i % 5)) -eq 1 ] && xdotool search --onlyvisible --pid $pid --name '^Skylet - Login' >/dev/null; then\n"
-      "    type_at 82 OPERATOR; type_at 102 Operator-1; xdotool key Return\n"
-      "  fi\n"
-      "done\n"
+      "type_at 82 OPERATOR; type_at 102 Operator-1; xdotool key Return\n"
+      "i=0; while [ $i -lt 600 ] && ! grep -q 'Process Display (bay1).*User : OPERATOR' \"$CORVANE_WINDOWS\"/$pid.txt; do\n"
+      "  sleep 0.1; i=$((i+1)); done\n"
       "cat \"$CORVANE_WINDOWS\"/$pid.txt >&2\n"
       "kill -TERM $pid; wait $pid\n";
   const QString display = R"(C:\kn\apl\DEMO\PICT\bay1.v)";
