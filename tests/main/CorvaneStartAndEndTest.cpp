@@ -515,6 +515,26 @@ TEST(CorvaneStartUp, ALumenStartWithoutAFoundDisplayShowsTheLoginDialog) {
   }
 }
 
+// Runs the shell `script` with `args` under its own Xvfb and returns what it wrote to stderr; empty when it
+// did not end within two minutes.
+QString RunUnderXvfb(const QProcessEnvironment& env, const QString& script, const QStringList& args) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start("xvfb-run", QStringList{"-a", "--server-args=-screen 0 1600x1000x24", "sh", "-c", script,
+                                          "corvane"} + args);
+    if (!process.waitForStarted(10000) || !process.waitForFinished(120000)) {
+      process.kill();
+      process.waitForFinished(5000);
+      return QString();
+    }
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    // xvfb-run -a can lose the race for a display number against a test running at the same time.
+    if (!errors.contains("Xvfb failed to start")) return errors;
+  }
+  return QString();
+}
+
 // The run-time information page (Ctrl+Alt+Shift+D in the view) of a program started with `args` under its
 // own Xvfb: the page as the usage dialog's answerer wrote it to stderr, or empty. A -lumen start with a
 // display has no login dialog in front of the view. Keys are sent until the page is there, since the window
@@ -541,24 +561,9 @@ QString RuntimeInformationPage(const QStringList& args) {
       "  sleep 0.5; i=$((i+1)); done\n"
       "kill -TERM $pid; wait $pid\n"
       "cat \"$CORVANE_ERRORS\" >&2\n";
-  QString page;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start("xvfb-run", QStringList{"-a", "--server-args=-screen 0 1600x1000x24", "sh", "-c", script,
-                                          "corvane"} + args);
-    if (!process.waitForStarted(10000) || !process.waitForFinished(120000)) {
-      process.kill();
-      process.waitForFinished(5000);
-      return page;
-    }
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    // xvfb-run -a can lose the race for a display number against a test running at the same time.
-    if (errors.contains("Xvfb failed to start")) continue;
-    const int start = errors.indexOf("usage dialog: Absolute Scale Factor:");
-    return start < 0 ? errors : errors.mid(start);
-  }
-  return page;
+  const QString errors = RunUnderXvfb(env, script, args);
+  const int start = errors.indexOf("usage dialog: Absolute Scale Factor:");
+  return start < 0 ? errors : errors.mid(start);
 }
 
 QString PageEntry(const QString& page, const QString& label) {
@@ -609,8 +614,8 @@ TEST(CorvaneStartUp, TheDisplayAfterAnApplicationAloneIsShownAfterTheDialogLogin
   env.insert("CORVANE_WAITING", work + "/waiting-cmdline");
   env.insert("CORVANE_WINDOWS", runtime + "/windows");
   // Types into the dialog's user and password fields (clicked at their places, as the operator does) once it
-  // is shown, and ends the program once its window's title names the display and the user (or after about a
-  // minute). While the window starts, its main window may carry the dialog's name for a moment: the dialog is
+  // is shown, and ends the program once its window's title names the display and the user (or gives up after
+  // forty seconds). While the window starts, its main window may carry the dialog's name for a moment: the dialog is
   // the smaller one.
   const QString script =
       "\"$CORVANE_PROGRAM\" \"$@\" 2>\"$CORVANE_ERRORS\" & pid=$!\n"
@@ -626,23 +631,12 @@ TEST(CorvaneStartUp, TheDisplayAfterAnApplicationAloneIsShownAfterTheDialogLogin
       "  xdotool windowfocus --sync $w key ctrl+a type --delay 20 \"$2\"\n"
       "}\n"
       "type_at 82 OPERATOR; type_at 102 Operator-1; xdotool key Return\n"
-      "i=0; while [ $i -lt 600 ] && ! grep -q 'Process Display (bay1).*User : OPERATOR' \"$CORVANE_WINDOWS\"/$pid.txt; do\n"
+      "i=0; while [ $i -lt 400 ] && ! grep -q 'Process Display (bay1).*User : OPERATOR' \"$CORVANE_WINDOWS\"/$pid.txt; do\n"
       "  sleep 0.1; i=$((i+1)); done\n"
       "cat \"$CORVANE_WINDOWS\"/$pid.txt >&2\n"
       "kill -TERM $pid; wait $pid\n";
   const QString display = R"(C:\kn\apl\DEMO\PICT\bay1.v)";
-  QString titles;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start("xvfb-run", {"-a", "--server-args=-screen 0 1600x1000x24", "sh", "-c", script, "corvane", "-login",
-                               "DEMO", display});
-    ASSERT_TRUE(process.waitForStarted(10000));
-    ASSERT_TRUE(process.waitForFinished(180000));
-    titles = QString::fromLocal8Bit(process.readAllStandardError());
-    // xvfb-run -a can lose the race for a display number against a test running at the same time.
-    if (!titles.contains("Xvfb failed to start")) break;
-  }
+  const QString titles = RunUnderXvfb(env, script, {"-login", "DEMO", display});
   EXPECT_TRUE(titles.contains(QRegularExpression("Process Display \\(bay1\\).*\\[User : OPERATOR\\]")))
       << titles.toStdString();
   const QList<QByteArray> waiting = testenv::ReadTextFile(work + "/waiting-cmdline").toUtf8().split('\0');
