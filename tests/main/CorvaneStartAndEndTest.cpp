@@ -515,6 +515,17 @@ TEST(CorvaneStartUp, ALumenStartWithoutAFoundDisplayShowsTheLoginDialog) {
   }
 }
 
+// The environment of a script run by RunUnderXvfb: the program to start, where its stderr goes and the
+// folder of its windows' titles.
+QProcessEnvironment XvfbEnvironment(const QString& machine, const QString& runtime, const QString& errors) {
+  QProcessEnvironment env = Environment(machine, runtime);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("CORVANE_PROGRAM", CORVANE_PROGRAM);
+  env.insert("CORVANE_ERRORS", errors);
+  env.insert("CORVANE_WINDOWS", runtime + "/windows");
+  return env;
+}
+
 // Runs the shell `script` with `args` under its own Xvfb and returns what it wrote to stderr; empty when it
 // did not end within two minutes.
 QString RunUnderXvfb(const QProcessEnvironment& env, const QString& script, const QStringList& args) {
@@ -542,12 +553,8 @@ QString RunUnderXvfb(const QProcessEnvironment& env, const QString& script, cons
 QString RuntimeInformationPage(const QStringList& args) {
   const QString machine = testenv::NewScratchFolder("machine");
   const QString runtime = testenv::NewScratchFolder("runtime");
-  QProcessEnvironment env = Environment(machine, runtime);
-  env.insert("QT_QPA_PLATFORM", "xcb");
+  QProcessEnvironment env = XvfbEnvironment(machine, runtime, runtime + "/../program-stderr.txt");
   env.insert("CORVANE_TEST_DIALOGS", "1");
-  env.insert("CORVANE_PROGRAM", CORVANE_PROGRAM);
-  env.insert("CORVANE_ERRORS", runtime + "/../program-stderr.txt");
-  env.insert("CORVANE_WINDOWS", runtime + "/windows");
   const QString script =
       "\"$CORVANE_PROGRAM\" \"$@\" 2>\"$CORVANE_ERRORS\" & pid=$!\n"
       "i=0; while [ $i -lt 600 ] && ! ls \"$CORVANE_WINDOWS\"/*.txt >/dev/null 2>&1; do sleep 0.1; i=$((i+1)); done\n"
@@ -606,17 +613,13 @@ TEST(CorvaneStartUp, TheDisplayAfterAnApplicationAloneIsShownAfterTheDialogLogin
   const QString machine = testenv::NewScratchFolder("machine");
   const QString runtime = testenv::NewScratchFolder("runtime");
   const QString work = testenv::NewScratchFolder("work");
-  QProcessEnvironment env = Environment(machine, runtime);
-  env.insert("QT_QPA_PLATFORM", "xcb");
+  QProcessEnvironment env = XvfbEnvironment(machine, runtime, work + "/program-stderr.txt");
   env.insert("CORVANE_TRACE", "1");
-  env.insert("CORVANE_PROGRAM", CORVANE_PROGRAM);
-  env.insert("CORVANE_ERRORS", work + "/program-stderr.txt");
   env.insert("CORVANE_WAITING", work + "/waiting-cmdline");
-  env.insert("CORVANE_WINDOWS", runtime + "/windows");
   // Types into the dialog's user and password fields (clicked at their places, as the operator does) once it
   // is shown, and ends the program once its window's title names the display and the user (or gives up after
-  // forty seconds). While the window starts, its main window may carry the dialog's name for a moment: the dialog is
-  // the smaller one.
+  // forty seconds). While the window starts, its main window may carry the dialog's name for a moment: the
+  // dialog is the smaller one.
   const QString script =
       "\"$CORVANE_PROGRAM\" \"$@\" 2>\"$CORVANE_ERRORS\" & pid=$!\n"
       "dialog() {\n"
