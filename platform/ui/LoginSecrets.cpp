@@ -267,7 +267,8 @@ void FindLoginParts(int count, const char* const* arguments, LoginPart* parts) {
     if (IsLoginOption(arguments[option])) MarkLoginRange(end, arguments, parts, option);
   }
   // The login values as the parse fills them from the first -login on: every other positional value that
-  // is no display value, in order.
+  // is no display value, in order (user, application, role: LoginPart's order; the parts after them are
+  // hidden ones).
   bool login = false;
   LoginPart next = LoginPart::kUser;
   for (int i = 0; i < end && next != LoginPart::kBetween; ++i) {
