@@ -119,7 +119,8 @@ BOOL CCorvaneApp::CanCloseThisInstance(HWND& receiver) {
   }
   TRACE(u"CCorvaneApp::CanCloseThisInstance, window exists (%ld)!\n", value);
   HRESULT hr = S_OK;
-  if (m_cmdLine.m_login && m_cmdLine.HasCompleteLoginValues()) {
+  const bool withLogin = m_cmdLine.m_login && m_cmdLine.HasCompleteLoginValues();
+  if (withLogin) {
     // The login this start was given goes to the receiver with its display (the deposit is handed on with
     // the notice, to the receiver only).
     CString password = m_cmdLine.GetLoginPassword();
@@ -131,7 +132,10 @@ BOOL CCorvaneApp::CanCloseThisInstance(HWND& receiver) {
   if (SUCCEEDED(hr)) hr = handler.NotifyReceiver();
   if (FAILED(hr)) {
     // The receiver did not take it: this start goes on, as the receiver itself or with a window of its own.
+    // A start with a login goes on to a logged-in window of its own, which never takes the receiver role
+    // (where a start without one says so): the user is told here.
     TraceFailure(u"NotifyReceiver", hr);
+    if (withLogin) DoMessageBox(nls::Text(kIdsReceiverRoleNotTaken), MB_ICONERROR);
     return FALSE;
   }
   m_cmdLine.EmptyLoginPassword();

@@ -1,22 +1,25 @@
 #include "platform/ipc/SessionClaim.h"
 
-#include "platform/fs/FileLockWait.h"
 #include "platform/ipc/PeerCheck.h"
 #include "platform/ipc/SessionFiles.h"
 
 #include "platform/text/String.h"
+#include "platform/trace/Trace.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 
 #include <sys/socket.h>
@@ -27,11 +30,10 @@
 namespace platform::ipc {
 namespace {
 
-// A taker holds the lock only to look and bind: a longer wait means a stuck taker, and the role is not taken.
-constexpr auto kTakersWait = std::chrono::seconds(5);
-// A sender has this long to complete its message; the holder serves this many senders at a time.
-constexpr int kSenderTimeMs = 5000;
-constexpr std::size_t kSendersAtATime = 8;
+// A sender has this long from its connection to complete its message (it sends it whole as it connects);
+// the holder serves this many senders at a time.
+constexpr int kSenderTimeMs = 3000;
+constexpr std::size_t kSendersAtATime = 32;
 constexpr char kTaken = 'T';
 constexpr char kRefused = 'R';
 constexpr int kHeader = 4;
@@ -43,9 +45,9 @@ QByteArray Header(int size) {
   return header;
 }
 
-// The length a header announces; -1 when it is over kMaxMessage.
-int SizeOf(const QByteArray& header) {
-  const auto size = qFromBigEndian<quint32>(header.constData());
+// The length the header at `data` announces; -1 when it is over kMaxMessage.
+int SizeOf(const char* data) {
+  const auto size = qFromBigEndian<quint32>(data);
   return size > static_cast<quint32>(SessionClaim::kMaxMessage) ? -1 : static_cast<int>(size);
 }
 
@@ -71,16 +73,77 @@ bool RoleAddress(const QString& role, sockaddr_un* address) {
   return true;
 }
 
-// A connected socket to the holder of the role at `address`; -1 when nobody listens there. `busy` tells a
-// holder whose queue is full (it lives) from none.
-int ConnectToHolder(const sockaddr_un& address, bool* busy) {
-  *busy = false;
+// The roles whose lock this process holds. A process's record locks on a file go when it closes any
+// descriptor of that file, so this process never opens the lock file of a role it holds. Never destroyed: a
+// holder may go after the statics.
+QSet<QString>& RolesHeldHere() {
+  static auto* roles = new QSet<QString>();
+  return *roles;
+}
+
+// Opens the lock file of `role` without following a link or waiting on what is not a plain file; -1 when
+// it cannot.
+int OpenLockFile(const QString& role, int flags) {
+  const QByteArray path = QFile::encodeName(SessionFiles::ClaimLock(role));
+  const int fd = ::open(path.constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  struct stat status {};
+  if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A lock on the whole lock file.
+struct flock WholeFile(short type) {
+  struct flock whole {};
+  whole.l_type = type;
+  whole.l_whence = SEEK_SET;
+  return whole;
+}
+
+// The process that holds the lock of `role`, as the kernel names it; 0 when none does.
+pid_t LockHolder(const QString& role) {
+  if (RolesHeldHere().contains(role)) return ::getpid();
+  const int fd = OpenLockFile(role, O_RDONLY);
+  if (fd < 0) return 0;
+  struct flock query = WholeFile(F_WRLCK);
+  const bool asked = ::fcntl(fd, F_GETLK, &query) == 0;
+  ::close(fd);
+  return asked && query.l_type != F_UNLCK && query.l_pid > 0 ? query.l_pid : 0;
+}
+
+// A socket connected to the holder of `role`, whose process id goes to `holder`: the kernel names the
+// listener at the role's socket, from the connection itself, as a process of this user and as the holder
+// of the role's lock. -1 when nobody listens there, or what listens is not the holder: it is sent nothing.
+int ConnectToHolder(const QString& role, pid_t* holder) {
+  *holder = 0;
+  sockaddr_un address;
+  if (!RoleAddress(role, &address)) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
-  *busy = errno == EAGAIN;
-  ::close(fd);
-  return -1;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  // The credentials of a connected stream socket's peer are the listener's, as the kernel recorded them.
+  ucred credentials{};
+  socklen_t size = sizeof credentials;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials ||
+      !IsAcceptedPeer(credentials)) {
+    ::close(fd);
+    return -1;
+  }
+  const pid_t lockHolder = LockHolder(role);
+  if (credentials.pid <= 0 || credentials.pid != lockHolder) {
+    TRACE(u"SessionClaim: what listens at the socket of role %s (process %d) is not its holder (%d); it gets "
+          u"nothing\n",
+          role, static_cast<int>(credentials.pid), static_cast<int>(lockHolder));
+    ::close(fd);
+    return -1;
+  }
+  *holder = credentials.pid;
+  return fd;
 }
 
 }  // namespace
@@ -96,101 +159,163 @@ struct SessionClaim::Connection {
 
 SessionClaim::~SessionClaim() {
   while (!m_connections.empty()) Drop(m_connections.back().get());
+  m_watcher.reset();
   m_notifier.reset();
-  // The socket file stays: removing it here could remove the socket of a taker that came after.
   if (m_fd >= 0) ::close(m_fd);
+  if (m_lockFd >= 0) {
+    // The socket file stays: once the lock is let go, the next taker replaces it.
+    RolesHeldHere().remove(m_role);
+    ::close(m_lockFd);
+  }
 }
 
 bool SessionClaim::Take() {
   if (m_fd >= 0) return true;
-  sockaddr_un address;
-  if (!RoleAddress(m_role, &address)) return false;
-  // Takers take turns: each finds the role held, or replaces what a holder that ended left.
-  const platform::fs::ExclusiveFileLock lock(SessionFiles::ClaimLock(m_role),
-                                             std::chrono::steady_clock::now() + kTakersWait);
-  if (!lock.Held()) return false;
-  bool busy = false;
-  const int holder = ConnectToHolder(address, &busy);
-  if (holder >= 0 || busy) {
-    if (holder >= 0) ::close(holder);
+  if (RolesHeldHere().contains(m_role)) return false;
+  const int lock = OpenLockFile(m_role, O_RDWR | O_CREAT);
+  if (lock < 0) return false;
+  struct flock whole = WholeFile(F_WRLCK);
+  if (::fcntl(lock, F_SETLK, &whole) != 0) {
+    ::close(lock);  // this process holds no lock on the file that closing could let go
     return false;
   }
-  // Nobody listens: what is there was left by a holder that ended.
+  m_lockFd = lock;
+  RolesHeldHere().insert(m_role);
+  if (!Listen()) {
+    RolesHeldHere().remove(m_role);
+    ::close(m_lockFd);
+    m_lockFd = -1;
+    return false;
+  }
+  const QString folder = QFileInfo(SessionFiles::ClaimSocket(m_role)).absolutePath();
+  m_watcher = std::make_unique<QFileSystemWatcher>(QStringList{folder});
+  QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, [this] { ListenAgainWhenReplaced(); });
+  return true;
+}
+
+// Listens at the role's socket, in place of whatever is there: only the holder of the lock comes here.
+bool SessionClaim::Listen() {
+  sockaddr_un address;
+  if (!RoleAddress(m_role, &address)) return false;
   if (::unlink(address.sun_path) != 0 && errno != ENOENT) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const mode_t old = ::umask(0077);
   const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   ::umask(old);
-  if (!bound || ::listen(fd, SOMAXCONN) != 0) {
+  struct stat socketFile {};
+  if (!bound || ::listen(fd, SOMAXCONN) != 0 || ::lstat(address.sun_path, &socketFile) != 0) {
     ::close(fd);
     return false;
   }
+  if (m_fd >= 0) {
+    // Senders that reached the socket before it was replaced are still served.
+    Accept(m_fd);
+    m_notifier.reset();
+    ::close(m_fd);
+  }
   m_fd = fd;
+  m_socketDevice = socketFile.st_dev;
+  m_socketInode = socketFile.st_ino;
   m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-  QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Accept(); });
+  QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Accept(m_fd); });
   return true;
+}
+
+// Another process of the user removed or replaced the role's socket: senders give nothing to what listens
+// there now, and the holder listens there again so that they reach it. Not when the lock file was replaced
+// too: the role is then whoever holds the new file's lock.
+void SessionClaim::ListenAgainWhenReplaced() {
+  sockaddr_un address;
+  if (m_fd < 0 || !RoleAddress(m_role, &address)) return;
+  struct stat now {};
+  if (::lstat(address.sun_path, &now) == 0 && now.st_dev == m_socketDevice && now.st_ino == m_socketInode) return;
+  struct stat lockFile {};
+  struct stat ownLock {};
+  const QByteArray lockPath = QFile::encodeName(SessionFiles::ClaimLock(m_role));
+  if (::lstat(lockPath.constData(), &lockFile) != 0 || ::fstat(m_lockFd, &ownLock) != 0 ||
+      lockFile.st_dev != ownLock.st_dev || lockFile.st_ino != ownLock.st_ino) {
+    TRACE(u"SessionClaim: the lock file of role %s was replaced; its socket is left as it is\n", m_role);
+    return;
+  }
+  if (Listen()) {
+    TRACE(u"SessionClaim: the socket of role %s was replaced; its holder listens there again\n", m_role);
+  } else {
+    TRACE(u"SessionClaim: the socket of role %s was replaced; its holder cannot listen there again\n", m_role);
+  }
 }
 
 // An asker (Holder) learns the holder from the connection itself and sends nothing; a sender (Deliver) sends
 // one message. Both are read from the event loop as they arrive.
-void SessionClaim::Accept() {
+void SessionClaim::Accept(int listener) {
   for (;;) {
-    const int peer = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (peer < 0) return;
-    if (m_connections.size() >= kSendersAtATime || !IsAcceptedPeerSocket(peer)) {
+    if (!IsAcceptedPeerSocket(peer)) {
       ::close(peer);
       continue;
     }
+    // The sender that has waited longest makes room: silent connections cannot keep a sender out for long.
+    if (m_connections.size() >= kSendersAtATime) Drop(m_connections.front().get());
     auto connection = std::make_unique<Connection>();
     Connection* c = connection.get();
     c->fd = peer;
-    c->data.reserve(kHeader + kMaxMessage);  // read in place: no reallocation leaves a copy behind
+    c->data.reserve(kHeader);
     c->notifier = std::make_unique<QSocketNotifier>(peer, QSocketNotifier::Read);
     QObject::connect(c->notifier.get(), &QSocketNotifier::activated, [this, c] { Read(c); });
+    // Counted from the connection, not from the sender's last bytes: a trickle does not keep it.
     c->deadline = std::make_unique<QTimer>();
     c->deadline->setSingleShot(true);
-    QObject::connect(c->deadline.get(), &QTimer::timeout, [this, c] { Drop(c); });
+    QObject::connect(c->deadline.get(), &QTimer::timeout, [this, c] {
+      // What arrived while the loop was busy counts.
+      if (Read(c)) Drop(c);
+    });
     c->deadline->start(kSenderTimeMs);
     m_connections.push_back(std::move(connection));
+    // A sender sends its message whole as it connects: it is usually there already.
+    Read(c);
   }
 }
 
-void SessionClaim::Read(Connection* c) {
+// Reads what the sender sent and answers once its message is whole; false when the connection was dropped.
+bool SessionClaim::Read(Connection* c) {
   char buffer[4096];
-  bool ended = false;
+  bool open = true;
   for (;;) {
-    const ssize_t n = ::recv(c->fd, buffer, sizeof buffer, 0);
+    // The header first, then exactly the message it announces into room made for it once: only the header
+    // is ever copied, so no copy of a message is left behind.
+    qsizetype want = kHeader;
+    if (c->data.size() >= kHeader) {
+      const int size = SizeOf(c->data.constData());
+      if (size < 0) {
+        open = false;
+        break;
+      }
+      want = kHeader + size;
+      c->data.reserve(want);
+    }
+    if (c->data.size() == want) {
+      const QByteArray message = QByteArray::fromRawData(c->data.constData() + kHeader, want - kHeader);
+      const char answer = m_receiver && m_receiver(message) ? kTaken : kRefused;
+      ssize_t ignored = ::send(c->fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      (void)ignored;
+      open = false;
+      break;
+    }
+    const auto room = static_cast<std::size_t>(std::min<qsizetype>(want - c->data.size(), sizeof buffer));
+    const ssize_t n = ::recv(c->fd, buffer, room, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n <= 0) {
-      // The end of an asker's connection, a sender that broke off, or one that sent its message and closed.
-      ended = true;
+      // The end of an asker's connection, or a sender that broke off.
+      open = false;
       break;
     }
-    if (c->data.size() + n > kHeader + kMaxMessage) {
-      ::explicit_bzero(buffer, sizeof buffer);
-      Drop(c);
-      return;
-    }
-    c->data.append(buffer, static_cast<int>(n));
+    c->data.append(buffer, static_cast<qsizetype>(n));
   }
   ::explicit_bzero(buffer, sizeof buffer);
-  const int size = c->data.size() < kHeader ? 0 : SizeOf(c->data.left(kHeader));
-  const bool whole = c->data.size() >= kHeader && size >= 0 && c->data.size() >= kHeader + size;
-  if (!whole) {
-    if (ended || size < 0) Drop(c);
-    return;
-  }
-  if (c->data.size() > kHeader + size) {
-    Drop(c);
-    return;
-  }
-  const QByteArray message = QByteArray::fromRawData(c->data.constData() + kHeader, size);
-  const char answer = m_receiver && m_receiver(message) ? kTaken : kRefused;
-  ssize_t ignored = ::send(c->fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-  (void)ignored;
-  Drop(c);
+  if (!open) Drop(c);
+  return open;
 }
 
 void SessionClaim::Drop(Connection* c) {
@@ -210,36 +335,27 @@ void SessionClaim::Drop(Connection* c) {
 }
 
 pid_t SessionClaim::Holder(const QString& role) {
-  sockaddr_un address;
-  if (!RoleAddress(role, &address)) return 0;
-  bool busy = false;
-  const int fd = ConnectToHolder(address, &busy);
-  if (fd < 0) return 0;
   pid_t holder = 0;
-  // The credentials of a connected stream socket's peer are the listener's, as the kernel recorded them.
-  ucred credentials{};
-  socklen_t size = sizeof credentials;
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials &&
-      IsAcceptedPeer(credentials)) {
-    holder = credentials.pid;
-  }
-  ::close(fd);
+  const int fd = ConnectToHolder(role, &holder);
+  if (fd >= 0) ::close(fd);
   return holder;
 }
 
 bool SessionClaim::Deliver(const QString& role, const QByteArray& message, int timeoutMs) {
   if (message.size() > kMaxMessage) return false;
-  sockaddr_un address;
-  if (!RoleAddress(role, &address)) return false;
-  bool busy = false;
-  const int fd = ConnectToHolder(address, &busy);
-  if (fd < 0) return false;
+  pid_t holder = 0;
+  const int fd = ConnectToHolder(role, &holder);
+  // This process cannot answer itself while it waits here.
+  if (fd < 0 || holder == ::getpid()) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
   QElapsedTimer timer;
   timer.start();
   QByteArray data = Header(message.size());
   data.reserve(kHeader + message.size());
   data.append(message);
-  bool sent = IsAcceptedPeerSocket(fd);
+  bool sent = true;
   for (qsizetype at = 0; sent && at < data.size();) {
     const ssize_t n = ::send(fd, data.constData() + at, static_cast<std::size_t>(data.size() - at),
                              MSG_NOSIGNAL | MSG_DONTWAIT);

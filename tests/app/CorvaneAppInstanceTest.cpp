@@ -39,6 +39,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <csignal>
 #include <cstring>
 #include <functional>
 
@@ -351,13 +352,17 @@ TEST_F(HandOverTest, ALumenStartThatCannotTakeTheReceiverRoleSaysSo) {
   EXPECT_EQ(0, child.exitCode());
 }
 
-// The receiver's socket was replaced by a process that takes nothing: a later -lumen start is not told that
-// its display was taken, so it does not end as handed over; it cannot take the role either, and says so.
+// The receiver's socket was replaced by a process that takes nothing, before the receiver could see it: a
+// later -lumen start sends it nothing and is not told that its display was taken, so it does not end as
+// handed over; it cannot take the role either, and says so. The receiver, let go on, listens at its socket
+// again and takes the next start's display.
 TEST_F(HandOverTest, ALumenStartWhoseDisplayNobodyTakesDoesNotEndAsHandedOver) {
   StartChild("liveReceiver");
+  const auto receiverPid = static_cast<pid_t>(child.processId());
+  ASSERT_EQ(0, ::kill(receiverPid, SIGSTOP));
   const QByteArray path = QFile::encodeName(platform::ipc::SessionFiles::ClaimSocket("handover-receiver"));
   ASSERT_EQ(0, ::unlink(path.constData()));
-  const int impostor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int impostor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
@@ -368,7 +373,19 @@ TEST_F(HandOverTest, ALumenStartWhoseDisplayNobodyTakesDoesNotEndAsHandedOver) {
   EXPECT_THAT(LaterLumenStart(&handedOver, &receiver),
               testing::ElementsAre(testing::HasSubstr("holds the receiver role")));
   EXPECT_FALSE(handedOver) << "the start would end as if its display was shown";
-  EXPECT_EQ(static_cast<std::uint32_t>(child.processId()), platform::HandleProcess(receiver));
+  EXPECT_EQ(static_cast<std::uint32_t>(receiverPid), platform::HandleProcess(receiver));
+  std::size_t sentToImpostor = 0;
+  for (int reached; (reached = ::accept4(impostor, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; ::close(reached)) {
+    char buffer[256];
+    for (ssize_t n; (n = ::recv(reached, buffer, sizeof buffer, 0)) > 0;) sentToImpostor += static_cast<std::size_t>(n);
+  }
+  EXPECT_EQ(0u, sentToImpostor);
+
+  ASSERT_EQ(0, ::kill(receiverPid, SIGCONT));
+  ASSERT_TRUE(platform::ui::ProcessEventsUntil(
+      [&] { return platform::ipc::SessionClaim::Holder("handover-receiver") == receiverPid; }, kBoundMs));
+  EXPECT_THAT(LaterLumenStart(&handedOver, &receiver), testing::IsEmpty());
+  EXPECT_TRUE(handedOver);
   ::close(impostor);
   ASSERT_TRUE(platform::fs::WriteFileAtomic(folder + "/out", "done"));
   ASSERT_TRUE(child.waitForFinished(kBoundMs));

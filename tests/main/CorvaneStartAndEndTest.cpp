@@ -473,6 +473,100 @@ TEST(CorvaneStartUp, TheLumenReceiverFollowsTheLoginsHandedToItForEveryUser) {
   EXPECT_EQ(receiver.Close(), 18);
 }
 
+// Another program of the user (Python) that takes the receiver role's socket: it listens there in place of
+// the receiver and reports, after each connection, how many reached it, how many bytes they sent and whether
+// the password was among them.
+const char kRoleSocketTaker[] = R"(
+import os, socket, sys
+path, ready, report = sys.argv[1:4]
+try:
+    os.unlink(path)
+except OSError:
+    pass
+listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+listener.bind(path)
+listener.listen(16)
+open(ready, "w").write("ready")
+listener.settimeout(120)
+got, connections = b"", 0
+while True:
+    try:
+        connection, _ = listener.accept()
+    except OSError:
+        break
+    connection.settimeout(10)
+    try:
+        while True:
+            chunk = connection.recv(65536)
+            if not chunk:
+                break
+            got += chunk
+    except OSError:
+        pass
+    connection.close()
+    connections += 1
+    with open(report + ".new", "w") as out:
+        out.write("%d %d %s" % (connections, len(got), "password" if b"Operator-1" in got else "-"))
+    os.replace(report + ".new", report)
+)";
+
+// Another program of the user takes the socket of the running receiver's role before the receiver sees it
+// (the receiver is stopped meanwhile): a -lumen start given a login sends it nothing, says that another
+// program holds the receiver role and starts a logged-in window of its own with its display. The receiver,
+// let go on, listens at its socket again and shows the next -lumen start's display.
+TEST(CorvaneStartUp, AProgramThatTakesTheReceiversSocketGetsNothingFromALumenStart) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const QString scratch = testenv::NewScratchFolder("taker");
+  const auto display = [](const char* name) { return QString(R"(C:\kn\apl\DEMO\PICT\%1.v)").arg(name); };
+  ProgramRun receiver(machine, runtime, true);
+  receiver.Start({"-lumen", display("bay1")});
+  ASSERT_TRUE(receiver.WaitForErrors("CMainFrame::CreateControlsWithoutStartupIniAndLoginDlg()"))
+      << receiver.Errors().toStdString();
+  const auto receiverId = static_cast<pid_t>(receiver.process.processId());
+  // Stopped once its start is over: its session mutex let go (a new window waits for it), its display shown.
+  ASSERT_TRUE(receiver.WaitForErrors("CCorvaneApp::ReleaseSessionMutex()")) << receiver.Errors().toStdString();
+  ASSERT_TRUE(testenv::WaitFor([&] { return WindowTitle(runtime, receiverId).contains("(bay1)"); }, kBoundMs))
+      << WindowTitle(runtime, receiverId).toStdString();
+  ASSERT_EQ(0, ::kill(receiverId, SIGSTOP));
+  QProcess taker;
+  taker.start("python3", {"-c", kRoleSocketTaker, runtime + "/claims/handover-receiver.sock", scratch + "/ready",
+                          scratch + "/report"});
+  ASSERT_TRUE(testenv::WaitFor([&] { return QFileInfo::exists(scratch + "/ready"); }, kBoundMs))
+      << taker.readAllStandardError().toStdString();
+
+  ProgramRun start(machine, runtime, true);
+  start.Start({"-lumen", "-login", "OPERATOR", "Operator-1", "DEMO", display("bay2")});
+  EXPECT_TRUE(start.WaitForErrors("another program of this session holds the receiver role"))
+      << start.Errors().toStdString();
+  EXPECT_EQ(start.Finish(), 0) << start.errors.toStdString();
+  qint64 window = 0;
+  EXPECT_TRUE(testenv::WaitFor([&] {
+    for (const QString& name : QDir(runtime + "/windows").entryList({"*.txt"})) {
+      const qint64 pid = name.section('.', 0, 0).toLongLong();
+      const QString title = WindowTitle(runtime, pid);
+      if (pid != receiverId && title.contains("[User : OPERATOR]") && title.contains("(bay2)")) window = pid;
+    }
+    return window != 0;
+  }, kBoundMs)) << "no window of its own logged in with the start's display:\n" << start.errors.toStdString();
+  const QStringList report = testenv::ReadTextFile(scratch + "/report").split(' ');
+  ASSERT_EQ(report.size(), 3) << "the start did not reach the socket";
+  EXPECT_EQ(report[1], "0") << "bytes sent to the program in the receiver's place";
+  EXPECT_EQ(report[2], "-");
+
+  ASSERT_EQ(0, ::kill(receiverId, SIGCONT));
+  ASSERT_TRUE(receiver.WaitForErrors("its holder listens there again")) << receiver.Errors().toStdString();
+  ProgramRun next(machine, runtime, true);
+  next.Start({"-lumen", display("bay3")});
+  EXPECT_EQ(next.Finish(), 0) << next.errors.toStdString();
+  EXPECT_TRUE(testenv::WaitFor([&] { return WindowTitle(runtime, receiverId).contains("(bay3)"); }, kBoundMs))
+      << WindowTitle(runtime, receiverId).toStdString();
+  taker.kill();
+  taker.waitForFinished(kBoundMs);
+  if (window != 0) ::kill(static_cast<pid_t>(window), SIGTERM);
+  EXPECT_EQ(receiver.Close(), 18);
+}
+
 // The window of a name was killed while another window runs: the name is free. A later start with it opens
 // its own window with its display instead of handing it to nobody and ending with 0, and takes the name,
 // so the start after it hands its list to that window.

@@ -1,6 +1,7 @@
 // A role of the session has one holder at a time, as the kernel tells it: a second taker is refused while
 // the holder lives, the socket a killed holder left is taken over, and a process of another user cannot hold
-// the role of this user's session.
+// the role of this user's session. What listens at the role's socket in place of its holder is sent nothing,
+// and the holder listens there again; senders that send nothing, or trickle, keep no sender out.
 
 #include "platform/ipc/SessionClaim.h"
 #include "platform/ipc/SessionFiles.h"
@@ -21,7 +22,12 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include <cerrno>
+#include <csignal>
+
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -41,6 +47,123 @@ TESTENV_CHILD_ROLE(takeRole) {
   SessionClaim claim(QString::fromLocal8Bit(argv[0]));
   testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[2]), claim.Take() ? "1" : "0");
   return testenv::WaitForFile(QString::fromLocal8Bit(argv[3]), kClaimBoundMs) ? 0 : 4;
+}
+
+// Holds the role (argv[0]) with its event loop running, writes "ready" to argv[1] and each message it is
+// delivered, one a line, to argv[2], until the file argv[3] appears (bounded).
+TESTENV_CHILD_ROLE(receiveForRole) {
+  if (argc < 4) return 2;
+  SessionClaim claim(QString::fromLocal8Bit(argv[0]));
+  const QString report = QString::fromLocal8Bit(argv[2]);
+  QString received;
+  claim.SetReceiver([&](const QByteArray& message) {
+    received += QString::fromUtf8(message) + '\n';
+    testenv::WriteTextFileAtomic(report, received);
+    return true;
+  });
+  if (!claim.Take()) return 3;
+  testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[1]), "ready");
+  return testenv::WaitFor([&] { return QFileInfo::exists(QString::fromLocal8Bit(argv[3])); }, kClaimBoundMs) ? 0 : 4;
+}
+
+// A socket listening at `path` in place of what is there, or connected to it; -1 when it cannot.
+int SocketAt(const QString& path, bool listen) {
+  const QByteArray name = QFile::encodeName(path);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const auto* at = reinterpret_cast<const sockaddr*>(&address);
+  if (listen) ::unlink(name.constData());
+  if (fd >= 0 && (listen ? ::bind(fd, at, sizeof address) == 0 && ::listen(fd, 8) == 0
+                         : ::connect(fd, at, sizeof address) == 0)) {
+    return fd;
+  }
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// Whether the peer of `fd` has closed the connection (within the bound).
+bool ClosedByPeer(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  char byte = 0;
+  if (::poll(&ready, 1, kClaimBoundMs) != 1) return false;
+  const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
+class ReceivingHolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = testenv::NewScratchFolder("claim");
+    holder = std::make_unique<testenv::ChildProcess>(
+        QStringList{"receiveForRole", kRole, folder + "/ready", folder + "/received", folder + "/done"});
+    ASSERT_TRUE(testenv::WaitForFile(folder + "/ready", kClaimBoundMs));
+  }
+  void TearDown() override {
+    testenv::WriteTextFileAtomic(folder + "/done", "done");
+    EXPECT_EQ(0, holder->Finish());
+  }
+  pid_t Pid() const { return static_cast<pid_t>(holder->Pid()); }
+  QString Received() const { return testenv::ReadTextFile(folder + "/received"); }
+
+  const QString kRole = kClaimRole + "-receiving";
+  QString folder;
+  std::unique_ptr<testenv::ChildProcess> holder;
+};
+
+// Another process of the user replaces the holder's socket before the holder can see it (stopped): a
+// delivery sends it nothing, not even the message's length, and fails. The holder, let go on, listens at
+// its path again and takes the next delivery.
+TEST_F(ReceivingHolder, WhatListensInPlaceOfTheHolderGetsNothingAndTheHolderListensAgain) {
+  ASSERT_EQ(Pid(), SessionClaim::Holder(kRole));
+  ASSERT_EQ(0, ::kill(Pid(), SIGSTOP));
+  const int impostor = SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), true);
+  ASSERT_GE(impostor, 0);
+  EXPECT_FALSE(SessionClaim::Deliver(kRole, "first secret", 5000));
+  EXPECT_EQ(0, SessionClaim::Holder(kRole)) << "the listener is not the holder of the role's lock";
+  const int reached = ::accept4(impostor, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  ASSERT_GE(reached, 0) << "the delivery went to the role's socket";
+  EXPECT_TRUE(ClosedByPeer(reached)) << "the listener was sent something";
+  ::close(reached);
+
+  ASSERT_EQ(0, ::kill(Pid(), SIGCONT));
+  ASSERT_TRUE(testenv::WaitFor([&] { return SessionClaim::Holder(kRole) == Pid(); }, kClaimBoundMs));
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "second", 5000));
+  EXPECT_EQ("second\n", Received().toStdString());
+  ::close(impostor);
+}
+
+// More connections than the holder serves at a time, each silent or one byte into its message, stay open:
+// a delivery is still taken. A sender that trickles its message is dropped a short time after it connected
+// however it goes on.
+TEST_F(ReceivingHolder, SendersThatSendNothingOrTrickleKeepNoSenderOut) {
+  std::vector<int> silent;
+  for (int i = 0; i < 40; ++i) {
+    silent.push_back(SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), false));
+    ASSERT_GE(silent.back(), 0);
+    if (i % 2 == 1) {
+      ASSERT_EQ(1, ::send(silent.back(), "\0", 1, MSG_NOSIGNAL));
+    }
+  }
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "through", 5000));
+  EXPECT_EQ("through\n", Received().toStdString());
+
+  const int trickle = SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), false);
+  ASSERT_GE(trickle, 0);
+  const char header[4] = {0, 0, 0, 100};
+  int sent = 0;
+  for (; sent < 4 + 100; ++sent) {
+    // A byte at a time while the connection stays open.
+    const char byte = sent < 4 ? header[sent] : 'x';
+    pollfd closed{trickle, POLLIN, 0};
+    if (::send(trickle, &byte, 1, MSG_NOSIGNAL) != 1 || ::poll(&closed, 1, 200) == 1) break;
+  }
+  EXPECT_LT(sent, 4 + 100) << "the trickling sender was served to its end";
+  EXPECT_TRUE(ClosedByPeer(trickle));
+  ::close(trickle);
+  for (int fd : silent) ::close(fd);
+  EXPECT_EQ("through\n", Received().toStdString());
 }
 
 // As another user: listens for the role of the other user's session wherever a socket could stand for it

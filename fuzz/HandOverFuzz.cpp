@@ -1,0 +1,98 @@
+// What another process of the user sends the receiver of hand-overs, of any content: the input goes as it
+// stands over a connection to the receiver role's socket, read by the role's holder (this process, which took
+// the role as the receiver does) and, once its framing holds, by the instance handler as a hand-over.
+// Input: the bytes a sender writes (a 32-bit big-endian length, then the message: texts as a 32-bit
+// big-endian length and UTF-8 bytes each).
+#include "FuzzSupport.h"
+#include "platform/com/DispatchByName.h"
+#include "platform/com/OleDispatchDriver.h"
+#include "platform/core/Handles.h"
+#include "platform/core/ProcessInfo.h"
+#include "platform/ipc/SessionFiles.h"
+#include "protocol/BaseSystemIds.h"
+#include "substitutes/basesystem/BaseSystemFactories.h"
+
+#include <QElapsedTimer>
+
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::com::TryInvokeByName;
+
+COleDispatchDriver* receiver = nullptr;
+QByteArray socketPath;
+
+// Inputs the holder read to their end and answered.
+fuzz::Reach reached;
+
+// The holder's answer to `input` sent on a connection of its own: the answer byte, or 0 when it closed the
+// connection without one (or did not answer in time).
+char Exchange(const QByteArray& input) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socketPath.constData(), static_cast<std::size_t>(socketPath.size()));
+  if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) __builtin_trap();
+  qsizetype at = 0;
+  char answer = 0;
+  QElapsedTimer timer;
+  timer.start();
+  // The holder reads from this process's event loop: it runs while the input goes and the answer comes.
+  while (timer.elapsed() < 5000) {
+    if (at < input.size()) {
+      const ssize_t n = ::send(fd, input.constData() + at, static_cast<std::size_t>(input.size() - at),
+                               MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) at += n;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+      if (at == input.size()) ::shutdown(fd, SHUT_WR);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 1) == 1) {
+      if (::recv(fd, &answer, 1, MSG_DONTWAIT) != 1) answer = 0;
+      break;
+    }
+  }
+  ::close(fd);
+  return answer;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::SetUpProcess(argc, argv);
+  RegisterBaseSystemFactories();
+  receiver = new COleDispatchDriver();
+  if (!receiver->CreateDispatch(basesys::InstanceHandlerClsid())) __builtin_trap();
+  // This process's own window is the receiver window; registering it takes the receiver role.
+  const auto window = static_cast<LONG>(platform::HandleValue(platform::MakeHandle(platform::OwnProcessId(), 3)));
+  if (FAILED(TryInvokeByName(receiver->m_lpDispatch, u"SetHandOverMessage", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                             VTS_I4, LONG{0xC123})) ||
+      FAILED(TryInvokeByName(receiver->m_lpDispatch, u"SetReceiverWindow", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                             VTS_I4, window))) {
+    __builtin_trap();
+  }
+  socketPath = QFile::encodeName(platform::ipc::SessionFiles::ClaimSocket("handover-receiver"));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reach::NewInput();
+  TryInvokeByName(receiver->m_lpDispatch, u"ClearCallLog", DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+  const char answer = Exchange(fuzz::Bytes(data, size));
+  if (answer != 0) {
+    reached();
+    // The hand-over the receiver took waits for its window, which takes it once.
+    BSTR text = nullptr;
+    TryInvokeByName(receiver->m_lpDispatch, u"GetHandOverText", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR, &text);
+    SysFreeString(text);
+  }
+  return 0;
+}
