@@ -9,7 +9,6 @@
 
 #include "ChildRoles.h"
 #include "app/InstanceHandOverDriver.h"
-#include "foundation/IniFileHandle.h"
 #include "login/MenuLoginDlg.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/ui/MessageBox.h"
@@ -30,7 +29,7 @@ namespace {
 
 constexpr const char16_t* kBay1 = u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v";
 constexpr const char16_t* kStation = u"C:\\kn\\apl\\DEMO\\PICT\\station.v";
-constexpr const char16_t* kGlobalSettings = u"C:\\kn\\sa_pax\\defaults\\misc\\default_Corvane.ini";
+constexpr const char16_t* kSettingsTemplate = u"C:\\kn\\sa_pax\\defaults\\misc\\Corvane.ini";
 constexpr int kBoundMs = 15000;
 
 // Child: a later -lumen start, given a login (user, password, application, or three empty texts) and its
@@ -221,13 +220,17 @@ TEST_F(LumenHandOverTest, TheOfferedLoginReplacesTheSessionOnlyWithItsRightPassw
 }
 
 // The login the dialog offers completes the hand-over: once the operator types the password and confirms,
-// the receiver is the offered user and shows the display it was handed (with its zoom rectangle), not the
-// user's start display, whether it was logged in as another user or logged out. The dialog shows the offered
-// user's application and role, not the roles of the session it may replace.
+// the receiver is the offered user and, when the start display's delay has ended, shows the display it was
+// handed with its zoom rectangle, not the user's start display (the station), whether it was logged in as
+// another user or logged out. The dialog shows the offered user's application and role, not the roles of
+// the session it may replace.
 TEST_F(LumenHandOverTest, TheConfirmedOfferedLoginShowsTheHandedDisplay) {
+  // The users' settings are made from the installation's template (its first three lines are its own),
+  // which names the station as their start display.
   WriteDisplay(kStation);
-  CIniFileHandle ini;
-  ASSERT_TRUE(ini.WriteIniString(u"STARTUP", u"StartupPicture", kStation, kGlobalSettings, TRUE));
+  bstest::WriteText(platform::fs::ToNative(kSettingsTemplate),
+                    "; template\r\n;\r\n;\r\n[INI_INDEX]\r\nCorvaneIniFileRunningIndex=114\r\n[STARTUP]\r\n"
+                    "StartupPicture=" + QString::fromUtf16(kStation) + "\r\n");
   for (const bool loggedInBefore : {true, false}) {
     SCOPED_TRACE(loggedInBefore ? "over ENGINEER's session" : "logged out");
     if (app->IsUserLoggedIn()) handler->LogoutCleaning(FALSE, FALSE, FALSE);
