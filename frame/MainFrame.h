@@ -584,6 +584,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   BOOL LoginForHandOver(CCorvaneApp& app, const CString& user, CString& password, const CString& application,
                         const CString& role);
   void ShowHandedOverDisplay(CCorvaneApp& app, const CString& text);
+  // After the login the dialog offered with a hand-over: the display or list handed with it is shown and the
+  // user's start display is not opened over it.
+  void ShowDisplayOfOfferedLogin(const CString& text);
   // A list handed over while nobody is logged in is kept for the next login; TRUE when it was kept.
   BOOL KeepHandedListForLogin(CCorvaneApp& app, const CString& text);
   LRESULT OnEnableToolsFromStatesMsg(WPARAM wParam, LPARAM lParam);
@@ -1239,9 +1242,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // allowed); with closeExisting its window is made anew. Nothing before the application runs. TRUE when the
   // dialog is shown, FALSE when it ended or an automatic login made it unnecessary.
   virtual BOOL ShowTheLoginDialog(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin);
-  // The login dialog filled with a login handed over without its password: over a logged-out window as the
-  // login, over another user's session as an offer that replaces the session only when its login succeeds.
-  virtual BOOL ShowLoginDialogForHandOver(const CString& user, const CString& application);
+  // The login dialog filled with a login handed over without its password (its user, application and role):
+  // over a logged-out window as the login, over another user's session as an offer that replaces the session
+  // only when its login succeeds. The display handed with it is shown again once that login is confirmed.
+  virtual BOOL ShowLoginDialogForHandOver(const CString& user, const CString& application, const CString& role,
+                                          const CString& display);
   BOOL ShowLoginDialogFilled(BOOL skipCheck, BOOL knownConnected, BOOL closeExisting, BOOL automaticLogin,
                              const CString& user, const CString& application, BOOL handedOver);
   // The frame commands of the views' keyboard shortcuts (frame_commands/MainFrameViewKeys.cpp).

@@ -467,8 +467,9 @@ LRESULT CMainFrame::OnActivateAppForLumen(WPARAM, LPARAM) {
     } else if (!display.IsEmpty()) {
       ShowHandedOverDisplay(*app, display);
     }
-    // Offered over the display it came with, so that the dialog is in front.
-    if (offer) ShowLoginDialogForHandOver(texts[0], texts[2]);
+    // Offered over the display it came with, so that the dialog is in front; once the offered login is
+    // confirmed, that display is shown again in place of the user's start display.
+    if (offer) ShowLoginDialogForHandOver(texts[0], texts[2], texts[3], display);
   }
   for (CString& text : texts) Wipe(text);
   return 1;
@@ -536,6 +537,16 @@ BOOL CMainFrame::LoginForHandOver(CCorvaneApp& app, const CString& user, CString
   return SUCCEEDED(result);
 }
 
+// The login the dialog offered with a hand-over completes that hand-over: the receiver shows what it was
+// handed, not the start display the login's settings chose for the user.
+void CMainFrame::ShowDisplayOfOfferedLogin(const CString& text) {
+  CCorvaneApp* app = App();
+  if (!app || text.IsEmpty()) return;
+  TRACE(u"CMainFrame::ShowDisplayOfOfferedLogin, %s\n", static_cast<LPCTSTR>(text));
+  m_sDelayedStartDisplay.Empty();
+  ShowHandedOverDisplay(*app, text);
+}
+
 // A display file is opened (with the zoom rectangle handed over with it, else the command line's locate and
 // zoom arguments); any other name is a list view.
 void CMainFrame::ShowHandedOverDisplay(CCorvaneApp& app, const CString& text) {
@@ -550,9 +561,12 @@ void CMainFrame::ShowHandedOverDisplay(CCorvaneApp& app, const CString& text) {
       const CString resolved = GetCommonUtils().DoThePictInstStuff(name, TRUE);
       if (!resolved.IsEmpty() && CCorvaneApp::DisplayFileExists(resolved)) name = resolved;
     }
+    // A display that is shown already counts as opened: the document only resets its zoom, and the zoom
+    // handed over with it still applies (the receiver shows what it was handed, also after a login).
+    const BOOL shown = app.GetLoadedViewFile().CompareNoCase(name) == 0;
     if (!CCorvaneApp::DisplayFileExists(name)) {
       DoMessageBox(CNLSResourceLoader::LoadLocalizedString(kCannotOpenFileText) + u" " + name, MB_ICONERROR);
-    } else if (OpenDocumentFileHelper(name, 1, 0, 1, 1)) {
+    } else if (OpenDocumentFileHelper(name, 1, 0, 1, 1) || shown) {
       if (zoom.IsEmpty()) {
         app.HandleStartupLocateAndZoomArgs();
       } else {

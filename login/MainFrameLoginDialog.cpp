@@ -44,6 +44,7 @@ BOOL CMainFrame::ShowLoginDialogFilled(BOOL skipCheck, BOOL knownConnected, BOOL
                                        const CString& user, const CString& application, BOOL handedOver) {
   CMenuLoginDlg& dialog = GetLoginDialog();
   dialog.m_takeOver = FALSE;
+  dialog.m_offeredDisplay.Empty();
   if (handedOver) dialog.BeginHandedOverLogin();
   if (dialog.GetSafeHwnd() && closeExisting) dialog.DestroyWindow();
   if (!dialog.GetSafeHwnd()) {
@@ -60,14 +61,15 @@ BOOL CMainFrame::ShowLoginDialogFilled(BOOL skipCheck, BOOL knownConnected, BOOL
   return TRUE;
 }
 
-BOOL CMainFrame::ShowLoginDialogForHandOver(const CString& user, const CString& application) {
+BOOL CMainFrame::ShowLoginDialogForHandOver(const CString& user, const CString& application, const CString& role,
+                                            const CString& display) {
   TRACE(u"CMainFrame::ShowLoginDialogForHandOver(...), UserName=%s\n", static_cast<LPCTSTR>(user));
   CCorvaneApp* app = App();
   if (!app) return FALSE;
   const BOOL loggedIn = app->IsUserLoggedIn();
   // No automatic login: the user asked for is the one handed over.
   if (!ShowLoginDialogFilled(FALSE, TRUE, TRUE, FALSE, user, application, loggedIn)) return FALSE;
-  if (loggedIn) GetLoginDialog().OfferHandedOverLogin(application, user);
+  GetLoginDialog().OfferHandedOverLogin(application, user, role, display);
   return TRUE;
 }
 

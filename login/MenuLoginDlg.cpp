@@ -353,6 +353,10 @@ void CMenuLoginDlg::FinishLogin() {
   m_frame->EnableWindow(FALSE);
   m_frame->StartFrameTimer(CMainFrame::kDelayedStartDisplayTimerId,
                            static_cast<UINT>(std::max(0, m_frame->m_iStartupDisplayDelay)));
+  if (m_offeredDisplay.IsEmpty()) return;
+  const CString display = m_offeredDisplay;
+  m_offeredDisplay.Empty();
+  m_frame->ShowDisplayOfOfferedLogin(display);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -439,12 +443,21 @@ void CMenuLoginDlg::InitDlgLoggedOut() {
   SetComboListHeight(m_appBox, 0);
 }
 
-void CMenuLoginDlg::OfferHandedOverLogin(const CString& application, const CString& user) {
+void CMenuLoginDlg::OfferHandedOverLogin(const CString& application, const CString& user, const CString& role,
+                                         const CString& display) {
   TRACE(u"CMenuLoginDlg::OfferHandedOverLogin()\n");
-  m_takeOver = TRUE;
+  CCorvaneApp* app = App();
+  m_takeOver = app && app->IsUserLoggedIn();
+  m_offeredDisplay = display;
   LoggedOutDlgItemsInit();
   UpdateDialogTitle(FALSE);
   SelectApplicationAndFocus(FALSE, application, user);
+  // The role box shows the offered user's role, not the roles of the session it may replace; the login
+  // fills it anew.
+  m_roleBox.ResetContent();
+  m_roleText = role;
+  if (!role.IsEmpty()) m_roleBox.SetCurSel(m_roleBox.AddString(role));
+  SetComboListHeight(m_roleBox, m_roleBox.GetCount());
   UpdateData(FALSE);
 }
 
@@ -568,6 +581,7 @@ void CMenuLoginDlg::OnBnClickedLogoutBtn() {
 void CMenuLoginDlg::OnBnClickedCloseBtn() {
   TRACE(u"CMenuLoginDlg::OnBnClickedCloseBtn()\n");
   m_takeOver = FALSE;
+  m_offeredDisplay.Empty();
   CLoginHandler* handler = Handler();
   if (m_rolePending) {
     m_rolePending = 0;
@@ -596,6 +610,7 @@ void CMenuLoginDlg::AbandonLogin(CLoginHandler& handler) {
 
 void CMenuLoginDlg::OnClose() {
   m_takeOver = FALSE;
+  m_offeredDisplay.Empty();
   if (m_rolePending) {
     m_rolePending = 0;
     if (CLoginHandler* handler = Handler()) AbandonLogin(*handler);

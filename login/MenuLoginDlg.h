@@ -65,9 +65,12 @@ class CMenuLoginDlg : public CFontModifierDialog, public CHookedMessageBox {
   // Back to the no-applications state with an empty application box (the frame's reset).
   void InitDlgLoggedOut();
   // Before InitializeDialogContents: the dialog is shown for a login handed over while a user is logged in,
-  // so that showing it logs nobody out. After it: OfferHandedOverLogin opens the fields for that login.
+  // so that showing it logs nobody out. After it: OfferHandedOverLogin opens the fields for that login (over
+  // a logged-out window too), with the handed user's role in the role box, and keeps the display handed with
+  // it for the frame to show once the login is complete.
   void BeginHandedOverLogin() { m_takeOver = TRUE; }
-  void OfferHandedOverLogin(const CString& application, const CString& user);
+  void OfferHandedOverLogin(const CString& application, const CString& user, const CString& role,
+                            const CString& display);
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -77,6 +80,9 @@ class CMenuLoginDlg : public CFontModifierDialog, public CHookedMessageBox {
   int m_rolePending = 0;
   // Shown for a login handed over over another user's session (see the states above).
   BOOL m_takeOver = FALSE;
+  // The display or list handed over with the login this dialog offers (empty: no offer); closing the dialog
+  // drops it.
+  CString m_offeredDisplay;
   // The application names last read from the base system, in its order.
   std::vector<CString> m_appNames;
   // The general and the application's own dialog logo (set by the frame before the window is created).

@@ -6,7 +6,10 @@ logins handed to it, while the operator's window stays logged in:
 - the operator's window, activated, leaves its login (without its password) for the receiver; a later -lumen
   start without a login hands bay 3: the receiver shows it and offers OPERATOR in its login dialog
   (e2e-lumen-offered.png), and Close leaves the receiver logged in as ENGINEER;
-- a later -lumen start with OPERATOR's complete -login replaces the receiver's session and hands it bay 4
+- the operator's window leaves its login again; a later -lumen start without a login hands bay 5: the
+  receiver shows it and offers OPERATOR; the operator types the password and confirms: the receiver is
+  OPERATOR and still shows bay 5 once the login's start display delay has ended (e2e-lumen-offer-taken.png);
+- a later -lumen start with ENGINEER's complete -login replaces the receiver's session and hands it bay 4
   (e2e-lumen-replaced.png);
 - the receiver is closed in order (asked once, exit code 18).
 """
@@ -87,8 +90,28 @@ def run(e2e, frame, out, program, env, runtime, stderr_path):
             raise e2e.Failure("closing the offered login changed the receiver's session: "
                               f"{e2e.window_name(main_window() or '')}")
 
-        hand("-lumen", "-login", e2e.USER, e2e.PASSWORD, "DEMO", bay(4))
-        e2e.wait_for("the receiver logged in as OPERATOR with bay 4", lambda: shows(e2e.USER, "bay4"))
+        # The offered login taken: the receiver keeps what it was handed, not the user's start display.
+        e2e.click_at(frame, 0.5, 0.6)
+        e2e.wait_for("the operator's login left for the receiver again",
+                     lambda: _deposited_user(runtime) == e2e.USER)
+        hand("-lumen", bay(5))
+        e2e.wait_for("the receiver to show bay 5", lambda: shows("ENGINEER", "bay5"))
+        dialog = e2e.wait_for("the receiver's login dialog offering the login again", lambda: [
+            w for w in windows() if e2e.window_name(w) == "Skylet - Login"])[0]
+        e2e.wait_for("the offered login's fields", lambda: (lambda f: f and all(f))(steps_barcust._fields(e2e, dialog)))
+        e2e.click_at(dialog, *steps_barcust.FIELDS[1])
+        e2e.focus_and_type(dialog, e2e.PASSWORD)
+        e2e.key(dialog, "Return")
+        e2e.wait_for("the receiver logged in as OPERATOR",
+                     lambda: f"[User : {e2e.USER}]" in e2e.window_name(main_window() or ""))
+        e2e.wait_start_display(main_window())
+        if not shows(e2e.USER, "bay5"):
+            raise e2e.Failure("the receiver did not keep the display it was handed after the offered login: "
+                              f"{e2e.window_name(main_window() or '')}")
+        e2e.picture(out, "e2e-lumen-offer-taken.png")
+
+        hand("-lumen", "-login", "ENGINEER", "Engineer-2", "DEMO", "ENGINEER", bay(4))
+        e2e.wait_for("the receiver logged in as ENGINEER with bay 4", lambda: shows("ENGINEER", "bay4"))
         e2e.picture(out, "e2e-lumen-replaced.png")
 
         # The close while logged in: asked once, then the receiver ends in order.

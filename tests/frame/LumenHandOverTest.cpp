@@ -2,7 +2,8 @@
 // real frame with the simulated base system: a later start delivers its display (and the login it was
 // given) to the receiver, whose frame follows the login, then shows the display (with its zoom rectangle)
 // or the list. A hand-over never ends the receiver's session: a login without its password (another
-// window's last deposit) is offered in the login dialog, and a session is replaced only by a login that holds.
+// window's last deposit) is offered in the login dialog, whose confirmed login shows the display handed with
+// it, and a session is replaced only by a login that holds.
 
 #include "StartupFixture.h"
 
@@ -27,6 +28,8 @@ using testing::Contains;
 namespace {
 
 constexpr const char16_t* kBay1 = u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v";
+constexpr const char16_t* kStation = u"C:\\kn\\apl\\DEMO\\PICT\\station.v";
+constexpr const char16_t* kSettingsTemplate = u"C:\\kn\\sa_pax\\defaults\\misc\\Corvane.ini";
 constexpr int kBoundMs = 15000;
 
 // Child: a later -lumen start, given a login (user, password, application, or three empty texts) and its
@@ -84,11 +87,11 @@ class LumenHandOverTest : public StartupTest {
     return ended && start.exitCode() == 0;
   }
   // The last login another window deposited, without its password, as every window deposits after its login.
-  void AnotherWindowDeposited(const char16_t* user) {
+  void AnotherWindowDeposited(const char16_t* user, const char16_t* role = u"") {
     COleDispatchDriver otherWindow;
     ASSERT_TRUE(otherWindow.CreateDispatch(basesys::InstanceHandlerClsid()));
     ASSERT_EQ(S_OK, CInstanceHandOverDriver(otherWindow.m_lpDispatch)
-                        .SetSessionInfoForLoginOnce(4301, user, u"", u"DEMO", u"", u"", u""));
+                        .SetSessionInfoForLoginOnce(4301, user, u"", u"DEMO", role, u"", u""));
   }
   CString SessionUser() {
     CString user;
@@ -188,7 +191,7 @@ TEST_F(LumenHandOverTest, AHandOverWithoutAPasswordNeverEndsTheSession) {
 }
 
 // The login dialog offers another user's handed-over login over this session: closing it, or a wrong
-// password, leaves the session; the right password replaces it.
+// password, leaves the session and the handed display; the right password replaces it.
 TEST_F(LumenHandOverTest, TheOfferedLoginReplacesTheSessionOnlyWithItsRightPassword) {
   Login();
   AnotherWindowDeposited(u"ENGINEER");
@@ -197,6 +200,7 @@ TEST_F(LumenHandOverTest, TheOfferedLoginReplacesTheSessionOnlyWithItsRightPassw
   Click(CMenuLoginDlg::kCloseButton);
   EXPECT_FALSE(LoginDialogShown());
   EXPECT_EQ(SessionUser(), CString(u"OPERATOR"));
+  EXPECT_EQ(app->GetLoadedViewFile(), CString(kBay1));
 
   AnotherWindowDeposited(u"ENGINEER");
   HandOver(kBay1);
@@ -208,10 +212,62 @@ TEST_F(LumenHandOverTest, TheOfferedLoginReplacesTheSessionOnlyWithItsRightPassw
   ASSERT_FALSE(platform::ui::ShownMessageBoxes().empty());
   EXPECT_EQ(platform::ui::ShownMessageBoxes().front().text, CString(u"Invalid user name or password."));
   EXPECT_TRUE(LoginDialogShown());
+  EXPECT_EQ(app->GetLoadedViewFile(), CString(kBay1));
 
   TypePassword("Eng-pass2");
   Click(CMenuLoginDlg::kLoginButton);
   EXPECT_EQ(SessionUser(), CString(u"ENGINEER"));
+}
+
+// The login the dialog offers completes the hand-over: once the operator types the password and confirms,
+// the receiver is the offered user and, when the start display's delay has ended, shows the display it was
+// handed with its zoom rectangle, not the user's start display (the station), whether it was logged in as
+// another user or logged out. The dialog shows the offered user's application and role, not the roles of
+// the session it may replace.
+TEST_F(LumenHandOverTest, TheConfirmedOfferedLoginShowsTheHandedDisplay) {
+  // The users' settings are made from the installation's template (its first three lines are its own),
+  // which names the station as their start display.
+  WriteDisplay(kStation);
+  bstest::WriteText(platform::fs::ToNative(kSettingsTemplate),
+                    "; template\r\n;\r\n;\r\n[INI_INDEX]\r\nCorvaneIniFileRunningIndex=114\r\n[STARTUP]\r\n"
+                    "StartupPicture=" + QString::fromUtf16(kStation) + "\r\n");
+  for (const bool loggedInBefore : {true, false}) {
+    SCOPED_TRACE(loggedInBefore ? "over ENGINEER's session" : "logged out");
+    if (app->IsUserLoggedIn()) handler->LogoutCleaning(FALSE, FALSE, FALSE);
+    if (Dialog().GetSafeHwnd()) Dialog().DestroyWindow();
+    handler->m_connected = TRUE;
+    if (loggedInBefore) {
+      int connected = -1;
+      ASSERT_EQ(S_OK, handler->LoginToSystem(u"DEMO", u"ENGINEER", u"Eng-pass2", u"ENGINEER", &connected, FALSE,
+                                             FALSE, TRUE, CLoginHandler::kUserLogin));
+    }
+    Show(u"C:\\kn\\apl\\DEMO\\PICT\\other.v");
+    AnotherWindowDeposited(u"OPERATOR", u"OPERATOR");
+    HandOver(CString(kBay1) + u" -ll:10,20 -ur:50,40");
+    ASSERT_TRUE(LoginDialogShown());
+    EXPECT_EQ(DialogText(CMenuLoginDlg::kUserNameBox), CString(u"OPERATOR"));
+    EXPECT_EQ(DialogText(CMenuLoginDlg::kApplicationBox), CString(u"DEMO"));
+    EXPECT_EQ(DialogText(CMenuLoginDlg::kRoleBox), CString(u"OPERATOR"));
+    EXPECT_EQ(Dialog().m_roleBox.GetCount(), 1) << "none of the receiver's roles";
+
+    TypePassword("Op-pass1");
+    log.clear();
+    Click(CMenuLoginDlg::kLoginButton);
+    EXPECT_EQ(SessionUser(), CString(u"OPERATOR"));
+    // OPERATOR has two roles: the dialog asks for one, with OPERATOR's roles only.
+    ASSERT_TRUE(LoginDialogShown());
+    EXPECT_EQ(Dialog().m_roleBox.GetCount(), 2);
+    EXPECT_EQ(Dialog().m_roleBox.FindStringExact(-1, u"ENGINEER"), CB_ERR);
+    Click(CMenuLoginDlg::kLoginButton);
+    EXPECT_FALSE(LoginDialogShown());
+    // What the window shows once the start display's delay has ended and it takes input again.
+    ASSERT_TRUE(frame->IsFrameTimerRunning(CActBarHelper::kDelayedStartDisplayTimerId));
+    frame->CMainFrame::OnTimer(CActBarHelper::kDelayedStartDisplayTimerId);
+    platform::ui::PumpMessages();
+    EXPECT_TRUE(frame->IsWindowEnabled());
+    EXPECT_EQ(app->GetLoadedViewFile(), CString(kBay1));
+    EXPECT_THAT(log, Contains(CString(u"DoTheZooming(10, 20, 50, 40, 119, 0)")));
+  }
 }
 
 TEST_F(LumenHandOverTest, NothingHappensWithoutAConnectionAndAnUnreachableBaseSystemIsReported) {
