@@ -4,6 +4,8 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CmdLineHelpDlg.h"
+#include "app/NewInstanceStarter.h"
+#include "app/StartFailure.h"
 #include "services/FrameServices.h"
 #include "services/LoginHandlerState.h"
 #include "app/WaitServiceDlg.h"
@@ -48,6 +50,18 @@ std::int64_t SteadyMs() {
 HRESULT CallHandler(IDispatch* handler, LPCOLESTR name, const CString& text) {
   return platform::com::TryInvokeByName(handler, name, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR, text);
 }
+
+// What failed when the new instance of a complete -login did not take the login.
+CString LoginHandOverFailure(const CString& user, HRESULT hr) {
+  if (hr == CNewInstanceStarter::kHandOverTimedOut) {
+    return CString::Formatted(u"the new window for %s did not take the login in time", user);
+  }
+  return CString::Formatted(u"the new window for %s could not be started or ended without taking the login "
+                            u"(error 0x%08X)",
+                            user, static_cast<unsigned>(hr));
+}
+
+constexpr const char16_t* kContradictoryOptions = u"contradictory options (the usage says which)";
 
 }  // namespace
 
@@ -191,6 +205,7 @@ BOOL CCorvaneApp::InitInstance() {
   }
   if (!StartupCreateFrame()) {
     if (IsMaintenanceStart()) return EndMaintenanceStart(!m_cmdLine.m_touch);
+    CStartFailure::Report(CString(u"the main window could not be made"), TRUE);
     return EndStartup(TRUE);
   }
   if (!StartupDisplayControl(listGiven)) return EndStartup(TRUE);
@@ -206,7 +221,11 @@ BOOL CCorvaneApp::InitInstance() {
 // The instance handler, the starts that only control or feed another instance, the start-up mutex, the
 // refused combinations and the complete -login handed to a new instance.
 BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL& listGiven) {
-  if (FAILED(CreateSingleton()) || !m_instanceHandler) return FALSE;
+  if (FAILED(CreateSingleton()) || !m_instanceHandler) {
+    // The creation's box said so.
+    CStartFailure::Report(CString(u"the instance handler could not be made"), FALSE);
+    return FALSE;
+  }
   if (CCmdLine::IsTraceOnSwitchSet() && !CCmdLine::IsTraceOffSwitchSet()) {
     platform::com::TryInvokeByName(m_instanceHandler, u"SetTracing", DISPATCH_METHOD, VT_EMPTY, nullptr,
                                    VTS_BOOL VTS_I4, TRUE, 0L);
@@ -221,6 +240,7 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   const BOOL traceOff = CCmdLine::IsTraceOffSwitchSet();
   if (traceOn && traceOff) {
     ShowUsageDialog();
+    CStartFailure::Report(CString(kContradictoryOptions), FALSE);
     return FALSE;
   }
   m_uSkylDebugOrNoTraceProcessMsg = RegisterWindowMessage(u"SkylDebugOrNoTraceProcessMsg");
@@ -238,6 +258,7 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   ApplyLanguageOption();
   if (m_cmdLine.m_noClose && (m_cmdLine.m_light || m_cmdLine.m_noBorder)) {
     ShowUsageDialog();
+    CStartFailure::Report(CString(kContradictoryOptions), FALSE);
     return FALSE;
   }
   if (m_cmdLine.m_wait) {
@@ -264,6 +285,7 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   if (refusal == CCmdLine::kParseError || refusal == CCmdLine::kLoginWithLoginOnce ||
       refusal == CCmdLine::kIncompleteLoginWithSetLogin) {
     ShowUsageDialog();
+    CStartFailure::Report(CString(kContradictoryOptions), FALSE);
     return EndStartup(TRUE);
   }
   ApplyCommandLineInstanceId();
@@ -284,7 +306,9 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
       // The new instance starts in this start's working folder, as the user started this one.
       const HRESULT started = CreateNewCVProcess(CString(), user, password, application, role, start,
                                                  startDisplayArg, useStartDisplay);
-      return SUCCEEDED(started) ? EndStartupDone(FALSE) : EndStartup(FALSE);
+      if (SUCCEEDED(started)) return EndStartupDone(FALSE);
+      CStartFailure::Report(LoginHandOverFailure(user, started), TRUE);
+      return EndStartup(FALSE);
     }
   }
   return TRUE;
@@ -330,7 +354,11 @@ BOOL CCorvaneApp::StartupDisplayControl(BOOL listGiven) {
                      [event](DWORD ms) { WaitForSingleObject(event, ms); });
     CloseHandle(event);
   }
-  if (!CreateDVPlayerControl()) return FALSE;
+  if (!CreateDVPlayerControl()) {
+    // The control's creation showed its box.
+    CStartFailure::Report(CString(u"the process display control could not be made"), FALSE);
+    return FALSE;
+  }
   if (m_dvPlayer.GetSafeHwnd()) {
     m_dvPlayer.ShowWindow(SW_SHOW);
     m_dvPlayer.BringWindowToTop();

@@ -143,6 +143,7 @@ void CLoginHandler::UpdateInstanceHandler(const CString& sessionUser, const CStr
   CLoginServerDriver handler(m_app.m_instanceHandler);
   if (handler.IsEmpty()) return;
   // A failing instance handler must not leave the logout half done: each failure is traced, the rest goes on.
+  // -1 resets this instance's two notice keys: what the logged-out session published under them goes.
   const LONG id = CCorvaneApp::GetInstanceId();
   HRESULT hr = handler.Call(u"SetValue", id - 2, -1L);
   if (SUCCEEDED(hr)) hr = handler.Call(u"SetValue", id - 1, -1L);

@@ -7,6 +7,7 @@
 #include "app/CorvaneDoc.h"
 #include "app/CrashNotice.h"
 #include "app/DemoInstall.h"
+#include "app/StartFailure.h"
 #include "frame/MainFrame.h"
 #include "login/LoginHandler.h"
 #include "platform/com/AutomationBus.h"
@@ -115,11 +116,6 @@ class FontConfigurationReader {
  private:
   std::thread m_thread;
 };
-
-int Fail(const QString& text) {
-  std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
-  return 1;
-}
 
 // A start by an automation client, or a registration: no installation, no window.
 bool IsAutomationStart() {
@@ -238,7 +234,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   QString error;
-  if (!demo.Ready(&error)) return Fail(error);
+  if (!demo.Ready(&error)) {
+    // Nothing of the workplace runs without its installation: the user at the screen is told why.
+    CStartFailure::Report(CString(error), TRUE);
+    return 1;
+  }
   // Programs the workplace starts read the same base system.
   basesys::SetInstallationFolder(demo.Demo().BaseSystemFolder());
   qputenv("CORVANE_BASESYSTEM_DIR", demo.Demo().BaseSystemFolder().toLocal8Bit());

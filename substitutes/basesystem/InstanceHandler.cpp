@@ -15,6 +15,7 @@
 #include "substitutes/basesystem/InstanceRecords.h"
 #include "substitutes/basesystem/VariantArrays.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QtEndian>
 #include <algorithm>
@@ -56,8 +57,9 @@ QStringList FromJson(const QJsonValue& value) {
 COleVariant WindowsOfAllInstances() {
   const std::vector<platform::ipc::ForeignWindow> published = platform::ipc::ListSessionTopLevelWindows();
   std::vector<COleVariant> instances;
-  for (const QJsonValue& v : CInstanceRecords::Read().value("mainWindows").toArray()) {
-    const auto value = static_cast<std::uint32_t>(v.toInteger());
+  const QJsonObject mainWindows = CInstanceRecords::Read().value("mainWindows").toObject();
+  for (auto it = mainWindows.begin(); it != mainWindows.end(); ++it) {
+    const auto value = static_cast<std::uint32_t>(it.key().toLongLong());
     const HWND main = platform::HandleFromValue(value);
     const auto self = std::find_if(published.begin(), published.end(),
                                    [main](const platform::ipc::ForeignWindow& w) { return w.hwnd == main; });
@@ -119,22 +121,65 @@ QJsonObject RecordedDeposit(long id) {
   return CInstanceRecords::Read().value("loginOnce").toObject().value(QString::number(id)).toObject();
 }
 
-void RemoveRecordedDeposit(long id) {
-  CInstanceRecords::Update([id](QJsonObject& r) {
-    QJsonObject all = r.value("loginOnce").toObject();
-    all.remove(QString::number(id));  // a deposit is taken once
-    r["loginOnce"] = all;
-    if (r.value("lastLoginOnce").toInteger() == id) r.remove("lastLoginOnce");
-  });
+// A collection is stored only while it holds something, so that the records of a session are as large as
+// what lives in it.
+void Store(QJsonObject& records, const QString& name, const QJsonObject& collection) {
+  if (collection.isEmpty()) {
+    records.remove(name);
+  } else {
+    records[name] = collection;
+  }
 }
 
-// A window name's entry names the process that registered it, by its id and start time, so that the name of
-// a process that ended without giving it back (killed, crashed) counts as free.
-QJsonObject WindowNameEntry(long instance) {
-  return QJsonObject{{"instance", static_cast<qint64>(instance)},
-                     {"pid", static_cast<qint64>(platform::OwnProcessId())},
-                     {"started", QString::number(platform::OwnStartTime())}};
+void RemoveKey(QJsonObject& records, const QString& name, const QString& key) {
+  QJsonObject collection = records.value(name).toObject();
+  if (!collection.contains(key)) return;
+  collection.remove(key);
+  Store(records, name, collection);
 }
+
+// The last deposit left with its window (a logout, an end): the newest deposit of a window that is still
+// there becomes the last.
+void FollowLastDeposit(QJsonObject& records) {
+  const QJsonObject deposits = records.value("loginOnce").toObject();
+  if (!records.contains("lastLoginOnce")) return;
+  if (deposits.contains(QString::number(records.value("lastLoginOnce").toInteger()))) return;
+  records.remove("lastLoginOnce");
+  qint64 newest = -1;
+  for (auto it = deposits.begin(); it != deposits.end(); ++it) {
+    const qint64 at = it.value().toObject().value("deposited").toInteger();
+    if (at <= newest) continue;
+    newest = at;
+    records["lastLoginOnce"] = it.key().toLongLong();
+  }
+}
+
+// A deposit is taken once, and the mark of the last one with it.
+void TakeDeposit(QJsonObject& records, long id) {
+  RemoveKey(records, "loginOnce", QString::number(id));
+  if (records.contains("lastLoginOnce") && records.value("lastLoginOnce").toInteger() == id) {
+    records.remove("lastLoginOnce");
+  }
+}
+
+void RemoveRecordedDeposit(long id) {
+  if (!CInstanceRecords::Update([id](QJsonObject& r) { TakeDeposit(r, id); })) {
+    TRACE(u"CInstanceHandler, the deposit of instance %ld stays in the records\n", id);
+  }
+}
+
+// Every entry a process leaves in the records names that process, by its id and start time: it goes when the
+// process ends cleanly, and the next start removes it once the process has ended otherwise (killed, crashed),
+// also when its id has been given to a later process.
+QJsonObject Owned(QJsonObject entry = QJsonObject()) {
+  entry["pid"] = static_cast<qint64>(platform::OwnProcessId());
+  entry["started"] = QString::number(platform::OwnStartTime());
+  return entry;
+}
+
+// A window name's entry names the process that registered it, so that the name of a process that ended
+// without giving it back counts as free.
+QJsonObject WindowNameEntry(long instance) { return Owned({{"instance", static_cast<qint64>(instance)}}); }
 
 bool OwnerRuns(const QJsonObject& entry) {
   if (!entry.contains("pid")) return true;
@@ -142,13 +187,36 @@ bool OwnerRuns(const QJsonObject& entry) {
                                entry.value("started").toString().toULongLong());
 }
 
+bool OwnedHere(const QJsonObject& entry) {
+  return entry.value("pid").toInteger() == static_cast<qint64>(platform::OwnProcessId()) &&
+         entry.value("started").toString() == QString::number(platform::OwnStartTime());
+}
+
+// The collections whose entries name their owner.
+const char* const kOwnedCollections[] = {"instances",   "values", "notices", "loginOnce",
+                                         "mainWindows", "windowNames"};
+
+// Removes every owned entry for which `gone` holds.
+void RemoveOwned(QJsonObject& records, const std::function<bool(const QJsonObject&)>& gone) {
+  for (const char* name : kOwnedCollections) {
+    if (!records.contains(name)) continue;
+    QJsonObject collection = records.value(name).toObject();
+    for (auto it = collection.begin(); it != collection.end();) {
+      it = gone(it.value().toObject()) ? collection.erase(it) : it + 1;
+    }
+    Store(records, name, collection);
+  }
+  FollowLastDeposit(records);
+}
+
+// The main windows are kept by their handle's value.
+QString WindowKey(qint64 hwnd) { return QString::number(hwnd); }
+
 // The entry of `name` whose owner still runs; an entry of an owner that has ended is removed.
 QJsonObject LiveWindowName(QJsonObject& records, const QString& name) {
-  QJsonObject names = records.value("windowNames").toObject();
-  const QJsonObject entry = names.value(name).toObject();
+  const QJsonObject entry = records.value("windowNames").toObject().value(name).toObject();
   if (entry.isEmpty() || OwnerRuns(entry)) return entry;
-  names.remove(name);
-  records["windowNames"] = names;
+  RemoveKey(records, "windowNames", name);
   return QJsonObject();
 }
 
@@ -298,9 +366,7 @@ void CInstanceHandler::AddWindowMembers() {
         r.remove("windowNames");
         return;
       }
-      QJsonObject names = r.value("windowNames").toObject();
-      names.remove(name);
-      r["windowNames"] = names;
+      RemoveKey(r, "windowNames", name);
     });
   });
   Method(instance::kLookUpWindowName, u"LookUpWindowName", [](CDispArgs& a, COleVariant&) {
@@ -348,8 +414,8 @@ void CInstanceHandler::AddWindowMembers() {
   Method(instance::kAddMainWindow, u"AddMainWindow", [](CDispArgs& a, COleVariant&) {
     const qint64 hwnd = a.Long(0);
     UpdateOrFail([hwnd](QJsonObject& r) {
-      QJsonArray windows = r.value("mainWindows").toArray();
-      if (!windows.contains(hwnd)) windows.append(hwnd);
+      QJsonObject windows = r.value("mainWindows").toObject();
+      windows[WindowKey(hwnd)] = Owned();
       r["mainWindows"] = windows;
     });
   });
@@ -358,17 +424,24 @@ void CInstanceHandler::AddWindowMembers() {
   });
   Method(instance::kRemoveMainWindow, u"RemoveMainWindow", [](CDispArgs& a, COleVariant&) {
     const qint64 hwnd = a.Long(0);
-    UpdateOrFail([hwnd](QJsonObject& r) {
-      QJsonArray kept;
-      for (const QJsonValue& v : r.value("mainWindows").toArray())
-        if (v.toInteger() != hwnd) kept.append(v);
-      r["mainWindows"] = kept;
-    });
+    UpdateOrFail([hwnd](QJsonObject& r) { RemoveKey(r, "mainWindows", WindowKey(hwnd)); });
   });
 }
 
 void CInstanceHandler::AddInstanceMembers() {
-  Method(instance::kCleanExit, u"CleanExit", [this](CDispArgs& a, COleVariant&) { m_cleanExit = a.Bool(0); });
+  Method(instance::kCleanExit, u"CleanExit", [this](CDispArgs& a, COleVariant&) {
+    m_cleanExit = a.Bool(0);
+    // A start (TRUE) removes the entries of every process that has ended; a clean end (FALSE) takes this
+    // process's own along. The records are the handler's bookkeeping: a start or an end goes on without them.
+    // An entry that names no owner was left by an older program and goes too.
+    const bool ending = !m_cleanExit;
+    const bool written = CInstanceRecords::Update([ending](QJsonObject& r) {
+      RemoveOwned(r, [ending](const QJsonObject& e) {
+        return !e.contains("pid") || !OwnerRuns(e) || (ending && OwnedHere(e));
+      });
+    });
+    if (!written) TRACE(u"CInstanceHandler::CleanExit, the records could not be tidied\n");
+  });
   Method(instance::kBeforeControlCreation, u"BeforeControlCreation", [](CDispArgs&, COleVariant&) {});
   Method(instance::kAfterControlCreation, u"AfterControlCreation", [](CDispArgs&, COleVariant&) {});
   Method(instance::kLogoffCurrentTSSession, u"LogoffCurrentTSSession", [](CDispArgs&, COleVariant&) {});
@@ -380,27 +453,33 @@ void CInstanceHandler::AddInstanceMembers() {
         r.remove("instances");
         return;
       }
-      QJsonArray kept;
-      for (const QJsonValue& v : r.value("instances").toArray())
-        if (v.toInteger() != id) kept.append(v);
-      r["instances"] = kept;
+      // The instance leaves, and with it the login it deposited.
+      RemoveKey(r, "instances", QString::number(id));
+      RemoveKey(r, "loginOnce", QString::number(id));
+      FollowLastDeposit(r);
     });
   });
   Method(instance::kSetValue, u"SetValue", [](CDispArgs& a, COleVariant&) {
     const qint64 key = a.Long(0);
     const qint64 value = a.Long(1);
     UpdateOrFail([key, value](QJsonObject& r) {
+      const QString name = QString::number(key);
+      if (value == -1) {
+        // -1 resets the key: its value, its notice and its instance entry go.
+        for (const char* collection : {"values", "notices", "instances"}) RemoveKey(r, collection, name);
+        return;
+      }
       QJsonObject values = r.value("values").toObject();
-      values[QString::number(key)] = value;
+      values[name] = Owned({{"value", value}});
       r["values"] = values;
       // Every instance that reports a value is known to the handler.
-      QJsonArray instances = r.value("instances").toArray();
-      if (!instances.contains(key)) instances.append(key);
+      QJsonObject instances = r.value("instances").toObject();
+      instances[name] = Owned();
       r["instances"] = instances;
     });
   });
   Method(instance::kInstanceCount, u"InstanceCount", [](CDispArgs& a, COleVariant&) {
-    a.SetLong(0, static_cast<LONG>(CInstanceRecords::Read().value("instances").toArray().size()));
+    a.SetLong(0, static_cast<LONG>(CInstanceRecords::Read().value("instances").toObject().size()));
   });
   Method(instance::kSessionUser, u"SessionUser", [](CDispArgs& a, COleVariant&) {
     const QJsonObject user = CInstanceRecords::Read().value("sessionUser").toObject();
@@ -419,7 +498,7 @@ void CInstanceHandler::AddInstanceMembers() {
     if (name.isEmpty() || !ok) Throw(E_INVALIDARG);
     UpdateOrFail([&](QJsonObject& r) {
       QJsonObject notices = r.value("notices").toObject();
-      notices[texts.first()] = QJsonObject{{"name", name}, {"texts", ToJson(texts.mid(1))}};
+      notices[texts.first()] = Owned({{"name", name}, {"texts", ToJson(texts.mid(1))}});
       r["notices"] = notices;
     });
     const UINT msg = RegisterWindowMessage(CString(name));
@@ -449,16 +528,21 @@ void CInstanceHandler::AddLoginOnceMembers() {
         platform::shell::start_channel::Offer(kLoginOnceOption, payload);
         platform::text::SecureWipe(payload);
         // Everything but the password goes to the shared records, where the receiver of hand-overs finds the
-        // last one.
-        const QJsonObject recorded{{"user", t[0]},    {"application", t[2]},
-                                   {"role", t[3]},    {"display", t[4]},
-                                   {"argument", t[5]}, {"pid", static_cast<qint64>(getpid())}};
-        UpdateOrFail([&](QJsonObject& r) {
+        // last one. The program started to log in once gets its login over the channel: records that cannot be
+        // written (a full disk) cost the receiver this deposit, not that program its login.
+        const QJsonObject recorded = Owned({{"user", t[0]},
+                                            {"application", t[2]},
+                                            {"role", t[3]},
+                                            {"display", t[4]},
+                                            {"argument", t[5]},
+                                            {"deposited", QDateTime::currentMSecsSinceEpoch()}});
+        const bool written = CInstanceRecords::Update([&](QJsonObject& r) {
           QJsonObject all = r.value("loginOnce").toObject();
           all[idText] = recorded;
           r["loginOnce"] = all;
           r["lastLoginOnce"] = static_cast<qint64>(id);
         });
+        if (!written) TRACE(u"CInstanceHandler::SetSessionInfoForLoginOnce, the records could not be written\n");
       },
       {2});
   Method(instance::kLoginOnceState, u"LoginOnceState", [this](CDispArgs& a, COleVariant&) {

@@ -4,6 +4,12 @@
 // window messages ("SkylUserInput", "NoteMarkersChanged", "SkylWindowName" with the key or the owning
 // instance id as wParam). It also answers the base system's named values and the workstation name.
 //
+// The records hold only what lives: each entry a process leaves (instance, value, notice, login deposit, main
+// window, window name) names that process by its id and start time. A clean end (CleanExit FALSE) takes the
+// process's entries along, a start (CleanExit TRUE) removes those of every process that has ended, a logout's
+// removal of its instance takes its deposit and a value of -1 resets its key. The records are bookkeeping:
+// where they cannot be written (a full disk), a login handed over the start channel still goes through.
+//
 // A login-once deposit stays in the depositing process's memory and goes, whole, to the one program that
 // process starts next to log in once, over the channel that program is given at its start
 // (platform::shell::start_channel); the shared records keep the deposit without its password, for the receiver

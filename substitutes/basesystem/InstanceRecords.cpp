@@ -52,7 +52,10 @@ bool CInstanceRecords::Update(const std::function<void(QJsonObject&)>& change) {
     return false;
   }
   QJsonObject records = ReadFile();
+  const QJsonObject before = records;
   change(records);
+  // Nothing changed: nothing to write (a full disk does not fail a step that changes nothing).
+  if (records == before) return true;
   return platform::fs::WriteFileAtomic(FilePath(), QJsonDocument(records).toJson(QJsonDocument::Compact),
                                        platform::fs::Durability::Session);
 }

@@ -10,8 +10,8 @@
 
 class CInstanceRecords {
  public:
-  // Runs `change` on the records and writes them back; false when the lock could not be taken (5 s) or the
-  // file could not be written.
+  // Runs `change` on the records and writes them back when it changed them; false when the lock could not be
+  // taken (5 s) or the file could not be written.
   static bool Update(const std::function<void(QJsonObject&)>& change);
   // The records as they are now (empty when there are none).
   static QJsonObject Read();

@@ -22,7 +22,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -146,12 +145,13 @@ TEST_P(AppCrash, NoticeAfterTheDumpThenTheProcessEndsByItsSignal) {
 
   // The clean-exit notice reached the instance handler (the companion runs on after the failed process
   // ended): this instance's records are gone, the other's stay.
-  testenv::WaitFor([] { return CInstanceRecords::Read().value("mainWindows").toArray() == QJsonArray{999}; },
+  const auto keys = [](const QJsonObject& records, const char* name) { return records.value(name).toObject().keys(); };
+  testenv::WaitFor([&] { return keys(CInstanceRecords::Read(), "mainWindows") == QStringList{"999"}; },
                    testenv::kChildBoundMs);
   if (c.box) testenv::WaitFor([&] { return !ReadAll(record).isEmpty(); }, testenv::kChildBoundMs);
   const QJsonObject records = CInstanceRecords::Read();
-  EXPECT_EQ(QJsonArray{999}, records.value("mainWindows").toArray());
-  EXPECT_EQ(QJsonArray{8}, records.value("instances").toArray());
+  EXPECT_EQ(QStringList{"999"}, keys(records, "mainWindows"));
+  EXPECT_EQ(QStringList{"8"}, keys(records, "instances"));
   EXPECT_FALSE(records.value("windowNames").toObject().contains("NORTH"));
   EXPECT_TRUE(records.value("windowNames").toObject().contains("SOUTH"));
 

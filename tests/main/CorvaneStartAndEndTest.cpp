@@ -29,18 +29,26 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -334,6 +342,130 @@ TEST(CorvaneStartUp, CompleteLoginStartsALoginOnceChildAndEndsWithoutAWindow) {
   EXPECT_TRUE(arguments.contains("-loginonce")) << arguments.toStdString();
   EXPECT_FALSE(arguments.contains("Op-pass1")) << arguments.toStdString();
   ::kill(static_cast<pid_t>(child), SIGKILL);
+}
+
+// A file system of `megabytes` of its own (a tmpfs) for a test, unmounted at the end. Mounting needs a right
+// that not every machine gives a test: Mounted() is false then, with Problem() telling why.
+class SmallDisk {
+ public:
+  explicit SmallDisk(int megabytes) : m_path(testenv::NewScratchFolder("disk")) {
+    const QByteArray options = "size=" + QByteArray::number(megabytes) + "m,mode=0700";
+    m_mounted = ::mount("tmpfs", m_path.toLocal8Bit().constData(), "tmpfs", 0, options.constData()) == 0;
+    if (!m_mounted) m_problem = QString::fromLocal8Bit(std::strerror(errno));
+  }
+  ~SmallDisk() {
+    if (m_mounted) ::umount2(m_path.toLocal8Bit().constData(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return m_mounted; }
+  QString Problem() const { return m_problem; }
+  // A folder on the disk, private to the user as the runtime folder must be.
+  QString Folder(const QString& name) const {
+    const QString path = m_path + "/" + name;
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+  }
+  // Writes one file until the disk is full.
+  void Fill() const {
+    const int fd = ::open((m_path + "/filler").toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) {
+    }
+    ::close(fd);
+  }
+
+ private:
+  QString m_path;
+  bool m_mounted = false;
+  QString m_problem;
+};
+
+// With the user's folders on a full disk, a complete -login still logs its new window in (the instance records,
+// which cannot be written, are not needed for that): the starter ends with 0 and the new window logs in.
+TEST(CorvaneStartUp, ACompleteLoginOnAFullDiskLogsTheNewWindowIn) {
+  SmallDisk disk(6);
+  if (!disk.Mounted()) GTEST_SKIP() << "no small file system can be mounted here: " << disk.Problem().toStdString();
+  const QString machine = disk.Folder("machine");
+  const QString runtime = disk.Folder("runtime");
+  const QString home = disk.Folder("home");
+  // Starts `-login`, waits until the new window has logged in and ends it; returns the starter's trace.
+  auto logIn = [&]() -> QString {
+    const QString trace = testenv::NewScratchFolder("trace") + "/stderr.txt";
+    QProcess starter;
+    QProcessEnvironment env = Environment(machine, runtime);
+    env.insert("CORVANE_TEST_DIALOGS", "1");
+    env.insert("CORVANE_TRACE", "1");
+    env.insert("HOME", home);
+    starter.setProcessEnvironment(env);
+    starter.setStandardErrorFile(trace);
+    starter.start(CORVANE_PROGRAM, {"-login", "ENGINEER", "Engineer-2", "DEMO", "ENGINEER"});
+    EXPECT_TRUE(starter.waitForFinished(kBoundMs));
+    EXPECT_EQ(starter.exitCode(), 0) << testenv::ReadTextFile(trace).toStdString();
+    const qint64 child = ProcessOfRuntime(runtime, nullptr);
+    EXPECT_NE(child, 0) << "no new window:\n" << testenv::ReadTextFile(trace).toStdString();
+    if (child == 0) return QString();
+    const QString loggedIn = QString("[%1] CLoginHandler::MakePostLoginActions").arg(child);
+    EXPECT_TRUE(testenv::WaitFor([&] { return testenv::ReadTextFile(trace).contains(loggedIn); }, kBoundMs))
+        << testenv::ReadTextFile(trace).toStdString();
+    ::kill(static_cast<pid_t>(child), SIGTERM);
+    EXPECT_TRUE(testenv::WaitFor([&] { return ::kill(static_cast<pid_t>(child), 0) != 0; }, kBoundMs));
+    return testenv::ReadTextFile(trace);
+  };
+  // The demo copy and the user's files are made while there is room, by a session that was used before.
+  logIn();
+  disk.Fill();
+  EXPECT_TRUE(logIn().contains("the records could not be written")) << "the disk was not full";
+}
+
+// A first start whose demo copy does not fit on the disk ends with 1, says why on stderr and in a box.
+TEST(CorvaneStartUp, AFirstStartWhoseDemoCopyFailsSaysWhyInABox) {
+  SmallDisk disk(2);
+  if (!disk.Mounted()) GTEST_SKIP() << "no small file system can be mounted here: " << disk.Problem().toStdString();
+  ProgramRun run(disk.Folder("machine"), disk.Folder("runtime"), false);
+  run.Start({});
+  EXPECT_EQ(run.Finish(), 1);
+  const QRegularExpression line("^corvane: the start failed: cannot ", QRegularExpression::MultilineOption);
+  EXPECT_TRUE(line.match(run.errors).hasMatch()) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains("corvane: message box: The start failed: cannot ")) << run.errors.toStdString();
+}
+
+// The processes named by the entries of the instance records (each entry names the process that left it).
+QString Records(const QString& runtime) { return testenv::ReadTextFile(runtime + "/instance-records.json"); }
+
+QSet<qint64> RecordOwners(const QString& runtime) {
+  const QJsonObject records = QJsonDocument::fromJson(Records(runtime).toUtf8()).object();
+  QSet<qint64> owners;
+  for (const QJsonValue& collection : records) {
+    if (!collection.isObject()) continue;
+    for (const QJsonValue& entry : collection.toObject()) {
+      if (entry.toObject().contains("pid")) owners.insert(entry.toObject().value("pid").toInteger());
+    }
+  }
+  return owners;
+}
+
+// The instance records hold only what lives: the next start removes what a killed window left, and a window
+// closed in order takes its entries along.
+TEST(CorvaneStartUp, TheInstanceRecordsHoldOnlyTheWindowsThatRun) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  ProgramRun killed(machine, runtime, false);
+  killed.Start({});
+  const qint64 killedId = killed.process.processId();
+  ASSERT_TRUE(testenv::WaitFor([&] { return RecordOwners(runtime).contains(killedId); }, kBoundMs));
+  ASSERT_TRUE(Signal(killed.process, SIGKILL));
+  killed.Finish();
+
+  ProgramRun live(machine, runtime, false);
+  live.Start({});
+  const qint64 liveId = live.process.processId();
+  ASSERT_TRUE(testenv::WaitFor([&] { return RecordOwners(runtime).contains(liveId); }, kBoundMs));
+  EXPECT_EQ(RecordOwners(runtime), QSet<qint64>{liveId}) << Records(runtime).toStdString();
+  EXPECT_EQ(live.Close(), 18) << live.errors.toStdString();
+  EXPECT_TRUE(RecordOwners(runtime).isEmpty()) << Records(runtime).toStdString();
 }
 
 // A complete -login with a start display, a display file or a list, logs the new instance in on the demo
@@ -1248,6 +1380,23 @@ TEST(CorvaneFault, ACrashedInstanceLeavesItsNameAndMutexesWhileTheCrashBoxWaits)
   for (qint64 companion : companions) {
     if (companion > 0) ::kill(static_cast<pid_t>(companion), SIGKILL);
   }
+}
+
+// A complete -login whose new window ends before it took the login ends with 1 and says so, on stderr and in
+// a box (the new window is ended here as soon as it appears: it takes the login only once its window is made).
+TEST(CorvaneStartUp, ACompleteLoginWhoseNewWindowEndsWithoutTheLoginSaysSo) {
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  ProgramRun starter(testenv::NewScratchFolder("machine"), runtime, false);
+  starter.Start({"-login", "OPERATOR", "Op-pass1", "DEMO"});
+  QList<qint64> children;
+  ASSERT_TRUE(testenv::WaitFor([&] { return !(children = ProcessesOf(runtime, "-loginonce")).isEmpty(); }, kBoundMs));
+  for (qint64 child : children) ::kill(static_cast<pid_t>(child), SIGKILL);
+  EXPECT_EQ(starter.Finish(), 1);
+  QString failure("the start failed: the new window for OPERATOR could not be started or ended without "
+                        "taking the login");
+  EXPECT_TRUE(starter.errors.contains("corvane: " + failure)) << starter.errors.toStdString();
+  failure[0] = 'T';
+  EXPECT_TRUE(starter.errors.contains("corvane: message box: " + failure)) << starter.errors.toStdString();
 }
 
 }  // namespace

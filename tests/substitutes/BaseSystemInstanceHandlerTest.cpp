@@ -2,7 +2,9 @@
 // process receives the other's hand-over, and a keyed notice reaches it with its texts. A login-once deposit
 // goes whole, once, to the program the depositor starts to log in once, over the channel that program is
 // given, and to no other process; the receiver of hand-overs gets a start's display and the login it was
-// given delivered to it, and the last deposit of any workplace without its password.
+// given delivered to it, and the last deposit of any workplace without its password. The records hold only
+// what lives: a window's entries leave at its logout and its clean end, and a start removes those of every
+// process that has ended; a deposit reaches its program when the records cannot be written.
 
 #include "BaseSystemTestSupport.h"
 
@@ -11,6 +13,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/core/PlatformConfig.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/shell/Shell.h"
 #include "platform/sync/Sync.h"
 #include "platform/shell/StartChannel.h"
@@ -18,6 +21,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QJsonDocument>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -94,6 +99,56 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
   loop.exec();
   if (!platform::fs::WriteFileAtomic(out, lines.join('\n').toUtf8())) return 4;
   return lines.size() == 2 ? 0 : 3;
+}
+
+// What a workplace window does with the instance handler at its start, its logins and logouts and its clean
+// end (the instance's keyed notices and values use the keys id - 2 and id - 1).
+struct WindowCalls {
+  COleDispatchDriver& handler;
+  LONG id;
+  bool ok = true;  // every call answered S_OK
+  void Do(HRESULT hr) { ok = ok && hr == S_OK; }
+  LONG Window() const { return static_cast<LONG>(platform::HandleValue(platform::MakeHandle(::getpid(), 1))); }
+  void Start() {
+    Do(Call(handler, instance::kCleanExit, VTS_BOOL, TRUE));
+    Do(Call(handler, instance::kAddMainWindow, VTS_I4, Window()));
+  }
+  void LogIn() {
+    Do(Call(handler, instance::kSetSessionInfoForLoginOnce,
+            VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR, id, u"OPERATOR", u"Op-pass1",
+            u"DEMO", u"OPERATOR", u"", u""));
+    Do(Call(handler, instance::kPublishNotice, VTS_BSTR VTS_VARIANT, u"SkylUserInput",
+            TextArray({QString::number(id - 2), "OPERATOR", "DEMO", "1"})));
+    Do(Call(handler, instance::kPublishNotice, VTS_BSTR VTS_VARIANT, u"NoteMarkersChanged",
+            TextArray({QString::number(id - 1), "bay1"})));
+  }
+  void LogOut() {
+    Do(Call(handler, instance::kRemoveInstance, VTS_I4, id));
+    Do(Call(handler, instance::kSetValue, VTS_I4 VTS_I4, id - 2, -1L));
+    Do(Call(handler, instance::kSetValue, VTS_I4 VTS_I4, id - 1, -1L));
+    Do(Call(handler, instance::kSetSessionUser, VTS_BSTR VTS_BSTR, u"OPERATOR", u"DEMO"));
+  }
+  void EndCleanly() {
+    Do(Call(handler, instance::kRemoveInstance, VTS_I4, id));
+    Do(Call(handler, instance::kRemoveMainWindow, VTS_I4, Window()));
+    Do(Call(handler, instance::kCleanExit, VTS_BOOL, FALSE));
+  }
+};
+
+// Child: a window with the instance id it is given that logs in and then ends as `how` says: "logout" (logs
+// out, ends cleanly), "clean" (ends cleanly while logged in) or "killed" (ends without a word).
+TESTENV_CHILD_ROLE(recordsWindow) {
+  if (argc < 2) return 2;
+  RegisterBaseSystemFactories();
+  COleDispatchDriver handler;
+  if (!handler.CreateDispatch(InstanceHandlerClsid())) return 4;
+  WindowCalls window{handler, static_cast<LONG>(QByteArray(argv[0]).toLong())};
+  const QByteArray how(argv[1]);
+  window.Start();
+  window.LogIn();
+  if (how == "logout") window.LogOut();
+  if (how != "killed") window.EndCleanly();
+  return window.ok ? 0 : 3;
 }
 
 // Child: a process of the user that goes for the deposit of the instance id it is given (the program started
@@ -398,6 +453,107 @@ TEST_F(InstanceHandlerTest, NamedValuesFollowAChangedInstallation) {
   EXPECT_EQ("failed", ask());
   bstest::WriteText(system, text);
   EXPECT_EQ("Test site", ask());
+}
+
+}  // namespace
+
+namespace {
+
+// A window of this process logs in and out 200 times while 30 others start, log in and end in each way: the
+// records hold only this window's entries then, exactly as after its first login.
+TEST_F(InstanceHandlerTest, TheRecordsStayFlatOverManyLoginsAndWindows) {
+  QFile::remove(CInstanceRecords::FilePath());
+  WindowCalls own{handler, 7000L};
+  own.Start();
+  own.LogIn();
+  own.LogOut();
+  own.LogIn();
+  const QJsonObject one = CInstanceRecords::Read();
+  const qint64 oneSize = ReadAll(CInstanceRecords::FilePath()).size();
+  ASSERT_EQ("7000", QString::number(one.value("lastLoginOnce").toInteger()));
+
+  for (int i = 0; i < 200; ++i) {
+    own.LogOut();
+    own.LogIn();
+  }
+  const char* const ends[] = {"logout", "clean", "killed"};
+  for (int w = 0; w < 30; ++w) {
+    Start("recordsWindow", {QString::number(7100 + w), ends[w % 3]});
+    ASSERT_TRUE(child.waitForFinished(kBoundMs));
+    ASSERT_EQ(0, child.exitCode()) << ends[w % 3];
+  }
+  // The next start removes what the windows that ended without a word left.
+  ASSERT_EQ(S_OK, Call(handler, instance::kCleanExit, VTS_BOOL, TRUE));
+
+  EXPECT_TRUE(own.ok);
+  const QJsonObject now = CInstanceRecords::Read();
+  EXPECT_EQ(one.keys(), now.keys());
+  for (const char* name : {"loginOnce", "notices", "mainWindows"}) {
+    EXPECT_EQ(one.value(name).toObject().keys(), now.value(name).toObject().keys()) << name;
+  }
+  // The receiver still finds this window's login as the last one.
+  EXPECT_EQ(7000, now.value("lastLoginOnce").toInteger());
+  EXPECT_EQ(oneSize, ReadAll(CInstanceRecords::FilePath()).size())
+      << QJsonDocument(now).toJson().toStdString();
+  // Logged out and ended cleanly, the window leaves nothing of its own.
+  own.LogOut();
+  own.EndCleanly();
+  EXPECT_TRUE(own.ok);
+  const QJsonObject left = CInstanceRecords::Read();
+  EXPECT_EQ(QStringList{"sessionUser"}, left.keys()) << QJsonDocument(left).toJson().toStdString();
+}
+
+// A start removes the entries whose process has ended: gone, or its id given to a later process (another start
+// time), or none named; a clean end takes the process's own along.
+TEST_F(InstanceHandlerTest, AStartRemovesTheEntriesOfEndedProcessesAndACleanEndItsOwn) {
+  QFile::remove(CInstanceRecords::FilePath());
+  const auto pid = static_cast<qint64>(::getpid());
+  const QString started = QString::number(platform::OwnStartTime());
+  struct Case {
+    const char* key;
+    QJsonObject entry;
+    bool keptAtStart;
+  };
+  const Case cases[] = {
+      {"own", {{"value", 1}, {"pid", pid}, {"started", started}}, true},
+      {"reused", {{"value", 1}, {"pid", pid}, {"started", "1"}}, false},
+      {"gone", {{"value", 1}, {"pid", 2147483600LL}, {"started", "5"}}, false},
+      {"unowned", {{"value", 1}}, false},
+  };
+  ASSERT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) {
+    QJsonObject values;
+    for (const Case& c : cases) values[c.key] = c.entry;
+    r["values"] = values;
+  }));
+  ASSERT_EQ(S_OK, Call(handler, instance::kCleanExit, VTS_BOOL, TRUE));
+  const QJsonObject values = CInstanceRecords::Read().value("values").toObject();
+  for (const Case& c : cases) EXPECT_EQ(c.keptAtStart, values.contains(c.key)) << c.key;
+  ASSERT_EQ(S_OK, Call(handler, instance::kCleanExit, VTS_BOOL, FALSE));
+  EXPECT_FALSE(CInstanceRecords::Read().contains("values"));
+}
+
+// Records that cannot be written (a full disk; here a folder stands where the file goes) do not stop a login:
+// the deposit goes whole to the program started to log in once.
+TEST_F(InstanceHandlerTest, ADepositReachesItsProgramWhenTheRecordsCannotBeWritten) {
+  const QString records = CInstanceRecords::FilePath();
+  QFile::remove(records);
+  ASSERT_TRUE(QDir().mkpath(records));
+  EXPECT_EQ(S_OK, Call(handler, instance::kSetSessionInfoForLoginOnce,
+                       VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR, 4250L, u"OPERATOR",
+                       u"Op-pass1", u"DEMO", u"SHIFT", u"bay1.v", u""));
+  HANDLE started = nullptr;
+  ASSERT_GT(platform::shell::StartProgram(CString(testenv::SelfPath()),
+                                          {u"--child", u"loginOnceTaker", CString(folder + "/report"), u"4250",
+                                           u"-loginonce"},
+                                          CString(), &started),
+            32);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, kBoundMs));
+  CloseHandle(started);
+  EXPECT_EQ("0|OPERATOR|password-ok|DEMO|SHIFT|bay1.v|", ReadAll(folder + "/report").toStdString());
+  LONG state = -1;
+  EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
+  EXPECT_EQ(2, state);
+  EXPECT_TRUE(QDir(records).removeRecursively());
 }
 
 }  // namespace
