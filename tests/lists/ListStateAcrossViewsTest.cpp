@@ -27,6 +27,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTableWidget>
 
@@ -393,9 +394,9 @@ TEST_F(ListStateAcrossViewsTest, TheAlarmTableGivesTheTextTheRestOfTheWidth) {
   }
 }
 
-// Every list shows its column headings when nothing says otherwise (the settings' default and the built-in
-// layout's Show Headers entries agree), and the entry of its menu hides them and shows them again, its check
-// mark following.
+// Every list shows its column headings (and information fields) when nothing says otherwise: the settings'
+// default and the built-in layout's Show entries agree. The Show Headers entry of its menu hides the headings
+// and shows them again, its check mark following.
 TEST_F(ListStateAcrossViewsTest, EveryListShowsItsColumnHeadingsUntilItsMenuHidesThem) {
   struct Row {
     const char* what;
@@ -423,6 +424,7 @@ TEST_F(ListStateAcrossViewsTest, EveryListShowsItsColumnHeadingsUntilItsMenuHide
     ASSERT_NE(window, nullptr);
     QHeaderView* headings = window->Table()->horizontalHeader();
     EXPECT_TRUE(barinput::WaitFor([&] { return headings->isVisible(); })) << "shown by default";
+    EXPECT_TRUE(window->findChild<QLabel*>()->isVisible()) << "and so are the information fields";
     EXPECT_TRUE(EntryChecked(r.menu, r.entry));
     ClickMenuEntry(r.menu, r.entry);
     EXPECT_TRUE(barinput::WaitFor([&] { return headings->isHidden(); })) << "hidden by the menu";
