@@ -41,8 +41,9 @@ class ListStateAcrossViewsTest : public listtest::LoggedInFrameTest {
   void ExtendInstallation() override {
     bstest::AddPreconfiguration(installation, "ALARM", "Line bays", "APPLICATION", "filter = BAY\n");
     bstest::AddPreconfiguration(installation, "EVENT", "Line bays", "APPLICATION", "filter = BAY\n");
-    GrantOperator("SKY_TOOLBAR_CUSTOMIZE:2, SKY_ALARMS_CUSTOMIZE:1, SKY_EVENTS_CUSTOMIZE:1, SKY_BLOCKINGS_CUSTOMIZE:1, "
-                  "SKY_UAL_CUSTOMIZE:1");
+    GrantOperator(
+        "SKY_TOOLBAR_CUSTOMIZE:2, SKY_ALARMS_CUSTOMIZE:1, SKY_EVENTS_CUSTOMIZE:1, SKY_BLOCKINGS_CUSTOMIZE:1, "
+        "SKY_UAL_CUSTOMIZE:1");
   }
   bool Enabled(LONG id) { return CActBarTool(frame->GetToolById(id, frame->GetActBarPtr())).GetEnabled() != 0; }
   CString ModeField() { return CActBarTool(frame->GetToolById(61005, frame->GetActBarPtr())).GetCaptionProperty(); }
