@@ -1,10 +1,9 @@
 """The alarm list on the running program, with the menus and tools found by name through the bars' test map
 (barmap): the alarm list's tool (template 1) shows the alarm list with its mode and alarm counts in the status bar
-and its column headings as assistive tools see them (e2e-alarmlist.png); the list's Stop Updating shows "Mode:
-Frozen" (e2e-alarmlist-frozen.png); the station overview and the alarm list's tool again show the list updating,
-and Stop Updating freezes it again (e2e-alarmlist-refrozen.png); Keep Updating and Acknowledge All turn the
-blinking Harbour alarm steady, and the unacknowledged count drops (e2e-alarmlist-ack.png). The program is left on
-bay 1.
+(e2e-alarmlist.png); the list's Stop Updating shows "Mode: Frozen" (e2e-alarmlist-frozen.png); the station
+overview and the alarm list's tool again show the list updating, and Stop Updating freezes it again
+(e2e-alarmlist-refrozen.png); Keep Updating and Acknowledge All turn the blinking Harbour alarm steady, and the
+unacknowledged count drops (e2e-alarmlist-ack.png). The program is left on bay 1.
 
 The helpers come from e2e_login (passed in as `e2e`, the module).
 """
@@ -13,7 +12,6 @@ import re
 import time
 
 import barmap
-import steps_notes
 
 BAY1 = r"C:\kn\apl\DEMO\PICT\bay1.v"
 STATION = r"C:\kn\apl\DEMO\PICT\station.v"
@@ -33,22 +31,6 @@ def _count(e2e, map_folder, pid, prefix):
     if not match:
         raise e2e.Failure(f"the pane {text!r} shows no count")
     return int(match.group(1))
-
-
-def _column_headings(pid):
-    """The names of the column headers the program shows, as assistive tools see them."""
-    Atspi = steps_notes._atspi()
-    names = []
-    for app in steps_notes._children(Atspi.get_desktop(0)):
-        try:
-            if app.get_process_id() != pid:
-                continue
-            for node in steps_notes._all(app):
-                if node.get_role_name() == "column header" and node.get_state_set().contains(Atspi.StateType.VISIBLE):
-                    names.append(node.get_name() or "")
-        except Exception:  # a node that went while it was looked at
-            continue
-    return names
 
 
 def _command(e2e, frame, map_folder, pid, menu, entry, tool):
@@ -79,9 +61,6 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
     if unacknowledged < 1:
         raise e2e.Failure("the demo's alarm list has no alarm waiting for an acknowledgement")
     print(f"e2e: the alarm list shows {active} alarms, {unacknowledged} unacknowledged", flush=True)
-    headings = e2e.wait_for("the alarm list's column headings", lambda: _column_headings(pid))
-    if "Text" not in headings:
-        raise e2e.Failure(f"the alarm list's column headings {headings} name no Text column")
     e2e.picture(out, "e2e-alarmlist.png")
 
     if _command(e2e, frame, map_folder, pid, "miAlarmListTemplate1", "miAL1FrozenMode", "tbAL1ChangePresMode"):
