@@ -2,7 +2,7 @@
 // layout, the list, trend and report substitutes and a logged-in user: a frozen list that is left and shown
 // again updates, and its tools and its menu say so and work; "No Preconfiguration" opens the empty one; Reset
 // Icon on a list's Change Presentation button; the tabular report pans with one finger; the table fits its
-// columns.
+// columns; every list shows its column headings until its menu hides them.
 
 #include "frame_commands/BarInput.h"
 
@@ -27,6 +27,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTableWidget>
 
@@ -36,11 +37,13 @@ namespace {
 
 class ListStateAcrossViewsTest : public listtest::LoggedInFrameTest {
  protected:
-  // Two application preconfigurations; the operator may customize the toolbars.
+  // Two application preconfigurations; the operator may customize the toolbars and what the lists show.
   void ExtendInstallation() override {
     bstest::AddPreconfiguration(installation, "ALARM", "Line bays", "APPLICATION", "filter = BAY\n");
     bstest::AddPreconfiguration(installation, "EVENT", "Line bays", "APPLICATION", "filter = BAY\n");
-    GrantOperator("SKY_TOOLBAR_CUSTOMIZE:2");
+    GrantOperator(
+        "SKY_TOOLBAR_CUSTOMIZE:2, SKY_ALARMS_CUSTOMIZE:1, SKY_EVENTS_CUSTOMIZE:1, SKY_BLOCKINGS_CUSTOMIZE:1, "
+        "SKY_UAL_CUSTOMIZE:1");
   }
   bool Enabled(LONG id) { return CActBarTool(frame->GetToolById(id, frame->GetActBarPtr())).GetEnabled() != 0; }
   CString ModeField() { return CActBarTool(frame->GetToolById(61005, frame->GetActBarPtr())).GetCaptionProperty(); }
@@ -108,13 +111,19 @@ class ListStateAcrossViewsTest : public listtest::LoggedInFrameTest {
     }
     return nullptr;
   }
-  // Whether the menu shows the entry enabled; the menu is closed again.
-  bool EntryEnabled(const char* menuName, const char* entryName) {
+  // Whether the menu shows the entry enabled (checked); the menu is closed again.
+  bool EntryShows(const char* menuName, const char* entryName, bool (QAction::*state)() const) {
     QAction* entry = MenuEntry(menuName, entryName);
-    const bool enabled = entry != nullptr && entry->isEnabled();
+    const bool shown = entry != nullptr && (entry->*state)();
     if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
     barinput::WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
-    return enabled;
+    return shown;
+  }
+  bool EntryEnabled(const char* menuName, const char* entryName) {
+    return EntryShows(menuName, entryName, &QAction::isEnabled);
+  }
+  bool EntryChecked(const char* menuName, const char* entryName) {
+    return EntryShows(menuName, entryName, &QAction::isChecked);
   }
   void ClickMenuEntry(const char* menuName, const char* entryName) {
     QAction* entry = MenuEntry(menuName, entryName);
@@ -383,6 +392,47 @@ TEST_F(ListStateAcrossViewsTest, TheAlarmTableGivesTheTextTheRestOfTheWidth) {
     if (c == text) continue;
     const QFontMetrics metrics(table->font());
     EXPECT_GE(table->columnWidth(c), metrics.horizontalAdvance(table->item(0, c)->text())) << "column " << c;
+  }
+}
+
+// Every list shows its column headings (and information fields) when nothing says otherwise: the settings'
+// default and the built-in layout's Show entries agree. The Show Headers entry of its menu hides the headings
+// and shows them again, its check mark following.
+TEST_F(ListStateAcrossViewsTest, EveryListShowsItsColumnHeadingsUntilItsMenuHidesThem) {
+  struct Row {
+    const char* what;
+    UINT view;
+    int slot;
+    const char* menu;
+    const char* entry;
+  } rows[] = {
+      {"alarm list, template 1", 32900, 1, "miAlarmListTemplate1", "miAL1ShowHeaders"},
+      {"alarm list, template 2", 32901, 1, "miAlarmListTemplate2", "miAL2ShowHeaders"},
+      {"event list", 32798, 2, "miEventList", "miELShowHeaders"},
+      {"blocking list", 32801, 3, "miBlockingList", "miBLShowHeaders"},
+      {"user activity log", 7525, 6, "miUalList", "miUalShowHeaders"},
+  };
+  ByHand();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Command(r.view);
+    ASSERT_TRUE(barinput::WaitFor([&] { return app->m_currentView == r.slot; }));
+    COleControlWnd& control = r.slot == 1   ? static_cast<COleControlWnd&>(app->m_alarmListCtl)
+                              : r.slot == 2 ? static_cast<COleControlWnd&>(app->m_eventListCtl)
+                              : r.slot == 3 ? static_cast<COleControlWnd&>(app->m_blockingListCtl)
+                                            : static_cast<COleControlWnd&>(app->m_ualListCtl);
+    auto* window = dynamic_cast<CListControlWidget*>(control.GetWidget());
+    ASSERT_NE(window, nullptr);
+    QHeaderView* headings = window->Table()->horizontalHeader();
+    EXPECT_TRUE(barinput::WaitFor([&] { return headings->isVisible(); })) << "shown by default";
+    EXPECT_TRUE(window->findChild<QLabel*>()->isVisible()) << "and so are the information fields";
+    EXPECT_TRUE(EntryChecked(r.menu, r.entry));
+    ClickMenuEntry(r.menu, r.entry);
+    EXPECT_TRUE(barinput::WaitFor([&] { return headings->isHidden(); })) << "hidden by the menu";
+    EXPECT_FALSE(EntryChecked(r.menu, r.entry));
+    ClickMenuEntry(r.menu, r.entry);
+    EXPECT_TRUE(barinput::WaitFor([&] { return headings->isVisible(); })) << "shown again";
+    EXPECT_TRUE(EntryChecked(r.menu, r.entry));
   }
 }
 

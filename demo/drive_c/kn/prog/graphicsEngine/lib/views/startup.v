@@ -13,9 +13,9 @@ object text Title
   color 23
   text "Skylet"
 end
-object text Subtitle
+object text LoginHint
   at -5000 -1000
   height 400
   color 8
-  text "Starting, please wait"
+  text "Nobody is logged in. Press Ctrl+L to log in."
 end
