@@ -78,7 +78,8 @@ def run(e2e, program, env, stderr_path):
     if code != 0:
         raise e2e.Failure(f"the -login start ended with {code}, not with 0 after its new window took the login")
     window = e2e.wait_for("the -login start's window logged in", lambda: [
-        w for w in e2e.visible_windows(r"\[User : ") if w not in before and f"[User : {e2e.USER}]" in e2e.window_name(w)])[0]
+        w for w in e2e.visible_windows(r"\[User : ")
+        if w not in before and f"[User : {e2e.USER}]" in e2e.window_name(w)])[0]
     pid = e2e.window_pid(window)
     try:
         e2e.wait_start_display(window)

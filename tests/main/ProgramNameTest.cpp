@@ -55,7 +55,9 @@ class ProgramNameTest : public testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool"}) {
-      if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is needed (scripts/setup installs it)";
+      if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        GTEST_SKIP() << tool << " is needed (scripts/setup installs it)";
+      }
     }
     server = std::make_unique<XServer>();
     ASSERT_FALSE(server->Display().isEmpty()) << "Xvfb did not start";
@@ -162,8 +164,9 @@ TEST_F(ProgramNameTest, WindowsTheWorkplaceStartsCarryTheProgramsName) {
     SCOPED_TRACE(QString("window %1 of process %2: %3").arg(window).arg(pid).arg(Title(window)).toStdString());
     EXPECT_TRUE(byClass.contains(window)) << "the class part of its window class";
     EXPECT_TRUE(byInstance.contains(window)) << "the instance part of its window class";
-    EXPECT_EQ(ReadProc(pid, "comm"), "corvane\n");
-    EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(ReadProc(pid, "cmdline").split('\0').value(0))).fileName(), "corvane");
+    EXPECT_EQ(ReadProc(pid, "comm").toStdString(), "corvane\n");
+    const QString program = QString::fromLocal8Bit(ReadProc(pid, "cmdline").split('\0').value(0));
+    EXPECT_EQ(QFileInfo(program).fileName().toStdString(), "corvane") << "the program name of its argument vector";
     if (!QStandardPaths::findExecutable("pidof").isEmpty()) {
       EXPECT_TRUE(pidof.contains(QString::number(pid))) << "pidof corvane";
     }
