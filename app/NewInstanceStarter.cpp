@@ -3,11 +3,10 @@
 #include "app/InstanceHandOverDriver.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/Shell.h"
+#include "platform/shell/UserProgram.h"
 #include "platform/time/Clock.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/UiDefs.h"
-
-#include <QCoreApplication>
 
 #include <chrono>
 #include <thread>
@@ -30,7 +29,8 @@ CString LeadingText() {
 
 HRESULT CNewInstanceStarter::StartAndWait(const CString& folder, const CString& parameters,
                                           IDispatch* instanceHandler) {
-  const CString program(QCoreApplication::applicationFilePath());
+  // The program users start, so that the new window is named as theirs is.
+  const CString program(platform::shell::UserProgram());
   const CString all = LeadingText() + parameters;
   const int code = platform::shell::ResultCode(ShellExecute(nullptr, u"open", program, all,
                                                             folder.IsEmpty() ? nullptr : LPCTSTR(folder),

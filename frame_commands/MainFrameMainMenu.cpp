@@ -13,10 +13,9 @@
 #include "login/LoginHandler.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/SafeArray.h"
+#include "platform/shell/UserProgram.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -388,6 +387,6 @@ void CMainFrame::OnMainNewwindowHelper(BOOL withLogin, const CString& options, c
       parameters.AppendFormat(u" -instanceid:%ld -loginonce", childId);
     }
   }
-  const CString program(QCoreApplication::applicationFilePath());
-  GetCommonUtils().MyShellExecute(u"open", program, parameters, folder, TRUE);
+  // The program users start, so that the new window is named as theirs is.
+  GetCommonUtils().MyShellExecute(u"open", CString(platform::shell::UserProgram()), parameters, folder, TRUE);
 }

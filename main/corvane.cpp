@@ -14,6 +14,7 @@
 #include "platform/core/PlatformConfig.h"
 #include "platform/crash/CrashHandler.h"
 #include "platform/shell/StartChannel.h"
+#include "platform/shell/UserProgram.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/LoginSecrets.h"
 #include "platform/ui/MessageBox.h"
@@ -74,8 +75,8 @@ __attribute__((constructor(101))) void FirstStep(int argc, char** argv, char**) 
   }
   const sigset_t set = TerminationSignalSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  // Started through its first stage, the process keeps the name users know it by (ps, pgrep, killall).
-  ::prctl(PR_SET_NAME, "corvane", 0, 0, 0);
+  // However it was started, the process carries the name users know it by (ps, pgrep, killall).
+  ::prctl(PR_SET_NAME, platform::shell::kUserProgramName, 0, 0, 0);
 }
 
 void ReleaseTerminationSignals() {
@@ -196,6 +197,12 @@ int main(int argc, char** argv) {
   platform::shell::start_channel::Adopt();
   // The arguments as typed, those the first step wiped included, for the program's parse.
   platform::ui::SetProgramArguments(argc, argv);
+  // The toolkit takes the window class (both parts) and the accessibility name from the program name it is
+  // given: every window, the fault notice's included, carries the name users know, also when the workplace
+  // program was started other than through its first stage.
+  static char programName[sizeof platform::shell::kUserProgramName];
+  std::memcpy(programName, platform::shell::kUserProgramName, sizeof programName);
+  argv[0] = programName;
   // Dumps go to the folder that is current now until the installation's temporary folder is known, also when
   // the working folder changes meanwhile.
   platform::crash::SetDumpFolder(QDir::currentPath());

@@ -5,7 +5,9 @@
 // (platform/ui/LoginSecrets.h). Every user of the machine can read a process's argument vector, and the
 // workplace program's own first step comes only after its libraries are loaded. A start without such a range
 // becomes the workplace program with its arguments as they are. A failure ends the start with 1 and runs
-// nothing.
+// nothing. The workplace starts its new windows (Main > New Window, the instance a -login start logs in)
+// through this program as well, so that they carry its name; the channel such a start is given
+// (platform/shell/StartChannel.h) passes through untouched to the workplace program and to nothing else.
 
 #include "platform/crash/CoreFiles.h"
 #include "platform/ui/LoginSecrets.h"

@@ -1,10 +1,10 @@
 #include "platform/shell/StartChannel.h"
 
+#include "platform/shell/UserProgram.h"
 #include "platform/text/String.h"
 #include "platform/ui/CommandLineInfo.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::shell::start_channel {
@@ -43,12 +42,6 @@ void DropOffer() {
   g_payload.clear();
   g_marker.clear();
   g_offered = false;
-}
-
-bool IsThisProgram(const QString& program) {
-  struct stat file {}, own {};
-  return ::stat(QFile::encodeName(program).constData(), &file) == 0 && ::stat("/proc/self/exe", &own) == 0 &&
-         file.st_dev == own.st_dev && file.st_ino == own.st_ino;
 }
 
 bool HasOption(const QStringList& arguments, const QString& marker) {
@@ -119,7 +112,7 @@ State Poll() {
 
 int ChannelFor(const QString& program, const QStringList& arguments) {
   std::lock_guard<std::mutex> lock(g_lock);
-  if (!g_offered || g_payload.size() > kMaxPayload || !HasOption(arguments, g_marker) || !IsThisProgram(program)) {
+  if (!g_offered || g_payload.size() > kMaxPayload || !HasOption(arguments, g_marker) || !RunsThisProgram(program)) {
     return -1;
   }
   int ends[2] = {-1, -1};

@@ -6,7 +6,9 @@
 // answers once it has taken it.
 //
 // Starting side: Offer registers a payload for the next program this process starts that runs this process's
-// own executable with the option `marker` among its arguments (ProcessObject::Start gives it the channel);
+// own executable (directly or through the first stage beside it, which becomes that executable and passes the
+// channel on untouched: UserProgram.h) with the option `marker` among its arguments (ProcessObject::Start
+// gives it the channel);
 // Poll tells whether that program took it. Started side: Adopt, in the program's first steps, takes the
 // inherited descriptor out of the environment (so that nothing the program starts inherits it); Take reads the
 // payload and answers. A payload is at most kMaxPayload bytes. Thread-safe.

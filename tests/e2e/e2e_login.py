@@ -17,7 +17,8 @@ the alarm list's application preconfiguration and the trends, live and tabular (
 report with its page and interval combos, its next page and the application pictures toolbar's bay 3 tool
 (steps_reports), the View commands (steps_viewcmds), a note placed from the note-symbol menu with a typed text and
 shown by a new window (steps_notes), a -lumen receiver following the logins later starts hand it while the
-operator's window stays logged in (steps_lumen), the restricted file chooser opening bay 4 (steps_chooser), logout, the bar
+operator's window stays logged in (steps_lumen), a -login start's window, named as every window of the run
+is (steps_programname), the restricted file chooser opening bay 4 (steps_chooser), logout, the bar
 customization by ADMIN (steps_barcust), a user tool that opens bay 6 made by ADMIN (steps_custcmd), the bar's
 keys, typed zoom factor and new toolbar by ADMIN (steps_barevents), the operator
 logged in again, and the close while logged in: the program logs out (the user's settings file gains the window
@@ -46,6 +47,7 @@ import steps_viewcmds
 import steps_aor
 
 import steps_notes
+import steps_programname
 
 STEP_TIMEOUT = 30
 WINDOW_NAME = "E2E"
@@ -391,6 +393,7 @@ def session(program, out):
         picture(out, "e2e-login-dialog.png")
         frame = wait_for("the main window", lambda: [w for w in visible_windows("Skylet")
                                                         if not window_name(w).startswith("Skylet - Login")])[0]
+        steps_programname.check(sys.modules[__name__], "at the start")
 
         # 2. A wrong password: the login manager's message, and the dialog stays.
         focus_and_type(login, USER)
@@ -471,6 +474,7 @@ def session(program, out):
         steps_notes.run(sys.modules[__name__], frame, out, hand_over, machine, start_second, USER, PASSWORD)
         __import__("steps_lumen").run(sys.modules[__name__], frame, out, program, env, runtime,
                                       os.path.join(out, "e2e-stderr.txt"))
+        steps_programname.run(sys.modules[__name__], program, env, os.path.join(out, "e2e-stderr.txt"))
         __import__("steps_demo").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_menuicons").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_chooser").run(sys.modules[__name__], frame, out, hand_over, machine, bars, main.pid)

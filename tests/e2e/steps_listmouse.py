@@ -14,6 +14,7 @@ import time
 import barmap
 import steps_alarmlist
 import steps_notes
+import steps_programname
 
 
 def _cell(Atspi, pid, text):
@@ -66,6 +67,7 @@ def run(e2e, frame, out, map_folder, pid):
         raise e2e.Failure("the new window's program is not known")
     second_pid = int(text)
     try:
+        steps_programname.check(e2e, "with a new window")
         # The start display shown (its name in the title) before the list: the new window logs in and opens
         # the user's start display after the login's delay.
         e2e.wait_start_display(second)

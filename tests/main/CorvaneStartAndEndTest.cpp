@@ -1025,7 +1025,7 @@ TEST(CorvaneStartUp, ToolkitOptionsAreNotTakenBeforeTheProgramsParser) {
 
 // Other users of the machine can read a process's argument vector: the -login password leaves it as soon as
 // the command line is parsed, while the program runs on (here at its login dialog). So it does when the
-// workplace program is started directly, as Main > New Window starts it.
+// workplace program is started directly, without its first stage.
 TEST(CorvaneStartUp, TheLoginPasswordLeavesTheArgumentVector) {
   const QString machine = testenv::NewScratchFolder("machine");
   for (const QString program : {CORVANE_PROGRAM, CORVANE_WORKPLACE}) {

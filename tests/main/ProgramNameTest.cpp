@@ -1,0 +1,179 @@
+// Every window of the program carries the name users know it by, "corvane", also those the workplace
+// program starts itself: the window a -login start opens and the one Main > New Window (Ctrl+N) opens from
+// it. Each is found by its window class (both parts, as xdotool searches them), and its process by its name
+// and by the program name of its argument vector, which pidof reads; the new window still takes the login
+// handed to it at its start. The program runs under an X server of the test's own (Xvfb), driven with
+// xdotool.
+
+#include "TestEnv.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kBoundMs = 60000;
+
+// An X server on a display number it chose itself; none when it did not start.
+class XServer {
+ public:
+  XServer() {
+    m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+    if (!m_server.waitForStarted(10000)) return;
+    QByteArray number;
+    testenv::WaitFor([&] {
+      m_server.waitForReadyRead(100);
+      number += m_server.readAllStandardOutput();
+      return number.contains('\n') || m_server.state() == QProcess::NotRunning;
+    }, kBoundMs);
+    bool ok = false;
+    const int display = number.trimmed().toInt(&ok);
+    if (ok) m_display = QString(":%1").arg(display);
+  }
+  ~XServer() {
+    m_server.terminate();
+    if (!m_server.waitForFinished(10000)) m_server.kill();
+  }
+  QString Display() const { return m_display; }
+
+ private:
+  QProcess m_server;
+  QString m_display;
+};
+
+class ProgramNameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+      if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        GTEST_SKIP() << tool << " is needed (scripts/setup installs it)";
+      }
+    }
+    server = std::make_unique<XServer>();
+    ASSERT_FALSE(server->Display().isEmpty()) << "Xvfb did not start";
+    runtime = testenv::NewScratchFolder("runtime");
+    env = QProcessEnvironment::systemEnvironment();
+    env.insert("CORVANE_MACHINE_DIR", testenv::NewScratchFolder("machine"));
+    env.insert("CORVANE_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", server->Display());
+    env.remove("CORVANE_DEMO_DIR");
+    env.remove("CORVANE_BASESYSTEM_DIR");
+    env.remove("CORVANE_TRACE");
+  }
+  void TearDown() override {
+    // The windows' programs, each of which published its window in the runtime folder.
+    for (const qint64 pid : WindowPrograms()) ::kill(static_cast<pid_t>(pid), SIGTERM);
+    testenv::WaitFor([&] { return WindowPrograms().isEmpty(); }, kBoundMs);
+    for (const qint64 pid : WindowPrograms()) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    server.reset();
+  }
+
+  // A tool's output lines, run on the test's display.
+  QStringList Run(const QString& tool, const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(tool, arguments);
+    if (!process.waitForFinished(kBoundMs)) {
+      process.kill();
+      process.waitForFinished();
+      return {};
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  }
+  QSet<QString> Search(const QStringList& how) const {
+    const QStringList found = Run("xdotool", QStringList{"search", "--onlyvisible"} + how);
+    return QSet<QString>(found.begin(), found.end());
+  }
+  qint64 PidOf(const QString& window) const { return Run("xdotool", {"getwindowpid", window}).value(0).toLongLong(); }
+  QString Title(const QString& window) const { return Run("xdotool", {"getwindowname", window}).value(0); }
+
+  QList<qint64> WindowPrograms() const {
+    QList<qint64> pids;
+    for (const QString& file : QDir(runtime + "/windows").entryList({"*.txt"})) {
+      const qint64 pid = file.section('.', 0, 0).toLongLong();
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0) pids << pid;
+    }
+    return pids;
+  }
+
+  std::unique_ptr<XServer> server;
+  QString runtime;
+  QProcessEnvironment env;
+};
+
+QByteArray ReadProc(qint64 pid, const char* entry) {
+  QFile file(QString("/proc/%1/%2").arg(pid).arg(entry));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ProgramNameTest, WindowsTheWorkplaceStartsCarryTheProgramsName) {
+  QProcess starter;
+  starter.setProcessEnvironment(env);
+  starter.start(CORVANE_PROGRAM, {"-login", "OPERATOR", "Operator-1", "DEMO"});
+  ASSERT_TRUE(starter.waitForFinished(kBoundMs));
+  ASSERT_EQ(starter.exitCode(), 0) << starter.readAllStandardError().toStdString();
+
+  // The -login start's window, logged in, its start display shown (it takes no keys before).
+  QString loggedIn;
+  ASSERT_TRUE(testenv::WaitFor([&] {
+    for (const QString& window : Search({"--name", "\\[User : OPERATOR\\]"})) {
+      if (Title(window).startsWith("Process Display (")) loggedIn = window;
+    }
+    return !loggedIn.isEmpty();
+  }, kBoundMs)) << "the -login start's window did not show its start display";
+  const qint64 first = PidOf(loggedIn);
+  ASSERT_GT(first, 0);
+
+  // Main > New Window in it: Ctrl+N, pressed again while no window of another program shows.
+  const auto others = [&] {
+    QSet<qint64> pids;
+    for (const QString& window : Search({"--name", "."})) {
+      if (const qint64 pid = PidOf(window); pid > 0 && pid != first) pids << pid;
+    }
+    return pids;
+  };
+  ASSERT_TRUE(testenv::WaitFor([&] {
+    Run("xdotool", {"windowfocus", "--sync", loggedIn, "key", "ctrl+n"});
+    return testenv::WaitFor([&] { return !others().isEmpty(); }, 10000);
+  }, kBoundMs)) << "Ctrl+N opened no new window";
+  // The new window logs in with the login handed to it at its start, through the first stage.
+  EXPECT_TRUE(testenv::WaitFor([&] {
+    for (const QString& window : Search({"--name", "\\[User : OPERATOR\\]"})) {
+      if (PidOf(window) != first) return true;
+    }
+    return false;
+  }, kBoundMs)) << "the new window did not log in";
+
+  const QSet<QString> byClass = Search({"--class", "^corvane$"});
+  const QSet<QString> byInstance = Search({"--classname", "^corvane$"});
+  const QStringList pidof = Run("pidof", {"corvane"}).value(0).split(' ');
+  QSet<qint64> programs;
+  for (const QString& window : Search({"--name", "."})) {
+    const qint64 pid = PidOf(window);
+    SCOPED_TRACE(QString("window %1 of process %2: %3").arg(window).arg(pid).arg(Title(window)).toStdString());
+    EXPECT_TRUE(byClass.contains(window)) << "the class part of its window class";
+    EXPECT_TRUE(byInstance.contains(window)) << "the instance part of its window class";
+    EXPECT_EQ(ReadProc(pid, "comm").toStdString(), "corvane\n");
+    const QString program = QString::fromLocal8Bit(ReadProc(pid, "cmdline").split('\0').value(0));
+    EXPECT_EQ(QFileInfo(program).fileName().toStdString(), "corvane") << "the program name of its argument vector";
+    if (!QStandardPaths::findExecutable("pidof").isEmpty()) {
+      EXPECT_TRUE(pidof.contains(QString::number(pid))) << "pidof corvane";
+    }
+    programs << pid;
+  }
+  EXPECT_TRUE(programs.contains(first));
+  EXPECT_GE(programs.size(), 2) << "the new window's program";
+}
+
+}  // namespace
