@@ -4,6 +4,7 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CmdLineHelpDlg.h"
+#include "app/EndedWritersFiles.h"
 #include "services/FrameServices.h"
 #include "services/LoginHandlerState.h"
 #include "app/WaitServiceDlg.h"
@@ -304,6 +305,7 @@ BOOL CCorvaneApp::StartupCreateFrame() {
   // The template's view is the process display view: slot 0 when the frame's creation left no slot.
   if (m_views.empty() && frame->GetActiveView()) m_views.push_back(frame->GetActiveView());
   if (auto* layout = dynamic_cast<CLayoutHandling*>(frame)) SetCrashDumpFolder(layout->GetFilePathGen().GetTempFolder());
+  if (auto* layout = dynamic_cast<CLayoutHandling*>(frame)) RemoveEndedWritersFiles(layout->GetFilePathGen());
   return TRUE;
 }
 
