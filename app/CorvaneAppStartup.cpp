@@ -4,6 +4,7 @@
 #include "app/CorvaneApp.h"
 
 #include "app/CmdLineHelpDlg.h"
+#include "app/EndedWritersFiles.h"
 #include "app/NewInstanceStarter.h"
 #include "app/StartFailure.h"
 #include "services/FrameServices.h"
@@ -328,6 +329,7 @@ BOOL CCorvaneApp::StartupCreateFrame() {
   // The template's view is the process display view: slot 0 when the frame's creation left no slot.
   if (m_views.empty() && frame->GetActiveView()) m_views.push_back(frame->GetActiveView());
   if (auto* layout = dynamic_cast<CLayoutHandling*>(frame)) SetCrashDumpFolder(layout->GetFilePathGen().GetTempFolder());
+  if (auto* layout = dynamic_cast<CLayoutHandling*>(frame)) RemoveEndedWritersFiles(layout->GetFilePathGen());
   return TRUE;
 }
 

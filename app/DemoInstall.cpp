@@ -1,5 +1,6 @@
 #include "app/DemoInstall.h"
 
+#include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/PathMap.h"
 #include "platform/fs/PrivateFolder.h"
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <csignal>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -33,10 +33,10 @@ const char16_t kSettingsTemplate[] = u"C:\\kn\\sa_pax\\defaults\\misc\\Corvane.i
 const char16_t kStationOverview[] = u"C:\\kn\\apl\\DEMO\\PICT\\station.v";
 const char kPartialPrefix[] = ".demo-copy-";
 
-// A partial copy belongs to a live process only while that process runs.
+// A partial copy belongs to a live process only while that process runs: one that has ended, reaped or not,
+// finishes nothing.
 bool ProcessAlive(qint64 pid) {
-  if (pid <= 0 || pid > 0x7fffffff) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  return pid > 0 && pid <= 0x7fffffff && platform::ProcessRuns(static_cast<std::uint32_t>(pid), 0);
 }
 
 // The copy is the user's alone (it holds the users' password hashes): folders 0700, files 0600, 0700 for

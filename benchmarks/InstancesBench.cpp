@@ -5,9 +5,10 @@
 // memory per instance under 120 MB.
 //
 // Run it under a display server, e.g. `xvfb-run -a build/benchmarks/InstancesBench` (xdotool installed):
-// an instance counts as shown once the server shows its login dialog. Without one the instances run on the
-// offscreen platform, and an instance counts as shown once the window list it publishes has its login
-// dialog visible. Each iteration starts the instances at once on one machine folder, waits until all are
+// the instances run on it (this program alone runs offscreen) and an instance counts as shown once the
+// server shows its login dialog. Without one the instances run on the offscreen platform, and an instance
+// counts as shown once the window list it publishes has its login dialog visible. The output's label names
+// the instances' platform and how they were counted. Each iteration starts the instances at once on one machine folder, waits until all are
 // shown, reads their resident memory and ends them with SIGTERM. With INSTANCES_BENCH_KEEP set the
 // instances' traces stay in the temporary folder; INSTANCES_BENCH_PROGRAM names another workplace program
 // to start than this build's (to compare builds with one way of measuring).
@@ -46,12 +47,30 @@ QString Program() {
   return chosen.isEmpty() ? QStringLiteral(CORVANE_PROGRAM) : chosen;
 }
 
+// The window system plugin the instances of `env` run on: the one it names, else the display server's.
+QString InstancesPlatform(const QProcessEnvironment& env) {
+  const QString chosen = env.value("QT_QPA_PLATFORM");
+  if (!chosen.isEmpty()) return chosen;
+  if (env.contains("WAYLAND_DISPLAY")) return QStringLiteral("wayland");
+  return env.contains("DISPLAY") ? QStringLiteral("xcb") : QStringLiteral("offscreen");
+}
+
 // Whether the instances of `env` run on an X display server that xdotool can ask.
 bool OnXServer(const QProcessEnvironment& env) {
-  const QString platform = env.value("QT_QPA_PLATFORM");
-  const bool x = platform.startsWith("xcb") || (platform.isEmpty() && env.contains("DISPLAY") &&
-                                                !env.contains("WAYLAND_DISPLAY"));
-  return x && !QStandardPaths::findExecutable("xdotool").isEmpty();
+  return InstancesPlatform(env).startsWith("xcb") && !QStandardPaths::findExecutable("xdotool").isEmpty();
+}
+
+// The environment this program was started with, before anything in it put its own values (the kernel
+// keeps it as it was at the start).
+QProcessEnvironment StartEnvironment() {
+  QProcessEnvironment env;
+  QFile file("/proc/self/environ");
+  if (!file.open(QIODevice::ReadOnly)) return QProcessEnvironment::systemEnvironment();
+  for (const QByteArray& entry : file.readAll().split('\0')) {
+    const int equals = entry.indexOf('=');
+    if (equals > 0) env.insert(QString::fromLocal8Bit(entry.left(equals)), QString::fromLocal8Bit(entry.mid(equals + 1)));
+  }
+  return env;
 }
 
 // The processes whose login dialog the X server shows (viewable), as the user sees them.
@@ -125,6 +144,13 @@ void BM_InstancesSideBySide(benchmark::State& state) {
     benchsupport::FreshRuntimeFolder(runtime);
     const QProcessEnvironment env = benchsupport::WorkplaceEnvironment(machine, runtime, QString());
     const bool onX = OnXServer(env);
+    state.SetLabel((InstancesPlatform(env) + (onX ? ", shown on the X server" : ", shown in the window lists"))
+                       .toStdString());
+    // Started on an X server, the instances run there: counted elsewhere, they would be windows nobody sees.
+    if (!onX && OnXServer(StartEnvironment())) {
+      state.SkipWithError("started on an X server, but the instances run on another platform");
+      return;
+    }
     std::vector<std::unique_ptr<QProcess>> programs;
     QElapsedTimer clock;
     clock.start();

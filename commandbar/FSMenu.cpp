@@ -19,6 +19,7 @@
 #include "platform/fs/FileApi.h"
 #include "platform/fs/FolderListing.h"
 #include "platform/fs/LogicalCompare.h"
+#include "platform/fs/PathMap.h"
 #include "platform/fs/ShellLink.h"
 #include "platform/shell/ShellFileInfo.h"
 #include "platform/trace/Trace.h"
@@ -296,11 +297,15 @@ std::vector<CFSMenu::Entry> CFSMenu::ListFolder(const CString& folder) {
   std::vector<platform::fs::FolderEntry> found;
   std::vector<Entry> entries;
   if (!platform::fs::FindFiles(folder + u"\\*.*", found)) return entries;
+  // The folder is mapped once for all its entries.
+  const QString nativeFolder = platform::fs::ToNative(folder);
   for (const platform::fs::FolderEntry& f : found) {
     Entry entry;
     entry.name = f.name;
     entry.path = folder + u"\\" + f.name;
+    if (!nativeFolder.isEmpty()) entry.native = nativeFolder + QLatin1Char('/') + f.name.qstr();
     entry.folder = (f.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.link = f.link;
     if (f.name == u"." || f.name == u"..") {
       entries.push_back(entry);
       continue;
@@ -319,6 +324,8 @@ std::vector<CFSMenu::Entry> CFSMenu::ListFolder(const CString& folder) {
         if (IsFolder(target)) {
           entry.folder = true;
           entry.path = target;
+          entry.native = platform::fs::ToNative(target);
+          entry.link = false;
         }
       }
     }
@@ -374,17 +381,16 @@ void CFSMenu::AddFileEntry(LPDISPATCH tools, const Entry& entry, UINT itemId) {
     barprops::SetText(tool, kToolText, entry.path);
     barprops::SetLong(tool, kToolControlType, 0);
     barprops::SetLong(tool, kToolStyle, kItemStyle);
-    HICON icon = SmallIcon(entry.path);
     // The icon an item INI file names counts only once the evaluator is known (after login).
+    HICON chosen = nullptr;
     if (itemIni && m_pathContext && m_evaluator) {
       const CString source = GetItemIconFile(entry.path, iconFile);
-      HICON chosen = source == entry.path ? nullptr : SmallIcon(source);
-      if (chosen) {
-        if (icon) DestroyIcon(icon);
-        icon = chosen;
-      }
+      if (source != entry.path) chosen = SmallIcon(source);
     }
-    TakeItemIcon(tool, icon);
+    if (chosen)
+      TakeItemIcon(tool, chosen);
+    else
+      GiveEntryPicture(tool, entry);
     tool->Release();
   }
   Record(itemId, entry.path, arguments);
@@ -401,7 +407,7 @@ void CFSMenu::AddFolderEntry(LPDISPATCH tools, const Entry& entry, UINT bandNumb
     barprops::SetLong(tool, kToolControlType, 0);
     barprops::SetLong(tool, kToolStyle, kItemStyle);
     barprops::SetText(tool, kToolSubBand, bandName);
-    TakeItemIcon(tool, SmallIcon(entry.path));
+    GiveEntryPicture(tool, entry);
     tool->Release();
   }
   LPDISPATCH band = AddBand(bandName);
@@ -521,6 +527,14 @@ void CFSMenu::TakeItemIcon(LPDISPATCH tool, HICON icon) {
   if (!icon) return;
   if (m_itemIcons) SetToolIcon(tool, icon);
   DestroyIcon(icon);
+}
+
+void CFSMenu::GiveEntryPicture(LPDISPATCH tool, const Entry& entry) {
+  if (!m_itemIcons || entry.native.isEmpty()) return;
+  IDispatch* picture = platform::shell::SmallPictureOfListedEntry(entry.path, entry.native, entry.folder, entry.link);
+  if (!picture) return;
+  CIconHandler::GivePictureObject(tool, 0, picture, m_pictureMask);
+  picture->Release();
 }
 
 // --- Showing ---

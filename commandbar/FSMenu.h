@@ -13,8 +13,9 @@
 //
 // Entries of a folder are taken in the shell's logical order of their names; hidden ones only with the
 // include-hidden option (the layout-handling base sets it). Every item and sub-menu shows the shell's small
-// icon of its file or folder (a shortcut's: of its target); an item INI file shows, once the login has given
-// the path context, the icon of the icon file it names or of its visual tool file.
+// icon of its file or folder (a shortcut's: of its target), the entries of one kind sharing one picture
+// object; an item INI file shows, once the login has given the path context, the icon of the icon file it
+// names or of its visual tool file.
 //
 // Running an item opens its file on a worker thread of its own through the frame's shell utility (verb
 // "open", the recorded arguments, a blank and the extra arguments, split into an argument list, never
@@ -177,8 +178,10 @@ class CFSMenu {
     CString path;
     bool folder = false;
     bool shortcut = false;
+    bool link = false;  // a symbolic link
     CString caption;  // shortcuts only
     CString extension;
+    QString native;  // the native path of `path`
   };
   bool FillFromFolder(const CString& folder, int localizedFolderMode);
   // The shell's small icon of the file or folder (the caller destroys it); *described tells whether the
@@ -186,6 +189,8 @@ class CFSMenu {
   static HICON SmallIcon(const CString& path, bool* described = nullptr);
   // Gives the tool the icon when item icons are on, then destroys the icon.
   void TakeItemIcon(LPDISPATCH tool, HICON icon);
+  // Gives the tool the entry's small picture when item icons are on: entries of one kind share one.
+  void GiveEntryPicture(LPDISPATCH tool, const Entry& entry);
   bool BarUsable() const;
   // Takes `count` numbers; FALSE (nothing taken, traced) when they would pass 36999.
   bool TakeNumbers(int count, UINT& first, const CString& what);

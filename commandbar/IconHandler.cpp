@@ -29,16 +29,20 @@ BOOL CIconHandler::GivePicture(LPDISPATCH tool, LONG state, UINT type, HANDLE ha
   IDispatch* picture = nullptr;
   if (FAILED(OleCreatePictureIndirect(&desc, IID_IPictureDisp, FALSE, reinterpret_cast<void**>(&picture))))
     return FALSE;
+  const BOOL given = GivePictureObject(tool, state, picture, mask);
+  picture->Release();
+  return given;
+}
+
+BOOL CIconHandler::GivePictureObject(LPDISPATCH tool, LONG state, IDispatch* picture, const VARIANT& mask) {
   try {
     COleDispatchDriver(tool, FALSE)
         .InvokeHelper(kToolSetPicture, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_DISPATCH VTS_VARIANT, state,
                       picture, mask);
   } catch (const COleDispatchException&) {
-    picture->Release();
     TRACE(u"COleDispatchException handled!\n");
     return FALSE;
   }
-  picture->Release();
   return TRUE;
 }
 

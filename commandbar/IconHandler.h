@@ -32,6 +32,8 @@ class CIconHandler : public CWnd {
   // picture object and gives it to the tool as the picture of `state` with the mask variant. FALSE when the
   // picture cannot be made or the tool refuses it.
   static BOOL GivePicture(LPDISPATCH tool, LONG state, UINT type, HANDLE handle, const VARIANT& mask);
+  // Gives the tool the picture object (still the caller's reference) as the picture of `state`.
+  static BOOL GivePictureObject(LPDISPATCH tool, LONG state, IDispatch* picture, const VARIANT& mask);
   // Only these control types carry pictures.
   static BOOL CarriesPictures(LPDISPATCH tool);
   // Width and height of a size text: FALSE without an "x", with "x" first or nothing after it.

@@ -42,6 +42,8 @@ class COlePicture : public CDispatchObject {
 
   short Type() const { return m_type; }
   HANDLE Handle() const { return m_handle; }
+  // True when the object frees its handle itself: the picture lives as long as the object.
+  bool OwnsHandle() const { return m_own; }
   // The picture itself (a null image when the handle was freed meanwhile).
   QImage Image() const;
 

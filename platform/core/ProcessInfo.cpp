@@ -47,27 +47,49 @@ std::uint32_t OwnProcessId() {
   return pid;
 }
 
-unsigned long long ProcessStartTime(std::uint32_t pid) {
-  if (pid == 0) return 0;
+namespace {
+
+// What /proc/<pid>/stat tells of a process: its state letter and its start time.
+struct StatFacts {
+  char state = 0;
+  unsigned long long start = 0;
+};
+
+// False when the process does not exist (or /proc cannot tell).
+bool ReadStat(std::uint32_t pid, StatFacts* facts) {
+  if (pid == 0) return false;
   char path[40];
   std::snprintf(path, sizeof path, "/proc/%u/stat", pid);
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  if (fd < 0) return false;
   char text[1024];
   const ssize_t n = ::read(fd, text, sizeof text - 1);
   ::close(fd);
-  if (n <= 0) return 0;
+  if (n <= 0) return false;
   text[n] = 0;
   // The command name may hold blanks and parentheses; the fields after it start behind the last ')'.
   const char* close = std::strrchr(text, ')');
-  if (!close) return 0;
-  // After ") " comes field 3; the start time is field 22.
+  if (!close || close[1] != ' ' || close[2] == 0) return false;
+  // After ") " comes field 3, the state; the start time is field 22.
+  facts->state = close[2];
   const char* p = close + 1;
   for (int field = 2; field < 22 && p; ++field) {
     p = std::strchr(p, ' ');
     if (p) ++p;
   }
-  return p ? std::strtoull(p, nullptr, 10) : 0;
+  facts->start = p ? std::strtoull(p, nullptr, 10) : 0;
+  return true;
+}
+
+// A process that has ended but is not yet reaped by its parent (a zombie, or one being reaped) still has
+// its id and start time: it runs no more all the same.
+bool HasEnded(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
+
+}  // namespace
+
+unsigned long long ProcessStartTime(std::uint32_t pid) {
+  StatFacts facts;
+  return ReadStat(pid, &facts) ? facts.start : 0;
 }
 
 unsigned long long OwnStartTime() {
@@ -80,8 +102,11 @@ unsigned long long OwnStartTime() {
 
 bool ProcessRuns(std::uint32_t pid, unsigned long long startTime) {
   if (pid == 0) return false;
+  StatFacts facts;
+  if (ReadStat(pid, &facts)) return !HasEnded(facts.state) && (startTime == 0 || facts.start == startTime);
+  // Without a readable /proc entry only the id can be asked (a process of another user answers EPERM).
   if (startTime == 0) return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-  return ProcessStartTime(pid) == startTime;
+  return false;
 }
 
 ProcessWatch::~ProcessWatch() {

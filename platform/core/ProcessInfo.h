@@ -13,7 +13,8 @@ std::uint32_t OwnProcessId();
 unsigned long long ProcessStartTime(std::uint32_t pid);
 // The start time of this process (read once per process).
 unsigned long long OwnStartTime();
-// True while the process with that id and start time runs; a start time of 0 checks the id alone.
+// True while the process with that id and start time runs; a start time of 0 checks the id alone. A process
+// that has ended and waits to be reaped by its parent runs no more.
 bool ProcessRuns(std::uint32_t pid, unsigned long long startTime);
 
 // Watches one running process through a descriptor that names that process, not its id: it tells that the

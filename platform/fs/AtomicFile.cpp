@@ -79,7 +79,7 @@ bool ParseTemporary(const char* fileName, std::uint32_t* pid, unsigned long long
 
 // Removes the temporary files that writers which no longer run left in the folder, of whichever file; a
 // temporary of a writer that runs may be in the middle of its write and stays.
-void RemoveDeadWritersTemporaries(const QByteArray& folder) {
+void RemoveDeadWritersTemporariesIn(const QByteArray& folder) {
   DIR* dir = ::opendir(folder.constData());
   if (!dir) return;
   const std::uint32_t self = platform::OwnProcessId();
@@ -130,13 +130,17 @@ mode_t ModeFor(const QByteArray& target) {
 
 QString TemporaryPrefix(const QString& fileName) { return QFile::decodeName(Prefix(QFile::encodeName(fileName))); }
 
+void RemoveDeadWritersTemporaries(const QString& nativeFolder) {
+  if (!nativeFolder.isEmpty()) RemoveDeadWritersTemporariesIn(QFile::encodeName(nativeFolder));
+}
+
 bool WriteFileAtomic(const QString& nativePath, const QByteArray& data, Durability durability) {
   if (nativePath.isEmpty()) return false;
   const QByteArray target = ResolveTarget(QFile::encodeName(nativePath));
   QByteArray folder, name;
   SplitPath(target, &folder, &name);
   if (name.isEmpty()) return false;
-  RemoveDeadWritersTemporaries(folder);
+  RemoveDeadWritersTemporariesIn(folder);
   QByteArray temp;
   const int fd = CreateTemporary(folder, name, &temp);
   if (fd < 0) return false;

@@ -7,7 +7,8 @@
 //
 // The temporary file is named after the target and the writing process (".<name>.tmp.<pid>-<start>.<n>"),
 // so that a writer killed between writing and renaming leaves nothing for long: the next write into the same
-// folder removes the temporaries (of any file) of processes that no longer run, and no other file. Thread-safe.
+// folder removes the temporaries (of any file) of processes that no longer run, and no other file, and a
+// start clears the folders it keeps its settings in. Thread-safe.
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,11 @@ enum class Durability { Durable, Session };
 
 // The prefix of the temporary files of `fileName` (a name without folder), for tests and clean-ups.
 QString TemporaryPrefix(const QString& fileName);
+
+// Removes the temporary files that writers which no longer run left in the native folder (of any file; a
+// writer that has ended but is not yet reaped runs no more); a running writer's stay. For a start, which
+// may find the leftovers of a killed one in folders it does not write into itself.
+void RemoveDeadWritersTemporaries(const QString& nativeFolder);
 
 }  // namespace fs
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace platform {
 namespace fs {
@@ -18,12 +19,26 @@ bool SameLetter(QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCas
 // A drive root has no "." and ".." entries on the other platform.
 bool IsDriveRoot(const QString& native) { return FromNative(native).GetLength() <= 3; }
 
-void AddEntry(const QByteArray& folder, const QString& name, std::vector<FolderEntry>& entries) {
+// A name the folder read gave, with whether it is a symbolic link (as far as the read told).
+struct ListedName {
+  QString name;
+  bool link = false;
+};
+
+void AddEntry(const QByteArray& folder, const ListedName& listed, std::vector<FolderEntry>& entries) {
   FolderEntry entry;
-  entry.name = CString(name);
-  entry.attributes = NativeAttributes(folder + "/" + QFile::encodeName(name));
+  entry.name = CString(listed.name);
+  entry.attributes = NativeAttributes(folder + "/" + QFile::encodeName(listed.name));
   if (entry.attributes == INVALID_FILE_ATTRIBUTES) return;  // vanished while listing
+  entry.link = listed.link;
   entries.push_back(entry);
+}
+
+// Whether the entry is a symbolic link: the read tells on most file systems, else the entry is asked.
+bool IsLink(const QByteArray& folder, const dirent& e) {
+  if (e.d_type != DT_UNKNOWN) return e.d_type == DT_LNK;
+  struct stat st;
+  return ::lstat((folder + "/" + e.d_name).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 }  // namespace
@@ -62,18 +77,18 @@ bool FindFiles(const CString& pattern, std::vector<FolderEntry>& entries) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
-  std::vector<QString> names;
+  std::vector<ListedName> names;
   while (const dirent* e = ::readdir(dir)) {
     const QString name = QFile::decodeName(e->d_name);
-    if (name != "." && name != "..") names.push_back(name);
+    if (name != "." && name != "..") names.push_back({name, IsLink(folder, *e)});
   }
   ::closedir(dir);
   if (!IsDriveRoot(native)) {
     for (const char* dots : {".", ".."})
-      if (MatchesWildcard(dots, mask)) AddEntry(folder, dots, entries);
+      if (MatchesWildcard(dots, mask)) AddEntry(folder, {dots, false}, entries);
   }
-  for (const QString& name : names)
-    if (MatchesWildcard(name, mask)) AddEntry(folder, name, entries);
+  for (const ListedName& listed : names)
+    if (MatchesWildcard(listed.name, mask)) AddEntry(folder, listed, entries);
   if (entries.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;

@@ -13,7 +13,8 @@ namespace fs {
 
 struct FolderEntry {
   CString name;          // the name alone, as it is spelled on disk
-  DWORD attributes = 0;  // FILE_ATTRIBUTE_* (FileApi.h)
+  DWORD attributes = 0;  // FILE_ATTRIBUTE_* (FileApi.h), of the entry a symbolic link names
+  bool link = false;     // a symbolic link
 };
 
 // The entries matching `pattern`, a program path whose last component may hold the wildcards "*" and "?"

@@ -1,5 +1,6 @@
 #include "platform/shell/ShellFileInfo.h"
 
+#include "platform/com/OlePicture.h"
 #include "platform/fs/PathMap.h"
 #include "platform/fs/ShellLink.h"
 #include "platform/ui/Picture.h"
@@ -62,12 +63,22 @@ std::map<DesktopKind, QImage>& DesktopPictures() {
 
 long long g_desktopLookups = 0;
 
-QImage DesktopPicture(const QFileInfo& file, int side) {
+// A file's kind as the desktop pictures it, from what is known of it: whether it is a folder (a link to a
+// folder is one), whether it is a symbolic link, and its name.
+DesktopKind KindOf(bool folder, bool link, const QString& name, int side) {
   DesktopKind kind;
-  kind.folder = file.isDir();
-  kind.link = !kind.folder && file.isSymLink();
-  if (!kind.folder) kind.type = file.suffix().toLower();
+  kind.folder = folder;
+  kind.link = !folder && link;
+  if (!folder) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) kind.type = name.mid(dot + 1).toLower();
+  }
   kind.side = side;
+  return kind;
+}
+
+QImage DesktopPicture(const QFileInfo& file, int side) {
+  const DesktopKind kind = KindOf(file.isDir(), file.isSymLink(), file.fileName(), side);
   auto& pictures = DesktopPictures();
   const auto known = pictures.find(kind);
   if (known != pictures.end()) return known->second;
@@ -81,8 +92,11 @@ QImage DesktopPicture(const QFileInfo& file, int side) {
   return image;
 }
 
+// An icon file shows its own picture, not its kind's.
+bool IsIconFile(const QString& name) { return name.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive); }
+
 HICON IconOf(const QFileInfo& file, int side) {
-  if (file.isFile() && file.suffix().compare(QLatin1String("ico"), Qt::CaseInsensitive) == 0) {
+  if (file.isFile() && IsIconFile(file.fileName())) {
     // An icon file shows itself; one that cannot be read shows as any other file.
     if (auto* own = static_cast<HICON>(
             LoadImage(nullptr, CString(file.filePath()), IMAGE_ICON, side, side, LR_LOADFROMFILE))) {
@@ -91,6 +105,26 @@ HICON IconOf(const QFileInfo& file, int side) {
   }
   if (!CanDrawDesktopPictures()) return nullptr;
   return platform::ui::IconFromImage(DesktopPicture(file, side));
+}
+
+// The picture object of each kind's small picture, made once and shared by every entry of the kind.
+std::map<DesktopKind, IDispatch*>& KindPictureObjects() {
+  static auto* objects = new std::map<DesktopKind, IDispatch*>;  // never released: pictures outlive the toolkit
+  return *objects;
+}
+
+// A new picture object that owns the icon (null for none).
+IDispatch* PictureObjectOwning(HICON icon) {
+  if (!icon) return nullptr;
+  PICTDESC desc;
+  desc.picType = PICTYPE_ICON;
+  desc.hicon = icon;
+  IDispatch* picture = nullptr;
+  if (FAILED(OleCreatePictureIndirect(&desc, IID_IPictureDisp, TRUE, reinterpret_cast<void**>(&picture)))) {
+    DestroyIcon(icon);
+    return nullptr;
+  }
+  return picture;
 }
 
 }  // namespace
@@ -118,5 +152,28 @@ UINT_PTR SHGetFileInfo(LPCTSTR path, DWORD, SHFILEINFO* info, UINT, UINT flags) 
 namespace platform::shell {
 
 long long DesktopPictureLookups() { return g_desktopLookups; }
+
+int SharedKindPictures() { return static_cast<int>(KindPictureObjects().size()); }
+
+IDispatch* SmallPictureOfListedEntry(const CString& path, const QString& nativePath, bool folder, bool link) {
+  const qsizetype slash = nativePath.lastIndexOf(QLatin1Char('/'));
+  const QString name = nativePath.mid(slash + 1);
+  const bool ownPicture = !folder && (IsIconFile(name) || name.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive));
+  if (ownPicture || !CanDrawDesktopPictures()) {
+    SHFILEINFO info;
+    if (!SHGetFileInfo(path, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON)) return nullptr;
+    return PictureObjectOwning(info.hIcon);
+  }
+  const DesktopKind kind = KindOf(folder, link, name, kSmallSide);
+  auto& objects = KindPictureObjects();
+  auto known = objects.find(kind);
+  if (known == objects.end()) {
+    IDispatch* made = PictureObjectOwning(platform::ui::IconFromImage(DesktopPicture(QFileInfo(nativePath), kSmallSide)));
+    if (!made) return nullptr;
+    known = objects.emplace(kind, made).first;
+  }
+  known->second->AddRef();
+  return known->second;
+}
 
 }  // namespace platform::shell

@@ -30,9 +30,21 @@ struct SHFILEINFO {
 // accepted for the callers' sake. 0 (and nothing made) when the file or folder does not exist.
 UINT_PTR SHGetFileInfo(LPCTSTR path, DWORD fileAttributes, SHFILEINFO* info, UINT size, UINT flags);
 
+class IDispatch;
+
 namespace platform::shell {
 
 // How many desktop pictures this process has drawn (one per kind and size; tests see that kinds are shared).
 long long DesktopPictureLookups();
+
+// The small picture, as a picture object (a new reference), of an entry that a folder listing found at
+// `path` (as SHGetFileInfo takes it) with the native path `nativePath`, a folder or not, a symbolic link or
+// not: the icon SHGetFileInfo gives it. Entries of one kind share the one picture
+// object of their kind, made once for the process, with no copy or handle of their own (what a menu of
+// hundreds of files wants); an icon file or a shortcut gets a picture object of its own. Null when no
+// picture can be had.
+IDispatch* SmallPictureOfListedEntry(const CString& path, const QString& nativePath, bool folder, bool link);
+// How many shared picture objects of kinds this process holds (each keeps one picture handle for good).
+int SharedKindPictures();
 
 }  // namespace platform::shell

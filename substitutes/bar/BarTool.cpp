@@ -62,8 +62,9 @@ const CDispatchClass<CBarTool>& CBarTool::Members() {
   return table;
 }
 
-// Pictures of the four states (0 normal, 1 pressed, 2 hover, 3 disabled). The tool keeps a copy of every
-// picture it is given, so the giver may free its own handle right after.
+// Pictures of the four states (0 normal, 1 pressed, 2 hover, 3 disabled). The tool keeps a copy of a
+// picture whose handle its giver may free right after; a picture object that frees its handle itself is
+// shared as it is (one picture for the many tools of a menu).
 void CBarTool::AddPictureMembers(CDispatchClass<CBarTool>& t) {
   t.AddMethod(56, u"SetPicture", [](CBarTool& self, CDispArgs& a, COleVariant&) {
     const COleVariant picture = a.Count() > 1 ? a.Variant(1) : COleVariant();
@@ -72,8 +73,14 @@ void CBarTool::AddPictureMembers(CDispatchClass<CBarTool>& t) {
       return;
     }
     const COlePicture* given = picture.vt == VT_DISPATCH ? COlePicture::FromDispatch(picture.pdispVal) : nullptr;
-    if (given == nullptr || given->Image().isNull()) throw COleDispatchException(E_INVALIDARG, u"Not a picture");
-    self.SetPicture(a.Long(0), given->Type(), given->Image());
+    if (given == nullptr) throw COleDispatchException(E_INVALIDARG, u"Not a picture");
+    const QImage image = given->Image();
+    if (image.isNull()) throw COleDispatchException(E_INVALIDARG, u"Not a picture");
+    if (given->OwnsHandle()) {
+      self.SharePicture(a.Long(0), picture.pdispVal, given->Type(), image.size());
+      return;
+    }
+    self.SetPicture(a.Long(0), given->Type(), image);
   });
   t.AddMethod(58, u"GetPicture", [](CBarTool& self, CDispArgs& a, COleVariant& r) {
     const COleVariant* picture = self.PictureObject(a.Long(0));
@@ -107,6 +114,15 @@ void CBarTool::SetPicture(LONG state, short type, const QImage& image) {
   stored.object = COleVariant::FromDispatch(COlePicture::FromImage(image, type), false);
   stored.type = type;
   stored.size = image.size();
+  stored.encoded.clear();
+}
+
+void CBarTool::SharePicture(LONG state, IDispatch* picture, short type, QSize size) {
+  barctl::MarkContentChanged();
+  StoredPicture& stored = m_pictures[state];
+  stored.object = COleVariant::FromDispatch(picture);
+  stored.type = type;
+  stored.size = size;
   stored.encoded.clear();
 }
 

@@ -55,6 +55,9 @@ class CBarTool : public CBarPropertyObject {
   QSize PictureSize(LONG state) const;
   std::vector<LONG> PictureStates() const;
   void SetPicture(LONG state, short type, const QImage& image);
+  // Keeps the picture object itself (a new reference) as the picture of the state: one that frees its own
+  // handle, so it cannot go while the tool holds it.
+  void SharePicture(LONG state, IDispatch* picture, short type, QSize size);
   // A picture as a layout file holds it (its data checked by the reader), decoded when first asked for.
   void SetEncodedPicture(LONG state, short type, QSize size, const QByteArray& data);
   // The picture of a state as a layout file writes it, kept by the file code so that it is made once (empty

@@ -14,6 +14,7 @@
 #include "OtherUser.h"
 #include "ChildRoles.h"
 #include "TestEnv.h"
+#include "UnreapedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -387,12 +388,18 @@ TEST_F(DemoInstallTest, CopyLeftByAnInterruptedStartIsRedoneButOneInProgressIsLe
   WriteFile(dead + "/drive_c/kn/half.txt", "half");
   const QString running = machine + "/.demo-copy-" + QString::number(getppid());
   WriteFile(running + "/drive_c/kn/busy.txt", "busy");
+  // A start killed while copying whose parent has not reaped it yet has ended all the same.
+  const testenv::UnreapedChild killed;
+  ASSERT_NE(killed.Pid(), 0u);
+  const QString unreaped = machine + "/.demo-copy-" + QString::number(killed.Pid());
+  WriteFile(unreaped + "/drive_c/kn/half.txt", "half");
 
   CDemoInstall install(demo, machine);
   QString error;
   ASSERT_TRUE(install.Ensure(&error)) << error.toStdString();
   EXPECT_TRUE(install.Copied());
   EXPECT_FALSE(QFileInfo::exists(dead));
+  EXPECT_FALSE(QFileInfo::exists(unreaped));
   EXPECT_TRUE(QFileInfo::exists(running + "/drive_c/kn/busy.txt"));
   EXPECT_FALSE(QFileInfo::exists(install.DriveCFolder() + "/kn/half.txt"));
   EXPECT_TRUE(QFileInfo::exists(install.DriveCFolder() + "/kn/apl/DEMO/PICT/station.v"));

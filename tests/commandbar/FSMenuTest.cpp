@@ -159,7 +159,8 @@ TEST_F(FSMenuTest, WalkMakesItemsAndSubMenusTwoNumbersPerEntry) {
 
 // The pictures of the menu as the bar's popup shows them: every entry shows the shell's icon of its file (an
 // icon file itself, a shortcut its target's, a folder the folder picture), and an item INI file the icon
-// file it names once the login has given the path context. Every icon handle is given back.
+// file it names once the login has given the path context. Every icon handle is given back but those of
+// the pictures each kind shares for the process.
 TEST_F(FSMenuTest, EntriesShowTheShellsIconsAndItemIniFilesTheirsOnceLoggedIn) {
   ASSERT_TRUE(testenv::WriteIconFile(Native(u"C:\\icons\\Red.ico"), {16, 32}, Qt::red));
   ASSERT_TRUE(testenv::WriteIconFile(Native(u"C:\\icons\\Green.ico"), {16, 32}, Qt::green));
@@ -170,6 +171,7 @@ TEST_F(FSMenuTest, EntriesShowTheShellsIconsAndItemIniFilesTheirsOnceLoggedIn) {
   File(u"C:\\m\\ExecuteItem Open.ini",
        "[OPENDISPLAY]\r\nMenuItemCaption=Open\r\nMenuItemIcon=C:\\icons\\Green.ico\r\n");
   const int handles = platform::ui::LiveImageHandles();
+  const int kindPictures = platform::shell::SharedKindPictures();
   // The colour in the middle of each entry's icon, by caption ("none" without an icon).
   auto shownIcons = [this] {
     Menu().Clear(true);
@@ -206,17 +208,19 @@ TEST_F(FSMenuTest, EntriesShowTheShellsIconsAndItemIniFilesTheirsOnceLoggedIn) {
   EXPECT_EQ(m_host.Band(u"36000BAND")->Tools()->FindById(36001)->Picture(0).pixelColor(8, 8), QColor(Qt::blue));
   Menu().Destroy(false);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed popups and their tools
-  EXPECT_EQ(platform::ui::LiveImageHandles(), handles);
+  EXPECT_EQ(platform::ui::LiveImageHandles() - handles, platform::shell::SharedKindPictures() - kindPictures);
 }
 
-// Entries of one kind share the picture the desktop drew once for that kind, and the menu shows each kind's
-// picture: files of one type one, folders another. Built again, the menu draws nothing.
+// Entries of one kind share the picture the desktop drew once for that kind, with no copy or handle of
+// their own, and the menu shows each kind's picture: files of one type one, folders another, a symbolic
+// link to a file a third. Built again, the menu draws nothing.
 TEST_F(FSMenuTest, EntriesOfOneKindShareOnePictureDrawnOnce) {
   File(u"C:\\k\\A.menukind");
   File(u"C:\\k\\B.menukind");
   File(u"C:\\k\\C.othermenukind");
   File(u"C:\\k\\Sub1\\inner.menukind");
   m_host.install.MakeFolder(u"C:\\k\\Sub2");
+  ASSERT_TRUE(QFile::link(Native(u"C:\\k\\A.menukind"), Native(u"C:\\k\\Linked.menukind")));
   // The pictures the popup shows, by caption.
   auto build = [this] {
     Menu().Clear(true);
@@ -230,15 +234,20 @@ TEST_F(FSMenuTest, EntriesOfOneKindShareOnePictureDrawnOnce) {
     return pictures;
   };
   const long long before = platform::shell::DesktopPictureLookups();
+  const int handles = platform::ui::LiveImageHandles();
+  const int kindPictures = platform::shell::SharedKindPictures();
   std::map<QString, QImage> shown = build();
   const long long drawn = platform::shell::DesktopPictureLookups() - before;
-  EXPECT_GE(drawn, 2);
-  EXPECT_LE(drawn, 3) << "one drawing per kind: the two file types and, unless drawn before, the folder";
-  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(platform::ui::LiveImageHandles() - handles, platform::shell::SharedKindPictures() - kindPictures)
+      << "the entries hold their kind's picture, no handle of their own";
+  EXPECT_GE(drawn, 3);
+  EXPECT_LE(drawn, 4) << "one drawing per kind: the two file types, the link and, unless drawn before, the folder";
+  ASSERT_EQ(shown.size(), 6u);
   for (const auto& [caption, picture] : shown) EXPECT_FALSE(picture.isNull()) << caption.toStdString();
   EXPECT_EQ(shown["A"], shown["B"]);
   EXPECT_EQ(shown["Sub1"], shown["Sub2"]);
   EXPECT_NE(shown["A"], shown["Sub1"]) << "a file does not show the folder picture";
+  EXPECT_NE(shown["Linked"], shown["A"]) << "a link is a kind of its own";
 
   EXPECT_EQ(build(), shown);
   EXPECT_EQ(platform::shell::DesktopPictureLookups() - before, drawn) << "the second menu draws nothing";

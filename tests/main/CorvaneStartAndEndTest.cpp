@@ -17,8 +17,11 @@
 #include "TestEnv.h"
 #include "OtherUser.h"
 #include "TestFiles.h"
+#include "UnreapedChild.h"
 
 #include "platform/core/PlatformConfig.h"
+#include "platform/core/ProcessInfo.h"
+#include "platform/fs/AtomicFile.h"
 #include "platform/sync/Sync.h"
 #include "platform/ui/LoginSecrets.h"
 
@@ -723,6 +726,41 @@ TEST(CorvaneStartUp, TheWindowNameOfAKilledWindowIsTakenByTheNextStart) {
   EXPECT_TRUE(next.WaitForErrors("(GetWindowNameMsgID), InstanceID from InstanceHandler")) << next.Errors().toStdString();
   EXPECT_EQ(next.Close(), 18);
   EXPECT_EQ(other.Close(), 18);
+}
+
+// A first start killed while writing the default layout leaves the write's temporary file; the next start
+// removes those of ended writers (reaped or not) beside the settings and layout files, and a running
+// writer's stay.
+TEST(CorvaneStartUp, AStartRemovesTheTemporaryFilesOfEndedWriters) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  ProgramRun first(machine, testenv::NewScratchFolder("runtime"), true);
+  first.Start({});
+  ASSERT_TRUE(first.WaitForErrors("CMainFrame::CreateControlsWithLoginDlg()")) << first.Errors().toStdString();
+  ASSERT_EQ(first.Close(), 18);
+
+  const testenv::UnreapedChild killed;
+  ASSERT_NE(killed.Pid(), 0u);
+  const QString killedWriter =
+      QString::number(killed.Pid()) + "-" + QString::number(platform::ProcessStartTime(killed.Pid()));
+  const std::uint32_t self = static_cast<std::uint32_t>(::getpid());
+  const QString liveWriter = QString::number(self) + "-" + QString::number(platform::ProcessStartTime(self));
+  const QString misc = machine + "/demo/drive_c/kn/sa_pax/defaults/misc/";
+  const QString temp = machine + "/demo/drive_c/kn/temp/";
+  const QString gone[] = {misc + platform::fs::TemporaryPrefix("SDIActiveBar.tb2") + killedWriter + ".5",
+                          misc + platform::fs::TemporaryPrefix("Corvane.ini") + "4194303-1.0",
+                          temp + platform::fs::TemporaryPrefix("~temp_Corvane.ini") + killedWriter + ".0"};
+  const QString stays = misc + platform::fs::TemporaryPrefix("SDIActiveBar.tb2") + liveWriter + ".1";
+  for (const QString& file : {gone[0], gone[1], gone[2], stays}) {
+    QFile leftover(file);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly)) << file.toStdString();
+  }
+
+  ProgramRun next(machine, testenv::NewScratchFolder("runtime"), true);
+  next.Start({});
+  ASSERT_TRUE(next.WaitForErrors("CMainFrame::CreateControlsWithLoginDlg()")) << next.Errors().toStdString();
+  for (const QString& file : gone) EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(stays));
+  EXPECT_EQ(next.Close(), 18);
 }
 
 // -lumen without a display, or with one that is not found, has nothing to show or hand on: the start-up

@@ -6,6 +6,7 @@
 #include "platform/fs/FileLockWait.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
+#include "UnreapedChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,10 +104,15 @@ TEST(FsAtomicFileTest, AWriteRemovesTheTemporariesOfWritersThatNoLongerRun) {
   };
   // QProcess forgets the id of a finished child, so the ended writer is named by an id no process has.
   const QString noSuchPid = QString::number(deadPid ? deadPid : 4194303);
+  const testenv::UnreapedChild zombie;
+  ASSERT_NE(zombie.Pid(), 0u);
+  const QString zombieWriter =
+      QString::number(zombie.Pid()) + "-" + QString::number(platform::ProcessStartTime(zombie.Pid()));
   const Case cases[] = {
       {"writer that ended", prefix + noSuchPid + "-12345.0", true},
       {"id now used by another process (other start time)", prefix + QString::number(parent) + "-1.3", true},
       {"writer that still runs", prefix + QString::number(parent) + "-" + parentStart + ".0", false},
+      {"writer that ended, not yet reaped", prefix + zombieWriter + ".4", true},
       {"this process's own", prefix + QString::number(::getpid()) + "-1.7", false},
       {"another file's, writer that ended", platform::fs::TemporaryPrefix("Corvane.ini_backup") + noSuchPid + "-1.0",
        true},

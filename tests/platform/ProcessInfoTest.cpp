@@ -1,7 +1,10 @@
 // What a process knows of itself: its id and start time, kept once asked, are asked again in a child made
-// by fork (which has another id and start time than its parent).
+// by fork (which has another id and start time than its parent). Whether another process runs: one that
+// has ended and waits to be reaped does not.
 
 #include "platform/core/ProcessInfo.h"
+
+#include "UnreapedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,19 @@ TEST(ProcessInfo, AForkedChildKnowsItsOwnIdAndStartTime) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the parent's id, 2: the parent's start time";
   EXPECT_EQ(platform::OwnProcessId(), parent);
+}
+
+TEST(ProcessInfo, AnEndedChildNotYetReapedRunsNoMore) {
+  const std::uint32_t parent = static_cast<std::uint32_t>(::getppid());
+  EXPECT_TRUE(platform::ProcessRuns(parent, 0));
+  EXPECT_TRUE(platform::ProcessRuns(parent, platform::ProcessStartTime(parent)));
+
+  const testenv::UnreapedChild zombie;
+  ASSERT_NE(zombie.Pid(), 0u);
+  const unsigned long long start = platform::ProcessStartTime(zombie.Pid());
+  ASSERT_NE(start, 0u) << "the ended child's entry is still there";
+  EXPECT_FALSE(platform::ProcessRuns(zombie.Pid(), 0));
+  EXPECT_FALSE(platform::ProcessRuns(zombie.Pid(), start));
 }
 
 }  // namespace
