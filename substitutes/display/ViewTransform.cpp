@@ -5,10 +5,19 @@
 
 void CViewTransform::SetClientSize(const QSize& size) {
   m_size = QSize(std::max(1, size.width()), std::max(1, size.height()));
+  if (m_atHome) FitHome();
 }
 
 void CViewTransform::Reset(const QRect& home) {
   m_home = home;
+  m_current = 1.0;
+  m_center = QPointF((home.left() + home.right()) / 2.0, (home.top() + home.bottom()) / 2.0);
+  m_atHome = true;
+  FitHome();
+}
+
+void CViewTransform::FitHome() {
+  const QRect& home = m_home;
   const double width = std::max(1, home.right() - home.left());
   const double height = std::max(1, home.bottom() - home.top());
   // The home centre sits at the anchor pixel, which lies half a pixel left of and above the middle: fit the
@@ -16,8 +25,6 @@ void CViewTransform::Reset(const QRect& home) {
   const double halfX = std::max(1.0, AnchorX());
   const double halfY = std::max(1.0, AnchorY());
   m_initial = std::min(2.0 * halfX / width, 2.0 * halfY / height);
-  m_current = 1.0;
-  m_center = QPointF((home.left() + home.right()) / 2.0, (home.top() + home.bottom()) / 2.0);
 }
 
 double CViewTransform::MinAbsoluteScale() const {
@@ -35,15 +42,20 @@ void CViewTransform::ZoomToArea(double x1, double y1, double x2, double y2) {
   const double width = std::max(1.0, std::fabs(x2 - x1));
   const double height = std::max(1.0, std::fabs(y2 - y1));
   m_center = QPointF((x1 + x2) / 2.0, (y1 + y2) / 2.0);
+  m_atHome = false;
   const double absolute = std::min(m_size.width() / width, m_size.height() / height);
   m_current = ClampCurrent(absolute / m_initial);
 }
 
-void CViewTransform::SetCurrentScaleFactor(double factor) { m_current = ClampCurrent(factor); }
+void CViewTransform::SetCurrentScaleFactor(double factor) {
+  m_current = ClampCurrent(factor);
+  m_atHome = false;
+}
 
 void CViewTransform::PanByPixels(double dx, double dy) {
   const double s = AbsoluteScaleFactor();
   m_center += QPointF(-dx / s, dy / s);
+  m_atHome = false;
 }
 
 QPointF CViewTransform::WorldToClient(const QPointF& world) const {

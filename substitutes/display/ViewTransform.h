@@ -21,13 +21,19 @@ class CViewTransform {
   // Largest zoom (pixels per world unit).
   static constexpr double kMaxAbsoluteScale = 64.0;
 
-  void SetClientSize(const QSize& size);  // keeps the centre and the absolute scale
+  // Keeps the centre and the absolute scale, except while the view shows the whole display as the last
+  // reset left it (no zoom or pan since): then the whole display is fitted to the new size. A display loaded
+  // before its window was laid out is so shown whole once the window has its size.
+  void SetClientSize(const QSize& size);
   QSize ClientSize() const { return m_size; }
   // Shows `home` (world, lower-left/upper-right corners) whole; current factor 1.0.
   void Reset(const QRect& home);
   void ZoomToArea(double x1, double y1, double x2, double y2);  // world
   void SetCurrentScaleFactor(double factor);                    // clamped; keeps the centre
-  void CenterOn(const QPointF& world) { m_center = world; }
+  void CenterOn(const QPointF& world) {
+    m_center = world;
+    m_atHome = false;
+  }
   void PanByPixels(double dx, double dy);                       // moves the visible centre by (-dx, +dy) pixels
 
   double CurrentScaleFactor() const { return m_current; }
@@ -48,10 +54,12 @@ class CViewTransform {
   double AnchorX() const { return m_size.width() > 0 ? (m_size.width() - 1) / 2 : 0; }
   double AnchorY() const { return m_size.height() > 0 ? (m_size.height() - 1) / 2 : 0; }
   double ClampCurrent(double factor) const;
+  void FitHome();
 
   QSize m_size{1, 1};
   QRect m_home{QPoint(-16384, -16384), QPoint(16383, 16383)};
   QPointF m_center;
   double m_initial = 1.0;
   double m_current = 1.0;
+  bool m_atHome = false;  // the view shows the whole display as Reset left it
 };

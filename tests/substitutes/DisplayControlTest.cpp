@@ -121,6 +121,30 @@ TEST_F(DisplayControlTest, TransformRectGivesUpperRightThenLowerLeft) {
   EXPECT_EQ(y, 0);
 }
 
+// A display loaded before its window is laid out (the first display of a new window) shows whole once the
+// window has its size; a zoomed display keeps its scale when the window changes size.
+TEST_F(DisplayControlTest, ADisplayLoadedIntoAWindowNotYetLaidOutShowsWholeAtTheWindowsSize) {
+  QWidget* widget = control->Widget();
+  ASSERT_NE(widget, nullptr);
+  parent.show();
+  widget->resize(10, 10);
+  QApplication::processEvents();
+  LoadStation();
+  widget->resize(800, 600);
+  QApplication::processEvents();
+  LONG llx = 0, lly = 0, urx = 0, ury = 0;
+  Visible(&llx, &lly, &urx, &ury);
+  EXPECT_NEAR(urx - llx, 16000, 50);  // as loaded at 800 x 600: the width limits
+  EXPECT_DOUBLE_EQ(player.GetCurrentScaleFactor(), 1.0);
+
+  player.SetCurrentScaleFactor(2.0);
+  const double zoomed = player.GetAbsoluteScaleFactor();
+  widget->resize(400, 300);
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(player.GetAbsoluteScaleFactor(), zoomed);
+  EXPECT_DOUBLE_EQ(player.GetCurrentScaleFactor(), 2.0);
+}
+
 TEST_F(DisplayControlTest, ZoomAndPanChangeScaleFactorsConsistently) {
   LoadStation();
   const double initial = player.GetInitialScaleFactor();
