@@ -99,6 +99,34 @@ def wait_window(pattern, timeout=STEP_TIMEOUT):
     return wait_for(f'a window named "{pattern}"', lambda: visible_windows(pattern), timeout)[0]
 
 
+def login_hint_shown_whole(frame):
+    """The logged-out window's display says how to log in, drawn at the window's size: its hint (an object
+    of the display, named on the accessibility bus) spans a good part of the window, not a few pixels."""
+    Atspi = steps_notes._atspi()
+    pid = window_pid(frame)
+
+    def hint_width():
+        for app in steps_notes._children(Atspi.get_desktop(0)):
+            try:
+                if app.get_process_id() != pid:
+                    continue
+            except Exception:  # a program that went while it was looked at
+                continue
+            for node in steps_notes._all(app, 0):
+                try:
+                    if node.get_name() == "LoginHint":
+                        return Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN).width
+                except Exception:
+                    continue
+        return 0
+
+    width = wait_for("the login hint of the logged-out display", hint_width)
+    frame_width = int(xdotool("getwindowgeometry", "--shell", frame)[1].split("WIDTH=")[1].split()[0])
+    if width < frame_width // 4:
+        raise Failure(f"the logged-out display's login hint is {width} pixels wide in a window of {frame_width}")
+    print(f"e2e: the logged-out display's login hint is {width} pixels wide", flush=True)
+
+
 def window_pid(window):
     code, out = xdotool("getwindowpid", window)
     return int(out) if code == 0 and out.isdigit() else None
@@ -409,6 +437,7 @@ def session(program, out):
         if login not in visible_windows("."):
             raise Failure("the login dialog closed after a wrong password")
         __import__("steps_listsecrecy").run(sys.modules[__name__], frame, "before the first login")
+        login_hint_shown_whole(frame)
 
         # 3. The right password: the title names the user and bay 1 shows live values.
         for (fx, fy), text in (((88 + 71) / 255, (76 + 6) / 175), USER), (((88 + 71) / 255, (96 + 6) / 175), PASSWORD):
