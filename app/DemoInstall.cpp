@@ -1,12 +1,11 @@
 #include "app/DemoInstall.h"
 
-#include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/FileLock.h"
 #include "platform/fs/PathMap.h"
 #include "platform/fs/PrivateFolder.h"
 #include "platform/profile/Profile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -31,13 +30,32 @@ namespace {
 const char kCopyName[] = "demo";
 const char16_t kSettingsTemplate[] = u"C:\\kn\\sa_pax\\defaults\\misc\\Corvane.ini";
 const char16_t kStationOverview[] = u"C:\\kn\\apl\\DEMO\\PICT\\station.v";
-const char kPartialPrefix[] = ".demo-copy-";
+// A partial copy is the folder of its copier's held temporary file (platform/fs/AtomicFile.h) with this
+// after the file's name: the file is held before the folder is made and until the folder has been renamed
+// into place, so a partial folder whose file nobody holds, or that has none, is one nobody finishes.
+const char kPartialSuffix[] = ".partial";
 
-// A partial copy belongs to a live process only while that process runs: one that has ended, reaped or not,
-// finishes nothing.
-bool ProcessAlive(qint64 pid) {
-  return pid > 0 && pid <= 0x7fffffff && platform::ProcessRuns(static_cast<std::uint32_t>(pid), 0);
-}
+// The held file that proves a copy into a partial folder goes on; closing it lets go (a killed copier's goes
+// with it).
+class CopierMark {
+ public:
+  explicit CopierMark(const QString& machine) {
+    m_fd = platform::fs::CreateTemporaryBeside(QFile::encodeName(machine + "/" + kCopyName), &m_path);
+  }
+  ~CopierMark() {
+    if (m_fd < 0) return;
+    ::unlink(m_path.constData());
+    ::close(m_fd);
+  }
+  CopierMark(const CopierMark&) = delete;
+  CopierMark& operator=(const CopierMark&) = delete;
+  bool Held() const { return m_fd >= 0; }
+  QString PartialFolder() const { return QFile::decodeName(m_path) + kPartialSuffix; }
+
+ private:
+  QByteArray m_path;
+  int m_fd = -1;
+};
 
 // The copy is the user's alone (it holds the users' password hashes): folders 0700, files 0600, 0700 for
 // programs.
@@ -190,17 +208,20 @@ bool CDemoInstall::SourceIsComplete() const {
   return QFileInfo(m_demo + "/drive_c").isDir() && QFileInfo(m_demo + "/basesystem").isDir();
 }
 
-// Left over by a start that was interrupted while copying: its process is gone, so nobody finishes it.
+// Left over by a start that was interrupted while copying: nobody holds its copier's file, so nobody
+// finishes it. A copy that goes on, in whatever process or pid namespace, stays.
 void CDemoInstall::RemoveStaleCopies() const {
   const QDir machine(m_machine);
   const QStringList partials =
-      machine.entryList({QString(kPartialPrefix) + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+      machine.entryList({QString("*") + kPartialSuffix}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
   for (const QString& name : partials) {
-    bool ok = false;
-    const qint64 pid = name.mid(static_cast<int>(sizeof(kPartialPrefix)) - 1).toLongLong(&ok);
-    if (ok && pid != QCoreApplication::applicationPid() && ProcessAlive(pid)) continue;
+    const QByteArray mark = QFile::encodeName(name.chopped(static_cast<int>(sizeof kPartialSuffix) - 1));
+    if (!platform::fs::IsTemporaryName(mark)) continue;
+    if (platform::fs::IsFileHeld(QFile::encodeName(m_machine) + "/" + mark)) continue;
     QDir(machine.filePath(name)).removeRecursively();
   }
+  // The copiers' files that nobody holds any more.
+  platform::fs::RemoveDeadWritersTemporaries(m_machine);
 }
 
 bool CDemoInstall::CopyIntoPlace(QString* error) {
@@ -208,8 +229,14 @@ bool CDemoInstall::CopyIntoPlace(QString* error) {
     *error = QString("the demo installation \"%1\" is missing or incomplete (drive_c, basesystem)").arg(m_demo);
     return false;
   }
-  const QString partial = m_machine + "/" + kPartialPrefix + QString::number(QCoreApplication::applicationPid());
-  QDir(partial).removeRecursively();
+  const CopierMark mark(m_machine);
+  if (!mark.Held()) {
+    const int why = errno;
+    *error = QString("cannot create a file in the machine folder \"%1\" (%2)")
+                 .arg(m_machine, QString::fromLocal8Bit(strerror(why)));
+    return false;
+  }
+  const QString partial = mark.PartialFolder();
   const bool withOverlay = !m_overlay.isEmpty() && QFileInfo(m_overlay).isDir();
   std::vector<QByteArray> written;
   if (!CopyTree(m_demo, partial, false, &written, error) ||

@@ -5,7 +5,8 @@
 // installation folder). On the first start the whole folder is copied to "<machine>/demo": first into a
 // temporary folder of this process, whose files and folders are then synced to the disk (only they: another
 // program's unwritten data is not waited for), then renamed into place, so an interrupted copy, or one a
-// crash cut short, is never taken for a finished one and is simply redone next time. An existing copy is the
+// crash cut short, is never taken for a finished one and is simply redone next time. The copier holds a lock
+// beside its temporary folder for the copy's life: a start removes such a folder only once nobody holds it. An existing copy is the
 // user's data and is kept as it is, but for the one addition below.
 // The machine's drive table gets C: pointing at the copy's drive_c unless it already maps C:.
 // An overlay folder, when given and present, holds files made at build time in the demo's own layout (the

@@ -6,10 +6,14 @@
 
 #include <QSet>
 
-void RemoveEndedWritersFiles(CFilePathGen& paths) {
-  const CString userSettings = paths.GetIniFileFullPathFileName();
+void RemoveEndedWritersFiles(CFilePathGen& paths, const CString& userFolder) {
+  CString user = userFolder;
+  if (user.IsEmpty()) {
+    const CString userSettings = paths.GetIniFileFullPathFileName();
+    user = userSettings.Left(userSettings.ReverseFind(u'\\') + 1);
+  }
   const CString folders[] = {paths.GetConfigurationFolder(), paths.GetTempFolder(), paths.GetApplicationHomeParDir(),
-                             userSettings.Left(userSettings.ReverseFind(u'\\') + 1)};
+                             user};
   QSet<QString> done;
   for (const CString& folder : folders) {
     if (folder.IsEmpty()) continue;

@@ -3,6 +3,7 @@
 #include "login/LoginHandler.h"
 
 #include "app/CorvaneApp.h"
+#include "app/EndedWritersFiles.h"
 #include "foundation/FileSysUtils.h"
 #include "frame/MainFrame.h"
 #include "login/LoginServerDriver.h"
@@ -134,6 +135,11 @@ HRESULT CLoginHandler::MakePostLoginActions(BOOL loadListPreconf, const CString&
         static_cast<LPCTSTR>(newRole));
   CMainFrame* frame = MainFrame();
   if (!frame) return E_FAIL;
+  // A start with nobody logged in does not reach the application's and the user's folders: what writers
+  // killed there left (an exit's layout changes, a copy) goes now, before anything of the user is shown.
+  CString userFolder;
+  GetCurrentUserDir(userFolder);
+  RemoveEndedWritersFiles(frame->GetFilePathGen(), userFolder);
   StartMessagingSession();
   UpdateSessionRole(newRole);
 

@@ -1,10 +1,9 @@
 #include "platform/fs/AtomicFile.h"
 
-#include "platform/core/ProcessInfo.h"
+#include "platform/fs/FileLock.h"
 
 #include <QFile>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,7 +19,6 @@ namespace fs {
 namespace {
 
 constexpr mode_t kNewFileMode = 0600;
-constexpr int kMaxNameAttempts = 100;
 
 // The file a write replaces: a symbolic link is followed to the file it names (which need not exist yet).
 QByteArray ResolveTarget(const QByteArray& path) {
@@ -43,67 +41,25 @@ void SplitPath(const QByteArray& path, QByteArray* folder, QByteArray* name) {
   *name = slash < 0 ? path : path.mid(slash + 1);
 }
 
-constexpr char kTemporaryMark[] = ".tmp.";
+// Put between a temporary's target name and its random part: no user names a file so.
+constexpr char kTemporaryMark[] = ".corvane-tmp.";
+constexpr qsizetype kMarkLength = sizeof kTemporaryMark - 1;
+constexpr qsizetype kRandomLength = 6;  // mkostemp's "XXXXXX"
 
 QByteArray Prefix(const QByteArray& name) { return "." + name + kTemporaryMark; }
 
-// Reads the digits at `*text` and moves past them; false when there are none.
-bool ReadNumber(const char** text, unsigned long long* value) {
-  const char* digits = *text;
-  if (*digits < '0' || *digits > '9') return false;
-  char* end = nullptr;
-  *value = std::strtoull(digits, &end, 10);
-  *text = end;
-  return true;
-}
+bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// The writer of a temporary file of ours, ".<name>.tmp.<pid>-<start>.<n>" with a name of any file; false
-// for any other file name.
-bool ParseTemporary(const char* fileName, std::uint32_t* pid, unsigned long long* start) {
-  if (fileName[0] != '.') return false;
-  const char* mark = nullptr;
-  for (const char* at = std::strstr(fileName + 1, kTemporaryMark); at; at = std::strstr(at + 1, kTemporaryMark)) {
-    mark = at;
-  }
-  if (!mark || mark == fileName + 1) return false;  // no name before the mark
-  const char* rest = mark + sizeof kTemporaryMark - 1;
-  unsigned long long p = 0, s = 0, n = 0;
-  if (!ReadNumber(&rest, &p) || *rest++ != '-' || !ReadNumber(&rest, &s) || *rest++ != '.' ||
-      !ReadNumber(&rest, &n) || *rest != '\0') {
-    return false;
-  }
-  *pid = static_cast<std::uint32_t>(p);
-  *start = s;
-  return true;
-}
-
-// Removes the temporary files that writers which no longer run left in the folder, of whichever file; a
-// temporary of a writer that runs may be in the middle of its write and stays.
+// Removes the temporaries nobody holds from the folder, of whichever file; a held one may be in the middle
+// of its write and stays.
 void RemoveDeadWritersTemporariesIn(const QByteArray& folder) {
   DIR* dir = ::opendir(folder.constData());
   if (!dir) return;
-  const std::uint32_t self = platform::OwnProcessId();
   while (const dirent* entry = ::readdir(dir)) {
-    std::uint32_t pid = 0;
-    unsigned long long start = 0;
-    if (!ParseTemporary(entry->d_name, &pid, &start)) continue;
-    if (pid == self || platform::ProcessRuns(pid, start)) continue;
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    if (IsTemporaryName(QByteArray::fromRawData(entry->d_name, static_cast<qsizetype>(std::strlen(entry->d_name)))))
+      RemoveFileNobodyHolds(::dirfd(dir), entry->d_name);
   }
   ::closedir(dir);
-}
-
-// Creates a fresh temporary file beside the target; -1 when none can be made.
-int CreateTemporary(const QByteArray& folder, const QByteArray& name, QByteArray* tempPath) {
-  static std::atomic<unsigned> counter{0};
-  const QByteArray writer = QByteArray::number(static_cast<qulonglong>(platform::OwnProcessId())) + '-' +
-                            QByteArray::number(platform::OwnStartTime()) + '.';
-  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-    *tempPath = folder + '/' + Prefix(name) + writer + QByteArray::number(counter++);
-    const int fd = ::open(tempPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 bool WriteAll(int fd, const QByteArray& data) {
@@ -130,6 +86,28 @@ mode_t ModeFor(const QByteArray& target) {
 
 QString TemporaryPrefix(const QString& fileName) { return QFile::decodeName(Prefix(QFile::encodeName(fileName))); }
 
+bool IsTemporaryName(const QByteArray& fileName) {
+  // "." and at least one character of the target's name before the mark.
+  const qsizetype mark = fileName.size() - kRandomLength - kMarkLength;
+  if (mark < 2 || fileName[0] != '.' || fileName.mid(mark, kMarkLength) != kTemporaryMark) return false;
+  for (qsizetype i = fileName.size() - kRandomLength; i < fileName.size(); ++i)
+    if (!IsLetterOrDigit(fileName[i])) return false;
+  return true;
+}
+
+int CreateTemporaryBeside(const QByteArray& target, QByteArray* temporary) {
+  QByteArray folder, name;
+  SplitPath(target, &folder, &name);
+  if (name.isEmpty()) {
+    errno = EINVAL;
+    return -1;
+  }
+  // A long target name is cut so that the temporary's name stays a legal one: the mark makes it ours.
+  constexpr qsizetype kMaxNameBytes = NAME_MAX - 1 - kMarkLength - kRandomLength;
+  *temporary = folder + '/' + Prefix(name.left(kMaxNameBytes)) + "XXXXXX";
+  return CreateHeldFile(temporary);
+}
+
 void RemoveDeadWritersTemporaries(const QString& nativeFolder) {
   if (!nativeFolder.isEmpty()) RemoveDeadWritersTemporariesIn(QFile::encodeName(nativeFolder));
 }
@@ -142,15 +120,19 @@ bool WriteFileAtomic(const QString& nativePath, const QByteArray& data, Durabili
   if (name.isEmpty()) return false;
   RemoveDeadWritersTemporariesIn(folder);
   QByteArray temp;
-  const int fd = CreateTemporary(folder, name, &temp);
+  const int fd = CreateTemporaryBeside(target, &temp);
   if (fd < 0) return false;
   // fchmod is not narrowed by the umask, so the replaced file's mode survives exactly.
   bool ok = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, data);
   if (ok && durability == Durability::Durable) ::fdatasync(fd);
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temp.constData(), target.constData()) == 0) return true;
-  ::unlink(temp.constData());
-  return false;
+  // The close reports what the file system could not write; a second descriptor of the same description
+  // keeps the temporary held until it has its final name.
+  const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  ok = ::close(fd) == 0 && held >= 0 && ok;
+  ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+  if (!ok) ::unlink(temp.constData());
+  if (held >= 0) ::close(held);
+  return ok;
 }
 
 }  // namespace fs

@@ -1,5 +1,6 @@
 #include "platform/fs/FileApi.h"
 
+#include "platform/fs/AtomicFile.h"
 #include "platform/fs/NativePath.h"
 #include "platform/fs/PathMap.h"
 
@@ -45,22 +46,21 @@ bool CopyContent(int in, int out) {
   }
 }
 
-// Writes a complete copy of the open source next to the target and returns its name; empty on failure
-// (errno set, nothing left behind).
-QByteArray WriteTemporaryCopy(int in, const struct stat& st, const QByteArray& target) {
-  const int slash = target.lastIndexOf('/');
-  QByteArray temp = target.left(slash + 1) + ".~copy-XXXXXX";
-  const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (out < 0) return QByteArray();
+// Writes a complete copy of the open source into a temporary of ours beside the target (AtomicFile.h) and
+// returns the descriptor that holds it, its name in `temp`; -1 on failure (errno set, nothing left behind).
+// The caller closes the descriptor once the temporary has its final name or is gone.
+int WriteTemporaryCopy(int in, const struct stat& st, const QByteArray& target, QByteArray* temp) {
+  const int out = platform::fs::CreateTemporaryBeside(target, temp);
+  if (out < 0) return -1;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   const bool ok = CopyContent(in, out) && ::fchmod(out, st.st_mode & 07777) == 0 &&
                   ::futimens(out, times) == 0 && ::fsync(out) == 0;
+  if (ok) return out;
   const int saved = errno;
+  ::unlink(temp->constData());
   ::close(out);
-  if (ok) return temp;
-  ::unlink(temp.constData());
   errno = saved;
-  return QByteArray();
+  return -1;
 }
 
 // rename() that never replaces an existing target; errno EEXIST when the target is there.
@@ -155,13 +155,15 @@ BOOL CopyFile(LPCTSTR source, LPCTSTR target, BOOL failIfExists) {
     ::close(in);
     return FailWith(ERROR_ACCESS_DENIED);
   }
-  const QByteArray temp = WriteTemporaryCopy(in, st, to);
+  QByteArray temp;
+  const int held = WriteTemporaryCopy(in, st, to, &temp);
   ::close(in);
-  if (temp.isEmpty()) return FailWithErrno(Decode(to));
+  if (held < 0) return FailWithErrno(Decode(to));
   const int rc = failIfExists ? RenameNoReplace(temp, to) : ::rename(temp.constData(), to.constData());
-  if (rc == 0) return TRUE;
   const int saved = errno;
-  ::unlink(temp.constData());
+  if (rc != 0) ::unlink(temp.constData());
+  ::close(held);
+  if (rc == 0) return TRUE;
   if (saved == EEXIST) return FailWith(ERROR_FILE_EXISTS);
   errno = saved;
   return FailWithErrno(Decode(to));

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -39,6 +41,22 @@ bool IsLink(const QByteArray& folder, const dirent& e) {
   if (e.d_type != DT_UNKNOWN) return e.d_type == DT_LNK;
   struct stat st;
   return ::lstat((folder + "/" + e.d_name).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The order of names on the file system the program was designed for: by their letters in upper case, one
+// UTF-16 unit after the other; names that differ only in case, which that file system cannot hold, by
+// their units as they stand, so that every machine lists them alike.
+bool ListedBefore(const ListedName& a, const ListedName& b) {
+  const QString& x = a.name;
+  const QString& y = b.name;
+  const qsizetype n = std::min(x.size(), y.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t ux = x[i].toUpper().unicode();
+    const char16_t uy = y[i].toUpper().unicode();
+    if (ux != uy) return ux < uy;
+  }
+  if (x.size() != y.size()) return x.size() < y.size();
+  return x < y;
 }
 
 }  // namespace
@@ -83,6 +101,7 @@ bool FindFiles(const CString& pattern, std::vector<FolderEntry>& entries) {
     if (name != "." && name != "..") names.push_back({name, IsLink(folder, *e)});
   }
   ::closedir(dir);
+  std::sort(names.begin(), names.end(), ListedBefore);
   if (!IsDriveRoot(native)) {
     for (const char* dots : {".", ".."})
       if (MatchesWildcard(dots, mask)) AddEntry(folder, {dots, false}, entries);

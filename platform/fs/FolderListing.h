@@ -1,7 +1,9 @@
 #pragma once
 // Folder listings on program paths, as the other platform's find functions give them: the folder's own
-// "." and ".." entries first (not at a drive root, which has none), then the matching entries in the order
-// the file system enumerates them. Hidden entries (leading ".") are listed; the caller filters by attribute.
+// "." and ".." entries first (not at a drive root, which has none), then the matching entries sorted by name
+// with letter case ignored, so that menus and toolbars built from a folder read the same on every machine
+// (whatever order the file system keeps). Hidden entries (leading ".") are listed; the caller filters by
+// attribute.
 
 #include "platform/core/Types.h"
 #include "platform/text/String.h"

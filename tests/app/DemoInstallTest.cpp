@@ -7,6 +7,7 @@
 #include "foundation/IniFileHandle.h"
 #include "layout/LayoutHandling.h"
 #include "platform/core/PlatformConfig.h"
+#include "platform/fs/AtomicFile.h"
 #include "platform/fs/PathMap.h"
 #include "platform/profile/IniFileStore.h"
 #include "platform/profile/Profile.h"
@@ -14,7 +15,6 @@
 #include "OtherUser.h"
 #include "ChildRoles.h"
 #include "TestEnv.h"
-#include "UnreapedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -160,8 +160,10 @@ void WriteFile(const QString& path, const QByteArray& data) {
   f.write(data);
 }
 
+// The partial copies in the machine folder and the files their copiers hold.
 QStringList PartialCopies(const QString& machine) {
-  return QDir(machine).entryList({".demo-copy-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  return QDir(machine).entryList({"*.partial", platform::fs::TemporaryPrefix("demo") + "*"},
+                                 QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 class DemoInstallTest : public ::testing::Test {
@@ -382,27 +384,35 @@ TEST_F(DemoInstallTest, ACopyFromAnOlderDemoGetsTheHistorySectionForItsUsers) {
   platform::fs::ReloadDriveTable();
 }
 
+// A copy goes on while its copier holds the file beside its folder (in whatever process or pid namespace);
+// a copier that was killed holds nothing, and its half copy is removed and redone.
 TEST_F(DemoInstallTest, CopyLeftByAnInterruptedStartIsRedoneButOneInProgressIsLeftAlone) {
-  // A process id above every possible one stands for a start that died while copying.
-  const QString dead = machine + "/.demo-copy-2147483646";
-  WriteFile(dead + "/drive_c/kn/half.txt", "half");
-  const QString running = machine + "/.demo-copy-" + QString::number(getppid());
-  WriteFile(running + "/drive_c/kn/busy.txt", "busy");
-  // A start killed while copying whose parent has not reaped it yet has ended all the same.
-  const testenv::UnreapedChild killed;
-  ASSERT_NE(killed.Pid(), 0u);
-  const QString unreaped = machine + "/.demo-copy-" + QString::number(killed.Pid());
-  WriteFile(unreaped + "/drive_c/kn/half.txt", "half");
+  const QString mark = machine + "/" + platform::fs::TemporaryPrefix("demo");
+  // Left by a killed copier: its file is held by nobody, or is gone already (a write's clean-up took it).
+  const QString dead = mark + "Killed";
+  WriteFile(dead, "");
+  WriteFile(dead + ".partial/drive_c/kn/half.txt", "half");
+  const QString markGone = mark + "NoFile.partial";
+  WriteFile(markGone + "/drive_c/kn/half.txt", "half");
+  // A copy in progress.
+  QByteArray running;
+  const int copier = platform::fs::CreateTemporaryBeside(QFile::encodeName(machine + "/demo"), &running);
+  ASSERT_GE(copier, 0);
+  WriteFile(QFile::decodeName(running) + ".partial/drive_c/kn/busy.txt", "busy");
 
   CDemoInstall install(demo, machine);
   QString error;
   ASSERT_TRUE(install.Ensure(&error)) << error.toStdString();
   EXPECT_TRUE(install.Copied());
   EXPECT_FALSE(QFileInfo::exists(dead));
-  EXPECT_FALSE(QFileInfo::exists(unreaped));
-  EXPECT_TRUE(QFileInfo::exists(running + "/drive_c/kn/busy.txt"));
+  EXPECT_FALSE(QFileInfo::exists(dead + ".partial"));
+  EXPECT_FALSE(QFileInfo::exists(markGone));
+  EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(running) + ".partial/drive_c/kn/busy.txt"));
+  EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(running)));
   EXPECT_FALSE(QFileInfo::exists(install.DriveCFolder() + "/kn/half.txt"));
   EXPECT_TRUE(QFileInfo::exists(install.DriveCFolder() + "/kn/apl/DEMO/PICT/station.v"));
+  EXPECT_EQ(PartialCopies(machine).size(), 2) << "only the running copy's folder and file";
+  ::close(copier);
 }
 
 TEST_F(DemoInstallTest, DriveTableOfTheUserIsKeptAndOnlyAMissingDriveCIsAdded) {

@@ -728,39 +728,70 @@ TEST(CorvaneStartUp, TheWindowNameOfAKilledWindowIsTakenByTheNextStart) {
   EXPECT_EQ(other.Close(), 18);
 }
 
-// A first start killed while writing the default layout leaves the write's temporary file; the next start
-// removes those of ended writers (reaped or not) beside the settings and layout files, and a running
-// writer's stay.
-TEST(CorvaneStartUp, AStartRemovesTheTemporaryFilesOfEndedWriters) {
+// A first start killed while writing the default layout, an exit killed while saving the user's layout
+// changes and a copy killed half-way leave the program's temporary files. The next start removes those
+// nobody holds beside the settings and layout files, and its login those in the user's folder; a running
+// writer's stay, and so do the user's own files, whatever their names look like.
+TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   const QString machine = testenv::NewScratchFolder("machine");
-  ProgramRun first(machine, testenv::NewScratchFolder("runtime"), true);
-  first.Start({});
-  ASSERT_TRUE(first.WaitForErrors("CMainFrame::CreateControlsWithLoginDlg()")) << first.Errors().toStdString();
-  ASSERT_EQ(first.Close(), 18);
+  // A -login start: its window logs in; returns the window's process once it shows the user.
+  const auto logIn = [&](const QString& runtime) -> qint64 {
+    ProgramRun start(machine, runtime, true);
+    start.Start({"-login", "OPERATOR", "Operator-1", "DEMO"});
+    EXPECT_EQ(start.Finish(), 0) << start.errors.toStdString();
+    qint64 window = 0;
+    EXPECT_TRUE(testenv::WaitFor([&] {
+      for (const QString& name : QDir(runtime + "/windows").entryList({"*.txt"})) {
+        const qint64 pid = name.section('.', 0, 0).toLongLong();
+        if (WindowTitle(runtime, pid).contains("[User : OPERATOR]")) window = pid;
+      }
+      return window != 0;
+    }, kBoundMs)) << "the window did not log in:\n" << start.Errors().toStdString();
+    return window;
+  };
+  const auto end = [&](const QString& runtime, qint64 window) {
+    if (window != 0) ::kill(static_cast<pid_t>(window), SIGTERM);
+    EXPECT_TRUE(testenv::WaitFor([&] { return ProcessOfRuntime(runtime, nullptr) == 0; }, kBoundMs));
+  };
+  // The user's first session: the user's settings and layout files are made, so that a later login writes
+  // nothing into the user's folder.
+  const QString firstRuntime = testenv::NewScratchFolder("runtime");
+  end(firstRuntime, logIn(firstRuntime));
 
-  const testenv::UnreapedChild killed;
-  ASSERT_NE(killed.Pid(), 0u);
-  const QString killedWriter =
-      QString::number(killed.Pid()) + "-" + QString::number(platform::ProcessStartTime(killed.Pid()));
-  const std::uint32_t self = static_cast<std::uint32_t>(::getpid());
-  const QString liveWriter = QString::number(self) + "-" + QString::number(platform::ProcessStartTime(self));
   const QString misc = machine + "/demo/drive_c/kn/sa_pax/defaults/misc/";
   const QString temp = machine + "/demo/drive_c/kn/temp/";
-  const QString gone[] = {misc + platform::fs::TemporaryPrefix("SDIActiveBar.tb2") + killedWriter + ".5",
-                          misc + platform::fs::TemporaryPrefix("Corvane.ini") + "4194303-1.0",
-                          temp + platform::fs::TemporaryPrefix("~temp_Corvane.ini") + killedWriter + ".0"};
-  const QString stays = misc + platform::fs::TemporaryPrefix("SDIActiveBar.tb2") + liveWriter + ".1";
-  for (const QString& file : {gone[0], gone[1], gone[2], stays}) {
-    QFile leftover(file);
-    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly)) << file.toStdString();
-  }
+  const QString user = machine + "/demo/drive_c/kn/apl/DEMO/par/OPERATOR/";
+  ASSERT_TRUE(QFileInfo::exists(user + "SDIActiveBar.chg"));
+  using platform::fs::TemporaryPrefix;
+  // Nobody holds these: their writers were killed.
+  const QString gone[] = {misc + TemporaryPrefix("SDIActiveBar.tb2") + "Killed",
+                          misc + TemporaryPrefix("Corvane.ini") + "Copy00",
+                          temp + TemporaryPrefix("~temp_Corvane.ini") + "Killed",
+                          user + TemporaryPrefix("SDIActiveBar.chg") + "Exit00",
+                          user + TemporaryPrefix("MenuUsage.mnu") + "Copy00"};
+  const QString users[] = {misc + ".notes.tmp.1-2.3", misc + ".report.tmp.2024-05.1",
+                           user + ".backup.tmp.20240501-1200.1", user + ".a.tmp.01-02.03"};
+  const auto put = [](const QString& path, const QByteArray& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+  };
+  for (const QString& file : gone) ASSERT_TRUE(put(file, "left")) << file.toStdString();
+  for (const QString& file : users) ASSERT_TRUE(put(file, "the user's")) << file.toStdString();
+  const QString link = user + TemporaryPrefix("Corvane.ini") + "Link00";
+  ASSERT_TRUE(QFile::link(users[2], link));
+  // A writer that is still at work (this test).
+  QByteArray running;
+  const int writer = platform::fs::CreateTemporaryBeside(QFile::encodeName(user + "SDIActiveBar.tb2"), &running);
+  ASSERT_GE(writer, 0);
 
-  ProgramRun next(machine, testenv::NewScratchFolder("runtime"), true);
-  next.Start({});
-  ASSERT_TRUE(next.WaitForErrors("CMainFrame::CreateControlsWithLoginDlg()")) << next.Errors().toStdString();
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const qint64 window = logIn(runtime);
   for (const QString& file : gone) EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
-  EXPECT_TRUE(QFileInfo::exists(stays));
-  EXPECT_EQ(next.Close(), 18);
+  for (const QString& file : users) EXPECT_EQ(testenv::ReadTextFile(file), "the user's") << file.toStdString();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(running)));
+  ::close(writer);
+  end(runtime, window);
 }
 
 // -lumen without a display, or with one that is not found, has nothing to show or hand on: the start-up

@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -272,6 +275,44 @@ TEST_F(FsPathTest, ListingsHoldDotsMatchesAndHiddenEntries) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(platform::fs::FindFiles(u"C:\\nowhere\\*", entries));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+// Menus and toolbars built from a folder read the same on every machine: the names come sorted with letter
+// case ignored (compared in upper case, so "_" after the letters), whatever order the file system keeps. A
+// small ext4 folder lists its names in the order they were made, a tmpfs one in the reverse order: each is
+// given them in the order it would not list sorted.
+TEST_F(FsPathTest, ListingsAreSortedByNameIgnoringLetterCase) {
+  const std::vector<QString> sorted = {".hidden", "Bay1.v", "bay10.v", "bay2.v", "busbar.v",
+                                       "lineA.v", "line_1.v", "Station.v", "transformer"};
+  const auto make = [&](const QString& folder, bool reverse) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      const QString name = sorted[reverse ? sorted.size() - 1 - i : i];
+      if (name == "transformer") {
+        ASSERT_TRUE(QDir().mkpath(folder + "/" + name));
+        continue;
+      }
+      QFile file(folder + "/" + name);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+  };
+  const auto listed = [&](const CString& pattern) {
+    std::vector<platform::fs::FolderEntry> entries;
+    EXPECT_TRUE(platform::fs::FindFiles(pattern, entries));
+    std::vector<QString> names = Names(entries);
+    names.erase(std::remove_if(names.begin(), names.end(), [](const QString& n) { return n == "." || n == ".."; }),
+                names.end());
+    return names;
+  };
+  make(Native("disk"), true);
+  EXPECT_EQ(listed(u"C:\\disk\\*"), sorted);
+
+  struct statfs fs {};
+  QTemporaryDir memory("/dev/shm/corvane-list-XXXXXX");
+  if (!memory.isValid() || ::statfs("/dev/shm", &fs) != 0 || fs.f_type != TMPFS_MAGIC) return;
+  make(memory.path(), false);
+  platform::fs::SetDrive(u'T', memory.path());
+  EXPECT_EQ(listed(u"T:\\*"), sorted) << "on tmpfs";
 }
 
 TEST_F(FsPathTest, DriveRootHasNoDotEntries) {
