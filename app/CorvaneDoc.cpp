@@ -21,10 +21,10 @@ const char16_t kLoadProblemText[] =
 
 CCorvaneApp* App() { return dynamic_cast<CCorvaneApp*>(AfxGetApp()); }
 
-// Debugger output written whether tracing is on or not.
+// Debugger output written whether tracing is on or not; the trace channel shows it only to a reader.
 template <typename... Args>
 void Skyt(const CString& format, const Args&... args) {
-  platform::OutputDebugText(CString::Formatted(format, args...).qstr());
+  platform::OutputDebuggerText(CString::Formatted(format, args...).qstr());
 }
 
 // The wait cursor while a display loads; the previous cursor comes back on every way out.

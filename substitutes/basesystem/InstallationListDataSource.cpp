@@ -29,6 +29,9 @@ QString KindText(ListKind kind) {
 // A trend shows the last ten minutes, one sample every five seconds.
 constexpr qint64 kTrendSpanMs = 10 * 60 * 1000;
 constexpr qint64 kTrendStepMs = 5000;
+// The steps (seconds) of a report's samples, the largest that gives at least this many of them.
+constexpr qint64 kReportSteps[] = {60, 300, 900, 3600, 21600, 86400};
+constexpr qint64 kLeastReportSteps = 12;
 
 QString TimeText(const QDateTime& time) { return time.toString("yyyy-MM-dd HH:mm:ss"); }
 
@@ -51,7 +54,7 @@ std::vector<QString> CInstallationListDataSource::Columns(ListKind kind) const {
     case ListKind::Events:
     case ListKind::Blockings: return {"Time", "Object", "Text"};
     case ListKind::UserActivity: return {"Time", "User", "Activity"};
-    case ListKind::Reports: return {"Seconds", "Value"};
+    case ListKind::Reports: return {"Time", "Value"};
     default: return m_charts ? m_charts->Columns(kind) : std::vector<QString>();
   }
 }
@@ -97,7 +100,15 @@ std::vector<std::vector<QString>> CInstallationListDataSource::Rows(ListKind kin
 std::vector<std::pair<double, double>> CInstallationListDataSource::Samples(ListKind kind,
                                                                             const QString& preconfiguration) const {
   if (!SessionOpen()) return {};
-  if (kind == ListKind::Reports) return ReportSamples(preconfiguration);
+  if (kind == ListKind::Reports) {
+    // The latest period: as long as the newest page's, ending now.
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::vector<QString> pages = ReportPages(ReportPeriod(preconfiguration), now);
+    if (pages.empty()) return {};
+    const auto [from, to] = ReportSpan(preconfiguration, pages.back());
+    if (!from.isValid()) return {};
+    return SignalSamples(preconfiguration, now.addSecs(-from.secsTo(to)), now);
+  }
   const CInstallation* installation = kind == ListKind::Trends ? Current() : nullptr;
   const CInstallation::Preconfiguration* preconf =
       installation ? installation->FindPreconfiguration(KindText(kind), preconfiguration) : nullptr;
@@ -116,18 +127,35 @@ std::vector<std::pair<double, double>> CInstallationListDataSource::Samples(List
   return samples;
 }
 
-// A report's samples follow its measured value (a quick report's the first one): one every five minutes
-// over two hours of the simulation.
-std::vector<std::pair<double, double>> CInstallationListDataSource::ReportSamples(const QString& report) const {
+std::vector<std::pair<double, double>> CInstallationListDataSource::ReportSamples(const QString& report,
+                                                                                  const QDateTime& from,
+                                                                                  const QDateTime& to) const {
+  if (!SessionOpen()) return {};
+  return SignalSamples(report, from, to);
+}
+
+// A report's samples follow its measured value (a quick report's the first one) over its span up to now, at
+// a round step that gives at least a dozen of them: minutes for an hour, hours for a day, days for a month.
+std::vector<std::pair<double, double>> CInstallationListDataSource::SignalSamples(const QString& report,
+                                                                                  const QDateTime& from,
+                                                                                  const QDateTime& to) const {
   const auto measured = MeasuredValues();
-  if (measured.empty()) return {};
+  if (measured.empty() || !from.isValid() || !to.isValid()) return {};
   const CInstallation::Signal* signal = measured.front();
   for (const CInstallation::Signal* candidate : measured) {
     if (candidate->name == report) signal = candidate;
   }
   const CSignalSource source(signal->source, m_folder);
+  const qint64 first = from.toSecsSinceEpoch();
+  // Values only up to now: a page of the current period has no values of its future yet.
+  const qint64 last = std::min(to.toSecsSinceEpoch(), QDateTime::currentSecsSinceEpoch());
+  const qint64 span = to.toSecsSinceEpoch() - first;
+  qint64 step = kReportSteps[0];
+  for (const qint64 candidate : kReportSteps) {
+    if (span / candidate >= kLeastReportSteps) step = candidate;
+  }
   std::vector<std::pair<double, double>> samples;
-  for (int i = 0; i <= 24; ++i) samples.emplace_back(i * 300.0, source.ValueAt(i * 300000LL));
+  for (qint64 t = first; t <= last; t += step) samples.emplace_back(static_cast<double>(t), source.ValueAt(t * 1000));
   return samples;
 }
 

@@ -7,9 +7,10 @@
 // other trend samples come from the source it was stacked on. The measurement reports come from the
 // installation's measured values: one report group per station part (the part of an analog signal's name
 // before its colon), one daily report per analog signal, and a report's samples follow its signal (a quick
-// report's the first analog signal's). The base system serves its lists to a session only: while nobody is
-// logged in to it (none since the start, or the latest login logged out) there are no rows, samples,
-// preconfigurations or report groups, and nothing is acknowledged; the column headings stay. UI thread only.
+// report's the first analog signal's) over the span of the page shown, at most up to now. The base system
+// serves its lists to a session only: while nobody is logged in to it (none since the start, or the latest
+// login logged out) there are no rows, samples, preconfigurations or report groups, and nothing is
+// acknowledged; the column headings stay. UI thread only.
 
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/lists/ListDataSource.h"
@@ -26,6 +27,8 @@ class CInstallationListDataSource : public IListDataSource {
   std::vector<std::pair<double, double>> Samples(ListKind kind, const QString& preconfiguration) const override;
   std::vector<QString> Preconfigurations(ListKind kind) const override;
   std::vector<ReportGroup> ReportGroups() const override;
+  std::vector<std::pair<double, double>> ReportSamples(const QString& report, const QDateTime& from,
+                                                       const QDateTime& to) const override;
   // Acknowledges the blinking alarms among the rows; they show as steady from then on.
   void Acknowledge(ListKind kind, const QString& preconfiguration, int row) override;
   // The installation's names for the process's logged-in user and application; none while nobody is.
@@ -43,7 +46,9 @@ class CInstallationListDataSource : public IListDataSource {
   QString FilesSignature() const;
   // The analog signals, in installation order.
   std::vector<const CInstallation::Signal*> MeasuredValues() const;
-  std::vector<std::pair<double, double>> ReportSamples(const QString& report) const;
+  // The samples of a report's measured value from `from` up to `to` (not after now).
+  std::vector<std::pair<double, double>> SignalSamples(const QString& report, const QDateTime& from,
+                                                       const QDateTime& to) const;
 
   QString m_folder;
   std::shared_ptr<IListDataSource> m_charts;

@@ -11,6 +11,7 @@
 #include "substitutes/basesystem/CommunicationObject.h"
 #include "substitutes/basesystem/ScriptEvaluator.h"
 #include "substitutes/basesystem/VariantArrays.h"
+#include "substitutes/lists/ListDataSource.h"
 #include "substitutes/lists/ListNotices.h"
 
 #include <QDir>
@@ -175,12 +176,13 @@ void CListCommunication::AddScriptMembers() {
     else if (!texts.isEmpty() && numbers.size() == texts.size()) r = LongArray(numbers);
     else r = TextArray(texts);
   });
-  Method(listcomm::kSetReportInterval, u"SetReportInterval", [this](CDispArgs& a, COleVariant&) {
+  // The interval is the base system's, so the report control shows the hourly report over it.
+  Method(listcomm::kSetReportInterval, u"SetReportInterval", [](CDispArgs& a, COleVariant&) {
     if (a.Long(0) < 1) Throw(E_INVALIDARG);
-    m_reportInterval = a.Long(0);
+    SetReportIntervalSeconds(a.Long(0));
   });
   Method(listcomm::kReportInterval, u"ReportInterval",
-         [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_reportInterval); });
+         [](CDispArgs&, COleVariant& r) { r = COleVariant(ReportIntervalSeconds()); });
   Method(listcomm::kReportIntervalDefinition, u"ReportIntervalDefinition", [](CDispArgs& a, COleVariant&) {
     a.SetVariant(0, VariantArray({COleVariant(u"VALUES"), LongArray({900, 3600, 86400})}));
   });

@@ -34,7 +34,6 @@ class CListCommunication : public CServerObject {
   std::shared_ptr<CBaseSystemSession> m_session;
   bool m_connected = false;
   long m_callBackPeriod = 1000;
-  long m_reportInterval = 3600;
   long m_alarmRowCount = -1;  // the alarm row's length as last asked for
   QMap<QString, COleVariant> m_namedValues;
 };

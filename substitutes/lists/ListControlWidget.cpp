@@ -2,19 +2,25 @@
 
 #include "substitutes/lists/ListControl.h"
 
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QShowEvent>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 bool IsChartKind(ListKind kind) { return kind == ListKind::Trends || kind == ListKind::Reports; }
+
+// A sample's time (seconds since the epoch) as the table shows it: local date and time.
+QString TimeText(double seconds) {
+  return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::llround(seconds))).toString("yyyy-MM-dd HH:mm:ss");
+}
 
 // The column of free text (an alarm's or event's text, an activity): it takes the width the others leave.
 int TextColumn(const std::vector<QString>& columns) {
@@ -108,8 +114,10 @@ void CListControlWidget::FillRows(bool withRows) {
     m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(columns[static_cast<size_t>(c)]));
   std::vector<std::vector<QString>> rows;
   if (withRows && IsChartKind(kind)) {
-    for (const auto& sample : source->Samples(kind, preconfiguration))
-      rows.push_back({QString::number(sample.first), QString::number(sample.second)});
+    double from = 0;
+    double to = 0;
+    for (const auto& sample : ChartSamples(&from, &to))
+      rows.push_back({TimeText(sample.first), QString::number(sample.second)});
   } else if (withRows) {
     rows = source->Rows(kind, preconfiguration);
   }
@@ -156,37 +164,35 @@ void CListControlWidget::resizeEvent(QResizeEvent* event) {
   LayOut();
 }
 
+std::vector<CLineChart::Sample> CListControlWidget::ChartSamples(double* from, double* to) const {
+  *from = *to = 0;
+  const auto source = GetListDataSource();
+  const CListControl::State& s = m_control->GetState();
+  if (m_control->Kind() != ListKind::Reports) return source->Samples(m_control->Kind(), s.preconfiguration.qstr());
+  // A report shows the page it names, over that page's span.
+  const auto [start, end] = source->ReportSpan(s.preconfiguration.qstr(), s.reportPage.qstr());
+  if (!start.isValid() || !end.isValid()) return source->Samples(ListKind::Reports, s.preconfiguration.qstr());
+  *from = static_cast<double>(start.toSecsSinceEpoch());
+  *to = static_cast<double>(end.toSecsSinceEpoch());
+  return source->ReportSamples(s.preconfiguration.qstr(), start, end);
+}
+
 void CListControlWidget::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (!ShowsChart()) return;
-  const auto samples = GetListDataSource()->Samples(m_control->Kind(), m_control->GetState().preconfiguration.qstr());
+  const CListControl::State& s = m_control->GetState();
+  double from = 0;
+  double to = 0;
+  m_chart.SetSamples(ChartSamples(&from, &to));
+  m_chart.SetPeriod(from, to);
+  const bool report = m_control->Kind() == ListKind::Reports;
+  if (s.preconfiguration.IsEmpty()) {
+    m_chart.SetEmptyText(report ? QString("No report chosen") : QString("No signal chosen"));
+  } else {
+    m_chart.SetEmptyText(report ? QString("No values in this period") : QString("No values"));
+  }
+  m_chart.SetHairline(s.hairline != 0);
   const int top = m_info->isHidden() ? 0 : m_info->height();
-  const QRectF area(40, top + 10, std::max(1, width() - 50), std::max(1, height() - top - 30));
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawRect(area);
-  if (samples.size() < 2) return;
-  const auto [minX, maxX] = std::minmax_element(samples.begin(), samples.end(),
-                                                [](const auto& a, const auto& b) { return a.first < b.first; });
-  const auto [minY, maxY] = std::minmax_element(samples.begin(), samples.end(),
-                                                [](const auto& a, const auto& b) { return a.second < b.second; });
-  const double spanX = std::max(1e-9, maxX->first - minX->first);
-  const double spanY = std::max(1e-9, maxY->second - minY->second);
-  QPainterPath path;
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const QPointF p(area.left() + (samples[i].first - minX->first) / spanX * area.width(),
-                    area.bottom() - (samples[i].second - minY->second) / spanY * area.height());
-    if (i == 0) {
-      path.moveTo(p);
-    } else {
-      path.lineTo(p);
-    }
-  }
-  painter.setPen(QPen(QColor(0, 90, 200), 2));
-  painter.drawPath(path);
-  if (m_control->GetState().hairline != 0) {
-    painter.setPen(QPen(Qt::red, 1, Qt::DashLine));
-    painter.drawLine(QPointF(area.center().x(), area.top()), QPointF(area.center().x(), area.bottom()));
-  }
+  m_chart.Paint(painter, QRectF(4, top + 4, std::max(1, width() - 8), std::max(1, height() - top - 8)), palette());
 }

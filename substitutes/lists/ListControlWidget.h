@@ -1,12 +1,14 @@
 #pragma once
 // CListControlWidget: the window of a list, trend or report control. Lists show a table from the list
-// data source; trends and reports show a line chart in graphical mode and the samples as a table in
-// tabular mode. A line above tells the preconfiguration and whether the view is frozen. It renders again
+// data source; trends and reports show a line chart (CLineChart) in graphical mode and the samples as a
+// table of times and values in tabular mode, a report those of the page it shows. A line above tells the preconfiguration and whether the view is frozen. It renders again
 // whenever its control reports a change, keeping the selected row, and when it shows again with its view.
 // Its table holds rows only while the table shows (not behind another view, not in place of the chart),
 // so that a hidden list gives an accessibility client nothing to read. The user's selection of a row goes
 // to the control (which tells its parent); the mouse's back and forward buttons are no table input and
 // pass on to the window, as over any window. UI thread only.
+
+#include "substitutes/lists/LineChart.h"
 
 #include <QWidget>
 
@@ -25,6 +27,8 @@ class CListControlWidget : public QWidget {
   void Detach() { m_control = nullptr; }
   QTableWidget* Table() const { return m_table; }
   bool ShowsChart() const;
+  // The chart as its latest paint drew it.
+  const CLineChart& Chart() const { return m_chart; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -41,9 +45,12 @@ class CListControlWidget : public QWidget {
   // The table's selected row (the current one when it is selected), -1 for none.
   int SelectedTableRow() const;
   void OnSelectionChanged();
+  // The samples of the trend or report shown; a report's period in `from` and `to` (else both 0).
+  std::vector<CLineChart::Sample> ChartSamples(double* from, double* to) const;
 
   CListControl* m_control;
   QLabel* m_info;
   QTableWidget* m_table;
   bool m_filling = false;
+  CLineChart m_chart;
 };

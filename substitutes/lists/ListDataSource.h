@@ -34,7 +34,8 @@ class IListDataSource {
   virtual std::vector<QString> Columns(ListKind kind) const = 0;
   // The rows of a table under a preconfiguration (empty name: the default one), newest last.
   virtual std::vector<std::vector<QString>> Rows(ListKind kind, const QString& preconfiguration) const = 0;
-  // Samples (x = time in seconds, y = value) of the curve of a trend or report preconfiguration.
+  // Samples (x = time in seconds since the epoch, y = value) of the curve of a trend or report
+  // preconfiguration, oldest first; a report's over its latest period.
   virtual std::vector<std::pair<double, double>> Samples(ListKind kind, const QString& preconfiguration) const = 0;
   // Names of the preconfigurations the user can open.
   virtual std::vector<QString> Preconfigurations(ListKind kind) const = 0;
@@ -52,7 +53,18 @@ class IListDataSource {
   virtual std::vector<ReportGroup> ReportGroups() const;
   virtual QString ReportPeriod(const QString& report) const;
   virtual std::vector<QString> ReportPages(const QString& period, const QDateTime& now) const;
+  // The time a page of a report covers: from the page's start for the length of the report's period, the
+  // hourly quick report ("HOUR") for the report interval; invalid times for a page that names no time.
+  std::pair<QDateTime, QDateTime> ReportSpan(const QString& report, const QString& page) const;
+  // The samples of a report from `from` up to `to`; this default: those of Samples() in that span.
+  virtual std::vector<std::pair<double, double>> ReportSamples(const QString& report, const QDateTime& from,
+                                                               const QDateTime& to) const;
 };
+
+// The base system's report interval in seconds, which the list communication object keeps: the span of the
+// hourly quick report. 3600 until it is set.
+long ReportIntervalSeconds();
+void SetReportIntervalSeconds(long seconds);
 
 // The source the controls read; never null.
 std::shared_ptr<IListDataSource> GetListDataSource();

@@ -71,24 +71,43 @@ class CorvaneAppDocumentTest : public DisplayTest {
   QStringList VariableWrites() const { return CallLog(app->m_listComm).filter("WriteVariable("); }
 };
 
-TEST_F(CorvaneAppDocumentTest, LoadShowsTheDisplayAndWritesItsTimingEvenWithTracingOff) {
+// The load's timing lines are debugger output: with tracing off they reach standard error only while
+// somebody reads it (here CORVANE_TRACE; no debugger is attached), never on a plain start's terminal.
+TEST_F(CorvaneAppDocumentTest, LoadShowsTheDisplayAndWritesItsTimingOnlyForAReaderOfTheDebuggerOutput) {
+  const bool hadTraceEnv = qEnvironmentVariableIsSet("CORVANE_TRACE");
+  const QByteArray traceEnv = qgetenv("CORVANE_TRACE");
+  qunsetenv("CORVANE_TRACE");
   platform::SetTraceOn(false);
   const CString path = WriteDisplay("A.v");
-  testenv::StderrCapture capture;
-  ASSERT_NE(app->OpenDocumentFile(path), nullptr);
-  const QString output = capture.Text();
+  const CString other = WriteDisplay("B.v");
+  QString unread;
+  {
+    testenv::StderrCapture capture;
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    unread = capture.Text();
+  }
   EXPECT_EQ(app->GetLoadedViewFile(), path);
   EXPECT_EQ(Document()->m_isOpening, 0);
   EXPECT_EQ(app->GetDisplayInfoHelper().GetControl(), &app->m_dvPlayer);
+  EXPECT_FALSE(unread.contains("Skyt:")) << unread.toStdString();
+
+  qputenv("CORVANE_TRACE", "1");
+  testenv::StderrCapture capture;
+  ASSERT_NE(app->OpenDocumentFile(other), nullptr);
+  const QString output = capture.Text();
+  if (hadTraceEnv) qputenv("CORVANE_TRACE", traceEnv);
+  else qunsetenv("CORVANE_TRACE");
+  EXPECT_EQ(app->GetLoadedViewFile(), other);
   int at = 0;
   for (const QString& line : {QStringLiteral("Skyt: OnOpenDocument start..."),
-                              "Skyt: Calling SetViewFile (" + path.qstr() + ")...",
+                              "Skyt: Calling SetViewFile (" + other.qstr() + ")...",
                               QStringLiteral("Skyt: Time spent in opening .v file: "),
-                              "Skyt: SetViewFile (" + path.qstr() + ") finished..."}) {
+                              "Skyt: SetViewFile (" + other.qstr() + ") finished..."}) {
     const int found = output.indexOf(line, at);
     EXPECT_GE(found, 0) << line.toStdString() << " in order";
     at = std::max(at, found);
   }
+  EXPECT_FALSE(output.contains("CCorvaneDoc::OnOpenDocument")) << "tracing stays off";
 }
 
 TEST_F(CorvaneAppDocumentTest, NotifyOutputIsWrittenAroundTheLoadOnlyWithTheOptionWhileLoggedIn) {

@@ -3,8 +3,8 @@ bars' test map (barmap): the alarm list's preconfiguration menu (Navigate, Alarm
 demo's application preconfiguration "Line bays": the list shows its rows and the title names it
 (e2e-alarm-preconf.png); "No Preconfiguration" from the same menu takes the name out of the title again and
 opens no dialog (e2e-alarm-nopreconf.png). The trend menu opens the demo's trend preconfiguration "Busbar
-voltage" with its live curve (e2e-trends.png, drawn again a moment later), then the tabular presentation
-(e2e-trends-tabular.png). The program is left on bay 1.
+voltage" with its live curve (e2e-trends.png, drawn again a moment later) inside the chart's frame
+(e2e-trends-chart.png), then the tabular presentation (e2e-trends-tabular.png). The program is left on bay 1.
 
 The helpers come from e2e_login (passed in as `e2e`, the module).
 """
@@ -12,6 +12,7 @@ The helpers come from e2e_login (passed in as `e2e`, the module).
 import time
 
 import barmap
+import steps_charts
 
 BAY1 = r"C:\kn\apl\DEMO\PICT\bay1.v"
 
@@ -53,6 +54,7 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
     time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-trends.png")
     e2e.wait_picture_change(out, "e2e-trends.png", "e2e-trends-later.png", "the trend curve to move")
+    steps_charts.wait_curve_inside_frame(e2e, out, "e2e-trends-chart.png", "the trend", 0.03)
 
     # The tabular presentation from the trend menu.
     e2e.xdotool("windowraise", frame)

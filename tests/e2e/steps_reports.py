@@ -1,8 +1,9 @@
 """The report step of the end-to-end run, with the menus and tools found by name through the bars' test map
 (barmap): Navigate > Reports > Quick Reports > Hour shows the hourly report with its page and interval combos
-filled (e2e-report.png); the first period and then Next Period move the page and the page combo follows
-(e2e-report-next.png); the application pictures toolbar, filled by its refresh tool, has a bay 3 tool that
-opens bay 3 (e2e-pictoolbar.png).
+filled (e2e-report.png) and its line inside the chart's frame (e2e-report-chart.png); the first period and
+then Next Period move the page and the page combo follows (e2e-report-next.png); the application pictures
+toolbar, filled by its refresh tool, has a bay 3 tool that opens bay 3 (e2e-pictoolbar.png). No display
+opened so far wrote a "Skyt:" line to the terminal.
 
 The helpers come from e2e_login (passed in as `e2e`, the module).
 """
@@ -10,6 +11,7 @@ The helpers come from e2e_login (passed in as `e2e`, the module).
 import time
 
 import barmap
+import steps_charts
 
 
 def _combo(e2e, map_folder, pid, name):
@@ -24,6 +26,8 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
                                 _combo(e2e, map_folder, pid, "tbMQRHourTimeInterval")))
     print(f"e2e: the hourly report offers {interval.entries} intervals", flush=True)
     e2e.picture(out, "e2e-report.png")
+    # Its values alike (a sine of a minute sampled every five minutes): a line through the frame's middle.
+    steps_charts.wait_curve_inside_frame(e2e, out, "e2e-report-chart.png", "the hourly report", 0.25)
 
     # The newest page is shown: to the first one, then one page on; the page combo names the page shown.
     newest = _combo(e2e, map_folder, pid, "tbMRReportPages").caption
@@ -48,3 +52,5 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
                        lambda: "(bay3)" in e2e.window_name(frame))
     time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-pictoolbar.png")
+    # Displays opened all along, with tracing off: none of their timing lines reached the terminal.
+    steps_charts.no_debugger_output(e2e, out, pid)

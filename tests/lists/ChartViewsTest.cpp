@@ -1,0 +1,173 @@
+// The trend and report views as an operator reads them, against the real objects: the program's frame with
+// the built-in layout and its commands, the trend and report controls, the simulated base system whose first
+// measured value is the busbar voltage (a sine of a minute, so that a report's five-minute values are all
+// the same). The hourly report draws its constant series inside the frame and lists the minutes of its
+// interval; the trend draws its value and time labels; a trend without a preconfiguration says so.
+
+#include "lists/ConnectedFrameFixture.h"
+
+#include "TestEnv.h"
+
+#include "substitutes/bar/BarTool.h"
+#include "substitutes/bar/BarToolCollection.h"
+#include "substitutes/lists/ListControl.h"
+#include "substitutes/lists/ListControlWidget.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+// Named: the test files of a folder are compiled together.
+namespace chartviews {
+
+using listtest::LoggedInFrameTest;
+
+constexpr int kTrends = 4;
+constexpr int kReports = 5;
+constexpr UINT kQuickHourly = 61710;
+constexpr UINT kGraphPreviousPeriod = 60063;
+constexpr UINT kReportsGraphical = 60015;
+constexpr UINT kReportsTabular = 60012;
+constexpr UINT kTrendsGraphical = 30983;
+constexpr LONG kTimeIntervalCombo = 61764;
+
+// The pixels of the curve's colour (faint antialiased edges left out).
+std::vector<QPoint> CurvePixels(const QImage& image) {
+  std::vector<QPoint> found;
+  const QColor curve = CLineChart::CurveColour();
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - curve.red()) < 40 && std::abs(c.green() - curve.green()) < 40 &&
+          std::abs(c.blue() - curve.blue()) < 40)
+        found.emplace_back(x, y);
+    }
+  }
+  return found;
+}
+
+class ChartViewsTest : public LoggedInFrameTest {
+ protected:
+  void ExtendInstallation() override {
+    QFile signalFile(installation + "/signals.cfg");
+    ASSERT_TRUE(signalFile.open(QIODevice::Append));
+    signalFile.write("\n[signal STATION1:U110]\nkind = analog\nsource = sine:111.2,113.6,60000\napplication = DEMO\n");
+    signalFile.close();
+    bstest::AddPreconfiguration(installation, "TRENDS", "Busbar voltage", "APPLICATION", "signals = STATION1:U110\n");
+  }
+  void SetUp() override {
+    LoggedInFrameTest::SetUp();
+    if (HasFatalFailure()) return;
+    window = frame->GetWidget();
+    ASSERT_NE(window, nullptr);
+    window->resize(1280, 720);
+    window->show();
+  }
+  void TearDown() override {
+    SetReportIntervalSeconds(3600);
+    LoggedInFrameTest::TearDown();
+  }
+  CListControlWidget* Widget(int slot) {
+    QWidget* widget = slot == kTrends ? app->m_trendControl.GetWidget() : app->m_measControl.GetWidget();
+    return dynamic_cast<CListControlWidget*>(widget);
+  }
+  // The view as the screen shows it now.
+  QImage Picture(int slot, const char* file) {
+    frame->GetActBarPtr()->RecalcLayout();
+    platform::ui::PumpMessages();
+    QApplication::processEvents();
+    const QImage image = Widget(slot)->grab().toImage();
+    EXPECT_TRUE(image.save(QDir(testenv::OutputFolder()).filePath(file)));
+    return image;
+  }
+  // The times of the table's first and last rows.
+  std::pair<QDateTime, QDateTime> TableSpan(int slot) {
+    QTableWidget* table = Widget(slot)->Table();
+    if (table->rowCount() == 0) return {};
+    const auto time = [&](int row) { return QDateTime::fromString(table->item(row, 0)->text(), "yyyy-MM-dd HH:mm:ss"); };
+    return {time(0), time(table->rowCount() - 1)};
+  }
+
+  QWidget* window = nullptr;
+};
+
+// The hourly report of the previous hour: its values are all alike, and the line runs through the middle of
+// the frame from the hour's start to its end; the tabular view lists the 60 minutes of the interval, and
+// 15 minutes once the operator picks them.
+TEST_F(ChartViewsTest, TheHourlyReportDrawsAConstantSeriesInsideTheFrameAndListsItsInterval) {
+  Command(kQuickHourly);
+  ASSERT_EQ(app->m_currentView, kReports);
+  Command(kGraphPreviousPeriod);
+  Command(kReportsGraphical);
+  CListControl* control = Control(kReports);
+  ASSERT_NE(control, nullptr);
+  const QDateTime page = QDateTime::fromString(control->GetState().reportPage.qstr(), "yyyy-MM-dd HH:mm");
+  ASSERT_TRUE(page.isValid()) << control->GetState().reportPage.ToUtf8();
+  ASSERT_LT(page.secsTo(QDateTime::currentDateTime()), 2 * 3600) << "the previous hour";
+
+  const QImage image = Picture(kReports, "chart-hourly-report.png");
+  const QRect area = Widget(kReports)->Chart().PlotArea().toAlignedRect();
+  const std::vector<QPoint> curve = CurvePixels(image);
+  ASSERT_FALSE(curve.empty()) << "no line drawn";
+  int top = image.height(), bottom = 0, left = image.width(), right = 0;
+  for (const QPoint& p : curve) {
+    top = std::min(top, p.y());
+    bottom = std::max(bottom, p.y());
+    left = std::min(left, p.x());
+    right = std::max(right, p.x());
+  }
+  EXPECT_GT(top, area.top() + area.height() / 4) << "not on the frame's top edge nor near it";
+  EXPECT_LT(bottom, area.bottom() - area.height() / 4) << "not on the frame's bottom edge nor near it";
+  EXPECT_GE(left, area.left());
+  EXPECT_LE(right, area.right());
+  EXPECT_GT(right - left, area.width() * 9 / 10) << "the whole hour";
+  EXPECT_TRUE(Widget(kReports)->Chart().DrawnTexts().contains(page.toString("HH:mm")));
+
+  Command(kReportsTabular);
+  platform::ui::PumpMessages();
+  auto [first, last] = TableSpan(kReports);
+  EXPECT_EQ(first, page);
+  EXPECT_EQ(first.secsTo(last), 60 * 60) << "the 60 minutes the interval names";
+  CBarTool* combo = Bar()->Tools()->FindById(kTimeIntervalCombo);
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->ComboItems().at(0), CString(u"15 minutes"));
+  combo->SelectComboItem(0);
+  Bar()->OnComboSelChange(combo);  // what the bar's window reports when the operator picks the entry
+  platform::ui::PumpMessages();
+  std::tie(first, last) = TableSpan(kReports);
+  EXPECT_EQ(first, page);
+  EXPECT_EQ(first.secsTo(last), 15 * 60) << "the 15 minutes picked";
+}
+
+// The trend draws value labels beside the curve's range and time labels of the last minutes; without a
+// preconfiguration it draws no curve but says that no signal is chosen.
+TEST_F(ChartViewsTest, TheTrendDrawsItsAxisLabelsAndAnEmptyTrendSaysNoSignalIsChosen) {
+  frame->TrendsPreconfOpening(u"Busbar voltage", TRUE, TRUE, FALSE, TRUE, TRUE);
+  ASSERT_EQ(app->m_currentView, kTrends);
+  Command(kTrendsGraphical);
+  ASSERT_TRUE(Widget(kTrends)->ShowsChart());
+  const QImage image = Picture(kTrends, "chart-trend.png");
+  EXPECT_FALSE(CurvePixels(image).empty());
+  int values = 0, times = 0;
+  const QRegularExpression time("^\\d\\d:\\d\\d$");
+  for (const QString& text : Widget(kTrends)->Chart().DrawnTexts()) {
+    bool number = false;
+    const double value = text.toDouble(&number);
+    if (number && value >= 110 && value <= 115) ++values;
+    if (time.match(text).hasMatch()) ++times;
+  }
+  EXPECT_GE(values, 3) << Widget(kTrends)->Chart().DrawnTexts().join(' ').toStdString();
+  EXPECT_GE(times, 3) << Widget(kTrends)->Chart().DrawnTexts().join(' ').toStdString();
+
+  frame->TrendsPreconfOpening(CString(), FALSE, FALSE, FALSE, FALSE, FALSE);
+  const QImage empty = Picture(kTrends, "chart-trend-empty.png");
+  EXPECT_TRUE(CurvePixels(empty).empty());
+  EXPECT_TRUE(Widget(kTrends)->Chart().DrawnTexts().contains("No signal chosen"))
+      << Widget(kTrends)->Chart().DrawnTexts().join(' ').toStdString();
+}
+
+}  // namespace chartviews

@@ -1,0 +1,81 @@
+// Debugger output reaches standard error only while somebody reads it: with tracing off, no CORVANE_TRACE
+// and no debugger attached nothing is written; the environment, tracing or an attached tracer let it pass.
+
+#include "platform/trace/Trace.h"
+
+#include "StderrCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Named: the test files of a folder are compiled together.
+namespace debuggeroutput {
+
+// CORVANE_TRACE and the trace switch as a test sets them; the test program's own come back afterwards.
+class TraceSettings {
+ public:
+  TraceSettings() : m_env(qgetenv("CORVANE_TRACE")), m_hadEnv(qEnvironmentVariableIsSet("CORVANE_TRACE")),
+                    m_on(platform::IsTraceOn()) {}
+  ~TraceSettings() {
+    if (m_hadEnv) qputenv("CORVANE_TRACE", m_env);
+    else qunsetenv("CORVANE_TRACE");
+    platform::SetTraceOn(m_on);
+  }
+  void Set(bool env, bool on) {
+    if (env) qputenv("CORVANE_TRACE", "1");
+    else qunsetenv("CORVANE_TRACE");
+    platform::SetTraceOn(on);
+  }
+
+ private:
+  QByteArray m_env;
+  bool m_hadEnv;
+  bool m_on;
+};
+
+TEST(DebuggerOutput, IsWrittenOnlyWhileSomebodyReadsIt) {
+  struct Case {
+    const char* name;
+    bool env;
+    bool traceOn;
+    bool written;
+  };
+  const Case cases[] = {
+      {"nobody reads it", false, false, false},
+      {"CORVANE_TRACE", true, false, true},
+      {"tracing on", false, true, true},
+  };
+  TraceSettings settings;
+  const QString line = QString("[%1] Skyt: a line\n").arg(::getpid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.Set(c.env, c.traceOn);
+    EXPECT_EQ(platform::IsDebuggerOutputRead(), c.written);
+    testenv::StderrCapture capture;
+    platform::OutputDebuggerText("Skyt: a line\n");
+    EXPECT_EQ(capture.Text(), c.written ? line : QString());
+  }
+}
+
+// A child that asks its parent to trace it has a debugger attached, whatever the trace settings say.
+TEST(DebuggerOutput, IsReadWhileADebuggerIsAttached) {
+  TraceSettings settings;
+  settings.Set(false, false);
+  ASSERT_FALSE(platform::IsDebuggerOutputRead()) << "this test program runs under a debugger";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(2);
+    ::_exit(platform::IsDebuggerOutputRead() ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "tracing a child is refused here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the attached tracer went unseen";
+}
+
+}  // namespace debuggeroutput
