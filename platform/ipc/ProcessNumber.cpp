@@ -42,7 +42,6 @@ struct RemovalAtExit {
     std::lock_guard<std::mutex> guard(claims.lock);
     if (claims.owner != platform::OwnProcessId()) return;
     for (auto& folder : claims.folders) folder.second.RemoveAndRelease();
-    claims.folders.clear();
   }
 };
 

@@ -33,9 +33,9 @@ int KeepRegular(int fd, struct stat* info) {
 }
 
 // Whether `path` still names the file described by `info` (and not a link, a newer file or nothing).
-bool StillNames(const QByteArray& path, const struct stat& info) {
+bool StillNames(const char* path, const struct stat& info) {
   struct stat named;
-  return ::lstat(path.constData(), &named) == 0 && named.st_dev == info.st_dev && named.st_ino == info.st_ino;
+  return ::lstat(path, &named) == 0 && named.st_dev == info.st_dev && named.st_ino == info.st_ino;
 }
 
 bool TryLockWhole(int fd) {
@@ -76,9 +76,9 @@ LifeLock::Take LifeLock::TakeOn(const QString& path) {
       errno = error;
       return error == EAGAIN || error == EACCES ? Take::Held : Take::Failed;
     }
-    if (StillNames(native, info)) {
+    if (StillNames(native.constData(), info)) {
       m_fd = fd;
-      m_path = path;
+      m_path = native.toStdString();
       return Take::Taken;
     }
     ::close(fd);
@@ -103,8 +103,7 @@ bool LifeLock::WriteContents(const QByteArray& contents) {
 void LifeLock::RemoveAndRelease() {
   if (m_fd < 0) return;
   struct stat info;
-  const QByteArray native = QFile::encodeName(m_path);
-  if (::fstat(m_fd, &info) == 0 && StillNames(native, info)) ::unlink(native.constData());
+  if (::fstat(m_fd, &info) == 0 && StillNames(m_path.c_str(), info)) ::unlink(m_path.c_str());
   Release();
 }
 
@@ -146,7 +145,7 @@ bool LifeLock::RemoveIfFree(const QString& path) {
   if (fd < 0) return errno == ENOENT;
   // Held for the moment of the removal, so that nobody can take the file meanwhile.
   bool removed = false;
-  if (TryLockWhole(fd) && StillNames(native, info)) removed = ::unlink(native.constData()) == 0;
+  if (TryLockWhole(fd) && StillNames(native.constData(), info)) removed = ::unlink(native.constData()) == 0;
   ::close(fd);
   return removed;
 }

@@ -14,6 +14,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+
 namespace platform {
 
 class LifeLock {
@@ -42,7 +44,7 @@ class LifeLock {
   bool Holding() const { return m_fd >= 0; }
   // Replaces the held file's contents: what the holder tells whoever looks (see StateOf).
   bool WriteContents(const QByteArray& contents);
-  // Removes the held file and lets go.
+  // Removes the held file and lets go (without Qt: also while the process ends, after Qt is gone).
   void RemoveAndRelease();
   // Lets go without removing the file. (A forked child lets go of its copy alone: the parent keeps holding.)
   void Release();
@@ -54,7 +56,7 @@ class LifeLock {
 
  private:
   int m_fd = -1;
-  QString m_path;
+  std::string m_path;  // as the system names it
 };
 
 }  // namespace platform
