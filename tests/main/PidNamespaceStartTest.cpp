@@ -26,8 +26,10 @@ constexpr int kBoundMs = 60000;
 // The command that runs a program in a pid namespace of its own (with its own /proc), or empty with the reason
 // the system gave. Another user than root needs a user namespace for it.
 QStringList PidNamespaceCommand(QString* refusal) {
-  const QStringList commands[] = {{"unshare", "--pid", "--fork", "--mount-proc"},
-                                  {"unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc"}};
+  // --kill-child: a program left running by a failed test ends with unshare, when the test kills it.
+  const QStringList commands[] = {
+      {"unshare", "--pid", "--fork", "--mount-proc", "--kill-child"},
+      {"unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc", "--kill-child"}};
   for (const QStringList& command : commands) {
     QProcess probe;
     probe.start(command.first(), command.mid(1) + QStringList{"true"});
