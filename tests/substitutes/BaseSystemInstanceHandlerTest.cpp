@@ -4,7 +4,8 @@
 // given, and to no other process; the receiver of hand-overs gets a start's display and the login it was
 // given delivered to it, and the last deposit of any workplace without its password. The records hold only
 // what lives: a window's entries leave at its logout and its clean end, and a start removes those of every
-// process that has ended; a deposit reaches its program when the records cannot be written.
+// process that has ended, told by the lock on its number in any pid namespace; what an older version recorded
+// stays and is read; a deposit reaches its program when the records cannot be written.
 
 #include "BaseSystemTestSupport.h"
 
