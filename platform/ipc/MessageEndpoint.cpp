@@ -1,7 +1,7 @@
 #include "platform/ipc/MessageEndpoint.h"
 
-#include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/PeerCheck.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/trace/Trace.h"
 

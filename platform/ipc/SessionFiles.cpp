@@ -73,9 +73,12 @@ std::uint32_t SessionFiles::NumberOfFileName(const QString& fileName) {
 bool SessionFiles::ProcessLives(std::uint32_t number) {
   if (number == 0) return false;
   switch (ProcessNumber::StateOf(number)) {
-    case LifeLock::State::Held: return true;
-    case LifeLock::State::Free: return false;
-    case LifeLock::State::Missing: break;
+    case LifeLock::State::Held:
+      return true;
+    case LifeLock::State::Free:
+      return false;
+    case LifeLock::State::Missing:
+      break;
   }
   return IdExists(number);
 }
@@ -91,12 +94,14 @@ bool SessionFiles::RemoveIfEnded(std::uint32_t number) {
   if (number == 0 || number == ProcessNumber::Own()) return false;
   const QString path = NumberFile(number);
   switch (path.isEmpty() ? LifeLock::State::Missing : LifeLock::StateOf(path)) {
-    case LifeLock::State::Held: return false;
+    case LifeLock::State::Held:
+      return false;
     case LifeLock::State::Missing:
       if (IdExists(number)) return false;
       RemoveLeftovers(number);
       return true;
-    case LifeLock::State::Free: break;
+    case LifeLock::State::Free:
+      break;
   }
   LifeLock held;
   if (held.TakeOn(path) != LifeLock::Take::Taken) return false;

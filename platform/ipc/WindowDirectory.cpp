@@ -81,7 +81,8 @@ bool WindowDirectory::PublishStates(const std::vector<Published>& windows) {
     last.startedPid = pid;
   }
   // The start time stays for programs that tell a list's process by its id and start time.
-  QByteArray data = kStartTag + QByteArray::number(last.started) + '\n' + kLifeTag + ProcessNumber::OwnMark().toLatin1() + '\n';
+  QByteArray data =
+      kStartTag + QByteArray::number(last.started) + '\n' + kLifeTag + ProcessNumber::OwnMark().toLatin1() + '\n';
   for (const Published& w : windows) {
     data += QByteArray::number(platform::HandleValue(w.hwnd)) + '\t' +
             MessageNameRegistry::EscapeName(w.title.qstr()).toUtf8() + (w.visible ? QByteArray() : kHiddenField) + '\n';

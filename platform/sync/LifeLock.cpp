@@ -67,8 +67,8 @@ LifeLock::Take LifeLock::TakeOn(const QString& path) {
   // remove the file between the locking and the check.
   for (int round = 0; round < 8; ++round) {
     struct stat info;
-    const int fd = KeepRegular(
-        ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600), &info);
+    const int fd =
+        KeepRegular(::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600), &info);
     if (fd < 0) return Take::Failed;
     if (!TryLockWhole(fd)) {
       const int error = errno;
@@ -116,8 +116,8 @@ void LifeLock::Release() {
 LifeLock::State LifeLock::StateOf(const QString& path, QByteArray* contents, int maxBytes) {
   if (contents) contents->clear();
   struct stat info;
-  const int fd = KeepRegular(
-      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK), &info);
+  const int fd =
+      KeepRegular(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK), &info);
   if (fd < 0) return State::Missing;
   // Asks which lock would stand in the way of an exclusive one: none means nobody holds any.
   struct flock lock = WholeFile(F_WRLCK);

@@ -12,7 +12,6 @@
 
 #include <atomic>
 
-
 namespace platform {
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/text/String.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
-#include "substitutes/basesystem/BaseSystemFactories.h"
 #include "protocol/BaseSystemIds.h"
+#include "substitutes/basesystem/BaseSystemFactories.h"
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 #include "substitutes/basesystem/VariantArrays.h"
@@ -436,9 +436,8 @@ void CInstanceHandler::AddInstanceMembers() {
     // An entry that names no process was left by an older program, which takes it along itself: it stays.
     const bool ending = !m_cleanExit;
     const bool written = CInstanceRecords::Update([ending](QJsonObject& r) {
-      RemoveOwned(r, [ending](const QJsonObject& e) {
-        return !OwnerRuns(e) || (ending && CInstanceRecords::OwnedHere(e));
-      });
+      RemoveOwned(
+          r, [ending](const QJsonObject& e) { return !OwnerRuns(e) || (ending && CInstanceRecords::OwnedHere(e)); });
     });
     if (!written) TRACE(u"CInstanceHandler::CleanExit, the records could not be tidied\n");
   });

@@ -42,7 +42,9 @@ QJsonObject ReadFile() {
 }
 
 // The collections an older program kept as arrays of ids.
-bool HadArrayForm(const QString& name) { return name == QLatin1String("instances") || name == QLatin1String("mainWindows"); }
+bool HadArrayForm(const QString& name) {
+  return name == QLatin1String("instances") || name == QLatin1String("mainWindows");
+}
 
 // An array of whole numbers: the older form of such a collection.
 bool IsArrayOfIds(const QJsonValue& value) {

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 
-
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (!standin::RecordStart()) return 1;
@@ -27,7 +26,8 @@ int main(int argc, char** argv) {
     standin::RecordLine(QString("OstrelApp.exe ended by ") + (message == ostrelLogout ? "OstrelAppLogout" : "AorUIAppLogout"));
     QCoreApplication::quit();
   });
-  platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(platform::ipc::ProcessNumber::Own(), 1), CString("OstrelApp")}});
+  platform::ipc::PublishTopLevelWindows(
+      {{platform::MakeHandle(platform::ipc::ProcessNumber::Own(), 1), CString("OstrelApp")}});
   // Running (the mutex held) means reachable: the window is there first.
   const HANDLE status = CreateMutex(nullptr, TRUE, CString(mutexName));
   if (!status) return 2;

@@ -56,8 +56,10 @@ struct Start {
     process.setProcessEnvironment(env);
   }
   void Run(const QStringList& args) {
-    if (prefix.isEmpty()) process.start(CORVANE_PROGRAM, args);
-    else process.start(prefix.first(), prefix.mid(1) + QStringList{"--", CORVANE_PROGRAM} + args);
+    if (prefix.isEmpty())
+      process.start(CORVANE_PROGRAM, args);
+    else
+      process.start(prefix.first(), prefix.mid(1) + QStringList{"--", CORVANE_PROGRAM} + args);
     ASSERT_TRUE(process.waitForStarted(10000));
   }
   QString Errors() {
@@ -65,10 +67,12 @@ struct Start {
     return errors;
   }
   bool WaitForErrors(const QString& text) {
-    return testenv::WaitFor([&] {
-      process.waitForReadyRead(50);
-      return Errors().contains(text);
-    }, kBoundMs);
+    return testenv::WaitFor(
+        [&] {
+          process.waitForReadyRead(50);
+          return Errors().contains(text);
+        },
+        kBoundMs);
   }
   int Finish() {
     if (process.state() != QProcess::NotRunning && !process.waitForFinished(kBoundMs)) return -1;
@@ -130,7 +134,8 @@ TEST(PidNamespaceStart, AWindowNameIsFoundFromAnotherPidNamespaceAndBothWindowsK
 
   const QJsonObject names = WindowNames(runtime);
   EXPECT_TRUE(names.contains("NORTH") && names.contains("SOUTH")) << QJsonDocument(names).toJson().toStdString();
-  EXPECT_EQ(QDir(runtime + "/endpoints").entryList(QDir::Files | QDir::System).size(), 2) << "both windows can be reached";
+  EXPECT_EQ(QDir(runtime + "/endpoints").entryList(QDir::Files | QDir::System).size(), 2)
+      << "both windows can be reached";
   EXPECT_EQ(north.Close(), 18) << north.errors.toStdString();
   EXPECT_EQ(south.Close(), 18) << south.errors.toStdString();
 }

@@ -287,7 +287,8 @@ TEST_F(IpcDelivery, AListOfAnEarlierProcessWithTheSameIdIsNotTaken) {
       SCOPED_TRACE(std::string(c.what) + (without ? ", without process descriptors" : ""));
       QByteArray tag = c.tagged ? "started\t" + QByteArray::number(started + c.startOffset) + "\n" : "";
       if (c.mark) {
-        tag += "life\t" + (QByteArray(c.mark) == "own" ? ownMark.toLatin1() : "0123456789abcdef0123456789abcdef") + "\n";
+        tag +=
+            "life\t" + (QByteArray(c.mark) == "own" ? ownMark.toLatin1() : "0123456789abcdef0123456789abcdef") + "\n";
       }
       const QByteArray window = QByteArray::number(platform::HandleValue(platform::MakeHandle(pid, 9)));
       ASSERT_TRUE(platform::fs::WriteFileAtomic(file, tag + window + "\tSkylet probe\n"));

@@ -96,7 +96,8 @@ TEST(IpcProcessNumber, TheNumberIsTheIdUnlessAnotherNamespaceHoldsItAndReachesTh
     EXPECT_TRUE(listed);
     ASSERT_TRUE(platform::ipc::PostToProcess(number, window, message, 42, 0));
     ASSERT_TRUE(testenv::WaitForFile(folder + "/out", testenv::kChildBoundMs));
-    EXPECT_EQ(testenv::ReadTextFile(folder + "/out"), QString("%1 %2 42").arg(platform::HandleValue(window)).arg(message));
+    EXPECT_EQ(testenv::ReadTextFile(folder + "/out"),
+              QString("%1 %2 42").arg(platform::HandleValue(window)).arg(message));
     EXPECT_EQ(child.Finish(), 0);
 
     EXPECT_FALSE(ProcessNumber::Lives(number, mark));

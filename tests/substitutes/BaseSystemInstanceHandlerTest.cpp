@@ -13,30 +13,30 @@
 #include "ChildRoles.h"
 #include "TestFiles.h"
 #include "platform/core/Handles.h"
+#include "platform/core/PlatformConfig.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
-#include "platform/core/PlatformConfig.h"
-#include "platform/core/ProcessInfo.h"
-#include "platform/sync/LifeLock.h"
 #include "platform/shell/Shell.h"
-#include "platform/sync/Sync.h"
 #include "platform/shell/StartChannel.h"
+#include "platform/sync/LifeLock.h"
+#include "platform/sync/Sync.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 
+#include <gmock/gmock.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-#include <gmock/gmock.h>
 
 #include <functional>
 #include <vector>
@@ -611,15 +611,15 @@ TEST_F(InstanceHandlerTest, AStartKeepsWhatAnOlderProgramRecorded) {
   ASSERT_TRUE(testenv::WaitForFile(folder + "/first", kBoundMs));
   ASSERT_TRUE(testenv::WaitForFile(folder + "/second", kBoundMs));
   const auto window = [&](const char* name) {
-    return static_cast<qint64>(platform::HandleValue(
-        platform::MakeHandle(ReadAll(folder + "/" + name).toUInt(), 3)));
+    return static_cast<qint64>(platform::HandleValue(platform::MakeHandle(ReadAll(folder + "/" + name).toUInt(), 3)));
   };
   const qint64 windows[] = {window("first"), window("second")};
   const QJsonObject older{
       {"instances", QJsonArray{11, 12}},
       {"mainWindows", QJsonArray{windows[0], windows[1]}},
       {"values", QJsonObject{{"11", 5}}},
-      {"notices", QJsonObject{{"9", QJsonObject{{"name", "SkylUserInput"}, {"texts", QJsonArray{"OPERATOR", "DEMO"}}}}}},
+      {"notices",
+       QJsonObject{{"9", QJsonObject{{"name", "SkylUserInput"}, {"texts", QJsonArray{"OPERATOR", "DEMO"}}}}}},
       {"windowNames", QJsonObject{{"OLD", QJsonObject{{"instance", 11}}}}},
       {"laterKey", QJsonObject{{"kept", true}}},
   };
@@ -628,8 +628,8 @@ TEST_F(InstanceHandlerTest, AStartKeepsWhatAnOlderProgramRecorded) {
   WindowCalls own{handler, 7300L};
   own.Start();
   EXPECT_TRUE(own.ok);
-  EXPECT_THAT(ListedMainWindows(handler), testing::IsSupersetOf({static_cast<long>(windows[0]),
-                                                                 static_cast<long>(windows[1])}));
+  EXPECT_THAT(ListedMainWindows(handler),
+              testing::IsSupersetOf({static_cast<long>(windows[0]), static_cast<long>(windows[1])}));
   LONG count = 0;
   ASSERT_EQ(S_OK, Call(handler, instance::kInstanceCount, VTS_PI4, &count));
   EXPECT_EQ(2, count);
@@ -651,8 +651,8 @@ TEST_F(InstanceHandlerTest, AStartKeepsWhatAnOlderProgramRecorded) {
 
   own.EndCleanly();
   EXPECT_TRUE(own.ok);
-  EXPECT_THAT(ListedMainWindows(handler), testing::UnorderedElementsAre(static_cast<long>(windows[0]),
-                                                                       static_cast<long>(windows[1])));
+  EXPECT_THAT(ListedMainWindows(handler),
+              testing::UnorderedElementsAre(static_cast<long>(windows[0]), static_cast<long>(windows[1])));
   EXPECT_EQ(QStringList({"11", "12"}), CInstanceRecords::Read().value("instances").toObject().keys());
 }
 
