@@ -7,7 +7,7 @@
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/core/Handles.h"
-#include "platform/core/ProcessInfo.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 #include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   receiver = new COleDispatchDriver();
   if (!receiver->CreateDispatch(basesys::InstanceHandlerClsid())) __builtin_trap();
   // This process's own window is the receiver window; registering it takes the receiver role.
-  const auto window = static_cast<LONG>(platform::HandleValue(platform::MakeHandle(platform::OwnProcessId(), 3)));
+  const auto window =
+      static_cast<LONG>(platform::HandleValue(platform::MakeHandle(platform::ipc::ProcessNumber::Own(), 3)));
   if (FAILED(TryInvokeByName(receiver->m_lpDispatch, u"SetHandOverMessage", DISPATCH_METHOD, VT_EMPTY, nullptr,
                              VTS_I4, LONG{0xC123})) ||
       FAILED(TryInvokeByName(receiver->m_lpDispatch, u"SetReceiverWindow", DISPATCH_METHOD, VT_EMPTY, nullptr,

@@ -2,10 +2,10 @@
 // through every member of the handler that reads them) and a process's file of the window directory (listed
 // and looked up). What a process writes there reads back: a window name registered, a hand-over, a notice
 // and published window titles.
-// Input: the records file, the window file's lines after its first, then texts (UTF-8), separated by 0xFF
-// bytes (which neither file nor UTF-8 holds). A window line whose handle names no process (a number below
-// 1024, a window's slot alone) is given this process's handle of that slot: the reader lists only windows of
-// the file's own process, whose number the input cannot know.
+// Input: the records file, the window file's lines after its first two (which name this process), then texts
+// (UTF-8), separated by 0xFF bytes (which neither file nor UTF-8 holds). A window line whose handle names no
+// process (a number below 1024, a window's slot alone) is given this process's handle of that slot: the
+// reader lists only windows of the file's own process, whose number the input cannot know.
 #include "FuzzSupport.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchDriver.h"
@@ -13,6 +13,7 @@
 #include "platform/core/Handles.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/ipc/WindowDirectory.h"
 #include "protocol/BaseSystemIds.h"
@@ -121,10 +122,11 @@ QByteArray OwnWindowLine(const QByteArray& line, std::uint32_t pid) {
   return QByteArray::number(platform::HandleValue(platform::MakeHandle(pid, slot))) + line.mid(tab);
 }
 
-// This process's window file: its lines as given, under the first line that names this process's start.
+// This process's window file: its lines as given, under the lines that name this process's start and mark.
 void ReadWindowFile(const QByteArray& lines) {
-  const std::uint32_t pid = platform::OwnProcessId();
-  QByteArray data = "started\t" + QByteArray::number(WindowDirectory::ProcessStartTime(pid)) + '\n';
+  const std::uint32_t pid = platform::ipc::ProcessNumber::Own();
+  QByteArray data = "started\t" + QByteArray::number(WindowDirectory::ProcessStartTime(platform::OwnProcessId())) +
+                    "\nlife\t" + platform::ipc::ProcessNumber::OwnMark().toLatin1() + '\n';
   for (const QByteArray& line : lines.split('\n')) data += OwnWindowLine(line, pid) + '\n';
   data.chop(1);
   if (!platform::fs::WriteFileAtomic(platform::ipc::SessionFiles::WindowsFile(pid), data,
@@ -142,7 +144,7 @@ void ReadWindowFile(const QByteArray& lines) {
 
 // Titles published read back as they were published.
 void PublishTitles(const QStringList& titles) {
-  const std::uint32_t pid = platform::OwnProcessId();
+  const std::uint32_t pid = platform::ipc::ProcessNumber::Own();
   std::vector<WindowDirectory::Published> windows;
   for (int i = 0; i < titles.size(); ++i) {
     windows.push_back({platform::MakeHandle(pid, static_cast<std::uint32_t>(i + 1)), CString(titles[i]), i % 2 == 0});

@@ -1,7 +1,7 @@
 #pragma once
-// Window handles. A handle is a 32-bit value that encodes the owning process, so that other workplace
-// processes can hold, compare and address a window: the upper 22 bits are the process id, the lower 10 bits a
-// slot within that process (recycled when a window is destroyed). 0 is no window.
+// Window handles. A handle is a 32-bit value that encodes the owning process, so that other workplace processes
+// can hold, compare and address a window: the upper 22 bits are the process's number in the session (ipc's
+// ProcessNumber, most often its id), the lower 10 bits a slot within it (recycled with its window). 0 is none.
 
 #include "platform/core/Types.h"
 

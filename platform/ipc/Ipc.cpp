@@ -4,6 +4,7 @@
 #include "platform/ipc/MessageEndpoint.h"
 #include "platform/ipc/MessageNameRegistry.h"
 #include "platform/ipc/MessageSender.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/ipc/WindowDirectory.h"
 
@@ -85,11 +86,11 @@ bool PostToProcess(std::uint32_t pid, HWND target, UINT msg, WPARAM wParam, LPAR
 
 void BroadcastToOthers(UINT msg, WPARAM wParam, LPARAM lParam) {
   const WireMessage message = MakeMessage(HWND_BROADCAST, msg, wParam, lParam);
-  const std::uint32_t self = platform::OwnProcessId();
+  const std::uint32_t self = ProcessNumber::Own();
   const QDir folder(SessionFiles::EndpointFolder());
   for (const QString& name : folder.entryList({"*.sock"}, QDir::System | QDir::Files, QDir::Name)) {
-    const std::uint32_t pid = SessionFiles::PidOfFileName(name);
-    if (pid != 0 && pid != self) MessageSender::Send(pid, message);
+    const std::uint32_t number = SessionFiles::NumberOfFileName(name);
+    if (number != 0 && number != self) MessageSender::Send(number, message);
   }
 }
 
@@ -121,7 +122,7 @@ void PublishTopLevelWindowStates(const std::vector<WindowDirectory::Published>& 
   DeliveryState& state = State();
   QMutexLocker locker(&state.lock);
   state.cleanup.owner = static_cast<pid_t>(platform::OwnProcessId());
-  state.cleanup.windows = QFile::encodeName(SessionFiles::WindowsFile(state.cleanup.owner)).toStdString();
+  state.cleanup.windows = QFile::encodeName(SessionFiles::WindowsFile(ProcessNumber::Own())).toStdString();
 }
 
 std::vector<ForeignWindow> ListSessionTopLevelWindows() {
@@ -131,9 +132,9 @@ std::vector<ForeignWindow> ListSessionTopLevelWindows() {
   return result;
 }
 
-bool IsSessionProcess(std::uint32_t pid) {
-  if (pid == 0) return false;
-  return QFile::exists(SessionFiles::EndpointPath(pid)) && SessionFiles::ProcessExists(pid);
+bool IsSessionProcess(std::uint32_t number) {
+  if (number == 0) return false;
+  return QFile::exists(SessionFiles::EndpointPath(number)) && SessionFiles::ProcessLives(number);
 }
 
 }  // namespace platform::ipc

@@ -23,9 +23,12 @@ UINT RegisterWindowMessage(LPCTSTR name);
 
 namespace platform::ipc {
 
-// Queues one message for the window `target` of process `pid` (HWND_BROADCAST: every top-level window of
+// Processes are named by their number in the session (ProcessNumber: the process id, unless a process of
+// another pid namespace has that number), which their windows' handles carry.
+
+// Queues one message for the window `target` of process `number` (HWND_BROADCAST: every top-level window of
 // that process). Returns false only when the message could not be queued (peer gone, queue full).
-bool PostToProcess(std::uint32_t pid, HWND target, UINT msg, WPARAM wParam, LPARAM lParam);
+bool PostToProcess(std::uint32_t number, HWND target, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Queues one message for every top-level window of every other workplace process of the session.
 void BroadcastToOthers(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -37,7 +40,7 @@ void SetDeliveryHandler(DeliveryHandler handler);
 
 struct ForeignWindow {
   HWND hwnd;
-  std::uint32_t pid;
+  std::uint32_t pid;  // the process's number in the session
   CString title;
   bool visible = true;
 };
@@ -50,6 +53,6 @@ std::vector<ForeignWindow> ListSessionTopLevelWindows();
 
 // True while the process is a live workplace process of the session: it runs and has its message endpoint
 // (a process that is closing keeps it until it ends, after its windows are gone).
-bool IsSessionProcess(std::uint32_t pid);
+bool IsSessionProcess(std::uint32_t number);
 
 }  // namespace platform::ipc

@@ -1,7 +1,7 @@
 #include "platform/ipc/MessageEndpoint.h"
 
-#include "platform/core/ProcessInfo.h"
 #include "platform/ipc/PeerCheck.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/trace/Trace.h"
 
@@ -40,7 +40,7 @@ int BindListener(const QString& path) {
   }
   const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  ::unlink(addr.sun_path);  // a file of an earlier process with our id
+  ::unlink(addr.sun_path);  // a file of an earlier process with our number
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, SOMAXCONN) != 0) {
     TRACE(u"MessageEndpoint: cannot listen on %s (errno %d)\n", path, errno);
     ::close(fd);
@@ -53,7 +53,7 @@ int BindListener(const QString& path) {
 
 std::unique_ptr<MessageEndpoint> MessageEndpoint::Open(Handler handler) {
   SessionFiles::RemoveRecordsOfEndedProcesses();
-  const QString path = SessionFiles::EndpointPath(platform::OwnProcessId());
+  const QString path = SessionFiles::EndpointPath(ProcessNumber::Claim());
   const int fd = BindListener(path);
   if (fd < 0) return nullptr;
   return std::unique_ptr<MessageEndpoint>(new MessageEndpoint(fd, path, std::move(handler)));

@@ -15,9 +15,9 @@
 namespace platform::ipc {
 namespace {
 
-MessageSender::Result PeerMissing(std::uint32_t pid) {
+MessageSender::Result PeerMissing(std::uint32_t number) {
   // A refused connection with the process still alive is a peer that is just (re)binding; leave its file.
-  if (!SessionFiles::ProcessExists(pid)) SessionFiles::RemoveLeftovers(pid);
+  SessionFiles::RemoveIfEnded(number);
   return MessageSender::Result::PeerGone;
 }
 

@@ -3,9 +3,13 @@
 #include "platform/core/PlatformConfig.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/fs/PrivateFolder.h"
+#include "platform/ipc/ProcessNumber.h"
+#include "platform/sync/LifeLock.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <set>
 
 #include <cerrno>
 #include <signal.h>
@@ -30,47 +34,90 @@ QString InRuntime(const QString& name) {
 
 QString InFolder(const QString& folder, const QString& name) { return folder.isEmpty() ? QString() : folder + "/" + name; }
 
+// Whether a process with that id exists in this process's pid namespace (a zombie still counts until it is
+// reaped); EPERM means it exists but belongs to someone else, only ESRCH says it is gone.
+bool IdExists(std::uint32_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+
 }  // namespace
 
 QString SessionFiles::RegisteredNamesFile() { return InRuntime("registered-messages.txt"); }
 QString SessionFiles::RegisteredNamesLock() { return InRuntime("registered-messages.lock"); }
 QString SessionFiles::EndpointFolder() { return PrivateSubFolder("endpoints"); }
-QString SessionFiles::EndpointPath(std::uint32_t pid) { return InFolder(EndpointFolder(), QString("%1.sock").arg(pid)); }
+QString SessionFiles::EndpointPath(std::uint32_t number) {
+  return InFolder(EndpointFolder(), QString("%1.sock").arg(number));
+}
 QString SessionFiles::WindowsFolder() { return PrivateSubFolder("windows"); }
-QString SessionFiles::WindowsFile(std::uint32_t pid) { return InFolder(WindowsFolder(), QString("%1.txt").arg(pid)); }
+QString SessionFiles::WindowsFile(std::uint32_t number) {
+  return InFolder(WindowsFolder(), QString("%1.txt").arg(number));
+}
+QString SessionFiles::NumbersFolder() { return PrivateSubFolder("numbers"); }
+QString SessionFiles::NumberFile(std::uint32_t number) {
+  return InFolder(NumbersFolder(), QString("%1.lock").arg(number));
+}
 QString SessionFiles::ClaimSocket(const QString& role) { return InFolder(PrivateSubFolder("claims"), role + ".sock"); }
 QString SessionFiles::ClaimLock(const QString& role) { return InFolder(PrivateSubFolder("claims"), role + ".lock"); }
 
-std::uint32_t SessionFiles::PidOfFileName(const QString& fileName) {
+std::uint32_t SessionFiles::NumberOfFileName(const QString& fileName) {
   const int dot = fileName.indexOf('.');
   if (dot <= 0) return 0;
   const QString suffix = fileName.mid(dot);
-  if (suffix != ".sock" && suffix != ".txt") return 0;
+  if (suffix != ".sock" && suffix != ".txt" && suffix != ".lock") return 0;
+  for (int i = 0; i < dot; ++i) {
+    if (fileName[i] < u'0' || fileName[i] > u'9') return 0;
+  }
   bool ok = false;
-  const uint pid = fileName.left(dot).toUInt(&ok);
-  return ok ? pid : 0;
+  const uint number = fileName.left(dot).toUInt(&ok);
+  return ok ? number : 0;
 }
 
-bool SessionFiles::ProcessExists(std::uint32_t pid) {
-  if (pid == 0) return false;
-  // EPERM means it exists but belongs to someone else; only ESRCH says it is gone.
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+bool SessionFiles::ProcessLives(std::uint32_t number) {
+  if (number == 0) return false;
+  switch (ProcessNumber::StateOf(number)) {
+    case LifeLock::State::Held:
+      return true;
+    case LifeLock::State::Free:
+      return false;
+    case LifeLock::State::Missing:
+      break;
+  }
+  return IdExists(number);
 }
 
-void SessionFiles::RemoveLeftovers(std::uint32_t pid) {
-  const QString endpoint = EndpointPath(pid);
-  const QString windows = WindowsFile(pid);
+void SessionFiles::RemoveLeftovers(std::uint32_t number) {
+  const QString endpoint = EndpointPath(number);
+  const QString windows = WindowsFile(number);
   if (!endpoint.isEmpty()) QFile::remove(endpoint);
   if (!windows.isEmpty()) QFile::remove(windows);
 }
 
+bool SessionFiles::RemoveIfEnded(std::uint32_t number) {
+  if (number == 0 || number == ProcessNumber::Own()) return false;
+  const QString path = NumberFile(number);
+  switch (path.isEmpty() ? LifeLock::State::Missing : LifeLock::StateOf(path)) {
+    case LifeLock::State::Held:
+      return false;
+    case LifeLock::State::Missing:
+      if (IdExists(number)) return false;
+      RemoveLeftovers(number);
+      return true;
+    case LifeLock::State::Free:
+      break;
+  }
+  LifeLock held;
+  if (held.TakeOn(path) != LifeLock::Take::Taken) return false;
+  RemoveLeftovers(number);
+  held.RemoveAndRelease();
+  return true;
+}
+
 void SessionFiles::RemoveRecordsOfEndedProcesses() {
-  const std::uint32_t self = platform::OwnProcessId();
-  for (const QString& folder : {EndpointFolder(), WindowsFolder()}) {
+  const std::uint32_t self = ProcessNumber::Own();
+  std::set<std::uint32_t> looked;
+  for (const QString& folder : {EndpointFolder(), WindowsFolder(), NumbersFolder()}) {
     if (folder.isEmpty()) continue;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::System)) {
-      const std::uint32_t pid = PidOfFileName(name);
-      if (pid != 0 && pid != self && !ProcessExists(pid)) RemoveLeftovers(pid);
+      const std::uint32_t number = NumberOfFileName(name);
+      if (number != 0 && number != self && looked.insert(number).second) RemoveIfEnded(number);
     }
   }
 }

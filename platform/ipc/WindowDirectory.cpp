@@ -4,6 +4,7 @@
 #include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/MessageNameRegistry.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 
 #include "platform/fs/FileStamp.h"
@@ -22,6 +23,8 @@ namespace platform::ipc {
 namespace {
 
 const QByteArray kStartTag = "started\t";
+// The second line names the writer's mark: the holder of the file's number must be that process.
+const QByteArray kLifeTag = "life\t";
 // A hidden window's line ends with this field (titles are escaped, so they hold no tab).
 const QByteArray kHiddenField = "\thidden";
 
@@ -65,7 +68,8 @@ long long WindowDirectory::WriteCount() { return Last().writes.load(); }
 
 bool WindowDirectory::PublishStates(const std::vector<Published>& windows) {
   const std::uint32_t pid = platform::OwnProcessId();
-  const QString file = SessionFiles::WindowsFile(pid);
+  const std::uint32_t number = ProcessNumber::Claim();
+  const QString file = SessionFiles::WindowsFile(number);
   LastPublished& last = Last();
   const std::lock_guard<std::mutex> guard(last.lock);
   if (windows.empty()) {
@@ -76,7 +80,9 @@ bool WindowDirectory::PublishStates(const std::vector<Published>& windows) {
     last.started = ProcessStartTime(pid);
     last.startedPid = pid;
   }
-  QByteArray data = kStartTag + QByteArray::number(last.started) + '\n';
+  // The start time stays for programs that tell a list's process by its id and start time.
+  QByteArray data =
+      kStartTag + QByteArray::number(last.started) + '\n' + kLifeTag + ProcessNumber::OwnMark().toLatin1() + '\n';
   for (const Published& w : windows) {
     data += QByteArray::number(platform::HandleValue(w.hwnd)) + '\t' +
             MessageNameRegistry::EscapeName(w.title.qstr()).toUtf8() + (w.visible ? QByteArray() : kHiddenField) + '\n';
@@ -107,9 +113,12 @@ struct ReadFile {
   fs::FileStamp stamp;
   unsigned long long checkedIn = 0;  // the folder look under which the stamp was last compared
   unsigned long long started = 0;    // the start time the file names; 0 when it names none
+  QString life;                      // the writer's mark; empty in a list of a program that names none
   std::vector<WindowDirectory::Entry> entries;
-  // Whether the process the file names still runs: watched while it does, or asked each time where it
-  // cannot be watched. A file of a process that has ended is kept (without windows) until it goes.
+  // Whether the process the file names still runs: the holder of its number with its mark, asked each time
+  // (in any pid namespace); in a list without a mark, its id and start time, watched while it runs or asked
+  // each time where it cannot be watched. A file of a process that has ended is kept (without windows) until
+  // it goes.
   platform::ProcessWatch watch;
   bool unwatched = false;
   bool ended = false;
@@ -153,7 +162,7 @@ std::vector<QString> ListFolder(const QString& folder) {
   if (dir == nullptr) return names;
   while (const dirent* entry = ::readdir(dir)) {
     const QString name = QFile::decodeName(entry->d_name);
-    if (name.endsWith(QLatin1String(".txt")) && SessionFiles::PidOfFileName(name) != 0) names.push_back(name);
+    if (name.endsWith(QLatin1String(".txt")) && SessionFiles::NumberOfFileName(name) != 0) names.push_back(name);
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());
@@ -178,8 +187,14 @@ ReadFile* FileOf(DirectoryCache& cache, const QString& name, std::uint32_t pid) 
     const QList<QByteArray> lines = bytes.split('\n');
     const QByteArray first = lines.value(0);
     if (first.startsWith(kStartTag)) read.started = first.mid(kStartTag.size()).trimmed().toULongLong();
+    const QByteArray second = lines.value(1);
+    if (second.startsWith(kLifeTag)) read.life = QString::fromLatin1(second.mid(kLifeTag.size()).trimmed());
+    if (!read.life.isEmpty() && !ProcessNumber::IsMark(read.life)) read.ended = true;
     ReadEntries(pid, lines, read.entries);
-    if (it != cache.files.end() && it->second.started == read.started && !it->second.ended) {
+    if (!read.life.isEmpty()) {
+      // Asked at each look.
+    } else if (it != cache.files.end() && it->second.life.isEmpty() && it->second.started == read.started &&
+               !it->second.ended) {
       // The same process published again: it is still watched.
       read.watch = std::move(it->second.watch);
       read.unwatched = it->second.unwatched;
@@ -202,7 +217,9 @@ void CheckProcesses(const std::vector<std::pair<std::uint32_t, ReadFile*>>& file
   std::vector<ReadFile*> watched;
   for (const auto& [pid, file] : files) {
     if (file->ended) continue;
-    if (file->watch.Watching()) {
+    if (!file->life.isEmpty()) {
+      file->ended = !ProcessNumber::Lives(pid, file->life);
+    } else if (file->watch.Watching()) {
       watches.push_back(&file->watch);
       watched.push_back(file);
     } else if (!platform::ProcessRuns(pid, file->started)) {
@@ -225,10 +242,10 @@ void CheckProcesses(const std::vector<std::pair<std::uint32_t, ReadFile*>>& file
   }
 }
 
-// A file whose process has ended is removed (with the process's endpoint) once no process has its id any
-// more: a later process with the same id may be about to replace it.
-void RemoveIfLeftOver(std::uint32_t pid, const ReadFile& file) {
-  if (file.ended && !SessionFiles::ProcessExists(pid)) SessionFiles::RemoveLeftovers(pid);
+// A file whose process has ended is removed (with the process's endpoint) once no process holds its number
+// any more: a later process with the same number may be about to replace it.
+void RemoveIfLeftOver(std::uint32_t number, const ReadFile& file) {
+  if (file.ended) SessionFiles::RemoveIfEnded(number);
 }
 
 }  // namespace
@@ -253,7 +270,7 @@ std::vector<WindowDirectory::Entry> WindowDirectory::List() {
   }
   std::vector<std::pair<std::uint32_t, ReadFile*>> files;
   for (const QString& name : cache.names) {
-    const std::uint32_t pid = SessionFiles::PidOfFileName(name);
+    const std::uint32_t pid = SessionFiles::NumberOfFileName(name);
     if (ReadFile* file = FileOf(cache, name, pid)) files.emplace_back(pid, file);
   }
   CheckProcesses(files);

@@ -1,7 +1,9 @@
 #pragma once
 // The top-level windows each workplace process has published, so that other processes can find and address
-// them. One small file per process, replaced atomically on every publish; its first line names the process's
-// start time, so the file of a process that has exited is ignored (and removed) even when its id is reused.
+// them. One small file per process, named by its number in the session (ProcessNumber) and replaced
+// atomically on every publish; it names the process's mark, so the file of a process that has ended is
+// ignored (and removed) even when its number is held by another process since, in any pid namespace. (A
+// file without a mark, of a program that names its process by its id and start time, is checked so.)
 // What was read is kept: a file is read again only when it was replaced, the folder listed again only when
 // a file came or went.
 //
@@ -21,7 +23,7 @@ class WindowDirectory {
  public:
   struct Entry {
     HWND__* hwnd;
-    std::uint32_t pid;
+    std::uint32_t pid;  // the process's number
     CString title;
     bool visible = true;
   };

@@ -1,6 +1,7 @@
 #include "platform/module/Modules.h"
 
 #include "platform/core/LastError.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/sync/HandleTable.h"
 #include "platform/sync/KernelObject.h"
 
@@ -133,7 +134,8 @@ BOOL FreeLibrary(HMODULE module) {
 }
 
 HANDLE OpenProcess(DWORD /*desiredAccess*/, BOOL /*inheritHandle*/, DWORD processId) {
-  if (processId != static_cast<DWORD>(getpid())) {
+  // This process, by its id or by the number its windows carry (GetCurrentProcessId).
+  if (processId != static_cast<DWORD>(getpid()) && processId != platform::ipc::ProcessNumber::Own()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }

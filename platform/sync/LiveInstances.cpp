@@ -1,6 +1,7 @@
 #include "platform/sync/LiveInstances.h"
 
 #include "platform/core/PlatformConfig.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/sync/LockFile.h"
 
@@ -10,8 +11,6 @@
 #include <QFileInfo>
 
 #include <atomic>
-
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -25,16 +24,16 @@ QString GroupFolder(const QString& group) {
   return folder;
 }
 
-std::uint32_t PidOfName(const QString& fileName) {
+std::uint32_t NumberOfName(const QString& fileName) {
   bool ok = false;
-  const std::uint32_t pid = fileName.section('-', 0, 0).toUInt(&ok);
-  return ok ? pid : 0;
+  const std::uint32_t number = fileName.section('-', 0, 0).toUInt(&ok);
+  return ok ? number : 0;
 }
 
 // A registration that is being made carries the temporary suffix until its lock is held, so a count never
 // takes it for a leftover; one whose process is gone is removed.
 void RemoveAbandonedTemporary(const QDir& folder, const QString& name) {
-  if (!ipc::SessionFiles::ProcessExists(PidOfName(name))) QFile::remove(folder.filePath(name));
+  if (!ipc::SessionFiles::ProcessLives(NumberOfName(name))) QFile::remove(folder.filePath(name));
 }
 
 // Live when another open file description holds the lock; a file nobody locks is a leftover.
@@ -57,7 +56,8 @@ bool ProbeLive(const QString& path) {
 
 InstanceRegistration::InstanceRegistration(const QString& group) : m_file(new LockFile) {
   const QDir folder(GroupFolder(group));
-  const QString stem = QString("%1-%2").arg(::getpid()).arg(g_serial.fetch_add(1));
+  // Named by the process's number, which no other live process of the session has in any pid namespace.
+  const QString stem = QString("%1-%2").arg(ipc::ProcessNumber::Claim()).arg(g_serial.fetch_add(1));
   const QString temporary = folder.filePath(stem + ".tmp");
   const QString path = folder.filePath(stem + ".lock");
   if (!m_file->Open(temporary, true)) return;

@@ -1,6 +1,7 @@
 #pragma once
 // Counting the running processes of one program in the log-on session. Each process registers itself with a
-// file below the session's runtime folder ("instances/<group>/<pid>-<n>.lock") on which it holds an exclusive
+// file below the session's runtime folder ("instances/<group>/<number>-<n>.lock", named by the process's
+// number in the session, ipc::ProcessNumber) on which it holds an exclusive
 // lock for as long as the registration lives. The kernel drops the lock when the process ends, however it
 // ends (a kill included), so a count made by probing the files sees live registrations only; files that ended
 // processes left behind are removed while counting.

@@ -1,6 +1,6 @@
 #include "platform/ui/WinApi.h"
 
-#include "platform/core/ProcessInfo.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/ui/IpcBridge.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiClock.h"
@@ -276,7 +276,8 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   return pid ? 1 : 0;
 }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(platform::OwnProcessId()); }
+// The id this process's windows carry (GetWindowThreadProcessId of its own windows answers it too).
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(platform::ipc::ProcessNumber::Own()); }
 
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam) {
   if (!callback) return FALSE;

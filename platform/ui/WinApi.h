@@ -57,8 +57,10 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point);
 BOOL ScreenToClient(HWND hwnd, LPPOINT point);
 BOOL GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
-// The thread id is not kept; the process id comes from the handle (windows of other processes included).
+// The thread id is not kept; the process id comes from the handle (windows of other processes included): the
+// process's number in the session (platform::ipc::ProcessNumber), its id unless another pid namespace has it.
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
+// This process's number in the session, as its windows carry it.
 DWORD GetCurrentProcessId();
 
 typedef BOOL (*WNDENUMPROC)(HWND hwnd, LPARAM lParam);

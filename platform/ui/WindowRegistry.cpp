@@ -1,6 +1,6 @@
 #include "platform/ui/WindowRegistry.h"
 
-#include "platform/core/ProcessInfo.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/ui/IpcBridge.h"
 #include "platform/ui/MessageQueue.h"
 
@@ -65,9 +65,7 @@ std::vector<platform::ui::detail::PublishedTopLevel> PublishedWindows() {
 
 }  // namespace
 
-std::uint32_t CWindowRegistry::CurrentProcessId() {
-  return platform::OwnProcessId() & ((1u << (32 - platform::kHwndSlotBits)) - 1);
-}
+std::uint32_t CWindowRegistry::CurrentProcessId() { return platform::ipc::ProcessNumber::Own(); }
 
 HWND CWindowRegistry::Register(CWnd* wnd) {
   auto queue = CMessageQueue::ForCurrentThread();

@@ -25,6 +25,7 @@ class CWindowRegistry {
   static CWnd* Lookup(HWND hwnd);
   static std::shared_ptr<CMessageQueue> QueueOf(HWND hwnd);
   static bool IsLocal(HWND hwnd);
+  // The process number this process's handles carry (platform::ipc::ProcessNumber).
   static std::uint32_t CurrentProcessId();
 
   // Top-level windows of this process with their titles, in creation order; kept in step by CWnd.

@@ -2,15 +2,15 @@
 
 #include "platform/com/OleException.h"
 #include "platform/core/Handles.h"
-#include "platform/core/ProcessInfo.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionClaim.h"
 #include "platform/shell/StartChannel.h"
 #include "platform/text/String.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
-#include "substitutes/basesystem/BaseSystemFactories.h"
 #include "protocol/BaseSystemIds.h"
+#include "substitutes/basesystem/BaseSystemFactories.h"
 #include "substitutes/basesystem/Installation.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 #include "substitutes/basesystem/VariantArrays.h"
@@ -19,7 +19,6 @@
 #include <QJsonArray>
 #include <QtEndian>
 #include <algorithm>
-#include <unistd.h>
 
 using namespace basesys;
 
@@ -44,6 +43,32 @@ void UpdateOrFail(const std::function<void(QJsonObject&)>& change) {
   if (!CInstanceRecords::Update(change)) Throw(E_FAIL);
 }
 
+// Runs `change` on the records, all of it or nothing: the call fails where the records cannot be written or
+// `change` refused (a collection kept in a form this program does not know).
+void ChangeOrFail(const std::function<bool(QJsonObject&)>& change) {
+  bool done = false;
+  const bool written = CInstanceRecords::Update([&](QJsonObject& r) {
+    const QJsonObject before = r;
+    done = change(r);
+    if (!done) r = before;
+  });
+  if (!written || !done) Throw(E_FAIL);
+}
+
+QJsonObject CollectionOf(const QJsonObject& records, const char* name) {
+  return CInstanceRecords::Collection(records, QString::fromLatin1(name));
+}
+
+// Puts `entry` under `key` in the collection `name` (in this program's form); false, with nothing changed,
+// where the collection is kept in a form this program does not know.
+bool Put(QJsonObject& records, const char* name, const QString& key, const QJsonValue& entry) {
+  if (!CInstanceRecords::Writable(records, name)) return false;
+  QJsonObject collection = CollectionOf(records, name);
+  collection[key] = entry;
+  records[name] = collection;
+  return true;
+}
+
 QJsonArray ToJson(const QStringList& list) { return QJsonArray::fromStringList(list); }
 
 QStringList FromJson(const QJsonValue& value) {
@@ -57,7 +82,7 @@ QStringList FromJson(const QJsonValue& value) {
 COleVariant WindowsOfAllInstances() {
   const std::vector<platform::ipc::ForeignWindow> published = platform::ipc::ListSessionTopLevelWindows();
   std::vector<COleVariant> instances;
-  const QJsonObject mainWindows = CInstanceRecords::Read().value("mainWindows").toObject();
+  const QJsonObject mainWindows = CollectionOf(CInstanceRecords::Read(), "mainWindows");
   for (auto it = mainWindows.begin(); it != mainWindows.end(); ++it) {
     const auto value = static_cast<std::uint32_t>(it.key().toLongLong());
     const HWND main = platform::HandleFromValue(value);
@@ -118,7 +143,7 @@ void WipeTexts(QString* texts, int count) {
 
 // The shared records' deposit of `id`, without its password; an empty object when there is none.
 QJsonObject RecordedDeposit(long id) {
-  return CInstanceRecords::Read().value("loginOnce").toObject().value(QString::number(id)).toObject();
+  return CollectionOf(CInstanceRecords::Read(), "loginOnce").value(QString::number(id)).toObject();
 }
 
 // A collection is stored only while it holds something, so that the records of a session are as large as
@@ -132,7 +157,8 @@ void Store(QJsonObject& records, const QString& name, const QJsonObject& collect
 }
 
 void RemoveKey(QJsonObject& records, const QString& name, const QString& key) {
-  QJsonObject collection = records.value(name).toObject();
+  if (!CInstanceRecords::Writable(records, name)) return;
+  QJsonObject collection = CInstanceRecords::Collection(records, name);
   if (!collection.contains(key)) return;
   collection.remove(key);
   Store(records, name, collection);
@@ -141,7 +167,7 @@ void RemoveKey(QJsonObject& records, const QString& name, const QString& key) {
 // The last deposit left with its window (a logout, an end): the newest deposit of a window that is still
 // there becomes the last.
 void FollowLastDeposit(QJsonObject& records) {
-  const QJsonObject deposits = records.value("loginOnce").toObject();
+  const QJsonObject deposits = CollectionOf(records, "loginOnce");
   if (!records.contains("lastLoginOnce")) return;
   if (deposits.contains(QString::number(records.value("lastLoginOnce").toInteger()))) return;
   records.remove("lastLoginOnce");
@@ -168,41 +194,28 @@ void RemoveRecordedDeposit(long id) {
   }
 }
 
-// Every entry a process leaves in the records names that process, by its id and start time: it goes when the
+// Every entry a process leaves in the records names that process (CInstanceRecords::Owned): it goes when the
 // process ends cleanly, and the next start removes it once the process has ended otherwise (killed, crashed),
-// also when its id has been given to a later process.
-QJsonObject Owned(QJsonObject entry = QJsonObject()) {
-  entry["pid"] = static_cast<qint64>(platform::OwnProcessId());
-  entry["started"] = QString::number(platform::OwnStartTime());
-  return entry;
-}
+// in whatever pid namespace either runs, also when its number has been given to a later process.
+QJsonObject Owned(QJsonObject entry = QJsonObject()) { return CInstanceRecords::Owned(std::move(entry)); }
+bool OwnerRuns(const QJsonObject& entry) { return CInstanceRecords::OwnerRuns(entry); }
 
 // A window name's entry names the process that registered it, so that the name of a process that ended
 // without giving it back counts as free.
 QJsonObject WindowNameEntry(long instance) { return Owned({{"instance", static_cast<qint64>(instance)}}); }
 
-bool OwnerRuns(const QJsonObject& entry) {
-  if (!entry.contains("pid")) return true;
-  return platform::ProcessRuns(static_cast<std::uint32_t>(entry.value("pid").toInteger()),
-                               entry.value("started").toString().toULongLong());
-}
-
-bool OwnedHere(const QJsonObject& entry) {
-  return entry.value("pid").toInteger() == static_cast<qint64>(platform::OwnProcessId()) &&
-         entry.value("started").toString() == QString::number(platform::OwnStartTime());
-}
-
 // The collections whose entries name their owner.
 const char* const kOwnedCollections[] = {"instances",   "values", "notices", "loginOnce",
                                          "mainWindows", "windowNames"};
 
-// Removes every owned entry for which `gone` holds.
+// Removes every owned entry for which `gone` holds; entries and collections of a form this program does not
+// know stay as they are. A collection of the older form is kept in this program's form from here on.
 void RemoveOwned(QJsonObject& records, const std::function<bool(const QJsonObject&)>& gone) {
   for (const char* name : kOwnedCollections) {
-    if (!records.contains(name)) continue;
-    QJsonObject collection = records.value(name).toObject();
+    if (!records.contains(name) || !CInstanceRecords::Writable(records, name)) continue;
+    QJsonObject collection = CollectionOf(records, name);
     for (auto it = collection.begin(); it != collection.end();) {
-      it = gone(it.value().toObject()) ? collection.erase(it) : it + 1;
+      it = it.value().isObject() && gone(it.value().toObject()) ? collection.erase(it) : it + 1;
     }
     Store(records, name, collection);
   }
@@ -214,7 +227,7 @@ QString WindowKey(qint64 hwnd) { return QString::number(hwnd); }
 
 // The entry of `name` whose owner still runs; an entry of an owner that has ended is removed.
 QJsonObject LiveWindowName(QJsonObject& records, const QString& name) {
-  const QJsonObject entry = records.value("windowNames").toObject().value(name).toObject();
+  const QJsonObject entry = CollectionOf(records, "windowNames").value(name).toObject();
   if (entry.isEmpty() || OwnerRuns(entry)) return entry;
   RemoveKey(records, "windowNames", name);
   return QJsonObject();
@@ -279,7 +292,7 @@ bool CInstanceHandler::PostToReceiverWindow() {
   const auto msg = static_cast<UINT>(r.value("handOverMessage").toInteger());
   if (hwnd == 0 || msg == 0) return false;
   const HWND target = platform::HandleFromValue(hwnd);
-  if (platform::HandleProcess(target) != static_cast<std::uint32_t>(getpid())) return false;
+  if (platform::HandleProcess(target) != platform::ipc::ProcessNumber::Own()) return false;
   if (::IsWindow(target)) return ::PostMessage(target, msg, 0, 0) != FALSE;
   return platform::ipc::PostToProcess(platform::HandleProcess(target), target, msg, 0, 0);
 }
@@ -347,15 +360,10 @@ void CInstanceHandler::AddWindowMembers() {
     const long id = a.Long(1);
     if (name.isEmpty()) Throw(E_INVALIDARG);
     bool taken = false;
-    UpdateOrFail([&](QJsonObject& r) {
+    ChangeOrFail([&](QJsonObject& r) {
       const QJsonObject entry = LiveWindowName(r, name);
-      if (!entry.isEmpty() && entry.value("instance").toInteger() != id) {
-        taken = true;
-        return;
-      }
-      QJsonObject names = r.value("windowNames").toObject();
-      names[name] = WindowNameEntry(id);
-      r["windowNames"] = names;
+      taken = !entry.isEmpty() && entry.value("instance").toInteger() != id;
+      return taken || Put(r, "windowNames", name, WindowNameEntry(id));
     });
     if (taken) Throw(E_ACCESSDENIED);
   });
@@ -371,7 +379,7 @@ void CInstanceHandler::AddWindowMembers() {
   });
   Method(instance::kLookUpWindowName, u"LookUpWindowName", [](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
-    QJsonObject entry = CInstanceRecords::Read().value("windowNames").toObject().value(name).toObject();
+    QJsonObject entry = CollectionOf(CInstanceRecords::Read(), "windowNames").value(name).toObject();
     if (!entry.isEmpty() && !OwnerRuns(entry)) UpdateOrFail([&](QJsonObject& r) { entry = LiveWindowName(r, name); });
     a.SetLong(1, entry.isEmpty() ? -1 : static_cast<LONG>(entry.value("instance").toInteger()));
     if (a.Count() > 2) a.SetVariant(2, COleVariant());
@@ -381,14 +389,12 @@ void CInstanceHandler::AddWindowMembers() {
     const QString name = a.String(0).qstr().toUpper();
     const QStringList args = TextsOf(a.Variant(2));
     long owner = -1;
-    UpdateOrFail([&](QJsonObject& r) {
+    ChangeOrFail([&](QJsonObject& r) {
       QJsonObject entry = LiveWindowName(r, name);
-      if (entry.isEmpty()) return;
+      if (entry.isEmpty()) return true;
       owner = static_cast<long>(entry.value("instance").toInteger());
       entry["handOver"] = ToJson(args);
-      QJsonObject names = r.value("windowNames").toObject();
-      names[name] = entry;
-      r["windowNames"] = names;
+      return Put(r, "windowNames", name, entry);
     });
     // Nobody who runs owns the name: the start shows its display itself.
     if (owner == -1) Throw(E_INVALIDARG);
@@ -398,26 +404,20 @@ void CInstanceHandler::AddWindowMembers() {
     const QString name = a.String(0).qstr().toUpper();
     long owner = -1;
     QStringList args;
-    UpdateOrFail([&](QJsonObject& r) {
-      QJsonObject names = r.value("windowNames").toObject();
-      QJsonObject entry = names.value(name).toObject();
-      if (entry.isEmpty()) return;
+    ChangeOrFail([&](QJsonObject& r) {
+      QJsonObject entry = CollectionOf(r, "windowNames").value(name).toObject();
+      if (entry.isEmpty()) return true;
       owner = static_cast<long>(entry.value("instance").toInteger());
       args = FromJson(entry.value("handOver"));
       entry.remove("handOver");  // a hand-over is taken once
-      names[name] = entry;
-      r["windowNames"] = names;
+      return Put(r, "windowNames", name, entry);
     });
     a.SetLong(1, owner);
     a.SetVariant(2, TextArray(args));
   });
   Method(instance::kAddMainWindow, u"AddMainWindow", [](CDispArgs& a, COleVariant&) {
     const qint64 hwnd = a.Long(0);
-    UpdateOrFail([hwnd](QJsonObject& r) {
-      QJsonObject windows = r.value("mainWindows").toObject();
-      windows[WindowKey(hwnd)] = Owned();
-      r["mainWindows"] = windows;
-    });
+    ChangeOrFail([hwnd](QJsonObject& r) { return Put(r, "mainWindows", WindowKey(hwnd), Owned()); });
   });
   Method(instance::kWindowsOfAllInstances, u"WindowsOfAllInstances", [](CDispArgs& a, COleVariant&) {
     a.SetVariant(0, WindowsOfAllInstances());
@@ -433,12 +433,11 @@ void CInstanceHandler::AddInstanceMembers() {
     m_cleanExit = a.Bool(0);
     // A start (TRUE) removes the entries of every process that has ended; a clean end (FALSE) takes this
     // process's own along. The records are the handler's bookkeeping: a start or an end goes on without them.
-    // An entry that names no owner was left by an older program and goes too.
+    // An entry that names no process was left by an older program, which takes it along itself: it stays.
     const bool ending = !m_cleanExit;
     const bool written = CInstanceRecords::Update([ending](QJsonObject& r) {
-      RemoveOwned(r, [ending](const QJsonObject& e) {
-        return !e.contains("pid") || !OwnerRuns(e) || (ending && OwnedHere(e));
-      });
+      RemoveOwned(
+          r, [ending](const QJsonObject& e) { return !OwnerRuns(e) || (ending && CInstanceRecords::OwnedHere(e)); });
     });
     if (!written) TRACE(u"CInstanceHandler::CleanExit, the records could not be tidied\n");
   });
@@ -462,24 +461,19 @@ void CInstanceHandler::AddInstanceMembers() {
   Method(instance::kSetValue, u"SetValue", [](CDispArgs& a, COleVariant&) {
     const qint64 key = a.Long(0);
     const qint64 value = a.Long(1);
-    UpdateOrFail([key, value](QJsonObject& r) {
+    ChangeOrFail([key, value](QJsonObject& r) {
       const QString name = QString::number(key);
       if (value == -1) {
         // -1 resets the key: its value, its notice and its instance entry go.
         for (const char* collection : {"values", "notices", "instances"}) RemoveKey(r, collection, name);
-        return;
+        return true;
       }
-      QJsonObject values = r.value("values").toObject();
-      values[name] = Owned({{"value", value}});
-      r["values"] = values;
       // Every instance that reports a value is known to the handler.
-      QJsonObject instances = r.value("instances").toObject();
-      instances[name] = Owned();
-      r["instances"] = instances;
+      return Put(r, "values", name, Owned({{"value", value}})) && Put(r, "instances", name, Owned());
     });
   });
   Method(instance::kInstanceCount, u"InstanceCount", [](CDispArgs& a, COleVariant&) {
-    a.SetLong(0, static_cast<LONG>(CInstanceRecords::Read().value("instances").toObject().size()));
+    a.SetLong(0, static_cast<LONG>(CollectionOf(CInstanceRecords::Read(), "instances").size()));
   });
   Method(instance::kSessionUser, u"SessionUser", [](CDispArgs& a, COleVariant&) {
     const QJsonObject user = CInstanceRecords::Read().value("sessionUser").toObject();
@@ -496,17 +490,15 @@ void CInstanceHandler::AddInstanceMembers() {
     bool ok = false;
     const long key = texts.isEmpty() ? 0 : texts.first().toLong(&ok);
     if (name.isEmpty() || !ok) Throw(E_INVALIDARG);
-    UpdateOrFail([&](QJsonObject& r) {
-      QJsonObject notices = r.value("notices").toObject();
-      notices[texts.first()] = Owned({{"name", name}, {"texts", ToJson(texts.mid(1))}});
-      r["notices"] = notices;
+    ChangeOrFail([&](QJsonObject& r) {
+      return Put(r, "notices", texts.first(), Owned({{"name", name}, {"texts", ToJson(texts.mid(1))}}));
     });
     const UINT msg = RegisterWindowMessage(CString(name));
     if (msg != 0) platform::ipc::BroadcastToOthers(msg, static_cast<WPARAM>(key), 0);
   });
   Method(instance::kReadNotice, u"ReadNotice", [](CDispArgs& a, COleVariant&) {
     const QJsonObject notice =
-        CInstanceRecords::Read().value("notices").toObject().value(QString::number(a.Long(0))).toObject();
+        CollectionOf(CInstanceRecords::Read(), "notices").value(QString::number(a.Long(0))).toObject();
     if (notice.isEmpty()) Throw(E_INVALIDARG);
     a.SetVariant(1, TextArray(FromJson(notice.value("texts"))));
   });
@@ -537,10 +529,7 @@ void CInstanceHandler::AddLoginOnceMembers() {
                                             {"argument", t[5]},
                                             {"deposited", QDateTime::currentMSecsSinceEpoch()}});
         const bool written = CInstanceRecords::Update([&](QJsonObject& r) {
-          QJsonObject all = r.value("loginOnce").toObject();
-          all[idText] = recorded;
-          r["loginOnce"] = all;
-          r["lastLoginOnce"] = static_cast<qint64>(id);
+          if (Put(r, "loginOnce", idText, recorded)) r["lastLoginOnce"] = static_cast<qint64>(id);
         });
         if (!written) TRACE(u"CInstanceHandler::SetSessionInfoForLoginOnce, the records could not be written\n");
       },

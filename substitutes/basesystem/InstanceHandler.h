@@ -5,10 +5,13 @@
 // instance id as wParam). It also answers the base system's named values and the workstation name.
 //
 // The records hold only what lives: each entry a process leaves (instance, value, notice, login deposit, main
-// window, window name) names that process by its id and start time. A clean end (CleanExit FALSE) takes the
-// process's entries along, a start (CleanExit TRUE) removes those of every process that has ended, a logout's
-// removal of its instance takes its deposit and a value of -1 resets its key. The records are bookkeeping:
-// where they cannot be written (a full disk), a login handed over the start channel still goes through.
+// window, window name) names that process by its number in the session and its mark, which tell in every pid
+// namespace whether it still runs (CInstanceRecords::Owned). A clean end (CleanExit FALSE) takes the process's
+// entries along, a start (CleanExit TRUE) removes those of every process that has ended, a logout's removal
+// of its instance takes its deposit and a value of -1 resets its key. What an older program left (entries
+// that name no process, its arrays of instances and main windows) is kept and read. The records are
+// bookkeeping: where they cannot be written (a full disk), a login handed over the start channel still goes
+// through.
 //
 // A login-once deposit stays in the depositing process's memory and goes, whole, to the one program that
 // process starts next to log in once, over the channel that program is given at its start

@@ -1,12 +1,15 @@
 #include "substitutes/basesystem/InstanceRecords.h"
 
 #include "platform/core/PlatformConfig.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/sync/Sync.h"
 #include "platform/trace/Trace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -38,7 +41,61 @@ QJsonObject ReadFile() {
   return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+// The collections an older program kept as arrays of ids.
+bool HadArrayForm(const QString& name) {
+  return name == QLatin1String("instances") || name == QLatin1String("mainWindows");
+}
+
+// An array of whole numbers: the older form of such a collection.
+bool IsArrayOfIds(const QJsonValue& value) {
+  if (!value.isArray()) return false;
+  for (const QJsonValue& id : value.toArray()) {
+    if (!id.isDouble() || id.toDouble() != static_cast<double>(id.toInteger())) return false;
+  }
+  return true;
+}
+
+using platform::ipc::ProcessNumber;
+
 }  // namespace
+
+QJsonObject CInstanceRecords::Collection(const QJsonObject& records, const QString& name) {
+  const QJsonValue value = records.value(name);
+  if (value.isObject()) return value.toObject();
+  QJsonObject entries;
+  if (!HadArrayForm(name) || !IsArrayOfIds(value)) return entries;
+  for (const QJsonValue& id : value.toArray()) entries.insert(QString::number(id.toInteger()), QJsonObject());
+  return entries;
+}
+
+bool CInstanceRecords::Writable(const QJsonObject& records, const QString& name) {
+  const QJsonValue value = records.value(name);
+  return value.isUndefined() || value.isObject() || (HadArrayForm(name) && IsArrayOfIds(value));
+}
+
+QJsonObject CInstanceRecords::Owned(QJsonObject entry) {
+  // The number goes under "pid" and the start time stays beside it, so that a program of the last version,
+  // which names a process by its id and start time, still finds this process (in its own pid namespace).
+  entry["pid"] = static_cast<qint64>(ProcessNumber::Claim());
+  entry["started"] = QString::number(platform::OwnStartTime());
+  entry["life"] = ProcessNumber::OwnMark();
+  return entry;
+}
+
+bool CInstanceRecords::OwnerRuns(const QJsonObject& entry) {
+  const qint64 number = entry.value("pid").toInteger();
+  if (entry.contains("life")) {
+    const QString life = entry.value("life").toString();
+    if (!ProcessNumber::IsMark(life) || number <= 0 || number >= ProcessNumber::kEndOfNumbers) return true;
+    return ProcessNumber::Lives(static_cast<std::uint32_t>(number), life);
+  }
+  if (!entry.value("pid").isDouble()) return true;
+  return platform::ProcessRuns(static_cast<std::uint32_t>(number), entry.value("started").toString().toULongLong());
+}
+
+bool CInstanceRecords::OwnedHere(const QJsonObject& entry) {
+  return entry.value("life").toString() == ProcessNumber::OwnMark();
+}
 
 QString CInstanceRecords::FilePath() {
   const QString runtime = platform::RuntimeFolder();

@@ -7,11 +7,10 @@
 
 #include "platform/core/Handles.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/sync/Sync.h"
 
 #include <QCoreApplication>
-
-#include <unistd.h>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -27,7 +26,8 @@ int main(int argc, char** argv) {
     standin::RecordLine(QString("OstrelApp.exe ended by ") + (message == ostrelLogout ? "OstrelAppLogout" : "AorUIAppLogout"));
     QCoreApplication::quit();
   });
-  platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(::getpid(), 1), CString("OstrelApp")}});
+  platform::ipc::PublishTopLevelWindows(
+      {{platform::MakeHandle(platform::ipc::ProcessNumber::Own(), 1), CString("OstrelApp")}});
   // Running (the mutex held) means reachable: the window is there first.
   const HANDLE status = CreateMutex(nullptr, TRUE, CString(mutexName));
   if (!status) return 2;

@@ -6,9 +6,11 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/PeerCheck.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/ipc/WindowDirectory.h"
 #include "platform/ipc/WireMessage.h"
+#include "platform/sync/LifeLock.h"
 
 #include "support/ChildRoles.h"
 #include "support/ChildProcess.h"
@@ -249,21 +251,26 @@ TEST_F(IpcDelivery, WindowsOfAProcessThatEndedGoAtTheNextLook) {
   }
 }
 
-// A list names the start time of the process that wrote it. Under the id of a running process, a list
-// with another start time (left by an earlier process with the same id) or none is not taken for that
-// process's, and stays for the process to replace; a list with its start time, written after those, is.
+// A list names the start time and the mark of the process that wrote it. Under the number of a running
+// process, a list with another mark, or without one with another start time or none (left by an earlier
+// process with the same number) is not taken for that process's, and stays for the process to replace; a
+// list with its mark (whatever start time it names: a process of another pid namespace), or without a mark
+// with its start time, written after those, is.
 TEST_F(IpcDelivery, AListOfAnEarlierProcessWithTheSameIdIsNotTaken) {
   struct Case {
     const char* what;
     bool tagged;
     unsigned long long startOffset;
+    const char* mark;  // "own", "other" or none
     bool listed;
   };
   const Case cases[] = {
-      {"its start time", true, 0, true},
-      {"another start time", true, 1, false},
-      {"no start time", false, 0, false},
-      {"its start time again", true, 0, true},
+      {"its start time", true, 0, nullptr, true},
+      {"another start time", true, 1, nullptr, false},
+      {"no start time", false, 0, nullptr, false},
+      {"its mark", true, 1, "own", true},
+      {"another process's mark", true, 0, "other", false},
+      {"its start time again", true, 0, nullptr, true},
   };
   for (const bool without : {false, true}) {
     const WithoutProcessDescriptors mode(without);
@@ -273,10 +280,16 @@ TEST_F(IpcDelivery, AListOfAnEarlierProcessWithTheSameIdIsNotTaken) {
     const std::uint32_t pid = child.Pid();
     const unsigned long long started = platform::ProcessStartTime(pid);
     ASSERT_NE(started, 0u);
+    QString ownMark;
+    ASSERT_EQ(platform::ipc::ProcessNumber::StateOf(pid, &ownMark), platform::LifeLock::State::Held);
     const QString file = SessionFiles::WindowsFile(pid);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (without ? ", without process descriptors" : ""));
-      const QByteArray tag = c.tagged ? "started\t" + QByteArray::number(started + c.startOffset) + "\n" : "";
+      QByteArray tag = c.tagged ? "started\t" + QByteArray::number(started + c.startOffset) + "\n" : "";
+      if (c.mark) {
+        tag +=
+            "life\t" + (QByteArray(c.mark) == "own" ? ownMark.toLatin1() : "0123456789abcdef0123456789abcdef") + "\n";
+      }
       const QByteArray window = QByteArray::number(platform::HandleValue(platform::MakeHandle(pid, 9)));
       ASSERT_TRUE(platform::fs::WriteFileAtomic(file, tag + window + "\tSkylet probe\n"));
       EXPECT_EQ(Listed(pid), c.listed);
@@ -421,6 +434,7 @@ TEST_F(IpcDelivery, RecordsOfEndedProcessesGoWhenAProcessOpensItsEndpoint) {
   child.Kill();
   ASSERT_TRUE(QFileInfo::exists(SessionFiles::EndpointPath(pid)));
   ASSERT_TRUE(QFileInfo::exists(SessionFiles::WindowsFile(pid)));
+  ASSERT_TRUE(QFileInfo::exists(SessionFiles::NumberFile(pid)));
   const std::uint32_t running = static_cast<std::uint32_t>(::getppid());
   const QString runningWindows = SessionFiles::WindowsFile(running);
   ASSERT_TRUE(platform::fs::WriteFileAtomic(runningWindows, "started\t1\n"));
@@ -430,6 +444,7 @@ TEST_F(IpcDelivery, RecordsOfEndedProcessesGoWhenAProcessOpensItsEndpoint) {
   Receive();
   EXPECT_FALSE(QFileInfo::exists(SessionFiles::EndpointPath(pid)));
   EXPECT_FALSE(QFileInfo::exists(SessionFiles::WindowsFile(pid)));
+  EXPECT_FALSE(QFileInfo::exists(SessionFiles::NumberFile(pid)));
   EXPECT_TRUE(QFileInfo::exists(runningWindows)) << "a process that runs keeps its records";
   EXPECT_TRUE(QFileInfo::exists(notOurs)) << "a file that names no process stays";
   QFile::remove(runningWindows);

@@ -4,32 +4,39 @@
 // given, and to no other process; the receiver of hand-overs gets a start's display and the login it was
 // given delivered to it, and the last deposit of any workplace without its password. The records hold only
 // what lives: a window's entries leave at its logout and its clean end, and a start removes those of every
-// process that has ended; a deposit reaches its program when the records cannot be written.
+// process that has ended, told by the lock on its number in any pid namespace; what an older version recorded
+// stays and is read; a deposit reaches its program when the records cannot be written.
 
 #include "BaseSystemTestSupport.h"
 
+#include "ChildProcess.h"
 #include "ChildRoles.h"
+#include "TestFiles.h"
 #include "platform/core/Handles.h"
-#include "platform/fs/AtomicFile.h"
-#include "platform/ipc/Ipc.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/core/ProcessInfo.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/ipc/ProcessNumber.h"
+#include "platform/ipc/SessionFiles.h"
 #include "platform/shell/Shell.h"
-#include "platform/sync/Sync.h"
 #include "platform/shell/StartChannel.h"
+#include "platform/sync/LifeLock.h"
+#include "platform/sync/Sync.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 
+#include <gmock/gmock.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QJsonDocument>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-#include <gmock/gmock.h>
 
 #include <functional>
 #include <vector>
@@ -503,33 +510,150 @@ TEST_F(InstanceHandlerTest, TheRecordsStayFlatOverManyLoginsAndWindows) {
   EXPECT_EQ(QStringList{"sessionUser"}, left.keys()) << QJsonDocument(left).toJson().toStdString();
 }
 
-// A start removes the entries whose process has ended: gone, or its id given to a later process (another start
-// time), or none named; a clean end takes the process's own along.
+// A start removes the entries whose process has ended, in whatever pid namespace it ran: its number free (it
+// ended, also when killed), held by a later process (another mark) or never held; an entry of the last
+// version, which names its process by id and start time, is checked by them; one that names no process (an
+// older program's) and one of a form this program does not know stay, as does a collection of such a form. A
+// clean end takes the process's own entries along, and only those.
 TEST_F(InstanceHandlerTest, AStartRemovesTheEntriesOfEndedProcessesAndACleanEndItsOwn) {
+  using platform::LifeLock;
   QFile::remove(CInstanceRecords::FilePath());
+  // Numbers as processes of any pid namespace hold them: a lock on the number's file, which names the mark.
+  const auto hold = [](std::uint32_t number, const char* mark, LifeLock* lock) {
+    ASSERT_EQ(lock->TakeOn(platform::ipc::SessionFiles::NumberFile(number)), LifeLock::Take::Taken);
+    ASSERT_TRUE(lock->WriteContents(QByteArray(mark) + '\n'));
+  };
+  const char live[] = "11111111111111111111111111111111";
+  const char ended[] = "22222222222222222222222222222222";
+  const char later[] = "33333333333333333333333333333333";
+  const char earlier[] = "44444444444444444444444444444444";
+  LifeLock liveLock, endedLock, laterLock;
+  hold(701001, live, &liveLock);
+  hold(701002, ended, &endedLock);
+  endedLock.Release();
+  hold(701003, later, &laterLock);
   const auto pid = static_cast<qint64>(::getpid());
   const QString started = QString::number(platform::OwnStartTime());
+  const auto owned = [](qint64 number, const char* mark) {
+    return QJsonObject{{"value", 1}, {"pid", number}, {"life", mark}};
+  };
   struct Case {
     const char* key;
-    QJsonObject entry;
+    QJsonValue entry;
     bool keptAtStart;
+    bool keptAtEnd;
   };
   const Case cases[] = {
-      {"own", {{"value", 1}, {"pid", pid}, {"started", started}}, true},
-      {"reused", {{"value", 1}, {"pid", pid}, {"started", "1"}}, false},
-      {"gone", {{"value", 1}, {"pid", 2147483600LL}, {"started", "5"}}, false},
-      {"unowned", {{"value", 1}}, false},
+      {"own", CInstanceRecords::Owned({{"value", 1}}), true, false},
+      {"live", owned(701001, live), true, true},
+      {"ended", owned(701002, ended), false, false},
+      {"reused number", owned(701003, earlier), false, false},
+      {"never held", owned(701004, earlier), false, false},
+      {"last version, running", QJsonObject{{"value", 1}, {"pid", pid}, {"started", started}}, true, true},
+      {"last version, id reused", QJsonObject{{"value", 1}, {"pid", pid}, {"started", "1"}}, false, false},
+      {"names no process", QJsonObject{{"value", 1}}, true, true},
+      {"unknown form", QJsonValue(5), true, true},
   };
+  const QJsonArray unknownNotices{"kept as it is"};
   ASSERT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) {
     QJsonObject values;
     for (const Case& c : cases) values[c.key] = c.entry;
     r["values"] = values;
+    r["notices"] = unknownNotices;
   }));
   ASSERT_EQ(S_OK, Call(handler, instance::kCleanExit, VTS_BOOL, TRUE));
-  const QJsonObject values = CInstanceRecords::Read().value("values").toObject();
-  for (const Case& c : cases) EXPECT_EQ(c.keptAtStart, values.contains(c.key)) << c.key;
+  QJsonObject values = CInstanceRecords::Read().value("values").toObject();
+  for (const Case& c : cases) EXPECT_EQ(c.keptAtStart, values.contains(c.key)) << "start: " << c.key;
+  EXPECT_EQ(CInstanceRecords::Read().value("notices"), unknownNotices);
+  EXPECT_TRUE(FAILED(Call(handler, instance::kPublishNotice, VTS_BSTR VTS_VARIANT, u"SkylUserInput",
+                          TextArray({"4998", "OPERATOR"}))));
+  EXPECT_EQ(CInstanceRecords::Read().value("notices"), unknownNotices);
+
   ASSERT_EQ(S_OK, Call(handler, instance::kCleanExit, VTS_BOOL, FALSE));
-  EXPECT_FALSE(CInstanceRecords::Read().contains("values"));
+  values = CInstanceRecords::Read().value("values").toObject();
+  for (const Case& c : cases) EXPECT_EQ(c.keptAtEnd, values.contains(c.key)) << "clean end: " << c.key;
+  EXPECT_EQ(values.value("unknown form"), QJsonValue(5));
+}
+
+// Child: a window of another workplace process, published as window 3 of its number with the title given;
+// writes its number to <ready>, then stays until it is killed.
+TESTENV_CHILD_ROLE(shownWindow) {
+  if (argc < 2) return 2;
+  const std::uint32_t number = platform::ipc::ProcessNumber::Own();
+  platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(number, 3), CString(argv[1])}});
+  if (!platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), QByteArray::number(number))) return 4;
+  QThread::msleep(kBoundMs);
+  return 0;
+}
+
+// The main windows listed by WindowsOfAllInstances.
+QList<long> ListedMainWindows(COleDispatchDriver& handler) {
+  VARIANT all;
+  all.vt = VT_EMPTY;
+  QList<long> mains;
+  if (Call(handler, instance::kWindowsOfAllInstances, VTS_PVARIANT, &all) != S_OK) return mains;
+  for (const COleVariant& instance : VariantsOf(all)) {
+    const std::vector<COleVariant> parts = VariantsOf(instance);
+    if (!parts.empty()) mains << parts[0].lVal;
+  }
+  VariantClear(&all);
+  return mains;
+}
+
+// An older program kept the instances and main windows as arrays of ids, values as plain numbers and entries
+// that name no process; two of its windows run. A start of this program keeps all of it: both windows are
+// still found, also after this window's clean end, the instances are counted, the notice and the window name
+// read, and what it does not know stays as it was.
+TEST_F(InstanceHandlerTest, AStartKeepsWhatAnOlderProgramRecorded) {
+  QFile::remove(CInstanceRecords::FilePath());
+  testenv::ChildProcess first({"shownWindow", folder + "/first", "Skylet first"});
+  testenv::ChildProcess second({"shownWindow", folder + "/second", "Skylet second"});
+  ASSERT_TRUE(testenv::WaitForFile(folder + "/first", kBoundMs));
+  ASSERT_TRUE(testenv::WaitForFile(folder + "/second", kBoundMs));
+  const auto window = [&](const char* name) {
+    return static_cast<qint64>(platform::HandleValue(platform::MakeHandle(ReadAll(folder + "/" + name).toUInt(), 3)));
+  };
+  const qint64 windows[] = {window("first"), window("second")};
+  const QJsonObject older{
+      {"instances", QJsonArray{11, 12}},
+      {"mainWindows", QJsonArray{windows[0], windows[1]}},
+      {"values", QJsonObject{{"11", 5}}},
+      {"notices",
+       QJsonObject{{"9", QJsonObject{{"name", "SkylUserInput"}, {"texts", QJsonArray{"OPERATOR", "DEMO"}}}}}},
+      {"windowNames", QJsonObject{{"OLD", QJsonObject{{"instance", 11}}}}},
+      {"laterKey", QJsonObject{{"kept", true}}},
+  };
+  ASSERT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) { r = older; }));
+
+  WindowCalls own{handler, 7300L};
+  own.Start();
+  EXPECT_TRUE(own.ok);
+  EXPECT_THAT(ListedMainWindows(handler),
+              testing::IsSupersetOf({static_cast<long>(windows[0]), static_cast<long>(windows[1])}));
+  LONG count = 0;
+  ASSERT_EQ(S_OK, Call(handler, instance::kInstanceCount, VTS_PI4, &count));
+  EXPECT_EQ(2, count);
+  VARIANT texts;
+  texts.vt = VT_EMPTY;
+  ASSERT_EQ(S_OK, Call(handler, instance::kReadNotice, VTS_I4 VTS_PVARIANT, 9L, &texts));
+  EXPECT_EQ(QStringList({"OPERATOR", "DEMO"}), TextsOf(texts));
+  VariantClear(&texts);
+  LONG owner = 0;
+  VARIANT none;
+  none.vt = VT_EMPTY;
+  short found = 0;
+  ASSERT_EQ(S_OK, Call(handler, instance::kLookUpWindowName, VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, u"old", &owner,
+                       &none, &found));
+  EXPECT_EQ(11, owner);
+  const QJsonObject records = CInstanceRecords::Read();
+  EXPECT_EQ(records.value("values"), older.value("values"));
+  EXPECT_EQ(records.value("laterKey"), older.value("laterKey"));
+
+  own.EndCleanly();
+  EXPECT_TRUE(own.ok);
+  EXPECT_THAT(ListedMainWindows(handler),
+              testing::UnorderedElementsAre(static_cast<long>(windows[0]), static_cast<long>(windows[1])));
+  EXPECT_EQ(QStringList({"11", "12"}), CInstanceRecords::Read().value("instances").toObject().keys());
 }
 
 // Records that cannot be written (a full disk; here a folder stands where the file goes) do not stop a login:

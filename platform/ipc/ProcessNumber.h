@@ -1,0 +1,47 @@
+#pragma once
+// A workplace process's number in the session: what the session's other processes address it by. Its
+// windows' handles carry it (platform/core/Handles.h), and its message endpoint and window list are named by
+// it (SessionFiles). It is the process's id, unless a live process of another pid namespace holds that
+// number already (ids repeat across pid namespaces); then it is a free number of its own. The process holds
+// its number by a lock (platform::LifeLock) on "numbers/<number>.lock" in the runtime folder for its whole
+// life, which processes in every pid namespace see; the file holds the process's mark, a random text that no
+// other process has, so that an earlier or a later holder of the same number is told apart. A clean end
+// removes the file; the lock of a process that ended otherwise is free, and the file goes with the process's
+// other leftovers (SessionFiles::RemoveRecordsOfEndedProcesses).
+//
+// Thread-safe.
+
+#include "platform/sync/LifeLock.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace platform::ipc {
+
+class ProcessNumber {
+ public:
+  // The numbers a process may get: they fit the handle's process bits, and the ids of most processes are
+  // numbers of their own.
+  static constexpr std::uint32_t kFirstOwnNumber = 1024;
+  static constexpr std::uint32_t kEndOfNumbers = 1u << 22;
+
+  // This process's number: chosen and claimed in the runtime folder at the first call, then kept for the
+  // process's life (a forked child chooses its own). Where no runtime folder can be used, the process id.
+  static std::uint32_t Own();
+  // Own(), held in the runtime folder as it is now (tests change the folder): called by whatever makes this
+  // process known there (its endpoint, its window list, its registrations, its records).
+  static std::uint32_t Claim();
+  // This process's mark: 32 lower-case hexadecimal digits.
+  static QString OwnMark();
+
+  // Whether a process holds `number` in the runtime folder, and its mark (Missing: nobody ever claimed it
+  // there, or it ended cleanly; a program that claims no numbers leaves no file either).
+  static LifeLock::State StateOf(std::uint32_t number, QString* mark = nullptr);
+  // True while the process of `mark` holds `number` (an empty mark: while anyone holds it).
+  static bool Lives(std::uint32_t number, const QString& mark);
+  // Whether `text` has the form of a mark.
+  static bool IsMark(const QString& text);
+};
+
+}  // namespace platform::ipc

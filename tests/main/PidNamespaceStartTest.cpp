@@ -1,0 +1,143 @@
+// Windows of one session in different pid namespaces (one started with `unshare -p -f --mount-proc`, where
+// process ids start again at 1): a -windowname start in one namespace finds the window of that name in the
+// other, hands it its list and ends with 0 without a window of its own, and neither start removes the other
+// window's records or its message endpoint. Skipped where the system refuses a pid namespace.
+
+#include "TestEnv.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBoundMs = 60000;
+
+// The command that runs a program in a pid namespace of its own (with its own /proc), or empty with the reason
+// the system gave. Another user than root needs a user namespace for it.
+QStringList PidNamespaceCommand(QString* refusal) {
+  // --kill-child: a program left running by a failed test ends with unshare, when the test kills it.
+  const QStringList commands[] = {
+      {"unshare", "--pid", "--fork", "--mount-proc", "--kill-child"},
+      {"unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc", "--kill-child"}};
+  for (const QStringList& command : commands) {
+    QProcess probe;
+    probe.start(command.first(), command.mid(1) + QStringList{"true"});
+    if (!probe.waitForFinished(kBoundMs)) continue;
+    if (probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) return command;
+    *refusal = QString::fromLocal8Bit(probe.readAllStandardError()).trimmed();
+  }
+  if (refusal->isEmpty()) *refusal = "unshare could not be run";
+  return {};
+}
+
+// One start of the program, in this pid namespace or (with a command) in one of its own; its trace and answered
+// dialogs go to stderr.
+struct Start {
+  Start(const QString& machine, const QString& runtime, const QStringList& inNamespace = {}) : prefix(inNamespace) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CORVANE_MACHINE_DIR", machine);
+    env.insert("CORVANE_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("CORVANE_TEST_DIALOGS", "1");
+    env.insert("CORVANE_TRACE", "1");
+    env.remove("CORVANE_DEMO_DIR");
+    env.remove("CORVANE_BASESYSTEM_DIR");
+    process.setProcessEnvironment(env);
+  }
+  void Run(const QStringList& args) {
+    if (prefix.isEmpty())
+      process.start(CORVANE_PROGRAM, args);
+    else
+      process.start(prefix.first(), prefix.mid(1) + QStringList{"--", CORVANE_PROGRAM} + args);
+    ASSERT_TRUE(process.waitForStarted(10000));
+  }
+  QString Errors() {
+    errors += QString::fromLocal8Bit(process.readAllStandardError());
+    return errors;
+  }
+  bool WaitForErrors(const QString& text) {
+    return testenv::WaitFor(
+        [&] {
+          process.waitForReadyRead(50);
+          return Errors().contains(text);
+        },
+        kBoundMs);
+  }
+  int Finish() {
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(kBoundMs)) return -1;
+    Errors();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+  // Ends the program as the desktop's logout would (SIGTERM); in a namespace of its own the program is the
+  // child of unshare, which ends with the program's exit code.
+  int Close() {
+    qint64 program = process.processId();
+    if (!prefix.isEmpty()) {
+      QFile children(QString("/proc/%1/task/%1/children").arg(program));
+      program = children.open(QIODevice::ReadOnly) ? children.readAll().trimmed().split(' ').value(0).toLongLong() : 0;
+    }
+    if (program > 0) ::kill(static_cast<pid_t>(program), SIGTERM);
+    return Finish();
+  }
+  QStringList prefix;
+  QProcess process;
+  QString errors;
+};
+
+QJsonObject WindowNames(const QString& runtime) {
+  QFile file(runtime + "/instance-records.json");
+  if (!file.open(QIODevice::ReadOnly)) return QJsonObject();
+  return QJsonDocument::fromJson(file.readAll()).object().value("windowNames").toObject();
+}
+
+TEST(PidNamespaceStart, AWindowNameIsFoundFromAnotherPidNamespaceAndBothWindowsKeepTheirRecords) {
+  QString refusal;
+  const QStringList inNamespace = PidNamespaceCommand(&refusal);
+  if (inNamespace.isEmpty()) GTEST_SKIP() << "no pid namespace of its own: " << refusal.toStdString();
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const QString ready = "CMainFrame::CreateControlsWithLoginDlg()";
+  const QString handedOver = "(GetWindowNameMsgID), InstanceID from InstanceHandler";
+
+  // The window here starts first: the one in the namespace, which sees none of this namespace's processes,
+  // opens its endpoint and tidies the records after it.
+  Start south(machine, runtime);
+  south.Run({"-windowname:South"});
+  ASSERT_TRUE(south.WaitForErrors(ready)) << south.Errors().toStdString();
+  Start north(machine, runtime, inNamespace);
+  north.Run({"-windowname:North"});
+  ASSERT_TRUE(north.WaitForErrors(ready)) << north.Errors().toStdString();
+  EXPECT_TRUE(north.Errors().contains("[1] ")) << "the window in the namespace is its first process";
+
+  Start toNorth(machine, runtime);
+  toNorth.Run({"-windowname:North", "EVENTLIST"});
+  EXPECT_EQ(toNorth.Finish(), 0) << toNorth.errors.toStdString();
+  EXPECT_FALSE(toNorth.errors.contains("before ProcessShellCommand")) << "the start made a window of its own";
+  EXPECT_TRUE(north.WaitForErrors(handedOver)) << north.Errors().toStdString();
+
+  Start toSouth(machine, runtime, inNamespace);
+  toSouth.Run({"-windowname:South", "EVENTLIST"});
+  EXPECT_EQ(toSouth.Finish(), 0) << toSouth.errors.toStdString();
+  EXPECT_FALSE(toSouth.errors.contains("before ProcessShellCommand")) << "the start made a window of its own";
+  EXPECT_TRUE(south.WaitForErrors(handedOver)) << south.Errors().toStdString();
+
+  const QJsonObject names = WindowNames(runtime);
+  EXPECT_TRUE(names.contains("NORTH") && names.contains("SOUTH")) << QJsonDocument(names).toJson().toStdString();
+  EXPECT_EQ(QDir(runtime + "/endpoints").entryList(QDir::Files | QDir::System).size(), 2)
+      << "both windows can be reached";
+  EXPECT_EQ(north.Close(), 18) << north.errors.toStdString();
+  EXPECT_EQ(south.Close(), 18) << south.errors.toStdString();
+}
+
+}  // namespace

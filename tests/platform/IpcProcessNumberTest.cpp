@@ -1,0 +1,109 @@
+// A process's number in the session: its id where that is free, a free number of its own where a process of
+// another pid namespace holds its id; either way the session's processes list its windows and reach it by
+// that number, it holds the number while it lives (told apart from another holder by its mark), and a clean
+// end takes the number's file along.
+
+#include "platform/core/Handles.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/ipc/Ipc.h"
+#include "platform/ipc/ProcessNumber.h"
+#include "platform/ipc/SessionFiles.h"
+#include "platform/sync/LifeLock.h"
+#include "platform/ui/WinApi.h"
+
+#include "support/ChildProcess.h"
+#include "support/ChildRoles.h"
+#include "support/TestEnv.h"
+#include "support/TestFiles.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using platform::LifeLock;
+using platform::ipc::ProcessNumber;
+using platform::ipc::SessionFiles;
+
+const char kOtherMark[] = "0123456789abcdef0123456789abcdef";
+
+}  // namespace
+
+// A workplace process ("taken": while a process of another pid namespace holds its id as a number) that
+// publishes window 7, reports "<number> <mark> <GetCurrentProcessId>" to <report>, and ends once it has
+// written the first message it receives to <out>.
+TESTENV_CHILD_ROLE(numberedReceiver) {
+  if (argc < 3) return 90;
+  LifeLock other;
+  if (QByteArray(argv[0]) == "taken") {
+    if (other.TakeOn(SessionFiles::NumberFile(static_cast<std::uint32_t>(::getpid()))) != LifeLock::Take::Taken ||
+        !other.WriteContents(QByteArray(kOtherMark) + '\n')) {
+      return 3;
+    }
+  }
+  const std::uint32_t number = ProcessNumber::Own();
+  QEventLoop loop;
+  bool received = false;
+  platform::ipc::SetDeliveryHandler([&](HWND target, UINT msg, WPARAM wParam, LPARAM) {
+    const QString line = QString("%1 %2 %3").arg(platform::HandleValue(target)).arg(msg).arg(wParam);
+    received = platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[2]), line.toUtf8());
+    loop.quit();
+  });
+  platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(number, 7), CString("Skylet numbered")}});
+  const QString report = QString("%1 %2 %3").arg(number).arg(ProcessNumber::OwnMark()).arg(GetCurrentProcessId());
+  if (!platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[1]), report.toUtf8())) return 4;
+  QTimer::singleShot(testenv::kChildBoundMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  return received ? 0 : 5;
+}
+
+namespace {
+
+TEST(IpcProcessNumber, TheNumberIsTheIdUnlessAnotherNamespaceHoldsItAndReachesTheProcessEitherWay) {
+  const UINT message = RegisterWindowMessage(u"ProcessNumberProbe");
+  for (const char* id : {"free", "taken"}) {
+    SCOPED_TRACE(id);
+    const bool taken = QByteArray(id) == "taken";
+    const QString folder = testenv::NewScratchFolder("number");
+    testenv::ChildProcess child({"numberedReceiver", id, folder + "/report", folder + "/out"});
+    ASSERT_TRUE(testenv::WaitForFile(folder + "/report", testenv::kChildBoundMs));
+    const QStringList report = testenv::ReadTextFile(folder + "/report").split(' ');
+    ASSERT_EQ(report.size(), 3);
+    const std::uint32_t number = report[0].toUInt();
+    const QString mark = report[1];
+    if (taken) {
+      EXPECT_NE(number, child.Pid());
+      EXPECT_GE(number, ProcessNumber::kFirstOwnNumber);
+      EXPECT_LT(number, ProcessNumber::kEndOfNumbers);
+    } else {
+      EXPECT_EQ(number, child.Pid());
+    }
+    EXPECT_EQ(report[2].toUInt(), number) << "the process id its windows carry";
+    EXPECT_TRUE(ProcessNumber::IsMark(mark)) << mark.toStdString();
+    EXPECT_TRUE(ProcessNumber::Lives(number, mark));
+    EXPECT_FALSE(ProcessNumber::Lives(number, kOtherMark));
+
+    const HWND window = platform::MakeHandle(number, 7);
+    bool listed = false;
+    for (const platform::ipc::ForeignWindow& w : platform::ipc::ListSessionTopLevelWindows())
+      listed = listed || (w.hwnd == window && w.pid == number && w.title == "Skylet numbered");
+    EXPECT_TRUE(listed);
+    ASSERT_TRUE(platform::ipc::PostToProcess(number, window, message, 42, 0));
+    ASSERT_TRUE(testenv::WaitForFile(folder + "/out", testenv::kChildBoundMs));
+    EXPECT_EQ(testenv::ReadTextFile(folder + "/out"),
+              QString("%1 %2 42").arg(platform::HandleValue(window)).arg(message));
+    EXPECT_EQ(child.Finish(), 0);
+
+    EXPECT_FALSE(ProcessNumber::Lives(number, mark));
+    EXPECT_EQ(ProcessNumber::StateOf(number), LifeLock::State::Missing) << "a clean end takes its number along";
+    EXPECT_FALSE(QFileInfo::exists(SessionFiles::EndpointPath(number)));
+  }
+}
+
+}  // namespace
