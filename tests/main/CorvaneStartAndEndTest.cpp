@@ -8,11 +8,11 @@
 // (-windowname, -lumen, a complete -login) end with 0, a -lumen start without a display that was found shows
 // the login dialog, the display control takes the -pgview settings (read from the run-time information page,
 // under Xvfb), and the window name of a killed window is taken by the next start. Read from /proc while the
-// program starts: core files are off, the memory is closed to the user's other processes and the -login
-// password, in any form, has left the argument vector in the program's first step, and it is shown nowhere;
-// the program users start becomes the workplace program with its arguments in their places, and one whose
-// -login arguments cannot be handed over ends before anything runs; an early fault's dump goes to the folder
-// current at the start.
+// program starts: core files are off, the memory is closed to the user's other processes and every value of a
+// login range, in any order, has left the argument vector in the program's first step, and the password is
+// shown nowhere; the program users start becomes the workplace program with its arguments in their places,
+// and one whose -login arguments cannot be handed over ends before anything runs; an early fault's dump goes
+// to the folder current at the start.
 
 #include "TestEnv.h"
 #include "OtherUser.h"
