@@ -24,6 +24,22 @@ BOOL SetExactFlag(CCmdLine& cmdLine, const CString& lower) {
   return FALSE;
 }
 
+// The parse's lower-case copy of an argument, from which it matches option words and records values. ASCII
+// letters fold by the command line's one case rule (platform::ui::FoldOptionCase), which the first step's
+// reading of the login values uses too; a character outside ASCII is lower-cased for the values, but never
+// into an ASCII letter, which could make an option word the first step does not see (the Kelvin sign "k").
+// One character for one, so that positions found in the copy hold in the argument.
+CString LowerArgument(const CString& typed) {
+  CString lower(typed);
+  lower.MakeLower();
+  for (int i = 0; i < typed.GetLength(); ++i) {
+    const char16_t ch = typed[i];
+    if (ch < 0x80) lower.SetAt(i, static_cast<char16_t>(platform::ui::FoldOptionCase(ch)));
+    else if (lower[i] < 0x80) lower.SetAt(i, ch);
+  }
+  return lower;
+}
+
 BOOL Contains(const CString& lower, const CString& word) { return lower.Find(word) >= 0; }
 
 BOOL Begins(const CString& lower, const CString& word) { return lower.Left(word.GetLength()) == word; }
@@ -111,11 +127,8 @@ BOOL CCmdLine::IsListKeyword(const CString& text) {
 }
 
 BOOL CCmdLine::StartsWithOption(const CString& text, const CString& word) {
-  CString lower(text);
-  lower.MakeLower();
-  CString w(word);
-  w.MakeLower();
-  return lower.Left(w.GetLength()) == w;
+  const CString w = LowerArgument(word);
+  return LowerArgument(text).Left(w.GetLength()) == w;
 }
 
 BOOL CCmdLine::GetOptionValue(const CString& text, const CString& word, CString& value) {
@@ -129,8 +142,7 @@ BOOL CCmdLine::GetOptionValue(const CString& text, const CString& word, CString&
 }
 
 CString CCmdLine::GetKeyedValue(const CString& list, const CString& key) {
-  CString lower(list);
-  lower.MakeLower();
+  const CString lower = LowerArgument(list);
   const int at = lower.Find(key);
   if (at < 0) return CString();
   const int equals = lower.Find(u'=', at);
@@ -142,11 +154,9 @@ CString CCmdLine::GetKeyedValue(const CString& list, const CString& key) {
 
 void CCmdLine::ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) {
   const CString typed(param);
-  CString lower(typed);
-  lower.MakeLower();
-  // A hidden argument never reaches the trace: the password, an option before it (it may be a mistyped
-  // password), the display in the password's place (it may be a password typed without its application) and
-  // whatever follows a mistyped login option.
+  const CString lower = LowerArgument(typed);
+  // A hidden argument never reaches the trace: every argument of a login range (the values an operator
+  // types there may be a password in any place) and whatever follows a mistyped login option.
   using platform::ui::LoginPart;
   TRACE(u"CCmdLine::ParseParam(...), arg:%s\n", platform::ui::IsSecretPart(m_loginPart) ? CString(u"<hidden>") : typed);
   if (m_loginPart == LoginPart::kPassword) TakeLoginPassword(typed);
@@ -176,7 +186,7 @@ void CCmdLine::ParsePositional(const CString& typed, const CString& lower) {
   }
   const bool process = lower == u"process";
   if (process) m_processDisplay = TRUE;
-  const BOOL hidden = m_loginPart == platform::ui::LoginPart::kDisplay ? TRUE : FALSE;
+  const BOOL hidden = platform::ui::IsSecretPart(m_loginPart) ? TRUE : FALSE;
   if (lower.Right(2) == u".v") {
     m_startDisplayGiven = TRUE;
     m_startDisplay = typed;
@@ -225,8 +235,7 @@ void CCmdLine::OfferToCollectors(const CString& typed, bool process) {
 CString CCmdLine::OptionWordOf(const CString& optionText) {
   // A mistyped login option is refused before any word could match its value ("-login:display").
   if (platform::ui::IsMistypedLoginOption(optionText.ToUtf8().c_str())) return CString();
-  CString lower(optionText);
-  lower.MakeLower();
+  const CString lower = LowerArgument(optionText);
   for (const CCmdLineFlagWord& w : kCmdLineFlagWords) {
     if (lower == w.word) return w.word;
   }
@@ -238,7 +247,7 @@ CString CCmdLine::OptionWordOf(const CString& optionText) {
 
 void CCmdLine::ParseOption(const CString& typed, const CString& lower) {
   m_anyOption = TRUE;
-  const CString word = OptionWordOf(lower);
+  const CString word = OptionWordOf(typed);
   if (word.IsEmpty()) {
     m_error = TRUE;
     return;

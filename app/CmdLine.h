@@ -6,8 +6,9 @@
 //
 // Matching (OptionWordOf): an option word is tried in a fixed order and the first word that matches
 // decides; a word matches exactly, by its first two letters ("ll", "ur") or anywhere in the option text,
-// value included ("-title:Main display" is the display option). Values are recorded from the lower-cased
-// option text except the title, activate and parent values. Nothing is shown here: an option that matches
+// value included ("-title:Main display" is the display option). Letter case counts by the command line's one
+// rule (platform::ui::FoldOptionCase: ASCII letters only), as the first step reads the login options. Values
+// are recorded from the lower-cased option text except the title, activate and parent values. Nothing is shown here: an option that matches
 // no word or a malformed value sets m_error, which is never cleared; the start-up turns it and the refused
 // combinations (GetRefusedCombination) into the usage dialog.
 //
@@ -155,8 +156,8 @@ class CCmdLine : public CCommandLineInfo {
   CString m_startDisplay;
   CString m_startDisplayArg;
   BOOL m_startDisplayGiven = FALSE;
-  // The start display stood in the -login password's place (LoginPart::kDisplay): it may be a password typed
-  // without its application, so the start does not trace it while it waits for the login.
+  // The start display stood in a login range (platform::ui::IsSecretPart): it may be a password typed in
+  // the wrong place, so the start does not trace it while it looks for the file.
   BOOL m_startDisplayHidden = FALSE;
   BOOL m_processDisplay = FALSE;
 

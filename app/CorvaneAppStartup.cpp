@@ -52,14 +52,12 @@ HRESULT CallHandler(IDispatch* handler, LPCOLESTR name, const CString& text) {
   return platform::com::TryInvokeByName(handler, name, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR, text);
 }
 
-// What failed when the new instance of a complete -login did not take the login.
-CString LoginHandOverFailure(const CString& user, HRESULT hr) {
-  if (hr == CNewInstanceStarter::kHandOverTimedOut) {
-    return CString::Formatted(u"the new window for %s did not take the login in time", user);
-  }
-  return CString::Formatted(u"the new window for %s could not be started or ended without taking the login "
-                            u"(error 0x%08X)",
-                            user, static_cast<unsigned>(hr));
+// What failed when the new instance of a complete -login did not take the login. It names no login value:
+// what the command line gave as the user may be a password typed in the wrong place.
+CString LoginHandOverFailure(HRESULT hr) {
+  if (hr == CNewInstanceStarter::kHandOverTimedOut) return CString(u"the new window did not take the login in time");
+  return CString::Formatted(u"the new window could not be started or ended without taking the login (error 0x%08X)",
+                            static_cast<unsigned>(hr));
 }
 
 constexpr const char16_t* kContradictoryOptions = u"contradictory options (the usage says which)";
@@ -308,7 +306,7 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
       const HRESULT started = CreateNewCVProcess(CString(), user, password, application, role, start,
                                                  startDisplayArg, useStartDisplay);
       if (SUCCEEDED(started)) return EndStartupDone(FALSE);
-      CStartFailure::Report(LoginHandOverFailure(user, started), TRUE);
+      CStartFailure::Report(LoginHandOverFailure(started), TRUE);
       return EndStartup(FALSE);
     }
   }

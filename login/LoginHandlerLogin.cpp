@@ -212,8 +212,8 @@ HRESULT CLoginHandler::LoginToSystem(const CString& appName, const CString& user
                                      const CString& role, int* connected, BOOL skipConnectionCheck,
                                      BOOL loadListPreconf, BOOL withRoleAndPostLogin, int mode) {
   CORVANE_CHECK_THREAD(m_threadChecker);
-  TRACE(u"CLoginHandler::LoginToSystem(...), AppName=%s, UserName=%s\n", static_cast<LPCTSTR>(appName),
-        static_cast<LPCTSTR>(userName));
+  // Not the names: a user or application that a command line gave may be a password typed in the wrong place.
+  TRACE(u"CLoginHandler::LoginToSystem(...)\n");
   CString application = appName;
   CString user = userName;
   CString passwordCopy = password;
@@ -345,8 +345,7 @@ HRESULT CLoginHandler::LoginToSystem(const CString& appName, const CString& user
 
 BOOL CLoginHandler::CheckLoginBeforeReplacing(const CString& appName, const CString& userName,
                                               const CString& password) {
-  TRACE(u"CLoginHandler::CheckLoginBeforeReplacing(...), AppName=%s, UserName=%s\n", static_cast<LPCTSTR>(appName),
-        static_cast<LPCTSTR>(userName));
+  TRACE(u"CLoginHandler::CheckLoginBeforeReplacing(...)\n");
   CLoginServerDriver comm(m_app.m_communication);
   if (comm.IsEmpty()) return FALSE;
   CString state;

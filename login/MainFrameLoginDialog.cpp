@@ -63,7 +63,8 @@ BOOL CMainFrame::ShowLoginDialogFilled(BOOL skipCheck, BOOL knownConnected, BOOL
 
 BOOL CMainFrame::ShowLoginDialogForHandOver(const CString& user, const CString& application, const CString& role,
                                             const CString& display) {
-  TRACE(u"CMainFrame::ShowLoginDialogForHandOver(...), UserName=%s\n", static_cast<LPCTSTR>(user));
+  // Not the user: one a start's command line handed over may be a password typed in the wrong place.
+  TRACE(u"CMainFrame::ShowLoginDialogForHandOver(...)\n");
   CCorvaneApp* app = App();
   if (!app) return FALSE;
   const BOOL loggedIn = app->IsUserLoggedIn();

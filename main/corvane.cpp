@@ -57,8 +57,8 @@ sigset_t TerminationSignalSet() {
 // fault this early would leave one holding the arguments. From here on no other process of the user may
 // attach to the program or read its memory (passwords are held there), and the system writes no core file
 // of it at all; the program's own fault dumps are written by the program itself. Every user of the machine
-// can read the argument vector (/proc/<pid>/cmdline): the -login password, and whatever stands between it
-// and the user, leaves it next; the program's parse reads them from the copy kept for it. Started by its
+// can read the argument vector (/proc/<pid>/cmdline): every argument of a login range (the -login password
+// among them) leaves it next; the program's parse reads them from the copy kept for it. Started by its
 // first stage ("corvane"), the program finds them gone already and takes that copy from the stage's sealed
 // file; one it cannot read ends the start. SIGTERM, SIGINT and SIGHUP wait until their handlers are
 // installed: the refusal of a runtime folder is printed while the statics are made, and a starter that stops

@@ -1,8 +1,8 @@
-// The program users start as "corvane": a small static program that takes the -login password, and whatever
-// stands between it and the user, out of the argument vector as soon as it runs, and then becomes the
-// workplace program beside it (CORVANE_WORKPLACE_NAME): the same process with the same argument vector,
-// those arguments left empty in their places, their texts handed over in a sealed memory file
-// (platform/ui/LoginSecrets.h). Every user of the machine can read a process's argument vector, and the
+// The program users start as "corvane": a small static program that takes every argument of a login range
+// (what follows -login, -setlogin or -loginonce: user, password, application, role and what stands between
+// them) out of the argument vector as soon as it runs, and then becomes the workplace program beside it
+// (CORVANE_WORKPLACE_NAME): the same process with the same argument vector, those arguments left empty in
+// their places, their texts handed over in a sealed memory file (platform/ui/LoginSecrets.h). Every user of the machine can read a process's argument vector, and the
 // workplace program's own first step comes only after its libraries are loaded. A start without such a range
 // becomes the workplace program with its arguments as they are. A failure ends the start with 1 and runs
 // nothing. The workplace starts its new windows (Main > New Window, the instance a -login start logs in)

@@ -23,18 +23,12 @@ bool IsOption(const char* argument) {
   return argument[0] != '\0' && platform::ui::IsOptionLead(static_cast<unsigned char>(argument[0]));
 }
 
-// The text after `word` when `text` begins with it in any case, as the parse lower-cases an option: one
-// character for one, which turns the capital dotted I (U+0130) into "i" too; null when it does not.
+// The text after `word` (small ASCII letters) when `text` begins with it by the option words' case rule
+// (FoldOptionCase); null when it does not. A byte outside ASCII is never one of the word's letters.
 const char* AfterWord(const char* text, const char* word) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  for (const char* w = word; *w != '\0'; ++w) {
-    if (*w == 'i' && p[0] == 0xC4 && p[1] == 0xB0) {
-      p += 2;
-      continue;
-    }
-    // Only the letter itself and its capital give the lower-case letter when bit 5 is set.
-    if ((*p | 0x20) != static_cast<unsigned char>(*w)) return nullptr;
-    ++p;
+  for (const char* w = word; *w != '\0'; ++w, ++p) {
+    if (platform::ui::FoldOptionCase(*p) != static_cast<unsigned char>(*w)) return nullptr;
   }
   return reinterpret_cast<const char*>(p);
 }
@@ -44,14 +38,39 @@ bool IsWord(const char* text, const char* word) {
   return rest && *rest == '\0';
 }
 
+// Whether `text` begins like `word`: as AfterWord, but a run of bytes outside ASCII stands for any one letter.
+// A run, not a character: the parse reads the arguments decoded, an invalid byte as a replacement character,
+// and a run of such bytes stays one run of characters outside ASCII there.
+bool BeginsLike(const char* text, const char* word) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  for (const char* w = word; *w != '\0'; ++w) {
+    if (*p >= 0x80) {
+      while (*p >= 0x80) ++p;
+      continue;
+    }
+    if (platform::ui::FoldOptionCase(*p) != static_cast<unsigned char>(*w)) return false;
+    ++p;
+  }
+  return true;
+}
+
 // Whether an argument is a -login option: "-login" or "/login", any case.
 bool IsLoginOption(const char* argument) { return IsOption(argument) && IsWord(argument + 1, "login"); }
 
-// Whether an argument is a list keyword in any case (ASCII letters only).
+// Whether an argument is a login option, which has a range: "-login", "-setlogin" or "-loginonce", any case.
+bool IsRangeOption(const char* argument) {
+  if (!IsOption(argument)) return false;
+  const char* text = argument + 1;
+  return IsWord(text, "login") || IsWord(text, "setlogin") || IsWord(text, "loginonce");
+}
+
+// Whether a text equals an ASCII word in any case (FoldOptionCase).
 bool EqualsIgnoringCase(const char* text, const char* word) {
   for (; *word != '\0'; ++text, ++word) {
     const auto c = static_cast<unsigned char>(*text);
-    if ((c >= 'a' && c <= 'z' ? c - 0x20 : c) != static_cast<unsigned char>(*word)) return false;
+    if (platform::ui::FoldOptionCase(c) != platform::ui::FoldOptionCase(static_cast<unsigned char>(*word))) {
+      return false;
+    }
   }
   return *text == '\0';
 }
@@ -83,20 +102,30 @@ int NextPositional(int end, const char* const* arguments, int from) {
   return from;
 }
 
-// Marks the range of the -login option at `option`: the user is the first positional value after it that
-// is no display value; the password's place is the next positional value after the user, whatever it looks
-// like, and the options between are hidden. With a login value after that place (the application), the
-// place holds the password; without one, a display file, list keyword or "process" there is the display to
-// open after the dialog login (hidden all the same: it may be a password typed without its application),
-// and anything else is a password without an application, which the parse drops.
-void MarkLoginRange(int end, const char* const* arguments, LoginPart* parts, int option) {
+// The user of the login option at `option`: the first positional value after it that is no display value;
+// `end` when there is none.
+int RangeUser(int end, const char* const* arguments, const LoginPart* parts, int option) {
   int user = option + 1;
   while (user < end && (IsOption(arguments[user]) || IsDisplayValue(arguments, parts, user))) ++user;
+  return user;
+}
+
+// Hides an argument that has no part yet.
+void Hide(LoginPart* parts, int index) {
+  if (parts[index] == LoginPart::kNone) parts[index] = LoginPart::kInRange;
+}
+
+// Marks the password of the -login option at `option`: the password's place is the next positional value
+// after the user, whatever it looks like, and the options between are hidden. With a login value after that
+// place (the application), the place holds the password; without one, a display file, list keyword or
+// "process" there is the display to open after the dialog login (hidden all the same: it may be a password
+// typed without its application), and anything else is a password without an application, which the parse
+// drops.
+void MarkLoginPassword(int end, const char* const* arguments, LoginPart* parts, int option) {
+  const int user = RangeUser(end, arguments, parts, option);
   if (user >= end) return;
   const int place = NextPositional(end, arguments, user + 1);
-  for (int i = user + 1; i < place; ++i) {
-    if (parts[i] == LoginPart::kNone) parts[i] = LoginPart::kBetween;
-  }
+  for (int i = user + 1; i < place; ++i) Hide(parts, i);
   if (place >= end || parts[place] == LoginPart::kPassword) return;
   // Whether a login value follows, read with the place as the password (so that no value after it is its
   // preconfiguration).
@@ -106,6 +135,25 @@ void MarkLoginRange(int end, const char* const* arguments, LoginPart* parts, int
     valueFollows = !IsOption(arguments[i]) && !IsDisplayValue(arguments, parts, i);
   }
   if (!valueFollows && platform::ui::IsDisplayText(arguments[place])) parts[place] = LoginPart::kDisplay;
+}
+
+// Hides the range of the login option at `option`, once the -login values are marked: from its user to the
+// last of the password's place and the two login values after it (or, without a positional value after the
+// user, to the end), and the preconfiguration of each list keyword after the option up to there.
+void HideRange(int end, const char* const* arguments, LoginPart* parts, int option) {
+  const int user = RangeUser(end, arguments, parts, option);
+  if (user >= end) return;
+  int last = NextPositional(end, arguments, user + 1);
+  if (last >= end) last = end - 1;
+  for (int i = last + 1, values = 0; i < end && values < 2; ++i) {
+    if (IsOption(arguments[i]) || IsDisplayValue(arguments, parts, i)) continue;
+    last = i;
+    ++values;
+  }
+  for (int i = user; i <= last; ++i) Hide(parts, i);
+  for (int i = option + 1; i <= last && i + 1 < end; ++i) {
+    if (!IsOption(arguments[i + 1]) && FollowsListKeyword(arguments, parts, i + 1)) Hide(parts, i + 1);
+  }
 }
 
 // No bytes for a few pointers at the very start: the program cannot run, and must not run on with the
@@ -243,12 +291,13 @@ bool IsListKeywordText(const char* text) {
 
 bool IsDisplayText(const char* text) {
   const std::size_t length = std::strlen(text);
-  const bool displayFile = length >= 2 && text[length - 2] == '.' && (text[length - 1] | 0x20) == 'v';
+  const bool displayFile =
+      length >= 2 && text[length - 2] == '.' && FoldOptionCase(static_cast<unsigned char>(text[length - 1])) == 'v';
   return displayFile || IsListKeywordText(text) || IsWord(text, "process");
 }
 
 bool IsMistypedLoginOption(const char* optionText) {
-  if (!AfterWord(optionText, "login") && !AfterWord(optionText, "setlogin")) return false;
+  if (!BeginsLike(optionText, "login") && !BeginsLike(optionText, "setlogin")) return false;
   for (const char* word : {"login", "loginonce", "loginscript", "loginscriptwithargs", "setlogin"}) {
     if (IsWord(optionText, word)) return false;
   }
@@ -264,20 +313,23 @@ void FindLoginParts(int count, const char* const* arguments, LoginPart* parts) {
   while (end < count && !(IsOption(arguments[end]) && IsMistypedLoginOption(arguments[end] + 1))) ++end;
   for (int i = end; i < count; ++i) parts[i] = LoginPart::kMistyped;
   for (int option = 0; option < end; ++option) {
-    if (IsLoginOption(arguments[option])) MarkLoginRange(end, arguments, parts, option);
+    if (IsLoginOption(arguments[option])) MarkLoginPassword(end, arguments, parts, option);
   }
   // The login values as the parse fills them from the first -login on: every other positional value that
   // is no display value, in order (user, application, role: LoginPart's order; the parts after them are
   // hidden ones).
   bool login = false;
   LoginPart next = LoginPart::kUser;
-  for (int i = 0; i < end && next != LoginPart::kBetween; ++i) {
+  for (int i = 0; i < end && next != LoginPart::kInRange; ++i) {
     if (IsOption(arguments[i])) {
       login = login || IsLoginOption(arguments[i]);
     } else if (login && parts[i] == LoginPart::kNone && !IsDisplayValue(arguments, parts, i)) {
       parts[i] = next;
       next = static_cast<LoginPart>(static_cast<unsigned char>(next) + 1);
     }
+  }
+  for (int option = 0; option < end; ++option) {
+    if (IsRangeOption(arguments[option])) HideRange(end, arguments, parts, option);
   }
 }
 

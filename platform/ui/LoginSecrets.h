@@ -15,6 +15,13 @@
 // that begins with "-" or "/" is taken for an option). A mistyped login option (IsMistypedLoginOption) and
 // every argument after it are hidden: the start shows the usage text and ends.
 //
+// Every login option ("-login", "-setlogin", "-loginonce") has a range, read as a -login's: its user, the
+// password's place and up to two login values after that place (an application and a role), with
+// everything that stands between them, and the preconfiguration of every list keyword that stands after
+// the option up to the range's end (before the user too). A -setlogin takes only a user and an application
+// and a -loginonce no value, but what an operator types after them may be a login, password included: the
+// whole range is hidden all the same, and the parse reads it as it always does.
+//
 // Every user of the machine can read a process's argument vector (/proc/<pid>/cmdline): the hidden
 // arguments leave it in the program's first step and are never traced. The program users start is a small
 // static first stage that takes them out of its vector at once and runs the workplace program with that
@@ -32,20 +39,26 @@ namespace platform::ui {
 // is an option (IsOptionArgument, the first step's) decides by this one.
 constexpr bool IsOptionLead(char32_t first) { return first == U'-' || first == U'/'; }
 
+// The one case rule of option words, for every reader of a command line (the first step, the first stage,
+// the parse): an ASCII capital letter counts as its small letter, and every other character only as itself.
+// Option words are ASCII, so no character outside ASCII ever matches one of their letters: the capital
+// dotted I (U+0130) is no "i" and the Kelvin sign no "k", whatever a Unicode mapping makes of them.
+constexpr char32_t FoldOptionCase(char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c; }
+
 // An argument's part in the login values of a command line.
 enum class LoginPart : unsigned char {
-  kNone,  // an option or another value, a display value among them
-  kUser,  // the login values as the parse records them, in this order
+  kNone,  // an argument of no login range
+  kUser,  // the -login values as the parse records them, in this order
   kApplication,
   kRole,
-  kBetween,   // an option between the user and the password's place, or after a user without it
-  kPassword,  // the password's place, when it holds the password
-  kDisplay,   // the password's place, when it holds the display or list to open after the dialog login
+  kInRange,   // any other argument of a login range, which the parse reads as it reads any argument
+  kPassword,  // a -login's password's place, when it holds the password
+  kDisplay,   // a -login's password's place, when it holds the display or list to open after the dialog login
   kMistyped,  // a mistyped login option or an argument after it
 };
 
 // Whether an argument of this part is hidden: wiped from the argument vector and never traced.
-constexpr bool IsSecretPart(LoginPart part) { return part >= LoginPart::kBetween; }
+constexpr bool IsSecretPart(LoginPart part) { return part != LoginPart::kNone; }
 
 // The part of each of `count` arguments (UTF-8, without the program name), written to parts[0..count).
 // Each -login option has its own range; where two meet (a later -login's user may be an earlier one's
@@ -56,9 +69,12 @@ void FindLoginParts(int count, const char* const* arguments, LoginPart* parts);
 bool IsDisplayText(const char* text);
 // Whether a text is one of the ten list keywords, in any case.
 bool IsListKeywordText(const char* text);
-// Whether an option's text (without its "-" or "/") begins with "login" or "setlogin" in any case and is no
-// option the parse accepts: "login", "loginonce", "loginscript", "loginscriptwithargs", "setlogin" exactly,
-// or a text that begins with "loginrunvso" or "loginruntoolid". The parse refuses it (CCmdLine::OptionWordOf).
+// Whether an option's text (without its "-" or "/") begins like "login" or "setlogin" and is no option the
+// parse accepts: "login", "loginonce", "loginscript", "loginscriptwithargs", "setlogin" exactly, or a text
+// that begins with "loginrunvso" or "loginruntoolid" (FoldOptionCase decides letter case). Beginning like a
+// word, a run of characters outside ASCII stands for any one letter of it ("-LOGİN", "-lögin"): no option
+// word holds such a character, and it may be a login option's letter typed in another case or script. The
+// parse refuses it (CCmdLine::OptionWordOf).
 bool IsMistypedLoginOption(const char* optionText);
 
 // The program's first step: overwrites every hidden argument (IsSecretPart) in the process's own vector

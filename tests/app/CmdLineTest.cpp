@@ -104,6 +104,33 @@ TEST_F(CmdLineTest, ValuesAreLowerCasedExceptTitleActivateAndParent) {
   EXPECT_EQ(CString(u"fr"), Parse("-lang:de -lang:fr")->GetLang());  // a repeated value: the last one
 }
 
+// Option words match by ASCII letter case alone, as the first step reads the login options; values keep
+// their lower-casing beyond ASCII, but nothing outside ASCII turns into a letter of a word.
+TEST_F(CmdLineTest, OptionWordsFoldAsciiLettersAlone) {
+  RunCases({
+      {"-TOPMOST -CheckPgChange:0",
+       [](const CCmdLine& c) {
+         EXPECT_TRUE(c.m_topmost && c.m_checkPgChange);
+         EXPECT_FALSE(c.m_error);
+       }},
+      {"-chec\u212Apgchange:0",  // a Kelvin sign, whose small letter is "k"
+       [](const CCmdLine& c) {
+         EXPECT_FALSE(c.m_checkPgChange);
+         EXPECT_TRUE(c.m_error);
+       }},
+      {"-T\u0130TLE:x", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error && !c.m_titleGiven); }},
+      {"-windowname:N\u00D6RTH PROCESS",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"n\u00F6rth"), c.GetWindowName());
+         EXPECT_TRUE(c.m_processDisplay);
+       }},
+      {"PROC\u0130SS bay.V", [](const CCmdLine& c) {
+         EXPECT_FALSE(c.m_processDisplay);
+         EXPECT_EQ(CString(u"bay.V"), c.GetStartDisplay());
+       }},
+  });
+}
+
 TEST_F(CmdLineTest, CornersWindowGeometryAndNumbers) {
   RunCases({
       {"-LL:10,20 -ur:30,40",
@@ -439,11 +466,15 @@ TEST_F(CmdLineTest, TwoLoginValuesWithADisplayNameTheApplicationAndTheDisplay) {
 // matches in its value; the accepted ones keep their meaning.
 TEST_F(CmdLineTest, MistypedLoginOptionsAreRefused) {
   for (const char* mistyped : {"-login:OPERATOR Sec18ret DEMO", "-loginx", "-Login:display", "-setlogin:U APPL",
-                               "-LOGINONCEx", "-loginscript:title"}) {
+                               "-LOGINONCEx", "-loginscript:title", "-LOG\u0130N OPERATOR Sec18ret DEMO",
+                               "-log\u0130n OPERATOR Sec18ret DEMO", "-SETLOG\u0130N U APPL",
+                               "-log\u00EFn:display", "-LOGINRUNVS\u00D6:t.vso,o"}) {
     SCOPED_TRACE(mistyped);
     const auto c = Parse(mistyped);
     EXPECT_EQ(CCmdLine::kParseError, c->GetRefusedCombination());
-    EXPECT_FALSE(c->m_login || c->m_display || c->m_titleGiven || c->m_loginUserGiven);
+    EXPECT_FALSE(c->m_login || c->m_setLogin || c->m_display || c->m_titleGiven || c->m_loginUserGiven ||
+                 c->m_runVso);
+    EXPECT_TRUE(c->GetLoginPassword().IsEmpty());
   }
   const std::pair<const char16_t*, const char16_t*> accepted[] = {
       {u"LOGIN", u"login"},           {u"LoginOnce", u"loginonce"}, {u"loginscript", u"loginscript"},
@@ -525,10 +556,9 @@ QByteArray CaptureStandardError(const std::function<void()>& run) {
   return read.readAll();
 }
 
-// Neither the password nor what stands between it and the user reaches the trace, nor a display in the
-// password's place (it may be a password typed without its application), nor a mistyped login option and
-// what follows it.
-TEST_F(CmdLineTest, TheLoginPasswordNeverReachesTheTrace) {
+// No argument of a login range reaches the trace, whatever its place (a password may stand in any of
+// them), nor a mistyped login option and what follows it; the options and what stands outside the ranges do.
+TEST_F(CmdLineTest, NoArgumentOfALoginRangeReachesTheTrace) {
   const QByteArray traced = CaptureStandardError([] {
     CCmdLine::SetTraceSwitches(TRUE, FALSE);
     Parse("-login OPERATOR Op-secret1 DEMO");
@@ -537,13 +567,20 @@ TEST_F(CmdLineTest, TheLoginPasswordNeverReachesTheTrace) {
     Parse("-login station.v OPERATOR Op-secret4 DEMO");
     Parse("-login DEMO Op-secret5.v");
     Parse("-login:OPERATOR Op-secret6 -pid DEMO");
+    Parse("-login EVENTLIST OPERATOR Op-secret7 DEMO OPERATOR");
+    Parse("-setlogin OPERATOR Op-secret8 DEMO");
+    Parse("-loginonce OPERATOR Op-secret9 DEMO");
+    Parse("-LOG\u0130N OPERATOR Op-secret10 DEMO");
     CCmdLine::SetTraceSwitches(FALSE, FALSE);
   });
-  EXPECT_TRUE(traced.contains("arg:OPERATOR"));
-  EXPECT_TRUE(traced.contains("arg:DEMO"));
-  EXPECT_TRUE(traced.contains("arg:station.v"));
-  EXPECT_EQ(traced.count("arg:<hidden>"), 10);
-  for (const char* hidden : {"Op-secret", "windowname"}) EXPECT_FALSE(traced.contains(hidden)) << hidden;
+  EXPECT_EQ(traced.count("arg:login\n"), 6);
+  for (const char* shown : {"arg:setlogin\n", "arg:loginonce\n", "arg:station.v\n", "arg:EVENTLIST\n"}) {
+    EXPECT_TRUE(traced.contains(shown)) << shown;
+  }
+  EXPECT_EQ(traced.count("arg:<hidden>"), 32);
+  for (const char* hidden : {"Op-secret", "OPERATOR", "DEMO", "windowname", "LOG"}) {
+    EXPECT_FALSE(traced.contains(hidden)) << hidden;
+  }
 }
 
 }  // namespace

@@ -224,9 +224,9 @@ TEST(CustCmdTextTest, ANewInstanceGetsTheLoginOnceTheDisplayAndOnlyHarmlessOptio
       {"login, script and tool options are dropped with their values", u"EVENTLIST", u"", 1, u"", u"",
        u"-login user secret DEMO -topmost -loginscript C:\\x.kepl -LOGINRUNTOOLID:T -scold C:\\y -instanceid:7 "
        u"-lang:DE",
-       0, u" -loginonce EVENTLIST -topmost -lang:DE"},
-      {"a login's password goes whatever stands between it and the user", u"EVENTLIST", u"", 1, u"", u"",
-       u"-login user -topmost Sec9.v DEMO -lang:DE", 0, u" -loginonce EVENTLIST DEMO -lang:DE"},
+       0, u" -loginonce EVENTLIST -lang:DE"},  // -topmost stands between the application and the role
+      {"every value of a login goes, and whatever stands between them", u"EVENTLIST", u"", 1, u"", u"",
+       u"-login user -topmost Sec9.v DEMO -lang:DE", 0, u" -loginonce EVENTLIST -lang:DE"},
       {"a quote in the file stays inside its argument", u"PROCESS_GRAPHICS", u"C:\\a\" -login x\\", 1, u"", u"", u"",
        0, u" -loginonce \"C:\\a\\\" -login x\\\\\""},
       {"only zoom options follow the file", u"PROCESS_GRAPHICS", u"C:\\b.v -ll:1,2 -login u p -ur:3,4", 1, u"", u"",

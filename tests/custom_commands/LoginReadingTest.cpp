@@ -1,7 +1,6 @@
-// One reading of the -login command line: the parse's login values and display, the arguments the program's
-// first step and the first stage take out of the argument vector, and the arguments a stored open-display
-// command drops, for the same forms. What any of them hides, the parse never shows as a login value or
-// display name, and the others never leave behind.
+// One reading of the login ranges of a command line: the parse's login values and display, the arguments the
+// program's first step and the first stage take out of the argument vector, and the arguments a stored
+// open-display command drops, for the same forms. What the wipes take out, a stored command never hands on.
 
 #include "app/CmdLine.h"
 #include "custom_commands/NewInstanceOptions.h"
@@ -53,33 +52,52 @@ TEST(LoginReading, TheParseTheWipesAndTheStoredCommandsReadEveryFormAlike) {
     QStringList hidden;
     bool refused = false;
   } forms[] = {
-      {{"-login", "OPERATOR", "Operator-1", "DEMO"}, u"OPERATOR", u"Operator-1", u"DEMO", u"", u"", {"Operator-1"}},
+      {{"-login", "OPERATOR", "Operator-1", "DEMO"}, u"OPERATOR", u"Operator-1", u"DEMO", u"", u"",
+       {"OPERATOR", "Operator-1", "DEMO"}},
       {{"-login", "station.v", "OPERATOR", "Operator-1", "DEMO"}, u"OPERATOR", u"Operator-1", u"DEMO", u"",
-       u"station.v", {"Operator-1"}},
+       u"station.v", {"OPERATOR", "Operator-1", "DEMO"}},
       {{"-login", "EVENTLIST", "Preset", "U", "P", "DEMO", "SHIFT"}, u"U", u"P", u"DEMO", u"SHIFT", u"EVENTLIST",
-       {"P"}},
-      // By the position rule the value right after a list keyword is its preconfiguration.
-      {{"-login", "EVENTLIST", "U", "P", "DEMO"}, u"", u"", u"P", u"", u"EVENTLIST", {"DEMO"}},
-      {{"-login", "process", "U", "P", "DEMO", "bay2.v"}, u"U", u"P", u"DEMO", u"", u"bay2.v", {"P"}},
+       {"Preset", "U", "P", "DEMO", "SHIFT"}},
+      // By the position rule the value right after a list keyword is its preconfiguration, hidden in a range.
+      {{"-login", "EVENTLIST", "U", "P", "DEMO"}, u"", u"", u"P", u"", u"EVENTLIST", {"U", "P", "DEMO"}},
+      {{"-login", "EVENTLIST", "OPERATOR", "pw", "DEMO", "OPERATOR"}, u"pw", u"DEMO", u"OPERATOR", u"", u"EVENTLIST",
+       {"OPERATOR", "pw", "DEMO", "OPERATOR"}},
+      {{"-lumen", "-login", "ALARMLIST_TEMP2", "OPERATOR", "pw", "DEMO"}, u"", u"", u"pw", u"", u"ALARMLIST_TEMP2",
+       {"OPERATOR", "pw", "DEMO"}},
+      {{"-login", "process", "U", "P", "DEMO", "bay2.v"}, u"U", u"P", u"DEMO", u"", u"bay2.v", {"U", "P", "DEMO"}},
       {{"-login", "DEMO", "C:\\kn\\apl\\DEMO\\PICT\\bay1.v"}, u"", u"", u"DEMO", u"",
-       u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v", {"C:\\kn\\apl\\DEMO\\PICT\\bay1.v"}},
-      {{"-login", "DEMO", "-topmost", "eventlist"}, u"", u"", u"DEMO", u"", u"eventlist", {"-topmost", "eventlist"}},
-      {{"-login", "DEMO", "Process"}, u"", u"", u"DEMO", u"", u"process", {"Process"}},
-      {{"-login", "DEMO", "Sec7ret"}, u"", u"", u"DEMO", u"", u"", {"Sec7ret"}},
-      {{"-login", "DEMO"}, u"", u"", u"DEMO", u"", u"", {}},
+       u"C:\\kn\\apl\\DEMO\\PICT\\bay1.v", {"DEMO", "C:\\kn\\apl\\DEMO\\PICT\\bay1.v"}},
+      {{"-login", "DEMO", "-topmost", "eventlist"}, u"", u"", u"DEMO", u"", u"eventlist",
+       {"DEMO", "-topmost", "eventlist"}},
+      {{"-login", "DEMO", "Process"}, u"", u"", u"DEMO", u"", u"process", {"DEMO", "Process"}},
+      {{"-login", "DEMO", "Sec7ret"}, u"", u"", u"DEMO", u"", u"", {"DEMO", "Sec7ret"}},
+      {{"-login", "DEMO"}, u"", u"", u"DEMO", u"", u"", {"DEMO"}},
       {{"-login", "U", "-windowname:W1", "Sec9.v", "DEMO"}, u"U", u"Sec9.v", u"DEMO", u"", u"",
-       {"-windowname:W1", "Sec9.v"}},
+       {"U", "-windowname:W1", "Sec9.v", "DEMO"}},
       {{"-topmost", "-login", "-pid", "U", "EVENTLIST", "Preset"}, u"U", u"EVENTLIST", u"Preset", u"", u"",
-       {"EVENTLIST"}},
-      {{"-login", "U", "process", "DEMO"}, u"U", u"process", u"DEMO", u"", u"", {"process"}},
-      {{"-login", "U", "P", "DEMO", "SHIFT", "plant.v"}, u"U", u"P", u"DEMO", u"SHIFT", u"plant.v", {"P"}},
-      {{"-login", "U", "P", "A", "-login", "V", "Q"}, u"U", u"P", u"A", u"V", u"", {"P", "Q"}},
-      {{"-setlogin", "S", "-login", "plant.v", "U", "P", "A"}, u"U", u"P", u"A", u"", u"plant.v", {"P"}},
-      {{"-login", "U", "-Sec10"}, u"", u"", u"U", u"", u"", {"-Sec10"}, true},
-      {{"/LOGIN", "U", "/Sec10", "-topmost"}, u"", u"", u"U", u"", u"", {"/Sec10", "-topmost"}, true},
+       {"U", "EVENTLIST", "Preset"}},
+      {{"-login", "U", "process", "DEMO"}, u"U", u"process", u"DEMO", u"", u"", {"U", "process", "DEMO"}},
+      {{"-login", "U", "P", "DEMO", "SHIFT", "plant.v"}, u"U", u"P", u"DEMO", u"SHIFT", u"plant.v",
+       {"U", "P", "DEMO", "SHIFT"}},
+      {{"-login", "U", "P", "A", "-login", "V", "Q"}, u"U", u"P", u"A", u"V", u"", {"U", "P", "A", "-login", "V", "Q"}},
+      {{"-setlogin", "S", "-login", "plant.v", "U", "P", "A"}, u"U", u"P", u"A", u"", u"plant.v",
+       {"S", "-login", "plant.v", "U", "P", "A"}},
+      // -setlogin and -loginonce: what an operator types after them is hidden as a -login's range.
+      {{"-setlogin", "OPERATOR", "pw", "DEMO"}, u"", u"", u"", u"", u"", {"OPERATOR", "pw", "DEMO"}},
+      {{"-loginonce", "EVENTLIST", "OPERATOR", "pw", "DEMO"}, u"", u"", u"", u"", u"EVENTLIST",
+       {"OPERATOR", "pw", "DEMO"}},
+      {{"-login", "U", "-Sec10"}, u"", u"", u"U", u"", u"", {"U", "-Sec10"}, true},
+      {{"/LOGIN", "U", "/Sec10", "-topmost"}, u"", u"", u"U", u"", u"", {"U", "/Sec10", "-topmost"}, true},
       {{"-login:OPERATOR", "Sec18ret", "-pid", "DEMO"}, u"", u"", u"", u"", u"",
        {"-login:OPERATOR", "Sec18ret", "-pid", "DEMO"}, true},
-      {{"plant.v", "-setlogin", "U", "DEMO", "-loginX", "P"}, u"", u"", u"", u"", u"plant.v", {"-loginX", "P"}, true},
+      {{"plant.v", "-setlogin", "U", "DEMO", "-loginX", "P"}, u"", u"", u"", u"", u"plant.v",
+       {"U", "DEMO", "-loginX", "P"}, true},
+      // Option words fold ASCII letters alone: a login word with a letter outside ASCII is a mistyped one for
+      // every reader.
+      {{"-LOG\u0130N", "OPERATOR", "pw", "DEMO"}, u"", u"", u"", u"", u"", {"-LOG\u0130N", "OPERATOR", "pw", "DEMO"},
+       true},
+      {{"-topmost", "-log\u0130n", "OPERATOR", "pw", "DEMO"}, u"", u"", u"", u"", u"",
+       {"-log\u0130n", "OPERATOR", "pw", "DEMO"}, true},
   };
   for (const auto& form : forms) {
     const std::string what = form.arguments.join(' ').toStdString();

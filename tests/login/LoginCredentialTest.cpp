@@ -133,7 +133,7 @@ TEST_F(LoginTest, ThePasswordAppearsInNoTraceFileOrArgumentList) {
 
   ASSERT_TRUE(WaitForFile(notes + "/login.txt")) << "the login script ran";
   ASSERT_TRUE(WaitForFile(notes + "/logout.txt")) << "the logout script ran";
-  EXPECT_TRUE(traces.contains("CLoginHandler::LoginToSystem(...), AppName=DEMO, UserName=OPERATOR"));
+  EXPECT_TRUE(traces.contains("CLoginHandler::LoginToSystem(...)\n"));
   EXPECT_TRUE(traces.contains("CLoginHandler::LogoutCleaning(...)"));
   for (const QString& password : {kPassword, kWrongPassword}) {
     EXPECT_FALSE(traces.contains(password)) << password.toStdString();

@@ -8,11 +8,11 @@
 // (-windowname, -lumen, a complete -login) end with 0, a -lumen start without a display that was found shows
 // the login dialog, the display control takes the -pgview settings (read from the run-time information page,
 // under Xvfb), and the window name of a killed window is taken by the next start. Read from /proc while the
-// program starts: core files are off, the memory is closed to the user's other processes and the -login
-// password, in any form, has left the argument vector in the program's first step, and it is shown nowhere;
-// the program users start becomes the workplace program with its arguments in their places, and one whose
-// -login arguments cannot be handed over ends before anything runs; an early fault's dump goes to the folder
-// current at the start.
+// program starts: core files are off, the memory is closed to the user's other processes and every value of a
+// login range, in any order, has left the argument vector in the program's first step, and the password is
+// shown nowhere; the program users start becomes the workplace program with its arguments in their places,
+// and one whose -login arguments cannot be handed over ends before anything runs; an early fault's dump goes
+// to the folder current at the start.
 
 #include "TestEnv.h"
 #include "OtherUser.h"
@@ -598,7 +598,7 @@ TEST(CorvaneStartUp, TheLumenReceiverFollowsTheLoginsHandedToItForEveryUser) {
   // its login dialog and stays logged in as it was.
   handOver({"-lumen", display("bay3")});
   EXPECT_TRUE(receiverShows("ENGINEER", "bay3")) << WindowTitle(runtime, receiverId).toStdString();
-  EXPECT_TRUE(receiver.WaitForErrors("ShowLoginDialogForHandOver(...), UserName=OPERATOR"));
+  EXPECT_TRUE(receiver.WaitForErrors("ShowLoginDialogForHandOver(...)"));
 
   handOver({"-lumen", "-login", "OPERATOR", "Operator-1", "DEMO", display("bay4")});
   EXPECT_TRUE(receiverShows("OPERATOR", "bay4")) << WindowTitle(runtime, receiverId).toStdString();
@@ -898,8 +898,8 @@ TEST(CorvaneStartUp, TheDisplayControlTakesThePgviewSettings) {
 }
 
 // `corvane -login DEMO <display>`: the login dialog is shown for the application, the operator types user and
-// password into it, and the display named with the application is shown then. While the dialog waits, the
-// display is not in the argument vector (it may be a password typed without its application) nor in the
+// password into it, and the display named with the application is shown then. While the dialog waits,
+// neither is in the argument vector (the display may be a password typed without its application) nor in the
 // parse's trace. Under its own Xvfb, typed with xdotool.
 TEST(CorvaneStartUp, TheDisplayAfterAnApplicationAloneIsShownAfterTheDialogLogin) {
   if (QStandardPaths::findExecutable("xvfb-run").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
@@ -938,7 +938,8 @@ TEST(CorvaneStartUp, TheDisplayAfterAnApplicationAloneIsShownAfterTheDialogLogin
   EXPECT_TRUE(titles.contains(QRegularExpression("Process Display \\(bay1\\).*\\[User : OPERATOR\\]")))
       << titles.toStdString();
   const QList<QByteArray> waiting = testenv::ReadTextFile(work + "/waiting-cmdline").toUtf8().split('\0');
-  EXPECT_TRUE(waiting.contains("DEMO")) << "the program was not waiting at its dialog";
+  EXPECT_TRUE(waiting.contains("-login")) << "the program was not waiting at its dialog";
+  EXPECT_FALSE(waiting.contains("DEMO"));
   EXPECT_FALSE(waiting.contains(display.toUtf8()));
   const QString traced = testenv::ReadTextFile(work + "/program-stderr.txt");
   EXPECT_TRUE(traced.contains("arg:<hidden>")) << traced.toStdString();
@@ -1092,8 +1093,8 @@ TEST(CorvaneStartUp, ToolkitOptionsAreNotTakenBeforeTheProgramsParser) {
   }
 }
 
-// Other users of the machine can read a process's argument vector: the -login password leaves it as soon as
-// the command line is parsed, while the program runs on (here at its login dialog). So it does when the
+// Other users of the machine can read a process's argument vector: the values of a -login leave it as soon
+// as the command line is parsed, while the program runs on (here at its login dialog). So they do when the
 // workplace program is started directly, without its first stage.
 TEST(CorvaneStartUp, TheLoginPasswordLeavesTheArgumentVector) {
   const QString machine = testenv::NewScratchFolder("machine");
@@ -1103,15 +1104,16 @@ TEST(CorvaneStartUp, TheLoginPasswordLeavesTheArgumentVector) {
     run.process.start(program, {"-login", "OPERATOR", "Op-pass1"});
     ASSERT_TRUE(run.WaitForErrors("start-up message")) << run.Errors().toStdString();
     const QByteArray arguments = ReadProcFile(run.process.processId(), "cmdline");
-    EXPECT_TRUE(arguments.contains("OPERATOR")) << program.toStdString() << ": " << arguments.toStdString();
+    EXPECT_TRUE(arguments.contains("-login")) << program.toStdString() << ": " << arguments.toStdString();
+    EXPECT_FALSE(arguments.contains("OPERATOR")) << program.toStdString();
     EXPECT_FALSE(arguments.contains("Op-pass1")) << program.toStdString();
     EXPECT_EQ(run.Close(), 18) << program.toStdString();
   }
 }
 
 // The program users start becomes the workplace program beside it, in the same process: the arguments reach
-// it in their places as typed, but for those of a -login secret range, which are left empty there and which
-// the program still parses (the -windowname between the user and the password names the window).
+// it in their places as typed, but for those of a login range, which are left empty there and which the
+// program still parses (the -windowname between the user and the password names the window).
 TEST(CorvaneStartUp, TheStartBecomesTheWorkplaceProgramWithItsArgumentsInTheirPlaces) {
   const QString machine = testenv::NewScratchFolder("machine");
   const struct {
@@ -1121,9 +1123,9 @@ TEST(CorvaneStartUp, TheStartBecomesTheWorkplaceProgramWithItsArgumentsInTheirPl
   } starts[] = {
       {{}, {}, "Process Display (startup) - Skylet"},
       {{"-windowname:Nörth", "", "a b"}, {"-windowname:Nörth", "", "a b"}, "[windowname : nörth]"},
-      {{"-login", "OPERATOR"}, {"-login", "OPERATOR"}, "Process Display (startup) - Skylet"},
+      {{"-login", "OPERATOR"}, {"-login", ""}, "Process Display (startup) - Skylet"},
       {{"-windowname:Nörth", "-login", "OPERATOR", "-windowname:W1", "Op-pass1.v"},
-       {"-windowname:Nörth", "-login", "OPERATOR", "", ""},
+       {"-windowname:Nörth", "-login", "", "", ""},
        "[windowname : w1]"},
   };
   const QString workplace = QFileInfo(CORVANE_WORKPLACE).canonicalFilePath();
@@ -1231,10 +1233,11 @@ EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& option, const QStringL
   return steps;
 }
 
-// Every user of the machine can read a process's argument vector and find a core file where it lands: the
-// -login secret range (from the argument after the user up to the password, the next positional value after
-// it, whatever it looks like and whatever stands between) leaves the vector in the program's first step,
-// before the usage dialog, the login dialog or the hand-over to a new instance, and core files are off and
+// Every user of the machine can read a process's argument vector and find a core file where it lands: every
+// argument of a login range (of -login, -setlogin or -loginonce: the user, the password, the next positional
+// value after the user, whatever it looks like, the application and role, whatever stands between, and a
+// list's preconfiguration in the range) leaves the vector in the program's first step, before the usage
+// dialog, the login dialog or the hand-over to a new instance, and core files are off and
 // the memory is closed to the user's other processes before any static object is made. Read from /proc
 // while the program starts (the first start installs the demo after that), once more while it waits, and
 // the password is nowhere in what it writes (the trace, the fields of each window shown, the message boxes)
@@ -1245,13 +1248,14 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
   rlimit core{};
   ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
   if (core.rlim_max == 0) GTEST_SKIP() << "core files are off for the tests already (hard limit 0)";
-  // What the program shows once it waits: the usage dialog (then it ends with 1), its login dialog (ended
-  // with SIGTERM: 18), or the new instance it handed a complete login to, logged in or told that the login
-  // failed (the start itself ends with 0).
-  enum Shows { kUsage, kLoginDialog, kLoggedIn, kLoginFailed };
+  // What the program shows once it waits: the usage dialog (then it ends with 1), its login dialog or its
+  // window (ended with SIGTERM: 18), or the new instance it handed a complete login to, logged in or told
+  // that the login failed (the start itself ends with 0).
+  enum Shows { kUsage, kLoginDialog, kWindow, kLoggedIn, kLoginFailed, kLoginRefused };
   const char* const shownBy[] = {"corvane: usage dialog: ", "corvane: window shown: Skylet - Login, ",
-                                 "CMainFrame::OnDelayedStartupDisplay()",
-                                 "corvane: message box: Invalid user name or password."};
+                                 "corvane: window shown: Skylet, ", "CMainFrame::OnDelayedStartupDisplay()",
+                                 "corvane: message box: Invalid user name or password.",
+                                 "corvane: message box: Could not login, please try again."};
   const struct {
     QStringList arguments;
     QStringList wiped;   // gone from the argument vector
@@ -1259,30 +1263,47 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
     Shows shows;
     QString title;  // what the title of a window of the start then holds
   } forms[] = {
-      {{"-login", "OPERATOR", "Op-pass1"}, {"Op-pass1"}, {"Op-pass1"}, kLoginDialog, "Skylet"},
-      {{"-login", "OPERATOR", "-Op-pass1"}, {"-Op-pass1"}, {"Op-pass1"}, kUsage, ""},
-      {{"/LOGIN", "OPERATOR", "/Op-pass1"}, {"/Op-pass1"}, {"Op-pass1"}, kUsage, ""},
-      {{"-login", "OPERATOR", "Op-pass1.v"}, {"Op-pass1.v"}, {"Op-pass1"}, kLoginDialog, "Skylet"},
-      {{"-login", "OPERATOR", "EVENTlist"}, {"EVENTlist"}, {"EVENTlist"}, kLoginDialog, "Skylet"},
-      {{"-topmost", "-login", "OPERATOR", "Op-pass1", "DEMO", "-instanceid:7", "-loginonce"}, {"Op-pass1"},
-       {"Op-pass1"}, kUsage, ""},
-      {{"-login", "OPERATOR", "Operator-1", "DEMO"}, {"Operator-1"}, {"Operator-1"}, kLoggedIn, "[User : OPERATOR]"},
-      {{"-login", "OPERATOR", "Operator-1", "DEMO", "OPERATOR", "EVENTLIST"}, {"Operator-1"}, {"Operator-1"},
-       kLoggedIn, "Event Display"},
-      {{"-login", "OPERATOR", "-windowname:W1", "Sec9.v", "DEMO"}, {"-windowname:W1", "Sec9.v"}, {"Sec9"},
-       kLoginFailed, "[windowname : w1]"},
-      {{"-login", "OPERATOR", "-windowname:W1", "-Sec10", "APPX"}, {"-windowname:W1", "-Sec10", "APPX"},
+      {{"-login", "OPERATOR", "Op-pass1"}, {"OPERATOR", "Op-pass1"}, {"Op-pass1"}, kLoginDialog, "Skylet"},
+      {{"-login", "OPERATOR", "-Op-pass1"}, {"OPERATOR", "-Op-pass1"}, {"Op-pass1"}, kUsage, ""},
+      {{"/LOGIN", "OPERATOR", "/Op-pass1"}, {"OPERATOR", "/Op-pass1"}, {"Op-pass1"}, kUsage, ""},
+      {{"-login", "OPERATOR", "Op-pass1.v"}, {"OPERATOR", "Op-pass1.v"}, {"Op-pass1"}, kLoginDialog, "Skylet"},
+      {{"-login", "OPERATOR", "EVENTlist"}, {"OPERATOR", "EVENTlist"}, {"EVENTlist"}, kLoginDialog, "Skylet"},
+      {{"-topmost", "-login", "OPERATOR", "Op-pass1", "DEMO", "-instanceid:7", "-loginonce"},
+       {"OPERATOR", "Op-pass1", "DEMO"}, {"Op-pass1"}, kUsage, ""},
+      {{"-login", "OPERATOR", "Operator-1", "DEMO"}, {"OPERATOR", "Operator-1", "DEMO"}, {"Operator-1"}, kLoggedIn,
+       "[User : OPERATOR]"},
+      {{"-login", "OPERATOR", "Operator-1", "DEMO", "OPERATOR", "EVENTLIST"}, {"OPERATOR", "Operator-1", "DEMO"},
+       {"Operator-1"}, kLoggedIn, "Event Display"},
+      {{"-login", "OPERATOR", "-windowname:W1", "Sec9.v", "DEMO"}, {"OPERATOR", "-windowname:W1", "Sec9.v", "DEMO"},
+       {"Sec9"}, kLoginFailed, "[windowname : w1]"},
+      {{"-login", "OPERATOR", "-windowname:W1", "-Sec10", "APPX"}, {"OPERATOR", "-windowname:W1", "-Sec10", "APPX"},
        {"Sec10", "APPX"}, kUsage, ""},
       // A display before the user is the display; the password is still the value after the user.
-      {{"-login", R"(C:\kn\apl\DEMO\PICT\bay2.v)", "OPERATOR", "Operator-1", "DEMO"}, {"Operator-1"},
-       {"Operator-1"}, kLoggedIn, "Process Display (bay2) - "},
+      {{"-login", R"(C:\kn\apl\DEMO\PICT\bay2.v)", "OPERATOR", "Operator-1", "DEMO"},
+       {"OPERATOR", "Operator-1", "DEMO"}, {"Operator-1"}, kLoggedIn, "Process Display (bay2) - "},
       // The display after an application alone opens after the dialog login; until then it is hidden like a
       // password, which it may be.
-      {{"-login", "DEMO", R"(C:\kn\apl\DEMO\PICT\bay1.v)"}, {R"(C:\kn\apl\DEMO\PICT\bay1.v)"}, {"bay1"},
+      {{"-login", "DEMO", R"(C:\kn\apl\DEMO\PICT\bay1.v)"}, {"DEMO", R"(C:\kn\apl\DEMO\PICT\bay1.v)"}, {"bay1"},
        kLoginDialog, "Skylet"},
-      // A mistyped login option: the usage text, and nothing after it in the vector or the trace.
+      // A list keyword before the user: the value after it is its preconfiguration, so the password the
+      // operator typed is read as the user (or, without a role, the application), and hidden as such.
+      {{"-login", "EVENTLIST", "OPERATOR", "Sec19pw", "DEMO"}, {"OPERATOR", "Sec19pw", "DEMO"}, {"Sec19pw"},
+       kLoginDialog, "Skylet"},
+      {{"-login", "EVENTLIST", "OPERATOR", "Sec20pw", "DEMO", "OPERATOR"}, {"OPERATOR", "Sec20pw", "DEMO"},
+       {"Sec20pw"}, kLoginRefused, "Skylet"},
+      {{"-lumen", "-login", "EVENTLIST", "OPERATOR", "Sec21pw", "DEMO"}, {"OPERATOR", "Sec21pw", "DEMO"},
+       {"Sec21pw"}, kWindow, "Skylet"},
+      // -setlogin and -loginonce take no password, but what an operator types after them may hold one.
+      {{"-setlogin", "OPERATOR", "Sec22pw", "DEMO"}, {"OPERATOR", "Sec22pw", "DEMO"}, {"Sec22pw"}, kLoginDialog,
+       "Skylet"},
+      {{"-loginonce", "OPERATOR", "Sec23pw", "DEMO"}, {"OPERATOR", "Sec23pw", "DEMO"}, {"Sec23pw"}, kLoginDialog,
+       "Skylet"},
+      // A mistyped login option: the usage text, and nothing after it in the vector or the trace; so for a
+      // login word with a letter outside ASCII, which no reader takes for -login.
       {{"-topmost", "-login:OPERATOR", "Sec18ret", "DEMO"}, {"-login:OPERATOR", "Sec18ret", "DEMO"},
        {"Sec18ret", "login:OPERATOR"}, kUsage, ""},
+      {{"-nosplash", "-log\u0130n", "OPERATOR", "Sec24pw", "DEMO"}, {"-log\u0130n", "OPERATOR", "Sec24pw", "DEMO"},
+       {"Sec24pw", "OPERATOR"}, kUsage, ""},
   };
   // One start of a form, to its end and the end of the instance it started.
   struct Outcome {
@@ -1317,7 +1338,7 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
     run.process.start(ProgramToRun(), form.arguments);
     const qint64 pid = run.process.processId();
     if (pid <= 0) return out;
-    const QRegularExpression loginOption("^[-/]login$", QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression loginOption("^[-/](set)?login(once)?$", QRegularExpression::CaseInsensitiveOption);
     const int at = form.arguments.indexOf(loginOption);
     const QByteArray option = form.arguments[at < 0 ? 0 : at].toUtf8();
     std::thread sampler([&] { out.steps = SampleEarlySteps(pid, option, form.wiped, stop); });
@@ -1325,7 +1346,9 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
                                  kBoundMs);
     stop = true;
     sampler.join();
-    if (form.shows == kLoginDialog) out.waitingArguments = ReadProcFile(pid, "cmdline").split('\0');
+    if (form.shows == kLoginDialog || form.shows == kWindow) {
+      out.waitingArguments = ReadProcFile(pid, "cmdline").split('\0');
+    }
     // The titles of the start's window, or of the window of the instance it handed a complete login to.
     QList<qint64> windowOwners;
     out.titled = testenv::WaitFor([&] {
@@ -1337,7 +1360,8 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
       }
       return out.titles.contains(form.title);
     }, kBoundMs);
-    out.code = form.shows == kLoginDialog ? run.Close() : run.Finish();
+    const bool waits = form.shows == kLoginDialog || form.shows == kWindow;
+    out.code = waits ? run.Close() : run.Finish();
     for (const qint64 owner : windowOwners) {
       if (owner == pid) continue;
       ::kill(static_cast<pid_t>(owner), SIGTERM);
@@ -1357,16 +1381,16 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
     EXPECT_TRUE(out.steps.faults.isEmpty()) << what << ": " << out.steps.faults.join("; ").toStdString();
     EXPECT_GT(out.steps.firstStepSeen, 0) << what;
     EXPECT_GT(out.steps.mainStepsSeen, 0) << what;
-    // Waiting, the program shows the value after the option (the user or the application), but nothing of
-    // its range.
-    if (form.shows == kLoginDialog) {
-      EXPECT_TRUE(out.waitingArguments.contains(form.arguments[1].toUtf8())) << what;
+    // Waiting, the program shows its options, but nothing of a login range.
+    if (form.shows == kLoginDialog || form.shows == kWindow) {
+      EXPECT_TRUE(out.waitingArguments.contains(form.arguments[0].toUtf8())) << what;
       for (const QString& argument : form.wiped) {
         EXPECT_FALSE(out.waitingArguments.contains(argument.toUtf8())) << what << ": " << argument.toStdString();
       }
     }
     EXPECT_TRUE(out.titled) << what << ": " << out.titles.toStdString();
-    EXPECT_EQ(out.code, form.shows == kUsage ? 1 : form.shows == kLoginDialog ? 18 : 0) << what;
+    const int code = form.shows == kUsage ? 1 : form.shows == kLoginDialog || form.shows == kWindow ? 18 : 0;
+    EXPECT_EQ(out.code, code) << what;
     EXPECT_TRUE(out.othersEnded) << what << ": the instance the start handed its login to";
     for (const QString& value : form.hidden) {
       EXPECT_FALSE(out.errors.contains(value)) << what << ": " << value.toStdString() << " written or shown\n"
@@ -1452,7 +1476,8 @@ TEST(CorvaneFault, ACrashedInstanceLeavesItsNameAndMutexesWhileTheCrashBoxWaits)
 }
 
 // A complete -login whose new window ends before it took the login ends with 1 and says so, on stderr and in
-// a box (the new window is ended here as soon as it appears: it takes the login only once its window is made).
+// a box, without naming a login value (the new window is ended here as soon as it appears: it takes the login
+// only once its window is made).
 TEST(CorvaneStartUp, ACompleteLoginWhoseNewWindowEndsWithoutTheLoginSaysSo) {
   const QString runtime = testenv::NewScratchFolder("runtime");
   ProgramRun starter(testenv::NewScratchFolder("machine"), runtime, false);
@@ -1461,8 +1486,8 @@ TEST(CorvaneStartUp, ACompleteLoginWhoseNewWindowEndsWithoutTheLoginSaysSo) {
   ASSERT_TRUE(testenv::WaitFor([&] { return !(children = ProcessesOf(runtime, "-loginonce")).isEmpty(); }, kBoundMs));
   for (qint64 child : children) ::kill(static_cast<pid_t>(child), SIGKILL);
   EXPECT_EQ(starter.Finish(), 1);
-  QString failure("the start failed: the new window for OPERATOR could not be started or ended without "
-                        "taking the login");
+  EXPECT_FALSE(starter.errors.contains("OPERATOR")) << "the failure names no value of the login";
+  QString failure("the start failed: the new window could not be started or ended without taking the login");
   EXPECT_TRUE(starter.errors.contains("corvane: " + failure)) << starter.errors.toStdString();
   failure[0] = 'T';
   EXPECT_TRUE(starter.errors.contains("corvane: message box: " + failure)) << starter.errors.toStdString();

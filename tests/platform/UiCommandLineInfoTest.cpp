@@ -64,53 +64,70 @@ TEST(UiCommandLineInfo, HandsEveryArgumentOnWithoutItsPrefix) {
 }
 
 // The login values and their hidden ranges, each argument's part written as "." (none), "u", "a", "r" (user,
-// application, role), "b" (between the user and the password's place), "P" (the password), "d" (the display
-// in the password's place) or "m" (at or after a mistyped login option).
+// application, role), "h" (another argument of a login range), "P" (the password), "d" (the display in the
+// password's place) or "m" (at or after a mistyped login option).
 TEST(UiCommandLineInfo, LoginPartsOfEachArgument) {
   const struct {
     std::vector<const char*> args;
     const char* parts;
   } rows[] = {
       {{"-login", "U", "P", "DEMO", "ROLE"}, ".uPar"},
-      {{"-login", "U", "-windowname:W1", "Sec9.v", "DEMO"}, ".ubPa"},
-      {{"-login", "U", "-windowname:W1", "-Sec10", "DEMO"}, ".ubbP"},
+      {{"-login", "U", "-windowname:W1", "Sec9.v", "DEMO"}, ".uhPa"},
+      {{"-login", "U", "-windowname:W1", "-Sec10", "DEMO"}, ".uhhP"},
       {{"-login", "U", "Sec7ret"}, ".uP"},
       {{"-topmost", "-login", "-debug", "U", "EVENTLIST", "Preset"}, "...uPa"},
-      {{"-login", "U", "-Sec10"}, ".ub"},  // a password that begins with "-": no positional value follows
-      {{"/LOGIN", "U", "/Sec10", "-topmost"}, ".ubb"},
-      {{"-LOG\xC4\xB0N", "U", "P"}, ".uP"},  // "LOGIN" with a dotted capital I: lower-cased, it is "login"
+      {{"-login", "U", "-Sec10"}, ".uh"},  // a password that begins with "-": no positional value follows
+      {{"/LOGIN", "U", "/Sec10", "-topmost"}, ".uhh"},
       {{"-login", "", "P"}, ".uP"},
       {{"-login", "U"}, ".u"},
       {{"-login", "-topmost"}, ".."},
-      {{"-login", "U", "P", "A", "-login", "V", "Q"}, ".uPa.rP"},
-      {{"-login", "U", "-login", "V", "P"}, ".ubPP"},
-      {{"-loginonce", "U", "P"}, "..."},
+      // What stands between the values of a range, a later login option too.
+      {{"-login", "U", "P", "A", "-topmost", "-login", "V", "Q", "X", "Y", "Z"}, ".uPahhrPhh."},
+      {{"-login", "U", "-login", "V", "P"}, ".uhPP"},
       {{"-xlogin", "U", "P"}, "..."},
       {{"login", "U", "P"}, "..."},
-      {{"-logi\xC4\xB1n", "U", "P"}, "..."},  // a dotless i stays itself
-      // Display values are never login values, before the user too; a list keyword's preconfiguration is one.
+      // Option words fold ASCII letters alone: a letter outside ASCII in a login word makes it a mistyped one.
+      {{"-LOG\xC4\xB0N", "U", "P"}, "mmm"},  // the capital dotted I
+      {{"-log\xC4\xB0n", "-pid", "U"}, "mmm"},
+      {{"-logi\xC4\xB1n", "U", "P"}, "mmm"},  // a dotless i in the place of the n
+      {{"-SETLOG\xC4\xB0N", "U"}, "mm"},
+      {{"-lo\xFFin", "U"}, "mm"},  // an invalid byte in the place of the g
+      {{"-l\xC3\xB6\xC3\xB6gin", "U"}, "mm"},  // a run of them stands for one letter
+      {{"-\xD0\x9B\xD0\x9E\xD0\x93\xD0\x98\xD0\x9D", "U"}, ".."},  // one letter only
+      {{"-LOGIN\xC4\xB0", "U"}, "mm"},
+      // Display values are never login values, before the user too; a list keyword's preconfiguration is one,
+      // hidden where the list keyword stands in a range.
       {{"-login", "station.v", "OPERATOR", "Operator-1", "DEMO"}, "..uPa"},
-      {{"-login", "EVENTLIST", "Preset", "U", "P", "DEMO", "SHIFT"}, "...uPar"},
+      {{"-login", "EVENTLIST", "Preset", "U", "P", "DEMO", "SHIFT"}, "..huPar"},
+      {{"-login", "EVENTLIST", "OPERATOR", "pw", "DEMO"}, "..huP"},
+      {{"-login", "EVENTLIST", "OPERATOR", "pw", "DEMO", "OPERATOR"}, "..huPa"},
       {{"-login", "Process", "U", "P", "DEMO", "bay.V"}, "..uPa."},
       {{"EVENTLIST", "-login", "U", "P", "A"}, "..uPa"},  // an option between: no preconfiguration
+      {{"EVENTLIST", "Preset", "-login", "U", "P", "A"}, "...uPa"},
       {{"-login", "U", "P", "DEMO", "SHIFT", "plant.v", "EXTRA"}, ".uPar.."},
       // Two values: a display value in the password's place is the display, anything else a dropped password.
       {{"-login", "DEMO", "C:\\kn\\apl\\DEMO\\PICT\\bay1.v"}, ".ud"},
-      {{"-login", "DEMO", "-topmost", "eventlist", "-pid"}, ".ubd."},
+      {{"-login", "DEMO", "-topmost", "eventlist", "-pid"}, ".uhd."},
       {{"-login", "DEMO", "process"}, ".ud"},
-      {{"-login", "DEMO", "EVENTLIST", "plant.v"}, ".ud."},
+      {{"-login", "DEMO", "EVENTLIST", "plant.v"}, ".udh"},  // plant.v is the list's preconfiguration too
       {{"-login", "DEMO", "Sec7ret", "plant.v"}, ".uP."},
       // A login value after the place makes it the password, whatever it looks like.
       {{"-login", "U", "EVENTLIST", "Preset"}, ".uPa"},
       {{"-login", "U", "bay1.v", "EVENTLIST", "DEMO"}, ".ud.."},  // DEMO is the list's preconfiguration
-      {{"-login", "U", "bay1.v", "-login", "V"}, ".uP.a"},
-      // -setlogin carries no password.
-      {{"-setlogin", "U", "DEMO", "-login", "A"}, "....u"},
+      {{"-login", "U", "bay1.v", "-login", "V"}, ".uPha"},
+      // -setlogin and -loginonce take no password, but their ranges are read and hidden as a -login's.
+      {{"-setlogin", "OPERATOR", "pw", "DEMO", "SHIFT", "plant.v"}, ".hhhh."},
+      {{"-loginonce", "OPERATOR", "pw", "DEMO"}, ".hhh"},
+      {{"-SetLogin", "U", "EVENTLIST", "Preset", "X", "Y", "Z"}, ".hhhhh."},
+      {{"-setlogin", "EVENTLIST", "OPERATOR", "pw", "-pid"}, "..hhh"},
+      {{"-setlogin", "U", "DEMO", "-login", "A"}, ".hhhu"},
+      {{"-loginonce", "bay2.v", "-topmost"}, "..."},
+      {{"-loginonce", "EVENTLIST", "Preset"}, "..."},
       // A mistyped login option: it and everything after it.
       {{"-login:OPERATOR", "Sec18ret", "DEMO"}, "mmm"},
       {{"-topmost", "-loginx", "-pid", "Sec18ret"}, ".mmm"},
       {{"-login", "U", "-SETLOGIN:U", "P", "A"}, ".ummm"},
-      {{"-loginscriptwithargs", "s.txt", "-loginrunvso:t.vso,o", "-LoginRunToolIdX", "-setlogin", "U"}, "......"},
+      {{"-loginscriptwithargs", "s.txt", "-loginrunvso:t.vso,o", "-LoginRunToolIdX", "-setlogin", "U"}, ".....h"},
   };
   for (const auto& row : rows) {
     std::string what;
@@ -119,7 +136,7 @@ TEST(UiCommandLineInfo, LoginPartsOfEachArgument) {
     std::vector<platform::ui::LoginPart> parts(row.args.size());
     platform::ui::FindLoginParts(static_cast<int>(row.args.size()), row.args.data(), parts.data());
     std::string found;
-    for (platform::ui::LoginPart part : parts) found += ".uarbPdm"[static_cast<int>(part)];
+    for (platform::ui::LoginPart part : parts) found += ".uarhPdm"[static_cast<int>(part)];
     EXPECT_EQ(std::string(row.parts), found);
   }
 }
@@ -148,19 +165,21 @@ TEST(UiCommandLineInfo, TheFirstStepWipesALoginRangeAndTheParseStillGetsItsTexts
               password[] = "Op-pass1.v", application[] = "DEMO", style[] = "-style";
   static char* argv[] = {program, login, user, option, password, application, style, nullptr};
   platform::ui::WipeLoginSecrets(7, argv);
+  EXPECT_EQ(std::string(sizeof user - 1, '\0'), std::string(user, sizeof user - 1));
   EXPECT_EQ(std::string(sizeof option - 1, '\0'), std::string(option, sizeof option - 1));
   EXPECT_EQ(std::string(sizeof password - 1, '\0'), std::string(password, sizeof password - 1));
-  EXPECT_STREQ("OPERATOR", user);
-  EXPECT_STREQ("DEMO", application);
+  EXPECT_EQ(std::string(sizeof application - 1, '\0'), std::string(application, sizeof application - 1));
+  EXPECT_STREQ("-login", login);
   EXPECT_STREQ("Op-pass1.v", platform::ui::WipedArgumentText(argv, 4));
-  EXPECT_EQ(nullptr, platform::ui::WipedArgumentText(argv, 2));
+  EXPECT_STREQ("OPERATOR", platform::ui::WipedArgumentText(argv, 2));
+  EXPECT_EQ(nullptr, platform::ui::WipedArgumentText(argv, 1));
 
   platform::ui::SetProgramArguments(7, argv);
   EXPECT_EQ(nullptr, platform::ui::WipedArgumentText(argv, 4)) << "the copy is gone once handed over";
   const std::vector<CString> typed{u"-login", u"OPERATOR", u"-windowname:W1", u"Op-pass1.v", u"DEMO", u"-style"};
   EXPECT_EQ(typed, platform::ui::ProgramArguments());
   using platform::ui::LoginPart;
-  const std::vector<LoginPart> parts{LoginPart::kNone,     LoginPart::kUser,        LoginPart::kBetween,
+  const std::vector<LoginPart> parts{LoginPart::kNone,     LoginPart::kUser,        LoginPart::kInRange,
                                      LoginPart::kPassword, LoginPart::kApplication, LoginPart::kNone};
   CSecretInfo other;
   platform::ui::ParseCommandLine(other, platform::ui::ProgramArguments());
@@ -193,10 +212,8 @@ TEST(UiCommandLineInfo, TheFirstStageHandsALoginRangeOverInASealedFile) {
   const int fd = platform::ui::SealLoginSecrets(6, argv, &failed);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(nullptr, failed);
-  EXPECT_EQ(std::string(sizeof option - 1, '\0'), std::string(option, sizeof option - 1));
-  EXPECT_EQ(std::string(sizeof password - 1, '\0'), std::string(password, sizeof password - 1));
-  EXPECT_STREQ("OPERATOR", user);
-  EXPECT_STREQ("DEMO", application);
+  for (const char* emptied : {user, option, password, application}) EXPECT_EQ('\0', emptied[0]);
+  EXPECT_STREQ("-login", login);
   EXPECT_EQ(kSeals, ::fcntl(fd, F_GET_SEALS) & kSeals);
   EXPECT_EQ(0, ::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "the program the stage runs inherits it";
   EXPECT_EQ(-1, ::write(fd, "x", 1));
@@ -204,21 +221,26 @@ TEST(UiCommandLineInfo, TheFirstStageHandsALoginRangeOverInASealedFile) {
   EXPECT_EQ(SealedSecrets::kNone, platform::ui::TakeSealedLoginSecrets(6, argv));
   qputenv(variable, QByteArray::number(fd));
   EXPECT_EQ(SealedSecrets::kTaken, platform::ui::TakeSealedLoginSecrets(6, argv));
+  EXPECT_STREQ("OPERATOR", platform::ui::WipedArgumentText(argv, 2));
   EXPECT_STREQ("-windowname:W1", platform::ui::WipedArgumentText(argv, 3));
   EXPECT_STREQ("Op-pass1.v", platform::ui::WipedArgumentText(argv, 4));
-  EXPECT_EQ(nullptr, platform::ui::WipedArgumentText(argv, 2));
+  EXPECT_STREQ("DEMO", platform::ui::WipedArgumentText(argv, 5));
+  EXPECT_EQ(nullptr, platform::ui::WipedArgumentText(argv, 1));
   EXPECT_FALSE(qEnvironmentVariableIsSet(variable));
   EXPECT_EQ(-1, ::fcntl(fd, F_GETFD)) << "the file is closed";
   platform::ui::ForgetWipedArguments();
 
+  static char topmost[] = "-topmost", display[] = "plant.v";
+  static char* noRange[] = {program, topmost, display, nullptr};
+  const char* unsealedFailed = nullptr;
+  EXPECT_EQ(-1, platform::ui::SealLoginSecrets(3, noRange, &unsealedFailed)) << "no range";
+  EXPECT_EQ(nullptr, unsealedFailed);
+  EXPECT_STREQ("plant.v", display);
+
   static char other[] = "-login", otherUser[] = "U", otherPassword[] = "pw", kept[] = "still here", empty[] = "";
   static char* otherArgv[] = {program, other, otherUser, otherPassword, nullptr};
-  static char* emptied[] = {program, other, otherUser, empty, nullptr};
-  static char* unwiped[] = {program, other, otherUser, kept, nullptr};
-  const char* unsealedFailed = nullptr;
-  EXPECT_EQ(-1, platform::ui::SealLoginSecrets(3, otherArgv, &unsealedFailed)) << "-login U: no range";
-  EXPECT_EQ(nullptr, unsealedFailed);
-  EXPECT_STREQ("pw", otherPassword);
+  static char* emptied[] = {program, other, empty, empty, nullptr};
+  static char* unwiped[] = {program, other, empty, kept, nullptr};
   const struct {
     const char* what;
     std::function<QByteArray()> value;
