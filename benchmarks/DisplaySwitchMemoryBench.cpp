@@ -1,5 +1,5 @@
 // Memory over a shift of display switches: the program's frame on the demo installation with the operator
-// logged in, the process display view and the display control shown, opening the demo's displays one after
+// logged in or nobody, the process display view and the display control shown, opening the demo's displays one after
 // the other as the operator's commands open them, and the event loop run after each. Reports, from the end
 // of a warm-up round to the end of the measured switches, the growth per switch of the resident memory
 // (rss_growth_KB_per_switch), of the heap in use (heap_growth_KB_per_switch, mallinfo2) and of the live
@@ -42,7 +42,7 @@ double HeapKilobytes() {
 
 class Shift {
  public:
-  Shift() {
+  explicit Shift(bool loggedIn) {
     // As the program runs its servers: without a record of their calls.
     CServerObject::SetCallRecording(false);
     m_ready = benchsupport::PrepareDemoMachine(m_folder.path());
@@ -69,8 +69,10 @@ class Shift {
     int checked = 0, available = 0;
     m_ready = m_frame->CommonPartForStartup(checked, available) == 1;
     basesys::ConnectSubstitutes();
-    m_ready = m_ready && m_handler->LoginToSystem(u"DEMO", u"OPERATOR", u"Operator-1", u"OPERATOR", nullptr, FALSE,
-                                                  FALSE, TRUE, CLoginHandler::kUserLogin) == S_OK;
+    if (loggedIn) {
+      m_ready = m_ready && m_handler->LoginToSystem(u"DEMO", u"OPERATOR", u"Operator-1", u"OPERATOR", nullptr, FALSE,
+                                                    FALSE, TRUE, CLoginHandler::kUserLogin) == S_OK;
+    }
     m_ready = m_ready && m_frame->AdviseBarEvents();
     m_app->m_currentView = 0;
     m_frame->MoveWindow(0, 0, 1280, 800, TRUE);
@@ -116,9 +118,10 @@ class Shift {
   size_t m_next = 0;
 };
 
-// The argument: the switches measured, after a warm-up round through every display twice.
+// The arguments: the switches measured, after a warm-up round through every display twice, and whether the
+// operator is logged in (1) or the window shows its displays logged out (0).
 void BM_DisplaySwitchMemory(benchmark::State& state) {
-  Shift shift;
+  Shift shift(state.range(1) != 0);
   if (!shift.Ready()) return state.SkipWithError("the demo frame could not be set up");
   for (size_t i = 0; i < 2 * shift.Displays(); ++i) {
     if (!shift.Switch()) return state.SkipWithError("a display was not opened");
@@ -141,8 +144,8 @@ void BM_DisplaySwitchMemory(benchmark::State& state) {
   state.counters["heap_growth_KB_per_switch"] = (HeapKilobytes() - heapBefore) / count;
   state.counters["objects_growth"] = static_cast<double>(LiveObjects() - objectsBefore);
 }
-BENCHMARK(BM_DisplaySwitchMemory)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
-// A few switches (scripts/bench-smoke runs this row alone).
-BENCHMARK(BM_DisplaySwitchMemory)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplaySwitchMemory)->Args({1000, 1})->Args({1000, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
+// A few switches (scripts/bench-smoke runs these rows alone).
+BENCHMARK(BM_DisplaySwitchMemory)->Args({10, 1})->Args({10, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
