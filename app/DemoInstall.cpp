@@ -161,15 +161,6 @@ bool CopyTree(const QString& from, const QString& to, bool keepExisting, std::ve
   return true;
 }
 
-// True when the drive table already names a folder for C:.
-bool MapsDriveC(const QByteArray& table) {
-  for (const QByteArray& raw : table.split('\n')) {
-    const QByteArray line = raw.trimmed();
-    if (line.size() >= 4 && (line[0] == 'C' || line[0] == 'c') && line[1] == ':') return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 CDemoInstall::CDemoInstall(const QString& demoFolder, const QString& machineFolder, const QString& overlayFolder)
@@ -279,10 +270,32 @@ bool CDemoInstall::MapDriveC(QString* error) const {
     table = file.readAll();
     file.close();
   }
-  if (MapsDriveC(table)) return true;
-  if (!table.isEmpty() && !table.endsWith('\n')) table += '\n';
-  table += "C: " + QFile::encodeName(DriveCFolder()) + '\n';
+  // The copy's drive is named relative to the machine folder, so that the folder copied or moved elsewhere
+  // uses its own copy. An older table names it absolutely: that line is written anew, the others stay.
+  const QByteArray ownLine = QByteArray("C: ") + kCopyName + "/drive_c";
+  QList<QByteArray> lines = table.split('\n');
+  // The last entry for C: is the one read.
+  int mapping = -1;
+  bool older = false;
+  for (int i = 0; i < lines.size(); ++i) {
+    platform::fs::DriveTableEntry entry;
+    if (platform::fs::ReadDriveTableLine(QString::fromUtf8(lines[i]), m_machine, &entry) && entry.letter == u'C') {
+      mapping = i;
+      older = entry.olderOwnCopy;
+    }
+  }
+  if (mapping >= 0 && !older) return true;
+  const bool rewritten = mapping >= 0;
+  if (rewritten) {
+    lines[mapping] = ownLine;
+    table = lines.join('\n');
+  } else {
+    if (!table.isEmpty() && !table.endsWith('\n')) table += '\n';
+    table += ownLine + '\n';
+  }
   if (!platform::fs::WriteFileAtomic(path, table)) {
+    // An older table's line is read as the copy's all the same: only a missing entry stops the start.
+    if (rewritten) return true;
     *error = QString("cannot write the drive table \"%1\"").arg(path);
     return false;
   }

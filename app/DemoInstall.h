@@ -8,7 +8,9 @@
 // crash cut short, is never taken for a finished one and is simply redone next time. The copier holds a lock
 // beside its temporary folder for the copy's life: a start removes such a folder only once nobody holds it. An existing copy is the
 // user's data and is kept as it is, but for the one addition below.
-// The machine's drive table gets C: pointing at the copy's drive_c unless it already maps C:.
+// The machine's drive table gets C: pointing at the copy's drive_c ("C: demo/drive_c", relative to the
+// machine folder, so that a machine folder copied or moved elsewhere uses its own copy) unless it already maps
+// C:; an older table's absolute line for the copy is written in that form.
 // An overlay folder, when given and present, holds files made at build time in the demo's own layout (the
 // icon files); they go into the copy with the demo, and a file the demo folder itself holds wins.
 //

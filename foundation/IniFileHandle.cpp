@@ -49,20 +49,39 @@ BOOL CIniFileHandle::WriteIniString(LPCTSTR section, LPCTSTR key, LPCTSTR value,
   if (m_bWritesBlocked || !file) return FALSE;
   if (createFolders) m_pFileSysUtils->CreateMissingParentFolders(file);
   // A new file starts as UTF-16LE so that every text the program writes survives.
-  if (!m_pFileSysUtils->CreateUnicodeFileIfMissing(file)) return FALSE;
-  return WritePrivateProfileString(section, key, value, file);
+  if (m_pFileSysUtils->CreateUnicodeFileIfMissing(file) && WritePrivateProfileString(section, key, value, file)) {
+    return TRUE;
+  }
+  NoteUnsaved(file, section, key);
+  return FALSE;
 }
 
 BOOL CIniFileHandle::DeleteIniKey(LPCTSTR file, LPCTSTR section, LPCTSTR key) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   if (m_bWritesBlocked || !FileExists(file)) return FALSE;
-  return WritePrivateProfileString(section, key, nullptr, file);
+  if (WritePrivateProfileString(section, key, nullptr, file)) return TRUE;
+  NoteUnsaved(file, section, key);
+  return FALSE;
 }
 
 BOOL CIniFileHandle::DeleteIniSection(LPCTSTR file, LPCTSTR section) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   if (m_bWritesBlocked || !FileExists(file)) return FALSE;
-  return WritePrivateProfileString(section, nullptr, nullptr, file);
+  if (WritePrivateProfileString(section, nullptr, nullptr, file)) return TRUE;
+  NoteUnsaved(file, section, nullptr);
+  return FALSE;
+}
+
+void CIniFileHandle::NoteUnsaved(LPCTSTR file, LPCTSTR section, LPCTSTR key) {
+  // The last error stays the failure's for the caller.
+  if (!m_unsaved || !file || !*file) return;
+  m_unsaved->Add(CString(file), section ? CString(section) : CString(), key ? CString(key) : CString());
+}
+
+BOOL CIniFileHandle::ListenForUnsaved(UnsavedListener* listener) {
+  if (listener && m_unsaved) return FALSE;
+  m_unsaved = listener;
+  return TRUE;
 }
 
 std::unique_ptr<TCHAR[]> CIniFileHandle::ReadNameList(LPCTSTR file, LPCTSTR section) {

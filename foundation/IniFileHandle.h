@@ -40,7 +40,8 @@ class CIniFileHandle : public CWnd {
   // read failed. With useCache while the cache is on, answered from the cache.
   CString GetIniString(LPCTSTR file, LPCTSTR section, LPCTSTR key, BOOL useCache = FALSE);
   // Writes section/key = value. Creates the file's missing folders first when asked, and a missing file as
-  // empty UTF-16LE. FALSE while writes are blocked or when the file cannot be created or written.
+  // empty UTF-16LE. FALSE while writes are blocked or when the file cannot be created or written (a failure
+  // the listener, if any, is told of).
   BOOL WriteIniString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file, BOOL createFolders = FALSE);
   // Remove one key / one whole section. FALSE while writes are blocked or when the file does not exist.
   BOOL DeleteIniKey(LPCTSTR file, LPCTSTR section, LPCTSTR key);
@@ -65,6 +66,19 @@ class CIniFileHandle : public CWnd {
   void SetReadCacheMode(BOOL on);
   // Blocks or allows every write, here and in the file-system helper.
   void SetWritesBlocked(BOOL blocked);
+  // Hears of the settings that could not be saved (CUnsavedSettings).
+  class UnsavedListener {
+   public:
+    virtual void Add(const CString& file, const CString& section, const CString& key) = 0;
+
+   protected:
+    ~UnsavedListener() = default;
+  };
+  // Tells the listener, when there is one, of a setting that could not be saved: the failed writes and
+  // deletions of this object are told by themselves, a failed batch commit by the caller that made it.
+  void NoteUnsaved(LPCTSTR file, LPCTSTR section, LPCTSTR key);
+  // Sets the one listener; false when another listens already. Null ends the listening.
+  BOOL ListenForUnsaved(UnsavedListener* listener);
   CFileSysUtils* GetFileSysUtils() { return m_pFileSysUtils; }
 
  protected:
@@ -91,5 +105,6 @@ class CIniFileHandle : public CWnd {
   CFileSysUtils* m_pFileSysUtils;
   BOOL m_bWritesBlocked = FALSE;
   BOOL m_bReadCacheMode = FALSE;
+  UnsavedListener* m_unsaved = nullptr;
   std::map<CString, CachedFile> m_readCache;
 };

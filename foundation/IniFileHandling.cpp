@@ -783,8 +783,10 @@ BOOL CIniFileHandling::SetViewAppearanceIniVals() {
   const CFrameSettings& o = m_pLayoutHandling->GetFrameSettings();
   const CString section = GetSkylUISectionName();
   BOOL written = FALSE;
+  BOOL failed = FALSE;
   auto write = [&](LPCTSTR key, const CString& value) {
     if (ini->WriteIniString(section, key, value, file, TRUE)) written = TRUE;
+    else failed = TRUE;
   };
   auto writeSwitch = [&](LPCTSTR key, const CFrameSettings::FoundInt& member) {
     write(key, member.value != 0 ? CString(u"1") : CString(u"0"));
@@ -798,7 +800,7 @@ BOOL CIniFileHandling::SetViewAppearanceIniVals() {
   writeSwitch(u"GMenuBar", o.m_GMenuBar);
   writeSwitch(u"GStatusBar", o.m_GStatusBar);
   CAppServices* app = GetAppServices();
-  if (!app) return written;
+  if (!app) return written && !failed;
   switch (app->m_viewKind) {
     case 0:
       writeSwitch(u"GScrollBars", o.m_GScrollBars);
@@ -839,7 +841,8 @@ BOOL CIniFileHandling::SetViewAppearanceIniVals() {
     default:
       break;
   }
-  return written;
+  // A failed write is never taken for saved.
+  return written && !failed;
 }
 
 // ======================================================================== start display

@@ -122,7 +122,7 @@ class CIniFileHandling {
   void GetSkylUIZoomPanIniVals(int& middlePan, int& wheelZoom, int& touchZoom, int& touchPan, int& touchFlicks);
   int GetHideObjectNotFoundOnLocateIniVal();
   void GetViewAppearanceIniVals();
-  // Writes the bar keys and the current view's keys into the user file; TRUE when a key was written.
+  // Writes the bar keys and the current view's keys into the user file; TRUE when a key was written and none failed.
   BOOL SetViewAppearanceIniVals();
 
   // ---- start display

@@ -2119,7 +2119,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // settings file (the global default file with bGlobalDefault), only the entries that changed, under one
   // hold of "mtxWriteIniFile"; the appearance keys of the view too while a user is logged in. Nothing
   // with -light, and no toolbars with bFullScreen while a view shows its own arrangement in full screen.
-  // TRUE when the appearance was written or the file was handed over for shadowing (not with bNoShadowing).
+  // TRUE when the appearance was written or the file was handed over for shadowing (not with bNoShadowing),
+  // and no write failed.
   virtual int DoTheViewConfigSaving(BOOL bGlobalDefault, BOOL bFullScreen, BOOL bNoShadowing);
   // Applies the current view's (or full screen's) stored arrangement: hidden toolbars first, then shown
   // ones; without a stored section, with -light or while nobody is logged in the view's default toolbars
@@ -2136,9 +2137,10 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Each non-empty token between the commas, as a decimal number, goes into the first value still holding
   // -1001 (bInit presets all six to -1001): an empty token moves the next number into its place.
   static void ParseToolbarConfigValue(const CString& text, LONG (&values)[6], BOOL bInit);
-  // One band's entry, written when it is a toolbar and its stored value differs; TRUE when written.
+  // One band's entry, written when it is a toolbar and its stored value differs; TRUE when written. A write
+  // that fails sets `*failed`.
   BOOL DoTheViewConfigSavingHelper(LPDISPATCH band, const std::vector<CString>& keys, BOOL bSectionExists,
-                                   const CString& file, const CString& section);
+                                   const CString& file, const CString& section, BOOL* failed);
   void DoTheToolbarsVisibilityCheck();
   // One loaded entry; -1001 = not given.
   struct ToolbarViewConfig {

@@ -180,7 +180,9 @@ BOOL CMainFrame::WritePlacementKeys(const CString& file, const CString& section)
       return FALSE;
     }
   }
-  return batch.Commit() ? TRUE : FALSE;
+  if (batch.Commit()) return TRUE;
+  for (const auto& entry : keys) m_pIniFileHandle->NoteUnsaved(file, section, entry.first);
+  return FALSE;
 }
 
 void CMainFrame::SaveSessionInfo(BOOL lock) {

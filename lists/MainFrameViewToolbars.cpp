@@ -159,7 +159,7 @@ void CMainFrame::ParseToolbarConfigValue(const CString& text, LONG (&values)[6],
 }
 
 BOOL CMainFrame::DoTheViewConfigSavingHelper(LPDISPATCH band, const std::vector<CString>& keys, BOOL bSectionExists,
-                                             const CString& file, const CString& section) {
+                                             const CString& file, const CString& section, BOOL* failed) {
   if (!band || barprops::GetLong(band, barctl::kBandType) != barctl::kBandToolbar) return FALSE;
   const CString name = barprops::Text(band, barctl::kBandName);
   const CString value = GetToolbarConfigValue(band);
@@ -169,7 +169,9 @@ BOOL CMainFrame::DoTheViewConfigSavingHelper(LPDISPATCH band, const std::vector<
       ini->GetIniString(file, section, name, TRUE) == value) {
     return FALSE;
   }
-  return ini->WriteIniString(section, name, value, file, TRUE);
+  if (ini->WriteIniString(section, name, value, file, TRUE)) return TRUE;
+  *failed = TRUE;
+  return FALSE;
 }
 
 int CMainFrame::DoTheViewConfigSaving(BOOL bGlobalDefault, BOOL bFullScreen, BOOL bNoShadowing) {
@@ -178,6 +180,8 @@ int CMainFrame::DoTheViewConfigSaving(BOOL bGlobalDefault, BOOL bFullScreen, BOO
   if (!app || app->IsLightMode()) return FALSE;
   const BOOL loggedIn = app->IsUserLoggedIn();
   int result = FALSE;
+  // A write that failed is told by the caller's listener (CUnsavedSettings); it is never taken for saved here.
+  BOOL failed = FALSE;
   if (!bGlobalDefault && loggedIn) result = m_iniFileHandling.SetViewAppearanceIniVals();
   // A view switched to in full screen shows its own arrangement with full screen's toolbar: it is neither full
   // screen's arrangement nor the view's, and overwrites neither.
@@ -200,20 +204,23 @@ int CMainFrame::DoTheViewConfigSaving(BOOL bGlobalDefault, BOOL bFullScreen, BOO
     const std::vector<CString> keys = sectionExists ? ini->GetIniSectionKeyList(file, section) : std::vector<CString>();
     try {
       for (COleDispatchDriver& band : Bands(m_actBar.GetControlDispatch(), kBarBands)) {
-        if (DoTheViewConfigSavingHelper(band.m_lpDispatch, keys, sectionExists, file, section)) changed = TRUE;
+        if (DoTheViewConfigSavingHelper(band.m_lpDispatch, keys, sectionExists, file, section, &failed)) changed = TRUE;
         for (COleDispatchDriver& child : Bands(band.m_lpDispatch, barctl::kBandChildBands)) {
-          if (DoTheViewConfigSavingHelper(child.m_lpDispatch, keys, sectionExists, file, section)) changed = TRUE;
+          if (DoTheViewConfigSavingHelper(child.m_lpDispatch, keys, sectionExists, file, section, &failed)) {
+            changed = TRUE;
+          }
         }
       }
     } catch (const COleException&) {
       TRACE(u"CMainFrame::DoTheViewConfigSaving, reading the bands FAILED\n");
     }
   }
+  // What was written is on the disk and goes to the base system all the same.
   if (!bNoShadowing && changed && loggedIn) {
     app->DoTheFileShadowingForIniFile(file, TRUE);
     result = TRUE;
   }
-  return result;
+  return failed ? FALSE : result;
 }
 
 void CMainFrame::DoTheViewConfigLoading(BOOL bFullScreen) {

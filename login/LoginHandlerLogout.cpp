@@ -5,6 +5,7 @@
 #include "app/CorvaneApp.h"
 #include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
+#include "foundation/UnsavedSettings.h"
 #include "frame/MainFrame.h"
 #include "login/LoginServerDriver.h"
 #include "platform/com/OleDispatchException.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/Wnd.h"
 #include "protocol/BarIds.h"
 #include "view/CorvaneView.h"
+
+#include <optional>
 
 namespace {
 
@@ -195,6 +198,9 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
   // 10. to 18. The saving steps: one instance at a time on this machine.
   CMtxHandle& mutex = m_app.GetMtxHandle();
   mutex.CheckLogoutCleaningMutexUnLocked();
+  // Every settings write of the saving steps that fails is told, in one box once the mutex is free.
+  std::optional<CUnsavedSettings> unsaved;
+  if (!loginFailure) unsaved.emplace(frame->GetIniFileHandle());
   int viewConfigResult = -1;
   if (!loginFailure) {                                                      // 11
     frame->SaveWindowPlacementsInfo(TRUE);
@@ -238,6 +244,12 @@ void CLoginHandler::LogoutCleaning(BOOL exiting, BOOL loginFailure, BOOL loggedO
   }
   if (!exiting && !frame->DoTheScreenSetting()) frame->GetWindowPlacementsInfo(FALSE);  // 17
   mutex.ReleaseLogoutCleaningMutex(TRUE);                                   // 18
+  if (unsaved && !unsaved->IsEmpty()) {
+    const CString text = unsaved->Message();
+    unsaved.reset();
+    DoMessageBox(text, MB_OK | MB_ICONERROR);
+  }
+  unsaved.reset();
 
   if (wasLoggedIn) CloseOwnedProgramWindows(*frame);                        // 19
   CallListControlsLogoutCleanup();                                          // 20

@@ -23,6 +23,7 @@
 #include "platform/ui/WinApp.h"
 #include "substitutes/bar/BarControlFactory.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
+#include "substitutes/basesystem/ServerObject.h"
 #include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/display/DisplayEngineFactories.h"
 #include "substitutes/lists/ListControlFactory.h"
@@ -97,6 +98,8 @@ QString DemoOverlay() {
 
 // The base system's installation folder must be set before: the displays and lists read it.
 void RegisterComponents() {
+  // Nothing in the program reads what the simulated servers were called with: a long run keeps none of it.
+  CServerObject::SetCallRecording(false);
   RegisterDisplayEngineFactories();
   RegisterBarControlFactories();
   RegisterListControlFactories();

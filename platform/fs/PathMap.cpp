@@ -19,6 +19,36 @@
 
 namespace platform {
 namespace fs {
+
+namespace {
+
+char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+
+// The folder of the machine's own copy below a machine folder, as older versions wrote it for C: absolutely.
+constexpr char16_t kOwnCopyDriveC[] = u"/demo/drive_c";
+
+}  // namespace
+
+bool ReadDriveTableLine(const QString& text, const QString& machine, DriveTableEntry* entry) {
+  const QString line = text.trimmed();
+  if (line.size() < 4 || line.startsWith('#') || line.at(1) != ':') return false;
+  const QString folder = line.mid(2).trimmed();
+  if (folder.isEmpty()) return false;
+  entry->letter = Upper(line.at(0).unicode());
+  entry->olderOwnCopy = false;
+  if (!folder.startsWith('/')) {
+    entry->folder = QDir::cleanPath(machine + "/" + folder);
+    return true;
+  }
+  entry->folder = QDir::cleanPath(folder);
+  const QString ownCopy = QString::fromUtf16(kOwnCopyDriveC);
+  if (entry->letter == u'C' && entry->folder.endsWith(ownCopy) && entry->folder.size() > ownCopy.size()) {
+    entry->folder = QDir::cleanPath(machine) + ownCopy;
+    entry->olderOwnCopy = true;
+  }
+  return true;
+}
+
 namespace {
 
 QMutex g_lock;
@@ -42,8 +72,6 @@ struct Missing {
 };
 QHash<QString, Missing> g_missing;
 
-char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
-
 void LoadLocked() {
   const QString machine = MachineFolder();
   if (g_loaded && g_loadedFor == machine) return;
@@ -54,12 +82,9 @@ void LoadLocked() {
   QFile f(machine + "/drives");
   if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
     QTextStream in(&f);
+    DriveTableEntry entry;
     while (!in.atEnd()) {
-      const QString line = in.readLine().trimmed();
-      if (line.size() < 4 || line.startsWith('#') || line.at(1) != ':') continue;
-      const QString folder = line.mid(2).trimmed();
-      if (!folder.startsWith('/')) continue;
-      g_drives[Upper(line.at(0).unicode())] = QDir::cleanPath(folder);
+      if (ReadDriveTableLine(in.readLine(), machine, &entry)) g_drives[entry.letter] = entry.folder;
     }
   }
   if (!g_drives.count(u'C')) g_drives[u'C'] = machine + "/drive_c";

@@ -8,7 +8,11 @@
 // path keeps its answer while the deepest folder on its way is unchanged (nothing created, removed or
 // renamed in it).
 //
-// The drive table is the file "drives" in the machine folder, one line per drive: "C: /absolute/folder".
+// The drive table is the file "drives" in the machine folder, one line per drive: "C: /absolute/folder", or
+// "C: demo/drive_c", a folder relative to the machine folder (the form the program writes for the folders of
+// the machine itself, so that a machine folder copied, restored or renamed elsewhere uses its own). Lines that
+// begin with "#" are comments. An absolute C: entry that names the "demo/drive_c" of some machine folder (the
+// form older versions wrote for the machine's own copy) is read as this machine folder's "demo/drive_c".
 // A machine without an entry for C: maps C: to "<machine folder>/drive_c". Thread-safe.
 
 #include "platform/text/String.h"
@@ -33,6 +37,16 @@ CString FromNative(const QString& native);
 // ".." resolved; a name that does not exist is taken where its folder really is. False when the folder or
 // the path's folder does not exist.
 bool LiesInFolder(const QString& native, const QString& folder);
+
+// One line of the drive table as every reader takes it.
+struct DriveTableEntry {
+  char16_t letter = 0;  // upper case for a to z
+  QString folder;       // the native folder, cleaned
+  // An absolute folder read as the machine folder's own copy: a table of an older version, which names it so.
+  bool olderOwnCopy = false;
+};
+// What `line` maps for the machine folder `machine`; false for a comment, an empty or malformed line.
+bool ReadDriveTableLine(const QString& line, const QString& machine, DriveTableEntry* entry);
 
 // Drive table management (tests and the run command).
 void SetDrive(char16_t letter, const QString& folder);

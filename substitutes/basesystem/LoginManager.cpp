@@ -165,9 +165,10 @@ void CLoginManager::AddValueMembers() {
     }
     a.SetVariant(0, VariantArray(pairs));
   });
-  Method(login::kRaiseEvent, u"RaiseEvent", [this](CDispArgs& a, COleVariant&) {
+  // The base system takes the event; what was raised is in the call record alone, so that a long run keeps
+  // none of it.
+  Method(login::kRaiseEvent, u"RaiseEvent", [this](CDispArgs&, COleVariant&) {
     if (!Session().LoggedIn()) Throw(kNotLoggedIn);
-    m_events << a.String(0).qstr() + "=" + Describe(a.Variant(1));
   });
   Method(login::kNamedValue, u"NamedValue", [this](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();

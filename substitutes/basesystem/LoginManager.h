@@ -20,8 +20,6 @@ class CLoginManager : public CServerObject {
   ~CLoginManager() override;
   // Raises the dialog command events (both, in order 2 then 3).
   void FireDialogCommand(const CString& command, const COleVariant& argument);
-  // The named events raised through it, as "NAME=value".
-  const QStringList& RaisedEvents() const { return m_events; }
 
  private:
   CBaseSystemSession& Session();
@@ -41,7 +39,6 @@ class CLoginManager : public CServerObject {
   QString m_password;
   QMap<QString, COleVariant> m_sessionValues;
   QMap<QString, COleVariant> m_namedValues;
-  QStringList m_events;
   // A tool session lasts while its window is open.
   QList<QPointer<QWidget>> m_toolWindows;
 };

@@ -3,6 +3,16 @@
 #include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/VariantArrays.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> g_recording{true};
+
+}  // namespace
+
+void CServerObject::SetCallRecording(bool on) { g_recording = on; }
+
 CServerObject::CServerObject(REFIID iid) {
   AddInterface(iid);
   AddProperty(
@@ -12,6 +22,7 @@ CServerObject::CServerObject(REFIID iid) {
 }
 
 void CServerObject::Record(const QString& line) {
+  if (!g_recording) return;
   // The oldest calls go in one block once twice the kept number is reached: a call costs no more than it
   // did, and the newest kCallLogKept calls are always there.
   if (m_calls.size() >= 2 * kCallLogKept) m_calls.remove(0, m_calls.size() - kCallLogKept + 1);
@@ -28,7 +39,7 @@ void CServerObject::Method(DISPID id, const char16_t* name, CDispatchObject::Met
 HRESULT CServerObject::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
                               EXCEPINFO* excepInfo) {
   const auto name = m_names.find(member);
-  if (name != m_names.end()) {
+  if (name != m_names.end() && g_recording) {
     QStringList args;
     const UINT count = params ? params->cArgs : 0;
     const auto secret = m_secret.find(member);

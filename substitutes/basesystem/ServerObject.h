@@ -3,7 +3,9 @@
 // "Name(arg, arg)" (outputs shown as <out>, secret arguments as "***"), so tests can assert what the program
 // called and in which order. The record is read through the member kCallLog (an array of texts) or Calls().
 // It keeps the newest calls only (at least kCallLogKept of them), so that a workplace running for weeks does
-// not grow by every call its servers answer. UI thread only.
+// not grow by every call its servers answer. The workplace program records nothing (SetCallRecording): none
+// of it reads the record, and a shift of display switches, some forty calls each, filled up to 20,000 lines
+// per server. UI thread only.
 
 #include "platform/com/DispatchObject.h"
 
@@ -16,6 +18,9 @@ class CServerObject : public CDispatchObject {
   static constexpr qsizetype kCallLogKept = 10000;
 
   HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) override;
+
+  // Whether every server records its calls from now on; on unless switched off.
+  static void SetCallRecording(bool on);
 
   const QStringList& Calls() const { return m_calls; }
   void ClearCalls() { m_calls.clear(); }

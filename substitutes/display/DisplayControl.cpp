@@ -298,6 +298,7 @@ QString CDisplayControl::BaseFolder() const {
 
 void CDisplayControl::LoadViewFile(const QString& name) {
   if (name.isEmpty()) {
+    m_texts.Clear();
     m_scene->document.reset();
     m_viewFile.clear();
     m_signalVariables.clear();
@@ -314,6 +315,9 @@ void CDisplayControl::LoadViewFile(const QString& name) {
     FireError(e.Text(), e.Line(), QStringLiteral("load failed"), e.File().isEmpty() ? name : e.File());
     throw COleDispatchException(E_FAIL, CString(e.Text()));
   }
+  // The texts laid out for the display shown before are not drawn again: a shift of display switches would
+  // fill the cache with them.
+  m_texts.Clear();
   m_scene->document = doc;
   m_scene->priorityResolution.clear();
   m_viewFile = name;

@@ -16,11 +16,13 @@
 class QPainter;
 
 // Texts laid out for drawing, kept from one paint to the next, so that a display's labels and values are
-// shaped once rather than at every paint. Owned by whoever paints one display again and again.
+// shaped once rather than at every paint. Owned by whoever paints one display again and again, who empties it
+// when another display takes its place.
 class CDisplayTextCache {
  public:
   // The text laid out in `font` (plain text, one line).
   const QStaticText& Get(const QString& text, const QFont& font);
+  void Clear() { m_texts.clear(); }
 
  private:
   static constexpr int kMaxTexts = 8192;  // beyond this the cache starts again

@@ -192,7 +192,8 @@ TEST_F(DemoInstallTest, FirstStartCopiesTheWholeDemoAndMapsDriveCToTheCopy) {
   EXPECT_EQ(ReadFile(install.DriveCFolder() + "/kn/apl/DEMO/PICT/station.v"), "CORVANE-DISPLAY 1\n");
   EXPECT_EQ(ReadFile(install.BaseSystemFolder() + "/system.cfg"), "[system]\n");
   EXPECT_TRUE(QFileInfo(install.DriveCFolder() + "/kn/temp").isDir());
-  EXPECT_EQ(ReadFile(machine + "/drives"), "C: " + QFile::encodeName(install.DriveCFolder()) + "\n");
+  // Named relative to the machine folder: the folder copied or moved elsewhere uses its own copy.
+  EXPECT_EQ(ReadFile(machine + "/drives"), "C: demo/drive_c\n");
   EXPECT_TRUE(PartialCopies(machine).isEmpty());
 }
 
@@ -415,30 +416,30 @@ TEST_F(DemoInstallTest, CopyLeftByAnInterruptedStartIsRedoneButOneInProgressIsLe
   ::close(copier);
 }
 
-TEST_F(DemoInstallTest, DriveTableOfTheUserIsKeptAndOnlyAMissingDriveCIsAdded) {
+// The user's own lines stay as they are; a missing C: is added, and the line an older version wrote for the
+// copy (its absolute path, maybe of the machine folder the table was copied from) is written relative.
+TEST_F(DemoInstallTest, DriveTableOfTheUserIsKeptAndOnlyTheCopysDriveCIsWritten) {
   struct Case {
     const char* name;
     QByteArray before;
-    bool addsC;
+    QByteArray after;  // empty: as before
   };
   const QByteArray other = "D: /data/other";
   const std::vector<Case> cases = {
-      {"user maps C: elsewhere", "C: /data/mine\n" + other + "\n", false},
-      {"lower-case letter", "c: /data/mine\n", false},
-      {"no C:, no final line break", other, true},
-      {"comment only", "# C: /not/this\n", true},
+      {"user maps C: elsewhere", "C: /data/mine\n" + other + "\n", ""},
+      {"lower-case letter", "c: /data/mine\n", ""},
+      {"relative already", "# mine\nC: demo/drive_c\n", ""},
+      {"no C:, no final line break", other, other + "\nC: demo/drive_c\n"},
+      {"comment only", "# C: /not/this\n", "# C: /not/this\nC: demo/drive_c\n"},
+      {"older table of a moved home", other + "\nC: /home/was/.local/share/corvane/machine/demo/drive_c\n# end\n",
+       other + "\nC: demo/drive_c\n# end\n"},
   };
   for (const Case& c : cases) {
     const QString m = testenv::NewScratchFolder("machine");
     WriteFile(m + "/drives", c.before);
     CDemoInstall install(demo, m);
     ASSERT_TRUE(install.Ensure(nullptr)) << c.name;
-    QByteArray expected = c.before;
-    if (c.addsC) {
-      if (!expected.endsWith('\n')) expected += '\n';
-      expected += "C: " + QFile::encodeName(install.DriveCFolder()) + "\n";
-    }
-    EXPECT_EQ(ReadFile(m + "/drives"), expected) << c.name;
+    EXPECT_EQ(ReadFile(m + "/drives"), c.after.isEmpty() ? c.before : c.after) << c.name;
   }
 }
 
@@ -495,7 +496,7 @@ TEST_F(DemoInstallTest, StartsAtTheSameTimeEndWithOneCompleteCopyAndOneDriveEntr
   EXPECT_EQ(QDir(install.DriveCFolder() + "/kn/bulk").entryList(QDir::Files).size(), 50);
   EXPECT_TRUE(QFileInfo::exists(install.BaseSystemFolder() + "/system.cfg"));
   EXPECT_TRUE(PartialCopies(machine).isEmpty());
-  EXPECT_EQ(ReadFile(machine + "/drives"), "C: " + QFile::encodeName(install.DriveCFolder()) + "\n");
+  EXPECT_EQ(ReadFile(machine + "/drives"), "C: demo/drive_c\n");
 }
 
 TEST_F(DemoInstallTest, StartDisplayIsTheArgumentElseTheTemplatesStartPictureElseTheStationOverview) {

@@ -19,6 +19,7 @@
 #include "TestFiles.h"
 #include "UnreapedChild.h"
 
+#include "app/DemoInstall.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
@@ -726,6 +727,41 @@ TEST(CorvaneStartUp, TheWindowNameOfAKilledWindowIsTakenByTheNextStart) {
   EXPECT_TRUE(next.WaitForErrors("(GetWindowNameMsgID), InstanceID from InstanceHandler")) << next.Errors().toStdString();
   EXPECT_EQ(next.Close(), 18);
   EXPECT_EQ(other.Close(), 18);
+}
+
+// A home restored, copied or renamed elsewhere keeps working: the machine folder a first start made, its drive
+// table as older versions wrote it (the copy's drive C: by its absolute path), is copied to another path and
+// the original removed. A start from the copy loads its layout and shows its display from its own copy, and
+// its drive table names the copy relative to the machine folder from then on.
+TEST(CorvaneStartUp, AMachineFolderCopiedElsewhereUsesItsOwnCopy) {
+  const QString first = testenv::NewScratchFolder("home") + "/machine";
+  CDemoInstall made(CORVANE_DEMO_SOURCE, first, CORVANE_DEMO_OVERLAY);
+  QString error;
+  ASSERT_TRUE(made.Ensure(&error)) << error.toStdString();
+  {
+    QFile table(first + "/drives");
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    table.write("C: " + QFile::encodeName(made.DriveCFolder()) + "\n");
+  }
+  const QString copy = testenv::NewScratchFolder("home") + "/machine";
+  ASSERT_EQ(QProcess::execute("cp", {"-a", first, copy}), 0);
+  ASSERT_TRUE(QDir(first).removeRecursively());
+
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  ProgramRun run(copy, runtime, false);
+  run.Start({});
+  const auto title = [&] {
+    QFile file(runtime + QString("/windows/%1.txt").arg(run.process.processId()));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  };
+  EXPECT_TRUE(testenv::WaitFor([&] { return title().contains("\tProcess Display (startup) - Skylet"); }, kBoundMs))
+      << title().toStdString() << run.Errors().toStdString();
+  EXPECT_EQ(run.Close(), 18) << run.errors.toStdString();
+  EXPECT_FALSE(run.errors.contains("layout")) << "no layout failed to load: " << run.errors.toStdString();
+  QFile table(copy + "/drives");
+  ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+  EXPECT_EQ(table.readAll(), "C: demo/drive_c\n");
+  EXPECT_FALSE(QFileInfo::exists(first)) << "nothing was made where the home was";
 }
 
 // A first start killed while writing the default layout, an exit killed while saving the user's layout

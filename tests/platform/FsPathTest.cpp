@@ -7,6 +7,9 @@
 #include "platform/fs/PathMap.h"
 
 #include "ScratchDrive.h"
+#include "TestEnv.h"
+
+#include "platform/core/PlatformConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +141,47 @@ TEST_F(FsPathTest, NamesWithoutMappingFail) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_NETPATH));
   EXPECT_FALSE(CreateDirectory(u"\\\\server\\share\\new"));
   EXPECT_TRUE(platform::fs::HasMapping(u"C:\\anything"));
+}
+
+// The machine's drive table: absolute folders as they stand, relative ones below the machine folder, and the
+// absolute C: an older version wrote for its demo copy as this machine folder's copy, wherever the table was
+// written.
+TEST_F(FsPathTest, TheDriveTableNamesFoldersAbsoluteOrBelowTheMachineFolder) {
+  const QString before = platform::MachineFolder();
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString elsewhere = testenv::NewScratchFolder("elsewhere");
+  for (const QString& folder : {machine + "/demo/drive_c", machine + "/data/d", elsewhere + "/demo/drive_c",
+                                elsewhere + "/h2"}) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+  }
+  platform::SetMachineFolder(machine);
+  QFile table(machine + "/drives");
+  ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+  table.write("# F: /commented\n"
+              "C: /home/was/.local/share/corvane/machine/demo/drive_c\n"
+              " d:  data/d \r\n"
+              "E: " + QFile::encodeName(elsewhere) + "/demo/drive_c\n"
+              "G:\n"
+              "H: " + QFile::encodeName(elsewhere) + "/h/../h2/\n");
+  table.close();
+  platform::fs::ReloadDriveTable();
+  const struct {
+    const char16_t* path;
+    QString native;
+  } cases[] = {
+      {u"C:\\x.v", machine + "/demo/drive_c/x.v"},
+      {u"D:\\x.v", machine + "/data/d/x.v"},
+      // Only C: was the copy's: another drive mapped to such a folder stays where it is mapped.
+      {u"E:\\x.v", elsewhere + "/demo/drive_c/x.v"},
+      {u"F:\\x.v", ""},
+      {u"G:\\x.v", ""},
+      {u"H:\\x.v", elsewhere + "/h2/x.v"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::fs::ToNative(c.path), c.native) << CString(c.path).ToUtf8();
+  EXPECT_EQ(platform::fs::FromNative(machine + "/demo/drive_c/kn"), CString(u"C:\\kn"));
+  platform::SetMachineFolder(before);
+  platform::fs::ReloadDriveTable();
+  platform::fs::SetDrive(u'C', m_root);
 }
 
 TEST_F(FsPathTest, FromNativeGivesTheProgramPathBack) {

@@ -1,0 +1,147 @@
+// Settings the exit could not save are told: on the program's real frame with the demo's displays and the
+// built-in layout, the operator hides a toolbar through View > Toolbars while his folder's disk is full, and
+// closes the window; a box names the settings file and the toolbar's entry that were not saved.
+
+#include "frame_commands/BarInput.h"
+
+#include "DemoFrameFixture.h"
+
+#include "platform/ui/MessageBox.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+class UnsavedSettingsBoxTest : public frametest::DemoFrameTest {
+ protected:
+  // The operator may arrange the toolbars.
+  void ExtendInstallation() override {
+    AddUserLevels("GENERAL:1, TOOLS:1", "SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1");
+  }
+  void TearDown() override {
+    if (frame) frame->UnadviseBarEvents();
+    DemoFrameTest::TearDown();
+    if (!m_mounted.isEmpty()) ::umount2(QFile::encodeName(m_mounted).constData(), MNT_DETACH);
+  }
+
+  // Puts a small file system of its own (a tmpfs) over `folder`, with the folder's files in it, and fills it;
+  // false with the reason when this machine does not let the test mount one.
+  bool FillTheDiskOf(const QString& folder, std::string* problem) {
+    std::map<QString, QByteArray> kept;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile file(it.next());
+      if (file.open(QIODevice::ReadOnly)) kept[QDir(folder).relativeFilePath(file.fileName())] = file.readAll();
+    }
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
+      *problem = std::strerror(errno);
+      return false;
+    }
+    m_mounted = folder;
+    for (const auto& [name, content] : kept) {
+      QDir().mkpath(QFileInfo(folder + "/" + name).path());
+      QFile file(folder + "/" + name);
+      if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) *problem = "no room for the files";
+    }
+    const int fd = ::open(QFile::encodeName(folder + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
+    const QByteArray block(4096, 'x');
+    while (fd >= 0 && ::write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+    return problem->empty();
+  }
+
+  // Opens the menu bar's entry `menu` and its submenu entry `submenu` with clicks, and chooses `item` there.
+  bool ChooseFromMenu(const QString& menu, const QString& submenu, const QString& item) {
+    QMenuBar* menuBar = Bar()->Widget()->MenuBar();
+    if (menuBar == nullptr) return false;
+    for (QAction* action : menuBar->actions()) {
+      if (action->objectName() == menu)
+        QTest::mouseClick(menuBar, Qt::LeftButton, Qt::NoModifier, menuBar->actionGeometry(action).center());
+    }
+    QMenu* opened = nullptr;
+    if (!barinput::WaitFor([&] { return (opened = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
+      return false;
+    QMenu* parent = opened;
+    if (!barinput::ClickPopupAction(submenu)) return false;
+    QMenu* shown = nullptr;
+    if (!barinput::WaitFor([&] {
+          shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          return shown != nullptr && shown != parent;
+        })) {
+      return false;
+    }
+    // The entry is chosen as a click on it chooses it (the offscreen platform gives an open submenu no
+    // pointer), and the menus close.
+    QAction* chosen = nullptr;
+    for (QAction* action : shown->actions()) {
+      if (action->objectName() == item && action->isVisible() && action->isEnabled()) chosen = action;
+    }
+    if (chosen != nullptr) chosen->trigger();
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    barinput::Settle();
+    return chosen != nullptr;
+  }
+
+  QString m_mounted;
+};
+
+TEST_F(UnsavedSettingsBoxTest, AToolbarHiddenOnAFullDiskIsNamedInABoxAtTheExit) {
+  ASSERT_TRUE(barinput::Activate(frame->GetWidget()));
+  Open(u"station.v");
+  CString userFolder;
+  app->GetCurrentUserDir(userFolder);
+  ASSERT_FALSE(userFolder.IsEmpty());
+  const CString settings = userFolder + u"Corvane.ini";
+  const auto shown = [&] {
+    return barinput::ShownToolbars(frame->GetWidget(), [this] { frame->GetActBarPtr()->RecalcLayout(); });
+  };
+  ASSERT_TRUE(shown().contains("tbZoomControl"));
+  // The arrangement as the user's settings hold it before.
+  frame->DoTheViewConfigSaving(FALSE, FALSE, TRUE);
+  ASSERT_EQ(frame->GetIniFileHandle()->GetIniString(settings, u"FILEVIEW_TOOLBARS", u"tbZoomControl").Left(2),
+            CString(u"1,"));
+
+  // The demo's toolbars are locked: the Toolbars menu lists them once they are unlocked.
+  ASSERT_TRUE(ChooseFromMenu("miView", "miToolbars", "miVLockToolbars"));
+
+  std::string problem;
+  if (!FillTheDiskOf(platform::fs::ToNative(userFolder), &problem)) {
+    GTEST_SKIP() << "no small file system can be mounted here: " << problem;
+  }
+  ASSERT_TRUE(ChooseFromMenu("miView", "miToolbars", "tbZoomControl_MenuToolbarItem"));
+  ASSERT_TRUE(barinput::WaitFor([&] { return !shown().contains("tbZoomControl"); }));
+
+  // Ctrl+Q, and Yes to the question.
+  platform::ui::SetMessageBoxAnswerer([](const platform::ui::MessageBoxRequest& box) {
+    return (box.style & 0xF) == MB_YESNO ? IDYES : IDOK;
+  });
+  platform::ui::ClearShownMessageBoxes();
+  ASSERT_TRUE(barinput::Activate(frame->GetWidget()));
+  QTest::keyClick(frame->GetWidget(), Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_TRUE(barinput::WaitFor([&] { return CMessageQueue::ForCurrentThread()->IsQuitPosted(); }));
+  QStringList texts;
+  for (const auto& box : platform::ui::ShownMessageBoxes()) texts << box.text.qstr();
+  ASSERT_EQ(texts.size(), 3) << texts.join("|").toStdString();
+  EXPECT_EQ(texts[1], "Failed to save layout changes.");
+  // Everything the exit's saving could not write to the user's file: the hidden toolbar and the unlocking among it.
+  const QString told = texts[2];
+  const QString heading = "Failed to save settings changes. These settings were not saved:\n";
+  EXPECT_TRUE(told.startsWith(heading + settings.qstr() + "\n")) << told.toStdString();
+  EXPECT_TRUE(told.contains("\n    [FILEVIEW_TOOLBARS] tbZoomControl")) << told.toStdString();
+  EXPECT_TRUE(told.contains(QRegularExpression("\n    \\[SKYLUI\\] .*GLockToolbars"))) << told.toStdString();
+  EXPECT_EQ(platform::ui::ShownMessageBoxes().back().style & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+  EXPECT_EQ(frame->GetIniFileHandle()->GetIniString(settings, u"FILEVIEW_TOOLBARS", u"tbZoomControl").Left(2),
+            CString(u"1,"))
+      << "the file as it was";
+}
+
+}  // namespace
