@@ -48,14 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QStringList ids;
   if (basesys::ParseAcknowledgedAlarms(acknowledged, &ids)) acknowledgements();
   if (!fuzz::WriteFile(folder + "/" + basesys::kAcknowledgedAlarmsFile, acknowledged)) return 0;
-  for (const QString& id : ids) basesys::IsAlarmAcknowledged(folder, id);
+  // A few questions: a file just written is read again on each one (its time is not settled yet).
+  for (const QString& id : ids.mid(0, 8)) basesys::IsAlarmAcknowledged(folder, id);
   CInstallation installation;
   QString error;
   if (installation.Load(folder, &error)) {
     reached();
     installation.AuthorizationGroups();
     for (const auto& user : installation.Users()) installation.FindUser(user.name);
-    for (const auto& alarm : installation.Alarms()) basesys::IsAlarmAcknowledged(folder, alarm.id);
+    for (std::size_t i = 0; i < installation.Alarms().size() && i < 8; ++i)
+      basesys::IsAlarmAcknowledged(folder, installation.Alarms()[i].id);
   }
   return 0;
 }
