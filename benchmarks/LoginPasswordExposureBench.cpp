@@ -1,17 +1,23 @@
 // How long the password of a "-login <user> <password> <application>" start can be read in the program's
 // argument vector (/proc/<pid>/cmdline, which every user of the machine may read), as a process that reads
 // it over and over from outside sees it: from the first read that shows the new program's argument vector to
-// the first read without the password. The program (the first stage users start) and this poller are held
-// to two processor cores, idle and beside two busy loops on those cores. Each start is ended as soon as the
-// password is gone; the program runs on a machine and runtime folder of its own meanwhile. Reported: the
-// median and the maximum over the starts (a start whose password the poller never read counts as 0 ms), how
-// many starts showed it to the poller, and the median over those.
+// the first read without the password. The program (the first stage users start) is held to two processor
+// cores, idle and beside two busy loops on those cores; the poller runs either on the same two cores, where
+// it competes with the program and the loops, or on the cores other than the program's, as an attacker's
+// poller would. Each start is ended as soon as the password is gone; the program runs on a machine and
+// runtime folder of its own meanwhile. Reported: the median and the maximum over the starts in which the
+// poller read the password at least once, how many starts it saw and how many it never saw (a start the
+// poller never saw measures nothing, so it counts in neither figure), and the one-minute load average at the
+// case's start.
 //
 // Run by hand for the figures (each case makes 100 starts); scripts/bench-smoke runs the cases of 3 starts.
+// The poller needs a third core to run apart from the program: without one that case measures nothing and
+// says so in its label.
 
 #include "benchmarks/support/WorkplaceProcess.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -20,6 +26,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <vector>
 
 #include <fcntl.h>
@@ -32,23 +39,24 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kStartBound = std::chrono::seconds(20);
 
-// The first two cores this process may run on; false when it may run on only one.
-bool TwoCores(cpu_set_t* two) {
+// The cores this process may run on, split into the program's (the first two) and the rest. False when it
+// may run on fewer than two.
+bool SplitCores(cpu_set_t* program, cpu_set_t* rest) {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-  CPU_ZERO(two);
+  CPU_ZERO(program);
+  CPU_ZERO(rest);
   int taken = 0;
-  for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) {
-      CPU_SET(cpu, two);
-      ++taken;
-    }
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    CPU_SET(cpu, taken < 2 ? program : rest);
+    ++taken;
   }
-  return taken == 2;
+  return taken >= 2;
 }
 
-// This thread held to `cores` while it lives, and what it starts with it; the cores it had before come back.
+// This thread held to `cores` while it lives; the cores it had before come back.
 class HeldToCores {
  public:
   explicit HeldToCores(const cpu_set_t& cores) {
@@ -68,13 +76,14 @@ class HeldToCores {
   bool m_held = false;
 };
 
-// Processes that only spin, on the cores of the thread that makes them, until they are ended.
+// Processes that only spin on `cores` until they are ended.
 class BusyLoops {
  public:
-  explicit BusyLoops(int count) {
+  BusyLoops(int count, const cpu_set_t& cores) {
     for (int i = 0; i < count; ++i) {
       const pid_t pid = ::fork();
       if (pid == 0) {
+        if (::sched_setaffinity(0, sizeof cores, &cores) != 0) ::_exit(1);
         for (;;) asm volatile("");
       }
       if (pid > 0) m_pids.push_back(pid);
@@ -128,16 +137,18 @@ struct Exposure {
   double milliseconds = 0;
 };
 
-// Starts the program with a -login whose password is `password` and polls its argument vector until the
-// password is gone; the program (with anything it started) is ended then.
-Exposure MeasureOneStart(const QByteArray& program, const QByteArray& password, char* const* environment) {
+// Starts the program on `programCores` with a -login whose password is `password` and polls its argument
+// vector from this thread until the password is gone; the program (with anything it started) is ended
+// then. `before` is the vector the child shows until it has started the program (this process's own).
+Exposure MeasureOneStart(const QByteArray& program, const QByteArray& password, char* const* environment,
+                         const cpu_set_t& programCores, const QByteArray& before) {
   const CStrings arguments({program, "-login", "OPERATOR", password, "DEMO"});
-  const QByteArray newVectorStart = program + '\0' + "-login" + '\0';
   Exposure exposure;
   const pid_t pid = ::fork();
   if (pid < 0) return exposure;
   if (pid == 0) {
     ::setpgid(0, 0);  // a group of its own, so that whatever it started is ended with it
+    if (::sched_setaffinity(0, sizeof programCores, &programCores) != 0) ::_exit(126);
     ::execve(program.constData(), arguments.Get(), environment);
     ::_exit(127);
   }
@@ -149,7 +160,8 @@ Exposure MeasureOneStart(const QByteArray& program, const QByteArray& password, 
   while (Clock::now() < bound && ReadCommandLine(path.constData(), &text)) {
     const Clock::time_point read = Clock::now();
     if (!newVector) {
-      if (!text.startsWith(newVectorStart)) continue;
+      // Whatever the program leaves of its vector once it has run, it is no longer this process's.
+      if (text.isEmpty() || text == before) continue;
       newVector = true;
       shown = read;
     }
@@ -174,11 +186,27 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+double LoadAverage() {
+  double load = 0;
+  return ::getloadavg(&load, 1) == 1 ? load : -1;
+}
+
 void BM_LoginPasswordInTheArgumentVector(benchmark::State& state) {
-  const int busyLoops = static_cast<int>(state.range(0));
-  const int starts = static_cast<int>(state.range(1));
-  cpu_set_t cores;
-  if (!TwoCores(&cores)) return state.SkipWithError("this process may run on fewer than two cores");
+  const bool apart = state.range(0) != 0;
+  const int busyLoops = static_cast<int>(state.range(1));
+  const int starts = static_cast<int>(state.range(2));
+  cpu_set_t programCores;
+  cpu_set_t otherCores;
+  if (!SplitCores(&programCores, &otherCores)) {
+    return state.SkipWithError("this process may run on fewer than two cores");
+  }
+  if (apart && CPU_COUNT(&otherCores) == 0) {
+    // Not an error: a machine of two cores has no room for a poller apart (CI may be one).
+    for (auto _ : state) state.SetIterationTime(0);
+    state.SetLabel("not measured: no core besides the program's two");
+    return;
+  }
+  const cpu_set_t& pollerCores = apart ? otherCores : programCores;
   QTemporaryDir folder;
   const QString runtime = folder.path() + "/runtime";
   benchsupport::FreshRuntimeFolder(runtime);
@@ -188,36 +216,42 @@ void BM_LoginPasswordInTheArgumentVector(benchmark::State& state) {
   for (const QString& entry : env.toStringList()) environmentTexts.push_back(entry.toLocal8Bit());
   const CStrings environment(environmentTexts);
   const QByteArray program(CORVANE_PROGRAM);
+  QFile self("/proc/self/cmdline");
+  if (!self.open(QIODevice::ReadOnly)) return state.SkipWithError("this process's argument vector cannot be read");
+  const QByteArray before = self.readAll();
 
-  std::vector<double> exposures;
+  const double load = LoadAverage();
   std::vector<double> seenExposures;
+  int unseen = 0;
   for (auto _ : state) {
-    const HeldToCores held(cores);
-    if (!held.Held()) return state.SkipWithError("the poller could not be held to two cores");
-    const BusyLoops busy(busyLoops);
+    const HeldToCores held(pollerCores);
+    if (!held.Held()) return state.SkipWithError("the poller could not be held to its cores");
+    const BusyLoops busy(busyLoops, programCores);
     if (!busy.Running(busyLoops)) return state.SkipWithError("the busy loops did not start");
     for (int i = 0; i < starts; ++i) {
       // A password of its own for each start, found nowhere else in the vector.
       const QByteArray password = "Bench-pw-" + QByteArray::number(i) + "-" + QByteArray::number(::getpid());
-      const Exposure exposure = MeasureOneStart(program, password, environment.Get());
+      const Exposure exposure = MeasureOneStart(program, password, environment.Get(), programCores, before);
       if (!exposure.measured) return state.SkipWithError("the password did not leave the argument vector");
-      if (exposure.seen) seenExposures.push_back(exposure.milliseconds);
-      exposures.push_back(exposure.milliseconds);
+      // A start whose password the poller never read tells nothing of how long it stayed readable.
+      if (exposure.seen) {
+        seenExposures.push_back(exposure.milliseconds);
+      } else {
+        ++unseen;
+      }
     }
-    state.SetIterationTime(Median(exposures) / 1000.0);
+    state.SetIterationTime(Median(seenExposures) / 1000.0);
   }
-  state.counters["median_ms"] = Median(exposures);
-  state.counters["max_ms"] = exposures.empty() ? 0 : *std::max_element(exposures.begin(), exposures.end());
-  state.counters["median_seen_ms"] = Median(seenExposures);
+  state.counters["median_ms"] = Median(seenExposures);
+  state.counters["max_ms"] =
+      seenExposures.empty() ? 0 : *std::max_element(seenExposures.begin(), seenExposures.end());
   state.counters["seen"] = static_cast<double>(seenExposures.size());
-  state.counters["starts"] = static_cast<double>(exposures.size());
+  state.counters["unseen"] = static_cast<double>(unseen);
+  state.counters["load"] = load;
 }
 BENCHMARK(BM_LoginPasswordInTheArgumentVector)
-    ->ArgNames({"busy", "starts"})
-    ->Args({0, 3})
-    ->Args({2, 3})
-    ->Args({0, 100})
-    ->Args({2, 100})
+    ->ArgNames({"apart", "busy", "starts"})
+    ->ArgsProduct({{0, 1}, {0, 2}, {3, 100}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

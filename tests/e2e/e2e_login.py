@@ -491,7 +491,7 @@ def session(program, out):
         __import__("steps_viewinput").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         __import__("steps_objectclick").run(sys.modules[__name__], frame, out, hand_over, machine, bars, main.pid)
         __import__("steps_toolclick").run(frame, out, sys.modules[__name__], hand_over, bars, main.pid)
-        __import__("steps_listmouse").run(sys.modules[__name__], frame, out, bars, main.pid)
+        __import__("steps_listmouse").run(sys.modules[__name__], frame, out, bars, main.pid, machine)
         __import__("steps_reports").run(sys.modules[__name__], frame, out, bars, main.pid, hand_over)
         steps_aor.run(aor_server, frame, out)
         steps_menuenable.run(frame, out, types.SimpleNamespace(**globals(), start=start, hand_over=hand_over), bars, main.pid)

@@ -1,14 +1,16 @@
-"""The alarm list with the mouse, in a new window: Main > New Window opens a second window logged in as the
-operator (a program of its own, whose alarms wait for their acknowledgement as the installation describes
-them, whatever the first window acknowledged); its alarm list's tool shows the alarm list; a click on a
+"""The alarm list with the mouse, in a new window: an alarm is raised (a blinking alarm added to the
+installation's alarms.cfg), and Main > New Window opens a second window logged in as the operator (a program of
+its own); its alarm list's tool shows the alarm list, in which only the raised alarm waits: the Harbour alarms
+that the first window acknowledged (steps_alarmrow, steps_alarmlist) are acknowledged here too. A click on the
 blinking alarm's row enables the list's Acknowledge Alarm tool, and a click on the tool acknowledges that
-alarm: the unacknowledged count drops by one (e2e-list-ackalarm.png); the mouse's back button over the list
+alarm: the unacknowledged count drops to 0 (e2e-list-ackalarm.png); the mouse's back button over the list
 goes back to the display shown before it (e2e-list-back.png). The second window is closed again.
 
 Tools are found by name in the second program's bar map (barmap), the alarm's row through the accessibility
 interface (AT-SPI). The helpers come from e2e_login (passed in as `e2e`, the module).
 """
 
+import os
 import time
 
 import barmap
@@ -55,9 +57,23 @@ def _close(e2e, window, program_pid):
     e2e.wait_for("the second window's program to end", gone)
 
 
-def run(e2e, frame, out, map_folder, pid):
+RAISED = """
+[alarm 7]
+application = DEMO
+time = 2024-05-01 08:20:00
+object = BAY2
+identification = Mill Road
+text = Mill Road: breaker failure
+state = blinking
+priority = 1
+"""
+
+
+def run(e2e, frame, out, map_folder, pid, machine):
     Atspi = steps_notes._atspi()
     user = e2e.USER
+    with open(os.path.join(machine, "demo", "basesystem", "alarms.cfg"), "a", encoding="utf-8") as alarms:
+        alarms.write(RAISED)
     before = set(e2e.visible_windows("."))
     barmap.menu_path(e2e, frame, map_folder, pid, "miMain", "miMNewWindow")
     second = e2e.wait_for("the new window logged in", lambda: [
@@ -76,7 +92,11 @@ def run(e2e, frame, out, map_folder, pid):
         e2e.xdotool("windowraise", second)
         barmap.click_until(e2e, "the alarm list in the new window", map_folder, second_pid, "tool",
                            "tbAlarmListTemplate1", lambda: e2e.window_name(second).startswith("Alarm"))
+        # The first window's acknowledgements hold in this one: only the raised alarm waits.
         unacknowledged = steps_alarmlist._count(e2e, map_folder, second_pid, "Unack. Alarms:")
+        if unacknowledged != 1:
+            raise e2e.Failure(f"the new window's alarm list shows {unacknowledged} unacknowledged alarms, not only "
+                              "the one raised: what the first window acknowledged waits again")
 
         # A blinking alarm's row, chosen with the mouse, and the list's Acknowledge Alarm tool.
         cell = e2e.wait_for("a blinking alarm in the list", lambda: _cell(Atspi, second_pid, "BLINKING"))
@@ -87,8 +107,8 @@ def run(e2e, frame, out, map_folder, pid):
             item for item in [barmap.find(map_folder, second_pid, "tool", name="tbAL1Alarm")]
             if item is not None and item.enabled])[0]
         barmap.click(e2e, tool)
-        e2e.wait_for("the unacknowledged count to drop by one", lambda: steps_alarmlist._count(
-            e2e, map_folder, second_pid, "Unack. Alarms:") == unacknowledged - 1)
+        e2e.wait_for("the unacknowledged count to drop to 0", lambda: steps_alarmlist._count(
+            e2e, map_folder, second_pid, "Unack. Alarms:") == 0)
         time.sleep(0.5)  # drawn, for the picture only
         e2e.picture(out, "e2e-list-ackalarm.png")
 

@@ -230,7 +230,7 @@ class DemoDisplayTest : public ::testing::Test {
 
   void Show(const QString& display, qint64 elapsedMs) {
     auto values = std::make_shared<CSimulatedValueSource>();
-    for (const auto& s : installation.Signals()) values->Set(s.name, CSignalSource(s.source, installation.Folder()).ValueAt(elapsedMs));
+    for (const auto& s : installation.Signals()) values->Set(s.name, CSignalSource(s.source, alarmsFolder).ValueAt(elapsedMs));
     CDisplayValueSources::SetCurrent(values);
     player.SetViewFile(CString(PictFolder() + "/" + display).GetString());
     control->UpdateValues();
@@ -250,6 +250,8 @@ class DemoDisplayTest : public ::testing::Test {
   }
 
   const CInstallation installation = LoadDemoInstallation();
+  // Where the alarms are acknowledged: a folder of the test's own, as an acknowledgement is stored in it.
+  const QString alarmsFolder = testenv::NewScratchFolder("demo-alarms");
   QWidget parent;
   CDVPlayer player;
   CDisplayControl* control = nullptr;
@@ -272,7 +274,7 @@ TEST_F(DemoDisplayTest, OverviewShowsTheTripOfBay1AndItsAlarmUntilAcknowledged) 
       {65000, true, closed, lit, lit},             // closed again, the lamp still steady
   };
   for (const auto& c : cases) {
-    if (c.acknowledged) basesys::AcknowledgeAlarm(installation.Folder(), "1");
+    if (c.acknowledged) basesys::AcknowledgeAlarm(alarmsFolder, "1");
     Show("station.v", c.at);
     const QImage on = Render(true);
     const QImage off = Render(false);
