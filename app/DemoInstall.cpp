@@ -44,7 +44,7 @@ class CopierMark {
   }
   ~CopierMark() {
     if (m_fd < 0) return;
-    ::unlink(m_path.constData());
+    platform::fs::RemoveHeldFile(m_fd, m_path.constData());
     ::close(m_fd);
   }
   CopierMark(const CopierMark&) = delete;

@@ -1,6 +1,7 @@
 #include "platform/fs/FileApi.h"
 
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/FileLock.h"
 #include "platform/fs/NativePath.h"
 #include "platform/fs/PathMap.h"
 
@@ -57,7 +58,7 @@ int WriteTemporaryCopy(int in, const struct stat& st, const QByteArray& target, 
                   ::futimens(out, times) == 0 && ::fsync(out) == 0;
   if (ok) return out;
   const int saved = errno;
-  ::unlink(temp->constData());
+  platform::fs::RemoveHeldFile(out, temp->constData());
   ::close(out);
   errno = saved;
   return -1;
@@ -161,7 +162,7 @@ BOOL CopyFile(LPCTSTR source, LPCTSTR target, BOOL failIfExists) {
   if (held < 0) return FailWithErrno(Decode(to));
   const int rc = failIfExists ? RenameNoReplace(temp, to) : ::rename(temp.constData(), to.constData());
   const int saved = errno;
-  if (rc != 0) ::unlink(temp.constData());
+  if (rc != 0) platform::fs::RemoveHeldFile(held, temp.constData());
   ::close(held);
   if (rc == 0) return TRUE;
   if (saved == EEXIST) return FailWith(ERROR_FILE_EXISTS);

@@ -5,14 +5,16 @@
 // when it is killed. Every process that sees the file sees the lock, whatever pid namespace it runs in.
 //
 // The protocol between a holder and whoever clears such files after dead holders:
-// - the holder creates its file with CreateHeldFile, which takes the lock before it hands the file over, and
-//   keeps the descriptor open for as long as it works on the file;
+// - the holder takes its file with HoldFile (a name of its own) or CreateHeldFile (a new name), which lock it
+//   before they hand it over and check that the name still names the file locked; it keeps the descriptor
+//   open for as long as it works on the file, and removes the file itself before it lets go (RemoveHeldFile
+//   also checks that the name still names it);
 // - a cleaner removes a file only through RemoveFileNobodyHolds, which removes it while holding a lock on it
-//   itself and only while the name still names the file it locked.
+//   itself and only while the name still names the file it locked;
+// - a look (FileLockStateOf, IsFileHeld) takes no lock, so it never stands in a holder's or a cleaner's way.
 // Then neither takes a file from the other, in any order of their steps: a holder that was beaten to its
-// new file by a cleaner finds that out and makes another.
+// file by a cleaner finds that out and takes the file the name names now. Symbolic links are never followed.
 //
-// On a file system that refuses these locks a holder's file is kept unheld and no cleaner removes it.
 // Nothing here waits (see FileLockWait.h for waiting). Thread-safe.
 
 #include <QByteArray>
@@ -20,22 +22,43 @@
 namespace platform {
 namespace fs {
 
-// Creates a new file from `pathTemplate`, whose last six characters are "XXXXXX" (replaced as mkstemp does,
-// the result left in `pathTemplate`), open for reading and writing with mode 0600, and holds the lock on it.
-// Returns the descriptor (closing its description lets the lock go) or -1 with errno set.
-int CreateHeldFile(QByteArray* pathTemplate);
+enum class FileLockState {
+  Held,     // another open file description (also one of this process) holds a lock on the file
+  Free,     // the file is there and nobody holds a lock on it
+  Missing,  // no regular file of that name (a link, a folder, nothing), or it could not be opened
+  Unknown,  // the file system does not tell
+};
 
 // Takes the lock on the whole file behind `fd` without waiting: exclusive (`fd` open for writing) or shared
 // (`fd` open for reading). False with errno EAGAIN when another description holds a lock that conflicts, with
 // another errno when the file system refuses.
 bool TryLockFile(int fd, bool exclusive);
 
-// Removes `name` from the open folder `folderFd` when it is a regular file (never a symbolic link, never
-// through one) that no process holds a lock on. True when it was removed.
-bool RemoveFileNobodyHolds(int folderFd, const char* name);
+// Opens the regular file `path` (made owner-only when missing) and holds the exclusive lock on it. Returns the
+// descriptor (closing its description lets the lock go), or -1 with errno: EAGAIN when another description
+// holds a lock on it, EBUSY when the name kept naming another file, whatever else refused.
+int HoldFile(const QByteArray& path);
 
-// True when a process holds a lock on the regular file `path` (not through a symbolic link), and when the
-// file system refuses to tell; false when nobody holds one and when the file is missing or no regular file.
+// Creates a new file from `pathTemplate`, whose last six characters are "XXXXXX" (replaced as mkstemp does,
+// the result left in `pathTemplate`), open for reading and writing with mode 0600, and holds the lock on it.
+// Returns the descriptor or -1 with errno set. On a file system that refuses these locks the file is kept
+// unheld: no cleaner can remove it there either.
+int CreateHeldFile(QByteArray* pathTemplate);
+
+// Removes `path` when it still names the file held through `fd` (and not a file that took its name). No Qt
+// and no allocation: also while the process ends.
+void RemoveHeldFile(int fd, const char* path);
+
+// Removes `name` from the open folder `folderFd` (AT_FDCWD: `name` is a path) when it is a regular file that no
+// process holds a lock on. True when no file of that name is there any more (also when there was none).
+bool RemoveFileNobodyHolds(int folderFd, const char* name);
+bool RemoveFileNobodyHolds(const QByteArray& path);
+
+// Whether a lock is held on the regular file `path`; with `contents`, its first `maxBytes` bytes as the same
+// look found them.
+FileLockState FileLockStateOf(const QByteArray& path, QByteArray* contents = nullptr, int maxBytes = 0);
+
+// Held, or the file system does not tell: a cleaner that asks keeps the file.
 bool IsFileHeld(const QByteArray& path);
 
 }  // namespace fs

@@ -5,9 +5,10 @@
 // the file sees it, in whatever pid namespace it runs. So a held lock proves a live holder where a process id
 // cannot (ids repeat across pid namespaces and are given again).
 //
-// A file is removed only while its remover holds the lock, and a holder checks after locking that the path
-// still names the file it locked: a cleanup can therefore never take a live holder's file, and a holder never
-// holds a file that a cleanup removed. Symbolic links are never followed.
+// The lock, the looks and the removals are those of platform/fs/FileLock.h: a file is removed only while its
+// remover holds the lock, and a holder checks after locking that the path still names the file it locked, so
+// a cleanup can never take a live holder's file, and a holder never holds a file that a cleanup removed.
+// Symbolic links are never followed.
 //
 // One object per holding; the caller serialises its use. The static looks are thread-safe.
 
