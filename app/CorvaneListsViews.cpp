@@ -7,9 +7,12 @@
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
 
+#include <QWidget>
+
 IMPLEMENT_DYNCREATE(CCorvaneListsViews, CView)
 
 BEGIN_MESSAGE_MAP(CCorvaneListsViews, CView)
+  ON_WM_CREATE()
   ON_WM_PAINT()
   ON_WM_SIZE()
   ON_WM_KEYDOWN()
@@ -83,6 +86,14 @@ void CCorvaneListsViews::OnActivateFrame(UINT state, CFrameWnd* frame) {
     }
   }
   CView::OnActivateFrame(state, frame);
+}
+
+int CCorvaneListsViews::OnCreate(LPCREATESTRUCT cs) {
+  if (CView::OnCreate(cs) == -1) return -1;
+  // A click into the view that lands on nothing of its control that takes the focus (a chart) gives the view
+  // the focus, so the keys typed next pass the view's shortcuts.
+  GetWidget()->setFocusPolicy(Qt::ClickFocus);
+  return 0;
 }
 
 void CCorvaneListsViews::OnPaint() { FitControl(); }

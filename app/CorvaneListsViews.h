@@ -34,6 +34,8 @@ class CCorvaneListsViews : public CView {
   // no further. WM_SIZE carries the view's client size on.
   BOOL PreTranslateMessage(MSG* msg) override;
 
+  // The view takes the focus on a click that no part of its control takes.
+  int OnCreate(LPCREATESTRUCT cs);
   // Both move the control to the view's client rectangle when they differ (slots 1 to 6).
   void OnPaint();
   void OnSize(UINT type, int cx, int cy);

@@ -193,4 +193,10 @@ void CFrameWnd::OnDropFiles(HDROP drop) {
 void CFrameWnd::OnActivate(UINT state, CWnd* other, BOOL minimized) {
   if (m_pActiveView) m_pActiveView->OnActivateFrame(state, this);
   CWnd::OnActivate(state, other, minimized);
+  // The window comes back with the focus where it left it; where that is gone (none yet, or in a view no
+  // longer shown), the active view takes it.
+  QWidget* window = GetWidget();
+  if (state == WA_INACTIVE || minimized || m_pActiveView == nullptr || window == nullptr) return;
+  QWidget* last = window->focusWidget();
+  if (last == nullptr || !last->isVisible()) m_pActiveView->TakeFocus();
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 
+#include <QApplication>
 #include <QWidget>
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -33,7 +34,24 @@ void CView::OnUpdate(CView*, LPARAM, CCmdTarget*) {
   if (GetWidget()) GetWidget()->update();
 }
 
-void CView::OnActivateView(BOOL, CView*, CView*) {}
+void CView::OnActivateView(BOOL activate, CView* activated, CView*) {
+  if (activate && activated == this) TakeFocus();
+}
+
+void CView::TakeFocus() {
+  QWidget* view = GetWidget();
+  if (view == nullptr || !view->isVisible() || !view->isActiveWindow()) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && focus->isVisible() && (focus == view || view->isAncestorOf(focus))) return;
+  for (QWidget* part : view->findChildren<QWidget*>()) {
+    const bool takesFocus = (part->focusPolicy() & Qt::TabFocus) && part->isEnabled() && !part->isWindow();
+    if (takesFocus && part->isVisibleTo(view)) {
+      part->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  view->setFocus(Qt::OtherFocusReason);
+}
 
 void CView::OnActivateFrame(UINT, CFrameWnd*) {}
 

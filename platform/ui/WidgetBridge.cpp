@@ -5,10 +5,12 @@
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/Wnd.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QVariant>
 #include <QResizeEvent>
 #include <QWidget>
 
@@ -16,7 +18,8 @@ namespace {
 
 // The last key and button event offered to PreTranslateMessage, and the widget it was offered at: the same
 // event reaching a parent widget on its way up is not offered again. (Events are often made at the same
-// address one after the other, so the address alone does not tell a new event.)
+// address one after the other, so the address alone does not tell a new event: a key's way starts at the
+// focus widget, and an event there is always a new one.)
 struct Translated {
   const QEvent* event = nullptr;
   QPointer<QObject> at;
@@ -24,16 +27,16 @@ struct Translated {
 Translated g_lastKey;
 Translated g_lastMouse;
 
-// True when `event` at `watched` is the one already offered, on its way up from a child widget.
-bool AlreadyTranslated(Translated& last, const QEvent* event, QObject* watched) {
-  if (event == last.event && last.at && last.at != watched) {
-    for (QObject* o = last.at->parent(); o; o = o->parent()) {
-      if (o == watched) return true;
-    }
+// True when `event` at `watched` is the one already offered, on its way up from a child widget. The record
+// follows the event up, so that it never points below a widget the next event starts at.
+bool AlreadyTranslated(Translated& last, const QEvent* event, QObject* watched, const QObject* start = nullptr) {
+  bool onItsWay = false;
+  if (event == last.event && last.at && last.at != watched && watched != start) {
+    for (QObject* o = last.at->parent(); o && !onItsWay; o = o->parent()) onItsWay = o == watched;
   }
   last.event = event;
   last.at = watched;
-  return false;
+  return onItsWay;
 }
 
 WPARAM MouseFlags(const QMouseEvent& e) {
@@ -70,12 +73,54 @@ UINT KeyMessage(const QKeyEvent& e) {
   return down ? WM_KEYDOWN : WM_KEYUP;
 }
 
+constexpr const char* kWatchedPart = "corvaneWatchedPart";
+
+// The bridge of the window a widget belongs to: its own, else that of the nearest parent widget with one in
+// the same top-level window; null when none.
+CWidgetBridge* BridgeOf(QWidget* widget, bool ownOnly) {
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    for (QObject* child : w->children()) {
+      if (auto* bridge = dynamic_cast<CWidgetBridge*>(child); bridge && bridge->Handle()) return bridge;
+    }
+    if (ownOnly || w->isWindow()) return nullptr;
+  }
+  return nullptr;
+}
+
+// A key typed into a part of a window that is no window itself (the table inside a list control, the edit of
+// a combo box) passes the window's PreTranslateMessage chain before the part handles it, as a message does
+// before it is dispatched: the part would otherwise keep the keys it uses (Home, End, arrows) from the
+// views' shortcuts.
+class PartKeyRouter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* part = qobject_cast<QWidget*>(watched);
+    // A window's own bridge offers it, and so does the bridge that watches a part of its window.
+    if (part == nullptr || part->property(kWatchedPart).toBool() || BridgeOf(part, true) != nullptr) return false;
+    CWidgetBridge* bridge = BridgeOf(part, false);
+    return bridge != nullptr && bridge->OfferKey(part, static_cast<QKeyEvent*>(event));
+  }
+};
+
+void EnsurePartKeyRouting() {
+  static QPointer<PartKeyRouter> router;
+  if (router || !QCoreApplication::instance()) return;
+  router = new PartKeyRouter(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(router);
+}
+
 }  // namespace
 
-CWidgetBridge::CWidgetBridge(HWND hwnd, QObject* parent) : QObject(parent), m_hwnd(hwnd) {}
+CWidgetBridge::CWidgetBridge(HWND hwnd, QObject* parent) : QObject(parent), m_hwnd(hwnd) { EnsurePartKeyRouting(); }
 
 void CWidgetBridge::WatchPart(QObject* part) {
-  if (part) part->installEventFilter(this);
+  if (!part) return;
+  part->setProperty(kWatchedPart, true);
+  part->installEventFilter(this);
 }
 
 UINT CWidgetBridge::VirtualKeyOf(const QKeyEvent& e) {
@@ -107,9 +152,11 @@ UINT CWidgetBridge::VirtualKeyOf(const QKeyEvent& e) {
   }
 }
 
+bool CWidgetBridge::OfferKey(QWidget* part, QKeyEvent* e) { return m_hwnd && PreTranslateKey(part, e); }
+
 bool CWidgetBridge::PreTranslateKey(QObject* watched, QKeyEvent* e) {
   // A key event propagates from the focus widget to its parents; it is translated once.
-  if (AlreadyTranslated(g_lastKey, e, watched)) return false;
+  if (AlreadyTranslated(g_lastKey, e, watched, QApplication::focusWidget())) return false;
   MSG msg;
   msg.hwnd = m_hwnd;
   msg.message = KeyMessage(*e);

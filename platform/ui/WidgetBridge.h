@@ -9,6 +9,7 @@
 class QKeyEvent;
 class QMouseEvent;
 class QPoint;
+class QWidget;
 
 class CWidgetBridge : public QObject {
  public:
@@ -17,6 +18,10 @@ class CWidgetBridge : public QObject {
   HWND Handle() const { return m_hwnd; }
   // Also watch `widget` (a part of the control, such as a view port) with coordinates mapped to the window.
   void WatchPart(QObject* part);
+
+  // A key event at `part`, a widget inside this window that has no bridge of its own, passes the window's
+  // PreTranslateMessage chain (once on its way up); true: it was consumed there.
+  bool OfferKey(QWidget* part, QKeyEvent* e);
 
   // The other platform's virtual-key code of a Qt key (0 when it has none).
   static UINT VirtualKeyOf(const QKeyEvent& e);

@@ -426,11 +426,24 @@ BOOL CWnd::ShowWindow(int cmd) {
 }
 BOOL CWnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
 
+namespace {
+// Disables or enables the window alone, as the window system does: the windows it owns (its dialogs and
+// message boxes, Qt children of its widget) keep their own state, so a question it asks while it takes no
+// input can still be answered.
+void EnableWidget(QWidget* widget, bool enable) {
+  widget->setEnabled(enable);
+  if (enable) return;
+  for (QWidget* owned : widget->findChildren<QWidget*>()) {
+    if (owned->isWindow() && !owned->testAttribute(Qt::WA_ForceDisabled)) owned->setEnabled(true);
+  }
+}
+}  // namespace
+
 BOOL CWnd::EnableWindow(BOOL enable) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return FALSE;
   const BOOL wasDisabled = !m_widget->isEnabled();
-  m_widget->setEnabled(enable != FALSE);
+  EnableWidget(m_widget, enable != FALSE);
   return wasDisabled;
 }
 
@@ -456,6 +469,17 @@ CWnd* WindowOfWidget(QWidget* w) {
   }
   return nullptr;
 }
+
+// Raises the widget; a top-level window's own windows that show (its dialogs and message boxes) come up
+// with it and stay above it, as the window system keeps them. Without a window manager nothing else does,
+// and a question the window asked would end up behind it, out of sight.
+void RaiseWithOwnedWindows(QWidget* widget) {
+  widget->raise();
+  if (!widget->isWindow()) return;
+  for (QWidget* owned : widget->findChildren<QWidget*>()) {
+    if (owned->isWindow() && owned->isVisible()) owned->raise();
+  }
+}
 }  // namespace
 
 CWnd* CWnd::GetFocus() { return WindowOfWidget(QApplication::focusWidget()); }
@@ -463,13 +487,13 @@ CWnd* CWnd::GetActiveWindow() { return WindowOfWidget(QApplication::activeWindow
 
 BOOL CWnd::SetForegroundWindow() {
   if (!m_widget) return FALSE;
-  m_widget->window()->raise();
+  RaiseWithOwnedWindows(m_widget->window());
   m_widget->window()->activateWindow();
   return TRUE;
 }
 
 void CWnd::BringWindowToTop() {
-  if (m_widget) m_widget->raise();
+  if (m_widget) RaiseWithOwnedWindows(m_widget);
 }
 
 CString CWnd::GetTextOfWidget() const {
@@ -670,8 +694,8 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
   if (m_widget) {
     if (remove & WS_VISIBLE) m_widget->hide();
     if (add & WS_VISIBLE) m_widget->show();
-    if (remove & WS_DISABLED) m_widget->setEnabled(true);
-    if (add & WS_DISABLED) m_widget->setEnabled(false);
+    if (remove & WS_DISABLED) EnableWidget(m_widget, true);
+    if (add & WS_DISABLED) EnableWidget(m_widget, false);
   }
   m_style &= ~(WS_VISIBLE | WS_DISABLED | WS_MAXIMIZE | WS_MINIMIZE);
   return before != GetStyle();
@@ -735,7 +759,7 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
   if (after == &wndNoTopMost) ModifyStyleEx(WS_EX_TOPMOST, 0);
   if (!(flags & SWP_NOMOVE)) m_widget->move(x, y);
   if (!(flags & SWP_NOSIZE)) m_widget->resize(cx, cy);
-  if (!(flags & SWP_NOZORDER) && after == &wndTop) m_widget->raise();
+  if (!(flags & SWP_NOZORDER) && after == &wndTop) RaiseWithOwnedWindows(m_widget);
   if (!(flags & SWP_NOZORDER) && after == &wndBottom) m_widget->lower();
   if (flags & SWP_SHOWWINDOW) m_widget->show();
   if (flags & SWP_HIDEWINDOW) m_widget->hide();

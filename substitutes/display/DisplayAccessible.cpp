@@ -35,7 +35,10 @@ class DisplayObjectAccessible : public QAccessibleInterface {
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override {
     const ObjectPtr object = m_object.lock();
-    return t == QAccessible::Name && object ? object->name : QString();
+    if (!object) return QString();
+    if (t == QAccessible::Name) return object->name;
+    if (t == QAccessible::Description && object->type == CDisplayDocument::Text) return object->text;
+    return QString();
   }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
@@ -70,6 +73,11 @@ class DisplayWidgetAccessible : public QAccessibleWidget {
   explicit DisplayWidgetAccessible(CDisplayWidget* widget) : QAccessibleWidget(widget), m_display(widget) {}
 
   int childCount() const override { return static_cast<int>(Objects().size()); }
+  QString text(QAccessible::Text t) const override {
+    const CDisplayControl* control = ControlOf(m_display);
+    if (t == QAccessible::Description && control != nullptr) return control->Texts().join('\n');
+    return QAccessibleWidget::text(t);
+  }
   QAccessibleInterface* child(int index) const override {
     const auto objects = Objects();
     if (index < 0 || index >= static_cast<int>(objects.size())) return nullptr;
@@ -146,4 +154,6 @@ void AnnounceDisplayObjectsChanged(QWidget* window) {
   if (window == nullptr || !QAccessible::isActive()) return;
   QAccessibleEvent changed(window, QAccessible::ObjectReorder);
   QAccessible::updateAccessibility(&changed);
+  QAccessibleEvent described(window, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&described);
 }

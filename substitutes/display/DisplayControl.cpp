@@ -522,6 +522,15 @@ std::vector<std::pair<CDisplayDocument::ObjectPtr, QRect>> CDisplayControl::Name
   return named;
 }
 
+QStringList CDisplayControl::Texts() const {
+  QStringList texts;
+  if (!m_scene->document) return texts;
+  for (const CDisplayDocument::ObjectPtr& object : m_scene->document->objects) {
+    if (object->type == CDisplayDocument::Text && !object->erased && !object->text.isEmpty()) texts << object->text;
+  }
+  return texts;
+}
+
 bool CDisplayControl::Shows(const CDisplayDocument::ObjectPtr& object) const {
   if (!object || !m_scene->document) return false;
   const auto& objects = m_scene->document->objects;

@@ -20,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 class QKeyEvent;
@@ -58,6 +59,9 @@ class CDisplayControl : public CDispatchObject {
   // The named, detectable objects of the display in drawing order, with their boxes in client pixels (what
   // assistive tools are shown of the display).
   std::vector<std::pair<CDisplayDocument::ObjectPtr, QRect>> NamedObjects() const;
+  // What the loaded display says: the texts of its text objects in drawing order (what assistive tools read
+  // out as the display's description).
+  QStringList Texts() const;
   // True while `object` is an object of the loaded display.
   bool Shows(const CDisplayDocument::ObjectPtr& object) const;
 

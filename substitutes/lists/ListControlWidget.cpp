@@ -85,7 +85,12 @@ void CListControlWidget::Refresh() {
   m_info->setText(info);
   m_info->setVisible(s.infoFieldsShown);
   m_table->horizontalHeader()->setVisible(s.headersShown);
+  // The focus stays with the control when its table gives way to the chart (keys typed next still reach the
+  // view's shortcuts), and goes to the table when it comes back.
+  const bool focused = m_table->hasFocus() || hasFocus();
+  if (ShowsChart() && focused) setFocus(Qt::OtherFocusReason);
   m_table->setVisible(!ShowsChart());
+  if (!ShowsChart() && focused) m_table->setFocus(Qt::OtherFocusReason);
   FillTable();
   LayOut();
   update();

@@ -1,11 +1,13 @@
 // The list host views: a slot's control is activated only while a user is logged in and its window exists,
 // a paint and every size change fit the control of slots 1 to 6 to the view (also on the program's frame,
 // where a view the control covers is not painted again), and keys and mouse buttons reach the application's
-// view shortcuts first (a key they consume never reaches the control).
+// view shortcuts first (a key they consume never reaches the control). On the program's frame the keys a
+// user types reach them whatever the view shows: a trend's or a report's chart as well as its table.
 
 #include "app/CorvaneListsViews.h"
 
 #include "app/AppFixture.h"
+#include "frame_commands/BarInput.h"
 #include "FakeMainFrame.h"
 #include "lists/ConnectedFrameFixture.h"
 
@@ -13,11 +15,17 @@
 #include "platform/com/DispatchObject.h"
 #include "platform/com/OleControlWnd.h"
 #include "platform/ui/WinApi.h"
+#include "substitutes/bar/BarWidget.h"
 #include "substitutes/lists/ListControl.h"
+#include "substitutes/lists/ListControlWidget.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -127,6 +135,113 @@ TEST_F(ListsViewsFrameTest, TheListControlFillsItsViewWhenShownAndAtEverySize) {
                                     << placed.left << "," << placed.top << " in a view of " << client.Width()
                                     << "x" << client.Height();
     }
+  }
+}
+
+// Keys typed while a trend or a report shows its chart (no table to click into) and over its table (which
+// uses End itself), also after the table that had the focus gave way to the chart and came back, and after a
+// click into the chart: the focus rests on something the view shows, Ctrl+Alt+B shows and hides the status
+// bar, Ctrl+L opens the login dialog, Ctrl+Alt+End goes to the last period (the trend control is asked to
+// move). The keys go where a user's keys go, to the focus of the active window.
+class ChartKeysTest : public ListsViewsFrameTest {
+ protected:
+  // A trend with samples, so that its table has rows to click.
+  void ExtendInstallation() override {
+    QFile signalFile(installation + "/signals.cfg");
+    ASSERT_TRUE(signalFile.open(QIODevice::Append));
+    signalFile.write("\n[signal STATION1:U110]\nkind = analog\nsource = sine:111.2,113.6,60000\napplication = DEMO\n");
+    signalFile.close();
+    bstest::AddPreconfiguration(installation, "TRENDS", "Busbar voltage", "APPLICATION", "signals = STATION1:U110\n");
+  }
+};
+
+TEST_F(ChartKeysTest, ViewKeysReachTheShortcutsOverChartsAndTables) {
+  Size(1280, 800);
+  ASSERT_TRUE(barinput::Activate(frame->GetWidget()));
+  const auto statusShown = [&] {
+    QStatusBar* status = Bar()->Widget() ? Bar()->Widget()->StatusBar() : nullptr;
+    return status != nullptr && status->isVisible();
+  };
+  const auto controlWidget = [&](int slot) {
+    auto* view = dynamic_cast<CCorvaneListsViews*>(app->m_views.at(slot));
+    CWnd* control = view ? view->GetControlWindow() : nullptr;
+    return control ? dynamic_cast<CListControlWidget*>(control->GetWidget()) : nullptr;
+  };
+  const auto show = [&](void (CMainFrame::*impl)(const CMainFrame::SwitchOptions&), int mode) {
+    (frame.get()->*impl)({1, 1, mode, 1, 1, 1, 1, 1, 0, 1});
+  };
+  // The bar lays itself out again (the status bar came and went) before the mouse goes over the view.
+  const auto layOut = [&] {
+    Bar()->Relayout();
+    Size(1280, 800);
+  };
+  const auto clickTableCell = [&] {
+    layOut();
+    QTableWidget* table = controlWidget(4)->Table();
+    ASSERT_GT(table->rowCount(), 0);
+    const QPoint at = table->visualItemRect(table->item(0, 0)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(QApplication::focusWidget(), table);
+  };
+  const auto clickChart = [&] {
+    layOut();
+    QApplication::focusWidget()->clearFocus();
+    QTest::mouseClick(controlWidget(4), Qt::LeftButton, Qt::NoModifier, controlWidget(4)->rect().center());
+  };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    int slot;
+    bool chart;
+  } steps[] = {
+      {"graphical trends", [&] { show(&CMainFrame::OnReportsTrendsImpl, 0); }, 4, true},
+      {"graphical reports", [&] { show(&CMainFrame::OnReportsReportsImpl, 0); }, 5, true},
+      {"tabular trends, a cell clicked",
+       [&] {
+         show(&CMainFrame::OnReportsTrendsImpl, 1);
+         frame->TrendsPreconfOpening(u"Busbar voltage", FALSE, FALSE, FALSE, TRUE, FALSE);
+         clickTableCell();
+       },
+       4, false},
+      {"the chart in place of the table that had the focus", [&] { Command(30983); }, 4, true},
+      {"the table back", [&] { Command(30982); }, 4, false},
+      {"a click into the chart",
+       [&] {
+         Command(30983);
+         clickChart();
+       },
+       4, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    platform::ui::PumpMessages();
+    ASSERT_EQ(app->m_currentView, step.slot);
+    ASSERT_NE(controlWidget(step.slot), nullptr);
+    ASSERT_EQ(controlWidget(step.slot)->ShowsChart(), step.chart);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus != nullptr && focus->isVisible() && app->m_views.at(step.slot)->GetWidget()->isAncestorOf(focus))
+        << "the focus rests on something the view shows: " << (focus ? focus->metaObject()->className() : "none");
+
+    const bool shown = statusShown();
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(barinput::WaitFor([&] { return statusShown() != shown; })) << "Ctrl+Alt+B";
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(barinput::WaitFor([&] { return statusShown() == shown; })) << "Ctrl+Alt+B again";
+
+    if (step.slot == 4) {
+      const int moves = Control(4)->CallCount(step.chart ? 21 : 11);
+      QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_End, Qt::ControlModifier | Qt::AltModifier);
+      EXPECT_EQ(Control(4)->CallCount(step.chart ? 21 : 11), moves + 1) << "Ctrl+Alt+End";
+    }
+
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(barinput::WaitFor([&] { return LoginDialogShown() == TRUE; })) << "Ctrl+L";
+    // The dialog goes and the operator is back in the window.
+    frame->GetLoginDialog().ShowWindow(SW_HIDE);
+    ASSERT_TRUE(barinput::WaitFor([&] {
+      return barinput::Activate(frame->GetWidget()) && QApplication::activeWindow() == frame->GetWidget();
+    }));
   }
 }
 

@@ -53,6 +53,7 @@ STEP_TIMEOUT = 30
 WINDOW_NAME = "E2E"
 USER = "OPERATOR"
 PASSWORD = "Operator-1"  # the demo installation's operator (README)
+HINT_TEXT = "Nobody is logged in. Press Ctrl+L to log in."  # the logged-out display's hint (demo's startup.v)
 
 
 class Failure(Exception):
@@ -101,7 +102,8 @@ def wait_window(pattern, timeout=STEP_TIMEOUT):
 
 def login_hint_shown_whole(frame):
     """The logged-out window's display says how to log in, drawn at the window's size: its hint (an object
-    of the display, named on the accessibility bus) spans a good part of the window, not a few pixels."""
+    of the display, named on the accessibility bus) spans a good part of the window, not a few pixels; and
+    a screen reader is told what it says: the display's description on the bus holds the hint's text."""
     Atspi = steps_notes._atspi()
     pid = window_pid(frame)
 
@@ -115,16 +117,18 @@ def login_hint_shown_whole(frame):
             for node in steps_notes._all(app, 0):
                 try:
                     if node.get_name() == "LoginHint":
-                        return Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN).width
+                        width = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN).width
+                        said = node.get_parent().get_description() or ""
+                        return width if width and HINT_TEXT in said else 0
                 except Exception:
                     continue
         return 0
 
-    width = wait_for("the login hint of the logged-out display", hint_width)
+    width = wait_for("the login hint of the logged-out display, its text the display's description", hint_width)
     frame_width = int(xdotool("getwindowgeometry", "--shell", frame)[1].split("WIDTH=")[1].split()[0])
     if width < frame_width // 4:
         raise Failure(f"the logged-out display's login hint is {width} pixels wide in a window of {frame_width}")
-    print(f"e2e: the logged-out display's login hint is {width} pixels wide", flush=True)
+    print(f"e2e: the logged-out display's login hint is {width} pixels wide and read out", flush=True)
 
 
 def window_pid(window):

@@ -7,6 +7,7 @@
 
 #include "TestEnv.h"
 #include "TestFiles.h"
+#include "XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,33 +25,6 @@ namespace {
 
 constexpr int kBoundMs = 60000;
 
-// An X server on a display number it chose itself; none when it did not start.
-class XServer {
- public:
-  XServer() {
-    m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-    if (!m_server.waitForStarted(10000)) return;
-    QByteArray number;
-    testenv::WaitFor([&] {
-      m_server.waitForReadyRead(100);
-      number += m_server.readAllStandardOutput();
-      return number.contains('\n') || m_server.state() == QProcess::NotRunning;
-    }, kBoundMs);
-    bool ok = false;
-    const int display = number.trimmed().toInt(&ok);
-    if (ok) m_display = QString(":%1").arg(display);
-  }
-  ~XServer() {
-    m_server.terminate();
-    if (!m_server.waitForFinished(10000)) m_server.kill();
-  }
-  QString Display() const { return m_display; }
-
- private:
-  QProcess m_server;
-  QString m_display;
-};
-
 class ProgramNameTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -59,7 +33,7 @@ class ProgramNameTest : public testing::Test {
         GTEST_SKIP() << tool << " is needed (scripts/setup installs it)";
       }
     }
-    server = std::make_unique<XServer>();
+    server = std::make_unique<testenv::XServer>();
     ASSERT_FALSE(server->Display().isEmpty()) << "Xvfb did not start";
     runtime = testenv::NewScratchFolder("runtime");
     env = QProcessEnvironment::systemEnvironment();
@@ -107,7 +81,7 @@ class ProgramNameTest : public testing::Test {
     return pids;
   }
 
-  std::unique_ptr<XServer> server;
+  std::unique_ptr<testenv::XServer> server;
   QString runtime;
   QProcessEnvironment env;
 };

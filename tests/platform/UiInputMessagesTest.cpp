@@ -1,6 +1,7 @@
 // Key, button and paint messages made from Qt's events: key releases, keys held with Alt as system keys,
-// the middle button, mouse buttons offered to the windows' PreTranslateMessage on their way up, WM_PAINT
-// from a widget's paint; and a parent window told when a hosted control comes and goes.
+// the middle button, mouse buttons offered to the windows' PreTranslateMessage on their way up, keys typed
+// into a part of a window offered before the part uses them, WM_PAINT from a widget's paint; and a parent
+// window told when a hosted control comes and goes.
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/DispatchObject.h"
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTableWidget>
+#include <QTest>
 #include <QWidget>
 
 #include <string>
@@ -25,12 +28,14 @@ class CInputProbe : public CWnd {
  public:
   std::vector<std::string> log;
   bool consumeButtons = false;
+  bool consumeKeys = false;
   std::vector<UINT> preTranslated;
   std::vector<std::string> controls;
 
   BOOL PreTranslateMessage(MSG* msg) override {
     preTranslated.push_back(msg->message);
-    return consumeButtons && msg->message != WM_KEYDOWN && msg->message != WM_KEYUP;
+    const bool key = msg->message == WM_KEYDOWN || msg->message == WM_KEYUP;
+    return key ? consumeKeys : consumeButtons;
   }
   void ConnectControlEvents(UINT id, IDispatch* control, BOOL connect) override {
     controls.push_back(std::to_string(id) + (control ? " control " : " none ") + (connect ? "connect" : "disconnect"));
@@ -106,6 +111,33 @@ TEST_F(UiInputMessagesTest, TheMiddleButtonHasItsMessagesAndButtonsPassPreTransl
   probe.consumeButtons = true;
   Button(QEvent::MouseButtonPress, Qt::LeftButton);
   EXPECT_TRUE(probe.log.empty()) << "consumed on its way";
+}
+
+// A key typed into a part of a window (a table inside it that is no window itself) passes the window's
+// PreTranslateMessage once, before the part uses it (an arrow would otherwise stay with the table); a key typed
+// at the window itself next is offered too, though the part kept the one before.
+TEST_F(UiInputMessagesTest, KeysTypedIntoAPartOfAWindowPassPreTranslateMessageFirstAndOnce) {
+  auto* table = new QTableWidget(3, 1, probe.GetWidget());
+  top.ShowWindow(SW_SHOW);
+  top.GetWidget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(top.GetWidget()));
+  table->show();
+  table->setCurrentCell(0, 0);
+  table->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), table);
+
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Down);
+  EXPECT_EQ(probe.preTranslated, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+  EXPECT_EQ(table->currentRow(), 1) << "the table has the key after the window";
+  probe.consumeKeys = true;
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Down);
+  EXPECT_EQ(table->currentRow(), 1) << "a key the window consumes never reaches the table";
+
+  probe.consumeKeys = false;
+  probe.preTranslated.clear();
+  probe.GetWidget()->setFocus();
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A);
+  EXPECT_EQ(probe.preTranslated, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
 }
 
 TEST_F(UiInputMessagesTest, APaintOfTheWidgetIsWmPaint) {

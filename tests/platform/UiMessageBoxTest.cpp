@@ -1,8 +1,9 @@
-// Message boxes: button sets and result codes, the answering seam, boxes from worker threads, and a real box
-// closed by its buttons and by Esc.
+// Message boxes: button sets and result codes, the answering seam, boxes from worker threads, a real box
+// closed by its buttons and by Esc, and a box its owner asks while the owner takes no input is answered.
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/Wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,31 @@ TEST_F(UiMessageBox, EscapeGivesCancelWhenTheSetHasCancel) {
     QApplication::sendEvent(box, &esc);
   });
   EXPECT_EQ(MessageBox(nullptr, u"Save?", u"t", MB_YESNOCANCEL), IDCANCEL);
+}
+
+// A window disabled while it starts (or made to wait) asks a question: the box is a window of its own and
+// takes its answer at once, whether the owner was disabled before the box came or while it shows.
+TEST_F(UiMessageBox, ABoxOfADisabledOwnerTakesItsAnswer) {
+  CWnd owner;
+  ASSERT_TRUE(owner.Create(nullptr, u"owner", WS_OVERLAPPED, CRect(0, 0, 300, 200), nullptr, 0));
+  owner.ShowWindow(SW_SHOW);
+  owner.EnableWindow(FALSE);
+  bool enabledWhenShown = false;
+  bool enabledAfterOwnerDisabledAgain = false;
+  WhenBoxOpens([&](QMessageBox* box) {
+    enabledWhenShown = box->isEnabled();
+    owner.EnableWindow(TRUE);
+    owner.EnableWindow(FALSE);
+    enabledAfterOwnerDisabledAgain = box->isEnabled();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+  });
+  // Return takes the default button, No; a box that ignored the key would end as Yes when the test closes it.
+  EXPECT_EQ(MessageBox(owner.GetSafeHwnd(), u"End the session?", u"t", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_TRUE(enabledWhenShown);
+  EXPECT_TRUE(enabledAfterOwnerDisabledAgain);
+  EXPECT_FALSE(owner.IsWindowEnabled()) << "the owner itself stays disabled";
+  owner.DestroyWindow();
 }
 
 }  // namespace

@@ -503,14 +503,21 @@ TEST_F(DisplayControlTest, AnObjectIsClickedWhenTheButtonGoesUpOverTheObjectItWe
   sink->Release();
 }
 
-// Assistive tools find the display's objects by name, where the window shows them.
+// Assistive tools find the display's objects by name, where the window shows them, and read what the display
+// says: its text objects' texts are their descriptions and, together, the window's.
 TEST_F(DisplayControlTest, AssistiveToolsSeeTheNamedObjectsWhereTheWindowShowsThem) {
   LoadStation();
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(control->Widget());
   ASSERT_NE(window, nullptr);
   QStringList names;
-  for (int i = 0; i < window->childCount(); ++i) names << window->child(i)->text(QAccessible::Name);
+  QStringList descriptions;
+  for (int i = 0; i < window->childCount(); ++i) {
+    names << window->child(i)->text(QAccessible::Name);
+    descriptions << window->child(i)->text(QAccessible::Description);
+  }
   EXPECT_EQ(names, (QStringList{"Frame", "Title", "Busbar", "Bay1Breaker", "Bay1Voltage", "Lamp", "User"}));
+  EXPECT_EQ(descriptions, (QStringList{"", "Station overview", "", "", "", "", ""}));
+  EXPECT_EQ(window->text(QAccessible::Description), "Station overview");
   LONG x, y;
   player.TransformPoint(3500, -500, 119, &x, &y, 100);
   const QPoint lamp = control->Widget()->mapToGlobal(QPoint(x, y));
@@ -526,6 +533,7 @@ TEST_F(DisplayControlTest, AssistiveToolsSeeTheNamedObjectsWhereTheWindowShowsTh
   player.SetViewFile(u"");
   EXPECT_FALSE(found->isValid()) << "gone with its display";
   EXPECT_EQ(window->childCount(), 0);
+  EXPECT_EQ(window->text(QAccessible::Description), "") << "nothing said without a display";
 }
 
 TEST_F(DisplayControlTest, RendersTheStationToAPicture) {

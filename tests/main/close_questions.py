@@ -1,0 +1,152 @@
+"""Closes New Windows the way a title bar's close button does, without a window manager, and tells whether
+each close asked its question where the operator sees it.
+
+Run by WindowCloseTest under the test's X server, beside a workplace window logged in as USER: presses Ctrl+N
+in that window COUNT times; each new window gets WM_DELETE_WINDOW as soon as it maps. Once the window's title
+names its user and the start display DISPLAY (its start is over: it has logged in, shown a first display and
+then the start display, raising itself on the way), its question must be a window of its own, above it, and the answer Yes (Return, its default button) must end
+the window's program before the next window starts. One line per window: "asked" or "lost: why".
+
+Arguments: USER DISPLAY COUNT. Exits 0 when every window asked; 2 when the first window is not found.
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+from Xlib import X, Xatom, display, protocol
+
+USER, DISPLAY, COUNT = sys.argv[1], sys.argv[2], int(sys.argv[3])
+BOUND = 60
+
+d = display.Display()
+root = d.screen().root
+root.change_attributes(event_mask=X.SubstructureNotifyMask)
+NET_WM_PID = d.intern_atom("_NET_WM_PID")
+WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
+WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
+
+
+def pid_of(window):
+    try:
+        prop = window.get_full_property(NET_WM_PID, Xatom.CARDINAL)
+        return prop.value[0] if prop else None
+    except Exception:  # a window that went while it was looked at
+        return None
+
+
+def title(window):
+    try:
+        return window.get_wm_name() or ""
+    except Exception:
+        return ""
+
+
+def mapped():
+    """The mapped top-level windows, bottom to top."""
+    shown = []
+    for window in root.query_tree().children:
+        try:
+            if window.get_attributes().map_state == X.IsViewable:
+                shown.append(window)
+        except Exception:
+            pass
+    return shown
+
+
+def wait_for(check, bound=BOUND):
+    end = time.monotonic() + bound
+    while time.monotonic() < end:
+        found = check()
+        if found:
+            return found
+        time.sleep(0.05)
+    return None
+
+
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def new_window_mapped(first_pid, bound):
+    """The next window another process maps, taken from the map events as they come."""
+    end = time.monotonic() + bound
+    while time.monotonic() < end:
+        while d.pending_events():
+            event = d.next_event()
+            if event.type == X.MapNotify and pid_of(event.window) not in (None, first_pid):
+                return event.window
+        time.sleep(0.005)
+    return None
+
+
+def close(window):
+    event = protocol.event.ClientMessage(window=window, client_type=WM_PROTOCOLS,
+                                         data=(32, [WM_DELETE_WINDOW, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    d.flush()
+
+
+def question_above(frame, pid):
+    """The window of that process, other than its frame, that lies above the frame; None when there is none."""
+    stack = mapped()
+    ids = [w.id for w in stack]
+    if frame.id not in ids:
+        return None
+    above = stack[ids.index(frame.id) + 1:]
+    return next((w for w in above if pid_of(w) == pid), None)
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def one_window(first, first_pid):
+    frame = None
+    for _ in range(10):  # Ctrl+N again while nothing came (the first window may still be starting)
+        xdotool("windowfocus", "--sync", str(first.id), "key", "ctrl+n")
+        frame = new_window_mapped(first_pid, 6)
+        if frame is not None:
+            break
+    if frame is None:
+        return "lost: Ctrl+N opened no window"
+    close(frame)
+    pid = pid_of(frame)
+    try:
+        started = lambda: title(frame).startswith(f"Process Display ({DISPLAY})") and f"[User : {USER}]" in title(frame)
+        if not wait_for(lambda: started() or not alive(pid)):
+            return f"lost: the window did not show {DISPLAY} logged in (its title: {title(frame)})"
+        if not alive(pid):
+            return "lost: the window ended without asking"
+        question = wait_for(lambda: question_above(frame, pid), 10)
+        if question is None:
+            shown = [title(w) for w in mapped() if pid_of(w) == pid]
+            return f"lost: no question above the window (its windows: {shown})"
+        xdotool("windowfocus", "--sync", str(question.id), "key", "Return")
+        if not wait_for(lambda: not alive(pid)):
+            return "lost: the window did not end after Yes"
+        return "asked"
+    finally:
+        if alive(pid):
+            os.kill(pid, signal.SIGTERM)
+            wait_for(lambda: not alive(pid))
+
+
+def main():
+    first = wait_for(lambda: next((w for w in mapped() if f"[User : {USER}]" in title(w)), None))
+    if first is None:
+        print("the first window was not found", flush=True)
+        return 2
+    first_pid = pid_of(first)
+    outcomes = [one_window(first, first_pid) for _ in range(COUNT)]
+    for number, outcome in enumerate(outcomes, 1):
+        print(f"window {number}: {outcome}", flush=True)
+    return 0 if all(o == "asked" for o in outcomes) else 1
+
+
+sys.exit(main())

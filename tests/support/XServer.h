@@ -1,0 +1,24 @@
+#pragma once
+// An X server of a test's own (Xvfb, no window manager) on a display number it chose itself, for tests that
+// start the real program under X. Display() is empty when it did not start. Ended with the object.
+
+#include <QProcess>
+#include <QString>
+
+namespace testenv {
+
+class XServer {
+ public:
+  XServer();
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  // ":N", or empty.
+  QString Display() const { return m_display; }
+
+ private:
+  QProcess m_server;
+  QString m_display;
+};
+
+}  // namespace testenv
