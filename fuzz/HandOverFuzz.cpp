@@ -9,6 +9,7 @@
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/core/Handles.h"
 #include "platform/core/ProcessInfo.h"
+#include "platform/ipc/Ipc.h"
 #include "platform/ipc/SessionFiles.h"
 #include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
@@ -79,7 +80,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   RegisterBaseSystemFactories();
   receiver = new COleDispatchDriver();
   if (!receiver->CreateDispatch(basesys::InstanceHandlerClsid())) __builtin_trap();
-  // This process's own window is the receiver window; registering it takes the receiver role.
+  // This process's own window is the receiver window; registering it takes the receiver role. What is posted
+  // to it reaches this process, which lets it go.
+  platform::ipc::SetDeliveryHandler([](HWND, UINT, WPARAM, LPARAM) {});
   const auto window = static_cast<LONG>(platform::HandleValue(platform::MakeHandle(platform::OwnProcessId(), 3)));
   if (FAILED(TryInvokeByName(receiver->m_lpDispatch, u"SetHandOverMessage", DISPATCH_METHOD, VT_EMPTY, nullptr,
                              VTS_I4, LONG{0xC123})) ||
