@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
@@ -34,6 +35,8 @@ namespace {
 // to confirm it once answered; the holder serves this many senders at a time.
 constexpr int kSenderTimeMs = 3000;
 constexpr std::size_t kSendersAtATime = 32;
+// How many connections the holder takes in before it reads again what its senders sent.
+constexpr std::size_t kAcceptedAtATime = 512;
 // The holder's answer to a whole message: it will take it once the sender confirms (kCommit), or it refuses
 // it. kTaken is the answer of a holder of an earlier version, which took a message at once. A sender of an
 // earlier version counts only kTaken as taken: it confirms nothing, and a holder of this one drops its message.
@@ -218,7 +221,7 @@ bool SessionClaim::Listen() {
   }
   if (m_fd >= 0) {
     // Senders that reached the socket before it was replaced are still served.
-    Accept(m_fd);
+    Accept(m_fd, SIZE_MAX);
     m_notifier.reset();
     ::close(m_fd);
   }
@@ -226,7 +229,7 @@ bool SessionClaim::Listen() {
   m_socketDevice = socketFile.st_dev;
   m_socketInode = socketFile.st_ino;
   m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-  QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Accept(m_fd); });
+  QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Accept(m_fd, kAcceptedAtATime); });
   return true;
 }
 
@@ -271,9 +274,10 @@ void SessionClaim::GiveUp() {
 }
 
 // An asker (Holder) learns the holder from the connection itself and sends nothing; a sender (Deliver) sends
-// one message. Both are read from the event loop as they arrive.
-void SessionClaim::Accept(int listener) {
-  for (;;) {
+// one message. Both are read from the event loop as they arrive. At most `most` are taken in at a time: a
+// flood of connections then leaves the loop the time to read the confirmations of senders already answered.
+void SessionClaim::Accept(int listener, std::size_t most) {
+  for (std::size_t accepted = 0; accepted < most; ++accepted) {
     const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (peer < 0) return;
     if (!IsAcceptedPeerSocket(peer)) {

@@ -31,6 +31,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -81,7 +82,7 @@ class SessionClaim {
   bool Listen();
   void ListenAgainWhenReplaced();
   void GiveUp();
-  void Accept(int listener);
+  void Accept(int listener, std::size_t most);
   bool Read(Connection* connection);
   bool Answer(Connection* connection);
   void Expire(Connection* connection);
