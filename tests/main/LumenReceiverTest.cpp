@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -93,6 +94,34 @@ QList<qint64> WindowProcesses(const QString& runtime) {
   return pids;
 }
 
+// Stops process `pid` at a moment it owns no named mutex of the session or the machine (its owner record
+// stands in the mutex's file while it owns one): a receiver stopped inside one would hold up every later
+// start, whatever it does with hand-overs. False when that was not found within the bound.
+bool StopOutsideMutexes(const QString& machine, const QString& runtime, pid_t pid) {
+  const auto stopped = [pid] {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+    return text.mid(text.lastIndexOf(')') + 1).trimmed().startsWith('T');
+  };
+  const auto ownsOne = [&] {
+    for (const QString& folder : {runtime + "/mutexes", QDir::cleanPath(machine) + "-mutexes"}) {
+      for (const QFileInfo& file : QDir(folder).entryInfoList({"*.mutex"}, QDir::Files)) {
+        QFile mutex(file.filePath());
+        if (mutex.open(QIODevice::ReadOnly) && mutex.readAll().startsWith(QByteArray::number(pid) + ' ')) return true;
+      }
+    }
+    return false;
+  };
+  return testenv::WaitFor(
+      [&] {
+        if (::kill(pid, SIGSTOP) != 0 || !testenv::WaitFor(stopped, kBoundMs)) return false;
+        if (!ownsOne()) return true;
+        ::kill(pid, SIGCONT);
+        return false;
+      },
+      kBoundMs);
+}
+
 // What another program of the user does to take the receiver role from a running receiver: a new lock file
 // whose lock it holds, and its own socket, each put in place of the old one. Closing the descriptors lets
 // go of both.
@@ -133,7 +162,7 @@ TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTo
   ASSERT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay1)"); }, kBoundMs))
       << receiver.Errors().toStdString();
 
-  ASSERT_EQ(0, ::kill(receiver.Pid(), SIGSTOP));
+  ASSERT_TRUE(StopOutsideMutexes(machine, runtime, receiver.Pid()));
   ProgramRun withLogin(machine, runtime);
   withLogin.Start({"-lumen", "-login", "OPERATOR", "Operator-1", "DEMO", Display("bay2")});
   EXPECT_EQ(withLogin.Finish(), 0) << withLogin.errors.toStdString();
