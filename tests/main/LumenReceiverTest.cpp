@@ -94,6 +94,24 @@ QList<qint64> WindowProcesses(const QString& runtime) {
   return pids;
 }
 
+// Ends, when the test ends however it ends, every program still running for the runtime folder (as its
+// environment names it): the window that a start with a login starts is no child of the test.
+struct EndProgramsOf {
+  explicit EndProgramsOf(const QString& runtime) : mark("CORVANE_RUNTIME_DIR=" + runtime.toLocal8Bit()) {}
+  ~EndProgramsOf() {
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+      const auto pid = static_cast<pid_t>(entry.toLongLong());
+      QFile environment("/proc/" + entry + "/environ");
+      if (pid <= 0 || !environment.open(QIODevice::ReadOnly) || !environment.readAll().split('\0').contains(mark)) {
+        continue;
+      }
+      ::kill(pid, SIGCONT);
+      ::kill(pid, SIGTERM);
+    }
+  }
+  QByteArray mark;
+};
+
 // Stops process `pid` at a moment it owns no named mutex of the session or the machine (its owner record
 // stands in the mutex's file while it owns one): a receiver stopped inside one would hold up every later
 // start, whatever it does with hand-overs. False when that was not found within the bound.
@@ -156,6 +174,7 @@ struct RoleTakenOver {
 TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTold) {
   const QString machine = testenv::NewScratchFolder("machine");
   const QString runtime = testenv::NewScratchFolder("runtime");
+  const EndProgramsOf leftOver(runtime);
   ProgramRun receiver(machine, runtime);
   receiver.Start({"-lumen", Display("bay1")});
   const auto titleOf = [&](qint64 pid) { return WindowTitle(runtime, pid); };
@@ -203,7 +222,6 @@ TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTo
   ASSERT_TRUE(other.locked && other.listening);
   EXPECT_TRUE(receiver.WaitForErrors(kRoleHeldBox)) << receiver.errors.toStdString();
 
-  if (loggedIn != 0) ::kill(static_cast<pid_t>(loggedIn), SIGTERM);
   EXPECT_EQ(withDisplay.Close(), 18);
   EXPECT_EQ(receiver.Close(), 18);
 }
