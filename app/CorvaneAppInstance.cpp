@@ -3,6 +3,7 @@
 
 #include "app/CmdLineArgs.h"
 #include "app/CorvaneApp.h"
+#include "app/InstanceEventsSink.h"
 #include "app/InstanceHandOverDriver.h"
 #include "app/NewInstanceStarter.h"
 #include "foundation/NLSResourceLoader.h"
@@ -164,22 +165,32 @@ BOOL CCorvaneApp::BecomeLumenReceiver(HWND receiver) {
     if (receiver != nullptr || current == 0) hr = handler.SetHandOverMessage(m_lumenMsg);
     if (FAILED(hr)) TraceFailure(u"SetHandOverMessage", hr);
   }
+  bool showHere = false;
   if (hasMainWindow) {
     hr = handler.SetReceiverWindow(mainWindow);
     if (FAILED(hr)) {
-      // Another process holds the receiver role: what the product hands over goes there, not here.
+      // Another process holds the receiver role: what the product hands over goes there, not here. This
+      // window goes its own way and shows its display itself, as the receiver shows its own.
       TraceFailure(u"SetReceiverWindow", hr);
       DoMessageBox(nls::Text(kIdsReceiverRoleNotTaken), MB_ICONERROR);
+      showHere = m_isLumenReceiver && m_lumenMsg != 0 && SUCCEEDED(handler.SetHandOverText(start));
     } else {
+      // Should another process of the user take the role from this window, its operator is told so, as a
+      // start that cannot take it is.
+      if (!CInstanceEventsSink::Connect(GetInstanceHandler(),
+                                        [this] { DoMessageBox(nls::Text(kIdsReceiverRoleNotTaken), MB_ICONERROR); })) {
+        TRACE(u"CCorvaneApp::BecomeLumenReceiver, the instance handler tells no loss of the receiver role\n");
+      }
       hr = handler.SetHandOverText(start);
       if (FAILED(hr)) TraceFailure(u"SetHandOverText", hr);
+      notify = SUCCEEDED(hr);
     }
-    notify = SUCCEEDED(hr);
   }
   if (mainWindow) ::PostMessage(mainWindow, kStartWithoutStartupIniAndLoginDlg, 0, 0);
   if (notify) {
     hr = handler.NotifyReceiver();
     if (FAILED(hr)) TraceFailure(u"NotifyReceiver", hr);
   }
+  if (showHere) ::PostMessage(mainWindow, m_lumenMsg, 0, 0);
   return TRUE;
 }

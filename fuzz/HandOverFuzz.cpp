@@ -1,12 +1,14 @@
 // What another process of the user sends the receiver of hand-overs, of any content: the input goes as it
-// stands over a connection to the receiver role's socket, read by the role's holder (this process, which took
-// the role as the receiver does) and, once its framing holds, by the instance handler as a hand-over.
+// stands over a connection to the receiver role's socket, followed by the sender's confirmation, read by the
+// role's holder (this process, which took the role as the receiver does) and, once its framing holds, by the
+// instance handler as a hand-over, which takes it when the confirmation follows the message.
 // Input: the bytes a sender writes (a 32-bit big-endian length, then the message: texts as a 32-bit
-// big-endian length and UTF-8 bytes each).
+// big-endian length and UTF-8 bytes each); what follows the message stands where the confirmation would.
 #include "FuzzSupport.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/core/Handles.h"
+#include "platform/ipc/Ipc.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 #include "protocol/BaseSystemIds.h"
@@ -29,12 +31,17 @@ using platform::com::TryInvokeByName;
 COleDispatchDriver* receiver = nullptr;
 QByteArray socketPath;
 
-// Inputs the holder read to their end and answered.
+// Inputs the holder read to their end and answered, and those whose hand-over it took for its window.
 fuzz::Reach reached;
+fuzz::Reach taken("taken");
 
-// The holder's answer to `input` sent on a connection of its own: the answer byte, or 0 when it closed the
-// connection without one (or did not answer in time).
-char Exchange(const QByteArray& input) {
+// The holder's answer to `input`, and the confirmation after it, sent on a connection of its own: the answer
+// byte, or 0 when it closed the connection without one (or did not answer in time). Returns once the holder
+// has closed the connection.
+char Exchange(const QByteArray& sent) {
+  // A sender confirms once answered; sent at once here, so that the holder, not the input, decides when it
+  // reads it.
+  const QByteArray input = sent + 'C';
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -56,8 +63,10 @@ char Exchange(const QByteArray& input) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     pollfd ready{fd, POLLIN, 0};
     if (::poll(&ready, 1, 1) == 1) {
-      if (::recv(fd, &answer, 1, MSG_DONTWAIT) != 1) answer = 0;
-      break;
+      char byte = 0;
+      const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+      if (n == 1 && answer == 0) answer = byte;
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) break;
     }
   }
   ::close(fd);
@@ -71,7 +80,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   RegisterBaseSystemFactories();
   receiver = new COleDispatchDriver();
   if (!receiver->CreateDispatch(basesys::InstanceHandlerClsid())) __builtin_trap();
-  // This process's own window is the receiver window; registering it takes the receiver role.
+  // This process's own window is the receiver window; registering it takes the receiver role. What is posted
+  // to it reaches this process, which lets it go.
+  platform::ipc::SetDeliveryHandler([](HWND, UINT, WPARAM, LPARAM) {});
   const auto window =
       static_cast<LONG>(platform::HandleValue(platform::MakeHandle(platform::ipc::ProcessNumber::Own(), 3)));
   if (FAILED(TryInvokeByName(receiver->m_lpDispatch, u"SetHandOverMessage", DISPATCH_METHOD, VT_EMPTY, nullptr,
@@ -88,12 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Reach::NewInput();
   TryInvokeByName(receiver->m_lpDispatch, u"ClearCallLog", DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
   const char answer = Exchange(fuzz::Bytes(data, size));
-  if (answer != 0) {
-    reached();
-    // The hand-over the receiver took waits for its window, which takes it once.
-    BSTR text = nullptr;
-    TryInvokeByName(receiver->m_lpDispatch, u"GetHandOverText", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR, &text);
-    SysFreeString(text);
-  }
+  if (answer != 0) reached();
+  // The hand-over the receiver took waits for its window, which takes it once.
+  BSTR text = nullptr;
+  TryInvokeByName(receiver->m_lpDispatch, u"GetHandOverText", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR, &text);
+  if (text != nullptr && SysStringLen(text) > 0) taken();
+  SysFreeString(text);
   return 0;
 }

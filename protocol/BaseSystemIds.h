@@ -12,6 +12,7 @@ inline GUID Guid(const char16_t* text) { return platform::com::GuidFromText(text
 // Class ids, interfaces and event interfaces.
 inline CLSID InstanceHandlerClsid() { return Guid(u"{69CC867D-36EE-4B2D-9B3B-31A70F744FFC}"); }
 inline IID InstanceHandlerIid() { return Guid(u"{1CF98165-513F-4B97-BF58-18ED1BFAA8AC}"); }
+inline IID InstanceHandlerEventsIid() { return Guid(u"{1CF98166-513F-4B97-BF58-18ED1BFAA8AC}"); }
 inline CLSID CommunicationClsid() { return Guid(u"{E13734B4-A5D4-4802-BDF2-BB0B02412BA3}"); }
 inline IID CommunicationIid() { return Guid(u"{5E4CFE97-0D32-4DFB-8F33-980AFAC2D307}"); }
 inline IID CommunicationEventsIid() { return Guid(u"{BEE28F8C-BA97-4FA7-BEA1-E2361EB0C12A}"); }
@@ -233,6 +234,7 @@ constexpr DISPID kInstanceCount = 30;         // (out I4) instances known
 constexpr DISPID kGetHandOverText = 31;       // (out BSTR) the receiver's hand-over text, taken once
 // (out VARIANT) per main window: array of VARIANT {I4 main window, array of I4 its other top-level windows}
 constexpr DISPID kWindowsOfAllInstances = 40;
+constexpr DISPID kEventReceiverRoleLost = 1;  // event: () another process took the receiver role from this one
 }  // namespace instance
 
 // Colour setting tool and options dialog: the three calls both answer.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
@@ -30,12 +31,19 @@
 namespace platform::ipc {
 namespace {
 
-// A sender has this long from its connection to complete its message (it sends it whole as it connects);
-// the holder serves this many senders at a time.
+// A sender has this long from its connection to complete its message (it sends it whole as it connects) and
+// to confirm it once answered; the holder serves this many senders at a time.
 constexpr int kSenderTimeMs = 3000;
 constexpr std::size_t kSendersAtATime = 32;
-constexpr char kTaken = 'T';
+// How many connections the holder takes in before it reads again what its senders sent.
+constexpr std::size_t kAcceptedAtATime = 512;
+// The holder's answer to a whole message: it will take it once the sender confirms (kCommit), or it refuses
+// it. kTaken is the answer of a holder of an earlier version, which took a message at once. A sender of an
+// earlier version counts only kTaken as taken: it confirms nothing, and a holder of this one drops its message.
+constexpr char kReady = 'W';
 constexpr char kRefused = 'R';
+constexpr char kTaken = 'T';
+constexpr char kCommit = 'C';
 constexpr int kHeader = 4;
 
 // A message goes as its length (32 bits, big-endian) and its bytes.
@@ -155,6 +163,9 @@ struct SessionClaim::Connection {
   std::unique_ptr<QSocketNotifier> notifier;
   std::unique_ptr<QTimer> deadline;
   QByteArray data;
+  // The holder answered that it will take the message: only the sender's confirmation may follow.
+  bool answered = false;
+  QByteArray Message() const { return QByteArray::fromRawData(data.constData() + kHeader, data.size() - kHeader); }
 };
 
 SessionClaim::~SessionClaim() {
@@ -210,7 +221,7 @@ bool SessionClaim::Listen() {
   }
   if (m_fd >= 0) {
     // Senders that reached the socket before it was replaced are still served.
-    Accept(m_fd);
+    Accept(m_fd, SIZE_MAX);
     m_notifier.reset();
     ::close(m_fd);
   }
@@ -218,26 +229,26 @@ bool SessionClaim::Listen() {
   m_socketDevice = socketFile.st_dev;
   m_socketInode = socketFile.st_ino;
   m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-  QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Accept(m_fd); });
+  QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Accept(m_fd, kAcceptedAtATime); });
   return true;
 }
 
 // Another process of the user removed or replaced the role's socket: senders give nothing to what listens
-// there now, and the holder listens there again so that they reach it. Not when the lock file was replaced
-// too: the role is then whoever holds the new file's lock.
+// there now, and the holder listens there again so that they reach it. When the lock file was replaced (or
+// removed), the role is whoever holds the new file's lock, as every sender asks: this holder gives it up.
 void SessionClaim::ListenAgainWhenReplaced() {
   sockaddr_un address;
   if (m_fd < 0 || !RoleAddress(m_role, &address)) return;
-  struct stat now {};
-  if (::lstat(address.sun_path, &now) == 0 && now.st_dev == m_socketDevice && now.st_ino == m_socketInode) return;
   struct stat lockFile {};
   struct stat ownLock {};
   const QByteArray lockPath = QFile::encodeName(SessionFiles::ClaimLock(m_role));
   if (::lstat(lockPath.constData(), &lockFile) != 0 || ::fstat(m_lockFd, &ownLock) != 0 ||
       lockFile.st_dev != ownLock.st_dev || lockFile.st_ino != ownLock.st_ino) {
-    TRACE(u"SessionClaim: the lock file of role %s was replaced; its socket is left as it is\n", m_role);
+    GiveUp();
     return;
   }
+  struct stat now {};
+  if (::lstat(address.sun_path, &now) == 0 && now.st_dev == m_socketDevice && now.st_ino == m_socketInode) return;
   if (Listen()) {
     TRACE(u"SessionClaim: the socket of role %s was replaced; its holder listens there again\n", m_role);
   } else {
@@ -245,18 +256,45 @@ void SessionClaim::ListenAgainWhenReplaced() {
   }
 }
 
+// The role is no longer this holder's: it stops listening and watching (the socket at the role's path is
+// the new holder's), lets go of the lock of a file that is no longer the role's and tells its owner, once.
+// Senders it is serving already reached it as the holder and are served to their end.
+void SessionClaim::GiveUp() {
+  TRACE(u"SessionClaim: the lock file of role %s was replaced; its holder gives the role up\n", m_role);
+  m_notifier.reset();
+  ::close(m_fd);
+  m_fd = -1;
+  // This runs inside the watcher's own signal: it goes once control is back in the loop.
+  QObject::disconnect(m_watcher.get(), nullptr, nullptr, nullptr);
+  m_watcher.release()->deleteLater();
+  RolesHeldHere().remove(m_role);
+  ::close(m_lockFd);
+  m_lockFd = -1;
+  if (m_lost) m_lost();
+}
+
 // An asker (Holder) learns the holder from the connection itself and sends nothing; a sender (Deliver) sends
-// one message. Both are read from the event loop as they arrive.
-void SessionClaim::Accept(int listener) {
-  for (;;) {
+// one message. Both are read from the event loop as they arrive. At most `most` are taken in at a time: a
+// flood of connections then leaves the loop the time to read the confirmations of senders already answered.
+void SessionClaim::Accept(int listener, std::size_t most) {
+  for (std::size_t accepted = 0; accepted < most; ++accepted) {
     const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (peer < 0) return;
     if (!IsAcceptedPeerSocket(peer)) {
       ::close(peer);
       continue;
     }
-    // The sender that has waited longest makes room: silent connections cannot keep a sender out for long.
-    if (m_connections.size() >= kSendersAtATime) Drop(m_connections.front().get());
+    // The sender that has waited longest makes room, one still sending its message before one that was
+    // answered: silent connections cannot keep a sender out for long, nor push out one about to confirm.
+    if (m_connections.size() >= kSendersAtATime) {
+      const auto sending = std::find_if(m_connections.begin(), m_connections.end(),
+                                        [](const std::unique_ptr<Connection>& c) { return !c->answered; });
+      if (sending != m_connections.end()) {
+        Drop(sending->get());
+      } else {
+        Expire(m_connections.front().get());
+      }
+    }
     auto connection = std::make_unique<Connection>();
     Connection* c = connection.get();
     c->fd = peer;
@@ -266,10 +304,7 @@ void SessionClaim::Accept(int listener) {
     // Counted from the connection, not from the sender's last bytes: a trickle does not keep it.
     c->deadline = std::make_unique<QTimer>();
     c->deadline->setSingleShot(true);
-    QObject::connect(c->deadline.get(), &QTimer::timeout, [this, c] {
-      // What arrived while the loop was busy counts.
-      if (Read(c)) Drop(c);
-    });
+    QObject::connect(c->deadline.get(), &QTimer::timeout, [this, c] { Expire(c); });
     c->deadline->start(kSenderTimeMs);
     m_connections.push_back(std::move(connection));
     // A sender sends its message whole as it connects: it is usually there already.
@@ -277,11 +312,26 @@ void SessionClaim::Accept(int listener) {
   }
 }
 
-// Reads what the sender sent and answers once its message is whole; false when the connection was dropped.
+// Reads what the sender sent, answers once its message is whole and takes it once the sender confirms;
+// false when the connection was dropped.
 bool SessionClaim::Read(Connection* c) {
   char buffer[4096];
   bool open = true;
   for (;;) {
+    if (c->answered) {
+      // Only the confirmation may follow the message; anything else, or the sender's end, drops it.
+      char byte = 0;
+      const ssize_t n = ::recv(c->fd, &byte, 1, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n == 1 && byte == kCommit) {
+        m_taker(c->Message());
+      } else {
+        TRACE(u"SessionClaim: a sender to role %s did not confirm its message; it is dropped\n", m_role);
+      }
+      open = false;
+      break;
+    }
     // The header first, then exactly the message it announces into room made for it once: only the header
     // is ever copied, so no copy of a message is left behind.
     qsizetype want = kHeader;
@@ -295,12 +345,11 @@ bool SessionClaim::Read(Connection* c) {
       c->data.reserve(want);
     }
     if (c->data.size() == want) {
-      const QByteArray message = QByteArray::fromRawData(c->data.constData() + kHeader, want - kHeader);
-      const char answer = m_receiver && m_receiver(message) ? kTaken : kRefused;
-      ssize_t ignored = ::send(c->fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-      (void)ignored;
-      open = false;
-      break;
+      if (!Answer(c)) {
+        open = false;
+        break;
+      }
+      continue;
     }
     const auto room = static_cast<std::size_t>(std::min<qsizetype>(want - c->data.size(), sizeof buffer));
     const ssize_t n = ::recv(c->fd, buffer, room, 0);
@@ -316,6 +365,24 @@ bool SessionClaim::Read(Connection* c) {
   ::explicit_bzero(buffer, sizeof buffer);
   if (!open) Drop(c);
   return open;
+}
+
+// Answers a whole message; false when the connection is done with: the message is refused, or its sender
+// is gone (it stopped waiting before it was read).
+bool SessionClaim::Answer(Connection* c) {
+  const bool ready = m_offer && m_taker && m_offer(c->Message());
+  const char answer = ready ? kReady : kRefused;
+  const bool sent = ::send(c->fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
+  if (ready && !sent) TRACE(u"SessionClaim: a sender to role %s stopped waiting; its message is dropped\n", m_role);
+  c->answered = ready && sent;
+  return c->answered;
+}
+
+// A sender's time is over. From here on the kernel refuses whatever it sends (it learns that its message
+// was not taken); a confirmation that reached the holder before still counts, as the sender counts it.
+void SessionClaim::Expire(Connection* c) {
+  ::shutdown(c->fd, SHUT_RD);
+  if (Read(c)) Drop(c);
 }
 
 void SessionClaim::Drop(Connection* c) {
@@ -373,7 +440,21 @@ bool SessionClaim::Deliver(const QString& role, const QByteArray& message, int t
   while (sent && WaitReady(fd, POLLIN, timer, timeoutMs)) {
     const ssize_t n = ::recv(fd, &answer, 1, MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    taken = n == 1 && answer == kTaken;
+    if (n == 1 && answer == kReady && timer.elapsed() < timeoutMs) {
+      // Confirmed only while this sender still waits; the kernel refuses it once the holder stopped reading,
+      // so the holder takes the message exactly when this succeeds.
+      taken = ::send(fd, &kCommit, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
+      // The holder closes the connection once it has taken the message: the sender ends after that, as a
+      // rule, though what it counts is settled already.
+      while (taken && WaitReady(fd, POLLIN, timer, timeoutMs)) {
+        char rest = 0;
+        const ssize_t end = ::recv(fd, &rest, 1, MSG_DONTWAIT);
+        if (end < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        break;
+      }
+    } else {
+      taken = n == 1 && answer == kTaken;
+    }
     break;
   }
   ::close(fd);

@@ -13,16 +13,25 @@
 // together, or that traces the holder, takes the role.
 //
 // A process of the user may deliver one message (at most kMaxMessage bytes) to the holder, which answers
-// whether it took it. The holder reads and answers from the event loop, without waiting for a slow sender;
-// a sender that does not complete its message a short time after it connected is dropped, and when the
-// holder serves its most senders at a time a new one pushes out the one that has waited longest, so
-// connections that send nothing cannot keep a sender out. UI thread only.
+// whether it will take it; the sender then confirms that it still waits, and only a confirmed message is
+// taken. A sender that has stopped waiting (the holder answered too late, the connection broke) confirms
+// nothing, so the holder never acts on what the sender counts as not taken, however late it reads it; and
+// the sender counts a message as taken exactly when its confirmation reached the holder before the holder
+// stopped reading. The holder reads and answers from the event loop, without waiting for a slow sender; a
+// sender that does not complete its message and its confirmation a short time after it connected is
+// dropped, and when the holder serves its most senders at a time a new one pushes out the one that has
+// waited longest (one that still sends its message before one that was answered), so connections that send
+// nothing cannot keep a sender out.
+//
+// The holder gives the role up when it sees the role's lock file replaced: the role is then whoever holds
+// the new file's lock. It stops listening and tells its owner once. UI thread only.
 
 #include <QByteArray>
 #include <QString>
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,8 +44,12 @@ namespace platform::ipc {
 class SessionClaim {
  public:
   static constexpr int kMaxMessage = 64 * 1024;
-  // Takes a delivered message: true when taken. The message is wiped once this returns.
-  using Receiver = std::function<bool(const QByteArray& message)>;
+  // Whether the holder will take a delivered message. It must not act on it yet: the sender may no longer
+  // wait for it.
+  using Offer = std::function<bool(const QByteArray& message)>;
+  // Takes a message that the holder offered to take and its sender confirmed. Both are given the message
+  // only for the call; it is wiped once the connection is dropped.
+  using Taker = std::function<void(const QByteArray& message)>;
 
   explicit SessionClaim(QString role);
   ~SessionClaim();
@@ -47,23 +60,32 @@ class SessionClaim {
   // process (or another object of this process) holds it or no runtime folder is usable.
   bool Take();
   bool Held() const { return m_fd >= 0; }
-  // What the holder does with delivered messages; without one, every message is refused.
-  void SetReceiver(Receiver receiver) { m_receiver = std::move(receiver); }
+  // What the holder does with delivered messages; without them, every message is refused.
+  void SetReceiver(Offer offer, Taker taker) {
+    m_offer = std::move(offer);
+    m_taker = std::move(taker);
+  }
+  // Called once when this holder sees that another process took the role (it no longer holds it then).
+  void SetWhenLost(std::function<void()> lost) { m_lost = std::move(lost); }
 
   // The process of this user that holds `role` and listens at its socket; 0 when none does (or it cannot
   // be asked now).
   static pid_t Holder(const QString& role);
   // Delivers `message` to the holder of `role` and waits at most `timeoutMs` for its answer: true when the
   // holder took it; false when nobody of this user holds the role, what listens at its socket is not its
-  // holder (it is sent nothing), or the holder refused it or did not answer.
+  // holder (it is sent nothing), or the holder refused it or did not answer in time (it then never takes
+  // it).
   static bool Deliver(const QString& role, const QByteArray& message, int timeoutMs);
 
  private:
   struct Connection;
   bool Listen();
   void ListenAgainWhenReplaced();
-  void Accept(int listener);
+  void GiveUp();
+  void Accept(int listener, std::size_t most);
   bool Read(Connection* connection);
+  bool Answer(Connection* connection);
+  void Expire(Connection* connection);
   void Drop(Connection* connection);
 
   QString m_role;
@@ -73,7 +95,9 @@ class SessionClaim {
   ino_t m_socketInode = 0;
   std::unique_ptr<QSocketNotifier> m_notifier;
   std::unique_ptr<QFileSystemWatcher> m_watcher;
-  Receiver m_receiver;
+  Offer m_offer;
+  Taker m_taker;
+  std::function<void()> m_lost;
   std::vector<std::unique_ptr<Connection>> m_connections;
 };
 

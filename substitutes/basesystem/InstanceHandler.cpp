@@ -258,7 +258,18 @@ CInstanceHandler::CInstanceHandler() : CServerObject(InstanceHandlerIid()), m_re
   AddInstanceMembers();
   AddLoginOnceMembers();
   AddValueMembers();
-  m_receiverClaim.SetReceiver([this](const QByteArray& message) { return Receive(message); });
+  // A hand-over is offered while it is well formed and this process has its receiver window, and taken only
+  // once the start confirms that it still waits for it.
+  m_receiverClaim.SetReceiver(
+      [this](const QByteArray& message) {
+        QString texts[5];
+        const bool whole = Decode(message, 5, texts);
+        WipeTexts(texts, 5);
+        return whole && PostToReceiverWindow(false);
+      },
+      [this](const QByteArray& message) { Receive(message); });
+  AddConnectionPoint(InstanceHandlerEventsIid());
+  m_receiverClaim.SetWhenLost([this] { FireEvent(instance::kEventReceiverRoleLost, {}, InstanceHandlerEventsIid()); });
 }
 
 CInstanceHandler::~CInstanceHandler() {
@@ -268,11 +279,11 @@ CInstanceHandler::~CInstanceHandler() {
 
 // A later start's hand-over, delivered to this receiver: its display and, when it was given one, its login.
 // It waits here until the receiver window takes it; a newer one replaces it.
-bool CInstanceHandler::Receive(const QByteArray& message) {
+void CInstanceHandler::Receive(const QByteArray& message) {
   QString texts[5];
   if (!Decode(message, 5, texts)) {
     WipeTexts(texts, 5);
-    return false;
+    return;
   }
   m_received.Wipe();
   m_received.text = texts[0];
@@ -280,19 +291,21 @@ bool CInstanceHandler::Receive(const QByteArray& message) {
   for (int i = 0; i < 4; ++i) m_received.login[i] = texts[i + 1];
   m_received.loginHeld = !m_received.login[0].isEmpty();
   WipeTexts(texts, 5);
-  if (PostToReceiverWindow()) return true;
+  if (PostToReceiverWindow()) return;
+  TRACE(u"CInstanceHandler, the receiver window is gone; the hand-over is dropped\n");
   m_received.Wipe();
-  return false;
 }
 
-// Tells this process's receiver window that a hand-over waits; false when it has none.
-bool CInstanceHandler::PostToReceiverWindow() {
+// Tells this process's receiver window that a hand-over waits; false when it has none. Without `post`, only
+// whether it has one.
+bool CInstanceHandler::PostToReceiverWindow(bool post) {
   const QJsonObject r = CInstanceRecords::Read();
   const auto hwnd = static_cast<std::uint32_t>(r.value("receiverWindow").toInteger());
   const auto msg = static_cast<UINT>(r.value("handOverMessage").toInteger());
   if (hwnd == 0 || msg == 0) return false;
   const HWND target = platform::HandleFromValue(hwnd);
   if (platform::HandleProcess(target) != platform::ipc::ProcessNumber::Own()) return false;
+  if (!post) return true;
   if (::IsWindow(target)) return ::PostMessage(target, msg, 0, 0) != FALSE;
   return platform::ipc::PostToProcess(platform::HandleProcess(target), target, msg, 0, 0);
 }
@@ -319,8 +332,14 @@ void CInstanceHandler::AddWindowMembers() {
   Method(instance::kSetHandOverText, u"SetHandOverText",
          [this](CDispArgs& a, COleVariant&) { m_outgoingText = a.String(0).qstr(); });
   Method(instance::kGetHandOverText, u"GetHandOverText", [this](CDispArgs& a, COleVariant&) {
-    // Only the receiver has one, and its window takes it once.
-    if (!m_receiverClaim.Held()) Throw(E_ACCESSDENIED);
+    // What was handed to the receiver, which its window takes once. A start that holds no role gets back the
+    // display it handed nobody, to show in its own window; any other process gets nothing.
+    if (!m_receiverClaim.Held() && !m_received.textHeld) {
+      if (m_outgoingText.isEmpty()) Throw(E_ACCESSDENIED);
+      a.SetString(0, CString(m_outgoingText));
+      platform::text::SecureWipe(m_outgoingText);
+      return;
+    }
     a.SetString(0, CString(m_received.textHeld ? m_received.text : QString()));
     platform::text::SecureWipe(m_received.text);
     m_received.textHeld = false;

@@ -21,7 +21,9 @@
 // The process that registers the receiver window takes the receiver role of the session
 // (platform::ipc::SessionClaim), a rendezvous of the user's own processes: a later start hands the receiver its
 // display (and, when it was given a login, that login) by delivering it to the role's holder, which keeps it in
-// memory until its window takes it. UI thread only.
+// memory until its window takes it, once the start has confirmed that it still waits for it. A holder whose role
+// another process takes (by replacing the role's lock file) raises instance::kEventReceiverRoleLost on its
+// events interface. UI thread only.
 
 #include "platform/ipc/SessionClaim.h"
 #include "substitutes/basesystem/ServerObject.h"
@@ -54,8 +56,8 @@ class CInstanceHandler : public CServerObject {
   void AddInstanceMembers();
   void AddLoginOnceMembers();
   void AddValueMembers();
-  bool Receive(const QByteArray& message);
-  bool PostToReceiverWindow();
+  void Receive(const QByteArray& message);
+  bool PostToReceiverWindow(bool post = true);
 
   platform::ipc::SessionClaim m_receiverClaim;
   Deposit m_deposit;

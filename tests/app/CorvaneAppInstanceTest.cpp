@@ -285,8 +285,9 @@ class HandOverTest : public testing::Test {
     ASSERT_TRUE(WaitForFile(folder + "/ready"));
   }
   // A later -lumen start of bay7.v with a window of its own: whether it ended as handed over, and the
-  // message boxes it showed when it went on to take the receiver role.
-  std::vector<std::string> LaterLumenStart(BOOL* handedOver, HWND* receiver) {
+  // message boxes it showed when it went on to take the receiver role. `shown`: the display its window was
+  // told to show, when it went on.
+  std::vector<std::string> LaterLumenStart(BOOL* handedOver, HWND* receiver, QString* shown = nullptr) {
     std::vector<std::string> boxes;
     platform::ui::SetMessageBoxAnswerer([&boxes](const platform::ui::MessageBoxRequest& box) {
       boxes.push_back(box.text.qstr().toStdString());
@@ -299,6 +300,12 @@ class HandOverTest : public testing::Test {
     *receiver = nullptr;
     *handedOver = app.CanCloseThisInstance(*receiver);
     if (!*handedOver) app.BecomeLumenReceiver(*receiver);
+    platform::ui::PumpMessages();
+    CString text;
+    if (shown && frame.Count(app.m_lumenMsg) > 0 &&
+        SUCCEEDED(CInstanceHandOverDriver(app.m_handler).GetHandOverText(text))) {
+      *shown = text.qstr();
+    }
     platform::ui::SetMessageBoxAnswerer({});
     app.m_pMainWnd = nullptr;
     frame.DestroyWindow();
@@ -332,7 +339,7 @@ TEST_F(HandOverTest, ALaterLumenStartHandsItsDisplayToTheReceiver) {
 }
 
 // A -lumen start that finds the receiver role held by another process cannot become the receiver: the user
-// is told so, not only the trace.
+// is told so, not only the trace, and its window shows its display itself.
 TEST_F(HandOverTest, ALumenStartThatCannotTakeTheReceiverRoleSaysSo) {
   StartChild("receiverRoleHolder");
   // The program's own string table, as the start-up loads it.
@@ -344,9 +351,11 @@ TEST_F(HandOverTest, ALumenStartThatCannotTakeTheReceiverRoleSaysSo) {
   ASSERT_NE(texts, nullptr);
   BOOL handedOver = TRUE;
   HWND receiver = nullptr;
-  EXPECT_THAT(LaterLumenStart(&handedOver, &receiver),
+  QString shown;
+  EXPECT_THAT(LaterLumenStart(&handedOver, &receiver, &shown),
               testing::ElementsAre(testing::HasSubstr("another program of this session holds the receiver role")));
   EXPECT_FALSE(handedOver);
+  EXPECT_EQ("bay7.v", shown.toStdString());
   ASSERT_TRUE(platform::fs::WriteFileAtomic(folder + "/out", "done"));
   ASSERT_TRUE(child.waitForFinished(kBoundMs));
   EXPECT_EQ(0, child.exitCode());

@@ -1,7 +1,10 @@
 // A role of the session has one holder at a time, as the kernel tells it: a second taker is refused while
 // the holder lives, the socket a killed holder left is taken over, and a process of another user cannot hold
 // the role of this user's session. What listens at the role's socket in place of its holder is sent nothing,
-// and the holder listens there again; senders that send nothing, or trickle, keep no sender out.
+// and the holder listens there again; senders that send nothing, or trickle, keep no sender out. The holder
+// takes a message only once its sender confirmed that it still waits: what a sender gave up on is never
+// taken, however late the holder reads it. A holder whose lock file was replaced gives the role up and says
+// so.
 
 #include "platform/ipc/SessionClaim.h"
 #include "platform/ipc/SessionFiles.h"
@@ -16,7 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QThread>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -49,18 +54,26 @@ TESTENV_CHILD_ROLE(takeRole) {
   return testenv::WaitForFile(QString::fromLocal8Bit(argv[3]), kClaimBoundMs) ? 0 : 4;
 }
 
-// Holds the role (argv[0]) with its event loop running, writes "ready" to argv[1] and each message it is
-// delivered, one a line, to argv[2], until the file argv[3] appears (bounded).
+// Holds the role (argv[0]) with its event loop running, writes "ready" to argv[1] and each message it takes,
+// one a line, to argv[2], until the file argv[3] appears (bounded). Once it sees the role taken from it, it
+// writes whether it still holds it to argv[4].
 TESTENV_CHILD_ROLE(receiveForRole) {
-  if (argc < 4) return 2;
+  if (argc < 5) return 2;
   SessionClaim claim(QString::fromLocal8Bit(argv[0]));
   const QString report = QString::fromLocal8Bit(argv[2]);
   QString received;
-  claim.SetReceiver([&](const QByteArray& message) {
-    received += QString::fromUtf8(message) + '\n';
-    testenv::WriteTextFileAtomic(report, received);
-    return true;
-  });
+  claim.SetReceiver([](const QByteArray&) { return true; },
+                    [&](const QByteArray& message) {
+                      received += QString::fromUtf8(message) + '\n';
+                      // In place of what it wrote before, whole.
+                      QSaveFile file(report);
+                      if (file.open(QIODevice::WriteOnly)) {
+                        file.write(received.toUtf8());
+                        file.commit();
+                      }
+                    });
+  claim.SetWhenLost(
+      [&] { testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[4]), claim.Held() ? "held" : "given up"); });
   if (!claim.Take()) return 3;
   testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[1]), "ready");
   return testenv::WaitFor([&] { return QFileInfo::exists(QString::fromLocal8Bit(argv[3])); }, kClaimBoundMs) ? 0 : 4;
@@ -92,12 +105,33 @@ bool ClosedByPeer(int fd) {
   return n == 0 || (n < 0 && errno == ECONNRESET);
 }
 
+// A connection to the role's socket that has sent `message` whole, framed as a sender frames it; -1 when
+// it cannot.
+int SentMessage(const QString& role, const QByteArray& message) {
+  const int fd = SocketAt(platform::ipc::SessionFiles::ClaimSocket(role), false);
+  QByteArray frame(4, '\0');
+  qToBigEndian(static_cast<quint32>(message.size()), frame.data());
+  frame += message;
+  if (fd >= 0 && ::send(fd, frame.constData(), static_cast<std::size_t>(frame.size()), MSG_NOSIGNAL) == frame.size()) {
+    return fd;
+  }
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// The holder's answer on `fd` (within the bound); 0 when none came.
+char AnswerOn(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  char answer = 0;
+  return ::poll(&ready, 1, kClaimBoundMs) == 1 && ::recv(fd, &answer, 1, 0) == 1 ? answer : 0;
+}
+
 class ReceivingHolder : public testing::Test {
  protected:
   void SetUp() override {
     folder = testenv::NewScratchFolder("claim");
-    holder = std::make_unique<testenv::ChildProcess>(
-        QStringList{"receiveForRole", kRole, folder + "/ready", folder + "/received", folder + "/done"});
+    holder = std::make_unique<testenv::ChildProcess>(QStringList{
+        "receiveForRole", kRole, folder + "/ready", folder + "/received", folder + "/done", folder + "/lost"});
     ASSERT_TRUE(testenv::WaitForFile(folder + "/ready", kClaimBoundMs));
   }
   void TearDown() override {
@@ -137,7 +171,11 @@ TEST_F(ReceivingHolder, WhatListensInPlaceOfTheHolderGetsNothingAndTheHolderList
 // More connections than the holder serves at a time, each silent or one byte into its message, stay open:
 // a delivery is still taken. A sender that trickles its message is dropped a short time after it connected
 // however it goes on.
+// A sender that was answered before them is not pushed out either: its confirmation still counts.
 TEST_F(ReceivingHolder, SendersThatSendNothingOrTrickleKeepNoSenderOut) {
+  const int waiting = SentMessage(kRole, "waiting");
+  ASSERT_GE(waiting, 0);
+  ASSERT_NE(0, AnswerOn(waiting));
   std::vector<int> silent;
   for (int i = 0; i < 40; ++i) {
     silent.push_back(SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), false));
@@ -148,6 +186,11 @@ TEST_F(ReceivingHolder, SendersThatSendNothingOrTrickleKeepNoSenderOut) {
   }
   EXPECT_TRUE(SessionClaim::Deliver(kRole, "through", 5000));
   EXPECT_EQ("through\n", Received().toStdString());
+  // The holder has met every silent connection by now (it met them before the delivery).
+  ASSERT_EQ(1, ::send(waiting, "C", 1, MSG_NOSIGNAL));
+  EXPECT_TRUE(ClosedByPeer(waiting));
+  ::close(waiting);
+  EXPECT_EQ("through\nwaiting\n", Received().toStdString());
 
   const int trickle = SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), false);
   ASSERT_GE(trickle, 0);
@@ -163,7 +206,69 @@ TEST_F(ReceivingHolder, SendersThatSendNothingOrTrickleKeepNoSenderOut) {
   EXPECT_TRUE(ClosedByPeer(trickle));
   ::close(trickle);
   for (int fd : silent) ::close(fd);
-  EXPECT_EQ("through\n", Received().toStdString());
+  EXPECT_EQ("through\nwaiting\n", Received().toStdString());
+}
+
+// The holder stalls (stopped) past the time a sender waits for its answer: the sender counts its message as
+// not taken, and the holder, let go on, reads it and never takes it. It takes the next one, which reached it
+// later.
+TEST_F(ReceivingHolder, AMessageItsSenderGaveUpOnIsNeverTaken) {
+  ASSERT_EQ(0, ::kill(Pid(), SIGSTOP));
+  EXPECT_FALSE(SessionClaim::Deliver(kRole, "given up", 200));
+  ASSERT_EQ(0, ::kill(Pid(), SIGCONT));
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "next", 5000));
+  EXPECT_EQ("next\n", Received().toStdString());
+}
+
+// A sender that does not confirm its answered message gets nothing taken, whatever it does instead; one
+// that confirms too late is refused by the kernel, so it learns that too.
+TEST_F(ReceivingHolder, NothingIsTakenWithoutTheSendersConfirmation) {
+  struct Case {
+    const char* name;
+    bool readsTheAnswer;
+    const char* then;  // what the sender sends next; null: it waits for the holder to end the connection
+  };
+  const Case cases[] = {
+      {"it ends as soon as it sent its message", false, ""},
+      {"it sends something else", true, "X"},
+      {"it ends after the answer", true, ""},
+      {"it never confirms", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int fd = SentMessage(kRole, c.name);
+    ASSERT_GE(fd, 0);
+    if (c.readsTheAnswer) {
+      EXPECT_NE(0, AnswerOn(fd));
+      EXPECT_EQ("", Received().toStdString()) << "taken before its sender confirmed it";
+    }
+    if (c.then == nullptr) {
+      EXPECT_TRUE(ClosedByPeer(fd)) << "the holder keeps a sender that never confirms";
+      EXPECT_EQ(-1, ::send(fd, "C", 1, MSG_NOSIGNAL)) << "a late confirmation reached the holder";
+    } else if (*c.then != '\0') {
+      ASSERT_EQ(1, ::send(fd, c.then, 1, MSG_NOSIGNAL));
+      EXPECT_TRUE(ClosedByPeer(fd));
+    }
+    ::close(fd);
+  }
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "confirmed", 5000));
+  EXPECT_EQ("confirmed\n", Received().toStdString());
+}
+
+// Another process of the user replaces the role's lock file and takes the new file's lock and the socket
+// (here this test): the holder gives the role up and tells its owner, and the role is the new holder's.
+TEST_F(ReceivingHolder, AHolderWhoseLockFileIsReplacedGivesTheRoleUpAndSaysSo) {
+  const QByteArray lock = QFile::encodeName(platform::ipc::SessionFiles::ClaimLock(kRole));
+  const QByteArray replacement = lock + ".new";
+  QFile file(QString::fromLocal8Bit(replacement));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ASSERT_EQ(0, ::rename(replacement.constData(), lock.constData()));
+  SessionClaim taker(kRole);
+  ASSERT_TRUE(taker.Take());
+  ASSERT_TRUE(testenv::WaitForFile(folder + "/lost", kClaimBoundMs));
+  EXPECT_EQ("given up", testenv::ReadTextFile(folder + "/lost").toStdString());
+  EXPECT_EQ(::getpid(), SessionClaim::Holder(kRole));
 }
 
 // As another user: listens for the role of the other user's session wherever a socket could stand for it

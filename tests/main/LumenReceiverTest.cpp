@@ -1,0 +1,229 @@
+// The -lumen receiver of the real program. Stalled (stopped) past the time a later -lumen start waits for it,
+// it acts on none of what the starts gave up once it goes on: the start with a complete -login goes on to a
+// logged-in window of its own, the start with a display to a window of its own that shows that display, and
+// the receiver keeps its session and its display until the next start hands it one. A receiver whose role
+// another program of the user takes, by replacing the role's lock file and socket, tells its operator so.
+
+#include "TestEnv.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBoundMs = 60000;
+const char kRoleHeldBox[] =
+    "message box: This window does not receive the displays that the distribution-management product hands over: "
+    "another program of this session holds the receiver role.";
+
+QString Display(const char* name) { return QString(R"(C:\kn\apl\DEMO\PICT\%1.v)").arg(name); }
+
+// A program run with its dialogs answered and its trace on standard error.
+struct ProgramRun {
+  ProgramRun(const QString& machine, const QString& runtime) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CORVANE_MACHINE_DIR", machine);
+    env.insert("CORVANE_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("CORVANE_TEST_DIALOGS", "1");
+    env.insert("CORVANE_TRACE", "1");
+    env.remove("CORVANE_DEMO_DIR");
+    env.remove("CORVANE_BASESYSTEM_DIR");
+    process.setProcessEnvironment(env);
+  }
+  ~ProgramRun() {
+    if (process.state() == QProcess::NotRunning) return;
+    process.kill();
+    process.waitForFinished(kBoundMs);
+  }
+  void Start(const QStringList& args) {
+    process.start(CORVANE_PROGRAM, args);
+    ASSERT_TRUE(process.waitForStarted(10000));
+  }
+  pid_t Pid() const { return static_cast<pid_t>(process.processId()); }
+  QString Errors() {
+    errors += QString::fromLocal8Bit(process.readAllStandardError());
+    return errors;
+  }
+  bool WaitForErrors(const QString& text) {
+    return testenv::WaitFor(
+        [&] {
+          process.waitForReadyRead(50);
+          return Errors().contains(text);
+        },
+        kBoundMs);
+  }
+  int Finish() {
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(kBoundMs)) return -1;
+    Errors();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+  int Close() {
+    if (process.state() != QProcess::NotRunning) ::kill(Pid(), SIGTERM);
+    return Finish();
+  }
+  QProcess process;
+  QString errors;
+};
+
+// The title of the window of process `pid`, as the program publishes it in the runtime folder.
+QString WindowTitle(const QString& runtime, qint64 pid) {
+  QFile file(runtime + QString("/windows/%1.txt").arg(pid));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The processes that publish a window in the runtime folder.
+QList<qint64> WindowProcesses(const QString& runtime) {
+  QList<qint64> pids;
+  for (const QString& name : QDir(runtime + "/windows").entryList({"*.txt"}))
+    pids << name.section('.', 0, 0).toLongLong();
+  return pids;
+}
+
+// Ends, when the test ends however it ends, every program still running for the runtime folder (as its
+// environment names it): the window that a start with a login starts is no child of the test.
+struct EndProgramsOf {
+  explicit EndProgramsOf(const QString& runtime) : mark("CORVANE_RUNTIME_DIR=" + runtime.toLocal8Bit()) {}
+  ~EndProgramsOf() {
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+      const auto pid = static_cast<pid_t>(entry.toLongLong());
+      QFile environment("/proc/" + entry + "/environ");
+      if (pid <= 0 || !environment.open(QIODevice::ReadOnly) || !environment.readAll().split('\0').contains(mark)) {
+        continue;
+      }
+      ::kill(pid, SIGCONT);
+      ::kill(pid, SIGTERM);
+    }
+  }
+  QByteArray mark;
+};
+
+// Stops process `pid` at a moment it owns no named mutex of the session or the machine (its owner record
+// stands in the mutex's file while it owns one): a receiver stopped inside one would hold up every later
+// start, whatever it does with hand-overs. False when that was not found within the bound.
+bool StopOutsideMutexes(const QString& machine, const QString& runtime, pid_t pid) {
+  const auto stopped = [pid] {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+    return text.mid(text.lastIndexOf(')') + 1).trimmed().startsWith('T');
+  };
+  const auto ownsOne = [&] {
+    for (const QString& folder : {runtime + "/mutexes", QDir::cleanPath(machine) + "-mutexes"}) {
+      for (const QFileInfo& file : QDir(folder).entryInfoList({"*.mutex"}, QDir::Files)) {
+        QFile mutex(file.filePath());
+        if (mutex.open(QIODevice::ReadOnly) && mutex.readAll().startsWith(QByteArray::number(pid) + ' ')) return true;
+      }
+    }
+    return false;
+  };
+  return testenv::WaitFor(
+      [&] {
+        if (::kill(pid, SIGSTOP) != 0 || !testenv::WaitFor(stopped, kBoundMs)) return false;
+        if (!ownsOne()) return true;
+        ::kill(pid, SIGCONT);
+        return false;
+      },
+      kBoundMs);
+}
+
+// What another program of the user does to take the receiver role from a running receiver: a new lock file
+// whose lock it holds, and its own socket, each put in place of the old one. Closing the descriptors lets
+// go of both.
+struct RoleTakenOver {
+  explicit RoleTakenOver(const QString& runtime) {
+    const QByteArray lock = QFile::encodeName(runtime + "/claims/handover-receiver.lock");
+    const QByteArray socketPath = QFile::encodeName(runtime + "/claims/handover-receiver.sock");
+    lockFd = ::open((lock + ".new").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    locked = lockFd >= 0 && ::fcntl(lockFd, F_SETLK, &whole) == 0 &&
+             ::rename((lock + ".new").constData(), lock.constData()) == 0;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray temporary = socketPath + ".new";
+    std::memcpy(address.sun_path, temporary.constData(), static_cast<std::size_t>(temporary.size()));
+    socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listening = socketFd >= 0 && ::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                ::listen(socketFd, 8) == 0 && ::rename(temporary.constData(), socketPath.constData()) == 0;
+  }
+  ~RoleTakenOver() {
+    if (socketFd >= 0) ::close(socketFd);
+    if (lockFd >= 0) ::close(lockFd);
+  }
+  int lockFd = -1;
+  int socketFd = -1;
+  bool locked = false;
+  bool listening = false;
+};
+
+TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTold) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const EndProgramsOf leftOver(runtime);
+  ProgramRun receiver(machine, runtime);
+  receiver.Start({"-lumen", Display("bay1")});
+  const auto titleOf = [&](qint64 pid) { return WindowTitle(runtime, pid); };
+  ASSERT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay1)"); }, kBoundMs))
+      << receiver.Errors().toStdString();
+
+  ASSERT_TRUE(StopOutsideMutexes(machine, runtime, receiver.Pid()));
+  ProgramRun withLogin(machine, runtime);
+  withLogin.Start({"-lumen", "-login", "OPERATOR", "Operator-1", "DEMO", Display("bay2")});
+  EXPECT_EQ(withLogin.Finish(), 0) << withLogin.errors.toStdString();
+  EXPECT_TRUE(withLogin.errors.contains(kRoleHeldBox)) << withLogin.errors.toStdString();
+  ProgramRun withDisplay(machine, runtime);
+  withDisplay.Start({"-lumen", Display("bay3")});
+  EXPECT_TRUE(testenv::WaitFor([&] { return titleOf(withDisplay.Pid()).contains("(bay3)"); }, kBoundMs))
+      << "the start that went its own way does not show its display: " << titleOf(withDisplay.Pid()).toStdString();
+  EXPECT_TRUE(withDisplay.Errors().contains(kRoleHeldBox)) << withDisplay.errors.toStdString();
+  qint64 loggedIn = 0;
+  EXPECT_TRUE(testenv::WaitFor(
+      [&] {
+        for (qint64 pid : WindowProcesses(runtime)) {
+          if (titleOf(pid).contains("[User : OPERATOR]")) loggedIn = pid;
+        }
+        return loggedIn != 0;
+      },
+      kBoundMs))
+      << "the start with a login has no logged-in window of its own";
+  EXPECT_NE(loggedIn, receiver.Pid());
+
+  // Let go on, the receiver reads what the starts gave up before the next start's display, which it takes.
+  ASSERT_EQ(0, ::kill(receiver.Pid(), SIGCONT));
+  ProgramRun next(machine, runtime);
+  next.Start({"-lumen", Display("bay4")});
+  EXPECT_EQ(next.Finish(), 0) << next.errors.toStdString();
+  // Its trace up to the display it was handed holds whatever it did with the earlier ones.
+  EXPECT_TRUE(receiver.WaitForErrors("CCorvaneApp::OpenDocumentFile(...), " + Display("bay4")));
+  EXPECT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay4)"); }, kBoundMs))
+      << titleOf(receiver.Pid()).toStdString();
+  EXPECT_FALSE(titleOf(receiver.Pid()).contains("[User :")) << titleOf(receiver.Pid()).toStdString();
+  EXPECT_FALSE(receiver.errors.contains("bay2")) << receiver.errors.toStdString();
+  EXPECT_FALSE(receiver.errors.contains("bay3")) << receiver.errors.toStdString();
+  EXPECT_FALSE(receiver.errors.contains("LoginToSystem")) << receiver.errors.toStdString();
+  EXPECT_FALSE(receiver.errors.contains(kRoleHeldBox));
+
+  RoleTakenOver other(runtime);
+  ASSERT_TRUE(other.locked && other.listening);
+  EXPECT_TRUE(receiver.WaitForErrors(kRoleHeldBox)) << receiver.errors.toStdString();
+
+  EXPECT_EQ(withDisplay.Close(), 18);
+  EXPECT_EQ(receiver.Close(), 18);
+}
+
+}  // namespace
