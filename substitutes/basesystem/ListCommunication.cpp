@@ -122,7 +122,8 @@ void CListCommunication::AddSessionMembers() {
   Method(listcomm::kSetCallBackPeriod, u"SetCallBackPeriod", [this](CDispArgs& a, COleVariant&) {
     if (a.Long(0) < 1) Throw(E_INVALIDARG);
     m_callBackPeriod = a.Long(0);
-    if (m_listDataTimer) m_listDataTimer->setInterval(static_cast<int>(std::max(m_callBackPeriod, kLeastListDataPeriodMs)));
+    if (m_listDataTimer)
+      m_listDataTimer->setInterval(static_cast<int>(std::max(m_callBackPeriod, kLeastListDataPeriodMs)));
   });
   Method(listcomm::kCallBackPeriod, u"CallBackPeriod",
          [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_callBackPeriod); });

@@ -152,6 +152,12 @@ bool Blinks(const std::vector<QString>& row, int column) {
   return column >= 0 && column < static_cast<int>(row.size()) && row[static_cast<size_t>(column)] == "BLINKING";
 }
 
+// What tells a row's entry from the others: its texts, an alarm's without its state (`stateColumn`, -1: none).
+std::vector<QString> EntryOf(std::vector<QString> row, int stateColumn) {
+  if (stateColumn >= 0 && stateColumn < static_cast<int>(row.size())) row.erase(row.begin() + stateColumn);
+  return row;
+}
+
 // The view slot of a list kind as the parent counts them.
 int ViewSlot(ListKind kind) {
   switch (kind) {
@@ -181,8 +187,8 @@ void CListControl::ListenForNewData() {
   if (parent == nullptr) return;
   IDispatch* listComm = nullptr;
   try {
-    COleDispatchDriver(parent, FALSE).InvokeHelper(listctl::parent::kGetEABListComm, DISPATCH_METHOD, VT_DISPATCH,
-                                                   &listComm, VTS_NONE);
+    COleDispatchDriver(parent, FALSE)
+        .InvokeHelper(listctl::parent::kGetEABListComm, DISPATCH_METHOD, VT_DISPATCH, &listComm, VTS_NONE);
   } catch (const COleException&) {
     // A parent that names none: the list takes new data only when it is shown again.
   }
@@ -215,18 +221,12 @@ void CListControl::OnNewData() {
   if (m_changed) m_changed();
 }
 
-std::vector<QString> CListControl::EntryOf(const std::vector<QString>& row) const {
-  std::vector<QString> entry = row;
-  const int state = m_kind == ListKind::Alarms ? StateColumn(m_kind) : -1;
-  if (state >= 0 && state < static_cast<int>(entry.size())) entry.erase(entry.begin() + state);
-  return entry;
-}
-
 void CListControl::FollowSelectedEntry() {
   if (m_selectedRow < 0) return;
   const auto rows = GetListDataSource()->Rows(m_kind, m_state.preconfiguration.qstr());
   const int count = static_cast<int>(rows.size());
-  const auto holds = [&](int row) { return EntryOf(rows[static_cast<size_t>(row)]) == m_selectedEntry; };
+  const int state = StateColumn(m_kind);
+  const auto holds = [&](int row) { return EntryOf(rows[static_cast<size_t>(row)], state) == m_selectedEntry; };
   int found = m_selectedRow < count && holds(m_selectedRow) ? m_selectedRow : -1;
   for (int row = 0; found < 0 && row < count; ++row) {
     if (holds(row)) found = row;
@@ -285,7 +285,8 @@ void CListControl::UserSelectsRow(int row) {
   m_selectedEntry.clear();
   if (row >= 0) {
     const auto rows = GetListDataSource()->Rows(m_kind, m_state.preconfiguration.qstr());
-    if (row < static_cast<int>(rows.size())) m_selectedEntry = EntryOf(rows[static_cast<size_t>(row)]);
+    if (row < static_cast<int>(rows.size()))
+      m_selectedEntry = EntryOf(rows[static_cast<size_t>(row)], StateColumn(m_kind));
   }
   ReportSelection();
 }

@@ -114,8 +114,6 @@ class CListControl : public CDispatchObject {
   void OnNewData();
   // The selected row follows its entry among the new rows; none when the entry is gone.
   void FollowSelectedEntry();
-  // What tells a row's entry from the others: its texts, an alarm's without its state.
-  std::vector<QString> EntryOf(const std::vector<QString>& row) const;
   // The parent's dispatch interface (a new reference; null without a parent).
   IDispatch* ParentDispatch() const;
   template <typename... Args>

@@ -5,11 +5,12 @@
 
 #include "lists/ConnectedFrameFixture.h"
 
-#include "ChildRoles.h"
 #include "ChildProcess.h"
+#include "ChildRoles.h"
 #include "TestEnv.h"
 #include "UserInput.h"
 
+#include "platform/ui/WinApi.h"
 #include "protocol/BaseSystemIds.h"
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
@@ -17,7 +18,6 @@
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
-#include "platform/ui/WinApi.h"
 
 #include <QFile>
 #include <QTableWidget>
@@ -118,19 +118,22 @@ TEST_F(AlarmListAcrossProgramsTest, AnOpenAlarmListShowsAnAcknowledgementMadeInA
   EXPECT_TRUE(WaitFor([&] {
     return Shown("BAY2") == "Overcurrent STEADY" && UnacknowledgedField() == CString(u"Unack. Alarms: 0") &&
            !AcknowledgeAlarmOffered();
-  })) << "shows " << Shown("BAY2").toStdString() << ", " << UnacknowledgedField().qstr().toStdString()
+  })) << "shows "
+      << Shown("BAY2").toStdString() << ", " << UnacknowledgedField().qstr().toStdString()
       << (AcknowledgeAlarmOffered() ? ", the Acknowledge Alarm tool" : "");
   EXPECT_EQ(app->m_currentView, 1);
   EXPECT_EQ(table->selectedItems().value(0)->row(), bay2) << "the operator's alarm stays chosen";
 
   QFile alarms(installation + "/alarms.cfg");
   ASSERT_TRUE(alarms.open(QIODevice::Append));
-  alarms.write("\n[alarm 3]\napplication = DEMO\ntime = 2024-05-01 12:00:00\nobject = BAY3\ntext = Earth fault\n"
-               "state = blinking\n");
+  alarms.write(
+      "\n[alarm 3]\napplication = DEMO\ntime = 2024-05-01 12:00:00\nobject = BAY3\ntext = Earth fault\n"
+      "state = blinking\n");
   alarms.close();
   EXPECT_TRUE(WaitFor([&] {
     return Shown("BAY3") == "Earth fault BLINKING" && UnacknowledgedField() == CString(u"Unack. Alarms: 1");
-  })) << "the raised alarm: " << Shown("BAY3").toStdString() << ", " << UnacknowledgedField().qstr().toStdString();
+  })) << "the raised alarm: "
+      << Shown("BAY3").toStdString() << ", " << UnacknowledgedField().qstr().toStdString();
   EXPECT_EQ(Shown("BAY2"), "Overcurrent STEADY");
   EXPECT_EQ(table->selectedItems().value(0)->row(), bay2);
 }

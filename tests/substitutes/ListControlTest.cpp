@@ -51,8 +51,9 @@ class ListingParent : public CDispatchObject {
     namespace p = listctl::parent;
     AddMethod(p::kGetEABListComm, u"GetEABListComm",
               [listComm](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(listComm); });
-    AddMethod(p::kAlarmSelected, u"AlarmSelected",
-              [this](CDispArgs& a, COleVariant&) { selected = {a.Long(0), a.Long(1)}; });
+    AddMethod(p::kAlarmSelected, u"AlarmSelected", [this](CDispArgs& a, COleVariant&) {
+      selected = {a.Long(0), a.Long(1)};
+    });
     AddMethod(p::kAlarmAckStatusChanged, u"AlarmAckStatusChanged",
               [this](CDispArgs& a, COleVariant&) { waiting = a.Long(0); });
   }
@@ -66,8 +67,9 @@ class ListingParent : public CDispatchObject {
 std::shared_ptr<CInMemoryListDataSource> FeederAlarms(int first, int last, std::set<int> steady = {}) {
   auto source = std::make_shared<CInMemoryListDataSource>();
   for (int i = first; i <= last; ++i) {
-    source->AddRow(ListKind::Alarms, "", {QString("12:%1:00").arg(i, 2, 10, QChar('0')), QString("Feeder %1").arg(i),
-                                          "Breaker open", steady.count(i) ? "STEADY" : "BLINKING"});
+    source->AddRow(ListKind::Alarms, "",
+                   {QString("12:%1:00").arg(i, 2, 10, QChar('0')), QString("Feeder %1").arg(i), "Breaker open",
+                    steady.count(i) ? "STEADY" : "BLINKING"});
   }
   return source;
 }
@@ -443,8 +445,8 @@ TEST_F(ListControls, ListsListenToTheirParentsListCommunicationUntilTheirLogoutC
     CTrendControl trends;
     CMeasControl reports;
     ASSERT_TRUE(CreateOn(alarms, m_frame, 1002) && CreateOn(events, m_frame, 1003) &&
-                CreateOn(blockings, m_frame, 1004) && CreateOn(ual, m_frame, 1005) &&
-                CreateOn(trends, m_frame, 1005) && CreateOn(reports, m_frame, 1006));
+                CreateOn(blockings, m_frame, 1004) && CreateOn(ual, m_frame, 1005) && CreateOn(trends, m_frame, 1005) &&
+                CreateOn(reports, m_frame, 1006));
     IDispatch* frame = parent;
     alarms.SetListControlParent(frame);
     events.SetListControlParent(frame);
