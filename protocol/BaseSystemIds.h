@@ -26,6 +26,9 @@ inline IID ListCommIid() { return Guid(u"{BD7DCCAC-82CA-499A-BA0A-8BE1695BF054}"
 // _ICommunicationCallBack and _IDisplayCallBack: event 0 update, event 1 notification (purpose, target, value).
 inline IID ListCommCallBackIid() { return Guid(u"{B75F3F45-194D-45B9-B7DB-49B801ED0829}"); }
 inline IID ListCommDisplayCallBackIid() { return Guid(u"{B75F3F46-194D-45B9-B7DB-49B801ED0829}"); }
+// The list controls' own call-back of the list communication object (none of the program's): event
+// kEventListData when the data the lists show may have changed.
+inline IID ListCommListDataCallBackIid() { return Guid(u"{B75F3F47-194D-45B9-B7DB-49B801ED0829}"); }
 inline CLSID CommonPrintClsid() { return Guid(u"{36A1719C-1A55-460C-A5B7-10161040A9A2}"); }
 inline IID CommonPrintIid() { return Guid(u"{A474B60F-02A3-4739-856E-AD2D5A93E93B}"); }
 inline CLSID SignalConnectorClsid() { return Guid(u"{4D7858F4-EF45-4E04-9B54-7BB4B200C7FA}"); }
@@ -175,6 +178,8 @@ constexpr DISPID kReportIntervalDefinition = 95;  // (out VARIANT)
 constexpr DISPID kSimulateNotification = 9100;    // (purpose, target, value)
 constexpr DISPID kEventUpdate = 0;
 constexpr DISPID kEventNotification = 1;
+// On the list-data call-back: the alarms, events, blockings, activity log or acknowledgements changed.
+constexpr DISPID kEventListData = 0;
 // Script status codes.
 constexpr LONG kStatusSyntax = 1001;
 constexpr LONG kStatusUnknownFunction = 1002;

@@ -141,6 +141,12 @@ std::shared_ptr<const CInstallation> CInstallation::Shared(const QString& folder
   return cache.installation;
 }
 
+QStringList CInstallation::FileNames() {
+  QStringList names;
+  for (const char* name : kFileNames) names << QString::fromLatin1(name);
+  return names;
+}
+
 bool CInstallation::LoadSystemOnly(const QString& folder, QString* error) {
   CConfigFile file;
   CInstallation next;

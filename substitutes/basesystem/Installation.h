@@ -85,6 +85,8 @@ class CInstallation {
   // or missing. Thread-safe.
   static std::shared_ptr<const CInstallation> Shared(const QString& folder, QString* error);
   QString Folder() const { return m_folder; }
+  // The names of the files in the folder that Load reads, in the order it reads them.
+  static QStringList FileNames();
 
   const Application* FindApplication(const QString& name) const;
   const Application* FindApplication(long number) const;

@@ -12,8 +12,6 @@
 
 namespace {
 
-const char* const kFiles[] = {"system.cfg", "applications.cfg", "users.cfg", "signals.cfg", "alarms.cfg"};
-
 QString KindText(ListKind kind) {
   switch (kind) {
     case ListKind::Alarms: return "ALARM";
@@ -219,7 +217,7 @@ void CInstallationListDataSource::Acknowledge(ListKind kind, const QString& prec
 QString CInstallationListDataSource::FilesSignature() const {
   QString signature;
   const QDir dir(m_folder);
-  for (const char* name : kFiles) {
+  for (const QString& name : CInstallation::FileNames()) {
     const QFileInfo info(dir.filePath(name));
     signature += QString("%1:%2;").arg(info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1).arg(info.size());
   }

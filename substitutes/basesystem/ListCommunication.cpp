@@ -9,6 +9,7 @@
 #include "substitutes/basesystem/AlarmAcknowledgements.h"
 #include "substitutes/basesystem/BaseSystemWindows.h"
 #include "substitutes/basesystem/CommunicationObject.h"
+#include "substitutes/basesystem/ListDataWatch.h"
 #include "substitutes/basesystem/ScriptEvaluator.h"
 #include "substitutes/basesystem/VariantArrays.h"
 #include "substitutes/lists/ListDataSource.h"
@@ -17,12 +18,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace basesys;
 
 namespace {
 
 void Throw(HRESULT hr) { AfxThrowOleException(hr); }
+
+// Looks at the installation's files no more often than this, whatever the call-back period: file times
+// change in steps of some milliseconds, so a shorter period tells nothing sooner.
+constexpr long kLeastListDataPeriodMs = 100;
 
 COleVariant ToVariant(const QVariant& v) {
   switch (v.typeId()) {
@@ -59,6 +67,7 @@ COleVariant ToVariant(const QVariant& v) {
 CListCommunication::CListCommunication() : CServerObject(ListCommIid()) {
   AddConnectionPoint(ListCommCallBackIid());
   AddConnectionPoint(ListCommDisplayCallBackIid());
+  AddConnectionPoint(ListCommListDataCallBackIid());
   AddSessionMembers();
   AddScriptMembers();
   AddAlarmMembers();
@@ -69,7 +78,10 @@ CListCommunication::CListCommunication() : CServerObject(ListCommIid()) {
   });
 }
 
-CListCommunication::~CListCommunication() { ClearListNoticeSink(this); }
+CListCommunication::~CListCommunication() {
+  StopListDataWatch();
+  ClearListNoticeSink(this);
+}
 
 CBaseSystemSession& CListCommunication::Session() {
   if (!m_session) Throw(kNoConnection);
@@ -100,12 +112,18 @@ void CListCommunication::AddSessionMembers() {
     CBaseSystemSession& s = Session();
     if (!s.LoggedIn() || s.ApplicationNumber() != a.Long(0)) Throw(kNotLoggedIn);
     m_connected = true;
+    StartListDataWatch();
   });
   Method(listcomm::kIsConnected, u"IsConnected", [this](CDispArgs& a, COleVariant&) { a.SetBool(0, m_connected); });
-  Method(listcomm::kDisconnect, u"Disconnect", [this](CDispArgs&, COleVariant&) { m_connected = false; });
+  Method(listcomm::kDisconnect, u"Disconnect", [this](CDispArgs&, COleVariant&) {
+    m_connected = false;
+    StopListDataWatch();
+  });
   Method(listcomm::kSetCallBackPeriod, u"SetCallBackPeriod", [this](CDispArgs& a, COleVariant&) {
     if (a.Long(0) < 1) Throw(E_INVALIDARG);
     m_callBackPeriod = a.Long(0);
+    if (m_listDataTimer)
+      m_listDataTimer->setInterval(static_cast<int>(std::max(m_callBackPeriod, kLeastListDataPeriodMs)));
   });
   Method(listcomm::kCallBackPeriod, u"CallBackPeriod",
          [this](CDispArgs& a, COleVariant&) { a.SetLong(0, m_callBackPeriod); });
@@ -279,6 +297,27 @@ void CListCommunication::AddAlarmMembers() {
     }
     Throw(E_INVALIDARG);
   });
+}
+
+void CListCommunication::StartListDataWatch() {
+  StopListDataWatch();
+  // The first look takes the files as the lists shown so far read them.
+  m_listDataWatch = std::make_unique<CListDataWatch>(Session().Installation().Folder());
+  m_listDataWatch->Changed();
+  m_listDataTimer = std::make_unique<QTimer>();
+  m_listDataTimer->setInterval(static_cast<int>(std::max(m_callBackPeriod, kLeastListDataPeriodMs)));
+  QObject::connect(m_listDataTimer.get(), &QTimer::timeout, [this] { LookForListData(); });
+  m_listDataTimer->start();
+}
+
+void CListCommunication::StopListDataWatch() {
+  m_listDataTimer.reset();
+  m_listDataWatch.reset();
+}
+
+void CListCommunication::LookForListData() {
+  if (m_listDataWatch && m_listDataWatch->Changed())
+    FireEvent(listcomm::kEventListData, {}, ListCommListDataCallBackIid());
 }
 
 QString CListCommunication::ConfinedPath(const CString& path) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/com/EventSink.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"
+#include "protocol/BaseSystemIds.h"
 #include "protocol/ListIds.h"
 #include "substitutes/lists/ListNotices.h"
 
@@ -74,6 +76,7 @@ CListControl::CListControl(ListKind kind) : m_kind(kind) {
 }
 
 CListControl::~CListControl() {
+  StopListening();
   if (m_parent != nullptr) m_parent->Release();
 }
 
@@ -131,6 +134,7 @@ void CListControl::SetParentMember(DISPID id) {
     if (m_parent != nullptr) m_parent->Release();
     m_parent = parent;
     TakeColoursFromParent();
+    ListenForNewData();
   });
 }
 
@@ -146,6 +150,12 @@ int StateColumn(ListKind kind) {
 // A row whose alarm waits for its acknowledgement.
 bool Blinks(const std::vector<QString>& row, int column) {
   return column >= 0 && column < static_cast<int>(row.size()) && row[static_cast<size_t>(column)] == "BLINKING";
+}
+
+// What tells a row's entry from the others: its texts, an alarm's without its state (`stateColumn`, -1: none).
+std::vector<QString> EntryOf(std::vector<QString> row, int stateColumn) {
+  if (stateColumn >= 0 && stateColumn < static_cast<int>(row.size())) row.erase(row.begin() + stateColumn);
+  return row;
 }
 
 // The view slot of a list kind as the parent counts them.
@@ -168,6 +178,63 @@ IDispatch* CListControl::ParentDispatch() const {
   IDispatch* dispatch = nullptr;
   if (FAILED(m_parent->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) return nullptr;
   return dispatch;
+}
+
+void CListControl::ListenForNewData() {
+  StopListening();
+  if (m_kind == ListKind::Trends || m_kind == ListKind::Reports) return;
+  IDispatch* parent = ParentDispatch();
+  if (parent == nullptr) return;
+  IDispatch* listComm = nullptr;
+  try {
+    COleDispatchDriver(parent, FALSE)
+        .InvokeHelper(listctl::parent::kGetEABListComm, DISPATCH_METHOD, VT_DISPATCH, &listComm, VTS_NONE);
+  } catch (const COleException&) {
+    // A parent that names none: the list takes new data only when it is shown again.
+  }
+  parent->Release();
+  if (listComm == nullptr) return;
+  m_dataSink = CEventSink::Create();
+  m_dataSink->On(basesys::listcomm::kEventListData, [this](CDispArgs&) { OnNewData(); });
+  if (!m_dataSink->Advise(listComm, basesys::ListCommListDataCallBackIid())) StopListening();
+  listComm->Release();
+}
+
+void CListControl::StopListening() {
+  if (m_dataSink == nullptr) return;
+  m_dataSink->Unadvise();
+  m_dataSink->Release();
+  m_dataSink = nullptr;
+}
+
+void CListControl::LogoutCleanupMember(DISPID id) {
+  // The session's list communication object goes with the session.
+  AddMethod(id, u"LogoutCleanup", [this](CDispArgs&, COleVariant&) { StopListening(); });
+}
+
+void CListControl::OnNewData() {
+  // A frozen list, or one behind another view, keeps what it shows; it takes the new rows when it updates
+  // again.
+  if (!m_state.active || m_state.presentationMode) return;
+  FollowSelectedEntry();
+  if (m_kind == ListKind::Alarms) ReportAlarmStatus();
+  if (m_changed) m_changed();
+}
+
+void CListControl::FollowSelectedEntry() {
+  if (m_selectedRow < 0) return;
+  const auto rows = GetListDataSource()->Rows(m_kind, m_state.preconfiguration.qstr());
+  const int count = static_cast<int>(rows.size());
+  const int state = StateColumn(m_kind);
+  const auto holds = [&](int row) { return EntryOf(rows[static_cast<size_t>(row)], state) == m_selectedEntry; };
+  int found = m_selectedRow < count && holds(m_selectedRow) ? m_selectedRow : -1;
+  for (int row = 0; found < 0 && row < count; ++row) {
+    if (holds(row)) found = row;
+  }
+  m_selectedRow = found;
+  if (found < 0) m_selectedEntry.clear();
+  // Told again in every case: the alarm may have been acknowledged meanwhile.
+  ReportSelection();
 }
 
 template <typename... Args>
@@ -215,6 +282,12 @@ LONG CListControl::RowCount() const {
 
 void CListControl::UserSelectsRow(int row) {
   m_selectedRow = row;
+  m_selectedEntry.clear();
+  if (row >= 0) {
+    const auto rows = GetListDataSource()->Rows(m_kind, m_state.preconfiguration.qstr());
+    if (row < static_cast<int>(rows.size()))
+      m_selectedEntry = EntryOf(rows[static_cast<size_t>(row)], StateColumn(m_kind));
+  }
   ReportSelection();
 }
 
@@ -257,7 +330,10 @@ void CListControl::UserLocatesRow(int row) {
 
 void CListControl::PresentationModeMember(DISPID id) {
   // TRUE resumes updating, FALSE freezes the list.
-  AddMethod(id, u"PresentationMode", [this](CDispArgs& a, COleVariant&) { SetFrozen(!a.Bool(0)); });
+  AddMethod(id, u"PresentationMode", [this](CDispArgs& a, COleVariant&) {
+    SetFrozen(!a.Bool(0));
+    if (!m_state.presentationMode) FollowSelectedEntry();
+  });
 }
 
 void CListControl::SetFrozen(bool frozen) {
@@ -288,6 +364,8 @@ void CListControl::ActiveMember(DISPID id) {
     if (m_state.active) ++m_state.refreshCount;
     // A list that is shown again updates again, and says so (a frozen view is not kept across views).
     if (m_state.active && (m_kind == ListKind::Alarms || m_kind == ListKind::Events)) SetFrozen(false);
+    // The rows may have changed behind another view.
+    if (m_state.active) FollowSelectedEntry();
     if (m_state.active && m_kind == ListKind::Alarms) ReportAlarmStatus();
   });
 }
@@ -361,7 +439,8 @@ COleVariant CListControl::PreconfigurationList() const {
 }
 
 void CListControl::AddAlarmMembers() {
-  Plain({1, 2, 3, 8, 9, 18, 19, 21, 22, 24, 25, 31, 32, 33, 34, 35, 39});
+  Plain({1, 2, 3, 8, 9, 18, 19, 21, 22, 25, 31, 32, 33, 34, 35, 39});
+  LogoutCleanupMember(24);
   // The current page is every row here: the window shows them all.
   AcknowledgeMember(6, false);
   AcknowledgeMember(7, false);
@@ -379,7 +458,8 @@ void CListControl::AddAlarmMembers() {
 }
 
 void CListControl::AddEventMembers() {
-  Plain({1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 20, 21, 25, 26, 29, 30, 31, 32, 33, 37});
+  Plain({1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 20, 21, 26, 29, 30, 31, 32, 33, 37});
+  LogoutCleanupMember(25);
   AddMethod(9, u"ShowHeaders", [this](CDispArgs& a, COleVariant&) { m_state.headersShown = a.Long(0) != 0; });
   SetParentMember(13);
   PresentationModeMember(15);
@@ -393,7 +473,8 @@ void CListControl::AddEventMembers() {
 }
 
 void CListControl::AddBlockingMembers() {
-  Plain({1, 3, 4, 7, 8, 9, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 30});
+  Plain({1, 3, 4, 7, 8, 9, 14, 15, 17, 18, 19, 20, 21, 22, 24, 25, 30});
+  LogoutCleanupMember(16);
   AddMethod(10, u"ShowHeaders", [this](CDispArgs& a, COleVariant&) { m_state.headersShown = a.Long(0) != 0; });
   AddMethod(11, u"ShowInfoFields", [this](CDispArgs& a, COleVariant&) { m_state.infoFieldsShown = a.Long(0) != 0; });
   SetParentMember(13);
@@ -404,7 +485,8 @@ void CListControl::AddBlockingMembers() {
 }
 
 void CListControl::AddUserActivityMembers() {
-  Plain({1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 24, 26});
+  Plain({1, 2, 3, 4, 5, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 24, 26});
+  LogoutCleanupMember(11);
   AddMethod(6, u"ShowHeaders", [this](CDispArgs& a, COleVariant&) { m_state.headersShown = a.Long(0) != 0; });
   AddMethod(7, u"ShowInfoFields", [this](CDispArgs& a, COleVariant&) { m_state.infoFieldsShown = a.Long(0) != 0; });
   SetParentMember(8);

@@ -6,7 +6,10 @@
 // flag, hairline, legend, preconfiguration, periods, the `IListControlParent` pointer) keep it and the
 // reading members answer from it and from the list data source. The parent (a dispatch object, members in
 // protocol/ListIds.h) hears of mode changes, filter resets, new preconfigurations and the user's selections
-// and locate requests, and gives the list its colours when it is handed over. UI thread only.
+// and locate requests, and gives the list its colours when it is handed over. A list (not the trends or
+// reports) asks the parent for the base system's list communication object and listens to its list-data
+// call-back until its logout clean-up or the next parent: an active list that is not frozen then takes the
+// new data at once, its selection staying on the entry the user chose. UI thread only.
 
 #include "platform/com/DispatchObject.h"
 #include "platform/com/InvokeArg.h"
@@ -15,6 +18,8 @@
 #include <functional>
 #include <map>
 #include <vector>
+
+class CEventSink;
 
 class CListControl : public CDispatchObject {
  public:
@@ -101,6 +106,14 @@ class CListControl : public CDispatchObject {
   void ReportSelection();
   // Whether a row of the alarm list waits for no acknowledgement (its "State" is not BLINKING).
   bool IsAcknowledgedRow(int row) const;
+  // Listening to the list communication object that the parent names (none without one), and the end of it.
+  void ListenForNewData();
+  void StopListening();
+  void LogoutCleanupMember(DISPID id);
+  // The list communication object told of new data.
+  void OnNewData();
+  // The selected row follows its entry among the new rows; none when the entry is gone.
+  void FollowSelectedEntry();
   // The parent's dispatch interface (a new reference; null without a parent).
   IDispatch* ParentDispatch() const;
   template <typename... Args>
@@ -128,5 +141,7 @@ class CListControl : public CDispatchObject {
   std::map<DISPID, CString> m_failing;
   IUnknown* m_parent = nullptr;
   int m_selectedRow = -1;
+  std::vector<QString> m_selectedEntry;
+  CEventSink* m_dataSink = nullptr;  // advised to the list communication object while listening
   std::function<void()> m_changed;
 };

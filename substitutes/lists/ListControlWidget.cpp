@@ -101,9 +101,18 @@ void CListControlWidget::FillTable() {
   const bool shown = isVisible() && !ShowsChart();
   // The new rows keep the selected row; a selected row that is gone is no selection any more.
   m_filling = true;
+  // Rows that were shown already stay where the user scrolled them, wherever the selected row moved; rows
+  // shown anew show the selected one.
+  const bool autoScroll = m_table->hasAutoScroll();
+  m_table->setAutoScroll(autoScroll && m_table->rowCount() == 0);
   FillRows(shown);
   const int selected = m_control->SelectedRow();
-  if (shown && selected >= 0 && selected < m_table->rowCount()) m_table->selectRow(selected);
+  if (shown && selected >= 0 && selected < m_table->rowCount()) {
+    if (SelectedTableRow() != selected) m_table->selectRow(selected);
+  } else if (SelectedTableRow() >= 0) {
+    m_table->clearSelection();
+  }
+  m_table->setAutoScroll(autoScroll);
   m_filling = false;
   if (shown && selected >= m_table->rowCount()) m_control->UserSelectsRow(-1);
 }

@@ -2,7 +2,8 @@
 // CListControlWidget: the window of a list, trend or report control. Lists show a table from the list
 // data source; trends and reports show a line chart (CLineChart) in graphical mode and the samples as a
 // table of times and values in tabular mode, a report those of the page it shows. A line above tells the preconfiguration and whether the view is frozen. It renders again
-// whenever its control reports a change, keeping the selected row, and when it shows again with its view.
+// whenever its control reports a change (new data among them), keeping the selected row and where the
+// table is scrolled to, and when it shows again with its view.
 // Its table holds rows only while the table shows (not behind another view, not in place of the chart),
 // so that a hidden list gives an accessibility client nothing to read. The user's selection of a row goes
 // to the control (which tells its parent); the mouse's back and forward buttons are no table input and

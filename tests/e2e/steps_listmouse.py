@@ -1,10 +1,12 @@
-"""The alarm list with the mouse, in a new window: an alarm is raised (a blinking alarm added to the
-installation's alarms.cfg), and Main > New Window opens a second window logged in as the operator (a program of
-its own); its alarm list's tool shows the alarm list, in which only the raised alarm waits: the Harbour alarms
-that the first window acknowledged (steps_alarmrow, steps_alarmlist) are acknowledged here too. A click on the
-blinking alarm's row enables the list's Acknowledge Alarm tool, and a click on the tool acknowledges that
-alarm: the unacknowledged count drops to 0 (e2e-list-ackalarm.png); the mouse's back button over the list
-goes back to the display shown before it (e2e-list-back.png). The second window is closed again.
+"""The alarm list with the mouse, in a new window: the first window shows its alarm list, an alarm is raised (a
+blinking alarm added to the installation's alarms.cfg) and shows up in that open list, and Main > New Window
+opens a second window logged in as the operator (a program of its own); its alarm list's tool shows the alarm
+list, in which only the raised alarm waits: the Harbour alarms that the first window acknowledged
+(steps_alarmrow, steps_alarmlist) are acknowledged here too. A click on the blinking alarm's row enables the
+list's Acknowledge Alarm tool, and a click on the tool acknowledges that alarm: the unacknowledged count drops
+to 0 (e2e-list-ackalarm.png), and the first window's list, never opened again, shows the alarm acknowledged
+too; the mouse's back button over the list goes back to the display shown before it (e2e-list-back.png). The
+second window is closed again.
 
 Tools are found by name in the second program's bar map (barmap), the alarm's row through the accessibility
 interface (AT-SPI). The helpers come from e2e_login (passed in as `e2e`, the module).
@@ -57,6 +59,7 @@ def _close(e2e, window, program_pid):
     e2e.wait_for("the second window's program to end", gone)
 
 
+RAISED_TEXT = "Mill Road: breaker failure"
 RAISED = """
 [alarm 7]
 application = DEMO
@@ -69,11 +72,31 @@ priority = 1
 """
 
 
+def _waiting(e2e, Atspi, map_folder, pid):
+    """What the alarm list of the program `pid` shows of the raised alarm: "waiting" while its row blinks and
+    the status bar counts one unacknowledged alarm, "acknowledged" once no row blinks and it counts none; None
+    otherwise, also while the list shows no row of it."""
+    if _cell(Atspi, pid, RAISED_TEXT) is None:
+        return None
+    blinking = _cell(Atspi, pid, "BLINKING") is not None
+    count = steps_alarmlist._count(e2e, map_folder, pid, "Unack. Alarms:")
+    if blinking and count == 1:
+        return "waiting"
+    if not blinking and count == 0:
+        return "acknowledged"
+    return None
+
+
 def run(e2e, frame, out, map_folder, pid, machine):
     Atspi = steps_notes._atspi()
     user = e2e.USER
+    # The first window's alarm list stays open from here on: it follows the installation by itself.
+    barmap.click_until(e2e, "the alarm list in the first window", map_folder, pid, "tool", "tbAlarmListTemplate1",
+                       lambda: e2e.window_name(frame).startswith("Alarm"))
     with open(os.path.join(machine, "demo", "basesystem", "alarms.cfg"), "a", encoding="utf-8") as alarms:
         alarms.write(RAISED)
+    e2e.wait_for("the raised alarm waiting in the first window's open list",
+                 lambda: _waiting(e2e, Atspi, map_folder, pid) == "waiting")
     before = set(e2e.visible_windows("."))
     barmap.menu_path(e2e, frame, map_folder, pid, "miMain", "miMNewWindow")
     second = e2e.wait_for("the new window logged in", lambda: [
@@ -111,6 +134,10 @@ def run(e2e, frame, out, map_folder, pid, machine):
             e2e, map_folder, second_pid, "Unack. Alarms:") == 0)
         time.sleep(0.5)  # drawn, for the picture only
         e2e.picture(out, "e2e-list-ackalarm.png")
+        e2e.wait_for("the first window's open list to show the alarm acknowledged in the second",
+                     lambda: _waiting(e2e, Atspi, map_folder, pid) == "acknowledged")
+        if not e2e.window_name(frame).startswith("Alarm"):
+            raise e2e.Failure(f"the first window left its alarm list: {e2e.window_name(frame)}")
 
         # The mouse's back button over the list: the display before the list again.
         e2e.pointer_to(x, y)

@@ -9,6 +9,8 @@
 #include "platform/com/DispatchObject.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/SafeArray.h"
+#include "protocol/BaseSystemIds.h"
+#include "protocol/ListIds.h"
 #include "substitutes/lists/InMemoryListDataSource.h"
 #include "substitutes/lists/ListControl.h"
 #include "substitutes/lists/ListControlFactory.h"
@@ -20,7 +22,10 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QScrollBar>
 #include <QTableWidget>
+
+#include <set>
 
 namespace {
 
@@ -29,6 +34,45 @@ class ParentObject : public CDispatchObject {
  public:
   ParentObject() = default;
 };
+
+// A stand-in for the base system's list communication object: it tells the lists listening of new data.
+class NewDataSource : public CDispatchObject {
+ public:
+  NewDataSource() { AddConnectionPoint(basesys::ListCommListDataCallBackIid()); }
+  // The number of lists told.
+  int Tell() { return FireEvent(basesys::listcomm::kEventListData, {}, basesys::ListCommListDataCallBackIid()); }
+};
+
+// A parent that names the list communication object and keeps what the alarm list told it last of the
+// selected alarm (selected, acknowledged) and of the alarms waiting for acknowledgement.
+class ListingParent : public CDispatchObject {
+ public:
+  explicit ListingParent(IDispatch* listComm) {
+    namespace p = listctl::parent;
+    AddMethod(p::kGetEABListComm, u"GetEABListComm",
+              [listComm](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(listComm); });
+    AddMethod(p::kAlarmSelected, u"AlarmSelected", [this](CDispArgs& a, COleVariant&) {
+      selected = {a.Long(0), a.Long(1)};
+    });
+    AddMethod(p::kAlarmAckStatusChanged, u"AlarmAckStatusChanged",
+              [this](CDispArgs& a, COleVariant&) { waiting = a.Long(0); });
+  }
+  using Choice = std::pair<LONG, LONG>;
+  Choice selected{-1, -1};
+  LONG waiting = -1;
+};
+
+// Alarms "Feeder <first>" .. "Feeder <last>", oldest first, each waiting for its acknowledgement unless it
+// is among `steady`.
+std::shared_ptr<CInMemoryListDataSource> FeederAlarms(int first, int last, std::set<int> steady = {}) {
+  auto source = std::make_shared<CInMemoryListDataSource>();
+  for (int i = first; i <= last; ++i) {
+    source->AddRow(ListKind::Alarms, "",
+                   {QString("12:%1:00").arg(i, 2, 10, QChar('0')), QString("Feeder %1").arg(i), "Breaker open",
+                    steady.count(i) ? "STEADY" : "BLINKING"});
+  }
+  return source;
+}
 
 template <typename Wrapper>
 CListControl* CreateOn(Wrapper& wrapper, QWidget& parent, UINT id) {
@@ -332,4 +376,97 @@ TEST_F(ListControls, ATableHoldsRowsOnlyWhileItShows) {
   EXPECT_EQ(chart->Table()->rowCount(), 2);
   trends.SetViewMode(0);
   EXPECT_EQ(chart->Table()->rowCount(), 0);
+}
+
+// An open list takes the new data the list communication object tells it of, as the base system's list
+// does: a row acknowledged in another program shows acknowledged, the list stays scrolled where it was and
+// the user's alarm stays selected (also when older alarms went), and the parent hears that it needs no
+// acknowledgement any more. A frozen list keeps its rows until it updates again; a chosen alarm that went
+// meanwhile is no selection then.
+TEST_F(ListControls, AnOpenListTakesTheNewDataItIsToldOfAndStaysOnTheChosenAlarm) {
+  SetListDataSource(FeederAlarms(0, 39));
+  auto* listComm = new NewDataSource();
+  auto* parent = new ListingParent(listComm);
+  {
+    CAlarmListCtl alarms;
+    CListControl* control = CreateOn(alarms, m_frame, 1002);
+    ASSERT_NE(control, nullptr);
+    m_frame.show();
+    alarms.SetListControlParent(static_cast<IDispatch*>(parent));
+    alarms.SetActive(TRUE);
+    QTableWidget* table = dynamic_cast<CListControlWidget*>(alarms.GetWidget())->Table();
+    ASSERT_EQ(table->rowCount(), 40);
+    const auto row = [&](int r) { return table->item(r, 1)->text() + " " + table->item(r, 3)->text(); };
+    table->selectRow(30);
+    ASSERT_EQ(parent->selected, ListingParent::Choice(1, 0));
+    QScrollBar* scroll = table->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "a list longer than its window";
+    scroll->setValue(scroll->maximum() / 3);
+    const int scrolled = scroll->value();
+
+    // Elsewhere: the chosen alarm acknowledged, the oldest one gone, a new one raised.
+    SetListDataSource(FeederAlarms(1, 40, {30}));
+    EXPECT_EQ(listComm->Tell(), 1);
+    ASSERT_EQ(table->rowCount(), 40);
+    EXPECT_EQ(row(29), "Feeder 30 STEADY");
+    EXPECT_EQ(row(39), "Feeder 40 BLINKING");
+    EXPECT_EQ(control->SelectedRow(), 29);
+    EXPECT_EQ(table->selectedRanges().value(0).topRow(), 29);
+    EXPECT_EQ(scroll->value(), scrolled);
+    EXPECT_EQ(parent->selected, ListingParent::Choice(1, 1)) << "an acknowledged alarm is no more to acknowledge";
+    EXPECT_EQ(parent->waiting, 1);
+
+    alarms.SetPresentationMode(FALSE);  // frozen
+    SetListDataSource(FeederAlarms(31, 40));
+    listComm->Tell();
+    EXPECT_EQ(row(0), "Feeder 1 BLINKING") << "a frozen list keeps its rows";
+    alarms.SetPresentationMode(TRUE);
+    ASSERT_EQ(table->rowCount(), 10);
+    EXPECT_EQ(row(0), "Feeder 31 BLINKING");
+    EXPECT_EQ(control->SelectedRow(), -1) << "the chosen alarm went";
+    EXPECT_TRUE(table->selectedRanges().isEmpty());
+    EXPECT_EQ(parent->selected, ListingParent::Choice(0, 0));
+  }
+  EXPECT_EQ(listComm->RefCount(), 1u) << "a list that went holds no list communication object";
+  parent->Release();
+  listComm->Release();
+}
+
+// Every list listens to its parent's list communication object from the parent's hand-over until its
+// logout clean-up or another parent; the trends and reports do not.
+TEST_F(ListControls, ListsListenToTheirParentsListCommunicationUntilTheirLogoutCleanUp) {
+  auto* listComm = new NewDataSource();
+  auto* parent = new ListingParent(listComm);
+  {
+    CAlarmListCtl alarms;
+    CEventListCtl events;
+    CBlockingListCtl blockings;
+    CUalListCtl ual;
+    CTrendControl trends;
+    CMeasControl reports;
+    ASSERT_TRUE(CreateOn(alarms, m_frame, 1002) && CreateOn(events, m_frame, 1003) &&
+                CreateOn(blockings, m_frame, 1004) && CreateOn(ual, m_frame, 1005) && CreateOn(trends, m_frame, 1005) &&
+                CreateOn(reports, m_frame, 1006));
+    IDispatch* frame = parent;
+    alarms.SetListControlParent(frame);
+    events.SetListControlParent(frame);
+    blockings.SetListControlParent(frame);
+    ual.SetListControlParent(frame);
+    trends.SetListControlParent(frame);
+    reports.SetListControlParent(frame);
+    EXPECT_EQ(listComm->Tell(), 4);
+    alarms.SetListControlParent(frame);  // handed over again: still one listener
+    EXPECT_EQ(listComm->Tell(), 4);
+    alarms.LogoutCleanup();
+    events.LogoutCleanup();
+    blockings.LogoutCleanup();
+    EXPECT_EQ(listComm->Tell(), 1);
+    ual.SetListControlParent(nullptr);
+    EXPECT_EQ(listComm->Tell(), 0);
+    alarms.SetListControlParent(frame);
+    EXPECT_EQ(listComm->Tell(), 1) << "the next session's hand-over";
+  }
+  EXPECT_EQ(listComm->RefCount(), 1u);
+  parent->Release();
+  listComm->Release();
 }
