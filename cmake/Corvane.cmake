@@ -173,6 +173,10 @@ function(corvane_add_test_program program)
   add_executable(${program} ${ARGN})
   target_link_libraries(${program} PRIVATE corvane_all corvane_testsupport GTest::gmock)
   target_compile_options(${program} PRIVATE ${CORVANE_TEST_OPTIMIZATION})
+  # QTest's mouse goes through the window as the window system's does (the window gives the keyboard, turns a
+  # right press into a context menu request, tells widgets the pointer entered or left them). Set for the whole
+  # program: a test file's batch is one translation unit, and <QTest> reads it only where it is first included.
+  target_compile_definitions(${program} PRIVATE QTEST_QPA_MOUSE_HANDLING)
 endfunction()
 
 # Tests named in CORVANE_BUS_TESTS talk over the session bus: each runs under a private bus of its own.

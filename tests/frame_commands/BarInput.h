@@ -3,9 +3,8 @@
 // tools' names, mouse clicks and typing through QTest, and a drop delivered as the window system delivers
 // one (the widget under the point that takes drops gets the drag's enter, move and drop).
 
-// The mouse goes through the window as the window system's does: the window gives the keyboard, turns a right
-// press into a context menu request and tells widgets the pointer entered or left them.
-#define QTEST_QPA_MOUSE_HANDLING
+// The mouse goes through the window as the window system's does (QTEST_QPA_MOUSE_HANDLING, set for every test
+// program).
 
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinApi.h"
