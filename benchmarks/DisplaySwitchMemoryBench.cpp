@@ -114,6 +114,10 @@ class Shift {
   bool Ready() const { return m_ready; }
   // Opens the next display; false when it did not become the shown one.
   bool Switch() {
+    // The test frame's own records of what it received are no part of the program.
+    m_frame->received.clear();
+    m_frame->autoZoomAsked.clear();
+    m_frame->ClearStandInCalls();
     const CString& display = m_displays[m_next++ % m_displays.size()];
     if (m_handedOver) {
       // What a later start "-windowname:shift <display>" does, and the message its hand-over sends.
