@@ -203,10 +203,13 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // Layout save and reload (MainFrameLayoutReload.cpp).
   // Saves the user's layout and changes, then loads by kind: 1 the changes file, 2 the user layout file, 3 the
   // user changes, else nothing; then the bar tools are cached again. The clock, the blinking and alarm
-  // indicator handlers are held off meanwhile; channels disabled before stay disabled.
-  void SaveAndReloadLayout(int kind, BOOL recalc);
+  // indicator handlers are held off meanwhile; channels disabled before stay disabled. FALSE when the layout
+  // or the changes could not be written; nothing is loaded then, so that the bar keeps the user's changes.
+  BOOL SaveAndReloadLayout(int kind, BOOL recalc);
   // The whole layout-saving step of the layout commands: placement, view configuration, layout save and
-  // reload, backups, menus, shadowing and, with confirm, message 316.
+  // reload, backups, menus, shadowing and, with confirm, message 316; with confirm, when something was not
+  // written, the layout's failure (string 201, unless the failed save told it) and the box naming the
+  // settings not saved instead.
   void OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow, BOOL savePlacement, BOOL saveViewConfig,
                                int kind, BOOL rebuildMenus);
 

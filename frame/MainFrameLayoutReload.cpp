@@ -4,18 +4,21 @@
 
 #include "frame/MainFrame.h"
 
-#include "services/AppServices.h"
+#include "foundation/UnsavedSettings.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
+#include "services/AppServices.h"
 
+#include <optional>
 
 namespace {
 
 constexpr UINT kLayoutSavedText = 316;
+constexpr UINT kLayoutSaveFailedText = 201;
 
 }  // namespace
 
-void CMainFrame::SaveAndReloadLayout(int kind, BOOL recalc) {
+BOOL CMainFrame::SaveAndReloadLayout(int kind, BOOL recalc) {
   TRACE(u"CMainFrame::SaveAndReloadLayout(...)\n");
   const BOOL clockBlocked = m_bClockBlocked;
   const BOOL toolsBlocked = m_bToolsBlocked;
@@ -26,12 +29,18 @@ void CMainFrame::SaveAndReloadLayout(int kind, BOOL recalc) {
   m_messageWorkers.DisableChannel(CMessageWorkers::kBlinkingTool);
   m_messageWorkers.DisableChannel(CMessageWorkers::kAlarmIndicators);
   const BOOL loggedIn = IsUserLoggedIn();
+  // While the frame builds the layout saves do nothing, which is no failure.
+  const BOOL savingAllowed = m_bLayoutSavingAllowed;
+  BOOL written = FALSE;
 
   try {
     m_toolInitializations.RemoveActBarTools();
-    SaveLocalizedVersion(FALSE, TRUE);
-    SaveUserChanges(TRUE, FALSE);
-    switch (kind) {
+    const BOOL layoutSaved = SaveLocalizedVersion(FALSE, TRUE);
+    written = SaveUserChanges(TRUE, FALSE) && layoutSaved;
+    // Files that could not be written hold an older layout: loaded, they would undo the user's changes, which
+    // a save with room again can still keep.
+    const int load = written || !savingAllowed ? kind : 0;
+    switch (load) {
       case 1: LoadChgLayoutFile(); break;
       case 2: LoadLayoutFile(m_sLayoutFile, FALSE); break;
       case 3: LoadUserChanges(); break;
@@ -50,6 +59,7 @@ void CMainFrame::SaveAndReloadLayout(int kind, BOOL recalc) {
   if (loggedIn) SyncAlarmIndsVectors();
   if (blinking) m_messageWorkers.EnableChannel(CMessageWorkers::kBlinkingTool, true);
   if (indicators) m_messageWorkers.EnableChannel(CMessageWorkers::kAlarmIndicators, true);
+  return written || !savingAllowed;
 }
 
 // The items the bar builds at run time and a save leaves out: the history entries, the custom note symbols
@@ -63,6 +73,11 @@ void CMainFrame::RebuildRunTimeMenus() {
 void CMainFrame::OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow, BOOL savePlacement,
                                          BOOL saveViewConfig, int kind, BOOL rebuildMenus) {
   TRACE(u"CMainFrame::OnToolsSaveLayoutHelper(...)\n");
+  // What could not be written is told in place of the confirmation: the settings in one box at the end.
+  std::optional<CUnsavedSettings> unsaved;
+  if (confirm) unsaved.emplace(GetIniFileHandle());
+  // A layout failure is told once (string 201): after one told before, a failed save says nothing itself.
+  const BOOL failureToldBefore = m_bLayoutErrorReported;
   if (rebuildMenus) RebuildReportsMenu(TRUE, FALSE);
   if (savePlacement) SaveWindowPlacementsInfo(TRUE);
   int viewConfigSaved = 0;
@@ -71,9 +86,11 @@ void CMainFrame::OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow,
     const BOOL checked = !fullScreen.IsEmpty() && fullScreen.GetChecked();
     viewConfigSaved = DoTheViewConfigSaving(FALSE, checked, FALSE);
   }
-  SaveAndReloadLayout(kind, FALSE);
+  const BOOL layoutWritten = SaveAndReloadLayout(kind, FALSE);
+  // The copy 'Reset Layout' restores.
+  BOOL backupWritten = TRUE;
   if (backup) {
-    MakeLayoutFileBackup();
+    backupWritten = MakeLayoutFileBackup() || m_sLayoutFile.IsEmpty();
     m_iniFileHandling.BackupToolbarsSection();
   }
   if (rebuildMenus) {
@@ -84,5 +101,14 @@ void CMainFrame::OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow,
   if (!picSpecific.IsEmpty() && picSpecific.GetVisible()) BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString());
   if (shadow) ShadowLayoutFiles(TRUE, viewConfigSaved != 0, backup);
   if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
-  if (confirm) DoMessageBoxId(kLayoutSavedText, MB_ICONINFORMATION);
+  if (!confirm) return;
+  const BOOL failureToldNow = m_bLayoutErrorReported && !failureToldBefore;
+  if (!(layoutWritten && backupWritten) && !failureToldNow) DoMessageBoxId(kLayoutSaveFailedText, MB_OK | MB_ICONERROR);
+  const BOOL settingsWritten = unsaved->IsEmpty();
+  if (!settingsWritten) {
+    const CString text = unsaved->Message();
+    unsaved.reset();
+    DoMessageBox(text, MB_OK | MB_ICONERROR);
+  }
+  if (layoutWritten && backupWritten && settingsWritten) DoMessageBoxId(kLayoutSavedText, MB_ICONINFORMATION);
 }

@@ -22,11 +22,12 @@
 namespace benchsupport {
 
 // The demo installation copied into a machine of its own under `folder`, the base system pointed at it and
-// the hosted controls' factories registered; FALSE when the installation could not be made.
-inline bool PrepareDemoMachine(const QString& folder) {
+// the hosted controls' factories registered; FALSE when the installation could not be made. `overlay`: the
+// files the build made for the demo (its icon files), when given.
+inline bool PrepareDemoMachine(const QString& folder, const QString& overlay = QString()) {
   platform::SetMachineFolder(folder + "/machine");
   platform::SetRuntimeFolder(folder + "/runtime");
-  CDemoInstall demo(CORVANE_DEMO_SOURCE, folder + "/machine");
+  CDemoInstall demo(CORVANE_DEMO_SOURCE, folder + "/machine", overlay);
   QString error;
   const bool ready = demo.Ensure(&error);
   basesys::SetInstallationFolder(demo.BaseSystemFolder());

@@ -237,7 +237,19 @@ void CBarTool::ApplyFrom(const CBarTool& other) {
   }
   m_shortcut = other.m_shortcut;
   m_comboItems = other.m_comboItems;
-  m_pictures = other.m_pictures;
+  std::map<LONG, StoredPicture> pictures = other.m_pictures;
+  for (auto& [state, picture] : pictures) {
+    // A picture `other` has not drawn yet that this tool drew already stays the one drawn: drawn again it
+    // would be a new image, the windows showing the tool would make their icons anew, and Qt's pixmap
+    // cache would keep every such icon drawn until its limit.
+    const auto own = m_pictures.find(state);
+    if (picture.object.vt == VT_EMPTY && own != m_pictures.end() && own->second.object.vt != VT_EMPTY &&
+        !picture.encoded.isEmpty() && own->second.encoded == picture.encoded && own->second.type == picture.type &&
+        own->second.size == picture.size) {
+      picture.object = own->second.object;
+    }
+  }
+  m_pictures = std::move(pictures);
 }
 
 LONG CBarTool::Id() const { return LongOf(barctl::kToolId); }

@@ -24,7 +24,8 @@ class CBarTool : public CBarPropertyObject {
   static CBarTool* Create(LONG id = 0, const CString& name = CString());
   // A copy with every property (one reference, unplaced).
   CBarTool* Clone() const;
-  // Copies every property of `other` except the tool id.
+  // Copies every property of `other` except the tool id. A picture this tool has drawn keeps its image
+  // where `other` holds the same picture not drawn yet.
   void ApplyFrom(const CBarTool& other);
 
   LONG Id() const;

@@ -1,6 +1,7 @@
-// Settings the exit could not save are told: on the program's real frame with the demo's displays and the
-// built-in layout, the operator hides a toolbar through View > Toolbars while his folder's disk is full, and
-// closes the window; a box names the settings file and the toolbar's entry that were not saved.
+// Settings the exit or the Save Layout command could not save are told: on the program's real frame with the
+// demo's displays and the built-in layout, the operator hides a toolbar through View > Toolbars while his
+// folder's disk is full, and closes the window or saves the layout; a box names the settings file and the
+// toolbar's entry that were not saved, and a save never says it succeeded.
 
 #include "frame_commands/BarInput.h"
 
@@ -41,7 +42,11 @@ class UnsavedSettingsBoxTest : public frametest::DemoFrameTest {
       QFile file(it.next());
       if (file.open(QIODevice::ReadOnly)) kept[QDir(folder).relativeFilePath(file.fileName())] = file.readAll();
     }
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
+    // Room for the files (whole pages each) and a megabyte more.
+    qint64 pages = 256;
+    for (const auto& entry : kept) pages += (entry.second.size() + 4095) / 4096 + 1;
+    const QByteArray options = "size=" + QByteArray::number(pages * 4) + "k,mode=0700";
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0) {
       *problem = std::strerror(errno);
       return false;
     }
@@ -59,18 +64,35 @@ class UnsavedSettingsBoxTest : public frametest::DemoFrameTest {
     return problem->empty();
   }
 
-  // Opens the menu bar's entry `menu` and its submenu entry `submenu` with clicks, and chooses `item` there.
-  bool ChooseFromMenu(const QString& menu, const QString& submenu, const QString& item) {
+  // Makes room on the file system FillTheDiskOf filled.
+  void FreeTheRoom() { QFile::remove(m_mounted + "/filler"); }
+
+  // Opens the menu bar's entry `menu` with a click; the menu, null when none opened.
+  QMenu* OpenMenu(const QString& menu) {
     QMenuBar* menuBar = Bar()->Widget()->MenuBar();
-    if (menuBar == nullptr) return false;
+    if (menuBar == nullptr) return nullptr;
     for (QAction* action : menuBar->actions()) {
       if (action->objectName() == menu)
         QTest::mouseClick(menuBar, Qt::LeftButton, Qt::NoModifier, menuBar->actionGeometry(action).center());
     }
     QMenu* opened = nullptr;
-    if (!barinput::WaitFor([&] { return (opened = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
-      return false;
-    QMenu* parent = opened;
+    barinput::WaitFor([&] { return (opened = qobject_cast<QMenu*>(QApplication::activePopupWidget())); });
+    return opened;
+  }
+  // Opens the menu bar's entry `menu` and clicks its entry `item`; the boxes its command showed.
+  QStringList ClickMenuEntry(const QString& menu, const QString& item) {
+    platform::ui::ClearShownMessageBoxes();
+    if (OpenMenu(menu) == nullptr || !barinput::ClickPopupAction(item)) return {"no entry " + item};
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    barinput::Settle();
+    QStringList texts;
+    for (const auto& box : platform::ui::ShownMessageBoxes()) texts << box.text.qstr();
+    return texts;
+  }
+  // Opens the menu bar's entry `menu` and its submenu entry `submenu` with clicks, and chooses `item` there.
+  bool ChooseFromMenu(const QString& menu, const QString& submenu, const QString& item) {
+    QMenu* parent = OpenMenu(menu);
+    if (parent == nullptr) return false;
     if (!barinput::ClickPopupAction(submenu)) return false;
     QMenu* shown = nullptr;
     if (!barinput::WaitFor([&] {
@@ -142,6 +164,62 @@ TEST_F(UnsavedSettingsBoxTest, AToolbarHiddenOnAFullDiskIsNamedInABoxAtTheExit) 
   EXPECT_EQ(frame->GetIniFileHandle()->GetIniString(settings, u"FILEVIEW_TOOLBARS", u"tbZoomControl").Left(2),
             CString(u"1,"))
       << "the file as it was";
+}
+
+// Save Layout on the full disk: the layout's failure and the box naming the settings not saved, and no word of
+// success, also at a second try, after the layout's failure was told once already. Once there is room again,
+// the layout is saved and says so.
+TEST_F(UnsavedSettingsBoxTest, SaveLayoutOnAFullDiskTellsWhatWasNotSavedAndNeverSuccess) {
+  ASSERT_TRUE(barinput::Activate(frame->GetWidget()));
+  Open(u"station.v");
+  CString userFolder;
+  app->GetCurrentUserDir(userFolder);
+  ASSERT_FALSE(userFolder.IsEmpty());
+  const CString settings = userFolder + u"Corvane.ini";
+  ASSERT_TRUE(ChooseFromMenu("miView", "miToolbars", "miVLockToolbars"));
+  platform::ui::SetMessageBoxAnswerer([](const platform::ui::MessageBoxRequest&) { return IDOK; });
+  const QString saved = "Layout has been successfully saved (can be restored with 'Reset Layout').";
+  ASSERT_EQ(ClickMenuEntry("miSettings", "miTSaveLayout"), QStringList{saved});
+
+  std::string problem;
+  if (!FillTheDiskOf(platform::fs::ToNative(userFolder), &problem)) {
+    GTEST_SKIP() << "no small file system can be mounted here: " << problem;
+  }
+  const auto shown = [&] {
+    return barinput::ShownToolbars(frame->GetWidget(), [this] { frame->GetActBarPtr()->RecalcLayout(); });
+  };
+  ASSERT_TRUE(ChooseFromMenu("miView", "miToolbars", "tbZoomControl_MenuToolbarItem"));
+  ASSERT_TRUE(barinput::WaitFor([&] { return !shown().contains("tbZoomControl"); }));
+  for (const char* attempt : {"first", "second"}) {
+    SCOPED_TRACE(attempt);
+    const QStringList texts = ClickMenuEntry("miSettings", "miTSaveLayout");
+    EXPECT_FALSE(shown().contains("tbZoomControl")) << "the bar keeps what could not be saved";
+    ASSERT_EQ(texts.size(), 2) << texts.join("|").toStdString();
+    EXPECT_EQ(texts[0], "Failed to save layout changes.");
+    EXPECT_TRUE(texts[1].startsWith("Failed to save settings changes. These settings were not saved:\n" +
+                                    settings.qstr() + "\n"))
+        << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains("\n    [FILEVIEW_TOOLBARS] tbZoomControl")) << texts[1].toStdString();
+    EXPECT_EQ(platform::ui::ShownMessageBoxes().back().style & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+  }
+
+  FreeTheRoom();
+  EXPECT_EQ(ClickMenuEntry("miSettings", "miTSaveLayout"), QStringList{saved});
+  EXPECT_EQ(frame->GetIniFileHandle()->GetIniString(settings, u"FILEVIEW_TOOLBARS", u"tbZoomControl").Left(2),
+            CString(u"0,"));
+}
+
+// The copy 'Reset Layout' restores (the layout file's "_backup") cannot be written: Save Layout says the
+// layout's failure, not that it can be restored.
+TEST_F(UnsavedSettingsBoxTest, SaveLayoutWithoutTheBackupCopySaysTheFailure) {
+  ASSERT_TRUE(barinput::Activate(frame->GetWidget()));
+  Open(u"station.v");
+  ASSERT_FALSE(frame->m_sLayoutFile.IsEmpty());
+  const QString backup = platform::fs::ToNative(frame->m_sLayoutFile + u"_backup");
+  QFile::remove(backup);
+  ASSERT_TRUE(QDir().mkpath(backup + "/in-the-way"));
+  platform::ui::SetMessageBoxAnswerer([](const platform::ui::MessageBoxRequest&) { return IDOK; });
+  EXPECT_EQ(ClickMenuEntry("miSettings", "miTSaveLayout"), QStringList{"Failed to save layout changes."});
 }
 
 }  // namespace

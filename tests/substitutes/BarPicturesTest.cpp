@@ -18,6 +18,8 @@
 #include "support/TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QIcon>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -120,6 +122,50 @@ TEST_F(BarPicturesTest, ApplyToAllCarriesThePicturesToEveryInstance) {
                                                 static_cast<IDispatch*>(InBand(0)));
   EXPECT_EQ(Centre(InBand(1)->Picture(0)), QColor(Qt::green));
   EXPECT_EQ(Centre(InBand(1)->Picture(3)), QColor(Qt::gray));
+}
+
+// The bar's own tool, read from a layout and never drawn, is applied to its copies again and again (the
+// program does so at every display opened). A copy that drew the same picture keeps the image it drew, so
+// that its button keeps its icon: a new image each time is a new icon, and Qt's pixmap cache keeps an entry
+// for every icon drawn. A different picture applied is shown.
+TEST_F(BarPicturesTest, ApplyingTheSameUndrawnPictureAgainKeepsTheIconShown) {
+  Give(InBand(0), 0, Qt::red);
+  Give(InBand(0), 3, Qt::gray);
+  CBarTool* own = InBand(0)->Clone();
+  m_bar->Tools()->Append(own);
+  own->Release();
+  m_bar->LoadLayoutData(CBarLayoutFile::Write(CBarLayoutFile::Kind::Layout, m_bar->Bands(), m_bar->Tools(), {}, {}));
+  QWidget host;
+  host.resize(600, 300);
+  CBarWidget* widget = m_bar->CreateWidget(&host);
+  host.show();
+  widget->Rebuild();
+  ASSERT_EQ(widget->ToolBars().size(), 1u);
+  const auto shownIcon = [&] {
+    for (QAction* action : widget->ToolBars()[0]->actions()) {
+      if (action->objectName() == "tbOpen") return action->icon();
+    }
+    return QIcon();
+  };
+  const QIcon before = shownIcon();
+  ASSERT_FALSE(before.isNull());
+  const auto applyOwnTool = [&] {
+    CBarTool* tool = m_bar->Tools()->FindById(7);
+    COleDispatchDriver(m_bar, FALSE)
+        .InvokeHelper(407, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_DISPATCH, static_cast<IDispatch*>(tool));
+    QApplication::processEvents();
+    widget->Refresh();
+  };
+  for (int i = 0; i < 3; ++i) applyOwnTool();
+  EXPECT_EQ(shownIcon().cacheKey(), before.cacheKey());
+  EXPECT_EQ(Centre(InBand(0)->Picture(3)), QColor(Qt::gray));
+
+  // The bar's tool with another picture, undrawn as a layout file gives it.
+  Give(InBand(1), 0, Qt::blue);
+  CBarLayoutFile::Write(CBarLayoutFile::Kind::Layout, m_bar->Bands(), m_bar->Tools(), {}, {});
+  m_bar->Tools()->FindById(7)->SetEncodedPicture(0, PICTYPE_ICON, QSize(16, 16), InBand(1)->CachedPictureData(0));
+  applyOwnTool();
+  EXPECT_EQ(Centre(shownIcon().pixmap(16).toImage()), QColor(Qt::blue));
 }
 
 TEST_F(BarPicturesTest, LayoutFilesKeepThePicturesAndRefuseADamagedOne) {
