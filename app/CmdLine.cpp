@@ -180,13 +180,14 @@ void CCmdLine::TakeLoginPassword(const CString& typed) {
 // that a value taken for a display is never a login value and the other way round.
 void CCmdLine::ParsePositional(const CString& typed, const CString& lower) {
   bool consumed = false;
+  const BOOL hidden = platform::ui::IsSecretPart(m_loginPart) ? TRUE : FALSE;
   if (m_startDisplayGiven && m_listKeywordPos >= 0 && m_argCount == m_listKeywordPos + 1) {
     m_startDisplayArg = typed;
+    m_startDisplayArgHidden = hidden;
     consumed = true;
   }
   const bool process = lower == u"process";
   if (process) m_processDisplay = TRUE;
-  const BOOL hidden = platform::ui::IsSecretPart(m_loginPart) ? TRUE : FALSE;
   if (lower.Right(2) == u".v") {
     m_startDisplayGiven = TRUE;
     m_startDisplay = typed;

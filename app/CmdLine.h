@@ -159,6 +159,8 @@ class CCmdLine : public CCommandLineInfo {
   // The start display stood in a login range (platform::ui::IsSecretPart): it may be a password typed in
   // the wrong place, so the start does not trace it while it looks for the file.
   BOOL m_startDisplayHidden = FALSE;
+  // The same for the value after a list keyword (its preconfiguration).
+  BOOL m_startDisplayArgHidden = FALSE;
   BOOL m_processDisplay = FALSE;
 
   // --- Login: user, password, application and session role, each with a given-flag ---

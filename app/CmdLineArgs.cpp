@@ -209,11 +209,14 @@ CString CCmdLineArgs::NewInstanceParameters(const CCmdLine& c, LONG instanceId, 
   text += NamedValues(c);
   text.AppendFormat(u" -instanceid:%ld", instanceId);
   if (c.m_displayMode && !c.m_displayModeText.IsEmpty()) text += OptionWithValue(u"displaymode", c.m_displayModeText);
+  // A display value that stood in the login range (it may be a password typed in another place) stays off
+  // the command line, which every user can read: the new instance takes it from the login's deposit.
   if (useRecordedStartDisplay) {
-    text += CString(u" ") + Value(c.GetStartDisplay(), true) + ZoomRectangle(c, TRUE, nullptr) + LocateObject(c);
-  } else if (!startDisplay.IsEmpty()) {
+    if (!c.m_startDisplayHidden) text += CString(u" ") + Value(c.GetStartDisplay(), true);
+    text += ZoomRectangle(c, TRUE, nullptr) + LocateObject(c);
+  } else if (!startDisplay.IsEmpty() && !c.m_startDisplayHidden) {
     text += CString(u" ") + Value(startDisplay, true);
-    if (!startDisplayArg.IsEmpty()) text += CString(u" ") + Value(startDisplayArg, true);
+    if (!startDisplayArg.IsEmpty() && !c.m_startDisplayArgHidden) text += CString(u" ") + Value(startDisplayArg, true);
   }
   text += Display(c) + Session(c) + LoginScript(c) + LoginScriptWithArgs(c);
   text += Option(u"loginonce");

@@ -51,6 +51,8 @@ class CCmdLineArgs {
   // The whole parameter text of a new instance that logs in once: the recorded options, this process's
   // instance id, the start display, and "-loginonce" last. With useRecordedStartDisplay the recorded start
   // display goes with its zoom rectangle and locate option; otherwise `startDisplay` and `startDisplayArg`.
+  // A start display or preconfiguration that stood in a login range (m_startDisplayHidden,
+  // m_startDisplayArgHidden) is left out: the new instance takes it from the login's deposit.
   static CString NewInstanceParameters(const CCmdLine& cmdLine, LONG instanceId, const CString& startDisplay,
                                        const CString& startDisplayArg, BOOL useRecordedStartDisplay);
 };

@@ -21,10 +21,12 @@ const char16_t kLoadProblemText[] =
 
 CCorvaneApp* App() { return dynamic_cast<CCorvaneApp*>(AfxGetApp()); }
 
-// Debugger output written whether tracing is on or not; the trace channel shows it only to a reader.
+// Debugger output written whether tracing is on or not; the trace channel shows it only to a reader, its
+// texts as a trace line shows them (a display named in a login range is hidden).
 template <typename... Args>
 void Skyt(const CString& format, const Args&... args) {
-  platform::OutputDebuggerText(CString::Formatted(format, args...).qstr());
+  platform::OutputDebuggerText(
+      platform::text::FormatText(format.qstr(), {platform::TracedArgument(platform::text::FormatArg(args))...}));
 }
 
 // The wait cursor while a display loads; the previous cursor comes back on every way out.

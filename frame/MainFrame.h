@@ -2065,6 +2065,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void ChooseStartDisplayAtStartup(CCorvaneApp& app, int& connectionChecked, int& connectionAvailable,
                                    int& startViewKind);
   void LoginOnceWithHandedOverSession(CCorvaneApp& app, int connectionChecked);
+  void TakeDepositedStartDisplay(CCorvaneApp& app, const CString& handedDisplay, const CString& handedArgument,
+                                 CString& startDisplay, CString& startDisplayArgument);
   BOOL OpenLoginOnceTarget(CCorvaneApp& app, const CString& startDisplay, const CString& startDisplayArgument);
   void ArmDelayedStartDisplay();
   void SetToolChecked(CActBarTool& tool, BOOL checked);

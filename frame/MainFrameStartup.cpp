@@ -45,6 +45,14 @@ void Wipe(CString& text) {
   text.Empty();
 }
 
+// A login handed over with its password is a start's command-line login (the deposit a logged-in window
+// leaves never holds the password): its user, application and role are hidden in this trace as that start
+// hid them in its own.
+void HideHandedOverLogin(const CString (&texts)[6]) {
+  if (texts[1].IsEmpty()) return;
+  for (const int i : {0, 2, 3}) platform::HideInTrace(texts[i].qstr());
+}
+
 }  // namespace
 
 // ---- the common part
@@ -289,6 +297,7 @@ void CMainFrame::LoginOnceWithHandedOverSession(CCorvaneApp& app, int connection
                                                                                     texts))) {
     TRACE(u"CMainFrame::CreateControlsWithoutStartupIniAndLoginDlgWithLoginOnce, GetSessionInfoWithRole FAILED!\n");
   }
+  HideHandedOverLogin(texts);
   CString& user = texts[0];
   CString& password = texts[1];
   const CString& application = texts[2];
@@ -303,8 +312,8 @@ void CMainFrame::LoginOnceWithHandedOverSession(CCorvaneApp& app, int connection
   if (!app.IsUserLoggedIn()) {
     // The command line's start display is read before the login: the settings the login applies take it
     // as used and empty it.
-    const CString startDisplay = app.m_cmdLine.GetStartDisplay();
-    const CString startDisplayArgument = app.m_cmdLine.GetStartDisplayArgument();
+    CString startDisplay = app.m_cmdLine.GetStartDisplay();
+    CString startDisplayArgument = app.m_cmdLine.GetStartDisplayArgument();
     if (!startDisplay.IsEmpty() || !handedDisplay.IsEmpty()) app.m_loginHandler->m_startDisplayGiven = TRUE;
     app.m_currentView = CCorvaneApp::kProcessDisplaySlot;
     int communication = 0;
@@ -321,11 +330,38 @@ void CMainFrame::LoginOnceWithHandedOverSession(CCorvaneApp& app, int connection
       app.ReleaseSessionMutex();
       return;
     }
+    TakeDepositedStartDisplay(app, handedDisplay, texts[5], startDisplay, startDisplayArgument);
     OpenLoginOnceTarget(app, startDisplay, startDisplayArgument);
   }
   Wipe(password);
   app.ReleaseSessionMutex();
   ArmDelayedStartDisplay();
+}
+
+// A start display or list preconfiguration that stood in the start's login range is not on this instance's
+// command line (CCmdLineArgs::NewInstanceParameters) but in the deposit alone: taken from there, and hidden
+// in the trace as the start hid it. A display file that is not found is dropped without a box, as one on the
+// command line is.
+void CMainFrame::TakeDepositedStartDisplay(CCorvaneApp& app, const CString& handedDisplay,
+                                           const CString& handedArgument, CString& startDisplay,
+                                           CString& startDisplayArgument) {
+  if (startDisplay.IsEmpty() && !handedDisplay.IsEmpty()) {
+    platform::HideInTrace(handedDisplay.qstr());
+    platform::HideInTrace(handedArgument.qstr());
+    int kind = -1;
+    int variant = -1;
+    app.CheckIfOneOfTheListViews(handedDisplay, kind, variant);
+    if (kind < 1 && !CCorvaneApp::DisplayFileExists(handedDisplay) &&
+        !CCorvaneApp::DisplayFileExists(GetCommonUtils().DoThePictInstStuff(handedDisplay, TRUE))) {
+      return;
+    }
+    startDisplay = handedDisplay;
+    startDisplayArgument = handedArgument;
+  } else if (startDisplayArgument.IsEmpty() && !handedArgument.IsEmpty() &&
+             startDisplay.CompareNoCase(handedDisplay) == 0) {
+    platform::HideInTrace(handedArgument.qstr());
+    startDisplayArgument = handedArgument;
+  }
 }
 
 // The saved session's view, else the start display of the command line (read before the login): a list view
@@ -457,6 +493,7 @@ LRESULT CMainFrame::OnActivateAppForLumen(WPARAM, LPARAM) {
   if (FAILED(hr)) {
     TRACE(u"CMainFrame::OnActivateAppForLumen, no session handed over (%ld)\n", static_cast<long>(hr));
   } else {
+    HideHandedOverLogin(texts);
     goOn = FollowHandedOverLogin(*app, texts[0], texts[1], texts[2], texts[3], offer);
   }
   Wipe(texts[1]);

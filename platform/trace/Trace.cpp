@@ -2,12 +2,19 @@
 
 #include "platform/core/ProcessInfo.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <vector>
 #include <unistd.h>
 
 namespace platform {
@@ -35,7 +42,69 @@ bool HasTracer() {
   return std::strtol(field + std::strlen("\nTracerPid:"), nullptr, 10) != 0;
 }
 
+// The hidden values, as digests keyed with a key of this process: a look at the memory finds no text of
+// them. A count, so that a trace line of a process without hidden values pays nothing. Never destroyed: a
+// static object's destructor may still trace at exit.
+std::mutex g_hiddenLock;
+std::vector<QByteArray>& g_hidden = *new std::vector<QByteArray>;
+std::atomic<std::size_t> g_hiddenCount{0};
+
+QByteArray Digest(const QString& value) {
+  static const QByteArray& key = *new QByteArray([] {
+    std::array<quint32, 8> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char*>(words.data()), sizeof words);
+  }());
+  return QMessageAuthenticationCode::hash(value.toCaseFolded().toUtf8(), key, QCryptographicHash::Sha256);
+}
+
+bool IsHidden(const QString& value) {
+  if (value.isEmpty()) return false;
+  const QByteArray digest = Digest(value);
+  std::lock_guard<std::mutex> lock(g_hiddenLock);
+  return std::find(g_hidden.begin(), g_hidden.end(), digest) != g_hidden.end();
+}
+
+int FileNameStart(const QString& text) {
+  return static_cast<int>(std::max(text.lastIndexOf(u'\\'), text.lastIndexOf(u'/'))) + 1;
+}
+
 }  // namespace
+
+void HideInTrace(const QString& value) {
+  if (value.isEmpty()) return;
+  // A path is traced in other forms too (without its drive, resolved in another folder): its file name is
+  // hidden with it.
+  const int name = FileNameStart(value);
+  if (name > 0 && name < value.size()) HideInTrace(value.mid(name));
+  const QByteArray digest = Digest(value);
+  std::lock_guard<std::mutex> lock(g_hiddenLock);
+  if (std::find(g_hidden.begin(), g_hidden.end(), digest) != g_hidden.end()) return;
+  g_hidden.push_back(digest);
+  g_hiddenCount.store(g_hidden.size());
+}
+
+QString TracedText(const QString& text) {
+  if (g_hiddenCount.load() == 0 || text.isEmpty()) return text;
+  const QString hidden = QStringLiteral("<hidden>");
+  if (IsHidden(text)) return hidden;
+  const int blank = text.indexOf(u' ');
+  if (blank > 0 && IsHidden(text.mid(blank + 1).trimmed())) return text.left(blank + 1) + hidden;
+  const int name = FileNameStart(text);
+  if (name > 0 && IsHidden(text.mid(name))) return text.left(name) + hidden;
+  return text;
+}
+
+void ForgetHiddenTraceValues() {
+  std::lock_guard<std::mutex> lock(g_hiddenLock);
+  g_hidden.clear();
+  g_hiddenCount.store(0);
+}
+
+text::FormatArg TracedArgument(text::FormatArg argument) {
+  if (argument.kind == text::FormatArg::Text) argument.s = TracedText(argument.s);
+  return argument;
+}
 
 bool IsTraceOn() { return g_traceOn.load(std::memory_order_relaxed); }
 void SetTraceOn(bool on) { g_traceOn.store(on, std::memory_order_relaxed); }

@@ -1,6 +1,7 @@
 #include "platform/ui/CommandLineInfo.h"
 
 #include "platform/shell/CommandLine.h"
+#include "platform/trace/Trace.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -31,10 +32,21 @@ bool g_argumentsSet = false;
 int g_parsing = -1;
 
 // Hands each argument to `info` with its part in the login values; `program` when they are the
-// program's own (ForgetArgumentBeingParsed then knows which one is handed over).
+// program's own (ForgetArgumentBeingParsed then knows which one is handed over). The program's hidden
+// values are hidden in every trace line from here on (what the parse makes of them, a user, an
+// application, a list's preconfiguration, is traced in many places), before the first of them is traced.
+// Not the password: no trace line is ever given it, and no digest of it is kept.
 void ParseAll(CCommandLineInfo& info, const std::vector<CString>& arguments, bool program) {
   const int count = static_cast<int>(arguments.size());
   const std::vector<platform::ui::LoginPart> parts = platform::ui::FindLoginParts(arguments);
+  for (int i = 0; program && i < count; ++i) {
+    const platform::ui::LoginPart part = parts[static_cast<std::size_t>(i)];
+    const CString& argument = arguments[static_cast<std::size_t>(i)];
+    if (platform::ui::IsSecretPart(part) && part != platform::ui::LoginPart::kPassword &&
+        !platform::ui::IsOptionArgument(argument)) {
+      platform::HideInTrace(argument.qstr());
+    }
+  }
   for (int i = 0; i < count; ++i) {
     const CString& argument = arguments[static_cast<std::size_t>(i)];
     const bool isFlag = platform::ui::IsOptionArgument(argument);

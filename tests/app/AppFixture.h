@@ -9,6 +9,7 @@
 #include "layout/LayoutHandling.h"
 #include "platform/fs/PathMap.h"
 #include "platform/profile/Profile.h"
+#include "platform/trace/Trace.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/ui/MessageBox.h"
 #include "substitutes/BaseSystemTestSupport.h"
@@ -61,6 +62,8 @@ class AppTest : public ::testing::Test {
   void TearDown() override {
     app.reset();
     platform::ui::SetMessageBoxAnswerer({});
+    // A login handed over (or a command line read) hid its values in the trace for the rest of the process.
+    platform::ForgetHiddenTraceValues();
   }
 
   // The program's string table, loaded once for every test of the process (tests that log in give it to

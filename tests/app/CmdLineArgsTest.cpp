@@ -108,6 +108,16 @@ TEST_F(CmdLineArgsTest, StartDisplayWithAndWithoutTheRecordedOne) {
   const auto list = Parse({u"EVENTLIST", u"My Preset", u"-pid"});
   EXPECT_EQ(CString(u" -pid -instanceid:7 EVENTLIST \"My Preset\" -loginonce"),
             CCmdLineArgs::NewInstanceParameters(*list, 7, u"EVENTLIST", u"My Preset", FALSE));
+  // A display or preconfiguration that stood in the login range (it may be a password typed in another
+  // place) stays off the command line every user can read; the options that go with it are kept.
+  const auto hiddenDisplay = Parse({u"-login", u"OPERATOR", u"Op-pass1", u"Sec1.v", u"DEMO", u"-ll:1,2", u"-ur:3,4"});
+  ASSERT_EQ(CString(u"Sec1.v"), hiddenDisplay->GetStartDisplay());
+  EXPECT_EQ(CString(u" -instanceid:7 -coordsys:world -ll:1,2 -ur:3,4 -loginonce"),
+            CCmdLineArgs::NewInstanceParameters(*hiddenDisplay, 7, CString(), CString(), TRUE));
+  const auto hiddenPreset = Parse({u"-login", u"EVENTLIST", u"Sec2pw", u"OPERATOR", u"Op-pass1", u"DEMO"});
+  ASSERT_EQ(CString(u"Sec2pw"), hiddenPreset->GetStartDisplayArgument());
+  EXPECT_EQ(CString(u" -instanceid:7 EVENTLIST -loginonce"),
+            CCmdLineArgs::NewInstanceParameters(*hiddenPreset, 7, u"EVENTLIST", u"Sec2pw", FALSE));
 }
 
 TEST_F(CmdLineArgsTest, ZoomRectangleInItsThreeForms) {
@@ -213,7 +223,9 @@ TEST_F(CmdLineArgsTest, EveryPlainWordSetsItsFlagAndTheKeptOnesComeBack) {
 }
 
 TEST_F(CmdLineArgsTest, NewInstanceReadsEveryValueBackExactly) {
+  // The display before -setlogin: in its range it would be hidden, and left out for the new instance.
   const auto first = Parse({
+      u"C:\\My Plant\\main.v", u"-ll:1,2", u"-ur:-3,4", u"-coordsys:screen",
       u"-topmost", u"-nosplash", u"-light", u"-disabletouchpan",
       u"-layout", u"C:\\Layouts dir\\",
       u"-logoutonce:North Bay",
@@ -228,7 +240,6 @@ TEST_F(CmdLineArgsTest, NewInstanceReadsEveryValueBackExactly) {
       u"-lang:DE", u"-userlang:FR", u"-windowname:North \"Bay\" \\", u"-title:Say \"hi\" \\ there\\",
       u"-activate:ALARMLIST_TEMP2", u"-parent:Main \\",
       u"-displaymode:pan",
-      u"C:\\My Plant\\main.v", u"-ll:1,2", u"-ur:-3,4", u"-coordsys:screen",
       u"-locate_object:oi=obj 1;ix=2;zoomlevel=3",
       u"-display:10,20,300,400", u"-session:Night \"shift\"",
       u"-loginscriptwithargs", u"C:\\scripts\\in dir\\",

@@ -2,9 +2,11 @@
 // display, the login dialog, the distribution-management start and the login with a handed-over session.
 
 #include "StartupFixture.h"
+#include "StderrCapture.h"
 
 #include "app/InstanceHandOverDriver.h"
 #include "platform/sync/Sync.h"
+#include "platform/trace/Trace.h"
 #include "substitutes/basesystem/VariantArrays.h"
 
 using frametest::StartupTest;
@@ -40,15 +42,18 @@ class StartupPathsTest : public StartupTest {
   }
   // The instance handler answers the login-once query with this session for the instance id it is asked
   // about; `askedId` gets that id.
-  void Deposit(const char16_t* user, const char16_t* password) {
+  void Deposit(const char16_t* user, const char16_t* password, const char16_t* display = u"",
+               const char16_t* argument = u"") {
     app->m_cmdLine.m_instanceIdGiven = TRUE;
     testenv::ScriptedServer* handlerObject = testenv::ScriptedServer::Wrap(app->m_instanceHandler);
     app->PublishOutsideObjects();
     const CString u(user);
     const CString p(password);
-    handlerObject->Answer(u"GetSessionInfoWithRole", [this, u, p](CDispArgs& a) {
+    const CString d(display);
+    const CString g(argument);
+    handlerObject->Answer(u"GetSessionInfoWithRole", [this, u, p, d, g](CDispArgs& a) {
       askedId = a.Long(0);
-      const CString texts[6] = {u, p, u"DEMO", u"", u"", u""};
+      const CString texts[6] = {u, p, u"DEMO", u"", d, g};
       for (UINT i = 0; i < 6; ++i) a.SetString(i + 1, texts[i]);
       return S_OK;
     });
@@ -254,6 +259,51 @@ TEST_F(StartupPathsTest, TheLoginOnceTargetIsShownWhenTheDelayEnds) {
     EXPECT_TRUE(frame->IsWindowEnabled());
     EXPECT_EQ(app->GetLoadedViewFile(), CString(c.shown));
     EXPECT_EQ(EventListShown(), c.list);
+  }
+}
+
+// A start display or list preconfiguration that stood in the start's login range is left off the new
+// instance's command line and comes in the deposit alone: it is shown after the login as one on the command
+// line is, and the trace hides it (and the user and application handed over with the password). A display
+// file that is not found is dropped without a box, as one on the command line is.
+TEST_F(StartupPathsTest, AStartDisplayOfTheLoginRangeComesInTheDepositAndIsHiddenInTheTrace) {
+  struct Case {
+    const char16_t* commandLine;  // the start display the new instance's command line names
+    const char16_t* display;      // the deposit's
+    const char16_t* argument;
+    const char16_t* shown;  // the display the control shows at the end
+    BOOL list;
+    const char* traced;  // a line the trace holds
+  };
+  const Case cases[] = {
+      {u"EVENTLIST", u"EVENTLIST", u"Sec3pw", u"", TRUE, "CMainFrame::HandleListPreconfs(<hidden>, 2)"},
+      {u"", u"C:\\kn\\apl\\DEMO\\PICT\\Sec4pw.v", u"", u"", FALSE, "OnDelayedStartupDisplay"},
+      {u"", kBay1, u"", kBay1, FALSE, "OnDelayedStartupDisplay"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.display).ToUtf8());
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    WriteDisplay(kBay1);
+    Deposit(u"OPERATOR", u"Op-pass1", c.display, c.argument);
+    if (*c.commandLine) SetCommandLineStart(c.commandLine);
+    platform::SetTraceOn(true);
+    testenv::StderrCapture capture;
+    EXPECT_EQ(Post(kLoginOnceMsg), 1);
+    ASSERT_TRUE(app->IsUserLoggedIn());
+    frame->OnDelayedStartupDisplay(0, 0);
+    platform::ui::PumpMessages();
+    const QString traced = capture.Text();
+    platform::SetTraceOn(false);
+    EXPECT_EQ(app->GetLoadedViewFile(), CString(c.shown));
+    EXPECT_EQ(EventListShown(), c.list);
+    EXPECT_THAT(BoxTexts(), IsEmpty());
+    EXPECT_TRUE(traced.contains(c.traced)) << traced.toStdString();
+    for (const char* value : {"Sec3pw", "Sec4pw", "OPERATOR", "DEMO,", "DEMO)"}) {
+      EXPECT_FALSE(traced.contains(value)) << value << "\n" << traced.toStdString();
+    }
   }
 }
 

@@ -4,9 +4,13 @@
 
 #include "LoginFixture.h"
 
+#include "app/InstanceNoticeDriver.h"
 #include "login/MenuLoginDlg.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/CommandLineInfo.h"
 #include "substitutes/basesystem/VariantArrays.h"
 
+#include "StderrCapture.h"
 #include "TestEnv.h"
 
 #include <QAbstractButton>
@@ -419,6 +423,36 @@ TEST_F(LoginDialogTest, ASingleSignOnLoginRunsThePostLoginActionsOnce) {
   EXPECT_EQ(std::count(names.begin(), names.end(), CString(u"SkylUserLogsIn")), 1);
   EXPECT_EQ(Title(), CString(u"Skylet - Logout"));
   EXPECT_TRUE(frame->IsFrameTimerRunning(CMainFrame::kDelayedStartDisplayTimerId));
+}
+
+// A value of the command line's login range is written by no trace line after the login either: the
+// preconfiguration that stood in it (it may be a password typed in another place) is applied once the
+// operator has logged in at the dialog, and neither it nor the range's user is traced, also not where the
+// window hears of input at another window of the same user.
+TEST_F(LoginDialogTest, NoValueOfTheCommandLinesLoginRangeIsTracedAfterTheDialogLogin) {
+  static char program[] = "corvane", login[] = "-login", list[] = "EVENTLIST", preset[] = "Sec5pw", user[] = "ENGINEER";
+  static char* argv[] = {program, login, list, preset, user, nullptr};
+  platform::ui::SetProgramArguments(5, argv);
+  platform::ui::ParseProgramCommandLine(app->m_cmdLine);
+  platform::ui::SetProgramArguments(0, nullptr);
+  ASSERT_EQ(CString(u"Sec5pw"), app->m_cmdLine.GetStartDisplayArgument());
+  WithoutAutomaticLogins();
+  platform::SetTraceOn(true);
+  testenv::StderrCapture capture;
+  LogInWith(u"ENGINEER", u"Eng-pass2");
+  ASSERT_TRUE(app->IsUserLoggedIn());
+  constexpr LONG kOtherWindow = 4242;
+  CInstanceNoticeDriver(app->GetInstanceHandler())
+      .PublishNotice(u"SkylUserInput", {CString::Formatted(u"%ld", kOtherWindow), u"ENGINEER", u"DEMO", u"1"});
+  app->m_uSkylUserInputMsg = RegisterWindowMessage(u"SkylUserInput");
+  ::SendMessage(frame->GetSafeHwnd(), app->m_uSkylUserInputMsg, kOtherWindow, 0);
+  platform::ui::PumpMessages();
+  const QString traced = capture.Text();
+  platform::SetTraceOn(false);
+  EXPECT_TRUE(traced.contains("CMainFrame::HandleListPreconfs(EVENTLIST <hidden>, ")) << traced.toStdString();
+  EXPECT_TRUE(traced.contains("CurrentUser=<hidden>, CurrentAppName=DEMO")) << traced.toStdString();
+  EXPECT_FALSE(traced.contains("Sec5pw")) << traced.toStdString();
+  EXPECT_FALSE(traced.contains("ENGINEER")) << traced.toStdString();
 }
 
 TEST_F(LoginDialogTest, PickingAnApplicationAsksOnceWhetherItIsItsFirstLogin) {

@@ -1276,8 +1276,9 @@ EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& option, const QStringL
 // dialog, the login dialog or the hand-over to a new instance, and core files are off and
 // the memory is closed to the user's other processes before any static object is made. Read from /proc
 // while the program starts (the first start installs the demo after that), once more while it waits, and
-// the password is nowhere in what it writes (the trace, the fields of each window shown, the message boxes)
-// nor in a window's title. The options in the range keep their effect. Run as another user than root, whom
+// the password is nowhere in what it writes (the trace, also after the login and the list it shows, the fields
+// of each window shown, the message boxes) nor in a window's title or the argument vector of the window a
+// complete login started. The options in the range keep their effect. Run as another user than root, whom
 // nothing keeps out of a process's memory.
 TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeAnythingElseRuns) {
   if (RanAsOtherUserWithTheProgram()) return;
@@ -1329,6 +1330,11 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
        {"Sec20pw"}, kLoginRefused, "Skylet"},
       {{"-lumen", "-login", "EVENTLIST", "OPERATOR", "Sec21pw", "DEMO"}, {"OPERATOR", "Sec21pw", "DEMO"},
        {"Sec21pw"}, kWindow, "Skylet"},
+      // A complete login: the preconfiguration (a password typed in another place, perhaps) goes to the new
+      // window in the login's deposit, not on its command line, and is applied to the list there after the
+      // login without being traced.
+      {{"-login", "EVENTLIST", "Sec25pw", "OPERATOR", "Operator-1", "DEMO"},
+       {"Sec25pw", "OPERATOR", "Operator-1", "DEMO"}, {"Sec25pw", "Operator-1"}, kLoggedIn, "Event Display"},
       // -setlogin and -loginonce take no password, but what an operator types after them may hold one.
       {{"-setlogin", "OPERATOR", "Sec22pw", "DEMO"}, {"OPERATOR", "Sec22pw", "DEMO"}, {"Sec22pw"}, kLoginDialog,
        "Skylet"},
@@ -1346,6 +1352,7 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
     EarlySteps steps;
     bool shown = false;
     QList<QByteArray> waitingArguments;  // the argument vector while it waits at its login dialog
+    QByteArray othersArguments;          // the argument vectors of the instances it started
     QString titles;
     bool titled = false;
     int code = -1;
@@ -1400,6 +1407,7 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
     out.code = waits ? run.Close() : run.Finish();
     for (const qint64 owner : windowOwners) {
       if (owner == pid) continue;
+      out.othersArguments += ReadProcFile(owner, "cmdline") + '\0';
       ::kill(static_cast<pid_t>(owner), SIGTERM);
       out.othersEnded = testenv::WaitFor([&] { return ::kill(static_cast<pid_t>(owner), 0) != 0; }, kBoundMs) &&
                         out.othersEnded;
@@ -1432,6 +1440,8 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
       EXPECT_FALSE(out.errors.contains(value)) << what << ": " << value.toStdString() << " written or shown\n"
                                                << out.errors.toStdString();
       EXPECT_FALSE(out.titles.contains(value)) << what << ": " << value.toStdString() << " in a window's title";
+      EXPECT_FALSE(out.othersArguments.contains(value.toUtf8()))
+          << what << ": " << value.toStdString() << " in the argument vector of the window the start started";
     }
   }
 }

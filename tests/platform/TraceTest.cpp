@@ -2,6 +2,7 @@
 // and no debugger attached nothing is written; the environment, tracing or an attached tracer let it pass.
 
 #include "platform/trace/Trace.h"
+#include "platform/ui/CommandLineInfo.h"
 
 #include "StderrCapture.h"
 
@@ -76,6 +77,50 @@ TEST(DebuggerOutput, IsReadWhileADebuggerIsAttached) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "tracing a child is refused here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the attached tracer went unseen";
+}
+
+// The values of the program's login ranges are written by no trace line, whichever prints them and in
+// whatever form the program has them: in another letter case (the base system's user name), as the argument
+// of a request text, or as a path's file name. The password is given to no trace line; other texts, and
+// another command line than the program's own, are traced as they stand.
+TEST(HiddenTraceValues, TheProgramsLoginRangeValuesAreWrittenByNoTraceLine) {
+  TraceSettings settings;
+  settings.Set(false, true);
+  static char program[] = "corvane", login[] = "-login", list[] = "EVENTLIST", preset[] = "Sec7pw",
+              user[] = "OPERATOR", password[] = "Op-pass1", display[] = "C:\\kn\\PICT\\Sec8.v", application[] = "DEMO";
+  static char* argv[] = {program, login, list, preset, user, password, display, application, nullptr};
+  CCommandLineInfo other;
+  platform::ui::ParseCommandLine(other, {u"-login", u"EVENTLIST", u"Sec9pw", u"ENGINEER"});
+  platform::ui::SetProgramArguments(8, argv);
+  CCommandLineInfo info;
+  platform::ui::ParseProgramCommandLine(info);
+  platform::ui::SetProgramArguments(0, nullptr);
+  const struct {
+    const char16_t* argument;
+    const char16_t* traced;
+  } cases[] = {
+      {u"Sec7pw", u"<hidden>"},
+      {u"operator", u"<hidden>"},
+      {u"EVENTLIST Sec7pw", u"EVENTLIST <hidden>"},
+      {u"C:\\kn\\PICT\\Sec8.v", u"<hidden>"},
+      {u"\\kn\\apl\\DEMO\\PICT\\sec8.v", u"\\kn\\apl\\DEMO\\PICT\\<hidden>"},
+      {u"DEMO", u"<hidden>"},
+      {u"EVENTLIST", u"EVENTLIST"},
+      {u"DEMO1", u"DEMO1"},
+      {u"", u""},
+      {u"Sec9pw", u"Sec9pw"},
+      {u"ENGINEER", u"ENGINEER"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.argument).ToUtf8());
+    testenv::StderrCapture capture;
+    TRACE(u"Skyt: [%s] %d\n", CString(c.argument), 7);
+    EXPECT_EQ(capture.Text(), QString("[%1] Skyt: [%2] 7\n").arg(::getpid()).arg(QString::fromUtf16(c.traced)));
+  }
+  platform::ForgetHiddenTraceValues();
+  testenv::StderrCapture capture;
+  TRACE(u"%s", CString(u"Sec7pw"));
+  EXPECT_EQ(capture.Text(), QString("[%1] Sec7pw\n").arg(::getpid()));
 }
 
 }  // namespace debuggeroutput
