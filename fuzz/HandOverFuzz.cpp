@@ -36,8 +36,9 @@ fuzz::Reach reached;
 fuzz::Reach taken("taken");
 
 // The holder's answer to `input`, and the confirmation after it, sent on a connection of its own: the answer
-// byte, or 0 when it closed the connection without one (or did not answer in time). Returns once the holder
-// has closed the connection.
+// byte, or 0 when it closed the connection without one (or did not answer in time). The holder's first byte
+// is its proof that it holds the role (the socket passed with it is dropped unread); the answer follows it.
+// Returns once the holder has closed the connection.
 char Exchange(const QByteArray& sent) {
   // A sender confirms once answered; sent at once here, so that the holder, not the input, decides when it
   // reads it.
@@ -48,6 +49,7 @@ char Exchange(const QByteArray& sent) {
   std::memcpy(address.sun_path, socketPath.constData(), static_cast<std::size_t>(socketPath.size()));
   if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) __builtin_trap();
   qsizetype at = 0;
+  bool proven = false;
   char answer = 0;
   QElapsedTimer timer;
   timer.start();
@@ -65,7 +67,11 @@ char Exchange(const QByteArray& sent) {
     if (::poll(&ready, 1, 1) == 1) {
       char byte = 0;
       const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
-      if (n == 1 && answer == 0) answer = byte;
+      if (n == 1 && !proven) {
+        proven = true;
+      } else if (n == 1 && answer == 0) {
+        answer = byte;
+      }
       if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) break;
     }
   }

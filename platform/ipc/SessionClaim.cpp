@@ -1,5 +1,6 @@
 #include "platform/ipc/SessionClaim.h"
 
+#include "platform/fs/FileLock.h"
 #include "platform/ipc/PeerCheck.h"
 #include "platform/ipc/SessionFiles.h"
 
@@ -25,6 +26,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -38,13 +40,18 @@ constexpr std::size_t kSendersAtATime = 32;
 // How many connections the holder takes in before it reads again what its senders sent.
 constexpr std::size_t kAcceptedAtATime = 512;
 // The holder's answer to a whole message: it will take it once the sender confirms (kCommit), or it refuses
-// it. kTaken is the answer of a holder of an earlier version, which took a message at once. A sender of an
-// earlier version counts only kTaken as taken: it confirms nothing, and a holder of this one drops its message.
+// it. Holders and senders of earlier versions, which proved the holder by its process id, never reach one of
+// this version: each finds the other's lock not to be the holder's.
 constexpr char kReady = 'W';
 constexpr char kRefused = 'R';
-constexpr char kTaken = 'T';
 constexpr char kCommit = 'C';
 constexpr int kHeader = 4;
+// The holder's first byte on every connection, sent with its end of the connection: its proof that it holds
+// the role. A byte of the lock file at kVouchBase plus the inode number of a socket vouches for the
+// connection of that socket while the holder keeps it free; sockets' inode numbers stay far below the bound.
+constexpr char kProof = 'P';
+constexpr off_t kVouchBase = off_t{1} << 40;
+constexpr ino_t kMaxVouchedInode = ino_t{1} << 48;
 
 // A message goes as its length (32 bits, big-endian) and its bytes.
 QByteArray Header(int size) {
@@ -81,19 +88,18 @@ bool RoleAddress(const QString& role, sockaddr_un* address) {
   return true;
 }
 
-// The roles whose lock this process holds. A process's record locks on a file go when it closes any
-// descriptor of that file, so this process never opens the lock file of a role it holds. Never destroyed: a
-// holder may go after the statics.
+// The roles whose lock this process holds: it cannot answer a delivery to itself while it waits for it.
+// Never destroyed: a holder may go after the statics.
 QSet<QString>& RolesHeldHere() {
   static auto* roles = new QSet<QString>();
   return *roles;
 }
 
-// Opens the lock file of `role` without following a link or waiting on what is not a plain file; -1 when
-// it cannot.
-int OpenLockFile(const QString& role, int flags) {
+// Opens the lock file of `role` for a look without following a link or waiting on what is not a plain file;
+// -1 when it cannot.
+int OpenLockFile(const QString& role) {
   const QByteArray path = QFile::encodeName(SessionFiles::ClaimLock(role));
-  const int fd = ::open(path.constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   struct stat status {};
   if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
     ::close(fd);
@@ -102,32 +108,141 @@ int OpenLockFile(const QString& role, int flags) {
   return fd;
 }
 
-// A lock on the whole lock file.
-struct flock WholeFile(short type) {
-  struct flock whole {};
-  whole.l_type = type;
-  whole.l_whence = SEEK_SET;
-  return whole;
+// The byte of a lock file at `at`.
+struct flock ByteAt(short type, off_t at) {
+  struct flock byte {};
+  byte.l_type = type;
+  byte.l_whence = SEEK_SET;
+  byte.l_start = at;
+  byte.l_len = 1;
+  return byte;
 }
 
-// The process that holds the lock of `role`, as the kernel names it; 0 when none does.
-pid_t LockHolder(const QString& role) {
-  if (RolesHeldHere().contains(role)) return ::getpid();
-  const int fd = OpenLockFile(role, O_RDONLY);
-  if (fd < 0) return 0;
-  struct flock query = WholeFile(F_WRLCK);
-  const bool asked = ::fcntl(fd, F_GETLK, &query) == 0;
+// Sets the lock of the description `fd` on the byte at `at` (F_UNLCK frees it); false when another
+// description holds a lock there that conflicts, or the file system refuses.
+bool LockByte(int fd, short type, off_t at) {
+  struct flock byte = ByteAt(type, at);
+  int result;
+  do {
+    result = ::fcntl(fd, F_OFD_SETLK, &byte);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+// The lock another description holds that stands in the way of a lock of `type` on the byte at `at`, as a
+// look through the description `fd` finds it (F_UNLCK: none; -1: the file system does not tell). `pid` gets
+// the owner of a lock that a process holds (the lock of an older version), -1 for an open file description's.
+short LockInTheWay(int fd, short type, off_t at, pid_t* pid = nullptr) {
+  struct flock byte = ByteAt(type, at);
+  if (::fcntl(fd, F_OFD_GETLK, &byte) != 0) return -1;
+  if (pid) *pid = byte.l_pid;
+  return byte.l_type;
+}
+
+// Whether a holder of this version holds the lock of `role`, as a look at the lock file tells, taking no lock.
+// A holder of an older version holds a lock of its process: it takes no connection's proof, and is sent
+// nothing without waiting for one.
+bool HeldHere(const QString& role) {
+  const int fd = OpenLockFile(role);
+  if (fd < 0) return false;
+  pid_t owner = 0;
+  const short lock = LockInTheWay(fd, F_RDLCK, 0, &owner);
   ::close(fd);
-  return asked && query.l_type != F_UNLCK && query.l_pid > 0 ? query.l_pid : 0;
+  if (lock == F_WRLCK && owner != -1) {
+    TRACE(u"SessionClaim: the role %s is held by a program of an older version; it gets nothing\n", role);
+  }
+  return lock == F_WRLCK && owner == -1;
 }
 
-// A socket connected to the holder of `role`, whose process id goes to `holder`: the kernel names the
-// listener at the role's socket, from the connection itself, as a process of this user and as the holder
-// of the role's lock. -1 when nobody listens there, or what listens is not the holder: it is sent nothing.
-int ConnectToHolder(const QString& role, pid_t* holder) {
+// Whether the holder of `role`'s lock vouches for `socket` now: its byte in the lock file is free while the
+// file's first byte is locked. Only the holder of the lock can free a byte inside it.
+bool Vouched(const QString& role, ino_t socket) {
+  if (socket >= kMaxVouchedInode) return false;
+  const int fd = OpenLockFile(role);
+  if (fd < 0) return false;
+  const bool held = LockInTheWay(fd, F_RDLCK, 0) == F_WRLCK;
+  const bool free = LockInTheWay(fd, F_WRLCK, kVouchBase + static_cast<off_t>(socket)) == F_UNLCK;
+  ::close(fd);
+  return held && free;
+}
+
+// Whether `passed` proves that the listener on the other end of this process's connection holds `role`: it
+// is a socket that this process connected (the kernel recorded who connected it), and the holder vouches for
+// it. A proof the holder gave on another process's connection names that process.
+bool IsProof(const QString& role, int passed) {
+  struct stat status {};
+  ucred connector{};
+  socklen_t size = sizeof connector;
+  return ::fstat(passed, &status) == 0 && S_ISSOCK(status.st_mode) &&
+         ::getsockopt(passed, SOL_SOCKET, SO_PEERCRED, &connector, &size) == 0 && size == sizeof connector &&
+         connector.pid == ::getpid() && Vouched(role, status.st_ino);
+}
+
+enum class Proof {
+  Given,     // the listener proved that it holds the role
+  Failed,    // it sent something else, or what it passed proves nothing
+  NoAnswer,  // it sent nothing in time
+};
+
+// Reads the listener's first byte and what it passed with it, and checks the proof. Every descriptor passed
+// is closed again, whatever came: the connector keeps none of them.
+Proof TakeProof(const QString& role, int fd, const QElapsedTimer& timer, int timeoutMs) {
+  for (;;) {
+    if (!WaitReady(fd, POLLIN, timer, timeoutMs)) return Proof::NoAnswer;
+    char byte = 0;
+    iovec data{&byte, 1};
+    // Room for more descriptors than a proof holds, so that extra ones are seen (and closed), not cut off.
+    alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = ::recvmsg(fd, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    std::vector<int> passed;
+    for (cmsghdr* c = n > 0 ? CMSG_FIRSTHDR(&message) : nullptr; c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+      if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+      const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+      for (std::size_t i = 0; i < count; ++i) {
+        int descriptor = -1;
+        std::memcpy(&descriptor, CMSG_DATA(c) + i * sizeof(int), sizeof(int));
+        passed.push_back(descriptor);
+      }
+    }
+    const bool proven = n == 1 && byte == kProof && (message.msg_flags & MSG_CTRUNC) == 0 && passed.size() == 1 &&
+                        IsProof(role, passed.front());
+    for (int descriptor : passed) ::close(descriptor);
+    return proven ? Proof::Given : Proof::Failed;
+  }
+}
+
+// The socket file of `role` as Unanswered remembers a listener; false when there is none.
+bool ListenerAt(const QString& role, SessionClaim::Unanswered* listener) {
+  struct stat status {};
+  if (::lstat(QFile::encodeName(SessionFiles::ClaimSocket(role)).constData(), &status) != 0) return false;
+  listener->device = status.st_dev;
+  listener->inode = status.st_ino;
+  listener->changedNs = qint64{status.st_ctim.tv_sec} * 1000000000 + status.st_ctim.tv_nsec;
+  return true;
+}
+
+bool operator==(const SessionClaim::Unanswered& a, const SessionClaim::Unanswered& b) {
+  return a.device == b.device && a.inode == b.inode && a.changedNs == b.changedNs;
+}
+
+// A socket connected to the holder of `role`, whose process id as this pid namespace sees it goes to
+// `holder` (0 where it does not see it): the kernel names the listener at the role's socket, from the
+// connection itself, as a process of this user, and the listener proves that it holds the role's lock. -1
+// when nobody of this version holds the role, or what listens at its socket does not prove in time that it
+// is the holder: it is sent nothing.
+int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeoutMs, pid_t* holder) {
   *holder = 0;
   sockaddr_un address;
   if (!RoleAddress(role, &address)) return -1;
+  // This process's own listener cannot prove anything while this process waits here: the kernel names it.
+  const bool own = RolesHeldHere().contains(role);
+  if (!own && !HeldHere(role)) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -142,16 +257,65 @@ int ConnectToHolder(const QString& role, pid_t* holder) {
     ::close(fd);
     return -1;
   }
-  const pid_t lockHolder = LockHolder(role);
-  if (credentials.pid <= 0 || credentials.pid != lockHolder) {
-    TRACE(u"SessionClaim: what listens at the socket of role %s (process %d) is not its holder (%d); it gets "
-          u"nothing\n",
-          role, static_cast<int>(credentials.pid), static_cast<int>(lockHolder));
+  const Proof proof = own ? (credentials.pid == ::getpid() ? Proof::Given : Proof::Failed)
+                          : TakeProof(role, fd, timer, timeoutMs);
+  if (proof != Proof::Given) {
+    if (proof == Proof::NoAnswer) {
+      TRACE(u"SessionClaim: what listens at the socket of role %s did not prove in time that it holds the "
+            u"role; it gets nothing\n",
+            role);
+    } else {
+      TRACE(u"SessionClaim: what listens at the socket of role %s (process %d) is not its holder; it gets "
+            u"nothing\n",
+            role, static_cast<int>(credentials.pid));
+    }
     ::close(fd);
     return -1;
   }
   *holder = credentials.pid;
   return fd;
+}
+
+// Sends `message` over `fd`, connected to the proven holder, and waits for its answer until `timeoutMs` have
+// passed since `timer` started: true when the holder took it.
+bool Exchange(int fd, const QByteArray& message, const QElapsedTimer& timer, int timeoutMs) {
+  QByteArray data = Header(message.size());
+  data.reserve(kHeader + message.size());
+  data.append(message);
+  bool sent = true;
+  for (qsizetype at = 0; sent && at < data.size();) {
+    const ssize_t n = ::send(fd, data.constData() + at, static_cast<std::size_t>(data.size() - at),
+                             MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      at += n;
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      sent = WaitReady(fd, POLLOUT, timer, timeoutMs);
+    } else {
+      sent = false;
+    }
+  }
+  platform::text::SecureWipe(data);
+  char answer = 0;
+  bool taken = false;
+  while (sent && WaitReady(fd, POLLIN, timer, timeoutMs)) {
+    const ssize_t n = ::recv(fd, &answer, 1, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n == 1 && answer == kReady && timer.elapsed() < timeoutMs) {
+      // Confirmed only while this sender still waits; the kernel refuses it once the holder stopped reading,
+      // so the holder takes the message exactly when this succeeds.
+      taken = ::send(fd, &kCommit, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
+      // The holder closes the connection once it has taken the message: the sender ends after that, as a
+      // rule, though what it counts is settled already.
+      while (taken && WaitReady(fd, POLLIN, timer, timeoutMs)) {
+        char rest = 0;
+        const ssize_t end = ::recv(fd, &rest, 1, MSG_DONTWAIT);
+        if (end < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        break;
+      }
+    }
+    break;
+  }
+  return taken;
 }
 
 }  // namespace
@@ -165,6 +329,8 @@ struct SessionClaim::Connection {
   QByteArray data;
   // The holder answered that it will take the message: only the sender's confirmation may follow.
   bool answered = false;
+  // The byte of the lock file that the holder keeps free for this connection's proof; -1 when none.
+  off_t vouched = -1;
   QByteArray Message() const { return QByteArray::fromRawData(data.constData() + kHeader, data.size() - kHeader); }
 };
 
@@ -183,13 +349,10 @@ SessionClaim::~SessionClaim() {
 bool SessionClaim::Take() {
   if (m_fd >= 0) return true;
   if (RolesHeldHere().contains(m_role)) return false;
-  const int lock = OpenLockFile(m_role, O_RDWR | O_CREAT);
+  // Locked, and still the file of the role's name once locked: a file that was replaced meanwhile is not
+  // the role's.
+  const int lock = platform::fs::HoldFile(QFile::encodeName(SessionFiles::ClaimLock(m_role)));
   if (lock < 0) return false;
-  struct flock whole = WholeFile(F_WRLCK);
-  if (::fcntl(lock, F_SETLK, &whole) != 0) {
-    ::close(lock);  // this process holds no lock on the file that closing could let go
-    return false;
-  }
   m_lockFd = lock;
   RolesHeldHere().insert(m_role);
   if (!Listen()) {
@@ -273,9 +436,10 @@ void SessionClaim::GiveUp() {
   if (m_lost) m_lost();
 }
 
-// An asker (Holder) learns the holder from the connection itself and sends nothing; a sender (Deliver) sends
-// one message. Both are read from the event loop as they arrive. At most `most` are taken in at a time: a
-// flood of connections then leaves the loop the time to read the confirmations of senders already answered.
+// Every connector first gets the proof that this process holds the role. An asker (Holder) then sends
+// nothing; a sender (Deliver) sends one message. Both are read from the event loop as they arrive. At most
+// `most` are taken in at a time: a flood of connections then leaves the loop the time to read the
+// confirmations of senders already answered.
 void SessionClaim::Accept(int listener, std::size_t most) {
   for (std::size_t accepted = 0; accepted < most; ++accepted) {
     const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -298,6 +462,12 @@ void SessionClaim::Accept(int listener, std::size_t most) {
     auto connection = std::make_unique<Connection>();
     Connection* c = connection.get();
     c->fd = peer;
+    if (!Prove(c)) {
+      // The connector gets no proof (it may have gone already) and sends nothing.
+      TRACE(u"SessionClaim: no proof went to a connector of role %s; it is dropped\n", m_role);
+      ::close(peer);
+      continue;
+    }
     c->data.reserve(kHeader);
     c->notifier = std::make_unique<QSocketNotifier>(peer, QSocketNotifier::Read);
     QObject::connect(c->notifier.get(), &QSocketNotifier::activated, [this, c] { Read(c); });
@@ -310,6 +480,39 @@ void SessionClaim::Accept(int listener, std::size_t most) {
     // A sender sends its message whole as it connects: it is usually there already.
     Read(c);
   }
+}
+
+// Proves to the connector of `c`, first thing on the connection, that this process holds the role: frees
+// the byte of the lock file that stands for its end of the connection, and passes that end (see the header).
+// False, with the byte locked again, when it cannot.
+bool SessionClaim::Prove(Connection* c) {
+  struct stat end {};
+  if (m_lockFd < 0 || ::fstat(c->fd, &end) != 0 || end.st_ino >= kMaxVouchedInode) return false;
+  const off_t at = kVouchBase + static_cast<off_t>(end.st_ino);
+  if (!LockByte(m_lockFd, F_UNLCK, at)) return false;
+  char byte = kProof;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* rights = CMSG_FIRSTHDR(&message);
+  rights->cmsg_level = SOL_SOCKET;
+  rights->cmsg_type = SCM_RIGHTS;
+  rights->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(rights), &c->fd, sizeof(int));
+  ssize_t sent;
+  do {
+    sent = ::sendmsg(c->fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (sent < 0 && errno == EINTR);
+  if (sent != 1) {
+    LockByte(m_lockFd, F_WRLCK, at);
+    return false;
+  }
+  c->vouched = at;
+  return true;
 }
 
 // Reads what the sender sent, answers once its message is whole and takes it once the sender confirms;
@@ -391,6 +594,10 @@ void SessionClaim::Drop(Connection* c) {
   if (at == m_connections.end()) return;
   std::unique_ptr<Connection> connection = std::move(*at);
   m_connections.erase(at);
+  // The connection's proof ends with it (a holder that gave the role up holds no lock any more).
+  if (connection->vouched >= 0 && m_lockFd >= 0 && !LockByte(m_lockFd, F_WRLCK, connection->vouched)) {
+    TRACE(u"SessionClaim: another process holds a byte of the lock file of role %s; it stays free\n", m_role);
+  }
   platform::text::SecureWipe(connection->data);
   ::close(connection->fd);
   // Dropping may happen inside the notifier's or the timer's own signal: they go once control is back in the
@@ -401,63 +608,37 @@ void SessionClaim::Drop(Connection* c) {
   connection->deadline.release()->deleteLater();
 }
 
-pid_t SessionClaim::Holder(const QString& role) {
+bool SessionClaim::Holder(const QString& role, int timeoutMs, pid_t* pid) {
+  QElapsedTimer timer;
+  timer.start();
   pid_t holder = 0;
-  const int fd = ConnectToHolder(role, &holder);
-  if (fd >= 0) ::close(fd);
-  return holder;
+  const int fd = ConnectToHolder(role, timer, timeoutMs, &holder);
+  if (pid) *pid = holder;
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
-bool SessionClaim::Deliver(const QString& role, const QByteArray& message, int timeoutMs) {
-  if (message.size() > kMaxMessage) return false;
-  pid_t holder = 0;
-  const int fd = ConnectToHolder(role, &holder);
+bool SessionClaim::Deliver(const QString& role, const QByteArray& message, int timeoutMs, Unanswered* unanswered) {
   // This process cannot answer itself while it waits here.
-  if (fd < 0 || holder == ::getpid()) {
-    if (fd >= 0) ::close(fd);
+  if (message.size() > kMaxMessage || RolesHeldHere().contains(role)) return false;
+  Unanswered listener;
+  const bool known = ListenerAt(role, &listener);
+  if (unanswered && known && listener == *unanswered) {
+    TRACE(u"SessionClaim: the holder of role %s did not answer this process before; it is sent nothing\n", role);
     return false;
   }
   QElapsedTimer timer;
   timer.start();
-  QByteArray data = Header(message.size());
-  data.reserve(kHeader + message.size());
-  data.append(message);
-  bool sent = true;
-  for (qsizetype at = 0; sent && at < data.size();) {
-    const ssize_t n = ::send(fd, data.constData() + at, static_cast<std::size_t>(data.size() - at),
-                             MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      at += n;
-    } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-      sent = WaitReady(fd, POLLOUT, timer, timeoutMs);
-    } else {
-      sent = false;
-    }
-  }
-  platform::text::SecureWipe(data);
-  char answer = 0;
+  pid_t holder = 0;
+  const int fd = ConnectToHolder(role, timer, timeoutMs, &holder);
   bool taken = false;
-  while (sent && WaitReady(fd, POLLIN, timer, timeoutMs)) {
-    const ssize_t n = ::recv(fd, &answer, 1, MSG_DONTWAIT);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (n == 1 && answer == kReady && timer.elapsed() < timeoutMs) {
-      // Confirmed only while this sender still waits; the kernel refuses it once the holder stopped reading,
-      // so the holder takes the message exactly when this succeeds.
-      taken = ::send(fd, &kCommit, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
-      // The holder closes the connection once it has taken the message: the sender ends after that, as a
-      // rule, though what it counts is settled already.
-      while (taken && WaitReady(fd, POLLIN, timer, timeoutMs)) {
-        char rest = 0;
-        const ssize_t end = ::recv(fd, &rest, 1, MSG_DONTWAIT);
-        if (end < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        break;
-      }
-    } else {
-      taken = n == 1 && answer == kTaken;
-    }
-    break;
+  if (fd >= 0) {
+    taken = Exchange(fd, message, timer, timeoutMs);
+    ::close(fd);
   }
-  ::close(fd);
+  // Its proof or its answer did not come in time: the listener is not waited for again.
+  if (!taken && unanswered && known && timer.elapsed() >= timeoutMs) *unanswered = listener;
   return taken;
 }
 

@@ -1,16 +1,23 @@
 #pragma once
-// A role of the session that one process at a time holds: the process that holds the role's lock, a record
-// lock on its lock file (SessionFiles::ClaimLock) kept for as long as the holder lives, which the kernel
-// lets go however the holder ends and names to anyone who asks. The holder listens on the role's socket
-// (SessionFiles::ClaimSocket) in the session's runtime folder, which is this user's alone, so no process
-// of another user can hold a role, connect to its holder or deliver to it.
+// A role of the session that one process at a time holds: the process that holds the role's lock, an open
+// file description lock on its lock file (SessionFiles::ClaimLock, platform/fs/FileLock.h) kept for as long as
+// the holder lives, which the kernel lets go however the holder ends and shows to every process that looks,
+// in whatever pid namespace it runs. The holder listens on the role's socket (SessionFiles::ClaimSocket) in
+// the session's runtime folder, which is this user's alone, so no process of another user can hold a role,
+// connect to its holder or deliver to it.
 //
 // A role is a rendezvous of the user's own processes: any process of the user may take a role nobody holds.
-// Another process of the user can still replace the socket file: what listens there gets a delivery only
-// when the kernel names it, from the connection itself, as the holder of the role's lock; anything else
-// gets nothing, and the holder, which watches its folder, listens at its path again. What is delivered to a
-// holder must still be fit for any process of the user: one that replaces the lock file and the socket
-// together, or that traces the holder, takes the role.
+// Another process of the user can still replace the socket file, so what listens at the socket proves on
+// every connection, before the connector sends anything, that it holds the role's lock, in a way it cannot
+// hand on: it frees, inside its lock, the one byte of the lock file that stands for its end of that
+// connection (the byte's offset names the socket's inode), and passes that end to the connector. The
+// connector takes the proof only when what it got is a socket that it connected itself and its byte is free
+// while the lock file's first byte is locked: only the holder of the lock can free a byte in it, and a proof
+// passed on, which the holder gave on a connection of another process, vouches for that process's
+// connection, not for this one. Anything else gets nothing, not even a message's length, and the holder,
+// which watches its folder, listens at its path again. What is delivered to a holder must still be fit for
+// any process of the user: one that replaces the lock file and the socket together, or that traces the
+// holder, takes the role.
 //
 // A process of the user may deliver one message (at most kMaxMessage bytes) to the holder, which answers
 // whether it will take it; the sender then confirms that it still waits, and only a confirmed message is
@@ -68,18 +75,29 @@ class SessionClaim {
   // Called once when this holder sees that another process took the role (it no longer holds it then).
   void SetWhenLost(std::function<void()> lost) { m_lost = std::move(lost); }
 
-  // The process of this user that holds `role` and listens at its socket; 0 when none does (or it cannot
-  // be asked now).
-  static pid_t Holder(const QString& role);
-  // Delivers `message` to the holder of `role` and waits at most `timeoutMs` for its answer: true when the
-  // holder took it; false when nobody of this user holds the role, what listens at its socket is not its
-  // holder (it is sent nothing), or the holder refused it or did not answer in time (it then never takes
-  // it).
-  static bool Deliver(const QString& role, const QByteArray& message, int timeoutMs);
+  // A listener at a role's socket that did not answer a delivery in time, as Deliver remembers it.
+  struct Unanswered {
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 changedNs = -1;
+  };
+
+  // Whether a process of this user holds `role` and listens at its socket, as it proves on a connection
+  // within `timeoutMs`; `pid` gets its process id as this pid namespace sees it (0 where it does not see it).
+  static bool Holder(const QString& role, int timeoutMs, pid_t* pid = nullptr);
+  // Delivers `message` to the holder of `role` and waits at most `timeoutMs` for its proof and its answer:
+  // true when the holder took it; false when nobody of this user holds the role, what listens at its socket
+  // does not prove that it is its holder (it is sent nothing), or the holder refused it or did not answer in
+  // time (it then never takes it). With `unanswered`: a listener that does not answer in time is remembered
+  // there, and a later delivery given it fails at once, sending nothing, while that listener is still the one
+  // at the socket; so a process waits for an unresponsive holder once, and still reaches one that listens
+  // there anew.
+  static bool Deliver(const QString& role, const QByteArray& message, int timeoutMs, Unanswered* unanswered = nullptr);
 
  private:
   struct Connection;
   bool Listen();
+  bool Prove(Connection* connection);
   void ListenAgainWhenReplaced();
   void GiveUp();
   void Accept(int listener, std::size_t most);

@@ -367,7 +367,8 @@ void CInstanceHandler::AddWindowMembers() {
       m_deposit.Wipe();
       platform::shell::start_channel::Withdraw();
     }
-    const bool taken = platform::ipc::SessionClaim::Deliver(kReceiverRole, message, kReceiverAnswerMs);
+    const bool taken =
+        platform::ipc::SessionClaim::Deliver(kReceiverRole, message, kReceiverAnswerMs, &m_unansweredReceiver);
     platform::text::SecureWipe(message);
     if (!taken) {
       TRACE(u"CInstanceHandler::NotifyReceiver, no receiver took the hand-over\n");

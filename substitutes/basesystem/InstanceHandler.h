@@ -21,9 +21,10 @@
 // The process that registers the receiver window takes the receiver role of the session
 // (platform::ipc::SessionClaim), a rendezvous of the user's own processes: a later start hands the receiver its
 // display (and, when it was given a login, that login) by delivering it to the role's holder, which keeps it in
-// memory until its window takes it, once the start has confirmed that it still waits for it. A holder whose role
-// another process takes (by replacing the role's lock file) raises instance::kEventReceiverRoleLost on its
-// events interface. UI thread only.
+// memory until its window takes it, once the start has confirmed that it still waits for it. A start waits for a
+// receiver that does not answer once: its later hand-overs skip that receiver, not one that listens anew. A
+// holder whose role another process takes (by replacing the role's lock file) raises
+// instance::kEventReceiverRoleLost on its events interface. UI thread only.
 
 #include "platform/ipc/SessionClaim.h"
 #include "substitutes/basesystem/ServerObject.h"
@@ -60,6 +61,8 @@ class CInstanceHandler : public CServerObject {
   bool PostToReceiverWindow(bool post = true);
 
   platform::ipc::SessionClaim m_receiverClaim;
+  // The receiver that did not answer a hand-over of this process.
+  platform::ipc::SessionClaim::Unanswered m_unansweredReceiver;
   Deposit m_deposit;
   QString m_outgoingText;
   HandOver m_received;

@@ -363,8 +363,9 @@ TEST_F(HandOverTest, ALumenStartThatCannotTakeTheReceiverRoleSaysSo) {
 
 // The receiver's socket was replaced by a process that takes nothing, before the receiver could see it: a
 // later -lumen start sends it nothing and is not told that its display was taken, so it does not end as
-// handed over; it cannot take the role either, and says so. The receiver, let go on, listens at its socket
-// again and takes the next start's display.
+// handed over; it cannot take the role either, and says so. It asks that listener once, not again when it
+// looks for a receiver that appeared meanwhile. The receiver, let go on, listens at its socket again and
+// takes the next start's display.
 TEST_F(HandOverTest, ALumenStartWhoseDisplayNobodyTakesDoesNotEndAsHandedOver) {
   StartChild("liveReceiver");
   const auto receiverPid = static_cast<pid_t>(child.processId());
@@ -384,15 +385,23 @@ TEST_F(HandOverTest, ALumenStartWhoseDisplayNobodyTakesDoesNotEndAsHandedOver) {
   EXPECT_FALSE(handedOver) << "the start would end as if its display was shown";
   EXPECT_EQ(static_cast<std::uint32_t>(receiverPid), platform::HandleProcess(receiver));
   std::size_t sentToImpostor = 0;
+  int connections = 0;
   for (int reached; (reached = ::accept4(impostor, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; ::close(reached)) {
+    ++connections;
     char buffer[256];
     for (ssize_t n; (n = ::recv(reached, buffer, sizeof buffer, 0)) > 0;) sentToImpostor += static_cast<std::size_t>(n);
   }
   EXPECT_EQ(0u, sentToImpostor);
+  EXPECT_EQ(1, connections) << "the start asked the listener that did not answer again";
 
   ASSERT_EQ(0, ::kill(receiverPid, SIGCONT));
   ASSERT_TRUE(platform::ui::ProcessEventsUntil(
-      [&] { return platform::ipc::SessionClaim::Holder("handover-receiver") == receiverPid; }, kBoundMs));
+      [&] {
+        pid_t holder = 0;
+        // Asked a short while each time: the listener that does not answer may still stand there at first.
+        return platform::ipc::SessionClaim::Holder("handover-receiver", 500, &holder) && holder == receiverPid;
+      },
+      kBoundMs));
   EXPECT_THAT(LaterLumenStart(&handedOver, &receiver), testing::IsEmpty());
   EXPECT_TRUE(handedOver);
   ::close(impostor);

@@ -1,7 +1,8 @@
 // The -lumen receiver of the real program. Stalled (stopped) past the time a later -lumen start waits for it,
 // it acts on none of what the starts gave up once it goes on: the start with a complete -login goes on to a
-// logged-in window of its own, the start with a display to a window of its own that shows that display, and
-// the receiver keeps its session and its display until the next start hands it one. A receiver whose role
+// logged-in window of its own, the start with a display to a window of its own that shows that display
+// (having waited for the receiver once), and the receiver keeps its session and its display until the next
+// start hands it one. A receiver whose role
 // another program of the user takes, by replacing the role's lock file and socket, tells its operator so.
 
 #include "TestEnv.h"
@@ -191,6 +192,9 @@ TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTo
   EXPECT_TRUE(testenv::WaitFor([&] { return titleOf(withDisplay.Pid()).contains("(bay3)"); }, kBoundMs))
       << "the start that went its own way does not show its display: " << titleOf(withDisplay.Pid()).toStdString();
   EXPECT_TRUE(withDisplay.Errors().contains(kRoleHeldBox)) << withDisplay.errors.toStdString();
+  // It waited for the stalled receiver once: its second look for a receiver skips the one that did not answer.
+  EXPECT_EQ(withDisplay.errors.count("did not prove in time that it holds the role"), 1)
+      << withDisplay.errors.toStdString();
   qint64 loggedIn = 0;
   EXPECT_TRUE(testenv::WaitFor(
       [&] {

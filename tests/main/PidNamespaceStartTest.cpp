@@ -1,7 +1,8 @@
 // Windows of one session in different pid namespaces (one started with `unshare -p -f --mount-proc`, where
 // process ids start again at 1): a -windowname start in one namespace finds the window of that name in the
 // other, hands it its list and ends with 0 without a window of its own, and neither start removes the other
-// window's records or its message endpoint. Skipped where the system refuses a pid namespace.
+// window's records or its message endpoint. A -lumen start hands its display to the receiver in the other
+// namespace, either way round. Skipped where the system refuses a pid namespace.
 
 #include "TestEnv.h"
 #include "TestFiles.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -138,6 +140,43 @@ TEST(PidNamespaceStart, AWindowNameIsFoundFromAnotherPidNamespaceAndBothWindowsK
       << "both windows can be reached";
   EXPECT_EQ(north.Close(), 18) << north.errors.toStdString();
   EXPECT_EQ(south.Close(), 18) << south.errors.toStdString();
+}
+
+// The titles of the windows the session's programs publish, one a line.
+QString WindowTitles(const QString& runtime) {
+  QString titles;
+  for (QDirIterator it(runtime + "/windows", {"*.txt"}, QDir::Files); it.hasNext();) {
+    QFile file(it.next());
+    if (file.open(QIODevice::ReadOnly)) titles += QString::fromUtf8(file.readAll()) + '\n';
+  }
+  return titles;
+}
+
+TEST(PidNamespaceStart, ALumenStartHandsItsDisplayToTheReceiverInAnotherPidNamespace) {
+  QString refusal;
+  const QStringList inNamespace = PidNamespaceCommand(&refusal);
+  if (inNamespace.isEmpty()) GTEST_SKIP() << "no pid namespace of its own: " << refusal.toStdString();
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const auto display = [](const char* name) { return QString(R"(C:\kn\apl\DEMO\PICT\%1.v)").arg(name); };
+  const auto shown = [&](const char* name) {
+    return testenv::WaitFor([&] { return WindowTitles(runtime).contains(QString("(%1)").arg(name)); }, kBoundMs);
+  };
+  // The receiver in one namespace, the start in the other, then the other way round.
+  const QStringList receiverIn[] = {{}, inNamespace};
+  const char* const handed[] = {"bay2", "bay3"};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "receiver here, start in the namespace" : "receiver in the namespace, start here");
+    Start receiver(machine, runtime, receiverIn[round]);
+    receiver.Run({"-lumen", display("bay1")});
+    ASSERT_TRUE(shown("bay1")) << receiver.Errors().toStdString();
+    Start start(machine, runtime, receiverIn[round].isEmpty() ? inNamespace : QStringList());
+    start.Run({"-lumen", display(handed[round])});
+    EXPECT_EQ(start.Finish(), 0) << start.errors.toStdString();
+    EXPECT_FALSE(start.errors.contains("before ProcessShellCommand")) << "the start made a window of its own";
+    EXPECT_TRUE(shown(handed[round])) << WindowTitles(runtime).toStdString() << receiver.Errors().toStdString();
+    EXPECT_EQ(receiver.Close(), 18) << receiver.errors.toStdString();
+  }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // A role of the session has one holder at a time, as the kernel tells it: a second taker is refused while
 // the holder lives, the socket a killed holder left is taken over, and a process of another user cannot hold
 // the role of this user's session. What listens at the role's socket in place of its holder is sent nothing,
-// and the holder listens there again; senders that send nothing, or trickle, keep no sender out. The holder
-// takes a message only once its sender confirmed that it still waits: what a sender gave up on is never
-// taken, however late the holder reads it. A holder whose lock file was replaced gives the role up and says
-// so.
+// whatever it passes as its proof (the holder's proof it got on a connection of its own included), a sender
+// waits for one that does not answer only once, and the holder listens there again; senders that send
+// nothing, or trickle, keep no sender out. The holder takes a message only once its sender confirmed that it
+// still waits: what a sender gave up on is never taken, however late the holder reads it. A holder whose
+// lock file was replaced gives the role up and says so.
 
 #include "platform/ipc/SessionClaim.h"
 #include "platform/ipc/SessionFiles.h"
@@ -32,8 +33,10 @@
 #include <cerrno>
 #include <csignal>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -45,13 +48,13 @@ constexpr int kClaimBoundMs = 15000;
 const QString kClaimRole = QStringLiteral("test-role");
 
 // Takes the role (argv[0]) when the file argv[1] appears, writes "1" (held) or "0" to argv[2], then holds
-// it until the file argv[3] appears (bounded).
+// it, its event loop running, until the file argv[3] appears (bounded).
 TESTENV_CHILD_ROLE(takeRole) {
   if (argc < 4) return 2;
   if (!testenv::WaitForFile(QString::fromLocal8Bit(argv[1]), kClaimBoundMs)) return 3;
   SessionClaim claim(QString::fromLocal8Bit(argv[0]));
   testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[2]), claim.Take() ? "1" : "0");
-  return testenv::WaitForFile(QString::fromLocal8Bit(argv[3]), kClaimBoundMs) ? 0 : 4;
+  return testenv::WaitFor([&] { return QFileInfo::exists(QString::fromLocal8Bit(argv[3])); }, kClaimBoundMs) ? 0 : 4;
 }
 
 // Holds the role (argv[0]) with its event loop running, writes "ready" to argv[1] and each message it takes,
@@ -96,6 +99,69 @@ int SocketAt(const QString& path, bool listen) {
   return -1;
 }
 
+// The process that proves it holds `role` (within `boundMs`); 0 when none does.
+pid_t HolderPid(const QString& role, int boundMs = kClaimBoundMs) {
+  pid_t pid = 0;
+  return SessionClaim::Holder(role, boundMs, &pid) ? pid : 0;
+}
+
+// Sends the byte `byte` over `fd` with the descriptors `passed`.
+bool SendWithDescriptors(int fd, char byte, const std::vector<int>& passed) {
+  iovec data{&byte, 1};
+  std::vector<char> control(CMSG_SPACE(passed.size() * sizeof(int)));
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control.data();
+  message.msg_controllen = control.size();
+  cmsghdr* rights = CMSG_FIRSTHDR(&message);
+  rights->cmsg_level = SOL_SOCKET;
+  rights->cmsg_type = SCM_RIGHTS;
+  rights->cmsg_len = CMSG_LEN(passed.size() * sizeof(int));
+  std::memcpy(CMSG_DATA(rights), passed.data(), passed.size() * sizeof(int));
+  return ::sendmsg(fd, &message, MSG_NOSIGNAL) == 1;
+}
+
+// A connection to the role's socket whose listener's first byte, the holder's proof, was read; the
+// descriptor passed with it goes to `proof` (closed without it). -1 when it cannot.
+int ConnectedTo(const QString& role, int* proof = nullptr) {
+  const int fd = SocketAt(platform::ipc::SessionFiles::ClaimSocket(role), false);
+  char byte = 0;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  pollfd ready{fd, POLLIN, 0};
+  if (fd < 0 || ::poll(&ready, 1, kClaimBoundMs) != 1 || ::recvmsg(fd, &message, MSG_CMSG_CLOEXEC) != 1) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  int passed = -1;
+  if (cmsghdr* rights = CMSG_FIRSTHDR(&message); rights != nullptr && rights->cmsg_type == SCM_RIGHTS) {
+    std::memcpy(&passed, CMSG_DATA(rights), sizeof(int));
+  }
+  if (proof) {
+    *proof = passed;
+  } else if (passed >= 0) {
+    ::close(passed);
+  }
+  return fd;
+}
+
+// The connections waiting at the listening socket `listener`.
+std::vector<int> Accepted(int listener) {
+  std::vector<int> accepted;
+  for (pollfd waiting{listener, POLLIN, 0}; ::poll(&waiting, 1, 0) == 1;) {
+    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) break;
+    accepted.push_back(fd);
+  }
+  return accepted;
+}
+
 // Whether the peer of `fd` has closed the connection (within the bound).
 bool ClosedByPeer(int fd) {
   pollfd ready{fd, POLLIN, 0};
@@ -108,7 +174,7 @@ bool ClosedByPeer(int fd) {
 // A connection to the role's socket that has sent `message` whole, framed as a sender frames it; -1 when
 // it cannot.
 int SentMessage(const QString& role, const QByteArray& message) {
-  const int fd = SocketAt(platform::ipc::SessionFiles::ClaimSocket(role), false);
+  const int fd = ConnectedTo(role);
   QByteArray frame(4, '\0');
   qToBigEndian(static_cast<quint32>(message.size()), frame.data());
   frame += message;
@@ -147,25 +213,93 @@ class ReceivingHolder : public testing::Test {
 };
 
 // Another process of the user replaces the holder's socket before the holder can see it (stopped): a
-// delivery sends it nothing, not even the message's length, and fails. The holder, let go on, listens at
-// its path again and takes the next delivery.
+// delivery sends it nothing, not even the message's length, and fails; a later delivery that remembers it
+// did not answer fails at once, without asking it again. The holder, let go on, listens at its path again
+// and takes the next delivery, also one that remembers the listener before it.
 TEST_F(ReceivingHolder, WhatListensInPlaceOfTheHolderGetsNothingAndTheHolderListensAgain) {
-  ASSERT_EQ(Pid(), SessionClaim::Holder(kRole));
+  ASSERT_EQ(Pid(), HolderPid(kRole));
   ASSERT_EQ(0, ::kill(Pid(), SIGSTOP));
   const int impostor = SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), true);
   ASSERT_GE(impostor, 0);
-  EXPECT_FALSE(SessionClaim::Deliver(kRole, "first secret", 5000));
-  EXPECT_EQ(0, SessionClaim::Holder(kRole)) << "the listener is not the holder of the role's lock";
-  const int reached = ::accept4(impostor, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-  ASSERT_GE(reached, 0) << "the delivery went to the role's socket";
-  EXPECT_TRUE(ClosedByPeer(reached)) << "the listener was sent something";
-  ::close(reached);
+  SessionClaim::Unanswered unanswered;
+  EXPECT_FALSE(SessionClaim::Deliver(kRole, "first secret", 300, &unanswered));
+  EXPECT_FALSE(SessionClaim::Deliver(kRole, "first secret", 5000, &unanswered));
+  std::vector<int> reached = Accepted(impostor);
+  EXPECT_EQ(1u, reached.size()) << "a listener that did not answer was asked again";
+  for (int fd : reached) {
+    EXPECT_TRUE(ClosedByPeer(fd)) << "the listener was sent something";
+    ::close(fd);
+  }
+  EXPECT_EQ(0, HolderPid(kRole, 300)) << "the listener is not the holder of the role's lock";
 
   ASSERT_EQ(0, ::kill(Pid(), SIGCONT));
-  ASSERT_TRUE(testenv::WaitFor([&] { return SessionClaim::Holder(kRole) == Pid(); }, kClaimBoundMs));
-  EXPECT_TRUE(SessionClaim::Deliver(kRole, "second", 5000));
+  // Asked a short while each time: the listener that does not answer may still stand there at first.
+  ASSERT_TRUE(testenv::WaitFor([&] { return HolderPid(kRole, 500) == Pid(); }, kClaimBoundMs));
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "second", 5000, &unanswered));
   EXPECT_EQ("second\n", Received().toStdString());
   ::close(impostor);
+}
+
+// Another process of the user (argv[0] the role, argv[1] how it answers, argv[2] a folder): takes the
+// holder's proof on a connection of its own and writes "connected"; once "go" appears, listens at the role's
+// socket in the holder's place and writes "listening", answers the first connector with the holder's proof
+// byte and a descriptor, and writes how many bytes that connector sent it to "received" (bounded).
+TESTENV_CHILD_ROLE(listenInPlaceOfHolder) {
+  if (argc < 3) return 2;
+  const QString role = QString::fromLocal8Bit(argv[0]);
+  const QByteArray mode = argv[1];
+  const QString folder = QString::fromLocal8Bit(argv[2]);
+  int holderProof = -1;
+  const int toHolder = ConnectedTo(role, &holderProof);
+  if (toHolder < 0 || holderProof < 0) return 3;
+  testenv::WriteTextFileAtomic(folder + "/connected", "connected");
+  if (!testenv::WaitForFile(folder + "/go", kClaimBoundMs)) return 4;
+  const int listener = SocketAt(platform::ipc::SessionFiles::ClaimSocket(role), true);
+  if (listener < 0) return 5;
+  testenv::WriteTextFileAtomic(folder + "/listening", "listening");
+  pollfd waiting{listener, POLLIN, 0};
+  if (::poll(&waiting, 1, kClaimBoundMs) != 1) return 6;
+  const int connector = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  int passed = holderProof;
+  if (mode == "its own end") passed = connector;
+  if (mode == "the lock file") {
+    passed = ::open(QFile::encodeName(platform::ipc::SessionFiles::ClaimLock(role)).constData(), O_RDWR | O_CLOEXEC);
+  }
+  if (connector < 0 || passed < 0 || !SendWithDescriptors(connector, 'P', {passed})) return 7;
+  qint64 received = 0;
+  char buffer[256];
+  for (pollfd more{connector, POLLIN, 0}; ::poll(&more, 1, kClaimBoundMs) == 1;) {
+    const ssize_t n = ::recv(connector, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    received += n;
+  }
+  testenv::WriteTextFileAtomic(folder + "/received", QString::number(received));
+  return 0;
+}
+
+// What listens in the holder's place passes a descriptor as the holder's proof: the proof the holder gave
+// it on a connection of its own, its own end of the sender's connection, or the role's lock file. The
+// sender sends it nothing and fails at once; the holder, let go on, takes the next delivery.
+TEST_F(ReceivingHolder, WhatListensInPlaceOfTheHolderGetsNothingWhateverItPassesAsItsProof) {
+  for (const char* mode : {"the holder's proof", "its own end", "the lock file"}) {
+    SCOPED_TRACE(mode);
+    const QString step = testenv::NewScratchFolder("impostor");
+    testenv::ChildProcess impostor({"listenInPlaceOfHolder", kRole, mode, step});
+    ASSERT_TRUE(testenv::WaitForFile(step + "/connected", kClaimBoundMs));
+    ASSERT_EQ(0, ::kill(Pid(), SIGSTOP));
+    testenv::WriteTextFileAtomic(step + "/go", "go");
+    ASSERT_TRUE(testenv::WaitForFile(step + "/listening", kClaimBoundMs));
+    SessionClaim::Unanswered unanswered;
+    EXPECT_FALSE(SessionClaim::Deliver(kRole, "secret", kClaimBoundMs, &unanswered));
+    ASSERT_TRUE(testenv::WaitForFile(step + "/received", kClaimBoundMs));
+    EXPECT_EQ("0", testenv::ReadTextFile(step + "/received").toStdString());
+    EXPECT_EQ(0, impostor.Finish());
+    EXPECT_EQ(-1, unanswered.changedNs) << "a listener that answered counts as one that did not";
+    ASSERT_EQ(0, ::kill(Pid(), SIGCONT));
+    ASSERT_TRUE(testenv::WaitFor([&] { return HolderPid(kRole) == Pid(); }, kClaimBoundMs));
+  }
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "after them", 5000));
+  EXPECT_EQ("after them\n", Received().toStdString());
 }
 
 // More connections than the holder serves at a time, each silent or one byte into its message, stay open:
@@ -192,7 +326,7 @@ TEST_F(ReceivingHolder, SendersThatSendNothingOrTrickleKeepNoSenderOut) {
   ::close(waiting);
   EXPECT_EQ("through\nwaiting\n", Received().toStdString());
 
-  const int trickle = SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), false);
+  const int trickle = ConnectedTo(kRole);
   ASSERT_GE(trickle, 0);
   const char header[4] = {0, 0, 0, 100};
   int sent = 0;
@@ -268,7 +402,7 @@ TEST_F(ReceivingHolder, AHolderWhoseLockFileIsReplacedGivesTheRoleUpAndSaysSo) {
   ASSERT_TRUE(taker.Take());
   ASSERT_TRUE(testenv::WaitForFile(folder + "/lost", kClaimBoundMs));
   EXPECT_EQ("given up", testenv::ReadTextFile(folder + "/lost").toStdString());
-  EXPECT_EQ(::getpid(), SessionClaim::Holder(kRole));
+  EXPECT_EQ(::getpid(), HolderPid(kRole));
 }
 
 // As another user: listens for the role of the other user's session wherever a socket could stand for it
@@ -299,16 +433,16 @@ TEST(IpcSessionClaim, OneHolderAtATimeAndTheSocketOfAKilledHolderIsTakenOver) {
   testenv::WriteTextFileAtomic(folder + "/go", "go");
   ASSERT_TRUE(testenv::WaitForFile(folder + "/held", kClaimBoundMs));
   ASSERT_EQ("1", testenv::ReadTextFile(folder + "/held").toStdString());
-  EXPECT_EQ(static_cast<pid_t>(holder.Pid()), SessionClaim::Holder(kClaimRole));
+  EXPECT_EQ(static_cast<pid_t>(holder.Pid()), HolderPid(kClaimRole));
   SessionClaim mine(kClaimRole);
   EXPECT_FALSE(mine.Take());
 
   holder.Kill();
   holder.Finish();
   ASSERT_TRUE(QFileInfo::exists(platform::ipc::SessionFiles::ClaimSocket(kClaimRole))) << "the killed holder left it";
-  EXPECT_EQ(0, SessionClaim::Holder(kClaimRole));
+  EXPECT_EQ(0, HolderPid(kClaimRole));
   EXPECT_TRUE(mine.Take());
-  EXPECT_EQ(::getpid(), SessionClaim::Holder(kClaimRole));
+  EXPECT_EQ(::getpid(), HolderPid(kClaimRole));
 }
 
 // Another user of the machine listens first wherever a name of this session's role could be: in the
@@ -328,7 +462,7 @@ TEST(IpcSessionClaim, AProcessOfAnotherUserCannotHoldTheRoleOfThisSession) {
   EXPECT_EQ("abstract", testenv::ReadTextFile(other.Path() + "/held").toStdString());
   SessionClaim mine(role);
   EXPECT_TRUE(mine.Take());
-  EXPECT_EQ(::getpid(), SessionClaim::Holder(role));
+  EXPECT_EQ(::getpid(), HolderPid(role));
   listener->kill();
   listener->waitForFinished(kClaimBoundMs);
 }
