@@ -39,6 +39,7 @@ class CCorvaneView;
 class CEventSink;
 class CFrameServices;
 class CFrameWnd;
+class CInstanceHandOverDriver;
 class CLayoutHandling;
 class CLoginHandlerState;
 class CNLSResourceLoader;
@@ -884,6 +885,9 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   std::unique_ptr<CSplashDlg> m_splashDlg;
   StartupClasses m_startupClasses;
   std::function<void(const CString&)> m_usageAnswerer;
+  // Hands `start` with `zoom` and, `withLogin`, the command line's login to the -lumen receiver.
+  HRESULT HandToReceiver(CInstanceHandOverDriver& handler, const CString& start, const CString& zoom,
+                         bool withLogin);
   // Start-up steps (each FALSE when the start ends there).
   BOOL StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL& listGiven);
   BOOL StartupCreateFrame();

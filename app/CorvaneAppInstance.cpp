@@ -81,12 +81,17 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
   }
   const CString start = m_cmdLine.GetStartDisplay();
   COleVariant texts;
+  BOOL hidden = FALSE;
   if (CCmdLine::IsListKeyword(start)) {
     texts = TextArray(start, m_cmdLine.GetStartDisplayArgument());
+    hidden = m_cmdLine.m_startDisplayArgHidden;
   } else {
     texts = TextArray(m_cmdLine.m_processDisplay ? CString(u"process") : start, GetZoomRectangleArg(FALSE));
+    hidden = m_cmdLine.m_startDisplayHidden && !m_cmdLine.m_processDisplay;
   }
-  hr = handler.HandOverToWindowName(name, owner, texts, flag);
+  // A display or preconfiguration of the login range may be a password typed in another place: the owner
+  // is told so and hides it as this start does.
+  hr = handler.HandOverToWindowName(name, owner, texts, flag, hidden);
   if (FAILED(hr)) {
     // The owner did not get the display: this start opens it in a window of its own.
     TraceFailure(u"HandOverToWindowName", hr);
@@ -108,6 +113,31 @@ BOOL CCorvaneApp::RegisterWindowName() {
   return TRUE;
 }
 
+// The display `start` (with this start's zoom rectangle) and, `withLogin`, the login of the command line go
+// to the receiver (the deposit is handed on with the notice, to the receiver only). A display of the login
+// range may be a password typed in another place: it goes in the deposit, not as the hand-over text, and the
+// receiver hides it as this start does.
+HRESULT CCorvaneApp::HandToReceiver(CInstanceHandOverDriver& handler, const CString& start, const CString& zoom,
+                                    bool withLogin) {
+  const bool hiddenDisplay =
+      m_cmdLine.m_startDisplayHidden && !start.IsEmpty() && !CCmdLine::IsListKeyword(start);
+  HRESULT hr = S_OK;
+  if (withLogin || hiddenDisplay) {
+    CString password = withLogin ? m_cmdLine.GetLoginPassword() : CString();
+    CString zoomArgument(zoom);
+    hr = handler.SetSessionInfoForLoginOnce(GetInstanceId(), withLogin ? m_cmdLine.GetLoginUserName() : CString(),
+                                            password, withLogin ? m_cmdLine.GetLoginApplication() : CString(),
+                                            withLogin ? m_cmdLine.GetLoginRole() : CString(),
+                                            hiddenDisplay ? start : CString(),
+                                            hiddenDisplay ? zoomArgument.Trim() : CString());
+    password.SecureEmpty();
+    if (FAILED(hr)) TraceFailure(u"SetSessionInfoForLoginOnce", hr);
+  }
+  if (SUCCEEDED(hr)) hr = handler.SetHandOverText(hiddenDisplay ? CString() : start + zoom);
+  if (SUCCEEDED(hr)) hr = handler.NotifyReceiver();
+  return hr;
+}
+
 BOOL CCorvaneApp::CanCloseThisInstance(HWND& receiver) {
   TRACE(u"CCorvaneApp::CanCloseThisInstance(...)\n");
   receiver = nullptr;
@@ -119,18 +149,8 @@ BOOL CCorvaneApp::CanCloseThisInstance(HWND& receiver) {
     return FALSE;
   }
   TRACE(u"CCorvaneApp::CanCloseThisInstance, window exists (%ld)!\n", value);
-  HRESULT hr = S_OK;
   const bool withLogin = m_cmdLine.m_login && m_cmdLine.HasCompleteLoginValues();
-  if (withLogin) {
-    // The login this start was given goes to the receiver with its display (the deposit is handed on with
-    // the notice, to the receiver only).
-    CString password = m_cmdLine.GetLoginPassword();
-    hr = SetSessionInfoForLoginOnce(m_cmdLine.GetLoginUserName(), password, m_cmdLine.GetLoginApplication(),
-                                    m_cmdLine.GetLoginRole(), CString(), CString());
-    password.SecureEmpty();
-  }
-  if (SUCCEEDED(hr)) hr = handler.SetHandOverText(m_cmdLine.GetStartDisplay() + GetZoomRectangleArg(FALSE));
-  if (SUCCEEDED(hr)) hr = handler.NotifyReceiver();
+  HRESULT hr = HandToReceiver(handler, m_cmdLine.GetStartDisplay(), GetZoomRectangleArg(FALSE), withLogin);
   if (FAILED(hr)) {
     // The receiver did not take it: this start goes on, as the receiver itself or with a window of its own.
     // A start with a login goes on to a logged-in window of its own, which never takes the receiver role
@@ -152,8 +172,7 @@ BOOL CCorvaneApp::BecomeLumenReceiver(HWND receiver) {
   HRESULT hr = S_OK;
   if (receiver != nullptr && IsSessionWindow(receiver)) {
     // A receiver appeared while this instance started: it takes the display.
-    hr = handler.SetHandOverText(start);
-    if (SUCCEEDED(hr)) hr = handler.NotifyReceiver();
+    hr = HandToReceiver(handler, start, CString(), false);
     if (SUCCEEDED(hr)) return FALSE;
     TraceFailure(u"NotifyReceiver", hr);
   }

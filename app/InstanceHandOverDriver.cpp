@@ -73,11 +73,11 @@ HRESULT CInstanceHandOverDriver::LookUpWindowName(const CString& name, LONG& ins
 }
 
 HRESULT CInstanceHandOverDriver::HandOverToWindowName(const CString& name, LONG instanceId,
-                                                      const COleVariant& texts, BOOL flag) {
+                                                      const COleVariant& texts, BOOL flag, BOOL hidden) {
   if (IsEmpty()) return E_POINTER;
   return TryInvokeByName(m_lpDispatch, u"HandOverToWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
-                         VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, name, instanceId, static_cast<const VARIANT&>(texts),
-                         flag);
+                         VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL VTS_BOOL, name, instanceId,
+                         static_cast<const VARIANT&>(texts), flag, hidden);
 }
 
 HRESULT CInstanceHandOverDriver::SetSessionInfoForLoginOnce(LONG instanceId, const CString& user,

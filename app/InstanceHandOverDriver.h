@@ -25,7 +25,9 @@ class CInstanceHandOverDriver : public COleDispatchDriver {
   HRESULT RegisterWindowName(const CString& name, LONG instanceId, const COleVariant& value);
   // The instance that holds the name (-1 when none), its variant and the look-up flag.
   HRESULT LookUpWindowName(const CString& name, LONG& instanceId, COleVariant& value, BOOL& flag);
-  HRESULT HandOverToWindowName(const CString& name, LONG instanceId, const COleVariant& texts, BOOL flag);
+  // `hidden`: the texts stood in this start's login range, and the owner hides them as this start does.
+  HRESULT HandOverToWindowName(const CString& name, LONG instanceId, const COleVariant& texts, BOOL flag,
+                               BOOL hidden = FALSE);
 
   // Deposits the six login-once texts under the instance id; the password goes to the handler only.
   HRESULT SetSessionInfoForLoginOnce(LONG instanceId, const CString& user, const CString& password,

@@ -43,12 +43,16 @@ COleVariant CInstanceNoticeDriver::ReadNotice(LONG key) {
   return result;
 }
 
-COleVariant CInstanceNoticeDriver::GetWindowNameHandOver(const CString& name, LONG& ownerInstanceId) {
+COleVariant CInstanceNoticeDriver::GetWindowNameHandOver(const CString& name, LONG& ownerInstanceId,
+                                                         BOOL* hidden) {
   if (IsEmpty()) AfxThrowOleException(E_POINTER);
   VARIANT texts;
   VariantInit(&texts);
+  short stoodInLogin = 0;
   ThrowOnFailure(TryInvokeByName(m_lpDispatch, u"GetWindowNameHandOver", DISPATCH_METHOD, VT_EMPTY, nullptr,
-                                 VTS_BSTR VTS_PI4 VTS_PVARIANT, name, &ownerInstanceId, &texts));
+                                 VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, name, &ownerInstanceId, &texts,
+                                 &stoodInLogin));
+  if (hidden) *hidden = stoodInLogin != 0 ? TRUE : FALSE;
   COleVariant result;
   result.Attach(texts);
   return result;

@@ -38,7 +38,8 @@ BOOL CMainFrame::OpenDocumentFileHelper(const CString& path, int recordInHistory
   }
   if (!CCorvaneApp::DisplayFileExists(file)) {
     if (reportMissingFile) {
-      DoMessageBox(CString::Formatted(u"%s %s", path, CNLSResourceLoader::LoadLocalizedString(kNotFoundText)),
+      DoMessageBox(CString::Formatted(u"%s %s", CString(platform::ShownText(path.qstr())),
+                                      CNLSResourceLoader::LoadLocalizedString(kNotFoundText)),
                    MB_ICONSTOP);
     }
     return FALSE;

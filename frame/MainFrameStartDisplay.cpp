@@ -159,8 +159,9 @@ int CMainFrame::HandleListAndPicLLURArgs(const CString& text, int switchValue) {
     upperRight = lowerRest.Trim();
     zoomFollows = TRUE;
   } else {
-    DoMessageBox(CString::Formatted(u"%s %s", first, CNLSResourceLoader::LoadLocalizedString(kNotFoundText)),
-                 MB_ICONSTOP);
+    DoMessageBox(
+        CString::Formatted(u"%s %s", CString(platform::ShownText(first.qstr())), CNLSResourceLoader::LoadLocalizedString(kNotFoundText)),
+        MB_ICONSTOP);
   }
 
   BOOL opened = FALSE;
@@ -193,8 +194,9 @@ BOOL CMainFrame::OpenDisplayOfArguments(CCorvaneApp& app, const CString& text, B
     return FALSE;
   }
   if (path.IsEmpty() || !CCorvaneApp::DisplayFileExists(path)) {
-    DoMessageBox(CString::Formatted(u"%s %s", path, CNLSResourceLoader::LoadLocalizedString(kNotFoundText)),
-                 MB_ICONSTOP);
+    DoMessageBox(
+        CString::Formatted(u"%s %s", CString(platform::ShownText(path.qstr())), CNLSResourceLoader::LoadLocalizedString(kNotFoundText)),
+        MB_ICONSTOP);
     return FALSE;
   }
   const CString shown = app.GetLoadedViewFile();

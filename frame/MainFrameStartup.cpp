@@ -446,8 +446,9 @@ LRESULT CMainFrame::OnDelayedStartupDisplay(WPARAM, LPARAM) {
       m_sDelayedStartDisplay = name;
       return 1;
     }
-    DoMessageBox(CString::Formatted(u"%s %s", name, CNLSResourceLoader::LoadLocalizedString(kNotFoundText)),
-                 MB_ICONERROR);
+    DoMessageBox(
+        CString::Formatted(u"%s %s", CString(platform::ShownText(name.qstr())), CNLSResourceLoader::LoadLocalizedString(kNotFoundText)),
+        MB_ICONERROR);
     if (app) app->m_cmdLine.m_startDisplay.Empty();
     return 1;
   }
@@ -501,6 +502,12 @@ LRESULT CMainFrame::OnActivateAppForLumen(WPARAM, LPARAM) {
     CString display;
     if (FAILED(instanceHandler.GetHandOverText(display))) {
       TRACE(u"CMainFrame::OnActivateAppForLumen, GetHandOverText FAILED\n");
+    } else if (display.IsEmpty() && !texts[4].IsEmpty()) {
+      // A display that stood in the start's login range came with the login, not as the text: hidden here
+      // as the start hid it.
+      platform::HideInTrace(texts[4].qstr());
+      display = texts[5].IsEmpty() ? texts[4] : texts[4] + u" " + texts[5];
+      ShowHandedOverDisplay(*app, display);
     } else if (!display.IsEmpty()) {
       ShowHandedOverDisplay(*app, display);
     }
@@ -602,7 +609,8 @@ void CMainFrame::ShowHandedOverDisplay(CCorvaneApp& app, const CString& text) {
     // handed over with it still applies (the receiver shows what it was handed, also after a login).
     const BOOL shown = app.GetLoadedViewFile().CompareNoCase(name) == 0;
     if (!CCorvaneApp::DisplayFileExists(name)) {
-      DoMessageBox(CNLSResourceLoader::LoadLocalizedString(kCannotOpenFileText) + u" " + name, MB_ICONERROR);
+      DoMessageBox(CNLSResourceLoader::LoadLocalizedString(kCannotOpenFileText) + u" " + CString(platform::ShownText(name.qstr())),
+                   MB_ICONERROR);
     } else if (OpenDocumentFileHelper(name, 1, 0, 1, 1) || shown) {
       if (zoom.IsEmpty()) {
         app.HandleStartupLocateAndZoomArgs();

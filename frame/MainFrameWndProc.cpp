@@ -250,11 +250,19 @@ void CMainFrame::OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId) {
         static_cast<LONG>(instanceId), ownId);
   if (static_cast<LONG>(instanceId) != ownId || !app.GetInstanceHandler()) return;
   LONG owner = -1;
-  const COleVariant handedOver =
-      CInstanceNoticeDriver(app.GetInstanceHandler()).GetWindowNameHandOver(app.m_cmdLine.GetWindowName(), owner);
+  BOOL hidden = FALSE;
+  const COleVariant handedOver = CInstanceNoticeDriver(app.GetInstanceHandler())
+                                     .GetWindowNameHandOver(app.m_cmdLine.GetWindowName(), owner, &hidden);
   TRACE(u"CMainFrame::WindowProc (GetWindowNameMsgID), InstanceID from InstanceHandler=%ld\n", owner);
   std::vector<CString> texts;
   if (owner != ownId || !CInstanceNoticeDriver::TextsOf(handedOver, texts)) return;
+  // The display, or a list's preconfiguration, that stood in the start's login range is hidden here as the
+  // start hid it.
+  if (hidden && !texts.empty()) {
+    const bool list = CCmdLine::IsListKeyword(texts[0]) != FALSE;
+    if (!list) platform::HideInTrace(texts[0].qstr());
+    if (list && texts.size() > 1) platform::HideInTrace(texts[1].qstr());
+  }
   CString arguments;
   for (const CString& text : texts) {
     if (text.CompareNoCase(u"process") == 0) {

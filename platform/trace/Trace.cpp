@@ -87,12 +87,24 @@ void HideInTrace(const QString& value) {
 QString TracedText(const QString& text) {
   if (g_hiddenCount.load() == 0 || text.isEmpty()) return text;
   const QString hidden = QStringLiteral("<hidden>");
-  if (IsHidden(text)) return hidden;
-  const int blank = text.indexOf(u' ');
-  if (blank > 0 && IsHidden(text.mid(blank + 1).trimmed())) return text.left(blank + 1) + hidden;
-  const int name = FileNameStart(text);
-  if (name > 0 && IsHidden(text.mid(name))) return text.left(name) + hidden;
-  return text;
+  // A value, or a path whose file name is one, with what the text adds after it or not at all.
+  const auto masked = [&hidden](const QString& value) {
+    if (IsHidden(value)) return hidden;
+    const int name = FileNameStart(value);
+    if (name > 0 && IsHidden(value.mid(name))) return value.left(name) + hidden;
+    return value;
+  };
+  const QString whole = text.trimmed();
+  QString shown = masked(whole);
+  if (shown != whole) return shown;
+  const int blank = whole.indexOf(u' ');
+  if (blank <= 0) return text;
+  // A request text: a first word and the rest (a list keyword and its preconfiguration; a display and its
+  // zoom rectangle).
+  if (IsHidden(whole.mid(blank + 1).trimmed())) return whole.left(blank + 1) + hidden;
+  const QString first = whole.left(blank);
+  shown = masked(first);
+  return shown != first ? shown + whole.mid(blank) : text;
 }
 
 void ForgetHiddenTraceValues() {

@@ -27,6 +27,9 @@ void HideInTrace(const QString& value);
 // first word and "<hidden>"; for a path whose file name is a hidden value (a display found for a name), the
 // folder and "<hidden>"; any other text as it stands.
 QString TracedText(const QString& text);
+// What a message box or another text shown to the user writes of a value: as TracedText, so that a hidden
+// value is shown nowhere, also where a box names what it could not find.
+inline QString ShownText(const QString& text) { return TracedText(text); }
 // Forgets every hidden value (tests that read a command line).
 void ForgetHiddenTraceValues();
 // TracedText applied to a text argument; other arguments as they are.

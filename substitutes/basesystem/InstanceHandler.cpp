@@ -109,6 +109,9 @@ const QString kLoginOnceOption = QStringLiteral("loginonce");
 // for the deposit its starter wrote into its channel before starting it.
 constexpr int kReceiverAnswerMs = 5000;
 constexpr int kDepositWaitMs = 3000;
+// A hand-over to the receiver: the display's text, then the login (user, password, application, role) and
+// the display of the login range with its argument.
+constexpr int kHandOverTexts = 7;
 
 // Texts in a message between processes: each as its length (32 bits, big-endian) and its UTF-8 bytes.
 QByteArray Encode(std::initializer_list<const QString*> texts) {
@@ -249,7 +252,7 @@ void CInstanceHandler::Deposit::Wipe() {
 void CInstanceHandler::HandOver::Wipe() {
   platform::text::SecureWipe(text);
   textHeld = false;
-  WipeTexts(login, 4);
+  WipeTexts(login, 6);
   loginHeld = false;
 }
 
@@ -262,9 +265,9 @@ CInstanceHandler::CInstanceHandler() : CServerObject(InstanceHandlerIid()), m_re
   // once the start confirms that it still waits for it.
   m_receiverClaim.SetReceiver(
       [this](const QByteArray& message) {
-        QString texts[5];
-        const bool whole = Decode(message, 5, texts);
-        WipeTexts(texts, 5);
+        QString texts[kHandOverTexts];
+        const bool whole = Decode(message, kHandOverTexts, texts);
+        WipeTexts(texts, kHandOverTexts);
         return whole && PostToReceiverWindow(false);
       },
       [this](const QByteArray& message) { Receive(message); });
@@ -280,17 +283,17 @@ CInstanceHandler::~CInstanceHandler() {
 // A later start's hand-over, delivered to this receiver: its display and, when it was given one, its login.
 // It waits here until the receiver window takes it; a newer one replaces it.
 void CInstanceHandler::Receive(const QByteArray& message) {
-  QString texts[5];
-  if (!Decode(message, 5, texts)) {
-    WipeTexts(texts, 5);
+  QString texts[kHandOverTexts];
+  if (!Decode(message, kHandOverTexts, texts)) {
+    WipeTexts(texts, kHandOverTexts);
     return;
   }
   m_received.Wipe();
   m_received.text = texts[0];
   m_received.textHeld = true;
-  for (int i = 0; i < 4; ++i) m_received.login[i] = texts[i + 1];
-  m_received.loginHeld = !m_received.login[0].isEmpty();
-  WipeTexts(texts, 5);
+  for (int i = 0; i < 6; ++i) m_received.login[i] = texts[i + 1];
+  m_received.loginHeld = !m_received.login[0].isEmpty() || !m_received.login[4].isEmpty();
+  WipeTexts(texts, kHandOverTexts);
   if (PostToReceiverWindow()) return;
   TRACE(u"CInstanceHandler, the receiver window is gone; the hand-over is dropped\n");
   m_received.Wipe();
@@ -355,13 +358,14 @@ void CInstanceHandler::AddWindowMembers() {
       if (!PostToReceiverWindow()) Throw(E_FAIL);
       return;
     }
-    // The display, and the login this start was given (deposited just before), go to the receiver, and only
-    // there: the deposit is not left for a program this process might start later.
-    const bool withLogin = m_deposit.held && !m_deposit.texts[0].isEmpty();
+    // The display, and the login this start was given (deposited just before) with a display of its login
+    // range, go to the receiver, and only there: the deposit is not left for a program this process might
+    // start later.
     const QString none;
-    QByteArray message = Encode({&text, withLogin ? &m_deposit.texts[0] : &none,
-                                 withLogin ? &m_deposit.texts[1] : &none, withLogin ? &m_deposit.texts[2] : &none,
-                                 withLogin ? &m_deposit.texts[3] : &none});
+    const QString* d[6];
+    for (int i = 0; i < 6; ++i) d[i] = m_deposit.held ? &m_deposit.texts[i] : &none;
+    if (d[0]->isEmpty()) d[1] = d[2] = d[3] = &none;
+    QByteArray message = Encode({&text, d[0], d[1], d[2], d[3], d[4], d[5]});
     if (m_deposit.held) {
       RemoveRecordedDeposit(m_deposit.id);
       m_deposit.Wipe();
@@ -408,12 +412,16 @@ void CInstanceHandler::AddWindowMembers() {
   Method(instance::kHandOverToWindowName, u"HandOverToWindowName", [](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
     const QStringList args = TextsOf(a.Variant(2));
+    // Optional: the texts stood in the start's login range; the owner hides them as the start does.
+    const bool hidden = a.Count() > 4 && a.Bool(4);
     long owner = -1;
     ChangeOrFail([&](QJsonObject& r) {
       QJsonObject entry = LiveWindowName(r, name);
       if (entry.isEmpty()) return true;
       owner = static_cast<long>(entry.value("instance").toInteger());
       entry["handOver"] = ToJson(args);
+      if (hidden) entry["handOverHidden"] = true;
+      else entry.remove("handOverHidden");
       return Put(r, "windowNames", name, entry);
     });
     // Nobody who runs owns the name: the start shows its display itself.
@@ -424,16 +432,20 @@ void CInstanceHandler::AddWindowMembers() {
     const QString name = a.String(0).qstr().toUpper();
     long owner = -1;
     QStringList args;
+    bool hidden = false;
     ChangeOrFail([&](QJsonObject& r) {
       QJsonObject entry = CollectionOf(r, "windowNames").value(name).toObject();
       if (entry.isEmpty()) return true;
       owner = static_cast<long>(entry.value("instance").toInteger());
       args = FromJson(entry.value("handOver"));
+      hidden = entry.value("handOverHidden").toBool();
       entry.remove("handOver");  // a hand-over is taken once
+      entry.remove("handOverHidden");
       return Put(r, "windowNames", name, entry);
     });
     a.SetLong(1, owner);
     a.SetVariant(2, TextArray(args));
+    if (a.Count() > 3) a.SetBool(3, hidden);
   });
   Method(instance::kAddMainWindow, u"AddMainWindow", [](CDispArgs& a, COleVariant&) {
     const qint64 hwnd = a.Long(0);
@@ -577,11 +589,8 @@ void CInstanceHandler::AddLoginOnceMembers() {
       // The receiver of hand-overs: the login the last hand-over carried, else the last deposit of any
       // workplace, which carries no password.
       if (m_received.loginHeld) {
-        texts[0] = m_received.login[0];
-        texts[1] = m_received.login[1];
-        texts[2] = m_received.login[2];
-        texts[3] = m_received.login[3];
-        WipeTexts(m_received.login, 4);
+        for (int i = 0; i < 6; ++i) texts[i] = m_received.login[i];
+        WipeTexts(m_received.login, 6);
         m_received.loginHeld = false;
       } else {
         const long last = static_cast<long>(CInstanceRecords::Read().value("lastLoginOnce").toInteger(-1));

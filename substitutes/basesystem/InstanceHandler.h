@@ -44,11 +44,13 @@ class CInstanceHandler : public CServerObject {
     bool held = false;
     void Wipe();
   };
-  // What a later start handed to this receiver: its display and, when it carried one, its login.
+  // What a later start handed to this receiver: its display and, when it carried one, its login, with the
+  // display (and its zoom) that stood in that start's login range, which goes with the login, never as the
+  // display's text.
   struct HandOver {
     QString text;
     bool textHeld = false;
-    QString login[4];  // user, password, application, role
+    QString login[6];  // user, password, application, role, display of the login range, its argument
     bool loginHeld = false;
     void Wipe();
   };

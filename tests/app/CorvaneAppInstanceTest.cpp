@@ -133,11 +133,12 @@ class FakeWindowNames : public CDispatchObject {
       a.SetBool(3, owner != -1);
     });
     AddMethod(14, u"HandOverToWindowName", [this](CDispArgs& a, COleVariant&) {
-      calls << QString("hand over %1 %2 [%3] %4")
+      calls << QString("hand over %1 %2 [%3] %4%5")
                    .arg(a.String(0).qstr())
                    .arg(a.Long(1))
                    .arg(Texts(a.Variant(2)).join("|"))
-                   .arg(a.Bool(3) ? 1 : 0);
+                   .arg(a.Bool(3) ? 1 : 0)
+                   .arg(a.Count() > 4 && a.Bool(4) ? " hidden" : "");
     });
   }
   LONG owner = -1;
@@ -177,6 +178,13 @@ TEST_F(WindowNameTest, TheOwnerGetsTheDisplayOrTheListKeywordAndItsPreconfigurat
       {{u"-windowname:North", u"process"}, "1 0 hand over north 5001 [process|] 1"},
       {{u"-windowname:North"}, "1 0 hand over north 5001 [|] 1"},
       {{u"-windowname:North", u"EVENTLIST", u"Night shift"}, "1 0 hand over north 5001 [EVENTLIST|Night shift] 1"},
+      // What stood in a login range may be a password typed in another place: the owner is told to hide it.
+      {{u"-windowname:North", u"-login", u"EVENTLIST", u"Sec25pw", u"OPERATOR"},
+       "1 0 hand over north 5001 [EVENTLIST|Sec25pw] 1 hidden"},
+      {{u"-windowname:North", u"-login", u"OPERATOR", u"Operator-1", u"bay7.v", u"DEMO"},
+       "1 0 hand over north 5001 [bay7.v|] 1 hidden"},
+      {{u"-windowname:North", u"-login", u"OPERATOR", u"Operator-1", u"DEMO", u"bay7.v"},
+       "1 0 hand over north 5001 [bay7.v|] 1"},
       {{u"-topmost"}, "0 0 "},
   };
   for (const auto& row : rows) EXPECT_EQ(row.second, Start(row.first).toStdString());

@@ -4,6 +4,9 @@
 // (having waited for the receiver once), and the receiver keeps its session and its display until the next
 // start hands it one. A receiver whose role
 // another program of the user takes, by replacing the role's lock file and socket, tells its operator so.
+// A display or list preconfiguration that stood in a start's login range (it may be a password typed in
+// another place) is shown by the receiver or the named window it is handed to, and written by neither
+// window's trace or message boxes.
 
 #include "TestEnv.h"
 #include "TestFiles.h"
@@ -228,6 +231,44 @@ TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTo
 
   EXPECT_EQ(withDisplay.Close(), 18);
   EXPECT_EQ(receiver.Close(), 18);
+}
+
+TEST(LumenReceiver, AHandedOverDisplayOfALoginRangeIsShownButNeitherTracedNorNamedInABox) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const EndProgramsOf leftOver(runtime);
+  const auto titleOf = [&](qint64 pid) { return WindowTitle(runtime, pid); };
+  const auto handOver = [&](const QStringList& args) {
+    ProgramRun start(machine, runtime);
+    start.Start(args);
+    EXPECT_EQ(start.Finish(), 0) << start.errors.toStdString();
+  };
+
+  ProgramRun receiver(machine, runtime);
+  receiver.Start({"-lumen", "-windowname:North", Display("bay1")});
+  ASSERT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay1)"); }, kBoundMs))
+      << receiver.Errors().toStdString();
+  handOver({"-lumen", "-login", "OPERATOR", "Operator-1", Display("bay2"), "DEMO"});
+  EXPECT_TRUE(testenv::WaitFor(
+      [&] { return titleOf(receiver.Pid()).contains("(bay2)") && titleOf(receiver.Pid()).contains("OPERATOR"); },
+      kBoundMs))
+      << titleOf(receiver.Pid()).toStdString();
+  handOver({"-lumen", "-login", "OPERATOR", "Operator-1", "Sec32.v", "DEMO"});
+  EXPECT_TRUE(receiver.WaitForErrors("message box: Can not open file <hidden>")) << receiver.errors.toStdString();
+
+  // The receiver owns a window name too: a start that names it hands over the same way.
+  handOver({"-windowname:North", "-login", "OPERATOR", "Operator-1", Display("bay3"), "DEMO"});
+  EXPECT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay3)"); }, kBoundMs))
+      << titleOf(receiver.Pid()).toStdString();
+  handOver({"-windowname:North", "-login", "OPERATOR", "Operator-1", "Sec33.v", "DEMO"});
+  EXPECT_TRUE(receiver.WaitForErrors("<hidden> was not found")) << receiver.errors.toStdString();
+  handOver({"-windowname:North", "-login", "EVENTLIST", "Sec25pw", "OPERATOR"});
+  EXPECT_TRUE(receiver.WaitForErrors("HandleListPreconfs(<hidden>")) << receiver.errors.toStdString();
+
+  EXPECT_EQ(receiver.Close(), 18);
+  for (const char* value : {"bay2.v", "bay3.v", "Sec32", "Sec33", "Sec25pw", "Operator-1"}) {
+    EXPECT_FALSE(receiver.errors.contains(value, Qt::CaseInsensitive)) << value << receiver.errors.toStdString();
+  }
 }
 
 }  // namespace

@@ -105,6 +105,11 @@ TEST(HiddenTraceValues, TheProgramsLoginRangeValuesAreWrittenByNoTraceLine) {
       {u"C:\\kn\\PICT\\Sec8.v", u"<hidden>"},
       {u"\\kn\\apl\\DEMO\\PICT\\sec8.v", u"\\kn\\apl\\DEMO\\PICT\\<hidden>"},
       {u"DEMO", u"<hidden>"},
+      // A display with its zoom rectangle, or with the blank that joins it to an empty one.
+      {u"C:\\kn\\PICT\\Sec8.v -ll:1,2 -ur:3,4", u"<hidden> -ll:1,2 -ur:3,4"},
+      {u"\\kn\\apl\\DEMO\\PICT\\Sec8.v ", u"\\kn\\apl\\DEMO\\PICT\\<hidden>"},
+      {u"Sec8.v -ll:1,2 -ur:3,4", u"<hidden> -ll:1,2 -ur:3,4"},
+      {u"bay8.v -ll:1,2 -ur:3,4", u"bay8.v -ll:1,2 -ur:3,4"},
       {u"EVENTLIST", u"EVENTLIST"},
       {u"DEMO1", u"DEMO1"},
       {u"", u""},
