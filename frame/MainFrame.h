@@ -207,11 +207,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // or the changes could not be written; nothing is loaded then, so that the bar keeps the user's changes.
   BOOL SaveAndReloadLayout(int kind, BOOL recalc);
   // The whole layout-saving step of the layout commands: placement, view configuration, layout save and
-  // reload, backups, menus, shadowing and, with confirm, message 316; with confirm, when something was not
-  // written, the layout's failure (string 201, unless the failed save told it) and the box naming the
-  // settings not saved instead.
-  void OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow, BOOL savePlacement, BOOL saveViewConfig,
-                               int kind, BOOL rebuildMenus);
+  // reload, backups, menus, shadowing and, with confirm, message 316; with confirm or tellFailure, when
+  // something was not written, the layout's failure (string 201, unless the failed save told it) and the box
+  // naming the settings not saved instead. TRUE when everything was written (a command tells its own success
+  // only then).
+  BOOL OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow, BOOL savePlacement, BOOL saveViewConfig,
+                               int kind, BOOL rebuildMenus, BOOL tellFailure = FALSE);
 
   // Frame values of the frame object.
   // Kept by the start-up paths until the settings are applied after login: the display file or list keyword

@@ -70,12 +70,12 @@ void CMainFrame::RebuildRunTimeMenus() {
   m_actbarUtils.CreateMenuToolbarItems();
 }
 
-void CMainFrame::OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow, BOOL savePlacement,
-                                         BOOL saveViewConfig, int kind, BOOL rebuildMenus) {
+BOOL CMainFrame::OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow, BOOL savePlacement,
+                                         BOOL saveViewConfig, int kind, BOOL rebuildMenus, BOOL tellFailure) {
   TRACE(u"CMainFrame::OnToolsSaveLayoutHelper(...)\n");
   // What could not be written is told in place of the confirmation: the settings in one box at the end.
   std::optional<CUnsavedSettings> unsaved;
-  if (confirm) unsaved.emplace(GetIniFileHandle());
+  if (confirm || tellFailure) unsaved.emplace(GetIniFileHandle());
   // A layout failure is told once (string 201): after one told before, a failed save says nothing itself.
   const BOOL failureToldBefore = m_bLayoutErrorReported;
   if (rebuildMenus) RebuildReportsMenu(TRUE, FALSE);
@@ -101,7 +101,7 @@ void CMainFrame::OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow,
   if (!picSpecific.IsEmpty() && picSpecific.GetVisible()) BuildPicSpecificMenu(FALSE, FALSE, TRUE, FALSE, FALSE, CString());
   if (shadow) ShadowLayoutFiles(TRUE, viewConfigSaved != 0, backup);
   if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
-  if (!confirm) return;
+  if (!unsaved) return layoutWritten && backupWritten;
   const BOOL failureToldNow = m_bLayoutErrorReported && !failureToldBefore;
   if (!(layoutWritten && backupWritten) && !failureToldNow) DoMessageBoxId(kLayoutSaveFailedText, MB_OK | MB_ICONERROR);
   const BOOL settingsWritten = unsaved->IsEmpty();
@@ -110,5 +110,7 @@ void CMainFrame::OnToolsSaveLayoutHelper(BOOL confirm, BOOL backup, BOOL shadow,
     unsaved.reset();
     DoMessageBox(text, MB_OK | MB_ICONERROR);
   }
-  if (layoutWritten && backupWritten && settingsWritten) DoMessageBoxId(kLayoutSavedText, MB_ICONINFORMATION);
+  const BOOL written = layoutWritten && backupWritten && settingsWritten;
+  if (confirm && written) DoMessageBoxId(kLayoutSavedText, MB_ICONINFORMATION);
+  return written;
 }

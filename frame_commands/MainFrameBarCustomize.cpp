@@ -299,7 +299,8 @@ void CMainFrame::SaveCustomizedLayout() {
                           GetFilePathGen().GetAppSpecLayoutFile(FALSE));
   m_settingCustInfo.bSpecChanged = 0;
   SyncStatusBarSetting();
-  OnToolsSaveLayoutHelper(FALSE, FALSE, TRUE, TRUE, TRUE, 1, TRUE);
+  // What the operator customized and could not be saved is told at once.
+  OnToolsSaveLayoutHelper(FALSE, FALSE, TRUE, TRUE, TRUE, 1, TRUE, TRUE);
   const BOOL loggedIn = IsUserLoggedIn();
   if (m_settingCustInfo.bPrjSpecChanged || prjChanged) {
     m_settingCustInfo.bPrjSpecChanged = 0;

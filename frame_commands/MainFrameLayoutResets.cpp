@@ -33,6 +33,7 @@ constexpr UINT kLayoutNotDeleted = 290;
 constexpr UINT kIconsReset = 62115;
 constexpr UINT kResetLocalizationsQuestion = 62279;
 constexpr UINT kLocalizationDone = 409;
+constexpr UINT kLayoutSaveFailed = 201;
 constexpr UINT kResetToolbarsQuestion = 62280;
 constexpr UINT kToolbarsReset = 408;
 constexpr int kResetToSavedLayout = 1;
@@ -195,13 +196,15 @@ void CMainFrame::OnViewResetIconsHelper(int colourQuestion, int report, int user
   UpdateIconSizeToActBar(size);
   m_actbarUtils.UpdateIconsForTool(-1, size, dialog.m_bKeepUserModifications, TRUE, nullptr);
   EndWaitCursorRequest();
+  BOOL saved = TRUE;
   if (!userIconSize) {
     if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
-    OnToolsSaveLayoutHelper(FALSE, FALSE, TRUE, TRUE, TRUE, 1, TRUE);
+    saved = OnToolsSaveLayoutHelper(FALSE, FALSE, TRUE, TRUE, TRUE, 1, TRUE, report);
     SyncToggleToolIcons();
     if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
   }
-  if (report) DoMessageBoxId(kIconsReset, MB_OK | MB_ICONINFORMATION);
+  // A reset whose save failed told that failure: no success after it.
+  if (report && saved) DoMessageBoxId(kIconsReset, MB_OK | MB_ICONINFORMATION);
 }
 
 // The -updateicons start: the icons of every tool of the default layout in the icon size in force.
@@ -233,10 +236,13 @@ void CMainFrame::OnResetLocalizations() {
   const CAppServices* app = GetAppServices();
   SetLocalizedLangCodeTB2Text(app ? app->GetCorvaneLang() : CString(u"EN"));
   CNLSResourceLoader::SetDefaultTextsUsed(FALSE);
-  SaveAndReloadLayout(loggedIn, TRUE);
+  const BOOL failureToldBefore = m_bLayoutErrorReported;
+  const BOOL saved = SaveAndReloadLayout(loggedIn, TRUE);
   ShadowLayoutFiles(TRUE, FALSE, FALSE);
   EndWaitCursorRequest();
-  DoMessageBoxId(kLocalizationDone, MB_OK | MB_ICONINFORMATION);
+  // A layout that could not be written is told (once by the save itself, else here), never a success.
+  if (saved) DoMessageBoxId(kLocalizationDone, MB_OK | MB_ICONINFORMATION);
+  else if (!(m_bLayoutErrorReported && !failureToldBefore)) DoMessageBoxId(kLayoutSaveFailed, MB_OK | MB_ICONERROR);
 }
 
 void CMainFrame::OnResetSetToolbarsFromDefaultLayout() {
@@ -272,7 +278,8 @@ void CMainFrame::OnResetSetToolbarsFromDefaultLayout() {
     return false;
   });
   if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
-  OnToolsSaveLayoutHelper(FALSE, FALSE, TRUE, TRUE, TRUE, 1, TRUE);
+  const BOOL saved = OnToolsSaveLayoutHelper(FALSE, FALSE, TRUE, TRUE, TRUE, 1, TRUE, TRUE);
   EndWaitCursorRequest();
-  DoMessageBoxId(kToolbarsReset, MB_OK | MB_ICONINFORMATION);
+  // A reset whose save failed told that failure: no success after it.
+  if (saved) DoMessageBoxId(kToolbarsReset, MB_OK | MB_ICONINFORMATION);
 }

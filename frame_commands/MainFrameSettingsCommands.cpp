@@ -177,7 +177,7 @@ void CMainFrame::OnToolsChangeMenuFont() {
       COleFont* font = COleFont::Create(chosen);
       for (DISPID property : kBarFontProperties) bar.SetProperty(property, VT_DISPATCH, static_cast<IDispatch*>(font));
       font->Release();
-      OnToolsSaveLayoutHelper(FALSE, FALSE, TRUE, TRUE, TRUE, 1, TRUE);
+      OnToolsSaveLayoutHelper(FALSE, FALSE, TRUE, TRUE, TRUE, 1, TRUE, TRUE);
     }
   } catch (const COleException&) {
     TRACE(u"CMainFrame::OnToolsChangeMenuFont, bar font FAILED\n");

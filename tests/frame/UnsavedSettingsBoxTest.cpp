@@ -1,4 +1,4 @@
-// Settings the exit or the Save Layout command could not save are told: on the program's real frame with the
+// Settings the exit, the Save Layout command or a reset could not save are told: on the program's real frame with the
 // demo's displays and the built-in layout, the operator hides a toolbar through View > Toolbars while his
 // folder's disk is full, and closes the window or saves the layout; a box names the settings file and the
 // toolbar's entry that were not saved, and a save never says it succeeded.
@@ -220,6 +220,40 @@ TEST_F(UnsavedSettingsBoxTest, SaveLayoutWithoutTheBackupCopySaysTheFailure) {
   ASSERT_TRUE(QDir().mkpath(backup + "/in-the-way"));
   platform::ui::SetMessageBoxAnswerer([](const platform::ui::MessageBoxRequest&) { return IDOK; });
   EXPECT_EQ(ClickMenuEntry("miSettings", "miTSaveLayout"), QStringList{"Failed to save layout changes."});
+}
+
+// View > Toolbars > Reset Toolbar Positions on the full disk: the layout's failure, not the reset's success;
+// once there is room again, the success.
+TEST_F(UnsavedSettingsBoxTest, AResetWhoseSaveFailsSaysTheFailureNotSuccess) {
+  ASSERT_TRUE(barinput::Activate(frame->GetWidget()));
+  Open(u"station.v");
+  CString userFolder;
+  app->GetCurrentUserDir(userFolder);
+  ASSERT_FALSE(userFolder.IsEmpty());
+  platform::ui::SetMessageBoxAnswerer([](const platform::ui::MessageBoxRequest& box) {
+    return (box.style & 0xF) == MB_YESNO ? IDYES : IDOK;
+  });
+  const auto reset = [&] {
+    platform::ui::ClearShownMessageBoxes();
+    if (!ChooseFromMenu("miView", "miToolbars", "miTResetToolbars")) return QStringList{"no entry"};
+    QStringList texts;
+    for (const auto& box : platform::ui::ShownMessageBoxes()) texts << box.text.qstr();
+    return texts;
+  };
+  const QString done = "Toolbar positions have been successfully reset.";
+  ASSERT_EQ(reset().value(1), done);
+
+  std::string problem;
+  if (!FillTheDiskOf(platform::fs::ToNative(userFolder), &problem)) {
+    GTEST_SKIP() << "no small file system can be mounted here: " << problem;
+  }
+  const QStringList texts = reset();
+  EXPECT_FALSE(texts.contains(done)) << texts.join("|").toStdString();
+  EXPECT_TRUE(texts.contains("Failed to save layout changes.")) << texts.join("|").toStdString();
+  EXPECT_EQ(platform::ui::ShownMessageBoxes().back().style & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+
+  FreeTheRoom();
+  EXPECT_EQ(reset().value(1), done);
 }
 
 }  // namespace
