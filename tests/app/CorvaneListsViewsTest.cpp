@@ -7,6 +7,7 @@
 #include "app/CorvaneListsViews.h"
 
 #include "app/AppFixture.h"
+#include "BusbarVoltageTrend.h"
 #include "frame_commands/BarInput.h"
 #include "FakeMainFrame.h"
 #include "lists/ConnectedFrameFixture.h"
@@ -20,7 +21,6 @@
 #include "substitutes/lists/ListControlWidget.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -146,13 +146,7 @@ TEST_F(ListsViewsFrameTest, TheListControlFillsItsViewWhenShownAndAtEverySize) {
 class ChartKeysTest : public ListsViewsFrameTest {
  protected:
   // A trend with samples, so that its table has rows to click.
-  void ExtendInstallation() override {
-    QFile signalFile(installation + "/signals.cfg");
-    ASSERT_TRUE(signalFile.open(QIODevice::Append));
-    signalFile.write("\n[signal STATION1:U110]\nkind = analog\nsource = sine:111.2,113.6,60000\napplication = DEMO\n");
-    signalFile.close();
-    bstest::AddPreconfiguration(installation, "TRENDS", "Busbar voltage", "APPLICATION", "signals = STATION1:U110\n");
-  }
+  void ExtendInstallation() override { ASSERT_TRUE(testenv::AddBusbarVoltageTrend(installation)); }
 };
 
 TEST_F(ChartKeysTest, ViewKeysReachTheShortcutsOverChartsAndTables) {

@@ -85,9 +85,7 @@ class UnsavedSettingsBoxTest : public frametest::DemoFrameTest {
     if (OpenMenu(menu) == nullptr || !barinput::ClickPopupAction(item)) return {"no entry " + item};
     while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     barinput::Settle();
-    QStringList texts;
-    for (const auto& box : platform::ui::ShownMessageBoxes()) texts << box.text.qstr();
-    return texts;
+    return ShownBoxTexts();
   }
   // Opens the menu bar's entry `menu` and its submenu entry `submenu` with clicks, and chooses `item` there.
   bool ChooseFromMenu(const QString& menu, const QString& submenu, const QString& item) {
@@ -113,20 +111,42 @@ class UnsavedSettingsBoxTest : public frametest::DemoFrameTest {
     return chosen != nullptr;
   }
 
+  // Activates the window and opens the demo's station display in it, as the operator works; his folder, where
+  // the window's arrangement is saved, or empty when that failed.
+  CString OpenStation() {
+    if (!barinput::Activate(frame->GetWidget())) {
+      ADD_FAILURE() << "the window did not become active";
+      return {};
+    }
+    Open(u"station.v");
+    if (HasFatalFailure()) return {};
+    CString userFolder;
+    app->GetCurrentUserDir(userFolder);
+    return userFolder;
+  }
+  QStringList ShownToolbars() {
+    return barinput::ShownToolbars(frame->GetWidget(), [this] { frame->GetActBarPtr()->RecalcLayout(); });
+  }
+  // Hides the zoom toolbar through View > Toolbars (the toolbars unlocked): true once the bar no longer shows it.
+  bool HideTheZoomToolbar() {
+    return ChooseFromMenu("miView", "miToolbars", "tbZoomControl_MenuToolbarItem") &&
+           barinput::WaitFor([&] { return !ShownToolbars().contains("tbZoomControl"); });
+  }
+  // The texts of the message boxes shown since they were last cleared.
+  static QStringList ShownBoxTexts() {
+    QStringList texts;
+    for (const auto& box : platform::ui::ShownMessageBoxes()) texts << box.text.qstr();
+    return texts;
+  }
+
   QString m_mounted;
 };
 
 TEST_F(UnsavedSettingsBoxTest, AToolbarHiddenOnAFullDiskIsNamedInABoxAtTheExit) {
-  ASSERT_TRUE(barinput::Activate(frame->GetWidget()));
-  Open(u"station.v");
-  CString userFolder;
-  app->GetCurrentUserDir(userFolder);
+  const CString userFolder = OpenStation();
   ASSERT_FALSE(userFolder.IsEmpty());
   const CString settings = userFolder + u"Corvane.ini";
-  const auto shown = [&] {
-    return barinput::ShownToolbars(frame->GetWidget(), [this] { frame->GetActBarPtr()->RecalcLayout(); });
-  };
-  ASSERT_TRUE(shown().contains("tbZoomControl"));
+  ASSERT_TRUE(ShownToolbars().contains("tbZoomControl"));
   // The arrangement as the user's settings hold it before.
   frame->DoTheViewConfigSaving(FALSE, FALSE, TRUE);
   ASSERT_EQ(frame->GetIniFileHandle()->GetIniString(settings, u"FILEVIEW_TOOLBARS", u"tbZoomControl").Left(2),
@@ -139,8 +159,7 @@ TEST_F(UnsavedSettingsBoxTest, AToolbarHiddenOnAFullDiskIsNamedInABoxAtTheExit) 
   if (!FillTheDiskOf(platform::fs::ToNative(userFolder), &problem)) {
     GTEST_SKIP() << "no small file system can be mounted here: " << problem;
   }
-  ASSERT_TRUE(ChooseFromMenu("miView", "miToolbars", "tbZoomControl_MenuToolbarItem"));
-  ASSERT_TRUE(barinput::WaitFor([&] { return !shown().contains("tbZoomControl"); }));
+  ASSERT_TRUE(HideTheZoomToolbar());
 
   // Ctrl+Q, and Yes to the question.
   platform::ui::SetMessageBoxAnswerer([](const platform::ui::MessageBoxRequest& box) {
@@ -150,8 +169,7 @@ TEST_F(UnsavedSettingsBoxTest, AToolbarHiddenOnAFullDiskIsNamedInABoxAtTheExit) 
   ASSERT_TRUE(barinput::Activate(frame->GetWidget()));
   QTest::keyClick(frame->GetWidget(), Qt::Key_Q, Qt::ControlModifier);
   ASSERT_TRUE(barinput::WaitFor([&] { return CMessageQueue::ForCurrentThread()->IsQuitPosted(); }));
-  QStringList texts;
-  for (const auto& box : platform::ui::ShownMessageBoxes()) texts << box.text.qstr();
+  const QStringList texts = ShownBoxTexts();
   ASSERT_EQ(texts.size(), 3) << texts.join("|").toStdString();
   EXPECT_EQ(texts[1], "Failed to save layout changes.");
   // Everything the exit's saving could not write to the user's file: the hidden toolbar and the unlocking among it.
@@ -170,10 +188,7 @@ TEST_F(UnsavedSettingsBoxTest, AToolbarHiddenOnAFullDiskIsNamedInABoxAtTheExit) 
 // success, also at a second try, after the layout's failure was told once already. Once there is room again,
 // the layout is saved and says so.
 TEST_F(UnsavedSettingsBoxTest, SaveLayoutOnAFullDiskTellsWhatWasNotSavedAndNeverSuccess) {
-  ASSERT_TRUE(barinput::Activate(frame->GetWidget()));
-  Open(u"station.v");
-  CString userFolder;
-  app->GetCurrentUserDir(userFolder);
+  const CString userFolder = OpenStation();
   ASSERT_FALSE(userFolder.IsEmpty());
   const CString settings = userFolder + u"Corvane.ini";
   ASSERT_TRUE(ChooseFromMenu("miView", "miToolbars", "miVLockToolbars"));
@@ -185,15 +200,11 @@ TEST_F(UnsavedSettingsBoxTest, SaveLayoutOnAFullDiskTellsWhatWasNotSavedAndNever
   if (!FillTheDiskOf(platform::fs::ToNative(userFolder), &problem)) {
     GTEST_SKIP() << "no small file system can be mounted here: " << problem;
   }
-  const auto shown = [&] {
-    return barinput::ShownToolbars(frame->GetWidget(), [this] { frame->GetActBarPtr()->RecalcLayout(); });
-  };
-  ASSERT_TRUE(ChooseFromMenu("miView", "miToolbars", "tbZoomControl_MenuToolbarItem"));
-  ASSERT_TRUE(barinput::WaitFor([&] { return !shown().contains("tbZoomControl"); }));
+  ASSERT_TRUE(HideTheZoomToolbar());
   for (const char* attempt : {"first", "second"}) {
     SCOPED_TRACE(attempt);
     const QStringList texts = ClickMenuEntry("miSettings", "miTSaveLayout");
-    EXPECT_FALSE(shown().contains("tbZoomControl")) << "the bar keeps what could not be saved";
+    EXPECT_FALSE(ShownToolbars().contains("tbZoomControl")) << "the bar keeps what could not be saved";
     ASSERT_EQ(texts.size(), 2) << texts.join("|").toStdString();
     EXPECT_EQ(texts[0], "Failed to save layout changes.");
     EXPECT_TRUE(texts[1].startsWith("Failed to save settings changes. These settings were not saved:\n" +
@@ -212,8 +223,7 @@ TEST_F(UnsavedSettingsBoxTest, SaveLayoutOnAFullDiskTellsWhatWasNotSavedAndNever
 // The copy 'Reset Layout' restores (the layout file's "_backup") cannot be written: Save Layout says the
 // layout's failure, not that it can be restored.
 TEST_F(UnsavedSettingsBoxTest, SaveLayoutWithoutTheBackupCopySaysTheFailure) {
-  ASSERT_TRUE(barinput::Activate(frame->GetWidget()));
-  Open(u"station.v");
+  ASSERT_FALSE(OpenStation().IsEmpty());
   ASSERT_FALSE(frame->m_sLayoutFile.IsEmpty());
   const QString backup = platform::fs::ToNative(frame->m_sLayoutFile + u"_backup");
   QFile::remove(backup);

@@ -3,7 +3,7 @@
 // communication object, and another program on the same installation. An alarm acknowledged there shows
 // acknowledged here without the list being opened again, and an alarm raised in the installation shows up.
 
-#include "lists/ConnectedFrameFixture.h"
+#include "lists/AlarmHandlingFixture.h"
 
 #include "ChildProcess.h"
 #include "ChildRoles.h"
@@ -12,15 +12,9 @@
 
 #include "platform/ui/WinApi.h"
 #include "protocol/BaseSystemIds.h"
-#include "substitutes/bar/ActiveBarControl.h"
-#include "substitutes/bar/BarBand.h"
-#include "substitutes/bar/BarBandCollection.h"
-#include "substitutes/bar/BarTool.h"
-#include "substitutes/bar/BarToolCollection.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
 
 #include <QFile>
-#include <QTableWidget>
 #include <QTest>
 
 #include <functional>
@@ -51,33 +45,11 @@ TESTENV_CHILD_ROLE(acknowledgeInAnotherProgram) {
 
 namespace {
 
-using listtest::ConnectedFrameTest;
+using listtest::AlarmHandlingFrameTest;
 
-class AlarmListAcrossProgramsTest : public ConnectedFrameTest {
+class AlarmListAcrossProgramsTest : public AlarmHandlingFrameTest {
  protected:
-  // The operator may acknowledge alarms.
-  void ExtendInstallation() override { GrantOperator("ALARM_HANDLING:1"); }
-  void SetUp() override {
-    ConnectedFrameTest::SetUp();
-    if (HasFatalFailure()) return;
-    LogIn();
-    ASSERT_TRUE(frame->AdviseBarEvents());
-  }
-  CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
-  CBarTool* BandTool(LONG id) {
-    for (CBarBand* band : Bar()->Bands()->Items()) {
-      if (CBarTool* tool = band->Tools()->FindById(id)) return tool;
-    }
-    return nullptr;
-  }
-  bool AcknowledgeAlarmOffered() {
-    CBarTool* tool = BandTool(62242);
-    return tool != nullptr && tool->Enabled();
-  }
-  QTableWidget* AlarmTable() {
-    QWidget* window = app->m_alarmListCtl.GetWidget();
-    return window ? window->findChild<QTableWidget*>() : nullptr;
-  }
+  bool AcknowledgeAlarmOffered() { return Enabled(62242); }
   // What the alarm list's window shows of an object's alarm: "<text> <state>", empty when it shows none.
   QString Shown(const QString& object) {
     QTableWidget* table = AlarmTable();

@@ -6,6 +6,8 @@
 
 #include "lists/ConnectedFrameFixture.h"
 
+#include "BusbarVoltageTrend.h"
+#include "ChartPixels.h"
 #include "TestEnv.h"
 
 #include "substitutes/bar/BarTool.h"
@@ -16,7 +18,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -25,6 +26,7 @@
 namespace chartviews {
 
 using listtest::LoggedInFrameTest;
+using testenv::CurveBounds;
 
 constexpr int kTrends = 4;
 constexpr int kReports = 5;
@@ -35,30 +37,9 @@ constexpr UINT kReportsTabular = 60012;
 constexpr UINT kTrendsGraphical = 30983;
 constexpr LONG kTimeIntervalCombo = 61764;
 
-// The pixels of the curve's colour (faint antialiased edges left out).
-std::vector<QPoint> CurvePixels(const QImage& image) {
-  std::vector<QPoint> found;
-  const QColor curve = CLineChart::CurveColour();
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - curve.red()) < 40 && std::abs(c.green() - curve.green()) < 40 &&
-          std::abs(c.blue() - curve.blue()) < 40)
-        found.emplace_back(x, y);
-    }
-  }
-  return found;
-}
-
 class ChartViewsTest : public LoggedInFrameTest {
  protected:
-  void ExtendInstallation() override {
-    QFile signalFile(installation + "/signals.cfg");
-    ASSERT_TRUE(signalFile.open(QIODevice::Append));
-    signalFile.write("\n[signal STATION1:U110]\nkind = analog\nsource = sine:111.2,113.6,60000\napplication = DEMO\n");
-    signalFile.close();
-    bstest::AddPreconfiguration(installation, "TRENDS", "Busbar voltage", "APPLICATION", "signals = STATION1:U110\n");
-  }
+  void ExtendInstallation() override { ASSERT_TRUE(testenv::AddBusbarVoltageTrend(installation)); }
   void SetUp() override {
     LoggedInFrameTest::SetUp();
     if (HasFatalFailure()) return;
@@ -111,20 +92,13 @@ TEST_F(ChartViewsTest, TheHourlyReportDrawsAConstantSeriesInsideTheFrameAndLists
 
   const QImage image = Picture(kReports, "chart-hourly-report.png");
   const QRect area = Widget(kReports)->Chart().PlotArea().toAlignedRect();
-  const std::vector<QPoint> curve = CurvePixels(image);
-  ASSERT_FALSE(curve.empty()) << "no line drawn";
-  int top = image.height(), bottom = 0, left = image.width(), right = 0;
-  for (const QPoint& p : curve) {
-    top = std::min(top, p.y());
-    bottom = std::max(bottom, p.y());
-    left = std::min(left, p.x());
-    right = std::max(right, p.x());
-  }
-  EXPECT_GT(top, area.top() + area.height() / 4) << "not on the frame's top edge nor near it";
-  EXPECT_LT(bottom, area.bottom() - area.height() / 4) << "not on the frame's bottom edge nor near it";
-  EXPECT_GE(left, area.left());
-  EXPECT_LE(right, area.right());
-  EXPECT_GT(right - left, area.width() * 9 / 10) << "the whole hour";
+  const QRect curve = CurveBounds(image);
+  ASSERT_FALSE(curve.isEmpty()) << "no line drawn";
+  EXPECT_GT(curve.top(), area.top() + area.height() / 4) << "not on the frame's top edge nor near it";
+  EXPECT_LT(curve.bottom(), area.bottom() - area.height() / 4) << "not on the frame's bottom edge nor near it";
+  EXPECT_GE(curve.left(), area.left());
+  EXPECT_LE(curve.right(), area.right());
+  EXPECT_GT(curve.right() - curve.left(), area.width() * 9 / 10) << "the whole hour";
   EXPECT_TRUE(Widget(kReports)->Chart().DrawnTexts().contains(page.toString("HH:mm")));
 
   Command(kReportsTabular);
@@ -151,7 +125,7 @@ TEST_F(ChartViewsTest, TheTrendDrawsItsAxisLabelsAndAnEmptyTrendSaysNoSignalIsCh
   Command(kTrendsGraphical);
   ASSERT_TRUE(Widget(kTrends)->ShowsChart());
   const QImage image = Picture(kTrends, "chart-trend.png");
-  EXPECT_FALSE(CurvePixels(image).empty());
+  EXPECT_FALSE(CurveBounds(image).isEmpty());
   int values = 0, times = 0;
   const QRegularExpression time("^\\d\\d:\\d\\d$");
   for (const QString& text : Widget(kTrends)->Chart().DrawnTexts()) {
@@ -165,7 +139,7 @@ TEST_F(ChartViewsTest, TheTrendDrawsItsAxisLabelsAndAnEmptyTrendSaysNoSignalIsCh
 
   frame->TrendsPreconfOpening(CString(), FALSE, FALSE, FALSE, FALSE, FALSE);
   const QImage empty = Picture(kTrends, "chart-trend-empty.png");
-  EXPECT_TRUE(CurvePixels(empty).empty());
+  EXPECT_TRUE(CurveBounds(empty).isEmpty());
   EXPECT_TRUE(Widget(kTrends)->Chart().DrawnTexts().contains("No signal chosen"))
       << Widget(kTrends)->Chart().DrawnTexts().join(' ').toStdString();
 }

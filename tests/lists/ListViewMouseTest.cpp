@@ -3,16 +3,11 @@
 // system's alarms. A click on an alarm's row selects it for the list's Acknowledge Alarm tools, which
 // acknowledge it; the mouse's back button over the list goes back in the history as over the display.
 
-#include "lists/ConnectedFrameFixture.h"
+#include "lists/AlarmHandlingFixture.h"
 
 #include "TestEnv.h"
 #include "UserInput.h"
 
-#include "substitutes/bar/ActiveBarControl.h"
-#include "substitutes/bar/BarBand.h"
-#include "substitutes/bar/BarBandCollection.h"
-#include "substitutes/bar/BarTool.h"
-#include "substitutes/bar/BarToolCollection.h"
 #include "platform/ui/WinApi.h"
 #include "substitutes/lists/ListDataSource.h"
 
@@ -22,35 +17,10 @@
 
 namespace {
 
-using listtest::ConnectedFrameTest;
+using listtest::AlarmHandlingFrameTest;
 
-class ListViewMouseTest : public ConnectedFrameTest {
+class ListViewMouseTest : public AlarmHandlingFrameTest {
  protected:
-  // The operator may acknowledge alarms.
-  void ExtendInstallation() override { GrantOperator("ALARM_HANDLING:1"); }
-  void SetUp() override {
-    ConnectedFrameTest::SetUp();
-    if (HasFatalFailure()) return;
-    LogIn();
-    ASSERT_TRUE(frame->AdviseBarEvents());
-  }
-  CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
-  // The first instance of the tool in a band (what the user clicks).
-  CBarTool* BandTool(LONG id) {
-    for (CBarBand* band : Bar()->Bands()->Items()) {
-      if (CBarTool* tool = band->Tools()->FindById(id)) return tool;
-    }
-    return nullptr;
-  }
-  bool Enabled(LONG id) {
-    CBarTool* tool = BandTool(id);
-    return tool != nullptr && tool->Enabled();
-  }
-  // The table the alarm list's window shows.
-  QTableWidget* AlarmTable() {
-    QWidget* window = app->m_alarmListCtl.GetWidget();
-    return window ? window->findChild<QTableWidget*>() : nullptr;
-  }
   static int RowWithState(QTableWidget* table, const QString& state) {
     for (int row = 0; row < table->rowCount(); ++row) {
       if (table->item(row, table->columnCount() - 1)->text() == state) return row;

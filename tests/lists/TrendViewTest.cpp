@@ -7,13 +7,13 @@
 
 #include "lists/ConnectedFrameFixture.h"
 
+#include "BusbarVoltageTrend.h"
 #include "TestEnv.h"
 
 #include "platform/com/SafeArray.h"
 #include "substitutes/lists/ListControl.h"
 
 #include <QDir>
-#include <QFile>
 #include <QWidget>
 
 namespace {
@@ -25,11 +25,7 @@ constexpr int kTrends = 4;
 class TrendViewTest : public ConnectedFrameTest {
  protected:
   void ExtendInstallation() override {
-    QFile signalFile(installation + "/signals.cfg");
-    ASSERT_TRUE(signalFile.open(QIODevice::Append));
-    signalFile.write("\n[signal STATION1:U110]\nkind = analog\nsource = sine:111.2,113.6,60000\napplication = DEMO\n");
-    signalFile.close();
-    bstest::AddPreconfiguration(installation, "TRENDS", "Busbar voltage", "APPLICATION", "signals = STATION1:U110\n");
+    ASSERT_TRUE(testenv::AddBusbarVoltageTrend(installation));
     bstest::AddPreconfiguration(installation, "TRENDS", "Line 1 power", "USER", "signals = STATION1:ALARM\n");
   }
   CListControl* Trend() { return dynamic_cast<CListControl*>(app->GetViewControl(kTrends)); }

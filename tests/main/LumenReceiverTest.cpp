@@ -8,6 +8,8 @@
 // another place) is shown by the receiver or the named window it is handed to, and written by neither
 // window's trace or message boxes.
 
+#include "ProgramRun.h"
+#include "ProgramWindows.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
 
@@ -16,8 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <csignal>
 #include <cstring>
@@ -37,65 +37,15 @@ const char kRoleHeldBox[] =
 QString Display(const char* name) { return QString(R"(C:\kn\apl\DEMO\PICT\%1.v)").arg(name); }
 
 // A program run with its dialogs answered and its trace on standard error.
-struct ProgramRun {
-  ProgramRun(const QString& machine, const QString& runtime) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("CORVANE_MACHINE_DIR", machine);
-    env.insert("CORVANE_RUNTIME_DIR", runtime);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("CORVANE_TEST_DIALOGS", "1");
-    env.insert("CORVANE_TRACE", "1");
-    env.remove("CORVANE_DEMO_DIR");
-    env.remove("CORVANE_BASESYSTEM_DIR");
-    process.setProcessEnvironment(env);
-  }
-  ~ProgramRun() {
-    if (process.state() == QProcess::NotRunning) return;
-    process.kill();
-    process.waitForFinished(kBoundMs);
-  }
-  void Start(const QStringList& args) {
-    process.start(CORVANE_PROGRAM, args);
-    ASSERT_TRUE(process.waitForStarted(10000));
-  }
-  pid_t Pid() const { return static_cast<pid_t>(process.processId()); }
-  QString Errors() {
-    errors += QString::fromLocal8Bit(process.readAllStandardError());
-    return errors;
-  }
-  bool WaitForErrors(const QString& text) {
-    return testenv::WaitFor(
-        [&] {
-          process.waitForReadyRead(50);
-          return Errors().contains(text);
-        },
-        kBoundMs);
-  }
-  int Finish() {
-    if (process.state() != QProcess::NotRunning && !process.waitForFinished(kBoundMs)) return -1;
-    Errors();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  }
-  int Close() {
-    if (process.state() != QProcess::NotRunning) ::kill(Pid(), SIGTERM);
-    return Finish();
-  }
-  QProcess process;
-  QString errors;
+struct TracedRun : testenv::ProgramRun {
+  TracedRun(const QString& machine, const QString& runtime)
+      : testenv::ProgramRun(CORVANE_PROGRAM, testenv::TracedProgramEnvironment(machine, runtime)) {}
 };
 
 // The title of the window of process `pid`, as the program publishes it in the runtime folder.
 QString WindowTitle(const QString& runtime, qint64 pid) {
   QFile file(runtime + QString("/windows/%1.txt").arg(pid));
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// The processes that publish a window in the runtime folder.
-QList<qint64> WindowProcesses(const QString& runtime) {
-  QList<qint64> pids;
-  for (const QString& name : QDir(runtime + "/windows").entryList({"*.txt"}))
-    pids << name.section('.', 0, 0).toLongLong();
-  return pids;
 }
 
 // Ends, when the test ends however it ends, every program still running for the runtime folder (as its
@@ -179,29 +129,29 @@ TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTo
   const QString machine = testenv::NewScratchFolder("machine");
   const QString runtime = testenv::NewScratchFolder("runtime");
   const EndProgramsOf leftOver(runtime);
-  ProgramRun receiver(machine, runtime);
-  receiver.Start({"-lumen", Display("bay1")});
+  TracedRun receiver(machine, runtime);
+  ASSERT_TRUE(receiver.Start({"-lumen", Display("bay1")}));
   const auto titleOf = [&](qint64 pid) { return WindowTitle(runtime, pid); };
   ASSERT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay1)"); }, kBoundMs))
       << receiver.Errors().toStdString();
 
   ASSERT_TRUE(StopOutsideMutexes(machine, runtime, receiver.Pid()));
-  ProgramRun withLogin(machine, runtime);
-  withLogin.Start({"-lumen", "-login", "OPERATOR", "Operator-1", "DEMO", Display("bay2")});
-  EXPECT_EQ(withLogin.Finish(), 0) << withLogin.errors.toStdString();
-  EXPECT_TRUE(withLogin.errors.contains(kRoleHeldBox)) << withLogin.errors.toStdString();
-  ProgramRun withDisplay(machine, runtime);
-  withDisplay.Start({"-lumen", Display("bay3")});
+  TracedRun withLogin(machine, runtime);
+  ASSERT_TRUE(withLogin.Start({"-lumen", "-login", "OPERATOR", "Operator-1", "DEMO", Display("bay2")}));
+  EXPECT_EQ(withLogin.Finish(), 0) << withLogin.ErrorsRead().toStdString();
+  EXPECT_TRUE(withLogin.ErrorsRead().contains(kRoleHeldBox)) << withLogin.ErrorsRead().toStdString();
+  TracedRun withDisplay(machine, runtime);
+  ASSERT_TRUE(withDisplay.Start({"-lumen", Display("bay3")}));
   EXPECT_TRUE(testenv::WaitFor([&] { return titleOf(withDisplay.Pid()).contains("(bay3)"); }, kBoundMs))
       << "the start that went its own way does not show its display: " << titleOf(withDisplay.Pid()).toStdString();
-  EXPECT_TRUE(withDisplay.Errors().contains(kRoleHeldBox)) << withDisplay.errors.toStdString();
+  EXPECT_TRUE(withDisplay.Errors().contains(kRoleHeldBox)) << withDisplay.ErrorsRead().toStdString();
   // It waited for the stalled receiver once: its second look for a receiver skips the one that did not answer.
-  EXPECT_EQ(withDisplay.errors.count("did not prove in time that it holds the role"), 1)
-      << withDisplay.errors.toStdString();
+  EXPECT_EQ(withDisplay.ErrorsRead().count("did not prove in time that it holds the role"), 1)
+      << withDisplay.ErrorsRead().toStdString();
   qint64 loggedIn = 0;
   EXPECT_TRUE(testenv::WaitFor(
       [&] {
-        for (qint64 pid : WindowProcesses(runtime)) {
+        for (qint64 pid : testenv::WindowPrograms(runtime)) {
           if (titleOf(pid).contains("[User : OPERATOR]")) loggedIn = pid;
         }
         return loggedIn != 0;
@@ -212,22 +162,22 @@ TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTo
 
   // Let go on, the receiver reads what the starts gave up before the next start's display, which it takes.
   ASSERT_EQ(0, ::kill(receiver.Pid(), SIGCONT));
-  ProgramRun next(machine, runtime);
-  next.Start({"-lumen", Display("bay4")});
-  EXPECT_EQ(next.Finish(), 0) << next.errors.toStdString();
+  TracedRun next(machine, runtime);
+  ASSERT_TRUE(next.Start({"-lumen", Display("bay4")}));
+  EXPECT_EQ(next.Finish(), 0) << next.ErrorsRead().toStdString();
   // Its trace up to the display it was handed holds whatever it did with the earlier ones.
   EXPECT_TRUE(receiver.WaitForErrors("CCorvaneApp::OpenDocumentFile(...), " + Display("bay4")));
   EXPECT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay4)"); }, kBoundMs))
       << titleOf(receiver.Pid()).toStdString();
   EXPECT_FALSE(titleOf(receiver.Pid()).contains("[User :")) << titleOf(receiver.Pid()).toStdString();
-  EXPECT_FALSE(receiver.errors.contains("bay2")) << receiver.errors.toStdString();
-  EXPECT_FALSE(receiver.errors.contains("bay3")) << receiver.errors.toStdString();
-  EXPECT_FALSE(receiver.errors.contains("LoginToSystem")) << receiver.errors.toStdString();
-  EXPECT_FALSE(receiver.errors.contains(kRoleHeldBox));
+  EXPECT_FALSE(receiver.ErrorsRead().contains("bay2")) << receiver.ErrorsRead().toStdString();
+  EXPECT_FALSE(receiver.ErrorsRead().contains("bay3")) << receiver.ErrorsRead().toStdString();
+  EXPECT_FALSE(receiver.ErrorsRead().contains("LoginToSystem")) << receiver.ErrorsRead().toStdString();
+  EXPECT_FALSE(receiver.ErrorsRead().contains(kRoleHeldBox));
 
   RoleTakenOver other(runtime);
   ASSERT_TRUE(other.locked && other.listening);
-  EXPECT_TRUE(receiver.WaitForErrors(kRoleHeldBox)) << receiver.errors.toStdString();
+  EXPECT_TRUE(receiver.WaitForErrors(kRoleHeldBox)) << receiver.ErrorsRead().toStdString();
 
   EXPECT_EQ(withDisplay.Close(), 18);
   EXPECT_EQ(receiver.Close(), 18);
@@ -239,13 +189,13 @@ TEST(LumenReceiver, AHandedOverDisplayOfALoginRangeIsShownButNeitherTracedNorNam
   const EndProgramsOf leftOver(runtime);
   const auto titleOf = [&](qint64 pid) { return WindowTitle(runtime, pid); };
   const auto handOver = [&](const QStringList& args) {
-    ProgramRun start(machine, runtime);
-    start.Start(args);
-    EXPECT_EQ(start.Finish(), 0) << start.errors.toStdString();
+    TracedRun start(machine, runtime);
+    ASSERT_TRUE(start.Start(args));
+    EXPECT_EQ(start.Finish(), 0) << start.ErrorsRead().toStdString();
   };
 
-  ProgramRun receiver(machine, runtime);
-  receiver.Start({"-lumen", "-windowname:North", Display("bay1")});
+  TracedRun receiver(machine, runtime);
+  ASSERT_TRUE(receiver.Start({"-lumen", "-windowname:North", Display("bay1")}));
   ASSERT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay1)"); }, kBoundMs))
       << receiver.Errors().toStdString();
   handOver({"-lumen", "-login", "OPERATOR", "Operator-1", Display("bay2"), "DEMO"});
@@ -254,20 +204,21 @@ TEST(LumenReceiver, AHandedOverDisplayOfALoginRangeIsShownButNeitherTracedNorNam
       kBoundMs))
       << titleOf(receiver.Pid()).toStdString();
   handOver({"-lumen", "-login", "OPERATOR", "Operator-1", "Sec32.v", "DEMO"});
-  EXPECT_TRUE(receiver.WaitForErrors("message box: Can not open file <hidden>")) << receiver.errors.toStdString();
+  EXPECT_TRUE(receiver.WaitForErrors("message box: Can not open file <hidden>")) << receiver.ErrorsRead().toStdString();
 
   // The receiver owns a window name too: a start that names it hands over the same way.
   handOver({"-windowname:North", "-login", "OPERATOR", "Operator-1", Display("bay3"), "DEMO"});
   EXPECT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay3)"); }, kBoundMs))
       << titleOf(receiver.Pid()).toStdString();
   handOver({"-windowname:North", "-login", "OPERATOR", "Operator-1", "Sec33.v", "DEMO"});
-  EXPECT_TRUE(receiver.WaitForErrors("<hidden> was not found")) << receiver.errors.toStdString();
+  EXPECT_TRUE(receiver.WaitForErrors("<hidden> was not found")) << receiver.ErrorsRead().toStdString();
   handOver({"-windowname:North", "-login", "EVENTLIST", "Sec25pw", "OPERATOR"});
-  EXPECT_TRUE(receiver.WaitForErrors("HandleListPreconfs(<hidden>")) << receiver.errors.toStdString();
+  EXPECT_TRUE(receiver.WaitForErrors("HandleListPreconfs(<hidden>")) << receiver.ErrorsRead().toStdString();
 
   EXPECT_EQ(receiver.Close(), 18);
   for (const char* value : {"bay2.v", "bay3.v", "Sec32", "Sec33", "Sec25pw", "Operator-1"}) {
-    EXPECT_FALSE(receiver.errors.contains(value, Qt::CaseInsensitive)) << value << receiver.errors.toStdString();
+    EXPECT_FALSE(receiver.ErrorsRead().contains(value, Qt::CaseInsensitive))
+        << value << receiver.ErrorsRead().toStdString();
   }
 }
 

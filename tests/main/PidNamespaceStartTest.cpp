@@ -4,6 +4,7 @@
 // window's records or its message endpoint. A -lumen start hands its display to the receiver in the other
 // namespace, either way round. Skipped where the system refuses a pid namespace.
 
+#include "ProgramRun.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
 
@@ -15,11 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QProcessEnvironment>
-
-#include <csignal>
-
-#include <unistd.h>
 
 namespace {
 
@@ -45,56 +41,9 @@ QStringList PidNamespaceCommand(QString* refusal) {
 
 // One start of the program, in this pid namespace or (with a command) in one of its own; its trace and answered
 // dialogs go to stderr.
-struct Start {
-  Start(const QString& machine, const QString& runtime, const QStringList& inNamespace = {}) : prefix(inNamespace) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("CORVANE_MACHINE_DIR", machine);
-    env.insert("CORVANE_RUNTIME_DIR", runtime);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("CORVANE_TEST_DIALOGS", "1");
-    env.insert("CORVANE_TRACE", "1");
-    env.remove("CORVANE_DEMO_DIR");
-    env.remove("CORVANE_BASESYSTEM_DIR");
-    process.setProcessEnvironment(env);
-  }
-  void Run(const QStringList& args) {
-    if (prefix.isEmpty())
-      process.start(CORVANE_PROGRAM, args);
-    else
-      process.start(prefix.first(), prefix.mid(1) + QStringList{"--", CORVANE_PROGRAM} + args);
-    ASSERT_TRUE(process.waitForStarted(10000));
-  }
-  QString Errors() {
-    errors += QString::fromLocal8Bit(process.readAllStandardError());
-    return errors;
-  }
-  bool WaitForErrors(const QString& text) {
-    return testenv::WaitFor(
-        [&] {
-          process.waitForReadyRead(50);
-          return Errors().contains(text);
-        },
-        kBoundMs);
-  }
-  int Finish() {
-    if (process.state() != QProcess::NotRunning && !process.waitForFinished(kBoundMs)) return -1;
-    Errors();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  }
-  // Ends the program as the desktop's logout would (SIGTERM); in a namespace of its own the program is the
-  // child of unshare, which ends with the program's exit code.
-  int Close() {
-    qint64 program = process.processId();
-    if (!prefix.isEmpty()) {
-      QFile children(QString("/proc/%1/task/%1/children").arg(program));
-      program = children.open(QIODevice::ReadOnly) ? children.readAll().trimmed().split(' ').value(0).toLongLong() : 0;
-    }
-    if (program > 0) ::kill(static_cast<pid_t>(program), SIGTERM);
-    return Finish();
-  }
-  QStringList prefix;
-  QProcess process;
-  QString errors;
+struct ProgramStart : testenv::ProgramRun {
+  ProgramStart(const QString& machine, const QString& runtime, const QStringList& inNamespace = {})
+      : testenv::ProgramRun(CORVANE_PROGRAM, testenv::TracedProgramEnvironment(machine, runtime), inNamespace) {}
 };
 
 QJsonObject WindowNames(const QString& runtime) {
@@ -114,32 +63,32 @@ TEST(PidNamespaceStart, AWindowNameIsFoundFromAnotherPidNamespaceAndBothWindowsK
 
   // The window here starts first: the one in the namespace, which sees none of this namespace's processes,
   // opens its endpoint and tidies the records after it.
-  Start south(machine, runtime);
-  south.Run({"-windowname:South"});
+  ProgramStart south(machine, runtime);
+  ASSERT_TRUE(south.Start({"-windowname:South"}));
   ASSERT_TRUE(south.WaitForErrors(ready)) << south.Errors().toStdString();
-  Start north(machine, runtime, inNamespace);
-  north.Run({"-windowname:North"});
+  ProgramStart north(machine, runtime, inNamespace);
+  ASSERT_TRUE(north.Start({"-windowname:North"}));
   ASSERT_TRUE(north.WaitForErrors(ready)) << north.Errors().toStdString();
   EXPECT_TRUE(north.Errors().contains("[1] ")) << "the window in the namespace is its first process";
 
-  Start toNorth(machine, runtime);
-  toNorth.Run({"-windowname:North", "EVENTLIST"});
-  EXPECT_EQ(toNorth.Finish(), 0) << toNorth.errors.toStdString();
-  EXPECT_FALSE(toNorth.errors.contains("before ProcessShellCommand")) << "the start made a window of its own";
+  ProgramStart toNorth(machine, runtime);
+  ASSERT_TRUE(toNorth.Start({"-windowname:North", "EVENTLIST"}));
+  EXPECT_EQ(toNorth.Finish(), 0) << toNorth.ErrorsRead().toStdString();
+  EXPECT_FALSE(toNorth.ErrorsRead().contains("before ProcessShellCommand")) << "the start made a window of its own";
   EXPECT_TRUE(north.WaitForErrors(handedOver)) << north.Errors().toStdString();
 
-  Start toSouth(machine, runtime, inNamespace);
-  toSouth.Run({"-windowname:South", "EVENTLIST"});
-  EXPECT_EQ(toSouth.Finish(), 0) << toSouth.errors.toStdString();
-  EXPECT_FALSE(toSouth.errors.contains("before ProcessShellCommand")) << "the start made a window of its own";
+  ProgramStart toSouth(machine, runtime, inNamespace);
+  ASSERT_TRUE(toSouth.Start({"-windowname:South", "EVENTLIST"}));
+  EXPECT_EQ(toSouth.Finish(), 0) << toSouth.ErrorsRead().toStdString();
+  EXPECT_FALSE(toSouth.ErrorsRead().contains("before ProcessShellCommand")) << "the start made a window of its own";
   EXPECT_TRUE(south.WaitForErrors(handedOver)) << south.Errors().toStdString();
 
   const QJsonObject names = WindowNames(runtime);
   EXPECT_TRUE(names.contains("NORTH") && names.contains("SOUTH")) << QJsonDocument(names).toJson().toStdString();
   EXPECT_EQ(QDir(runtime + "/endpoints").entryList(QDir::Files | QDir::System).size(), 2)
       << "both windows can be reached";
-  EXPECT_EQ(north.Close(), 18) << north.errors.toStdString();
-  EXPECT_EQ(south.Close(), 18) << south.errors.toStdString();
+  EXPECT_EQ(north.Close(), 18) << north.ErrorsRead().toStdString();
+  EXPECT_EQ(south.Close(), 18) << south.ErrorsRead().toStdString();
 }
 
 // The titles of the windows the session's programs publish, one a line.
@@ -167,15 +116,15 @@ TEST(PidNamespaceStart, ALumenStartHandsItsDisplayToTheReceiverInAnotherPidNames
   const char* const handed[] = {"bay2", "bay3"};
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "receiver here, start in the namespace" : "receiver in the namespace, start here");
-    Start receiver(machine, runtime, receiverIn[round]);
-    receiver.Run({"-lumen", display("bay1")});
+    ProgramStart receiver(machine, runtime, receiverIn[round]);
+    ASSERT_TRUE(receiver.Start({"-lumen", display("bay1")}));
     ASSERT_TRUE(shown("bay1")) << receiver.Errors().toStdString();
-    Start start(machine, runtime, receiverIn[round].isEmpty() ? inNamespace : QStringList());
-    start.Run({"-lumen", display(handed[round])});
-    EXPECT_EQ(start.Finish(), 0) << start.errors.toStdString();
-    EXPECT_FALSE(start.errors.contains("before ProcessShellCommand")) << "the start made a window of its own";
+    ProgramStart start(machine, runtime, receiverIn[round].isEmpty() ? inNamespace : QStringList());
+    ASSERT_TRUE(start.Start({"-lumen", display(handed[round])}));
+    EXPECT_EQ(start.Finish(), 0) << start.ErrorsRead().toStdString();
+    EXPECT_FALSE(start.ErrorsRead().contains("before ProcessShellCommand")) << "the start made a window of its own";
     EXPECT_TRUE(shown(handed[round])) << WindowTitles(runtime).toStdString() << receiver.Errors().toStdString();
-    EXPECT_EQ(receiver.Close(), 18) << receiver.errors.toStdString();
+    EXPECT_EQ(receiver.Close(), 18) << receiver.ErrorsRead().toStdString();
   }
 }
 

@@ -5,21 +5,20 @@
 // handed to it at its start. The program runs under an X server of the test's own (Xvfb), driven with
 // xdotool.
 
+#include "ProgramRun.h"
+#include "ProgramWindows.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
 #include "XServer.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QStandardPaths>
-
-#include <csignal>
 
 namespace {
 
@@ -36,20 +35,11 @@ class ProgramNameTest : public testing::Test {
     server = std::make_unique<testenv::XServer>();
     ASSERT_FALSE(server->Display().isEmpty()) << "Xvfb did not start";
     runtime = testenv::NewScratchFolder("runtime");
-    env = QProcessEnvironment::systemEnvironment();
-    env.insert("CORVANE_MACHINE_DIR", testenv::NewScratchFolder("machine"));
-    env.insert("CORVANE_RUNTIME_DIR", runtime);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", server->Display());
-    env.remove("CORVANE_DEMO_DIR");
-    env.remove("CORVANE_BASESYSTEM_DIR");
-    env.remove("CORVANE_TRACE");
+    env = testenv::ProgramEnvironmentOn(server->Display(), testenv::NewScratchFolder("machine"), runtime);
   }
   void TearDown() override {
     // The windows' programs, each of which published its window in the runtime folder.
-    for (const qint64 pid : WindowPrograms()) ::kill(static_cast<pid_t>(pid), SIGTERM);
-    testenv::WaitFor([&] { return WindowPrograms().isEmpty(); }, kBoundMs);
-    for (const qint64 pid : WindowPrograms()) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    if (!runtime.isEmpty()) testenv::EndWindowPrograms(runtime, kBoundMs);
     server.reset();
   }
 
@@ -72,15 +62,6 @@ class ProgramNameTest : public testing::Test {
   qint64 PidOf(const QString& window) const { return Run("xdotool", {"getwindowpid", window}).value(0).toLongLong(); }
   QString Title(const QString& window) const { return Run("xdotool", {"getwindowname", window}).value(0); }
 
-  QList<qint64> WindowPrograms() const {
-    QList<qint64> pids;
-    for (const QString& file : QDir(runtime + "/windows").entryList({"*.txt"})) {
-      const qint64 pid = file.section('.', 0, 0).toLongLong();
-      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0) pids << pid;
-    }
-    return pids;
-  }
-
   std::unique_ptr<testenv::XServer> server;
   QString runtime;
   QProcessEnvironment env;
@@ -92,11 +73,9 @@ QByteArray ReadProc(qint64 pid, const char* entry) {
 }
 
 TEST_F(ProgramNameTest, WindowsTheWorkplaceStartsCarryTheProgramsName) {
-  QProcess starter;
-  starter.setProcessEnvironment(env);
-  starter.start(CORVANE_PROGRAM, {"-login", "OPERATOR", "Operator-1", "DEMO"});
-  ASSERT_TRUE(starter.waitForFinished(kBoundMs));
-  ASSERT_EQ(starter.exitCode(), 0) << starter.readAllStandardError().toStdString();
+  testenv::ProgramRun starter(CORVANE_PROGRAM, env);
+  ASSERT_TRUE(starter.Start({"-login", "OPERATOR", "Operator-1", "DEMO"}));
+  ASSERT_EQ(starter.Finish(), 0) << starter.ErrorsRead().toStdString();
 
   // The -login start's window, logged in, its start display shown (it takes no keys before).
   QString loggedIn;

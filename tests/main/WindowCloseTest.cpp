@@ -4,18 +4,15 @@
 // The real program under an X server of the test's own; the closes and the stacking are checked from outside
 // by close_questions.py (python3-xlib).
 
+#include "ProgramRun.h"
+#include "ProgramWindows.h"
 #include "TestEnv.h"
-#include "TestFiles.h"
 #include "XServer.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
-
-#include <csignal>
 
 namespace {
 
@@ -35,15 +32,6 @@ QString PythonWithXlib() {
   return {};
 }
 
-QList<qint64> WindowPrograms(const QString& runtime) {
-  QList<qint64> pids;
-  for (const QString& file : QDir(runtime + "/windows").entryList({"*.txt"})) {
-    const qint64 pid = file.section('.', 0, 0).toLongLong();
-    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0) pids << pid;
-  }
-  return pids;
-}
-
 TEST(WindowClose, EveryNewWindowClosedAsItMapsAsksAboveItself) {
   if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
     GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/setup installs them)";
@@ -53,20 +41,12 @@ TEST(WindowClose, EveryNewWindowClosedAsItMapsAsksAboveItself) {
   testenv::XServer server;
   ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
   const QString runtime = testenv::NewScratchFolder("runtime");
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("CORVANE_MACHINE_DIR", testenv::NewScratchFolder("machine"));
-  env.insert("CORVANE_RUNTIME_DIR", runtime);
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("DISPLAY", server.Display());
-  env.remove("CORVANE_DEMO_DIR");
-  env.remove("CORVANE_BASESYSTEM_DIR");
-  env.remove("CORVANE_TRACE");
+  const QProcessEnvironment env =
+      testenv::ProgramEnvironmentOn(server.Display(), testenv::NewScratchFolder("machine"), runtime);
 
-  QProcess starter;
-  starter.setProcessEnvironment(env);
-  starter.start(CORVANE_PROGRAM, {"-login", "OPERATOR", "Operator-1", "DEMO"});
-  ASSERT_TRUE(starter.waitForFinished(kBoundMs));
-  ASSERT_EQ(starter.exitCode(), 0) << starter.readAllStandardError().toStdString();
+  testenv::ProgramRun starter(CORVANE_PROGRAM, env);
+  ASSERT_TRUE(starter.Start({"-login", "OPERATOR", "Operator-1", "DEMO"}));
+  ASSERT_EQ(starter.Finish(), 0) << starter.ErrorsRead().toStdString();
 
   QProcess closes;
   closes.setProcessEnvironment(env);
@@ -80,9 +60,7 @@ TEST(WindowClose, EveryNewWindowClosedAsItMapsAsksAboveItself) {
   EXPECT_EQ(closes.exitCode(), 0) << report.toStdString();
   EXPECT_EQ(report.count(": asked"), kNewWindows) << report.toStdString();
 
-  for (const qint64 pid : WindowPrograms(runtime)) ::kill(static_cast<pid_t>(pid), SIGTERM);
-  testenv::WaitFor([&] { return WindowPrograms(runtime).isEmpty(); }, kBoundMs);
-  for (const qint64 pid : WindowPrograms(runtime)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  testenv::EndWindowPrograms(runtime, kBoundMs);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "substitutes/lists/LineChart.h"
 
+#include "ChartPixels.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -13,10 +15,10 @@
 #include <QPalette>
 #include <QSet>
 
-#include <cmath>
-
 // Named: the test files of a folder are compiled together.
 namespace linechart {
+
+using testenv::CurveBounds;
 
 double LocalSeconds(int year, int month, int day, int hour, int minute, int second = 0) {
   return static_cast<double>(QDateTime(QDate(year, month, day), QTime(hour, minute, second)).toSecsSinceEpoch());
@@ -26,21 +28,6 @@ QStringList Labels(const CLineChart::Axis& axis) {
   QStringList labels;
   for (const CLineChart::Tick& tick : axis.ticks) labels << tick.label;
   return labels;
-}
-
-// Pixels of the curve's colour (faint antialiased edges left out) as points.
-std::vector<QPoint> CurvePixels(const QImage& image) {
-  std::vector<QPoint> found;
-  const QColor curve = CLineChart::CurveColour();
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - curve.red()) < 40 && std::abs(c.green() - curve.green()) < 40 &&
-          std::abs(c.blue() - curve.blue()) < 40)
-        found.emplace_back(x, y);
-    }
-  }
-  return found;
 }
 
 // Pixels nearly black in a rectangle (the text colour of the default palette).
@@ -155,25 +142,18 @@ TEST(LineChart, TheCurveIsDrawnInsideTheFrameWithItsAxesBeside) {
       chart.Paint(painter, QRectF(0, 0, 500, 300), QPalette(Qt::white));
     }
     const QRect area = chart.PlotArea().toAlignedRect();
-    const std::vector<QPoint> curve = CurvePixels(image);
-    ASSERT_FALSE(curve.empty());
-    int top = image.height(), bottom = 0, left = image.width(), right = 0;
-    for (const QPoint& p : curve) {
-      top = std::min(top, p.y());
-      bottom = std::max(bottom, p.y());
-      left = std::min(left, p.x());
-      right = std::max(right, p.x());
-    }
-    EXPECT_GT(top, area.top() + 5);
-    EXPECT_LT(bottom, area.bottom() - 5);
-    EXPECT_GE(left, area.left());
-    EXPECT_LE(right, area.right());
+    const QRect curve = CurveBounds(image);
+    ASSERT_FALSE(curve.isEmpty());
+    EXPECT_GT(curve.top(), area.top() + 5);
+    EXPECT_LT(curve.bottom(), area.bottom() - 5);
+    EXPECT_GE(curve.left(), area.left());
+    EXPECT_LE(curve.right(), area.right());
     if (c.samples.size() > 1) {
-      EXPECT_GT(right - left, area.width() * 9 / 10) << "the hour is covered";
+      EXPECT_GT(curve.right() - curve.left(), area.width() * 9 / 10) << "the hour is covered";
     }
     if (c.samples == constant) {
-      EXPECT_GT(top, area.top() + area.height() / 4) << "a constant runs through the middle";
-      EXPECT_LT(bottom, area.bottom() - area.height() / 4);
+      EXPECT_GT(curve.top(), area.top() + area.height() / 4) << "a constant runs through the middle";
+      EXPECT_LT(curve.bottom(), area.bottom() - area.height() / 4);
     }
     EXPECT_GT(DarkPixels(image, QRect(0, area.top(), area.left() - 6, area.height())), 20) << "value labels";
     EXPECT_GT(DarkPixels(image, QRect(area.left(), area.bottom() + 6, area.width(), 20)), 20) << "time labels";
@@ -190,7 +170,7 @@ TEST(LineChart, AnEmptyChartSaysWhyInsideItsFrame) {
     chart.Paint(painter, QRectF(0, 0, 500, 300), QPalette(Qt::white));
   }
   EXPECT_EQ(chart.DrawnTexts(), QStringList{"No signal chosen"});
-  EXPECT_TRUE(CurvePixels(image).empty());
+  EXPECT_TRUE(CurveBounds(image).isEmpty());
   const QRect area = chart.PlotArea().toAlignedRect();
   EXPECT_GT(DarkPixels(image, area.adjusted(2, 2, -2, -2)), 20) << "the text is drawn inside the frame";
 }

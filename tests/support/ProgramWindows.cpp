@@ -1,0 +1,26 @@
+#include "ProgramWindows.h"
+
+#include "TestFiles.h"
+
+#include <QDir>
+
+#include <csignal>
+
+namespace testenv {
+
+QList<qint64> WindowPrograms(const QString& runtime) {
+  QList<qint64> pids;
+  for (const QString& file : QDir(runtime + "/windows").entryList({"*.txt"})) {
+    const qint64 pid = file.section('.', 0, 0).toLongLong();
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0) pids << pid;
+  }
+  return pids;
+}
+
+void EndWindowPrograms(const QString& runtime, int boundMs) {
+  for (const qint64 pid : WindowPrograms(runtime)) ::kill(static_cast<pid_t>(pid), SIGTERM);
+  WaitFor([&] { return WindowPrograms(runtime).isEmpty(); }, boundMs);
+  for (const qint64 pid : WindowPrograms(runtime)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+}  // namespace testenv
