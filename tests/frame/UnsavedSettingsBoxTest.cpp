@@ -235,10 +235,7 @@ TEST_F(UnsavedSettingsBoxTest, SaveLayoutWithoutTheBackupCopySaysTheFailure) {
 // View > Toolbars > Reset Toolbar Positions on the full disk: the layout's failure, not the reset's success;
 // once there is room again, the success.
 TEST_F(UnsavedSettingsBoxTest, AResetWhoseSaveFailsSaysTheFailureNotSuccess) {
-  ASSERT_TRUE(barinput::Activate(frame->GetWidget()));
-  Open(u"station.v");
-  CString userFolder;
-  app->GetCurrentUserDir(userFolder);
+  const CString userFolder = OpenStation();
   ASSERT_FALSE(userFolder.IsEmpty());
   platform::ui::SetMessageBoxAnswerer([](const platform::ui::MessageBoxRequest& box) {
     return (box.style & 0xF) == MB_YESNO ? IDYES : IDOK;
@@ -246,9 +243,7 @@ TEST_F(UnsavedSettingsBoxTest, AResetWhoseSaveFailsSaysTheFailureNotSuccess) {
   const auto reset = [&] {
     platform::ui::ClearShownMessageBoxes();
     if (!ChooseFromMenu("miView", "miToolbars", "miTResetToolbars")) return QStringList{"no entry"};
-    QStringList texts;
-    for (const auto& box : platform::ui::ShownMessageBoxes()) texts << box.text.qstr();
-    return texts;
+    return ShownBoxTexts();
   };
   const QString done = "Toolbar positions have been successfully reset.";
   ASSERT_EQ(reset().value(1), done);
