@@ -586,8 +586,8 @@ void CInstanceHandler::AddLoginOnceMembers() {
     const long id = a.Long(0);
     QString texts[6];
     if (id == -1) {
-      // The receiver of hand-overs: the login the last hand-over carried, else the last deposit of any
-      // workplace, which carries no password.
+      // The receiver of hand-overs: the login the last hand-over carried, with a display of the start's login
+      // range, else the last deposit of any workplace, which carries no password.
       if (m_received.loginHeld) {
         for (int i = 0; i < 6; ++i) texts[i] = m_received.login[i];
         WipeTexts(m_received.login, 6);
@@ -597,11 +597,10 @@ void CInstanceHandler::AddLoginOnceMembers() {
         const QJsonObject deposit = RecordedDeposit(last);
         if (last == -1 || deposit.isEmpty()) Throw(E_FAIL);
         RemoveRecordedDeposit(last);
+        // Its display is the new window's it was made for, not the receiver's.
         texts[0] = deposit.value("user").toString();
         texts[2] = deposit.value("application").toString();
         texts[3] = deposit.value("role").toString();
-        texts[4] = deposit.value("display").toString();
-        texts[5] = deposit.value("argument").toString();
       }
     } else {
       // The program started to log in once: the deposit its starter gave it at its start, for its own id.

@@ -66,20 +66,29 @@ struct EndProgramsOf {
   QByteArray mark;
 };
 
-// Stops process `pid` at a moment it owns no named mutex of the session or the machine (its owner record
-// stands in the mutex's file while it owns one): a receiver stopped inside one would hold up every later
-// start, whatever it does with hand-overs. False when that was not found within the bound.
+// Stops process `pid` at a moment it owns no named mutex of the session or the machine: a receiver stopped inside one
+// would hold up every later start, whatever it does with hand-overs. False when that was not found within the bound.
 bool StopOutsideMutexes(const QString& machine, const QString& runtime, pid_t pid) {
   const auto stopped = [pid] {
     QFile stat(QString("/proc/%1/stat").arg(pid));
     const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
     return text.mid(text.lastIndexOf(')') + 1).trimmed().startsWith('T');
   };
+  // The mutex's lock itself, not its owner record: the record is written just after the lock is taken and
+  // cleared just before it is let go, and the program may be stopped in between. The receiver is the only
+  // program of the session here, so a held mutex is its.
   const auto ownsOne = [&] {
     for (const QString& folder : {runtime + "/mutexes", QDir::cleanPath(machine) + "-mutexes"}) {
       for (const QFileInfo& file : QDir(folder).entryInfoList({"*.mutex"}, QDir::Files)) {
-        QFile mutex(file.filePath());
-        if (mutex.open(QIODevice::ReadOnly) && mutex.readAll().startsWith(QByteArray::number(pid) + ' ')) return true;
+        const int fd = ::open(QFile::encodeName(file.filePath()).constData(), O_RDONLY | O_CLOEXEC);
+        struct flock ownership {};
+        ownership.l_type = F_WRLCK;
+        ownership.l_whence = SEEK_SET;
+        ownership.l_start = 0;
+        ownership.l_len = 1;
+        const bool held = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &ownership) == 0 && ownership.l_type != F_UNLCK;
+        if (fd >= 0) ::close(fd);
+        if (held) return true;
       }
     }
     return false;
