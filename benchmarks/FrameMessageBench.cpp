@@ -1,7 +1,8 @@
 // One registered message broadcast by one workplace instance reaching the main frames of 19 others: each
 // other instance runs a main frame in a process of its own, which passes the message on to its owned product
 // window; that window answers the sender. One iteration is one broadcast until all 19 answers are in.
-// Goal: within 10 ms.
+// Goal: within 10 ms. For a steady figure run it with --benchmark_min_time=2s: the brief check of every
+// benchmark (scripts/bench-smoke) runs it for a few broadcasts only.
 
 #include "frame/MainFrame.h"
 
@@ -111,7 +112,7 @@ void BM_RegisteredMessageReachesNineteenFrames(benchmark::State& state) {
   }
   counter.DestroyWindow();
 }
-BENCHMARK(BM_RegisteredMessageReachesNineteenFrames)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RegisteredMessageReachesNineteenFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
