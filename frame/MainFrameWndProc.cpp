@@ -259,9 +259,8 @@ void CMainFrame::OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId) {
   // The display, or a list's preconfiguration, that stood in the start's login range is hidden here as the
   // start hid it.
   if (hidden && !texts.empty()) {
-    const bool list = CCmdLine::IsListKeyword(texts[0]) != FALSE;
-    if (!list) platform::HideInTrace(texts[0].qstr());
-    if (list && texts.size() > 1) platform::HideInTrace(texts[1].qstr());
+    const std::size_t at = CCmdLine::IsListKeyword(texts[0]) ? 1 : 0;
+    if (at < texts.size()) platform::HideInTrace(texts[at].qstr());
   }
   CString arguments;
   for (const CString& text : texts) {
