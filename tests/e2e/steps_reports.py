@@ -1,6 +1,6 @@
 """The report step of the end-to-end run, with the menus and tools found by name through the bars' test map
 (barmap): Navigate > Reports > Quick Reports > Hour shows the hourly report with its page and interval combos
-filled (e2e-report.png) and its line inside the chart's frame (e2e-report-chart.png); the first period and
+filled (e2e-report.png) and, on the hour before, its line inside the chart's frame (e2e-report-chart.png); the first period and
 then Next Period move the page and the page combo follows (e2e-report-next.png); the application pictures
 toolbar, filled by its refresh tool, has a bay 3 tool that opens bay 3 (e2e-pictoolbar.png). No display
 opened so far wrote a "Skyt:" line to the terminal.
@@ -26,11 +26,17 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
                                 _combo(e2e, map_folder, pid, "tbMQRHourTimeInterval")))
     print(f"e2e: the hourly report offers {interval.entries} intervals", flush=True)
     e2e.picture(out, "e2e-report.png")
+    # The newest page is shown. Its hour holds samples up to now only (a single one in its first five
+    # minutes): the line is looked at on the hour before, whole whenever the run takes place.
+    newest = _combo(e2e, map_folder, pid, "tbMRReportPages").caption
+    barmap.click_until(e2e, "the hour before", map_folder, pid, "tool", "tbMeasReportsGraphPrevPeriod",
+                       lambda: _combo(e2e, map_folder, pid, "tbMRReportPages").caption != newest)
     # Its values alike (a sine of a minute sampled every five minutes): a line through the frame's middle.
     steps_charts.wait_curve_inside_frame(e2e, out, "e2e-report-chart.png", "the hourly report", 0.25)
+    barmap.click_until(e2e, "the newest page", map_folder, pid, "tool", "tbMeasReportsGraphLastPeriod",
+                       lambda: _combo(e2e, map_folder, pid, "tbMRReportPages").caption == newest)
 
-    # The newest page is shown: to the first one, then one page on; the page combo names the page shown.
-    newest = _combo(e2e, map_folder, pid, "tbMRReportPages").caption
+    # To the first page, then one page on; the page combo names the page shown.
     barmap.click_until(e2e, "the first page", map_folder, pid, "tool", "tbMeasReportsGraphFirstPeriod",
                        lambda: _combo(e2e, map_folder, pid, "tbMRReportPages").caption != newest)
     first = _combo(e2e, map_folder, pid, "tbMRReportPages").caption
