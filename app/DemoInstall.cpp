@@ -271,7 +271,8 @@ bool CDemoInstall::MapDriveC(QString* error) const {
     file.close();
   }
   // The copy's drive is named relative to the machine folder, so that the folder copied or moved elsewhere
-  // uses its own copy. An older table names it absolutely: that line is written anew, the others stay.
+  // uses its own copy. An older version named it absolutely: that line is written anew; the others, a C: the
+  // user set included, stay.
   const QByteArray ownLine = QByteArray("C: ") + kCopyName + "/drive_c";
   QList<QByteArray> lines = table.split('\n');
   // The last entry for C: is the one read.

@@ -2,12 +2,11 @@
 
 #include "app/InstanceHandOverDriver.h"
 #include "platform/core/PlatformConfig.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/time/Clock.h"
 #include "platform/trace/Trace.h"
 
 #include <QSysInfo>
-
-#include <unistd.h>
 
 namespace {
 
@@ -67,7 +66,9 @@ LONG CProcessIdentity::NewChildInstanceId() {
 void CProcessIdentity::SetInstanceId(LONG id) { g_instanceId = id; }
 
 DWORD CProcessIdentity::ProcessId() {
-  if (g_processId == 0) g_processId = static_cast<DWORD>(::getpid());
+  // The number the session's processes address this one by, in whatever pid namespace they run: the one its
+  // windows carry and -closewindow compares.
+  if (g_processId == 0) g_processId = static_cast<DWORD>(platform::ipc::ProcessNumber::Own());
   return g_processId;
 }
 

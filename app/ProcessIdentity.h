@@ -1,6 +1,8 @@
 #pragma once
 // CProcessIdentity: the small values by which the workplace processes of one machine tell each other apart,
-// computed once per process and cached: the instance id made from the start time, the process id, the
+// computed once per process and cached: the instance id made from the start time, the process id (the
+// process's number in the session, platform/ipc/ProcessNumber.h: its id unless a process of another pid
+// namespace holds that number; what the title shows and -debug, -notify and -closewindow compare), the
 // log-on session id and the workstation name. The application object answers them through
 // CCorvaneApp::GetInstanceId and its neighbours. UI thread only (plain caches, no locks).
 

@@ -13,6 +13,7 @@
 #include "platform/com/AutomationBus.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/crash/CrashHandler.h"
+#include "platform/ipc/SessionFiles.h"
 #include "platform/shell/StartChannel.h"
 #include "platform/shell/UserProgram.h"
 #include "platform/ui/CommandLineInfo.h"
@@ -222,9 +223,14 @@ int main(int argc, char** argv) {
   static int toolkitArgc = 1;
   static char* toolkitArgv[] = {argv[0], nullptr};
   const bool automationStart = IsAutomationStart();
-  // The session's runtime folder must be this user's alone (the refusal is on stderr already); a refused
+  // The session's runtime folder must be this user's alone (the refusal is on stderr already), and short
+  // enough for the session's sockets, without which no other start or window could reach this one; a refused
   // start copies nothing.
-  const QString runtimeProblem = automationStart ? QString() : platform::RuntimeFolderProblem();
+  QString runtimeProblem = automationStart ? QString() : platform::RuntimeFolderProblem();
+  if (!automationStart && runtimeProblem.isEmpty()) {
+    runtimeProblem = platform::ipc::SessionFiles::RuntimeFolderLengthProblem(platform::RuntimeFolder());
+    if (!runtimeProblem.isEmpty()) std::fprintf(stderr, "%s\n", runtimeProblem.toLocal8Bit().constData());
+  }
   DemoInstallation demo(!automationStart && runtimeProblem.isEmpty());
   const FontConfigurationReader fontConfiguration;
   platform::com::bus::KeepToolkitOffMissingBus();

@@ -11,11 +11,14 @@
 #include <QTextStream>
 #include <QVarLengthArray>
 
+#include <cerrno>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace fs {
@@ -27,22 +30,60 @@ char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char1
 // The folder of the machine's own copy below a machine folder, as older versions wrote it for C: absolutely.
 constexpr char16_t kOwnCopyDriveC[] = u"/demo/drive_c";
 
-}  // namespace
-
-bool ReadDriveTableLine(const QString& text, const QString& machine, DriveTableEntry* entry) {
+// A line as written: its letter and its folder, a relative one below `machine`; false for a comment, an empty
+// or a malformed line.
+bool ParseDriveTableLine(const QString& text, const QString& machine, DriveTableEntry* entry, bool* absolute) {
   const QString line = text.trimmed();
   if (line.size() < 4 || line.startsWith('#') || line.at(1) != ':') return false;
   const QString folder = line.mid(2).trimmed();
   if (folder.isEmpty()) return false;
   entry->letter = Upper(line.at(0).unicode());
   entry->olderOwnCopy = false;
-  if (!folder.startsWith('/')) {
-    entry->folder = QDir::cleanPath(machine + "/" + folder);
-    return true;
+  *absolute = folder.startsWith('/');
+  entry->folder = QDir::cleanPath(*absolute ? folder : machine + "/" + folder);
+  return true;
+}
+
+// The C: folder the drive table of the machine folder `machine` names as written (its last C: line); empty
+// when it names none or cannot be read.
+QString DriveCOfTable(const QString& machine) {
+  QFile file(machine + "/drives");
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
+  QString driveC;
+  // A drive table is a few lines: a file far longer is no drive table of this program.
+  constexpr qint64 kMaxTable = 64 * 1024;
+  for (const QByteArray& line : file.read(kMaxTable).split('\n')) {
+    DriveTableEntry entry;
+    bool absolute = false;
+    if (ParseDriveTableLine(QString::fromUtf8(line), machine, &entry, &absolute) && entry.letter == u'C')
+      driveC = entry.folder;
   }
-  entry->folder = QDir::cleanPath(folder);
+  return driveC;
+}
+
+// Whether the absolute C: folder `folder`, "<base>/demo/drive_c", is the machine's own copy as an older
+// version named it: the copy of this machine folder; of a machine folder that is gone (a home moved, restored
+// or renamed, whose table came along); or of another machine folder of this program, one whose own drive table
+// maps C: to its own copy and whose copy is this user's, as the program makes it. Any other folder of that
+// name (the demo installation of a checkout, a shared one) is a drive the user chose.
+bool NamesOlderOwnCopy(const QString& folder, const QString& machine) {
+  const QString base = folder.chopped(static_cast<qsizetype>(std::char_traits<char16_t>::length(kOwnCopyDriveC)));
+  if (base == QDir::cleanPath(machine)) return true;
+  struct stat st;
+  if (::stat(QFile::encodeName(base).constData(), &st) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode) || DriveCOfTable(base) != folder) return false;
+  return ::stat(QFile::encodeName(base + "/demo").constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::geteuid();
+}
+
+}  // namespace
+
+bool ReadDriveTableLine(const QString& text, const QString& machine, DriveTableEntry* entry) {
+  bool absolute = false;
+  if (!ParseDriveTableLine(text, machine, entry, &absolute)) return false;
   const QString ownCopy = QString::fromUtf16(kOwnCopyDriveC);
-  if (entry->letter == u'C' && entry->folder.endsWith(ownCopy) && entry->folder.size() > ownCopy.size()) {
+  if (absolute && entry->letter == u'C' && entry->folder.endsWith(ownCopy) && entry->folder.size() > ownCopy.size() &&
+      NamesOlderOwnCopy(entry->folder, machine)) {
     entry->folder = QDir::cleanPath(machine) + ownCopy;
     entry->olderOwnCopy = true;
   }

@@ -11,8 +11,11 @@
 // The drive table is the file "drives" in the machine folder, one line per drive: "C: /absolute/folder", or
 // "C: demo/drive_c", a folder relative to the machine folder (the form the program writes for the folders of
 // the machine itself, so that a machine folder copied, restored or renamed elsewhere uses its own). Lines that
-// begin with "#" are comments. An absolute C: entry that names the "demo/drive_c" of some machine folder (the
-// form older versions wrote for the machine's own copy) is read as this machine folder's "demo/drive_c".
+// begin with "#" are comments. Older versions named the machine's own copy absolutely
+// ("C: <machine folder>/demo/drive_c"): such a line is read as this machine folder's "demo/drive_c" when it
+// names this machine folder's copy, that of a machine folder that is gone (the folder was moved), or that of
+// another machine folder of this program (one whose own table maps C: to its own copy, which is this user's);
+// any other folder, whatever its name, is the drive as written.
 // A machine without an entry for C: maps C: to "<machine folder>/drive_c". Thread-safe.
 
 #include "platform/text/String.h"
@@ -42,7 +45,7 @@ bool LiesInFolder(const QString& native, const QString& folder);
 struct DriveTableEntry {
   char16_t letter = 0;  // upper case for a to z
   QString folder;       // the native folder, cleaned
-  // An absolute folder read as the machine folder's own copy: a table of an older version, which names it so.
+  // An absolute folder read as the machine folder's own copy: an older version's line for it (see above).
   bool olderOwnCopy = false;
 };
 // What `line` maps for the machine folder `machine`; false for a comment, an empty or malformed line.

@@ -9,11 +9,16 @@
 #include <QDir>
 #include <QFile>
 
-#include <set>
-
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform::ipc {
@@ -54,7 +59,10 @@ QString SessionFiles::NumbersFolder() { return PrivateSubFolder("numbers"); }
 QString SessionFiles::NumberFile(std::uint32_t number) {
   return InFolder(NumbersFolder(), QString("%1.lock").arg(number));
 }
-QString SessionFiles::ClaimSocket(const QString& role) { return InFolder(PrivateSubFolder("claims"), role + ".sock"); }
+QString SessionFiles::ClaimSocket(const QString& role) {
+  if (role.isEmpty() || role.size() > kLongestRoleName) return QString();
+  return InFolder(PrivateSubFolder("claims"), role + ".sock");
+}
 QString SessionFiles::ClaimLock(const QString& role) { return InFolder(PrivateSubFolder("claims"), role + ".lock"); }
 
 std::uint32_t SessionFiles::NumberOfFileName(const QString& fileName) {
@@ -68,6 +76,26 @@ std::uint32_t SessionFiles::NumberOfFileName(const QString& fileName) {
   bool ok = false;
   const uint number = fileName.left(dot).toUInt(&ok);
   return ok ? number : 0;
+}
+
+int SessionFiles::LongestRuntimeFolder() {
+  // "/endpoints/<number>.sock" and "/claims/<role>.sock" below the folder; a socket's path holds at most
+  // sizeof sun_path - 1 bytes.
+  const int endpoint = static_cast<int>(std::strlen("/endpoints/.sock")) +
+                       static_cast<int>(std::to_string(ProcessNumber::kEndOfNumbers - 1).size());
+  const int claim = static_cast<int>(std::strlen("/claims/.sock")) + kLongestRoleName;
+  return static_cast<int>(sizeof(sockaddr_un::sun_path)) - 1 - std::max(endpoint, claim);
+}
+
+QString SessionFiles::RuntimeFolderLengthProblem(const QString& folder) {
+  const qsizetype length = QFile::encodeName(folder).size();
+  if (length <= LongestRuntimeFolder()) return QString();
+  return QString("The runtime folder \"%1\" cannot be used: its path is %2 bytes long, and the sockets of the "
+                 "session below it need a path of at most %3 bytes. Set CORVANE_RUNTIME_DIR to a shorter folder "
+                 "and start again.")
+      .arg(folder)
+      .arg(length)
+      .arg(LongestRuntimeFolder());
 }
 
 bool SessionFiles::ProcessLives(std::uint32_t number) {
@@ -93,13 +121,15 @@ void SessionFiles::RemoveLeftovers(std::uint32_t number) {
 bool SessionFiles::RemoveIfEnded(std::uint32_t number) {
   if (number == 0 || number == ProcessNumber::Own()) return false;
   const QString path = NumberFile(number);
-  switch (path.isEmpty() ? LifeLock::State::Missing : LifeLock::StateOf(path)) {
+  if (path.isEmpty()) return false;
+  switch (LifeLock::StateOf(path)) {
     case LifeLock::State::Held:
       return false;
     case LifeLock::State::Missing:
+      // Nobody claims the number: a program that claims none, whose process is gone, left the files. They go
+      // under the number's lock all the same, which a process claiming the number this moment takes first.
       if (IdExists(number)) return false;
-      RemoveLeftovers(number);
-      return true;
+      break;
     case LifeLock::State::Free:
       break;
   }

@@ -15,6 +15,14 @@ namespace platform::ipc {
 
 class SessionFiles {
  public:
+  // The longest role name a claim socket is made for.
+  static constexpr int kLongestRoleName = 24;
+  // The longest runtime folder (in bytes, as the system names it) below which every socket of the session
+  // fits the system's limit on a socket's path.
+  static int LongestRuntimeFolder();
+  // Why the runtime folder `folder` is too long for the session's sockets (a message for the user that names
+  // the limit), empty when it is fine.
+  static QString RuntimeFolderLengthProblem(const QString& folder);
   static QString RegisteredNamesFile();
   static QString RegisteredNamesLock();
   // The folders are created (mode 0700) on the way.
@@ -24,6 +32,7 @@ class SessionFiles {
   static QString WindowsFile(std::uint32_t number);
   static QString NumbersFolder();
   static QString NumberFile(std::uint32_t number);
+  // Empty for a role name longer than kLongestRoleName characters.
   static QString ClaimSocket(const QString& role);
   static QString ClaimLock(const QString& role);
   // The process number a file of the endpoint, windows or numbers folder belongs to (0 when the name is not
@@ -34,8 +43,9 @@ class SessionFiles {
   static bool ProcessLives(std::uint32_t number);
   // Removes the endpoint and the window list of `number`.
   static void RemoveLeftovers(std::uint32_t number);
-  // Removes what the process of `number` left behind once it has ended, holding its number meanwhile so that
-  // no new process takes it during the removal; false when it lives.
+  // Removes what the process of `number` left behind once it has ended, holding its number's lock meanwhile
+  // (also where nobody held the number: the lock file is made for the removal) so that no new process takes it
+  // during the removal; false when it lives or the lock cannot be taken.
   static bool RemoveIfEnded(std::uint32_t number);
   // Removes the endpoints, window lists and numbers of every process that has ended (done when a process
   // opens its endpoint, so that records of processes killed without closing do not pile up).

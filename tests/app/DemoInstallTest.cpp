@@ -416,30 +416,48 @@ TEST_F(DemoInstallTest, CopyLeftByAnInterruptedStartIsRedoneButOneInProgressIsLe
   ::close(copier);
 }
 
-// The user's own lines stay as they are; a missing C: is added, and the line an older version wrote for the
-// copy (its absolute path, maybe of the machine folder the table was copied from) is written relative.
+// The user's own lines stay as they are; a missing C: is added, and the line an older version wrote for its
+// own copy (its absolute path: of this machine folder, of one that is gone, or of another machine folder of the
+// program, whose table names its own copy) is written relative. Any other folder of that name, a demo
+// installation elsewhere or a folder whose table maps C: elsewhere, is the user's. In the texts "%M" stands for
+// the machine folder and "%O" for another folder, which holds the files `other` lists.
 TEST_F(DemoInstallTest, DriveTableOfTheUserIsKeptAndOnlyTheCopysDriveCIsWritten) {
   struct Case {
     const char* name;
     QByteArray before;
     QByteArray after;  // empty: as before
+    std::vector<std::pair<const char*, QByteArray>> other;
   };
   const QByteArray other = "D: /data/other";
+  const QByteArray otherCopy = "C: %O/demo/drive_c\n";
+  const std::pair<const char*, QByteArray> display{"demo/drive_c/kn/apl/DEMO/PICT/station.v", "CORVANE-DISPLAY 1\n"};
   const std::vector<Case> cases = {
-      {"user maps C: elsewhere", "C: /data/mine\n" + other + "\n", ""},
-      {"lower-case letter", "c: /data/mine\n", ""},
-      {"relative already", "# mine\nC: demo/drive_c\n", ""},
-      {"no C:, no final line break", other, other + "\nC: demo/drive_c\n"},
-      {"comment only", "# C: /not/this\n", "# C: /not/this\nC: demo/drive_c\n"},
+      {"user maps C: elsewhere", "C: /data/mine\n" + other + "\n", "", {}},
+      {"lower-case letter", "c: /data/mine\n", "", {}},
+      {"relative already", "# mine\nC: demo/drive_c\n", "", {}},
+      {"no C:, no final line break", other, other + "\nC: demo/drive_c\n", {}},
+      {"comment only", "# C: /not/this\n", "# C: /not/this\nC: demo/drive_c\n", {}},
       {"older table of a moved home", other + "\nC: /home/was/.local/share/corvane/machine/demo/drive_c\n# end\n",
-       other + "\nC: demo/drive_c\n# end\n"},
+       other + "\nC: demo/drive_c\n# end\n", {}},
+      {"older table naming this machine folder's copy", "C: %M/demo/drive_c\n", "C: demo/drive_c\n", {}},
+      {"a demo installation elsewhere", otherCopy, "", {display, {"demo/basesystem/system.cfg", "[system]\n"}}},
+      {"a folder whose table maps C: elsewhere", otherCopy, "", {display, {"drives", "C: /data/mine\n"}}},
+      {"another machine folder of the program", otherCopy, "C: demo/drive_c\n",
+       {display, {"drives", "C: demo/drive_c\n"}}},
+      {"another machine folder, its table older too", otherCopy, "C: demo/drive_c\n", {display, {"drives", otherCopy}}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const QString m = testenv::NewScratchFolder("machine");
-    WriteFile(m + "/drives", c.before);
+    const QString o = testenv::NewScratchFolder("other");
+    const auto fill = [&](QByteArray text) {
+      return text.replace("%M", QFile::encodeName(m)).replace("%O", QFile::encodeName(o));
+    };
+    for (const auto& [name, content] : c.other) WriteFile(o + "/" + name, fill(content));
+    WriteFile(m + "/drives", fill(c.before));
     CDemoInstall install(demo, m);
-    ASSERT_TRUE(install.Ensure(nullptr)) << c.name;
-    EXPECT_EQ(ReadFile(m + "/drives"), c.after.isEmpty() ? c.before : c.after) << c.name;
+    ASSERT_TRUE(install.Ensure(nullptr));
+    EXPECT_EQ(ReadFile(m + "/drives"), fill(c.after.isEmpty() ? c.before : c.after));
   }
 }
 

@@ -6,10 +6,9 @@
 #include "platform/com/DispatchObject.h"
 #include "platform/com/OleException.h"
 #include "platform/core/PlatformConfig.h"
+#include "platform/ipc/ProcessNumber.h"
 
 #include <gmock/gmock.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -89,7 +88,8 @@ TEST_F(ProcessIdentityTest, AChildInstanceIdIsTheTimeNowAndNeverTheOwnId) {
 }
 
 TEST_F(ProcessIdentityTest, ProcessAndSessionIds) {
-  EXPECT_EQ(static_cast<DWORD>(::getpid()), CProcessIdentity::ProcessId());
+  // The number the session knows the process by (its id unless another pid namespace holds that number).
+  EXPECT_EQ(platform::ipc::ProcessNumber::Own(), CProcessIdentity::ProcessId());
   EXPECT_EQ(platform::LogonSessionId().toUInt(), CProcessIdentity::TerminalSessionId());
 }
 

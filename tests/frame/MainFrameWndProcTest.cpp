@@ -199,7 +199,7 @@ TEST_F(MainFrameWndProcTest, WindowNameHandOverOpensWhatWasHandedToThisInstance)
 }
 
 TEST_F(MainFrameWndProcTest, TraceAndNoticeSwitchesActOnlyForThisProcess) {
-  const WPARAM self = static_cast<WPARAM>(::getpid());
+  const WPARAM self = static_cast<WPARAM>(CCorvaneApp::GetProcessId());
   CCmdLine::SetTraceSwitches(FALSE, FALSE);
   Send(u"SkylDebugOrNoTraceProcessMsg", self + 1, 1);
   EXPECT_FALSE(CCmdLine::IsTraceOnSwitchSet());

@@ -2,7 +2,9 @@
 // process ids start again at 1): a -windowname start in one namespace finds the window of that name in the
 // other, hands it its list and ends with 0 without a window of its own, and neither start removes the other
 // window's records or its message endpoint. A -lumen start hands its display to the receiver in the other
-// namespace, either way round. Skipped where the system refuses a pid namespace.
+// namespace, either way round. Two windows that have the same id in namespaces of their own show different
+// numbers in their titles, and -debug with one of them reaches that window alone. Skipped where the system
+// refuses a pid namespace.
 
 #include "ProgramRun.h"
 #include "TestEnv.h"
@@ -16,6 +18,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -125,6 +135,68 @@ TEST(PidNamespaceStart, ALumenStartHandsItsDisplayToTheReceiverInAnotherPidNames
     EXPECT_FALSE(start.ErrorsRead().contains("before ProcessShellCommand")) << "the start made a window of its own";
     EXPECT_TRUE(shown(handed[round])) << WindowTitles(runtime).toStdString() << receiver.Errors().toStdString();
     EXPECT_EQ(receiver.Close(), 18) << receiver.ErrorsRead().toStdString();
+  }
+}
+
+// The number in a window's title ("[pid : n]") by the number its window list is published under, for the
+// windows whose title shows one.
+std::map<std::uint32_t, std::uint32_t> TitleNumbers(const QString& runtime) {
+  std::map<std::uint32_t, std::uint32_t> numbers;
+  static const QRegularExpression shown(R"(\[pid : (\d+)\])");
+  for (QDirIterator it(runtime + "/windows", {"*.txt"}, QDir::Files); it.hasNext();) {
+    QFile file(it.next());
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QRegularExpressionMatch match = shown.match(QString::fromUtf8(file.readAll()));
+    if (match.hasMatch()) numbers[it.fileInfo().baseName().toUInt()] = match.captured(1).toUInt();
+  }
+  return numbers;
+}
+
+// Two windows, each the first process of a pid namespace of its own (both have the id 1 there), on one runtime
+// folder: each title shows the number the session knows its process by, and -debug with one of the numbers
+// switches tracing on in that window alone. Neither window traces before; a switch that reached both would
+// have switched the other one off again at its own -debug, so each traces its own exit only if no switch
+// but its own reached it.
+TEST(PidNamespaceStart, DebugWithANumberReachesOnlyTheWindowWhoseTitleShowsIt) {
+  QString refusal;
+  const QStringList inNamespace = PidNamespaceCommand(&refusal);
+  if (inNamespace.isEmpty()) GTEST_SKIP() << "no pid namespace of its own: " << refusal.toStdString();
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  QProcessEnvironment quiet = testenv::TracedProgramEnvironment(machine, runtime);
+  quiet.remove("CORVANE_TRACE");
+  const QString switchedOn = "CMainFrame::OnTraceSwitch(...), tracing switched on";
+
+  std::vector<std::unique_ptr<testenv::ProgramRun>> windows;
+  std::vector<std::uint32_t> numbers;
+  for (int i = 0; i < 2; ++i) {
+    windows.push_back(std::make_unique<testenv::ProgramRun>(CORVANE_PROGRAM, quiet, inNamespace));
+    ASSERT_TRUE(windows.back()->Start({"-pid"}));
+    std::map<std::uint32_t, std::uint32_t> shown;
+    ASSERT_TRUE(testenv::WaitFor([&] { return (shown = TitleNumbers(runtime)).size() == numbers.size() + 1; },
+                                 kBoundMs))
+        << windows.back()->Errors().toStdString();
+    for (const auto& [published, title] : shown) {
+      EXPECT_EQ(title, published) << "the title shows the number the window is known by";
+      if (std::find(numbers.begin(), numbers.end(), title) == numbers.end()) numbers.push_back(title);
+    }
+  }
+  ASSERT_EQ(numbers.size(), 2u);
+  EXPECT_EQ(numbers[0], 1u) << "the first window has its id";
+  EXPECT_NE(numbers[1], 1u) << "the second, whose id the first holds, has a number of its own";
+
+  for (int i : {1, 0}) {
+    SCOPED_TRACE(i);
+    testenv::ProgramRun start(CORVANE_PROGRAM, quiet);
+    ASSERT_TRUE(start.Start({QString("-debug:%1").arg(numbers[i])}));
+    EXPECT_EQ(start.Finish(), 0) << start.ErrorsRead().toStdString();
+    EXPECT_TRUE(windows[i]->WaitForErrors(switchedOn)) << windows[i]->Errors().toStdString();
+  }
+  for (auto& window : windows) {
+    EXPECT_EQ(window->Close(), 18) << window->ErrorsRead().toStdString();
+    EXPECT_EQ(window->ErrorsRead().count(switchedOn), 1) << window->ErrorsRead().toStdString();
+    EXPECT_TRUE(window->ErrorsRead().contains("CCorvaneApp::ExitInstance(...)"))
+        << "a second switch reached it and switched it off:\n" << window->ErrorsRead().toStdString();
   }
 }
 

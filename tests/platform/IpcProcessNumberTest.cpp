@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+
 #include <unistd.h>
 
 namespace {
@@ -103,6 +106,45 @@ TEST(IpcProcessNumber, TheNumberIsTheIdUnlessAnotherNamespaceHoldsItAndReachesTh
     EXPECT_FALSE(ProcessNumber::Lives(number, mark));
     EXPECT_EQ(ProcessNumber::StateOf(number), LifeLock::State::Missing) << "a clean end takes its number along";
     EXPECT_FALSE(QFileInfo::exists(SessionFiles::EndpointPath(number)));
+  }
+}
+
+// What a number's process left (its endpoint and window list) goes once it has ended, and only while the
+// remover holds the number's lock: also where nobody ever held the number, so that a process taking the number
+// at that moment keeps what it makes; while another holds the lock, everything stays.
+TEST(IpcProcessNumber, AnEndedNumbersFilesGoOnlyUnderItsLock) {
+  // A number no process of this namespace has as its id.
+  std::uint32_t number = ProcessNumber::kEndOfNumbers - 1;
+  while (::kill(static_cast<pid_t>(number), 0) == 0 || errno != ESRCH) --number;
+  const QString endpoint = SessionFiles::EndpointPath(number);
+  const QString windows = SessionFiles::WindowsFile(number);
+  const QString lockFile = SessionFiles::NumberFile(number);
+  enum class Lock { Missing, Free, HeldByAnother };
+  const struct {
+    const char* name;
+    Lock lock;
+    bool removed;
+  } cases[] = {
+      {"nobody ever held the number", Lock::Missing, true},
+      {"its holder ended", Lock::Free, true},
+      {"a process holds it", Lock::HeldByAnother, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& path : {endpoint, windows}) {
+      ASSERT_TRUE(platform::fs::WriteFileAtomic(path, "left"));
+    }
+    LifeLock other;
+    if (c.lock != Lock::Missing) {
+      ASSERT_EQ(other.TakeOn(lockFile), LifeLock::Take::Taken);
+    }
+    if (c.lock == Lock::Free) other.Release();
+    EXPECT_EQ(SessionFiles::RemoveIfEnded(number), c.removed);
+    EXPECT_EQ(QFileInfo::exists(endpoint), !c.removed);
+    EXPECT_EQ(QFileInfo::exists(windows), !c.removed);
+    EXPECT_EQ(ProcessNumber::StateOf(number), c.removed ? LifeLock::State::Missing : LifeLock::State::Held)
+        << "the lock file goes with the removal";
+    other.RemoveAndRelease();
   }
 }
 
