@@ -6,6 +6,7 @@
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/PathMap.h"
 #include "platform/fs/PrivateFolder.h"
+#include "platform/ipc/SessionFiles.h"
 #include "platform/text/String.h"
 
 #include <QByteArray>
@@ -77,13 +78,31 @@ inline void SetUpProcess(int* argc, char*** argv) {
   QDir(scratch->path()).mkpath("work");
   platform::SetMachineFolder(scratch->path() + "/machine");
   // The runtime folder is used only when it is private (0700), whatever the umask made of other folders: a
-  // refused one would leave every file of the session unwritten and unread.
+  // refused one would leave every file of the session unwritten and unread. Its sockets need a short path: a
+  // scratch folder in a deep TMPDIR is too long for them, and then the runtime folder is one of the run's own
+  // in CORVANE_FUZZ_RUNTIME_DIR (scripts/fuzz gives one) or in /tmp.
+  QString runtime = scratch->path() + "/runtime";
+  if (QFile::encodeName(runtime).size() > platform::ipc::SessionFiles::LongestRuntimeFolder()) {
+    runtime = qEnvironmentVariable("CORVANE_FUZZ_RUNTIME_DIR");
+    if (runtime.isEmpty()) {
+      static QTemporaryDir* shortFolder = new QTemporaryDir("/tmp/corvane-fuzz-XXXXXX");
+      static struct Removal {
+        ~Removal() { shortFolder->remove(); }
+      } removal;
+      runtime = shortFolder->path() + "/runtime";
+    }
+  }
+  const QString tooLong = platform::ipc::SessionFiles::RuntimeFolderLengthProblem(runtime);
+  if (!tooLong.isEmpty()) {
+    std::fprintf(stderr, "fuzz: %s\n", qPrintable(tooLong));
+    std::abort();
+  }
   QString problem;
-  if (!platform::fs::EnsurePrivateFolder(scratch->path() + "/runtime", &problem)) {
+  if (!platform::fs::EnsurePrivateFolder(runtime, &problem)) {
     std::fprintf(stderr, "fuzz: no private runtime folder: %s\n", qPrintable(problem));
     std::abort();
   }
-  platform::SetRuntimeFolder(scratch->path() + "/runtime");
+  platform::SetRuntimeFolder(runtime);
   if (platform::RuntimeFolder().isEmpty()) {
     std::fprintf(stderr, "fuzz: runtime folder refused: %s\n", qPrintable(platform::RuntimeFolderProblem()));
     std::abort();

@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <poll.h>
@@ -39,6 +41,12 @@ fuzz::Reach taken("taken");
 // byte, or 0 when it closed the connection without one (or did not answer in time). The holder's first byte
 // is its proof that it holds the role (the socket passed with it is dropped unread); the answer follows it.
 // Returns once the holder has closed the connection.
+// Ends the run with the reason on standard error (an input cannot cause it): the log says what went wrong.
+[[noreturn]] void SetUpFailed(const char* what) {
+  std::fprintf(stderr, "fuzz: %s (%s)\n", what, std::strerror(errno));
+  std::abort();
+}
+
 char Exchange(const QByteArray& sent) {
   // A sender confirms once answered; sent at once here, so that the holder, not the input, decides when it
   // reads it.
@@ -47,7 +55,8 @@ char Exchange(const QByteArray& sent) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, socketPath.constData(), static_cast<std::size_t>(socketPath.size()));
-  if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) __builtin_trap();
+  if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    SetUpFailed("cannot connect to the receiver role's socket");
   qsizetype at = 0;
   bool proven = false;
   char answer = 0;
@@ -85,7 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::SetUpProcess(argc, argv);
   RegisterBaseSystemFactories();
   receiver = new COleDispatchDriver();
-  if (!receiver->CreateDispatch(basesys::InstanceHandlerClsid())) __builtin_trap();
+  if (!receiver->CreateDispatch(basesys::InstanceHandlerClsid())) SetUpFailed("cannot make the instance handler");
   // This process's own window is the receiver window; registering it takes the receiver role. What is posted
   // to it reaches this process, which lets it go.
   platform::ipc::SetDeliveryHandler([](HWND, UINT, WPARAM, LPARAM) {});
@@ -95,9 +104,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
                              VTS_I4, LONG{0xC123})) ||
       FAILED(TryInvokeByName(receiver->m_lpDispatch, u"SetReceiverWindow", DISPATCH_METHOD, VT_EMPTY, nullptr,
                              VTS_I4, window))) {
-    __builtin_trap();
+    SetUpFailed("the instance handler did not take this process's window as the receiver");
   }
+  // The socket path fits: the runtime folder was chosen so (FuzzSupport.h).
   socketPath = QFile::encodeName(platform::ipc::SessionFiles::ClaimSocket("handover-receiver"));
+  if (socketPath.isEmpty() || socketPath.size() >= static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)))
+    SetUpFailed("no socket path for the receiver role");
   return 0;
 }
 
