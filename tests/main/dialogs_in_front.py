@@ -94,9 +94,14 @@ def logged_in(frame):
 
 
 def open_login_dialog(frame):
-    """Ctrl+L in the window; the dialog once it has mapped."""
-    xdotool("windowfocus", "--sync", str(frame.id), "key", "ctrl+l")
-    return wait_for(login_dialog)
+    """Ctrl+L in the window; the dialog once it has mapped. Pressed again while nothing shows: the window may
+    still take no input, waiting for its start display."""
+    for _ in range(BOUND // 5):
+        xdotool("windowfocus", "--sync", str(frame.id), "key", "ctrl+l")
+        dialog = wait_for(login_dialog, 5)
+        if dialog is not None:
+            return dialog
+    return None
 
 
 def close_dialog(dialog):
