@@ -1,6 +1,7 @@
 #include "platform/ui/ModalDialog.h"
 
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowStacking.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -9,6 +10,8 @@ namespace platform::ui {
 
 int RunModalDialog(QDialog* dialog) {
   if (!dialog) return QDialog::Rejected;
+  // A box may show before the program has made any window of its own.
+  EnsureDialogsInFront();
   auto queue = CMessageQueue::ForCurrentThread();
   CMessageQueue::LoopToken token;
   token.endsOnQuit = false;  // as the toolkit's own modal loop: only the dialog ends it

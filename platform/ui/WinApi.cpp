@@ -6,6 +6,7 @@
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/WindowStacking.h"
 #include "platform/ui/WindowSubclass.h"
 #include "platform/ui/Wnd.h"
 
@@ -157,6 +158,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     case SW_SHOWNORMAL: widget->isWindow() ? widget->showNormal() : widget->show(); break;
     default: widget->show(); break;
   }
+  // A dialog shown is in front and active, also one that showed already (a dialog that first shows is
+  // brought there as it shows).
+  const bool activates = cmd != SW_HIDE && cmd != SW_MINIMIZE && cmd != SW_SHOWMINIMIZED &&
+                         cmd != SW_SHOWMINNOACTIVE && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
+  if (wasVisible && activates && platform::ui::IsDialogWindow(widget)) platform::ui::BringDialogToFront(widget);
   return wasVisible;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WindowScrollBars.h"
 #include "platform/ui/WindowSubclass.h"
+#include "platform/ui/WindowStacking.h"
 #include "platform/ui/WindowSystemBridge.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowRegistry.h"
@@ -115,6 +116,7 @@ BOOL CWnd::CreateFromWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style,
     return FALSE;
   }
   platform::ui::EnsureInputTracking();
+  platform::ui::EnsureDialogsInFront();
   m_hWnd = CWindowRegistry::Register(this);
   if (!m_hWnd) {
     delete widget;
@@ -469,17 +471,6 @@ CWnd* WindowOfWidget(QWidget* w) {
   }
   return nullptr;
 }
-
-// Raises the widget; a top-level window's own windows that show (its dialogs and message boxes) come up
-// with it and stay above it, as the window system keeps them. Without a window manager nothing else does,
-// and a question the window asked would end up behind it, out of sight.
-void RaiseWithOwnedWindows(QWidget* widget) {
-  widget->raise();
-  if (!widget->isWindow()) return;
-  for (QWidget* owned : widget->findChildren<QWidget*>()) {
-    if (owned->isWindow() && owned->isVisible()) owned->raise();
-  }
-}
 }  // namespace
 
 CWnd* CWnd::GetFocus() { return WindowOfWidget(QApplication::focusWidget()); }
@@ -487,13 +478,13 @@ CWnd* CWnd::GetActiveWindow() { return WindowOfWidget(QApplication::activeWindow
 
 BOOL CWnd::SetForegroundWindow() {
   if (!m_widget) return FALSE;
-  RaiseWithOwnedWindows(m_widget->window());
+  platform::ui::RaiseWithOwnedWindows(m_widget->window());
   m_widget->window()->activateWindow();
   return TRUE;
 }
 
 void CWnd::BringWindowToTop() {
-  if (m_widget) RaiseWithOwnedWindows(m_widget);
+  if (m_widget) platform::ui::RaiseWithOwnedWindows(m_widget);
 }
 
 CString CWnd::GetTextOfWidget() const {
@@ -759,7 +750,7 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
   if (after == &wndNoTopMost) ModifyStyleEx(WS_EX_TOPMOST, 0);
   if (!(flags & SWP_NOMOVE)) m_widget->move(x, y);
   if (!(flags & SWP_NOSIZE)) m_widget->resize(cx, cy);
-  if (!(flags & SWP_NOZORDER) && after == &wndTop) RaiseWithOwnedWindows(m_widget);
+  if (!(flags & SWP_NOZORDER) && after == &wndTop) platform::ui::RaiseWithOwnedWindows(m_widget);
   if (!(flags & SWP_NOZORDER) && after == &wndBottom) m_widget->lower();
   if (flags & SWP_SHOWWINDOW) m_widget->show();
   if (flags & SWP_HIDEWINDOW) m_widget->hide();

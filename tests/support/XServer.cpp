@@ -2,6 +2,8 @@
 
 #include "TestFiles.h"
 
+#include <QStandardPaths>
+
 namespace testenv {
 
 XServer::XServer() {
@@ -21,6 +23,18 @@ XServer::XServer() {
 XServer::~XServer() {
   m_server.terminate();
   if (!m_server.waitForFinished(10000)) m_server.kill();
+}
+
+QString PythonWithXlib() {
+  for (const QString& python : {QString("/usr/bin/python3"), QStandardPaths::findExecutable("python3")}) {
+    if (python.isEmpty()) continue;
+    QProcess probe;
+    probe.start(python, {"-c", "import Xlib.display"});
+    if (probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) {
+      return python;
+    }
+  }
+  return {};
 }
 
 }  // namespace testenv

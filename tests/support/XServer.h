@@ -21,4 +21,8 @@ class XServer {
   QString m_display;
 };
 
+// A python that has python3-xlib, for scripts that look at the X server's windows (Debian's own first: another
+// python3 may come first on the path); empty when there is none.
+QString PythonWithXlib();
+
 }  // namespace testenv
