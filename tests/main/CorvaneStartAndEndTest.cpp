@@ -1346,6 +1346,13 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
        {"Sec18ret", "login:OPERATOR"}, kUsage, ""},
       {{"-nosplash", "-log\u0130n", "OPERATOR", "Sec24pw", "DEMO"}, {"-log\u0130n", "OPERATOR", "Sec24pw", "DEMO"},
        {"Sec24pw", "OPERATOR"}, kUsage, ""},
+      // A long option of other programs' habit is a mistyped login option.
+      {{"-nosplash", "--login", "OPERATOR", "Sec26pw", "DEMO"}, {"--login", "OPERATOR", "Sec26pw", "DEMO"},
+       {"Sec26pw", "OPERATOR"}, kUsage, ""},
+      // A value of the login range is never another option's file: -layout gets none here, and the new window
+      // none on its command line.
+      {{"-layout", "-login", "ENGINEER", "Engineer-2", "DEMO"}, {"ENGINEER", "Engineer-2", "DEMO"}, {"Engineer-2"},
+       kLoggedIn, "[User : ENGINEER]"},
   };
   // One start of a form, to its end and the end of the instance it started.
   struct Outcome {
@@ -1442,6 +1449,13 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
       EXPECT_FALSE(out.titles.contains(value)) << what << ": " << value.toStdString() << " in a window's title";
       EXPECT_FALSE(out.othersArguments.contains(value.toUtf8()))
           << what << ": " << value.toStdString() << " in the argument vector of the window the start started";
+    }
+    // Nor does any other value of the range stand as an argument of its own there.
+    const QList<QByteArray> othersArguments = out.othersArguments.split('\0');
+    for (const QString& argument : form.wiped) {
+      if (argument.startsWith('-') || argument.startsWith('/')) continue;  // an option keeps its effect
+      EXPECT_FALSE(othersArguments.contains(argument.toUtf8()))
+          << what << ": " << argument.toStdString() << " in the argument vector of the window the start started";
     }
   }
 }
