@@ -107,12 +107,11 @@ CString CCmdLineArgs::LoginRunVso(const CCmdLine& c) {
   if (!c.m_runVso) return CString();
   CString text = Option(u"loginrunvso");
   if (c.m_runVsoFile.IsEmpty()) return text;
-  CString value = c.m_runVsoFile;
-  if (!c.m_runVsoObject.IsEmpty()) {
-    value += CString(u",") + c.m_runVsoObject;
-    value.AppendFormat(u",%d,%d", c.m_runVsoLookAndFeel, c.m_runVsoSize);
-    if (!c.m_runVsoCustom.IsEmpty()) value += CString(u",") + c.m_runVsoCustom;
-  }
+  // A recorded file came with an object, which may be empty ("tool.vso,,1"): without it the new instance
+  // would refuse the option.
+  CString value = c.m_runVsoFile + u"," + c.m_runVsoObject;
+  value.AppendFormat(u",%d,%d", c.m_runVsoLookAndFeel, c.m_runVsoSize);
+  if (!c.m_runVsoCustom.IsEmpty()) value += CString(u",") + c.m_runVsoCustom;
   return text + u":" + Value(value);
 }
 

@@ -27,11 +27,38 @@ using platform::ui::OptionKind;
 fuzz::Reach loginRead("login");
 fuzz::Reach newWindowRead("new window");
 
-const char* const kTokens[] = {
-    "-login", "-setlogin", "-loginonce", "-layout", "-loginscript", "-loginscriptwithargs", "-logoutscript",
-    "--login", "/LOGIN", "-login:U", "-topmost", "-windowname:W", "EVENTLIST", "Preset", "process", "bay.V",
-    "U", "P", "DEMO", "ROLE", "", "-", "-lumen", "-title:x", "-LOG\xC4\xB0N", "-Layout", "-debug", "-pid",
-    "-loginrunvso:t.vso,o", "UALLIST", "a\\\" b", "-noclose"};
+const char* const kTokens[] = {"-login",
+                               "-setlogin",
+                               "-loginonce",
+                               "-layout",
+                               "-loginscript",
+                               "-loginscriptwithargs",
+                               "-logoutscript",
+                               "--login",
+                               "/LOGIN",
+                               "-login:U",
+                               "-topmost",
+                               "-windowname:W",
+                               "EVENTLIST",
+                               "Preset",
+                               "process",
+                               "bay.V",
+                               "U",
+                               "P",
+                               "DEMO",
+                               "ROLE",
+                               "",
+                               "-",
+                               "-lumen",
+                               "-title:x",
+                               "-LOG\xC4\xB0N",
+                               "-Layout",
+                               "-debug",
+                               "-pid",
+                               "-loginrunvso:t.vso,o",
+                               "UALLIST",
+                               "a\\\" b",
+                               "-noclose"};
 
 // Which of the recorded positional values changed while one argument was parsed.
 struct Recorded {
@@ -40,13 +67,24 @@ struct Recorded {
   BOOL userGiven, passwordGiven, applicationGiven, roleGiven, setUserGiven, setApplicationGiven, process;
 
   explicit Recorded(const CCmdLine& c)
-      : user(c.m_loginUser), password(c.m_loginPassword), application(c.m_loginApplication), role(c.m_loginRole),
-        layout(c.m_layoutFile), loginScript(c.m_loginScriptFile), logoutScript(c.m_logoutScriptFile),
-        setUser(c.m_setLoginUser), setApplication(c.m_setLoginApplication), startDisplay(c.m_startDisplay),
-        startDisplayArgument(c.m_startDisplayArg), userGiven(c.m_loginUserGiven),
-        passwordGiven(c.m_loginPasswordGiven), applicationGiven(c.m_loginApplicationGiven),
-        roleGiven(c.m_loginRoleGiven), setUserGiven(c.m_setLoginUserGiven),
-        setApplicationGiven(c.m_setLoginApplicationGiven), process(c.m_processDisplay) {}
+      : user(c.m_loginUser),
+        password(c.m_loginPassword),
+        application(c.m_loginApplication),
+        role(c.m_loginRole),
+        layout(c.m_layoutFile),
+        loginScript(c.m_loginScriptFile),
+        logoutScript(c.m_logoutScriptFile),
+        setUser(c.m_setLoginUser),
+        setApplication(c.m_setLoginApplication),
+        startDisplay(c.m_startDisplay),
+        startDisplayArgument(c.m_startDisplayArg),
+        userGiven(c.m_loginUserGiven),
+        passwordGiven(c.m_loginPasswordGiven),
+        applicationGiven(c.m_loginApplicationGiven),
+        roleGiven(c.m_loginRoleGiven),
+        setUserGiven(c.m_setLoginUserGiven),
+        setApplicationGiven(c.m_setLoginApplicationGiven),
+        process(c.m_processDisplay) {}
 };
 
 // The parse, noting for each argument the part and values it was given and what it recorded from it.
@@ -64,8 +102,7 @@ class CFollowedCmdLine : public CCmdLine {
     };
     changed(before.user != after.user || before.userGiven != after.userGiven, user);
     changed(before.passwordGiven != after.passwordGiven, password);
-    changed(before.application != after.application || before.applicationGiven != after.applicationGiven,
-            application);
+    changed(before.application != after.application || before.applicationGiven != after.applicationGiven, application);
     changed(before.role != after.role || before.roleGiven != after.roleGiven, role);
     changed(before.layout != after.layout, layout);
     changed(before.loginScript != after.loginScript, loginScript);
@@ -93,14 +130,22 @@ class CFollowedCmdLine : public CCmdLine {
 // The option word the parse takes for each kind the reading tells apart.
 const char16_t* WordOf(OptionKind kind) {
   switch (kind) {
-    case OptionKind::kLogin: return u"login";
-    case OptionKind::kSetLogin: return u"setlogin";
-    case OptionKind::kLoginOnce: return u"loginonce";
-    case OptionKind::kLayout: return u"layout";
-    case OptionKind::kLoginScript: return u"loginscript";
-    case OptionKind::kLoginScriptWithArgs: return u"loginscriptwithargs";
-    case OptionKind::kLogoutScript: return u"logoutscript";
-    default: return nullptr;
+    case OptionKind::kLogin:
+      return u"login";
+    case OptionKind::kSetLogin:
+      return u"setlogin";
+    case OptionKind::kLoginOnce:
+      return u"loginonce";
+    case OptionKind::kLayout:
+      return u"layout";
+    case OptionKind::kLoginScript:
+      return u"loginscript";
+    case OptionKind::kLoginScriptWithArgs:
+      return u"loginscriptwithargs";
+    case OptionKind::kLogoutScript:
+      return u"logoutscript";
+    default:
+      return nullptr;
   }
 }
 
@@ -206,7 +251,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return at;
   };
   const auto part = [&](LoginPart wanted) { return [&parts, wanted](std::size_t i) { return parts[i] == wanted; }; };
-  const auto bit = [&](unsigned char wanted) { return [&values, wanted](std::size_t i) { return (values[i] & wanted) != 0; }; };
+  const auto bit = [&](unsigned char wanted) {
+    return [&values, wanted](std::size_t i) { return (values[i] & wanted) != 0; };
+  };
   if (parsed.m_login) {
     holds(parsed.m_loginUser, false, part(LoginPart::kUser), "the user's text");
     holds(parsed.m_loginApplication, false, part(LoginPart::kApplication), "the application's text");
@@ -218,12 +265,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   holds(parsed.m_setLoginUser, false, bit(platform::ui::kSetLoginUserValue), "the -setlogin user's text");
   holds(parsed.m_setLoginApplication, false, bit(platform::ui::kSetLoginApplicationValue),
         "the -setlogin application's text");
-  const int display = holds(parsed.m_startDisplay, true, bit(platform::ui::kStartDisplayValue), "the start display's text");
-  if (display >= 0 && parsed.m_startDisplayHidden != platform::ui::IsSecretPart(parts[static_cast<std::size_t>(display)])) {
+  const int display =
+      holds(parsed.m_startDisplay, true, bit(platform::ui::kStartDisplayValue), "the start display's text");
+  if (display >= 0 &&
+      parsed.m_startDisplayHidden != platform::ui::IsSecretPart(parts[static_cast<std::size_t>(display)])) {
     Disagree("whether the start display is hidden", display);
   }
-  const int preset = holds(parsed.m_startDisplayArg, true, bit(platform::ui::kPreconfigurationValue), "the preconfiguration's text");
-  if (preset >= 0 && parsed.m_startDisplayArgHidden != platform::ui::IsSecretPart(parts[static_cast<std::size_t>(preset)])) {
+  const int preset =
+      holds(parsed.m_startDisplayArg, true, bit(platform::ui::kPreconfigurationValue), "the preconfiguration's text");
+  if (preset >= 0 &&
+      parsed.m_startDisplayArgHidden != platform::ui::IsSecretPart(parts[static_cast<std::size_t>(preset)])) {
     Disagree("whether the preconfiguration is hidden", preset);
   }
 
@@ -234,8 +285,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CString text = CCmdLineArgs::NewInstanceParameters(parsed, 7, CString(), CString(), TRUE);
   std::vector<CString> rebuilt = platform::shell::SplitArguments(text);
   // The other form, which names the start display and its preconfiguration as the start found them.
-  for (const CString& argument : platform::shell::SplitArguments(CCmdLineArgs::NewInstanceParameters(
-           parsed, 7, parsed.m_startDisplay, parsed.m_startDisplayArg, FALSE))) {
+  for (const CString& argument : platform::shell::SplitArguments(
+           CCmdLineArgs::NewInstanceParameters(parsed, 7, parsed.m_startDisplay, parsed.m_startDisplayArg, FALSE))) {
     rebuilt.push_back(argument);
   }
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -252,7 +303,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (argument != decoded[i]) continue;
       // The same text passed on from another place of the command line (a text that stands twice).
       bool shownElsewhere = false;
-      for (std::size_t j = 0; j < raw.size(); ++j) shownElsewhere = shownElsewhere || (passedOn(j) && decoded[j] == argument);
+      for (std::size_t j = 0; j < raw.size(); ++j)
+        shownElsewhere = shownElsewhere || (passedOn(j) && decoded[j] == argument);
       if (!shownElsewhere) Disagree("a hidden value on the new window's command line", static_cast<int>(i));
     }
   }
