@@ -2,8 +2,7 @@
 
 #include "platform/trace/Trace.h"
 
-#include <initializer_list>
-#include <utility>
+#include <string>
 
 IMPLEMENT_DYNAMIC(CCmdLine, CCommandLineInfo)
 
@@ -161,7 +160,7 @@ void CCmdLine::ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) {
   TRACE(u"CCmdLine::ParseParam(...), arg:%s\n", platform::ui::IsSecretPart(m_loginPart) ? CString(u"<hidden>") : typed);
   if (m_loginPart == LoginPart::kPassword) TakeLoginPassword(typed);
   else if (isFlag) ParseOption(typed, lower);
-  else if (m_loginPart != LoginPart::kMistyped) ParsePositional(typed, lower);
+  else if (m_loginPart != LoginPart::kMistyped) ParsePositional(typed);
   ++m_argCount;
   CCommandLineInfo::ParseParam(param, isFlag, isLast);
 }
@@ -176,66 +175,70 @@ void CCmdLine::TakeLoginPassword(const CString& typed) {
   m_loginPasswordGiven = TRUE;
 }
 
-// The display steps decide by the same tests as the login values' reading (platform/ui/LoginSecrets.h), so
-// that a value taken for a display is never a login value and the other way round.
-void CCmdLine::ParsePositional(const CString& typed, const CString& lower) {
-  bool consumed = false;
-  const BOOL hidden = platform::ui::IsSecretPart(m_loginPart) ? TRUE : FALSE;
-  if (m_startDisplayGiven && m_listKeywordPos >= 0 && m_argCount == m_listKeywordPos + 1) {
+// Which option a positional value belongs to is the reading's (platform::ui::FindOptionValues, which the
+// first step's hiding of the login ranges uses too): a value taken for a display is never a login value or
+// another option's file, and a value of a login range never a file, and the other way round.
+void CCmdLine::ParsePositional(const CString& typed) {
+  using namespace platform::ui;
+  const BOOL hidden = IsSecretPart(m_loginPart) ? TRUE : FALSE;
+  const unsigned char values = m_optionValues;
+  if (values & kPreconfigurationValue) {
     m_startDisplayArg = typed;
     m_startDisplayArgHidden = hidden;
-    consumed = true;
   }
-  const bool process = lower == u"process";
+  const bool process = (values & kProcessValue) != 0;
   if (process) m_processDisplay = TRUE;
-  if (lower.Right(2) == u".v") {
+  if (values & kStartDisplayValue) {
     m_startDisplayGiven = TRUE;
     m_startDisplay = typed;
     m_startDisplayHidden = hidden;
-    consumed = true;
-  }
-  if (IsListKeyword(typed)) {
-    m_startDisplayGiven = TRUE;
-    m_startDisplay = typed;
-    m_startDisplayHidden = hidden;
-    m_listKeywordPos = m_argCount;
-    return;
+    if (IsListKeyword(typed)) m_listKeywordPos = m_argCount;
   }
   // The display in the -login password's place is hidden: no collector takes it.
-  if (!consumed && m_loginPart != platform::ui::LoginPart::kDisplay) OfferToCollectors(typed, process);
+  if (!(values & (kStartDisplayValue | kPreconfigurationValue)) && m_loginPart != LoginPart::kDisplay) {
+    OfferToCollectors(typed, process);
+  }
 }
 
 void CCmdLine::OfferToCollectors(const CString& typed, bool process) {
-  // Fills the first value whose given-flag is clear.
-  auto fillFirstFree = [&typed](std::initializer_list<std::pair<CString*, BOOL*>> fields) {
-    for (const auto& slot : fields) {
-      if (*slot.second) continue;
-      *slot.first = typed;
-      *slot.second = TRUE;
-      return;
-    }
-  };
+  using namespace platform::ui;
   // "process" names the process display to the login collectors, never a login value.
   if (m_login && !process) {
     if (m_loginUserGiven && m_loginPasswordGiven && m_loginApplicationGiven && m_setLogin) m_error = TRUE;
     // Each login value is taken where the reading of the command line found it; the password at its own
-    // place alone (TakeLoginPassword).
-    using platform::ui::LoginPart;
-    if (m_loginPart == LoginPart::kUser) fillFirstFree({{&m_loginUser, &m_loginUserGiven}});
-    else if (m_loginPart == LoginPart::kApplication) fillFirstFree({{&m_loginApplication, &m_loginApplicationGiven}});
-    else if (m_loginPart == LoginPart::kRole) fillFirstFree({{&m_loginRole, &m_loginRoleGiven}});
+    // place alone (TakeLoginPassword). Of two -login options the first one's values count.
+    if (m_loginPart == LoginPart::kUser && !m_loginUserGiven) {
+      m_loginUser = typed;
+      m_loginUserGiven = TRUE;
+    } else if (m_loginPart == LoginPart::kApplication && !m_loginApplicationGiven) {
+      m_loginApplication = typed;
+      m_loginApplicationGiven = TRUE;
+    } else if (m_loginPart == LoginPart::kRole && !m_loginRoleGiven) {
+      m_loginRole = typed;
+      m_loginRoleGiven = TRUE;
+    }
   }
-  if (m_setLogin && !process) {
-    fillFirstFree({{&m_setLoginUser, &m_setLoginUserGiven}, {&m_setLoginApplication, &m_setLoginApplicationGiven}});
+  const unsigned char values = m_optionValues;
+  if (values & kSetLoginUserValue) {
+    m_setLoginUser = typed;
+    m_setLoginUserGiven = TRUE;
   }
-  if (m_layout && m_layoutFile.IsEmpty()) m_layoutFile = typed;
-  if ((m_loginScript || m_loginScriptWithArgs) && m_loginScriptFile.IsEmpty()) m_loginScriptFile = typed;
-  if (m_logoutScript && m_logoutScriptFile.IsEmpty()) m_logoutScriptFile = typed;
+  if (values & kSetLoginApplicationValue) {
+    m_setLoginApplication = typed;
+    m_setLoginApplicationGiven = TRUE;
+  }
+  if (values & kLayoutValue) m_layoutFile = typed;
+  if (values & kLoginScriptValue) m_loginScriptFile = typed;
+  if (values & kLogoutScriptValue) m_logoutScriptFile = typed;
 }
 
 CString CCmdLine::OptionWordOf(const CString& optionText) {
-  // A mistyped login option is refused before any word could match its value ("-login:display").
-  if (platform::ui::IsMistypedLoginOption(optionText.ToUtf8().c_str())) return CString();
+  // The options whose values or ranges the first step reads are what it takes them for; a mistyped login
+  // option is refused before any word could match its value ("-login:display").
+  const std::string argument = "-" + optionText.ToUtf8();
+  const platform::ui::OptionKind kind = platform::ui::OptionKindOf(argument.c_str());
+  if (kind == platform::ui::OptionKind::kMistypedLogin) return CString();
+  if (const char* word = platform::ui::OptionKindWord(kind)) return CString(QString::fromLatin1(word));
   const CString lower = LowerArgument(optionText);
   for (const CCmdLineFlagWord& w : kCmdLineFlagWords) {
     if (lower == w.word) return w.word;

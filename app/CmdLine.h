@@ -10,7 +10,11 @@
 // rule (platform::ui::FoldOptionCase: ASCII letters only), as the first step reads the login options. Values
 // are recorded from the lower-cased option text except the title, activate and parent values. Nothing is shown here: an option that matches
 // no word or a malformed value sets m_error, which is never cleared; the start-up turns it and the refused
-// combinations (GetRefusedCombination) into the usage dialog.
+// combinations (GetRefusedCombination) into the usage dialog. The positional values go where the
+// command line's one reading puts them (platform::ui::FindLoginParts and FindOptionValues, which the first
+// step's hiding of the login ranges uses): the login values, the start display and its preconfiguration,
+// and the files of -layout, -loginscript, -loginscriptwithargs and -logoutscript, which never take a value
+// of a login range.
 //
 // The flags and values that have no getter are read directly. The login password is kept only until the
 // start-up has handed it on (EmptyLoginPassword wipes it). User-interface thread only.
@@ -328,7 +332,7 @@ class CCmdLine : public CCommandLineInfo {
   BOOL m_disableTouchFlicks = FALSE;
 
  private:
-  void ParsePositional(const CString& typed, const CString& lower);
+  void ParsePositional(const CString& typed);
   void OfferToCollectors(const CString& typed, bool process);
   void TakeLoginPassword(const CString& typed);
   void ParseOption(const CString& typed, const CString& lower);

@@ -44,8 +44,10 @@ CString CCmdLineArgs::LogoutScript(const CCmdLine& c) {
 CString CCmdLineArgs::SetLogin(const CCmdLine& c) {
   if (!c.m_setLogin) return CString();
   CString text = Option(u"setlogin");
-  if (!c.m_setLoginUser.IsEmpty()) text += CString(u" ") + Value(c.m_setLoginUser);
-  if (!c.m_setLoginApplication.IsEmpty()) text += CString(u" ") + Value(c.m_setLoginApplication);
+  // An empty user stands as "" before an application, which would else be read as the user.
+  const bool application = !c.m_setLoginApplication.IsEmpty();
+  if (!c.m_setLoginUser.IsEmpty() || application) text += CString(u" ") + Value(c.m_setLoginUser, true);
+  if (application) text += CString(u" ") + Value(c.m_setLoginApplication);
   return text;
 }
 
@@ -105,12 +107,11 @@ CString CCmdLineArgs::LoginRunVso(const CCmdLine& c) {
   if (!c.m_runVso) return CString();
   CString text = Option(u"loginrunvso");
   if (c.m_runVsoFile.IsEmpty()) return text;
-  CString value = c.m_runVsoFile;
-  if (!c.m_runVsoObject.IsEmpty()) {
-    value += CString(u",") + c.m_runVsoObject;
-    value.AppendFormat(u",%d,%d", c.m_runVsoLookAndFeel, c.m_runVsoSize);
-    if (!c.m_runVsoCustom.IsEmpty()) value += CString(u",") + c.m_runVsoCustom;
-  }
+  // A recorded file came with an object, which may be empty ("tool.vso,,1"): without it the new instance
+  // would refuse the option.
+  CString value = c.m_runVsoFile + u"," + c.m_runVsoObject;
+  value.AppendFormat(u",%d,%d", c.m_runVsoLookAndFeel, c.m_runVsoSize);
+  if (!c.m_runVsoCustom.IsEmpty()) value += CString(u",") + c.m_runVsoCustom;
   return text + u":" + Value(value);
 }
 
@@ -202,8 +203,7 @@ CString CCmdLineArgs::NewInstanceParameters(const CCmdLine& c, LONG instanceId, 
   for (const CCmdLineFlagWord& f : kCmdLineFlagWords) {
     if (f.passedOn && c.*(f.flag)) text += Option(f.word);
   }
-  text += Layout(c) + LogoutOnce(c) + CloseOnce(c) + LogoutScript(c) + SetLogin(c) + LogoutDuration(c) + Sdown(c) +
-          Scold(c) + CheckPgChange(c) + CheckPgCycle(c) + MemCheck(c) + DebugLevel(c) + Debug(c);
+  text += Layout(c) + LogoutOnce(c) + CloseOnce(c) + LogoutScript(c) + LogoutDuration(c) + Sdown(c) + Scold(c) + CheckPgChange(c) + CheckPgCycle(c) + MemCheck(c) + DebugLevel(c) + Debug(c);
   text += NoTrace();
   text += Notify(c) + CloseWindow(c) + LoginRunVso(c) + LoginRunToolId(c) + PgView(c);
   text += NamedValues(c);
@@ -219,6 +219,8 @@ CString CCmdLineArgs::NewInstanceParameters(const CCmdLine& c, LONG instanceId, 
     if (!startDisplayArg.IsEmpty() && !c.m_startDisplayArgHidden) text += CString(u" ") + Value(startDisplayArg, true);
   }
   text += Display(c) + Session(c) + LoginScript(c) + LoginScriptWithArgs(c);
-  text += Option(u"loginonce");
+  // Last before -loginonce: the new instance reads and hides what follows -setlogin as a login range, which
+  // no file or display of its own may stand in.
+  text += SetLogin(c) + Option(u"loginonce");
   return text;
 }

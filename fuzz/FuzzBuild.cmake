@@ -42,3 +42,5 @@ target_sources(ListAnswersFuzz PRIVATE ${CMAKE_SOURCE_DIR}/lists/ControlAnswers.
 # The option parser and the new-window option filter: two files of the program, which need only the platform.
 target_sources(CmdLineOptionsFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/CmdLine.cpp
                                           ${CMAKE_SOURCE_DIR}/custom_commands/NewInstanceOptions.cpp)
+# The first step's reading of the command line against the parse and the new window's command line.
+target_sources(OptionReadingFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/CmdLine.cpp ${CMAKE_SOURCE_DIR}/app/CmdLineArgs.cpp)

@@ -38,7 +38,8 @@ int g_parsing = -1;
 // Not the password: no trace line is ever given it, and no digest of it is kept.
 void ParseAll(CCommandLineInfo& info, const std::vector<CString>& arguments, bool program) {
   const int count = static_cast<int>(arguments.size());
-  const std::vector<platform::ui::LoginPart> parts = platform::ui::FindLoginParts(arguments);
+  std::vector<unsigned char> values;
+  const std::vector<platform::ui::LoginPart> parts = platform::ui::FindLoginParts(arguments, &values);
   for (int i = 0; program && i < count; ++i) {
     const platform::ui::LoginPart part = parts[static_cast<std::size_t>(i)];
     const CString& argument = arguments[static_cast<std::size_t>(i)];
@@ -53,10 +54,12 @@ void ParseAll(CCommandLineInfo& info, const std::vector<CString>& arguments, boo
     const CString param = isFlag ? argument.Mid(1) : argument;
     g_parsing = program ? i : -1;
     info.m_loginPart = parts[static_cast<std::size_t>(i)];
+    info.m_optionValues = values[static_cast<std::size_t>(i)];
     info.ParseParam(param, isFlag ? TRUE : FALSE, i + 1 == count ? TRUE : FALSE);
   }
   g_parsing = -1;
   info.m_loginPart = platform::ui::LoginPart::kNone;
+  info.m_optionValues = 0;
 }
 
 }  // namespace
@@ -65,7 +68,7 @@ namespace platform::ui {
 
 bool IsOptionArgument(const CString& argument) { return !argument.IsEmpty() && IsOptionLead(argument[0]); }
 
-std::vector<LoginPart> FindLoginParts(const std::vector<CString>& arguments) {
+std::vector<LoginPart> FindLoginParts(const std::vector<CString>& arguments, std::vector<unsigned char>* values) {
   std::vector<std::string> texts;
   texts.reserve(arguments.size());
   for (const CString& argument : arguments) texts.push_back(argument.ToUtf8());
@@ -73,6 +76,10 @@ std::vector<LoginPart> FindLoginParts(const std::vector<CString>& arguments) {
   for (const std::string& text : texts) pointers.push_back(text.c_str());
   std::vector<LoginPart> parts(arguments.size());
   FindLoginParts(static_cast<int>(arguments.size()), pointers.data(), parts.data());
+  if (values) {
+    values->assign(arguments.size(), 0);
+    FindOptionValues(static_cast<int>(arguments.size()), pointers.data(), parts.data(), values->data());
+  }
   for (std::string& text : texts) explicit_bzero(text.data(), text.size());
   return parts;
 }

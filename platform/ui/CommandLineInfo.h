@@ -9,8 +9,8 @@
 //   the first argument that is no option  -> m_strFileName (and FileOpen once the last argument was seen)
 //
 // Option words match without regard to letter case; anything else is left to the derived class. Before each
-// ParseParam the parse sets m_loginPart to the argument's part in the login values (LoginSecrets.h); a
-// hidden argument is never the file.
+// ParseParam the parse sets m_loginPart to the argument's part in the login values and m_optionValues to the
+// options it is the value of (LoginSecrets.h); a hidden argument is never the file.
 // Not thread-safe; filled once at start-up.
 
 #include "platform/text/String.h"
@@ -37,6 +37,9 @@ class CCommandLineInfo : public CObject {
   CString m_strFileName;
   // The part in the login values of the argument being handed to ParseParam; kNone outside a parse.
   platform::ui::LoginPart m_loginPart = platform::ui::LoginPart::kNone;
+  // The options whose value that argument is (platform::ui::OptionValue bits; FindOptionValues); 0 outside
+  // a parse.
+  unsigned char m_optionValues = 0;
 };
 
 namespace platform::ui {
@@ -45,8 +48,10 @@ namespace platform::ui {
 // not. The parse below and every filter of arguments decide by this one test.
 bool IsOptionArgument(const CString& argument);
 
-// Each argument's part in the login values (FindLoginParts; an argument is read up to a NUL character).
-std::vector<LoginPart> FindLoginParts(const std::vector<CString>& arguments);
+// Each argument's part in the login values (FindLoginParts; an argument is read up to a NUL character), and
+// with `values` the options each is the value of (FindOptionValues).
+std::vector<LoginPart> FindLoginParts(const std::vector<CString>& arguments,
+                                      std::vector<unsigned char>* values = nullptr);
 
 // Hands every argument to info.ParseParam as described above. An argument that is only "-" or "/" is an
 // option with an empty text.

@@ -54,14 +54,29 @@ bool BeginsLike(const char* text, const char* word) {
   return true;
 }
 
+// The option words whose values or ranges the readers read, each exactly (IsWord).
+struct KindWord {
+  const char* word;
+  platform::ui::OptionKind kind;
+};
+constexpr KindWord kKindWords[] = {{"login", platform::ui::OptionKind::kLogin},
+                                   {"setlogin", platform::ui::OptionKind::kSetLogin},
+                                   {"loginonce", platform::ui::OptionKind::kLoginOnce},
+                                   {"layout", platform::ui::OptionKind::kLayout},
+                                   {"loginscript", platform::ui::OptionKind::kLoginScript},
+                                   {"loginscriptwithargs", platform::ui::OptionKind::kLoginScriptWithArgs},
+                                   {"logoutscript", platform::ui::OptionKind::kLogoutScript}};
+
 // Whether an argument is a -login option: "-login" or "/login", any case.
-bool IsLoginOption(const char* argument) { return IsOption(argument) && IsWord(argument + 1, "login"); }
+bool IsLoginOption(const char* argument) {
+  return platform::ui::OptionKindOf(argument) == platform::ui::OptionKind::kLogin;
+}
 
 // Whether an argument is a login option, which has a range: "-login", "-setlogin" or "-loginonce", any case.
 bool IsRangeOption(const char* argument) {
-  if (!IsOption(argument)) return false;
-  const char* text = argument + 1;
-  return IsWord(text, "login") || IsWord(text, "setlogin") || IsWord(text, "loginonce");
+  const platform::ui::OptionKind kind = platform::ui::OptionKindOf(argument);
+  return kind == platform::ui::OptionKind::kLogin || kind == platform::ui::OptionKind::kSetLogin ||
+         kind == platform::ui::OptionKind::kLoginOnce;
 }
 
 // Whether a text equals an ASCII word in any case (FoldOptionCase).
@@ -73,6 +88,13 @@ bool EqualsIgnoringCase(const char* text, const char* word) {
     }
   }
   return *text == '\0';
+}
+
+// Whether a text names a display file: it ends with ".v", any case.
+bool IsDisplayFileText(const char* text) {
+  const std::size_t length = std::strlen(text);
+  return length >= 2 && text[length - 2] == '.' &&
+         platform::ui::FoldOptionCase(static_cast<unsigned char>(text[length - 1])) == 'v';
 }
 
 const char* const kListKeywordTexts[] = {"ALARMLIST_TEMP1",  "ALARMLIST_TEMP2",  "EVENTLIST",
@@ -290,13 +312,31 @@ bool IsListKeywordText(const char* text) {
 }
 
 bool IsDisplayText(const char* text) {
-  const std::size_t length = std::strlen(text);
-  const bool displayFile =
-      length >= 2 && text[length - 2] == '.' && FoldOptionCase(static_cast<unsigned char>(text[length - 1])) == 'v';
-  return displayFile || IsListKeywordText(text) || IsWord(text, "process");
+  return IsDisplayFileText(text) || IsListKeywordText(text) || IsWord(text, "process");
+}
+
+OptionKind OptionKindOf(const char* argument) {
+  if (!IsOption(argument)) return OptionKind::kNotOption;
+  const char* text = argument + 1;
+  if (IsMistypedLoginOption(text)) return OptionKind::kMistypedLogin;
+  for (const KindWord& w : kKindWords) {
+    if (IsWord(text, w.word)) return w.kind;
+  }
+  return OptionKind::kOther;
+}
+
+const char* OptionKindWord(OptionKind kind) {
+  for (const KindWord& w : kKindWords) {
+    if (w.kind == kind) return w.word;
+  }
+  return nullptr;
 }
 
 bool IsMistypedLoginOption(const char* optionText) {
+  // After more leads ("--login"), any text that begins like a login word: no option word begins with a lead.
+  const char* rest = optionText;
+  while (*rest != '\0' && IsOptionLead(static_cast<unsigned char>(*rest))) ++rest;
+  if (rest != optionText) return BeginsLike(rest, "login") || BeginsLike(rest, "setlogin");
   if (!BeginsLike(optionText, "login") && !BeginsLike(optionText, "setlogin")) return false;
   for (const char* word : {"login", "loginonce", "loginscript", "loginscriptwithargs", "setlogin"}) {
     if (IsWord(optionText, word)) return false;
@@ -310,7 +350,7 @@ void FindLoginParts(int count, const char* const* arguments, LoginPart* parts) {
   // A mistyped login option may hold a login in any argument after it, also past other options as a
   // -login's range runs; the start then shows the usage text and ends, so nothing after it is needed.
   int end = 0;
-  while (end < count && !(IsOption(arguments[end]) && IsMistypedLoginOption(arguments[end] + 1))) ++end;
+  while (end < count && OptionKindOf(arguments[end]) != OptionKind::kMistypedLogin) ++end;
   for (int i = end; i < count; ++i) parts[i] = LoginPart::kMistyped;
   for (int option = 0; option < end; ++option) {
     if (IsLoginOption(arguments[option])) MarkLoginPassword(end, arguments, parts, option);
@@ -330,6 +370,49 @@ void FindLoginParts(int count, const char* const* arguments, LoginPart* parts) {
   }
   for (int option = 0; option < end; ++option) {
     if (IsRangeOption(arguments[option])) HideRange(end, arguments, parts, option);
+  }
+}
+
+void FindOptionValues(int count, const char* const* arguments, const LoginPart* parts, unsigned char* values) {
+  // Whether each option stands before the argument, and whether it has its value.
+  bool layout = false, loginScript = false, logoutScript = false, setLogin = false;
+  bool layoutTaken = false, loginScriptTaken = false, logoutScriptTaken = false;
+  int setLoginTaken = 0;
+  for (int i = 0; i < count; ++i) {
+    values[i] = 0;
+    const char* argument = arguments[i];
+    switch (OptionKindOf(argument)) {
+      case OptionKind::kNotOption: break;
+      case OptionKind::kLayout: layout = true; continue;
+      case OptionKind::kLoginScript:
+      case OptionKind::kLoginScriptWithArgs: loginScript = true; continue;
+      case OptionKind::kLogoutScript: logoutScript = true; continue;
+      case OptionKind::kSetLogin: setLogin = true; continue;
+      default: continue;
+    }
+    if (parts[i] == LoginPart::kPassword || parts[i] == LoginPart::kMistyped) continue;
+    unsigned char value = 0;
+    if (FollowsListKeyword(arguments, parts, i)) value |= kPreconfigurationValue;
+    if (IsListKeywordText(argument) || IsDisplayFileText(argument)) value |= kStartDisplayValue;
+    const bool process = IsWord(argument, "process");
+    if (process) value |= kProcessValue;
+    // A display value, and the display in a -login password's place, are no other option's value.
+    if (value & (kStartDisplayValue | kPreconfigurationValue) || parts[i] == LoginPart::kDisplay) {
+      values[i] = value;
+      continue;
+    }
+    if (setLogin && !process && setLoginTaken < 2) {
+      value |= setLoginTaken++ == 0 ? kSetLoginUserValue : kSetLoginApplicationValue;
+    }
+    const auto take = [&value, &parts, i](bool active, bool& taken, OptionValue bit) {
+      if (!active || taken || IsSecretPart(parts[i])) return;
+      value |= bit;
+      taken = true;
+    };
+    take(layout, layoutTaken, kLayoutValue);
+    take(loginScript, loginScriptTaken, kLoginScriptValue);
+    take(logoutScript, logoutScriptTaken, kLogoutScriptValue);
+    values[i] = value;
   }
 }
 

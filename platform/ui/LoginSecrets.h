@@ -60,10 +60,52 @@ enum class LoginPart : unsigned char {
 // Whether an argument of this part is hidden: wiped from the argument vector and never traced.
 constexpr bool IsSecretPart(LoginPart part) { return part != LoginPart::kNone; }
 
+// What an argument is to the readers of a command line: no option, an option whose values or range they
+// read, a mistyped login option (IsMistypedLoginOption), or any other option. OptionKindOf decides for the
+// first step, the first stage and the parse (CCmdLine::OptionWordOf asks it for the words it names).
+enum class OptionKind : unsigned char {
+  kNotOption,
+  kOther,
+  kLogin,
+  kSetLogin,
+  kLoginOnce,
+  kLayout,
+  kLoginScript,  // "-loginscript" and "-loginscriptwithargs", which share their file
+  kLoginScriptWithArgs,
+  kLogoutScript,
+  kMistypedLogin,
+};
+OptionKind OptionKindOf(const char* argument);
+// The option word of a kind that names one ("login", "layout", ...); null for the others.
+const char* OptionKindWord(OptionKind kind);
+
+// The positional values the parse records besides the login values, each a bit of an argument's values
+// (FindOptionValues). A password (LoginPart::kPassword) and the arguments at or after a mistyped login
+// option are none of them.
+enum OptionValue : unsigned char {
+  kStartDisplayValue = 1,        // a display file or a list keyword: the start display (the last one given)
+  kPreconfigurationValue = 2,    // the positional value directly after such a list keyword
+  kProcessValue = 4,             // "process", in any case
+  kLayoutValue = 8,              // the file of the first -layout before it
+  kLoginScriptValue = 16,        // the file of the first -loginscript or -loginscriptwithargs before it
+  kLogoutScriptValue = 32,       // the file of the first -logoutscript before it
+  kSetLoginUserValue = 64,       // the first and second values after the first -setlogin
+  kSetLoginApplicationValue = 128,
+};
+
 // The part of each of `count` arguments (UTF-8, without the program name), written to parts[0..count).
 // Each -login option has its own range; where two meet (a later -login's user may be an earlier one's
 // password), the password's part wins.
 void FindLoginParts(int count, const char* const* arguments, LoginPart* parts);
+
+// Which option each of `count` arguments is the value of (OptionValue bits, written to values[0..count)),
+// with the parts FindLoginParts found. Every such option takes the next positional value after it that no
+// other reading takes: a display value (a display file, a list keyword and its preconfiguration) is the
+// start display's, "process" is no value of a login option, and an argument of a login range
+// (IsSecretPart) is the value of no other option than the login options (-setlogin takes the values of its
+// range): a value that may be a password never reaches a file name, which a new window's command line and
+// the trace carry. Each option keeps the first value it got.
+void FindOptionValues(int count, const char* const* arguments, const LoginPart* parts, unsigned char* values);
 
 // Whether a positional value names a display by itself: a display file, a list keyword or "process".
 bool IsDisplayText(const char* text);
@@ -73,8 +115,9 @@ bool IsListKeywordText(const char* text);
 // parse accepts: "login", "loginonce", "loginscript", "loginscriptwithargs", "setlogin" exactly, or a text
 // that begins with "loginrunvso" or "loginruntoolid" (FoldOptionCase decides letter case). Beginning like a
 // word, a run of characters outside ASCII stands for any one letter of it ("-LOGİN", "-lögin"): no option
-// word holds such a character, and it may be a login option's letter typed in another case or script. The
-// parse refuses it (CCmdLine::OptionWordOf).
+// word holds such a character, and it may be a login option's letter typed in another case or script. So is
+// every such text after more option leads ("--login", "--loginonce", "-/setlogin"), the habit of other
+// programs' long options: no option word begins with a lead. The parse refuses it (CCmdLine::OptionWordOf).
 bool IsMistypedLoginOption(const char* optionText);
 
 // The program's first step: overwrites every hidden argument (IsSecretPart) in the process's own vector

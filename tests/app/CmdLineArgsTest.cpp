@@ -47,6 +47,7 @@ TEST_F(CmdLineArgsTest, EachRebuilderWritesItsOption) {
       {{u"-logoutscript", u"C:\\out dir\\"}, &CCmdLineArgs::LogoutScript, u" -logoutscript \"C:\\out dir\\\\\""},
       {{u"-setlogin", u"OPERATOR", u"DEMO"}, &CCmdLineArgs::SetLogin, u" -setlogin OPERATOR DEMO"},
       {{u"-setlogin"}, &CCmdLineArgs::SetLogin, u" -setlogin"},
+      {{u"-setlogin", u"", u"DEMO"}, &CCmdLineArgs::SetLogin, u" -setlogin \"\" DEMO"},  // the application alone
       {{u"-logoutduration:x"}, &CCmdLineArgs::LogoutDuration, u" -logoutduration:closeskylet"},
       {{u"-sdown:CloseTSSession"}, &CCmdLineArgs::Sdown, u" -sdown:closetssession"},
       {{u"-scold:C:\\run it.bat"}, &CCmdLineArgs::Scold, u" -scold:\"c:\\run it.bat\""},
@@ -61,6 +62,7 @@ TEST_F(CmdLineArgsTest, EachRebuilderWritesItsOption) {
       {{u"-closewindow:,0"}, &CCmdLineArgs::CloseWindow, u" -closewindow"},
       {{u"-loginrunvso:t.vso,obj"}, &CCmdLineArgs::LoginRunVso, u" -loginrunvso:t.vso,obj,0,-1"},
       {{u"-loginrunvso:t.vso,obj,1,2,a b"}, &CCmdLineArgs::LoginRunVso, u" -loginrunvso:\"t.vso,obj,1,2,a b\""},
+      {{u"-loginrunvso:t.vso,,1"}, &CCmdLineArgs::LoginRunVso, u" -loginrunvso:t.vso,,1,-1"},  // the object empty
       {{u"-loginruntoolid:mytool"}, &CCmdLineArgs::LoginRunToolId, u" -loginruntoolid:mytool,-1"},
       {{u"-pgview:tooltips=1"}, &CCmdLineArgs::PgView, u" -pgview:tooltips=1"},
       {{u"-pgview:layermask=7;tooltips=0;borderstyle=1;urltarget=_top"},

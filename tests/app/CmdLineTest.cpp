@@ -311,11 +311,31 @@ TEST_F(CmdLineTest, KeyedListsTakeTheFirstOccurrenceOfAKey) {
 
 TEST_F(CmdLineTest, PositionalValuesAndCollectors) {
   RunCases({
+      // A value of a login range is never a file of another option: it may be a password, and a file goes
+      // on a new window's command line.
       {"-layout -login x",
        [](const CCmdLine& c) {
-         EXPECT_EQ(CString(u"x"), c.GetLayoutFileName());
+         EXPECT_TRUE(c.m_layout);
+         EXPECT_TRUE(c.GetLayoutFileName().IsEmpty());
          EXPECT_EQ(CString(u"x"), c.m_loginUser);
        }},
+      {"-layout -login ENGINEER Engineer-2 DEMO SHIFT night -loginscript -logoutscript s.txt",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"ENGINEER"), c.m_loginUser);
+         EXPECT_EQ(CString(u"night"), c.GetLayoutFileName());
+         EXPECT_EQ(CString(u"s.txt"), c.m_loginScriptFile);  // night came before the option
+         EXPECT_EQ(CString(u"s.txt"), c.m_logoutScriptFile);
+       }},
+      {"-layout \"\" b", [](const CCmdLine& c) { EXPECT_TRUE(c.m_layout && c.GetLayoutFileName().IsEmpty()); }},
+      // Long options of other programs' habit: a mistyped login option, refused.
+      {"--login OPERATOR Operator-1 DEMO",
+       [](const CCmdLine& c) {
+         EXPECT_TRUE(c.m_error);
+         EXPECT_FALSE(c.m_login);
+         EXPECT_TRUE(c.m_loginUser.IsEmpty() && c.m_strFileName.IsEmpty());
+       }},
+      {"-/setlogin U", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error && c.m_setLoginUser.IsEmpty()); }},
+      {"--loginrunvso:t.vso,o", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error && !c.m_runVso); }},
       {"-layout a -layout b", [](const CCmdLine& c) { EXPECT_EQ(CString(u"a"), c.GetLayoutFileName()); }},
       {"-login u p a -setlogin z", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error); }},
       {"-setlogin OPERATOR DEMO extra",
@@ -395,7 +415,7 @@ TEST_F(CmdLineTest, TheLoginPasswordIsTakenAtItsPlaceAlone) {
       {"-setlogin -layout -login U P",
        [&](const CCmdLine& c) {
          login(c, u"U", u"P", u"");
-         EXPECT_EQ(CString(u"U"), c.GetLayoutFileName());
+         EXPECT_TRUE(c.GetLayoutFileName().IsEmpty());
          EXPECT_EQ(CString(u"U"), c.GetSetLoginUserName());
          EXPECT_TRUE(c.GetSetLoginApplication().IsEmpty());
        }},
@@ -408,7 +428,8 @@ TEST_F(CmdLineTest, TheLoginPasswordIsTakenAtItsPlaceAlone) {
       {"-login op -logoutscript Secret APPL",
        [&](const CCmdLine& c) {
          login(c, u"op", u"Secret", u"APPL");
-         EXPECT_EQ(CString(u"APPL"), c.m_logoutScriptFile);
+         EXPECT_TRUE(c.m_logoutScript);
+         EXPECT_TRUE(c.m_logoutScriptFile.IsEmpty());
        }},
       {"-login U P A -login V Q",
        [&](const CCmdLine& c) {

@@ -1269,84 +1269,28 @@ EarlySteps SampleEarlySteps(qint64 pid, const QByteArray& option, const QStringL
   return steps;
 }
 
-// Every user of the machine can read a process's argument vector and find a core file where it lands: every
-// argument of a login range (of -login, -setlogin or -loginonce: the user, the password, the next positional
-// value after the user, whatever it looks like, the application and role, whatever stands between, and a
-// list's preconfiguration in the range) leaves the vector in the program's first step, before the usage
-// dialog, the login dialog or the hand-over to a new instance, and core files are off and
-// the memory is closed to the user's other processes before any static object is made. Read from /proc
-// while the program starts (the first start installs the demo after that), once more while it waits, and
-// the password is nowhere in what it writes (the trace, also after the login and the list it shows, the fields
-// of each window shown, the message boxes) nor in a window's title or the argument vector of the window a
-// complete login started. The options in the range keep their effect. Run as another user than root, whom
-// nothing keeps out of a process's memory.
-TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeAnythingElseRuns) {
-  if (RanAsOtherUserWithTheProgram()) return;
-  rlimit core{};
-  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
-  if (core.rlim_max == 0) GTEST_SKIP() << "core files are off for the tests already (hard limit 0)";
-  // What the program shows once it waits: the usage dialog (then it ends with 1), its login dialog or its
-  // window (ended with SIGTERM: 18), or the new instance it handed a complete login to, logged in or told
-  // that the login failed (the start itself ends with 0).
-  enum Shows { kUsage, kLoginDialog, kWindow, kLoggedIn, kLoginFailed, kLoginRefused };
+// What the program shows once it waits: the usage dialog (then it ends with 1), its login dialog or its
+// window (ended with SIGTERM: 18), or the new instance it handed a complete login to, logged in or told that
+// the login failed (the start itself ends with 0).
+enum LoginFormShows { kUsage, kLoginDialog, kWindow, kLoggedIn, kLoginFailed, kLoginRefused };
+
+// A start with login values, and what it must show.
+struct LoginForm {
+  QStringList arguments;
+  QStringList wiped;   // gone from the argument vector
+  QStringList hidden;  // what was typed in the password's place: written and shown nowhere
+  LoginFormShows shows;
+  QString title;  // what the title of a window of the start then holds
+};
+
+// Starts each form (as another user than root), samples its first steps and checks what it shows, writes
+// and passes on.
+template <std::size_t N>
+void CheckLoginForms(const LoginForm (&forms)[N]) {
   const char* const shownBy[] = {"corvane: usage dialog: ", "corvane: window shown: Skylet - Login, ",
                                  "corvane: window shown: Skylet, ", "CMainFrame::OnDelayedStartupDisplay()",
                                  "corvane: message box: Invalid user name or password.",
                                  "corvane: message box: Could not login, please try again."};
-  const struct {
-    QStringList arguments;
-    QStringList wiped;   // gone from the argument vector
-    QStringList hidden;  // what was typed in the password's place: written and shown nowhere
-    Shows shows;
-    QString title;  // what the title of a window of the start then holds
-  } forms[] = {
-      {{"-login", "OPERATOR", "Op-pass1"}, {"OPERATOR", "Op-pass1"}, {"Op-pass1"}, kLoginDialog, "Skylet"},
-      {{"-login", "OPERATOR", "-Op-pass1"}, {"OPERATOR", "-Op-pass1"}, {"Op-pass1"}, kUsage, ""},
-      {{"/LOGIN", "OPERATOR", "/Op-pass1"}, {"OPERATOR", "/Op-pass1"}, {"Op-pass1"}, kUsage, ""},
-      {{"-login", "OPERATOR", "Op-pass1.v"}, {"OPERATOR", "Op-pass1.v"}, {"Op-pass1"}, kLoginDialog, "Skylet"},
-      {{"-login", "OPERATOR", "EVENTlist"}, {"OPERATOR", "EVENTlist"}, {"EVENTlist"}, kLoginDialog, "Skylet"},
-      {{"-topmost", "-login", "OPERATOR", "Op-pass1", "DEMO", "-instanceid:7", "-loginonce"},
-       {"OPERATOR", "Op-pass1", "DEMO"}, {"Op-pass1"}, kUsage, ""},
-      {{"-login", "OPERATOR", "Operator-1", "DEMO"}, {"OPERATOR", "Operator-1", "DEMO"}, {"Operator-1"}, kLoggedIn,
-       "[User : OPERATOR]"},
-      {{"-login", "OPERATOR", "Operator-1", "DEMO", "OPERATOR", "EVENTLIST"}, {"OPERATOR", "Operator-1", "DEMO"},
-       {"Operator-1"}, kLoggedIn, "Event Display"},
-      {{"-login", "OPERATOR", "-windowname:W1", "Sec9.v", "DEMO"}, {"OPERATOR", "-windowname:W1", "Sec9.v", "DEMO"},
-       {"Sec9"}, kLoginFailed, "[windowname : w1]"},
-      {{"-login", "OPERATOR", "-windowname:W1", "-Sec10", "APPX"}, {"OPERATOR", "-windowname:W1", "-Sec10", "APPX"},
-       {"Sec10", "APPX"}, kUsage, ""},
-      // A display before the user is the display; the password is still the value after the user.
-      {{"-login", R"(C:\kn\apl\DEMO\PICT\bay2.v)", "OPERATOR", "Operator-1", "DEMO"},
-       {"OPERATOR", "Operator-1", "DEMO"}, {"Operator-1"}, kLoggedIn, "Process Display (bay2) - "},
-      // The display after an application alone opens after the dialog login; until then it is hidden like a
-      // password, which it may be.
-      {{"-login", "DEMO", R"(C:\kn\apl\DEMO\PICT\bay1.v)"}, {"DEMO", R"(C:\kn\apl\DEMO\PICT\bay1.v)"}, {"bay1"},
-       kLoginDialog, "Skylet"},
-      // A list keyword before the user: the value after it is its preconfiguration, so the password the
-      // operator typed is read as the user (or, without a role, the application), and hidden as such.
-      {{"-login", "EVENTLIST", "OPERATOR", "Sec19pw", "DEMO"}, {"OPERATOR", "Sec19pw", "DEMO"}, {"Sec19pw"},
-       kLoginDialog, "Skylet"},
-      {{"-login", "EVENTLIST", "OPERATOR", "Sec20pw", "DEMO", "OPERATOR"}, {"OPERATOR", "Sec20pw", "DEMO"},
-       {"Sec20pw"}, kLoginRefused, "Skylet"},
-      {{"-lumen", "-login", "EVENTLIST", "OPERATOR", "Sec21pw", "DEMO"}, {"OPERATOR", "Sec21pw", "DEMO"},
-       {"Sec21pw"}, kWindow, "Skylet"},
-      // A complete login: the preconfiguration (a password typed in another place, perhaps) goes to the new
-      // window in the login's deposit, not on its command line, and is applied to the list there after the
-      // login without being traced.
-      {{"-login", "EVENTLIST", "Sec25pw", "OPERATOR", "Operator-1", "DEMO"},
-       {"Sec25pw", "OPERATOR", "Operator-1", "DEMO"}, {"Sec25pw", "Operator-1"}, kLoggedIn, "Event Display"},
-      // -setlogin and -loginonce take no password, but what an operator types after them may hold one.
-      {{"-setlogin", "OPERATOR", "Sec22pw", "DEMO"}, {"OPERATOR", "Sec22pw", "DEMO"}, {"Sec22pw"}, kLoginDialog,
-       "Skylet"},
-      {{"-loginonce", "OPERATOR", "Sec23pw", "DEMO"}, {"OPERATOR", "Sec23pw", "DEMO"}, {"Sec23pw"}, kLoginDialog,
-       "Skylet"},
-      // A mistyped login option: the usage text, and nothing after it in the vector or the trace; so for a
-      // login word with a letter outside ASCII, which no reader takes for -login.
-      {{"-topmost", "-login:OPERATOR", "Sec18ret", "DEMO"}, {"-login:OPERATOR", "Sec18ret", "DEMO"},
-       {"Sec18ret", "login:OPERATOR"}, kUsage, ""},
-      {{"-nosplash", "-log\u0130n", "OPERATOR", "Sec24pw", "DEMO"}, {"-log\u0130n", "OPERATOR", "Sec24pw", "DEMO"},
-       {"Sec24pw", "OPERATOR"}, kUsage, ""},
-  };
   // One start of a form, to its end and the end of the instance it started.
   struct Outcome {
     EarlySteps steps;
@@ -1443,7 +1387,98 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
       EXPECT_FALSE(out.othersArguments.contains(value.toUtf8()))
           << what << ": " << value.toStdString() << " in the argument vector of the window the start started";
     }
+    // Nor does any other value of the range stand as an argument of its own there.
+    const QList<QByteArray> othersArguments = out.othersArguments.split('\0');
+    for (const QString& argument : form.wiped) {
+      if (argument.startsWith('-') || argument.startsWith('/')) continue;  // an option keeps its effect
+      EXPECT_FALSE(othersArguments.contains(argument.toUtf8()))
+          << what << ": " << argument.toStdString() << " in the argument vector of the window the start started";
+    }
   }
+}
+
+// Every user of the machine can read a process's argument vector and find a core file where it lands: every
+// argument of a login range (of -login, -setlogin or -loginonce: the user, the password, the next positional
+// value after the user, whatever it looks like, the application and role, whatever stands between, and a
+// list's preconfiguration in the range) leaves the vector in the program's first step, before the usage
+// dialog, the login dialog or the hand-over to a new instance, and core files are off and
+// the memory is closed to the user's other processes before any static object is made. Read from /proc
+// while the program starts (the first start installs the demo after that), once more while it waits, and
+// the password is nowhere in what it writes (the trace, also after the login and the list it shows, the fields
+// of each window shown, the message boxes) nor in a window's title or the argument vector of the window a
+// complete login started. The options in the range keep their effect. Run as another user than root, whom
+// nothing keeps out of a process's memory.
+TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeAnythingElseRuns) {
+  if (RanAsOtherUserWithTheProgram()) return;
+  rlimit core{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+  if (core.rlim_max == 0) GTEST_SKIP() << "core files are off for the tests already (hard limit 0)";
+  const LoginForm forms[] = {
+      {{"-login", "OPERATOR", "Op-pass1"}, {"OPERATOR", "Op-pass1"}, {"Op-pass1"}, kLoginDialog, "Skylet"},
+      {{"-login", "OPERATOR", "-Op-pass1"}, {"OPERATOR", "-Op-pass1"}, {"Op-pass1"}, kUsage, ""},
+      {{"/LOGIN", "OPERATOR", "/Op-pass1"}, {"OPERATOR", "/Op-pass1"}, {"Op-pass1"}, kUsage, ""},
+      {{"-login", "OPERATOR", "Op-pass1.v"}, {"OPERATOR", "Op-pass1.v"}, {"Op-pass1"}, kLoginDialog, "Skylet"},
+      {{"-login", "OPERATOR", "EVENTlist"}, {"OPERATOR", "EVENTlist"}, {"EVENTlist"}, kLoginDialog, "Skylet"},
+      {{"-topmost", "-login", "OPERATOR", "Op-pass1", "DEMO", "-instanceid:7", "-loginonce"},
+       {"OPERATOR", "Op-pass1", "DEMO"}, {"Op-pass1"}, kUsage, ""},
+      {{"-login", "OPERATOR", "Operator-1", "DEMO"}, {"OPERATOR", "Operator-1", "DEMO"}, {"Operator-1"}, kLoggedIn,
+       "[User : OPERATOR]"},
+      {{"-login", "OPERATOR", "Operator-1", "DEMO", "OPERATOR", "EVENTLIST"}, {"OPERATOR", "Operator-1", "DEMO"},
+       {"Operator-1"}, kLoggedIn, "Event Display"},
+      {{"-login", "OPERATOR", "-windowname:W1", "Sec9.v", "DEMO"}, {"OPERATOR", "-windowname:W1", "Sec9.v", "DEMO"},
+       {"Sec9"}, kLoginFailed, "[windowname : w1]"},
+      {{"-login", "OPERATOR", "-windowname:W1", "-Sec10", "APPX"}, {"OPERATOR", "-windowname:W1", "-Sec10", "APPX"},
+       {"Sec10", "APPX"}, kUsage, ""},
+      // A display before the user is the display; the password is still the value after the user.
+      {{"-login", R"(C:\kn\apl\DEMO\PICT\bay2.v)", "OPERATOR", "Operator-1", "DEMO"},
+       {"OPERATOR", "Operator-1", "DEMO"}, {"Operator-1"}, kLoggedIn, "Process Display (bay2) - "},
+      // The display after an application alone opens after the dialog login; until then it is hidden like a
+      // password, which it may be.
+      {{"-login", "DEMO", R"(C:\kn\apl\DEMO\PICT\bay1.v)"}, {"DEMO", R"(C:\kn\apl\DEMO\PICT\bay1.v)"}, {"bay1"},
+       kLoginDialog, "Skylet"},
+      // A list keyword before the user: the value after it is its preconfiguration, so the password the
+      // operator typed is read as the user (or, without a role, the application), and hidden as such.
+      {{"-login", "EVENTLIST", "OPERATOR", "Sec19pw", "DEMO"}, {"OPERATOR", "Sec19pw", "DEMO"}, {"Sec19pw"},
+       kLoginDialog, "Skylet"},
+      {{"-login", "EVENTLIST", "OPERATOR", "Sec20pw", "DEMO", "OPERATOR"}, {"OPERATOR", "Sec20pw", "DEMO"},
+       {"Sec20pw"}, kLoginRefused, "Skylet"},
+      {{"-lumen", "-login", "EVENTLIST", "OPERATOR", "Sec21pw", "DEMO"}, {"OPERATOR", "Sec21pw", "DEMO"},
+       {"Sec21pw"}, kWindow, "Skylet"},
+      // A complete login: the preconfiguration (a password typed in another place, perhaps) goes to the new
+      // window in the login's deposit, not on its command line, and is applied to the list there after the
+      // login without being traced.
+      {{"-login", "EVENTLIST", "Sec25pw", "OPERATOR", "Operator-1", "DEMO"},
+       {"Sec25pw", "OPERATOR", "Operator-1", "DEMO"}, {"Sec25pw", "Operator-1"}, kLoggedIn, "Event Display"},
+      // -setlogin and -loginonce take no password, but what an operator types after them may hold one.
+      {{"-setlogin", "OPERATOR", "Sec22pw", "DEMO"}, {"OPERATOR", "Sec22pw", "DEMO"}, {"Sec22pw"}, kLoginDialog,
+       "Skylet"},
+      {{"-loginonce", "OPERATOR", "Sec23pw", "DEMO"}, {"OPERATOR", "Sec23pw", "DEMO"}, {"Sec23pw"}, kLoginDialog,
+       "Skylet"},
+      // A mistyped login option: the usage text, and nothing after it in the vector or the trace; so for a
+      // login word with a letter outside ASCII, which no reader takes for -login.
+      {{"-topmost", "-login:OPERATOR", "Sec18ret", "DEMO"}, {"-login:OPERATOR", "Sec18ret", "DEMO"},
+       {"Sec18ret", "login:OPERATOR"}, kUsage, ""},
+      {{"-nosplash", "-log\u0130n", "OPERATOR", "Sec24pw", "DEMO"}, {"-log\u0130n", "OPERATOR", "Sec24pw", "DEMO"},
+       {"Sec24pw", "OPERATOR"}, kUsage, ""},
+  };
+  CheckLoginForms(forms);
+}
+
+// A value of a login range is never another option's value, and a long option of other programs' habit
+// is a mistyped login option: neither leaves a login value in the argument vector of the start or of the new
+// window a complete login starts (which gets no layout file here), and the usage text or the login follows.
+TEST(CorvaneStartUp, NoOtherOptionTakesALoginValueAndALongLoginOptionIsAMistypedOne) {
+  if (RanAsOtherUserWithTheProgram()) return;
+  rlimit core{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+  if (core.rlim_max == 0) GTEST_SKIP() << "core files are off for the tests already (hard limit 0)";
+  const LoginForm forms[] = {
+      {{"-nosplash", "--login", "OPERATOR", "Sec26pw", "DEMO"}, {"--login", "OPERATOR", "Sec26pw", "DEMO"},
+       {"Sec26pw", "OPERATOR"}, kUsage, ""},
+      {{"-layout", "-login", "ENGINEER", "Engineer-2", "DEMO", "ENGINEER"}, {"ENGINEER", "Engineer-2", "DEMO"},
+       {"Engineer-2"}, kLoggedIn, "[User : ENGINEER]"},
+  };
+  CheckLoginForms(forms);
 }
 
 // A fault before the main window exists writes its dump into the folder that was current when the program

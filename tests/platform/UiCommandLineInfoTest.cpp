@@ -128,6 +128,14 @@ TEST(UiCommandLineInfo, LoginPartsOfEachArgument) {
       {{"-topmost", "-loginx", "-pid", "Sec18ret"}, ".mmm"},
       {{"-login", "U", "-SETLOGIN:U", "P", "A"}, ".ummm"},
       {{"-loginscriptwithargs", "s.txt", "-loginrunvso:t.vso,o", "-LoginRunToolIdX", "-setlogin", "U"}, ".....h"},
+      // Long options of other programs' habit are mistyped login options, and so is any login word after more
+      // leads; a lead before another word is an option the parse refuses, no login option.
+      {{"--login", "OPERATOR", "Operator-1", "DEMO"}, "mmmm"},
+      {{"-topmost", "--LoginOnce", "U"}, ".mm"},
+      {{"-/setlogin", "U"}, "mm"},
+      {{"//login=U", "P"}, "mm"},
+      {{"--loginrunvso:t.vso,o", "P"}, "mm"},
+      {{"--layout", "U", "--", "P"}, "...."},
   };
   for (const auto& row : rows) {
     std::string what;
@@ -138,6 +146,47 @@ TEST(UiCommandLineInfo, LoginPartsOfEachArgument) {
     std::string found;
     for (platform::ui::LoginPart part : parts) found += ".uarhPdm"[static_cast<int>(part)];
     EXPECT_EQ(std::string(row.parts), found);
+  }
+}
+
+// Which option each positional value belongs to, written per argument as "." (none) or the letters of its
+// values: "s" the start display, "c" a list's preconfiguration, "p" process, "L" the layout file, "I" the
+// login-script file, "O" the logout-script file, "u" and "a" the -setlogin user and application. A value of
+// a login range is no file: it may be a password.
+TEST(UiCommandLineInfo, TheOptionsEachValueBelongsTo) {
+  const struct {
+    std::vector<const char*> args;
+    std::vector<const char*> values;
+  } rows[] = {
+      {{"-layout", "-login", "ENGINEER", "Engineer-2", "DEMO"}, {".", ".", ".", ".", "."}},
+      {{"-layout", "-login", "U", "P", "DEMO", "ROLE", "night", "x"}, {".", ".", ".", ".", ".", ".", "L", "."}},
+      {{"-layout", "-loginscript", "a", "b"}, {".", ".", "LI", "."}},
+      {{"-loginscriptwithargs", "bay.v", "process", "-logoutscript", "o"}, {".", "s", "pI", ".", "O"}},
+      {{"-layout", "", "b"}, {".", "L", "."}},
+      {{"EVENTLIST", "Preset", "-layout", "EVENTLIST", "-pid", "Preset"}, {"s", "c", ".", "s", ".", "L"}},
+      {{"-setlogin", "OPERATOR", "DEMO", "x", "-layout", "y", "z"}, {".", "u", "a", ".", ".", ".", "L"}},
+      {{"-setlogin", "-login", "U", "P", "A", "-layout", "f"}, {".", ".", "u", ".", "a", ".", "."}},
+      {{"process", "-layout", "process"}, {"p", ".", "pL"}},
+      {{"-layout", "--login", "U"}, {".", ".", "."}},
+  };
+  for (const auto& row : rows) {
+    std::string what;
+    for (const char* arg : row.args) what += std::string(arg) + " ";
+    SCOPED_TRACE(what);
+    const int count = static_cast<int>(row.args.size());
+    std::vector<platform::ui::LoginPart> parts(row.args.size());
+    std::vector<unsigned char> values(row.args.size());
+    platform::ui::FindLoginParts(count, row.args.data(), parts.data());
+    platform::ui::FindOptionValues(count, row.args.data(), parts.data(), values.data());
+    std::vector<std::string> found;
+    for (unsigned char value : values) {
+      std::string letters;
+      for (int bit = 0; bit < 8; ++bit) {
+        if (value & (1 << bit)) letters += "scpLIOua"[bit];
+      }
+      found.push_back(letters.empty() ? "." : letters);
+    }
+    EXPECT_EQ(std::vector<std::string>(row.values.begin(), row.values.end()), found);
   }
 }
 
