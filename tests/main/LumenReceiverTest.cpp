@@ -151,7 +151,8 @@ struct ProvenStart {
     QByteArray frame(4, '\0');
     qToBigEndian(static_cast<quint32>(message.size()), frame.data());
     frame += message;
-    const bool sent = ::send(fd, frame.constData(), static_cast<std::size_t>(frame.size()), MSG_NOSIGNAL) == frame.size();
+    const bool sent =
+        ::send(fd, frame.constData(), static_cast<std::size_t>(frame.size()), MSG_NOSIGNAL) == frame.size();
     ::close(fd);
     fd = -1;
     return sent;

@@ -95,7 +95,8 @@ TESTENV_CHILD_ROLE(receiveForRole) {
 // end of a connection.
 bool NameOwnEnd(int fd) {
   static int count = 0;
-  const QByteArray name = "corvane-test-connector/" + QByteArray::number(::getpid()) + "/" + QByteArray::number(++count);
+  const QByteArray name =
+      "corvane-test-connector/" + QByteArray::number(::getpid()) + "/" + QByteArray::number(++count);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path + 1, name.constData(), static_cast<std::size_t>(name.size()));
@@ -211,7 +212,8 @@ int SentMessage(const QString& role, const QByteArray& message) {
 // The lock that stands in the way of a read lock on the byte at `at` of the lock file of `role`, as a look
 // from a description of its own finds it: F_WRLCK or F_UNLCK, -1 when it cannot look.
 short LockInTheWayOfReading(const QString& role, off_t at) {
-  const int fd = ::open(QFile::encodeName(platform::ipc::SessionFiles::ClaimLock(role)).constData(), O_RDONLY | O_CLOEXEC);
+  const QByteArray path = QFile::encodeName(platform::ipc::SessionFiles::ClaimLock(role));
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
   struct flock byte {};
   byte.l_type = F_RDLCK;
   byte.l_whence = SEEK_SET;
