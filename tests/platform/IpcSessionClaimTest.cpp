@@ -48,6 +48,9 @@ namespace {
 using platform::ipc::SessionClaim;
 
 constexpr int kClaimBoundMs = 15000;
+// How long a receiving holder waits for the end of its test, whose steps each have kClaimBoundMs on a busy
+// machine.
+constexpr int kHolderBoundMs = 8 * kClaimBoundMs;
 const QString kClaimRole = QStringLiteral("test-role");
 
 // Takes the role (argv[0]) when the file argv[1] appears, writes "1" (held) or "0" to argv[2], then holds
@@ -88,7 +91,7 @@ TESTENV_CHILD_ROLE(receiveForRole) {
       [&] { testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[4]), claim.Held() ? "held" : "given up"); });
   if (!claim.Take()) return 3;
   testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[1]), "ready");
-  return testenv::WaitFor([&] { return QFileInfo::exists(QString::fromLocal8Bit(argv[3])); }, kClaimBoundMs) ? 0 : 4;
+  return testenv::WaitFor([&] { return QFileInfo::exists(QString::fromLocal8Bit(argv[3])); }, kHolderBoundMs) ? 0 : 4;
 }
 
 // Names the socket `fd` in the abstract namespace, with a name no other socket has, as a sender names its
