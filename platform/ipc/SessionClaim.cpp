@@ -18,12 +18,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
 
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -48,10 +50,14 @@ constexpr char kCommit = 'C';
 constexpr int kHeader = 4;
 // The holder's first byte on every connection, sent with its end of the connection: its proof that it holds
 // the role. A byte of the lock file at kVouchBase plus the inode number of a socket vouches for the
-// connection of that socket while the holder keeps it free; sockets' inode numbers stay far below the bound.
+// connection of that socket while the holder holds it with a read lock in place of its write lock (a read
+// lock another process adds beside it changes nothing); sockets' inode numbers stay far below the bound.
 constexpr char kProof = 'P';
 constexpr off_t kVouchBase = off_t{1} << 40;
 constexpr ino_t kMaxVouchedInode = ino_t{1} << 48;
+// How often the holder tries again to lock for writing the byte of a connection that ended while another
+// process held a read lock on it.
+constexpr int kRetakeMs = 1000;
 
 // A message goes as its length (32 bits, big-endian) and its bytes.
 QByteArray Header(int size) {
@@ -154,35 +160,73 @@ bool HeldHere(const QString& role) {
   return lock == F_WRLCK && owner == -1;
 }
 
-// Whether the holder of `role`'s lock vouches for `socket` now: its byte in the lock file is free while the
-// file's first byte is locked. Only the holder of the lock can free a byte inside it.
-bool Vouched(const QString& role, ino_t socket) {
-  if (socket >= kMaxVouchedInode) return false;
+enum class Proof {
+  Given,            // the listener proved that it holds the role
+  Failed,           // it sent something else, or what it passed is no socket
+  OtherConnection,  // it passed a socket, but not the other end of this connection
+  NotVouched,       // it passed the other end of this connection, which the holder of the lock does not vouch for
+  LetGo,            // the holder let that end's byte go, as a holder of an earlier version does
+  NoAnswer,         // it sent nothing in time
+};
+
+// Whether the holder of `role`'s lock vouches for `socket` now: the file's first byte is locked for writing
+// and the byte of the socket is locked for reading, by the holder alone or beside another process. Only the
+// holder of the lock can turn a byte inside it into a read lock; no other process can take that lock away
+// or lock the byte for writing.
+Proof Vouched(const QString& role, ino_t socket) {
+  if (socket >= kMaxVouchedInode) return Proof::NotVouched;
   const int fd = OpenLockFile(role);
-  if (fd < 0) return false;
+  if (fd < 0) return Proof::NotVouched;
   const bool held = LockInTheWay(fd, F_RDLCK, 0) == F_WRLCK;
-  const bool free = LockInTheWay(fd, F_WRLCK, kVouchBase + static_cast<off_t>(socket)) == F_UNLCK;
+  const short byte = LockInTheWay(fd, F_WRLCK, kVouchBase + static_cast<off_t>(socket));
   ::close(fd);
-  return held && free;
+  if (!held) return Proof::NotVouched;
+  if (byte == F_RDLCK) return Proof::Given;
+  return byte == F_UNLCK ? Proof::LetGo : Proof::NotVouched;
 }
 
-// Whether `passed` proves that the listener on the other end of this process's connection holds `role`: it
-// is a socket that this process connected (the kernel recorded who connected it), and the holder vouches for
-// it. A proof the holder gave on another process's connection names that process.
-bool IsProof(const QString& role, int passed) {
+// The address of `fd`'s own end as the kernel records it, or of its peer's; empty when it cannot tell.
+QByteArray AddressOf(int fd, bool peer) {
+  sockaddr_un address{};
+  socklen_t size = sizeof address;
+  const int result = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size)
+                          : ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  if (result != 0 || size > sizeof address) return {};
+  return QByteArray(reinterpret_cast<const char*>(&address), static_cast<qsizetype>(size));
+}
+
+// Whether `passed` proves, on this process's connection `fd`, that the listener on its other end holds
+// `role`. It must be that other end: its peer carries the name this process gave its own end, which no
+// other socket of this network namespace carries, and the kernel recorded this process as its connector, so
+// that neither a socket of another namespace that took the name later nor a process that ended passes. And
+// the holder must vouch for it.
+Proof CheckProof(const QString& role, int fd, int passed) {
   struct stat status {};
+  if (::fstat(passed, &status) != 0 || !S_ISSOCK(status.st_mode)) return Proof::Failed;
+  const QByteArray own = AddressOf(fd, false);
   ucred connector{};
   socklen_t size = sizeof connector;
-  return ::fstat(passed, &status) == 0 && S_ISSOCK(status.st_mode) &&
-         ::getsockopt(passed, SOL_SOCKET, SO_PEERCRED, &connector, &size) == 0 && size == sizeof connector &&
-         connector.pid == ::getpid() && Vouched(role, status.st_ino);
+  if (own.size() <= static_cast<qsizetype>(offsetof(sockaddr_un, sun_path) + 1) || AddressOf(passed, true) != own ||
+      ::getsockopt(passed, SOL_SOCKET, SO_PEERCRED, &connector, &size) != 0 || size != sizeof connector ||
+      connector.pid != ::getpid()) {
+    return Proof::OtherConnection;
+  }
+  return Vouched(role, status.st_ino);
 }
 
-enum class Proof {
-  Given,     // the listener proved that it holds the role
-  Failed,    // it sent something else, or what it passed proves nothing
-  NoAnswer,  // it sent nothing in time
-};
+// Gives the connector's socket `fd` a name of the abstract namespace that no other socket has, of 16 random
+// bytes: the holder's end of the connection names it as its peer.
+bool NameOwnEnd(int fd) {
+  unsigned char random[16];
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+  const QByteArray name =
+      "corvane-connector/" + QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, name.constData(), static_cast<std::size_t>(name.size()));
+  const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<std::size_t>(name.size()));
+  return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0;
+}
 
 // Reads the listener's first byte and what it passed with it, and checks the proof. Every descriptor passed
 // is closed again, whatever came: the connector keeps none of them.
@@ -210,10 +254,11 @@ Proof TakeProof(const QString& role, int fd, const QElapsedTimer& timer, int tim
         passed.push_back(descriptor);
       }
     }
-    const bool proven = n == 1 && byte == kProof && (message.msg_flags & MSG_CTRUNC) == 0 && passed.size() == 1 &&
-                        IsProof(role, passed.front());
+    const Proof proof = n == 1 && byte == kProof && (message.msg_flags & MSG_CTRUNC) == 0 && passed.size() == 1
+                            ? CheckProof(role, fd, passed.front())
+                            : Proof::Failed;
     for (int descriptor : passed) ::close(descriptor);
-    return proven ? Proof::Given : Proof::Failed;
+    return proof;
   }
 }
 
@@ -245,6 +290,11 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
   if (!own && !HeldHere(role)) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  if (!own && !NameOwnEnd(fd)) {
+    TRACE(u"SessionClaim: this process cannot name its end of a connection to role %s; it sends nothing\n", role);
+    ::close(fd);
+    return -1;
+  }
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     ::close(fd);
     return -1;
@@ -259,16 +309,32 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
   }
   const Proof proof = own ? (credentials.pid == ::getpid() ? Proof::Given : Proof::Failed)
                           : TakeProof(role, fd, timer, timeoutMs);
-  if (proof != Proof::Given) {
-    if (proof == Proof::NoAnswer) {
+  switch (proof) {
+    case Proof::Given:
+      break;
+    case Proof::NoAnswer:
       TRACE(u"SessionClaim: what listens at the socket of role %s did not prove in time that it holds the "
             u"role; it gets nothing\n",
             role);
-    } else {
+      break;
+    case Proof::OtherConnection:
+      TRACE(u"SessionClaim: what listens at the socket of role %s (process %d) passed the end of another "
+            u"connection as its proof: it is not the holder and gets nothing\n",
+            role, static_cast<int>(credentials.pid));
+      break;
+    case Proof::LetGo:
+      TRACE(u"SessionClaim: what listens at the socket of role %s (process %d) proves as a holder of an earlier "
+            u"version does; it gets nothing\n",
+            role, static_cast<int>(credentials.pid));
+      break;
+    case Proof::Failed:
+    case Proof::NotVouched:
       TRACE(u"SessionClaim: what listens at the socket of role %s (process %d) is not its holder; it gets "
             u"nothing\n",
             role, static_cast<int>(credentials.pid));
-    }
+      break;
+  }
+  if (proof != Proof::Given) {
     ::close(fd);
     return -1;
   }
@@ -335,15 +401,17 @@ struct SessionClaim::Connection {
 };
 
 SessionClaim::~SessionClaim() {
+  if (m_lockFd >= 0) {
+    // The socket file stays: once the lock is let go, the next taker replaces it. Every byte of the lock
+    // goes with it.
+    RolesHeldHere().remove(m_role);
+    ::close(m_lockFd);
+    m_lockFd = -1;
+  }
   while (!m_connections.empty()) Drop(m_connections.back().get());
   m_watcher.reset();
   m_notifier.reset();
   if (m_fd >= 0) ::close(m_fd);
-  if (m_lockFd >= 0) {
-    // The socket file stays: once the lock is let go, the next taker replaces it.
-    RolesHeldHere().remove(m_role);
-    ::close(m_lockFd);
-  }
 }
 
 bool SessionClaim::Take() {
@@ -433,6 +501,8 @@ void SessionClaim::GiveUp() {
   RolesHeldHere().remove(m_role);
   ::close(m_lockFd);
   m_lockFd = -1;
+  m_retake.clear();
+  if (m_retakeTimer) m_retakeTimer->stop();
   if (m_lost) m_lost();
 }
 
@@ -482,14 +552,16 @@ void SessionClaim::Accept(int listener, std::size_t most) {
   }
 }
 
-// Proves to the connector of `c`, first thing on the connection, that this process holds the role: frees
-// the byte of the lock file that stands for its end of the connection, and passes that end (see the header).
-// False, with the byte locked again, when it cannot.
+// Proves to the connector of `c`, first thing on the connection, that this process holds the role: holds
+// the byte of the lock file that stands for its end of the connection with a read lock in place of its write
+// lock, and passes that end (see the header). False, with the byte locked for writing again, when it cannot.
 bool SessionClaim::Prove(Connection* c) {
   struct stat end {};
   if (m_lockFd < 0 || ::fstat(c->fd, &end) != 0 || end.st_ino >= kMaxVouchedInode) return false;
   const off_t at = kVouchBase + static_cast<off_t>(end.st_ino);
-  if (!LockByte(m_lockFd, F_UNLCK, at)) return false;
+  // A byte still to be taken back is this connection's now (the number of a socket that ended came again).
+  m_retake.erase(std::remove(m_retake.begin(), m_retake.end(), at), m_retake.end());
+  if (!LockByte(m_lockFd, F_RDLCK, at)) return false;
   char byte = kProof;
   iovec data{&byte, 1};
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
@@ -508,7 +580,7 @@ bool SessionClaim::Prove(Connection* c) {
     sent = ::sendmsg(c->fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
   } while (sent < 0 && errno == EINTR);
   if (sent != 1) {
-    LockByte(m_lockFd, F_WRLCK, at);
+    TakeBack(at);
     return false;
   }
   c->vouched = at;
@@ -595,9 +667,7 @@ void SessionClaim::Drop(Connection* c) {
   std::unique_ptr<Connection> connection = std::move(*at);
   m_connections.erase(at);
   // The connection's proof ends with it (a holder that gave the role up holds no lock any more).
-  if (connection->vouched >= 0 && m_lockFd >= 0 && !LockByte(m_lockFd, F_WRLCK, connection->vouched)) {
-    TRACE(u"SessionClaim: another process holds a byte of the lock file of role %s; it stays free\n", m_role);
-  }
+  if (connection->vouched >= 0) TakeBack(connection->vouched);
   platform::text::SecureWipe(connection->data);
   ::close(connection->fd);
   // Dropping may happen inside the notifier's or the timer's own signal: they go once control is back in the
@@ -606,6 +676,34 @@ void SessionClaim::Drop(Connection* c) {
   connection->notifier.release()->deleteLater();
   connection->deadline->stop();
   connection->deadline.release()->deleteLater();
+}
+
+// Locks the byte at `at` for writing again, once its connection's proof ended. Another process may hold a
+// read lock on it beside this holder's, which keeps the byte from being locked for writing: the holder then
+// keeps its read lock and tries again every kRetakeMs until it takes it.
+void SessionClaim::TakeBack(off_t at) {
+  if (m_lockFd < 0) return;
+  if (LockByte(m_lockFd, F_WRLCK, at)) return;
+  TRACE(u"SessionClaim: another process holds a byte of the lock file of role %s; its holder takes it back "
+        u"once it is let go\n",
+        m_role);
+  m_retake.push_back(at);
+  if (!m_retakeTimer) {
+    m_retakeTimer = std::make_unique<QTimer>();
+    QObject::connect(m_retakeTimer.get(), &QTimer::timeout, [this] { Retake(); });
+  }
+  if (!m_retakeTimer->isActive()) m_retakeTimer->start(kRetakeMs);
+}
+
+void SessionClaim::Retake() {
+  if (m_lockFd >= 0) {
+    m_retake.erase(std::remove_if(m_retake.begin(), m_retake.end(),
+                                  [this](off_t at) { return LockByte(m_lockFd, F_WRLCK, at); }),
+                   m_retake.end());
+  } else {
+    m_retake.clear();
+  }
+  if (m_retake.empty()) m_retakeTimer->stop();
 }
 
 bool SessionClaim::Holder(const QString& role, int timeoutMs, pid_t* pid) {
@@ -617,6 +715,10 @@ bool SessionClaim::Holder(const QString& role, int timeoutMs, pid_t* pid) {
   if (fd < 0) return false;
   ::close(fd);
   return true;
+}
+
+bool SessionClaim::Proves(const QString& role, int connection, int passed) {
+  return CheckProof(role, connection, passed) == Proof::Given;
 }
 
 bool SessionClaim::Deliver(const QString& role, const QByteArray& message, int timeoutMs, Unanswered* unanswered) {

@@ -9,15 +9,19 @@
 // A role is a rendezvous of the user's own processes: any process of the user may take a role nobody holds.
 // Another process of the user can still replace the socket file, so what listens at the socket proves on
 // every connection, before the connector sends anything, that it holds the role's lock, in a way it cannot
-// hand on: it frees, inside its lock, the one byte of the lock file that stands for its end of that
-// connection (the byte's offset names the socket's inode), and passes that end to the connector. The
-// connector takes the proof only when what it got is a socket that it connected itself and its byte is free
-// while the lock file's first byte is locked: only the holder of the lock can free a byte in it, and a proof
-// passed on, which the holder gave on a connection of another process, vouches for that process's
-// connection, not for this one. Anything else gets nothing, not even a message's length, and the holder,
-// which watches its folder, listens at its path again. What is delivered to a holder must still be fit for
-// any process of the user: one that replaces the lock file and the socket together, or that traces the
-// holder, takes the role.
+// hand on: it turns its lock on the one byte of the lock file that stands for its end of that connection
+// (the byte's offset names the socket's inode) into a read lock, and passes that end to the connector. The
+// connector takes the proof only when what it got is the other end of the very connection it made (the
+// kernel names as that socket's peer the connector's own end, which the connector gave a random name, and
+// this process as its connector) and its byte is locked for reading while the lock file's first byte is
+// locked for writing. Only the holder of the lock can make a read lock inside it, and no other process can
+// lift it or lock that byte for writing (one may add a read lock beside it, which changes nothing); a proof
+// passed on, which the holder gave on another connection (of another process, of one that ended, or of this
+// process), vouches for that connection, not for this one. The holder locks the byte for writing again
+// when the connection ends, and keeps trying while another process's read lock stands in the way. Anything
+// else gets nothing, not even a message's length, and the holder, which watches its folder, listens at its
+// path again. What is delivered to a holder must still be fit for any process of the user: one that
+// replaces the lock file and the socket together, or that traces the holder, takes the role.
 //
 // A process of the user may deliver one message (at most kMaxMessage bytes) to the holder, which answers
 // whether it will take it; the sender then confirms that it still waits, and only a confirmed message is
@@ -45,6 +49,7 @@
 
 class QFileSystemWatcher;
 class QSocketNotifier;
+class QTimer;
 
 namespace platform::ipc {
 
@@ -93,6 +98,9 @@ class SessionClaim {
   // at the socket; so a process waits for an unresponsive holder once, and still reaches one that listens
   // there anew.
   static bool Deliver(const QString& role, const QByteArray& message, int timeoutMs, Unanswered* unanswered = nullptr);
+  // Whether `passed`, which what listens at the socket of `role` passed with its first byte on this process's
+  // connection `connection`, proves that the listener holds the role, as Holder and Deliver check it.
+  static bool Proves(const QString& role, int connection, int passed);
 
  private:
   struct Connection;
@@ -105,6 +113,8 @@ class SessionClaim {
   bool Answer(Connection* connection);
   void Expire(Connection* connection);
   void Drop(Connection* connection);
+  void TakeBack(off_t at);
+  void Retake();
 
   QString m_role;
   int m_lockFd = -1;
@@ -117,6 +127,9 @@ class SessionClaim {
   Taker m_taker;
   std::function<void()> m_lost;
   std::vector<std::unique_ptr<Connection>> m_connections;
+  // Bytes of the lock file whose connections ended while another process held a read lock on them.
+  std::vector<off_t> m_retake;
+  std::unique_ptr<QTimer> m_retakeTimer;
 };
 
 }  // namespace platform::ipc

@@ -1,6 +1,7 @@
 // The -lumen receiver of the real program. Stalled (stopped) past the time a later -lumen start waits for it,
-// it acts on none of what the starts gave up once it goes on: the start with a complete -login goes on to a
-// logged-in window of its own, the start with a display to a window of its own that shows that display
+// it acts on none of what the starts gave up once it goes on, also a hand-over that reached it after it had
+// proved that it holds the role, which it reads, answers and drops: the start with a complete -login goes on
+// to a logged-in window of its own, the start with a display to a window of its own that shows that display
 // (having waited for the receiver once), and the receiver keeps its session and its display until the next
 // start hands it one. A receiver whose role
 // another program of the user takes, by replacing the role's lock file and socket, tells its operator so.
@@ -18,12 +19,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -103,6 +107,60 @@ bool StopOutsideMutexes(const QString& machine, const QString& runtime, pid_t pi
       kBoundMs);
 }
 
+// A start that has reached the receiver and got its proof that it holds the role (the first byte on the
+// connection, with a descriptor, which is closed unread). It hands over a display, without a login, when
+// told to, and gives up at once, as a start whose wait ran out does.
+struct ProvenStart {
+  explicit ProvenStart(const QString& runtime) {
+    const QByteArray path = QFile::encodeName(runtime + "/claims/handover-receiver.sock");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return;
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, kBoundMs) != 1 || ::recvmsg(fd, &message, MSG_CMSG_CLOEXEC) != 1) return;
+    if (cmsghdr* rights = CMSG_FIRSTHDR(&message); rights != nullptr && rights->cmsg_type == SCM_RIGHTS) {
+      int passed = -1;
+      std::memcpy(&passed, CMSG_DATA(rights), sizeof(int));
+      ::close(passed);
+    }
+    proven = byte == 'P';
+  }
+  ~ProvenStart() {
+    if (fd >= 0) ::close(fd);
+  }
+  // The hand-over of `display`: its seven texts (the display, then an empty deposit), each a 32-bit
+  // big-endian length and its bytes, framed by the message's length.
+  bool HandOverAndGiveUp(const QString& display) {
+    QByteArray message;
+    for (int i = 0; i < 7; ++i) {
+      const QByteArray text = i == 0 ? display.toUtf8() : QByteArray();
+      QByteArray length(4, '\0');
+      qToBigEndian(static_cast<quint32>(text.size()), length.data());
+      message += length + text;
+    }
+    QByteArray frame(4, '\0');
+    qToBigEndian(static_cast<quint32>(message.size()), frame.data());
+    frame += message;
+    const bool sent =
+        ::send(fd, frame.constData(), static_cast<std::size_t>(frame.size()), MSG_NOSIGNAL) == frame.size();
+    ::close(fd);
+    fd = -1;
+    return sent;
+  }
+  int fd = -1;
+  bool proven = false;
+};
+
 // What another program of the user does to take the receiver role from a running receiver: a new lock file
 // whose lock it holds, and its own socket, each put in place of the old one. Closing the descriptors lets
 // go of both.
@@ -144,7 +202,10 @@ TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTo
   ASSERT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay1)"); }, kBoundMs))
       << receiver.Errors().toStdString();
 
+  ProvenStart proven(runtime);
+  ASSERT_TRUE(proven.proven);
   ASSERT_TRUE(StopOutsideMutexes(machine, runtime, receiver.Pid()));
+  ASSERT_TRUE(proven.HandOverAndGiveUp(Display("bay5")));
   TracedRun withLogin(machine, runtime);
   ASSERT_TRUE(withLogin.Start({"-lumen", "-login", "OPERATOR", "Operator-1", "DEMO", Display("bay2")}));
   EXPECT_EQ(withLogin.Finish(), 0) << withLogin.ErrorsRead().toStdString();
@@ -169,7 +230,8 @@ TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTo
       << "the start with a login has no logged-in window of its own";
   EXPECT_NE(loggedIn, receiver.Pid());
 
-  // Let go on, the receiver reads what the starts gave up before the next start's display, which it takes.
+  // Let go on, the receiver reads what the starts gave up before the next start's display, which it takes:
+  // the hand-over that reached it as its holder it answers too late, and drops.
   ASSERT_EQ(0, ::kill(receiver.Pid(), SIGCONT));
   TracedRun next(machine, runtime);
   ASSERT_TRUE(next.Start({"-lumen", Display("bay4")}));
@@ -181,6 +243,9 @@ TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTo
   EXPECT_FALSE(titleOf(receiver.Pid()).contains("[User :")) << titleOf(receiver.Pid()).toStdString();
   EXPECT_FALSE(receiver.ErrorsRead().contains("bay2")) << receiver.ErrorsRead().toStdString();
   EXPECT_FALSE(receiver.ErrorsRead().contains("bay3")) << receiver.ErrorsRead().toStdString();
+  EXPECT_FALSE(receiver.ErrorsRead().contains("bay5")) << receiver.ErrorsRead().toStdString();
+  EXPECT_TRUE(receiver.ErrorsRead().contains("stopped waiting; its message is dropped"))
+      << receiver.ErrorsRead().toStdString();
   EXPECT_FALSE(receiver.ErrorsRead().contains("LoginToSystem")) << receiver.ErrorsRead().toStdString();
   EXPECT_FALSE(receiver.ErrorsRead().contains(kRoleHeldBox));
 

@@ -1,11 +1,12 @@
 // A role of the session has one holder at a time, as the kernel tells it: a second taker is refused while
 // the holder lives, the socket a killed holder left is taken over, and a process of another user cannot hold
 // the role of this user's session. What listens at the role's socket in place of its holder is sent nothing,
-// whatever it passes as its proof (the holder's proof it got on a connection of its own included), a sender
-// waits for one that does not answer only once, and the holder listens there again; senders that send
-// nothing, or trickle, keep no sender out. The holder takes a message only once its sender confirmed that it
-// still waits: what a sender gave up on is never taken, however late the holder reads it. A holder whose
-// lock file was replaced gives the role up and says so.
+// whatever it passes as its proof (the holder's proof it got on a connection of its own included, and one
+// the sender got on another connection of its own), a sender waits for one that does not answer only once,
+// and the holder listens there again; senders that send nothing, or trickle, keep no sender out, and another
+// process that locks a byte of the lock file spoils no proof. The holder takes a message only once its
+// sender confirmed that it still waits: what a sender gave up on is never taken, however late the holder
+// reads and answers it. A holder whose lock file was replaced gives the role up and says so.
 
 #include "platform/ipc/SessionClaim.h"
 #include "platform/ipc/SessionFiles.h"
@@ -28,6 +29,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <cerrno>
@@ -36,6 +38,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -45,6 +48,9 @@ namespace {
 using platform::ipc::SessionClaim;
 
 constexpr int kClaimBoundMs = 15000;
+// How long a receiving holder waits for the end of its test, whose steps each have kClaimBoundMs on a busy
+// machine.
+constexpr int kHolderBoundMs = 8 * kClaimBoundMs;
 const QString kClaimRole = QStringLiteral("test-role");
 
 // Takes the role (argv[0]) when the file argv[1] appears, writes "1" (held) or "0" to argv[2], then holds
@@ -58,14 +64,20 @@ TESTENV_CHILD_ROLE(takeRole) {
 }
 
 // Holds the role (argv[0]) with its event loop running, writes "ready" to argv[1] and each message it takes,
-// one a line, to argv[2], until the file argv[3] appears (bounded). Once it sees the role taken from it, it
+// one a line, to argv[2], until the file argv[3] appears (bounded). It stops itself once it has read a
+// message that begins with "stall", before it answers it. Once it sees the role taken from it, it
 // writes whether it still holds it to argv[4].
 TESTENV_CHILD_ROLE(receiveForRole) {
   if (argc < 5) return 2;
   SessionClaim claim(QString::fromLocal8Bit(argv[0]));
   const QString report = QString::fromLocal8Bit(argv[2]);
   QString received;
-  claim.SetReceiver([](const QByteArray&) { return true; },
+  claim.SetReceiver(
+      [](const QByteArray& message) {
+        // A holder that stalls once it has read a message, before it answers.
+        if (message.startsWith("stall")) ::raise(SIGSTOP);
+        return true;
+      },
                     [&](const QByteArray& message) {
                       received += QString::fromUtf8(message) + '\n';
                       // In place of what it wrote before, whole.
@@ -79,11 +91,26 @@ TESTENV_CHILD_ROLE(receiveForRole) {
       [&] { testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[4]), claim.Held() ? "held" : "given up"); });
   if (!claim.Take()) return 3;
   testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[1]), "ready");
-  return testenv::WaitFor([&] { return QFileInfo::exists(QString::fromLocal8Bit(argv[3])); }, kClaimBoundMs) ? 0 : 4;
+  return testenv::WaitFor([&] { return QFileInfo::exists(QString::fromLocal8Bit(argv[3])); }, kHolderBoundMs) ? 0 : 4;
 }
 
-// A socket listening at `path` in place of what is there, or connected to it; -1 when it cannot.
-int SocketAt(const QString& path, bool listen) {
+// Names the socket `fd` in the abstract namespace, with a name no other socket has, as a sender names its
+// end of a connection.
+bool NameOwnEnd(int fd) {
+  static int count = 0;
+  const QByteArray name =
+      "corvane-test-connector/" + QByteArray::number(::getpid()) + "/" + QByteArray::number(++count);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, name.constData(), static_cast<std::size_t>(name.size()));
+  return ::bind(fd, reinterpret_cast<const sockaddr*>(&address),
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<std::size_t>(name.size()))) ==
+         0;
+}
+
+// A socket listening at `path` in place of what is there, or connected to it (its own end `named`); -1 when
+// it cannot.
+int SocketAt(const QString& path, bool listen, bool named = false) {
   const QByteArray name = QFile::encodeName(path);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -92,7 +119,7 @@ int SocketAt(const QString& path, bool listen) {
   const auto* at = reinterpret_cast<const sockaddr*>(&address);
   if (listen) ::unlink(name.constData());
   if (fd >= 0 && (listen ? ::bind(fd, at, sizeof address) == 0 && ::listen(fd, 8) == 0
-                         : ::connect(fd, at, sizeof address) == 0)) {
+                         : (!named || NameOwnEnd(fd)) && ::connect(fd, at, sizeof address) == 0)) {
     return fd;
   }
   if (fd >= 0) ::close(fd);
@@ -122,10 +149,10 @@ bool SendWithDescriptors(int fd, char byte, const std::vector<int>& passed) {
   return ::sendmsg(fd, &message, MSG_NOSIGNAL) == 1;
 }
 
-// A connection to the role's socket whose listener's first byte, the holder's proof, was read; the
-// descriptor passed with it goes to `proof` (closed without it). -1 when it cannot.
+// A connection to the role's socket, its own end named, whose listener's first byte, the holder's proof, was
+// read; the descriptor passed with it goes to `proof` (closed without it). -1 when it cannot.
 int ConnectedTo(const QString& role, int* proof = nullptr) {
-  const int fd = SocketAt(platform::ipc::SessionFiles::ClaimSocket(role), false);
+  const int fd = SocketAt(platform::ipc::SessionFiles::ClaimSocket(role), false, true);
   char byte = 0;
   iovec data{&byte, 1};
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
@@ -183,6 +210,28 @@ int SentMessage(const QString& role, const QByteArray& message) {
   }
   if (fd >= 0) ::close(fd);
   return -1;
+}
+
+// The lock that stands in the way of a read lock on the byte at `at` of the lock file of `role`, as a look
+// from a description of its own finds it: F_WRLCK or F_UNLCK, -1 when it cannot look.
+short LockInTheWayOfReading(const QString& role, off_t at) {
+  const QByteArray path = QFile::encodeName(platform::ipc::SessionFiles::ClaimLock(role));
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  struct flock byte {};
+  byte.l_type = F_RDLCK;
+  byte.l_whence = SEEK_SET;
+  byte.l_start = at;
+  byte.l_len = 1;
+  const bool looked = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &byte) == 0;
+  if (fd >= 0) ::close(fd);
+  return looked ? byte.l_type : -1;
+}
+
+// Whether process `pid` is stopped.
+bool Stopped(pid_t pid) {
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+  return text.mid(text.lastIndexOf(')') + 1).trimmed().startsWith('T');
 }
 
 // The holder's answer on `fd` (within the bound); 0 when none came.
@@ -302,6 +351,46 @@ TEST_F(ReceivingHolder, WhatListensInPlaceOfTheHolderGetsNothingWhateverItPasses
   EXPECT_EQ("after them\n", Received().toStdString());
 }
 
+// This process has a connection of its own to the holder, whose proof it got; what listens in the holder's
+// place (stopped) passes that proof on the next connection this process makes. It names the same process,
+// and its byte stands vouched for, but it is the end of another connection: the sender sends nothing.
+TEST_F(ReceivingHolder, AProofOfAnotherConnectionOfTheSameProcessProvesNothing) {
+  int otherProof = -1;
+  const int other = ConnectedTo(kRole, &otherProof);
+  ASSERT_GE(other, 0);
+  ASSERT_GE(otherProof, 0);
+  ASSERT_EQ(0, ::kill(Pid(), SIGSTOP));
+  const int impostor = SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), true);
+  ASSERT_GE(impostor, 0);
+  qint64 received = -1;
+  std::thread listener([&] {
+    pollfd waiting{impostor, POLLIN, 0};
+    if (::poll(&waiting, 1, kClaimBoundMs) != 1) return;
+    const int connector = ::accept4(impostor, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connector < 0) return;
+    if (SendWithDescriptors(connector, 'P', {otherProof})) {
+      received = 0;
+      char buffer[256];
+      for (pollfd more{connector, POLLIN, 0}; ::poll(&more, 1, kClaimBoundMs) == 1;) {
+        const ssize_t n = ::recv(connector, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        received += n;
+      }
+    }
+    ::close(connector);
+  });
+  EXPECT_FALSE(SessionClaim::Deliver(kRole, "secret", kClaimBoundMs));
+  listener.join();
+  EXPECT_EQ(0, received) << "the listener was sent something, or got no connection";
+  ::close(impostor);
+  ::close(otherProof);
+  ::close(other);
+  ASSERT_EQ(0, ::kill(Pid(), SIGCONT));
+  ASSERT_TRUE(testenv::WaitFor([&] { return HolderPid(kRole, 500) == Pid(); }, kClaimBoundMs));
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "after it", 5000));
+  EXPECT_EQ("after it\n", Received().toStdString());
+}
+
 // More connections than the holder serves at a time, each silent or one byte into its message, stay open:
 // a delivery is still taken. A sender that trickles its message is dropped a short time after it connected
 // however it goes on.
@@ -343,15 +432,48 @@ TEST_F(ReceivingHolder, SendersThatSendNothingOrTrickleKeepNoSenderOut) {
   EXPECT_EQ("through\nwaiting\n", Received().toStdString());
 }
 
-// The holder stalls (stopped) past the time a sender waits for its answer: the sender counts its message as
-// not taken, and the holder, let go on, reads it and never takes it. It takes the next one, which reached it
-// later.
+// The holder stalls (stops) once it has proved that it holds the role and read a sender's message, past the
+// time the sender waits for its answer: the sender counts its message as not taken, and the holder, let go
+// on, answers it and never takes it. It takes the next one.
 TEST_F(ReceivingHolder, AMessageItsSenderGaveUpOnIsNeverTaken) {
-  ASSERT_EQ(0, ::kill(Pid(), SIGSTOP));
-  EXPECT_FALSE(SessionClaim::Deliver(kRole, "given up", 200));
+  EXPECT_FALSE(SessionClaim::Deliver(kRole, "stall, then given up", 2000));
+  ASSERT_TRUE(testenv::WaitFor([&] { return Stopped(Pid()); }, kClaimBoundMs)) << "the holder never read the message";
   ASSERT_EQ(0, ::kill(Pid(), SIGCONT));
   EXPECT_TRUE(SessionClaim::Deliver(kRole, "next", 5000));
   EXPECT_EQ("next\n", Received().toStdString());
+}
+
+// Another process with the lock file open adds a read lock to the byte that vouches for a connection (here a
+// description of this test's own, as another process has one): the proof still holds. Once the connection
+// has ended, the holder takes that byte back for writing as soon as the other lets it go.
+TEST_F(ReceivingHolder, AnotherProcessLockingAProofsByteSpoilsNoProofAndTheHolderTakesTheByteBack) {
+  int proof = -1;
+  const int connection = ConnectedTo(kRole, &proof);
+  ASSERT_GE(connection, 0);
+  ASSERT_GE(proof, 0);
+  struct stat end {};
+  ASSERT_EQ(0, ::fstat(proof, &end));
+  const off_t at = (off_t{1} << 40) + static_cast<off_t>(end.st_ino);
+  const int other =
+      ::open(QFile::encodeName(platform::ipc::SessionFiles::ClaimLock(kRole)).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  struct flock byte {};
+  byte.l_type = F_RDLCK;
+  byte.l_whence = SEEK_SET;
+  byte.l_start = at;
+  byte.l_len = 1;
+  ASSERT_EQ(0, ::fcntl(other, F_OFD_SETLK, &byte)) << "the byte is not the proof's";
+  EXPECT_TRUE(SessionClaim::Proves(kRole, connection, proof));
+
+  ::close(proof);
+  ::shutdown(connection, SHUT_WR);
+  EXPECT_TRUE(ClosedByPeer(connection));
+  ::close(connection);
+  ::close(other);
+  EXPECT_TRUE(testenv::WaitFor([&] { return LockInTheWayOfReading(kRole, at) == F_WRLCK; }, kClaimBoundMs))
+      << "the holder did not take the byte back";
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "after it", 5000));
+  EXPECT_EQ("after it\n", Received().toStdString());
 }
 
 // A sender that does not confirm its answered message gets nothing taken, whatever it does instead; one
