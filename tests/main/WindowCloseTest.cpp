@@ -1,8 +1,10 @@
 // A close sent to a window the way a title bar's close button sends it (WM_DELETE_WINDOW), without a window
 // manager, always asks: thirty New Windows, each closed as soon as it maps, each show the question above the
 // window once their start is over (a start that raises the window does not bury it), and each ends on Yes.
-// The real program under an X server of the test's own; the closes and the stacking are checked from outside
-// by close_questions.py (python3-xlib).
+// So does a close in each phase of a start and a login: before the login, while the start display waits
+// (the window disabled) after a handed-over login and after a login in the login dialog, and right after a
+// New Window maps. The real program under an X server of the test's own; the closes and the stacking are
+// checked from outside by close_questions.py and close_phases.py (python3-xlib).
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
@@ -32,12 +34,19 @@ QString PythonWithXlib() {
   return {};
 }
 
-TEST(WindowClose, EveryNewWindowClosedAsItMapsAsksAboveItself) {
+// Why the real program's closes cannot be tried here; empty when they can.
+QString MissingTools(QString& python) {
   if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
-    GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/setup installs them)";
+    return "Xvfb and xdotool are needed (scripts/setup installs them)";
   }
-  const QString python = PythonWithXlib();
-  if (python.isEmpty()) GTEST_SKIP() << "python3-xlib is needed (scripts/setup installs it)";
+  python = PythonWithXlib();
+  if (python.isEmpty()) return "python3-xlib is needed (scripts/setup installs it)";
+  return {};
+}
+
+TEST(WindowClose, EveryNewWindowClosedAsItMapsAsksAboveItself) {
+  QString python;
+  if (const QString missing = MissingTools(python); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
   testenv::XServer server;
   ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
   const QString runtime = testenv::NewScratchFolder("runtime");
@@ -59,6 +68,31 @@ TEST(WindowClose, EveryNewWindowClosedAsItMapsAsksAboveItself) {
   EXPECT_TRUE(finished);
   EXPECT_EQ(closes.exitCode(), 0) << report.toStdString();
   EXPECT_EQ(report.count(": asked"), kNewWindows) << report.toStdString();
+
+  testenv::EndWindowPrograms(runtime, kBoundMs);
+}
+
+TEST(WindowClose, ACloseInEachPhaseOfAStartAndALoginAsks) {
+  QString python;
+  if (const QString missing = MissingTools(python); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+  testenv::XServer server;
+  ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  // The application's settings in the machine folder's copy of the demo, which the first phase's start makes.
+  const QString settings = machine + "/demo/drive_c/kn/apl/DEMO/par/apl/Corvane.ini";
+
+  QProcess closes;
+  closes.setProcessEnvironment(testenv::ProgramEnvironmentOn(server.Display(), machine, runtime));
+  closes.setProcessChannelMode(QProcess::MergedChannels);
+  closes.start(python, {CORVANE_CLOSE_PHASES, CORVANE_PROGRAM, settings, "OPERATOR", "Operator-1", "DEMO"});
+  // Each phase is bounded inside the script; this bounds the whole.
+  const bool finished = closes.waitForFinished(8 * kBoundMs);
+  if (!finished) closes.kill();
+  const QString report = QString::fromLocal8Bit(closes.readAll());
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(closes.exitCode(), 0) << report.toStdString();
+  EXPECT_EQ(report.count(": asked"), 4) << report.toStdString();
 
   testenv::EndWindowPrograms(runtime, kBoundMs);
 }

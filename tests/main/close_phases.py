@@ -1,0 +1,279 @@
+"""Closes windows of the real program in each phase of a start and a login, the way a title bar's close button
+does (WM_DELETE_WINDOW), without a window manager, and tells whether each close asked its question where the
+operator sees it and ended the window on Yes.
+
+Run by WindowCloseTest under the test's X server, with the machine folder in the environment. The phases:
+  before the login      a window started without a login, closed as soon as it maps;
+  start display delay   the window a -login start hands its login to, closed once it names its user while its
+                        start display still waits (the application's StartupDisplayDelay is set long, so the
+                        window waits there, disabled, for the whole check);
+  dialog login delay    a window logged in from its login dialog, closed in the same wait;
+  new window            a New Window (Ctrl+N in a window whose start is over), closed as soon as it maps.
+Each close must show the window's question above it, and Yes (Return, its default button) must end the
+window's program. One line per phase: "<phase>: asked" or "<phase>: lost: why".
+
+Arguments: PROGRAM SETTINGS USER PASSWORD APPLICATION [PHASE...], where SETTINGS is the application's settings file
+in the machine folder's copy of the demo (made by the first start); the phases named, all when none is. Exits 0 when every phase asked.
+"""
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+from Xlib import X, Xatom, display, protocol
+
+PROGRAM, SETTINGS, USER, PASSWORD, APPLICATION = sys.argv[1:6]
+BOUND = 60
+LONG_DELAY_MS = 600000
+
+d = display.Display()
+root = d.screen().root
+root.change_attributes(event_mask=X.SubstructureNotifyMask)
+NET_WM_PID = d.intern_atom("_NET_WM_PID")
+WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
+WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
+
+
+def pid_of(window):
+    try:
+        prop = window.get_full_property(NET_WM_PID, Xatom.CARDINAL)
+        return prop.value[0] if prop else None
+    except Exception:  # a window that went while it was looked at
+        return None
+
+
+def title(window):
+    try:
+        return window.get_wm_name() or ""
+    except Exception:
+        return ""
+
+
+def mapped():
+    """The mapped top-level windows, bottom to top."""
+    shown = []
+    for window in root.query_tree().children:
+        try:
+            if window.get_attributes().map_state == X.IsViewable:
+                shown.append(window)
+        except Exception:
+            pass
+    return shown
+
+
+def wait_for(check, bound=BOUND):
+    end = time.monotonic() + bound
+    while time.monotonic() < end:
+        found = check()
+        if found:
+            return found
+        time.sleep(0.05)
+    return None
+
+
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def drain():
+    while d.pending_events():
+        d.next_event()
+
+
+def next_mapped(skip, bound=BOUND):
+    """The next window that a process not in `skip` maps, taken from the map events as they come."""
+    end = time.monotonic() + bound
+    while time.monotonic() < end:
+        while d.pending_events():
+            event = d.next_event()
+            if event.type == X.MapNotify and pid_of(event.window) not in (None, *skip):
+                return event.window
+        time.sleep(0.005)
+    return None
+
+
+def close(window):
+    event = protocol.event.ClientMessage(window=window, client_type=WM_PROTOCOLS,
+                                         data=(32, [WM_DELETE_WINDOW, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    d.flush()
+
+
+def focused():
+    try:
+        return title(d.get_input_focus().focus)
+    except Exception:
+        return "?"
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def set_delay(ms):
+    with open(SETTINGS, encoding="latin-1") as f:
+        text = f.read()
+    text = re.sub(r"(?m)^StartupDisplayDelay=\d+", f"StartupDisplayDelay={ms}", text)
+    with open(SETTINGS, "w", encoding="latin-1") as f:
+        f.write(text)
+
+
+def start(*arguments):
+    return subprocess.Popen([PROGRAM, *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def logged_in(window):
+    return f"[User : {USER}]" in title(window)
+
+
+def windows_of(pid):
+    return {w.id for w in mapped() if pid_of(w) == pid}
+
+
+def close_and_answer(frame, pid):
+    """Closes the frame; its question is a window of the frame's process that was not there before the close
+    (the login dialog, say, is no question) and lies above the frame; Yes must end the process."""
+    before = windows_of(pid)
+    close(frame)
+
+    def question():
+        stack = mapped()
+        ids = [w.id for w in stack]
+        if frame.id not in ids:
+            return None
+        return next((w for w in stack[ids.index(frame.id) + 1:] if pid_of(w) == pid and w.id not in before), None)
+
+    found = wait_for(lambda: question() or not alive(pid))
+    if found is None:
+        return f"lost: no question above the window (its windows: {[title(w) for w in mapped() if pid_of(w) == pid]})"
+    if not alive(pid):
+        return "lost: the window ended without asking"
+    # Yes, again while the window lives: the rest of a start may take the keyboard focus from the question,
+    # as it may from an operator, who then clicks the question and answers again.
+    for _ in range(BOUND // 5):
+        xdotool("windowfocus", "--sync", str(found.id), "key", "Return")
+        if wait_for(lambda: not alive(pid), 5):
+            return "asked"
+    return f"lost: the window did not end after Yes (focus on {focused()})"
+
+
+def phase(name, run):
+    try:
+        outcome = run()
+    except Exception as error:  # reported as the phase's loss
+        outcome = f"lost: {error!r}"
+    print(f"{name}: {outcome}", flush=True)
+    return outcome == "asked"
+
+
+def ended(process):
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(BOUND)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
+
+def before_the_login():
+    drain()
+    program = start()
+    try:
+        frame = next_mapped([])
+        if frame is None:
+            return "lost: no window mapped"
+        return close_and_answer(frame, pid_of(frame))
+    finally:
+        ended(program)
+
+
+def start_display_delay():
+    set_delay(LONG_DELAY_MS)
+    drain()
+    starter = start("-login", USER, PASSWORD, APPLICATION)
+    frame = next_mapped([starter.pid])
+    starter.wait(BOUND)
+    if frame is None:
+        return "lost: no window mapped"
+    pid = pid_of(frame)
+    try:
+        if not wait_for(lambda: logged_in(frame)):
+            return f"lost: the window did not log in (its title: {title(frame)})"
+        return close_and_answer(frame, pid)
+    finally:
+        if alive(pid):
+            os.kill(pid, signal.SIGTERM)
+
+
+def dialog_login_delay():
+    set_delay(LONG_DELAY_MS)
+    program = start()
+    try:
+        login = wait_for(lambda: next((w for w in mapped()
+                                       if pid_of(w) == program.pid and title(w).startswith("Skylet - Login")), None))
+        frame = wait_for(lambda: next((w for w in mapped() if pid_of(w) == program.pid
+                                       and not title(w).startswith("Skylet - Login")), None))
+        if login is None or frame is None:
+            return "lost: no login dialog and window"
+        xdotool("windowfocus", "--sync", str(login.id), "type", "--delay", "20", USER)
+        xdotool("windowfocus", "--sync", str(login.id), "key", "Tab")
+        xdotool("windowfocus", "--sync", str(login.id), "type", "--delay", "20", PASSWORD)
+        xdotool("windowfocus", "--sync", str(login.id), "key", "Return")
+        if not wait_for(lambda: logged_in(frame)):
+            return f"lost: the window did not log in (its title: {title(frame)})"
+        return close_and_answer(frame, program.pid)
+    finally:
+        ended(program)
+
+
+def new_window():
+    set_delay(100)
+    drain()
+    starter = start("-login", USER, PASSWORD, APPLICATION)
+    first = next_mapped([starter.pid])
+    starter.wait(BOUND)
+    if first is None:
+        return "lost: no first window mapped"
+    first_pid = pid_of(first)
+    try:
+        if not wait_for(lambda: logged_in(first) and not title(first).startswith("Process Display (logo)")):
+            return f"lost: the first window did not finish its start (its title: {title(first)})"
+        set_delay(LONG_DELAY_MS)
+        frame = None
+        for _ in range(10):  # Ctrl+N again while nothing came (the first window may still be busy)
+            drain()
+            xdotool("windowfocus", "--sync", str(first.id), "key", "ctrl+n")
+            frame = next_mapped([first_pid], 6)
+            if frame is not None:
+                break
+        if frame is None:
+            return "lost: Ctrl+N opened no window"
+        pid = pid_of(frame)
+        try:
+            return close_and_answer(frame, pid)
+        finally:
+            if alive(pid):
+                os.kill(pid, signal.SIGTERM)
+    finally:
+        if alive(first_pid):
+            os.kill(first_pid, signal.SIGTERM)
+            wait_for(lambda: not alive(first_pid))
+
+
+PHASES = {"before the login": before_the_login, "start display delay": start_display_delay,
+          "dialog login delay": dialog_login_delay, "new window": new_window}
+
+
+def main():
+    chosen = sys.argv[6:] or list(PHASES)
+    results = [phase(name, PHASES[name]) for name in chosen]
+    return 0 if all(results) else 1
+
+
+sys.exit(main())
