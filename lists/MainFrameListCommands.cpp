@@ -2,7 +2,7 @@
 // command is one call on the list's control by DISPID behind the list-command guard; the commands own the
 // guard, the choice of control, member and argument, and the bar tools that show the update mode and the
 // two display options. A control call that fails is traced under the handler's name and the handler goes
-// on with its remaining steps.
+// on with its remaining steps; an acknowledgement the control could not make is also told to the user.
 
 #include "frame/MainFrame.h"
 
@@ -17,12 +17,14 @@
 namespace {
 
 enum class ListKind { Alarm, Event, Blocking, Ual };
-enum class CommandKind { Plain, Filters, ResetFilter, EmptyPreconf, PresMode, Yes, No, Toggle, Selective };
+enum class CommandKind { Plain, Acknowledge, Filters, ResetFilter, EmptyPreconf, PresMode, Yes, No, Toggle, Selective };
 
 // The tools that show and switch the update mode of a list that has one.
 constexpr LONG kSelectiveBlockingItem = 32877;
 constexpr LONG kSelectiveBlockingButton = 62211;
 constexpr DISPID kBlockingSetActive = 31;
+// "Could not acknowledge alarm.", as the alarm row tells it.
+constexpr UINT kCouldNotAcknowledgeText = 188;
 
 }  // namespace
 
@@ -139,6 +141,13 @@ void CMainFrame::RunListCommandRow(const ListCommandRow& row) {
   switch (row.kind) {
     case CommandKind::Plain:
       lists::TracedControlCall(row.name, [&] { control->InvokeHelper(row.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); });
+      return;
+    case CommandKind::Acknowledge:
+      // The alarms stay waiting: the operator is told, not left to think them acknowledged.
+      if (!lists::TracedControlCall(
+              row.name, [&] { control->InvokeHelper(row.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); })) {
+        DoMessageBoxId(kCouldNotAcknowledgeText, MB_ICONERROR);
+      }
       return;
     case CommandKind::Filters:
       lists::TracedControlCall(row.name, [&] { control->InvokeHelper(row.dispid, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); });

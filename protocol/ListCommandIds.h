@@ -6,15 +6,16 @@
 //
 // X(handler, list, kind, dispid, extra, id1, twin1, id2, twin2)
 //   list:  Alarm, Event, Blocking, Ual
-//   kind:  Plain (one call), Filters (call, then the filter report), ResetFilter (call with TRUE, then the
+//   kind:  Plain (one call), Acknowledge (one call; a failed one is told with the error box of an
+//          acknowledgement that could not be made), Filters (call, then the filter report), ResetFilter (call with TRUE, then the
 //          reset report), EmptyPreconf (open the empty preconfiguration), PresMode (toggle the update mode;
 //          extra: 0 alarm template 1, 1 template 2, 2 event list), Yes/No/Toggle (a display option; extra:
 //          its row of the display options), Selective (selective blocking)
 
 #define CORVANE_LIST_COMMANDS(X)                                                                      \
-  X(OnAlarmlisttemplateAcknowledgeAlarm, Alarm, Plain, 28, 0, 62242, 62243, 62246, 62247)            \
-  X(OnAlarmlisttemplateAcknowledgeAll, Alarm, Plain, 6, 0, 32850, 62201, 32867, 62207)               \
-  X(OnAlarmlisttemplateAcknowledgePage, Alarm, Plain, 7, 0, 32851, 62202, 32868, 62208)              \
+  X(OnAlarmlisttemplateAcknowledgeAlarm, Alarm, Acknowledge, 28, 0, 62242, 62243, 62246, 62247)      \
+  X(OnAlarmlisttemplateAcknowledgeAll, Alarm, Acknowledge, 6, 0, 32850, 62201, 32867, 62207)         \
+  X(OnAlarmlisttemplateAcknowledgePage, Alarm, Acknowledge, 7, 0, 32851, 62202, 32868, 62208)        \
   X(OnAlarmlisttemplateLatestalarm, Alarm, Plain, 3, 0, 32848, 62204, 32862, 62210)                  \
   X(OnAlarmlisttemplateSettings, Alarm, Plain, 2, 0, 32847, 0, 32861, 0)                             \
   X(OnAlarmlisttemplateLayoutSettings, Alarm, Plain, 18, 0, 33016, 0, 33019, 0)                      \

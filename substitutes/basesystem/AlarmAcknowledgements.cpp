@@ -5,7 +5,9 @@
 #include "platform/fs/FileStamp.h"
 #include "platform/text/String.h"
 #include "platform/trace/Trace.h"
+#include "substitutes/basesystem/BaseSystemWindows.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -29,10 +32,14 @@ namespace fs = platform::fs;
 // How long an acknowledgement waits for another program that is writing the file.
 constexpr auto kLockWait = std::chrono::seconds(2);
 
-// The file as this process read it last.
+// The file of one installation as this process knows it.
 struct Kept {
-  fs::FileStamp stamp;
-  QSet<QString> ids;  // lower case
+  fs::FileStamp stamp;    // as it was when last read (or found refused, or found missing)
+  bool read = false;      // read (or found missing or refused) at least once
+  QSet<QString> ids;      // lower case: as last taken from the file (kept while the file cannot be taken)
+  bool refused = false;   // the file could not be taken at its last reading (and that was told)
+  int watches = 0;        // list watches that look at the file once per period
+  bool stale = true;      // watched: a look found the file changed since it was read
 };
 
 std::mutex g_lock;
@@ -40,12 +47,6 @@ std::mutex g_lock;
 std::map<QString, Kept>& KeptFiles() {
   static auto* kept = new std::map<QString, Kept>;  // never destroyed: signals may be read at exit
   return *kept;
-}
-
-// Acknowledgements that could not be stored, "<folder>\n<id in lower case>".
-QSet<QString>& InMemory() {
-  static auto* acknowledged = new QSet<QString>;
-  return *acknowledged;
 }
 
 QString CleanFolder(const QString& folder) {
@@ -59,39 +60,59 @@ bool FitsOnALine(const QString& id) {
   return !id.isEmpty() && id.trimmed() == id && !id.contains('\n') && !id.contains('\r');
 }
 
+// The same file with the same contents as far as the stamps tell; a file that neither was nor is there has
+// not changed either.
+bool SameFile(const fs::FileStamp& before, const fs::FileStamp& now) {
+  return (!before.exists && !now.exists) || before.Unchanged(now);
+}
+
 enum class Reading { Missing, Taken, Refused };
 
-// The file's bytes, at most kAcknowledgedAlarmsMaxBytes of them, with the stamp they were read under. A
-// file that is not a regular one (a pipe would block, a device never end) or is larger is refused unread.
-Reading ReadBounded(const QString& path, QByteArray* bytes, fs::FileStamp* stamp) {
+// The file's bytes, at most kAcknowledgedAlarmsMaxBytes of them, with the stamp they were read under (a
+// refused file's stamp too, so that it is not read again until it changes). A file that is not a regular
+// one (a pipe would block, a device never end) or is larger is refused unread; `why` says why.
+Reading ReadBounded(const QString& path, QByteArray* bytes, fs::FileStamp* stamp, QString* why) {
   bytes->clear();
   *stamp = fs::FileStamp();
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? Reading::Missing : Reading::Refused;
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return Reading::Missing;
+    *why = QString::fromLocal8Bit(std::strerror(errno));
+    *stamp = fs::FileStamp::Of(name.constData());
+    return Reading::Refused;
+  }
   struct stat st;
   Reading result = Reading::Refused;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kAcknowledgedAlarmsMaxBytes) {
-    *stamp = fs::FileStamp::OfDescriptor(fd);
+  *stamp = fs::FileStamp::OfDescriptor(fd);
+  if (::fstat(fd, &st) != 0) {
+    *why = QString::fromLocal8Bit(std::strerror(errno));
+  } else if (!S_ISREG(st.st_mode)) {
+    *why = QStringLiteral("it is not a regular file");
+  } else if (st.st_size > kAcknowledgedAlarmsMaxBytes) {
+    *why = QStringLiteral("it is larger than 1 MiB");
+  } else {
     result = Reading::Taken;
     char buffer[16384];
     for (;;) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) result = Reading::Refused;
+      if (n < 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        result = Reading::Refused;
+      }
       if (n <= 0) break;
       bytes->append(buffer, static_cast<qsizetype>(n));
       // Grown since it was looked at: no more than the bound is taken.
       if (bytes->size() > kAcknowledgedAlarmsMaxBytes) {
+        *why = QStringLiteral("it is larger than 1 MiB");
         result = Reading::Refused;
         break;
       }
     }
   }
   ::close(fd);
-  if (result != Reading::Taken) {
-    bytes->clear();
-    *stamp = fs::FileStamp();
-  }
+  if (result != Reading::Taken) bytes->clear();
   return result;
 }
 
@@ -101,60 +122,99 @@ QSet<QString> LowerCase(const QStringList& ids) {
   return lower;
 }
 
-// The ids of the file as it is now; read again only when its stamp changed. Call with g_lock held.
-const QSet<QString>& CurrentIds(const QString& path) {
-  static const QSet<QString> none;
-  const fs::FileStamp now = fs::FileStamp::Of(QFile::encodeName(path).constData());
-  auto& kept = KeptFiles();
-  if (!now.exists) {
-    kept.erase(path);
-    return none;
-  }
-  const auto found = kept.find(path);
-  if (found != kept.end() && found->second.stamp.Unchanged(now)) return found->second.ids;
-  Kept read;
-  QByteArray bytes;
-  QStringList ids;
-  const Reading reading = ReadBounded(path, &bytes, &read.stamp);
-  if (reading == Reading::Missing) {
-    kept.erase(path);
-    return none;
-  }
-  if (reading == Reading::Taken && ParseAcknowledgedAlarms(bytes, &ids)) {
-    read.ids = LowerCase(ids);
-  } else {
-    TRACE(u"AlarmAcknowledgements: %s cannot be taken (too big or unreadable): no alarm counts as acknowledged by it\n",
-          CString(path));
-    // Kept as looked at, so that a refused file is not read again on every question.
-    read.stamp = now;
-  }
-  Kept& stored = kept[path];
-  stored = std::move(read);
-  return stored.ids;
+// Tells once that the file cannot be taken: the trace, and the base system's notice where this program has
+// windows (on their thread, whichever thread read the file).
+void TellUnreadable(const QString& path, const QString& why) {
+  TRACE(u"AlarmAcknowledgements: %s cannot be read (%s): the alarms acknowledged before stay acknowledged here; "
+        u"no acknowledgement can be stored until it can be read\n",
+        CString(path), CString(why));
+  QCoreApplication* app = QCoreApplication::instance();
+  if (qobject_cast<QApplication*>(app) == nullptr) return;
+  const QStringList lines = {
+      QStringLiteral("The alarm acknowledgements of this installation cannot be read:"), path,
+      QStringLiteral("(%1).").arg(why), QString(),
+      QStringLiteral("The alarms acknowledged before stay acknowledged in this window. No alarm can be "),
+      QStringLiteral("acknowledged until the file can be read again (or is removed, which lets every alarm wait).")};
+  QMetaObject::invokeMethod(
+      app, [lines] { ShowBaseSystemWindow(QStringLiteral("Alarm acknowledgements"), lines); }, Qt::QueuedConnection);
 }
 
-// Adds the id to the installation's file under the folder's lock; false (and the file as it was) when that
+// The ids the installation's file acknowledges now, as far as this process knows; read again only when the
+// file changed. Call with g_lock held.
+const QSet<QString>& CurrentIds(const QString& path) {
+  Kept& kept = KeptFiles()[path];
+  if (kept.watches > 0) {
+    // The watch looks for changes; the readers take its word.
+    if (kept.read && !kept.stale) return kept.ids;
+  } else if (kept.read && SameFile(kept.stamp, fs::FileStamp::Of(QFile::encodeName(path).constData()))) {
+    return kept.ids;
+  }
+  kept.stale = false;
+  kept.read = true;
+  QByteArray bytes;
+  QStringList ids;
+  QString why;
+  fs::FileStamp stamp;
+  const Reading reading = ReadBounded(path, &bytes, &stamp, &why);
+  kept.stamp = stamp;
+  if (reading == Reading::Missing) {
+    // Removing the file lets every alarm wait again.
+    kept.ids.clear();
+    kept.refused = false;
+  } else if (reading == Reading::Taken && ParseAcknowledgedAlarms(bytes, &ids)) {
+    kept.ids = LowerCase(ids);
+    kept.refused = false;
+  } else {
+    if (why.isEmpty()) why = QStringLiteral("it holds more than 65,536 alarms");
+    if (!kept.refused) TellUnreadable(path, why);
+    kept.refused = true;
+  }
+  return kept.ids;
+}
+
+// Adds the ids to the installation's file under the folder's lock; false (and the file as it was) when that
 // cannot be done. Call with g_lock held.
-bool Store(const QString& cleanFolder, const QString& id) {
+bool Store(const QString& cleanFolder, const QStringList& add) {
   const QString path = FileIn(cleanFolder);
   // Writers queue on the folder, which stays while the file in it is replaced.
   const int folder = ::open(QFile::encodeName(cleanFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return false;
+  if (folder < 0) {
+    TRACE(u"AlarmAcknowledgements: the installation folder %s cannot be opened: %s\n", CString(cleanFolder),
+          CString(QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
+  }
   bool stored = false;
-  if (fs::LockWholeExclusive(folder, std::chrono::steady_clock::now() + kLockWait)) {
+  if (!fs::LockWholeExclusive(folder, std::chrono::steady_clock::now() + kLockWait)) {
+    TRACE(u"AlarmAcknowledgements: another program held %s for more than 2 s\n", CString(cleanFolder));
+  } else {
     QByteArray bytes;
     fs::FileStamp stamp;
     QStringList ids;
-    const Reading reading = ReadBounded(path, &bytes, &stamp);
+    QString why;
+    const Reading reading = ReadBounded(path, &bytes, &stamp, &why);
     // A file we cannot take is left for a person to look at rather than replaced with what little we read.
     if (reading == Reading::Missing || (reading == Reading::Taken && ParseAcknowledgedAlarms(bytes, &ids))) {
-      if (LowerCase(ids).contains(id.toLower())) {
-        stored = true;
-      } else if (ids.size() < kAcknowledgedAlarmsMaxIds) {
-        if (!bytes.isEmpty() && !bytes.endsWith('\n')) bytes += '\n';
-        bytes += id.toUtf8() + '\n';
-        stored = bytes.size() <= kAcknowledgedAlarmsMaxBytes && fs::WriteFileAtomic(path, bytes);
+      QSet<QString> there = LowerCase(ids);
+      QByteArray added;
+      for (const QString& id : add) {
+        if (there.contains(id.toLower())) continue;
+        there.insert(id.toLower());
+        ids << id;
+        added += id.toUtf8() + '\n';
       }
+      if (added.isEmpty()) {
+        stored = true;
+      } else if (ids.size() <= kAcknowledgedAlarmsMaxIds) {
+        if (!bytes.isEmpty() && !bytes.endsWith('\n')) bytes += '\n';
+        bytes += added;
+        stored = bytes.size() <= kAcknowledgedAlarmsMaxBytes && fs::WriteFileAtomic(path, bytes);
+        if (!stored) TRACE(u"AlarmAcknowledgements: %s cannot be written\n", CString(path));
+      } else {
+        TRACE(u"AlarmAcknowledgements: %s would hold more than 65,536 alarms\n", CString(path));
+      }
+    } else {
+      TRACE(u"AlarmAcknowledgements: %s cannot be read (%s) and is left as it is\n", CString(path),
+            CString(why.isEmpty() ? QStringLiteral("it holds more than 65,536 alarms") : why));
     }
   }
   ::close(folder);
@@ -180,18 +240,69 @@ bool ParseAcknowledgedAlarms(const QByteArray& text, QStringList* ids) {
 
 bool IsAlarmAcknowledged(const QString& folder, const QString& alarmId) {
   const QString clean = CleanFolder(folder);
+  if (clean.isEmpty()) return false;
   const std::lock_guard<std::mutex> hold(g_lock);
-  if (InMemory().contains(clean + '\n' + alarmId.toLower())) return true;
-  return !clean.isEmpty() && CurrentIds(FileIn(clean)).contains(alarmId.toLower());
+  return CurrentIds(FileIn(clean)).contains(alarmId.toLower());
 }
 
-void AcknowledgeAlarm(const QString& folder, const QString& alarmId) {
+bool AcknowledgeAlarms(const QString& folder, const QStringList& alarmIds) {
   const QString clean = CleanFolder(folder);
+  for (const QString& id : alarmIds) {
+    if (!FitsOnALine(id)) {
+      TRACE(u"AlarmAcknowledgements: alarm id \"%s\" cannot be stored\n", CString(id));
+      return false;
+    }
+  }
+  if (alarmIds.isEmpty()) return true;
+  if (clean.isEmpty()) return false;
   const std::lock_guard<std::mutex> hold(g_lock);
-  if (!clean.isEmpty() && FitsOnALine(alarmId) && Store(clean, alarmId)) return;
-  TRACE(u"AlarmAcknowledgements: alarm %s of %s acknowledged in this program only: the installation's file cannot take it\n",
-        CString(alarmId), CString(clean));
-  InMemory().insert(clean + '\n' + alarmId.toLower());
+  const bool stored = Store(clean, alarmIds);
+  if (stored) {
+    // Read back at the next question: this program shows what the file holds.
+    KeptFiles()[FileIn(clean)].stale = true;
+  } else {
+    TRACE(u"AlarmAcknowledgements: alarms %s of %s not acknowledged: the installation's file cannot take them\n",
+          CString(alarmIds.join(", ")), CString(clean));
+  }
+  return stored;
+}
+
+bool AcknowledgeAlarm(const QString& folder, const QString& alarmId) {
+  return AcknowledgeAlarms(folder, QStringList{alarmId});
+}
+
+void BeginAcknowledgementsWatch(const QString& folder) {
+  const QString clean = CleanFolder(folder);
+  if (clean.isEmpty()) return;
+  const std::lock_guard<std::mutex> hold(g_lock);
+  Kept& kept = KeptFiles()[FileIn(clean)];
+  ++kept.watches;
+  // What was read before the watch began is read again once.
+  kept.stale = true;
+}
+
+void EndAcknowledgementsWatch(const QString& folder) {
+  const QString clean = CleanFolder(folder);
+  if (clean.isEmpty()) return;
+  const std::lock_guard<std::mutex> hold(g_lock);
+  Kept& kept = KeptFiles()[FileIn(clean)];
+  if (kept.watches > 0) --kept.watches;
+}
+
+void AcknowledgementsLookedAt(const QString& folder, const fs::FileStamp& stamp) {
+  const QString clean = CleanFolder(folder);
+  if (clean.isEmpty()) return;
+  const std::lock_guard<std::mutex> hold(g_lock);
+  Kept& kept = KeptFiles()[FileIn(clean)];
+  if (!SameFile(kept.stamp, stamp)) kept.stale = true;
+}
+
+bool AcknowledgementsUnreadable(const QString& folder) {
+  const QString clean = CleanFolder(folder);
+  if (clean.isEmpty()) return false;
+  const std::lock_guard<std::mutex> hold(g_lock);
+  const auto found = KeptFiles().find(FileIn(clean));
+  return found != KeptFiles().end() && found->second.refused;
 }
 
 }  // namespace basesys

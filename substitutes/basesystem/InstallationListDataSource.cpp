@@ -204,14 +204,16 @@ std::vector<QString> CInstallationListDataSource::Preconfigurations(ListKind kin
   }
 }
 
-void CInstallationListDataSource::Acknowledge(ListKind kind, const QString& preconfiguration, int row) {
-  if (kind != ListKind::Alarms || !SessionOpen()) return;
-  // The row counts among the rows the list shows under its preconfiguration.
+bool CInstallationListDataSource::Acknowledge(ListKind kind, const QString& preconfiguration, int row) {
+  if (kind != ListKind::Alarms || !SessionOpen()) return true;
+  // The row counts among the rows the list shows under its preconfiguration; the alarms are stored at once.
   const std::vector<CInstallation::Alarm> alarms = Shown(kind, preconfiguration);
+  QStringList ids;
   for (int i = 0; i < static_cast<int>(alarms.size()); ++i) {
     if (row != -1 && i != row) continue;
-    if (alarms[static_cast<size_t>(i)].state == "blinking") basesys::AcknowledgeAlarm(m_folder, alarms[static_cast<size_t>(i)].id);
+    if (alarms[static_cast<size_t>(i)].state == "blinking") ids << alarms[static_cast<size_t>(i)].id;
   }
+  return basesys::AcknowledgeAlarms(m_folder, ids);
 }
 
 QString CInstallationListDataSource::FilesSignature() const {

@@ -29,8 +29,9 @@ class CInstallationListDataSource : public IListDataSource {
   std::vector<ReportGroup> ReportGroups() const override;
   std::vector<std::pair<double, double>> ReportSamples(const QString& report, const QDateTime& from,
                                                        const QDateTime& to) const override;
-  // Acknowledges the blinking alarms among the rows; they show as steady from then on.
-  void Acknowledge(ListKind kind, const QString& preconfiguration, int row) override;
+  // Acknowledges the blinking alarms among the rows in one store; they show as steady from then on. False
+  // (none acknowledged) when the installation cannot store them.
+  bool Acknowledge(ListKind kind, const QString& preconfiguration, int row) override;
   // The installation's names for the process's logged-in user and application; none while nobody is.
   std::vector<QString> ScopedPreconfigurations(ListKind kind, const QString& scope) const override;
 

@@ -292,7 +292,9 @@ void CListCommunication::AddAlarmMembers() {
     const long index = a.Long(1);
     for (const auto& alarm : ActiveAlarms()) {
       if (alarm.object.compare(name, Qt::CaseInsensitive) != 0 || alarm.index != index) continue;
-      if (WaitsForAcknowledgement(alarm)) AcknowledgeAlarm(Session().Installation().Folder(), alarm.id);
+      // Done only once stored: an acknowledgement the installation cannot keep fails the call.
+      if (WaitsForAcknowledgement(alarm) && !AcknowledgeAlarm(Session().Installation().Folder(), alarm.id))
+        Throw(E_FAIL);
       return;
     }
     Throw(E_INVALIDARG);

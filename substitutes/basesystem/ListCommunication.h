@@ -5,7 +5,8 @@
 // the two call-back interfaces (event 0 update, event 1 notification). While the application is connected it
 // also watches the installation for the list controls: once per call-back period it looks at the stamps of
 // the files the lists show (alarms.cfg, the acknowledged alarms, ...) and raises the list-data call-back
-// when one changed, so that an open list follows another program's acknowledgement. UI thread only.
+// when one changed, so that an open list follows another program's acknowledgement. An acknowledgement the
+// installation cannot store fails the acknowledge call (E_FAIL) and leaves the alarm waiting. UI thread only.
 
 #include "substitutes/basesystem/BaseSystemSession.h"
 #include "substitutes/basesystem/ServerObject.h"

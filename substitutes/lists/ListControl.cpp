@@ -373,7 +373,9 @@ void CListControl::ActiveMember(DISPID id) {
 void CListControl::AcknowledgeMember(DISPID id, bool selectedOnly) {
   AddMethod(id, u"Acknowledge", [this, selectedOnly](CDispArgs&, COleVariant&) {
     if (selectedOnly && m_selectedRow < 0) return;
-    GetListDataSource()->Acknowledge(m_kind, m_state.preconfiguration.qstr(), selectedOnly ? m_selectedRow : -1);
+    // An acknowledgement the base system did not store fails the call and changes nothing.
+    if (!GetListDataSource()->Acknowledge(m_kind, m_state.preconfiguration.qstr(), selectedOnly ? m_selectedRow : -1))
+      throw COleDispatchException(E_FAIL, u"The base system did not store the acknowledgement.");
     ReportAlarmStatus();
     if (m_selectedRow >= 0) ReportSelection();
   });

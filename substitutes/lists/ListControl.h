@@ -99,7 +99,8 @@ class CListControl : public CDispatchObject {
   // Alarm and event lists: freezes or resumes updating, telling the parent of a change.
   void SetFrozen(bool frozen);
   void ResetFilterMember(DISPID id);
-  // Alarm list: acknowledging (row -1: all rows) and the counts the parent shows.
+  // Alarm list: acknowledging (row -1: all rows; a call the base system did not store fails as a dispatch
+  // exception and changes nothing) and the counts the parent shows.
   void AcknowledgeMember(DISPID id, bool selectedOnly);
   void ReportAlarmStatus();
   // The parent's selection notice for the selected row.

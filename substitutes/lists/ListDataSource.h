@@ -40,8 +40,9 @@ class IListDataSource {
   // Names of the preconfigurations the user can open.
   virtual std::vector<QString> Preconfigurations(ListKind kind) const = 0;
   // The user acknowledges the alarm of a row (as Rows gives them; -1: every row) in the base system; the
-  // alarm then waits for no acknowledgement anywhere. A source without alarms of its own does nothing.
-  virtual void Acknowledge(ListKind, const QString& /*preconfiguration*/, int /*row*/) {}
+  // alarm then waits for no acknowledgement anywhere. False when the base system could not store it: then
+  // nothing is acknowledged. A source without alarms of its own does nothing.
+  virtual bool Acknowledge(ListKind, const QString& /*preconfiguration*/, int /*row*/) { return true; }
   // The names of one scope ("APPLICATION", or "USER": the logged-in user's own) for the logged-in user; this
   // default offers Preconfigurations() as the application's and none of a user's.
   virtual std::vector<QString> ScopedPreconfigurations(ListKind kind, const QString& scope) const;

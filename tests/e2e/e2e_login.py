@@ -460,7 +460,7 @@ def session(program, out):
         started = time.monotonic()
         wait_picture_change(out, "e2e-loggedin.png", "e2e-live.png", "the values on bay 1 to change")
         print(f"e2e: the live values changed {time.monotonic() - started:.1f} s after the first picture", flush=True)
-        steps_alarmrow.run(sys.modules[__name__], frame, out, bars, main.pid)
+        steps_alarmrow.run(sys.modules[__name__], frame, out, bars, main.pid, machine)
 
         # 4. Later starts hand their displays to the running window and end; Back (the mouse's back button)
         # opens the display before the last; then a list is handed over.

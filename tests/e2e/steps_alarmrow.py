@@ -1,7 +1,9 @@
 """The alarm row after the login, on bay 1: the row offers bay 1's unacknowledged trip and its lamp blinks
-(e2e-alarmrow.png); the row's acknowledge button (found by its tool name), answered Yes, acknowledges it:
-the row no longer offers it, and two pictures of the lamp a second apart are equal
-(e2e-alarm-acked.png).
+(e2e-alarmrow.png); while the base system cannot store acknowledgements (a folder in the place of the
+machine folder's acknowledgements file), the row's acknowledge button answered Yes shows the error box "Could
+not acknowledge alarm." (e2e-alarm-not-acked.png) and the row still offers the trip; mended, the button
+(found by its tool name), answered Yes, acknowledges it: the row no longer offers it, and two pictures of the
+lamp a second apart are equal (e2e-alarm-acked.png).
 
 The lamp is the bay's "Alarm" lamp of bay1.v, found from its place in the display's world coordinates and
 the display area below the bars (the display fills the area, keeping its proportions); the square looked at
@@ -72,7 +74,48 @@ def _offers_trip(item):
     return item is not None and item.entries > 0 and ROW_TEXT in item.caption
 
 
-def run(e2e, frame, out, map_folder, pid):
+def _box_saying(text):
+    """The X window of the program's box whose label says `text` (through the accessibility bus), or None."""
+    import steps_notes
+    for app in steps_notes._children(steps_notes._atspi().get_desktop(0)):
+        for window in steps_notes._children(app):
+            try:
+                if window.get_role_name() not in ("dialog", "alert"):
+                    continue
+                if any(node.get_role_name() == "label" and text in (node.get_name() or "")
+                       for node in steps_notes._all(window)):
+                    return window.get_name() or ""
+            except Exception:  # a window that went while it was looked at
+                continue
+    return None
+
+
+def _not_stored(e2e, out, machine, map_folder, pid):
+    """The acknowledgement the base system cannot store is told, and the trip still waits in the row."""
+    blocked = os.path.join(machine, "demo", "basesystem", "acknowledged-alarms.txt")
+    os.makedirs(blocked)
+    # The window finds the file unreadable at its next look and tells it once, with the base system's notice.
+    notice = e2e.wait_window("^Alarm acknowledgements$")
+    e2e.send_close(notice)
+    e2e.wait_for("the notice to close", lambda: notice not in e2e.visible_windows("."))
+    before = set(e2e.visible_windows("."))
+    question = barmap.click_until(e2e, "the acknowledge question", map_folder, pid, "tool", "tbAck",
+                                  lambda: [w for w in e2e.visible_windows(".") if w not in before])[0]
+    e2e.key(question, "Return")
+    e2e.wait_for('the error box "Could not acknowledge alarm."', lambda: _box_saying("Could not acknowledge alarm."))
+    box = e2e.wait_for("the error box's window", lambda: [
+        w for w in e2e.visible_windows(".") if w not in before and w != question])[0]
+    e2e.picture(out, "e2e-alarm-not-acked.png")
+    e2e.key(box, "Return")
+    e2e.wait_for("the error box to close", lambda: box not in e2e.visible_windows("."))
+    os.rmdir(blocked)
+    row = barmap.find(map_folder, pid, "tool", name="cbAlarmRow")
+    ack = barmap.find(map_folder, pid, "tool", name="tbAck")
+    if not _offers_trip(row) or ack is None or not ack.enabled:
+        raise e2e.Failure("the alarm row no longer offers the trip whose acknowledgement was not stored")
+
+
+def run(e2e, frame, out, map_folder, pid, machine):
     row = barmap.wait_item(e2e, map_folder, pid, "tool", name="cbAlarmRow")
     if not _offers_trip(row) and row.entries > 0:
         # The trip is chosen in the row's list with the keyboard: the first entry, then the next ones.
@@ -108,6 +151,7 @@ def run(e2e, frame, out, map_folder, pid):
     if not blinked:
         raise e2e.Failure("bay 1's alarm lamp does not blink while its trip waits")
 
+    _not_stored(e2e, out, machine, map_folder, pid)
     # Acknowledge, Yes: the question is the window that appears; Return is its default button, Yes.
     before = set(e2e.visible_windows("."))
     question = barmap.click_until(e2e, "the acknowledge question", map_folder, pid, "tool", "tbAck",

@@ -1,19 +1,28 @@
 // One alarm state per installation: an alarm acknowledged in one program is acknowledged in every other
 // program on the same installation, also in one that runs meanwhile; writers in several programs lose
-// nothing; a damaged, huge or strange acknowledgements file neither crashes, hangs nor gets overwritten.
+// nothing; a damaged, huge or strange acknowledgements file neither crashes, hangs nor gets overwritten; an
+// acknowledgement that cannot be stored is not made, and the caller hears so; a file that can no longer be
+// read keeps what was read before and is told once.
 
 #include "BaseSystemTestSupport.h"
 #include "ChildProcess.h"
 #include "ChildRoles.h"
+#include "FolderFault.h"
+#include "StderrCapture.h"
 
 #include "substitutes/basesystem/AlarmAcknowledgements.h"
 #include "substitutes/basesystem/BaseSystemSession.h"
 #include "substitutes/basesystem/InstallationListDataSource.h"
+#include "substitutes/basesystem/ListDataWatch.h"
 #include "substitutes/basesystem/SignalSource.h"
 
+#include "platform/trace/Trace.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
@@ -146,8 +155,8 @@ TEST_F(AlarmAcknowledgementsTest, ProgramsAcknowledgingAtTheSameTimeLoseNothing)
 
 // What a file holds decides for every reader: blanks, line ends and letter case do not matter, a line that
 // is not text spoils no other; a file too big, of too many ids, or no file at all (a pipe, a folder)
-// acknowledges nothing, is not read to its end or waited on, and an acknowledgement leaves it as it is
-// (kept by this program alone).
+// acknowledges nothing, is not read to its end or waited on, and an acknowledgement fails and leaves it as
+// it is.
 TEST_F(AlarmAcknowledgementsTest, TheFileDecidesForEveryReaderAndAStrangeOneIsLeftAsItIs) {
   QByteArray tooMany;
   for (int i = 0; i <= kAcknowledgedAlarmsMaxIds; ++i) tooMany += QByteArray::number(i) + '\n';
@@ -188,8 +197,8 @@ TEST_F(AlarmAcknowledgementsTest, TheFileDecidesForEveryReaderAndAStrangeOneIsLe
     EXPECT_EQ(IsAlarmAcknowledged(installation, c.id), c.acknowledged);
     if (!c.refused) continue;
 
-    AcknowledgeAlarm(installation, "8");
-    EXPECT_TRUE(IsAlarmAcknowledged(installation, "8")) << "acknowledged all the same";
+    EXPECT_FALSE(AcknowledgeAlarm(installation, "8"));
+    EXPECT_FALSE(IsAlarmAcknowledged(installation, "8")) << "not acknowledged, not even in this program";
     EXPECT_FALSE(IsAlarmAcknowledged(installation, "7"));
     if (c.kind == Text) {
       QFile file(path);
@@ -205,13 +214,117 @@ TEST_F(AlarmAcknowledgementsTest, TheFileDecidesForEveryReaderAndAStrangeOneIsLe
   }
 }
 
-// An acknowledgement in an installation folder that is not there is kept by the program that made it.
-TEST_F(AlarmAcknowledgementsTest, AnAcknowledgementWithoutItsFolderIsKeptInThisProgram) {
-  const QString gone = testenv::NewScratchFolder("acknowledgements") + "/missing";
-  AcknowledgeAlarm(gone, "5");
-  EXPECT_TRUE(IsAlarmAcknowledged(gone, "5"));
-  EXPECT_FALSE(QFileInfo::exists(gone));
-  EXPECT_FALSE(IsAlarmAcknowledged(folder, "5")) << "nor does it reach another installation";
+// An acknowledgement that cannot be stored (a full disk, a read-only folder, no folder) fails the list
+// communication object's acknowledge call: the alarm waits in this program and in one started afterwards,
+// and the file is as it was. Stored again once the folder takes it.
+TEST_F(AlarmAcknowledgementsTest, AnAcknowledgementThatCannotBeStoredFailsAndTheAlarmWaitsEverywhere) {
+  enum Fault { Full, ReadOnly, NoFolder };
+  const struct {
+    const char* what;
+    Fault fault;
+  } cases[] = {{"a full disk", Full}, {"a read-only folder", ReadOnly}, {"no folder", NoFolder}};
+  int tried = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString installation = bstest::MakeInstallation();
+    Workplace here;
+    ASSERT_TRUE(here.Open(installation));
+    ASSERT_EQ(here.AlarmState(), 2);
+    testenv::FolderFault fault;
+    std::string problem;
+    if (c.fault == Full && !fault.MakeFull(installation, &problem)) continue;
+    if (c.fault == ReadOnly && !fault.MakeReadOnly(installation, &problem)) continue;
+    const QString moved = installation + ".away";
+    if (c.fault == NoFolder) {
+      ASSERT_TRUE(QDir().rename(installation, moved));
+    }
+    ++tried;
+
+    EXPECT_FALSE(SUCCEEDED(here.Acknowledge(u"BAY2"))) << "the call fails";
+    EXPECT_EQ(here.AlarmState(), 2) << "the alarm still waits here";
+    EXPECT_FALSE(AcknowledgeAlarms(installation, {"2", "1"}));
+    EXPECT_FALSE(IsAlarmAcknowledged(installation, "2"));
+    EXPECT_FALSE(QFileInfo::exists(installation + "/" + kAcknowledgedAlarmsFile));
+
+    fault.Undo();
+    if (c.fault == NoFolder) {
+      ASSERT_TRUE(QDir().rename(moved, installation));
+    }
+    testenv::ChildProcess later({"alarmState", installation});
+    EXPECT_EQ(later.Finish(), 2) << "nor does it reach another program";
+    EXPECT_EQ(here.Acknowledge(u"BAY2"), S_OK) << "the folder takes it again";
+    EXPECT_EQ(here.AlarmState(), 1);
+  }
+  if (tried < 2) GTEST_SKIP() << "no small or read-only file system can be mounted here";
+}
+
+// A file that can no longer be taken (here: over its limit) keeps the alarms acknowledged before
+// acknowledged, in the readers of a watched installation as in the others, and says so once: one trace line
+// and one notice of the base system, not one per question. A file that can be taken again is read again, and
+// a later fault is told again.
+TEST_F(AlarmAcknowledgementsTest, AFileThatCannotBeReadKeepsWhatWasReadBeforeAndIsToldOnce) {
+  const auto notices = [] {
+    int shown = 0;
+    QApplication::processEvents();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->isVisible() && window->windowTitle() == "Alarm acknowledgements") ++shown;
+    }
+    return shown;
+  };
+  const auto closeNotices = [] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->windowTitle() == "Alarm acknowledgements") window->close();
+    }
+    QApplication::processEvents();
+  };
+  const QByteArray tooBig = "1\n" + QByteArray(kAcknowledgedAlarmsMaxBytes, ' ');
+  for (const bool watched : {false, true}) {
+    SCOPED_TRACE(watched ? "watched" : "not watched");
+    const QString installation = bstest::MakeInstallation();
+    const QString path = installation + "/" + kAcknowledgedAlarmsFile;
+    std::unique_ptr<CListDataWatch> watch;
+    if (watched) watch = std::make_unique<CListDataWatch>(installation);
+    const auto look = [&] {
+      if (watch) watch->Changed();
+    };
+    look();
+    ASSERT_TRUE(AcknowledgeAlarm(installation, "2"));
+    look();
+    EXPECT_TRUE(IsAlarmAcknowledged(installation, "2"));
+    const CSignalSource lamp("alarm:2", installation);
+
+    platform::SetTraceOn(true);
+    testenv::StderrCapture capture;
+    bstest::WriteText(path, QString::fromLatin1(tooBig));
+    look();
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_TRUE(IsAlarmAcknowledged(installation, "2")) << "acknowledged before, not waiting again";
+      EXPECT_FALSE(IsAlarmAcknowledged(installation, "1")) << "what the unreadable file says is not taken";
+      EXPECT_EQ(lamp.ValueAt(0), 1);
+      EXPECT_EQ(notices(), i == 0 ? 1 : 0) << "told once, not again when closed";
+      closeNotices();
+      look();
+    }
+    EXPECT_TRUE(AcknowledgementsUnreadable(installation));
+    EXPECT_FALSE(AcknowledgeAlarm(installation, "3")) << "nothing is stored in it";
+    EXPECT_EQ(QFileInfo(path).size(), tooBig.size());
+    const QString trace = capture.Text();
+    platform::SetTraceOn(false);
+    EXPECT_EQ(trace.count(" cannot be read (it is larger than 1 MiB): the alarms acknowledged before"), 1)
+        << trace.toStdString();
+
+    bstest::WriteText(path, "3\n");
+    look();
+    EXPECT_FALSE(IsAlarmAcknowledged(installation, "2")) << "read again";
+    EXPECT_TRUE(IsAlarmAcknowledged(installation, "3"));
+    EXPECT_FALSE(AcknowledgementsUnreadable(installation));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    look();
+    EXPECT_TRUE(IsAlarmAcknowledged(installation, "3"));
+    EXPECT_EQ(notices(), 1) << "a new fault is told again";
+    closeNotices();
+  }
 }
 
 }  // namespace
