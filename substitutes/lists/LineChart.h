@@ -34,11 +34,14 @@ class CLineChart {
   };
 
   void SetSamples(std::vector<Sample> samples) { m_samples = std::move(samples); }
+  const std::vector<Sample>& Samples() const { return m_samples; }
   // The period the time axis spans; an empty or reversed period: the samples' span.
   void SetPeriod(double from, double to) {
     m_from = from;
     m_to = to;
   }
+  double PeriodFrom() const { return m_from; }
+  double PeriodTo() const { return m_to; }
   // What the chart says inside its frame when it has no value to draw.
   void SetEmptyText(const QString& text) { m_emptyText = text; }
   void SetHairline(bool shown) { m_hairline = shown; }
