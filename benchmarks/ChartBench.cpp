@@ -8,6 +8,7 @@
 
 #include "BenchDemoFrame.h"
 
+#include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/lists/ListControlWidget.h"
 
 #include <QCoreApplication>
@@ -35,36 +36,47 @@ class PaintCounter : public QObject {
   }
 };
 
-// The frame shown at a common size, with the trend and report controls made.
-bool SetUp(DemoFrame& demo) {
-  if (!demo.Ready() || !demo.App().CreateTrendsControl() || !demo.App().CreateMeasReportsControl()) return false;
-  demo.Frame().ShowWindow(SW_SHOW);
-  if (QWidget* window = demo.Frame().GetWidget()) window->resize(1280, 720);
-  return true;
-}
+// The demo frame with the base system's lists and values connected, as the program has them, the frame
+// shown at a common size and the trend and report controls made.
+class ChartFrame : public DemoFrame {
+ public:
+  ChartFrame() {
+    basesys::ConnectSubstitutes();
+    m_ready = Ready() && App().CreateTrendsControl() && App().CreateMeasReportsControl();
+    Frame().ShowWindow(SW_SHOW);
+    if (QWidget* window = Frame().GetWidget()) window->resize(1280, 720);
+    // The window exposed: only an exposed window paints.
+    QCoreApplication::processEvents();
+  }
+  ~ChartFrame() { basesys::DisconnectSubstitutes(); }
+  bool ChartsReady() const { return m_ready; }
 
-void OpenTrend(DemoFrame& demo) {
+ private:
+  bool m_ready = false;
+};
+
+void OpenTrend(ChartFrame& demo) {
   demo.Frame().TrendsPreconfOpening(u"Busbar voltage", TRUE, TRUE, FALSE, TRUE, TRUE);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void OpenReport(DemoFrame& demo) {
+void OpenReport(ChartFrame& demo) {
   demo.Frame().OnMeasReportQuickHourly();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The chart of a view (the trends or reports) once `open` opened it; null when the view did not open or
 // shows no chart.
-QWidget* OpenedChart(DemoFrame& demo, int view, void (*open)(DemoFrame&), QWidget* (*window)(CCorvaneApp&)) {
+QWidget* OpenedChart(ChartFrame& demo, int view, void (*open)(ChartFrame&), QWidget* (*window)(CCorvaneApp&)) {
   open(demo);
   auto* chart = dynamic_cast<CListControlWidget*>(window(demo.App()));
   return chart != nullptr && chart->ShowsChart() && demo.App().m_currentView == view ? chart : nullptr;
 }
 
 // Opens the view from another view and paints its chart.
-void Open(benchmark::State& state, int view, void (*open)(DemoFrame&), QWidget* (*window)(CCorvaneApp&)) {
-  DemoFrame demo;
-  if (!SetUp(demo)) return state.SkipWithError("the demo frame could not be set up");
+void Open(benchmark::State& state, int view, void (*open)(ChartFrame&), QWidget* (*window)(CCorvaneApp&)) {
+  ChartFrame demo;
+  if (!demo.ChartsReady()) return state.SkipWithError("the demo frame could not be set up");
   QWidget* chart = OpenedChart(demo, view, open, window);
   if (chart == nullptr) return state.SkipWithError("the view did not open with its chart");
   PaintCounter counter(chart);
@@ -78,12 +90,13 @@ void Open(benchmark::State& state, int view, void (*open)(DemoFrame&), QWidget* 
   if (counter.paints < static_cast<int>(state.iterations())) state.SkipWithError("the chart was not painted");
 }
 
-void Redraw(benchmark::State& state, int view, void (*open)(DemoFrame&), QWidget* (*window)(CCorvaneApp&)) {
-  DemoFrame demo;
-  if (!SetUp(demo)) return state.SkipWithError("the demo frame could not be set up");
+void Redraw(benchmark::State& state, int view, void (*open)(ChartFrame&), QWidget* (*window)(CCorvaneApp&)) {
+  ChartFrame demo;
+  if (!demo.ChartsReady()) return state.SkipWithError("the demo frame could not be set up");
   QWidget* chart = OpenedChart(demo, view, open, window);
   if (chart == nullptr) return state.SkipWithError("the view did not open with its chart");
   chart->repaint();
+  if (qEnvironmentVariableIsSet("CHART_BENCH_PICTURES")) chart->grab().save(view == kTrends ? "/tmp/chartbench/trend.png" : "/tmp/chartbench/report.png");
   PaintCounter counter(chart);
   for (auto _ : state) chart->repaint();
   if (counter.paints < static_cast<int>(state.iterations())) state.SkipWithError("the chart was not painted");

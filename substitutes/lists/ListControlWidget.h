@@ -12,6 +12,7 @@
 // pass on to the window, as over any window. UI thread only.
 
 #include "substitutes/lists/LineChart.h"
+#include "substitutes/lists/ListDataSource.h"
 
 #include <QWidget>
 
