@@ -122,10 +122,17 @@ void CListControlWidget::FillRows(bool withRows) {
   const ListKind kind = m_control->Kind();
   const QString preconfiguration = m_control->GetState().preconfiguration.qstr();
   const std::vector<QString> columns = source->Columns(kind);
-  m_table->clear();
-  m_table->setColumnCount(static_cast<int>(columns.size()));
-  for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-    m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(columns[static_cast<size_t>(c)]));
+  // The headings stay while the columns do (setting them again would size every column again).
+  const bool newColumns = columns != m_columns;
+  if (newColumns) {
+    m_table->clear();
+    m_table->setColumnCount(static_cast<int>(columns.size()));
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+      m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(columns[static_cast<size_t>(c)]));
+    m_columns = columns;
+  } else {
+    m_table->clearContents();
+  }
   std::vector<std::vector<QString>> rows;
   if (withRows && IsChartKind(kind)) {
     UpdateChartSamples();
@@ -144,6 +151,7 @@ void CListControlWidget::FillRows(bool withRows) {
     }
   }
   // The list definitions give no widths: the columns fit their content, the text column the rest.
+  if (!newColumns) return;
   QHeaderView* header = m_table->horizontalHeader();
   const int text = TextColumn(columns);
   for (int c = 0; c < m_table->columnCount(); ++c)

@@ -71,5 +71,6 @@ class CListControlWidget : public QWidget {
   QLabel* m_info;
   QTableWidget* m_table;
   bool m_filling = false;
+  std::vector<QString> m_columns;  // the columns the table has headings for
   CLineChart m_chart;
 };
