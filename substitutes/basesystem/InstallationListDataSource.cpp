@@ -159,11 +159,17 @@ std::vector<std::pair<double, double>> CInstallationListDataSource::SignalSample
 quint64 CInstallationListDataSource::SamplesStamp() const {
   // The samples follow the session, the installation's files, the time (the newest trend sample comes due
   // every few seconds, a report's newest every minute at the most) and the trends of the source below.
+  // The files are looked at once in each such step, not on every paint.
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  const qint64 step = now - now % kTrendStepMs;
+  if (step != m_stampStep || m_stampFiles.isEmpty()) {
+    m_stampStep = step;
+    m_stampFiles = FilesSignature();
+  }
   const QString state = QString("%1|%2|%3|%4")
                             .arg(SessionOpen() ? 1 : 0)
-                            .arg(FilesSignature())
-                            .arg(now - now % kTrendStepMs)
+                            .arg(m_stampFiles)
+                            .arg(step)
                             .arg(m_charts ? m_charts->SamplesStamp() : 0);
   return qHash(state);
 }

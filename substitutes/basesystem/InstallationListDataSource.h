@@ -56,4 +56,7 @@ class CInstallationListDataSource : public IListDataSource {
   mutable CInstallation m_installation;
   mutable QString m_signature;
   mutable bool m_loaded = false;
+  // SamplesStamp's look at the files and the trend step it was taken in.
+  mutable QString m_stampFiles;
+  mutable qint64 m_stampStep = 0;
 };

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -196,23 +197,32 @@ void CLineChart::Paint(QPainter& painter, const QRectF& bounds, const QPalette& 
   const double centre = (metrics.ascent() - metrics.descent()) / 2;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
+  // The grid lines and the tick marks, each in one go.
+  QVector<QLineF> gridLines;
+  QVector<QLineF> tickMarks;
+  for (const Tick& tick : value.ticks) {
+    const double at = y(tick.at);
+    gridLines.append(QLineF(area.left(), at, area.right(), at));
+    tickMarks.append(QLineF(area.left() - 4, at, area.left(), at));
+  }
+  for (const Tick& tick : time.ticks) {
+    const double at = x(tick.at);
+    gridLines.append(QLineF(at, area.top(), at, area.bottom()));
+    tickMarks.append(QLineF(at, area.bottom(), at, area.bottom() + 4));
+  }
   painter.setPen(QPen(grid, 1));
-  for (const Tick& tick : value.ticks) painter.drawLine(QPointF(area.left(), y(tick.at)), QPointF(area.right(), y(tick.at)));
-  for (const Tick& tick : time.ticks) painter.drawLine(QPointF(x(tick.at), area.top()), QPointF(x(tick.at), area.bottom()));
+  painter.drawLines(gridLines);
   painter.setPen(QPen(text, 1));
   painter.drawRect(area);
+  painter.drawLines(tickMarks);
   for (size_t i = 0; i < value.ticks.size(); ++i) {
     const Tick& tick = value.ticks[i];
-    const double at = y(tick.at);
-    painter.drawLine(QPointF(area.left() - 4, at), QPointF(area.left(), at));
-    painter.drawText(QPointF(bounds.left() + left - 8 - m_layout.valueWidths[i], at + centre), tick.label);
+    painter.drawText(QPointF(bounds.left() + left - 8 - m_layout.valueWidths[i], y(tick.at) + centre), tick.label);
     m_drawnTexts << tick.label;
   }
   for (size_t i = 0; i < time.ticks.size(); ++i) {
     const Tick& tick = time.ticks[i];
-    const double at = x(tick.at);
-    painter.drawLine(QPointF(at, area.bottom()), QPointF(at, area.bottom() + 4));
-    painter.drawText(QPointF(at - m_layout.timeWidths[i] / 2, area.bottom() + 6 + metrics.ascent()), tick.label);
+    painter.drawText(QPointF(x(tick.at) - m_layout.timeWidths[i] / 2, area.bottom() + 6 + metrics.ascent()), tick.label);
     m_drawnTexts << tick.label;
   }
   painter.restore();
