@@ -210,8 +210,12 @@ void CLineChart::Paint(QPainter& painter, const QRectF& bounds, const QPalette& 
     gridLines.append(QLineF(at, area.top(), at, area.bottom()));
     tickMarks.append(QLineF(at, area.bottom(), at, area.bottom() + 4));
   }
-  painter.setPen(QPen(grid, 1));
-  painter.drawLines(gridLines);
+  // Grid lines one pixel wide as filled rectangles: the cheapest way to colour pixels.
+  for (const QLineF& line : gridLines) {
+    const QPoint p1 = line.p1().toPoint();
+    const QPoint p2 = line.p2().toPoint();
+    painter.fillRect(QRect(p1, p2).normalized(), grid);
+  }
   painter.setPen(QPen(text, 1));
   painter.drawRect(area);
   painter.drawLines(tickMarks);

@@ -185,8 +185,10 @@ void CListControlWidget::resizeEvent(QResizeEvent* event) {
 }
 
 bool CListControlWidget::SamplesKey::operator==(const SamplesKey& other) const {
+  // The same source object, not merely one at the same address.
+  const bool sameSource = !source.owner_before(other.source) && !other.source.owner_before(source);
   return kind == other.kind && preconfiguration == other.preconfiguration && from == other.from && to == other.to &&
-         source == other.source && stamp == other.stamp && refreshCount == other.refreshCount;
+         sameSource && stamp == other.stamp && refreshCount == other.refreshCount;
 }
 
 void CListControlWidget::UpdateChartSamples() {
@@ -201,7 +203,7 @@ void CListControlWidget::UpdateChartSamples() {
   key.preconfiguration = s.preconfiguration.qstr();
   key.from = span ? page->from.toSecsSinceEpoch() : 0;
   key.to = span ? page->to.toSecsSinceEpoch() : 0;
-  key.source = source.get();
+  key.source = source;
   key.stamp = source->SamplesStamp();
   key.refreshCount = s.refreshCount;
   if (m_samplesMade && key == m_samplesKey) return;

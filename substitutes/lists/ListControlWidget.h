@@ -16,6 +16,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class CListControl;
 class QLabel;
 class QTableWidget;
@@ -56,7 +58,7 @@ class CListControlWidget : public QWidget {
     QString preconfiguration;
     qint64 from = 0;
     qint64 to = 0;
-    const void* source = nullptr;
+    std::weak_ptr<IListDataSource> source;
     quint64 stamp = 0;
     int refreshCount = 0;
     bool operator==(const SamplesKey& other) const;
