@@ -96,7 +96,6 @@ void Redraw(benchmark::State& state, int view, void (*open)(ChartFrame&), QWidge
   QWidget* chart = OpenedChart(demo, view, open, window);
   if (chart == nullptr) return state.SkipWithError("the view did not open with its chart");
   chart->repaint();
-  if (qEnvironmentVariableIsSet("CHART_BENCH_PICTURES")) chart->grab().save(view == kTrends ? "/tmp/chartbench/trend.png" : "/tmp/chartbench/report.png");
   PaintCounter counter(chart);
   for (auto _ : state) chart->repaint();
   if (counter.paints < static_cast<int>(state.iterations())) state.SkipWithError("the chart was not painted");
