@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 #include <algorithm>
 
@@ -101,11 +102,9 @@ std::vector<std::pair<double, double>> CInstallationListDataSource::Samples(List
   if (kind == ListKind::Reports) {
     // The latest period: as long as the newest page's, ending now.
     const QDateTime now = QDateTime::currentDateTime();
-    const std::vector<QString> pages = ReportPages(ReportPeriod(preconfiguration), now);
-    if (pages.empty()) return {};
-    const auto [from, to] = ReportSpan(preconfiguration, pages.back());
-    if (!from.isValid()) return {};
-    return SignalSamples(preconfiguration, now.addSecs(-from.secsTo(to)), now);
+    const std::vector<ReportPage> pages = ReportPages(preconfiguration, now);
+    if (pages.empty() || !pages.back().from.isValid()) return {};
+    return SignalSamples(preconfiguration, now.addSecs(-pages.back().from.secsTo(pages.back().to)), now);
   }
   const CInstallation* installation = kind == ListKind::Trends ? Current() : nullptr;
   const CInstallation::Preconfiguration* preconf =
@@ -155,6 +154,24 @@ std::vector<std::pair<double, double>> CInstallationListDataSource::SignalSample
   std::vector<std::pair<double, double>> samples;
   for (qint64 t = first; t <= last; t += step) samples.emplace_back(static_cast<double>(t), source.ValueAt(t * 1000));
   return samples;
+}
+
+quint64 CInstallationListDataSource::SamplesStamp() const {
+  // The samples follow the session, the installation's files, the time (the newest trend sample comes due
+  // every few seconds, a report's newest every minute at the most) and the trends of the source below.
+  // The files are looked at once in each such step, not on every paint.
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  const qint64 step = now - now % kTrendStepMs;
+  if (step != m_stampStep || m_stampFiles.isEmpty()) {
+    m_stampStep = step;
+    m_stampFiles = FilesSignature();
+  }
+  const QString state = QString("%1|%2|%3|%4")
+                            .arg(SessionOpen() ? 1 : 0)
+                            .arg(m_stampFiles)
+                            .arg(step)
+                            .arg(m_charts ? m_charts->SamplesStamp() : 0);
+  return qHash(state);
 }
 
 std::vector<ReportGroup> CInstallationListDataSource::ReportGroups() const {

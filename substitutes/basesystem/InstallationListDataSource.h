@@ -7,7 +7,7 @@
 // other trend samples come from the source it was stacked on. The measurement reports come from the
 // installation's measured values: one report group per station part (the part of an analog signal's name
 // before its colon), one daily report per analog signal, and a report's samples follow its signal (a quick
-// report's the first analog signal's) over the span of the page shown, at most up to now. The base system
+// report's the first analog signal's) over the time of the page shown, at most up to now. The base system
 // serves its lists to a session only: while nobody is logged in to it (none since the start, or the latest
 // login logged out) there are no rows, samples, preconfigurations or report groups, and nothing is
 // acknowledged; the column headings stay. UI thread only.
@@ -29,6 +29,7 @@ class CInstallationListDataSource : public IListDataSource {
   std::vector<ReportGroup> ReportGroups() const override;
   std::vector<std::pair<double, double>> ReportSamples(const QString& report, const QDateTime& from,
                                                        const QDateTime& to) const override;
+  quint64 SamplesStamp() const override;
   // Acknowledges the blinking alarms among the rows in one store; they show as steady from then on. False
   // (none acknowledged) when the installation cannot store them.
   bool Acknowledge(ListKind kind, const QString& preconfiguration, int row) override;
@@ -56,4 +57,7 @@ class CInstallationListDataSource : public IListDataSource {
   mutable CInstallation m_installation;
   mutable QString m_signature;
   mutable bool m_loaded = false;
+  // SamplesStamp's look at the files and the trend step it was taken in.
+  mutable QString m_stampFiles;
+  mutable qint64 m_stampStep = 0;
 };

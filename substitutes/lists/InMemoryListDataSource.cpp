@@ -52,4 +52,5 @@ void CInMemoryListDataSource::AddRow(ListKind kind, const QString& preconfigurat
 void CInMemoryListDataSource::SetSamples(ListKind kind, const QString& preconfiguration,
                                          std::vector<std::pair<double, double>> samples) {
   m_samples[Key(kind, preconfiguration)] = std::move(samples);
+  ++m_samplesStamp;
 }

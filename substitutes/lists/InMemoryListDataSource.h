@@ -11,6 +11,7 @@ class CInMemoryListDataSource : public IListDataSource {
   std::vector<std::vector<QString>> Rows(ListKind kind, const QString& preconfiguration) const override;
   std::vector<std::pair<double, double>> Samples(ListKind kind, const QString& preconfiguration) const override;
   std::vector<QString> Preconfigurations(ListKind kind) const override;
+  quint64 SamplesStamp() const override { return m_samplesStamp; }
 
   void SetColumns(ListKind kind, std::vector<QString> columns) { m_columns[kind] = std::move(columns); }
   void AddRow(ListKind kind, const QString& preconfiguration, std::vector<QString> row);
@@ -21,4 +22,5 @@ class CInMemoryListDataSource : public IListDataSource {
   std::map<ListKind, std::vector<QString>> m_columns;
   std::map<Key, std::vector<std::vector<QString>>> m_rows;
   std::map<Key, std::vector<std::pair<double, double>>> m_samples;
+  quint64 m_samplesStamp = 0;
 };

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -118,31 +119,61 @@ CLineChart::Axis CLineChart::TimeAxis(double from, double to) {
   return axis;
 }
 
+void CLineChart::SetSamples(std::vector<Sample> samples) {
+  m_samples = std::move(samples);
+  m_layout.made = false;
+}
+
+void CLineChart::SetPeriod(double from, double to) {
+  if (from == m_from && to == m_to) return;
+  m_from = from;
+  m_to = to;
+  m_layout.made = false;
+}
+
+void CLineChart::MakeLayout(const QFont& font) {
+  if (m_layout.made && m_layout.font == font) return;
+  if (!m_layout.made) {
+    m_layout.drawn.clear();
+    std::copy_if(m_samples.begin(), m_samples.end(), std::back_inserter(m_layout.drawn),
+                 [](const Sample& s) { return std::isfinite(s.first) && std::isfinite(s.second); });
+    const bool period = m_to > m_from;
+    m_layout.time = Axis();
+    m_layout.value = Axis();
+    if (!m_layout.drawn.empty()) {
+      const auto& drawn = m_layout.drawn;
+      const auto [minX, maxX] = std::minmax_element(
+          drawn.begin(), drawn.end(), [](const Sample& a, const Sample& b) { return a.first < b.first; });
+      const auto [minY, maxY] = std::minmax_element(
+          drawn.begin(), drawn.end(), [](const Sample& a, const Sample& b) { return a.second < b.second; });
+      m_layout.time = TimeAxis(period ? m_from : minX->first, period ? m_to : maxX->first);
+      m_layout.value = ValueAxis(minY->second, maxY->second);
+    } else if (period) {
+      // Without values the period still shows what the chart covers.
+      m_layout.time = TimeAxis(m_from, m_to);
+    }
+  }
+  const QFontMetricsF metrics(font);
+  m_layout.valueWidths.clear();
+  m_layout.timeWidths.clear();
+  for (const Tick& tick : m_layout.value.ticks) m_layout.valueWidths.push_back(metrics.horizontalAdvance(tick.label));
+  for (const Tick& tick : m_layout.time.ticks) m_layout.timeWidths.push_back(metrics.horizontalAdvance(tick.label));
+  m_layout.font = font;
+  m_layout.made = true;
+}
+
 void CLineChart::Paint(QPainter& painter, const QRectF& bounds, const QPalette& palette) {
   m_drawnTexts.clear();
-  std::vector<Sample> samples;
-  std::copy_if(m_samples.begin(), m_samples.end(), std::back_inserter(samples),
-               [](const Sample& s) { return std::isfinite(s.first) && std::isfinite(s.second); });
-  const bool period = m_to > m_from;
+  MakeLayout(painter.font());
+  const std::vector<Sample>& samples = m_layout.drawn;
+  const Axis& time = m_layout.time;
+  const Axis& value = m_layout.value;
   const bool empty = samples.empty();
-  Axis time;
-  Axis value;
-  if (!empty) {
-    const auto [minX, maxX] = std::minmax_element(samples.begin(), samples.end(),
-                                                  [](const Sample& a, const Sample& b) { return a.first < b.first; });
-    const auto [minY, maxY] = std::minmax_element(
-        samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.second < b.second; });
-    time = TimeAxis(period ? m_from : minX->first, period ? m_to : maxX->first);
-    value = ValueAxis(minY->second, maxY->second);
-  } else if (period) {
-    // Without values the period still shows what the chart covers.
-    time = TimeAxis(m_from, m_to);
-  }
 
   const QFontMetricsF metrics(painter.font());
-  double labelWidth = 0;
-  for (const Tick& tick : value.ticks) labelWidth = std::max(labelWidth, metrics.horizontalAdvance(tick.label));
-  const double lastTimeLabel = time.ticks.empty() ? 0 : metrics.horizontalAdvance(time.ticks.back().label);
+  const double labelWidth =
+      m_layout.valueWidths.empty() ? 0 : *std::max_element(m_layout.valueWidths.begin(), m_layout.valueWidths.end());
+  const double lastTimeLabel = m_layout.timeWidths.empty() ? 0 : m_layout.timeWidths.back();
   const double left = labelWidth + 12;
   const double top = metrics.height() / 2 + 4;
   const double right = std::max(12.0, lastTimeLabel / 2 + 4);
@@ -154,27 +185,48 @@ void CLineChart::Paint(QPainter& painter, const QRectF& bounds, const QPalette& 
   const auto y = [&](double v) { return area.bottom() - (v - value.low) / (value.high - value.low) * area.height(); };
 
   const QColor text = palette.color(QPalette::WindowText);
-  QColor grid = text;
-  grid.setAlpha(40);
+  // The grid faint on the window's background: a solid colour between the two, which draws much faster than
+  // a translucent one.
+  const QColor background = palette.color(QPalette::Window);
+  constexpr double kGridShare = 40.0 / 255.0;
+  const auto mix = [&](int a, int b) { return static_cast<int>(std::lround(b + (a - b) * kGridShare)); };
+  const QColor grid(mix(text.red(), background.red()), mix(text.green(), background.green()),
+                    mix(text.blue(), background.blue()));
+  // Labels by their baselines: value labels right-aligned left of the frame and centred on their tick, time
+  // labels centred below their tick.
+  const double centre = (metrics.ascent() - metrics.descent()) / 2;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(QPen(grid, 1));
-  for (const Tick& tick : value.ticks) painter.drawLine(QPointF(area.left(), y(tick.at)), QPointF(area.right(), y(tick.at)));
-  for (const Tick& tick : time.ticks) painter.drawLine(QPointF(x(tick.at), area.top()), QPointF(x(tick.at), area.bottom()));
-  painter.setPen(QPen(text, 1));
-  painter.drawRect(area);
+  // The grid lines and the tick marks, each in one go.
+  QVector<QLineF> gridLines;
+  QVector<QLineF> tickMarks;
   for (const Tick& tick : value.ticks) {
     const double at = y(tick.at);
-    painter.drawLine(QPointF(area.left() - 4, at), QPointF(area.left(), at));
-    painter.drawText(QRectF(bounds.left(), at - metrics.height() / 2, left - 8, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, tick.label);
-    m_drawnTexts << tick.label;
+    gridLines.append(QLineF(area.left(), at, area.right(), at));
+    tickMarks.append(QLineF(area.left() - 4, at, area.left(), at));
   }
   for (const Tick& tick : time.ticks) {
     const double at = x(tick.at);
-    painter.drawLine(QPointF(at, area.bottom()), QPointF(at, area.bottom() + 4));
-    const double width = metrics.horizontalAdvance(tick.label) + 2;
-    painter.drawText(QRectF(at - width / 2, area.bottom() + 6, width, metrics.height()), Qt::AlignCenter, tick.label);
+    gridLines.append(QLineF(at, area.top(), at, area.bottom()));
+    tickMarks.append(QLineF(at, area.bottom(), at, area.bottom() + 4));
+  }
+  // Grid lines one pixel wide as filled rectangles: the cheapest way to colour pixels.
+  for (const QLineF& line : gridLines) {
+    const QPoint p1 = line.p1().toPoint();
+    const QPoint p2 = line.p2().toPoint();
+    painter.fillRect(QRect(p1, p2).normalized(), grid);
+  }
+  painter.setPen(QPen(text, 1));
+  painter.drawRect(area);
+  painter.drawLines(tickMarks);
+  for (size_t i = 0; i < value.ticks.size(); ++i) {
+    const Tick& tick = value.ticks[i];
+    painter.drawText(QPointF(bounds.left() + left - 8 - m_layout.valueWidths[i], y(tick.at) + centre), tick.label);
+    m_drawnTexts << tick.label;
+  }
+  for (size_t i = 0; i < time.ticks.size(); ++i) {
+    const Tick& tick = time.ticks[i];
+    painter.drawText(QPointF(x(tick.at) - m_layout.timeWidths[i] / 2, area.bottom() + 6 + metrics.ascent()), tick.label);
     m_drawnTexts << tick.label;
   }
   painter.restore();

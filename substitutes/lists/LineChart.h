@@ -8,6 +8,7 @@
 // picture. UI thread only.
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -33,17 +34,19 @@ class CLineChart {
     std::vector<Tick> ticks;
   };
 
-  void SetSamples(std::vector<Sample> samples) { m_samples = std::move(samples); }
+  void SetSamples(std::vector<Sample> samples);
+  const std::vector<Sample>& Samples() const { return m_samples; }
   // The period the time axis spans; an empty or reversed period: the samples' span.
-  void SetPeriod(double from, double to) {
-    m_from = from;
-    m_to = to;
-  }
+  void SetPeriod(double from, double to);
+  double PeriodFrom() const { return m_from; }
+  double PeriodTo() const { return m_to; }
   // What the chart says inside its frame when it has no value to draw.
   void SetEmptyText(const QString& text) { m_emptyText = text; }
   void SetHairline(bool shown) { m_hairline = shown; }
 
-  // Draws the chart into `bounds` with the palette's text colour for frame, ticks and labels.
+  // Draws the chart into `bounds` with the palette's text colour for frame, ticks and labels. The axes and
+  // their labels' widths are worked out once for the samples, the period and the painter's font, not again
+  // on the paints that follow.
   void Paint(QPainter& painter, const QRectF& bounds, const QPalette& palette);
   // The frame of the latest paint (the curve stays inside it) and the texts it drew, labels and message.
   QRectF PlotArea() const { return m_plotArea; }
@@ -56,9 +59,22 @@ class CLineChart {
   static Axis TimeAxis(double from, double to);
 
  private:
+  // The axes and the finite samples for the samples and period set, and the labels' widths in `m_font`.
+  struct Layout {
+    bool made = false;
+    std::vector<Sample> drawn;
+    Axis time;
+    Axis value;
+    QFont font;
+    std::vector<double> valueWidths;
+    std::vector<double> timeWidths;
+  };
+  void MakeLayout(const QFont& font);
+
   std::vector<Sample> m_samples;
   double m_from = 0;
   double m_to = 0;
+  Layout m_layout;
   QString m_emptyText;
   bool m_hairline = false;
   QRectF m_plotArea;

@@ -541,7 +541,7 @@ void CListControl::AddTrendMembers() {
 }
 
 void CListControl::AddReportMembers() {
-  Plain({6, 9, 16, 17, 18, 33, 36, 45, 48, 51});
+  Plain({6, 9, 17, 18, 33, 36, 45, 48, 51});
   SetParentMember(1);
   AddMethod(2, u"OpenPreconfiguration", [this](CDispArgs& a, COleVariant&) {
     m_state.preconfigurationKind = a.String(0);
@@ -566,16 +566,22 @@ void CListControl::AddReportMembers() {
   StoredLong(13, u"Frozen", &State::frozen);
   AddProperty(14, u"ResetZoom", nullptr, [](CDispArgs&, const COleVariant&) {});
   AddMethod(19, u"Export", [](CDispArgs& a, COleVariant&) { a.String(0); });
-  AddMethod(22, u"Refresh", [this](CDispArgs&, COleVariant&) { ++m_state.refreshCount; });
+  // Setting the period (the program sets it after a change of the report interval) and refreshing: the
+  // pages are made again up to now, with the report interval as it is now.
+  AddMethod(16, u"SetPeriod", [this](CDispArgs&, COleVariant&) { RemakeReportPages(); });
+  AddMethod(22, u"Refresh", [this](CDispArgs&, COleVariant&) {
+    RemakeReportPages();
+    ++m_state.refreshCount;
+  });
   AddMethod(24, u"ReportPages", [this](CDispArgs& a, COleVariant&) {
     std::vector<QString> pages;
-    for (const CString& page : m_state.reportPages) pages.push_back(page.qstr());
+    for (const ReportPage& page : m_state.reportPages) pages.push_back(page.text);
     a.SetVariant(0, TextArray(pages));
   });
   AddMethod(25, u"SelectPage", [this](CDispArgs& a, COleVariant&) {
-    const CString page = a.String(0);
-    for (const CString& known : m_state.reportPages) {
-      if (known == page) m_state.reportPage = page;
+    const QString page = a.String(0).qstr();
+    for (size_t i = 0; i < m_state.reportPages.size(); ++i) {
+      if (m_state.reportPages[i].text == page) return ShowPage(static_cast<int>(i));
     }
   });
   ArgumentsMember(27);
@@ -608,30 +614,42 @@ void CListControl::ShowReport(const CString& name) {
   const auto source = GetListDataSource();
   m_state.preconfiguration = name;
   m_state.period = CString(source->ReportPeriod(name.qstr()));
-  m_state.reportPages.clear();
-  for (const QString& page : source->ReportPages(m_state.period.qstr(), QDateTime::currentDateTime())) {
-    m_state.reportPages.emplace_back(page);
-  }
-  m_state.reportPage = m_state.reportPages.empty() ? CString() : m_state.reportPages.back();
+  m_state.reportPages = source->ReportPages(name.qstr(), QDateTime::currentDateTime());
+  ShowPage(static_cast<int>(m_state.reportPages.size()) - 1);
   ++m_state.refreshCount;
 }
 
-int CListControl::PageIndex() const {
-  for (size_t i = 0; i < m_state.reportPages.size(); ++i) {
-    if (m_state.reportPages[i] == m_state.reportPage) return static_cast<int>(i);
+void CListControl::RemakeReportPages() {
+  if (m_state.reportPages.empty()) return;
+  const int fromNewest = static_cast<int>(m_state.reportPages.size()) - 1 - m_shownPage;
+  m_state.reportPages =
+      GetListDataSource()->ReportPages(m_state.preconfiguration.qstr(), QDateTime::currentDateTime());
+  const int count = static_cast<int>(m_state.reportPages.size());
+  for (int i = 0; i < count; ++i) {
+    if (CString(m_state.reportPages[static_cast<size_t>(i)].text) == m_state.reportPage) return ShowPage(i);
   }
-  return -1;
+  ShowPage(std::max(0, count - 1 - fromNewest));
+}
+
+void CListControl::ShowPage(int index) {
+  const bool shown = index >= 0 && index < static_cast<int>(m_state.reportPages.size());
+  m_shownPage = shown ? index : -1;
+  m_state.reportPage = shown ? CString(m_state.reportPages[static_cast<size_t>(index)].text) : CString();
+}
+
+const ReportPage* CListControl::ShownReportPage() const {
+  return m_shownPage >= 0 ? &m_state.reportPages[static_cast<size_t>(m_shownPage)] : nullptr;
 }
 
 void CListControl::MovePage(const CString& command) {
   const int count = static_cast<int>(m_state.reportPages.size());
   if (count == 0) return;
-  int index = PageIndex();
+  int index = m_shownPage;
   if (command == u"FIRSTPAGE") index = 0;
   if (command == u"LASTPAGE") index = count - 1;
   if (command == u"PREV" && index > 0) --index;
   if (command == u"NEXT" && index < count - 1) ++index;
-  if (index >= 0) m_state.reportPage = m_state.reportPages[static_cast<size_t>(index)];
+  if (index >= 0) ShowPage(index);
 }
 
 namespace {

@@ -46,8 +46,8 @@ class CListControl : public CDispatchObject {
     CString period;
     CString lastPeriodCommand;
     LONG lastGraphPeriodCommand = 0;
-    CString reportPage;             // reports: the page shown
-    std::vector<CString> reportPages;
+    CString reportPage;             // reports: the text of the page shown
+    std::vector<ReportPage> reportPages;
     CString quickReport;
     bool colourEventsSubscribed = false;
     int refreshCount = 0;
@@ -79,6 +79,8 @@ class CListControl : public CDispatchObject {
   // row no longer blinks), and tells it again when acknowledging changed that.
   void UserSelectsRow(int row);
   int SelectedRow() const { return m_selectedRow; }
+  // Reports: the page shown, with the time it covers; null while the report has no pages.
+  const ReportPage* ShownReportPage() const;
   // From now on the member fails as a control in trouble does: a dispatch exception with the description.
   void FailMember(DISPID id, const CString& description);
   void UserLocatesRow(int row);
@@ -129,11 +131,15 @@ class CListControl : public CDispatchObject {
   void AddReportMembers();
   void StoredLong(DISPID id, const char16_t* name, LONG State::*field);
   COleVariant PreconfigurationList() const;
-  // Reports: shows a report (its period from the data source, its pages up to now, the newest shown), moves
-  // among its pages, and the structured list of the report groups.
+  // Reports: shows a report (its period from the data source, its pages up to now, the newest shown), makes
+  // its pages again up to now (the page shown stays: the one of the same name, else the one as many pages
+  // before the newest), shows a page (by its place among the pages), moves among its pages, and the
+  // structured list of the report groups.
   void ShowReport(const CString& name);
+  void RemakeReportPages();
+  void ShowPage(int index);
   void MovePage(const CString& command);
-  int PageIndex() const;
+  int PageIndex() const { return m_shownPage; }
   COleVariant StructuredReportList() const;
 
   ListKind m_kind;
@@ -142,6 +148,7 @@ class CListControl : public CDispatchObject {
   std::map<DISPID, CString> m_failing;
   IUnknown* m_parent = nullptr;
   int m_selectedRow = -1;
+  int m_shownPage = -1;  // reports: the place of the page shown among the pages, -1 without pages
   std::vector<QString> m_selectedEntry;
   CEventSink* m_dataSink = nullptr;  // advised to the list communication object while listening
   std::function<void()> m_changed;

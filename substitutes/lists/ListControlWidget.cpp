@@ -122,16 +122,21 @@ void CListControlWidget::FillRows(bool withRows) {
   const ListKind kind = m_control->Kind();
   const QString preconfiguration = m_control->GetState().preconfiguration.qstr();
   const std::vector<QString> columns = source->Columns(kind);
-  m_table->clear();
-  m_table->setColumnCount(static_cast<int>(columns.size()));
-  for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-    m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(columns[static_cast<size_t>(c)]));
+  // The headings stay while the columns do (setting them again would size every column again).
+  const bool newColumns = columns != m_columns;
+  if (newColumns) {
+    m_table->clear();
+    m_table->setColumnCount(static_cast<int>(columns.size()));
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+      m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(columns[static_cast<size_t>(c)]));
+    m_columns = columns;
+  } else {
+    m_table->clearContents();
+  }
   std::vector<std::vector<QString>> rows;
   if (withRows && IsChartKind(kind)) {
-    double from = 0;
-    double to = 0;
-    for (const auto& sample : ChartSamples(&from, &to))
-      rows.push_back({TimeText(sample.first), QString::number(sample.second)});
+    UpdateChartSamples();
+    for (const auto& sample : m_chart.Samples()) rows.push_back({TimeText(sample.first), QString::number(sample.second)});
   } else if (withRows) {
     rows = source->Rows(kind, preconfiguration);
   }
@@ -146,6 +151,7 @@ void CListControlWidget::FillRows(bool withRows) {
     }
   }
   // The list definitions give no widths: the columns fit their content, the text column the rest.
+  if (!newColumns) return;
   QHeaderView* header = m_table->horizontalHeader();
   const int text = TextColumn(columns);
   for (int c = 0; c < m_table->columnCount(); ++c)
@@ -178,27 +184,41 @@ void CListControlWidget::resizeEvent(QResizeEvent* event) {
   LayOut();
 }
 
-std::vector<CLineChart::Sample> CListControlWidget::ChartSamples(double* from, double* to) const {
-  *from = *to = 0;
+bool CListControlWidget::SamplesKey::operator==(const SamplesKey& other) const {
+  // The same source object, not merely one at the same address.
+  const bool sameSource = !source.owner_before(other.source) && !other.source.owner_before(source);
+  return kind == other.kind && preconfiguration == other.preconfiguration && from == other.from && to == other.to &&
+         sameSource && stamp == other.stamp && refreshCount == other.refreshCount;
+}
+
+void CListControlWidget::UpdateChartSamples() {
   const auto source = GetListDataSource();
   const CListControl::State& s = m_control->GetState();
-  if (m_control->Kind() != ListKind::Reports) return source->Samples(m_control->Kind(), s.preconfiguration.qstr());
-  // A report shows the page it names, over that page's span.
-  const auto [start, end] = source->ReportSpan(s.preconfiguration.qstr(), s.reportPage.qstr());
-  if (!start.isValid() || !end.isValid()) return source->Samples(ListKind::Reports, s.preconfiguration.qstr());
-  *from = static_cast<double>(start.toSecsSinceEpoch());
-  *to = static_cast<double>(end.toSecsSinceEpoch());
-  return source->ReportSamples(s.preconfiguration.qstr(), start, end);
+  // A report shows the page it names, over that page's time; a page that names no time, the report's
+  // latest samples.
+  const ReportPage* page = m_control->Kind() == ListKind::Reports ? m_control->ShownReportPage() : nullptr;
+  const bool span = page != nullptr && page->from.isValid() && page->to.isValid();
+  SamplesKey key;
+  key.kind = m_control->Kind();
+  key.preconfiguration = s.preconfiguration.qstr();
+  key.from = span ? page->from.toSecsSinceEpoch() : 0;
+  key.to = span ? page->to.toSecsSinceEpoch() : 0;
+  key.source = source;
+  key.stamp = source->SamplesStamp();
+  key.refreshCount = s.refreshCount;
+  if (m_samplesMade && key == m_samplesKey) return;
+  m_chart.SetSamples(span ? source->ReportSamples(key.preconfiguration, page->from, page->to)
+                          : source->Samples(key.kind, key.preconfiguration));
+  m_chart.SetPeriod(static_cast<double>(key.from), static_cast<double>(key.to));
+  m_samplesKey = std::move(key);
+  m_samplesMade = true;
 }
 
 void CListControlWidget::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (!ShowsChart()) return;
   const CListControl::State& s = m_control->GetState();
-  double from = 0;
-  double to = 0;
-  m_chart.SetSamples(ChartSamples(&from, &to));
-  m_chart.SetPeriod(from, to);
+  UpdateChartSamples();
   const bool report = m_control->Kind() == ListKind::Reports;
   if (s.preconfiguration.IsEmpty()) {
     m_chart.SetEmptyText(report ? QString("No report chosen") : QString("No signal chosen"));

@@ -2,16 +2,20 @@
 
 #include "substitutes/lists/InMemoryListDataSource.h"
 
+#include <algorithm>
+
 namespace {
 
 long g_reportInterval = 3600;
 
-// The text of a page of each period length: ReportPages writes it, ReportSpan reads the start back.
-const char* PageFormat(const QString& period) {
-  if (period == "H") return "yyyy-MM-dd HH:mm";
-  if (period == "M") return "yyyy-MM";
-  if (period == "Y") return "yyyy";
-  return "yyyy-MM-dd";
+// The hourly quick report's pages cover the last day, in at least this many and at most this many pages.
+constexpr qint64 kDaySeconds = 86400;
+constexpr qint64 kLeastHourReportPages = 7;
+constexpr qint64 kMostHourReportPages = 96;
+
+// A page from `from` up to `to`, named by its start in `format`.
+ReportPage Page(const QDateTime& from, const QDateTime& to, const char* format) {
+  return {from.toString(format), from, to};
 }
 
 std::shared_ptr<IListDataSource>& Current() {
@@ -54,38 +58,51 @@ QString IListDataSource::ReportPeriod(const QString& report) const {
   return "D";
 }
 
-std::vector<QString> IListDataSource::ReportPages(const QString& period, const QDateTime& now) const {
-  std::vector<QString> pages;
-  const auto add = [&](int count, auto step, const char* format) {
-    for (int i = count - 1; i >= 0; --i) pages.push_back(step(i).toString(format));
+std::vector<ReportPage> IListDataSource::ReportPages(const QString& report, const QDateTime& now) const {
+  std::vector<ReportPage> pages;
+  // Pages `count` to 1 back from the newest: page(i) is the one i - 1 periods before it.
+  const auto add = [&](int count, auto page) {
+    for (int i = count - 1; i >= 0; --i) pages.push_back(page(i));
   };
+  if (report == "HOUR") {
+    // The interval in whole minutes, as the time-interval tool offers it; the newest page ends on the minute
+    // that closes `now`.
+    const qint64 length = std::max<qint64>(1, ReportIntervalSeconds() / 60) * 60;
+    const qint64 ms = now.toMSecsSinceEpoch();
+    const QDateTime end = QDateTime::fromMSecsSinceEpoch(ms + (60000 - ms % 60000) % 60000);
+    const qint64 count = std::clamp((kDaySeconds + length - 1) / length, kLeastHourReportPages, kMostHourReportPages);
+    add(static_cast<int>(count), [&](int i) {
+      const QDateTime to = end.addSecs(-length * i);
+      return Page(to.addSecs(-length), to, "yyyy-MM-dd HH:mm");
+    });
+    return pages;
+  }
+  const QString period = ReportPeriod(report);
   const QDate today = now.date();
-  const char* format = PageFormat(period);
   if (period == "H") {
     const QDateTime hour(today, QTime(now.time().hour(), 0));
-    add(6, [&](int i) { return hour.addSecs(-3600LL * i); }, format);
+    add(6, [&](int i) {
+      const QDateTime from = hour.addSecs(-3600LL * i);
+      return Page(from, from.addSecs(3600), "yyyy-MM-dd HH:mm");
+    });
   } else if (period == "W") {
-    add(4, [&](int i) { return QDateTime(today.addDays(-7LL * i - (today.dayOfWeek() - 1)), QTime()); }, format);
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    add(4, [&](int i) {
+      return Page(monday.addDays(-7LL * i).startOfDay(), monday.addDays(7 - 7LL * i).startOfDay(), "yyyy-MM-dd");
+    });
   } else if (period == "M") {
-    add(6, [&](int i) { return QDateTime(QDate(today.year(), today.month(), 1).addMonths(-i), QTime()); }, format);
+    const QDate month(today.year(), today.month(), 1);
+    add(6, [&](int i) {
+      return Page(month.addMonths(-i).startOfDay(), month.addMonths(1 - i).startOfDay(), "yyyy-MM");
+    });
   } else if (period == "Y") {
-    add(3, [&](int i) { return QDateTime(QDate(today.year() - i, 1, 1), QTime()); }, format);
+    add(3, [&](int i) {
+      return Page(QDate(today.year() - i, 1, 1).startOfDay(), QDate(today.year() - i + 1, 1, 1).startOfDay(), "yyyy");
+    });
   } else {
-    add(7, [&](int i) { return QDateTime(today.addDays(-i), QTime()); }, format);
+    add(7, [&](int i) { return Page(today.addDays(-i).startOfDay(), today.addDays(1 - i).startOfDay(), "yyyy-MM-dd"); });
   }
   return pages;
-}
-
-std::pair<QDateTime, QDateTime> IListDataSource::ReportSpan(const QString& report, const QString& page) const {
-  const QString period = ReportPeriod(report);
-  const QDateTime from = QDateTime::fromString(page, PageFormat(period));
-  if (!from.isValid()) return {};
-  if (report == "HOUR") return {from, from.addSecs(ReportIntervalSeconds())};
-  if (period == "H") return {from, from.addSecs(3600)};
-  if (period == "W") return {from, from.addDays(7)};
-  if (period == "M") return {from, from.addMonths(1)};
-  if (period == "Y") return {from, from.addYears(1)};
-  return {from, from.addDays(1)};
 }
 
 std::vector<std::pair<double, double>> IListDataSource::ReportSamples(const QString& report, const QDateTime& from,

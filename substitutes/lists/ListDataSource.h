@@ -20,6 +20,13 @@ struct ReportEntry {
   QString caption;
   QString period;
 };
+// A page of a report: the text it is offered under and the time it covers, from `from` up to `to` (both
+// invalid for a page that names no time: it shows the report's samples of Samples()).
+struct ReportPage {
+  QString text;
+  QDateTime from;
+  QDateTime to;
+};
 // A group of reports: the application's reports and the user's.
 struct ReportGroup {
   QString name;
@@ -49,21 +56,26 @@ class IListDataSource {
 
   // Measurement reports. The groups default to one group "Reports" holding the report preconfigurations as
   // daily reports; the period of a quick report follows its name ("HOUR", "DAY_..", "WEEK", "MONTH",
-  // "YEAR"), of any other report its group entry's (else "D"); the pages are the last periods of that
-  // length up to `now`, oldest first.
+  // "YEAR"), of any other report its group entry's (else "D").
   virtual std::vector<ReportGroup> ReportGroups() const;
   virtual QString ReportPeriod(const QString& report) const;
-  virtual std::vector<QString> ReportPages(const QString& period, const QDateTime& now) const;
-  // The time a page of a report covers: from the page's start for the length of the report's period, the
-  // hourly quick report ("HOUR") for the report interval; invalid times for a page that names no time.
-  std::pair<QDateTime, QDateTime> ReportSpan(const QString& report, const QString& page) const;
+  // The pages of a report up to `now`, oldest first. They follow each other without a gap or an overlap,
+  // each named by its start. The hourly quick report ("HOUR"): pages as long as the report interval (in
+  // whole minutes), the newest ending at `now` (the end of its minute), as many as cover the last day, at
+  // least 7 and at most 96. Any other report: the last periods of its length (ReportPeriod), the newest
+  // holding `now`: 6 hours, 7 days, 4 weeks from a Monday, 6 months or 3 years.
+  virtual std::vector<ReportPage> ReportPages(const QString& report, const QDateTime& now) const;
   // The samples of a report from `from` up to `to`; this default: those of Samples() in that span.
   virtual std::vector<std::pair<double, double>> ReportSamples(const QString& report, const QDateTime& from,
                                                                const QDateTime& to) const;
+  // Changes whenever Samples or ReportSamples may answer otherwise than before (new data, a sample come
+  // due): a chart keeps the samples it made while this stays. This default: never (a source whose samples
+  // change says so).
+  virtual quint64 SamplesStamp() const { return 0; }
 };
 
-// The base system's report interval in seconds, which the list communication object keeps: the span of the
-// hourly quick report. 3600 until it is set.
+// The base system's report interval in seconds, which the list communication object keeps: the length of
+// the hourly quick report's pages. 3600 until it is set.
 long ReportIntervalSeconds();
 void SetReportIntervalSeconds(long seconds);
 

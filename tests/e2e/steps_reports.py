@@ -26,8 +26,8 @@ def run(e2e, frame, out, map_folder, pid, hand_over):
                                 _combo(e2e, map_folder, pid, "tbMQRHourTimeInterval")))
     print(f"e2e: the hourly report offers {interval.entries} intervals", flush=True)
     e2e.picture(out, "e2e-report.png")
-    # The newest page is shown. Its hour holds samples up to now only (a single one in its first five
-    # minutes): the line is looked at on the hour before, whole whenever the run takes place.
+    # The newest page is shown, the last hour up to now. The line is looked at on the hour before it, whose
+    # values all lie in the past.
     newest = _combo(e2e, map_folder, pid, "tbMRReportPages").caption
     barmap.click_until(e2e, "the hour before", map_folder, pid, "tool", "tbMeasReportsGraphPrevPeriod",
                        lambda: _combo(e2e, map_folder, pid, "tbMRReportPages").caption != newest)

@@ -32,6 +32,7 @@ constexpr int kTrends = 4;
 constexpr int kReports = 5;
 constexpr UINT kQuickHourly = 61710;
 constexpr UINT kGraphPreviousPeriod = 60063;
+constexpr UINT kGraphLastPeriod = 62166;
 constexpr UINT kReportsGraphical = 60015;
 constexpr UINT kReportsTabular = 60012;
 constexpr UINT kTrendsGraphical = 30983;
@@ -76,9 +77,10 @@ class ChartViewsTest : public LoggedInFrameTest {
   QWidget* window = nullptr;
 };
 
-// The hourly report of the previous hour: its values are all alike, and the line runs through the middle of
-// the frame from the hour's start to its end; the tabular view lists the 60 minutes of the interval, and
-// 15 minutes once the operator picks them.
+// The hourly report's page before the newest: its values are all alike, and the line runs through the
+// middle of the frame from the page's start to its end, under time labels of the page's minutes; the tabular
+// view lists the 60 minutes of the interval, and 15 minutes once the operator picks them; with 1440 minutes
+// the newest page lists the last day up to now.
 TEST_F(ChartViewsTest, TheHourlyReportDrawsAConstantSeriesInsideTheFrameAndListsItsInterval) {
   Command(kQuickHourly);
   ASSERT_EQ(app->m_currentView, kReports);
@@ -86,9 +88,13 @@ TEST_F(ChartViewsTest, TheHourlyReportDrawsAConstantSeriesInsideTheFrameAndLists
   Command(kReportsGraphical);
   CListControl* control = Control(kReports);
   ASSERT_NE(control, nullptr);
-  const QDateTime page = QDateTime::fromString(control->GetState().reportPage.qstr(), "yyyy-MM-dd HH:mm");
+  const auto shownStart = [&] {
+    return QDateTime::fromString(control->GetState().reportPage.qstr(), "yyyy-MM-dd HH:mm");
+  };
+  const QDateTime page = shownStart();
   ASSERT_TRUE(page.isValid()) << control->GetState().reportPage.ToUtf8();
-  ASSERT_LT(page.secsTo(QDateTime::currentDateTime()), 2 * 3600) << "the previous hour";
+  ASSERT_LE(page.secsTo(QDateTime::currentDateTime()), 2 * 3600) << "the page before the newest";
+  ASSERT_GE(page.secsTo(QDateTime::currentDateTime()), 3600);
 
   const QImage image = Picture(kReports, "chart-hourly-report.png");
   const QRect area = Widget(kReports)->Chart().PlotArea().toAlignedRect();
@@ -99,7 +105,12 @@ TEST_F(ChartViewsTest, TheHourlyReportDrawsAConstantSeriesInsideTheFrameAndLists
   EXPECT_GE(curve.left(), area.left());
   EXPECT_LE(curve.right(), area.right());
   EXPECT_GT(curve.right() - curve.left(), area.width() * 9 / 10) << "the whole hour";
-  EXPECT_TRUE(Widget(kReports)->Chart().DrawnTexts().contains(page.toString("HH:mm")));
+  // The first round ten minutes of the page labels the time axis (a midnight by its day).
+  const qint64 start = page.toSecsSinceEpoch() + page.offsetFromUtc();
+  const QDateTime tick = page.addSecs((600 - start % 600) % 600);
+  const QString label = tick.time() == QTime(0, 0) ? tick.toString("MM-dd") : tick.toString("HH:mm");
+  EXPECT_TRUE(Widget(kReports)->Chart().DrawnTexts().contains(label))
+      << label.toStdString() << ": " << Widget(kReports)->Chart().DrawnTexts().join(' ').toStdString();
 
   Command(kReportsTabular);
   platform::ui::PumpMessages();
@@ -113,8 +124,21 @@ TEST_F(ChartViewsTest, TheHourlyReportDrawsAConstantSeriesInsideTheFrameAndLists
   Bar()->OnComboSelChange(combo);  // what the bar's window reports when the operator picks the entry
   platform::ui::PumpMessages();
   std::tie(first, last) = TableSpan(kReports);
-  EXPECT_EQ(first, page);
+  EXPECT_EQ(first, shownStart());
   EXPECT_EQ(first.secsTo(last), 15 * 60) << "the 15 minutes picked";
+
+  ASSERT_EQ(combo->ComboItems().at(2), CString(u"1440 minutes"));
+  combo->SelectComboItem(2);
+  Bar()->OnComboSelChange(combo);
+  Command(kGraphLastPeriod);
+  platform::ui::PumpMessages();
+  const QDateTime now = QDateTime::currentDateTime();
+  std::tie(first, last) = TableSpan(kReports);
+  EXPECT_EQ(first, shownStart());
+  EXPECT_LE(first, now.addDays(-1).addSecs(60)) << "the last day, from the minute of the pick";
+  EXPECT_GE(first, now.addDays(-1).addSecs(-60));
+  EXPECT_LE(last, now) << "up to now";
+  EXPECT_GT(last, now.addSecs(-3600)) << "an hour's step at the most before now";
 }
 
 // The trend draws value labels beside the curve's range and time labels of the last minutes; without a

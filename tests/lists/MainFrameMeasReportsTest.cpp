@@ -37,8 +37,11 @@ using Names = std::vector<CString>;
 class ReportSource : public CInMemoryListDataSource {
  public:
   std::vector<ReportGroup> ReportGroups() const override { return groups; }
-  std::vector<QString> ReportPages(const QString& period, const QDateTime& now) const override {
-    return pages.empty() ? IListDataSource::ReportPages(period, now) : pages;
+  std::vector<ReportPage> ReportPages(const QString& report, const QDateTime& now) const override {
+    if (pages.empty()) return IListDataSource::ReportPages(report, now);
+    std::vector<ReportPage> named;
+    for (const QString& page : pages) named.push_back({page, {}, {}});
+    return named;
   }
   QString ReportPeriod(const QString& report) const override {
     return periodSet ? period : IListDataSource::ReportPeriod(report);

@@ -289,7 +289,7 @@ TEST_F(ListControls, TrendAndReportKeepModesFrozenFlagsPeriodsAndAnswerTheirList
   EXPECT_EQ(reports.GetLastPeriodState(), 1) << "no page before the first";
   reports.PeriodCommand(u"NEXT");
   EXPECT_EQ(reports.GetLastPeriodState(), 0);
-  const CString third = r->GetState().reportPages[2];
+  const CString third(r->GetState().reportPages[2].text);
   reports.SelectPage(third);
   reports.SelectPage(u"no such page");
   CString combo;
@@ -430,6 +430,84 @@ TEST_F(ListControls, AnOpenListTakesTheNewDataItIsToldOfAndStaysOnTheChosenAlarm
   EXPECT_EQ(listComm->RefCount(), 1u) << "a list that went holds no list communication object";
   parent->Release();
   listComm->Release();
+}
+
+// The hourly report's pages follow each other without a gap or an overlap over the last day at the least,
+// the newest ending now, for each report interval the operator picks (the period set again then, as the
+// program does); a page's chart and its table show the same samples, those of the page's time.
+TEST_F(ListControls, TheHourlyReportsPagesCoverTheLastDayUpToNowInBothViews) {
+  // A value every five minutes over the last two days.
+  const qint64 start = QDateTime::currentSecsSinceEpoch() - 2 * 86400;
+  std::vector<std::pair<double, double>> samples;
+  for (qint64 t = start - start % 300; t <= start + 2 * 86400; t += 300)
+    samples.emplace_back(static_cast<double>(t), static_cast<double>(t / 300 % 7));
+  m_source->SetSamples(ListKind::Reports, "HOUR", samples);
+  CMeasControl reports;
+  CListControl* control = CreateOn(reports, m_frame, 1006);
+  ASSERT_NE(control, nullptr);
+  auto* widget = dynamic_cast<CListControlWidget*>(reports.GetWidget());
+  ASSERT_NE(widget, nullptr);
+  m_frame.show();
+  reports.OpenQuickReport(u"HOUR");
+  struct Case {
+    long minutes;
+    size_t pages;
+  };
+  for (const Case& c : {Case{15, 96}, Case{60, 24}, Case{1440, 7}}) {
+    SCOPED_TRACE(c.minutes);
+    SetReportIntervalSeconds(c.minutes * 60);
+    const QDateTime now = QDateTime::currentDateTime();
+    reports.SetPeriod();  // what the program calls after the operator picked an interval
+    const std::vector<ReportPage>& pages = control->GetState().reportPages;
+    ASSERT_EQ(pages.size(), c.pages);
+    COleVariant texts;
+    reports.GetReportPages(&texts);
+    ASSERT_EQ(texts.vt, VT_ARRAY | VT_BSTR);
+    for (LONG i = 0; i < static_cast<LONG>(pages.size()); ++i) {
+      const ReportPage& page = pages[static_cast<size_t>(i)];
+      EXPECT_EQ(page.from.secsTo(page.to), c.minutes * 60);
+      EXPECT_EQ(page.text, page.from.toString("yyyy-MM-dd HH:mm")) << "named by its start";
+      BSTR text = nullptr;
+      ASSERT_EQ(SafeArrayGetElement(texts.parray, &i, &text), S_OK);
+      EXPECT_EQ(CString(text).qstr(), page.text) << "the page combo's entry";
+      SysFreeString(text);
+      if (i > 0) {
+        EXPECT_EQ(pages[static_cast<size_t>(i) - 1].to, page.from) << "no gap and no overlap";
+      }
+    }
+    EXPECT_GE(pages.front().from.secsTo(pages.back().to), 86400) << "the last day covered";
+    EXPECT_GE(pages.back().to, now) << "the newest page ends now";
+    EXPECT_LE(now.secsTo(pages.back().to), 60);
+
+    for (const char16_t* command : {u"LASTPAGE", u"PREV"}) {
+      reports.PeriodCommand(command);
+      const ReportPage* shown = control->ShownReportPage();
+      ASSERT_NE(shown, nullptr);
+      ASSERT_EQ(control->GetState().reportPage.qstr(), shown->text);
+      reports.SetViewMode(0);
+      ASSERT_TRUE(widget->ShowsChart());
+      widget->grab();
+      const std::vector<CLineChart::Sample> drawn = widget->Chart().Samples();
+      EXPECT_EQ(widget->Chart().PeriodFrom(), static_cast<double>(shown->from.toSecsSinceEpoch()));
+      EXPECT_EQ(widget->Chart().PeriodTo(), static_cast<double>(shown->to.toSecsSinceEpoch()));
+      reports.SetViewMode(1);
+      QTableWidget* table = widget->Table();
+      ASSERT_EQ(table->rowCount(), static_cast<int>(drawn.size()));
+      ASSERT_GE(drawn.size(), 3u);
+      for (int row = 0; row < table->rowCount(); ++row) {
+        const auto& sample = drawn[static_cast<size_t>(row)];
+        EXPECT_EQ(QDateTime::fromString(table->item(row, 0)->text(), "yyyy-MM-dd HH:mm:ss").toSecsSinceEpoch(),
+                  static_cast<qint64>(sample.first));
+        EXPECT_EQ(table->item(row, 1)->text(), QString::number(sample.second));
+        EXPECT_GE(sample.first, static_cast<double>(shown->from.toSecsSinceEpoch()));
+        EXPECT_LE(sample.first, static_cast<double>(shown->to.toSecsSinceEpoch()));
+      }
+      EXPECT_LT(drawn.front().first - static_cast<double>(shown->from.toSecsSinceEpoch()), 300) << "from its start";
+      EXPECT_LT(static_cast<double>(std::min(shown->to, now).toSecsSinceEpoch()) - drawn.back().first, 300)
+          << "to its end";
+    }
+  }
+  SetReportIntervalSeconds(3600);
 }
 
 // Every list listens to its parent's list communication object from the parent's hand-over until its

@@ -312,8 +312,8 @@ TEST_F(SubstituteWiringTest, TheListsHoldDataOnlyWhileAUserIsLoggedIn) {
   EXPECT_EQ(held(), all) << "after the next login";
 }
 
-// A report's samples cover the span of its page, up to now: the hourly quick report's span is the base
-// system's report interval, another report's its period; a dozen steps at the least.
+// A report's samples cover the time of its page, up to now: the hourly quick report's pages are as long as
+// the base system's report interval, another report's as its period; a dozen steps at the least.
 TEST_F(SubstituteWiringTest, AReportsSamplesCoverThePeriodOfItsPage) {
   QFile signalsFile(folder + "/signals.cfg");
   ASSERT_TRUE(signalsFile.open(QIODevice::Append));
@@ -322,28 +322,26 @@ TEST_F(SubstituteWiringTest, AReportsSamplesCoverThePeriodOfItsPage) {
   LogIn();
   const auto source = GetListDataSource();
   const QDateTime now = QDateTime::currentDateTime();
-  const QString previousHour = now.addSecs(-3600).toString("yyyy-MM-dd HH:00");
-  const QString yesterday = now.date().addDays(-1).toString("yyyy-MM-dd");
-  const QDateTime yesterdayStart(now.date().addDays(-1), QTime(0, 0));
+  const QDateTime yesterdayStart = now.date().addDays(-1).startOfDay();
   struct Case {
     const char* name;
     QString report;
-    QString page;
     long interval;
     qint64 span;
     qint64 step;
   };
   const Case cases[] = {
-      {"the hourly report, 60 minutes", "HOUR", previousHour, 3600, 3600, 300},
-      {"the hourly report, 15 minutes", "HOUR", previousHour, 900, 900, 60},
-      {"a daily report", "STATION1:VOLTAGE", yesterday, 900, yesterdayStart.secsTo(yesterdayStart.addDays(1)), 3600},
+      {"the hourly report, 60 minutes", "HOUR", 3600, 3600, 300},
+      {"the hourly report, 15 minutes", "HOUR", 900, 900, 60},
+      {"a daily report", "STATION1:VOLTAGE", 900, yesterdayStart.secsTo(yesterdayStart.addDays(1)), 3600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetReportIntervalSeconds(c.interval);
-    const auto [from, to] = source->ReportSpan(c.report, c.page);
-    ASSERT_TRUE(from.isValid());
-    EXPECT_EQ(from.toString(c.page.size() > 10 ? "yyyy-MM-dd HH:mm" : "yyyy-MM-dd"), c.page);
+    // The page before the newest: whole.
+    const std::vector<ReportPage> pages = source->ReportPages(c.report, now);
+    ASSERT_GE(pages.size(), 2u);
+    const auto [text, from, to] = pages[pages.size() - 2];
     EXPECT_EQ(from.secsTo(to), c.span);
     const auto samples = source->ReportSamples(c.report, from, to);
     ASSERT_EQ(samples.size(), static_cast<size_t>(c.span / c.step + 1));
@@ -352,14 +350,14 @@ TEST_F(SubstituteWiringTest, AReportsSamplesCoverThePeriodOfItsPage) {
     EXPECT_EQ(samples[1].first - samples[0].first, static_cast<double>(c.step));
     for (const auto& sample : samples) EXPECT_EQ(sample.second, 111.4) << "the installation's first measured value";
   }
-  SetReportIntervalSeconds(3600);
-  // The current hour has values up to now only.
-  const auto [from, to] = source->ReportSpan("HOUR", now.toString("yyyy-MM-dd HH:00"));
-  const auto samples = source->ReportSamples("HOUR", from, to);
+  // Today's page has values up to now only.
+  const auto [text, from, to] = source->ReportPages("STATION1:VOLTAGE", now).back();
+  EXPECT_EQ(from, now.date().startOfDay());
+  const auto samples = source->ReportSamples("STATION1:VOLTAGE", from, to);
   ASSERT_FALSE(samples.empty());
   EXPECT_EQ(samples.front().first, static_cast<double>(from.toSecsSinceEpoch()));
   EXPECT_LE(samples.back().first, static_cast<double>(QDateTime::currentSecsSinceEpoch()));
-  EXPECT_TRUE(source->ReportSpan("HOUR", "no page").first.isNull());
+  SetReportIntervalSeconds(3600);
 
   session.Logout();
   EXPECT_TRUE(source->ReportSamples("HOUR", from, to).empty()) << "nobody logged in";
