@@ -1012,6 +1012,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void EnableDisableMeasReportsPrevNextMIs(BOOL firstPrev, BOOL firstPrevEnable, BOOL nextLast, BOOL nextLastEnable,
                                            int mode);
   // The report-page combo (61700) and the time-interval combo of the hourly quick report (61764).
+  // A picked interval of the hourly quick report: the list communication takes it, the control refreshes
+  // its page, and the page combo lists the pages the new interval makes.
+  void MeasReportsIntervalPicked(int minutes);
   std::vector<CString> GetMeasReportPages(BOOL checkParent);
   void SetMeasReportsComboBoxStuff(BOOL checkParent, BOOL fill);
   void FillTimeIntervalCombo(BOOL enable);

@@ -8,7 +8,6 @@
 #include "app/CorvaneApp.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActBarTool.h"
-#include "services/ListCommDriver.h"
 #include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/DispArgs.h"
@@ -204,12 +203,8 @@ void CMainFrame::OnActiveBarComboSelChange(LPDISPATCH tool) {
       }
       return;
     case kTimeIntervalCombo:
-      if (IsUserLoggedIn() && !text.IsEmpty() && CurrentViewKind() == kMeasReportsView) {
-        const int minutes = ParseTimeIntervalComboText(text);
-        CCorvaneApp* app = App();
-        if (app && app->m_listComm) CListCommDriver(app->m_listComm).SetReportInterval(minutes * 60);
-        if (app && app->m_measControl.GetSafeHwnd()) app->m_measControl.SetPeriod();
-      }
+      if (IsUserLoggedIn() && !text.IsEmpty() && CurrentViewKind() == kMeasReportsView)
+        MeasReportsIntervalPicked(ParseTimeIntervalComboText(text));
       return;
     case kDisplayCombo:
       OnDisplayComboSelChange(text);

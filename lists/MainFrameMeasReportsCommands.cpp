@@ -11,6 +11,7 @@
 #include "lists/MeasReportCalls.h"
 #include "platform/com/SafeArray.h"
 #include "protocol/BarIds.h"
+#include "services/ListCommDriver.h"
 
 namespace {
 
@@ -121,6 +122,20 @@ void CMainFrame::OnMeasReportQuickMonthly() { OpenMeasQuickReport(u"OnMeasReport
 void CMainFrame::OnMeasReportQuickYearly() { OpenMeasQuickReport(u"OnMeasReportQuickYearly", u"YEAR"); }
 
 // ---- periods ----
+
+void CMainFrame::MeasReportsIntervalPicked(int minutes) {
+  TRACE(u"CMainFrame::MeasReportsIntervalPicked(%d)\n", minutes);
+  CCorvaneApp* app = App();
+  if (app && app->m_listComm) CListCommDriver(app->m_listComm).SetReportInterval(minutes * 60);
+  if (!MeasReportsControlWindowExists()) return;
+  if (!Call(MeasReportsControl(), u"MeasReportsIntervalPicked", [](CMeasControl& c) { c.Refresh(); })) return;
+  // The interval makes other pages: the page combo and the first and last states follow them, so that no
+  // entry of the old interval stays to be picked in vain.
+  MeasReportsFirstAndLastHelper(-1);
+  UpdateMeasReportsState();
+  SetMeasReportsComboBoxStuff(FALSE, TRUE);
+  SyncMeasReportsControlButtons();
+}
 
 // Before the view's first set-up (report mode neither 0 nor 1) a period command does nothing at all.
 void CMainFrame::MeasReportsPeriodCommand(const char16_t* name, const std::function<void(CMeasControl&)>& call,

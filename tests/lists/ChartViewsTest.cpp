@@ -15,6 +15,8 @@
 #include "substitutes/lists/ListControl.h"
 #include "substitutes/lists/ListControlWidget.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -37,6 +39,7 @@ constexpr UINT kReportsGraphical = 60015;
 constexpr UINT kReportsTabular = 60012;
 constexpr UINT kTrendsGraphical = 30983;
 constexpr LONG kTimeIntervalCombo = 61764;
+constexpr LONG kReportPagesCombo = 61700;
 
 class ChartViewsTest : public LoggedInFrameTest {
  protected:
@@ -126,6 +129,13 @@ TEST_F(ChartViewsTest, TheHourlyReportDrawsAConstantSeriesInsideTheFrameAndLists
   std::tie(first, last) = TableSpan(kReports);
   EXPECT_EQ(first, shownStart());
   EXPECT_EQ(first.secsTo(last), 15 * 60) << "the 15 minutes picked";
+  // The page combo lists the quarter hours the pick made, the page shown among them, not the hours before it.
+  CBarTool* pages = Bar()->Tools()->FindById(kReportPagesCombo);
+  ASSERT_NE(pages, nullptr);
+  const auto entries = pages->ComboItems();
+  EXPECT_GE(entries.size(), 96u) << "a quarter hour a page over the last day";
+  EXPECT_NE(std::find(entries.begin(), entries.end(), CString(shownStart().toString("yyyy-MM-dd HH:mm"))), entries.end())
+      << "the page shown is one of the combo's entries";
 
   ASSERT_EQ(combo->ComboItems().at(2), CString(u"1440 minutes"));
   combo->SelectComboItem(2);

@@ -457,7 +457,7 @@ TEST_F(ListControls, TheHourlyReportsPagesCoverTheLastDayUpToNowInBothViews) {
     SCOPED_TRACE(c.minutes);
     SetReportIntervalSeconds(c.minutes * 60);
     const QDateTime now = QDateTime::currentDateTime();
-    reports.SetPeriod();  // what the program calls after the operator picked an interval
+    reports.Refresh();  // what the program calls after the operator picked an interval
     const std::vector<ReportPage>& pages = control->GetState().reportPages;
     ASSERT_EQ(pages.size(), c.pages);
     COleVariant texts;
