@@ -6,18 +6,13 @@
 #include "frame_commands/BarInput.h"
 
 #include "DemoFrameFixture.h"
+#include "FolderFault.h"
 
 #include "platform/ui/MessageBox.h"
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,42 +25,15 @@ class UnsavedSettingsBoxTest : public frametest::DemoFrameTest {
   void TearDown() override {
     if (frame) frame->UnadviseBarEvents();
     DemoFrameTest::TearDown();
-    if (!m_mounted.isEmpty()) ::umount2(QFile::encodeName(m_mounted).constData(), MNT_DETACH);
+    m_full.Undo();
   }
 
-  // Puts a small file system of its own (a tmpfs) over `folder`, with the folder's files in it, and fills it;
-  // false with the reason when this machine does not let the test mount one.
-  bool FillTheDiskOf(const QString& folder, std::string* problem) {
-    std::map<QString, QByteArray> kept;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      QFile file(it.next());
-      if (file.open(QIODevice::ReadOnly)) kept[QDir(folder).relativeFilePath(file.fileName())] = file.readAll();
-    }
-    // Room for the files (whole pages each) and a megabyte more.
-    qint64 pages = 256;
-    for (const auto& entry : kept) pages += (entry.second.size() + 4095) / 4096 + 1;
-    const QByteArray options = "size=" + QByteArray::number(pages * 4) + "k,mode=0700";
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0) {
-      *problem = std::strerror(errno);
-      return false;
-    }
-    m_mounted = folder;
-    for (const auto& [name, content] : kept) {
-      QDir().mkpath(QFileInfo(folder + "/" + name).path());
-      QFile file(folder + "/" + name);
-      if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) *problem = "no room for the files";
-    }
-    const int fd = ::open(QFile::encodeName(folder + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
-    const QByteArray block(4096, 'x');
-    while (fd >= 0 && ::write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) {
-    }
-    if (fd >= 0) ::close(fd);
-    return problem->empty();
-  }
+  // Puts a small file system of its own over `folder`, with the folder's files in it, and fills it; false
+  // with the reason when this machine does not let the test mount one.
+  bool FillTheDiskOf(const QString& folder, std::string* problem) { return m_full.MakeFull(folder, problem, 0700); }
 
   // Makes room on the file system FillTheDiskOf filled.
-  void FreeTheRoom() { QFile::remove(m_mounted + "/filler"); }
+  void FreeTheRoom() { m_full.FreeRoom(); }
 
   // Opens the menu bar's entry `menu` with a click; the menu, null when none opened.
   QMenu* OpenMenu(const QString& menu) {
@@ -139,7 +107,7 @@ class UnsavedSettingsBoxTest : public frametest::DemoFrameTest {
     return texts;
   }
 
-  QString m_mounted;
+  testenv::FolderFault m_full;
 };
 
 TEST_F(UnsavedSettingsBoxTest, AToolbarHiddenOnAFullDiskIsNamedInABoxAtTheExit) {

@@ -16,7 +16,7 @@
 
 namespace testenv {
 
-bool FolderFault::MakeFull(const QString& folder, std::string* problem) {
+bool FolderFault::MakeFull(const QString& folder, std::string* problem, unsigned mode) {
   Undo();
   std::map<QString, QByteArray> kept;
   QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -27,7 +27,8 @@ bool FolderFault::MakeFull(const QString& folder, std::string* problem) {
   // Room for the files (whole pages each) and a megabyte more.
   qint64 pages = 256;
   for (const auto& entry : kept) pages += (entry.second.size() + 4095) / 4096 + 1;
-  const QByteArray options = "size=" + QByteArray::number(pages * 4) + "k,mode=0755";
+  const QByteArray options =
+      "size=" + QByteArray::number(pages * 4) + "k,mode=" + QByteArray::number(mode & 07777, 8).rightJustified(4, '0');
   if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0) {
     *problem = std::strerror(errno);
     return false;
@@ -69,6 +70,10 @@ bool FolderFault::MakeReadOnly(const QString& folder, std::string* problem) {
     return false;
   }
   return true;
+}
+
+void FolderFault::FreeRoom() {
+  if (!m_mounted.isEmpty()) QFile::remove(m_mounted + "/filler");
 }
 
 void FolderFault::Undo() {

@@ -17,7 +17,10 @@ class FolderFault {
   FolderFault(const FolderFault&) = delete;
   FolderFault& operator=(const FolderFault&) = delete;
 
-  bool MakeFull(const QString& folder, std::string* problem);
+  // mode: the access bits of the file system's top folder.
+  bool MakeFull(const QString& folder, std::string* problem, unsigned mode = 0755);
+  // Room again on a folder MakeFull filled, its files as they are now.
+  void FreeRoom();
   bool MakeReadOnly(const QString& folder, std::string* problem);
   // The folder as it was (the files written to a full one meanwhile are lost).
   void Undo();
