@@ -15,62 +15,15 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, Xatom, display, protocol
+from Xlib import X, protocol
+from xwindows import d, root, pid_of, title, mapped, wait_for, alive
 
 USER, DISPLAY, COUNT = sys.argv[1], sys.argv[2], int(sys.argv[3])
 BOUND = 60
 
-d = display.Display()
-root = d.screen().root
 root.change_attributes(event_mask=X.SubstructureNotifyMask)
-NET_WM_PID = d.intern_atom("_NET_WM_PID")
 WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
 WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
-
-
-def pid_of(window):
-    try:
-        prop = window.get_full_property(NET_WM_PID, Xatom.CARDINAL)
-        return prop.value[0] if prop else None
-    except Exception:  # a window that went while it was looked at
-        return None
-
-
-def title(window):
-    try:
-        return window.get_wm_name() or ""
-    except Exception:
-        return ""
-
-
-def mapped():
-    """The mapped top-level windows, bottom to top."""
-    shown = []
-    for window in root.query_tree().children:
-        try:
-            if window.get_attributes().map_state == X.IsViewable:
-                shown.append(window)
-        except Exception:
-            pass
-    return shown
-
-
-def wait_for(check, bound=BOUND):
-    end = time.monotonic() + bound
-    while time.monotonic() < end:
-        found = check()
-        if found:
-            return found
-        time.sleep(0.05)
-    return None
-
-
-def alive(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
-        return False
 
 
 def new_window_mapped(first_pid, bound):

@@ -18,45 +18,15 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, Xatom, display
+from Xlib import Xatom
+from xwindows import d, root, title, mapped, wait_for
 
 USER, PASSWORD = sys.argv[1], sys.argv[2]
 BOUND = 60
 
-d = display.Display()
-root = d.screen().root
 NET_WM_STATE = d.intern_atom("_NET_WM_STATE")
 MAXIMIZED_HORZ = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")
 MAXIMIZED_VERT = d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT")
-
-
-def title(window):
-    try:
-        return window.get_wm_name() or ""
-    except Exception:  # a window that went while it was looked at
-        return ""
-
-
-def mapped():
-    """The mapped top-level windows, bottom to top."""
-    shown = []
-    for window in root.query_tree().children:
-        try:
-            if window.get_attributes().map_state == X.IsViewable:
-                shown.append(window)
-        except Exception:
-            pass
-    return shown
-
-
-def wait_for(check, bound=BOUND):
-    end = time.monotonic() + bound
-    while time.monotonic() < end:
-        found = check()
-        if found:
-            return found
-        time.sleep(0.05)
-    return None
 
 
 def xdotool(*arguments):
