@@ -20,42 +20,20 @@ import re
 import signal
 import subprocess
 import sys
-import time
 
-from Xlib import X, protocol
-from xwindows import d, root, pid_of, title, mapped, wait_for, alive
+from Xlib import X
+from xwindows import d, root, pid_of, title, mapped, wait_for, alive, next_mapped, close
 
 PROGRAM, SETTINGS, USER, PASSWORD, APPLICATION = sys.argv[1:6]
 BOUND = 60
 LONG_DELAY_MS = 600000
 
 root.change_attributes(event_mask=X.SubstructureNotifyMask)
-WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
-WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
 
 
 def drain():
     while d.pending_events():
         d.next_event()
-
-
-def next_mapped(skip, bound=BOUND):
-    """The next window that a process not in `skip` maps, taken from the map events as they come."""
-    end = time.monotonic() + bound
-    while time.monotonic() < end:
-        while d.pending_events():
-            event = d.next_event()
-            if event.type == X.MapNotify and pid_of(event.window) not in (None, *skip):
-                return event.window
-        time.sleep(0.005)
-    return None
-
-
-def close(window):
-    event = protocol.event.ClientMessage(window=window, client_type=WM_PROTOCOLS,
-                                         data=(32, [WM_DELETE_WINDOW, X.CurrentTime, 0, 0, 0]))
-    window.send_event(event, event_mask=X.NoEventMask)
-    d.flush()
 
 
 def focused():

@@ -13,36 +13,14 @@ import os
 import signal
 import subprocess
 import sys
-import time
 
-from Xlib import X, protocol
-from xwindows import d, root, pid_of, title, mapped, wait_for, alive
+from Xlib import X
+from xwindows import root, pid_of, title, mapped, wait_for, alive, next_mapped, close
 
 USER, DISPLAY, COUNT = sys.argv[1], sys.argv[2], int(sys.argv[3])
 BOUND = 60
 
 root.change_attributes(event_mask=X.SubstructureNotifyMask)
-WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
-WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
-
-
-def new_window_mapped(first_pid, bound):
-    """The next window another process maps, taken from the map events as they come."""
-    end = time.monotonic() + bound
-    while time.monotonic() < end:
-        while d.pending_events():
-            event = d.next_event()
-            if event.type == X.MapNotify and pid_of(event.window) not in (None, first_pid):
-                return event.window
-        time.sleep(0.005)
-    return None
-
-
-def close(window):
-    event = protocol.event.ClientMessage(window=window, client_type=WM_PROTOCOLS,
-                                         data=(32, [WM_DELETE_WINDOW, X.CurrentTime, 0, 0, 0]))
-    window.send_event(event, event_mask=X.NoEventMask)
-    d.flush()
 
 
 def question_above(frame, pid):
@@ -63,7 +41,7 @@ def one_window(first, first_pid):
     frame = None
     for _ in range(10):  # Ctrl+N again while nothing came (the first window may still be starting)
         xdotool("windowfocus", "--sync", str(first.id), "key", "ctrl+n")
-        frame = new_window_mapped(first_pid, 6)
+        frame = next_mapped([first_pid], 6)
         if frame is not None:
             break
     if frame is None:

@@ -2,11 +2,13 @@
 programs, titles and stacking order, and a bounded wait for a state they show."""
 import time
 
-from Xlib import X, Xatom, display
+from Xlib import X, Xatom, display, protocol
 
 d = display.Display()
 root = d.screen().root
 NET_WM_PID = d.intern_atom("_NET_WM_PID")
+WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
+WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
 
 
 def pid_of(window):
@@ -54,3 +56,24 @@ def alive(pid):
             return f.read().rsplit(")", 1)[1].split()[0] != "Z"
     except OSError:
         return False
+
+
+def next_mapped(skip, bound=60):
+    """The next window that a process not in `skip` maps, taken from the map events as they come (the caller
+    has asked the root window for SubstructureNotifyMask)."""
+    end = time.monotonic() + bound
+    while time.monotonic() < end:
+        while d.pending_events():
+            event = d.next_event()
+            if event.type == X.MapNotify and pid_of(event.window) not in (None, *skip):
+                return event.window
+        time.sleep(0.005)
+    return None
+
+
+def close(window):
+    """What a title bar's close button sends the window."""
+    event = protocol.event.ClientMessage(window=window, client_type=WM_PROTOCOLS,
+                                         data=(32, [WM_DELETE_WINDOW, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    d.flush()
