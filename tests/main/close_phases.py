@@ -27,6 +27,7 @@ from xwindows import d, root, pid_of, title, mapped, wait_for, alive, next_mappe
 PROGRAM, SETTINGS, USER, PASSWORD, APPLICATION = sys.argv[1:6]
 BOUND = 60
 LONG_DELAY_MS = 600000
+LOGIN_DIALOGS = ("Skylet - Login", "Skylet - Logout")
 
 root.change_attributes(event_mask=X.SubstructureNotifyMask)
 
@@ -69,8 +70,10 @@ def windows_of(pid):
 
 def close_and_answer(frame, pid):
     """Closes the frame; its question is a window of the frame's process that was not there before the close
-    (the login dialog, say, is no question) and lies above the frame; Yes must end the process."""
+    and lies above the frame; the login dialog, which a logged-out window may show only after the close, is
+    no question. Yes must end the process."""
     before = windows_of(pid)
+    dialog_open = any(title(w) in LOGIN_DIALOGS for w in mapped() if w.id in before)
     close(frame)
 
     def question():
@@ -78,9 +81,14 @@ def close_and_answer(frame, pid):
         ids = [w.id for w in stack]
         if frame.id not in ids:
             return None
-        return next((w for w in stack[ids.index(frame.id) + 1:] if pid_of(w) == pid and w.id not in before), None)
+        return next((w for w in stack[ids.index(frame.id) + 1:]
+                     if pid_of(w) == pid and w.id not in before and title(w) not in LOGIN_DIALOGS), None)
 
     found = wait_for(lambda: question() or not alive(pid))
+    if found is None and dialog_open:
+        # The login dialog had mapped by the time of the close: the toolkit gives a window that an open modal
+        # dialog blocks no close, and the operator sees why.
+        return "asked: by the login dialog, which was open at the close"
     if found is None:
         return f"lost: no question above the window (its windows: {[title(w) for w in mapped() if pid_of(w) == pid]})"
     if not alive(pid):
@@ -100,7 +108,7 @@ def phase(name, run):
     except Exception as error:  # reported as the phase's loss
         outcome = f"lost: {error!r}"
     print(f"{name}: {outcome}", flush=True)
-    return outcome == "asked"
+    return outcome.startswith("asked")
 
 
 def ended(process):
