@@ -1,7 +1,8 @@
 #pragma once
 // CWaitServiceDlg: the dialog (template 219) that holds the start of an instance until the base system runs
 // or, given a mutex, until the other instances have finished starting. With a mutex it tries to obtain it
-// every 5 s (100 ms each try) and shows no buttons; without one it asks the instance handler every 5 s
+// every 5 s (100 ms each try) and shows no buttons, and a close sent meanwhile to the window it holds up is
+// kept and reaches that window when the wait ends; without one it asks the instance handler every 5 s
 // whether the base system is running, and offers Continue and Exit. The caption's dots move every 500 ms.
 // Results: 3 when the awaited condition holds (the mutex is then owned by the calling thread), 4 for
 // Continue or when the window is destroyed, 5 for Exit. A query of the instance handler that fails is

@@ -2,8 +2,9 @@
 // manager, always asks: thirty New Windows, each closed as soon as it maps, each show the question above the
 // window once their start is over (a start that raises the window does not bury it), and each ends on Yes.
 // So does a close in each phase of a start and a login: before the login, while the start display waits
-// (the window disabled) after a handed-over login and after a login in the login dialog, and right after a
-// New Window maps. The real program under an X server of the test's own; the closes and the stacking are
+// (the window disabled) after a handed-over login and after a login in the login dialog, right after a
+// New Window maps, and while a New Window waits for another one's start (its waiting dialog, which keeps the
+// close until the wait is over). The real program under an X server of the test's own; the closes and the stacking are
 // checked from outside by close_questions.py and close_phases.py (python3-xlib).
 
 #include "ProgramRun.h"
@@ -87,12 +88,12 @@ TEST(WindowClose, ACloseInEachPhaseOfAStartAndALoginAsks) {
   closes.setProcessChannelMode(QProcess::MergedChannels);
   closes.start(python, {CORVANE_CLOSE_PHASES, CORVANE_PROGRAM, settings, "OPERATOR", "Operator-1", "DEMO"});
   // Each phase is bounded inside the script; this bounds the whole.
-  const bool finished = closes.waitForFinished(8 * kBoundMs);
+  const bool finished = closes.waitForFinished(10 * kBoundMs);
   if (!finished) closes.kill();
   const QString report = QString::fromLocal8Bit(closes.readAll());
   EXPECT_TRUE(finished);
   EXPECT_EQ(closes.exitCode(), 0) << report.toStdString();
-  EXPECT_EQ(report.count(": asked"), 4) << report.toStdString();
+  EXPECT_EQ(report.count(": asked"), 5) << report.toStdString();
 
   testenv::EndWindowPrograms(runtime, kBoundMs);
 }

@@ -8,7 +8,10 @@ Run by WindowCloseTest under the test's X server, with the machine folder in the
                         start display still waits (the application's StartupDisplayDelay is set long, so the
                         window waits there, disabled, for the whole check);
   dialog login delay    a window logged in from its login dialog, closed in the same wait;
-  new window            a New Window (Ctrl+N in a window whose start is over), closed as soon as it maps.
+  new window            a New Window (Ctrl+N in a window whose start is over), closed as soon as it maps;
+  waiting for another start
+                        a New Window closed while it waits for another New Window's start (held stopped with its
+                        session lock), which its waiting dialog shows; the other start goes on after the close.
 Each close must show the window's question above it, and Yes (Return, its default button) must end the
 window's program. One line per phase: "<phase>: asked" or "<phase>: lost: why".
 
@@ -28,6 +31,8 @@ PROGRAM, SETTINGS, USER, PASSWORD, APPLICATION = sys.argv[1:6]
 BOUND = 60
 LONG_DELAY_MS = 600000
 LOGIN_DIALOGS = ("Skylet - Login", "Skylet - Logout")
+# The lock a window's start holds until its login; its file names the owning process.
+SESSION_LOCK = os.path.normpath(os.environ["CORVANE_MACHINE_DIR"]) + "-mutexes/CorvaneSessionMutex.mutex"
 
 root.change_attributes(event_mask=X.SubstructureNotifyMask)
 
@@ -68,13 +73,15 @@ def windows_of(pid):
     return {w.id for w in mapped() if pid_of(w) == pid}
 
 
-def close_and_answer(frame, pid):
-    """Closes the frame; its question is a window of the frame's process that was not there before the close
-    and lies above the frame; the login dialog, which a logged-out window may show only after the close, is
-    no question. Yes must end the process."""
+def close_and_answer(frame, pid, after_close=None):
+    """Closes the frame (then runs after_close, if given); its question is a window of the frame's process that
+    was not there before the close and lies above the frame; the login dialog, which a logged-out window may
+    show only after the close, is no question. Yes must end the process."""
     before = windows_of(pid)
     dialog_open = any(title(w) in LOGIN_DIALOGS for w in mapped() if w.id in before)
     close(frame)
+    if after_close:
+        after_close()
 
     def question():
         stack = mapped()
@@ -171,42 +178,95 @@ def dialog_login_delay():
         ended(program)
 
 
-def new_window():
+def first_window():
+    """A window logged in from a -login start whose start is over (its start display shown); None when none came."""
     set_delay(100)
     drain()
     starter = start("-login", USER, PASSWORD, APPLICATION)
     first = next_mapped([starter.pid])
     starter.wait(BOUND)
     if first is None:
-        return "lost: no first window mapped"
+        return None
+    if not wait_for(lambda: logged_in(first) and not title(first).startswith("Process Display (logo)")):
+        os.kill(pid_of(first), signal.SIGTERM)
+        return None
+    return first
+
+
+def new_window_of(first, skip):
+    """The window a Ctrl+N in `first` maps (pressed again while none comes: the first window may still be busy)."""
+    for _ in range(10):
+        drain()
+        xdotool("windowfocus", "--sync", str(first.id), "key", "ctrl+n")
+        frame = next_mapped(skip, 6)
+        if frame is not None:
+            return frame
+    return None
+
+
+def end_all(*pids):
+    for pid in pids:
+        if pid is not None and alive(pid):
+            os.kill(pid, signal.SIGCONT)
+            os.kill(pid, signal.SIGTERM)
+            wait_for(lambda: not alive(pid))
+
+
+def new_window():
+    first = first_window()
+    if first is None:
+        return "lost: no first window finished its start"
     first_pid = pid_of(first)
+    pid = None
     try:
-        if not wait_for(lambda: logged_in(first) and not title(first).startswith("Process Display (logo)")):
-            return f"lost: the first window did not finish its start (its title: {title(first)})"
         set_delay(LONG_DELAY_MS)
-        frame = None
-        for _ in range(10):  # Ctrl+N again while nothing came (the first window may still be busy)
-            drain()
-            xdotool("windowfocus", "--sync", str(first.id), "key", "ctrl+n")
-            frame = next_mapped([first_pid], 6)
-            if frame is not None:
-                break
+        frame = new_window_of(first, [first_pid])
         if frame is None:
             return "lost: Ctrl+N opened no window"
         pid = pid_of(frame)
-        try:
-            return close_and_answer(frame, pid)
-        finally:
-            if alive(pid):
-                os.kill(pid, signal.SIGTERM)
+        return close_and_answer(frame, pid)
     finally:
-        if alive(first_pid):
-            os.kill(first_pid, signal.SIGTERM)
-            wait_for(lambda: not alive(first_pid))
+        end_all(pid, first_pid)
+
+
+def session_lock_owner():
+    try:
+        with open(SESSION_LOCK, encoding="latin-1") as f:
+            return f.read().split()[0]
+    except (OSError, IndexError):
+        return ""
+
+
+def waiting_for_another_start():
+    """A New Window that waits for another window's start (the session lock that window holds until its login)
+    is closed while its waiting dialog shows; the close must ask once the wait is over."""
+    first = first_window()
+    if first is None:
+        return "lost: no first window finished its start"
+    first_pid = pid_of(first)
+    holder = pid = None
+    try:
+        other = new_window_of(first, [first_pid])
+        if other is None:
+            return "lost: Ctrl+N opened no window"
+        holder = pid_of(other)
+        if not wait_for(lambda: session_lock_owner() == str(holder)):
+            return "lost: the other window's start took no session lock"
+        os.kill(holder, signal.SIGSTOP)  # its start, and with it the lock, is held up
+        frame = new_window_of(first, [first_pid, holder])
+        if frame is None:
+            return "lost: the second Ctrl+N opened no window"
+        pid = pid_of(frame)
+        if not wait_for(lambda: any(pid_of(w) == pid and title(w).startswith("Skylet - Waiting") for w in mapped())):
+            return "lost: the window showed no wait for the other start"
+        return close_and_answer(frame, pid, lambda: os.kill(holder, signal.SIGCONT))
+    finally:
+        end_all(pid, holder, first_pid)
 
 
 PHASES = {"before the login": before_the_login, "start display delay": start_display_delay,
-          "dialog login delay": dialog_login_delay, "new window": new_window}
+          "dialog login delay": dialog_login_delay, "new window": new_window,
+          "waiting for another start": waiting_for_another_start}
 
 
 def main():
