@@ -339,14 +339,19 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
                                      const CString& startDisplayArg);
 
   // -windowname at start-up: TRUE when a running instance holds the name and took this start's display
-  // (this start then releases the start-up mutex and ends); otherwise FALSE, with registerLater set when
-  // nobody holds the name.
+  // (this start then ends); otherwise FALSE, with registerLater set when nobody holds the name, and
+  // HandOverMiss() saying why where an owner did not get the display.
   BOOL HandStartToNamedWindow(BOOL& registerLater);
   // Registers the -windowname with this process's instance id; TRUE (and m_windowNameRegistered) on success.
   BOOL RegisterWindowName();
   // -lumen at start-up: TRUE when a receiver instance runs and took this start's display (the start then
-  // ends). `receiver` gets the receiver window the instance handler knows (0 none).
-  BOOL CanCloseThisInstance(HWND& receiver);
+  // ends). `receiver` gets the receiver window the instance handler knows (0 none). Where a receiver runs
+  // and did not take it, HandOverMiss() says why, and, `lastTry`, a start with a login says in a box that
+  // its window will not be the receiver.
+  BOOL CanCloseThisInstance(HWND& receiver, BOOL lastTry = TRUE);
+  // Why the last -windowname or -lumen step did not hand this start's display over to a running window or
+  // receiver (with the option it concerns); empty when it did, or when none runs.
+  const CString& HandOverMiss() const { return m_handOverMiss; }
   // -lumen once the main window exists: becomes the receiver (or hands the display to a receiver that
   // appeared meanwhile, returning FALSE: the start then ends) and posts the start-up message WM_USER+0x44.
   BOOL BecomeLumenReceiver(HWND receiver);
@@ -890,6 +895,9 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
                          bool withLogin);
   // Start-up steps (each FALSE when the start ends there).
   BOOL StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL& listGiven);
+  // The -windowname and then the -lumen step: TRUE when a running window or the receiver took the display.
+  BOOL HandStartOver(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL lastTry);
+  CString m_handOverMiss;
   BOOL StartupCreateFrame();
   BOOL StartupDisplayControl(BOOL listGiven);
   BOOL StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver);

@@ -12,6 +12,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
+#include "protocol/BaseSystemIds.h"
 #include "protocol/WindowMessages.h"
 
 namespace {
@@ -46,6 +47,12 @@ void TraceFailure(const char16_t* what, HRESULT hr) {
   TRACE(u"CCorvaneApp, instance handler call %s FAILED (%ld)\n", what, static_cast<long>(hr));
 }
 
+// Why a hand-over call failed, as the start tells it: `otherwise` where the shared records do not say more.
+CString HandOverFailure(HRESULT hr, const char16_t* otherwise) {
+  if (hr == basesys::instance::kRecordsLocked) return CString(u"the instance records stayed locked");
+  return CString::Formatted(u"%s (error 0x%08X)", otherwise, static_cast<unsigned>(hr));
+}
+
 }  // namespace
 
 HRESULT CCorvaneApp::CreateNewCVProcess(const CString& folder, const CString& user, const CString& password,
@@ -69,10 +76,12 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
   LONG owner = -1;
   COleVariant value;
   BOOL flag = FALSE;
+  const CString option = CString(u"-windowname:") + name + u": ";
   HRESULT hr = handler.LookUpWindowName(name, owner, value, flag);
   if (FAILED(hr)) {
     // Nobody can be asked: start as a window of its own, without claiming the name.
     TraceFailure(u"LookUpWindowName", hr);
+    m_handOverMiss = option + HandOverFailure(hr, u"the window name could not be looked up");
     return FALSE;
   }
   if (owner == -1) {
@@ -95,6 +104,8 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
   if (FAILED(hr)) {
     // The owner did not get the display: this start opens it in a window of its own.
     TraceFailure(u"HandOverToWindowName", hr);
+    m_handOverMiss = option + (hr == E_INVALIDARG ? CString(u"the window that held the name has ended")
+                                                  : HandOverFailure(hr, u"the window did not get the display"));
     return FALSE;
   }
   return TRUE;
@@ -138,7 +149,7 @@ HRESULT CCorvaneApp::HandToReceiver(CInstanceHandOverDriver& handler, const CStr
   return hr;
 }
 
-BOOL CCorvaneApp::CanCloseThisInstance(HWND& receiver) {
+BOOL CCorvaneApp::CanCloseThisInstance(HWND& receiver, BOOL lastTry) {
   TRACE(u"CCorvaneApp::CanCloseThisInstance(...)\n");
   receiver = nullptr;
   CInstanceHandOverDriver handler(GetInstanceHandler());
@@ -156,7 +167,10 @@ BOOL CCorvaneApp::CanCloseThisInstance(HWND& receiver) {
     // A start with a login goes on to a logged-in window of its own, which never takes the receiver role
     // (where a start without one says so): the user is told here.
     TraceFailure(u"NotifyReceiver", hr);
-    if (withLogin) DoMessageBox(nls::Text(kIdsReceiverRoleNotTaken), MB_ICONERROR);
+    m_handOverMiss = CString(u"-lumen: ") + (hr == basesys::instance::kRecordsLocked
+                                                  ? HandOverFailure(hr, u"")
+                                                  : CString(u"the receiver did not take the display"));
+    if (withLogin && lastTry) DoMessageBox(nls::Text(kIdsReceiverRoleNotTaken), MB_ICONERROR);
     return FALSE;
   }
   m_cmdLine.EmptyLoginPassword();

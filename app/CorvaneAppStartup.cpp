@@ -23,6 +23,7 @@
 #include "platform/core/Memory.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/sync/Sync.h"
+#include "platform/sync/WaitBound.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/FrameWnd.h"
@@ -35,6 +36,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -42,6 +44,9 @@ constexpr const char16_t* kSessionMutexName = u"Global\\CorvaneSessionMutex";
 constexpr DWORD kViewWaitStepMs = 250;
 constexpr std::int64_t kViewWaitLimitMs = 20000;
 constexpr LPARAM kTraceProcessNeither = 1001;
+// The bound of a -windowname or -lumen start's waits up to its hand-over: no longer than the start-up mutex's
+// wait alone.
+constexpr DWORD kHandOverBoundMs = CMtxHandle::kDefaultWait;
 
 std::int64_t SteadyMs() {
   using namespace std::chrono;
@@ -220,6 +225,14 @@ BOOL CCorvaneApp::InitInstance() {
 // The instance handler, the starts that only control or feed another instance, the start-up mutex, the
 // refused combinations and the complete -login handed to a new instance.
 BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL& listGiven) {
+  // A start that may hand its display over (-windowname, -lumen) passes all the waits up to the hand-over
+  // within one bound, each with what is left of it: the instance records' lock, the start-up mutex, the
+  // receiver's answer. Once it has passed, the start goes on with a window of its own and says why.
+  const BOOL handOverStart = (m_cmdLine.m_windowNameGiven && !m_cmdLine.GetWindowName().IsEmpty()) ||
+                             m_cmdLine.m_lumen;
+  std::optional<platform::WaitBound> bound;
+  // The -wait dialog waits for the user: the bound begins after it.
+  if (handOverStart && !m_cmdLine.m_wait) bound.emplace(kHandOverBoundMs);
   if (FAILED(CreateSingleton()) || !m_instanceHandler) {
     // The creation's box said so.
     CStartFailure::Report(CString(u"the instance handler could not be made"), FALSE);
@@ -263,23 +276,38 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   if (m_cmdLine.m_wait) {
     CWaitServiceDlg wait;
     if (wait.DoModal() == CWaitServiceDlg::kExit) return FALSE;
+    if (handOverStart) bound.emplace(kHandOverBoundMs);
   }
 
   int listKind = -1;
   int listTemplate = -1;
   CheckIfOneOfTheListViews(m_cmdLine.GetStartDisplay(), listKind, listTemplate);
-  // A wait that fails lets the start go on: a stuck instance must not block every later one.
-  GetMtxHandle().CheckStartUpMutexUnLocked();
-  GetInstanceId();
-
-  if (m_cmdLine.m_windowNameGiven && HandStartToNamedWindow(registerWindowNameLater)) return EndStartupDone(TRUE);
   if (listKind != -1) {
     listGiven = TRUE;
     if (listKind == 1) m_alarmListTemplate = listTemplate;
     if (listKind == 4) m_trendsMode = listTemplate == -1 ? 1000 : listTemplate;
     if (listKind == 5) m_reportsMode = listTemplate == -1 ? 2000 : listTemplate;
   }
-  if (m_cmdLine.m_lumen && CanCloseThisInstance(lumenReceiver)) return EndStartupDone(TRUE);
+  // The start-up mutex serialises starts, so that a second start of one name finds the registration of the
+  // first: a window or receiver that runs already takes the display without it.
+  if (handOverStart && HandStartOver(registerWindowNameLater, lumenReceiver, FALSE)) return EndStartupDone(FALSE);
+  // A wait that fails lets the start go on: a stuck instance must not block every later one.
+  m_handOverMiss.Empty();
+  if (!GetMtxHandle().CheckStartUpMutexUnLocked() && handOverStart && platform::WaitBound::Passed()) {
+    m_handOverMiss = (m_cmdLine.m_windowNameGiven ? CString(u"-windowname:") + m_cmdLine.GetWindowName()
+                                                  : CString(u"-lumen")) +
+                     u": the start-up of another window held the start-up lock";
+  }
+  GetInstanceId();
+  if (handOverStart && HandStartOver(registerWindowNameLater, lumenReceiver, TRUE)) return EndStartupDone(TRUE);
+  bound.reset();
+  if (!m_handOverMiss.IsEmpty()) {
+    TRACE(u"CCorvaneApp::InitInstance, %s; the start goes on with a window of its own\n",
+          m_handOverMiss.GetString());
+    std::fprintf(stderr, "corvane: %s; the start goes on with a window of its own\n",
+                 m_handOverMiss.qstr().toLocal8Bit().constData());
+    std::fflush(stderr);
+  }
   const CCmdLine::Refusal refusal = m_cmdLine.GetRefusedCombination();
   if (refusal == CCmdLine::kParseError || refusal == CCmdLine::kLoginWithLoginOnce ||
       refusal == CCmdLine::kIncompleteLoginWithSetLogin) {
@@ -311,6 +339,11 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
     }
   }
   return TRUE;
+}
+
+BOOL CCorvaneApp::HandStartOver(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL lastTry) {
+  if (m_cmdLine.m_windowNameGiven && HandStartToNamedWindow(registerWindowNameLater)) return TRUE;
+  return m_cmdLine.m_lumen && CanCloseThisInstance(lumenReceiver, lastTry);
 }
 
 // The document, the main frame with its bar and the view, through the template.

@@ -240,6 +240,9 @@ constexpr DISPID kGetHandOverText = 31;       // (out BSTR) the receiver's hand-
 // (out VARIANT) per main window: array of VARIANT {I4 main window, array of I4 its other top-level windows}
 constexpr DISPID kWindowsOfAllInstances = 40;
 constexpr DISPID kEventReceiverRoleLost = 1;  // event: () another process took the receiver role from this one
+// A call that had to change the shared instance records failed because their lock stayed held by another
+// process for the whole of its wait (HRESULT_FROM_WIN32(ERROR_TIMEOUT)).
+constexpr HRESULT kRecordsLocked = static_cast<HRESULT>(0x800705B4u);
 }  // namespace instance
 
 // Colour setting tool and options dialog: the three calls both answer.

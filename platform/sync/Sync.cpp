@@ -4,6 +4,7 @@
 #include "platform/sync/HandleTable.h"
 #include "platform/sync/NamedMutex.h"
 #include "platform/sync/ThreadObject.h"
+#include "platform/sync/WaitBound.h"
 
 #include <QString>
 
@@ -95,7 +96,7 @@ DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
   auto target = platform::HandleTable::Lookup(object);
   if (!target) return WAIT_FAILED;
-  return target->Wait(milliseconds);
+  return target->Wait(platform::WaitBound::Cut(milliseconds));
 }
 
 BOOL CloseHandle(HANDLE object) { return platform::HandleTable::Remove(object) ? TRUE : FALSE; }

@@ -64,7 +64,8 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 DWORD GetCurrentThreadId();
 
 // Waits at most `milliseconds` (INFINITE: no limit) for the object: a mutex to be obtained, an event to be
-// set, a thread to end. WAIT_OBJECT_0, WAIT_ABANDONED (mutexes), WAIT_TIMEOUT or WAIT_FAILED.
+// set, a thread to end. WAIT_OBJECT_0, WAIT_ABANDONED (mutexes), WAIT_TIMEOUT or WAIT_FAILED. A WaitBound
+// of the calling thread cuts the wait (platform/sync/WaitBound.h).
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
 // Closes one handle; the object lives on while other handles refer to it.
 BOOL CloseHandle(HANDLE object);

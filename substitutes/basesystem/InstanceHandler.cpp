@@ -6,6 +6,7 @@
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionClaim.h"
 #include "platform/shell/StartChannel.h"
+#include "platform/sync/WaitBound.h"
 #include "platform/text/String.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
@@ -39,20 +40,28 @@ COleVariant TypedNamedValue(const QString& value) {
 
 void Throw(HRESULT hr) { AfxThrowOleException(hr); }
 
+// A change of the records that failed: kRecordsLocked where their lock stayed held, so that the caller can
+// tell why.
+void ThrowUnchanged(CInstanceRecords::Outcome outcome) {
+  Throw(outcome == CInstanceRecords::Outcome::kLocked ? instance::kRecordsLocked : E_FAIL);
+}
+
 void UpdateOrFail(const std::function<void(QJsonObject&)>& change) {
-  if (!CInstanceRecords::Update(change)) Throw(E_FAIL);
+  const CInstanceRecords::Outcome outcome = CInstanceRecords::Change(change);
+  if (outcome != CInstanceRecords::Outcome::kDone) ThrowUnchanged(outcome);
 }
 
 // Runs `change` on the records, all of it or nothing: the call fails where the records cannot be written or
 // `change` refused (a collection kept in a form this program does not know).
 void ChangeOrFail(const std::function<bool(QJsonObject&)>& change) {
   bool done = false;
-  const bool written = CInstanceRecords::Update([&](QJsonObject& r) {
+  const CInstanceRecords::Outcome outcome = CInstanceRecords::Change([&](QJsonObject& r) {
     const QJsonObject before = r;
     done = change(r);
     if (!done) r = before;
   });
-  if (!written || !done) Throw(E_FAIL);
+  if (outcome != CInstanceRecords::Outcome::kDone) ThrowUnchanged(outcome);
+  if (!done) Throw(E_FAIL);
 }
 
 QJsonObject CollectionOf(const QJsonObject& records, const char* name) {
@@ -107,7 +116,7 @@ const QString kReceiverRole = QStringLiteral("handover-receiver");
 const QString kLoginOnceOption = QStringLiteral("loginonce");
 // How long a start waits for the receiver to take what it hands over, and the program started to log in once
 // for the deposit its starter wrote into its channel before starting it.
-constexpr int kReceiverAnswerMs = 5000;
+constexpr DWORD kReceiverAnswerMs = 5000;
 constexpr int kDepositWaitMs = 3000;
 // A hand-over to the receiver: the display's text, then the login (user, password, application, role) and
 // the display of the login range with its argument.
@@ -371,8 +380,12 @@ void CInstanceHandler::AddWindowMembers() {
       m_deposit.Wipe();
       platform::shell::start_channel::Withdraw();
     }
+    // A start's bound on its hand-over may leave less than the whole wait: a receiver that does not answer
+    // within that shorter time is not remembered as one that does not answer at all.
+    const DWORD wait = platform::WaitBound::Cut(kReceiverAnswerMs);
     const bool taken =
-        platform::ipc::SessionClaim::Deliver(kReceiverRole, message, kReceiverAnswerMs, &m_unansweredReceiver);
+        wait > 0 && platform::ipc::SessionClaim::Deliver(kReceiverRole, message, static_cast<int>(wait),
+                                                         wait == kReceiverAnswerMs ? &m_unansweredReceiver : nullptr);
     platform::text::SecureWipe(message);
     if (!taken) {
       TRACE(u"CInstanceHandler::NotifyReceiver, no receiver took the hand-over\n");

@@ -102,19 +102,20 @@ QString CInstanceRecords::FilePath() {
   return runtime.isEmpty() ? QString() : QDir(runtime).filePath("instance-records.json");
 }
 
-bool CInstanceRecords::Update(const std::function<void(QJsonObject&)>& change) {
+CInstanceRecords::Outcome CInstanceRecords::Change(const std::function<void(QJsonObject&)>& change) {
   RecordsLock lock;
   if (!lock.Owned()) {
     TRACE(u"CInstanceRecords: lock not obtained\n");
-    return false;
+    return Outcome::kLocked;
   }
   QJsonObject records = ReadFile();
   const QJsonObject before = records;
   change(records);
   // Nothing changed: nothing to write (a full disk does not fail a step that changes nothing).
-  if (records == before) return true;
-  return platform::fs::WriteFileAtomic(FilePath(), QJsonDocument(records).toJson(QJsonDocument::Compact),
-                                       platform::fs::Durability::Session);
+  if (records == before) return Outcome::kDone;
+  const bool written = platform::fs::WriteFileAtomic(
+      FilePath(), QJsonDocument(records).toJson(QJsonDocument::Compact), platform::fs::Durability::Session);
+  return written ? Outcome::kDone : Outcome::kNotWritten;
 }
 
 QJsonObject CInstanceRecords::Read() {

@@ -33,9 +33,13 @@ class CInstanceRecords {
   // Whether this process left the entry.
   static bool OwnedHere(const QJsonObject& entry);
 
-  // Runs `change` on the records and writes them back when it changed them; false when the lock could not be
-  // taken (5 s) or the file could not be written.
-  static bool Update(const std::function<void(QJsonObject&)>& change);
+  // Runs `change` on the records and writes them back when it changed them: kLocked when the lock could not
+  // be taken (5 s, or what is left of the thread's platform::WaitBound), kNotWritten when the file could not
+  // be written.
+  enum class Outcome { kDone, kLocked, kNotWritten };
+  static Outcome Change(const std::function<void(QJsonObject&)>& change);
+  // Change, done or not.
+  static bool Update(const std::function<void(QJsonObject&)>& change) { return Change(change) == Outcome::kDone; }
   // The records as they are now (empty when there are none).
   static QJsonObject Read();
   // The file that holds them.
