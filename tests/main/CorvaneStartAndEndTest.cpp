@@ -15,6 +15,7 @@
 // to the folder current at the start.
 
 #include "TestEnv.h"
+#include "ProgramWindows.h"
 #include "OtherUser.h"
 #include "TestFiles.h"
 #include "UnreapedChild.h"
@@ -547,11 +548,7 @@ TEST(CorvaneStartUp, StartsThatHandTheirDisplayToARunningWindowEndWithZero) {
   EXPECT_EQ(named.Close(), 18);
 }
 
-// The title of the window of process `pid`, as the program publishes it in the runtime folder.
-QString WindowTitle(const QString& runtime, qint64 pid) {
-  QFile file(runtime + QString("/windows/%1.txt").arg(pid));
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+using testenv::WindowTitle;
 
 // The -lumen receiver follows the logins handed to it, for every user (run as another user than root):
 // a later -lumen start given a complete -login logs it in with that login and hands it its display; another

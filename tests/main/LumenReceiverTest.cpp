@@ -46,11 +46,7 @@ struct TracedRun : testenv::ProgramRun {
       : testenv::ProgramRun(CORVANE_PROGRAM, testenv::TracedProgramEnvironment(machine, runtime)) {}
 };
 
-// The title of the window of process `pid`, as the program publishes it in the runtime folder.
-QString WindowTitle(const QString& runtime, qint64 pid) {
-  QFile file(runtime + QString("/windows/%1.txt").arg(pid));
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+using testenv::WindowTitle;
 
 // Ends, when the test ends however it ends, every program still running for the runtime folder (as its
 // environment names it): the window that a start with a login starts is no child of the test.

@@ -3,10 +3,16 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <csignal>
 
 namespace testenv {
+
+QString WindowTitle(const QString& runtime, qint64 pid) {
+  QFile file(runtime + QString("/windows/%1.txt").arg(pid));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 QList<qint64> WindowPrograms(const QString& runtime) {
   QList<qint64> pids;

@@ -7,6 +7,8 @@
 
 namespace testenv {
 
+// The title the window of process `pid` publishes in the runtime folder (empty while it publishes none).
+QString WindowTitle(const QString& runtime, qint64 pid);
 // The processes still running that publish a window in the runtime folder.
 QList<qint64> WindowPrograms(const QString& runtime);
 // Ends them as the desktop's logout would (SIGTERM), and kills those still running after boundMs.
