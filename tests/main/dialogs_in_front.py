@@ -112,12 +112,17 @@ def main():
 
     held = True
 
+    def login_dialog_in_front():
+        """Ctrl+L: (the login dialog, None) when it shows in front of the window; else (it or None, why not)."""
+        shown = open_login_dialog(frame)
+        if shown is None:
+            return None, f"Ctrl+L showed no login dialog ({stacking()})"
+        return shown, in_front(shown, frame)
+
     def ctrl_l_after_login():
-        dialog = open_login_dialog(frame)
-        if dialog is None:
-            return f"Ctrl+L showed no login dialog ({stacking()})"
-        why = in_front(dialog, frame)
-        close_dialog(dialog)
+        shown, why = login_dialog_in_front()
+        if shown is not None:
+            close_dialog(shown)
         return why
     held &= step("Ctrl+L after the login", ctrl_l_after_login)
 
@@ -126,12 +131,7 @@ def main():
         geometry = frame.get_geometry()
         xdotool("mousemove", "--sync", str(geometry.x + geometry.width // 2), str(geometry.y + geometry.height // 2),
                 "click", "1")
-        dialog = open_login_dialog(frame)
-        if dialog is None:
-            return f"Ctrl+L showed no login dialog ({stacking()})"
-        why = in_front(dialog, frame)
-        close_dialog(dialog)
-        return why
+        return ctrl_l_after_login()
     held &= step("Ctrl+L after a raise and a click", ctrl_l_after_raise_and_click)
 
     dialog = None
@@ -141,10 +141,8 @@ def main():
         xdotool("windowfocus", "--sync", str(frame.id), "key", "ctrl+h")
         if not wait_for(lambda: full_screen(frame)):
             return "Ctrl+H did not make the window full screen"
-        dialog = open_login_dialog(frame)
-        if dialog is None:
-            return f"Ctrl+L showed no login dialog ({stacking()})"
-        return in_front(dialog, frame)
+        dialog, why = login_dialog_in_front()
+        return why
     held &= step("Ctrl+L over the full-screen window", ctrl_l_over_full_screen)
 
     def after_logout():
