@@ -6,6 +6,7 @@
 
 #include "app/InstanceNoticeDriver.h"
 #include "login/MenuLoginDlg.h"
+#include "platform/ipc/Ipc.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "substitutes/basesystem/VariantArrays.h"
