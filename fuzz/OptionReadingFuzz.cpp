@@ -217,6 +217,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Disagree("an option the reading does not see", i);
     }
   }
+  // Each option takes its own values alone: a -login value is no value of another option (the display in
+  // the password's place is the start display by its own right).
+  for (int i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if ((parts[at] == LoginPart::kUser || parts[at] == LoginPart::kApplication || parts[at] == LoginPart::kRole) &&
+        values[at] != 0) {
+      Disagree("a -login value taken by another option", i);
+    }
+  }
   // The usage text follows a mistyped login option, whose hidden arguments the start never uses.
   if (mistyped && !parsed.m_error) Disagree("a mistyped login option not refused", -1);
 
