@@ -2,6 +2,7 @@
 
 #include "platform/trace/Trace.h"
 
+#include <algorithm>
 #include <string>
 
 IMPLEMENT_DYNAMIC(CCmdLine, CCommandLineInfo)
@@ -158,11 +159,26 @@ void CCmdLine::ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) {
   // types there may be a password in any place) and whatever follows a mistyped login option.
   using platform::ui::LoginPart;
   TRACE(u"CCmdLine::ParseParam(...), arg:%s\n", platform::ui::IsSecretPart(m_loginPart) ? CString(u"<hidden>") : typed);
+  if (m_loginPart == LoginPart::kMistyped) NoteMistypedLogin(typed, isFlag);
   if (m_loginPart == LoginPart::kPassword) TakeLoginPassword(typed);
   else if (isFlag) ParseOption(typed, lower);
   else if (m_loginPart != LoginPart::kMistyped) ParsePositional(typed);
   ++m_argCount;
   CCommandLineInfo::ParseParam(param, isFlag, isLast);
+}
+
+// The arguments from a mistyped login option on, a positional one included ("—login", which no "-" begins):
+// refused, and the option named for the usage text by its name alone.
+void CCmdLine::NoteMistypedLogin(const CString& typed, BOOL isFlag) {
+  m_error = TRUE;
+  if (!m_mistypedLoginOption.IsEmpty()) return;
+  std::string argument = (isFlag ? "-" : "") + typed.ToUtf8();
+  const std::size_t length = platform::ui::MistypedLoginNameLength(argument.c_str());
+  if (length > 0) {
+    m_mistypedLoginOption = CString(QString::fromUtf8(argument.data(), static_cast<int>(length)));
+    if (length < argument.size()) m_mistypedLoginOption += u"...";
+  }
+  std::fill(argument.begin(), argument.end(), '\0');
 }
 
 // The -login password: the next positional value after the user, whatever it looks like, when a login value

@@ -14,7 +14,8 @@
 // command line's one reading puts them (platform::ui::FindLoginParts and FindOptionValues, which the first
 // step's hiding of the login ranges uses): the login values, the start display and its preconfiguration,
 // and the files of -layout, -loginscript, -loginscriptwithargs and -logoutscript, which never take a value
-// of a login range.
+// of a login range but always the value right after their option. A mistyped login option, a positional one
+// too ("—login"), sets m_error.
 //
 // The flags and values that have no getter are read directly. The login password is kept only until the
 // start-up has handed it on (EmptyLoginPassword wipes it). User-interface thread only.
@@ -155,6 +156,10 @@ class CCmdLine : public CCommandLineInfo {
   int m_listKeywordPos = -1;
   BOOL m_anyOption = FALSE;
   BOOL m_error = FALSE;
+  // The name of the first mistyped login option (platform::ui::MistypedLoginNameLength; "--login",
+  // "—login", "-layout:-login"), followed by "..." where the option went on; empty without one. It
+  // set m_error, and the usage text names it.
+  CString m_mistypedLoginOption;
 
   // --- Start display ---
   CString m_startDisplay;
@@ -335,6 +340,7 @@ class CCmdLine : public CCommandLineInfo {
   void ParsePositional(const CString& typed);
   void OfferToCollectors(const CString& typed, bool process);
   void TakeLoginPassword(const CString& typed);
+  void NoteMistypedLogin(const CString& typed, BOOL isFlag);
   void ParseOption(const CString& typed, const CString& lower);
   BOOL ParseFirstOptionSteps(const CString& word, const CString& lower);
   BOOL ParseMiddleOptionSteps(const CString& word, const CString& lower);

@@ -67,6 +67,15 @@ CString LoginHandOverFailure(HRESULT hr) {
 
 constexpr const char16_t* kContradictoryOptions = u"contradictory options (the usage says which)";
 
+// What the usage text and the start's last word say of a mistyped login option: its name, never a value
+// after it. Empty without one.
+CString MistypedLoginNote(const CCmdLine& cmdLine) {
+  if (cmdLine.m_mistypedLoginOption.IsEmpty()) return CString();
+  return CString(u"\"") + cmdLine.m_mistypedLoginOption +
+         u"\" is no option: a login option is written -login, -setlogin or -loginonce, with one \"-\" (not a "
+         u"dash) or \"/\" before its word and its values as arguments of their own, as below.";
+}
+
 }  // namespace
 
 UINT CCorvaneApp::ChooseStartupMessage(const StartupMessageCase& c) {
@@ -99,6 +108,8 @@ void CCorvaneApp::ShowUsageDialog() {
     usage.Empty();
     for (UINT id = 351; id <= 355; ++id) usage += CNLSResourceLoader::LoadLocalizedString(id);
   }
+  const CString mistyped = MistypedLoginNote(m_cmdLine);
+  if (!mistyped.IsEmpty()) usage = mistyped + u"\n\n" + usage;
   if (m_usageAnswerer) {
     m_usageAnswerer(usage);
     return;
@@ -312,7 +323,8 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   if (refusal == CCmdLine::kParseError || refusal == CCmdLine::kLoginWithLoginOnce ||
       refusal == CCmdLine::kIncompleteLoginWithSetLogin) {
     ShowUsageDialog();
-    CStartFailure::Report(CString(kContradictoryOptions), FALSE);
+    const CString mistyped = MistypedLoginNote(m_cmdLine);
+    CStartFailure::Report(mistyped.IsEmpty() ? CString(kContradictoryOptions) : mistyped, FALSE);
     return EndStartup(TRUE);
   }
   ApplyCommandLineInstanceId();

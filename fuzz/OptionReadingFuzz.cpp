@@ -7,7 +7,7 @@
 // hides nothing). The new window a complete login starts gets a command line that carries no hidden value and
 // that the new window reads back as the start recorded it.
 // Input: the arguments, separated by NUL bytes (which an argument never holds), at most 48. An argument of one
-// byte from 0x01 to 0x20 stands for a token of kTokens, so that short inputs make long command lines of real
+// byte from 0x01 to 0x22 stands for a token of kTokens, so that short inputs make long command lines of real
 // options.
 #include "FuzzSupport.h"
 #include "app/CmdLine.h"
@@ -58,7 +58,9 @@ const char* const kTokens[] = {"-login",
                                "-loginrunvso:t.vso,o",
                                "UALLIST",
                                "a\\\" b",
-                               "-noclose"};
+                               "-noclose",
+                               "\xE2\x80\x94login",
+                               "-layout:-login"};
 
 // Which of the recorded positional values changed while one argument was parsed.
 struct Recorded {
@@ -200,10 +202,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsed.givenValues[at] != values[at]) Disagree("the options an argument is the value of", i);
     const OptionKind kind = platform::ui::OptionKindOf(pointers[at]);
     mistyped = mistyped || kind == OptionKind::kMistypedLogin;
-    if ((kind == OptionKind::kNotOption) != !platform::ui::IsOptionArgument(decoded[at])) {
+    // A mistyped login option may be a positional value (a dash typed for "-"); any other kind says it all.
+    const bool option = platform::ui::IsOptionArgument(decoded[at]);
+    if (kind != OptionKind::kMistypedLogin && (kind == OptionKind::kNotOption) == option) {
       Disagree("whether an argument is an option", i);
     }
-    if (kind == OptionKind::kNotOption) continue;
+    if (!option) continue;
     const CString word = CCmdLine::OptionWordOf(decoded[at].Mid(1));
     if (kind == OptionKind::kMistypedLogin && !word.IsEmpty()) Disagree("a mistyped login option accepted", i);
     const char16_t* expected = WordOf(kind);
@@ -211,6 +215,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!expected && (word == u"login" || word == u"setlogin" || word == u"loginonce" || word == u"layout" ||
                       word == u"loginscript" || word == u"loginscriptwithargs" || word == u"logoutscript")) {
       Disagree("an option the reading does not see", i);
+    }
+  }
+  // Each option takes its own values alone: a -login value is no value of another option (the display in
+  // the password's place is the start display by its own right).
+  for (int i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if ((parts[at] == LoginPart::kUser || parts[at] == LoginPart::kApplication || parts[at] == LoginPart::kRole) &&
+        values[at] != 0) {
+      Disagree("a -login value taken by another option", i);
     }
   }
   // The usage text follows a mistyped login option, whose hidden arguments the start never uses.

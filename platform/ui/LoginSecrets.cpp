@@ -23,6 +23,32 @@ bool IsOption(const char* argument) {
   return argument[0] != '\0' && platform::ui::IsOptionLead(static_cast<unsigned char>(argument[0]));
 }
 
+// The bytes (UTF-8) of a dash that documents, chats and word processors put where "-" was typed, at the
+// start of `text`: a hyphen, a non-breaking hyphen, a figure dash, an en dash, an em dash, a horizontal bar
+// (U+2010 to U+2015), a minus sign (U+2212), a small em dash (U+FE58), a small hyphen-minus (U+FE63) or a
+// fullwidth hyphen-minus (U+FF0D); 0 for anything else.
+int DashLength(const char* text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  if (p[0] == 0xE2 && p[1] == 0x80 && p[2] >= 0x90 && p[2] <= 0x95) return 3;
+  if (p[0] == 0xE2 && p[1] == 0x88 && p[2] == 0x92) return 3;
+  if (p[0] == 0xEF && p[1] == 0xB9 && (p[2] == 0x98 || p[2] == 0xA3)) return 3;
+  if (p[0] == 0xEF && p[1] == 0xBC && p[2] == 0x8D) return 3;
+  return 0;
+}
+
+// `text` after the leads it begins with: "-", a dash (DashLength) and, with `slash`, "/".
+const char* SkipLeads(const char* text, bool slash) {
+  for (;;) {
+    if (*text == '-' || (slash && *text == '/')) {
+      ++text;
+    } else if (const int dash = DashLength(text)) {
+      text += dash;
+    } else {
+      return text;
+    }
+  }
+}
+
 // The text after `word` (small ASCII letters) when `text` begins with it by the option words' case rule
 // (FoldOptionCase); null when it does not. A byte outside ASCII is never one of the word's letters.
 const char* AfterWord(const char* text, const char* word) {
@@ -38,20 +64,37 @@ bool IsWord(const char* text, const char* word) {
   return rest && *rest == '\0';
 }
 
-// Whether `text` begins like `word`: as AfterWord, but a run of bytes outside ASCII stands for any one letter.
-// A run, not a character: the parse reads the arguments decoded, an invalid byte as a replacement character,
-// and a run of such bytes stays one run of characters outside ASCII there.
-bool BeginsLike(const char* text, const char* word) {
+// The text after `word` when `text` begins like it: as AfterWord, but a run of bytes outside ASCII stands for
+// any one letter; null when it does not. A run, not a character: the parse reads the arguments decoded, an
+// invalid byte as a replacement character, and a run of such bytes stays one run of characters outside ASCII
+// there.
+const char* AfterLike(const char* text, const char* word) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   for (const char* w = word; *w != '\0'; ++w) {
     if (*p >= 0x80) {
       while (*p >= 0x80) ++p;
       continue;
     }
-    if (platform::ui::FoldOptionCase(*p) != static_cast<unsigned char>(*w)) return false;
+    if (platform::ui::FoldOptionCase(*p) != static_cast<unsigned char>(*w)) return nullptr;
     ++p;
   }
-  return true;
+  return reinterpret_cast<const char*>(p);
+}
+
+bool BeginsLike(const char* text, const char* word) { return AfterLike(text, word) != nullptr; }
+
+bool BeginsLikeLoginWord(const char* text) { return BeginsLike(text, "login") || BeginsLike(text, "setlogin"); }
+
+// The end of the longest option word that begins like "login" or "setlogin" and that `text` begins like
+// (AfterLike); null when there is none.
+const char* AfterLoginWord(const char* text) {
+  const char* end = nullptr;
+  for (const char* word :
+       {"login", "loginonce", "loginscript", "loginscriptwithargs", "loginrunvso", "loginruntoolid", "setlogin"}) {
+    const char* after = AfterLike(text, word);
+    if (after && (!end || after > end)) end = after;
+  }
+  return end;
 }
 
 // The option words whose values or ranges the readers read, each exactly (IsWord).
@@ -118,63 +161,100 @@ bool IsDisplayValue(const char* const* arguments, const LoginPart* parts, int in
   return platform::ui::IsDisplayText(arguments[index]) || FollowsListKeyword(arguments, parts, index);
 }
 
-// The first positional value at or after `from` (below `end`); `end` when there is none.
+// Whether positional value `index` is the file of the -layout, -loginscript, -loginscriptwithargs or
+// -logoutscript option right before it: any value but a display file or a list keyword. The option's own
+// value, never a login value nor hidden, wherever it stands.
+bool IsOwnFile(const char* const* arguments, int index) {
+  if (index == 0 || IsOption(arguments[index])) return false;
+  switch (platform::ui::OptionKindOf(arguments[index - 1])) {
+    case platform::ui::OptionKind::kLayout:
+    case platform::ui::OptionKind::kLoginScript:
+    case platform::ui::OptionKind::kLoginScriptWithArgs:
+    case platform::ui::OptionKind::kLogoutScript:
+      return !platform::ui::IsListKeywordText(arguments[index]) && !IsDisplayFileText(arguments[index]);
+    default:
+      return false;
+  }
+}
+
+// Whether an argument can be no login value: an option, a display value or an option's own file.
+bool IsNoLoginValue(const char* const* arguments, const LoginPart* parts, int index) {
+  return IsOption(arguments[index]) || IsDisplayValue(arguments, parts, index) || IsOwnFile(arguments, index);
+}
+
+// Whether a part is one of the -login values (the display in the password's place included).
+bool IsLoginValuePart(LoginPart part) {
+  return part == LoginPart::kUser || part == LoginPart::kApplication || part == LoginPart::kRole ||
+         part == LoginPart::kPassword || part == LoginPart::kDisplay;
+}
+
+// Whether an argument is free for the values of a -setlogin or a -loginonce: it can be a login value and is
+// no -login's.
+bool IsFreeValue(const char* const* arguments, const LoginPart* parts, int index) {
+  return !IsNoLoginValue(arguments, parts, index) && !IsLoginValuePart(parts[index]);
+}
+
+// The first positional value at or after `from` (below `end`) that is no option's own file; `end` when there
+// is none.
 int NextPositional(int end, const char* const* arguments, int from) {
-  while (from < end && IsOption(arguments[from])) ++from;
+  while (from < end && (IsOption(arguments[from]) || IsOwnFile(arguments, from))) ++from;
   return from;
 }
 
-// The user of the login option at `option`: the first positional value after it that is no display value;
-// `end` when there is none.
+// The user of the login option at `option`: the first argument after it that can be a login value (and, for
+// a -setlogin or -loginonce, is no -login's); `end` when there is none.
 int RangeUser(int end, const char* const* arguments, const LoginPart* parts, int option) {
+  const bool login = IsLoginOption(arguments[option]);
   int user = option + 1;
-  while (user < end && (IsOption(arguments[user]) || IsDisplayValue(arguments, parts, user))) ++user;
+  while (user < end && (login ? IsNoLoginValue(arguments, parts, user) : !IsFreeValue(arguments, parts, user))) {
+    ++user;
+  }
   return user;
 }
 
-// Hides an argument that has no part yet.
-void Hide(LoginPart* parts, int index) {
-  if (parts[index] == LoginPart::kNone) parts[index] = LoginPart::kInRange;
+// Hides an argument that has no part yet, but an option's own file.
+void Hide(const char* const* arguments, LoginPart* parts, int index) {
+  if (parts[index] == LoginPart::kNone && !IsOwnFile(arguments, index)) parts[index] = LoginPart::kInRange;
 }
 
 // Marks the password of the -login option at `option`: the password's place is the next positional value
-// after the user, whatever it looks like, and the options between are hidden. With a login value after that
-// place (the application), the place holds the password; without one, a display file, list keyword or
-// "process" there is the display to open after the dialog login (hidden all the same: it may be a password
-// typed without its application), and anything else is a password without an application, which the parse
-// drops.
+// after the user that is no option's own file, whatever it looks like, and the options between are hidden.
+// With a login value after that place (the application), the place holds the password; without one, a
+// display file, list keyword or "process" there is the display to open after the dialog login (hidden all
+// the same: it may be a password typed without its application), and anything else is a password without an
+// application, which the parse drops.
 void MarkLoginPassword(int end, const char* const* arguments, LoginPart* parts, int option) {
   const int user = RangeUser(end, arguments, parts, option);
   if (user >= end) return;
   const int place = NextPositional(end, arguments, user + 1);
-  for (int i = user + 1; i < place; ++i) Hide(parts, i);
+  for (int i = user + 1; i < place; ++i) Hide(arguments, parts, i);
   if (place >= end || parts[place] == LoginPart::kPassword) return;
   // Whether a login value follows, read with the place as the password (so that no value after it is its
   // preconfiguration).
   parts[place] = LoginPart::kPassword;
   bool valueFollows = false;
-  for (int i = place + 1; i < end && !valueFollows; ++i) {
-    valueFollows = !IsOption(arguments[i]) && !IsDisplayValue(arguments, parts, i);
-  }
+  for (int i = place + 1; i < end && !valueFollows; ++i) valueFollows = !IsNoLoginValue(arguments, parts, i);
   if (!valueFollows && platform::ui::IsDisplayText(arguments[place])) parts[place] = LoginPart::kDisplay;
 }
 
 // Hides the range of the login option at `option`, once the -login values are marked: from its user to the
 // last of the password's place and the two login values after it (or, without a positional value after the
-// user, to the end), and the preconfiguration of each list keyword after the option up to there.
+// user, to the end), and the preconfiguration of each list keyword after the option up to there. An option's
+// own file stays shown. The range of a -setlogin or -loginonce holds no -login value.
 void HideRange(int end, const char* const* arguments, LoginPart* parts, int option) {
+  const bool login = IsLoginOption(arguments[option]);
   const int user = RangeUser(end, arguments, parts, option);
   if (user >= end) return;
   int last = NextPositional(end, arguments, user + 1);
   if (last >= end) last = end - 1;
   for (int i = last + 1, values = 0; i < end && values < 2; ++i) {
-    if (IsOption(arguments[i]) || IsDisplayValue(arguments, parts, i)) continue;
+    if (login ? IsNoLoginValue(arguments, parts, i) : !IsFreeValue(arguments, parts, i)) continue;
     last = i;
     ++values;
   }
-  for (int i = user; i <= last; ++i) Hide(parts, i);
+  for (int i = user; i <= last; ++i) Hide(arguments, parts, i);
   for (int i = option + 1; i <= last && i + 1 < end; ++i) {
-    if (!IsOption(arguments[i + 1]) && FollowsListKeyword(arguments, parts, i + 1)) Hide(parts, i + 1);
+    if (!IsOption(arguments[i + 1]) && FollowsListKeyword(arguments, parts, i + 1)) Hide(arguments, parts, i + 1);
   }
 }
 
@@ -316,7 +396,11 @@ bool IsDisplayText(const char* text) {
 }
 
 OptionKind OptionKindOf(const char* argument) {
-  if (!IsOption(argument)) return OptionKind::kNotOption;
+  // A dash typed for "-" makes no option; before a login word it makes a mistyped login option.
+  if (!IsOption(argument)) {
+    return DashLength(argument) > 0 && IsMistypedLoginOption(argument) ? OptionKind::kMistypedLogin
+                                                                       : OptionKind::kNotOption;
+  }
   const char* text = argument + 1;
   if (IsMistypedLoginOption(text)) return OptionKind::kMistypedLogin;
   for (const KindWord& w : kKindWords) {
@@ -333,16 +417,44 @@ const char* OptionKindWord(OptionKind kind) {
 }
 
 bool IsMistypedLoginOption(const char* optionText) {
-  // After more leads ("--login"), any text that begins like a login word: no option word begins with a lead.
-  const char* rest = optionText;
-  while (*rest != '\0' && IsOptionLead(static_cast<unsigned char>(*rest))) ++rest;
-  if (rest != optionText) return BeginsLike(rest, "login") || BeginsLike(rest, "setlogin");
-  if (!BeginsLike(optionText, "login") && !BeginsLike(optionText, "setlogin")) return false;
+  // After more leads ("--login", "-—login"), any text that begins like a login word: no option word
+  // begins with a lead.
+  const char* rest = SkipLeads(optionText, true);
+  if (rest != optionText) return BeginsLikeLoginWord(rest);
+  // A login option written as an option's value ("-layout:-login", "-title=–login"); no value of an
+  // option begins so. Not after "/", which begins many a path.
+  for (const char separator : {':', '='}) {
+    const char* value = std::strchr(optionText, separator);
+    if (!value) continue;
+    rest = SkipLeads(++value, false);
+    if (rest != value && BeginsLikeLoginWord(rest)) return true;
+  }
+  if (!BeginsLikeLoginWord(optionText)) return false;
   for (const char* word : {"login", "loginonce", "loginscript", "loginscriptwithargs", "setlogin"}) {
     if (IsWord(optionText, word)) return false;
   }
   // The login-run options carry their values after the word ("-loginrunvso:file,object").
   return !AfterWord(optionText, "loginrunvso") && !AfterWord(optionText, "loginruntoolid");
+}
+
+std::size_t MistypedLoginNameLength(const char* argument) {
+  if (OptionKindOf(argument) != OptionKind::kMistypedLogin) return 0;
+  // The text after the option's lead ("-" or "/"); a dash typed for "-" is one of the leads SkipLeads takes.
+  const char* text = IsOption(argument) ? argument + 1 : argument;
+  const char* word = SkipLeads(text, true);
+  if (word == text) {
+    for (const char separator : {':', '='}) {
+      const char* value = std::strchr(text, separator);
+      if (!value) continue;
+      const char* rest = SkipLeads(++value, false);
+      if (rest != value && BeginsLikeLoginWord(rest)) {
+        word = rest;
+        break;
+      }
+    }
+  }
+  const char* end = AfterLoginWord(word);
+  return static_cast<std::size_t>((end ? end : text) - argument);
 }
 
 void FindLoginParts(int count, const char* const* arguments, LoginPart* parts) {
@@ -356,14 +468,14 @@ void FindLoginParts(int count, const char* const* arguments, LoginPart* parts) {
     if (IsLoginOption(arguments[option])) MarkLoginPassword(end, arguments, parts, option);
   }
   // The login values as the parse fills them from the first -login on: every other positional value that
-  // is no display value, in order (user, application, role: LoginPart's order; the parts after them are
-  // hidden ones).
+  // is no display value nor an option's own file, in order (user, application, role: LoginPart's order; the
+  // parts after them are hidden ones).
   bool login = false;
   LoginPart next = LoginPart::kUser;
   for (int i = 0; i < end && next != LoginPart::kInRange; ++i) {
     if (IsOption(arguments[i])) {
       login = login || IsLoginOption(arguments[i]);
-    } else if (login && parts[i] == LoginPart::kNone && !IsDisplayValue(arguments, parts, i)) {
+    } else if (login && parts[i] == LoginPart::kNone && !IsNoLoginValue(arguments, parts, i)) {
       parts[i] = next;
       next = static_cast<LoginPart>(static_cast<unsigned char>(next) + 1);
     }
@@ -401,7 +513,8 @@ void FindOptionValues(int count, const char* const* arguments, const LoginPart* 
       values[i] = value;
       continue;
     }
-    if (setLogin && !process && setLoginTaken < 2) {
+    // -setlogin takes its user and application alone: no -login value, no option's own file.
+    if (setLogin && setLoginTaken < 2 && IsFreeValue(arguments, parts, i)) {
       value |= setLoginTaken++ == 0 ? kSetLoginUserValue : kSetLoginApplicationValue;
     }
     const auto take = [&value, &parts, i](bool active, bool& taken, OptionValue bit) {

@@ -5,10 +5,12 @@
 //
 // A display value is a positional value the parse takes for a display: a display file (ending in ".v"), a
 // list keyword, "process", or the positional value directly after a list keyword (its preconfiguration); it
-// is never a login value, wherever it stands. For each "-login" option: the user is the first positional
-// value after it that is no display value; the password's place is the next positional value after the
-// user, whatever it looks like, and every argument between them is hidden (an option there keeps its
-// effect). With a login value after that place (the application, then the role) the place holds the
+// is never a login value, wherever it stands. Nor is an option's own file: the positional value right after
+// "-layout", "-loginscript", "-loginscriptwithargs" or "-logoutscript" that is no display file or list
+// keyword, which is that option's file wherever it stands and never hidden. For each "-login" option: the
+// user is the first positional value after it that is neither; the password's place is the next positional
+// value after the user that is no own file, whatever it looks like, and every argument between them is
+// hidden (an option there keeps its effect). With a login value after that place (the application, then the role) the place holds the
 // password; without one, a display value there is the display or list to open after the dialog login (the
 // user then names the application), and anything else is a password typed without its application, which
 // the parse drops. Without a positional value after the user, every argument after it is hidden (a password
@@ -17,10 +19,11 @@
 //
 // Every login option ("-login", "-setlogin", "-loginonce") has a range, read as a -login's: its user, the
 // password's place and up to two login values after that place (an application and a role), with
-// everything that stands between them, and the preconfiguration of every list keyword that stands after
-// the option up to the range's end (before the user too). A -setlogin takes only a user and an application
-// and a -loginonce no value, but what an operator types after them may be a login, password included: the
-// whole range is hidden all the same, and the parse reads it as it always does.
+// everything that stands between them but an option's own file, and the preconfiguration of every list
+// keyword that stands after the option up to the range's end (before the user too). A -setlogin takes only
+// its user and application, the first two values of its range, and a -loginonce no value; their ranges hold
+// no -login value. What an operator types after them may be a login, password included: the whole range is
+// hidden all the same, and a value of it that neither takes is nobody's.
 //
 // Every user of the machine can read a process's argument vector (/proc/<pid>/cmdline): the hidden
 // arguments leave it in the program's first step and are never traced. The program users start is a small
@@ -33,10 +36,14 @@
 // runs before any of them is ready, and the first stage links without them. Not thread-safe; the first step
 // and SetProgramArguments run before any thread is started.
 
+#include <cstddef>
+
 namespace platform::ui {
 
 // Whether an argument that begins with `first` is an option: "-" or "/". Every test of whether an argument
-// is an option (IsOptionArgument, the first step's) decides by this one.
+// is an option (IsOptionArgument, the first step's) decides by this one. A dash typed for "-" (an en or em
+// dash, a minus sign, a fullwidth hyphen-minus, ...) begins no option; before a login word it begins a
+// mistyped login option (OptionKindOf).
 constexpr bool IsOptionLead(char32_t first) { return first == U'-' || first == U'/'; }
 
 // The one case rule of option words, for every reader of a command line (the first step, the first stage,
@@ -61,8 +68,10 @@ enum class LoginPart : unsigned char {
 constexpr bool IsSecretPart(LoginPart part) { return part != LoginPart::kNone; }
 
 // What an argument is to the readers of a command line: no option, an option whose values or range they
-// read, a mistyped login option (IsMistypedLoginOption), or any other option. OptionKindOf decides for the
-// first step, the first stage and the parse (CCmdLine::OptionWordOf asks it for the words it names).
+// read, a mistyped login option (IsMistypedLoginOption; also a positional value that begins with a dash
+// typed for "-" and then reads as one: "—login", "–setlogin"), or any other option. OptionKindOf
+// decides for the first step, the first stage and the parse (CCmdLine::OptionWordOf asks it for the words it
+// names, and the parse refuses a positional mistyped login option as it refuses the others).
 enum class OptionKind : unsigned char {
   kNotOption,
   kOther,
@@ -101,10 +110,11 @@ void FindLoginParts(int count, const char* const* arguments, LoginPart* parts);
 // Which option each of `count` arguments is the value of (OptionValue bits, written to values[0..count)),
 // with the parts FindLoginParts found. Every such option takes the next positional value after it that no
 // other reading takes: a display value (a display file, a list keyword and its preconfiguration) is the
-// start display's, "process" is no value of a login option, and an argument of a login range
-// (IsSecretPart) is the value of no other option than the login options (-setlogin takes the values of its
-// range): a value that may be a password never reaches a file name, which a new window's command line and
-// the trace carry. Each option keeps the first value it got.
+// start display's, "process" is no value of a login option, an option's own file is the file of every file
+// option that has none yet, and an argument of a login range (IsSecretPart) is the value of no other option
+// than the login options (-setlogin takes the first two values of its range that are no -login's): a value
+// that may be a password never reaches a file name, which a new window's command line and the trace carry.
+// Each option keeps the first value it got.
 void FindOptionValues(int count, const char* const* arguments, const LoginPart* parts, unsigned char* values);
 
 // Whether a positional value names a display by itself: a display file, a list keyword or "process".
@@ -112,13 +122,21 @@ bool IsDisplayText(const char* text);
 // Whether a text is one of the ten list keywords, in any case.
 bool IsListKeywordText(const char* text);
 // Whether an option's text (without its "-" or "/") begins like "login" or "setlogin" and is no option the
-// parse accepts: "login", "loginonce", "loginscript", "loginscriptwithargs", "setlogin" exactly, or a text
+// parse accepts, or holds a login option as its value ("layout:-login", "title=–login": a "-" or a dash
+// typed for it, then a text that begins like a login word, after the first ":" or "="): "login", "loginonce", "loginscript", "loginscriptwithargs", "setlogin" exactly, or a text
 // that begins with "loginrunvso" or "loginruntoolid" (FoldOptionCase decides letter case). Beginning like a
 // word, a run of characters outside ASCII stands for any one letter of it ("-LOGİN", "-lögin"): no option
 // word holds such a character, and it may be a login option's letter typed in another case or script. So is
 // every such text after more option leads ("--login", "--loginonce", "-/setlogin"), the habit of other
-// programs' long options: no option word begins with a lead. The parse refuses it (CCmdLine::OptionWordOf).
+// programs' long options: no option word begins with a lead; a dash typed for "-" counts as a lead. The
+// parse refuses it (CCmdLine::OptionWordOf).
 bool IsMistypedLoginOption(const char* optionText);
+
+// The length of the beginning of a mistyped login option (OptionKindOf) that names it, for the usage text:
+// its leads and the longest login word it begins like ("--login", "—loginonce"; "-layout:-login" for a
+// login option written as a value); 0 for any other argument. What follows (a value, perhaps a password
+// typed without a space) is left out.
+std::size_t MistypedLoginNameLength(const char* argument);
 
 // The program's first step: overwrites every hidden argument (IsSecretPart) in the process's own vector
 // (argv[1] to argv[argc - 1]) with zero bytes, after copying it for SetProgramArguments. Called once.

@@ -338,6 +338,33 @@ TEST_F(CmdLineTest, PositionalValuesAndCollectors) {
       {"--loginrunvso:t.vso,o", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error && !c.m_runVso); }},
       {"-layout a -layout b", [](const CCmdLine& c) { EXPECT_EQ(CString(u"a"), c.GetLayoutFileName()); }},
       {"-login u p a -setlogin z", [](const CCmdLine& c) { EXPECT_TRUE(c.m_error); }},
+      // -setlogin takes its user and application, -loginonce no value: the file right after an option
+      // after them is that option's.
+      {"-setlogin OPERATOR DEMO -layout north.tb2",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"OPERATOR"), c.GetSetLoginUserName());
+         EXPECT_EQ(CString(u"DEMO"), c.GetSetLoginApplication());
+         EXPECT_EQ(CString(u"north.tb2"), c.GetLayoutFileName());
+       }},
+      {"-loginonce -layout f -loginscript s.cmd",
+       [](const CCmdLine& c) {
+         EXPECT_TRUE(c.m_loginOnce);
+         EXPECT_EQ(CString(u"f"), c.GetLayoutFileName());
+         EXPECT_EQ(CString(u"s.cmd"), c.m_loginScriptFile);
+       }},
+      {"-setlogin U A -loginscript s.cmd -logoutscript o.cmd",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"U"), c.GetSetLoginUserName());
+         EXPECT_EQ(CString(u"A"), c.GetSetLoginApplication());
+         EXPECT_EQ(CString(u"s.cmd"), c.m_loginScriptFile);
+         EXPECT_EQ(CString(u"o.cmd"), c.m_logoutScriptFile);
+       }},
+      {"-setlogin U -layout f A",
+       [](const CCmdLine& c) {
+         EXPECT_EQ(CString(u"U"), c.GetSetLoginUserName());
+         EXPECT_EQ(CString(u"A"), c.GetSetLoginApplication());
+         EXPECT_EQ(CString(u"f"), c.GetLayoutFileName());
+       }},
       {"-setlogin OPERATOR DEMO extra",
        [](const CCmdLine& c) {
          EXPECT_EQ(CString(u"OPERATOR"), c.GetSetLoginUserName());
@@ -412,24 +439,24 @@ TEST_F(CmdLineTest, TheLoginPasswordIsTakenAtItsPlaceAlone) {
          EXPECT_EQ(CString(u"SHIFT"), c.m_loginRole);
          EXPECT_EQ(CString(u"plant.v"), c.GetStartDisplay());
        }},
+      // Each option takes its own values alone: no -login value is another option's.
       {"-setlogin -layout -login U P",
        [&](const CCmdLine& c) {
          login(c, u"U", u"P", u"");
          EXPECT_TRUE(c.GetLayoutFileName().IsEmpty());
-         EXPECT_EQ(CString(u"U"), c.GetSetLoginUserName());
-         EXPECT_TRUE(c.GetSetLoginApplication().IsEmpty());
+         EXPECT_FALSE(c.m_setLoginUserGiven || c.m_setLoginApplicationGiven);
        }},
+      // The value right after a file option is its file, inside a login range too.
       {"-login op -loginscript start.txt",
        [&](const CCmdLine& c) {
-         login(c, u"op", u"start.txt", u"");
-         EXPECT_TRUE(c.m_loginScript);
-         EXPECT_TRUE(c.m_loginScriptFile.IsEmpty());
+         login(c, u"op", u"", u"");
+         EXPECT_FALSE(c.m_loginPasswordGiven);
+         EXPECT_EQ(CString(u"start.txt"), c.m_loginScriptFile);
        }},
-      {"-login op -logoutscript Secret APPL",
+      {"-login op -logoutscript out.cmd Secret APPL",
        [&](const CCmdLine& c) {
          login(c, u"op", u"Secret", u"APPL");
-         EXPECT_TRUE(c.m_logoutScript);
-         EXPECT_TRUE(c.m_logoutScriptFile.IsEmpty());
+         EXPECT_EQ(CString(u"out.cmd"), c.m_logoutScriptFile);
        }},
       {"-login U P A -login V Q",
        [&](const CCmdLine& c) {
@@ -497,6 +524,28 @@ TEST_F(CmdLineTest, MistypedLoginOptionsAreRefused) {
                  c->m_runVso);
     EXPECT_TRUE(c->GetLoginPassword().IsEmpty());
   }
+  // A dash typed for "-" before a login word, and a login option written as an option's value: refused
+  // too, and named for the usage text by the option alone.
+  const std::pair<const char*, const char16_t*> named[] = {
+      {"\u2014login OPERATOR Sec18ret DEMO", u"\u2014login"},
+      {"-topmost \u2013LoginOnce", u"\u2013LoginOnce"},
+      {"\u2212setlogin U APPL", u"\u2212setlogin"},
+      {"\uFF0Dlogin U", u"\uFF0Dlogin"},
+      {"-layout:-login OPERATOR Sec18ret DEMO", u"-layout:-login"},
+      {"--login OPERATOR", u"--login"},
+      {"-login:OPERATOR Sec18ret", u"-login..."},
+      {"--loginSec18ret", u"--login..."},
+  };
+  for (const auto& [args, name] : named) {
+    SCOPED_TRACE(args);
+    const auto c = Parse(args);
+    EXPECT_EQ(CCmdLine::kParseError, c->GetRefusedCombination());
+    EXPECT_EQ(CString(name), c->m_mistypedLoginOption);
+    EXPECT_FALSE(c->m_login || c->m_setLogin || c->m_loginOnce || c->m_layout || c->m_loginUserGiven);
+    EXPECT_TRUE(c->m_strFileName.IsEmpty());
+  }
+  EXPECT_TRUE(Parse("-loginx -topmost")->m_error);
+  EXPECT_TRUE(Parse("\u2014layout \u2014 -topmost")->m_mistypedLoginOption.IsEmpty());
   const std::pair<const char16_t*, const char16_t*> accepted[] = {
       {u"LOGIN", u"login"},           {u"LoginOnce", u"loginonce"}, {u"loginscript", u"loginscript"},
       {u"setlogin", u"setlogin"},     {u"loginscriptwithargs", u"loginscriptwithargs"},
@@ -592,13 +641,15 @@ TEST_F(CmdLineTest, NoArgumentOfALoginRangeReachesTheTrace) {
     Parse("-setlogin OPERATOR Op-secret8 DEMO");
     Parse("-loginonce OPERATOR Op-secret9 DEMO");
     Parse("-LOG\u0130N OPERATOR Op-secret10 DEMO");
+    Parse("\u2014login OPERATOR Op-secret11 DEMO");
+    Parse("-layout:-login OPERATOR Op-secret12 DEMO");
     CCmdLine::SetTraceSwitches(FALSE, FALSE);
   });
   EXPECT_EQ(traced.count("arg:login\n"), 6);
   for (const char* shown : {"arg:setlogin\n", "arg:loginonce\n", "arg:station.v\n", "arg:EVENTLIST\n"}) {
     EXPECT_TRUE(traced.contains(shown)) << shown;
   }
-  EXPECT_EQ(traced.count("arg:<hidden>"), 32);
+  EXPECT_EQ(traced.count("arg:<hidden>"), 40);
   for (const char* hidden : {"Op-secret", "OPERATOR", "DEMO", "windowname", "LOG"}) {
     EXPECT_FALSE(traced.contains(hidden)) << hidden;
   }

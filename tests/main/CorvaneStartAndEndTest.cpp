@@ -1278,6 +1278,7 @@ struct LoginForm {
   QStringList hidden;  // what was typed in the password's place: written and shown nowhere
   LoginFormShows shows;
   QString title;  // what the title of a window of the start then holds
+  QString says = {};  // what the start writes besides (the usage text's first line)
 };
 
 // Starts each form (as another user than root), samples its first steps and checks what it shows, writes
@@ -1363,6 +1364,8 @@ void CheckLoginForms(const LoginForm (&forms)[N]) {
     Outcome out;
     for (int attempt = 0; attempt < 3 && out.steps.firstStepSeen == 0; ++attempt) out = start(form);
     EXPECT_TRUE(out.shown) << what << "\n" << out.errors.toStdString();
+    EXPECT_TRUE(out.errors.contains(form.says)) << what << ": " << form.says.toStdString() << "\n"
+                                                << out.errors.toStdString();
     EXPECT_TRUE(out.steps.faults.isEmpty()) << what << ": " << out.steps.faults.join("; ").toStdString();
     EXPECT_GT(out.steps.firstStepSeen, 0) << what;
     EXPECT_GT(out.steps.mainStepsSeen, 0) << what;
@@ -1461,9 +1464,11 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
   CheckLoginForms(forms);
 }
 
-// A value of a login range is never another option's value, and a long option of other programs' habit
-// is a mistyped login option: neither leaves a login value in the argument vector of the start or of the new
-// window a complete login starts (which gets no layout file here), and the usage text or the login follows.
+// A value of a login range is never another option's value, and a long option of other programs' habit, a
+// login option with a dash that documents and chats put for "-" and one written as another option's value
+// are mistyped login options: none leaves a login value in the argument vector of the start or of the new
+// window a complete login starts (which gets no layout file here), and the usage text, which names the
+// mistyped option, or the login follows.
 TEST(CorvaneStartUp, NoOtherOptionTakesALoginValueAndALongLoginOptionIsAMistypedOne) {
   if (RanAsOtherUserWithTheProgram()) return;
   rlimit core{};
@@ -1471,7 +1476,14 @@ TEST(CorvaneStartUp, NoOtherOptionTakesALoginValueAndALongLoginOptionIsAMistyped
   if (core.rlim_max == 0) GTEST_SKIP() << "core files are off for the tests already (hard limit 0)";
   const LoginForm forms[] = {
       {{"-nosplash", "--login", "OPERATOR", "Sec26pw", "DEMO"}, {"--login", "OPERATOR", "Sec26pw", "DEMO"},
-       {"Sec26pw", "OPERATOR"}, kUsage, ""},
+       {"Sec26pw", "OPERATOR"}, kUsage, "", "usage dialog: \"--login\" is no option"},
+      {{"-nosplash", "\u2014login", "OPERATOR", "Sec27pw", "DEMO"}, {"\u2014login", "OPERATOR", "Sec27pw", "DEMO"},
+       {"Sec27pw", "OPERATOR"}, kUsage, "", "usage dialog: \"\u2014login\" is no option"},
+      {{"-nosplash", "\u2013login", "OPERATOR", "Sec28pw", "DEMO"}, {"\u2013login", "OPERATOR", "Sec28pw", "DEMO"},
+       {"Sec28pw", "OPERATOR"}, kUsage, "", "usage dialog: \"\u2013login\" is no option"},
+      {{"-nosplash", "-layout:-login", "OPERATOR", "Sec29pw", "DEMO"},
+       {"-layout:-login", "OPERATOR", "Sec29pw", "DEMO"}, {"Sec29pw", "OPERATOR"}, kUsage, "",
+       "usage dialog: \"-layout:-login\" is no option"},
       {{"-layout", "-login", "ENGINEER", "Engineer-2", "DEMO", "ENGINEER"}, {"ENGINEER", "Engineer-2", "DEMO"},
        {"Engineer-2"}, kLoggedIn, "[User : ENGINEER]"},
   };

@@ -120,9 +120,19 @@ TEST(UiCommandLineInfo, LoginPartsOfEachArgument) {
       {{"-loginonce", "OPERATOR", "pw", "DEMO"}, ".hhh"},
       {{"-SetLogin", "U", "EVENTLIST", "Preset", "X", "Y", "Z"}, ".hhhhh."},
       {{"-setlogin", "EVENTLIST", "OPERATOR", "pw", "-pid"}, "..hhh"},
-      {{"-setlogin", "U", "DEMO", "-login", "A"}, ".hhhu"},
+      {{"-setlogin", "U", "DEMO", "-login", "A"}, ".hh.u"},  // no -login value is in their ranges
+      {{"-setlogin", "-login", "U", "P", "A", "X"}, "..uPar"},
       {{"-loginonce", "bay2.v", "-topmost"}, "..."},
       {{"-loginonce", "EVENTLIST", "Preset"}, "..."},
+      // An option's own file, the value right after it, is in no range, and no login value.
+      {{"-setlogin", "U", "A", "-layout", "f"}, ".hh.."},
+      {{"-loginonce", "-layout", "f"}, "..."},
+      {{"-setlogin", "U", "A", "-loginscript", "s.cmd", "x"}, ".hhh.h"},
+      {{"-loginonce", "-LogoutScript", "o.cmd", "OPERATOR", "pw"}, "...hh"},
+      {{"-login", "U", "-layout", "f", "P", "A"}, ".uh.Pa"},
+      {{"-login", "U", "P", "A", "-loginscriptwithargs", "s.cmd", "R"}, ".uPah.r"},
+      {{"-login", "U", "-layout", "f"}, ".uh."},
+      {{"-login", "U", "-layout", "bay.v", "P", "A"}, ".uhPar"},  // a display file is no file of -layout
       // A mistyped login option: it and everything after it.
       {{"-login:OPERATOR", "Sec18ret", "DEMO"}, "mmm"},
       {{"-topmost", "-loginx", "-pid", "Sec18ret"}, ".mmm"},
@@ -136,6 +146,22 @@ TEST(UiCommandLineInfo, LoginPartsOfEachArgument) {
       {{"//login=U", "P"}, "mm"},
       {{"--loginrunvso:t.vso,o", "P"}, "mm"},
       {{"--layout", "U", "--", "P"}, "...."},
+      // A dash that documents and chats put where "-" was typed makes a mistyped login option of a login
+      // word, an en dash, an em dash, a minus sign, a fullwidth hyphen-minus, before more leads too, and so
+      // does a login option written as another option's value.
+      {{"\xE2\x80\x94login", "OPERATOR", "pw", "DEMO"}, "mmmm"},
+      {{"-topmost", "\xE2\x80\x93login", "U"}, ".mm"},
+      {{"\xE2\x88\x92SetLogin", "U", "A"}, "mmm"},
+      {{"\xEF\xBC\x8Dloginonce", "U"}, "mm"},
+      {{"\xE2\x80\x94-login", "U"}, "mm"},
+      {{"-\xE2\x80\x93login", "U"}, "mm"},
+      {{"-layout:-login", "OPERATOR", "pw", "DEMO"}, "mmmm"},
+      {{"-pid", "-title=\xE2\x80\x94login", "U"}, ".mm"},
+      {{"-windowname:--setlogin", "U"}, "mm"},
+      // A dash before another word, a dash alone, a path after a colon and a login word inside a value are
+      // no login option.
+      {{"\xE2\x80\x94layout", "U", "\xE2\x80\x94", "P"}, "...."},
+      {{"-scold:/login/cold.cmd", "-title:x-login", "U"}, "..."},
   };
   for (const auto& row : rows) {
     std::string what;
@@ -164,8 +190,16 @@ TEST(UiCommandLineInfo, TheOptionsEachValueBelongsTo) {
       {{"-loginscriptwithargs", "bay.v", "process", "-logoutscript", "o"}, {".", "s", "pI", ".", "O"}},
       {{"-layout", "", "b"}, {".", "L", "."}},
       {{"EVENTLIST", "Preset", "-layout", "EVENTLIST", "-pid", "Preset"}, {"s", "c", ".", "s", ".", "L"}},
-      {{"-setlogin", "OPERATOR", "DEMO", "x", "-layout", "y", "z"}, {".", "u", "a", ".", ".", ".", "L"}},
-      {{"-setlogin", "-login", "U", "P", "A", "-layout", "f"}, {".", ".", "u", ".", "a", ".", "."}},
+      {{"-setlogin", "OPERATOR", "DEMO", "x", "-layout", "y", "z"}, {".", "u", "a", ".", ".", "L", "."}},
+      {{"-setlogin", "-login", "U", "P", "A", "-layout", "f"}, {".", ".", ".", ".", ".", ".", "L"}},
+      // Each option takes its own values: -setlogin its user and application, -loginonce none, a file
+      // option the value right after it.
+      {{"-setlogin", "U", "A", "-layout", "f"}, {".", "u", "a", ".", "L"}},
+      {{"-loginonce", "-layout", "f"}, {".", ".", "L"}},
+      {{"-setlogin", "U", "A", "-loginscript", "s"}, {".", "u", "a", ".", "I"}},
+      {{"-setlogin", "U", "-logoutscript", "o", "A"}, {".", "u", ".", "O", "a"}},
+      {{"-login", "op", "-loginscript", "start.txt", "pw", "A"}, {".", ".", ".", "I", ".", "."}},
+      {{"-setlogin", "-login", "U", "P", "A", "X", "Y"}, {".", ".", ".", ".", ".", ".", "u"}},
       {{"process", "-layout", "process"}, {"p", ".", "pL"}},
       {{"-layout", "--login", "U"}, {".", ".", "."}},
   };
