@@ -39,6 +39,15 @@ QDateTime FromWallSeconds(qint64 seconds, const QDateTime& zoneOf) {
   return QDateTime(date, time, zoneOf.timeSpec(), zoneOf.timeSpec() == Qt::OffsetFromUTC ? zoneOf.offsetFromUtc() : 0);
 }
 
+// The first time from `seconds` on (wall-clock, as above) that the clock of `zoneOf` shows: the change to
+// summer time skips an hour or so.
+QDateTime FirstShownFrom(qint64 seconds, const QDateTime& zoneOf) {
+  QDateTime time = FromWallSeconds(seconds, zoneOf);
+  for (int minute = 1; !time.isValid() && minute <= 24 * 60; ++minute)
+    time = FromWallSeconds(seconds + minute * 60, zoneOf);
+  return time;
+}
+
 std::shared_ptr<IListDataSource>& Current() {
   static std::shared_ptr<IListDataSource> source = std::make_shared<CInMemoryListDataSource>();
   return source;
@@ -91,10 +100,15 @@ std::vector<ReportPage> IListDataSource::ReportPages(const QString& report, cons
     const qint64 length = std::max<qint64>(1, ReportIntervalSeconds() / 60) * 60;
     const qint64 start = FloorDiv(WallSeconds(now), length) * length;
     const qint64 count = std::clamp((kDaySeconds + length - 1) / length, kLeastHourReportPages, kMostHourReportPages);
-    add(static_cast<int>(count), [&](int i) {
-      const qint64 from = start - length * i;
-      return Page(FromWallSeconds(from, now), FromWallSeconds(from + length, now), "yyyy-MM-dd HH:mm");
-    });
+    for (qint64 i = count - 1; i >= 0; --i) {
+      const qint64 wall = start - length * i;
+      // A start the clock skips (the change to summer time) starts no page: the page before runs on. The
+      // newest page still starts, where the clock went on.
+      const QDateTime from = i > 0 ? FromWallSeconds(wall, now) : FirstShownFrom(wall, now);
+      if (!from.isValid()) continue;
+      if (!pages.empty()) pages.back().to = from;
+      pages.push_back(Page(from, FirstShownFrom(wall + length, now), "yyyy-MM-dd HH:mm"));
+    }
     return pages;
   }
   const QString period = ReportPeriod(report);

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimeZone>
 
 #include <set>
 
@@ -570,6 +571,31 @@ TEST_F(ListControls, HourlyPagesLieOnTheirIntervalsBoundariesAndAPickedPageStays
   m_source->SetSamples(ListKind::Reports, "HOUR", {{static_cast<double>(boundary.toSecsSinceEpoch()), 1.0}});
   EXPECT_TRUE(m_source->ReportSamples("HOUR", boundary.addSecs(-3600), boundary).empty());
   EXPECT_EQ(m_source->ReportSamples("HOUR", boundary, boundary.addSecs(3600)).size(), 1u);
+}
+
+// On the morning the clock skips from 02:00 to 03:00 the quarter hours it skips start no page: the pages still
+// follow each other without a gap or an overlap, under names of their own, the newest holding now.
+TEST_F(ListControls, HourlyPagesSkipTheQuarterHoursTheClockSkips) {
+  const QTimeZone berlin("Europe/Berlin");
+  if (!berlin.isValid()) GTEST_SKIP() << "no time zone data";
+  SetReportIntervalSeconds(900);
+  const QDateTime now(QDate(2026, 3, 29), QTime(3, 20), berlin);
+  const std::vector<ReportPage> pages = m_source->ReportPages("HOUR", now);
+  ASSERT_GE(pages.size(), 7u);
+  std::set<QString> names;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_LT(pages[i].from, pages[i].to) << pages[i].text.toStdString();
+    EXPECT_FALSE(pages[i].text.startsWith("2026-03-29 02:")) << "a time the clock does not show";
+    EXPECT_TRUE(names.insert(pages[i].text).second) << pages[i].text.toStdString();
+    if (i > 0) {
+      EXPECT_EQ(pages[i - 1].to, pages[i].from) << pages[i].text.toStdString();
+    }
+  }
+  EXPECT_EQ(pages.back().text, QString("2026-03-29 03:15"));
+  EXPECT_LE(pages.back().from, now);
+  EXPECT_GT(pages.back().to, now);
+  EXPECT_EQ(pages[pages.size() - 3].text, QString("2026-03-29 01:45")) << "it runs until 03:00 by the clock";
+  EXPECT_EQ(pages[pages.size() - 3].from.secsTo(pages[pages.size() - 3].to), 900);
 }
 
 // Every list listens to its parent's list communication object from the parent's hand-over until its
