@@ -1015,6 +1015,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // A picked interval of the hourly quick report: the list communication takes it, the control refreshes
   // its page, and the page combo lists the pages the new interval makes.
   void MeasReportsIntervalPicked(int minutes);
+  // A page picked in the page combo: the control shows it, and the period tools follow.
+  void MeasReportsPagePicked(const CString& page);
   std::vector<CString> GetMeasReportPages(BOOL checkParent);
   void SetMeasReportsComboBoxStuff(BOOL checkParent, BOOL fill);
   void FillTimeIntervalCombo(BOOL enable);

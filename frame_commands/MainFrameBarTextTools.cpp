@@ -194,13 +194,7 @@ void CMainFrame::OnActiveBarComboSelChange(LPDISPATCH tool) {
       return;
     }
     case kReportPeriodCombo:
-      if (IsUserLoggedIn() && !text.IsEmpty() && CurrentViewKind() == kMeasReportsView) {
-        CCorvaneApp* app = App();
-        if (app && app->m_measControl.GetSafeHwnd()) {
-          CheckMeasReportsControlParent();
-          app->m_measControl.PeriodCommand(text);
-        }
-      }
+      if (IsUserLoggedIn() && !text.IsEmpty() && CurrentViewKind() == kMeasReportsView) MeasReportsPagePicked(text);
       return;
     case kTimeIntervalCombo:
       if (IsUserLoggedIn() && !text.IsEmpty() && CurrentViewKind() == kMeasReportsView)

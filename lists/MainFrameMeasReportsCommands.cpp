@@ -44,7 +44,14 @@ void CMainFrame::OnMeasReportsExportCurrentMeasReportsList() {
                      [](CMeasControl& c) { c.ExportReportList(nullptr); });
 }
 void CMainFrame::OnMeasReportsRefresh() {
-  MeasReportsCommand(u"OnMeasReportsRefresh", [](CMeasControl& c) { c.Refresh(); });
+  TRACE(u"CMainFrame::OnMeasReportsRefresh()\n");
+  if (!CanExecuteListCommandHelper()) return;
+  // The control makes its pages again up to now: the page combo and the period tools follow them.
+  if (Call(MeasReportsControl(), u"OnMeasReportsRefresh", [](CMeasControl& c) { c.Refresh(); })) {
+    MeasReportsFirstAndLastHelper(-1);
+    SetMeasReportsComboBoxStuff(FALSE, TRUE);
+  }
+  SyncMeasReportsControlButtons();
 }
 void CMainFrame::OnMeasReportsSelectAll() {
   MeasReportsCommand(u"OnMeasReportsSelectAll", [](CMeasControl& c) { c.SelectAll(); });
@@ -135,6 +142,14 @@ void CMainFrame::MeasReportsIntervalPicked(int minutes) {
   UpdateMeasReportsState();
   SetMeasReportsComboBoxStuff(FALSE, TRUE);
   SyncMeasReportsControlButtons();
+}
+
+void CMainFrame::MeasReportsPagePicked(const CString& page) {
+  TRACE(u"CMainFrame::MeasReportsPagePicked(%s)\n", page);
+  if (!MeasReportsControlWindowExists()) return;
+  CheckMeasReportsControlParent();
+  if (Call(MeasReportsControl(), u"MeasReportsPagePicked", [&](CMeasControl& c) { c.SelectPage(page); }))
+    MeasReportsFirstAndLastHelper(-1);
 }
 
 // Before the view's first set-up (report mode neither 0 nor 1) a period command does nothing at all.

@@ -101,10 +101,11 @@ std::vector<std::pair<double, double>> CInstallationListDataSource::Samples(List
   if (!SessionOpen()) return {};
   if (kind == ListKind::Reports) {
     // The latest period: as long as the newest page's, ending now.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = ListClockNow();
     const std::vector<ReportPage> pages = ReportPages(preconfiguration, now);
     if (pages.empty() || !pages.back().from.isValid()) return {};
-    return SignalSamples(preconfiguration, now.addSecs(-pages.back().from.secsTo(pages.back().to)), now);
+    // Its end is now itself, not the start of another page: the value of now is among the samples.
+    return SignalSamples(preconfiguration, now.addSecs(-pages.back().from.secsTo(pages.back().to)), now.addSecs(1));
   }
   const CInstallation* installation = kind == ListKind::Trends ? Current() : nullptr;
   const CInstallation::Preconfiguration* preconf =
@@ -144,15 +145,18 @@ std::vector<std::pair<double, double>> CInstallationListDataSource::SignalSample
   }
   const CSignalSource source(signal->source, m_folder);
   const qint64 first = from.toSecsSinceEpoch();
+  const qint64 end = to.toSecsSinceEpoch();
   // Values only up to now: a page of the current period has no values of its future yet.
-  const qint64 last = std::min(to.toSecsSinceEpoch(), QDateTime::currentSecsSinceEpoch());
-  const qint64 span = to.toSecsSinceEpoch() - first;
+  const qint64 now = ListClockNow().toSecsSinceEpoch();
+  const qint64 span = end - first;
   qint64 step = kReportSteps[0];
   for (const qint64 candidate : kReportSteps) {
     if (span / candidate >= kLeastReportSteps) step = candidate;
   }
+  // The end belongs to the next page: a sample on the boundary is that page's first.
   std::vector<std::pair<double, double>> samples;
-  for (qint64 t = first; t <= last; t += step) samples.emplace_back(static_cast<double>(t), source.ValueAt(t * 1000));
+  for (qint64 t = first; t < end && t <= now; t += step)
+    samples.emplace_back(static_cast<double>(t), source.ValueAt(t * 1000));
   return samples;
 }
 

@@ -614,21 +614,41 @@ void CListControl::ShowReport(const CString& name) {
   const auto source = GetListDataSource();
   m_state.preconfiguration = name;
   m_state.period = CString(source->ReportPeriod(name.qstr()));
-  m_state.reportPages = source->ReportPages(name.qstr(), QDateTime::currentDateTime());
+  m_state.reportPages = source->ReportPages(name.qstr(), ListClockNow());
+  m_pagesInterval = ReportIntervalSeconds();
   ShowPage(static_cast<int>(m_state.reportPages.size()) - 1);
   ++m_state.refreshCount;
 }
 
 void CListControl::RemakeReportPages() {
   if (m_state.reportPages.empty()) return;
-  const int fromNewest = static_cast<int>(m_state.reportPages.size()) - 1 - m_shownPage;
-  m_state.reportPages =
-      GetListDataSource()->ReportPages(m_state.preconfiguration.qstr(), QDateTime::currentDateTime());
   const int count = static_cast<int>(m_state.reportPages.size());
+  const int fromNewest = count - 1 - std::max(0, m_shownPage);
+  const ReportPage shown = m_state.reportPages[static_cast<size_t>(count - 1 - fromNewest)];
+  const bool newInterval = m_pagesInterval != ReportIntervalSeconds();
+  m_state.reportPages = GetListDataSource()->ReportPages(m_state.preconfiguration.qstr(), ListClockNow());
+  m_pagesInterval = ReportIntervalSeconds();
+  ShowPage(PlaceAfterRemaking(shown, fromNewest, newInterval));
+}
+
+int CListControl::PlaceAfterRemaking(const ReportPage& shown, int fromNewest, bool newInterval) const {
+  const auto& pages = m_state.reportPages;
+  const int count = static_cast<int>(pages.size());
   for (int i = 0; i < count; ++i) {
-    if (CString(m_state.reportPages[static_cast<size_t>(i)].text) == m_state.reportPage) return ShowPage(i);
+    const ReportPage& page = pages[static_cast<size_t>(i)];
+    if (page.text == shown.text && page.from == shown.from && page.to == shown.to) return i;
   }
-  ShowPage(std::max(0, count - 1 - fromNewest));
+  // Pages of another length: the newest of them, the one that holds now.
+  if (newInterval) return count - 1;
+  // Pages without times keep their place counted from the newest.
+  if (!shown.from.isValid()) return std::max(0, count - 1 - fromNewest);
+  // The page shown is gone (it fell off the oldest end, or the clock went back): the page of its time,
+  // else the nearest.
+  int place = 0;
+  for (int i = 0; i < count; ++i) {
+    if (pages[static_cast<size_t>(i)].from.isValid() && pages[static_cast<size_t>(i)].from <= shown.from) place = i;
+  }
+  return place;
 }
 
 void CListControl::ShowPage(int index) {

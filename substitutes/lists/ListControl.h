@@ -132,11 +132,14 @@ class CListControl : public CDispatchObject {
   void StoredLong(DISPID id, const char16_t* name, LONG State::*field);
   COleVariant PreconfigurationList() const;
   // Reports: shows a report (its period from the data source, its pages up to now, the newest shown), makes
-  // its pages again up to now (the page shown stays: the one of the same name, else the one as many pages
-  // before the newest), shows a page (by its place among the pages), moves among its pages, and the
-  // structured list of the report groups.
+  // its pages again up to now (see PlaceAfterRemaking for the page shown then), shows a page (by its place
+  // among the pages), moves among its pages, and the structured list of the report groups.
   void ShowReport(const CString& name);
   void RemakeReportPages();
+  // The place among the pages made anew of the page to show after `shown` (`fromNewest` pages before the
+  // newest): the same page while it is still one of them; else the newest after a change of the report
+  // interval; else the page of its time (pages without times: as many before the newest).
+  int PlaceAfterRemaking(const ReportPage& shown, int fromNewest, bool newInterval) const;
   void ShowPage(int index);
   void MovePage(const CString& command);
   int PageIndex() const { return m_shownPage; }
@@ -149,6 +152,7 @@ class CListControl : public CDispatchObject {
   IUnknown* m_parent = nullptr;
   int m_selectedRow = -1;
   int m_shownPage = -1;  // reports: the place of the page shown among the pages, -1 without pages
+  long m_pagesInterval = 0;  // reports: the report interval the pages were made with
   std::vector<QString> m_selectedEntry;
   CEventSink* m_dataSink = nullptr;  // advised to the list communication object while listening
   std::function<void()> m_changed;

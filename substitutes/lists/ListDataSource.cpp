@@ -2,11 +2,14 @@
 
 #include "substitutes/lists/InMemoryListDataSource.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
 
 namespace {
 
 long g_reportInterval = 3600;
+std::function<QDateTime()> g_clock;
 
 // The hourly quick report's pages cover the last day, in at least this many and at most this many pages.
 constexpr qint64 kDaySeconds = 86400;
@@ -16,6 +19,33 @@ constexpr qint64 kMostHourReportPages = 96;
 // A page from `from` up to `to`, named by its start in `format`.
 ReportPage Page(const QDateTime& from, const QDateTime& to, const char* format) {
   return {from.toString(format), from, to};
+}
+
+// Wall-clock seconds of `time` counted from 1970-01-01 00:00 of its own time zone, and back in the zone of
+// `zoneOf`: whole days stay whole whatever the zone's offset (or a change of it) is.
+QDate WallDayZero() { return QDate(1970, 1, 1); }
+
+qint64 FloorDiv(qint64 value, qint64 divisor) { return value / divisor - (value % divisor < 0 ? 1 : 0); }
+
+qint64 WallSeconds(const QDateTime& time) {
+  return WallDayZero().daysTo(time.date()) * kDaySeconds + time.time().msecsSinceStartOfDay() / 1000;
+}
+
+QDateTime FromWallSeconds(qint64 seconds, const QDateTime& zoneOf) {
+  const qint64 days = FloorDiv(seconds, kDaySeconds);
+  const QDate date = WallDayZero().addDays(days);
+  const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>((seconds - days * kDaySeconds) * 1000));
+  if (zoneOf.timeSpec() == Qt::TimeZone) return QDateTime(date, time, zoneOf.timeZone());
+  return QDateTime(date, time, zoneOf.timeSpec(), zoneOf.timeSpec() == Qt::OffsetFromUTC ? zoneOf.offsetFromUtc() : 0);
+}
+
+// The first time from `seconds` on (wall-clock, as above) that the clock of `zoneOf` shows: the change to
+// summer time skips an hour or so.
+QDateTime FirstShownFrom(qint64 seconds, const QDateTime& zoneOf) {
+  QDateTime time = FromWallSeconds(seconds, zoneOf);
+  for (int minute = 1; !time.isValid() && minute <= 24 * 60; ++minute)
+    time = FromWallSeconds(seconds + minute * 60, zoneOf);
+  return time;
 }
 
 std::shared_ptr<IListDataSource>& Current() {
@@ -65,16 +95,20 @@ std::vector<ReportPage> IListDataSource::ReportPages(const QString& report, cons
     for (int i = count - 1; i >= 0; --i) pages.push_back(page(i));
   };
   if (report == "HOUR") {
-    // The interval in whole minutes, as the time-interval tool offers it; the newest page ends on the minute
-    // that closes `now`.
+    // The interval in whole minutes, as the time-interval tool offers it. The pages lie on its own boundaries,
+    // not on the minute of `now`: a page's name then stays while the operator looks at it.
     const qint64 length = std::max<qint64>(1, ReportIntervalSeconds() / 60) * 60;
-    const qint64 ms = now.toMSecsSinceEpoch();
-    const QDateTime end = QDateTime::fromMSecsSinceEpoch(ms + (60000 - ms % 60000) % 60000);
+    const qint64 start = FloorDiv(WallSeconds(now), length) * length;
     const qint64 count = std::clamp((kDaySeconds + length - 1) / length, kLeastHourReportPages, kMostHourReportPages);
-    add(static_cast<int>(count), [&](int i) {
-      const QDateTime to = end.addSecs(-length * i);
-      return Page(to.addSecs(-length), to, "yyyy-MM-dd HH:mm");
-    });
+    for (qint64 i = count - 1; i >= 0; --i) {
+      const qint64 wall = start - length * i;
+      // A start the clock skips (the change to summer time) starts no page: the page before runs on. The
+      // newest page still starts, where the clock went on.
+      const QDateTime from = i > 0 ? FromWallSeconds(wall, now) : FirstShownFrom(wall, now);
+      if (!from.isValid()) continue;
+      if (!pages.empty()) pages.back().to = from;
+      pages.push_back(Page(from, FirstShownFrom(wall + length, now), "yyyy-MM-dd HH:mm"));
+    }
     return pages;
   }
   const QString period = ReportPeriod(report);
@@ -111,10 +145,13 @@ std::vector<std::pair<double, double>> IListDataSource::ReportSamples(const QStr
   const double first = static_cast<double>(from.toSecsSinceEpoch());
   const double last = static_cast<double>(to.toSecsSinceEpoch());
   for (const auto& sample : Samples(ListKind::Reports, report)) {
-    if (sample.first >= first && sample.first <= last) samples.push_back(sample);
+    if (sample.first >= first && sample.first < last) samples.push_back(sample);
   }
   return samples;
 }
+
+QDateTime ListClockNow() { return g_clock ? g_clock() : QDateTime::currentDateTime(); }
+void SetListClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }
 
 long ReportIntervalSeconds() { return g_reportInterval; }
 void SetReportIntervalSeconds(long seconds) { g_reportInterval = seconds; }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,8 +21,8 @@ struct ReportEntry {
   QString caption;
   QString period;
 };
-// A page of a report: the text it is offered under and the time it covers, from `from` up to `to` (both
-// invalid for a page that names no time: it shows the report's samples of Samples()).
+// A page of a report: the text it is offered under and the time it covers, from `from` up to but not
+// including `to` (both invalid for a page that names no time: it shows the report's samples of Samples()).
 struct ReportPage {
   QString text;
   QDateTime from;
@@ -59,13 +60,17 @@ class IListDataSource {
   // "YEAR"), of any other report its group entry's (else "D").
   virtual std::vector<ReportGroup> ReportGroups() const;
   virtual QString ReportPeriod(const QString& report) const;
-  // The pages of a report up to `now`, oldest first. They follow each other without a gap or an overlap,
-  // each named by its start. The hourly quick report ("HOUR"): pages as long as the report interval (in
-  // whole minutes), the newest ending at `now` (the end of its minute), as many as cover the last day, at
-  // least 7 and at most 96. Any other report: the last periods of its length (ReportPeriod), the newest
-  // holding `now`: 6 hours, 7 days, 4 weeks from a Monday, 6 months or 3 years.
+  // The pages of a report up to `now`, oldest first, the newest holding `now`. They follow each other
+  // without a gap or an overlap, each named by its start, and lie on their length's own boundaries, so a
+  // page keeps its name from one call to the next. The hourly quick report ("HOUR"): pages as long as the
+  // report interval (in whole minutes), starting on whole multiples of it counted in wall-clock time from
+  // the midnight of 1970-01-01 (so with a length that divides a day: a quarter hour starts at :00, :15, :30
+  // or :45, an hour on the hour, a day at midnight), as many as cover the last day, at least 7 and at most 96.
+  // Any other report: the last periods of its length (ReportPeriod): 6 hours, 7 days, 4 weeks from a
+  // Monday, 6 months or 3 years.
   virtual std::vector<ReportPage> ReportPages(const QString& report, const QDateTime& now) const;
-  // The samples of a report from `from` up to `to`; this default: those of Samples() in that span.
+  // The samples of a report from `from` up to but not including `to` (a sample on the boundary of two pages
+  // belongs to the later one); this default: those of Samples() in that span.
   virtual std::vector<std::pair<double, double>> ReportSamples(const QString& report, const QDateTime& from,
                                                                const QDateTime& to) const;
   // Changes whenever Samples or ReportSamples may answer otherwise than before (new data, a sample come
@@ -78,6 +83,11 @@ class IListDataSource {
 // the hourly quick report's pages. 3600 until it is set.
 long ReportIntervalSeconds();
 void SetReportIntervalSeconds(long seconds);
+
+// What the report pages and samples take as now: the wall clock, or the clock a test set (null: the wall
+// clock again). UI thread only.
+QDateTime ListClockNow();
+void SetListClock(std::function<QDateTime()> clock);
 
 // The source the controls read; never null.
 std::shared_ptr<IListDataSource> GetListDataSource();

@@ -17,12 +17,16 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTest>
 
 // Named: the test files of a folder are compiled together.
 namespace chartviews {
@@ -38,6 +42,7 @@ constexpr UINT kGraphLastPeriod = 62166;
 constexpr UINT kReportsGraphical = 60015;
 constexpr UINT kReportsTabular = 60012;
 constexpr UINT kTrendsGraphical = 30983;
+constexpr UINT kReportsRefresh = 60039;
 constexpr LONG kTimeIntervalCombo = 61764;
 constexpr LONG kReportPagesCombo = 61700;
 
@@ -53,6 +58,7 @@ class ChartViewsTest : public LoggedInFrameTest {
     window->show();
   }
   void TearDown() override {
+    SetListClock(nullptr);
     SetReportIntervalSeconds(3600);
     LoggedInFrameTest::TearDown();
   }
@@ -82,8 +88,8 @@ class ChartViewsTest : public LoggedInFrameTest {
 
 // The hourly report's page before the newest: its values are all alike, and the line runs through the
 // middle of the frame from the page's start to its end, under time labels of the page's minutes; the tabular
-// view lists the 60 minutes of the interval, and 15 minutes once the operator picks them; with 1440 minutes
-// the newest page lists the last day up to now.
+// view lists the 60 minutes of the interval, and a quarter hour once the operator picks 15 minutes; with
+// 1440 minutes the newest page lists today up to now.
 TEST_F(ChartViewsTest, TheHourlyReportDrawsAConstantSeriesInsideTheFrameAndListsItsInterval) {
   Command(kQuickHourly);
   ASSERT_EQ(app->m_currentView, kReports);
@@ -119,16 +125,17 @@ TEST_F(ChartViewsTest, TheHourlyReportDrawsAConstantSeriesInsideTheFrameAndLists
   platform::ui::PumpMessages();
   auto [first, last] = TableSpan(kReports);
   EXPECT_EQ(first, page);
-  EXPECT_EQ(first.secsTo(last), 60 * 60) << "the 60 minutes the interval names";
+  EXPECT_EQ(first.secsTo(last), 55 * 60) << "the 60 minutes the interval names, its end the next page's";
   CBarTool* combo = Bar()->Tools()->FindById(kTimeIntervalCombo);
   ASSERT_NE(combo, nullptr);
   ASSERT_EQ(combo->ComboItems().at(0), CString(u"15 minutes"));
   combo->SelectComboItem(0);
   Bar()->OnComboSelChange(combo);  // what the bar's window reports when the operator picks the entry
+  Command(kGraphPreviousPeriod);
   platform::ui::PumpMessages();
   std::tie(first, last) = TableSpan(kReports);
   EXPECT_EQ(first, shownStart());
-  EXPECT_EQ(first.secsTo(last), 15 * 60) << "the 15 minutes picked";
+  EXPECT_EQ(first.secsTo(last), 14 * 60) << "the 15 minutes picked, its end the next page's";
   // The page combo lists the quarter hours the pick made, the page shown among them, not the hours before it.
   CBarTool* pages = Bar()->Tools()->FindById(kReportPagesCombo);
   ASSERT_NE(pages, nullptr);
@@ -145,10 +152,111 @@ TEST_F(ChartViewsTest, TheHourlyReportDrawsAConstantSeriesInsideTheFrameAndLists
   const QDateTime now = QDateTime::currentDateTime();
   std::tie(first, last) = TableSpan(kReports);
   EXPECT_EQ(first, shownStart());
-  EXPECT_LE(first, now.addDays(-1).addSecs(60)) << "the last day, from the minute of the pick";
-  EXPECT_GE(first, now.addDays(-1).addSecs(-60));
+  EXPECT_EQ(first, now.date().startOfDay()) << "today, from midnight";
   EXPECT_LE(last, now) << "up to now";
   EXPECT_GT(last, now.addSecs(-3600)) << "an hour's step at the most before now";
+}
+
+// The operator picks pages of the hourly report in the page combo, by key and by mouse, at 60, 15 and 1440
+// minutes (picked by mouse in the interval combo) on a clock that stands at 22:09:30 yesterday: the line above
+// the report names the page picked, also after Refresh a minute later, when the combo still offers the same
+// pages; a new interval shows its newest page (at 15 minutes the quarter hour from 22:00), whichever page was
+// shown before; a Refresh once a new quarter hour has begun offers it in the combo.
+TEST_F(ChartViewsTest, APagePickedInThePageComboIsShownAlsoAfterARefreshAMinuteLater) {
+  const QDateTime base(QDate::currentDate().addDays(-1), QTime(22, 9, 30));
+  QDateTime now = base;
+  SetListClock([&now] { return now; });
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  Command(kQuickHourly);
+  ASSERT_EQ(app->m_currentView, kReports);
+  Command(kReportsTabular);
+  const auto settle = [&] {
+    frame->GetActBarPtr()->RecalcLayout();
+    platform::ui::PumpMessages();
+    QApplication::processEvents();
+  };
+  // The bar's box of a tool as the window shows it (found anew: the bar may make its boxes again).
+  const auto box = [&](const QString& name) -> QComboBox* {
+    settle();
+    for (QComboBox* combo : window->findChildren<QComboBox*>(name)) {
+      if (combo->isVisible()) return combo;
+    }
+    return nullptr;
+  };
+  const auto header = [&] {
+    QLabel* label = Widget(kReports)->findChild<QLabel*>();
+    return label ? label->text() : QString();
+  };
+  const auto entries = [&](QComboBox* combo) {
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+    return texts;
+  };
+  // A click opens the list, a click on the entry picks it (once the list takes clicks: not within a
+  // double-click's time of its opening).
+  const auto pickByMouse = [&](QComboBox* combo, int index) {
+    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex entry = list->model()->index(index, 0);
+    list->scrollTo(entry);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(entry).center());
+    settle();
+  };
+  struct Case {
+    int interval;  // the entry of the interval combo
+    const char* newest;
+  };
+  const QString day = base.toString("yyyy-MM-dd ");
+  for (const Case& c : {Case{1, "22:00"}, Case{0, "22:00"}, Case{2, "00:00"}}) {
+    SCOPED_TRACE(c.interval);
+    now = base;
+    QComboBox* intervals = box("tbMQRHourTimeInterval");
+    ASSERT_NE(intervals, nullptr);
+    pickByMouse(intervals, c.interval);
+    QComboBox* pages = box("tbMRReportPages");
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->currentText(), day + c.newest) << "the newest page";
+    EXPECT_TRUE(header().contains(day + c.newest)) << header().toStdString();
+
+    // By key: two pages back.
+    const QStringList offered = entries(pages);
+    ASSERT_GE(offered.size(), 7);
+    pages->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(pages, Qt::Key_Up);
+    QTest::keyClick(pages, Qt::Key_Up);
+    settle();
+    const QString picked = offered.at(offered.size() - 3);
+    EXPECT_TRUE(header().contains(picked)) << header().toStdString() << " for " << picked.toStdString();
+
+    // A minute later the operator refreshes: the same page, the same entries.
+    now = base.addSecs(60);
+    Command(kReportsRefresh);
+    pages = box("tbMRReportPages");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_TRUE(header().contains(picked)) << header().toStdString();
+    EXPECT_EQ(entries(pages), offered);
+    EXPECT_EQ(pages->currentText(), picked);
+
+    // By mouse: the oldest page but one.
+    pickByMouse(pages, 1);
+    EXPECT_TRUE(header().contains(offered.at(1))) << header().toStdString() << " for " << offered.at(1).toStdString();
+  }
+
+  // At 15 minutes a new quarter hour begins: Refresh offers it in the combo, the page shown stays.
+  now = base;
+  QComboBox* intervals = box("tbMQRHourTimeInterval");
+  ASSERT_NE(intervals, nullptr);
+  pickByMouse(intervals, 0);
+  now = base.addSecs(6 * 60);
+  Command(kReportsRefresh);
+  QComboBox* pages = box("tbMRReportPages");
+  ASSERT_NE(pages, nullptr);
+  ASSERT_GT(pages->count(), 0);
+  EXPECT_EQ(pages->itemText(pages->count() - 1), day + "22:15") << "the new quarter hour is offered";
+  EXPECT_EQ(pages->currentText(), day + "22:00");
+  EXPECT_TRUE(header().contains(day + "22:00")) << header().toStdString();
 }
 
 // The trend draws value labels beside the curve's range and time labels of the last minutes; without a

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimeZone>
 
 #include <set>
 
@@ -88,7 +89,11 @@ class ListControls : public ::testing::Test {
     SetListDataSource(m_source);
     m_frame.resize(400, 300);
   }
-  void TearDown() override { SetListDataSource(nullptr); }
+  void TearDown() override {
+    SetListClock(nullptr);
+    SetReportIntervalSeconds(3600);
+    SetListDataSource(nullptr);
+  }
 
   std::shared_ptr<CInMemoryListDataSource> m_source;
   QWidget m_frame;
@@ -433,7 +438,7 @@ TEST_F(ListControls, AnOpenListTakesTheNewDataItIsToldOfAndStaysOnTheChosenAlarm
 }
 
 // The hourly report's pages follow each other without a gap or an overlap over the last day at the least,
-// the newest ending now, for each report interval the operator picks (the period set again then, as the
+// the newest holding now, for each report interval the operator picks (the period set again then, as the
 // program does); a page's chart and its table show the same samples, those of the page's time.
 TEST_F(ListControls, TheHourlyReportsPagesCoverTheLastDayUpToNowInBothViews) {
   // A value every five minutes over the last two days.
@@ -476,8 +481,8 @@ TEST_F(ListControls, TheHourlyReportsPagesCoverTheLastDayUpToNowInBothViews) {
       }
     }
     EXPECT_GE(pages.front().from.secsTo(pages.back().to), 86400) << "the last day covered";
-    EXPECT_GE(pages.back().to, now) << "the newest page ends now";
-    EXPECT_LE(now.secsTo(pages.back().to), 60);
+    EXPECT_LE(pages.back().from, now) << "the newest page holds now";
+    EXPECT_GT(pages.back().to, now);
 
     for (const char16_t* command : {u"LASTPAGE", u"PREV"}) {
       reports.PeriodCommand(command);
@@ -493,21 +498,104 @@ TEST_F(ListControls, TheHourlyReportsPagesCoverTheLastDayUpToNowInBothViews) {
       reports.SetViewMode(1);
       QTableWidget* table = widget->Table();
       ASSERT_EQ(table->rowCount(), static_cast<int>(drawn.size()));
-      ASSERT_GE(drawn.size(), 3u);
+      // The newest page holds now: it may have begun a moment ago.
+      ASSERT_GE(drawn.size(), CString(command) == u"LASTPAGE" ? 1u : 3u);
       for (int row = 0; row < table->rowCount(); ++row) {
         const auto& sample = drawn[static_cast<size_t>(row)];
         EXPECT_EQ(QDateTime::fromString(table->item(row, 0)->text(), "yyyy-MM-dd HH:mm:ss").toSecsSinceEpoch(),
                   static_cast<qint64>(sample.first));
         EXPECT_EQ(table->item(row, 1)->text(), QString::number(sample.second));
         EXPECT_GE(sample.first, static_cast<double>(shown->from.toSecsSinceEpoch()));
-        EXPECT_LE(sample.first, static_cast<double>(shown->to.toSecsSinceEpoch()));
+        EXPECT_LT(sample.first, static_cast<double>(shown->to.toSecsSinceEpoch())) << "its end is the next page's";
       }
       EXPECT_LT(drawn.front().first - static_cast<double>(shown->from.toSecsSinceEpoch()), 300) << "from its start";
-      EXPECT_LT(static_cast<double>(std::min(shown->to, now).toSecsSinceEpoch()) - drawn.back().first, 300)
+      EXPECT_LE(static_cast<double>(std::min(shown->to, now).toSecsSinceEpoch()) - drawn.back().first, 300)
           << "to its end";
     }
   }
   SetReportIntervalSeconds(3600);
+}
+
+// The hourly report at a fixed time (22:09:30): its pages start on the interval's own boundaries, the newest
+// holding now, so that their names stay while the operator looks at them: a page picked stays shown, named
+// alike, through a refresh a minute later; a new interval shows its newest page, whichever was shown; a
+// value on the boundary of two pages is on the later one only.
+TEST_F(ListControls, HourlyPagesLieOnTheirIntervalsBoundariesAndAPickedPageStaysThroughARefresh) {
+  const QDateTime base(QDate(2026, 12, 14), QTime(22, 9, 30));
+  QDateTime now = base;
+  SetListClock([&now] { return now; });
+  CMeasControl reports;
+  CListControl* control = CreateOn(reports, m_frame, 1006);
+  ASSERT_NE(control, nullptr);
+  reports.OpenQuickReport(u"HOUR");
+  const auto names = [&] {
+    std::vector<QString> texts;
+    for (const ReportPage& page : control->GetState().reportPages) texts.push_back(page.text);
+    return texts;
+  };
+  const auto shown = [&] {
+    CString text;
+    reports.GetComboText(&text);
+    return text.qstr();
+  };
+  struct Case {
+    long minutes;
+    const char* newest;
+  };
+  // 60 minutes first: the interval the report opened with.
+  for (const Case& c : {Case{60, "2026-12-14 22:00"}, Case{15, "2026-12-14 22:00"}, Case{1440, "2026-12-14 00:00"},
+                        Case{15, "2026-12-14 22:00"}}) {
+    SCOPED_TRACE(c.minutes);
+    now = base;
+    SetReportIntervalSeconds(c.minutes * 60);
+    reports.Refresh();  // what the program calls after the operator picked an interval
+    ASSERT_EQ(shown(), c.newest) << "the newest page";
+    const std::vector<ReportPage> pages = control->GetState().reportPages;
+    ASSERT_GE(pages.size(), 7u);
+    EXPECT_EQ(pages.back().from.secsTo(pages.back().to), c.minutes * 60);
+    for (const ReportPage& page : pages) {
+      EXPECT_EQ(page.from.time().msecsSinceStartOfDay() % (c.minutes * 60000), 0) << page.text.toStdString();
+    }
+    const QString picked = pages[pages.size() - 3].text;
+    reports.SelectPage(CString(picked));
+    EXPECT_EQ(shown(), picked);
+    const std::vector<QString> before = names();
+    now = base.addSecs(60);
+    reports.Refresh();
+    EXPECT_EQ(names(), before) << "the same pages a minute later";
+    EXPECT_EQ(shown(), picked) << "the page picked stays";
+  }
+
+  SetReportIntervalSeconds(3600);
+  const QDateTime boundary(QDate(2026, 12, 14), QTime(21, 0));
+  m_source->SetSamples(ListKind::Reports, "HOUR", {{static_cast<double>(boundary.toSecsSinceEpoch()), 1.0}});
+  EXPECT_TRUE(m_source->ReportSamples("HOUR", boundary.addSecs(-3600), boundary).empty());
+  EXPECT_EQ(m_source->ReportSamples("HOUR", boundary, boundary.addSecs(3600)).size(), 1u);
+}
+
+// On the morning the clock skips from 02:00 to 03:00 the quarter hours it skips start no page: the pages still
+// follow each other without a gap or an overlap, under names of their own, the newest holding now.
+TEST_F(ListControls, HourlyPagesSkipTheQuarterHoursTheClockSkips) {
+  const QTimeZone berlin("Europe/Berlin");
+  if (!berlin.isValid()) GTEST_SKIP() << "no time zone data";
+  SetReportIntervalSeconds(900);
+  const QDateTime now(QDate(2026, 3, 29), QTime(3, 20), berlin);
+  const std::vector<ReportPage> pages = m_source->ReportPages("HOUR", now);
+  ASSERT_GE(pages.size(), 7u);
+  std::set<QString> names;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_LT(pages[i].from, pages[i].to) << pages[i].text.toStdString();
+    EXPECT_FALSE(pages[i].text.startsWith("2026-03-29 02:")) << "a time the clock does not show";
+    EXPECT_TRUE(names.insert(pages[i].text).second) << pages[i].text.toStdString();
+    if (i > 0) {
+      EXPECT_EQ(pages[i - 1].to, pages[i].from) << pages[i].text.toStdString();
+    }
+  }
+  EXPECT_EQ(pages.back().text, QString("2026-03-29 03:15"));
+  EXPECT_LE(pages.back().from, now);
+  EXPECT_GT(pages.back().to, now);
+  EXPECT_EQ(pages[pages.size() - 3].text, QString("2026-03-29 01:45")) << "it runs until 03:00 by the clock";
+  EXPECT_EQ(pages[pages.size() - 3].from.secsTo(pages[pages.size() - 3].to), 900);
 }
 
 // Every list listens to its parent's list communication object from the parent's hand-over until its

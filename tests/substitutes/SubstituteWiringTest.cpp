@@ -344,9 +344,10 @@ TEST_F(SubstituteWiringTest, AReportsSamplesCoverThePeriodOfItsPage) {
     const auto [text, from, to] = pages[pages.size() - 2];
     EXPECT_EQ(from.secsTo(to), c.span);
     const auto samples = source->ReportSamples(c.report, from, to);
-    ASSERT_EQ(samples.size(), static_cast<size_t>(c.span / c.step + 1));
+    ASSERT_EQ(samples.size(), static_cast<size_t>(c.span / c.step));
     EXPECT_EQ(samples.front().first, static_cast<double>(from.toSecsSinceEpoch()));
-    EXPECT_EQ(samples.back().first, static_cast<double>(to.toSecsSinceEpoch()));
+    EXPECT_EQ(samples.back().first, static_cast<double>(to.toSecsSinceEpoch() - c.step))
+        << "the end is the next page's";
     EXPECT_EQ(samples[1].first - samples[0].first, static_cast<double>(c.step));
     for (const auto& sample : samples) EXPECT_EQ(sample.second, 111.4) << "the installation's first measured value";
   }
