@@ -3,6 +3,7 @@
 #include "platform/fs/FileLock.h"
 #include "platform/ipc/PeerCheck.h"
 #include "platform/ipc/SessionFiles.h"
+#include "platform/ipc/SocketPeer.h"
 
 #include "platform/text/String.h"
 #include "platform/trace/Trace.h"
@@ -35,29 +36,30 @@
 namespace platform::ipc {
 namespace {
 
-// A sender has this long from its connection to complete its message (it sends it whole as it connects) and
-// to confirm it once answered; the holder serves this many senders at a time.
+// A sender has this long from its connection to complete its message (it sends it whole as it connects); the
+// holder serves this many senders at a time.
 constexpr int kSenderTimeMs = 3000;
 constexpr std::size_t kSendersAtATime = 32;
 // How many connections the holder takes in before it reads again what its senders sent.
 constexpr std::size_t kAcceptedAtATime = 512;
-// The holder's answer to a whole message: it will take it once the sender confirms (kCommit), or it refuses
-// it. Holders and senders of earlier versions, which proved the holder by its process id, never reach one of
-// this version: each finds the other's lock not to be the holder's.
-constexpr char kReady = 'W';
+// The holder's answer to a whole message: it has taken it (kTaken, sent before it takes it, and it takes it
+// only when the kernel queued that answer to a sender that still waits), or it refuses it. Holders and
+// senders of earlier versions, which proved the holder by its process id or vouched for a connection by its
+// socket's inode number, never reach one of this version: each finds the other's lock not to be the holder's.
+constexpr char kTaken = 'T';
 constexpr char kRefused = 'R';
-constexpr char kCommit = 'C';
 constexpr int kHeader = 4;
 // The holder's first byte on every connection, sent with its end of the connection: its proof that it holds
-// the role. A byte of the lock file at kVouchBase plus the inode number of a socket vouches for the
-// connection of that socket while the holder holds it with a read lock in place of its write lock (a read
-// lock another process adds beside it changes nothing); sockets' inode numbers stay far below the bound.
+// the role. A byte of the lock file at kVouchBase plus the kernel's number of a socket (SO_COOKIE, never given
+// twice) vouches for the connection of that socket while the holder holds it with a read lock in place of its
+// write lock (a read lock another process adds beside it changes nothing); the numbers stay far below the
+// bound.
 constexpr char kProof = 'P';
-constexpr off_t kVouchBase = off_t{1} << 40;
-constexpr ino_t kMaxVouchedInode = ino_t{1} << 48;
-// How often the holder tries again to lock for writing the byte of a connection that ended while another
-// process held a read lock on it.
-constexpr int kRetakeMs = 1000;
+constexpr off_t kVouchBase = off_t{1} << 61;
+constexpr std::uint64_t kMaxVouchedSocket = std::uint64_t{1} << 61;
+// How many bytes of ended connections that another process held the holder tries again to lock for writing,
+// each time a connection comes.
+constexpr std::size_t kRetakesAtATime = 8;
 
 // A message goes as its length (32 bits, big-endian) and its bytes.
 QByteArray Header(int size) {
@@ -164,25 +166,23 @@ enum class Proof {
   Given,            // the listener proved that it holds the role
   Failed,           // it sent something else, or what it passed is no socket
   OtherConnection,  // it passed a socket, but not the other end of this connection
+  Unshown,          // the kernel does not show which socket is the other end of a connection
   NotVouched,       // it passed the other end of this connection, which the holder of the lock does not vouch for
-  LetGo,            // the holder let that end's byte go, as a holder of an earlier version does
   NoAnswer,         // it sent nothing in time
 };
 
-// Whether the holder of `role`'s lock vouches for `socket` now: the file's first byte is locked for writing
-// and the byte of the socket is locked for reading, by the holder alone or beside another process. Only the
-// holder of the lock can turn a byte inside it into a read lock; no other process can take that lock away
-// or lock the byte for writing.
-Proof Vouched(const QString& role, ino_t socket) {
-  if (socket >= kMaxVouchedInode) return Proof::NotVouched;
+// Whether the holder of `role`'s lock vouches for the socket numbered `socket` now: the file's first byte is
+// locked for writing and the byte of the socket is locked for reading, by the holder alone or beside another
+// process. Only the holder of the lock can turn a byte inside it into a read lock; no other process can take
+// that lock away or lock the byte for writing.
+Proof Vouched(const QString& role, std::uint64_t socket) {
+  if (socket == 0 || socket >= kMaxVouchedSocket) return Proof::NotVouched;
   const int fd = OpenLockFile(role);
   if (fd < 0) return Proof::NotVouched;
   const bool held = LockInTheWay(fd, F_RDLCK, 0) == F_WRLCK;
   const short byte = LockInTheWay(fd, F_WRLCK, kVouchBase + static_cast<off_t>(socket));
   ::close(fd);
-  if (!held) return Proof::NotVouched;
-  if (byte == F_RDLCK) return Proof::Given;
-  return byte == F_UNLCK ? Proof::LetGo : Proof::NotVouched;
+  return held && byte == F_RDLCK ? Proof::Given : Proof::NotVouched;
 }
 
 // The address of `fd`'s own end as the kernel records it, or of its peer's; empty when it cannot tell.
@@ -196,22 +196,30 @@ QByteArray AddressOf(int fd, bool peer) {
 }
 
 // Whether `passed` proves, on this process's connection `fd`, that the listener on its other end holds
-// `role`. It must be that other end: its peer carries the name this process gave its own end, which no
-// other socket of this network namespace carries, and the kernel recorded this process as its connector, so
-// that neither a socket of another namespace that took the name later nor a process that ended passes. And
-// the holder must vouch for it.
+// `role`. It must be that other end, as the kernel records it: the socket at its other end is `fd` itself
+// (its inode number), and the kernel shows it in this process's network namespace. Its peer also carries the
+// name this process gave its own end, which no other socket of this namespace carries while `fd` is open:
+// two sockets' inode numbers can come to be the same once the kernel's count of them wrapped round. And the
+// holder must vouch for it, by its number, which no other socket ever gets.
 Proof CheckProof(const QString& role, int fd, int passed) {
   struct stat status {};
-  if (::fstat(passed, &status) != 0 || !S_ISSOCK(status.st_mode)) return Proof::Failed;
-  const QByteArray own = AddressOf(fd, false);
-  ucred connector{};
-  socklen_t size = sizeof connector;
-  if (own.size() <= static_cast<qsizetype>(offsetof(sockaddr_un, sun_path) + 1) || AddressOf(passed, true) != own ||
-      ::getsockopt(passed, SOL_SOCKET, SO_PEERCRED, &connector, &size) != 0 || size != sizeof connector ||
-      connector.pid != ::getpid()) {
+  struct stat own {};
+  if (::fstat(passed, &status) != 0 || !S_ISSOCK(status.st_mode) || ::fstat(fd, &own) != 0) return Proof::Failed;
+  const QByteArray name = AddressOf(fd, false);
+  if (name.size() <= static_cast<qsizetype>(offsetof(sockaddr_un, sun_path) + 1) || AddressOf(passed, true) != name) {
     return Proof::OtherConnection;
   }
-  return Vouched(role, status.st_ino);
+  ino_t peer = 0;
+  switch (PeerInodeOf(passed, &peer)) {
+    case PeerLook::Found:
+      if (peer != own.st_ino) return Proof::OtherConnection;
+      break;
+    case PeerLook::NotHere:
+      return Proof::OtherConnection;
+    case PeerLook::Unknown:
+      return Proof::Unshown;
+  }
+  return Vouched(role, CookieOf(passed));
 }
 
 // Gives the connector's socket `fd` a name of the abstract namespace that no other socket has, of 16 random
@@ -322,10 +330,10 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
             u"connection as its proof: it is not the holder and gets nothing\n",
             role, static_cast<int>(credentials.pid));
       break;
-    case Proof::LetGo:
-      TRACE(u"SessionClaim: what listens at the socket of role %s (process %d) proves as a holder of an earlier "
-            u"version does; it gets nothing\n",
-            role, static_cast<int>(credentials.pid));
+    case Proof::Unshown:
+      TRACE(u"SessionClaim: the kernel does not show which socket is the other end of a connection (no socket "
+            u"diagnostics for Unix-domain sockets); what listens at the socket of role %s gets nothing\n",
+            role);
       break;
     case Proof::Failed:
     case Proof::NotVouched:
@@ -343,7 +351,9 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
 }
 
 // Sends `message` over `fd`, connected to the proven holder, and waits for its answer until `timeoutMs` have
-// passed since `timer` started: true when the holder took it.
+// passed since `timer` started: true when the holder took it. The holder takes it only when the kernel queued
+// its answer kTaken to this connection; once its wait is over, the sender stops reading, so that the kernel
+// refuses a later answer, and counts one queued before.
 bool Exchange(int fd, const QByteArray& message, const QElapsedTimer& timer, int timeoutMs) {
   QByteArray data = Header(message.size());
   data.reserve(kHeader + message.size());
@@ -362,26 +372,19 @@ bool Exchange(int fd, const QByteArray& message, const QElapsedTimer& timer, int
   }
   platform::text::SecureWipe(data);
   char answer = 0;
-  bool taken = false;
+  ssize_t n = -1;
   while (sent && WaitReady(fd, POLLIN, timer, timeoutMs)) {
-    const ssize_t n = ::recv(fd, &answer, 1, MSG_DONTWAIT);
+    n = ::recv(fd, &answer, 1, MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (n == 1 && answer == kReady && timer.elapsed() < timeoutMs) {
-      // Confirmed only while this sender still waits; the kernel refuses it once the holder stopped reading,
-      // so the holder takes the message exactly when this succeeds.
-      taken = ::send(fd, &kCommit, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
-      // The holder closes the connection once it has taken the message: the sender ends after that, as a
-      // rule, though what it counts is settled already.
-      while (taken && WaitReady(fd, POLLIN, timer, timeoutMs)) {
-        char rest = 0;
-        const ssize_t end = ::recv(fd, &rest, 1, MSG_DONTWAIT);
-        if (end < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        break;
-      }
-    }
     break;
   }
-  return taken;
+  if (n != 1) {
+    ::shutdown(fd, SHUT_RD);
+    do {
+      n = ::recv(fd, &answer, 1, MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+  }
+  return n == 1 && answer == kTaken;
 }
 
 }  // namespace
@@ -393,8 +396,6 @@ struct SessionClaim::Connection {
   std::unique_ptr<QSocketNotifier> notifier;
   std::unique_ptr<QTimer> deadline;
   QByteArray data;
-  // The holder answered that it will take the message: only the sender's confirmation may follow.
-  bool answered = false;
   // The byte of the lock file that the holder keeps free for this connection's proof; -1 when none.
   off_t vouched = -1;
   QByteArray Message() const { return QByteArray::fromRawData(data.constData() + kHeader, data.size() - kHeader); }
@@ -502,14 +503,13 @@ void SessionClaim::GiveUp() {
   ::close(m_lockFd);
   m_lockFd = -1;
   m_retake.clear();
-  if (m_retakeTimer) m_retakeTimer->stop();
   if (m_lost) m_lost();
 }
 
 // Every connector first gets the proof that this process holds the role. An asker (Holder) then sends
 // nothing; a sender (Deliver) sends one message. Both are read from the event loop as they arrive. At most
 // `most` are taken in at a time: a flood of connections then leaves the loop the time to read the
-// confirmations of senders already answered.
+// messages of senders already taken in.
 void SessionClaim::Accept(int listener, std::size_t most) {
   for (std::size_t accepted = 0; accepted < most; ++accepted) {
     const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -518,17 +518,8 @@ void SessionClaim::Accept(int listener, std::size_t most) {
       ::close(peer);
       continue;
     }
-    // The sender that has waited longest makes room, one still sending its message before one that was
-    // answered: silent connections cannot keep a sender out for long, nor push out one about to confirm.
-    if (m_connections.size() >= kSendersAtATime) {
-      const auto sending = std::find_if(m_connections.begin(), m_connections.end(),
-                                        [](const std::unique_ptr<Connection>& c) { return !c->answered; });
-      if (sending != m_connections.end()) {
-        Drop(sending->get());
-      } else {
-        Expire(m_connections.front().get());
-      }
-    }
+    // The sender that has waited longest makes room: silent connections cannot keep a sender out for long.
+    if (m_connections.size() >= kSendersAtATime) Drop(m_connections.front().get());
     auto connection = std::make_unique<Connection>();
     Connection* c = connection.get();
     c->fd = peer;
@@ -556,11 +547,10 @@ void SessionClaim::Accept(int listener, std::size_t most) {
 // the byte of the lock file that stands for its end of the connection with a read lock in place of its write
 // lock, and passes that end (see the header). False, with the byte locked for writing again, when it cannot.
 bool SessionClaim::Prove(Connection* c) {
-  struct stat end {};
-  if (m_lockFd < 0 || ::fstat(c->fd, &end) != 0 || end.st_ino >= kMaxVouchedInode) return false;
-  const off_t at = kVouchBase + static_cast<off_t>(end.st_ino);
-  // A byte still to be taken back is this connection's now (the number of a socket that ended came again).
-  m_retake.erase(std::remove(m_retake.begin(), m_retake.end(), at), m_retake.end());
+  const std::uint64_t socket = CookieOf(c->fd);
+  if (m_lockFd < 0 || socket == 0 || socket >= kMaxVouchedSocket) return false;
+  RetakeSome();
+  const off_t at = kVouchBase + static_cast<off_t>(socket);
   if (!LockByte(m_lockFd, F_RDLCK, at)) return false;
   char byte = kProof;
   iovec data{&byte, 1};
@@ -587,26 +577,12 @@ bool SessionClaim::Prove(Connection* c) {
   return true;
 }
 
-// Reads what the sender sent, answers once its message is whole and takes it once the sender confirms;
-// false when the connection was dropped.
+// Reads what the sender sent and answers once its message is whole, which ends the connection; false when
+// the connection was dropped.
 bool SessionClaim::Read(Connection* c) {
   char buffer[4096];
   bool open = true;
   for (;;) {
-    if (c->answered) {
-      // Only the confirmation may follow the message; anything else, or the sender's end, drops it.
-      char byte = 0;
-      const ssize_t n = ::recv(c->fd, &byte, 1, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      if (n == 1 && byte == kCommit) {
-        m_taker(c->Message());
-      } else {
-        TRACE(u"SessionClaim: a sender to role %s did not confirm its message; it is dropped\n", m_role);
-      }
-      open = false;
-      break;
-    }
     // The header first, then exactly the message it announces into room made for it once: only the header
     // is ever copied, so no copy of a message is left behind.
     qsizetype want = kHeader;
@@ -620,11 +596,9 @@ bool SessionClaim::Read(Connection* c) {
       c->data.reserve(want);
     }
     if (c->data.size() == want) {
-      if (!Answer(c)) {
-        open = false;
-        break;
-      }
-      continue;
+      Answer(c);
+      open = false;
+      break;
     }
     const auto room = static_cast<std::size_t>(std::min<qsizetype>(want - c->data.size(), sizeof buffer));
     const ssize_t n = ::recv(c->fd, buffer, room, 0);
@@ -642,19 +616,23 @@ bool SessionClaim::Read(Connection* c) {
   return open;
 }
 
-// Answers a whole message; false when the connection is done with: the message is refused, or its sender
-// is gone (it stopped waiting before it was read).
-bool SessionClaim::Answer(Connection* c) {
+// Answers a whole message, and takes it when the kernel queued the answer that it is taken: the sender still
+// reads, so it counts it as taken too. A sender that stopped waiting (it stopped reading, or ended) before
+// is refused that answer by the kernel, and its message is dropped, however late the holder reads it.
+void SessionClaim::Answer(Connection* c) {
   const bool ready = m_offer && m_taker && m_offer(c->Message());
-  const char answer = ready ? kReady : kRefused;
+  const char answer = ready ? kTaken : kRefused;
   const bool sent = ::send(c->fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
-  if (ready && !sent) TRACE(u"SessionClaim: a sender to role %s stopped waiting; its message is dropped\n", m_role);
-  c->answered = ready && sent;
-  return c->answered;
+  if (!ready) return;
+  if (sent) {
+    m_taker(c->Message());
+  } else {
+    TRACE(u"SessionClaim: a sender to role %s stopped waiting; its message is dropped\n", m_role);
+  }
 }
 
-// A sender's time is over. From here on the kernel refuses whatever it sends (it learns that its message
-// was not taken); a confirmation that reached the holder before still counts, as the sender counts it.
+// A sender's time is over. From here on the kernel refuses whatever it sends; a message that reached the
+// holder whole before is still answered.
 void SessionClaim::Expire(Connection* c) {
   ::shutdown(c->fd, SHUT_RD);
   if (Read(c)) Drop(c);
@@ -680,30 +658,31 @@ void SessionClaim::Drop(Connection* c) {
 
 // Locks the byte at `at` for writing again, once its connection's proof ended. Another process may hold a
 // read lock on it beside this holder's, which keeps the byte from being locked for writing: the holder then
-// keeps its read lock and tries again every kRetakeMs until it takes it.
+// keeps its read lock and takes the byte back once it is let go (RetakeSome). Meanwhile the byte vouches for
+// a socket that no longer has a connection to the holder, whose number no other socket ever gets: it
+// proves nothing to anyone.
 void SessionClaim::TakeBack(off_t at) {
   if (m_lockFd < 0) return;
   if (LockByte(m_lockFd, F_WRLCK, at)) return;
-  TRACE(u"SessionClaim: another process holds a byte of the lock file of role %s; its holder takes it back "
-        u"once it is let go\n",
-        m_role);
-  m_retake.push_back(at);
-  if (!m_retakeTimer) {
-    m_retakeTimer = std::make_unique<QTimer>();
-    QObject::connect(m_retakeTimer.get(), &QTimer::timeout, [this] { Retake(); });
+  if (m_retake.empty()) {
+    TRACE(u"SessionClaim: another process holds a byte of the lock file of role %s; its holder takes it back "
+          u"once it is let go\n",
+          m_role);
   }
-  if (!m_retakeTimer->isActive()) m_retakeTimer->start(kRetakeMs);
+  m_retake.push_back(at);
 }
 
-void SessionClaim::Retake() {
-  if (m_lockFd >= 0) {
-    m_retake.erase(std::remove_if(m_retake.begin(), m_retake.end(),
-                                  [this](off_t at) { return LockByte(m_lockFd, F_WRLCK, at); }),
-                   m_retake.end());
-  } else {
-    m_retake.clear();
+// Tries a few of the bytes still to be taken back, the longest waiting first, as each connection comes: the
+// kernel tells nobody when a lock is let go, and going through them all, or on a clock, would let the bytes
+// another process holds cost the holder its time. Each connection adds at most one, so the bytes let go are
+// taken back as fast as new ones come, and those that stay held cost nothing while no connection comes.
+void SessionClaim::RetakeSome() {
+  const std::size_t tries = std::min(kRetakesAtATime, m_retake.size());
+  for (std::size_t tried = 0; tried < tries; ++tried) {
+    const off_t at = m_retake.front();
+    m_retake.pop_front();
+    if (!LockByte(m_lockFd, F_WRLCK, at)) m_retake.push_back(at);
   }
-  if (m_retake.empty()) m_retakeTimer->stop();
 }
 
 bool SessionClaim::Holder(const QString& role, int timeoutMs, pid_t* pid) {

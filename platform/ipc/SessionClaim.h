@@ -10,28 +10,32 @@
 // Another process of the user can still replace the socket file, so what listens at the socket proves on
 // every connection, before the connector sends anything, that it holds the role's lock, in a way it cannot
 // hand on: it turns its lock on the one byte of the lock file that stands for its end of that connection
-// (the byte's offset names the socket's inode) into a read lock, and passes that end to the connector. The
-// connector takes the proof only when what it got is the other end of the very connection it made (the
-// kernel names as that socket's peer the connector's own end, which the connector gave a random name, and
-// this process as its connector) and its byte is locked for reading while the lock file's first byte is
-// locked for writing. Only the holder of the lock can make a read lock inside it, and no other process can
-// lift it or lock that byte for writing (one may add a read lock beside it, which changes nothing); a proof
-// passed on, which the holder gave on another connection (of another process, of one that ended, or of this
-// process), vouches for that connection, not for this one. The holder locks the byte for writing again
-// when the connection ends, and keeps trying while another process's read lock stands in the way. Anything
-// else gets nothing, not even a message's length, and the holder, which watches its folder, listens at its
-// path again. What is delivered to a holder must still be fit for any process of the user: one that
-// replaces the lock file and the socket together, or that traces the holder, takes the role.
+// (the byte's offset is the kernel's number of that socket, SO_COOKIE, which no other socket ever gets) into
+// a read lock, and passes that end to the connector. The connector takes the proof only when what it got is
+// the other end of the very connection it made, as the kernel records the connection: the socket diagnostics
+// of the connector's network namespace show the connector's own socket as its peer (and that peer carries
+// the random name the connector gave its own end, which no other socket of that namespace can carry
+// meanwhile: inode numbers may repeat once the kernel's count wrapped round); and its byte is locked for
+// reading while the lock file's first byte is locked for writing. Only the holder of the lock can make a
+// read lock inside it, and no other process can lift it or lock that byte for writing (one may add a read
+// lock beside it, which changes nothing); a proof passed on, which the holder gave on another connection (of
+// another process, of one that ended, of another network namespace, or of this process), vouches for that
+// connection, not for this one, whatever name, process or namespace its sockets carry. The holder locks the
+// byte for writing again when the connection ends; while another process's read lock stands in the way, it
+// keeps its read lock, which vouches for a connection that is gone, and tries a few such bytes again as each
+// connection comes, never on a clock. Anything else gets nothing, not even a message's length, and the
+// holder, which watches its folder, listens at its path again. What is delivered to a holder must still be
+// fit for any process of the user: one that replaces the lock file and the socket together, or that traces
+// the holder, takes the role.
 //
 // A process of the user may deliver one message (at most kMaxMessage bytes) to the holder, which answers
-// whether it will take it; the sender then confirms that it still waits, and only a confirmed message is
-// taken. A sender that has stopped waiting (the holder answered too late, the connection broke) confirms
-// nothing, so the holder never acts on what the sender counts as not taken, however late it reads it; and
-// the sender counts a message as taken exactly when its confirmation reached the holder before the holder
-// stopped reading. The holder reads and answers from the event loop, without waiting for a slow sender; a
-// sender that does not complete its message and its confirmation a short time after it connected is
-// dropped, and when the holder serves its most senders at a time a new one pushes out the one that has
-// waited longest (one that still sends its message before one that was answered), so connections that send
+// whether it has taken it. It takes it only when the kernel queued that answer to a sender that still reads
+// it; a sender whose wait is over stops reading first, so the kernel refuses a later answer, and then counts
+// the message taken only when the answer had come. So the holder never acts on what the sender counts as
+// not taken, however late it reads it, and a sender ends with its message taken only once the holder has
+// it. The holder reads and answers from the event loop, without waiting for a slow sender; a sender that
+// does not complete its message a short time after it connected is dropped, and when the holder serves its
+// most senders at a time a new one pushes out the one that has waited longest, so connections that send
 // nothing cannot keep a sender out.
 //
 // The holder gives the role up when it sees the role's lock file replaced: the role is then whoever holds
@@ -43,6 +47,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,8 +64,8 @@ class SessionClaim {
   // Whether the holder will take a delivered message. It must not act on it yet: the sender may no longer
   // wait for it.
   using Offer = std::function<bool(const QByteArray& message)>;
-  // Takes a message that the holder offered to take and its sender confirmed. Both are given the message
-  // only for the call; it is wiped once the connection is dropped.
+  // Takes a message that the holder offered to take, right after its sender was told that it is taken. Both
+  // are given the message only for the call; it is wiped once the connection is dropped.
   using Taker = std::function<void(const QByteArray& message)>;
 
   explicit SessionClaim(QString role);
@@ -110,11 +115,11 @@ class SessionClaim {
   void GiveUp();
   void Accept(int listener, std::size_t most);
   bool Read(Connection* connection);
-  bool Answer(Connection* connection);
+  void Answer(Connection* connection);
   void Expire(Connection* connection);
   void Drop(Connection* connection);
   void TakeBack(off_t at);
-  void Retake();
+  void RetakeSome();
 
   QString m_role;
   int m_lockFd = -1;
@@ -127,9 +132,9 @@ class SessionClaim {
   Taker m_taker;
   std::function<void()> m_lost;
   std::vector<std::unique_ptr<Connection>> m_connections;
-  // Bytes of the lock file whose connections ended while another process held a read lock on them.
-  std::vector<off_t> m_retake;
-  std::unique_ptr<QTimer> m_retakeTimer;
+  // Bytes of the lock file whose connections ended while another process held a read lock on them, the
+  // longest waiting first.
+  std::deque<off_t> m_retake;
 };
 
 }  // namespace platform::ipc

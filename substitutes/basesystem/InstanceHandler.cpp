@@ -270,8 +270,8 @@ CInstanceHandler::CInstanceHandler() : CServerObject(InstanceHandlerIid()), m_re
   AddInstanceMembers();
   AddLoginOnceMembers();
   AddValueMembers();
-  // A hand-over is offered while it is well formed and this process has its receiver window, and taken only
-  // once the start confirms that it still waits for it.
+  // A hand-over is taken while it is well formed and this process has its receiver window, and only when the
+  // start still waits to be told so.
   m_receiverClaim.SetReceiver(
       [this](const QByteArray& message) {
         QString texts[kHandOverTexts];

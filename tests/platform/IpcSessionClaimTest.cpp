@@ -1,15 +1,17 @@
 // A role of the session has one holder at a time, as the kernel tells it: a second taker is refused while
 // the holder lives, the socket a killed holder left is taken over, and a process of another user cannot hold
 // the role of this user's session. What listens at the role's socket in place of its holder is sent nothing,
-// whatever it passes as its proof (the holder's proof it got on a connection of its own included, and one
-// the sender got on another connection of its own), a sender waits for one that does not answer only once,
-// and the holder listens there again; senders that send nothing, or trickle, keep no sender out, and another
-// process that locks a byte of the lock file spoils no proof. The holder takes a message only once its
-// sender confirmed that it still waits: what a sender gave up on is never taken, however late the holder
-// reads and answers it. A holder whose lock file was replaced gives the role up and says so.
+// whatever it passes as its proof (the holder's proof it got on a connection of its own included, one the
+// sender got on another connection of its own, and one whose peer took the sender's name in another network
+// namespace), a sender waits for one that does not answer only once, and the holder listens there again;
+// senders that send nothing, or trickle, keep no sender out, and bytes of the lock file that another process
+// holds spoil no proof and cost no delivery. The holder takes a message only while its sender still waits,
+// and the sender counts it taken only once the holder has it: what a sender gave up on is never taken,
+// however late the holder reads it. A holder whose lock file was replaced gives the role up and says so.
 
 #include "platform/ipc/SessionClaim.h"
 #include "platform/ipc/SessionFiles.h"
+#include "platform/ipc/SocketPeer.h"
 
 #include "support/ChildProcess.h"
 #include "support/ChildRoles.h"
@@ -23,6 +25,7 @@
 #include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -37,10 +40,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -65,17 +70,22 @@ TESTENV_CHILD_ROLE(takeRole) {
 
 // Holds the role (argv[0]) with its event loop running, writes "ready" to argv[1] and each message it takes,
 // one a line, to argv[2], until the file argv[3] appears (bounded). It stops itself once it has read a
-// message that begins with "stall", before it answers it. Once it sees the role taken from it, it
-// writes whether it still holds it to argv[4].
+// message that begins with "stall", before it answers it; a message that begins with "busy" keeps it busy
+// once it has answered, its event loop held up, until the file "unblock" appears beside argv[2] (bounded).
+// Once it sees the role taken from it, it writes whether it still holds it to argv[4].
 TESTENV_CHILD_ROLE(receiveForRole) {
   if (argc < 5) return 2;
   SessionClaim claim(QString::fromLocal8Bit(argv[0]));
   const QString report = QString::fromLocal8Bit(argv[2]);
   QString received;
+  const QString unblock = QFileInfo(report).path() + "/unblock";
   claim.SetReceiver(
-      [](const QByteArray& message) {
+      [&](const QByteArray& message) {
         // A holder that stalls once it has read a message, before it answers.
         if (message.startsWith("stall")) ::raise(SIGSTOP);
+        if (message.startsWith("busy")) {
+          QTimer::singleShot(0, [&] { testenv::WaitForFile(unblock, kClaimBoundMs); });
+        }
         return true;
       },
                     [&](const QByteArray& message) {
@@ -198,20 +208,6 @@ bool ClosedByPeer(int fd) {
   return n == 0 || (n < 0 && errno == ECONNRESET);
 }
 
-// A connection to the role's socket that has sent `message` whole, framed as a sender frames it; -1 when
-// it cannot.
-int SentMessage(const QString& role, const QByteArray& message) {
-  const int fd = ConnectedTo(role);
-  QByteArray frame(4, '\0');
-  qToBigEndian(static_cast<quint32>(message.size()), frame.data());
-  frame += message;
-  if (fd >= 0 && ::send(fd, frame.constData(), static_cast<std::size_t>(frame.size()), MSG_NOSIGNAL) == frame.size()) {
-    return fd;
-  }
-  if (fd >= 0) ::close(fd);
-  return -1;
-}
-
 // The lock that stands in the way of a read lock on the byte at `at` of the lock file of `role`, as a look
 // from a description of its own finds it: F_WRLCK or F_UNLCK, -1 when it cannot look.
 short LockInTheWayOfReading(const QString& role, off_t at) {
@@ -234,13 +230,6 @@ bool Stopped(pid_t pid) {
   return text.mid(text.lastIndexOf(')') + 1).trimmed().startsWith('T');
 }
 
-// The holder's answer on `fd` (within the bound); 0 when none came.
-char AnswerOn(int fd) {
-  pollfd ready{fd, POLLIN, 0};
-  char answer = 0;
-  return ::poll(&ready, 1, kClaimBoundMs) == 1 && ::recv(fd, &answer, 1, 0) == 1 ? answer : 0;
-}
-
 class ReceivingHolder : public testing::Test {
  protected:
   void SetUp() override {
@@ -255,6 +244,11 @@ class ReceivingHolder : public testing::Test {
   }
   pid_t Pid() const { return static_cast<pid_t>(holder->Pid()); }
   QString Received() const { return testenv::ReadTextFile(folder + "/received"); }
+  // Whether the holder took the messages `taken` (one a line, in order) and no other, as it writes once it
+  // has told their senders.
+  bool HasReceived(const char* taken) const {
+    return testenv::WaitFor([&] { return Received() == QLatin1String(taken); }, kClaimBoundMs);
+  }
 
   const QString kRole = kClaimRole + "-receiving";
   QString folder;
@@ -285,7 +279,7 @@ TEST_F(ReceivingHolder, WhatListensInPlaceOfTheHolderGetsNothingAndTheHolderList
   // Asked a short while each time: the listener that does not answer may still stand there at first.
   ASSERT_TRUE(testenv::WaitFor([&] { return HolderPid(kRole, 500) == Pid(); }, kClaimBoundMs));
   EXPECT_TRUE(SessionClaim::Deliver(kRole, "second", 5000, &unanswered));
-  EXPECT_EQ("second\n", Received().toStdString());
+  EXPECT_TRUE(HasReceived("second\n")) << Received().toStdString();
   ::close(impostor);
 }
 
@@ -348,7 +342,7 @@ TEST_F(ReceivingHolder, WhatListensInPlaceOfTheHolderGetsNothingWhateverItPasses
     ASSERT_TRUE(testenv::WaitFor([&] { return HolderPid(kRole) == Pid(); }, kClaimBoundMs));
   }
   EXPECT_TRUE(SessionClaim::Deliver(kRole, "after them", 5000));
-  EXPECT_EQ("after them\n", Received().toStdString());
+  EXPECT_TRUE(HasReceived("after them\n")) << Received().toStdString();
 }
 
 // This process has a connection of its own to the holder, whose proof it got; what listens in the holder's
@@ -388,17 +382,128 @@ TEST_F(ReceivingHolder, AProofOfAnotherConnectionOfTheSameProcessProvesNothing) 
   ASSERT_EQ(0, ::kill(Pid(), SIGCONT));
   ASSERT_TRUE(testenv::WaitFor([&] { return HolderPid(kRole, 500) == Pid(); }, kClaimBoundMs));
   EXPECT_TRUE(SessionClaim::Deliver(kRole, "after it", 5000));
-  EXPECT_EQ("after it\n", Received().toStdString());
+  EXPECT_TRUE(HasReceived("after it\n")) << Received().toStdString();
+}
+
+// A socket made in a network namespace of its own, by a child that enters a user and a network namespace, as
+// any process of the user may where the kernel allows unprivileged user namespaces; -1 where it does not.
+int SocketOfAnotherNetworkNamespace() {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Only what is safe after a fork: no allocation.
+    char byte = 'N';
+    int made = -1;
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0) made = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    if (made >= 0) {
+      byte = 'S';
+      message.msg_control = control;
+      message.msg_controllen = sizeof control;
+      cmsghdr* rights = CMSG_FIRSTHDR(&message);
+      rights->cmsg_level = SOL_SOCKET;
+      rights->cmsg_type = SCM_RIGHTS;
+      rights->cmsg_len = CMSG_LEN(sizeof(int));
+      std::memcpy(CMSG_DATA(rights), &made, sizeof(int));
+    }
+    ::sendmsg(pair[1], &message, MSG_NOSIGNAL);
+    ::_exit(0);
+  }
+  ::close(pair[1]);
+  char byte = 0;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  int made = -1;
+  if (child > 0 && ::recvmsg(pair[0], &message, MSG_CMSG_CLOEXEC) == 1 && byte == 'S') {
+    if (cmsghdr* rights = CMSG_FIRSTHDR(&message); rights != nullptr && rights->cmsg_type == SCM_RIGHTS) {
+      std::memcpy(&made, CMSG_DATA(rights), sizeof(int));
+    }
+  }
+  ::close(pair[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return made;
+}
+
+// A socket of another network namespace, connected to the holder by this process, carries the name of the
+// sender's end once what listens in the holder's place (the holder stopped) has read it from the sender's
+// connection, and the holder's proof of that socket's connection, still vouched for, is passed to the sender:
+// its peer has the sender's name, the kernel names this process as its connector, but it is not the other
+// end of the sender's connection. The sender sends nothing; the holder, let go on, takes the next delivery.
+TEST_F(ReceivingHolder, AProofWhosePeerTookTheSendersNameInAnotherNetworkNamespaceProvesNothing) {
+  const int foreign = SocketOfAnotherNetworkNamespace();
+  if (foreign < 0) GTEST_SKIP() << "this user cannot enter a user and network namespace of its own here";
+  const QByteArray path = QFile::encodeName(platform::ipc::SessionFiles::ClaimSocket(kRole));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  ASSERT_EQ(0, ::connect(foreign, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+  char byte = 0;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  ASSERT_EQ(1, ::recvmsg(foreign, &message, MSG_CMSG_CLOEXEC));
+  int holderProof = -1;
+  if (cmsghdr* rights = CMSG_FIRSTHDR(&message); rights != nullptr && rights->cmsg_type == SCM_RIGHTS) {
+    std::memcpy(&holderProof, CMSG_DATA(rights), sizeof(int));
+  }
+  ASSERT_GE(holderProof, 0);
+  ASSERT_EQ(0, ::kill(Pid(), SIGSTOP));
+  const int impostor = SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), true);
+  ASSERT_GE(impostor, 0);
+  bool named = false;
+  qint64 received = -1;
+  std::thread listener([&] {
+    pollfd waiting{impostor, POLLIN, 0};
+    if (::poll(&waiting, 1, kClaimBoundMs) != 1) return;
+    const int connector = ::accept4(impostor, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connector < 0) return;
+    sockaddr_un sender{};
+    socklen_t size = sizeof sender;
+    named = ::getpeername(connector, reinterpret_cast<sockaddr*>(&sender), &size) == 0 &&
+            size > offsetof(sockaddr_un, sun_path) + 1 &&
+            ::bind(foreign, reinterpret_cast<const sockaddr*>(&sender), size) == 0;
+    if (named && SendWithDescriptors(connector, 'P', {holderProof})) {
+      received = 0;
+      char buffer[256];
+      for (pollfd more{connector, POLLIN, 0}; ::poll(&more, 1, kClaimBoundMs) == 1;) {
+        const ssize_t n = ::recv(connector, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        received += n;
+      }
+    }
+    ::close(connector);
+  });
+  EXPECT_FALSE(SessionClaim::Deliver(kRole, "secret", kClaimBoundMs));
+  listener.join();
+  EXPECT_TRUE(named) << "the socket of the other namespace did not take the sender's name";
+  EXPECT_EQ(0, received) << "the listener was sent something, or got no connection";
+  ::close(impostor);
+  ::close(holderProof);
+  ::close(foreign);
+  ASSERT_EQ(0, ::kill(Pid(), SIGCONT));
+  ASSERT_TRUE(testenv::WaitFor([&] { return HolderPid(kRole, 500) == Pid(); }, kClaimBoundMs));
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "after it", 5000));
+  EXPECT_TRUE(HasReceived("after it\n")) << Received().toStdString();
 }
 
 // More connections than the holder serves at a time, each silent or one byte into its message, stay open:
 // a delivery is still taken. A sender that trickles its message is dropped a short time after it connected
 // however it goes on.
-// A sender that was answered before them is not pushed out either: its confirmation still counts.
 TEST_F(ReceivingHolder, SendersThatSendNothingOrTrickleKeepNoSenderOut) {
-  const int waiting = SentMessage(kRole, "waiting");
-  ASSERT_GE(waiting, 0);
-  ASSERT_NE(0, AnswerOn(waiting));
   std::vector<int> silent;
   for (int i = 0; i < 40; ++i) {
     silent.push_back(SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), false));
@@ -408,12 +513,7 @@ TEST_F(ReceivingHolder, SendersThatSendNothingOrTrickleKeepNoSenderOut) {
     }
   }
   EXPECT_TRUE(SessionClaim::Deliver(kRole, "through", 5000));
-  EXPECT_EQ("through\n", Received().toStdString());
-  // The holder has met every silent connection by now (it met them before the delivery).
-  ASSERT_EQ(1, ::send(waiting, "C", 1, MSG_NOSIGNAL));
-  EXPECT_TRUE(ClosedByPeer(waiting));
-  ::close(waiting);
-  EXPECT_EQ("through\nwaiting\n", Received().toStdString());
+  EXPECT_TRUE(HasReceived("through\n")) << Received().toStdString();
 
   const int trickle = ConnectedTo(kRole);
   ASSERT_GE(trickle, 0);
@@ -429,7 +529,7 @@ TEST_F(ReceivingHolder, SendersThatSendNothingOrTrickleKeepNoSenderOut) {
   EXPECT_TRUE(ClosedByPeer(trickle));
   ::close(trickle);
   for (int fd : silent) ::close(fd);
-  EXPECT_EQ("through\nwaiting\n", Received().toStdString());
+  EXPECT_TRUE(HasReceived("through\n")) << Received().toStdString();
 }
 
 // The holder stalls (stops) once it has proved that it holds the role and read a sender's message, past the
@@ -440,75 +540,92 @@ TEST_F(ReceivingHolder, AMessageItsSenderGaveUpOnIsNeverTaken) {
   ASSERT_TRUE(testenv::WaitFor([&] { return Stopped(Pid()); }, kClaimBoundMs)) << "the holder never read the message";
   ASSERT_EQ(0, ::kill(Pid(), SIGCONT));
   EXPECT_TRUE(SessionClaim::Deliver(kRole, "next", 5000));
-  EXPECT_EQ("next\n", Received().toStdString());
+  EXPECT_TRUE(HasReceived("next\n")) << Received().toStdString();
 }
 
-// Another process with the lock file open adds a read lock to the byte that vouches for a connection (here a
-// description of this test's own, as another process has one): the proof still holds. Once the connection
-// has ended, the holder takes that byte back for writing as soon as the other lets it go.
-TEST_F(ReceivingHolder, AnotherProcessLockingAProofsByteSpoilsNoProofAndTheHolderTakesTheByteBack) {
-  int proof = -1;
-  const int connection = ConnectedTo(kRole, &proof);
-  ASSERT_GE(connection, 0);
-  ASSERT_GE(proof, 0);
-  struct stat end {};
-  ASSERT_EQ(0, ::fstat(proof, &end));
-  const off_t at = (off_t{1} << 40) + static_cast<off_t>(end.st_ino);
+// The holder answers a message and is then kept busy, its event loop held up, past the time its sender
+// waits: the sender counts the message taken only because the holder has it already.
+TEST_F(ReceivingHolder, ASenderCountsItsMessageTakenOnlyOnceTheHolderHasIt) {
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "busy once it is answered", 2000));
+  EXPECT_TRUE(testenv::WaitFor([&] { return Received() == "busy once it is answered\n"; }, kClaimBoundMs))
+      << "the sender counted its message taken while the holder did not have it";
+  testenv::WriteTextFileAtomic(folder + "/unblock", "unblock");
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "next", 5000));
+  EXPECT_TRUE(HasReceived("busy once it is answered\nnext\n")) << Received().toStdString();
+}
+
+// Another process with the lock file open holds a read lock beside the byte of each proof it gets, on many
+// connections (here a description of this test's own, as another process has one): the proofs still hold,
+// and once their connections ended, the holder still takes a delivery. Once the other lets the bytes go,
+// the holder takes them back as connections come.
+TEST_F(ReceivingHolder, BytesAnotherProcessHoldsSpoilNoProofNorDeliveryAndAreTakenBackOnceLetGo) {
   const int other =
       ::open(QFile::encodeName(platform::ipc::SessionFiles::ClaimLock(kRole)).constData(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(other, 0);
-  struct flock byte {};
-  byte.l_type = F_RDLCK;
-  byte.l_whence = SEEK_SET;
-  byte.l_start = at;
-  byte.l_len = 1;
-  ASSERT_EQ(0, ::fcntl(other, F_OFD_SETLK, &byte)) << "the byte is not the proof's";
-  EXPECT_TRUE(SessionClaim::Proves(kRole, connection, proof));
+  std::vector<off_t> held;
+  for (int i = 0; i < 1000; ++i) {
+    int proof = -1;
+    const int connection = ConnectedTo(kRole, &proof);
+    ASSERT_GE(connection, 0);
+    ASSERT_GE(proof, 0);
+    const off_t at = (off_t{1} << 61) + static_cast<off_t>(platform::ipc::CookieOf(proof));
+    struct flock byte {};
+    byte.l_type = F_RDLCK;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = at;
+    byte.l_len = 1;
+    ASSERT_EQ(0, ::fcntl(other, F_OFD_SETLK, &byte)) << "the byte is not the proof's";
+    if (i == 0) {
+      EXPECT_TRUE(SessionClaim::Proves(kRole, connection, proof));
+    }
+    ::close(proof);
+    ::close(connection);
+    held.push_back(at);
+  }
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "among them", 5000));
+  EXPECT_TRUE(HasReceived("among them\n")) << Received().toStdString();
 
-  ::close(proof);
-  ::shutdown(connection, SHUT_WR);
-  EXPECT_TRUE(ClosedByPeer(connection));
-  ::close(connection);
   ::close(other);
-  EXPECT_TRUE(testenv::WaitFor([&] { return LockInTheWayOfReading(kRole, at) == F_WRLCK; }, kClaimBoundMs))
-      << "the holder did not take the byte back";
-  EXPECT_TRUE(SessionClaim::Deliver(kRole, "after it", 5000));
-  EXPECT_EQ("after it\n", Received().toStdString());
+  std::size_t takenBack = 0;
+  EXPECT_TRUE(testenv::WaitFor(
+      [&] {
+        SessionClaim::Holder(kRole, 1000);
+        while (takenBack < held.size() && LockInTheWayOfReading(kRole, held[takenBack]) == F_WRLCK) ++takenBack;
+        return takenBack == held.size();
+      },
+      kClaimBoundMs))
+      << "the holder took back " << takenBack << " of " << held.size() << " bytes";
 }
 
-// A sender that does not confirm its answered message gets nothing taken, whatever it does instead; one
-// that confirms too late is refused by the kernel, so it learns that too.
-TEST_F(ReceivingHolder, NothingIsTakenWithoutTheSendersConfirmation) {
-  struct Case {
-    const char* name;
-    bool readsTheAnswer;
-    const char* then;  // what the sender sends next; null: it waits for the holder to end the connection
-  };
-  const Case cases[] = {
-      {"it ends as soon as it sent its message", false, ""},
-      {"it sends something else", true, "X"},
-      {"it ends after the answer", true, ""},
-      {"it never confirms", true, nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const int fd = SentMessage(kRole, c.name);
+// A sender that no longer waits gets nothing taken: it stopped reading before its message was answered, or
+// it ended before the holder (stopped meanwhile) read it.
+TEST_F(ReceivingHolder, NothingIsTakenThatItsSenderNoLongerWaitsFor) {
+  for (const bool ends : {false, true}) {
+    SCOPED_TRACE(ends ? "it ended" : "it stopped reading");
+    const int fd = ConnectedTo(kRole);
     ASSERT_GE(fd, 0);
-    if (c.readsTheAnswer) {
-      EXPECT_NE(0, AnswerOn(fd));
-      EXPECT_EQ("", Received().toStdString()) << "taken before its sender confirmed it";
+    if (ends) {
+      ASSERT_EQ(0, ::kill(Pid(), SIGSTOP));
+    } else {
+      ASSERT_EQ(0, ::shutdown(fd, SHUT_RD));
     }
-    if (c.then == nullptr) {
-      EXPECT_TRUE(ClosedByPeer(fd)) << "the holder keeps a sender that never confirms";
-      EXPECT_EQ(-1, ::send(fd, "C", 1, MSG_NOSIGNAL)) << "a late confirmation reached the holder";
-    } else if (*c.then != '\0') {
-      ASSERT_EQ(1, ::send(fd, c.then, 1, MSG_NOSIGNAL));
-      EXPECT_TRUE(ClosedByPeer(fd));
+    QByteArray frame(4, '\0');
+    qToBigEndian(static_cast<quint32>(7), frame.data());
+    frame += "waiting";
+    ASSERT_EQ(frame.size(), ::send(fd, frame.constData(), static_cast<std::size_t>(frame.size()), MSG_NOSIGNAL));
+    if (ends) {
+      ::close(fd);
+      ASSERT_EQ(0, ::kill(Pid(), SIGCONT));
+    } else {
+      // The holder ends the connection once it has answered.
+      pollfd hungUp{fd, 0, 0};
+      EXPECT_EQ(1, ::poll(&hungUp, 1, kClaimBoundMs));
+      EXPECT_TRUE(hungUp.revents & POLLHUP);
+      ::close(fd);
     }
-    ::close(fd);
   }
-  EXPECT_TRUE(SessionClaim::Deliver(kRole, "confirmed", 5000));
-  EXPECT_EQ("confirmed\n", Received().toStdString());
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "waited for", 5000));
+  EXPECT_TRUE(HasReceived("waited for\n")) << Received().toStdString();
 }
 
 // Another process of the user replaces the role's lock file and takes the new file's lock and the socket
