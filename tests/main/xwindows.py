@@ -7,6 +7,8 @@ import time
 from Xlib import X, Xatom, display, protocol
 
 d = display.Display()
+# A window that went while it was looked at is no error to report (the calls that wait for an answer raise).
+d.set_error_handler(lambda *_: None)
 root = d.screen().root
 NET_WM_PID = d.intern_atom("_NET_WM_PID")
 WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
@@ -78,8 +80,7 @@ def first_map(event):
     caller has asked the root window for SubstructureNotifyMask): a window made on the root window is watched
     from then on, so that its own map is seen also when a window manager maps it in a frame."""
     if event.type == X.CreateNotify:
-        # A window that went at once is no error here.
-        event.window.change_attributes(event_mask=X.StructureNotifyMask, onerror=lambda *_: None)
+        event.window.change_attributes(event_mask=X.StructureNotifyMask)
         try:
             # Mapped before it was watched: its map is seen now.
             if event.window.get_attributes().map_state == X.IsUnmapped or event.window.id in _seen_mapped:
@@ -88,6 +89,9 @@ def first_map(event):
             return None
         _seen_mapped.add(event.window.id)
         return event.window
+    if event.type == X.DestroyNotify:
+        _seen_mapped.discard(event.window.id)  # the server may give a later window its id
+        return None
     if event.type != X.MapNotify or event.window.id in _seen_mapped:
         return None
     _seen_mapped.add(event.window.id)
