@@ -18,8 +18,8 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -77,9 +77,12 @@ Keeper* KeeperOf(const QWidget* window) {
   return nullptr;
 }
 
-// A close is acted on from the program's message loop itself, never from inside a dialog's or a menu's loop
-// nor from a step of the start (no loop at all): the window's end must not pull it from under such a step.
-bool CanAct(const QWidget* window) { return QThread::currentThread()->loopLevel() == 1 && !BlockingModal(window); }
+// A kept window acts on a close from the program's message loop itself, never from inside a dialog's or a
+// menu's loop nor from a step of the start (no loop at all): its end must not pull it from under such a step.
+// Another window gets its close once no modal window blocks it.
+bool CanAct(const QWidget* window, bool always) {
+  return (!always || QThread::currentThread()->loopLevel() == 1) && !BlockingModal(window);
+}
 
 void DeliverKept();
 
@@ -109,7 +112,7 @@ void DeliverKept() {
       k.kept = false;
       continue;
     }
-    if (!CanAct(k.window)) {
+    if (!CanAct(k.window, k.always)) {
       waiting = true;
       continue;
     }
@@ -153,7 +156,7 @@ bool OnCloseRequested(xcb_window_t id) {
       TRACE(u"A close of window %s changes nothing: its question is open\n", Named(target));
     } else if (k->kept) {
       TRACE(u"A close of window %s changes nothing: a close of it waits already\n", Named(target));
-    } else if (CanAct(target)) {
+    } else if (CanAct(target, k->always)) {
       k->kept = true;
       TRACE(u"A close of window %s arrived; the window acts on it at once\n", Named(target));
     } else {
@@ -170,8 +173,9 @@ bool OnCloseRequested(xcb_window_t id) {
     TRACE(u"A close of window %s goes to the window\n", Named(target));
     return false;
   }
-  if (!ChildOf<CWidgetBridge>(target)) {
-    // A window without a procedure of its own asks nothing: it goes now, as it would without the dialog.
+  if (!ChildOf<CWidgetBridge>(target) && target->windowType() == Qt::Window && !target->isModal()) {
+    // A plain window without a procedure of its own (a notice) asks nothing: it goes now, as it would
+    // without the dialog.
     TRACE(u"A close of window %s arrived while \"%s\" is open; the window closes\n", Named(target),
           CString(modal->windowTitle()));
     QPointer<QWidget> window = target;

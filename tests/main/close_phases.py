@@ -298,7 +298,13 @@ def three_new_windows():
         presses = threading.Thread(target=lambda: xdotool("key", "--delay", "150", "ctrl+n", "ctrl+n", "ctrl+n"))
         presses.start()
         end = time.monotonic() + BOUND
+        last = time.monotonic()
         while len(frames) < 3 and time.monotonic() < end:
+            if time.monotonic() - last > 6 and not presses.is_alive():
+                # A press that opened nothing (a window manager may have given the keyboard to a New Window):
+                # pressed again in the first window.
+                xdotool("windowfocus", "--sync", str(first.id), "key", "ctrl+n")
+                last = time.monotonic()
             while d.pending_events():
                 window = first_map(d.next_event())
                 if window is None:
@@ -308,6 +314,7 @@ def three_new_windows():
                 if pid not in (None, first_pid) and pid not in frames:
                     close(window)  # the moment it first maps
                     frames[pid] = window
+                    last = time.monotonic()
             time.sleep(0.005)
         presses.join()
         if len(frames) < 3:
