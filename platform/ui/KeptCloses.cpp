@@ -279,6 +279,29 @@ bool CoveredByMainWindow(xcb_window_t id) {
   });
 }
 
+// Asks a running window manager to raise the window and give it the keyboard, as the operator's own request
+// (the close was theirs): a request in the program's own name may be refused while another window was used
+// last. False when no window manager runs.
+bool AskWindowManagerToActivate(xcb_window_t id) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  static const xcb_atom_t wmCheck = InternAtom(c, "_NET_SUPPORTING_WM_CHECK");
+  static const xcb_atom_t activeWindow = InternAtom(c, "_NET_ACTIVE_WINDOW");
+  if (WindowsOf(c, root, wmCheck).empty()) return false;
+  xcb_client_message_event_t event = {};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = id;
+  event.type = activeWindow;
+  event.data.data32[0] = 2;  // the user's request
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+  return true;
+}
+
 // Brings the question up in front with the keyboard once it is on the screen, and keeps it there for a
 // while: other windows' starts (of this program's other windows too) raise their main windows meanwhile,
 // which would bury it. Dialogs are left where they are, so that two questions never take turns.
@@ -290,6 +313,11 @@ class QuestionRaiser : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowDeactivate && m_shown.isValid() && watched == m_question) {
+      // Another window took the keyboard: a main window that came up over it is not left there.
+      GuardFront();
+      return false;
+    }
     if (event->type() == QEvent::Show && watched->isWidgetType() && !m_question) {
       auto* widget = static_cast<QWidget*>(watched);
       if (widget->isWindow() && widget != m_window && widget->isModal()) {
@@ -314,19 +342,27 @@ class QuestionRaiser : public QObject {
       killTimer(event->timerId());
       return;
     }
+    GuardFront();
+  }
+
+ private:
+  static constexpr int kGuardTickMs = 50;
+
+  void GuardFront() {
+    if (!m_question || !m_question->isVisible() || m_shown.elapsed() > kGuardMs) return;
     if (!CoveredByMainWindow(static_cast<xcb_window_t>(m_question->internalWinId()))) return;
     TRACE(u"The question about a close of window %s was covered; it is brought to the front again\n",
           m_window ? Named(m_window) : CString(u"(gone)"));
     BringToFront();
   }
 
- private:
-  static constexpr int kGuardTickMs = 200;
   static constexpr qint64 kGuardMs = 15000;
 
   void BringToFront() {
     m_question->raise();
-    m_question->activateWindow();
+    if (!AskWindowManagerToActivate(static_cast<xcb_window_t>(m_question->internalWinId()))) {
+      m_question->activateWindow();
+    }
   }
 
   QPointer<QWidget> m_window;

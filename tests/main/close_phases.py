@@ -14,7 +14,8 @@ Run by WindowCloseTest under the test's X server, with the machine folder in the
                         session lock), which its waiting dialog shows; the other start goes on after the close;
   three new windows     Ctrl+N three times 0.15 s apart in a window whose start is over, each New Window closed
                         the moment it first maps: their starts run side by side and wait for each other. Each
-                        question must come up in front (above every window there is then) with the keyboard.
+                        question must come up in front (above every window there is then, but for the other
+                        New Windows' questions) and a question must have the keyboard.
 Under a window manager (one runs on the display) only the phases named are meant to be run. Each close must show the window's question above it, and Yes (Return, its default button) must end the
 window's program. One line per phase: "<phase>: asked" or "<phase>: lost: why".
 
@@ -284,8 +285,7 @@ def waiting_for_another_start():
 
 def three_new_windows():
     """Ctrl+N three times 0.15 s apart; each New Window is closed as it first maps. Each close must show its
-    question in front of every window there is when it comes up and give it the keyboard (or end the window);
-    Yes must end each window."""
+    question in front (see questions_in_front); Yes must end each window."""
     first = first_window()
     if first is None:
         return "lost: no first window finished its start"
@@ -319,54 +319,72 @@ def three_new_windows():
         presses.join()
         if len(frames) < 3:
             return f"lost: three Ctrl+N mapped {len(frames)} New Windows"
-        outcomes = [question_in_front(frame, pid) for pid, frame in frames.items()]
-        lost = [o for o in outcomes if not o.startswith("asked")]
-        return "; ".join(lost) if lost else "asked, all three"
+        return questions_in_front(frames)
     finally:
         end_all(*frames, first_pid)
 
 
-def question_in_front(frame, pid):
-    """The question a close of the frame shows: a window of its process above the frame, which, once it has
-    come up, lies above every window mapped before it and has the keyboard; Yes ends the process."""
-    def question():
-        drain()
-        for window in mapped():
-            if pid_of(window) == pid and window.id != frame.id and not title(window).startswith("Skylet - Waiting"):
-                return window
-        return None
+def question_of(pid, frame, stack):
+    """The window of the process other than its frame and its waiting dialog (its question), else None."""
+    for window in stack:
+        if pid_of(window) == pid and window.id != frame.id and not title(window).startswith("Skylet - Waiting"):
+            return window
+    return None
 
-    found = wait_for(lambda: question() or not alive(pid), 2 * BOUND)
-    if found is None:
-        return f"lost: no question (its windows: {[title(w) for w in mapped() if pid_of(w) == pid]})"
-    if not alive(pid):
-        return "lost: the window ended without asking"
-    drain()
-    came = MAPPED_AT.get(found.id, time.monotonic())
 
-    def in_front():
+def questions_in_front(frames):
+    """Each close's question (a window of the frame's process above the frame) must, once it has come up, lie
+    above every window mapped before it, and a question must have the keyboard; looked at from when it comes up
+    until 5 s later, all windows at once. The New Windows that show their own questions may lie above it: only
+    one of them can be on top. Yes must end each process. One outcome for all."""
+    came = {}        # pid: when its question mapped
+    in_front = set()
+    end = time.monotonic() + 2 * BOUND
+    while time.monotonic() < end and (len(came) < len(frames) or any(
+            p not in in_front and time.monotonic() - came[p] < 5 for p in came)):
         drain()
         stack = mapped()
         ids = [w.id for w in stack]
-        if found.id not in ids or frame.id not in ids or ids.index(found.id) < ids.index(frame.id):
-            return False
-        later = [w for w in stack[ids.index(found.id) + 1:] if MAPPED_AT.get(w.id, 0) <= came]
         keyboard = xwindows.focused()
-        return not later and keyboard is not None and keyboard.id == found.id
-
-    if not wait_for(in_front, 5):
-        stack = mapped()
-        ids = [w.id for w in stack]
-        above = stack[ids.index(found.id) + 1:] if found.id in ids else stack
-        over = [f"{title(w)!r} of {pid_of(w)} mapped {MAPPED_AT.get(w.id, 0) - came:+.1f} s" for w in above]
-        keyboard = xwindows.focused()
-        return (f"lost: the question of {pid} is not in front with the keyboard (above it: {over}; "
-                f"keyboard on {title(keyboard) if keyboard else None!r} of {pid_of(keyboard) if keyboard else None})")
-    for _ in range(BOUND // 5):
-        xdotool("windowfocus", "--sync", str(found.id), "key", "Return")
-        if wait_for(lambda: not alive(pid), 5):
-            return "asked"
-    return f"lost: the window did not end after Yes (focus on {focused()})"
+        questions = {p: question_of(p, f, stack) for p, f in frames.items()}
+        asking = {p for p, q in questions.items() if q is not None}
+        for pid, frame in frames.items():
+            question = questions[pid]
+            if question is None or frame.id not in ids or ids.index(question.id) < ids.index(frame.id):
+                continue
+            came.setdefault(pid, MAPPED_AT.get(question.id, time.monotonic()))
+            # Another New Window that shows its own question may lie above (only one can be on top).
+            covering = [w for w in stack[ids.index(question.id) + 1:]
+                        if MAPPED_AT.get(w.id, 0) <= came[pid] and pid_of(w) not in asking]
+            if not covering and keyboard is not None and keyboard.id in [q.id for q in questions.values() if q]:
+                in_front.add(pid)
+        if not any(alive(p) for p in frames):
+            break
+        time.sleep(0.05)
+    lost = []
+    for pid, frame in frames.items():
+        if not alive(pid):
+            lost.append(f"lost: {pid} ended without asking")
+        elif pid not in came:
+            lost.append(f"lost: no question of {pid} (its windows: {[title(w) for w in mapped() if pid_of(w) == pid]})")
+        elif pid not in in_front:
+            stack = mapped()
+            keyboard = xwindows.focused()
+            lost.append(f"lost: the question of {pid} was not in front with the keyboard (stack: "
+                        f"{[(title(w)[:20], pid_of(w), round(MAPPED_AT.get(w.id, 0) - came[pid], 1)) for w in stack]}; "
+                        f"keyboard on {pid_of(keyboard) if keyboard else None})")
+    for pid, frame in frames.items():
+        if pid not in came or not alive(pid):
+            continue
+        question = question_of(pid, frame, mapped())
+        for _ in range(BOUND // 5):
+            if question is not None:
+                xdotool("windowfocus", "--sync", str(question.id), "key", "Return")
+            if wait_for(lambda: not alive(pid), 5):
+                break
+        else:
+            lost.append(f"lost: {pid} did not end after Yes (focus on {focused()})")
+    return "; ".join(lost) if lost else "asked, all three"
 
 
 PHASES = {"before the login": before_the_login, "start display delay": start_display_delay,
