@@ -6,7 +6,6 @@
 #include "platform/com/OleVariant.h"
 #include "platform/sync/Sync.h"
 #include "platform/trace/Trace.h"
-#include "platform/ui/KeptCloses.h"
 #include "platform/ui/WinApi.h"
 
 namespace {
@@ -41,8 +40,6 @@ BOOL CWaitServiceDlg::OnInitDialog() {
     for (int id : {kContinueButton, kExitButton}) {
       if (CWnd* button = GetDlgItem(id)) button->ShowWindow(SW_HIDE);
     }
-    // Nothing here can be answered: a close of the window that waits is kept and asked once the wait is over.
-    platform::ui::KeepBlockedCloses(GetWidget());
     StartTimers();
     TRACE(u"CWaitServiceDlg::OnInitDialog(), waiting for the other instance's start...\n");
     return TRUE;

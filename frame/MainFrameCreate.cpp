@@ -6,6 +6,7 @@
 #include "platform/com/OleDispatchException.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/KeptCloses.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
 
@@ -17,6 +18,8 @@ constexpr int kMaxErrorTextLength = 255;
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   if (CFrameWnd::OnCreate(cs) == -1) return -1;
+  // Every close the window system sends the frame reaches it, whatever the start or a dialog is doing then.
+  platform::ui::KeepClosesOf(GetWidget());
   CCorvaneApp* app = App();
   if (app) RecordFollowedWorkplace(app->m_cmdLine);
   // A bare frame window without document and view has no workplace to build.

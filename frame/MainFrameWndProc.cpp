@@ -18,6 +18,7 @@
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/KeptCloses.h"
 #include "platform/ui/MessageTexts.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
@@ -486,6 +487,8 @@ LRESULT CMainFrame::RunClosePath(UINT message, WPARAM wParam, LPARAM lParam, BOO
         text = kEndWithToolSessionsText;
       }
     }
+    // The question comes up in front with the keyboard; a close meanwhile changes nothing.
+    const platform::ui::CloseQuestion question(GetWidget());
     if (DoMessageBoxId(text, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return 1;
   }
   if (m_bFullScreen) OnFullscreenClose();

@@ -1,16 +1,38 @@
 #pragma once
-// Closes that a wait would lose. While a modal dialog is open, the toolkit drops the close the window system
-// sends any window the dialog blocks (a title bar's close button), and the window never hears of it. That is
-// right while the dialog is one the operator can answer: it shows why the window stays. A dialog that only
-// makes the program wait offers nothing to answer; it keeps such closes instead, and once it has gone each
-// window it kept a close for gets the close (WM_CLOSE, posted) as from its title bar. UI thread only.
+// Closes the window system sends this program's windows (a title bar's close button: WM_DELETE_WINDOW). Each
+// passes here before the toolkit and is traced with what became of it, so that none goes unseen. The toolkit
+// drops a close sent to a window that a modal dialog blocks, and a window in the middle of its start or of a
+// step cannot act on one yet: such a close is kept and acted on once the window can. UI thread only.
 
+#include <QPointer>
+
+class QObject;
 class QWidget;
 
 namespace platform::ui {
 
-// From now on until `dialog` is hidden or destroyed, a close sent to a window that `dialog` blocks as the
-// modal window on top is kept and posted to that window afterwards, once per window.
-void KeepBlockedCloses(QWidget* dialog);
+// Watches the closes from now until the program ends (on the X server; elsewhere no window system sends
+// any). Repeated calls do nothing.
+void WatchCloses();
+
+// Each close the window system sends `window` (a top-level window with a window procedure) reaches it as
+// WM_CLOSE, once, from the program's message loop while no modal window is open: a close that comes earlier
+// (during the start, a wait, a dialog) is kept until then. A further close while one is kept, or while the
+// window's question shows, changes nothing.
+void KeepClosesOf(QWidget* window);
+
+// While one lives, the question that answers a close of `window` is open: a close of the window meanwhile
+// changes nothing, and the modal window that shows next (the question) comes up in front with the keyboard.
+class CloseQuestion {
+ public:
+  explicit CloseQuestion(QWidget* window);
+  ~CloseQuestion();
+  CloseQuestion(const CloseQuestion&) = delete;
+  CloseQuestion& operator=(const CloseQuestion&) = delete;
+
+ private:
+  QPointer<QWidget> m_window;
+  QPointer<QObject> m_raiser;
+};
 
 }  // namespace platform::ui

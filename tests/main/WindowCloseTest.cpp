@@ -3,9 +3,11 @@
 // window once their start is over (a start that raises the window does not bury it), and each ends on Yes.
 // So does a close in each phase of a start and a login: before the login, while the start display waits
 // (the window disabled) after a handed-over login and after a login in the login dialog, right after a
-// New Window maps, and while a New Window waits for another one's start (its waiting dialog, which keeps the
-// close until the wait is over). The real program under an X server of the test's own; the closes and the stacking are
-// checked from outside by close_questions.py and close_phases.py (python3-xlib).
+// New Window maps, while a New Window waits for another one's start (its waiting dialog: the close is kept
+// until the wait is over), and three New Windows opened 0.15 s apart, each closed the moment it first maps
+// (their starts wait for each other): each question comes up in front with the keyboard. The last phase runs
+// under a window manager (openbox) too. The real program under an X server of the test's own; the closes and
+// the stacking are checked from outside by close_questions.py and close_phases.py (python3-xlib).
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
@@ -73,29 +75,58 @@ TEST(WindowClose, EveryNewWindowClosedAsItMapsAsksAboveItself) {
   testenv::EndWindowPrograms(runtime, kBoundMs);
 }
 
-TEST(WindowClose, ACloseInEachPhaseOfAStartAndALoginAsks) {
-  QString python;
-  if (const QString missing = MissingTools(python); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
-  testenv::XServer server;
-  ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+// Runs close_phases.py on `display` with the phases named (all when none is); its report, and whether it
+// ended 0.
+bool RunPhases(const QString& python, const QString& display, const QStringList& phases, QString& report) {
   const QString machine = testenv::NewScratchFolder("machine");
   const QString runtime = testenv::NewScratchFolder("runtime");
   // The application's settings in the machine folder's copy of the demo, which the first phase's start makes.
   const QString settings = machine + "/demo/drive_c/kn/apl/DEMO/par/apl/Corvane.ini";
 
   QProcess closes;
-  closes.setProcessEnvironment(testenv::ProgramEnvironmentOn(server.Display(), machine, runtime));
+  closes.setProcessEnvironment(testenv::ProgramEnvironmentOn(display, machine, runtime));
   closes.setProcessChannelMode(QProcess::MergedChannels);
-  closes.start(python, {CORVANE_CLOSE_PHASES, CORVANE_PROGRAM, settings, "OPERATOR", "Operator-1", "DEMO"});
+  closes.start(python, QStringList{CORVANE_CLOSE_PHASES, CORVANE_PROGRAM, settings, "OPERATOR", "Operator-1", "DEMO"} +
+                           phases);
   // Each phase is bounded inside the script; this bounds the whole.
-  const bool finished = closes.waitForFinished(10 * kBoundMs);
+  const bool finished = closes.waitForFinished(12 * kBoundMs);
   if (!finished) closes.kill();
-  const QString report = QString::fromLocal8Bit(closes.readAll());
-  EXPECT_TRUE(finished);
-  EXPECT_EQ(closes.exitCode(), 0) << report.toStdString();
-  EXPECT_EQ(report.count(": asked"), 5) << report.toStdString();
-
+  report = QString::fromLocal8Bit(closes.readAll());
   testenv::EndWindowPrograms(runtime, kBoundMs);
+  return finished && closes.exitStatus() == QProcess::NormalExit && closes.exitCode() == 0;
+}
+
+TEST(WindowClose, ACloseInEachPhaseOfAStartAndALoginAsks) {
+  QString python;
+  if (const QString missing = MissingTools(python); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+  testenv::XServer server;
+  ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+  QString report;
+  EXPECT_TRUE(RunPhases(python, server.Display(), {}, report)) << report.toStdString();
+  EXPECT_EQ(report.count(": asked"), 6) << report.toStdString();
+}
+
+TEST(WindowClose, ThreeNewWindowsClosedAsTheyMapAskInFrontUnderAWindowManager) {
+  QString python;
+  if (const QString missing = MissingTools(python); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+  const QString openbox = QStandardPaths::findExecutable("openbox");
+  if (openbox.isEmpty()) GTEST_SKIP() << "openbox is needed (scripts/setup installs it)";
+  testenv::XServer server;
+  ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+  QProcess manager;
+  QProcessEnvironment managerEnv = QProcessEnvironment::systemEnvironment();
+  managerEnv.insert("DISPLAY", server.Display());
+  manager.setProcessEnvironment(managerEnv);
+  manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  manager.start(openbox, {"--sm-disable"});
+  ASSERT_TRUE(manager.waitForStarted(kBoundMs)) << "openbox did not start";
+  QString report;
+  // The script waits for the window manager before it starts a window.
+  EXPECT_TRUE(RunPhases(python, server.Display(), {"--window-manager", "three new windows"}, report))
+      << report.toStdString();
+  EXPECT_EQ(report.count(": asked"), 1) << report.toStdString();
+  manager.terminate();
+  if (!manager.waitForFinished(10000)) manager.kill();
 }
 
 }  // namespace

@@ -11,21 +11,29 @@ Run by WindowCloseTest under the test's X server, with the machine folder in the
   new window            a New Window (Ctrl+N in a window whose start is over), closed as soon as it maps;
   waiting for another start
                         a New Window closed while it waits for another New Window's start (held stopped with its
-                        session lock), which its waiting dialog shows; the other start goes on after the close.
-Each close must show the window's question above it, and Yes (Return, its default button) must end the
+                        session lock), which its waiting dialog shows; the other start goes on after the close;
+  three new windows     Ctrl+N three times 0.15 s apart in a window whose start is over, each New Window closed
+                        the moment it first maps: their starts run side by side and wait for each other. Each
+                        question must come up in front (above every window there is then, but for the other
+                        New Windows' questions) and a question must have the keyboard.
+Under a window manager (one runs on the display) only the phases named are meant to be run. Each close must show the window's question above it, and Yes (Return, its default button) must end the
 window's program. One line per phase: "<phase>: asked" or "<phase>: lost: why".
 
-Arguments: PROGRAM SETTINGS USER PASSWORD APPLICATION [PHASE...], where SETTINGS is the application's settings file
-in the machine folder's copy of the demo (made by the first start); the phases named, all when none is. Exits 0 when every phase asked.
+Arguments: PROGRAM SETTINGS USER PASSWORD APPLICATION [--window-manager] [PHASE...], where SETTINGS is the application's settings file
+in the machine folder's copy of the demo (made by the first start); the phases named, all when none is;
+--window-manager: wait for the window manager to come up first. Exits 0 when every phase asked.
 """
 import os
 import re
 import signal
 import subprocess
 import sys
+import threading
+import time
 
 from Xlib import X
-from xwindows import d, root, pid_of, title, mapped, wait_for, alive, next_mapped, close
+from xwindows import d, root, pid_of, title, mapped, wait_for, alive, next_mapped, first_map, close
+import xwindows
 
 PROGRAM, SETTINGS, USER, PASSWORD, APPLICATION = sys.argv[1:6]
 BOUND = 60
@@ -37,9 +45,15 @@ SESSION_LOCK = os.path.normpath(os.environ["CORVANE_MACHINE_DIR"]) + "-mutexes/C
 root.change_attributes(event_mask=X.SubstructureNotifyMask)
 
 
+MAPPED_AT = {}  # window id: when its first map was seen
+
+
 def drain():
+    """Takes the events that came, noting when each window first mapped."""
     while d.pending_events():
-        d.next_event()
+        window = first_map(d.next_event())
+        if window is not None:
+            MAPPED_AT[window.id] = time.monotonic()
 
 
 def focused():
@@ -54,6 +68,8 @@ def xdotool(*arguments):
 
 
 def set_delay(ms):
+    if not os.path.exists(SETTINGS) and ms == 100:
+        return  # the demo's own, which the first start copies
     with open(SETTINGS, encoding="latin-1") as f:
         text = f.read()
     text = re.sub(r"(?m)^StartupDisplayDelay=\d+", f"StartupDisplayDelay={ms}", text)
@@ -62,7 +78,10 @@ def set_delay(ms):
 
 
 def start(*arguments):
-    return subprocess.Popen([PROGRAM, *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # With CORVANE_TRACE set, the windows' trace (also of the New Windows they start) goes to CLOSE_PHASES_TRACE.
+    trace = os.environ.get("CLOSE_PHASES_TRACE")
+    errors = open(trace, "ab") if trace and "CORVANE_TRACE" in os.environ else subprocess.DEVNULL
+    return subprocess.Popen([PROGRAM, *arguments], stdout=subprocess.DEVNULL, stderr=errors)
 
 
 def logged_in(window):
@@ -264,13 +283,120 @@ def waiting_for_another_start():
         end_all(pid, holder, first_pid)
 
 
+def three_new_windows():
+    """Ctrl+N three times 0.15 s apart; each New Window is closed as it first maps. Each close must show its
+    question in front (see questions_in_front); Yes must end each window."""
+    first = first_window()
+    if first is None:
+        return "lost: no first window finished its start"
+    first_pid = pid_of(first)
+    frames = {}  # pid: frame
+    try:
+        set_delay(100)
+        drain()
+        xdotool("windowfocus", "--sync", str(first.id))
+        presses = threading.Thread(target=lambda: xdotool("key", "--delay", "150", "ctrl+n", "ctrl+n", "ctrl+n"))
+        presses.start()
+        end = time.monotonic() + BOUND
+        last = time.monotonic()
+        while len(frames) < 3 and time.monotonic() < end:
+            if time.monotonic() - last > 6 and not presses.is_alive():
+                # A press that opened nothing (a window manager may have given the keyboard to a New Window):
+                # pressed again in the first window.
+                xdotool("windowfocus", "--sync", str(first.id), "key", "ctrl+n")
+                last = time.monotonic()
+            while d.pending_events():
+                window = first_map(d.next_event())
+                if window is None:
+                    continue
+                MAPPED_AT[window.id] = time.monotonic()
+                pid = pid_of(window)
+                if pid not in (None, first_pid) and pid not in frames:
+                    close(window)  # the moment it first maps
+                    frames[pid] = window
+                    last = time.monotonic()
+            time.sleep(0.005)
+        presses.join()
+        if len(frames) < 3:
+            return f"lost: three Ctrl+N mapped {len(frames)} New Windows"
+        return questions_in_front(frames)
+    finally:
+        end_all(*frames, first_pid)
+
+
+def question_of(pid, frame, stack):
+    """The window of the process other than its frame and its waiting dialog (its question), else None."""
+    for window in stack:
+        if pid_of(window) == pid and window.id != frame.id and not title(window).startswith("Skylet - Waiting"):
+            return window
+    return None
+
+
+def questions_in_front(frames):
+    """Each close's question (a window of the frame's process above the frame) must, once it has come up, lie
+    above every window mapped before it, and a question must have the keyboard; looked at from when it comes up
+    until 5 s later, all windows at once. The New Windows that show their own questions may lie above it: only
+    one of them can be on top. Yes must end each process. One outcome for all."""
+    came = {}        # pid: when its question mapped
+    in_front = set()
+    end = time.monotonic() + 2 * BOUND
+    while time.monotonic() < end and (len(came) < len(frames) or any(
+            p not in in_front and time.monotonic() - came[p] < 5 for p in came)):
+        drain()
+        stack = mapped()
+        ids = [w.id for w in stack]
+        keyboard = xwindows.focused()
+        questions = {p: question_of(p, f, stack) for p, f in frames.items()}
+        asking = {p for p, q in questions.items() if q is not None}
+        for pid, frame in frames.items():
+            question = questions[pid]
+            if question is None or frame.id not in ids or ids.index(question.id) < ids.index(frame.id):
+                continue
+            came.setdefault(pid, MAPPED_AT.get(question.id, time.monotonic()))
+            # Another New Window that shows its own question may lie above (only one can be on top).
+            covering = [w for w in stack[ids.index(question.id) + 1:]
+                        if MAPPED_AT.get(w.id, 0) <= came[pid] and pid_of(w) not in asking]
+            if not covering and keyboard is not None and keyboard.id in [q.id for q in questions.values() if q]:
+                in_front.add(pid)
+        if not any(alive(p) for p in frames):
+            break
+        time.sleep(0.05)
+    lost = []
+    for pid, frame in frames.items():
+        if not alive(pid):
+            lost.append(f"lost: {pid} ended without asking")
+        elif pid not in came:
+            lost.append(f"lost: no question of {pid} (its windows: {[title(w) for w in mapped() if pid_of(w) == pid]})")
+        elif pid not in in_front:
+            stack = mapped()
+            keyboard = xwindows.focused()
+            lost.append(f"lost: the question of {pid} was not in front with the keyboard (stack: "
+                        f"{[(title(w)[:20], pid_of(w), round(MAPPED_AT.get(w.id, 0) - came[pid], 1)) for w in stack]}; "
+                        f"keyboard on {pid_of(keyboard) if keyboard else None})")
+    for pid, frame in frames.items():
+        if pid not in came or not alive(pid):
+            continue
+        question = question_of(pid, frame, mapped())
+        for _ in range(BOUND // 5):
+            if question is not None:
+                xdotool("windowfocus", "--sync", str(question.id), "key", "Return")
+            if wait_for(lambda: not alive(pid), 5):
+                break
+        else:
+            lost.append(f"lost: {pid} did not end after Yes (focus on {focused()})")
+    return "; ".join(lost) if lost else "asked, all three"
+
+
 PHASES = {"before the login": before_the_login, "start display delay": start_display_delay,
           "dialog login delay": dialog_login_delay, "new window": new_window,
-          "waiting for another start": waiting_for_another_start}
+          "waiting for another start": waiting_for_another_start, "three new windows": three_new_windows}
 
 
 def main():
-    chosen = sys.argv[6:] or list(PHASES)
+    chosen = [a for a in sys.argv[6:] if a != "--window-manager"] or list(PHASES)
+    if "--window-manager" in sys.argv[6:] and not wait_for(xwindows.window_manager):
+        print("no window manager came up", flush=True)
+        return 2
     results = [phase(name, PHASES[name]) for name in chosen]
     return 0 if all(results) else 1
 

@@ -1,14 +1,20 @@
 """The top-level windows of the X server a test script runs on (DISPLAY), as the scripts look at them: their
-programs, titles and stacking order, and a bounded wait for a state they show."""
+programs, titles and stacking order, and a bounded wait for a state they show. Without a window manager the
+programs' windows are the root window's children; under one (which puts each into a frame of its own) they are
+the clients it lists, in its stacking order."""
 import time
 
 from Xlib import X, Xatom, display, protocol
 
 d = display.Display()
+# A window that went while it was looked at is no error to report (the calls that wait for an answer raise).
+d.set_error_handler(lambda *_: None)
 root = d.screen().root
 NET_WM_PID = d.intern_atom("_NET_WM_PID")
 WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
 WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
+NET_CLIENT_LIST_STACKING = d.intern_atom("_NET_CLIENT_LIST_STACKING")
+NET_SUPPORTING_WM_CHECK = d.intern_atom("_NET_SUPPORTING_WM_CHECK")
 
 
 def pid_of(window):
@@ -26,10 +32,21 @@ def title(window):
         return ""
 
 
+def window_manager():
+    """Whether a window manager runs (it names its check window on the root window)."""
+    try:
+        return bool(root.get_full_property(NET_SUPPORTING_WM_CHECK, Xatom.WINDOW))
+    except Exception:
+        return False
+
+
 def mapped():
     """The mapped top-level windows, bottom to top."""
     shown = []
-    for window in root.query_tree().children:
+    stacking = root.get_full_property(NET_CLIENT_LIST_STACKING, Xatom.WINDOW) if window_manager() else None
+    windows = ([d.create_resource_object("window", w) for w in stacking.value] if stacking
+               else root.query_tree().children)
+    for window in windows:
         try:
             if window.get_attributes().map_state == X.IsViewable:
                 shown.append(window)
@@ -58,16 +75,56 @@ def alive(pid):
         return False
 
 
+def first_map(event):
+    """The window an event says has mapped for the first time, else None. Takes the events as they come (the
+    caller has asked the root window for SubstructureNotifyMask): a window made on the root window is watched
+    from then on, so that its own map is seen also when a window manager maps it in a frame."""
+    if event.type == X.CreateNotify:
+        event.window.change_attributes(event_mask=X.StructureNotifyMask)
+        try:
+            # Mapped before it was watched: its map is seen now.
+            if event.window.get_attributes().map_state == X.IsUnmapped or event.window.id in _seen_mapped:
+                return None
+        except Exception:
+            return None
+        _seen_mapped.add(event.window.id)
+        return event.window
+    if event.type == X.DestroyNotify:
+        _seen_mapped.discard(event.window.id)  # the server may give a later window its id
+        return None
+    if event.type != X.MapNotify or event.window.id in _seen_mapped:
+        return None
+    _seen_mapped.add(event.window.id)
+    return event.window
+
+
+_seen_mapped = set()
+
+
 def next_mapped(skip, bound=60):
-    """The next window that a process not in `skip` maps, taken from the map events as they come (the caller
-    has asked the root window for SubstructureNotifyMask)."""
+    """The next window that a process not in `skip` maps, taken from the map events as they come (see
+    first_map)."""
     end = time.monotonic() + bound
     while time.monotonic() < end:
         while d.pending_events():
-            event = d.next_event()
-            if event.type == X.MapNotify and pid_of(event.window) not in (None, *skip):
-                return event.window
+            window = first_map(d.next_event())
+            if window is not None and pid_of(window) not in (None, *skip):
+                return window
         time.sleep(0.005)
+    return None
+
+
+def focused():
+    """The top-level window that has the keyboard (the focus may be on a child of it), else None."""
+    try:
+        window = d.get_input_focus().focus
+        while window and not isinstance(window, int) and window.id != root.id:
+            parent = window.query_tree().parent
+            if parent.id == root.id or pid_of(window) is not None and pid_of(parent) is None:
+                return window
+            window = parent
+    except Exception:
+        pass
     return None
 
 
