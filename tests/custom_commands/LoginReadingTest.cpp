@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <QStringList>
+
 #include <string>
 #include <vector>
 

@@ -9,6 +9,7 @@
 
 #include "ChildRoles.h"
 #include "app/InstanceHandOverDriver.h"
+#include "platform/ipc/Ipc.h"
 #include "login/MenuLoginDlg.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/ui/MessageBox.h"

@@ -5,6 +5,7 @@
 #include "StderrCapture.h"
 
 #include "app/InstanceHandOverDriver.h"
+#include "platform/ipc/Ipc.h"
 #include "platform/sync/Sync.h"
 #include "platform/trace/Trace.h"
 #include "substitutes/basesystem/VariantArrays.h"
