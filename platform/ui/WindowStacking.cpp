@@ -195,6 +195,7 @@ void Front(QWidget* window, bool keyboard) {
     window->activateWindow();
     return;
   }
+  KeyboardTakenFrom().remove(window);
   if (window->windowModality() == Qt::NonModal) return;
   xcb_connection_t* connection = XConnection();
   ModalFocusKeeper* keeper = FocusKeeper();
