@@ -48,6 +48,9 @@ QWidget* BlockingModal(const QWidget* dialog) {
   return blockedOwner && OwnedBy(dialog, blockedOwner) ? modal : nullptr;
 }
 
+// Marks a window that only tells something: it never takes the keyboard.
+constexpr char kNeverKeyboard[] = "corvaneNeverTakesKeyboard";
+
 // The operator's latest input in this program: the family of the window it went to, and when.
 struct OperatorInput {
   QPointer<const QWidget> family;
@@ -240,7 +243,16 @@ class DialogRaiser : public QObject {
       GiveKeyboardBack(widget);
       return false;
     }
-    if (event->type() != QEvent::Show || !IsDialogWindow(widget)) return false;
+    if (event->type() != QEvent::Show || !widget->isWindow()) return false;
+    if (!IsDialogWindow(widget)) {
+      // Any other window (a window of a start, a tool's window) maps with the keyboard only by the same rule,
+      // so that a window manager does not give it one either; a notice never.
+      const Qt::WindowType type = widget->windowType();
+      if ((type == Qt::Window || type == Qt::Tool) && !widget->property(kNeverKeyboard).toBool()) {
+        SetMapsWithKeyboard(widget, TakesKeyboardAsItShows(widget));
+      }
+      return false;
+    }
     // Decided before it is mapped: it maps in front, with the keyboard or without it.
     const bool keyboard = TakesKeyboardAsItShows(widget);
     SetMapsWithKeyboard(widget, keyboard);
@@ -290,6 +302,7 @@ void BringDialogToFront(QWidget* dialog) {
 
 void ShowInFrontWithoutKeyboard(QWidget* window) {
   if (!window) return;
+  window->setProperty(kNeverKeyboard, true);
   SetMapsWithKeyboard(window, false);
   window->show();
   RaiseWithOwnedWindows(window);
