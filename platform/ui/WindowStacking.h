@@ -5,10 +5,11 @@
 // every dialog and message box, modal or modeless, made now or kept and shown again: as it shows it is raised;
 // and a window that is raised takes the windows it owns up with it.
 //
-// The keyboard stays where the operator types. A dialog that shows takes it only when it answers what the
+// The keyboard stays where the operator types. A window that shows takes it only when it answers what the
 // operator did in this program, or when nobody is typing anywhere (TakesKeyboardAsItShows); any other dialog
-// comes up in front without it, also one that is modal, and a window that only tells something (a notice) never
-// takes it. UI thread only.
+// comes up in front without it, and any other window maps without it. A modal dialog takes it from the windows
+// of this program it blocks (they take no keys while it is open), never from another program's window. A window
+// that only tells something (a notice) never takes it. UI thread only.
 
 #include <cstdint>
 
