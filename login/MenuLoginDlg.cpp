@@ -465,6 +465,10 @@ void CMenuLoginDlg::FocusUserName() {
   if (IsWindowVisible()) m_userBox.SetFocus();
 }
 
+void CMenuLoginDlg::FocusPassword() {
+  if (IsWindowVisible()) m_passwordBox.SetFocus();
+}
+
 void CMenuLoginDlg::EndLoginDialog() {
   if (GetSafeHwnd()) EndDialog(kEndResult);
 }
@@ -532,8 +536,9 @@ void CMenuLoginDlg::OnBnClickedLoginBtn() {
   password.SecureEmpty();
   EnableWindow(TRUE);
   if (FAILED(hr)) {
-    // The login handler has told the user why.
-    FocusUserName();
+    // The login handler has told the user why. The user name stays; the password is typed again, into the
+    // password field (emptied above), never into the user-name field where it would show.
+    FocusPassword();
     return;
   }
   if (!InitializeRoleComboBox(FALSE, nullptr, TRUE, TRUE)) return;

@@ -135,6 +135,7 @@ class CMenuLoginDlg : public CFontModifierDialog, public CHookedMessageBox {
   int LoginAutomatically(BOOL skipSingleSignOn);
   void SetComboListHeight(CComboBox& box, int count);
   void FocusUserName();
+  void FocusPassword();
   void LocalizeDialogItems();
   void LoggedInDlgItemsInit(BOOL loggedIn);
   void LoggedOutDlgItemsInit();

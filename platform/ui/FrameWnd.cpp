@@ -6,6 +6,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WindowStacking.h"
 
 #include <QMainWindow>
 #include <QResizeEvent>
@@ -119,8 +120,17 @@ void CFrameWnd::AdoptView(CView* view) {
 }
 
 void CFrameWnd::ActivateFrame(int cmdShow) {
+  // In front, and with the keyboard only where that takes it from nobody typing (a start's window while the
+  // operator types into another program's keeps out of the way).
+  QWidget* window = GetWidget() ? GetWidget()->window() : nullptr;
+  const bool keyboard = window && platform::ui::TakesKeyboardAsItShows(window);
+  platform::ui::MapsWithKeyboard(window, keyboard);
   ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow);
-  SetForegroundWindow();
+  if (keyboard) {
+    SetForegroundWindow();
+  } else {
+    BringWindowToTop();
+  }
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {

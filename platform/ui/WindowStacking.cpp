@@ -1,9 +1,22 @@
 #include "platform/ui/WindowStacking.h"
 
+#include "platform/ui/UiClock.h"
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <xcb/xcb.h>
 
 namespace platform::ui {
 namespace {
@@ -14,6 +27,13 @@ bool OwnedBy(const QWidget* window, const QWidget* owner) {
     if (w == owner) return true;
   }
   return false;
+}
+
+// The outermost owner of `widget`'s window: the windows under it are one family.
+const QWidget* Outermost(const QWidget* widget) {
+  const QWidget* w = widget->window();
+  while (w->parentWidget()) w = w->parentWidget()->window();
+  return w;
 }
 
 // The modal dialog that takes the input `dialog` would get, if any: an application-modal one, or a
@@ -28,17 +48,215 @@ QWidget* BlockingModal(const QWidget* dialog) {
   return blockedOwner && OwnedBy(dialog, blockedOwner) ? modal : nullptr;
 }
 
-// Sees every window that shows; only dialogs are acted on.
+// Marks a window that only tells something: it never takes the keyboard.
+constexpr char kNeverKeyboard[] = "corvaneNeverTakesKeyboard";
+
+// The operator's latest input in this program: the family of the window it went to, and when.
+struct OperatorInput {
+  QPointer<const QWidget> family;
+  std::int64_t atMs = 0;
+  bool seen = false;
+};
+OperatorInput g_input;
+
+bool IsOperatorInput(const QEvent* event) {
+  if (!event->spontaneous()) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Close:  // from a title bar
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool AnswersOperator(const QWidget* window) {
+  if (!g_input.seen || platform::ui::ClockNowMs() - g_input.atMs > kAnswerWindowMs) return false;
+  // A window without an owner belongs to the whole program.
+  if (!window->parentWidget()) return true;
+  return g_input.family && g_input.family == Outermost(window);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The X input focus
+
+xcb_connection_t* XConnection() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!app || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+bool IsOurs(xcb_window_t id) {
+  for (QWindow* window : QGuiApplication::allWindows()) {
+    if (window->handle() && window->winId() == id) return true;
+  }
+  return false;
+}
+
+enum class FocusHolder { Nobody, Ours, Other };
+
+// Who has the X input focus: nobody (none, the pointer's window, the root, a window not shown), a window of this
+// program, or a shown window of another program (someone types there).
+FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus = nullptr) {
+  xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+  if (!reply) return FocusHolder::Nobody;
+  const xcb_window_t held = reply->focus;
+  std::free(reply);
+  if (focus) *focus = held;
+  if (held == XCB_NONE || held == XCB_INPUT_FOCUS_POINTER_ROOT) return FocusHolder::Nobody;
+  // The window that has it, or a window it lies in, may be ours.
+  xcb_window_t w = held;
+  for (int depth = 0; depth < 16 && w != XCB_NONE; ++depth) {
+    if (IsOurs(w)) return FocusHolder::Ours;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, w), nullptr);
+    if (!tree) break;
+    const xcb_window_t parent = tree->parent;
+    const bool isRoot = tree->root == w;
+    std::free(tree);
+    if (isRoot) {
+      if (w == held) return FocusHolder::Nobody;
+      break;
+    }
+    w = parent;
+  }
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, held), nullptr);
+  const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(attributes);
+  return shown ? FocusHolder::Other : FocusHolder::Nobody;
+}
+
+// The toolkit gives a modal window the X input focus the moment it is mapped, whatever the program decided.
+// For a modal window that is not to take the keyboard from another program, the focus that program's window
+// has is set again, now, just before the toolkit's request for the window reaches the X server: the server
+// then finds that request older than the last change of focus and ignores it.
+class ModalFocusKeeper : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (m_windows.isEmpty() || eventType != "xcb_generic_event_t" || !message) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
+    const xcb_window_t mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
+    if (!m_windows.remove(mapped)) return false;
+    xcb_connection_t* connection = XConnection();
+    xcb_window_t focus = XCB_NONE;
+    if (!connection || XFocusHolder(connection, &focus) != FocusHolder::Other) return false;
+    // The toolkit's request carries the time of the last event this program saw, at the latest the time the
+    // map was told; the focus set again must be later than that on the server's millisecond clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, focus, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    return false;
+  }
+
+  void Keep(xcb_window_t window) { m_windows.insert(window); }
+  void Forget(xcb_window_t window) { m_windows.remove(window); }
+
+ private:
+  QSet<xcb_window_t> m_windows;
+};
+
+ModalFocusKeeper* FocusKeeper() {
+  static ModalFocusKeeper* keeper = nullptr;
+  if (!keeper && XConnection()) {
+    keeper = new ModalFocusKeeper;
+    qApp->installNativeEventFilter(keeper);
+  }
+  return keeper;
+}
+
+// Whether the window system may give `window` the keyboard as it maps (a window manager reads it as the time of
+// the last user input for the window: none). Set on the widget and on its native window, which may exist.
+void SetMapsWithKeyboard(QWidget* window, bool keyboard) {
+  window->setAttribute(Qt::WA_ShowWithoutActivating, !keyboard);
+  if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", !keyboard);
+}
+
+// The window each modal dialog that took the keyboard took it from.
+QHash<const QWidget*, QPointer<QWidget>>& KeyboardTakenFrom() {
+  static QHash<const QWidget*, QPointer<QWidget>> taken;
+  return taken;
+}
+
+// Shows `window` in front and decides, once, whether it gets the keyboard. Called as it shows (before it is
+// mapped) or when it is shown again while it shows.
+void Front(QWidget* window, bool keyboard) {
+  RaiseWithOwnedWindows(window);
+  if (QWidget* modal = BlockingModal(window)) {
+    // The question that is open stays where it can be answered.
+    RaiseWithOwnedWindows(modal);
+    return;
+  }
+  if (keyboard) {
+    if (window->windowModality() != Qt::NonModal && QApplication::activeWindow() != window) {
+      KeyboardTakenFrom().insert(window, QApplication::activeWindow());
+    }
+    window->activateWindow();
+    return;
+  }
+  KeyboardTakenFrom().remove(window);
+  if (window->windowModality() == Qt::NonModal) return;
+  xcb_connection_t* connection = XConnection();
+  ModalFocusKeeper* keeper = FocusKeeper();
+  if (!connection || !keeper || !window->windowHandle()) return;
+  const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
+  if (XFocusHolder(connection) == FocusHolder::Other) {
+    keeper->Keep(id);
+  } else {
+    keeper->Forget(id);
+  }
+}
+
+// A modal dialog that had the keyboard and goes gives it back to the window that had it before, where the
+// operator typed (a field of a dialog, not only the dialog's owner); without a window manager nobody else
+// does, and the keys would go wherever the pointer rests.
+void GiveKeyboardBack(QWidget* dialog) {
+  const QPointer<QWidget> from = KeyboardTakenFrom().take(dialog);
+  const QWindow* focus = QGuiApplication::focusWindow();
+  if (dialog->windowModality() == Qt::NonModal || !focus || focus != dialog->windowHandle()) return;
+  QWidget* back = from && from->isVisible() ? from.data()
+                  : dialog->parentWidget()  ? dialog->parentWidget()->window()
+                                            : nullptr;
+  if (back && back->isVisible() && back != dialog) back->activateWindow();
+}
+
+// Sees every window that shows and goes, and the operator's input; only dialogs are acted on.
 class DialogRaiser : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() != QEvent::Show || !object->isWidgetType()) return false;
+    if (!object->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(object);
-    // Raised before it is mapped: it maps in front, and is given the keyboard once it is mapped.
-    if (IsDialogWindow(widget)) BringDialogToFront(widget);
+    if (IsOperatorInput(event)) {
+      g_input.family = Outermost(widget);
+      g_input.atMs = platform::ui::ClockNowMs();
+      g_input.seen = true;
+      return false;
+    }
+    if (event->type() == QEvent::Hide && IsDialogWindow(widget)) {
+      GiveKeyboardBack(widget);
+      return false;
+    }
+    if (event->type() != QEvent::Show || !widget->isWindow()) return false;
+    if (!IsDialogWindow(widget)) {
+      // Any other window (a window of a start, a tool's window) maps with the keyboard only by the same rule,
+      // so that a window manager does not give it one either; a notice never.
+      const Qt::WindowType type = widget->windowType();
+      if ((type == Qt::Window || type == Qt::Tool) && !widget->property(kNeverKeyboard).toBool()) {
+        SetMapsWithKeyboard(widget, TakesKeyboardAsItShows(widget));
+      }
+      return false;
+    }
+    // Decided before it is mapped: it maps in front, with the keyboard or without it.
+    const bool keyboard = TakesKeyboardAsItShows(widget);
+    SetMapsWithKeyboard(widget, keyboard);
+    Front(widget, keyboard);
     return false;
   }
 };
@@ -58,15 +276,36 @@ bool IsDialogWindow(const QWidget* widget) {
   return type == Qt::Dialog || type == Qt::Sheet;
 }
 
+bool TakesKeyboardAsItShows(const QWidget* window) {
+  if (!window) return false;
+  if (AnswersOperator(window)) return true;
+  const QWindow* focus = QGuiApplication::focusWindow();
+  if (focus && focus == window->windowHandle()) return true;
+  xcb_connection_t* connection = XConnection();
+  const FocusHolder holder = connection ? XFocusHolder(connection) : FocusHolder::Nobody;
+  // Someone types into another program's window.
+  if (holder == FocusHolder::Other) return false;
+  // The keys the operator types into a window of this program stay there; a window of this program that only
+  // holds the keyboard (the window of a start, nobody has typed into it for a while) gives it up.
+  const bool ours = focus || holder == FocusHolder::Ours;
+  return !ours || !g_input.seen || platform::ui::ClockNowMs() - g_input.atMs > kTypingPauseMs;
+}
+
+void MapsWithKeyboard(QWidget* window, bool keyboard) {
+  if (window) SetMapsWithKeyboard(window, keyboard);
+}
+
 void BringDialogToFront(QWidget* dialog) {
   if (!dialog || !dialog->isWindow()) return;
-  RaiseWithOwnedWindows(dialog);
-  if (QWidget* modal = BlockingModal(dialog)) {
-    // The question that is open stays where it can be answered.
-    RaiseWithOwnedWindows(modal);
-    return;
-  }
-  if (!dialog->testAttribute(Qt::WA_ShowWithoutActivating)) dialog->activateWindow();
+  Front(dialog, TakesKeyboardAsItShows(dialog));
+}
+
+void ShowInFrontWithoutKeyboard(QWidget* window) {
+  if (!window) return;
+  window->setProperty(kNeverKeyboard, true);
+  SetMapsWithKeyboard(window, false);
+  window->show();
+  RaiseWithOwnedWindows(window);
 }
 
 void RaiseWithOwnedWindows(QWidget* widget) {

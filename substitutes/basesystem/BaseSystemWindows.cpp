@@ -1,5 +1,7 @@
 #include "substitutes/basesystem/BaseSystemWindows.h"
 
+#include "platform/ui/WindowStacking.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -31,9 +33,7 @@ QWidget* ShowBaseSystemWindow(const QString& title, const QStringList& lines) {
   for (QWidget* shown : QApplication::topLevelWidgets()) {
     if (shown->property("corvaneBaseSystemWindow").toBool() && shown->windowTitle() == title) {
       shown->findChild<QLabel*>()->setText(lines.join(QLatin1Char('\n')));
-      shown->show();
-      shown->raise();
-      shown->activateWindow();
+      platform::ui::ShowInFrontWithoutKeyboard(shown);
       return shown;
     }
   }
@@ -50,9 +50,8 @@ QWidget* ShowBaseSystemWindow(const QString& title, const QStringList& lines) {
   QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
   layout->addWidget(close, 0, Qt::AlignRight);
   window->setMinimumWidth(360);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  // A notice asks nothing: the keys the operator types stay where they go.
+  platform::ui::ShowInFrontWithoutKeyboard(window);
   return window;
 }
 

@@ -12,7 +12,7 @@ target_link_libraries(OstrelApp PRIVATE platform Qt6::Core)
 add_executable(BaseSystemProgram ${CMAKE_SOURCE_DIR}/substitutes/programs/BaseSystemProgramStandIn.cpp
                                  ${CMAKE_SOURCE_DIR}/substitutes/basesystem/BaseSystemWindows.cpp)
 target_include_directories(BaseSystemProgram PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(BaseSystemProgram PRIVATE Qt6::Widgets)
+target_link_libraries(BaseSystemProgram PRIVATE platform Qt6::Widgets)
 set(demo_programs ${CMAKE_BINARY_DIR}/demo-generated/drive_c/kn/prog/bin)
 add_custom_command(TARGET BaseSystemProgram POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${demo_programs}

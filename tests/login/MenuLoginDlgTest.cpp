@@ -311,15 +311,18 @@ TEST_F(LoginDialogTest, LogoutWithToolSessionsAsksAndNoKeepsTheUser) {
       << "the application list of the last reading";
 }
 
-TEST_F(LoginDialogTest, MissingOrWrongCredentialsKeepTheDialogWithTheUserNameFocused) {
+// A missing user name is typed next; after a wrong password the user name stays and the keys go to the emptied
+// password field, never in clear into the user-name field.
+TEST_F(LoginDialogTest, MissingOrWrongCredentialsKeepTheDialogWithTheFieldToTypeFocused) {
   struct Case {
     const char* name;
     const char16_t* user;
     const char16_t* password;
     const char16_t* message;
+    int focus;
   } cases[] = {
-      {"no user name", u"", u"Op-pass1", u"Some login information missing."},
-      {"wrong password", u"OPERATOR", u"wrong", u"Invalid user name or password."},
+      {"no user name", u"", u"Op-pass1", u"Some login information missing.", CMenuLoginDlg::kUserNameBox},
+      {"wrong password", u"OPERATOR", u"wrong", u"Invalid user name or password.", CMenuLoginDlg::kPasswordBox},
   };
   WithoutAutomaticLogins();
   for (const Case& c : cases) {
@@ -329,7 +332,8 @@ TEST_F(LoginDialogTest, MissingOrWrongCredentialsKeepTheDialogWithTheUserNameFoc
     EXPECT_FALSE(app->IsUserLoggedIn());
     EXPECT_FALSE(BaseSessionLoggedIn());
     EXPECT_TRUE(Dialog().IsWindowVisible());
-    EXPECT_EQ(Focused(), CMenuLoginDlg::kUserNameBox);
+    EXPECT_EQ(Focused(), c.focus);
+    EXPECT_EQ(Text(CMenuLoginDlg::kUserNameBox), CString(c.user));
     EXPECT_EQ(Text(CMenuLoginDlg::kPasswordBox), CString());
     EXPECT_THAT(BoxTexts(), ElementsAre(CString(c.message)));
   }

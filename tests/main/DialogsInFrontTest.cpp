@@ -1,8 +1,11 @@
 // The dialogs and boxes of a workplace window come up in front of it without a window manager: the login
 // dialog that Ctrl+L shows again after a login through it (also after the window was raised and clicked into,
 // and over the full-screen window), the login dialog of the logged-out window, and the message box of a wrong
-// password over that dialog. The real program under an X server of the test's own; keys and clicks go through
-// the X server, and the stacking order is read there, by dialogs_in_front.py (python3-xlib, xdotool).
+// password over that dialog, with the keyboard. And the keyboard stays where the operator types: the password
+// typed again after a wrong one goes to the password field while another start comes up with a box, and digits
+// typed into the zoom-factor box stay there while the base system's notice and a third start's login dialog
+// come up. The real program under an X server of the test's own; keys and clicks go through the X server, and
+// the stacking order and the input focus are read there, by dialogs_in_front.py (python3-xlib, xdotool).
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
@@ -25,8 +28,10 @@ TEST(DialogsInFront, LoginDialogAndBoxesLieAboveTheirWindow) {
   testenv::XServer server;
   ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
   const QString runtime = testenv::NewScratchFolder("runtime");
-  const QProcessEnvironment env =
-      testenv::ProgramEnvironmentOn(server.Display(), testenv::NewScratchFolder("machine"), runtime);
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString barMap = testenv::NewScratchFolder("barmap");
+  QProcessEnvironment env = testenv::ProgramEnvironmentOn(server.Display(), machine, runtime);
+  env.insert("CORVANE_TEST_BAR_MAP", barMap);
 
   // A start without a login: the window shows its login dialog.
   testenv::ProgramRun program(CORVANE_PROGRAM, env);
@@ -35,7 +40,7 @@ TEST(DialogsInFront, LoginDialogAndBoxesLieAboveTheirWindow) {
   QProcess steps;
   steps.setProcessEnvironment(env);
   steps.setProcessChannelMode(QProcess::MergedChannels);
-  steps.start(python, {CORVANE_DIALOGS_IN_FRONT, "OPERATOR", "Operator-1"});
+  steps.start(python, {CORVANE_DIALOGS_IN_FRONT, "OPERATOR", "Operator-1", CORVANE_PROGRAM, machine, barMap});
   // Each wait is bounded inside the script; this bounds the whole.
   const bool finished = steps.waitForFinished(10 * testenv::kProgramBoundMs);
   if (!finished) steps.kill();

@@ -8,21 +8,33 @@ server's stacking order:
   2. the same after the window was raised and clicked into;
   3. the same over the full-screen window (Ctrl+H);
   4. Logout in that dialog: the login dialog the logged-out window shows;
-  5. a wrong password there: the login manager's message box, above the dialog and the window.
+  5. a wrong password there: the login manager's message box, above the dialog and the window, with the
+     keyboard (Return answers it).
+Then, checking where the keys go (typed slowly, into whatever has the keyboard, as an operator does):
+  6. the password typed again after the wrong one goes to the emptied password field, the user name kept,
+     also while another start of the program comes up with a box (the login succeeds);
+  7. digits typed into the zoom-factor box all land there while the base system's notice comes up in this
+     window and a third start's login dialog comes up.
 One line per step: "STEP: in front" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not,
 2 when the window or its login dialog did not show.
 
-Arguments: USER PASSWORD.
+Arguments: USER PASSWORD PROGRAM MACHINE BARMAP: the program to start again, the machine folder both starts
+share, and the folder the window publishes its bars' items in (CORVANE_TEST_BAR_MAP).
 """
+import os
+import signal
 import subprocess
 import sys
 import time
 
 from Xlib import Xatom
-from xwindows import d, root, title, mapped, wait_for
+from xwindows import d, root, title, mapped, wait_for, pid_of
 
-USER, PASSWORD = sys.argv[1], sys.argv[2]
+USER, PASSWORD, PROGRAM, MACHINE, BARMAP = sys.argv[1:6]
 BOUND = 60
+# Between two keys of an operator who types slowly: windows that come up meanwhile have time to take the keyboard.
+KEY_DELAY_MS = "120"
+APPLICATIONS = os.path.join(MACHINE, "demo", "basesystem", "applications.cfg")
 
 NET_WM_STATE = d.intern_atom("_NET_WM_STATE")
 MAXIMIZED_HORZ = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")
@@ -86,6 +98,37 @@ def full_screen(frame):
     except Exception:
         return False
     return state is not None and {MAXIMIZED_HORZ, MAXIMIZED_VERT} <= set(state.value)
+
+
+def focus_title():
+    """The title of the top-level window that has the keyboard, as far as the X server tells."""
+    focus = d.get_input_focus().focus
+    if not hasattr(focus, "id"):
+        return "nobody"
+    ids = {w.id: w for w in mapped()}
+    window = focus
+    while window is not None and window.id not in ids:
+        try:
+            window = window.query_tree().parent
+        except Exception:
+            return "a window that went"
+        if window is None or window.id == root.id:
+            return f"window {focus.id:#x}"
+    return f"'{title(window)}'"
+
+
+def bar_item(pid, name):
+    """(x, y, width, height, text) of the tool item of that name the program of `pid` shows, or None."""
+    try:
+        with open(os.path.join(BARMAP, f"bar-{pid}.txt"), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return None
+    for line in lines:
+        fields = line.split("\t")
+        if len(fields) == 9 and fields[0] == "tool" and fields[1] == name and int(fields[5]) > 0:
+            return int(fields[3]), int(fields[4]), int(fields[5]), int(fields[6]), fields[2]
+    return None
 
 
 def step(name, check):
@@ -176,9 +219,94 @@ def main():
         if box is None:
             return f"a wrong password showed no message box ({stacking()})"
         why = in_front(box, dialog, frame)
-        xdotool("windowfocus", "--sync", str(box.id), "key", "Return")
+        # The box answers the Return that was typed: it has the keyboard, and Return answers it in turn.
+        xdotool("key", "Return")
+        if not wait_for(lambda: box.id not in [w.id for w in mapped()], 10):
+            return why or f"the box did not take the keyboard: Return left it open (focus: {focus_title()})"
         return why
     held &= step("the message box of a wrong password", box_over_dialog)
+
+    other = None
+
+    def password_again():
+        """The password typed again, half before and half after another start comes up with a box."""
+        nonlocal other
+        # The other start tells that the next login makes its user the administrator, in a box of its own.
+        with open(APPLICATIONS, encoding="utf-8") as f:
+            text = f.read()
+        with open(APPLICATIONS, "w", encoding="utf-8") as f:
+            f.write(text.replace("[application DEMO]\n", "[application DEMO]\nfirst_login = yes\n", 1))
+        # The pointer rests over the window, away from the dialog, as a hand on the keyboard leaves it.
+        geometry = frame.get_geometry()
+        xdotool("mousemove", "--sync", str(geometry.x + 5), str(geometry.y + geometry.height - 5))
+        half = len(PASSWORD) // 2
+        xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[:half])
+        ours = pid_of(frame)
+        other = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        box = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, ours)
+                                     and not title(w).startswith("Skylet - Log") and " - Skylet" not in title(w)),
+                                    None))
+        if box is None:
+            return f"the other start showed no box ({stacking()})"
+        xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[half:])
+        xdotool("key", "Return")
+        if not wait_for(lambda: logged_in(frame), 20):
+            return (f"the password did not all go to the password field: no login (focus: {focus_title()}; "
+                    f"{stacking()})")
+        return None
+    held &= step("the password typed again after a wrong one", password_again)
+
+    def zoom_factor_typed():
+        """Digits typed into the zoom-factor box while a notice and another start's login dialog come up."""
+        if other is None:
+            return "no other start"
+        ours = pid_of(frame)
+        if not wait_for(lambda: title(frame).startswith("Process Display (station)")):
+            return f"the window shows no start display after the login ({title(frame)})"
+        # The window still fills the screen (Ctrl+H above), with the zoom toolbar hidden: back to its bars.
+        leave = wait_for(lambda: bar_item(ours, "tbFullscreenClose") or bar_item(ours, "tbZoomScale"))
+        if leave is not None and bar_item(ours, "tbZoomScale") is None:
+            xdotool("mousemove", "--sync", str(leave[0] + leave[2] // 2), str(leave[1] + leave[3] // 2), "click", "1")
+        box = wait_for(lambda: bar_item(ours, "tbZoomScale"))
+        if box is None:
+            return "the window shows no zoom-factor box"
+        xdotool("windowfocus", "--sync", str(frame.id))
+        xdotool("mousemove", "--sync", str(box[0] + box[2] // 2), str(box[1] + box[3] // 2), "click", "1")
+        xdotool("key", "ctrl+a", "BackSpace")
+        typed = "1234"
+        xdotool("type", "--delay", KEY_DELAY_MS, typed)
+        # The window finds the installation's acknowledgements unreadable and tells it in the base system's notice.
+        os.makedirs(os.path.join(MACHINE, "demo", "basesystem", "acknowledged-alarms.txt"), exist_ok=True)
+        notice = wait_for(lambda: next((w for w in mapped() if title(w) == "Alarm acknowledgements"), None))
+        if notice is None:
+            return f"no notice came up ({stacking()})"
+        xdotool("type", "--delay", KEY_DELAY_MS, "5678")
+        typed += "5678"
+        # The other start ends (as at the desktop's logout: a start waits for one that shows a box), and a third
+        # start comes up with its login dialog.
+        others = {pid_of(w) for w in mapped()} - {None, ours}
+        for pid in others:
+            os.kill(pid, signal.SIGTERM)
+        if not wait_for(lambda: not any(pid_of(w) in others for w in mapped()), 20):
+            return f"the other start did not end ({stacking()})"
+        with open(APPLICATIONS, encoding="utf-8") as f:
+            text = f.read()
+        with open(APPLICATIONS, "w", encoding="utf-8") as f:
+            f.write(text.replace("first_login = yes\n", ""))
+        before = {pid_of(w) for w in mapped()}
+        subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        dialog = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, *before)
+                                        and title(w) == "Skylet - Login"), None))
+        if dialog is None:
+            return f"the third start showed no login dialog ({stacking()})"
+        xdotool("type", "--delay", KEY_DELAY_MS, "9012")
+        typed += "9012"
+        shown = wait_for(lambda: (bar_item(ours, "tbZoomScale") or [None] * 5)[4] == typed, 10)
+        if not shown:
+            return (f"the zoom-factor box shows '{(bar_item(ours, 'tbZoomScale') or [None] * 5)[4]}', "
+                    f"not '{typed}' (focus: {focus_title()}; {stacking()})")
+        return None
+    held &= step("the zoom-factor box typed into while windows come up", zoom_factor_typed)
     return 0 if held else 1
 
 
