@@ -1,6 +1,7 @@
 #include "platform/ui/WindowStacking.h"
 
 #include "platform/ui/UiClock.h"
+#include "platform/ui/WindowFront.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -47,9 +48,6 @@ QWidget* BlockingModal(const QWidget* dialog) {
   const QWidget* blockedOwner = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
   return blockedOwner && OwnedBy(dialog, blockedOwner) ? modal : nullptr;
 }
-
-// Marks a window that only tells something: it never takes the keyboard.
-constexpr char kNeverKeyboard[] = "corvaneNeverTakesKeyboard";
 
 // The operator's latest input in this program: the family of the window it went to, and when.
 struct OperatorInput {
@@ -169,13 +167,6 @@ ModalFocusKeeper* FocusKeeper() {
   return keeper;
 }
 
-// Whether the window system may give `window` the keyboard as it maps (a window manager reads it as the time of
-// the last user input for the window: none). Set on the widget and on its native window, which may exist.
-void SetMapsWithKeyboard(QWidget* window, bool keyboard) {
-  window->setAttribute(Qt::WA_ShowWithoutActivating, !keyboard);
-  if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", !keyboard);
-}
-
 // The window each modal dialog that took the keyboard took it from.
 QHash<const QWidget*, QPointer<QWidget>>& KeyboardTakenFrom() {
   static QHash<const QWidget*, QPointer<QWidget>> taken;
@@ -248,7 +239,7 @@ class DialogRaiser : public QObject {
       // Any other window (a window of a start, a tool's window) maps with the keyboard only by the same rule,
       // so that a window manager does not give it one either; a notice never.
       const Qt::WindowType type = widget->windowType();
-      if ((type == Qt::Window || type == Qt::Tool) && !widget->property(kNeverKeyboard).toBool()) {
+      if ((type == Qt::Window || type == Qt::Tool) && !NeverTakesKeyboard(widget)) {
         SetMapsWithKeyboard(widget, TakesKeyboardAsItShows(widget));
       }
       return false;
@@ -298,23 +289,6 @@ void MapsWithKeyboard(QWidget* window, bool keyboard) {
 void BringDialogToFront(QWidget* dialog) {
   if (!dialog || !dialog->isWindow()) return;
   Front(dialog, TakesKeyboardAsItShows(dialog));
-}
-
-void ShowInFrontWithoutKeyboard(QWidget* window) {
-  if (!window) return;
-  window->setProperty(kNeverKeyboard, true);
-  SetMapsWithKeyboard(window, false);
-  window->show();
-  RaiseWithOwnedWindows(window);
-}
-
-void RaiseWithOwnedWindows(QWidget* widget) {
-  if (!widget) return;
-  widget->raise();
-  if (!widget->isWindow()) return;
-  for (QWidget* owned : widget->findChildren<QWidget*>()) {
-    if (owned->isWindow() && owned->isVisible()) owned->raise();
-  }
 }
 
 }  // namespace platform::ui

@@ -10,9 +10,11 @@ target_link_libraries(OstrelApp PRIVATE platform Qt6::Core)
 # The base system's programs that the demo installation names (SYS_CONTROL_PANEL, SYS_NOTIFY_WINDOW): one
 # stand-in with a window, copied into the demo's build-made part under each program's name.
 add_executable(BaseSystemProgram ${CMAKE_SOURCE_DIR}/substitutes/programs/BaseSystemProgramStandIn.cpp
-                                 ${CMAKE_SOURCE_DIR}/substitutes/basesystem/BaseSystemWindows.cpp)
+                                 ${CMAKE_SOURCE_DIR}/substitutes/basesystem/BaseSystemWindows.cpp
+                                 ${CMAKE_SOURCE_DIR}/platform/ui/WindowFront.cpp)
 target_include_directories(BaseSystemProgram PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(BaseSystemProgram PRIVATE platform Qt6::Widgets)
+# Only the toolkit: the program is copied into every demo installation, so it stays small.
+target_link_libraries(BaseSystemProgram PRIVATE Qt6::Widgets)
 set(demo_programs ${CMAKE_BINARY_DIR}/demo-generated/drive_c/kn/prog/bin)
 add_custom_command(TARGET BaseSystemProgram POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${demo_programs}

@@ -1,0 +1,41 @@
+#include "platform/ui/WindowFront.h"
+
+#include "platform/ui/WindowStacking.h"
+
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+
+namespace platform::ui {
+namespace {
+
+// Marks a window that only tells something.
+constexpr char kNeverKeyboard[] = "corvaneNeverTakesKeyboard";
+
+}  // namespace
+
+void SetMapsWithKeyboard(QWidget* window, bool keyboard) {
+  window->setAttribute(Qt::WA_ShowWithoutActivating, !keyboard);
+  if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", !keyboard);
+}
+
+bool NeverTakesKeyboard(const QWidget* window) { return window && window->property(kNeverKeyboard).toBool(); }
+
+void ShowInFrontWithoutKeyboard(QWidget* window) {
+  if (!window) return;
+  window->setProperty(kNeverKeyboard, true);
+  SetMapsWithKeyboard(window, false);
+  window->show();
+  RaiseWithOwnedWindows(window);
+}
+
+void RaiseWithOwnedWindows(QWidget* widget) {
+  if (!widget) return;
+  widget->raise();
+  if (!widget->isWindow()) return;
+  for (QWidget* owned : widget->findChildren<QWidget*>()) {
+    if (owned->isWindow() && owned->isVisible()) owned->raise();
+  }
+}
+
+}  // namespace platform::ui
