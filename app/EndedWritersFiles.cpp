@@ -39,7 +39,8 @@ void RemoveEndedWritersFiles(CFilePathGen& paths, const CString& userFolder) {
        {paths.GetConfigurationFolder(), paths.GetTempFolder(), paths.GetApplicationHomeParDir(), user}) {
     if (!folder.IsEmpty()) folders.push_back(platform::fs::ToNative(folder));
   }
-  for (const CString& folder : paths.GetShortcutFoldersWithoutMoving()) folders.push_back(platform::fs::ToNative(folder));
+  for (const CString& folder : paths.GetShortcutFoldersWithoutMoving())
+    folders.push_back(platform::fs::ToNative(folder));
   // The display folders of the application's displays and of the display engine's own (start-up display).
   const CString pictures = paths.GetPicSpecFolderPath(TRUE);
   if (!pictures.IsEmpty()) AddDisplayFolders(platform::fs::ToNative(pictures), &folders);

@@ -256,8 +256,10 @@ std::vector<CString> CFilePathGen::GetShortcutFoldersWithoutMoving() {
   const CString name = SessionUserName();
   const CString home = ApplicationHome();
   const CString userFolder = UserFolder();
-  if (IsPlainName(name) && !home.IsEmpty()) folders.push_back(home + u"par\\" + name + u"\\" + kShortcutFolder);
-  else if (name.IsEmpty() && !userFolder.IsEmpty()) folders.push_back(userFolder + kShortcutFolder);
+  if (IsPlainName(name) && !home.IsEmpty())
+    folders.push_back(home + u"par\\" + name + u"\\" + kShortcutFolder);
+  else if (name.IsEmpty() && !userFolder.IsEmpty())
+    folders.push_back(userFolder + kShortcutFolder);
   return folders;
 }
 

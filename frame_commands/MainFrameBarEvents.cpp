@@ -176,10 +176,9 @@ void CMainFrame::OnActiveBarError(CDispArgs& args) {
   const CString source = args.Count() > 3 ? args.String(3) : CString();
   // The bar's own errors are debugger output, written whether tracing is on or not (they are rare and otherwise
   // lost), but only while somebody reads it.
-  platform::OutputDebuggerText(
-      CString::Formatted(u"ActiveBarError: description=%s, source=%s, number=%ld, scode=%ld\n", description, source,
-                         number, scode)
-          .qstr());
+  platform::OutputDebuggerText(CString::Formatted(u"ActiveBarError: description=%s, source=%s, number=%ld, scode=%ld\n",
+                                                  description, source, number, scode)
+                                   .qstr());
 }
 
 void CMainFrame::OnActiveBarWhatsThisHelp(CDispArgs& args) {

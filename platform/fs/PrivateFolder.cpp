@@ -43,8 +43,8 @@ bool CheckLevel(const QString& folder, const QByteArray& native, QString* error)
   }
   const mode_t mode = st.st_mode & 07777;
   if ((mode & ~kPrivate) != 0) {
-    *error = Refused(folder,
-                     QString("other users may use it (mode %1, expected 700)").arg(mode, 3, 8, QLatin1Char('0')));
+    *error =
+        Refused(folder, QString("other users may use it (mode %1, expected 700)").arg(mode, 3, 8, QLatin1Char('0')));
     return false;
   }
   // The user's own folder that nobody else may use, made under a umask that also takes the owner's rights
