@@ -421,8 +421,8 @@ TEST_F(DemoInstallTest, CopyLeftByAnInterruptedStartIsRedoneButOneInProgressIsLe
 // own copy (its absolute path: of this machine folder or of another machine folder of the program, whose table
 // names its own copy) is written relative. Any other folder of that name, a demo installation elsewhere or a
 // folder whose table maps C: elsewhere, is the user's. One whose folder is missing (a moved home, a drive not
-// mounted yet) is read as this machine folder's copy at that start, which says so once, and stays as written. In the texts "%M" stands for
-// the machine folder and "%O" for another folder, which holds the files `other` lists.
+// mounted yet) is read as this machine folder's copy at that start, which says so once, and stays as written. In the
+// texts "%M" stands for the machine folder and "%O" for another folder, which holds the files `other` lists.
 TEST_F(DemoInstallTest, DriveTableOfTheUserIsKeptAndOnlyTheCopysDriveCIsWritten) {
   struct Case {
     const char* name;
