@@ -853,6 +853,11 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // The notification steps: the expression evaluated, its value raised as the event.
   BOOL Notify(const CString& event, const CString& expression, const std::function<void(LONG keplError)>& trace);
   BOOL NotifyPreconditions() const;
+  // A start that controls another instance (-debug:, -notrace:, -notify:<number>): posts `message` (the number
+  // as its wParam) to the main window of the session's instance whose process has that number, as the
+  // instance handler's records name it. FALSE, and one line on standard error naming `option` and the number,
+  // when no running instance of the session has that number or its process did not take the message.
+  BOOL PostToInstanceProcess(const CString& option, LONG number, UINT message, LPARAM lParam);
   void SendSaveSessionInfo();
   void AfterDisplayOpened(const CString& file, BOOL systemDisplay);
   void PrepareViewForNewDisplay();

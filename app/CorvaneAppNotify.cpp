@@ -3,6 +3,8 @@
 
 #include "app/CorvaneApp.h"
 
+#include "app/StartFailure.h"
+
 #include "services/FrameServices.h"
 #include "services/ListCommDriver.h"
 #include "services/LoginHandlerState.h"
@@ -10,10 +12,15 @@
 #include "layout/LayoutHandling.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleException.h"
+#include "platform/com/OleVariant.h"
+#include "platform/com/SafeArray.h"
+#include "platform/core/Handles.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApi.h"
 #include "view/CorvaneView.h"
+
+#include <vector>
 
 namespace {
 
@@ -42,11 +49,56 @@ BOOL Refused(const char16_t* event) {
   return FALSE;
 }
 
+// The elements of a one-dimensional array of variants, from its lower bound; empty for any other value.
+std::vector<COleVariant> VariantElements(const VARIANT& value) {
+  std::vector<COleVariant> items;
+  if (value.vt != (VT_ARRAY | VT_VARIANT) || !value.parray || SafeArrayGetDim(value.parray) != 1) return items;
+  LONG lower = 0;
+  LONG upper = -1;
+  SafeArrayGetLBound(value.parray, 1, &lower);
+  SafeArrayGetUBound(value.parray, 1, &upper);
+  for (LONG i = lower; i <= upper; ++i) {
+    COleVariant element;
+    if (SUCCEEDED(SafeArrayGetElement(value.parray, &i, &element))) items.push_back(std::move(element));
+  }
+  return items;
+}
+
+// The main window of the session's instance whose process has `number`: of the main windows the instance
+// records hold, the handler lists those that their process still shows.
+HWND MainWindowOfProcess(IDispatch* instanceHandler, std::uint32_t number) {
+  COleVariant windows;
+  if (instanceHandler == nullptr ||
+      FAILED(TryInvokeByName(instanceHandler, u"WindowsOfAllInstances", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                             VTS_PVARIANT, static_cast<VARIANT*>(&windows)))) {
+    return nullptr;
+  }
+  for (const COleVariant& instance : VariantElements(windows)) {
+    const std::vector<COleVariant> parts = VariantElements(instance);
+    if (parts.empty() || parts[0].vt != VT_I4) continue;
+    const HWND main = platform::HandleFromValue(static_cast<std::uint32_t>(parts[0].lVal));
+    if (platform::HandleProcess(main) == number) return main;
+  }
+  return nullptr;
+}
+
 int Red(COLORREF colour) { return static_cast<int>(colour & 0xFF); }
 int Green(COLORREF colour) { return static_cast<int>((colour >> 8) & 0xFF); }
 int Blue(COLORREF colour) { return static_cast<int>((colour >> 16) & 0xFF); }
 
 }  // namespace
+
+BOOL CCorvaneApp::PostToInstanceProcess(const CString& option, LONG number, UINT message, LPARAM lParam) {
+  // A process with that id may well run (any program of the machine): only an instance of this session that
+  // takes the message counts.
+  const HWND main = number > 0 ? MainWindowOfProcess(m_instanceHandler, static_cast<std::uint32_t>(number)) : nullptr;
+  if (main != nullptr && ::PostMessage(main, message, static_cast<WPARAM>(number), lParam)) return TRUE;
+  const CString what = CString::Formatted(u"%s:%ld: no window of this session runs as process %ld", option,
+                                          static_cast<long>(number), static_cast<long>(number));
+  TRACE(u"CCorvaneApp::InitInstance, %s\n", what);
+  CStartFailure::Report(what, FALSE);
+  return FALSE;
+}
 
 BOOL CCorvaneApp::NotifyPreconditions() const {
   return IsUserLoggedIn() && m_pMainWnd != nullptr && m_pMainWnd->GetSafeHwnd() != nullptr;

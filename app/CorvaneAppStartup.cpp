@@ -269,13 +269,15 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   m_uSkylDebugOrNoTraceProcessMsg = RegisterWindowMessage(u"SkylDebugOrNoTraceProcessMsg");
   if (m_cmdLine.m_traceProcessId != -1) {
     const LPARAM which = traceOn ? 1 : (traceOff ? 0 : kTraceProcessNeither);
-    ::PostMessage(HWND_BROADCAST, m_uSkylDebugOrNoTraceProcessMsg, static_cast<WPARAM>(m_cmdLine.m_traceProcessId),
-                  which);
+    const CString option = traceOn ? CString(u"-debug") : CString(u"-notrace");
+    if (!PostToInstanceProcess(option, m_cmdLine.m_traceProcessId, m_uSkylDebugOrNoTraceProcessMsg, which))
+      return FALSE;
     return EndStartupDone(FALSE);
   }
   m_uSkylNotifyProcessMsg = RegisterWindowMessage(u"SkylNotifyProcessMsg");
   if (m_cmdLine.m_notify && m_cmdLine.m_notifyProcessId != -1) {
-    ::PostMessage(HWND_BROADCAST, m_uSkylNotifyProcessMsg, static_cast<WPARAM>(m_cmdLine.m_notifyProcessId), 0);
+    if (!PostToInstanceProcess(CString(u"-notify"), m_cmdLine.m_notifyProcessId, m_uSkylNotifyProcessMsg, 0))
+      return FALSE;
     return EndStartupDone(FALSE);
   }
   ApplyLanguageOption();

@@ -278,12 +278,24 @@ bool CDemoInstall::MapDriveC(QString* error) const {
   // The last entry for C: is the one read.
   int mapping = -1;
   bool older = false;
+  QString missing;
   for (int i = 0; i < lines.size(); ++i) {
     platform::fs::DriveTableEntry entry;
     if (platform::fs::ReadDriveTableLine(QString::fromUtf8(lines[i]), m_machine, &entry) && entry.letter == u'C') {
       mapping = i;
       older = entry.olderOwnCopy;
+      missing = entry.missingFolder;
     }
+  }
+  if (!missing.isEmpty()) {
+    // Nothing shows the line to be the program's: a site's copy on a drive not mounted yet is the user's.
+    std::fprintf(stderr,
+                 "corvane: the drive table \"%s\" names for C: the folder \"%s\", which is missing: this start uses "
+                 "the machine folder's own copy \"%s\" and keeps the line as it is\n",
+                 QFile::encodeName(path).constData(), QFile::encodeName(missing).constData(),
+                 QFile::encodeName(DriveCFolder()).constData());
+    std::fflush(stderr);
+    return true;
   }
   if (mapping >= 0 && !older) return true;
   const bool rewritten = mapping >= 0;

@@ -11,7 +11,9 @@
 // The machine's drive table gets C: pointing at the copy's drive_c ("C: demo/drive_c", relative to the
 // machine folder, so that a machine folder copied or moved elsewhere uses its own copy) unless it already maps
 // C:; an older version's absolute line for its own copy is written in that form (platform/fs/PathMap.h says
-// which lines those are), and a line the user set stays as written.
+// which lines those are), and a line the user set stays as written. A line of the copy's form whose folder is
+// missing is not shown to be the program's: it stays as written, the start uses the machine folder's own copy
+// and says so on standard error.
 // An overlay folder, when given and present, holds files made at build time in the demo's own layout (the
 // icon files); they go into the copy with the demo, and a file the demo folder itself holds wins.
 //

@@ -13,6 +13,8 @@ namespace {
 
 const char16_t kIniFileName[] = u"Corvane.ini";
 const char16_t kGlobalDefaultIniFileName[] = u"default_Corvane.ini";
+// Below the application's parameter folder and a user's folder.
+const char16_t kShortcutFolder[] = u"Process\\TOOLBAR_SHORTCUTS";
 
 CString NamedTextValue(const CString& name) {
   CAppServices* app = GetAppServices();
@@ -241,9 +243,24 @@ CString CFilePathGen::GetCommonShortcutPics(BOOL emptyWhenMissing) {
   const CString pictures = GetPicSpecFolderPath(FALSE);
   const CString parFolder = GetApplicationHomeParDir();
   if (pictures.IsEmpty() || parFolder.IsEmpty()) return CString();
-  const CString folder = parFolder + u"Process\\TOOLBAR_SHORTCUTS";
+  const CString folder = parFolder + kShortcutFolder;
   MoveOlderFolder(pictures + u"\\COMMON", folder);
   return EmptyWhenMissing(folder, emptyWhenMissing);
+}
+
+std::vector<CString> CFilePathGen::GetShortcutFoldersWithoutMoving() {
+  std::vector<CString> folders;
+  const CString parFolder = GetApplicationHomeParDir();
+  if (!parFolder.IsEmpty()) folders.push_back(parFolder + kShortcutFolder);
+  // The session user's, named as GetUserSpecShortcutPics names it.
+  const CString name = SessionUserName();
+  const CString home = ApplicationHome();
+  const CString userFolder = UserFolder();
+  if (IsPlainName(name) && !home.IsEmpty())
+    folders.push_back(home + u"par\\" + name + u"\\" + kShortcutFolder);
+  else if (name.IsEmpty() && !userFolder.IsEmpty())
+    folders.push_back(userFolder + kShortcutFolder);
+  return folders;
 }
 
 CString CFilePathGen::GetPicSpecFolderPath(BOOL emptyWhenMissing) {
@@ -311,13 +328,13 @@ CString CFilePathGen::GetUserSpecShortcutPics(BOOL emptyWhenMissing, const CStri
     }
     const CString home = ApplicationHome();
     if (home.IsEmpty()) return CString();
-    folder = home + u"par\\" + name + u"\\Process\\TOOLBAR_SHORTCUTS";
+    folder = home + u"par\\" + name + u"\\" + kShortcutFolder;
     const CString pictures = GetPicSpecFolderPath(FALSE);
     if (!pictures.IsEmpty()) olderFolder = pictures + u"\\" + name;
   } else {
     const CString userFolder = UserFolder();
     if (userFolder.IsEmpty()) return CString();
-    folder = userFolder + u"Process\\TOOLBAR_SHORTCUTS";
+    folder = userFolder + kShortcutFolder;
   }
   MoveOlderFolder(olderFolder, folder);
   return EmptyWhenMissing(folder, emptyWhenMissing);

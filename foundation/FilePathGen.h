@@ -19,6 +19,8 @@
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
+#include <vector>
+
 class ILayoutAccess;
 class CFileSysUtils;
 
@@ -70,6 +72,10 @@ class CFilePathGen {
   CString GetPaletteFolderPath(BOOL emptyWhenMissing);
   CString GetContextMenuFolderPath(BOOL emptyWhenMissing);
   CString GetContextMenuConfigFile(BOOL emptyWhenMissing);
+
+  // The application's and the session user's toolbar-shortcut folders as they are named now, empty ones left
+  // out; moves nothing (for the clean-up of what killed writers left there).
+  std::vector<CString> GetShortcutFoldersWithoutMoving();
 
   // User level and the settings-file choice.
   // Logged in: the user's "Corvane.ini"; logged out: the global default file; empty when it does not exist.

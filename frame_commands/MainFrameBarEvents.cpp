@@ -174,11 +174,11 @@ void CMainFrame::OnActiveBarError(CDispArgs& args) {
   const long number = args.Count() > 0 ? static_cast<long>(args.Short(0)) : 0;
   const long scode = args.Count() > 2 ? static_cast<long>(args.Long(2)) : 0;
   const CString source = args.Count() > 3 ? args.String(3) : CString();
-  // The bar's own errors are written whether tracing is on or not: they are rare and otherwise lost.
-  platform::OutputDebugText(
-      CString::Formatted(u"ActiveBarError: description=%s, source=%s, number=%ld, scode=%ld\n", description, source,
-                         number, scode)
-          .qstr());
+  // The bar's own errors are debugger output, written whether tracing is on or not (they are rare and otherwise
+  // lost), but only while somebody reads it.
+  platform::OutputDebuggerText(CString::Formatted(u"ActiveBarError: description=%s, source=%s, number=%ld, scode=%ld\n",
+                                                  description, source, number, scode)
+                                   .qstr());
 }
 
 void CMainFrame::OnActiveBarWhatsThisHelp(CDispArgs& args) {

@@ -16,11 +16,18 @@
 
 namespace {
 
-// The session's reports are written whether tracing is on or not: they are the only trace of a messaging
-// session that failed.
+// The refusals of requests reach standard error whether tracing is on or not: nobody answers such a request.
 template <typename... Args>
 void TraceAlways(const char* format, const Args&... args) {
   platform::OutputDebugText(
+      platform::text::FormatText(QString::fromUtf8(format), {platform::text::FormatArg(args)...}));
+}
+
+// The session's other reports are debugger output: written whether tracing is on or not, but only while
+// somebody reads it, never onto a plain start's terminal.
+template <typename... Args>
+void DebuggerOutput(const char* format, const Args&... args) {
+  platform::OutputDebuggerText(
       platform::text::FormatText(QString::fromUtf8(format), {platform::text::FormatArg(args)...}));
 }
 
@@ -32,7 +39,7 @@ ClientMessagingSession::~ClientMessagingSession() {
   try {
     Stop();
   } catch (const std::exception& e) {
-    TraceAlways("Exception in WebSocket destructor: %s\n", std::string(e.what()));
+    DebuggerOutput("Exception in WebSocket destructor: %s\n", std::string(e.what()));
   }
   std::lock_guard<std::mutex> lock(m_mutex);
   m_pendingByGuid.clear();
@@ -61,7 +68,7 @@ bool ClientMessagingSession::Start(bool tls, std::int32_t applicationNumber, con
     m_client = std::move(client);
     started.Connect(address.ToAnsi(), origin.ToAnsi(), applicationNumber, sessionId.ToAnsi());
   } catch (const std::exception& e) {
-    TraceAlways("Exception in WebSocket start-up: %s\n", std::string(e.what()));
+    DebuggerOutput("Exception in WebSocket start-up: %s\n", std::string(e.what()));
     m_enabled = false;
   }
   return m_enabled;
@@ -100,8 +107,9 @@ void ClientMessagingSession::Disconnect(WebSocketClient& client) {
     client.SetAckWait(nullptr);
     return;
   }
-  platform::OutputDebugText(wait->WaitFor(kDisconnectWait) ? QStringLiteral("Wait stop ok.")
-                                                           : QStringLiteral("Wait stop failed - no response received."));
+  const bool answered = wait->WaitFor(kDisconnectWait);
+  platform::OutputDebuggerText(answered ? QStringLiteral("Wait stop ok.")
+                                        : QStringLiteral("Wait stop failed - no response received."));
 }
 
 bool ClientMessagingSession::IsRegistered() const { return m_client && m_client->GetRegistrationId() != 0; }

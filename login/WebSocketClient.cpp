@@ -35,11 +35,18 @@ constexpr int kMinSecurityLevel = 2;
 // The longest destruction waits for the server to answer its close frame.
 constexpr std::chrono::milliseconds kCloseWait{1000};
 
-// The client's traces are written whether tracing is switched on or not; they never hold a text of the
-// exchange, so the session identifier cannot leak into them.
+// The client's traces never hold a text of the exchange, so the session identifier cannot leak into them. A
+// failed connection and a refused server message reach standard error whether tracing is on or not;
 template <typename... Args>
 void TraceAlways(const char* format, const Args&... args) {
   platform::OutputDebugText(
+      platform::text::FormatText(QString::fromUtf8(format), {platform::text::FormatArg(args)...}));
+}
+
+// the client's other traces are debugger output, written only while somebody reads it.
+template <typename... Args>
+void DebuggerOutput(const char* format, const Args&... args) {
+  platform::OutputDebuggerText(
       platform::text::FormatText(QString::fromUtf8(format), {platform::text::FormatArg(args)...}));
 }
 
@@ -200,7 +207,7 @@ class EndpointTransport : public Transport {
           },
           verifyError);
       if (verifyError) {
-        TraceAlways("The WebSocket server check cannot be set up: %s\n", verifyError.message());
+        DebuggerOutput("The WebSocket server check cannot be set up: %s\n", verifyError.message());
         return Hdl();
       }
     }
@@ -356,9 +363,9 @@ void WebSocketClient::Impl::RunNetworkThread() {
       m_transport->Run();
       return;
     } catch (const std::exception& e) {
-      TraceAlways("Exception in the WebSocket network thread: %s\n", e.what());
+      DebuggerOutput("Exception in the WebSocket network thread: %s\n", e.what());
     } catch (...) {
-      TraceAlways("Exception in the WebSocket network thread\n");
+      DebuggerOutput("Exception in the WebSocket network thread\n");
     }
   }
 }
@@ -375,7 +382,7 @@ std::error_code WebSocketClient::Impl::Send(const std::string& text) {
       ec = std::make_error_code(std::errc::io_error);
     }
   }
-  if (ec) TraceAlways("Error sending WebSocket message : %s\n", ec.message());
+  if (ec) DebuggerOutput("Error sending WebSocket message : %s\n", ec.message());
   return ec;
 }
 
@@ -400,7 +407,7 @@ TlsContextPtr WebSocketClient::Impl::OnTlsInit() {
     context->set_options(TlsContext::default_workarounds | TlsContext::no_sslv2 | TlsContext::no_sslv3 |
                          TlsContext::single_dh_use | TlsContext::no_tlsv1 | TlsContext::no_tlsv1_1);
   } catch (const std::exception& e) {
-    TraceAlways("The WebSocket TLS options cannot be set: %s\n", e.what());
+    DebuggerOutput("The WebSocket TLS options cannot be set: %s\n", e.what());
   }
   SSL_CTX* native = context->native_handle();
   SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
@@ -417,7 +424,7 @@ TlsContextPtr WebSocketClient::Impl::OnTlsInit() {
   } else {
     context->load_verify_file(m_caFile, ec);
   }
-  if (ec) TraceAlways("The trusted certificates for the WebSocket connection cannot be loaded: %s\n", ec.message());
+  if (ec) DebuggerOutput("The trusted certificates for the WebSocket connection cannot be loaded: %s\n", ec.message());
   return context;
 }
 
@@ -427,10 +434,10 @@ void WebSocketClient::Impl::OnOpen(const Hdl& hdl, const std::string& subprotoco
     std::lock_guard<std::mutex> lock(m_mutex);
     m_hdl = hdl;
     if (!subprotocol.empty() && subprotocol != kSubprotocol) {
-      TraceAlways("The WebSocket server chose a subprotocol the client did not offer; the connection is refused\n");
+      DebuggerOutput("The WebSocket server chose a subprotocol the client did not offer; the connection is refused\n");
       m_failing = true;
     } else {
-      if (subprotocol.empty()) TraceAlways("The WebSocket server answered without a subprotocol\n");
+      if (subprotocol.empty()) DebuggerOutput("The WebSocket server answered without a subprotocol\n");
       m_state = kOpen;
       text = m_codec.FormatConnect(m_applicationNumber, m_sessionId);
     }
@@ -444,7 +451,7 @@ void WebSocketClient::Impl::OnOpen(const Hdl& hdl, const std::string& subprotoco
 
 void WebSocketClient::Impl::SendOwnText(const std::string& text) {
   if (!Send(text)) return;
-  TraceAlways("A WebSocket login text cannot be sent; the connection is given up\n");
+  DebuggerOutput("A WebSocket login text cannot be sent; the connection is given up\n");
   FailConnection(closecode::internal_endpoint_error);
 }
 
@@ -462,7 +469,7 @@ void WebSocketClient::Impl::FailConnection(std::uint16_t code) {
 }
 
 void WebSocketClient::Impl::OnPongTimeout() {
-  TraceAlways("The WebSocket server did not answer a ping in time; the connection is closed\n");
+  DebuggerOutput("The WebSocket server did not answer a ping in time; the connection is closed\n");
   Hdl hdl;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -482,7 +489,7 @@ void WebSocketClient::Impl::OnMessage(const std::string& payload) {
       ClientMessagingCodec::Tree tree;
       std::string error;
       if (!m_codec.ParseText(payload, tree, error)) {
-        TraceAlways("Dropped a WebSocket message that is not valid UTF-8 JSON: %s\n", error);
+        DebuggerOutput("Dropped a WebSocket message that is not valid UTF-8 JSON: %s\n", error);
         return;
       }
       reaction = HandleText(tree);
@@ -494,7 +501,7 @@ void WebSocketClient::Impl::OnMessage(const std::string& payload) {
       case Reaction::kNothing: break;
     }
   } catch (const std::exception& e) {
-    TraceAlways("Exception in WebSocket message handling: %s\n", e.what());
+    DebuggerOutput("Exception in WebSocket message handling: %s\n", e.what());
   }
 }
 

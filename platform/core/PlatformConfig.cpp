@@ -87,6 +87,14 @@ QString RuntimeFolderProblem() {
   return g_runtimeProblem;
 }
 
+QString RuntimeSubFolder(const QString& relative) {
+  const QString runtime = RuntimeFolder();
+  const QStringList levels = relative.split('/', Qt::SkipEmptyParts);
+  if (runtime.isEmpty() || levels.isEmpty()) return QString();
+  if (!fs::EnsurePrivateFolderChain(runtime, levels, nullptr)) return QString();
+  return runtime + "/" + levels.join('/');
+}
+
 void SetRuntimeFolder(const QString& folder) {
   QMutexLocker lock(&g_lock);
   g_runtime = folder;

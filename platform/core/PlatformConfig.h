@@ -24,6 +24,10 @@ void SetMachineFolder(const QString& folder);
 QString RuntimeFolder();
 // Why the runtime folder was refused (a message for the user), empty when it is fine.
 QString RuntimeFolderProblem();
+// The folder `relative` ("endpoints", "instances/<group>") below the runtime folder. Every folder the program
+// keeps there is made by this one function: each missing level with mode 0700 as it is created, each level
+// checked as the runtime folder's are. Empty when the runtime folder or a level was refused.
+QString RuntimeSubFolder(const QString& relative);
 // Names the runtime folder (checked at its next use).
 void SetRuntimeFolder(const QString& folder);
 

@@ -61,32 +61,46 @@ QString DriveCOfTable(const QString& machine) {
   return driveC;
 }
 
-// Whether the absolute C: folder `folder`, "<base>/demo/drive_c", is the machine's own copy as an older
-// version named it: the copy of this machine folder; of a machine folder that is gone (a home moved, restored
-// or renamed, whose table came along); or of another machine folder of this program, one whose own drive table
-// maps C: to its own copy and whose copy is this user's, as the program makes it. Any other folder of that
-// name (the demo installation of a checkout, a shared one) is a drive the user chose.
-bool NamesOlderOwnCopy(const QString& folder, const QString& machine) {
+// What the absolute C: folder `folder`, "<base>/demo/drive_c", is as an older version may have named the
+// machine's own copy. Own: the copy of this machine folder, or of another machine folder of this program (one
+// whose own drive table maps C: to its own copy and whose copy is this user's, as the program makes it).
+// Missing: its base is not there (a home moved, restored or renamed, whose table came along; or a drive not
+// mounted yet), so nothing shows whose it is. Other: any other folder of that name (the demo installation of a
+// checkout, a shared one), a drive the user chose.
+enum class OlderCopy { kOwn, kMissing, kOther };
+
+OlderCopy ClassifyOlderCopy(const QString& folder, const QString& machine) {
   const QString base = folder.chopped(static_cast<qsizetype>(std::char_traits<char16_t>::length(kOwnCopyDriveC)));
-  if (base == QDir::cleanPath(machine)) return true;
+  if (base == QDir::cleanPath(machine)) return OlderCopy::kOwn;
   struct stat st;
-  if (::stat(QFile::encodeName(base).constData(), &st) != 0) return errno == ENOENT;
-  if (!S_ISDIR(st.st_mode) || DriveCOfTable(base) != folder) return false;
-  return ::stat(QFile::encodeName(base + "/demo").constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         st.st_uid == ::geteuid();
+  if (::stat(QFile::encodeName(base).constData(), &st) != 0)
+    return errno == ENOENT ? OlderCopy::kMissing : OlderCopy::kOther;
+  if (!S_ISDIR(st.st_mode) || DriveCOfTable(base) != folder) return OlderCopy::kOther;
+  const bool own = ::stat(QFile::encodeName(base + "/demo").constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                   st.st_uid == ::geteuid();
+  return own ? OlderCopy::kOwn : OlderCopy::kOther;
 }
 
 }  // namespace
 
 bool ReadDriveTableLine(const QString& text, const QString& machine, DriveTableEntry* entry) {
   bool absolute = false;
+  entry->missingFolder.clear();
   if (!ParseDriveTableLine(text, machine, entry, &absolute)) return false;
   const QString ownCopy = QString::fromUtf16(kOwnCopyDriveC);
-  if (absolute && entry->letter == u'C' && entry->folder.endsWith(ownCopy) && entry->folder.size() > ownCopy.size() &&
-      NamesOlderOwnCopy(entry->folder, machine)) {
-    entry->folder = QDir::cleanPath(machine) + ownCopy;
-    entry->olderOwnCopy = true;
+  if (!absolute || entry->letter != u'C' || !entry->folder.endsWith(ownCopy) || entry->folder.size() <= ownCopy.size())
+    return true;
+  switch (ClassifyOlderCopy(entry->folder, machine)) {
+    case OlderCopy::kOther:
+      return true;
+    case OlderCopy::kMissing:
+      entry->missingFolder = entry->folder;
+      break;
+    case OlderCopy::kOwn:
+      entry->olderOwnCopy = true;
+      break;
   }
+  entry->folder = QDir::cleanPath(machine) + ownCopy;
   return true;
 }
 

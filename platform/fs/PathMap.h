@@ -13,9 +13,11 @@
 // the machine itself, so that a machine folder copied, restored or renamed elsewhere uses its own). Lines that
 // begin with "#" are comments. Older versions named the machine's own copy absolutely
 // ("C: <machine folder>/demo/drive_c"): such a line is read as this machine folder's "demo/drive_c" when it
-// names this machine folder's copy, that of a machine folder that is gone (the folder was moved), or that of
-// another machine folder of this program (one whose own table maps C: to its own copy, which is this user's);
-// any other folder, whatever its name, is the drive as written.
+// names this machine folder's copy or that of another machine folder of this program (one whose own table maps
+// C: to its own copy, which is this user's), and may be written anew in the relative form. One whose folder is
+// missing (a home moved elsewhere, or a drive not mounted yet) is read as this machine folder's copy too, but
+// nothing shows it to be the program's: it is kept as written. Any other folder, whatever its name, is the drive
+// as written.
 // A machine without an entry for C: maps C: to "<machine folder>/drive_c". Thread-safe.
 
 #include "platform/text/String.h"
@@ -47,6 +49,9 @@ struct DriveTableEntry {
   QString folder;       // the native folder, cleaned
   // An absolute folder read as the machine folder's own copy: an older version's line for it (see above).
   bool olderOwnCopy = false;
+  // The folder as written, when it has the own copy's form but is missing: read as the machine folder's own
+  // copy, kept as written (see above). Empty otherwise.
+  QString missingFolder;
 };
 // What `line` maps for the machine folder `machine`; false for a comment, an empty or malformed line.
 bool ReadDriveTableLine(const QString& line, const QString& machine, DriveTableEntry* entry);

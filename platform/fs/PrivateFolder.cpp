@@ -19,14 +19,9 @@ QString Refused(const QString& folder, const QString& why) {
   return QString("The folder \"%1\" cannot be used: %2. Remove it (or correct it) and start again.").arg(folder, why);
 }
 
-// Creates one level; an existing one is fine here (it is checked afterwards).
-bool MakeLevel(const QByteArray& native) {
-  if (::mkdir(native.constData(), kPrivate) == 0) {
-    // mkdir's mode is narrowed by the umask only; chmod makes it exactly 0700.
-    return ::chmod(native.constData(), kPrivate) == 0;
-  }
-  return errno == EEXIST;
-}
+// Creates one level, with mode 0700 from its creation on (mkdir's mode is only narrowed by the umask, and
+// no umask opens a folder to others); an existing one is fine here (it is checked afterwards).
+bool MakeLevel(const QByteArray& native) { return ::mkdir(native.constData(), kPrivate) == 0 || errno == EEXIST; }
 
 bool CheckLevel(const QString& folder, const QByteArray& native, QString* error) {
   struct stat st;
@@ -46,9 +41,16 @@ bool CheckLevel(const QString& folder, const QByteArray& native, QString* error)
     *error = Refused(folder, QString("it belongs to user id %1, not to this user (%2)").arg(st.st_uid).arg(::geteuid()));
     return false;
   }
-  if ((st.st_mode & 07777) != kPrivate) {
-    *error = Refused(folder, QString("other users may use it (mode %1, expected 700)").arg(st.st_mode & 07777, 3, 8,
-                                                                                            QLatin1Char('0')));
+  const mode_t mode = st.st_mode & 07777;
+  if ((mode & ~kPrivate) != 0) {
+    *error =
+        Refused(folder, QString("other users may use it (mode %1, expected 700)").arg(mode, 3, 8, QLatin1Char('0')));
+    return false;
+  }
+  // The user's own folder that nobody else may use, made under a umask that also takes the owner's rights
+  // (by this program or any other): the owner's rights are given back.
+  if (mode != kPrivate && ::chmod(native.constData(), kPrivate) != 0) {
+    *error = Refused(folder, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
   }
   return true;

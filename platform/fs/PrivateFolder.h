@@ -2,8 +2,9 @@
 // Folders only their owner may use: the session's runtime folder (message endpoints, mutexes, the instance
 // records) and the user's data and machine folders.
 //
-// A runtime folder is trusted only when it is checked: a level that is missing is created with mode 0700;
-// a level that is there is used only when it is a folder (not a link) owned by this user with mode 0700.
+// A runtime folder is trusted only when it is checked: a level that is missing is created with mode 0700
+// (mkdir's own mode, so no other user may use it at any moment); a level that is there is used only when it
+// is a folder (not a link) owned by this user that no other user may use, and gets mode 0700.
 // Another local user who created it first, or put a link there, is refused, never worked around: what
 // lives in these folders (endpoint sockets, instance records) must come from this user alone.
 // Thread-safe.

@@ -2,7 +2,6 @@
 
 #include "platform/core/PlatformConfig.h"
 #include "platform/core/ProcessInfo.h"
-#include "platform/fs/PrivateFolder.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/sync/LifeLock.h"
 
@@ -25,12 +24,7 @@ namespace platform::ipc {
 namespace {
 
 // Empty when the runtime folder or the sub-folder failed its check: then nothing is published or looked up.
-QString PrivateSubFolder(const QString& name) {
-  const QString runtime = platform::RuntimeFolder();
-  if (runtime.isEmpty()) return QString();
-  const QString folder = runtime + "/" + name;
-  return platform::fs::EnsurePrivateFolder(folder, nullptr) ? folder : QString();
-}
+QString PrivateSubFolder(const QString& name) { return platform::RuntimeSubFolder(name); }
 
 QString InRuntime(const QString& name) {
   const QString runtime = platform::RuntimeFolder();

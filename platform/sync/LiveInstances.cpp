@@ -17,12 +17,8 @@ namespace {
 
 std::atomic<int> g_serial{0};
 
-QString GroupFolder(const QString& group) {
-  const QString folder = QDir(RuntimeFolder()).filePath("instances/" + group);
-  QDir().mkpath(folder);
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  return folder;
-}
+// Empty when the runtime folder was refused: nothing is registered or counted then.
+QString GroupFolder(const QString& group) { return RuntimeSubFolder("instances/" + group); }
 
 std::uint32_t NumberOfName(const QString& fileName) {
   bool ok = false;
@@ -55,7 +51,9 @@ bool ProbeLive(const QString& path) {
 }  // namespace
 
 InstanceRegistration::InstanceRegistration(const QString& group) : m_file(new LockFile) {
-  const QDir folder(GroupFolder(group));
+  const QString folderPath = GroupFolder(group);
+  if (folderPath.isEmpty()) return;
+  const QDir folder(folderPath);
   // Named by the process's number, which no other live process of the session has in any pid namespace.
   const QString stem = QString("%1-%2").arg(ipc::ProcessNumber::Claim()).arg(g_serial.fetch_add(1));
   const QString temporary = folder.filePath(stem + ".tmp");
@@ -75,7 +73,9 @@ InstanceRegistration::~InstanceRegistration() {
 }
 
 int InstanceRegistration::CountLive(const QString& group) {
-  const QDir folder(GroupFolder(group));
+  const QString folderPath = GroupFolder(group);
+  if (folderPath.isEmpty()) return 0;
+  const QDir folder(folderPath);
   int live = 0;
   for (const QString& name : folder.entryList(QDir::Files)) {
     if (name.endsWith(".tmp")) RemoveAbandonedTemporary(folder, name);

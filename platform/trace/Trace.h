@@ -35,7 +35,10 @@ void ForgetHiddenTraceValues();
 // TracedText applied to a text argument; other arguments as they are.
 text::FormatArg TracedArgument(text::FormatArg argument);
 
-// Writes one text as it stands (the caller supplies the line break, as the other platform's callers do).
+// Writes one text as it stands (the caller supplies the line break, as the other platform's callers do), to
+// standard error whatever the trace switch says: for TRACE, which asks the switch first, and for the few
+// reports that reach standard error by design. Anything else written while tracing is off is debugger output
+// (OutputDebuggerText).
 void OutputDebugText(const QString& text);
 
 // Whether debugger output has a reader: the process has a tracer (a debugger attached; TracerPid of

@@ -3,6 +3,8 @@
 // "<runtime folder>/standin-calls.log". Standard input is read only when it is a pipe or a socket (a
 // starter that hands a text over), never from a terminal.
 
+#include "platform/core/PlatformConfig.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -27,10 +29,11 @@ inline QByteArray ReadGivenInput() {
 }
 
 inline bool RecordLine(const QString& line) {
-  QString folder = QProcessEnvironment::systemEnvironment().value("CORVANE_RUNTIME_DIR");
-  if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  // The session's runtime folder named for the workplace's processes is made and checked as they make it.
+  const QString folder = !qEnvironmentVariableIsEmpty("CORVANE_RUNTIME_DIR")
+                             ? platform::RuntimeFolder()
+                             : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) return false;
-  QDir().mkpath(folder);
   QFile log(QDir(folder).filePath("standin-calls.log"));
   if (!log.open(QIODevice::Append | QIODevice::WriteOnly)) return false;
   return log.write((line + '\n').toUtf8()) > 0;

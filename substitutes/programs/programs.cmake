@@ -2,7 +2,8 @@
 # editor (one source, one executable per program name), and the web-interface application.
 foreach(standin ROVIrovero quellix)
   add_executable(${standin} ${CMAKE_SOURCE_DIR}/substitutes/programs/StandInProgram.cpp)
-  target_link_libraries(${standin} PRIVATE Qt6::Core)
+  target_include_directories(${standin} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${standin} PRIVATE platform Qt6::Core)
 endforeach()
 add_executable(OstrelApp ${CMAKE_SOURCE_DIR}/substitutes/programs/OstrelAppStandIn.cpp)
 target_include_directories(OstrelApp PRIVATE ${CMAKE_SOURCE_DIR})

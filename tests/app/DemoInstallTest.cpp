@@ -15,6 +15,7 @@
 #include "OtherUser.h"
 #include "ChildRoles.h"
 #include "TestEnv.h"
+#include "StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -417,10 +418,11 @@ TEST_F(DemoInstallTest, CopyLeftByAnInterruptedStartIsRedoneButOneInProgressIsLe
 }
 
 // The user's own lines stay as they are; a missing C: is added, and the line an older version wrote for its
-// own copy (its absolute path: of this machine folder, of one that is gone, or of another machine folder of the
-// program, whose table names its own copy) is written relative. Any other folder of that name, a demo
-// installation elsewhere or a folder whose table maps C: elsewhere, is the user's. In the texts "%M" stands for
-// the machine folder and "%O" for another folder, which holds the files `other` lists.
+// own copy (its absolute path: of this machine folder or of another machine folder of the program, whose table
+// names its own copy) is written relative. Any other folder of that name, a demo installation elsewhere or a
+// folder whose table maps C: elsewhere, is the user's. One whose folder is missing (a moved home, a drive not
+// mounted yet) is read as this machine folder's copy at that start, which says so once, and stays as written. In the
+// texts "%M" stands for the machine folder and "%O" for another folder, which holds the files `other` lists.
 TEST_F(DemoInstallTest, DriveTableOfTheUserIsKeptAndOnlyTheCopysDriveCIsWritten) {
   struct Case {
     const char* name;
@@ -437,8 +439,8 @@ TEST_F(DemoInstallTest, DriveTableOfTheUserIsKeptAndOnlyTheCopysDriveCIsWritten)
       {"relative already", "# mine\nC: demo/drive_c\n", "", {}},
       {"no C:, no final line break", other, other + "\nC: demo/drive_c\n", {}},
       {"comment only", "# C: /not/this\n", "# C: /not/this\nC: demo/drive_c\n", {}},
-      {"older table of a moved home", other + "\nC: /home/was/.local/share/corvane/machine/demo/drive_c\n# end\n",
-       other + "\nC: demo/drive_c\n# end\n", {}},
+      {"older table of a moved home, or a drive not mounted yet",
+       other + "\nC: /home/was/.local/share/corvane/machine/demo/drive_c\n# end\n", "", {}},
       {"older table naming this machine folder's copy", "C: %M/demo/drive_c\n", "C: demo/drive_c\n", {}},
       {"a demo installation elsewhere", otherCopy, "", {display, {"demo/basesystem/system.cfg", "[system]\n"}}},
       {"a folder whose table maps C: elsewhere", otherCopy, "", {display, {"drives", "C: /data/mine\n"}}},
@@ -456,9 +458,20 @@ TEST_F(DemoInstallTest, DriveTableOfTheUserIsKeptAndOnlyTheCopysDriveCIsWritten)
     for (const auto& [name, content] : c.other) WriteFile(o + "/" + name, fill(content));
     WriteFile(m + "/drives", fill(c.before));
     CDemoInstall install(demo, m);
+    testenv::StderrCapture capture;
     ASSERT_TRUE(install.Ensure(nullptr));
+    const QString said = capture.Text();
     EXPECT_EQ(ReadFile(m + "/drives"), fill(c.after.isEmpty() ? c.before : c.after));
+    const bool missing = c.before.contains("/home/was/");
+    EXPECT_EQ(said.count("which is missing: this start uses the machine folder's own copy \"" + install.DriveCFolder()),
+              missing ? 1 : 0)
+        << said.toStdString();
   }
+  const QString m = testenv::NewScratchFolder("machine");
+  platform::fs::DriveTableEntry entry;
+  ASSERT_TRUE(platform::fs::ReadDriveTableLine("C: /home/was/.local/share/corvane/machine/demo/drive_c", m, &entry));
+  EXPECT_EQ(entry.folder, CDemoInstall(demo, m).DriveCFolder()) << "a start uses this machine folder's copy";
+  EXPECT_FALSE(entry.olderOwnCopy) << "nothing shows the line to be the program's";
 }
 
 TEST_F(DemoInstallTest, MissingOrIncompleteDemoIsAnErrorAndLeavesNothingBehind) {

@@ -181,24 +181,29 @@ TEST_F(BarEventsTest, ChildBandChangeSwitchesByThePageName) {
   child->Set(barctl::kBandName, COleVariant(u"tbMain"));
 }
 
-// The bar's own error line is written whatever the trace switch says; the display combo as a drop-down tool
-// (the bar substitute raises neither: it has no errors of its own, and its display combo is a combo box, whose
-// list opening is ComboDrop). The small events the bar raises are driven by real input in BarToolsInputTest
-// and BarCustomizeInputTest.
-TEST_F(BarEventsTest, ErrorLineIsWrittenWithTracingOffAndTheDisplayComboOpensAsADropDownTool) {
+// The bar's own error line is debugger output: written whatever the trace switch says while somebody reads it
+// (here CORVANE_TRACE), never onto a plain start's terminal; the display combo as a drop-down tool (the bar
+// substitute raises neither: it has no errors of its own, and its display combo is a combo box, whose list opening
+// is ComboDrop). The small events the bar raises are driven by real input in BarToolsInputTest and
+// BarCustomizeInputTest.
+TEST_F(BarEventsTest, ErrorLineIsDebuggerOutputAndTheDisplayComboOpensAsADropDownTool) {
   platform::SetTraceOn(false);
+  ASSERT_FALSE(qEnvironmentVariableIsSet("CORVANE_TRACE"));
   Description* description = new Description;
-  QString text;
-  {
+  const auto fire = [&] {
     testenv::StderrCapture capture;
     Fire(111, {COleVariant(short{7}), Object(description), COleVariant(-5L), COleVariant(u"ActiveBar"),
                COleVariant(u""), COleVariant(0L), Object(nullptr)});
-    text = capture.Text();
-  }
+    return capture.Text();
+  };
+  const QString unread = fire();
+  qputenv("CORVANE_TRACE", "1");
+  const QString read = fire();
+  qunsetenv("CORVANE_TRACE");
   description->Release();
-  EXPECT_TRUE(text.contains("ActiveBarError: description=tool index out of range, source=ActiveBar, number=7, "
-                            "scode=-5"))
-      << text.toStdString();
+  const QString line = "ActiveBarError: description=tool index out of range, source=ActiveBar, number=7, scode=-5";
+  EXPECT_FALSE(unread.contains("ActiveBarError")) << unread.toStdString();
+  EXPECT_TRUE(read.contains(line)) << read.toStdString();
   Frame().m_iPDCombobox = 0;
   Fire(412, {Object(m_host.NewTool(40003, u"cmbProcessDisplays"))});
   EXPECT_EQ(Frame().m_iPDCombobox, 1) << "opening the display combo chooses the combo";

@@ -157,8 +157,35 @@ TEST_F(SessionTest, AStartWithoutSessionOrApplicationSendsNothingAndLeavesARunni
   EXPECT_TRUE(server.NoTextWithin(200ms)) << "the running client was not stopped";
 }
 
+// The disconnect wait's report is debugger output: it reaches standard error only while somebody reads it
+// (tracing on, CORVANE_TRACE, a debugger), never a plain start's terminal.
+class TracingOn {
+ public:
+  explicit TracingOn(bool on) : m_was(platform::IsTraceOn()) { platform::SetTraceOn(on); }
+  ~TracingOn() { platform::SetTraceOn(m_was); }
+
+ private:
+  bool m_was;
+};
+
+TEST_F(SessionTest, TheDisconnectWaitIsReportedOnlyWhileTheTraceIsRead) {
+  ASSERT_FALSE(qEnvironmentVariableIsSet("CORVANE_TRACE"));
+  StartRegistered();
+  for (const bool on : {false, true}) {
+    const TracingOn tracing(on);
+    testenv::StderrCapture capture;
+    Session().Stop();
+    EXPECT_TRUE(Has(Next(), "StopClientMessaging"));
+    EXPECT_TRUE(Has(Next(), R"("type":"disconnect")"));
+    EXPECT_EQ(capture.Text().contains("Wait stop ok."), on) << capture.Text().toStdString();
+    handler.registered = false;
+    StartRegistered();
+  }
+}
+
 TEST_F(SessionTest, AStopUnregistersThenDisconnectsAndARestartEndsTheOldClientBeforeConnecting) {
   StartRegistered();
+  const TracingOn tracing(true);
   testenv::StderrCapture capture;
   ASSERT_TRUE(Session().Start(false, 7, kSession, &handler, CString::FromUtf8(server.Uri()), u""));
   EXPECT_EQ(Next(), R"({"type":"invoke-service","dialog":"ClientMessaging","interface":"ClientMessaging",)"
@@ -172,6 +199,7 @@ TEST_F(SessionTest, AStopUnregistersThenDisconnectsAndARestartEndsTheOldClientBe
 TEST_F(SessionTest, AnAnswerThatComesBeforeTheWaitWouldBeInstalledIsStillSeen) {
   // The server answers the disconnect at once, on the network thread, while the stop is still in its send.
   StartRegistered();
+  const TracingOn tracing(true);
   for (int round = 0; round < 5; ++round) {
     testenv::StderrCapture capture;
     Session().Stop();
@@ -186,6 +214,7 @@ TEST_F(SessionTest, AnAnswerThatComesBeforeTheWaitWouldBeInstalledIsStillSeen) {
 TEST_F(SessionTest, AServerThatDoesNotAnswerTheDisconnectDelaysTheStopOnlyBriefly) {
   StartRegistered();
   answerDisconnect = false;
+  const TracingOn tracing(true);
   testenv::StderrCapture capture;
   Session().Stop();
   EXPECT_TRUE(capture.Text().contains("Wait stop failed - no response received."));

@@ -21,6 +21,7 @@
 #include "UnreapedChild.h"
 
 #include "app/DemoInstall.h"
+#include "platform/core/Handles.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
@@ -267,11 +268,33 @@ TEST(CorvaneStartUp, ListKeywordInLowerCaseChoosesTheListStartAndDebugSwitchesAn
   ASSERT_TRUE(first.WaitForErrors("start-up message WM_USER+0x45")) << first.Errors().toStdString();
   EXPECT_EQ(first.Close(), 18);
 
-  // An instance without tracing is switched on by a start with -debug and its process id.
+  // An instance without tracing is switched on by a start with -debug and its process id, once the session's
+  // records name its main window.
   ProgramRun quiet(machine, runtime, false);
   quiet.Start({});
-  const QString windows = runtime + QString("/windows/%1.txt").arg(quiet.process.processId());
-  ASSERT_TRUE(testenv::WaitFor([&] { return QFileInfo::exists(windows); }, kBoundMs));
+  const auto recorded = [&] {
+    QFile file(runtime + "/instance-records.json");
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QJsonObject windows = QJsonDocument::fromJson(file.readAll()).object().value("mainWindows").toObject();
+    for (const QString& key : windows.keys()) {
+      if (platform::HandleProcess(platform::HandleFromValue(static_cast<std::uint32_t>(key.toLongLong()))) ==
+          static_cast<std::uint32_t>(quiet.process.processId()))
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(testenv::WaitFor(recorded, kBoundMs)) << quiet.Errors().toStdString();
+  // A number at which no window of the session runs is refused with a line that names it, also when some
+  // process has that id (this test's own).
+  for (const QString& option : {QString("-debug:%1").arg(::getpid()), QString("-notify:%1").arg(::getpid())}) {
+    ProgramRun refused(machine, runtime, false);
+    refused.Start({option});
+    EXPECT_EQ(refused.Finish(), 1) << option.toStdString() << ": " << refused.errors.toStdString();
+    EXPECT_EQ(refused.errors.count("corvane: the start failed: " + option + ": no window of this session runs as "
+                                   "process"),
+              1)
+        << refused.errors.toStdString();
+  }
   ProgramRun starter(machine, runtime, false);
   starter.Start({QString("-debug:%1").arg(quiet.process.processId())});
   EXPECT_EQ(starter.Finish(), 0) << "the switch was sent: the start did its work";
@@ -728,17 +751,19 @@ TEST(CorvaneStartUp, TheWindowNameOfAKilledWindowIsTakenByTheNextStart) {
 
 // A home restored, copied or renamed elsewhere keeps working: the machine folder a first start made, its drive
 // table as older versions wrote it (the copy's drive C: by its absolute path), is copied to another path and
-// the original removed. A start from the copy loads its layout and shows its display from its own copy, and
-// its drive table names the copy relative to the machine folder from then on.
+// the original removed. A start from the copy loads its layout and shows its display from its own copy and
+// says so once; nothing shows the line's missing folder to be the program's (it may be a site's copy on a drive
+// not mounted yet), so the line stays as written.
 TEST(CorvaneStartUp, AMachineFolderCopiedElsewhereUsesItsOwnCopy) {
   const QString first = testenv::NewScratchFolder("home") + "/machine";
   CDemoInstall made(CORVANE_DEMO_SOURCE, first, CORVANE_DEMO_OVERLAY);
   QString error;
   ASSERT_TRUE(made.Ensure(&error)) << error.toStdString();
+  const QByteArray line = "C: " + QFile::encodeName(made.DriveCFolder()) + "\n";
   {
     QFile table(first + "/drives");
     ASSERT_TRUE(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    table.write("C: " + QFile::encodeName(made.DriveCFolder()) + "\n");
+    table.write(line);
   }
   const QString copy = testenv::NewScratchFolder("home") + "/machine";
   ASSERT_EQ(QProcess::execute("cp", {"-a", first, copy}), 0);
@@ -757,13 +782,19 @@ TEST(CorvaneStartUp, AMachineFolderCopiedElsewhereUsesItsOwnCopy) {
   EXPECT_FALSE(run.errors.contains("layout")) << "no layout failed to load: " << run.errors.toStdString();
   QFile table(copy + "/drives");
   ASSERT_TRUE(table.open(QIODevice::ReadOnly));
-  EXPECT_EQ(table.readAll(), "C: demo/drive_c\n");
+  EXPECT_EQ(table.readAll(), line);
+  EXPECT_EQ(run.errors.count(QString("names for C: the folder \"%1\", which is missing: this start uses the machine "
+                                     "folder's own copy \"%2/demo/drive_c\"")
+                                 .arg(made.DriveCFolder(), copy)),
+            1)
+      << run.errors.toStdString();
   EXPECT_FALSE(QFileInfo::exists(first)) << "nothing was made where the home was";
 }
 
 // A first start killed while writing the default layout, an exit killed while saving the user's layout
-// changes and a copy killed half-way leave the program's temporary files. The next start removes those
-// nobody holds beside the settings and layout files, and its login those in the user's folder; a running
+// changes, a copy killed half-way and a note or registry write killed leave the program's temporary files. The
+// next start removes those nobody holds beside the settings and layout files and in the registry, and its login
+// those in the user's folder and in the application's display folders; a running
 // writer's stay, and so do the user's own files, whatever their names look like.
 TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   const QString machine = testenv::NewScratchFolder("machine");
@@ -794,6 +825,8 @@ TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   const QString misc = machine + "/demo/drive_c/kn/sa_pax/defaults/misc/";
   const QString temp = machine + "/demo/drive_c/kn/temp/";
   const QString user = machine + "/demo/drive_c/kn/apl/DEMO/par/OPERATOR/";
+  // A display's own folder, which holds its note markers.
+  const QString display = machine + "/demo/drive_c/kn/apl/DEMO/PICT/bay1/";
   ASSERT_TRUE(QFileInfo::exists(user + "SDIActiveBar.chg"));
   using platform::fs::TemporaryPrefix;
   // Nobody holds these: their writers were killed.
@@ -801,7 +834,9 @@ TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
                           misc + TemporaryPrefix("Corvane.ini") + "Copy00",
                           temp + TemporaryPrefix("~temp_Corvane.ini") + "Killed",
                           user + TemporaryPrefix("SDIActiveBar.chg") + "Exit00",
-                          user + TemporaryPrefix("MenuUsage.mnu") + "Copy00"};
+                          user + TemporaryPrefix("MenuUsage.mnu") + "Copy00",
+                          display + TemporaryPrefix("NoteMarker.ini") + "Killed",
+                          machine + "/registry/" + TemporaryPrefix("HKEY_CURRENT_USER.json") + "Killed"};
   const QString users[] = {misc + ".notes.tmp.1-2.3", misc + ".report.tmp.2024-05.1",
                            user + ".backup.tmp.20240501-1200.1", user + ".a.tmp.01-02.03"};
   const auto put = [](const QString& path, const QByteArray& text) {

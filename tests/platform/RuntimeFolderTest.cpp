@@ -4,11 +4,15 @@
 
 #include "platform/core/PlatformConfig.h"
 #include "platform/core/ProcessInfo.h"
+#include "platform/ipc/SessionFiles.h"
+#include "platform/sync/LiveInstances.h"
+#include "platform/sync/NamedMutex.h"
 #include "ChildRoles.h"
 #include "OtherUser.h"
 #include "TestEnv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcessEnvironment>
 
@@ -25,6 +29,21 @@ TESTENV_CHILD_ROLE(runtimeFolder) {
   if (!folder.isEmpty()) return 0;
   std::fprintf(stderr, "refused: %s\n", platform::RuntimeFolderProblem().toLocal8Bit().constData());
   return platform::RuntimeFolderProblem().isEmpty() ? 2 : 1;
+}
+
+// Under the umask argv[0] (octal), makes what a session keeps below its runtime folder: an instance
+// registration, the folders of the message endpoints, the window list and the process numbers, and a mutex.
+TESTENV_CHILD_ROLE(sessionFolders) {
+  if (argc < 1) return 2;
+  ::umask(static_cast<mode_t>(std::strtoul(argv[0], nullptr, 8)));
+  const platform::InstanceRegistration registration("group");
+  using platform::ipc::SessionFiles;
+  const bool folders = !SessionFiles::EndpointFolder().isEmpty() && !SessionFiles::WindowsFolder().isEmpty() &&
+                       !SessionFiles::NumbersFolder().isEmpty();
+  DWORD error = 0;
+  const auto mutex = platform::NamedMutex::Create("Local\\sessionFolders", false, &error);
+  if (!registration.IsRegistered()) return 3;
+  return folders && mutex ? 0 : 4;
 }
 
 // Makes a folder (argv[1] octal mode, umask cleared) or, with a third argument, a link to argv[2].
@@ -82,7 +101,7 @@ void MakeFolderOf(const QString& path, uid_t owner, mode_t mode) {
 TEST(RuntimeFolderTest, LevelsAreCreatedPrivateAndCheckedWhenThere) {
   const uid_t user = TheUser();
   const QString top = QString("corvane-%1").arg(user);
-  enum Setup { kNothing, kOwnOpenFolder, kLinkToOwnFolder, kFileInPlace, kOwnPrivateFolder };
+  enum Setup { kNothing, kOwnOpenFolder, kLinkToOwnFolder, kFileInPlace, kOwnPrivateFolder, kOwnReadOnlyFolder };
   struct Case {
     const char* what;
     Setup setup;
@@ -92,6 +111,7 @@ TEST(RuntimeFolderTest, LevelsAreCreatedPrivateAndCheckedWhenThere) {
       {"nothing there: both levels created 0700", kNothing, true},
       {"the user's own folder, mode 0700", kOwnPrivateFolder, true},
       {"the user's own folder, mode 0755", kOwnOpenFolder, false},
+      {"the user's own folder, mode 0500 (a umask took the owner's rights): made 0700", kOwnReadOnlyFolder, true},
       {"a link to a private folder of the user", kLinkToOwnFolder, false},
       {"a file in place of the folder", kFileInPlace, false},
   };
@@ -102,6 +122,7 @@ TEST(RuntimeFolderTest, LevelsAreCreatedPrivateAndCheckedWhenThere) {
       case kNothing: break;
       case kOwnPrivateFolder: MakeFolderOf(level, user, 0700); break;
       case kOwnOpenFolder: MakeFolderOf(level, user, 0755); break;
+      case kOwnReadOnlyFolder: MakeFolderOf(level, user, 0500); break;
       case kLinkToOwnFolder:
         MakeFolderOf(tmp.Path() + "/elsewhere", user, 0700);
         ASSERT_TRUE(QFile::link(tmp.Path() + "/elsewhere", level));
@@ -144,6 +165,28 @@ TEST(RuntimeFolderTest, LevelsBelowTheUsersRuntimeDirectoryAreCheckedToo) {
   MakeFolderOf(open.Path() + "/corvane", user, 0775);
   env.insert("XDG_RUNTIME_DIR", open.Path());
   EXPECT_EQ(testenv::RunChildAs(user, {"runtimeFolder"}, env), 1);
+}
+
+// Every folder a session makes below its runtime folder is the user's alone from its creation, whatever the
+// umask (one that opens folders to everyone, the usual one, a strict one), and a later start takes the runtime
+// folder the session made.
+TEST(RuntimeFolderTest, EveryFolderASessionMakesIsPrivateWhateverTheUmask) {
+  const uid_t user = TheUser();
+  for (const char* umask : {"000", "022", "077"}) {
+    SCOPED_TRACE(umask);
+    testenv::UserFolder scratch(user);
+    const QString runtime = scratch.Path() + "/runtime";
+    QProcessEnvironment env = BaseEnvironment();
+    env.insert("CORVANE_RUNTIME_DIR", runtime);
+    ASSERT_EQ(testenv::RunChildAs(user, {"sessionFolders", umask}, env), 0);
+    QStringList folders{runtime};
+    QDirIterator below(runtime, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (below.hasNext()) folders << below.next();
+    EXPECT_GE(folders.size(), 7) << folders.join(' ').toStdString();
+    for (const QString& folder : folders) EXPECT_EQ(Inspect(folder).mode, 0700u) << folder.toStdString();
+    EXPECT_EQ(testenv::RunChildAs(user, {"runtimeFolder"}, env), 0) << "the session's own folder is taken";
+  }
 }
 
 // Another local user creates the folder (or a link) in the shared temporary folder before the first start.
