@@ -12,6 +12,7 @@
 #include "layout/LayoutHandling.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleException.h"
+#include "platform/com/ArrayElements.h"
 #include "platform/com/OleVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/core/Handles.h"
@@ -49,21 +50,6 @@ BOOL Refused(const char16_t* event) {
   return FALSE;
 }
 
-// The elements of a one-dimensional array of variants, from its lower bound; empty for any other value.
-std::vector<COleVariant> VariantElements(const VARIANT& value) {
-  std::vector<COleVariant> items;
-  if (value.vt != (VT_ARRAY | VT_VARIANT) || !value.parray || SafeArrayGetDim(value.parray) != 1) return items;
-  LONG lower = 0;
-  LONG upper = -1;
-  SafeArrayGetLBound(value.parray, 1, &lower);
-  SafeArrayGetUBound(value.parray, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    COleVariant element;
-    if (SUCCEEDED(SafeArrayGetElement(value.parray, &i, &element))) items.push_back(std::move(element));
-  }
-  return items;
-}
-
 // The main window of the session's instance whose process has `number`: of the main windows the instance
 // records hold, the handler lists those that their process still shows.
 HWND MainWindowOfProcess(IDispatch* instanceHandler, std::uint32_t number) {
@@ -73,8 +59,8 @@ HWND MainWindowOfProcess(IDispatch* instanceHandler, std::uint32_t number) {
                              VTS_PVARIANT, static_cast<VARIANT*>(&windows)))) {
     return nullptr;
   }
-  for (const COleVariant& instance : VariantElements(windows)) {
-    const std::vector<COleVariant> parts = VariantElements(instance);
+  for (const COleVariant& instance : ArrayElements<COleVariant>(windows, VT_VARIANT)) {
+    const std::vector<COleVariant> parts = ArrayElements<COleVariant>(instance, VT_VARIANT);
     if (parts.empty() || parts[0].vt != VT_I4) continue;
     const HWND main = platform::HandleFromValue(static_cast<std::uint32_t>(parts[0].lVal));
     if (platform::HandleProcess(main) == number) return main;

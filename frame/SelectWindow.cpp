@@ -2,7 +2,7 @@
 
 #include "foundation/DialogLocalizer.h"
 #include "platform/com/OleVariant.h"
-#include "platform/com/SafeArray.h"
+#include "platform/com/ArrayElements.h"
 #include "platform/core/Handles.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
@@ -11,22 +11,6 @@ namespace {
 
 const CDialogLocalizer::Text kTexts[] = {
     {0, 63386}, {SelectWindow::kRefreshButton, 63389}, {IDOK, 63387}, {IDCANCEL, 63388}};
-
-// The elements of a one-dimensional array, from its lower bound; empty when the value is no array of `kind`.
-template <typename T>
-std::vector<T> Elements(const VARIANT& value, VARTYPE kind) {
-  std::vector<T> items;
-  if (value.vt != (VT_ARRAY | kind) || !value.parray || SafeArrayGetDim(value.parray) != 1) return items;
-  LONG lower = 0;
-  LONG upper = -1;
-  SafeArrayGetLBound(value.parray, 1, &lower);
-  SafeArrayGetUBound(value.parray, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    T element{};
-    if (SUCCEEDED(SafeArrayGetElement(value.parray, &i, &element))) items.push_back(std::move(element));
-  }
-  return items;
-}
 
 HWND WindowOf(LONG value) { return platform::HandleFromValue(static_cast<std::uint32_t>(value)); }
 
@@ -76,15 +60,15 @@ void SelectWindow::FillWindowList(const VARIANT& windows) {
   m_entries.clear();
   m_selectedWindow = nullptr;
   if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(FALSE);
-  for (COleVariant& instance : Elements<COleVariant>(windows, VT_VARIANT)) {
-    std::vector<COleVariant> parts = Elements<COleVariant>(instance, VT_VARIANT);
+  for (COleVariant& instance : ArrayElements<COleVariant>(windows, VT_VARIANT)) {
+    std::vector<COleVariant> parts = ArrayElements<COleVariant>(instance, VT_VARIANT);
     if (parts.empty() || parts[0].vt != VT_I4) continue;
     const HWND main = WindowOf(parts[0].lVal);
     CString line = TitleOf(main);
     if (main == m_ownWindow) line = CString::Formatted(u"[%s]", line);
     AddLine(line, main);
     if (parts.size() < 2) continue;
-    for (LONG other : Elements<LONG>(parts[1], VT_I4)) {
+    for (LONG other : ArrayElements<LONG>(parts[1], VT_I4)) {
       const HWND window = WindowOf(other);
       AddLine(CString(u" ") + TitleOf(window), window);
     }
