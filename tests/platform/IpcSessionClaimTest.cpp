@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -345,6 +346,32 @@ TEST_F(ReceivingHolder, WhatListensInPlaceOfTheHolderGetsNothingWhateverItPasses
   EXPECT_TRUE(HasReceived("after them\n")) << Received().toStdString();
 }
 
+// What listens at `impostor` in the place of the holder of `role`: it takes the sender's next connection, lets `prepare` act on
+// it (false: it passes nothing on), passes `proof` on as the holder's and counts the bytes the sender then sends,
+// while this thread's delivery runs, which must fail. -1 when no connection came or nothing was passed on.
+qint64 BytesSentToImpostor(const QString& role, int impostor, int proof, const std::function<bool(int connector)>& prepare = nullptr) {
+  qint64 received = -1;
+  std::thread listener([&] {
+    pollfd waiting{impostor, POLLIN, 0};
+    if (::poll(&waiting, 1, kClaimBoundMs) != 1) return;
+    const int connector = ::accept4(impostor, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connector < 0) return;
+    if ((!prepare || prepare(connector)) && SendWithDescriptors(connector, 'P', {proof})) {
+      received = 0;
+      char buffer[256];
+      for (pollfd more{connector, POLLIN, 0}; ::poll(&more, 1, kClaimBoundMs) == 1;) {
+        const ssize_t n = ::recv(connector, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        received += n;
+      }
+    }
+    ::close(connector);
+  });
+  EXPECT_FALSE(SessionClaim::Deliver(role, "secret", kClaimBoundMs));
+  listener.join();
+  return received;
+}
+
 // This process has a connection of its own to the holder, whose proof it got; what listens in the holder's
 // place (stopped) passes that proof on the next connection this process makes. It names the same process,
 // and its byte stands vouched for, but it is the end of another connection: the sender sends nothing.
@@ -356,26 +383,7 @@ TEST_F(ReceivingHolder, AProofOfAnotherConnectionOfTheSameProcessProvesNothing) 
   ASSERT_EQ(0, ::kill(Pid(), SIGSTOP));
   const int impostor = SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), true);
   ASSERT_GE(impostor, 0);
-  qint64 received = -1;
-  std::thread listener([&] {
-    pollfd waiting{impostor, POLLIN, 0};
-    if (::poll(&waiting, 1, kClaimBoundMs) != 1) return;
-    const int connector = ::accept4(impostor, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connector < 0) return;
-    if (SendWithDescriptors(connector, 'P', {otherProof})) {
-      received = 0;
-      char buffer[256];
-      for (pollfd more{connector, POLLIN, 0}; ::poll(&more, 1, kClaimBoundMs) == 1;) {
-        const ssize_t n = ::recv(connector, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        received += n;
-      }
-    }
-    ::close(connector);
-  });
-  EXPECT_FALSE(SessionClaim::Deliver(kRole, "secret", kClaimBoundMs));
-  listener.join();
-  EXPECT_EQ(0, received) << "the listener was sent something, or got no connection";
+  EXPECT_EQ(0, BytesSentToImpostor(kRole, impostor, otherProof)) << "the listener was sent something, or got no connection";
   ::close(impostor);
   ::close(otherProof);
   ::close(other);
@@ -465,30 +473,14 @@ TEST_F(ReceivingHolder, AProofWhosePeerTookTheSendersNameInAnotherNetworkNamespa
   const int impostor = SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), true);
   ASSERT_GE(impostor, 0);
   bool named = false;
-  qint64 received = -1;
-  std::thread listener([&] {
-    pollfd waiting{impostor, POLLIN, 0};
-    if (::poll(&waiting, 1, kClaimBoundMs) != 1) return;
-    const int connector = ::accept4(impostor, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connector < 0) return;
+  const qint64 received = BytesSentToImpostor(kRole, impostor, holderProof, [&](int connector) {
     sockaddr_un sender{};
     socklen_t size = sizeof sender;
     named = ::getpeername(connector, reinterpret_cast<sockaddr*>(&sender), &size) == 0 &&
             size > offsetof(sockaddr_un, sun_path) + 1 &&
             ::bind(foreign, reinterpret_cast<const sockaddr*>(&sender), size) == 0;
-    if (named && SendWithDescriptors(connector, 'P', {holderProof})) {
-      received = 0;
-      char buffer[256];
-      for (pollfd more{connector, POLLIN, 0}; ::poll(&more, 1, kClaimBoundMs) == 1;) {
-        const ssize_t n = ::recv(connector, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        received += n;
-      }
-    }
-    ::close(connector);
+    return named;
   });
-  EXPECT_FALSE(SessionClaim::Deliver(kRole, "secret", kClaimBoundMs));
-  listener.join();
   EXPECT_TRUE(named) << "the socket of the other namespace did not take the sender's name";
   EXPECT_EQ(0, received) << "the listener was sent something, or got no connection";
   ::close(impostor);
