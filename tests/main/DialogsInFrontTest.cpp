@@ -5,7 +5,8 @@
 // typed again after a wrong one goes to the password field while another start comes up with a box, and digits
 // typed into the zoom-factor box stay there while the base system's notice and a third start's login dialog
 // come up. The real program under an X server of the test's own; keys and clicks go through the X server, and
-// the stacking order and the input focus are read there, by dialogs_in_front.py (python3-xlib, xdotool).
+// the stacking order and the input focus are read there, by dialogs_in_front.py (python3-xlib, xdotool). The
+// steps of the keyboard are taken under a window manager (openbox) too.
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
@@ -19,14 +20,23 @@
 
 namespace {
 
-TEST(DialogsInFront, LoginDialogAndBoxesLieAboveTheirWindow) {
-  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
-    GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/setup installs them)";
-  }
+// Runs dialogs_in_front.py beside a window that shows its login dialog, on an X server of its own, under
+// openbox when `windowManager`; its report, and whether every step held.
+bool RunSteps(bool windowManager, std::string& report) {
   const QString python = testenv::PythonWithXlib();
-  if (python.isEmpty()) GTEST_SKIP() << "python3-xlib is needed (scripts/setup installs it)";
   testenv::XServer server;
-  ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+  if (server.Display().isEmpty()) {
+    report = "Xvfb did not start";
+    return false;
+  }
+  QProcess manager;
+  if (windowManager) {
+    QProcessEnvironment managerEnv = QProcessEnvironment::systemEnvironment();
+    managerEnv.insert("DISPLAY", server.Display());
+    manager.setProcessEnvironment(managerEnv);
+    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    manager.start(QStandardPaths::findExecutable("openbox"), {"--sm-disable"});
+  }
   const QString runtime = testenv::NewScratchFolder("runtime");
   const QString machine = testenv::NewScratchFolder("machine");
   const QString barMap = testenv::NewScratchFolder("barmap");
@@ -35,21 +45,56 @@ TEST(DialogsInFront, LoginDialogAndBoxesLieAboveTheirWindow) {
 
   // A start without a login: the window shows its login dialog.
   testenv::ProgramRun program(CORVANE_PROGRAM, env);
-  ASSERT_TRUE(program.Start({}));
+  if (!program.Start({})) {
+    report = "the program did not start";
+    return false;
+  }
 
   QProcess steps;
   steps.setProcessEnvironment(env);
   steps.setProcessChannelMode(QProcess::MergedChannels);
-  steps.start(python, {CORVANE_DIALOGS_IN_FRONT, "OPERATOR", "Operator-1", CORVANE_PROGRAM, machine, barMap});
+  QStringList arguments{CORVANE_DIALOGS_IN_FRONT, "OPERATOR", "Operator-1", CORVANE_PROGRAM, machine, barMap};
+  if (windowManager) arguments << "--window-manager";
+  steps.start(python, arguments);
   // Each wait is bounded inside the script; this bounds the whole.
   const bool finished = steps.waitForFinished(10 * testenv::kProgramBoundMs);
   if (!finished) steps.kill();
-  const std::string report = QString::fromLocal8Bit(steps.readAll()).toStdString();
-  EXPECT_TRUE(finished) << report;
-  EXPECT_EQ(steps.exitCode(), 0) << report;
+  report = QString::fromLocal8Bit(steps.readAll()).toStdString();
+  if (!finished) report += "\n(the steps did not end in time)";
 
   program.Close();
   testenv::EndWindowPrograms(runtime, testenv::kProgramBoundMs);
+  if (windowManager) {
+    manager.terminate();
+    if (!manager.waitForFinished(10000)) manager.kill();
+  }
+  return finished && steps.exitStatus() == QProcess::NormalExit && steps.exitCode() == 0;
+}
+
+// Why the steps cannot be taken here; empty when they can.
+std::string MissingTools(bool windowManager) {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
+    return "Xvfb and xdotool are needed (scripts/setup installs them)";
+  }
+  if (testenv::PythonWithXlib().isEmpty()) return "python3-xlib is needed (scripts/setup installs it)";
+  if (windowManager && QStandardPaths::findExecutable("openbox").isEmpty()) {
+    return "openbox is needed (scripts/setup installs it)";
+  }
+  return {};
+}
+
+TEST(DialogsInFront, LoginDialogAndBoxesLieAboveTheirWindow) {
+  if (const std::string missing = MissingTools(false); !missing.empty()) GTEST_SKIP() << missing;
+  std::string report;
+  EXPECT_TRUE(RunSteps(false, report)) << report;
+}
+
+// Under a window manager, which gives a window the keyboard when the program asks it to: the keys still stay
+// where the operator types.
+TEST(DialogsInFront, KeysStayWhereTheOperatorTypesUnderAWindowManager) {
+  if (const std::string missing = MissingTools(true); !missing.empty()) GTEST_SKIP() << missing;
+  std::string report;
+  EXPECT_TRUE(RunSteps(true, report)) << report;
 }
 
 }  // namespace

@@ -18,8 +18,12 @@ Then, checking where the keys go (typed slowly, into whatever has the keyboard, 
 One line per step: "STEP: in front" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not,
 2 when the window or its login dialog did not show.
 
-Arguments: USER PASSWORD PROGRAM MACHINE BARMAP: the program to start again, the machine folder both starts
-share, and the folder the window publishes its bars' items in (CORVANE_TEST_BAR_MAP).
+Under a window manager (--window-manager: one runs on the display, or comes up first) only steps 5 to 7 are
+taken, from the login dialog the window shows at its start: keeping a dialog in front is then the window
+manager's part, while where the keys go is still the program's.
+
+Arguments: USER PASSWORD PROGRAM MACHINE BARMAP [--window-manager]: the program to start again, the machine
+folder both starts share, and the folder the window publishes its bars' items in (CORVANE_TEST_BAR_MAP).
 """
 import os
 import signal
@@ -28,9 +32,10 @@ import sys
 import time
 
 from Xlib import Xatom
-from xwindows import d, root, title, mapped, wait_for, pid_of
+from xwindows import d, root, title, mapped, wait_for, pid_of, window_manager
 
 USER, PASSWORD, PROGRAM, MACHINE, BARMAP = sys.argv[1:6]
+UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[6:]
 BOUND = 60
 # Between two keys of an operator who types slowly: windows that come up meanwhile have time to take the keyboard.
 KEY_DELAY_MS = "120"
@@ -137,12 +142,9 @@ def step(name, check):
     return why is None
 
 
-def main():
-    dialog = wait_for(login_dialog)
-    frame = wait_for(frame_window)
-    if dialog is None or frame is None:
-        print(f"the window or its login dialog did not show ({stacking()})")
-        return 2
+def in_front_steps(frame, dialog):
+    """Steps 1 to 4, from the login dialog the window shows at its start to the one it shows after a Logout:
+    whether each held, or None when the first login did not end."""
     # The user field has the keyboard when the dialog shows.
     xdotool("windowfocus", "--sync", str(dialog.id), "type", "--delay", "20", USER)
     xdotool("key", "Tab")
@@ -151,7 +153,7 @@ def main():
     # Logged in once the title names the user and the start display (the window takes no input before).
     if not wait_for(lambda: logged_in(frame) and title(frame).startswith("Process Display (station)")):
         print(f"the login did not end ({stacking()})")
-        return 2
+        return None
 
     held = True
 
@@ -172,8 +174,8 @@ def main():
     def ctrl_l_after_raise_and_click():
         xdotool("windowraise", str(frame.id))
         geometry = frame.get_geometry()
-        xdotool("mousemove", "--sync", str(geometry.x + geometry.width // 2), str(geometry.y + geometry.height // 2),
-                "click", "1")
+        xdotool("mousemove", "--sync", str(geometry.x + geometry.width // 2),
+                str(geometry.y + geometry.height // 2), "click", "1")
         return ctrl_l_after_login()
     held &= step("Ctrl+L after a raise and a click", ctrl_l_after_raise_and_click)
 
@@ -204,6 +206,23 @@ def main():
             return f"the logged-out window shows no login dialog ({stacking()})"
         return in_front(shown, frame)
     held &= step("the login dialog after a logout", after_logout)
+    return held
+
+
+def main():
+    if UNDER_WINDOW_MANAGER and not wait_for(window_manager):
+        print("no window manager came up", flush=True)
+        return 2
+    dialog = wait_for(login_dialog)
+    frame = wait_for(frame_window)
+    if dialog is None or frame is None:
+        print(f"the window or its login dialog did not show ({stacking()})")
+        return 2
+    held = True
+    if not UNDER_WINDOW_MANAGER:
+        held = in_front_steps(frame, dialog)
+        if held is None:
+            return 2
 
     def box_over_dialog():
         dialog = wait_for(login_dialog)
