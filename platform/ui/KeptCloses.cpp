@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace platform::ui {
@@ -241,10 +242,26 @@ std::vector<xcb_window_t> WindowsOf(xcb_connection_t* c, xcb_window_t window, xc
   return windows;
 }
 
-// Whether a main window (mapped, of any program, no dialog: it names no window it belongs to) that shows no
-// dialog of its own lies above the window with this id. (A window manager raises a dialog's main window with
-// it: another question's window is left alone.) The stacking is the window manager's list of its clients
-// when one runs, else the screen's own order of its top-level windows.
+// The window's class (WM_CLASS: instance and class name), which every window of a program carries; empty when
+// it has none.
+std::string ClassOf(xcb_connection_t* c, xcb_window_t window) {
+  std::string name;
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+  if (!reply) return name;
+  if (reply->format == 8) {
+    name.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+  }
+  std::free(reply);
+  return name;
+}
+
+// Whether a main window of this program (mapped, of any of its starts: its class is the question's; no dialog:
+// it names no window it belongs to) that shows no dialog of its own lies above the window with this id. (A
+// window manager raises a dialog's main window with it: another question's window is left alone. A window of
+// another program lies there because the operator put it there.) The stacking is the window manager's list of
+// its clients when one runs, else the screen's own order of its top-level windows.
 bool CoveredByMainWindow(xcb_window_t id) {
   xcb_connection_t* c = Connection();
   if (!c) return false;
@@ -261,6 +278,7 @@ bool CoveredByMainWindow(xcb_window_t id) {
   }
   const auto at = std::find(stack.begin(), stack.end(), id);
   if (at == stack.end()) return false;
+  const std::string ours = ClassOf(c, id);
   std::vector<xcb_window_t> mains;    // the shown main windows above it
   std::vector<xcb_window_t> owners;   // the windows a shown dialog belongs to
   for (auto w = stack.begin(); w != stack.end(); ++w) {
@@ -272,7 +290,7 @@ bool CoveredByMainWindow(xcb_window_t id) {
     if (!shown) continue;
     const std::vector<xcb_window_t> owner = WindowsOf(c, *w, XCB_ATOM_WM_TRANSIENT_FOR);
     if (!owner.empty()) owners.push_back(owner.front());
-    if (owner.empty() && w > at) mains.push_back(*w);
+    if (owner.empty() && w > at && ClassOf(c, *w) == ours) mains.push_back(*w);
   }
   return std::any_of(mains.begin(), mains.end(), [&](xcb_window_t main) {
     return std::find(owners.begin(), owners.end(), main) == owners.end();

@@ -14,11 +14,13 @@ Then, checking where the keys go (typed slowly, into whatever has the keyboard, 
   6. the password typed again after the wrong one goes to the emptied password field, the user name kept,
      also while another start of the program comes up with a box (the login succeeds);
   7. digits typed into the zoom-factor box all land there while the base system's notice comes up in this
-     window and a third start's login dialog comes up.
+     window and a third start's login dialog comes up;
+  8. the window is closed: its question comes up, and a window of another program that the operator raises
+     over it and types into stays above it with the keyboard.
 One line per step: "STEP: in front" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not,
 2 when the window or its login dialog did not show.
 
-Under a window manager (--window-manager: one runs on the display, or comes up first) only steps 5 to 7 are
+Under a window manager (--window-manager: one runs on the display, or comes up first) only steps 5 to 8 are
 taken, from the login dialog the window shows at its start: keeping a dialog in front is then the window
 manager's part, while where the keys go is still the program's.
 
@@ -32,7 +34,7 @@ import sys
 import time
 
 from Xlib import Xatom
-from xwindows import d, root, title, mapped, wait_for, pid_of, window_manager
+from xwindows import d, root, title, mapped, wait_for, pid_of, window_manager, close
 
 USER, PASSWORD, PROGRAM, MACHINE, BARMAP = sys.argv[1:6]
 UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[6:]
@@ -326,6 +328,47 @@ def main():
                     f"not '{typed}' (focus: {focus_title()}; {stacking()})")
         return None
     held &= step("the zoom-factor box typed into while windows come up", zoom_factor_typed)
+
+    def question_under_another_program():
+        """The window closed: its question comes up; a window of another program that the operator then raises
+        and types into stays above it, with the keyboard (the question guards its place against the program's
+        own windows only)."""
+        ours = pid_of(frame)
+        before = {w.id for w in mapped()}
+        close(frame)
+        question = wait_for(lambda: next((w for w in mapped() if w.id not in before and pid_of(w) == ours), None))
+        if question is None:
+            return f"the close showed no question ({stacking()})"
+        other = root.create_window(40, 40, 300, 200, 0, d.screen().root_depth,
+                                   background_pixel=d.screen().white_pixel)
+        other.set_wm_name("Another program")
+        other.map()
+        d.flush()
+        try:
+            if not wait_for(lambda: other.id in [w.id for w in mapped()], 10):
+                return "the other program's window did not show"
+            if UNDER_WINDOW_MANAGER:
+                xdotool("windowactivate", "--sync", str(other.id))
+            else:
+                xdotool("windowraise", str(other.id))
+                xdotool("windowfocus", "--sync", str(other.id))
+            # The question looks at its place each 50 ms: well within this, it would have come back.
+            end = time.monotonic() + 2
+            while time.monotonic() < end:
+                why = in_front(other, question)
+                if why is None and focus_title() != "'Another program'":
+                    why = f"the keyboard went to {focus_title()}"
+                if why:
+                    return why
+                time.sleep(0.05)
+            return None
+        finally:
+            other.destroy()
+            d.flush()
+            # Yes (the default button) ends the window.
+            if question.id in [w.id for w in mapped()]:
+                xdotool("windowfocus", "--sync", str(question.id), "key", "Return")
+    held &= step("the close question under a window of another program", question_under_another_program)
     return 0 if held else 1
 
 
