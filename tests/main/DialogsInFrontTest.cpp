@@ -4,9 +4,10 @@
 // password over that dialog, with the keyboard. And the keyboard stays where the operator types: the password
 // typed again after a wrong one goes to the password field while another start comes up with a box, and digits
 // typed into the zoom-factor box stay there while the base system's notice and a third start's login dialog
-// come up. The real program under an X server of the test's own; keys and clicks go through the X server, and
-// the stacking order and the input focus are read there, by dialogs_in_front.py (python3-xlib, xdotool). The
-// steps of the keyboard are taken under a window manager (openbox) too.
+// come up, and a window of another program that the operator raises over a close's question keeps the front and
+// the keyboard. The real program under an X server of the test's own; keys and clicks go through the X server,
+// and the stacking order and the input focus are read there, by dialogs_in_front.py (python3-xlib, xdotool).
+// The steps of the keyboard are taken under a window manager (openbox) too.
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
