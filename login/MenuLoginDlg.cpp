@@ -8,7 +8,7 @@
 #include "login/DialogHelp.h"
 #include "login/LoginHandler.h"
 #include "login/LoginServerDriver.h"
-#include "platform/com/SafeArray.h"
+#include "platform/com/ArrayElements.h"
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/DC.h"
@@ -38,14 +38,7 @@ using fileutil::FileExists;
 // The texts of an array of variants, from its lower bound; elements that are no text are skipped.
 std::vector<CString> TextElements(const VARIANT& value) {
   std::vector<CString> texts;
-  if (value.vt != (VT_ARRAY | VT_VARIANT) || !value.parray || SafeArrayGetDim(value.parray) != 1) return texts;
-  LONG lower = 0;
-  LONG upper = -1;
-  SafeArrayGetLBound(value.parray, 1, &lower);
-  SafeArrayGetUBound(value.parray, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    COleVariant element;
-    if (FAILED(SafeArrayGetElement(value.parray, &i, &element))) continue;
+  for (const COleVariant& element : ArrayElements<COleVariant>(value, VT_VARIANT)) {
     if (element.vt == VT_BSTR) texts.emplace_back(element.bstrVal);
   }
   return texts;
