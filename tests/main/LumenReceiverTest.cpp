@@ -9,6 +9,7 @@
 // another place) is shown by the receiver or the named window it is handed to, and written by neither
 // window's trace or message boxes.
 
+#include "PassedDescriptor.h"
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
 #include "TestEnv.h"
@@ -115,20 +116,10 @@ struct ProvenStart {
     fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return;
     char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    int passed = -1;
     pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, kBoundMs) != 1 || ::recvmsg(fd, &message, MSG_CMSG_CLOEXEC) != 1) return;
-    if (cmsghdr* rights = CMSG_FIRSTHDR(&message); rights != nullptr && rights->cmsg_type == SCM_RIGHTS) {
-      int passed = -1;
-      std::memcpy(&passed, CMSG_DATA(rights), sizeof(int));
-      ::close(passed);
-    }
+    if (::poll(&ready, 1, kBoundMs) != 1 || !testenv::ReceiveByte(fd, &byte, &passed)) return;
+    if (passed >= 0) ::close(passed);
     proven = byte == 'P';
   }
   ~ProvenStart() {

@@ -16,6 +16,7 @@
 #include "support/ChildProcess.h"
 #include "support/ChildRoles.h"
 #include "support/OtherUser.h"
+#include "support/PassedDescriptor.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 
@@ -165,21 +166,11 @@ bool SendWithDescriptors(int fd, char byte, const std::vector<int>& passed) {
 int ConnectedTo(const QString& role, int* proof = nullptr) {
   const int fd = SocketAt(platform::ipc::SessionFiles::ClaimSocket(role), false, true);
   char byte = 0;
-  iovec data{&byte, 1};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
+  int passed = -1;
   pollfd ready{fd, POLLIN, 0};
-  if (fd < 0 || ::poll(&ready, 1, kClaimBoundMs) != 1 || ::recvmsg(fd, &message, MSG_CMSG_CLOEXEC) != 1) {
+  if (fd < 0 || ::poll(&ready, 1, kClaimBoundMs) != 1 || !testenv::ReceiveByte(fd, &byte, &passed)) {
     if (fd >= 0) ::close(fd);
     return -1;
-  }
-  int passed = -1;
-  if (cmsghdr* rights = CMSG_FIRSTHDR(&message); rights != nullptr && rights->cmsg_type == SCM_RIGHTS) {
-    std::memcpy(&passed, CMSG_DATA(rights), sizeof(int));
   }
   if (proof) {
     *proof = passed;
@@ -424,18 +415,10 @@ int SocketOfAnotherNetworkNamespace() {
   }
   ::close(pair[1]);
   char byte = 0;
-  iovec data{&byte, 1};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
   int made = -1;
-  if (child > 0 && ::recvmsg(pair[0], &message, MSG_CMSG_CLOEXEC) == 1 && byte == 'S') {
-    if (cmsghdr* rights = CMSG_FIRSTHDR(&message); rights != nullptr && rights->cmsg_type == SCM_RIGHTS) {
-      std::memcpy(&made, CMSG_DATA(rights), sizeof(int));
-    }
+  if (child <= 0 || !testenv::ReceiveByte(pair[0], &byte, &made) || byte != 'S') {
+    if (made >= 0) ::close(made);
+    made = -1;
   }
   ::close(pair[0]);
   if (child > 0) ::waitpid(child, nullptr, 0);
@@ -456,18 +439,8 @@ TEST_F(ReceivingHolder, AProofWhosePeerTookTheSendersNameInAnotherNetworkNamespa
   std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
   ASSERT_EQ(0, ::connect(foreign, reinterpret_cast<const sockaddr*>(&address), sizeof address));
   char byte = 0;
-  iovec data{&byte, 1};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  ASSERT_EQ(1, ::recvmsg(foreign, &message, MSG_CMSG_CLOEXEC));
   int holderProof = -1;
-  if (cmsghdr* rights = CMSG_FIRSTHDR(&message); rights != nullptr && rights->cmsg_type == SCM_RIGHTS) {
-    std::memcpy(&holderProof, CMSG_DATA(rights), sizeof(int));
-  }
+  ASSERT_TRUE(testenv::ReceiveByte(foreign, &byte, &holderProof));
   ASSERT_GE(holderProof, 0);
   ASSERT_EQ(0, ::kill(Pid(), SIGSTOP));
   const int impostor = SocketAt(platform::ipc::SessionFiles::ClaimSocket(kRole), true);
