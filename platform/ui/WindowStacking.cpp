@@ -10,10 +10,14 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 
@@ -128,10 +132,43 @@ FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus = nul
   return shown ? FocusHolder::Other : FocusHolder::Nobody;
 }
 
-// The toolkit gives a modal window the X input focus the moment it is mapped, whatever the program decided.
-// For a modal window that is not to take the keyboard from another program, the focus that program's window
-// has is set again, now, just before the toolkit's request for the window reaches the X server: the server
-// then finds that request older than the last change of focus and ignores it.
+// Whether the window is mapped already (else it is about to be).
+bool IsMapped(xcb_connection_t* connection, xcb_window_t window) {
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+  const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+  std::free(attributes);
+  return mapped;
+}
+
+// Sets whether a window manager may give the window the keyboard (the input field of its WM_HINTS), keeping
+// the rest of the hints the toolkit wrote.
+void SetInputHint(xcb_connection_t* connection, xcb_window_t window, bool input) {
+  constexpr std::uint32_t kInputHint = 1;  // the flag that says the input field is set
+  std::uint32_t hints[9] = {};
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+  if (reply && reply->format == 32) {
+    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
+    std::memcpy(hints, xcb_get_property_value(reply), std::min(sizeof hints, length));
+  }
+  std::free(reply);
+  hints[0] |= kInputHint;
+  hints[1] = input ? 1 : 0;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+  xcb_flush(connection);
+}
+
+// The toolkit asks for the keyboard for a modal window the moment it is mapped, whatever the program decided:
+// without a window manager it sets the X input focus, under one it asks the window manager to activate the
+// window, which may agree (and does, now and then, on a busy machine). For a modal window that is not to take
+// the keyboard from another program:
+// - the window tells window managers, before it maps, that it takes no keyboard, and says it takes it again
+//   once the toolkit's request has gone (from the loop, after the toolkit's handling of the map): a window
+//   manager handles the request before it sees the change, and the operator can still click the window;
+// - without a window manager, the focus that program's window has is set again just before the toolkit's
+//   request reaches the X server: the server then finds that request older than the last change of focus
+//   and ignores it.
 class ModalFocusKeeper : public QAbstractNativeEventFilter {
  public:
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
@@ -140,6 +177,11 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
     if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
     const xcb_window_t mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
     if (!m_windows.remove(mapped)) return false;
+    QTimer::singleShot(0, qApp, [mapped] {
+      if (xcb_connection_t* connection = XConnection(); connection && IsOurs(mapped)) {
+        SetInputHint(connection, mapped, true);
+      }
+    });
     xcb_connection_t* connection = XConnection();
     xcb_window_t focus = XCB_NONE;
     if (!connection || XFocusHolder(connection, &focus) != FocusHolder::Other) return false;
@@ -151,8 +193,14 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
     return false;
   }
 
-  void Keep(xcb_window_t window) { m_windows.insert(window); }
-  void Forget(xcb_window_t window) { m_windows.remove(window); }
+  // Called before the window maps.
+  void Keep(xcb_connection_t* connection, xcb_window_t window) {
+    m_windows.insert(window);
+    SetInputHint(connection, window, false);
+  }
+  void Forget(xcb_connection_t* connection, xcb_window_t window) {
+    if (m_windows.remove(window)) SetInputHint(connection, window, true);
+  }
 
  private:
   QSet<xcb_window_t> m_windows;
@@ -195,10 +243,10 @@ void Front(QWidget* window, bool keyboard) {
   ModalFocusKeeper* keeper = FocusKeeper();
   if (!connection || !keeper || !window->windowHandle()) return;
   const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
-  if (XFocusHolder(connection) == FocusHolder::Other) {
-    keeper->Keep(id);
+  if (XFocusHolder(connection) == FocusHolder::Other && !IsMapped(connection, id)) {
+    keeper->Keep(connection, id);
   } else {
-    keeper->Forget(id);
+    keeper->Forget(connection, id);
   }
 }
 

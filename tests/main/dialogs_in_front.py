@@ -121,7 +121,7 @@ def focus_title():
             return "a window that went"
         if window is None or window.id == root.id:
             return f"window {focus.id:#x}"
-    return f"'{title(window)}'"
+    return f"'{title(window)}' of {pid_of(window)}"
 
 
 def bar_item(pid, name):
@@ -261,7 +261,9 @@ def main():
         geometry = frame.get_geometry()
         xdotool("mousemove", "--sync", str(geometry.x + 5), str(geometry.y + geometry.height - 5))
         half = len(PASSWORD) // 2
+        seen = [f"before the keys: {focus_title()}"]
         xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[:half])
+        seen.append(f"after the first half: {focus_title()}")
         ours = pid_of(frame)
         other = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         box = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, ours)
@@ -269,11 +271,13 @@ def main():
                                     None))
         if box is None:
             return f"the other start showed no box ({stacking()})"
+        seen.append(f"the other start's '{title(box)}' of {pid_of(box)} shown: {focus_title()}")
         xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[half:])
+        seen.append(f"after the second half: {focus_title()}")
         xdotool("key", "Return")
         if not wait_for(lambda: logged_in(frame), 20):
-            return (f"the password did not all go to the password field: no login (focus: {focus_title()}; "
-                    f"{stacking()})")
+            return (f"the password did not all go to the password field of {ours}: no login (focus {'; '.join(seen)}; "
+                    f"now {focus_title()}; {stacking()})")
         return None
     held &= step("the password typed again after a wrong one", password_again)
 
@@ -356,7 +360,7 @@ def main():
             end = time.monotonic() + 2
             while time.monotonic() < end:
                 why = in_front(other, question)
-                if why is None and focus_title() != "'Another program'":
+                if why is None and not focus_title().startswith("'Another program'"):
                     why = f"the keyboard went to {focus_title()}"
                 if why:
                     return why
