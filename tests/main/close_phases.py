@@ -325,9 +325,13 @@ def three_new_windows():
 
 
 def question_of(pid, frame, stack):
-    """The window of the process other than its frame and its waiting dialog (its question), else None."""
+    """The window of the process other than its frame and its waiting dialog (its question), else None. A window
+    that went while it was looked at (a waiting dialog as its wait ends: its title can no longer be read) is none."""
     for window in stack:
-        if pid_of(window) == pid and window.id != frame.id and not title(window).startswith("Skylet - Waiting"):
+        if pid_of(window) != pid or window.id == frame.id:
+            continue
+        name = title(window)
+        if name and not name.startswith("Skylet - Waiting"):
             return window
     return None
 
@@ -376,8 +380,9 @@ def questions_in_front(frames):
     for pid, frame in frames.items():
         if pid not in came or not alive(pid):
             continue
-        question = question_of(pid, frame, mapped())
         for _ in range(BOUND // 5):
+            # Looked for on each try: the question of a window whose start still waits comes only after the others'.
+            question = question_of(pid, frame, mapped())
             if question is not None:
                 xdotool("windowfocus", "--sync", str(question.id), "key", "Return")
             if wait_for(lambda: not alive(pid), 5):
