@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QWidget>
 
 #include <cerrno>
 #include <chrono>
@@ -136,7 +137,12 @@ void TellUnreadable(const QString& path, const QString& why) {
       QStringLiteral("The alarms acknowledged before stay acknowledged in this window. No alarm can be "),
       QStringLiteral("acknowledged until the file can be read again (or is removed, which lets every alarm wait).")};
   QMetaObject::invokeMethod(
-      app, [lines] { ShowBaseSystemWindow(QStringLiteral("Alarm acknowledgements"), lines); }, Qt::QueuedConnection);
+      app,
+      [lines] {
+        const QWidget* notice = ShowBaseSystemWindow(QStringLiteral("Alarm acknowledgements"), lines);
+        TRACE(u"AlarmAcknowledgements: the notice (0x%x) is shown\n", static_cast<unsigned>(notice->internalWinId()));
+      },
+      Qt::QueuedConnection);
 }
 
 // The ids the installation's file acknowledges now, as far as this process knows; read again only when the
@@ -157,6 +163,7 @@ const QSet<QString>& CurrentIds(const QString& path) {
   fs::FileStamp stamp;
   const Reading reading = ReadBounded(path, &bytes, &stamp, &why);
   kept.stamp = stamp;
+  const bool wasRefused = kept.refused;
   if (reading == Reading::Missing) {
     // Removing the file lets every alarm wait again.
     kept.ids.clear();
@@ -168,6 +175,10 @@ const QSet<QString>& CurrentIds(const QString& path) {
     if (why.isEmpty()) why = QStringLiteral("it holds more than 65,536 alarms");
     if (!kept.refused) TellUnreadable(path, why);
     kept.refused = true;
+  }
+  if (wasRefused && !kept.refused) {
+    TRACE(u"AlarmAcknowledgements: %s can be read again (%s)\n", CString(path),
+          CString(reading == Reading::Missing ? u"it is missing" : u"it was read"));
   }
   return kept.ids;
 }

@@ -96,15 +96,8 @@ def _not_stored(e2e, out, machine, map_folder, pid):
     os.makedirs(blocked)
     # The window finds the file unreadable at its next look and tells it once, with the base system's notice.
     notice = e2e.wait_window("^Alarm acknowledgements$")
-    # A close sent the moment the notice shows now and then leaves it open (seen again in a fresh-clone run with
-    # the program watching every close; not yet understood): the close is sent again while the notice stays.
-    for _ in range(5):
-        e2e.send_close(notice)
-        try:
-            e2e.wait_for("the notice to close", lambda: notice not in e2e.visible_windows("."), timeout=10)
-            break
-        except e2e.Failure:
-            continue
+    # One close, sent the moment the notice shows, closes it.
+    e2e.send_close(notice)
     e2e.wait_for("the notice to close", lambda: notice not in e2e.visible_windows("."))
     before = set(e2e.visible_windows("."))
     question = barmap.click_until(e2e, "the acknowledge question", map_folder, pid, "tool", "tbAck",
