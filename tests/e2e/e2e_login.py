@@ -531,18 +531,9 @@ def session(program, out):
         settings = user_settings(machine)
         forget_window_position(settings)
 
-        # 7. The close while logged in: asked once, the program logs out and ends in order. A window
-        # manager's close reaches a frame that a modal dialog still blocks as a click on a disabled window
-        # does: not at all, so the close is asked for again until the question shows.
-        def close_question():
-            send_close(frame)
-            for _ in range(25):
-                time.sleep(0.2)
-                shown = [w for w in visible_windows(".") if w != frame]
-                if shown:
-                    return shown
-            return []
-        question = wait_for("the close question", close_question)[0]
+        # 7. The close while logged in: one close, asked once, the program logs out and ends in order.
+        send_close(frame)
+        question = wait_for("the close question", lambda: [w for w in visible_windows(".") if w != frame])[0]
         key(question, "Return")
         code = main.wait(timeout=20)
         if code != 18:

@@ -40,9 +40,8 @@ def _cell(Atspi, pid, text):
 
 
 def _close(e2e, window, program_pid):
-    """Closes the second window, answering its close question, until its program has ended (the close is
-    asked for again now and then while no question shows)."""
-    asked = [0.0]
+    """Closes the second window with one close, answering its close question, until its program has ended."""
+    e2e.send_close(window)
 
     def gone():
         code, _ = e2e.xdotool("search", "--pid", str(program_pid))
@@ -52,9 +51,6 @@ def _close(e2e, window, program_pid):
         for question in questions:
             e2e.key(question, "Return")
             e2e.wait_for("the close question to go", lambda: question not in e2e.visible_windows("."))
-        if not questions and window in e2e.visible_windows(".") and time.monotonic() - asked[0] > 3.0:
-            e2e.send_close(window)
-            asked[0] = time.monotonic()
         return False
     e2e.wait_for("the second window's program to end", gone)
 

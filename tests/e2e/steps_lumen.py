@@ -16,7 +16,6 @@ logins handed to it, while the operator's window stays logged in:
 
 import os
 import subprocess
-import time
 
 import steps_barcust
 
@@ -117,17 +116,10 @@ def run(e2e, frame, out, program, env, runtime, stderr_path):
         # The close while logged in: asked once, then the receiver ends in order.
         window = main_window()
 
-        # A close that reaches the window while it is still busy is asked for again, but only once the earlier
-        # one had time to show its question.
-        def close_question():
-            e2e.send_close(window)
-            for _ in range(25):
-                time.sleep(0.2)
-                shown = [w for w in windows() if w != window and e2e.window_name(w)]
-                if shown:
-                    return shown
-            return []
-        question = e2e.wait_for("the receiver's close question", close_question)[0]
+        # One close, also while the window is still busy: it is kept until the window can ask.
+        e2e.send_close(window)
+        question = e2e.wait_for("the receiver's close question",
+                                lambda: [w for w in windows() if w != window and e2e.window_name(w)])[0]
         e2e.key(question, "Return")
         code = receiver.wait(timeout=20)
         if code != 18:

@@ -66,18 +66,10 @@ def _drag(e2e, start, end):
 
 
 def _close_window(e2e, pattern):
-    """Waits for the window and closes it as a window manager does; a program still starting may miss the
-    first request, so it is asked again until the window is gone."""
-    e2e.wait_window(pattern)
-    asked = [0.0]
-
-    def closed():
-        shown = e2e.visible_windows(pattern)
-        if shown and time.monotonic() - asked[0] > 2.0:
-            e2e.send_close(shown[0])
-            asked[0] = time.monotonic()
-        return not shown
-    e2e.wait_for(f"the window {pattern} to close", closed)
+    """Waits for the window and closes it as a window manager does, with one close."""
+    window = e2e.wait_window(pattern)
+    e2e.send_close(window)
+    e2e.wait_for(f"the window {pattern} to close", lambda: window not in e2e.visible_windows(pattern))
 
 
 def _notes(e2e, frame, out, bars, pid, hand_over):

@@ -193,16 +193,11 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-notes.png")
     e2e.send_close(second)
-    asked = [time.monotonic()]
 
     def closed():
         extras = [w for w in e2e.visible_windows(".") if w not in before and w != second]
         for extra in extras:
             e2e.key(extra, "Return")  # the close question of the second window
             e2e.wait_for("the close question to go", lambda: extra not in e2e.visible_windows("."))
-        # A window still busy with its login's after-work refuses to close: ask again until it asks back.
-        if not extras and second_program.poll() is None and time.monotonic() - asked[0] > 3.0:
-            e2e.send_close(second)
-            asked[0] = time.monotonic()
         return second_program.poll() is not None
     e2e.wait_for("the new window to close", closed)
