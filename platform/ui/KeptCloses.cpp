@@ -3,6 +3,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/WindowStacking.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -378,6 +379,7 @@ class QuestionRaiser : public QObject {
 
   void BringToFront() {
     m_question->raise();
+    LetTakeKeyboard(m_question);
     if (!AskWindowManagerToActivate(static_cast<xcb_window_t>(m_question->internalWinId()))) {
       m_question->activateWindow();
     }

@@ -177,8 +177,9 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
     if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
     const xcb_window_t mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
     if (!m_windows.remove(mapped)) return false;
-    QTimer::singleShot(0, qApp, [mapped] {
-      if (xcb_connection_t* connection = XConnection(); connection && IsOurs(mapped)) {
+    m_lowered.insert(mapped);
+    QTimer::singleShot(0, qApp, [this, mapped] {
+      if (xcb_connection_t* connection = XConnection(); m_lowered.remove(mapped) && connection && IsOurs(mapped)) {
         SetInputHint(connection, mapped, true);
       }
     });
@@ -199,11 +200,13 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
     SetInputHint(connection, window, false);
   }
   void Forget(xcb_connection_t* connection, xcb_window_t window) {
-    if (m_windows.remove(window)) SetInputHint(connection, window, true);
+    const bool lowered = m_lowered.remove(window);
+    if (m_windows.remove(window) || lowered) SetInputHint(connection, window, true);
   }
 
  private:
-  QSet<xcb_window_t> m_windows;
+  QSet<xcb_window_t> m_windows;  // to map, told to take no keyboard
+  QSet<xcb_window_t> m_lowered;  // mapped, still told so until the loop comes round
 };
 
 ModalFocusKeeper* FocusKeeper() {
@@ -337,6 +340,13 @@ void MapsWithKeyboard(QWidget* window, bool keyboard) {
 void BringDialogToFront(QWidget* dialog) {
   if (!dialog || !dialog->isWindow()) return;
   Front(dialog, TakesKeyboardAsItShows(dialog));
+}
+
+void LetTakeKeyboard(QWidget* window) {
+  xcb_connection_t* connection = XConnection();
+  ModalFocusKeeper* keeper = FocusKeeper();
+  if (!window || !connection || !keeper || !window->testAttribute(Qt::WA_WState_Created)) return;
+  keeper->Forget(connection, static_cast<xcb_window_t>(window->internalWinId()));
 }
 
 }  // namespace platform::ui

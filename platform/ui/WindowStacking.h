@@ -49,6 +49,10 @@ void MapsWithKeyboard(QWidget* window, bool keyboard);
 // the keyboard.
 void BringDialogToFront(QWidget* dialog);
 
+// Lets a window manager give `window` the keyboard again (a modal window that showed without it tells window
+// managers it takes none until it has mapped): called before the program itself asks for it to be activated.
+void LetTakeKeyboard(QWidget* window);
+
 // Shows `window` (or shows it again) in front without giving it the keyboard, also under a window manager: a
 // window that only tells something.
 void ShowInFrontWithoutKeyboard(QWidget* window);
