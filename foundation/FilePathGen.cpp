@@ -6,6 +6,8 @@
 #include "foundation/CommonUtils.h"
 #include "foundation/LayoutAccess.h"
 #include "platform/fs/FileApi.h"
+#include "platform/fs/FolderReplacement.h"
+#include "platform/fs/PathMap.h"
 #include "platform/time/Clock.h"
 #include "platform/trace/Trace.h"
 
@@ -233,10 +235,14 @@ CString CFilePathGen::GetProcessGraphicsPictureCommonFolder(BOOL emptyWhenMissin
 }
 
 void CFilePathGen::MoveOlderFolder(const CString& olderFolder, const CString& newFolder) {
+  // A save of the shortcuts killed between its two renames (a file system without exchange) left the folder
+  // moved aside: it comes back before anything is read from or moved into its place.
+  platform::fs::RestoreFolder(platform::fs::ToNative(newFolder));
   CFileSysUtils* fs = FileSys();
   if (!fs || olderFolder.IsEmpty() || Exists(newFolder) || !Exists(olderFolder)) return;
-  // A failed move leaves the older folder in place; the next request tries again.
-  fs->MoveFolderContents(olderFolder, newFolder, FALSE);
+  // The folder moves as a whole, so a move cut short never splits the shortcuts between the two folders. A
+  // failed move leaves the older folder in place; the next request tries again.
+  fs->MoveFolderWhole(olderFolder, newFolder);
 }
 
 CString CFilePathGen::GetCommonShortcutPics(BOOL emptyWhenMissing) {

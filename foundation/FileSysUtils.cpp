@@ -2,6 +2,7 @@
 
 #include "platform/fs/FileApi.h"
 #include "platform/fs/FolderListing.h"
+#include "platform/fs/FolderReplacement.h"
 #include "platform/fs/LogicalCompare.h"
 #include "platform/fs/PathMap.h"
 #include "platform/fs/ShellFileOperation.h"
@@ -21,6 +22,11 @@ constexpr int kMaxShellName = MAX_PATH - 2;
 CString WithBackslash(const CString& folder) {
   if (folder.IsEmpty() || folder.GetAt(folder.GetLength() - 1) == u'\\') return folder;
   return folder + u'\\';
+}
+
+CString WithoutBackslash(CString folder) {
+  while (folder.GetLength() > 1 && folder.GetAt(folder.GetLength() - 1) == u'\\') folder.Delete(folder.GetLength() - 1);
+  return folder;
 }
 
 constexpr auto& Exists = fileutil::FileExists;
@@ -183,6 +189,15 @@ BOOL CFileSysUtils::MoveFolderContents(const CString& sourceFolder, const CStrin
   }
   if (Exists(source)) RemoveDirectory(source);
   return TRUE;
+}
+
+BOOL CFileSysUtils::MoveFolderWhole(const CString& sourceFolder, const CString& targetFolder) {
+  TRACE(u"CFileSysUtils::MoveFolderWhole(...)\n");
+  if (IsBlocked("MoveFolderWhole") || sourceFolder.IsEmpty() || targetFolder.IsEmpty()) return FALSE;
+  CreateMissingParentFolders(WithoutBackslash(targetFolder));
+  return platform::fs::MoveFolderWhole(platform::fs::ToNative(sourceFolder), platform::fs::ToNative(targetFolder))
+             ? TRUE
+             : FALSE;
 }
 
 BOOL CFileSysUtils::DeleteFolderContents(const CString& folder, BOOL removeFolder, BOOL force) {

@@ -75,6 +75,10 @@ class CFileSysUtils {
   // pattern "*" for the source). FALSE when blocked, a name is empty or too long, the source is missing or
   // the move fails.
   BOOL MoveFolderContents(const CString& sourceFolder, const CString& targetFolder, BOOL overwrite);
+  // Moves the source folder to the target name as a whole (platform/fs/FolderReplacement.h), creating the
+  // target's missing parents: a move cut short leaves all of it in one of the two places. FALSE when blocked,
+  // the target exists or nothing was moved.
+  BOOL MoveFolderWhole(const CString& sourceFolder, const CString& targetFolder);
   // Each entry of the folder (files and sub-folders, not recursively) through DeleteFileOrDelegate; TRUE
   // when any returned TRUE. With removeFolder the folder is removed when it still exists (only an empty one
   // can be) and the result is TRUE. FALSE when blocked or the folder does not exist.

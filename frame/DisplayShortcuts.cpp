@@ -12,6 +12,8 @@
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/OleException.h"
 #include "platform/com/SafeArray.h"
+#include "platform/fs/FolderReplacement.h"
+#include "platform/fs/PathMap.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
@@ -195,14 +197,23 @@ BOOL CDisplayShortcuts::UpdateShortCutFiles() {
   const CString folder = TargetFolder();
   if (folder.IsEmpty()) return FALSE;
   const CString pictureFolder = WithBackslash(m_layout->GetFilePathGen().GetPicSpecFolderPath(FALSE));
-  fs->DeleteFolderContents(folder, FALSE, FALSE);
-  fs->CreateFolderTree(folder);
+  fs->CreateMissingParentFolders(folder);
+  // The set is written beside the shortcuts shown now and takes their place in one step: a save killed at any
+  // moment leaves the old set or the new one, never a part of either.
+  platform::fs::FolderReplacement replacement(platform::fs::ToNative(folder));
+  const CString newFolder = replacement.Begun() ? platform::fs::FromNative(replacement.Folder()) : CString();
+  BOOL written = !newFolder.IsEmpty();
   const std::vector<CString>& displays = m_dialog.m_resultDisplays;
-  for (size_t i = 0; i < displays.size(); ++i) {
+  for (size_t i = 0; written && i < displays.size(); ++i) {
     // A display name is one file of the picture folder, never a path.
     if (!CFilePathGen::IsPlainName(displays[i])) continue;
-    const CString link = WithBackslash(folder) + CString::Formatted(u"%04d__-%s.lnk", static_cast<int>(i), displays[i]);
-    fs->CreateShortcutFile(pictureFolder + displays[i], link, CString());
+    const CString link = WithBackslash(newFolder) + CString::Formatted(u"%04d__-%s.lnk", static_cast<int>(i), displays[i]);
+    written = SUCCEEDED(fs->CreateShortcutFile(pictureFolder + displays[i], link, CString()));
+  }
+  if (!written || !replacement.Commit()) {
+    TRACE(u"CDisplayShortcuts::UpdateShortCutFiles, the shortcuts of %s were not replaced!\n", folder);
+    m_layout->DoMessageBox(CNLSResourceLoader::LoadLocalizedString(kNotWrittenText), MB_OK | MB_ICONERROR);
+    return FALSE;
   }
   if (refreshApplicationPicturesToolbar) refreshApplicationPicturesToolbar();
   ::PostMessage(HWND_BROADCAST, RefreshMessage(), reinterpret_cast<WPARAM>(m_frame ? m_frame->GetSafeHwnd() : nullptr), 0);

@@ -4,9 +4,10 @@
 // the dialog's messages WM_USER+28, +29 and +30 and writes the chosen displays as shortcut files, then has
 // every workplace instance rebuild its application pictures toolbar ("RefreshDisplayShortcuts").
 //
-// The folder it empties and rewrites must be the application's or a user's shortcut folder inside the
-// application's folder, and a user folder only for one of the application's users (the users the dialog was
-// given); anything else is refused with a message and nothing is deleted.
+// The folder whose set of shortcuts it replaces must be the application's or a user's shortcut folder inside
+// the application's folder, and a user folder only for one of the application's users (the users the dialog was
+// given); anything else is refused with a message and nothing is deleted. The set is replaced as a whole
+// (platform/fs/FolderReplacement.h): a save killed at any step leaves the old set or the new one.
 //
 // The frame owns one object, hands its window procedure's messages to HandleMessage and supplies the two
 // toolbar hooks. User-interface thread only.
@@ -25,6 +26,8 @@ class CDisplayShortcuts {
   static constexpr UINT kOkMessage = CPGDisplayVisibility::kOkMessage;
   // Shown when the shortcut folder of the result is refused.
   static constexpr UINT kRefusedFolderText = 64990;
+  // Shown when the new set could not be written whole.
+  static constexpr UINT kNotWrittenText = 64985;
 
   CDisplayShortcuts(CWnd* frame, CLayoutHandling* layout);
   ~CDisplayShortcuts();
@@ -40,7 +43,8 @@ class CDisplayShortcuts {
   void ShowThePGVisibilityDialog();
   // WM_USER+28, +29, +30 of the dialog and the "RefreshDisplayShortcuts" broadcast; TRUE when handled.
   BOOL HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  // Writes the dialog's result as shortcut files; FALSE when nothing was written.
+  // Writes the dialog's result as the folder's new set of shortcut files; FALSE, the old set kept, when it
+  // could not be written whole.
   BOOL UpdateShortCutFiles();
   void DestroyDialog();
   CPGDisplayVisibility& GetDialog() { return m_dialog; }

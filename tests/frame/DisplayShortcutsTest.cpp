@@ -1,5 +1,6 @@
 // CDisplayShortcuts: the shortcut files written from the visibility dialog's result, the refused folders
-// (nothing deleted), blocked writes, and the frame's handling of the dialog's messages.
+// (nothing deleted), blocked writes, a save killed at each of its steps, and the frame's handling of the
+// dialog's messages.
 
 #include "frame/DisplayShortcuts.h"
 
@@ -10,7 +11,77 @@
 #include "definitions/DefsFixture.h"
 #include "definitions/EnglishTexts.h"
 
+#include <QDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using defs_test::DefsFixture;
+
+// A save stopped at each of its steps: every change of a name on the disk passes here. Armed, the n-th step
+// fails (EIO) or, in a child process, the save dies there (SIGKILL, as kill -9); the file system may be made one
+// that cannot exchange two folders. Unarmed, the calls go on untouched.
+namespace stoppedsave {
+
+int g_stepsLeft = 0;
+bool g_die = false;
+bool g_noExchange = false;
+
+// True when this step fails.
+bool Stop() {
+  if (g_stepsLeft <= 0 || --g_stepsLeft > 0) return false;
+  if (g_die) ::kill(::getpid(), SIGKILL);
+  errno = EIO;
+  return true;
+}
+
+template <typename Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace stoppedsave
+
+extern "C" int mkdir(const char* path, mode_t mode) __THROW {
+  static const auto next = stoppedsave::Next<int (*)(const char*, mode_t)>("mkdir");
+  return stoppedsave::Stop() ? -1 : next(path, mode);
+}
+
+extern "C" int rmdir(const char* path) __THROW {
+  static const auto next = stoppedsave::Next<int (*)(const char*)>("rmdir");
+  return stoppedsave::Stop() ? -1 : next(path);
+}
+
+extern "C" int unlink(const char* path) __THROW {
+  static const auto next = stoppedsave::Next<int (*)(const char*)>("unlink");
+  return stoppedsave::Stop() ? -1 : next(path);
+}
+
+extern "C" int unlinkat(int folder, const char* path, int flags) __THROW {
+  static const auto next = stoppedsave::Next<int (*)(int, const char*, int)>("unlinkat");
+  return stoppedsave::Stop() ? -1 : next(folder, path, flags);
+}
+
+extern "C" int rename(const char* from, const char* to) __THROW {
+  static const auto next = stoppedsave::Next<int (*)(const char*, const char*)>("rename");
+  return stoppedsave::Stop() ? -1 : next(from, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) __THROW {
+  static const auto next = stoppedsave::Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+  if (stoppedsave::g_noExchange && (flags & RENAME_EXCHANGE)) {
+    errno = EINVAL;
+    return -1;
+  }
+  return stoppedsave::Stop() ? -1 : next(fromFolder, from, toFolder, to, flags);
+}
 
 namespace {
 
@@ -41,6 +112,57 @@ class DisplayShortcutsTest : public DefsFixture {
     dlg.m_resultDisplays = std::move(displays);
     dlg.m_users = {CString(u"op1"), CString(u"op2")};
   }
+  // The dialog's result saved with the n-th step failing, or dying there (in a child of this process, with the
+  // fixture's objects: the child's wait status). True when the step was reached.
+  bool SaveFailingAt(int step, bool noExchange, BOOL* saved) {
+    stoppedsave::g_noExchange = noExchange;
+    stoppedsave::g_stepsLeft = step;
+    *saved = m_shortcuts.UpdateShortCutFiles();
+    const bool reached = stoppedsave::g_stepsLeft == 0;
+    stoppedsave::g_stepsLeft = 0;
+    stoppedsave::g_noExchange = false;
+    return reached;
+  }
+  int SaveKilledAt(int step, bool noExchange) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::alarm(10);  // a child that hangs ends all the same
+      stoppedsave::g_die = true;
+      BOOL saved = FALSE;
+      SaveFailingAt(step, noExchange, &saved);
+      ::_exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+  }
+  // What the dialog and the toolbar read: the displays of the application's shortcuts, sorted.
+  std::vector<CString> Shown() {
+    std::vector<CString> user, application, pictures;
+    CFileSysUtils files;
+    files.CollectShortcutAndDisplayFiles(CString(), m_layout.GetFilePathGen().GetCommonShortcutPics(FALSE),
+                                         u"C:\\kn\\apl\\APL1\\PICT", user, application, pictures);
+    std::sort(application.begin(), application.end());
+    return application;
+  }
+  // The displays of the two sets; the first one saved, and nothing beside it that an earlier save left.
+  void SaveFirstSet() {
+    for (const CString& display : m_before) Write(u"C:\\kn\\apl\\APL1\\PICT\\" + display, u"S", u"K", u"V");
+    for (const CString& display : m_after) Write(u"C:\\kn\\apl\\APL1\\PICT\\" + display, u"S", u"K", u"V");
+    Result(TRUE, u"", m_before);
+    ASSERT_TRUE(m_shortcuts.UpdateShortCutFiles());
+    ASSERT_EQ(Shown(), m_before);
+    const QDir process(Native(u"C:\\kn\\apl\\APL1\\par\\apl\\Process"));
+    EXPECT_EQ(process.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"TOOLBAR_SHORTCUTS"})
+        << "what a stopped save left is gone after the next save";
+    Result(TRUE, u"", m_after);
+    m_messages.clear();
+  }
+  const std::vector<CString> m_before{u"bay1.v", u"bay2.v", u"bay3.v", u"bay4.v"};
+  const std::vector<CString> m_after{u"bay5.v", u"bay6.v", u"bay7.v"};
+
   CString LinkTarget(const CString& link) {
     CString target, name;
     m_ini.GetFileSysUtils()->ResolveShortcut(link, target, name);
@@ -96,6 +218,50 @@ TEST_F(DisplayShortcutsTest, BlockedWritesWriteNothing) {
   EXPECT_FALSE(m_shortcuts.UpdateShortCutFiles());
   EXPECT_FALSE(PathFileExists(kAppShortcuts));
   m_ini.SetWritesBlocked(FALSE);
+}
+
+// The save killed before each of its steps (every change of a name on the disk), on a file system that exchanges
+// two folders and on one that cannot: the shortcuts read next are the old set or the new one, whole, and the
+// next save leaves nothing of the killed one beside the folder.
+TEST_F(DisplayShortcutsTest, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
+  for (const bool noExchange : {false, true}) {
+    int step = 1;
+    for (; step < 100; ++step) {
+      SCOPED_TRACE(std::string(noExchange ? "no exchange" : "exchange") + ", killed before step " + std::to_string(step));
+      SaveFirstSet();
+      const int status = SaveKilledAt(step, noExchange);
+      const std::vector<CString> shown = Shown();
+      EXPECT_TRUE(shown == m_before || shown == m_after) << shown.size() << " displays";
+      if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(shown, m_after);
+        break;
+      }
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    }
+    EXPECT_GT(step, 1) << "the save was never stopped";
+  }
+}
+
+// A save whose step fails, at each step: a save that says it failed has kept the old set and told the user, one
+// that says it saved shows the new set.
+TEST_F(DisplayShortcutsTest, ASaveThatFailsAtAnyStepKeepsTheOldSetAndSaysSo) {
+  for (const bool noExchange : {false, true}) {
+    for (int step = 1; step < 100; ++step) {
+      SCOPED_TRACE(std::string(noExchange ? "no exchange" : "exchange") + ", step " + std::to_string(step) + " fails");
+      SaveFirstSet();
+      BOOL saved = FALSE;
+      const bool reached = SaveFailingAt(step, noExchange, &saved);
+      EXPECT_EQ(Shown(), saved ? m_after : m_before);
+      EXPECT_EQ(m_messages, saved ? std::vector<CString>{}
+                                  : std::vector<CString>{u"The display shortcuts could not be written. The shortcuts "
+                                                         u"saved before are kept."});
+      if (!reached) {
+        EXPECT_TRUE(saved);
+        break;
+      }
+    }
+  }
 }
 
 TEST_F(DisplayShortcutsTest, StoreMessageWritesThenSynchronizesOkMessageOnlySynchronizes) {

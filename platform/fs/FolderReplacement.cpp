@@ -1,0 +1,201 @@
+#include "platform/fs/FolderReplacement.h"
+
+#include "platform/fs/AtomicFile.h"
+#include "platform/fs/FileLock.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace fs {
+namespace {
+
+constexpr char kSetSuffix[] = ".set";
+constexpr char kAsideSuffix[] = ".aside";
+
+QByteArray FollowLink(const QByteArray& path) {
+  struct stat st;
+  if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char resolved[PATH_MAX];
+  return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : path;
+}
+
+QByteArray ParentOf(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  return slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : path.left(slash));
+}
+
+QByteArray NameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+bool Exists(const QByteArray& path) {
+  struct stat st;
+  return ::lstat(path.constData(), &st) == 0;
+}
+
+bool IsFolder(const QByteArray& path) {
+  struct stat st;
+  return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Brings a folder's entries to the disk. Only a help against a power cut: a file system that cannot sync a
+// folder still keeps the order of the renames for a killed process.
+void SyncFolder(const QByteArray& path) {
+  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void RemoveTree(const QByteArray& path) { QDir(QFile::decodeName(path)).removeRecursively(); }
+
+// An error by which rename flags are not understood (the file system's, or an old kernel's).
+bool FlagsRefused(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// Clears what killed replacements of `target` left beside it: their folders whose temporary file nobody holds
+// go, but the set a replacement had moved aside comes back when the target is missing.
+void ClearLeftovers(const QByteArray& target) {
+  const QByteArray parent = ParentOf(target);
+  const QByteArray prefix = QFile::encodeName(TemporaryPrefix(QFile::decodeName(NameOf(target))));
+  std::vector<QByteArray> names;
+  if (DIR* dir = ::opendir(parent.constData())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const QByteArray name(entry->d_name);
+      if (name.startsWith(prefix) && (name.endsWith(kSetSuffix) || name.endsWith(kAsideSuffix))) names.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  for (const QByteArray& name : names) {
+    const bool aside = name.endsWith(kAsideSuffix);
+    const QByteArray mark = name.chopped(static_cast<qsizetype>(aside ? sizeof kAsideSuffix : sizeof kSetSuffix) - 1);
+    if (!IsTemporaryName(mark) || IsFileHeld(parent + '/' + mark)) continue;
+    const QByteArray path = parent + '/' + name;
+    if (aside && !Exists(target) && ::rename(path.constData(), target.constData()) == 0) continue;
+    RemoveTree(path);
+  }
+  // Their files, once their folders have gone.
+  RemoveDeadWritersTemporaries(QFile::decodeName(parent));
+}
+
+bool CopyFileSynced(const QString& from, const QString& to) {
+  QFile in(from);
+  QFile out(to);
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  const bool written = out.write(in.readAll()) == in.size() && out.flush() && ::fsync(out.handle()) == 0;
+  out.close();
+  return written && out.setPermissions(in.permissions());
+}
+
+// The tree `from` into the existing folder `to`, every file on the disk.
+bool CopyTree(const QString& from, const QString& to) {
+  const QDir source(from);
+  QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    const QFileInfo info = it.fileInfo();
+    const QString target = to + '/' + source.relativeFilePath(info.filePath());
+    const bool copied = info.isDir() && !info.isSymLink() ? QDir().mkdir(target) : CopyFileSynced(info.filePath(), target);
+    if (!copied) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FolderReplacement::FolderReplacement(const QString& target) {
+  if (target.isEmpty()) return;
+  QByteArray encoded = QFile::encodeName(target);
+  while (encoded.size() > 1 && encoded.endsWith('/')) encoded.chop(1);
+  m_target = FollowLink(encoded);
+  ClearLeftovers(m_target);
+  m_markFd = CreateTemporaryBeside(m_target, &m_mark);
+  if (m_markFd < 0) return;
+  const QByteArray folder = m_mark + kSetSuffix;
+  if (::mkdir(folder.constData(), 0777) != 0) return;
+  m_folder = folder;
+  struct stat old;
+  if (::stat(m_target.constData(), &old) == 0 && S_ISDIR(old.st_mode)) ::chmod(folder.constData(), old.st_mode & 07777);
+}
+
+FolderReplacement::~FolderReplacement() {
+  Abandon();
+  if (m_markFd < 0) return;
+  RemoveHeldFile(m_markFd, m_mark.constData());
+  ::close(m_markFd);
+}
+
+QString FolderReplacement::Folder() const { return QFile::decodeName(m_folder); }
+
+void FolderReplacement::Abandon() {
+  if (!m_folder.isEmpty()) RemoveTree(m_folder);
+  m_folder.clear();
+}
+
+bool FolderReplacement::Commit() {
+  if (!Begun()) return false;
+  SyncFolder(m_folder);
+  const char* folder = m_folder.constData();
+  const char* target = m_target.constData();
+  QByteArray old;
+  if (!Exists(m_target)) {
+    // Nothing to replace; a folder another writer made meanwhile is not taken.
+    if (::renameat2(AT_FDCWD, folder, AT_FDCWD, target, RENAME_NOREPLACE) != 0 &&
+        (!FlagsRefused(errno) || ::rename(folder, target) != 0))
+      return false;
+  } else if (::renameat2(AT_FDCWD, folder, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+    old = m_folder;
+  } else {
+    if (!FlagsRefused(errno)) return false;
+    // No exchange here: the target moves aside first, and comes back when the new set cannot take its place.
+    const QByteArray aside = m_mark + kAsideSuffix;
+    if (::rename(target, aside.constData()) != 0) return false;
+    if (::rename(folder, target) != 0) {
+      const int why = errno;
+      ::rename(aside.constData(), target);
+      errno = why;
+      return false;
+    }
+    m_folder = aside;
+    old = aside;
+  }
+  SyncFolder(ParentOf(m_target));
+  if (old.isEmpty()) m_folder.clear();
+  Abandon();
+  return true;
+}
+
+void RestoreFolder(const QString& target) {
+  if (target.isEmpty()) return;
+  QByteArray encoded = QFile::encodeName(target);
+  while (encoded.size() > 1 && encoded.endsWith('/')) encoded.chop(1);
+  if (!Exists(encoded) && IsFolder(ParentOf(encoded))) ClearLeftovers(encoded);
+}
+
+bool MoveFolderWhole(const QString& from, const QString& to) {
+  const QByteArray source = QFile::encodeName(from);
+  const QByteArray target = QFile::encodeName(to);
+  if (from.isEmpty() || to.isEmpty() || Exists(target) || !IsFolder(source)) return false;
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (FlagsRefused(errno) && ::rename(source.constData(), target.constData()) == 0) return true;
+  if (errno != EXDEV) return false;
+  FolderReplacement copy(to);
+  if (!copy.Begun() || !CopyTree(from, copy.Folder()) || !copy.Commit()) return false;
+  RemoveTree(source);
+  return true;
+}
+
+}  // namespace fs
+}  // namespace platform
