@@ -53,7 +53,8 @@ constexpr DISPID kComboStyle = 103;  // 16-bit
 constexpr DISPID kComboAddItem = 363;
 constexpr DISPID kComboCount = 364;
 constexpr DISPID kComboItemText = 229;
-constexpr LONG kMinPageComboWidth = 3000;
+// Wide enough for a page named with its offset from UTC ("2026-10-25 02:15 +02:00").
+constexpr LONG kMinPageComboWidth = 3600;
 constexpr UINT kMinuteText = 341;
 constexpr UINT kMinutesText = 342;
 

@@ -107,7 +107,8 @@ bool CopyTree(const QString& from, const QString& to) {
     it.next();
     const QFileInfo info = it.fileInfo();
     const QString target = to + '/' + source.relativeFilePath(info.filePath());
-    const bool copied = info.isDir() && !info.isSymLink() ? QDir().mkdir(target) : CopyFileSynced(info.filePath(), target);
+    const bool copied =
+        info.isDir() && !info.isSymLink() ? QDir().mkdir(target) : CopyFileSynced(info.filePath(), target);
     if (!copied) return false;
   }
   return true;

@@ -690,10 +690,15 @@ void CBarWidget::AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* too
     case barctl::kToolSeparator:
       action = toolBar->addSeparator();
       break;
-    case barctl::kToolCombo:
-      action = toolBar->addWidget(TagTool(new CBarComboBox(tool, this, toolBar), tool));
+    case barctl::kToolCombo: {
+      auto* combo = new CBarComboBox(tool, this, toolBar);
+      // The tool's width (property 15, twips) when the program gave one: at the least, as the bar makes it.
+      const LONG twips = tool->Get(barctl::kToolProperty15).ToLong();
+      if (twips > 0) combo->setMinimumWidth(std::min(static_cast<int>(twips / 15), 400));
+      action = toolBar->addWidget(TagTool(combo, tool));
       TagAction(action, tool);
       break;
+    }
     case barctl::kToolEdit: {
       auto* edit = new CBarTextBox(tool, this, toolBar);
       edit->setToolTip(Text(tool->ToolTip()));

@@ -567,7 +567,8 @@ void CListControl::AddReportMembers() {
   AddProperty(14, u"ResetZoom", nullptr, [](CDispArgs&, const COleVariant&) {});
   AddMethod(19, u"Export", [](CDispArgs& a, COleVariant&) { a.String(0); });
   // Setting the period (the program sets it after a change of the report interval) and refreshing: the
-  // pages are made again up to now, with the report interval as it is now.
+  // pages are made again up to now, with the report interval as it is now; the newest page shown before is
+  // followed by the newest one now.
   AddMethod(16, u"SetPeriod", [this](CDispArgs&, COleVariant&) { RemakeReportPages(); });
   AddMethod(22, u"Refresh", [this](CDispArgs&, COleVariant&) {
     RemakeReportPages();
@@ -628,7 +629,9 @@ void CListControl::RemakeReportPages() {
   const bool newInterval = m_pagesInterval != ReportIntervalSeconds();
   m_state.reportPages = GetListDataSource()->ReportPages(m_state.preconfiguration.qstr(), ListClockNow());
   m_pagesInterval = ReportIntervalSeconds();
-  ShowPage(PlaceAfterRemaking(shown, fromNewest, newInterval));
+  // An operator on the newest page watches the present and moves on with it; an older page stays.
+  const int newest = static_cast<int>(m_state.reportPages.size()) - 1;
+  ShowPage(fromNewest == 0 ? newest : PlaceAfterRemaking(shown, fromNewest, newInterval));
 }
 
 int CListControl::PlaceAfterRemaking(const ReportPage& shown, int fromNewest, bool newInterval) const {

@@ -132,8 +132,8 @@ class CListControl : public CDispatchObject {
   void StoredLong(DISPID id, const char16_t* name, LONG State::*field);
   COleVariant PreconfigurationList() const;
   // Reports: shows a report (its period from the data source, its pages up to now, the newest shown), makes
-  // its pages again up to now (see PlaceAfterRemaking for the page shown then), shows a page (by its place
-  // among the pages), moves among its pages, and the structured list of the report groups.
+  // its pages again up to now (the newest shown when the newest was, else see PlaceAfterRemaking), shows a page
+  // (by its place among the pages), moves among its pages, and the structured list of the report groups.
   void ShowReport(const CString& name);
   void RemakeReportPages();
   // The place among the pages made anew of the page to show after `shown` (`fromNewest` pages before the

@@ -60,14 +60,17 @@ class IListDataSource {
   // "YEAR"), of any other report its group entry's (else "D").
   virtual std::vector<ReportGroup> ReportGroups() const;
   virtual QString ReportPeriod(const QString& report) const;
-  // The pages of a report up to `now`, oldest first, the newest holding `now`. They follow each other
-  // without a gap or an overlap, each named by its start, and lie on their length's own boundaries, so a
-  // page keeps its name from one call to the next. The hourly quick report ("HOUR"): pages as long as the
-  // report interval (in whole minutes), starting on whole multiples of it counted in wall-clock time from
-  // the midnight of 1970-01-01 (so with a length that divides a day: a quarter hour starts at :00, :15, :30
-  // or :45, an hour on the hour, a day at midnight), as many as cover the last day, at least 7 and at most 96.
-  // Any other report: the last periods of its length (ReportPeriod): 6 hours, 7 days, 4 weeks from a
-  // Monday, 6 months or 3 years.
+  // The pages of a report up to `now`, oldest first, the newest holding `now`, in the time zone `now` is
+  // given in. They follow each other without a gap or an overlap, each named by its start as the clock shows
+  // it, and lie on their length's own boundaries, so a page keeps its name from one call to the next. The
+  // hourly quick report ("HOUR"): pages as long as the report interval (in whole minutes), starting wherever
+  // the clock shows a whole multiple of it counted from the midnight of 1970-01-01 (so with a length that
+  // divides a day: a quarter hour starts at :00, :15, :30 or :45, an hour on the hour, a day at midnight), as
+  // many as cover the last day, at least 7 and at most 96. The hour the clock repeats in autumn has its pages
+  // twice, each named with its offset from UTC ("2026-10-25 02:15 +02:00", then "... +01:00"); where the
+  // clock skips its multiples in spring, the page begins where it goes on. Any other report: the last periods
+  // of its length (ReportPeriod): 6 hours (as the hourly report's), 7 days, 4 weeks from a Monday, 6 months or
+  // 3 years.
   virtual std::vector<ReportPage> ReportPages(const QString& report, const QDateTime& now) const;
   // The samples of a report from `from` up to but not including `to` (a sample on the boundary of two pages
   // belongs to the later one); this default: those of Samples() in that span.

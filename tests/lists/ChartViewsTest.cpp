@@ -25,8 +25,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimeZone>
 
 // Named: the test files of a folder are compiled together.
 namespace chartviews {
@@ -161,7 +164,8 @@ TEST_F(ChartViewsTest, TheHourlyReportDrawsAConstantSeriesInsideTheFrameAndLists
 // minutes (picked by mouse in the interval combo) on a clock that stands at 22:09:30 yesterday: the line above
 // the report names the page picked, also after Refresh a minute later, when the combo still offers the same
 // pages; a new interval shows its newest page (at 15 minutes the quarter hour from 22:00), whichever page was
-// shown before; a Refresh once a new quarter hour has begun offers it in the combo.
+// shown before; a Refresh once a new quarter hour has begun offers it in the combo and shows it when the newest
+// page was shown. On the autumn morning in Berlin the newest page holds now in both passes of the repeated hour.
 TEST_F(ChartViewsTest, APagePickedInThePageComboIsShownAlsoAfterARefreshAMinuteLater) {
   const QDateTime base(QDate::currentDate().addDays(-1), QTime(22, 9, 30));
   QDateTime now = base;
@@ -244,7 +248,7 @@ TEST_F(ChartViewsTest, APagePickedInThePageComboIsShownAlsoAfterARefreshAMinuteL
     EXPECT_TRUE(header().contains(offered.at(1))) << header().toStdString() << " for " << offered.at(1).toStdString();
   }
 
-  // At 15 minutes a new quarter hour begins: Refresh offers it in the combo, the page shown stays.
+  // At 15 minutes a new quarter hour begins: Refresh on the newest page offers it in the combo and shows it.
   now = base;
   QComboBox* intervals = box("tbMQRHourTimeInterval");
   ASSERT_NE(intervals, nullptr);
@@ -255,8 +259,45 @@ TEST_F(ChartViewsTest, APagePickedInThePageComboIsShownAlsoAfterARefreshAMinuteL
   ASSERT_NE(pages, nullptr);
   ASSERT_GT(pages->count(), 0);
   EXPECT_EQ(pages->itemText(pages->count() - 1), day + "22:15") << "the new quarter hour is offered";
-  EXPECT_EQ(pages->currentText(), day + "22:00");
-  EXPECT_TRUE(header().contains(day + "22:00")) << header().toStdString();
+  EXPECT_EQ(pages->currentText(), day + "22:15") << "the operator on the newest page moves on with the present";
+  EXPECT_TRUE(header().contains(day + "22:15")) << header().toStdString();
+
+  // The autumn morning in Berlin, when the clock goes back from 03:00 to 02:00 (at 01:00 UTC). At 02:50 summer
+  // time the newest quarter hour is 02:45 of summer time; Refresh at 02:05 winter time shows 02:00 of winter
+  // time, the hour's two passes told apart by their offsets; a page of the first pass picked then stays through
+  // a Refresh.
+  const QTimeZone berlin("Europe/Berlin");
+  ASSERT_TRUE(berlin.isValid());
+  const qint64 change = QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC).toSecsSinceEpoch();
+  now = QDateTime::fromSecsSinceEpoch(change - 10 * 60, berlin);
+  Command(kReportsRefresh);
+  pages = box("tbMRReportPages");
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->currentText(), "2026-10-25 02:45 +02:00");
+  now = QDateTime::fromSecsSinceEpoch(change + 5 * 60, berlin);
+  Command(kReportsRefresh);
+  pages = box("tbMRReportPages");
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->currentText(), "2026-10-25 02:00 +01:00") << "the newest page holds now";
+  EXPECT_TRUE(header().contains("2026-10-25 02:00 +01:00")) << header().toStdString();
+  QStyleOptionComboBox field;
+  field.initFrom(pages);
+  EXPECT_GE(pages->style()->subControlRect(QStyle::CC_ComboBox, &field, QStyle::SC_ComboBoxEditField, pages).width(),
+            pages->fontMetrics().horizontalAdvance(pages->currentText()))
+      << "the whole name shows in the combo";
+  const QStringList offered = entries(pages);
+  ASSERT_GE(offered.size(), 6);
+  EXPECT_EQ(offered.mid(offered.size() - 6),
+            (QStringList{"2026-10-25 01:45", "2026-10-25 02:00 +02:00", "2026-10-25 02:15 +02:00",
+                         "2026-10-25 02:30 +02:00", "2026-10-25 02:45 +02:00", "2026-10-25 02:00 +01:00"}));
+  pickByMouse(pages, offered.size() - 3);
+  now = QDateTime::fromSecsSinceEpoch(change + 20 * 60, berlin);
+  Command(kReportsRefresh);
+  pages = box("tbMRReportPages");
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->currentText(), "2026-10-25 02:30 +02:00") << "an older page stays";
+  EXPECT_TRUE(header().contains("2026-10-25 02:30 +02:00")) << header().toStdString();
+  EXPECT_EQ(pages->itemText(pages->count() - 1), "2026-10-25 02:15 +01:00");
 }
 
 // The trend draws value labels beside the curve's range and time labels of the last minutes; without a

@@ -3,9 +3,9 @@
 // stay, and whole-folder moves, also across file systems. A save killed at each step is in
 // tests/frame/DisplayShortcutsTest.cpp.
 
+#include "TestEnv.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/FolderReplacement.h"
-#include "TestEnv.h"
 
 #include <QDir>
 #include <QFile>

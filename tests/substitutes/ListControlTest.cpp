@@ -598,6 +598,82 @@ TEST_F(ListControls, HourlyPagesSkipTheQuarterHoursTheClockSkips) {
   EXPECT_EQ(pages[pages.size() - 3].from.secsTo(pages[pages.size() - 3].to), 900);
 }
 
+// A report whose period is "H": its six pages are hours.
+class HourlyPeriodSource : public CInMemoryListDataSource {
+ public:
+  QString ReportPeriod(const QString&) const override { return "H"; }
+};
+
+// The clock of the process set to a time zone for the life of the object.
+class ProcessTimeZone {
+ public:
+  explicit ProcessTimeZone(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
+    qputenv("TZ", zone);
+    ::tzset();
+  }
+  ~ProcessTimeZone() {
+    if (m_had) qputenv("TZ", m_old);
+    else qunsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
+  bool m_had;
+  QByteArray m_old;
+};
+
+// On the morning the clock goes back from 03:00 to 02:00 (Berlin, 2026-10-25, at 01:00 UTC) the newest page holds
+// now in both passes of the repeated hour, for the process's own clock and for a clock given its zone: the pages
+// follow each other without a gap, each pass of the hour has pages of its own, and where the clock shows a
+// start twice the page's name tells the passes apart by the offset from UTC; elsewhere a name is the clock's time.
+TEST_F(ListControls, InTheHourTheClockRepeatsTheNewestPageHoldsNowAndEachPassHasPagesOfItsOwn) {
+  const QTimeZone berlin("Europe/Berlin");
+  if (!berlin.isValid()) GTEST_SKIP() << "no time zone data";
+  const ProcessTimeZone processZone("Europe/Berlin");
+  const qint64 change = QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC).toSecsSinceEpoch();
+  const auto hourly = std::make_shared<HourlyPeriodSource>();
+  struct Case {
+    qint64 sinceChange;  // now, in seconds after the clock went back
+    long minutes;        // the report interval; 0: the report of period "H"
+    const char* newest;
+    const char* before;  // the page before the newest
+  };
+  for (const bool ownClock : {true, false}) {
+    for (const Case& c : {Case{-40 * 60, 15, "2026-10-25 02:15 +02:00", "2026-10-25 02:00 +02:00"},
+                          Case{20 * 60, 15, "2026-10-25 02:15 +01:00", "2026-10-25 02:00 +01:00"},
+                          Case{5 * 60, 15, "2026-10-25 02:00 +01:00", "2026-10-25 02:45 +02:00"},
+                          Case{20 * 60, 60, "2026-10-25 02:00 +01:00", "2026-10-25 02:00 +02:00"},
+                          Case{65 * 60, 60, "2026-10-25 03:00", "2026-10-25 02:00 +01:00"},
+                          Case{20 * 60, 1440, "2026-10-25 00:00", "2026-10-24 00:00"},
+                          Case{20 * 60, 0, "2026-10-25 02:00 +01:00", "2026-10-25 02:00 +02:00"}}) {
+      const qint64 t = change + c.sinceChange;
+      const QDateTime now = ownClock ? QDateTime::fromSecsSinceEpoch(t) : QDateTime::fromSecsSinceEpoch(t, berlin);
+      SCOPED_TRACE((ownClock ? "TZ=Europe/Berlin " : "Europe/Berlin ") + now.toString(Qt::ISODate).toStdString() +
+                   " " + std::to_string(c.minutes));
+      SetReportIntervalSeconds(c.minutes * 60);
+      const std::vector<ReportPage> pages =
+          c.minutes ? m_source->ReportPages("HOUR", now) : hourly->ReportPages("R", now);
+      ASSERT_GE(pages.size(), 6u);
+      EXPECT_EQ(pages.back().text, QString(c.newest));
+      EXPECT_EQ(pages[pages.size() - 2].text, QString(c.before));
+      EXPECT_LE(pages.back().from, now) << "the newest page holds now";
+      EXPECT_GT(pages.back().to, now);
+      std::set<QString> names;
+      for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_TRUE(names.insert(pages[i].text).second) << pages[i].text.toStdString();
+        EXPECT_EQ(pages[i].text.left(16), pages[i].from.toString("yyyy-MM-dd HH:mm")) << "named by its start";
+        if (i > 0) {
+          EXPECT_EQ(pages[i - 1].to, pages[i].from) << pages[i].text.toStdString();
+        }
+      }
+      if (c.minutes) {
+        EXPECT_GE(pages.front().from.secsTo(pages.back().to), 86400) << "the last day covered";
+      }
+    }
+  }
+  SetReportIntervalSeconds(3600);
+}
+
 // Every list listens to its parent's list communication object from the parent's hand-over until its
 // logout clean-up or another parent; the trends and reports do not.
 TEST_F(ListControls, ListsListenToTheirParentsListCommunicationUntilTheirLogoutCleanUp) {
