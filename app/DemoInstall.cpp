@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +29,8 @@
 namespace {
 
 const char kCopyName[] = "demo";
+// What a start told of the drive table's missing folders, for the windows it starts.
+const char kMissingDrivesTold[] = "CORVANE_MISSING_DRIVES_TOLD";
 const char16_t kSettingsTemplate[] = u"C:\\kn\\sa_pax\\defaults\\misc\\Corvane.ini";
 const char16_t kStationOverview[] = u"C:\\kn\\apl\\DEMO\\PICT\\station.v";
 // A partial copy is the folder of its copier's held temporary file (platform/fs/AtomicFile.h) with this
@@ -287,16 +290,9 @@ bool CDemoInstall::MapDriveC(QString* error) const {
       missing = entry.missingFolder;
     }
   }
-  if (!missing.isEmpty()) {
-    // Nothing shows the line to be the program's: a site's copy on a drive not mounted yet is the user's.
-    std::fprintf(stderr,
-                 "corvane: the drive table \"%s\" names for C: the folder \"%s\", which is missing: this start uses "
-                 "the machine folder's own copy \"%s\" and keeps the line as it is\n",
-                 QFile::encodeName(path).constData(), QFile::encodeName(missing).constData(),
-                 QFile::encodeName(DriveCFolder()).constData());
-    std::fflush(stderr);
-    return true;
-  }
+  // Nothing shows such a line to be the program's (a site's copy on a drive not mounted yet is the user's): it
+  // stays, and TellMissingDrives says which copy the start uses.
+  if (!missing.isEmpty()) return true;
   if (mapping >= 0 && !older) return true;
   const bool rewritten = mapping >= 0;
   if (rewritten) {
@@ -314,4 +310,55 @@ bool CDemoInstall::MapDriveC(QString* error) const {
   }
   platform::fs::ReloadDriveTable();
   return true;
+}
+
+std::vector<CDemoInstall::MissingDrive> CDemoInstall::MissingDrives(const QString& machineFolder) {
+  const QString machine = QDir::cleanPath(machineFolder);
+  QFile file(machine + "/drives");
+  std::map<char16_t, platform::fs::DriveTableEntry> drives;
+  // A drive table is a few lines: a file far longer is no drive table of this program.
+  constexpr qint64 kMaxTable = 64 * 1024;
+  if (file.open(QIODevice::ReadOnly)) {
+    // The last line of a drive is the one read.
+    for (const QByteArray& line : file.read(kMaxTable).split('\n')) {
+      platform::fs::DriveTableEntry entry;
+      if (platform::fs::ReadDriveTableLine(QString::fromUtf8(line), machine, &entry)) drives[entry.letter] = entry;
+    }
+  }
+  std::vector<MissingDrive> missing;
+  for (const auto& [letter, entry] : drives) {
+    if (!entry.missingFolder.isEmpty())
+      missing.push_back({letter, entry.missingFolder, entry.folder});
+    else if (!QFileInfo(entry.folder).isDir())
+      missing.push_back({letter, entry.folder, QString()});
+  }
+  return missing;
+}
+
+QString CDemoInstall::MissingDrivesCause(const QString& machineFolder) {
+  QStringList drives;
+  for (const MissingDrive& drive : MissingDrives(machineFolder)) {
+    if (drive.ownCopy.isEmpty())
+      drives << QString("drive %1: names the folder \"%2\", which is missing").arg(QChar(drive.letter), drive.folder);
+  }
+  return drives.join("; ");
+}
+
+void CDemoInstall::TellMissingDrives() const {
+  const QString table = m_machine + "/drives";
+  QString notice;
+  for (const MissingDrive& drive : MissingDrives(m_machine)) {
+    notice += QString("corvane: the drive table \"%1\" names for %2: the folder \"%3\", which is missing: ")
+                  .arg(table, QChar(drive.letter), drive.folder);
+    notice += drive.ownCopy.isEmpty()
+                  ? QString("nothing on %1: can be read, and the line stays as it is\n").arg(QChar(drive.letter))
+                  : QString("this start uses the machine folder's own copy \"%1\" and keeps the line as it is\n")
+                        .arg(drive.ownCopy);
+  }
+  // Once a start: the windows it starts (a -login start's new one) inherit what it told.
+  const QByteArray told = notice.toLocal8Bit();
+  if (told.isEmpty() || qgetenv(kMissingDrivesTold) == told) return;
+  std::fputs(told.constData(), stderr);
+  std::fflush(stderr);
+  qputenv(kMissingDrivesTold, told);
 }

@@ -12,8 +12,10 @@
 // machine folder, so that a machine folder copied or moved elsewhere uses its own copy) unless it already maps
 // C:; an older version's absolute line for its own copy is written in that form (platform/fs/PathMap.h says
 // which lines those are), and a line the user set stays as written. A line of the copy's form whose folder is
-// missing is not shown to be the program's: it stays as written, the start uses the machine folder's own copy
-// and says so on standard error.
+// missing is not shown to be the program's: it stays as written, and the start uses the machine folder's own
+// copy. Any other line whose folder is missing stays too: nothing on that drive can be read. A start says so on
+// standard error once for each such drive (TellMissingDrives), and a start that fails names such a drive in its
+// failure line (MissingDrivesCause).
 // An overlay folder, when given and present, holds files made at build time in the demo's own layout (the
 // icon files); they go into the copy with the demo, and a file the demo folder itself holds wins.
 //
@@ -29,6 +31,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class CDemoInstall {
  public:
   CDemoInstall(const QString& demoFolder, const QString& machineFolder, const QString& overlayFolder = QString());
@@ -36,6 +40,23 @@ class CDemoInstall {
   // Makes sure the machine holds a copy of the demo and that drive C: is mapped. False with `error` set
   // when the demo source is missing or a file cannot be copied or written.
   bool Ensure(QString* error);
+
+  // A drive of the machine's drive table (its last line) whose folder is missing: `folder` as the line names
+  // it, and the machine folder's own copy the start uses instead (an older version's line for its copy), else
+  // empty (nothing on the drive can be read).
+  struct MissingDrive {
+    char16_t letter;
+    QString folder;
+    QString ownCopy;
+  };
+  static std::vector<MissingDrive> MissingDrives(const QString& machineFolder);
+  // What a start that fails names as its cause: the drives whose folders are missing and that nothing stands
+  // in for ("drive C: names the folder "...", which is missing"); empty when there are none.
+  static QString MissingDrivesCause(const QString& machineFolder);
+  // Says on standard error, once for each drive whose folder is missing, which drive, which folder and what the
+  // start does instead. Once a start: a window the start starts, which inherits its environment, does not say
+  // it again. Main thread, after Ensure.
+  void TellMissingDrives() const;
 
   // True when the last Ensure made a new copy (false when it found one).
   bool Copied() const { return m_copied; }

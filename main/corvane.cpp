@@ -142,9 +142,11 @@ class DemoInstallation {
   DemoInstallation(const DemoInstallation&) = delete;
   DemoInstallation& operator=(const DemoInstallation&) = delete;
 
-  // Waits for the copy: false with the reason when there is none.
+  // Waits for the copy: false with the reason when there is none. The drives whose folders are missing are
+  // told here, on the main thread: the windows the start starts inherit what it told.
   bool Ready(QString* error) {
     Wait();
+    m_demo.TellMissingDrives();
     *error = m_error;
     return m_ready;
   }

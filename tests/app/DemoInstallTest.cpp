@@ -421,35 +421,41 @@ TEST_F(DemoInstallTest, CopyLeftByAnInterruptedStartIsRedoneButOneInProgressIsLe
 // own copy (its absolute path: of this machine folder or of another machine folder of the program, whose table
 // names its own copy) is written relative. Any other folder of that name, a demo installation elsewhere or a
 // folder whose table maps C: elsewhere, is the user's. One whose folder is missing (a moved home, a drive not
-// mounted yet) is read as this machine folder's copy at that start, which says so once, and stays as written. In the
-// texts "%M" stands for the machine folder and "%O" for another folder, which holds the files `other` lists.
+// mounted yet) is read as this machine folder's copy at that start, and stays as written. Every drive whose folder
+// is missing is told once, by its letter and folder, with what the start does instead, and it is named as the
+// cause when the start fails; a window the start starts (which inherits its environment) does not tell it again.
+// In the texts "%M" stands for the machine folder and "%O" for another folder, which holds the files `other` lists.
 TEST_F(DemoInstallTest, DriveTableOfTheUserIsKeptAndOnlyTheCopysDriveCIsWritten) {
   struct Case {
     const char* name;
     QByteArray before;
     QByteArray after;  // empty: as before
     std::vector<std::pair<const char*, QByteArray>> other;
+    const char* missing;  // the drives told as missing; "c": C: read from the machine folder's own copy
   };
   const QByteArray other = "D: /data/other";
   const QByteArray otherCopy = "C: %O/demo/drive_c\n";
   const std::pair<const char*, QByteArray> display{"demo/drive_c/kn/apl/DEMO/PICT/station.v", "CORVANE-DISPLAY 1\n"};
   const std::vector<Case> cases = {
-      {"user maps C: elsewhere", "C: /data/mine\n" + other + "\n", "", {}},
-      {"lower-case letter", "c: /data/mine\n", "", {}},
-      {"relative already", "# mine\nC: demo/drive_c\n", "", {}},
-      {"no C:, no final line break", other, other + "\nC: demo/drive_c\n", {}},
-      {"comment only", "# C: /not/this\n", "# C: /not/this\nC: demo/drive_c\n", {}},
+      {"user maps C: elsewhere", "C: /data/mine\n" + other + "\n", "", {}, "CD"},
+      {"lower-case letter", "c: /data/mine\n", "", {}, "C"},
+      {"relative already", "# mine\nC: demo/drive_c\n", "", {}, ""},
+      {"no C:, no final line break", other, other + "\nC: demo/drive_c\n", {}, "D"},
+      {"comment only", "# C: /not/this\n", "# C: /not/this\nC: demo/drive_c\n", {}, ""},
       {"older table of a moved home, or a drive not mounted yet",
-       other + "\nC: /home/was/.local/share/corvane/machine/demo/drive_c\n# end\n", "", {}},
-      {"older table naming this machine folder's copy", "C: %M/demo/drive_c\n", "C: demo/drive_c\n", {}},
-      {"a demo installation elsewhere", otherCopy, "", {display, {"demo/basesystem/system.cfg", "[system]\n"}}},
-      {"a folder whose table maps C: elsewhere", otherCopy, "", {display, {"drives", "C: /data/mine\n"}}},
+       other + "\nC: /home/was/.local/share/corvane/machine/demo/drive_c\n# end\n", "", {}, "cD"},
+      {"a later line of a drive is the one read", "C: /data/mine\nC: demo/drive_c\n", "", {}, ""},
+      {"older table naming this machine folder's copy", "C: %M/demo/drive_c\n", "C: demo/drive_c\n", {}, ""},
+      {"a demo installation elsewhere", otherCopy, "", {display, {"demo/basesystem/system.cfg", "[system]\n"}}, ""},
+      {"a folder whose table maps C: elsewhere", otherCopy, "", {display, {"drives", "C: /data/mine\n"}}, ""},
       {"another machine folder of the program", otherCopy, "C: demo/drive_c\n",
-       {display, {"drives", "C: demo/drive_c\n"}}},
-      {"another machine folder, its table older too", otherCopy, "C: demo/drive_c\n", {display, {"drives", otherCopy}}},
+       {display, {"drives", "C: demo/drive_c\n"}}, ""},
+      {"another machine folder, its table older too", otherCopy, "C: demo/drive_c\n",
+       {display, {"drives", otherCopy}}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    qunsetenv("CORVANE_MISSING_DRIVES_TOLD");
     const QString m = testenv::NewScratchFolder("machine");
     const QString o = testenv::NewScratchFolder("other");
     const auto fill = [&](QByteArray text) {
@@ -460,13 +466,29 @@ TEST_F(DemoInstallTest, DriveTableOfTheUserIsKeptAndOnlyTheCopysDriveCIsWritten)
     CDemoInstall install(demo, m);
     testenv::StderrCapture capture;
     ASSERT_TRUE(install.Ensure(nullptr));
+    install.TellMissingDrives();
+    install.TellMissingDrives();  // as the window the start starts
     const QString said = capture.Text();
     EXPECT_EQ(ReadFile(m + "/drives"), fill(c.after.isEmpty() ? c.before : c.after));
-    const bool missing = c.before.contains("/home/was/");
-    EXPECT_EQ(said.count("which is missing: this start uses the machine folder's own copy \"" + install.DriveCFolder()),
-              missing ? 1 : 0)
+    const QString missing(c.missing);
+    const QString table = QString("corvane: the drive table \"%1/drives\" names for ").arg(m);
+    EXPECT_EQ(said.count(table), missing.size()) << "one line a drive, once: " << said.toStdString();
+    EXPECT_EQ(said.count("C: the folder \"/data/mine\", which is missing: nothing on C: can be read"),
+              missing.contains('C') ? 1 : 0)
         << said.toStdString();
+    EXPECT_EQ(said.count("D: the folder \"/data/other\", which is missing: nothing on D: can be read"),
+              missing.contains('D') ? 1 : 0)
+        << said.toStdString();
+    EXPECT_EQ(said.count("which is missing: this start uses the machine folder's own copy \"" + install.DriveCFolder()),
+              missing.contains('c') ? 1 : 0)
+        << said.toStdString();
+    // The cause a failed start names: the drives nothing stands in for.
+    const QString cause = CDemoInstall::MissingDrivesCause(m);
+    EXPECT_EQ(cause.contains("drive C: names the folder \"/data/mine\", which is missing"), missing.contains('C'));
+    EXPECT_EQ(cause.contains("drive D: names the folder \"/data/other\", which is missing"), missing.contains('D'));
+    EXPECT_FALSE(cause.contains("/home/was/")) << "the start reads C: from its own copy";
   }
+  qunsetenv("CORVANE_MISSING_DRIVES_TOLD");
   const QString m = testenv::NewScratchFolder("machine");
   platform::fs::DriveTableEntry entry;
   ASSERT_TRUE(platform::fs::ReadDriveTableLine("C: /home/was/.local/share/corvane/machine/demo/drive_c", m, &entry));
