@@ -2,12 +2,12 @@
 
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/FileLock.h"
+#include "platform/fs/FolderListing.h"
 #include "platform/fs/PathMap.h"
 #include "platform/fs/PrivateFolder.h"
 #include "platform/profile/Profile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -134,17 +134,12 @@ bool CopyTree(const QString& from, const QString& to, bool keepExisting, std::ve
     return false;
   }
   written->push_back(QFile::encodeName(to));
-  const QDir source(from);
-  QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    it.next();
-    const QFileInfo info = it.fileInfo();
-    const QString target = to + "/" + source.relativeFilePath(info.filePath());
+  return platform::fs::ForEachInTree(from, [&](const QFileInfo& info, const QString& relativePath) {
+    const QString target = to + "/" + relativePath;
     if (info.isDir()) {
       if (platform::fs::CreateFoldersOwnerOnly(target)) {
         written->push_back(QFile::encodeName(target));
-        continue;
+        return true;
       }
       *error = QString("cannot create \"%1\"").arg(target);
       return false;
@@ -153,15 +148,14 @@ bool CopyTree(const QString& from, const QString& to, bool keepExisting, std::ve
     const QByteArray targetName = QFile::encodeName(target);
     if (CopyFileContent(QFile::encodeName(info.filePath()), targetName, mode)) {
       written->push_back(targetName);
-      continue;
+      return true;
     }
     const int why = errno;
-    if (keepExisting && why == EEXIST) continue;
+    if (keepExisting && why == EEXIST) return true;
     *error = QString("cannot copy \"%1\" to \"%2\" (%3)")
                  .arg(info.filePath(), target, QString::fromLocal8Bit(strerror(why)));
     return false;
-  }
-  return true;
+  });
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include "platform/fs/NativePath.h"
 #include "platform/fs/PathMap.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -111,6 +114,19 @@ bool FindFiles(const CString& pattern, std::vector<FolderEntry>& entries) {
   if (entries.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
+  }
+  return true;
+}
+
+bool ForEachInTree(const QString& folder,
+                   const std::function<bool(const QFileInfo& entry, const QString& relativePath)>& visit) {
+  const QDir root(folder);
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    const QFileInfo entry = it.fileInfo();
+    if (!visit(entry, root.relativeFilePath(entry.filePath()))) return false;
   }
   return true;
 }

@@ -8,7 +8,11 @@
 #include "platform/core/Types.h"
 #include "platform/text/String.h"
 
+#include <functional>
 #include <vector>
+
+class QFileInfo;
+class QString;
 
 namespace platform {
 namespace fs {
@@ -26,6 +30,12 @@ bool FindFiles(const CString& pattern, std::vector<FolderEntry>& entries);
 
 // Whether `name` matches the wildcard `pattern` under the rules of FindFiles.
 bool MatchesWildcard(const QString& name, const QString& pattern);
+
+// Every entry below the native folder `folder` at any depth, hidden ones included, a folder before what it holds
+// (for copies of a whole tree): `visit` gets the entry and its path relative to `folder`, and ends the walk by
+// returning false. False when the walk was ended so.
+bool ForEachInTree(const QString& folder,
+                   const std::function<bool(const QFileInfo& entry, const QString& relativePath)>& visit);
 
 }  // namespace fs
 }  // namespace platform

@@ -2,9 +2,9 @@
 
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/FileLock.h"
+#include "platform/fs/FolderListing.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -100,18 +100,10 @@ bool CopyFileSynced(const QString& from, const QString& to) {
 
 // The tree `from` into the existing folder `to`, every file on the disk.
 bool CopyTree(const QString& from, const QString& to) {
-  const QDir source(from);
-  QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    it.next();
-    const QFileInfo info = it.fileInfo();
-    const QString target = to + '/' + source.relativeFilePath(info.filePath());
-    const bool copied =
-        info.isDir() && !info.isSymLink() ? QDir().mkdir(target) : CopyFileSynced(info.filePath(), target);
-    if (!copied) return false;
-  }
-  return true;
+  return ForEachInTree(from, [&](const QFileInfo& entry, const QString& relativePath) {
+    const QString target = to + '/' + relativePath;
+    return entry.isDir() && !entry.isSymLink() ? QDir().mkdir(target) : CopyFileSynced(entry.filePath(), target);
+  });
 }
 
 }  // namespace

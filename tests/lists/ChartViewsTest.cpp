@@ -269,17 +269,20 @@ TEST_F(ChartViewsTest, APagePickedInThePageComboIsShownAlsoAfterARefreshAMinuteL
   const QTimeZone berlin("Europe/Berlin");
   ASSERT_TRUE(berlin.isValid());
   const qint64 change = QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC).toSecsSinceEpoch();
-  now = QDateTime::fromSecsSinceEpoch(change - 10 * 60, berlin);
-  Command(kReportsRefresh);
-  pages = box("tbMRReportPages");
+  // Refresh `minutes` after the change: the page combo then, and the page it shows, also in the line above.
+  const auto refreshAt = [&](int minutes, const QString& shown) {
+    now = QDateTime::fromSecsSinceEpoch(change + minutes * 60, berlin);
+    Command(kReportsRefresh);
+    QComboBox* combo = box("tbMRReportPages");
+    EXPECT_NE(combo, nullptr);
+    if (combo == nullptr) return combo;
+    EXPECT_EQ(combo->currentText(), shown) << minutes;
+    EXPECT_TRUE(header().contains(shown)) << header().toStdString();
+    return combo;
+  };
+  ASSERT_NE(refreshAt(-10, "2026-10-25 02:45 +02:00"), nullptr);
+  pages = refreshAt(5, "2026-10-25 02:00 +01:00");
   ASSERT_NE(pages, nullptr);
-  EXPECT_EQ(pages->currentText(), "2026-10-25 02:45 +02:00");
-  now = QDateTime::fromSecsSinceEpoch(change + 5 * 60, berlin);
-  Command(kReportsRefresh);
-  pages = box("tbMRReportPages");
-  ASSERT_NE(pages, nullptr);
-  EXPECT_EQ(pages->currentText(), "2026-10-25 02:00 +01:00") << "the newest page holds now";
-  EXPECT_TRUE(header().contains("2026-10-25 02:00 +01:00")) << header().toStdString();
   QStyleOptionComboBox field;
   field.initFrom(pages);
   EXPECT_GE(pages->style()->subControlRect(QStyle::CC_ComboBox, &field, QStyle::SC_ComboBoxEditField, pages).width(),
@@ -291,12 +294,8 @@ TEST_F(ChartViewsTest, APagePickedInThePageComboIsShownAlsoAfterARefreshAMinuteL
             (QStringList{"2026-10-25 01:45", "2026-10-25 02:00 +02:00", "2026-10-25 02:15 +02:00",
                          "2026-10-25 02:30 +02:00", "2026-10-25 02:45 +02:00", "2026-10-25 02:00 +01:00"}));
   pickByMouse(pages, offered.size() - 3);
-  now = QDateTime::fromSecsSinceEpoch(change + 20 * 60, berlin);
-  Command(kReportsRefresh);
-  pages = box("tbMRReportPages");
+  pages = refreshAt(20, "2026-10-25 02:30 +02:00");  // an older page stays
   ASSERT_NE(pages, nullptr);
-  EXPECT_EQ(pages->currentText(), "2026-10-25 02:30 +02:00") << "an older page stays";
-  EXPECT_TRUE(header().contains("2026-10-25 02:30 +02:00")) << header().toStdString();
   EXPECT_EQ(pages->itemText(pages->count() - 1), "2026-10-25 02:15 +01:00");
 }
 
