@@ -1,8 +1,10 @@
 #include "app/CmdLine.h"
 
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/trace/Trace.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 IMPLEMENT_DYNAMIC(CCmdLine, CCommandLineInfo)
@@ -124,6 +126,38 @@ void CCmdLine::SetTraceSwitches(BOOL traceOn, BOOL traceOff) {
 
 BOOL CCmdLine::IsListKeyword(const CString& text) {
   return platform::ui::IsListKeywordText(text.ToUtf8().c_str()) ? TRUE : FALSE;
+}
+
+BOOL CCmdLine::IsProcessIdText(const CString& text, LONG& number) {
+  constexpr std::uint64_t kEnd = platform::ipc::ProcessNumber::kEndOfNumbers;
+  if (text.IsEmpty()) return FALSE;
+  std::uint64_t value = 0;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (!IsDigit(text[i])) return FALSE;
+    // Held at the end once past it: however many digits follow, the number is too large.
+    value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(text[i] - u'0'), kEnd);
+  }
+  if (value < 1 || value >= kEnd) return FALSE;
+  number = static_cast<LONG>(value);
+  return TRUE;
+}
+
+CString CCmdLine::ShownOption(const CString& text) const {
+  return platform::ui::IsSecretPart(m_loginPart) ? CString(kHiddenOption) : text;
+}
+
+// The process id after the option's first ":", read whole; an option without ":" names none. A value that is
+// no process id leaves the id as it was and refuses the start, which names the first such option.
+void CCmdLine::ParseProcessId(const CString& typed, LONG& number, CString& option) {
+  const int colon = typed.Find(u':');
+  if (colon < 0) return;
+  LONG id = 0;
+  if (!IsProcessIdText(typed.Mid(colon + 1), id)) {
+    if (m_refusedProcessOption.IsEmpty()) m_refusedProcessOption = ShownOption(CString(u"-") + typed);
+    return;
+  }
+  number = id;
+  option = ShownOption(CString(u"-") + typed);
 }
 
 BOOL CCmdLine::StartsWithOption(const CString& text, const CString& word) {
@@ -274,7 +308,7 @@ void CCmdLine::ParseOption(const CString& typed, const CString& lower) {
   }
   if (SetExactFlag(*this, word)) return;
   if (ParseFirstOptionSteps(word, lower)) return;
-  if (ParseMiddleOptionSteps(word, lower)) return;
+  if (ParseMiddleOptionSteps(word, typed, lower)) return;
   ParseLastOptionSteps(word, typed, lower);
 }
 
@@ -319,7 +353,7 @@ BOOL CCmdLine::ParseFirstOptionSteps(const CString& word, const CString& lower) 
 }
 
 // Tracing, close and logout requests, base-system events, login runs and checks.
-BOOL CCmdLine::ParseMiddleOptionSteps(const CString& word, const CString& lower) {
+BOOL CCmdLine::ParseMiddleOptionSteps(const CString& word, const CString& typed, const CString& lower) {
   LONG number = 0;
   const BOOL begins = Begins(lower, word);
   if (word == u"debuglevel") {
@@ -332,7 +366,7 @@ BOOL CCmdLine::ParseMiddleOptionSteps(const CString& word, const CString& lower)
     if (!begins) return TRUE;
     if (word == u"debug") SetTraceSwitches(TRUE, g_traceOffSwitch);
     else SetTraceSwitches(g_traceOnSwitch, TRUE);
-    if (ShortNumber(ColonValue(lower), number)) m_traceProcessId = number;
+    ParseProcessId(typed, m_traceProcessId, m_traceProcessOption);
     return TRUE;
   }
   if (word == u"memcheck") {
@@ -365,7 +399,7 @@ BOOL CCmdLine::ParseMiddleOptionSteps(const CString& word, const CString& lower)
   if (word == u"notify") {
     if (!begins) return TRUE;
     m_notify = TRUE;
-    if (ShortNumber(ColonValue(lower), number)) m_notifyProcessId = number;
+    ParseProcessId(typed, m_notifyProcessId, m_notifyProcessOption);
     return TRUE;
   }
   return FALSE;
@@ -373,8 +407,10 @@ BOOL CCmdLine::ParseMiddleOptionSteps(const CString& word, const CString& lower)
 
 // The named values, instance id and session, and the accepted no-op "childwindow".
 void CCmdLine::ParseLastOptionSteps(const CString& word, const CString& typed, const CString& lower) {
-  if (word == u"windowname") ParseNamedValue(lower, word, m_windowNameGiven, m_windowName);
-  else if (word == u"title") ParseNamedValue(typed, word, m_titleGiven, m_title);
+  if (word == u"windowname") {
+    ParseNamedValue(lower, word, m_windowNameGiven, m_windowName);
+    if (m_windowNameGiven) m_windowNameOption = ShownOption(CString(u"-windowname:") + m_windowName);
+  } else if (word == u"title") ParseNamedValue(typed, word, m_titleGiven, m_title);
   else if (word == u"activate") ParseNamedValue(typed, word, m_activateGiven, m_activate);
   else if (word == u"parent") ParseNamedValue(typed, word, m_parentGiven, m_parent);
   else if (word == u"instanceid" || word == u"session") ParseInstanceIdOrSession(word, lower);
@@ -756,6 +792,8 @@ CString CCmdLine::PgViewValueText(PgViewKey key) const {
 }
 
 void CCmdLine::ParseDVPlayerInfoVals(const CString& list) {
+  // A value of an option in a login range may be a password typed in another place.
+  const bool traced = !platform::ui::IsSecretPart(m_loginPart);
   for (int i = 0; i < kPgViewKeyCount; ++i) {
     const PgViewKeyInfo& info = kPgViewKeys[i];
     const CString value = GetKeyedValue(list, info.key);
@@ -763,7 +801,7 @@ void CCmdLine::ParseDVPlayerInfoVals(const CString& list) {
     if (info.kind == PgKind::Text) {
       m_pgView.*(info.text) = value;
       m_pgViewGiven[i] = TRUE;
-      TRACE(info.trace, value);
+      if (traced) TRACE(info.trace, value);
       continue;
     }
     LONG number = 0;
@@ -771,7 +809,7 @@ void CCmdLine::ParseDVPlayerInfoVals(const CString& list) {
     if (info.kind == PgKind::Short) m_pgView.borderStyle = static_cast<short>(number);
     else m_pgView.*(info.number) = number;
     m_pgViewGiven[i] = TRUE;
-    TRACE(info.trace, number);
+    if (traced) TRACE(info.trace, number);
   }
 }
 

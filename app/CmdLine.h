@@ -124,6 +124,12 @@ class CCmdLine : public CCommandLineInfo {
 
   // Whether the start display names one of the list keywords (any case; platform::ui::IsListKeywordText).
   static BOOL IsListKeyword(const CString& text);
+  // Whether a text is a process id as an option's value gives one: digits alone, the number 1 or more and
+  // below the end of the session's process numbers (platform::ipc::ProcessNumber::kEndOfNumbers, the
+  // kernel's bound of process ids); `number` gets it.
+  static BOOL IsProcessIdText(const CString& text, LONG& number);
+  // How the start names an option of a login range in what it prints or traces.
+  static constexpr const char16_t* kHiddenOption = u"<hidden>";
   // The value of a named option: the text after the first colon, white space trimmed. TRUE only when the
   // text begins with the word (ignoring case) and the value is not empty.
   static BOOL GetOptionValue(const CString& text, const CString& word, CString& value);
@@ -227,13 +233,22 @@ class CCmdLine : public CCommandLineInfo {
   CString m_displayModeText;
 
   // --- Tracing (the switches themselves are process-wide, above) ---
-  LONG m_traceProcessId = -1;  // written by both -debug and -notrace
+  // The process ids of "-debug:<pid>", "-notrace:<pid>" (both write the one trace process id) and
+  // "-notify:<pid>", -1 without one. The value after the option's first ":" is read whole: digits alone, a
+  // number a process id can be (IsProcessIdText). Each id comes with its option as the start names it in a
+  // line (ShownOption).
+  LONG m_traceProcessId = -1;
+  CString m_traceProcessOption;
   BOOL m_debugLevel = FALSE;
   LONG m_debugLevelValue = 0;
   BOOL m_memCheck = FALSE;
   CString m_memCheckText;  // upper case
   BOOL m_notify = FALSE;
   LONG m_notifyProcessId = -1;
+  CString m_notifyProcessOption;
+  // The first of those options whose value is no process id (empty, a sign, a letter, too large), as the
+  // start names it; it refuses the start. Empty without one.
+  CString m_refusedProcessOption;
 
   // --- Close and logout requests ---
   BOOL m_closeWindow = FALSE;
@@ -274,6 +289,8 @@ class CCmdLine : public CCommandLineInfo {
   // --- Named values ---
   BYTE m_windowNameGiven = 0;
   CString m_windowName;  // lower case
+  // The -windowname option as the start names it in a line (ShownOption).
+  CString m_windowNameOption;
   BYTE m_titleGiven = 0;
   CString m_title;
   BYTE m_activateGiven = 0;
@@ -337,13 +354,18 @@ class CCmdLine : public CCommandLineInfo {
   BOOL m_disableTouchFlicks = FALSE;
 
  private:
+  // The option being parsed as the start names it in what it prints or traces: `text` (the option as typed,
+  // "-" before the text after its lead), or "<hidden>" for an option of a login range
+  // (platform::ui::IsSecretPart), which may be a password typed in another place, whatever it looks like.
+  CString ShownOption(const CString& text) const;
+  void ParseProcessId(const CString& typed, LONG& number, CString& option);
   void ParsePositional(const CString& typed);
   void OfferToCollectors(const CString& typed, bool process);
   void TakeLoginPassword(const CString& typed);
   void NoteMistypedLogin(const CString& typed, BOOL isFlag);
   void ParseOption(const CString& typed, const CString& lower);
   BOOL ParseFirstOptionSteps(const CString& word, const CString& lower);
-  BOOL ParseMiddleOptionSteps(const CString& word, const CString& lower);
+  BOOL ParseMiddleOptionSteps(const CString& word, const CString& typed, const CString& lower);
   void ParseLastOptionSteps(const CString& word, const CString& typed, const CString& lower);
   void ParseCorner(const CString& lower, LONG& x, LONG& y, BOOL& xGiven, BOOL& yGiven);
   void ParseDisplayGeometry(const CString& lower);

@@ -347,11 +347,17 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // -lumen at start-up: TRUE when a receiver instance runs and took this start's display (the start then
   // ends). `receiver` gets the receiver window the instance handler knows (0 none). Where a receiver runs
   // and did not take it, HandOverMiss() says why, and, `lastTry`, a start with a login says in a box that
-  // its window will not be the receiver.
+  // its window will not be the receiver, while another process held the role as it tried.
   BOOL CanCloseThisInstance(HWND& receiver, BOOL lastTry = TRUE);
-  // Why the last -windowname or -lumen step did not hand this start's display over to a running window or
-  // receiver (with the option it concerns); empty when it did, or when none runs.
+  // Why the -windowname or -lumen steps did not hand this start's display over to a running window or
+  // receiver (with the option it concerns): the last step's reason, or an earlier step's where the last found
+  // nobody to hand it to (the window or receiver ended meanwhile); empty when none ran.
   const CString& HandOverMiss() const { return m_handOverMiss; }
+  // The exit code of a -lumen start whose display the receiver did not take, when the start went on with a
+  // window of its own (in this process, or the new window a complete -login went to) and did not fail.
+  static constexpr int kExitHandOverNotTaken = 2;
+  // The program's exit code from the code its start or its window ended with (see kExitHandOverNotTaken).
+  int FinalExitCode(int code) const;
   // -lumen once the main window exists: becomes the receiver (or hands the display to a receiver that
   // appeared meanwhile, returning FALSE: the start then ends) and posts the start-up message WM_USER+0x44.
   BOOL BecomeLumenReceiver(HWND receiver);
@@ -855,8 +861,10 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   BOOL NotifyPreconditions() const;
   // A start that controls another instance (-debug:, -notrace:, -notify:<number>): posts `message` (the number
   // as its wParam) to the main window of the session's instance whose process has that number, as the
-  // instance handler's records name it. FALSE, and one line on standard error naming `option` and the number,
-  // when no running instance of the session has that number or its process did not take the message.
+  // instance handler's records name it. FALSE, and one line on standard error naming `option` (as the
+  // command line names it, CCmdLine::ShownOption) and the number, when no running instance of the session has
+  // that number or its process did not take the message; an option of a login range, whose number may be
+  // part of a password, is named by neither.
   BOOL PostToInstanceProcess(const CString& option, LONG number, UINT message, LPARAM lParam);
   void SendSaveSessionInfo();
   void AfterDisplayOpened(const CString& file, BOOL systemDisplay);
@@ -900,9 +908,21 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
                          bool withLogin);
   // Start-up steps (each FALSE when the start ends there).
   BOOL StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL& listGiven);
+  // Refuses, before anything else runs, a start with a mistyped login option (with the usage) or with a
+  // value of -debug:, -notrace: or -notify: that is no process id; TRUE when it refused the start.
+  BOOL RefusedAtOnce();
+  // The box that tells the operator that another program of the session holds the receiver role, with the
+  // reason this start's display did not reach it where it tried.
+  void ShowReceiverRoleHeldBox();
   // The -windowname and then the -lumen step: TRUE when a running window or the receiver took the display.
   BOOL HandStartOver(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL lastTry);
   CString m_handOverMiss;
+  // Why the receiver did not take this -lumen start's display (its last try's reason, or an earlier try's);
+  // empty when no try failed.
+  CString m_receiverMiss;
+  // The start went on with a window of its own: its own main window runs, or a complete -login went to a
+  // new window.
+  BOOL m_wentOnWithOwnWindow = FALSE;
   BOOL StartupCreateFrame();
   BOOL StartupDisplayControl(BOOL listGiven);
   BOOL StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver);

@@ -53,6 +53,50 @@ CString HandOverFailure(HRESULT hr, const char16_t* otherwise) {
   return CString::Formatted(u"%s (error 0x%08X)", otherwise, static_cast<unsigned>(hr));
 }
 
+// Why the -lumen receiver did not take a start's display, as the instance handler tells it.
+CString ReceiverFailure(HRESULT hr) {
+  namespace instance = basesys::instance;
+  struct Reason {
+    HRESULT hr;
+    const char16_t* text;
+  };
+  static const Reason kReasons[] = {
+      {instance::kReceiverNotAsked, u"the start's wait (25 s in all) ran out before it could ask the receiver"},
+      {instance::kReceiverNone, u"no receiver of this version holds the receiver role (the receiver has ended)"},
+      {instance::kReceiverNotListening, u"nothing listens at the receiver's socket (the receiver has ended)"},
+      {instance::kReceiverUnansweredBefore, u"the receiver did not answer this start's first try"},
+      {instance::kReceiverNoDiagnostics,
+       u"the kernel has no socket diagnostics for Unix-domain sockets (unix_diag), without which no receiver can "
+       u"prove that it holds the role: nothing was handed over"},
+      {instance::kReceiverNotProven,
+       u"what listens at the receiver's socket did not prove that it holds the receiver role: it was sent "
+       u"nothing"},
+      {instance::kReceiverNoProof, u"the receiver did not prove in time that it holds the receiver role"},
+      {instance::kReceiverGone, u"the receiver ended, or closed the connection, during the hand-over"},
+      {instance::kReceiverRefused, u"the receiver refused the display"},
+      {instance::kReceiverNoAnswer, u"the receiver did not answer in time"},
+  };
+  for (const Reason& r : kReasons) {
+    if (r.hr == hr) return CString(r.text);
+  }
+  return HandOverFailure(hr, u"the receiver did not take the display");
+}
+
+// Whether, by the reason a hand-over failed, a process held the receiver role while the start tried: not
+// where nobody held it or its holder ended.
+bool RoleWasHeld(HRESULT hr) {
+  return hr != basesys::instance::kReceiverNone && hr != basesys::instance::kReceiverNotListening &&
+         hr != basesys::instance::kReceiverGone;
+}
+
+// A later try's reason that says less than an earlier try's: that the start did not ask the receiver again,
+// or that nobody holds the role any more (the receiver the earlier try met has ended since).
+bool SaysLessThanAnEarlierTry(HRESULT hr) {
+  namespace instance = basesys::instance;
+  return hr == instance::kReceiverNotAsked || hr == instance::kReceiverUnansweredBefore ||
+         hr == instance::kReceiverNone || hr == instance::kReceiverNotListening;
+}
+
 }  // namespace
 
 HRESULT CCorvaneApp::CreateNewCVProcess(const CString& folder, const CString& user, const CString& password,
@@ -76,7 +120,7 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
   LONG owner = -1;
   COleVariant value;
   BOOL flag = FALSE;
-  const CString option = CString(u"-windowname:") + name + u": ";
+  const CString option = m_cmdLine.m_windowNameOption + u": ";
   HRESULT hr = handler.LookUpWindowName(name, owner, value, flag);
   if (FAILED(hr)) {
     // Nobody can be asked: start as a window of its own, without claiming the name.
@@ -165,16 +209,25 @@ BOOL CCorvaneApp::CanCloseThisInstance(HWND& receiver, BOOL lastTry) {
   if (FAILED(hr)) {
     // The receiver did not take it: this start goes on, as the receiver itself or with a window of its own.
     // A start with a login goes on to a logged-in window of its own, which never takes the receiver role
-    // (where a start without one says so): the user is told here.
+    // (where a start without one says so): the user is told here, while another process holds the role.
     TraceFailure(u"NotifyReceiver", hr);
-    m_handOverMiss = CString(u"-lumen: ") + (hr == basesys::instance::kRecordsLocked
-                                                  ? HandOverFailure(hr, u"")
-                                                  : CString(u"the receiver did not take the display"));
-    if (withLogin && lastTry) DoMessageBox(nls::Text(kIdsReceiverRoleNotTaken), MB_ICONERROR);
+    if (m_receiverMiss.IsEmpty() || !SaysLessThanAnEarlierTry(hr)) {
+      m_receiverMiss = ReceiverFailure(hr);
+      m_handOverMiss = CString(u"-lumen: ") + m_receiverMiss;
+    }
+    if (withLogin && lastTry && RoleWasHeld(hr)) ShowReceiverRoleHeldBox();
     return FALSE;
   }
   m_cmdLine.EmptyLoginPassword();
   return TRUE;
+}
+
+void CCorvaneApp::ShowReceiverRoleHeldBox() {
+  CString text = nls::Text(kIdsReceiverRoleNotTaken);
+  if (!m_receiverMiss.IsEmpty()) {
+    text += CString(u"\n\nThis start's display was not handed to it: ") + m_receiverMiss + u".";
+  }
+  DoMessageBox(text, MB_ICONERROR);
 }
 
 BOOL CCorvaneApp::BecomeLumenReceiver(HWND receiver) {
@@ -205,7 +258,7 @@ BOOL CCorvaneApp::BecomeLumenReceiver(HWND receiver) {
       // Another process holds the receiver role: what the product hands over goes there, not here. This
       // window goes its own way and shows its display itself, as the receiver shows its own.
       TraceFailure(u"SetReceiverWindow", hr);
-      DoMessageBox(nls::Text(kIdsReceiverRoleNotTaken), MB_ICONERROR);
+      ShowReceiverRoleHeldBox();
       showHere = m_isLumenReceiver && m_lumenMsg != 0 && SUCCEEDED(handler.SetHandOverText(start));
     } else {
       // Should another process of the user take the role from this window, its operator is told so, as a

@@ -79,8 +79,10 @@ BOOL CCorvaneApp::PostToInstanceProcess(const CString& option, LONG number, UINT
   // takes the message counts.
   const HWND main = number > 0 ? MainWindowOfProcess(m_instanceHandler, static_cast<std::uint32_t>(number)) : nullptr;
   if (main != nullptr && ::PostMessage(main, message, static_cast<WPARAM>(number), lParam)) return TRUE;
-  const CString what = CString::Formatted(u"%s:%ld: no window of this session runs as process %ld", option,
-                                          static_cast<long>(number), static_cast<long>(number));
+  const CString what =
+      option == CCmdLine::kHiddenOption
+          ? option + u": no window of this session runs as the process it names"
+          : CString::Formatted(u"%s: no window of this session runs as process %ld", option, static_cast<long>(number));
   TRACE(u"CCorvaneApp::InitInstance, %s\n", what);
   CStartFailure::Report(what, FALSE);
   return FALSE;

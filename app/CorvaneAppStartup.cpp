@@ -22,6 +22,7 @@
 #include "platform/core/Handles.h"
 #include "platform/core/Memory.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/sync/Sync.h"
 #include "platform/sync/WaitBound.h"
 #include "platform/trace/Trace.h"
@@ -212,6 +213,7 @@ BOOL CCorvaneApp::InitInstance() {
   HWND lumenReceiver = nullptr;
   BOOL listGiven = FALSE;
   if (IsMaintenanceStart()) BeginMaintenanceStart();
+  if (RefusedAtOnce()) return EndStartup(FALSE);
   if (!m_cmdLine.m_touch) {
     if (!StartupHandOvers(registerWindowNameLater, lumenReceiver, listGiven)) return FALSE;
   } else if (FAILED(CreateSingleton())) {
@@ -226,6 +228,7 @@ BOOL CCorvaneApp::InitInstance() {
   if (!StartupDisplayControl(listGiven)) return EndStartup(TRUE);
   if (!StartupFinish(listGiven, registerWindowNameLater, lumenReceiver)) return EndStartupDone(TRUE);
   m_instanceRegistered = 1;
+  m_wentOnWithOwnWindow = TRUE;
   RefreshCrashCleanExitValues();
   GetMtxHandle().ReleaseStartUpMutex(TRUE);
   // The start's parsing and loading leave megabytes of freed heap behind.
@@ -269,14 +272,15 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   m_uSkylDebugOrNoTraceProcessMsg = RegisterWindowMessage(u"SkylDebugOrNoTraceProcessMsg");
   if (m_cmdLine.m_traceProcessId != -1) {
     const LPARAM which = traceOn ? 1 : (traceOff ? 0 : kTraceProcessNeither);
-    const CString option = traceOn ? CString(u"-debug") : CString(u"-notrace");
-    if (!PostToInstanceProcess(option, m_cmdLine.m_traceProcessId, m_uSkylDebugOrNoTraceProcessMsg, which))
+    if (!PostToInstanceProcess(m_cmdLine.m_traceProcessOption, m_cmdLine.m_traceProcessId,
+                               m_uSkylDebugOrNoTraceProcessMsg, which))
       return FALSE;
     return EndStartupDone(FALSE);
   }
   m_uSkylNotifyProcessMsg = RegisterWindowMessage(u"SkylNotifyProcessMsg");
   if (m_cmdLine.m_notify && m_cmdLine.m_notifyProcessId != -1) {
-    if (!PostToInstanceProcess(CString(u"-notify"), m_cmdLine.m_notifyProcessId, m_uSkylNotifyProcessMsg, 0))
+    if (!PostToInstanceProcess(m_cmdLine.m_notifyProcessOption, m_cmdLine.m_notifyProcessId,
+                               m_uSkylNotifyProcessMsg, 0))
       return FALSE;
     return EndStartupDone(FALSE);
   }
@@ -304,11 +308,11 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   // The start-up mutex serialises starts, so that a second start of one name finds the registration of the
   // first: a window or receiver that runs already takes the display without it.
   if (handOverStart && HandStartOver(registerWindowNameLater, lumenReceiver, FALSE)) return EndStartupDone(FALSE);
-  // A wait that fails lets the start go on: a stuck instance must not block every later one.
-  m_handOverMiss.Empty();
+  // A wait that fails lets the start go on: a stuck instance must not block every later one. The first try's
+  // reason stays unless a later step has one of its own: a window or receiver that ended meanwhile leaves the
+  // last try nobody to hand to, and the start must still say why it did not hand over.
   if (!GetMtxHandle().CheckStartUpMutexUnLocked() && handOverStart && platform::WaitBound::Passed()) {
-    m_handOverMiss = (m_cmdLine.m_windowNameGiven ? CString(u"-windowname:") + m_cmdLine.GetWindowName()
-                                                  : CString(u"-lumen")) +
+    m_handOverMiss = (m_cmdLine.m_windowNameGiven ? m_cmdLine.m_windowNameOption : CString(u"-lumen")) +
                      u": the start-up of another window held the start-up lock";
   }
   GetInstanceId();
@@ -325,8 +329,7 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   if (refusal == CCmdLine::kParseError || refusal == CCmdLine::kLoginWithLoginOnce ||
       refusal == CCmdLine::kIncompleteLoginWithSetLogin) {
     ShowUsageDialog();
-    const CString mistyped = MistypedLoginNote(m_cmdLine);
-    CStartFailure::Report(mistyped.IsEmpty() ? CString(kContradictoryOptions) : mistyped, FALSE);
+    CStartFailure::Report(CString(kContradictoryOptions), FALSE);
     return EndStartup(TRUE);
   }
   ApplyCommandLineInstanceId();
@@ -347,12 +350,42 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
       // The new instance starts in this start's working folder, as the user started this one.
       const HRESULT started = CreateNewCVProcess(CString(), user, password, application, role, start,
                                                  startDisplayArg, useStartDisplay);
-      if (SUCCEEDED(started)) return EndStartupDone(FALSE);
+      if (SUCCEEDED(started)) {
+        m_wentOnWithOwnWindow = TRUE;
+        return EndStartupDone(FALSE);
+      }
       CStartFailure::Report(LoginHandOverFailure(started), TRUE);
       return EndStartup(FALSE);
     }
   }
   return TRUE;
+}
+
+// A mistyped login option may stand before a login typed the way other programs take it: whatever else the
+// start names (a window or receiver to hand its display to, another window to control, a maintenance task),
+// nothing of it runs. A process id that is no number a process can have names no window either.
+BOOL CCorvaneApp::RefusedAtOnce() {
+  const CString mistyped = MistypedLoginNote(m_cmdLine);
+  if (!mistyped.IsEmpty()) {
+    // A maintenance start shows no dialog: its line says it all.
+    if (!IsMaintenanceStart()) ShowUsageDialog();
+    CStartFailure::Report(mistyped, FALSE);
+    return TRUE;
+  }
+  if (!m_cmdLine.m_refusedProcessOption.IsEmpty()) {
+    const CString what = m_cmdLine.m_refusedProcessOption +
+                         CString::Formatted(u": the value is no process id (a number from 1 to %u)",
+                                            platform::ipc::ProcessNumber::kEndOfNumbers - 1);
+    TRACE(u"CCorvaneApp::InitInstance, %s\n", what);
+    CStartFailure::Report(what, FALSE);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+int CCorvaneApp::FinalExitCode(int code) const {
+  if (!m_wentOnWithOwnWindow || m_receiverMiss.IsEmpty() || code == 1) return code;
+  return kExitHandOverNotTaken;
 }
 
 BOOL CCorvaneApp::HandStartOver(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL lastTry) {

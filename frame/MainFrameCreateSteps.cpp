@@ -173,7 +173,8 @@ BOOL CMainFrame::TakeParentWindowAsOwner() {
     if (window.hwnd == parent) sessionWindow = TRUE;
   }
   if (!sessionWindow) {
-    TRACE(u"CMainFrame::OnCVCreate(...), -parent %s is no window of this session\n", app->m_cmdLine.m_parent);
+    // Not the value itself: the option may stand in a login range, where a password may look like it.
+    TRACE(u"CMainFrame::OnCVCreate(...), the -parent window is no window of this session\n");
     return FALSE;
   }
   ::SetWindowLongPtr(m_hWnd, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(parent));

@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
   // A damaged installation is told at once; the workplace still starts, its values shown as not available,
   // and the run ends with 1 however it is closed.
   const bool installationSound = basesys::ReportInstallationFault(nullptr);
-  const int code = AfxWinMain();
+  const int code = theApp.FinalExitCode(AfxWinMain());
   basesys::DisconnectSubstitutes();
   return installationSound ? code : 1;
 }

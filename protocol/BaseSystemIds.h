@@ -243,6 +243,17 @@ constexpr DISPID kEventReceiverRoleLost = 1;  // event: () another process took 
 // A call that had to change the shared instance records failed because their lock stayed held by another
 // process for the whole of its wait (HRESULT_FROM_WIN32(ERROR_TIMEOUT)).
 constexpr HRESULT kRecordsLocked = static_cast<HRESULT>(0x800705B4u);
+// Why NotifyReceiver handed nothing to the receiver, where it can tell.
+constexpr HRESULT kReceiverNotAsked = static_cast<HRESULT>(0x80040301u);      // the start's wait ran out first
+constexpr HRESULT kReceiverNone = static_cast<HRESULT>(0x80040302u);          // no process holds the role
+constexpr HRESULT kReceiverNotListening = static_cast<HRESULT>(0x80040303u);  // nothing listens at its socket
+constexpr HRESULT kReceiverUnansweredBefore = static_cast<HRESULT>(0x80040304u);  // it did not answer earlier
+constexpr HRESULT kReceiverNoDiagnostics = static_cast<HRESULT>(0x80040305u);  // no socket diagnostics
+constexpr HRESULT kReceiverNotProven = static_cast<HRESULT>(0x80040306u);     // its proof was refused
+constexpr HRESULT kReceiverNoProof = static_cast<HRESULT>(0x80040307u);       // no proof came in time
+constexpr HRESULT kReceiverGone = static_cast<HRESULT>(0x80040308u);          // it ended during the hand-over
+constexpr HRESULT kReceiverRefused = static_cast<HRESULT>(0x80040309u);       // it refused the hand-over
+constexpr HRESULT kReceiverNoAnswer = static_cast<HRESULT>(0x8004030Au);      // it did not answer in time
 }  // namespace instance
 
 // Colour setting tool and options dialog: the three calls both answer.

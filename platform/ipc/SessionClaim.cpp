@@ -169,6 +169,7 @@ enum class Proof {
   Unshown,          // the kernel does not show which socket is the other end of a connection
   NotVouched,       // it passed the other end of this connection, which the holder of the lock does not vouch for
   NoAnswer,         // it sent nothing in time
+  Closed,           // it closed the connection (or ended) before it sent anything
 };
 
 // Whether the holder of `role`'s lock vouches for the socket numbered `socket` now: the file's first byte is
@@ -252,6 +253,7 @@ Proof TakeProof(const QString& role, int fd, const QElapsedTimer& timer, int tim
     message.msg_controllen = sizeof control;
     const ssize_t n = ::recvmsg(fd, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) return Proof::Closed;
     std::vector<int> passed;
     for (cmsghdr* c = n > 0 ? CMSG_FIRSTHDR(&message) : nullptr; c != nullptr; c = CMSG_NXTHDR(&message, c)) {
       if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
@@ -284,18 +286,41 @@ bool operator==(const SessionClaim::Unanswered& a, const SessionClaim::Unanswere
   return a.device == b.device && a.inode == b.inode && a.changedNs == b.changedNs;
 }
 
+void SetFault(SessionClaim::Fault* fault, SessionClaim::Fault value) {
+  if (fault) *fault = value;
+}
+
+// Why a connector got no proof of the holder.
+SessionClaim::Fault FaultOf(Proof proof) {
+  switch (proof) {
+    case Proof::Given: return SessionClaim::Fault::kNone;
+    case Proof::NoAnswer: return SessionClaim::Fault::kNoProof;
+    case Proof::Unshown: return SessionClaim::Fault::kNoDiagnostics;
+    case Proof::Closed: return SessionClaim::Fault::kGone;
+    case Proof::Failed:
+    case Proof::OtherConnection:
+    case Proof::NotVouched: break;
+  }
+  return SessionClaim::Fault::kNotProven;
+}
+
 // A socket connected to the holder of `role`, whose process id as this pid namespace sees it goes to
 // `holder` (0 where it does not see it): the kernel names the listener at the role's socket, from the
 // connection itself, as a process of this user, and the listener proves that it holds the role's lock. -1
 // when nobody of this version holds the role, or what listens at its socket does not prove in time that it
-// is the holder: it is sent nothing.
-int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeoutMs, pid_t* holder) {
+// is the holder: it is sent nothing. `fault` gets why.
+int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeoutMs, pid_t* holder,
+                    SessionClaim::Fault* fault) {
   *holder = 0;
+  SetFault(fault, SessionClaim::Fault::kFailed);
   sockaddr_un address;
   if (!RoleAddress(role, &address)) return -1;
   // This process's own listener cannot prove anything while this process waits here: the kernel names it.
   const bool own = RolesHeldHere().contains(role);
-  if (!own && !HeldHere(role)) return -1;
+  if (!own && !HeldHere(role)) {
+    SetFault(fault, SessionClaim::Fault::kNoHolder);
+    return -1;
+  }
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   if (!own && !NameOwnEnd(fd)) {
@@ -304,6 +329,7 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
     return -1;
   }
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (errno == ECONNREFUSED || errno == ENOENT) SetFault(fault, SessionClaim::Fault::kNotListening);
     ::close(fd);
     return -1;
   }
@@ -312,6 +338,7 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
   socklen_t size = sizeof credentials;
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials ||
       !IsAcceptedPeer(credentials)) {
+    SetFault(fault, SessionClaim::Fault::kNotProven);
     ::close(fd);
     return -1;
   }
@@ -335,6 +362,11 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
             u"diagnostics for Unix-domain sockets); what listens at the socket of role %s gets nothing\n",
             role);
       break;
+    case Proof::Closed:
+      TRACE(u"SessionClaim: what listens at the socket of role %s closed the connection before it proved that "
+            u"it holds the role\n",
+            role);
+      break;
     case Proof::Failed:
     case Proof::NotVouched:
       TRACE(u"SessionClaim: what listens at the socket of role %s (process %d) is not its holder; it gets "
@@ -342,6 +374,7 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
             role, static_cast<int>(credentials.pid));
       break;
   }
+  SetFault(fault, FaultOf(proof));
   if (proof != Proof::Given) {
     ::close(fd);
     return -1;
@@ -351,10 +384,11 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
 }
 
 // Sends `message` over `fd`, connected to the proven holder, and waits for its answer until `timeoutMs` have
-// passed since `timer` started: true when the holder took it. The holder takes it only when the kernel queued
-// its answer kTaken to this connection; once its wait is over, the sender stops reading, so that the kernel
-// refuses a later answer, and counts one queued before.
-bool Exchange(int fd, const QByteArray& message, const QElapsedTimer& timer, int timeoutMs) {
+// passed since `timer` started: kNone when the holder took it, else why not. The holder takes it only when
+// the kernel queued its answer kTaken to this connection; once its wait is over, the sender stops reading,
+// so that the kernel refuses a later answer, and counts one queued before.
+SessionClaim::Fault Exchange(int fd, const QByteArray& message, const QElapsedTimer& timer, int timeoutMs) {
+  SessionClaim::Fault fault = SessionClaim::Fault::kNoAnswer;
   QByteArray data = Header(message.size());
   data.reserve(kHeader + message.size());
   data.append(message);
@@ -368,6 +402,8 @@ bool Exchange(int fd, const QByteArray& message, const QElapsedTimer& timer, int
       sent = WaitReady(fd, POLLOUT, timer, timeoutMs);
     } else {
       sent = false;
+      fault = n < 0 && (errno == EPIPE || errno == ECONNRESET) ? SessionClaim::Fault::kGone
+                                                                 : SessionClaim::Fault::kFailed;
     }
   }
   platform::text::SecureWipe(data);
@@ -376,6 +412,7 @@ bool Exchange(int fd, const QByteArray& message, const QElapsedTimer& timer, int
   while (sent && WaitReady(fd, POLLIN, timer, timeoutMs)) {
     n = ::recv(fd, &answer, 1, MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) fault = SessionClaim::Fault::kGone;
     break;
   }
   if (n != 1) {
@@ -384,7 +421,8 @@ bool Exchange(int fd, const QByteArray& message, const QElapsedTimer& timer, int
       n = ::recv(fd, &answer, 1, MSG_DONTWAIT);
     } while (n < 0 && errno == EINTR);
   }
-  return n == 1 && answer == kTaken;
+  if (n != 1) return fault;
+  return answer == kTaken ? SessionClaim::Fault::kNone : SessionClaim::Fault::kRefused;
 }
 
 }  // namespace
@@ -689,7 +727,7 @@ bool SessionClaim::Holder(const QString& role, int timeoutMs, pid_t* pid) {
   QElapsedTimer timer;
   timer.start();
   pid_t holder = 0;
-  const int fd = ConnectToHolder(role, timer, timeoutMs, &holder);
+  const int fd = ConnectToHolder(role, timer, timeoutMs, &holder, nullptr);
   if (pid) *pid = holder;
   if (fd < 0) return false;
   ::close(fd);
@@ -700,22 +738,27 @@ bool SessionClaim::Proves(const QString& role, int connection, int passed) {
   return CheckProof(role, connection, passed) == Proof::Given;
 }
 
-bool SessionClaim::Deliver(const QString& role, const QByteArray& message, int timeoutMs, Unanswered* unanswered) {
+bool SessionClaim::Deliver(const QString& role, const QByteArray& message, int timeoutMs, Unanswered* unanswered,
+                           Fault* fault) {
+  SetFault(fault, Fault::kFailed);
   // This process cannot answer itself while it waits here.
   if (message.size() > kMaxMessage || RolesHeldHere().contains(role)) return false;
   Unanswered listener;
   const bool known = ListenerAt(role, &listener);
   if (unanswered && known && listener == *unanswered) {
     TRACE(u"SessionClaim: the holder of role %s did not answer this process before; it is sent nothing\n", role);
+    SetFault(fault, Fault::kUnansweredBefore);
     return false;
   }
   QElapsedTimer timer;
   timer.start();
   pid_t holder = 0;
-  const int fd = ConnectToHolder(role, timer, timeoutMs, &holder);
+  const int fd = ConnectToHolder(role, timer, timeoutMs, &holder, fault);
   bool taken = false;
   if (fd >= 0) {
-    taken = Exchange(fd, message, timer, timeoutMs);
+    const Fault exchanged = Exchange(fd, message, timer, timeoutMs);
+    SetFault(fault, exchanged);
+    taken = exchanged == Fault::kNone;
     ::close(fd);
   }
   // Its proof or its answer did not come in time: the listener is not waited for again.

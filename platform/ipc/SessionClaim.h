@@ -85,6 +85,21 @@ class SessionClaim {
   // Called once when this holder sees that another process took the role (it no longer holds it then).
   void SetWhenLost(std::function<void()> lost) { m_lost = std::move(lost); }
 
+  // Why Deliver did not deliver a message, as far as this process can tell.
+  enum class Fault {
+    kNone,              // the holder took it
+    kNoHolder,          // no process of this version holds the role (nobody, or a program of an older version)
+    kNotListening,      // nothing listens at the role's socket (its holder has just ended, or has just taken it)
+    kUnansweredBefore,  // the listener did not answer this process before: it was sent nothing
+    kNoDiagnostics,     // the kernel shows no socket diagnostics for Unix-domain sockets: nothing can be proven
+    kNotProven,         // what listens at the role's socket did not prove that it holds the role: it got nothing
+    kNoProof,           // what listens at the role's socket sent no proof in time
+    kGone,              // the listener closed the connection (or ended) before it answered
+    kRefused,           // the holder refused the message
+    kNoAnswer,          // the holder did not answer in time
+    kFailed,            // this process could not ask (no usable runtime folder, a call of its own failed)
+  };
+
   // A listener at a role's socket that did not answer a delivery in time, as Deliver remembers it.
   struct Unanswered {
     dev_t device = 0;
@@ -101,8 +116,9 @@ class SessionClaim {
   // time (it then never takes it). With `unanswered`: a listener that does not answer in time is remembered
   // there, and a later delivery given it fails at once, sending nothing, while that listener is still the one
   // at the socket; so a process waits for an unresponsive holder once, and still reaches one that listens
-  // there anew.
-  static bool Deliver(const QString& role, const QByteArray& message, int timeoutMs, Unanswered* unanswered = nullptr);
+  // there anew. With `fault`: why it was not delivered (kNone when it was).
+  static bool Deliver(const QString& role, const QByteArray& message, int timeoutMs, Unanswered* unanswered = nullptr,
+                      Fault* fault = nullptr);
   // Whether `passed`, which what listens at the socket of `role` passed with its first byte on this process's
   // connection `connection`, proves that the listener holds the role, as Holder and Deliver check it.
   static bool Proves(const QString& role, int connection, int passed);

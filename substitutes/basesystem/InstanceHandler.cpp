@@ -40,6 +40,25 @@ COleVariant TypedNamedValue(const QString& value) {
 
 void Throw(HRESULT hr) { AfxThrowOleException(hr); }
 
+// Why a hand-over did not reach the receiver, as the start is told it.
+HRESULT ReceiverFault(platform::ipc::SessionClaim::Fault fault) {
+  using Fault = platform::ipc::SessionClaim::Fault;
+  switch (fault) {
+    case Fault::kNoHolder: return instance::kReceiverNone;
+    case Fault::kNotListening: return instance::kReceiverNotListening;
+    case Fault::kUnansweredBefore: return instance::kReceiverUnansweredBefore;
+    case Fault::kNoDiagnostics: return instance::kReceiverNoDiagnostics;
+    case Fault::kNotProven: return instance::kReceiverNotProven;
+    case Fault::kNoProof: return instance::kReceiverNoProof;
+    case Fault::kGone: return instance::kReceiverGone;
+    case Fault::kRefused: return instance::kReceiverRefused;
+    case Fault::kNoAnswer: return instance::kReceiverNoAnswer;
+    case Fault::kNone:
+    case Fault::kFailed: break;
+  }
+  return E_FAIL;
+}
+
 // A change of the records that failed: kRecordsLocked where their lock stayed held, so that the caller can
 // tell why.
 void ThrowUnchanged(CInstanceRecords::Outcome outcome) {
@@ -383,13 +402,15 @@ void CInstanceHandler::AddWindowMembers() {
     // A start's bound on its hand-over may leave less than the whole wait: a receiver that does not answer
     // within that shorter time is not remembered as one that does not answer at all.
     const DWORD wait = platform::WaitBound::Cut(kReceiverAnswerMs);
+    platform::ipc::SessionClaim::Fault fault = platform::ipc::SessionClaim::Fault::kNone;
     const bool taken =
         wait > 0 && platform::ipc::SessionClaim::Deliver(kReceiverRole, message, static_cast<int>(wait),
-                                                         wait == kReceiverAnswerMs ? &m_unansweredReceiver : nullptr);
+                                                         wait == kReceiverAnswerMs ? &m_unansweredReceiver : nullptr,
+                                                         &fault);
     platform::text::SecureWipe(message);
     if (!taken) {
       TRACE(u"CInstanceHandler::NotifyReceiver, no receiver took the hand-over\n");
-      Throw(E_FAIL);
+      Throw(wait > 0 ? ReceiverFault(fault) : instance::kReceiverNotAsked);
     }
   });
   Method(instance::kRegisterWindowName, u"RegisterWindowName", [](CDispArgs& a, COleVariant&) {

@@ -173,14 +173,6 @@ TEST_F(CmdLineTest, CornersWindowGeometryAndNumbers) {
          EXPECT_EQ(4, h);  // "4,5" read as a number stops at the comma
        }},
       {"-display", [](const CCmdLine& c) { EXPECT_TRUE(c.m_display && !c.m_displayXGiven); }},
-      {"\"-notify: +42\"", [](const CCmdLine& c) { EXPECT_EQ(42, c.m_notifyProcessId); }},
-      {"-notify:12abc", [](const CCmdLine& c) { EXPECT_EQ(12, c.m_notifyProcessId); }},
-      {"-notify:abc", [](const CCmdLine& c) { EXPECT_EQ(0, c.m_notifyProcessId); }},
-      {"-notify:1234567890",
-       [](const CCmdLine& c) {  // more than nine characters: only the flag
-         EXPECT_TRUE(c.m_notify);
-         EXPECT_EQ(-1, c.m_notifyProcessId);
-       }},
       {"-debuglevel", [](const CCmdLine& c) { EXPECT_TRUE(c.m_debugLevel); }},
       {"-debuglevel:-3", [](const CCmdLine& c) { EXPECT_EQ(-3, c.m_debugLevelValue); }},
       {"-instanceid:1234", [](const CCmdLine& c) { EXPECT_TRUE(c.m_instanceIdGiven && c.m_instanceId == 1234); }},
@@ -653,6 +645,59 @@ TEST_F(CmdLineTest, NoArgumentOfALoginRangeReachesTheTrace) {
   for (const char* hidden : {"Op-secret", "OPERATOR", "DEMO", "windowname", "LOG"}) {
     EXPECT_FALSE(traced.contains(hidden)) << hidden;
   }
+}
+
+// The process id of -debug:, -notrace: and -notify: is the whole value after the first ":": digits that make
+// a number a process can have. Any other value leaves no id and refuses the start, which names the first such
+// option as typed; an option of a login range is named "<hidden>", whatever it looks like.
+TEST_F(CmdLineTest, AProcessIdIsReadWholeAndAnyOtherValueIsRefusedAsTyped) {
+  const char* const values[] = {"", "-1", "+42", " 42", "0", "12abc", "abc", "4194304", "2147483648",
+                                "9999999999", "99999999999999999999999"};
+  for (const char* option : {"-debug", "-NOTRACE", "-notify"}) {
+    for (const char* value : values) {
+      const QString typed = QString(option) + ":" + value;
+      SCOPED_TRACE(typed.toStdString());
+      CCmdLine::SetTraceSwitches(FALSE, FALSE);
+      const auto c = Parse(("\"" + typed + "\"").toUtf8().constData());
+      EXPECT_EQ(CString(typed), c->m_refusedProcessOption);
+      EXPECT_EQ(-1, c->m_traceProcessId);
+      EXPECT_EQ(-1, c->m_notifyProcessId);
+    }
+  }
+  const struct {
+    const char* args;
+    LONG trace;
+    LONG notify;
+    const char16_t* traceOption;
+    const char16_t* notifyOption;
+    const char16_t* refused;
+  } rows[] = {
+      {"-debug:4194303 -notify:0042", 4194303, 42, u"-debug:4194303", u"-notify:0042", u""},
+      {"-notrace -notify", -1, -1, u"", u"", u""},
+      {"-debug:7 -notify:x -notrace:y", 7, -1, u"-debug:7", u"", u"-notify:x"},
+      {"-login OPERATOR -debug:1 DEMO", 1, -1, u"<hidden>", u"", u""},
+      {"-login OPERATOR -notify:1x DEMO", -1, -1, u"", u"", u"<hidden>"},
+      {"-login OPERATOR Operator-1 DEMO -notify:5", -1, 5, u"", u"-notify:5", u""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args);
+    CCmdLine::SetTraceSwitches(FALSE, FALSE);
+    const auto c = Parse(row.args);
+    EXPECT_EQ(row.trace, c->m_traceProcessId);
+    EXPECT_EQ(row.notify, c->m_notifyProcessId);
+    EXPECT_EQ(CString(row.traceOption), c->m_traceProcessOption);
+    EXPECT_EQ(CString(row.notifyOption), c->m_notifyProcessOption);
+    EXPECT_EQ(CString(row.refused), c->m_refusedProcessOption);
+  }
+  EXPECT_EQ(CString(u"-windowname:north"), Parse("-windowname:North")->m_windowNameOption);
+  EXPECT_EQ(CString(u"<hidden>"), Parse("-login OPERATOR -windowname:North DEMO")->m_windowNameOption);
+  // Nor does the trace write a value of an option of a login range.
+  const QByteArray traced = CaptureStandardError([] {
+    CCmdLine::SetTraceSwitches(TRUE, FALSE);
+    Parse("-login OPERATOR -pgview:commandstream=Op-secret1 DEMO");
+    CCmdLine::SetTraceSwitches(FALSE, FALSE);
+  });
+  EXPECT_FALSE(traced.contains("Op-secret1")) << traced.constData();
 }
 
 }  // namespace

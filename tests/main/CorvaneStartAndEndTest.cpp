@@ -668,7 +668,8 @@ while True:
 
 // Another program of the user takes the socket of the running receiver's role before the receiver sees it
 // (the receiver is stopped meanwhile): a -lumen start given a login sends it nothing, says that another
-// program holds the receiver role and starts a logged-in window of its own with its display. The receiver,
+// program holds the receiver role and starts a logged-in window of its own with its display, ending with the
+// code of a hand-over not taken. The receiver,
 // let go on, listens at its socket again and shows the next -lumen start's display.
 TEST(CorvaneStartUp, AProgramThatTakesTheReceiversSocketGetsNothingFromALumenStart) {
   const QString machine = testenv::NewScratchFolder("machine");
@@ -695,7 +696,7 @@ TEST(CorvaneStartUp, AProgramThatTakesTheReceiversSocketGetsNothingFromALumenSta
   start.Start({"-lumen", "-login", "OPERATOR", "Operator-1", "DEMO", display("bay2")});
   EXPECT_TRUE(start.WaitForErrors("another program of this session holds the receiver role"))
       << start.Errors().toStdString();
-  EXPECT_EQ(start.Finish(), 0) << start.errors.toStdString();
+  EXPECT_EQ(start.Finish(), 2) << start.errors.toStdString();
   qint64 window = 0;
   EXPECT_TRUE(testenv::WaitFor([&] {
     for (const QString& name : QDir(runtime + "/windows").entryList({"*.txt"})) {

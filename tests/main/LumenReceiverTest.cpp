@@ -2,8 +2,8 @@
 // it acts on none of what the starts gave up once it goes on, also a hand-over that reached it after it had
 // proved that it holds the role, which it reads, answers and drops: the start with a complete -login goes on
 // to a logged-in window of its own, the start with a display to a window of its own that shows that display
-// (having waited for the receiver once), and the receiver keeps its session and its display until the next
-// start hands it one. A receiver whose role
+// (having waited for the receiver once), each saying why and ending with the code of a hand-over not taken,
+// and the receiver keeps its session and its display until the next start hands it one. A receiver whose role
 // another program of the user takes, by replacing the role's lock file and socket, tells its operator so.
 // A display or list preconfiguration that stood in a start's login range (it may be a password typed in
 // another place) is shown by the receiver or the named window it is handed to, and written by neither
@@ -12,6 +12,7 @@
 #include "PassedDescriptor.h"
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
+#include "StoppedProgram.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
 
@@ -35,6 +36,7 @@
 namespace {
 
 constexpr int kBoundMs = 60000;
+const char kNoProofInTime[] = "the receiver did not prove in time that it holds the receiver role";
 const char kRoleHeldBox[] =
     "message box: This window does not receive the displays that the distribution-management product hands over: "
     "another program of this session holds the receiver role.";
@@ -66,43 +68,6 @@ struct EndProgramsOf {
   }
   QByteArray mark;
 };
-
-// Stops process `pid` at a moment it owns no named mutex of the session or the machine: a receiver stopped inside one
-// would hold up every later start, whatever it does with hand-overs. False when that was not found within the bound.
-bool StopOutsideMutexes(const QString& machine, const QString& runtime, pid_t pid) {
-  const auto stopped = [pid] {
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
-    return text.mid(text.lastIndexOf(')') + 1).trimmed().startsWith('T');
-  };
-  // The mutex's lock itself, not its owner record: the record is written just after the lock is taken and
-  // cleared just before it is let go, and the program may be stopped in between. The receiver is the only
-  // program of the session here, so a held mutex is its.
-  const auto ownsOne = [&] {
-    for (const QString& folder : {runtime + "/mutexes", QDir::cleanPath(machine) + "-mutexes"}) {
-      for (const QFileInfo& file : QDir(folder).entryInfoList({"*.mutex"}, QDir::Files)) {
-        const int fd = ::open(QFile::encodeName(file.filePath()).constData(), O_RDONLY | O_CLOEXEC);
-        struct flock ownership {};
-        ownership.l_type = F_WRLCK;
-        ownership.l_whence = SEEK_SET;
-        ownership.l_start = 0;
-        ownership.l_len = 1;
-        const bool held = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &ownership) == 0 && ownership.l_type != F_UNLCK;
-        if (fd >= 0) ::close(fd);
-        if (held) return true;
-      }
-    }
-    return false;
-  };
-  return testenv::WaitFor(
-      [&] {
-        if (::kill(pid, SIGSTOP) != 0 || !testenv::WaitFor(stopped, kBoundMs)) return false;
-        if (!ownsOne()) return true;
-        ::kill(pid, SIGCONT);
-        return false;
-      },
-      kBoundMs);
-}
 
 // A start that has reached the receiver and got its proof that it holds the role (the first byte on the
 // connection, with a descriptor, which is closed unread). It hands over a display, without a login, when
@@ -191,12 +156,17 @@ TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTo
 
   ProvenStart proven(runtime);
   ASSERT_TRUE(proven.proven);
-  ASSERT_TRUE(StopOutsideMutexes(machine, runtime, receiver.Pid()));
+  ASSERT_TRUE(testenv::StopOutsideMutexes(machine, runtime, receiver.Pid(), kBoundMs));
   ASSERT_TRUE(proven.HandOverAndGiveUp(Display("bay5")));
   TracedRun withLogin(machine, runtime);
   ASSERT_TRUE(withLogin.Start({"-lumen", "-login", "OPERATOR", "Operator-1", "DEMO", Display("bay2")}));
-  EXPECT_EQ(withLogin.Finish(), 0) << withLogin.ErrorsRead().toStdString();
+  EXPECT_EQ(withLogin.Finish(), 2) << withLogin.ErrorsRead().toStdString();
   EXPECT_TRUE(withLogin.ErrorsRead().contains(kRoleHeldBox)) << withLogin.ErrorsRead().toStdString();
+  EXPECT_TRUE(withLogin.ErrorsRead().contains("corvane: -lumen: " + QString(kNoProofInTime) +
+                                              "; the start goes on with a window of its own"))
+      << withLogin.ErrorsRead().toStdString();
+  EXPECT_TRUE(withLogin.ErrorsRead().contains("This start's display was not handed to it: " + QString(kNoProofInTime)))
+      << withLogin.ErrorsRead().toStdString();
   TracedRun withDisplay(machine, runtime);
   ASSERT_TRUE(withDisplay.Start({"-lumen", Display("bay3")}));
   EXPECT_TRUE(testenv::WaitFor([&] { return titleOf(withDisplay.Pid()).contains("(bay3)"); }, kBoundMs))
@@ -240,7 +210,7 @@ TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTo
   ASSERT_TRUE(other.locked && other.listening);
   EXPECT_TRUE(receiver.WaitForErrors(kRoleHeldBox)) << receiver.ErrorsRead().toStdString();
 
-  EXPECT_EQ(withDisplay.Close(), 18);
+  EXPECT_EQ(withDisplay.Close(), 2);
   EXPECT_EQ(receiver.Close(), 18);
 }
 

@@ -1,0 +1,149 @@
+// What a start of the real program says when it does not do what it was asked. A process id after -debug:,
+// -notrace: or -notify: is read whole: any other value ends the start with 1 and a line that names the option
+// as typed; an option of a login range is named "<hidden>" in every line and trace, as it may be a password.
+// A mistyped login option ends the start with the usage before it hands anything to a running window. A -lumen
+// start whose display the receiver does not take says why on standard error without the trace (the kernel
+// has no socket diagnostics; the receiver was killed right after the start connected to it) and ends with 2
+// when its own window ends.
+
+#include "ProgramRun.h"
+#include "ProgramWindows.h"
+#include "StoppedProgram.h"
+#include "TestEnv.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kBoundMs = 60000;
+
+QString Display(const char* name) { return QString(R"(C:\kn\apl\DEMO\PICT\%1.v)").arg(name); }
+
+// The program with its dialogs answered on standard error, without a screen; traced, or without the trace,
+// optionally with a library preloaded.
+struct StartRun : testenv::ProgramRun {
+  StartRun(const QString& machine, const QString& runtime, bool traced, const QString& preload = QString())
+      : testenv::ProgramRun(CORVANE_PROGRAM, Environment(machine, runtime, traced, preload)) {}
+  static QProcessEnvironment Environment(const QString& machine, const QString& runtime, bool traced,
+                                         const QString& preload) {
+    QProcessEnvironment env = testenv::TracedProgramEnvironment(machine, runtime);
+    if (!traced) env.remove("CORVANE_TRACE");
+    if (!preload.isEmpty()) env.insert("LD_PRELOAD", preload);
+    return env;
+  }
+};
+
+TEST(StartSaysWhy, AProcessIdIsReadWholeAndAnOptionOfALoginRangeIsNeverNamed) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const char kNoId[] = ": the value is no process id (a number from 1 to 4194303)";
+  const struct {
+    QStringList args;
+    QString line;
+    const char* unsaid;
+  } cases[] = {
+      {{"-debug:-1"}, QString("-debug:-1") + kNoId, nullptr},
+      {{"-notify:"}, QString("-notify:") + kNoId, nullptr},
+      {{"-notrace:2147483648"}, QString("-notrace:2147483648") + kNoId, nullptr},
+      {{"-debug:9999999999"}, QString("-debug:9999999999") + kNoId, nullptr},
+      {{"-Notify:27406x"}, QString("-Notify:27406x") + kNoId, nullptr},
+      {{"-notrace:abc"}, QString("-notrace:abc") + kNoId, nullptr},
+      // The password's place is the value after the option: the option may be the password.
+      {{"-login", "OPERATOR", "-debug:1", "DEMO"},
+       "<hidden>: no window of this session runs as the process it names",
+       "debug:1"},
+      {{"-login", "OPERATOR", "-notify:2x", "DEMO"}, QString("<hidden>") + kNoId, "notify:2x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    StartRun start(machine, runtime, true);
+    ASSERT_TRUE(start.Start(c.args));
+    EXPECT_EQ(start.Finish(), 1) << start.ErrorsRead().toStdString();
+    EXPECT_EQ(start.ErrorsRead().count("corvane: the start failed: " + c.line + "\n"), 1)
+        << start.ErrorsRead().toStdString();
+    EXPECT_FALSE(start.ErrorsRead().contains("before ProcessShellCommand")) << "the start made a window";
+    if (c.unsaid) {
+      EXPECT_FALSE(start.ErrorsRead().contains(c.unsaid)) << start.ErrorsRead().toStdString();
+    }
+  }
+}
+
+// Whether a connection waits in the accept queue of the socket at `path` (its listener stopped): the kernel
+// lists the listener's end of it under the socket's path, connecting (state 02) until it is accepted.
+bool ConnectionWaitsAt(const QString& path) {
+  QFile sockets("/proc/net/unix");
+  if (!sockets.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : sockets.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() == 8 && fields[5] == "02" && fields[7] == QFile::encodeName(path)) return true;
+  }
+  return false;
+}
+
+TEST(StartSaysWhy, AStartThatHandsNothingOverSaysWhy) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  struct EndWindows {
+    ~EndWindows() { testenv::EndWindowPrograms(runtime, kBoundMs); }
+    QString runtime;
+  } endWindows{runtime};
+  const auto shows = [&](qint64 pid, const char* display) {
+    return testenv::WaitFor([&] { return testenv::WindowTitle(runtime, pid).contains(display); }, kBoundMs);
+  };
+  // The window named North, which is also the -lumen receiver.
+  StartRun window(machine, runtime, true);
+  ASSERT_TRUE(window.Start({"-lumen", "-windowname:North", Display("bay1")}));
+  ASSERT_TRUE(shows(window.Pid(), "(bay1)")) << window.Errors().toStdString();
+
+  // A mistyped login option: the usage and 1, and nothing handed over. The next start's display is shown, and
+  // the window went through nothing of the refused one's before it.
+  {
+    StartRun start(machine, runtime, false);
+    ASSERT_TRUE(start.Start({"-windowname:North", "\u2014login", "OPERATOR", "Operator-1", "DEMO", Display("bay2")}));
+    EXPECT_EQ(start.Finish(), 1) << start.ErrorsRead().toStdString();
+    EXPECT_TRUE(start.ErrorsRead().contains("usage dialog: \"\u2014login\" is no option"))
+        << start.ErrorsRead().toStdString();
+    StartRun next(machine, runtime, false);
+    ASSERT_TRUE(next.Start({"-windowname:North", Display("bay3")}));
+    EXPECT_EQ(next.Finish(), 0) << next.ErrorsRead().toStdString();
+    EXPECT_TRUE(shows(window.Pid(), "(bay3)"));
+    EXPECT_FALSE(window.Errors().contains("bay2")) << window.ErrorsRead().toStdString();
+  }
+
+  // Without the kernel's socket diagnostics nothing is handed over, and an untraced start says so.
+  const char kNoDiagnostics[] = "the kernel has no socket diagnostics for Unix-domain sockets (unix_diag)";
+  {
+    StartRun start(machine, runtime, false, CORVANE_NO_SOCKET_DIAGNOSTICS);
+    ASSERT_TRUE(start.Start({"-lumen", Display("bay4")}));
+    EXPECT_TRUE(start.WaitForErrors(QString("corvane: -lumen: ") + kNoDiagnostics)) << start.ErrorsRead().toStdString();
+    // Its own window's box says that another program is the receiver, and why the display did not reach it.
+    EXPECT_TRUE(start.WaitForErrors(QString("another program of this session holds the receiver role.\n\nThis "
+                                            "start's display was not handed to it: ") +
+                                    kNoDiagnostics))
+        << start.ErrorsRead().toStdString();
+    EXPECT_EQ(start.Close(), 2);
+    EXPECT_FALSE(testenv::WindowTitle(runtime, window.Pid()).contains("(bay4)"));
+  }
+
+  // The receiver killed right after a start connected to it (stopped until then, so that it has not yet
+  // answered): the start says so, untraced, and becomes the receiver itself.
+  ASSERT_TRUE(testenv::StopOutsideMutexes(machine, runtime, window.Pid(), kBoundMs));
+  StartRun start(machine, runtime, false);
+  ASSERT_TRUE(start.Start({"-lumen", Display("bay5")}));
+  const QString socket = runtime + "/claims/handover-receiver.sock";
+  ASSERT_TRUE(testenv::WaitFor([&] { return ConnectionWaitsAt(socket); }, kBoundMs)) << start.Errors().toStdString();
+  ASSERT_EQ(::kill(window.Pid(), SIGKILL), 0);
+  EXPECT_TRUE(
+      start.WaitForErrors("corvane: -lumen: the receiver ended, or closed the connection, during the "
+                          "hand-over; the start goes on with a window of its own"))
+      << start.ErrorsRead().toStdString();
+  EXPECT_TRUE(shows(start.Pid(), "(bay5)"));
+  EXPECT_EQ(start.Close(), 2);
+}
+
+}  // namespace
