@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +24,34 @@ QString Refused(const QString& folder, const QString& why) {
 // Creates one level, with mode 0700 from its creation on (mkdir's mode is only narrowed by the umask, and
 // no umask opens a folder to others); an existing one is fine here (it is checked afterwards).
 bool MakeLevel(const QByteArray& native) { return ::mkdir(native.constData(), kPrivate) == 0 || errno == EEXIST; }
+
+// Takes away what another user put into a folder of this user's while its mode let others write there: what
+// lives in it must be this user's alone. A folder of another user's that is not empty stays, and the level with
+// it is refused.
+bool RemoveOthersEntries(const QString& folder, const QByteArray& native, QString* error) {
+  const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!dir) {
+    if (fd >= 0) ::close(fd);
+    *error = Refused(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+  }
+  bool ok = true;
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    struct stat st;
+    if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid == ::geteuid()) continue;
+    if (::unlinkat(fd, name, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) == 0) continue;
+    *error = Refused(folder, QString("other users could write into it, and \"%1\" in it belongs to user id %2")
+                                 .arg(QFile::decodeName(name))
+                                 .arg(st.st_uid));
+    ok = false;
+    break;
+  }
+  ::closedir(dir);
+  return ok;
+}
 
 bool CheckLevel(const QString& folder, const QByteArray& native, QString* error) {
   struct stat st;
@@ -42,18 +72,18 @@ bool CheckLevel(const QString& folder, const QByteArray& native, QString* error)
     return false;
   }
   const mode_t mode = st.st_mode & 07777;
-  if ((mode & ~kPrivate) != 0) {
-    *error =
-        Refused(folder, QString("other users may use it (mode %1, expected 700)").arg(mode, 3, 8, QLatin1Char('0')));
-    return false;
-  }
-  // The user's own folder that nobody else may use, made under a umask that also takes the owner's rights
-  // (by this program or any other): the owner's rights are given back.
-  if (mode != kPrivate && ::chmod(native.constData(), kPrivate) != 0) {
+  if (mode == kPrivate) return true;
+  // The user's own folder with other rights than the owner's alone (made with the umask by an earlier version,
+  // or narrowed by one that also takes the owner's): it becomes the user's alone. Only this user (or the
+  // administrator) can change it, and nobody else can reach into it once its mode is narrowed.
+  if (::chmod(native.constData(), kPrivate) != 0) {
     *error = Refused(folder, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
   }
-  return true;
+  if ((mode & (S_IWGRP | S_IWOTH)) == 0 || RemoveOthersEntries(folder, native, error)) return true;
+  // Refused: the folder is left with its mode, so that the next look refuses it as well until it is corrected.
+  static_cast<void>(::chmod(native.constData(), mode));
+  return false;
 }
 
 }  // namespace

@@ -97,11 +97,10 @@ TEST(CorvaneStartAndEnd, TerminationSignalsEndTheProgramInOrder) {
   }
 }
 
-TEST(CorvaneStartAndEnd, ARuntimeFolderOthersMayUseIsRefused) {
-  const QString runtime = testenv::NewScratchFolder("runtime");
-  ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                 QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                 QFile::ExeOther));
+TEST(CorvaneStartAndEnd, ARuntimeFolderThatIsALinkIsRefused) {
+  const QString target = testenv::NewScratchFolder("elsewhere");
+  const QString runtime = target + "-link";
+  ASSERT_TRUE(QFile::link(target, runtime));
   QProcess program;
   QProcessEnvironment env = Environment(testenv::NewScratchFolder("machine"), runtime);
   env.insert("CORVANE_TEST_DIALOGS", "1");  // the refusal's box goes to stderr
@@ -110,8 +109,8 @@ TEST(CorvaneStartAndEnd, ARuntimeFolderOthersMayUseIsRefused) {
   ASSERT_TRUE(program.waitForFinished(kBoundMs));
   EXPECT_EQ(program.exitCode(), 1);
   const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-  EXPECT_TRUE(errors.contains(runtime) && errors.contains("mode 755")) << errors.toStdString();
-  EXPECT_TRUE(QDir(runtime).isEmpty()) << "nothing was made in the refused folder";
+  EXPECT_TRUE(errors.contains(runtime) && errors.contains("it is a symbolic link")) << errors.toStdString();
+  EXPECT_TRUE(QDir(target).isEmpty()) << "nothing was made in the refused folder";
 }
 
 // For a test whose body runs as another user than root (RunAsOtherUserWhenRoot): the program (with the
@@ -1123,9 +1122,8 @@ TEST(CorvaneStartAndEnd, ASignalWhileAMessageBoxShowsEndsTheProgramAfterTheBox) 
   EXPECT_EQ(owner.exitCode(), 18);
   EXPECT_TRUE(ProcessesOf(runtime, "--crash-notice").isEmpty()) << "a crash box";
 
-  const QString refused = testenv::NewScratchFolder("runtime");
-  ASSERT_TRUE(QFile::setPermissions(refused, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+  const QString refused = testenv::NewScratchFolder("runtime") + "-link";
+  ASSERT_TRUE(QFile::link(refused.chopped(5), refused));
   QProcess early;
   QProcessEnvironment earlyEnvironment = Environment(machine, refused);
   earlyEnvironment.insert("CORVANE_TRACE", "1");  // the trace tells when the box is open
