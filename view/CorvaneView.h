@@ -513,7 +513,8 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   // was written); the caller holds "mtxNoteMarkerWrite". Every note is written whole under one hold of it, so
   // a section without its symbol found under the hold was left by a writer that is gone.
   void RemoveInterruptedNotes(const CString& file);
-  void WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const CString& file, const CString& user,
+  // FALSE, the operator told in a box, when the note could not be stored.
+  BOOL WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const CString& file, const CString& user,
                     const CString& levelText);
   void PlaceStoredNote(const NoteMarkerInfo& note, CDVObject& object);
   static void DeleteNoteObject(CDVObject& note);
