@@ -103,7 +103,15 @@ void MakeFolderOf(const QString& path, uid_t owner, mode_t mode) {
 TEST(RuntimeFolderTest, LevelsAreCreatedPrivateAndCheckedWhenThere) {
   const uid_t user = TheUser();
   const QString top = QString("corvane-%1").arg(user);
-  enum Setup { kNothing, kOwnOpenFolder, kLinkToOwnFolder, kFileInPlace, kOwnPrivateFolder, kOwnReadOnlyFolder };
+  enum Setup {
+    kNothing,
+    kOwnOpenFolder,
+    kLinkToOwnFolder,
+    kFileInPlace,
+    kOwnPrivateFolder,
+    kOwnReadOnlyFolder,
+    kOwnUnreadableFolder
+  };
   struct Case {
     const char* what;
     Setup setup;
@@ -114,6 +122,8 @@ TEST(RuntimeFolderTest, LevelsAreCreatedPrivateAndCheckedWhenThere) {
       {"the user's own folder, mode 0700", kOwnPrivateFolder, true},
       {"the user's own folder, mode 0755 (made with the umask by an earlier version): made 0700", kOwnOpenFolder, true},
       {"the user's own folder, mode 0500 (a umask took the owner's rights): made 0700", kOwnReadOnlyFolder, true},
+      {"the user's own folder, mode 0300 (a umask took the owner's read right): made 0700", kOwnUnreadableFolder,
+       true},
       {"a link to a private folder of the user", kLinkToOwnFolder, false},
       {"a file in place of the folder", kFileInPlace, false},
   };
@@ -125,6 +135,7 @@ TEST(RuntimeFolderTest, LevelsAreCreatedPrivateAndCheckedWhenThere) {
       case kOwnPrivateFolder: MakeFolderOf(level, user, 0700); break;
       case kOwnOpenFolder: MakeFolderOf(level, user, 0755); break;
       case kOwnReadOnlyFolder: MakeFolderOf(level, user, 0500); break;
+      case kOwnUnreadableFolder: MakeFolderOf(level, user, 0300); break;
       case kLinkToOwnFolder:
         MakeFolderOf(tmp.Path() + "/elsewhere", user, 0700);
         ASSERT_TRUE(QFile::link(tmp.Path() + "/elsewhere", level));
