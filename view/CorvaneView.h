@@ -504,7 +504,8 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   CString NoteMarkerFile(BOOL createFolder) const;
   CIniFileHandle* NoteIni() const;
   CMtxHandle::Lock LockNoteMarkers();
-  static void ReportNoteFileBusy(const char16_t* caller);
+  // Tells the operator in a box why a change of the note markers file (`notDone` says which) was not made.
+  static void ReportNoteFileNotLocked(const char16_t* caller, const char16_t* notDone);
   BOOL WriteNoteKeys(const CString& id,
                      const std::function<std::vector<NoteKey>(CIniFileHandle&, const CString&)>& keys,
                      const char16_t* caller);

@@ -20,7 +20,6 @@
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/fs/PathMap.h"
-#include "platform/sync/NamedMutex.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
@@ -215,14 +214,7 @@ BOOL CCorvaneView::WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const C
   CMtxHandle::Lock lock = LockNoteMarkers();
   if (!lock.Obtained()) lock = LockNoteMarkers();
   if (!lock.Obtained()) {
-    TRACE(u"CCorvaneView::CreateNoteMarkerSubdrawing, CheckNoteMarkerIniFileWriteUnLocked FAILED!\n");
-    // No mutex could be made (the session's folder of mutexes went bad while the program ran): the box names
-    // the folder; otherwise another instance keeps the file.
-    const QString folderProblem = platform::NamedMutex::SessionFolderProblem();
-    if (folderProblem.isEmpty())
-      ReportNoteFileBusy(u"CreateNoteMarkerSubdrawing");
-    else
-      AfxMessageBox(CString(u"The note was not saved. ") + CString(folderProblem), MB_OK | MB_ICONEXCLAMATION);
+    ReportNoteFileNotLocked(u"CreateNoteMarkerSubdrawing", u"The note was not saved.");
     return FALSE;
   }
   RemoveInterruptedNotes(file);
