@@ -93,7 +93,11 @@ CFrameServices* CCorvaneApp::GetFrameServices() const { return dynamic_cast<CFra
 CLayoutHandling* CCorvaneApp::GetFrameLayout() const { return dynamic_cast<CLayoutHandling*>(GetMainFrame()); }
 
 int CCorvaneApp::GetRunningInstanceCount() const {
-  return platform::InstanceRegistration::CountLive(platform::InstanceRegistration::ProgramGroup());
+  const int registered = platform::InstanceRegistration::CountLive(platform::InstanceRegistration::ProgramGroup());
+  // This instance runs whether or not its registration could be made (a lock the file system refused): it
+  // counts all the same, so that the only instance still finds itself the only one and clears what ended
+  // instances left.
+  return m_instanceRegistration && m_instanceRegistration->IsRegistered() ? registered : registered + 1;
 }
 
 std::uint32_t CCorvaneApp::GetMainWindowValue() const {

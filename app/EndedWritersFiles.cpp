@@ -4,25 +4,66 @@
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/PathMap.h"
-#include "platform/ipc/SessionFiles.h"
 #include "platform/registry/Registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
 
+#include <cstring>
+#include <deque>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// A folder of display folders and the folders one level below it: each display's own folder (its titles, zoom
-// areas and note markers) lies beside the display's file. Deeper folders are not walked: a start lists a
-// handful of folders, never the installation.
-void AddDisplayFolders(const QString& native, std::vector<QString>* folders) {
+// How far a walk of a folder tree goes: display folders lie a few levels below the picture folder, and the
+// runtime folder's are two deep; a huge tree someone put there must not hold a start up.
+constexpr int kMostLevels = 16;
+constexpr int kMostFolders = 4096;
+constexpr long kMostEntries = 200000;
+
+// The folder `native` and the folders below it, nearest first, within the bounds above, never through a
+// symbolic link (a link may lead out of the tree, to folders that are not the program's to clear).
+void AddFolderTree(const QString& native, std::vector<QString>* folders) {
   if (native.isEmpty()) return;
-  folders->push_back(native);
-  const QDir parent(native);
-  for (const QString& name : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden))
-    folders->push_back(parent.filePath(name));
+  struct Pending {
+    QByteArray path;
+    int level;
+  };
+  std::deque<Pending> pending{{QFile::encodeName(QDir::cleanPath(native)), 0}};
+  int taken = 0;
+  long entries = 0;
+  while (!pending.empty() && taken < kMostFolders) {
+    const Pending folder = pending.front();
+    pending.pop_front();
+    folders->push_back(QFile::decodeName(folder.path));
+    ++taken;
+    if (folder.level >= kMostLevels || entries >= kMostEntries) continue;
+    const int fd =
+        ::open(folder.path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.level > 0 ? O_NOFOLLOW : 0));
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+      if (fd >= 0) ::close(fd);
+      continue;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+      if (++entries > kMostEntries) break;
+      const char* name = entry->d_name;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+      bool isFolder = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_UNKNOWN) {
+        struct stat st;
+        isFolder = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+      }
+      if (isFolder) pending.push_back({folder.path + '/' + name, folder.level + 1});
+    }
+    ::closedir(dir);
+  }
 }
 
 }  // namespace
@@ -41,15 +82,15 @@ void RemoveEndedWritersFiles(CFilePathGen& paths, const CString& userFolder) {
   }
   for (const CString& folder : paths.GetShortcutFoldersWithoutMoving())
     folders.push_back(platform::fs::ToNative(folder));
-  // The display folders of the application's displays and of the display engine's own (start-up display).
+  // The display folders of the application's displays and of the display engine's own (start-up display), at
+  // any depth, as displays in sub-folders have theirs.
   const CString pictures = paths.GetPicSpecFolderPath(TRUE);
-  if (!pictures.IsEmpty()) AddDisplayFolders(platform::fs::ToNative(pictures), &folders);
+  if (!pictures.IsEmpty()) AddFolderTree(platform::fs::ToNative(pictures), &folders);
   const CString views = paths.GetDisplayViewsFolder();
-  if (!views.IsEmpty()) AddDisplayFolders(platform::fs::ToNative(views), &folders);
-  // The machine's registry and what the session's processes share.
+  if (!views.IsEmpty()) AddFolderTree(platform::fs::ToNative(views), &folders);
+  // The machine's registry and what the session's processes share (the window lists, the instance records).
   folders.push_back(platform::registry::HiveFolder());
-  folders.push_back(platform::RuntimeFolder());
-  folders.push_back(platform::ipc::SessionFiles::WindowsFolder());
+  AddFolderTree(platform::RuntimeFolder(), &folders);
 
   QSet<QString> done;
   for (const QString& folder : folders) {

@@ -91,11 +91,14 @@ BOOL CMainFrame::WriteSettingUnderIniLock(const CString& section, const CString&
   CCorvaneApp* app = App();
   CMtxHandle ownMutexes(m_dwSavingLayoutMutexWait);
   CMtxHandle& mutexes = app ? app->GetMtxHandle() : ownMutexes;
-  // Another instance may write the same file: without the lock nothing is written.
+  // Another instance may write the same file: without the lock nothing is written. A lock that could not
+  // even be made (the session's folder of mutexes went bad) is told, with the folder and why.
   if (!mutexes.CheckIniFileWriteUnlocked()) {
     mutexes.ReleaseIniFileWrite(TRUE);
     TRACE(u"CMainFrame::WriteSettingUnderIniLock, mtxWriteIniFile FAILED: %s of %s is left as it was\n", key,
           section);
+    const CString folderProblem = CMtxHandle::FolderProblemText(u"The setting was not saved.");
+    if (!folderProblem.IsEmpty()) DoMessageBox(folderProblem, MB_OK | MB_ICONERROR);
     return FALSE;
   }
   const CString file = GetFilePathGen().GetIniFileFullPathFileName();

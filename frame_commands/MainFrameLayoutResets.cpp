@@ -123,12 +123,16 @@ BOOL CMainFrame::CommonPartForReset(int kind, BOOL deleteSyncCopies) {
     CCorvaneApp* app = App();
     CMtxHandle ownMutexes(m_dwSavingLayoutMutexWait);
     CMtxHandle& mutexes = app ? app->GetMtxHandle() : ownMutexes;
-    if (mutexes.CheckIniFileWriteUnlocked()) {
-      m_iniFileHandling.SetViewAppearanceIniVals();
-    } else {
-      TRACE(u"CMainFrame::CommonPartForReset, mtxWriteIniFile FAILED: the appearance keys are not written\n");
-    }
+    const BOOL locked = mutexes.CheckIniFileWriteUnlocked();
+    if (locked) m_iniFileHandling.SetViewAppearanceIniVals();
     mutexes.ReleaseIniFileWrite(TRUE);
+    if (!locked) {
+      TRACE(u"CMainFrame::CommonPartForReset, mtxWriteIniFile FAILED: the appearance keys are not written\n");
+      // A lock that could not even be made (the session's folder of mutexes went bad) is told; the reset goes on.
+      const CString folderProblem =
+          CMtxHandle::FolderProblemText(u"The appearance settings were not saved with the reset of the layout.");
+      if (!folderProblem.IsEmpty()) DoMessageBox(folderProblem, MB_OK | MB_ICONERROR);
+    }
   }
   TRACE(u"CMainFrame::CommonPartForReset(...)\n");
   if (kind == kResetToInstallationLayout) DoTheViewConfigSaving(FALSE, FALSE, FALSE);

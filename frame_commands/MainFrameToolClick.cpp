@@ -8,7 +8,6 @@
 #include "commandbar/BarProps.h"
 #include "controls/ActBarBand.h"
 #include "controls/ActBarTool.h"
-#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/DispArgs.h"
 #include "platform/com/OleDispatchException.h"
@@ -438,23 +437,8 @@ void CMainFrame::SetPopupBandSpecific(int level) {
 
 BOOL CMainFrame::ToggleNewWindowLogin(LPDISPATCH entry) {
   const BOOL wasChecked = entry ? barprops::GetBool(entry, barctl::kToolChecked) : m_iNewWindowLogin != 0;
-  CCorvaneApp* app = App();
-  // Without an application the frame's own layout wait bounds the wait.
-  CMtxHandle ownMutexes(m_dwSavingLayoutMutexWait);
-  CMtxHandle& mutexes = app ? app->GetMtxHandle() : ownMutexes;
-  // Written only while the INI lock is held: another instance may be writing the same file.
-  if (!mutexes.CheckIniFileWriteUnlocked()) {
-    mutexes.ReleaseIniFileWrite(TRUE);
-    TRACE(u"CMainFrame::ToggleNewWindowLogin, mtxWriteIniFile FAILED: the setting is left as it was\n");
-    return FALSE;
-  }
-  const CString file = GetFilePathGen().GetIniFileFullPathFileName();
-  CIniFileHandle ownHandle;
-  CIniFileHandle& ini = m_pIniFileHandle ? *m_pIniFileHandle : ownHandle;
-  const BOOL written = !file.IsEmpty() && ini.WriteIniString(u"LOGIN", u"NewWindowLogin", wasChecked ? u"0" : u"1",
-                                                             file, FALSE);
-  mutexes.ReleaseIniFileWrite(TRUE);
-  if (!written) return FALSE;
+  // Written only while the settings lock is held: another instance may be writing the same file.
+  if (!WriteSettingUnderIniLock(u"LOGIN", u"NewWindowLogin", wasChecked ? u"0" : u"1")) return FALSE;
   m_iNewWindowLogin = wasChecked ? 0 : 1;
   if (entry) barprops::SetBool(entry, barctl::kToolChecked, !wasChecked);
   return TRUE;

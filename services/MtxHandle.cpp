@@ -1,5 +1,6 @@
 #include "services/MtxHandle.h"
 
+#include "platform/sync/NamedMutex.h"
 #include "platform/trace/Trace.h"
 
 namespace {
@@ -153,6 +154,11 @@ BOOL CMtxHandle::Release(Held& held, int& counter, BOOL count, LPCTSTR traceForm
   const BOOL closed = CloseHandle(held.handle);
   held.handle = nullptr;
   return closed;
+}
+
+CString CMtxHandle::FolderProblemText(const CString& notDone) {
+  const QString problem = platform::NamedMutex::SessionFolderProblem();
+  return problem.isEmpty() ? CString() : notDone + u" " + CString(problem);
 }
 
 HANDLE CMtxHandle::CreateOrOpen(LPCTSTR name) {

@@ -14,6 +14,7 @@
 #include "platform/core/ThreadCheck.h"
 #include "platform/core/Types.h"
 #include "platform/sync/Sync.h"
+#include "platform/text/String.h"
 
 #include <functional>
 #include <utility>
@@ -104,6 +105,13 @@ class CMtxHandle {
   static Lock LockIniFileWriteOf(Services* services) {
     return services ? services->GetMtxHandle().LockIniFileWrite() : Lock();
   }
+
+  // What the operator is told when a mutex of the session could not be had because the session's folder of
+  // mutexes cannot be used (it went bad while the program ran): `notDone`, one sentence that says what the
+  // operator asked for and did not happen, then the folder's name and what is wrong with it. Each feature shows
+  // it in its own box. Empty when the folder is fine: a Check that failed then met another workplace holding
+  // the mutex, or ran out of time.
+  static CString FolderProblemText(const CString& notDone);
 
   // Check calls minus counted Release calls, per mutex; they feed the trace lines only.
   int iCounthStartUpMutex = 0;

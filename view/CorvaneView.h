@@ -504,7 +504,8 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   CString NoteMarkerFile(BOOL createFolder) const;
   CIniFileHandle* NoteIni() const;
   CMtxHandle::Lock LockNoteMarkers();
-  static void ReportNoteFileBusy(const char16_t* caller);
+  // Tells the operator in a box why a change of the note markers file (`notDone` says which) was not made.
+  static void ReportNoteFileNotLocked(const char16_t* caller, const char16_t* notDone);
   BOOL WriteNoteKeys(const CString& id,
                      const std::function<std::vector<NoteKey>(CIniFileHandle&, const CString&)>& keys,
                      const char16_t* caller);
@@ -513,7 +514,8 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   // was written); the caller holds "mtxNoteMarkerWrite". Every note is written whole under one hold of it, so
   // a section without its symbol found under the hold was left by a writer that is gone.
   void RemoveInterruptedNotes(const CString& file);
-  void WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const CString& file, const CString& user,
+  // FALSE, the operator told in a box, when the note could not be stored.
+  BOOL WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const CString& file, const CString& user,
                     const CString& levelText);
   void PlaceStoredNote(const NoteMarkerInfo& note, CDVObject& object);
   static void DeleteNoteObject(CDVObject& note);

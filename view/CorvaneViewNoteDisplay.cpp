@@ -16,14 +16,15 @@
 #include "foundation/FilePathGen.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/IniFileHandle.h"
-#include "services/MtxHandle.h"
 #include "foundation/NLSResourceLoader.h"
 #include "layout/LayoutHandling.h"
 #include "platform/com/OleDispatchException.h"
+#include "platform/fs/PathMap.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
 #include "services/LoginHandlerState.h"
+#include "services/MtxHandle.h"
 
 #include <QDateTime>
 
@@ -181,11 +182,13 @@ BOOL CCorvaneView::CreateNoteMarkerSubdrawing(const NoteMarkerInfo& given, BOOL 
     CDVAttributes attributes = object.GetAttributes();
     BOOL result = FALSE;
     if (!attributes.IsEmpty()) {
-      if (isNew) {
-        WriteNewNote(note, object, file, user, levelText);
-      } else {
-        PlaceStoredNote(note, object);
+      if (isNew && !WriteNewNote(note, object, file, user, levelText)) {
+        // What the operator sees is what is stored: a note that was not saved is not shown (the box said so).
+        m_noteMarkers.pop_back();
+        DeleteNoteObject(object);
+        return FALSE;
       }
+      if (!isNew) PlaceStoredNote(note, object);
       result = !attributes.Add(note.caKey, note.caValue).IsEmpty();
       if (!levelText.IsEmpty()) result = !attributes.Add(u"Visibility", levelText).IsEmpty();
       if (isNew) SendTheNoteMarkerUpdate();
@@ -199,7 +202,7 @@ BOOL CCorvaneView::CreateNoteMarkerSubdrawing(const NoteMarkerInfo& given, BOOL 
   }
 }
 
-void CCorvaneView::WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const CString& file, const CString& user,
+BOOL CCorvaneView::WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const CString& file, const CString& user,
                                 const CString& levelText) {
   if (note.caKey.IsEmpty() || note.caValue.IsEmpty()) {
     note.caKey = u"ID";
@@ -211,8 +214,8 @@ void CCorvaneView::WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const C
   CMtxHandle::Lock lock = LockNoteMarkers();
   if (!lock.Obtained()) lock = LockNoteMarkers();
   if (!lock.Obtained()) {
-    TRACE(u"CCorvaneView::CreateNoteMarkerSubdrawing, CheckNoteMarkerIniFileWriteUnLocked FAILED!\n");
-    return;
+    ReportNoteFileNotLocked(u"CreateNoteMarkerSubdrawing", u"The note was not saved.");
+    return FALSE;
   }
   RemoveInterruptedNotes(file);
   if (!WriteModifiedDateInfo(file, section, TRUE)) {
@@ -238,8 +241,14 @@ void CCorvaneView::WriteNewNote(NoteMarkerInfo& note, CDVObject& object, const C
   for (const auto& key : keys) {
     if (!WriteKeyValueToAppropriateSection(file, section, key.first, key.second, FALSE)) {
       TRACE(u"CCorvaneView::CreateNoteMarkerSubdrawing, WriteKeyValueToAppropriateSection FAILED!\n");
+      // Without its symbol the section is never shown, and the next writer removes it.
+      AfxMessageBox(CString::Formatted(u"The note was not saved: the file \"%s\" could not be written.",
+                                       CString(platform::fs::ToNative(file))),
+                    MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
     }
   }
+  return TRUE;
 }
 
 void CCorvaneView::PlaceStoredNote(const NoteMarkerInfo& note, CDVObject& object) {

@@ -56,9 +56,12 @@ CMtxHandle::Lock CCorvaneView::LockNoteMarkers() {
                           &CMtxHandle::ReleaseNoteMarkerIniFileWriteMutex);
 }
 
-void CCorvaneView::ReportNoteFileBusy(const char16_t* caller) {
+void CCorvaneView::ReportNoteFileNotLocked(const char16_t* caller, const char16_t* notDone) {
   TRACE(u"CCorvaneView::%s, CheckNoteMarkerIniFileWriteUnLocked FAILED!\n", caller);
-  AfxMessageBox(nls::Text(kNoteFileBusyText), MB_OK | MB_ICONEXCLAMATION);
+  // The session's folder of mutexes that cannot be used is named as the cause; otherwise another instance
+  // keeps the file.
+  const CString folderProblem = CMtxHandle::FolderProblemText(notDone);
+  AfxMessageBox(folderProblem.IsEmpty() ? nls::Text(kNoteFileBusyText) : folderProblem, MB_OK | MB_ICONEXCLAMATION);
 }
 
 CString CCorvaneView::GetCurrentCAValueFromCustomAttrs() {
@@ -155,7 +158,7 @@ BOOL CCorvaneView::WriteNoteKeys(const CString& id, const std::function<std::vec
     // nothing when another instance keeps the file.
     CMtxHandle::Lock lock = LockNoteMarkers();
     if (!lock.Obtained()) {
-      ReportNoteFileBusy(caller);
+      ReportNoteFileNotLocked(caller, u"The change to the note was not saved.");
       return FALSE;
     }
     RemoveInterruptedNotes(file);
@@ -261,7 +264,7 @@ BOOL CCorvaneView::DeleteAppropriateSection(const CString& section, const CStrin
   if (!ini || noteFile.IsEmpty() || !fileutil::FileExists(noteFile)) return FALSE;
   CMtxHandle::Lock lock = LockNoteMarkers();
   if (!lock.Obtained()) {
-    ReportNoteFileBusy(u"DeleteAppropriateSection");
+    ReportNoteFileNotLocked(u"DeleteAppropriateSection", u"The note was not removed from the stored notes.");
     return FALSE;
   }
   RemoveInterruptedNotes(noteFile);

@@ -12,6 +12,7 @@
 #include "platform/ui/WinApp.h"
 #include "protocol/WindowMessages.h"
 #include "services/AppServices.h"
+#include "services/MtxHandle.h"
 #include "view/ColorSelect.h"
 #include "view/CorvaneView.h"
 #include "view/CustomizeNoteMarkerDlg.h"
@@ -131,8 +132,13 @@ void CNoteMarkDlg::OnConfigure() {
   if (result != IDOK) return;
   CWnd* frame = AfxGetMainWnd();
   if (!frame || !frame->GetSafeHwnd() || !m_iniFileHandle) return;
-  // The global default file is shared: written only while the frame holds the settings lock.
-  if (frame->SendMessage(wm::kLockIniFileWrite, 0, 0) == 0) return;
+  // The global default file is shared: written only while the frame holds the settings lock. A lock that
+  // could not even be made (the session's folder of mutexes went bad) is told, with the folder and why.
+  if (frame->SendMessage(wm::kLockIniFileWrite, 0, 0) == 0) {
+    const CString folderProblem = CMtxHandle::FolderProblemText(u"The note settings were not saved.");
+    if (!folderProblem.IsEmpty()) AfxMessageBox(folderProblem, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   m_iniFileHandle->WriteIniString(kLinksSection, u"EnableLinks", customize.m_chosenLinksEnabled ? u"1" : u"0",
                                   m_globalIniFile, FALSE);
   m_iniFileHandle->WriteIniString(kLinksSection, u"EnableLinksManipulate",

@@ -1,6 +1,7 @@
 #include "view/SearchProcessGraphics.h"
 
 #include "services/AppServices.h"
+#include "services/MtxHandle.h"
 #include "foundation/DialogLocalizer.h"
 #include "foundation/IniFileHandle.h"
 #include "foundation/NLSResourceLoader.h"
@@ -8,6 +9,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
 #include "services/ShownView.h"
 
@@ -269,9 +271,12 @@ void CSearchProcessGraphics::OnConfigure() {
   if (m_customizeDlg.DoModal() != IDOK || !m_ini) return;
   const CCustomizeSearchPGDlg::Options after = m_customizeDlg.m_options;
   if (!SendToOwner(kLockIniMessage)) {
-    // Without the settings lock nothing is written; keep what the files still hold.
+    // Without the settings lock nothing is written; keep what the files still hold. A lock that could not even
+    // be made (the session's folder of mutexes went bad) is told, with the folder and why.
     TRACE(u"CSearchProcessGraphics::OnConfigure(), settings lock not taken, nothing written\n");
     m_customizeDlg.m_options = before;
+    const CString folderProblem = CMtxHandle::FolderProblemText(u"The search settings were not saved.");
+    if (!folderProblem.IsEmpty()) AfxMessageBox(folderProblem, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   for (int key = 0; key < 7; ++key) {

@@ -182,11 +182,17 @@ BOOL CCmdSelectKEPLFile::IsDeletable(const CString& path) const {
   return IsFileInFolders(path, {m_pictureFolder, m_configurationFolder});
 }
 
-BOOL CCmdSelectKEPLFile::AcquireMutex() {
+BOOL CCmdSelectKEPLFile::AcquireMutex(const char16_t* notDone) {
   CAppServices* app = GetAppServices();
   if (app && app->GetMtxHandle().CheckShadowKeplFileMutexUnLocked(kMutexWaitMilliseconds)) return TRUE;
   if (app) app->GetMtxHandle().ReleaseShadowKeplFileMutex(TRUE);  // closes the handle; the count stays even
-  DoMessageBoxId(kBusy, MB_OK | MB_ICONERROR);
+  // The session's folder of mutexes that cannot be used is named as the cause; otherwise another workplace
+  // works on the script files.
+  const CString folderProblem = app ? CMtxHandle::FolderProblemText(notDone) : CString();
+  if (folderProblem.IsEmpty())
+    DoMessageBoxId(kBusy, MB_OK | MB_ICONERROR);
+  else
+    DoMessageBox(folderProblem, MB_OK | MB_ICONERROR);
   return FALSE;
 }
 
@@ -195,7 +201,7 @@ void CCmdSelectKEPLFile::ReleaseMutex() {
 }
 
 void CCmdSelectKEPLFile::OnEditFile() {
-  if (!AcquireMutex()) return;
+  if (!AcquireMutex(u"The script file was not opened.")) return;
   CString path;
   GetDlgItemText(kFile, path);
   if (FileExists(path)) {
@@ -225,7 +231,7 @@ void CCmdSelectKEPLFile::OnNewFile() {
 }
 
 void CCmdSelectKEPLFile::OnDeleteFile() {
-  if (!AcquireMutex()) return;
+  if (!AcquireMutex(u"The script file was not deleted.")) return;
   if (DoMessageBoxId(kAskDelete, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
     ReleaseMutex();
     return;

@@ -63,7 +63,8 @@ class CCmdSelectKEPLFile : public CFontModifierDialog, public CHookedMessageBox 
   CString FindAlternative(const CString& path) const;
   // The file may be deleted from here: a ".kepl" file inside the picture or the configuration folder.
   BOOL IsDeletable(const CString& path) const;
-  BOOL AcquireMutex();
+  // The script files' mutex, or a box that says why `notDone` (what the operator asked for did not happen).
+  BOOL AcquireMutex(const char16_t* notDone);
   void ReleaseMutex();
 
   CString m_currentFile;

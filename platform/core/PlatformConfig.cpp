@@ -1,11 +1,13 @@
 #include "platform/core/PlatformConfig.h"
 
 #include "platform/fs/PrivateFolder.h"
+#include "platform/sync/LiveInstances.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -20,6 +22,7 @@ QString g_machine;
 QString g_runtime;
 bool g_runtimeChecked = false;
 QString g_runtimeProblem;
+QSet<QString> g_told;
 
 QString DefaultMachineFolder() {
   const QByteArray env = qgetenv("CORVANE_MACHINE_DIR");
@@ -51,6 +54,22 @@ RuntimeLocation DefaultRuntimeLocation() {
   return {QDir::tempPath(), {QString("corvane-%1").arg(::getuid()), sessionLevel}};
 }
 
+// The folders below the runtime folder that every program of the session uses: a start that could not use
+// one of them would run without it (no instance count, no mutexes, unreachable by the session's other
+// programs), so they are checked with the runtime folder's own levels.
+QStringList SessionSubFolders() {
+  const QString group = QString(kInstancesFolder) + "/" + InstanceRegistration::ProgramGroup();
+  return {kMutexesFolder, kInstancesFolder, group, kEndpointsFolder, kWindowsFolder, kNumbersFolder, kClaimsFolder};
+}
+
+// A refusal goes to stderr once: a folder asked for again and again (each window list written) says so once.
+// Called with g_lock held.
+void TellOnce(const QString& problem) {
+  if (problem.isEmpty() || g_told.contains(problem)) return;
+  g_told.insert(problem);
+  std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+}
+
 // Called with g_lock held.
 void CheckRuntimeFolder(const RuntimeLocation& location) {
   g_runtime = location.Folder();
@@ -58,8 +77,12 @@ void CheckRuntimeFolder(const RuntimeLocation& location) {
   g_runtimeProblem.clear();
   // The base of an explicitly named folder may be missing (a fresh scratch folder): it is the caller's.
   if (!QDir(location.base).exists()) fs::CreateFoldersOwnerOnly(location.base);
-  if (!fs::EnsurePrivateFolderChain(location.base, location.levels, &g_runtimeProblem))
-    std::fprintf(stderr, "%s\n", g_runtimeProblem.toLocal8Bit().constData());
+  if (fs::EnsurePrivateFolderChain(location.base, location.levels, &g_runtimeProblem)) {
+    for (const QString& folder : SessionSubFolders()) {
+      if (!fs::EnsurePrivateFolderChain(g_runtime, folder.split('/'), &g_runtimeProblem)) break;
+    }
+  }
+  TellOnce(g_runtimeProblem);
 }
 
 }  // namespace
@@ -87,12 +110,24 @@ QString RuntimeFolderProblem() {
   return g_runtimeProblem;
 }
 
-QString RuntimeSubFolder(const QString& relative) {
+QString RuntimeSubFolder(const QString& relative, QString* problem) {
+  QString ignored;
+  if (!problem) problem = &ignored;
   const QString runtime = RuntimeFolder();
   const QStringList levels = relative.split('/', Qt::SkipEmptyParts);
-  if (runtime.isEmpty() || levels.isEmpty()) return QString();
-  if (!fs::EnsurePrivateFolderChain(runtime, levels, nullptr)) return QString();
-  return runtime + "/" + levels.join('/');
+  if (runtime.isEmpty()) {
+    *problem = RuntimeFolderProblem();
+    return QString();
+  }
+  if (levels.isEmpty()) {
+    *problem = QString("no folder below the runtime folder is named by \"%1\"").arg(relative);
+    return QString();
+  }
+  problem->clear();
+  if (fs::EnsurePrivateFolderChain(runtime, levels, problem)) return runtime + "/" + levels.join('/');
+  QMutexLocker lock(&g_lock);
+  TellOnce(*problem);
+  return QString();
 }
 
 void SetRuntimeFolder(const QString& folder) {
@@ -100,6 +135,7 @@ void SetRuntimeFolder(const QString& folder) {
   g_runtime = folder;
   g_runtimeChecked = false;
   g_runtimeProblem.clear();
+  g_told.clear();
 }
 
 QString LogonSessionId() {

@@ -4,7 +4,10 @@
 //
 // A runtime folder is trusted only when it is checked: a level that is missing is created with mode 0700
 // (mkdir's own mode, so no other user may use it at any moment); a level that is there is used only when it
-// is a folder (not a link) owned by this user that no other user may use, and gets mode 0700.
+// is a folder (not a link) owned by this user, and gets mode 0700 (an earlier version made its folders with
+// the umask). What other users put into one whose mode let them write there is removed with the change. The
+// look, the change of mode and the removal all go through one descriptor of the folder, opened without
+// following a link, so that a path swapped meanwhile cannot turn them onto another folder.
 // Another local user who created it first, or put a link there, is refused, never worked around: what
 // lives in these folders (endpoint sockets, instance records) must come from this user alone.
 // Thread-safe.

@@ -23,8 +23,9 @@
 namespace platform::ipc {
 namespace {
 
-// Empty when the runtime folder or the sub-folder failed its check: then nothing is published or looked up.
-QString PrivateSubFolder(const QString& name) { return platform::RuntimeSubFolder(name); }
+// Empty when the runtime folder or the sub-folder failed its check (which says why on stderr): then nothing is
+// published or looked up.
+QString PrivateSubFolder(const char* name) { return platform::RuntimeSubFolder(QString::fromLatin1(name)); }
 
 QString InRuntime(const QString& name) {
   const QString runtime = platform::RuntimeFolder();
@@ -41,23 +42,25 @@ bool IdExists(std::uint32_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 
 
 QString SessionFiles::RegisteredNamesFile() { return InRuntime("registered-messages.txt"); }
 QString SessionFiles::RegisteredNamesLock() { return InRuntime("registered-messages.lock"); }
-QString SessionFiles::EndpointFolder() { return PrivateSubFolder("endpoints"); }
+QString SessionFiles::EndpointFolder() { return PrivateSubFolder(kEndpointsFolder); }
 QString SessionFiles::EndpointPath(std::uint32_t number) {
   return InFolder(EndpointFolder(), QString("%1.sock").arg(number));
 }
-QString SessionFiles::WindowsFolder() { return PrivateSubFolder("windows"); }
+QString SessionFiles::WindowsFolder() { return PrivateSubFolder(kWindowsFolder); }
 QString SessionFiles::WindowsFile(std::uint32_t number) {
   return InFolder(WindowsFolder(), QString("%1.txt").arg(number));
 }
-QString SessionFiles::NumbersFolder() { return PrivateSubFolder("numbers"); }
+QString SessionFiles::NumbersFolder() { return PrivateSubFolder(kNumbersFolder); }
 QString SessionFiles::NumberFile(std::uint32_t number) {
   return InFolder(NumbersFolder(), QString("%1.lock").arg(number));
 }
 QString SessionFiles::ClaimSocket(const QString& role) {
   if (role.isEmpty() || role.size() > kLongestRoleName) return QString();
-  return InFolder(PrivateSubFolder("claims"), role + ".sock");
+  return InFolder(PrivateSubFolder(kClaimsFolder), role + ".sock");
 }
-QString SessionFiles::ClaimLock(const QString& role) { return InFolder(PrivateSubFolder("claims"), role + ".lock"); }
+QString SessionFiles::ClaimLock(const QString& role) {
+  return InFolder(PrivateSubFolder(kClaimsFolder), role + ".lock");
+}
 
 std::uint32_t SessionFiles::NumberOfFileName(const QString& fileName) {
   const int dot = fileName.indexOf('.');

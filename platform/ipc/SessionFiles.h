@@ -25,7 +25,8 @@ class SessionFiles {
   static QString RuntimeFolderLengthProblem(const QString& folder);
   static QString RegisteredNamesFile();
   static QString RegisteredNamesLock();
-  // The folders are created (mode 0700) on the way.
+  // The folders are made and checked on the way (RuntimeSubFolder): empty, with the reason on stderr, when one
+  // cannot be used.
   static QString EndpointFolder();
   static QString EndpointPath(std::uint32_t number);
   static QString WindowsFolder();

@@ -18,7 +18,7 @@ namespace {
 std::atomic<int> g_serial{0};
 
 // Empty when the runtime folder was refused: nothing is registered or counted then.
-QString GroupFolder(const QString& group) { return RuntimeSubFolder("instances/" + group); }
+QString GroupFolder(const QString& group) { return RuntimeSubFolder(QString(kInstancesFolder) + "/" + group); }
 
 std::uint32_t NumberOfName(const QString& fileName) {
   bool ok = false;
@@ -84,8 +84,9 @@ int InstanceRegistration::CountLive(const QString& group) {
   return live;
 }
 
-QString InstanceRegistration::ProgramGroup() {
-  const QString program = QFileInfo("/proc/self/exe").symLinkTarget();
+QString InstanceRegistration::ProgramGroup() { return GroupOf(QFileInfo("/proc/self/exe").symLinkTarget()); }
+
+QString InstanceRegistration::GroupOf(const QString& program) {
   const QByteArray digest = QCryptographicHash::hash(program.toUtf8(), QCryptographicHash::Sha256).toHex();
   return QString::fromLatin1(digest.left(16));
 }

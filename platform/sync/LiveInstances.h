@@ -34,6 +34,8 @@ class InstanceRegistration {
   static int CountLive(const QString& group);
   // The group of the running executable (a digest of its file path).
   static QString ProgramGroup();
+  // The group of the executable file `program` (its canonical path).
+  static QString GroupOf(const QString& program);
 
  private:
   std::unique_ptr<LockFile> m_file;

@@ -80,12 +80,11 @@ QString EscapedName(const QString& name) {
 
 QString GlobalFolder() { return QDir::cleanPath(MachineFolder()) + QStringLiteral("-mutexes"); }
 
-// The folder of a lock file: below the checked runtime folder it is checked the same way; the machine's
-// folder of global mutexes is created owner-only.
+// The folder of a lock file: the machine's folder of global mutexes is created owner-only; the session's is
+// made and checked when the lock file's path is (LockFilePath).
 bool EnsureLockFolder(const QString& path) {
-  const QString folder = QFileInfo(path).absolutePath();
-  if (QFileInfo(path).absolutePath().startsWith(GlobalFolder())) return fs::CreateFoldersOwnerOnly(folder);
-  return fs::EnsurePrivateFolder(folder, nullptr);
+  const QString folder = QFileInfo(path).path();
+  return folder != GlobalFolder() || fs::CreateFoldersOwnerOnly(folder);
 }
 
 }  // namespace
@@ -100,9 +99,16 @@ QString NamedMutex::LockFilePath(const QString& name) {
   if (name.startsWith(kGlobalPrefix))
     return GlobalFolder() + "/" + EscapedName(name.mid(kGlobalPrefix.size())) + ".mutex";
   const QString local = name.startsWith(kLocalPrefix) ? name.mid(kLocalPrefix.size()) : name;
-  const QString runtime = RuntimeFolder();
-  if (runtime.isEmpty()) return QString();  // a runtime folder that failed its check holds no mutex
-  return runtime + "/mutexes/" + EscapedName(local) + ".mutex";
+  // A folder that failed its check holds no mutex (the check says why on stderr).
+  const QString folder = RuntimeSubFolder(kMutexesFolder);
+  if (folder.isEmpty()) return QString();
+  return folder + "/" + EscapedName(local) + ".mutex";
+}
+
+QString NamedMutex::SessionFolderProblem() {
+  QString problem;
+  RuntimeSubFolder(kMutexesFolder, &problem);
+  return problem;
 }
 
 std::shared_ptr<NamedMutex> NamedMutex::Create(const QString& name, bool initialOwner, DWORD* error) {

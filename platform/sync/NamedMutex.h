@@ -29,8 +29,12 @@ class NamedMutex : public KernelObject, public std::enable_shared_from_this<Name
   static std::shared_ptr<NamedMutex> Create(const QString& name, bool initialOwner, DWORD* error);
   // Opens the mutex when some process holds a handle to it, else null with ERROR_FILE_NOT_FOUND.
   static std::shared_ptr<NamedMutex> Open(const QString& name, DWORD* error);
-  // The lock file of a name, or empty when the name is empty.
+  // The lock file of a name, or empty when the name is empty or the session's folder of mutexes failed its
+  // check (Create then fails with ERROR_ACCESS_DENIED).
   static QString LockFilePath(const QString& name);
+  // Why no mutex of the session can be made now (a message for the user that names the folder), empty when
+  // its folder is fine.
+  static QString SessionFolderProblem();
 
   DWORD Wait(DWORD milliseconds) override;
   // Gives back one level of the calling thread's ownership; false when the thread does not own it.

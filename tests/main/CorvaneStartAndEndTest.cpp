@@ -50,6 +50,8 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -97,11 +99,10 @@ TEST(CorvaneStartAndEnd, TerminationSignalsEndTheProgramInOrder) {
   }
 }
 
-TEST(CorvaneStartAndEnd, ARuntimeFolderOthersMayUseIsRefused) {
-  const QString runtime = testenv::NewScratchFolder("runtime");
-  ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                 QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                 QFile::ExeOther));
+TEST(CorvaneStartAndEnd, ARuntimeFolderThatIsALinkIsRefused) {
+  const QString target = testenv::NewScratchFolder("elsewhere");
+  const QString runtime = target + "-link";
+  ASSERT_TRUE(QFile::link(target, runtime));
   QProcess program;
   QProcessEnvironment env = Environment(testenv::NewScratchFolder("machine"), runtime);
   env.insert("CORVANE_TEST_DIALOGS", "1");  // the refusal's box goes to stderr
@@ -110,8 +111,8 @@ TEST(CorvaneStartAndEnd, ARuntimeFolderOthersMayUseIsRefused) {
   ASSERT_TRUE(program.waitForFinished(kBoundMs));
   EXPECT_EQ(program.exitCode(), 1);
   const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-  EXPECT_TRUE(errors.contains(runtime) && errors.contains("mode 755")) << errors.toStdString();
-  EXPECT_TRUE(QDir(runtime).isEmpty()) << "nothing was made in the refused folder";
+  EXPECT_TRUE(errors.contains(runtime) && errors.contains("it is a symbolic link")) << errors.toStdString();
+  EXPECT_TRUE(QDir(target).isEmpty()) << "nothing was made in the refused folder";
 }
 
 // For a test whose body runs as another user than root (RunAsOtherUserWhenRoot): the program (with the
@@ -794,9 +795,10 @@ TEST(CorvaneStartUp, AMachineFolderCopiedElsewhereUsesItsOwnCopy) {
 
 // A first start killed while writing the default layout, an exit killed while saving the user's layout
 // changes, a copy killed half-way and a note or registry write killed leave the program's temporary files. The
-// next start removes those nobody holds beside the settings and layout files and in the registry, and its login
-// those in the user's folder and in the application's display folders; a running
-// writer's stay, and so do the user's own files, whatever their names look like.
+// next start removes those nobody holds beside the settings and layout files and in the registry, in the
+// display folders at any depth and in the runtime folders, and its login those in the user's folder; a running
+// writer's stay, and so do the user's own files, whatever their names look like, and files the walk would reach
+// only through a link.
 TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   const QString machine = testenv::NewScratchFolder("machine");
   // A -login start: its window logs in; returns the window's process once it shows the user.
@@ -826,8 +828,18 @@ TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   const QString misc = machine + "/demo/drive_c/kn/sa_pax/defaults/misc/";
   const QString temp = machine + "/demo/drive_c/kn/temp/";
   const QString user = machine + "/demo/drive_c/kn/apl/DEMO/par/OPERATOR/";
-  // A display's own folder, which holds its note markers.
-  const QString display = machine + "/demo/drive_c/kn/apl/DEMO/PICT/bay1/";
+  // A display's own folder, which holds its note markers; one of a display two folders down, one deeper.
+  const QString pictures = machine + "/demo/drive_c/kn/apl/DEMO/PICT/";
+  const QString display = pictures + "bay1/";
+  const QString below = pictures + "area/bay9/";
+  const QString deeper = pictures + "site/area/line/bay7/";
+  // What a link leads to is not the walk's: a folder elsewhere, reached from the picture folder by a link.
+  const QString elsewhere = machine + "/elsewhere/";
+  for (const QString& folder : {below, deeper, elsewhere}) ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::link(elsewhere, pictures + "linked"));
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const QString instances = runtime + "/instances/";
+  ASSERT_TRUE(QDir().mkpath(instances));
   ASSERT_TRUE(QFileInfo::exists(user + "SDIActiveBar.chg"));
   using platform::fs::TemporaryPrefix;
   // Nobody holds these: their writers were killed.
@@ -837,9 +849,13 @@ TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
                           user + TemporaryPrefix("SDIActiveBar.chg") + "Exit00",
                           user + TemporaryPrefix("MenuUsage.mnu") + "Copy00",
                           display + TemporaryPrefix("NoteMarker.ini") + "Killed",
+                          below + TemporaryPrefix("NoteMarker.ini") + "Killed",
+                          deeper + TemporaryPrefix("NoteMarker.ini") + "Killed",
+                          instances + TemporaryPrefix("instance-records.json") + "Killed",
                           machine + "/registry/" + TemporaryPrefix("HKEY_CURRENT_USER.json") + "Killed"};
   const QString users[] = {misc + ".notes.tmp.1-2.3", misc + ".report.tmp.2024-05.1",
-                           user + ".backup.tmp.20240501-1200.1", user + ".a.tmp.01-02.03"};
+                           user + ".backup.tmp.20240501-1200.1", user + ".a.tmp.01-02.03",
+                           elsewhere + TemporaryPrefix("NoteMarker.ini") + "Linked"};
   const auto put = [](const QString& path, const QByteArray& text) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
@@ -848,18 +864,23 @@ TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   for (const QString& file : users) ASSERT_TRUE(put(file, "the user's")) << file.toStdString();
   const QString link = user + TemporaryPrefix("Corvane.ini") + "Link00";
   ASSERT_TRUE(QFile::link(users[2], link));
-  // A writer that is still at work (this test).
-  QByteArray running;
-  const int writer = platform::fs::CreateTemporaryBeside(QFile::encodeName(user + "SDIActiveBar.tb2"), &running);
-  ASSERT_GE(writer, 0);
+  // Writers that are still at work (this test).
+  std::vector<std::pair<int, QByteArray>> writers;
+  for (const QString& target : {user + "SDIActiveBar.tb2", below + "NoteMarker.ini", instances + "records.json"}) {
+    QByteArray running;
+    const int writer = platform::fs::CreateTemporaryBeside(QFile::encodeName(target), &running);
+    ASSERT_GE(writer, 0) << target.toStdString();
+    writers.emplace_back(writer, running);
+  }
 
-  const QString runtime = testenv::NewScratchFolder("runtime");
   const qint64 window = logIn(runtime);
   for (const QString& file : gone) EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
   for (const QString& file : users) EXPECT_EQ(testenv::ReadTextFile(file), "the user's") << file.toStdString();
   EXPECT_TRUE(QFileInfo(link).isSymLink());
-  EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(running)));
-  ::close(writer);
+  for (const auto& [writer, running] : writers) {
+    EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(running))) << running.toStdString();
+    ::close(writer);
+  }
   end(runtime, window);
 }
 
@@ -1124,9 +1145,8 @@ TEST(CorvaneStartAndEnd, ASignalWhileAMessageBoxShowsEndsTheProgramAfterTheBox) 
   EXPECT_EQ(owner.exitCode(), 18);
   EXPECT_TRUE(ProcessesOf(runtime, "--crash-notice").isEmpty()) << "a crash box";
 
-  const QString refused = testenv::NewScratchFolder("runtime");
-  ASSERT_TRUE(QFile::setPermissions(refused, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+  const QString refused = testenv::NewScratchFolder("runtime") + "-link";
+  ASSERT_TRUE(QFile::link(refused.chopped(5), refused));
   QProcess early;
   QProcessEnvironment earlyEnvironment = Environment(machine, refused);
   earlyEnvironment.insert("CORVANE_TRACE", "1");  // the trace tells when the box is open

@@ -4,6 +4,7 @@
 
 #include "NoteMarkerFixture.h"
 
+#include "FolderFault.h"
 #include "MutexChild.h"
 #include "controls/DVColor.h"
 #include "controls/DVObject.h"
@@ -18,6 +19,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
+
+#include <functional>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +135,79 @@ TEST_F(NoteMarkersTest, AChangeWhileAnotherProcessKeepsTheFileIsRefusedAndNothin
   ASSERT_TRUE(other.Command("release"));
   EXPECT_TRUE(view->WriteColoringNoteMarkerInfo(id, 9));
   EXPECT_EQ(view->GetCurrentNoteMarkerColorIndex(id), 9);
+}
+
+// A new note is shown only when it is stored. The session's folder of mutexes left open by an earlier version
+// is made private and used; one that went bad while the program ran (a link, another user's), a second
+// process keeping the file and a folder that takes no file are told in a box, and the note is not shown.
+TEST_F(NoteMarkersTest, ANewNoteThatCannotBeStoredIsToldAndNotShown) {
+  const QString mutexes = testenv::RuntimeFolder() + "/mutexes";
+  const QByteArray native = QFile::encodeName(mutexes);
+  const QString display = QFileInfo(platform::fs::ToNative(kNoteFile)).path();
+  ASSERT_TRUE(QDir().mkpath(display));
+  std::unique_ptr<testenv::MutexHolder> holder;
+  testenv::FolderFault fault;
+  struct Case {
+    const char* what;
+    std::function<bool()> spoil;  // false: the case cannot be made here
+    std::function<void()> mend;
+    QString told;  // the box's text begins so; empty: stored, no box
+  };
+  const Case cases[] = {
+      {"the folder of mutexes left 0755", [&] { return ::chmod(native.constData(), 0755) == 0; }, [] {}, QString()},
+      {"the folder of mutexes became a link",
+       [&] { return QDir().rename(mutexes, mutexes + "-was") && QFile::link(mutexes + "-was", mutexes); },
+       [&] {
+         QFile::remove(mutexes);
+         QDir().rename(mutexes + "-was", mutexes);
+       },
+       QString("The note was not saved. The folder \"%1\" cannot be used: it is a symbolic link.").arg(mutexes)},
+      {"the folder of mutexes belongs to another user",
+       [&] { return ::geteuid() == 0 && ::chown(native.constData(), 65534, 65534) == 0; },
+       [&] { ASSERT_EQ(::chown(native.constData(), 0, 0), 0); },
+       QString("The note was not saved. The folder \"%1\" cannot be used: it belongs to user id 65534").arg(mutexes)},
+      {"another process keeps the file",
+       [&] {
+         holder = std::make_unique<testenv::MutexHolder>(QStringLiteral("mtxNoteMarkerWrite"));
+         return holder->Holding();
+       },
+       [&] { holder.reset(); }, QString("The note markers of this display are being changed at another workplace.")},
+      {"the display's folder takes no file",
+       [&] {
+         std::string problem;
+         if (fault.MakeReadOnly(display, &problem)) return true;
+         std::fprintf(stderr, "read-only folder not made: %s\n", problem.c_str());
+         return false;
+       },
+       [&] { fault.Undo(); },
+       QString("The note was not saved: the file \"%1/NoteMarker.ini\" could not be written.").arg(display)},
+  };
+  for (const Case& c : cases) {
+    if (!c.spoil()) {
+      std::fprintf(stderr, "skipped: %s (needs root or a mount)\n", c.what);
+      continue;
+    }
+    const size_t shown = view->m_noteMarkers.size();
+    const size_t stored = Ini().GetIniSectionNameList(kNoteFile).size();
+    platform::ui::ClearShownMessageBoxes();
+    const BOOL made = view->CreateNewNoteMarker(u"NoteMarkerSymbol4.sd", -1);
+    const std::vector<CString> boxes = BoxTexts();
+    c.mend();
+    if (c.told.isEmpty()) {
+      EXPECT_TRUE(made) << c.what;
+      EXPECT_TRUE(boxes.empty()) << c.what;
+      EXPECT_EQ(view->m_noteMarkers.size(), shown + 1) << c.what;
+      EXPECT_EQ(Ini().GetIniSectionNameList(kNoteFile).size(), stored + 1) << c.what;
+      struct stat st {};
+      EXPECT_TRUE(::stat(native.constData(), &st) == 0 && (st.st_mode & 07777) == 0700) << c.what;
+      continue;
+    }
+    EXPECT_FALSE(made) << c.what;
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_TRUE(boxes[0].qstr().startsWith(c.told)) << c.what << ": " << boxes[0].qstr().toStdString();
+    EXPECT_EQ(view->m_noteMarkers.size(), shown) << c.what << ": not shown";
+    EXPECT_EQ(Ini().GetIniSectionNameList(kNoteFile).size(), stored) << c.what << ": not stored";
+  }
 }
 
 TEST_F(NoteMarkersTest, TheFileIsShownOldestChangeFirstAtTheStoredPlaces) {
