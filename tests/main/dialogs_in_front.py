@@ -17,6 +17,8 @@ Then, checking where the keys go (typed slowly, into whatever has the keyboard, 
      window and a third start's login dialog comes up;
   8. the window is closed: its question comes up, and a window of another program that the operator raises
      over it and types into stays above it with the keyboard.
+While another start comes up the operator types on (Shift, which adds no text): a start's window takes the
+keyboard only when nobody typed since the start.
 One line per step: "STEP: in front" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not,
 2 when the window or its login dialog did not show.
 
@@ -50,6 +52,18 @@ MAXIMIZED_VERT = d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT")
 
 def xdotool(*arguments):
     subprocess.run(["xdotool", *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def keep_typing_until(check, bound=BOUND):
+    """What check() gives once it is something, the operator typing on meanwhile (Shift, which adds no text: the
+    window that has the keyboard was used after whatever started meanwhile); None when bound seconds went by."""
+    end = time.monotonic() + bound
+    while time.monotonic() < end:
+        found = check()
+        if found:
+            return found
+        xdotool("key", "shift")
+    return None
 
 
 def login_dialog():
@@ -266,7 +280,7 @@ def main():
         seen.append(f"after the first half: {focus_title()}")
         ours = pid_of(frame)
         other = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        box = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, ours)
+        box = keep_typing_until(lambda: next((w for w in mapped() if pid_of(w) not in (None, ours)
                                      and not title(w).startswith("Skylet - Log") and " - Skylet" not in title(w)),
                                     None))
         if box is None:
@@ -320,8 +334,8 @@ def main():
             f.write(text.replace("first_login = yes\n", ""))
         before = {pid_of(w) for w in mapped()}
         subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        dialog = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, *before)
-                                        and title(w) == "Skylet - Login"), None))
+        dialog = keep_typing_until(lambda: next((w for w in mapped() if pid_of(w) not in (None, *before)
+                                                 and title(w) == "Skylet - Login"), None))
         if dialog is None:
             return f"the third start showed no login dialog ({stacking()})"
         xdotool("type", "--delay", KEY_DELAY_MS, "9012")

@@ -128,9 +128,32 @@ def focused():
     return None
 
 
-def close(window):
-    """What a title bar's close button sends the window."""
+_clock = None
+
+
+def server_time():
+    """The X server's time now: a property changed on a window of a connection of its own (whose events nobody
+    else reads) is told with the server's time."""
+    global _clock
+    if _clock is None:
+        connection = display.Display()
+        window = connection.screen().root.create_window(0, 0, 1, 1, 0, 0, X.InputOnly, X.CopyFromParent,
+                                                        event_mask=X.PropertyChangeMask)
+        _clock = (connection, window)
+    connection, window = _clock
+    window.change_property(Xatom.WM_NAME, Xatom.STRING, 8, b"")
+    connection.flush()
+    while True:
+        event = connection.next_event()
+        if event.type == X.PropertyNotify:
+            return event.time
+
+
+def close(window, forged=False):
+    """What a title bar's close button sends the window: a window manager stamps it with the time of the click
+    (the server's time now). A forged close (another client's) tells no time."""
+    time = X.CurrentTime if forged else server_time()
     event = protocol.event.ClientMessage(window=window, client_type=WM_PROTOCOLS,
-                                         data=(32, [WM_DELETE_WINDOW, X.CurrentTime, 0, 0, 0]))
+                                         data=(32, [WM_DELETE_WINDOW, time, 0, 0, 0]))
     window.send_event(event, event_mask=X.NoEventMask)
     d.flush()
