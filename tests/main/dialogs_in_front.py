@@ -36,7 +36,8 @@ import sys
 import time
 
 from Xlib import Xatom
-from xwindows import d, root, title, mapped, wait_for, pid_of, window_manager, close
+import xwindows
+from xwindows import d, root, title, mapped, wait_for, pid_of, window_manager, close, xdotool, keep_typing_until
 
 USER, PASSWORD, PROGRAM, MACHINE, BARMAP = sys.argv[1:6]
 UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[6:]
@@ -48,22 +49,6 @@ APPLICATIONS = os.path.join(MACHINE, "demo", "basesystem", "applications.cfg")
 NET_WM_STATE = d.intern_atom("_NET_WM_STATE")
 MAXIMIZED_HORZ = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")
 MAXIMIZED_VERT = d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT")
-
-
-def xdotool(*arguments):
-    subprocess.run(["xdotool", *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def keep_typing_until(check, bound=BOUND):
-    """What check() gives once it is something, the operator typing on meanwhile (Shift, which adds no text: the
-    window that has the keyboard was used after whatever started meanwhile); None when bound seconds went by."""
-    end = time.monotonic() + bound
-    while time.monotonic() < end:
-        found = check()
-        if found:
-            return found
-        xdotool("key", "shift")
-    return None
 
 
 def login_dialog():
@@ -139,17 +124,7 @@ def focus_title():
 
 
 def bar_item(pid, name):
-    """(x, y, width, height, text) of the tool item of that name the program of `pid` shows, or None."""
-    try:
-        with open(os.path.join(BARMAP, f"bar-{pid}.txt"), encoding="utf-8") as f:
-            lines = f.read().splitlines()
-    except OSError:
-        return None
-    for line in lines:
-        fields = line.split("\t")
-        if len(fields) == 9 and fields[0] == "tool" and fields[1] == name and int(fields[5]) > 0:
-            return int(fields[3]), int(fields[4]), int(fields[5]), int(fields[6]), fields[2]
-    return None
+    return xwindows.bar_item(BARMAP, pid, name)
 
 
 def step(name, check):

@@ -2,6 +2,8 @@
 programs, titles and stacking order, and a bounded wait for a state they show. Without a window manager the
 programs' windows are the root window's children; under one (which puts each into a frame of its own) they are
 the clients it lists, in its stacking order."""
+import os
+import subprocess
 import time
 
 from Xlib import X, Xatom, display, protocol
@@ -63,6 +65,37 @@ def wait_for(check, bound=60):
         if found:
             return found
         time.sleep(0.05)
+    return None
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def keep_typing_until(check, bound=60):
+    """What check() gives once it is something, the operator typing on meanwhile (Shift, which adds no text: the
+    window that has the keyboard was used after whatever started meanwhile); None when bound seconds went by."""
+    end = time.monotonic() + bound
+    while time.monotonic() < end:
+        found = check()
+        if found:
+            return found
+        xdotool("key", "shift")
+    return None
+
+
+def bar_item(barmap, pid, name):
+    """(x, y, width, height, text) of the tool item of that name the program of `pid` shows (as it publishes its
+    bars' items in the folder `barmap`: CORVANE_TEST_BAR_MAP), or None."""
+    try:
+        with open(os.path.join(barmap, f"bar-{pid}.txt"), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return None
+    for line in lines:
+        fields = line.split("\t")
+        if len(fields) == 9 and fields[0] == "tool" and fields[1] == name and int(fields[5]) > 0:
+            return int(fields[3]), int(fields[4]), int(fields[5]), int(fields[6]), fields[2]
     return None
 
 

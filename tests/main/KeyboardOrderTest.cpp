@@ -1,0 +1,93 @@
+// The keyboard goes by the order of the operator's input, in the real program, without a window manager and
+// under one (openbox): a login dialog opened by Ctrl+L whose set-up is held 4 s takes the keyboard when nothing
+// was clicked elsewhere meanwhile and comes up without it when something was; digits typed slowly into a
+// window stay whole while another start becomes the -lumen receiver, while a -lumen start hands the receiver a
+// display, and while another client's close (no time) makes the receiver ask; and, under the window manager, a
+// close's question that has the keyboard keeps none of what the operator types into the window beside after a
+// click there. The steps are keyboard_order.py's (python3-xlib, xdotool) on an X server of the test's own.
+
+#include "ProgramRun.h"
+#include "ProgramWindows.h"
+#include "TestEnv.h"
+#include "XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+// Runs keyboard_order.py beside a logged-in window, on an X server of its own, under openbox when
+// `windowManager`; its report, and whether every step held.
+bool RunSteps(bool windowManager, std::string& report) {
+  testenv::XServer server;
+  if (server.Display().isEmpty()) {
+    report = "Xvfb did not start";
+    return false;
+  }
+  QProcess manager;
+  if (windowManager) {
+    QProcessEnvironment managerEnv = QProcessEnvironment::systemEnvironment();
+    managerEnv.insert("DISPLAY", server.Display());
+    manager.setProcessEnvironment(managerEnv);
+    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    manager.start(QStandardPaths::findExecutable("openbox"), {"--sm-disable"});
+  }
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const QString barMap = testenv::NewScratchFolder("barmap");
+  const QString hold = testenv::NewScratchFolder("hold") + "/dialog";
+  QProcessEnvironment env = testenv::ProgramEnvironmentOn(server.Display(), testenv::NewScratchFolder("machine"), runtime);
+  env.insert("CORVANE_TEST_BAR_MAP", barMap);
+  env.insert("CORVANE_TEST_HOLD_DIALOG", hold);
+
+  testenv::ProgramRun starter(CORVANE_PROGRAM, env);
+  if (!starter.Start({"-login", "OPERATOR", "Operator-1", "DEMO"}) || starter.Finish() != 0) {
+    report = "the -login start failed: " + starter.ErrorsRead().toStdString();
+    return false;
+  }
+  QProcess steps;
+  steps.setProcessEnvironment(env);
+  steps.setProcessChannelMode(QProcess::MergedChannels);
+  QStringList arguments{CORVANE_KEYBOARD_ORDER, "OPERATOR", CORVANE_PROGRAM, hold, barMap};
+  if (windowManager) arguments << "--window-manager";
+  steps.start(testenv::PythonWithXlib(), arguments);
+  // Each wait is bounded inside the script; this bounds the whole.
+  const bool finished = steps.waitForFinished(10 * testenv::kProgramBoundMs);
+  if (!finished) steps.kill();
+  report = QString::fromLocal8Bit(steps.readAll()).toStdString();
+  if (!finished) report += "\n(the steps did not end in time)";
+
+  testenv::EndWindowPrograms(runtime, testenv::kProgramBoundMs);
+  if (windowManager) {
+    manager.terminate();
+    if (!manager.waitForFinished(10000)) manager.kill();
+  }
+  return finished && steps.exitStatus() == QProcess::NormalExit && steps.exitCode() == 0;
+}
+
+// Why the steps cannot be taken here; empty when they can.
+std::string MissingTools(bool windowManager) {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
+    return "Xvfb and xdotool are needed (scripts/setup installs them)";
+  }
+  if (testenv::PythonWithXlib().isEmpty()) return "python3-xlib is needed (scripts/setup installs it)";
+  if (windowManager && QStandardPaths::findExecutable("openbox").isEmpty()) {
+    return "openbox is needed (scripts/setup installs it)";
+  }
+  return {};
+}
+
+TEST(KeyboardOrder, TheKeyboardFollowsTheOrderOfTheOperatorsInput) {
+  if (const std::string missing = MissingTools(false); !missing.empty()) GTEST_SKIP() << missing;
+  std::string report;
+  EXPECT_TRUE(RunSteps(false, report)) << report;
+}
+
+TEST(KeyboardOrder, TheKeyboardFollowsTheOrderOfTheOperatorsInputUnderAWindowManager) {
+  if (const std::string missing = MissingTools(true); !missing.empty()) GTEST_SKIP() << missing;
+  std::string report;
+  EXPECT_TRUE(RunSteps(true, report)) << report;
+}
+
+}  // namespace
