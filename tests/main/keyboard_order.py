@@ -5,16 +5,16 @@ nothing the operator did not cause takes it from where the operator types.
 Run by KeyboardOrderTest under the test's X server, beside a workplace window A logged in as USER, with
 CORVANE_TEST_HOLD_DIALOG (HOLD: the pipe that holds the next dialog's set-up) and CORVANE_TEST_BAR_MAP
 (BARMAP: where each window publishes its bars' items) in the environment. The steps:
-  late dialog         Ctrl+L in A, the login dialog's set-up held 4 s: it comes up with the keyboard;
-  late dialog after a click elsewhere
-                      the same, the operator clicking into another program's window during the hold: the
-                      dialog comes up in front of A without the keyboard (under a window manager asking for
-                      attention), and the next key reaches the other window;
   (under a window manager) a close's question and a click into the window beside
                       A and a New Window B side by side; B's title-bar close (the server's time, as a window
                       manager stamps it) shows B's question with the keyboard; the operator clicks into A's
                       zoom-factor box and types 77 and Return: all of it reaches A, and B and its question stay
                       (Yes then ends B);
+  late dialog         Ctrl+L in A, the login dialog's set-up held 4 s: it comes up with the keyboard;
+  late dialog after a click elsewhere
+                      the same, the operator clicking into another program's window during the hold: the
+                      dialog comes up in front of A without the keyboard (under a window manager asking for
+                      attention), and the next key reaches the other window;
   digits typed while a -lumen start becomes the receiver
   digits typed while a -lumen start hands a display to the receiver
   digits typed while another client closes the receiver
@@ -350,10 +350,11 @@ def main():
     if frame is None:
         print(f"window A was not found ({stacking()})", flush=True)
         return 2
-    held = step("late dialog", late_dialog(frame))
-    held &= step("late dialog after a click elsewhere", late_dialog_after_a_click_elsewhere(frame))
+    held = True
     if UNDER_WINDOW_MANAGER:
         held &= step("a close's question and a click into the window beside", question_and_click_beside(frame))
+    held &= step("late dialog", late_dialog(frame))
+    held &= step("late dialog after a click elsewhere", late_dialog_after_a_click_elsewhere(frame))
     for name, outcome in receiver_steps(frame):
         held &= step(name, outcome)
     return 0 if held else 1
