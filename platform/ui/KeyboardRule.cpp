@@ -167,6 +167,7 @@ struct Record {
   InputCause latest;                 // the operator's latest input in this program
   std::uint64_t focusLeft = 0;       // the place of the last time the keyboard left this program's windows
   InputCause start;
+  bool startOver = false;            // the program's message loop runs
 };
 Record g_record;
 
@@ -269,7 +270,7 @@ InputCause CurrentCause() {
   const int level = LoopLevel();
   const std::vector<InForce>& scopes = Scopes();
   if (!scopes.empty()) return scopes.back().level == level ? scopes.back().cause : InputCause{};
-  return level == 0 ? g_record.start : InputCause{};
+  return level == 0 && !g_record.startOver ? g_record.start : InputCause{};
 }
 
 CauseScope::CauseScope(const InputCause& cause) {
@@ -353,6 +354,10 @@ bool Decide(const InputCause& cause, FocusHolder holder, xcb_connection_t* conne
 }
 
 }  // namespace
+
+void EndStart() {
+  if (OnUiThread()) g_record.startOver = true;
+}
 
 bool TakesKeyboard(const QWidget* window, const InputCause& cause) {
   if (!window || NeverTakesKeyboard(window) || cause.kind == InputCause::Kind::None) {

@@ -21,8 +21,8 @@ class QWidget;
 
 namespace platform::ui {
 
-// The cause in force now: the one a scope below put in force at the current loop level; during the start (no
-// loop runs yet), the start's; else none.
+// The cause in force now: the one a scope below put in force at the current loop level; during the start's own
+// work (before the program's message loop runs, outside any loop), the start's; else none.
 InputCause CurrentCause();
 
 // Puts `cause` in force for what runs in the scope at the current loop level; a loop started inside it runs
@@ -54,6 +54,9 @@ InputCause NoteCloseRequest(std::uint32_t time, const QWidget* window);
 // Records the start: the launch's time when the launch tells it (DESKTOP_STARTUP_ID), else the process's start
 // on the X server's clock. Called once, when the toolkit is up (later calls do nothing).
 void NoteStart();
+
+// The start's own work is over: the program's message loop runs (what the start posted still carries its cause).
+void EndStart();
 
 // Whether `window` takes the keyboard as the answer to `cause` (the rule above). A window that only tells
 // something never does.
