@@ -62,10 +62,9 @@ bool IsMapped(xcb_connection_t* connection, xcb_window_t window) {
   return mapped;
 }
 
-// Sets whether a window manager may give the window the keyboard (the input field of its WM_HINTS), keeping
-// the rest of the hints the toolkit wrote.
-void SetInputHint(xcb_connection_t* connection, xcb_window_t window, bool input) {
-  constexpr std::uint32_t kInputHint = 1;  // the flag that says the input field is set
+// Rewrites the window's WM_HINTS through `change`, keeping the rest of the hints the toolkit wrote.
+template <typename Change>
+void ChangeHints(xcb_connection_t* connection, xcb_window_t window, Change change) {
   std::uint32_t hints[9] = {};
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
@@ -74,10 +73,19 @@ void SetInputHint(xcb_connection_t* connection, xcb_window_t window, bool input)
     std::memcpy(hints, xcb_get_property_value(reply), std::min(sizeof hints, length));
   }
   std::free(reply);
-  hints[0] |= kInputHint;
-  hints[1] = input ? 1 : 0;
+  if (!change(hints)) return;
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
   xcb_flush(connection);
+}
+
+// Sets whether a window manager may give the window the keyboard (the input field of its WM_HINTS).
+void SetInputHint(xcb_connection_t* connection, xcb_window_t window, bool input) {
+  constexpr std::uint32_t kInputHint = 1;  // the flag that says the input field is set
+  ChangeHints(connection, window, [input](std::uint32_t* hints) {
+    hints[0] |= kInputHint;
+    hints[1] = input ? 1 : 0;
+    return true;
+  });
 }
 
 // The toolkit asks for the keyboard for a modal window the moment it is mapped, whatever the program decided:
@@ -151,19 +159,11 @@ void SetUrgent(QWidget* window, bool urgent) {
   xcb_connection_t* connection = XConnection();
   if (!connection || !window->testAttribute(Qt::WA_WState_Created)) return;
   constexpr std::uint32_t kUrgency = 1u << 8;
-  const auto id = static_cast<xcb_window_t>(window->internalWinId());
-  std::uint32_t hints[9] = {};
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
-  if (reply && reply->format == 32) {
-    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
-    std::memcpy(hints, xcb_get_property_value(reply), std::min(sizeof hints, length));
-  }
-  std::free(reply);
-  if (((hints[0] & kUrgency) != 0) == urgent) return;
-  hints[0] = urgent ? hints[0] | kUrgency : hints[0] & ~kUrgency;
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
-  xcb_flush(connection);
+  ChangeHints(connection, static_cast<xcb_window_t>(window->internalWinId()), [urgent](std::uint32_t* hints) {
+    if (((hints[0] & kUrgency) != 0) == urgent) return false;
+    hints[0] = urgent ? hints[0] | kUrgency : hints[0] & ~kUrgency;
+    return true;
+  });
 }
 
 // Shows `window` in front and decides, once, whether it gets the keyboard. Called as it shows (before it is

@@ -12,12 +12,14 @@
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
 #include "TestEnv.h"
+#include "WindowManager.h"
 #include "XServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QStandardPaths>
+
+#include <optional>
 
 namespace {
 
@@ -30,14 +32,8 @@ bool RunSteps(bool windowManager, std::string& report) {
     report = "Xvfb did not start";
     return false;
   }
-  QProcess manager;
-  if (windowManager) {
-    QProcessEnvironment managerEnv = QProcessEnvironment::systemEnvironment();
-    managerEnv.insert("DISPLAY", server.Display());
-    manager.setProcessEnvironment(managerEnv);
-    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    manager.start(QStandardPaths::findExecutable("openbox"), {"--sm-disable"});
-  }
+  std::optional<testenv::WindowManager> manager;
+  if (windowManager) manager.emplace(server.Display());
   const QString runtime = testenv::NewScratchFolder("runtime");
   const QString machine = testenv::NewScratchFolder("machine");
   const QString barMap = testenv::NewScratchFolder("barmap");
@@ -65,27 +61,11 @@ bool RunSteps(bool windowManager, std::string& report) {
 
   program.Close();
   testenv::EndWindowPrograms(runtime, testenv::kProgramBoundMs);
-  if (windowManager) {
-    manager.terminate();
-    if (!manager.waitForFinished(10000)) manager.kill();
-  }
   return finished && steps.exitStatus() == QProcess::NormalExit && steps.exitCode() == 0;
 }
 
-// Why the steps cannot be taken here; empty when they can.
-std::string MissingTools(bool windowManager) {
-  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
-    return "Xvfb and xdotool are needed (scripts/setup installs them)";
-  }
-  if (testenv::PythonWithXlib().isEmpty()) return "python3-xlib is needed (scripts/setup installs it)";
-  if (windowManager && QStandardPaths::findExecutable("openbox").isEmpty()) {
-    return "openbox is needed (scripts/setup installs it)";
-  }
-  return {};
-}
-
 TEST(DialogsInFront, LoginDialogAndBoxesLieAboveTheirWindow) {
-  if (const std::string missing = MissingTools(false); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
   std::string report;
   EXPECT_TRUE(RunSteps(false, report)) << report;
 }
@@ -93,7 +73,7 @@ TEST(DialogsInFront, LoginDialogAndBoxesLieAboveTheirWindow) {
 // Under a window manager, which gives a window the keyboard when the program asks it to: the keys still stay
 // where the operator types.
 TEST(DialogsInFront, KeysStayWhereTheOperatorTypesUnderAWindowManager) {
-  if (const std::string missing = MissingTools(true); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = testenv::MissingWindowTools(true); !missing.empty()) GTEST_SKIP() << missing;
   std::string report;
   EXPECT_TRUE(RunSteps(true, report)) << report;
 }

@@ -9,12 +9,14 @@
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
 #include "TestEnv.h"
+#include "WindowManager.h"
 #include "XServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QStandardPaths>
+
+#include <optional>
 
 namespace {
 
@@ -26,14 +28,8 @@ bool RunSteps(bool windowManager, std::string& report) {
     report = "Xvfb did not start";
     return false;
   }
-  QProcess manager;
-  if (windowManager) {
-    QProcessEnvironment managerEnv = QProcessEnvironment::systemEnvironment();
-    managerEnv.insert("DISPLAY", server.Display());
-    manager.setProcessEnvironment(managerEnv);
-    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    manager.start(QStandardPaths::findExecutable("openbox"), {"--sm-disable"});
-  }
+  std::optional<testenv::WindowManager> manager;
+  if (windowManager) manager.emplace(server.Display());
   const QString runtime = testenv::NewScratchFolder("runtime");
   const QString barMap = testenv::NewScratchFolder("barmap");
   const QString hold = testenv::NewScratchFolder("hold") + "/dialog";
@@ -59,33 +55,17 @@ bool RunSteps(bool windowManager, std::string& report) {
   if (!finished) report += "\n(the steps did not end in time)";
 
   testenv::EndWindowPrograms(runtime, testenv::kProgramBoundMs);
-  if (windowManager) {
-    manager.terminate();
-    if (!manager.waitForFinished(10000)) manager.kill();
-  }
   return finished && steps.exitStatus() == QProcess::NormalExit && steps.exitCode() == 0;
 }
 
-// Why the steps cannot be taken here; empty when they can.
-std::string MissingTools(bool windowManager) {
-  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
-    return "Xvfb and xdotool are needed (scripts/setup installs them)";
-  }
-  if (testenv::PythonWithXlib().isEmpty()) return "python3-xlib is needed (scripts/setup installs it)";
-  if (windowManager && QStandardPaths::findExecutable("openbox").isEmpty()) {
-    return "openbox is needed (scripts/setup installs it)";
-  }
-  return {};
-}
-
 TEST(KeyboardOrder, TheKeyboardFollowsTheOrderOfTheOperatorsInput) {
-  if (const std::string missing = MissingTools(false); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
   std::string report;
   EXPECT_TRUE(RunSteps(false, report)) << report;
 }
 
 TEST(KeyboardOrder, TheKeyboardFollowsTheOrderOfTheOperatorsInputUnderAWindowManager) {
-  if (const std::string missing = MissingTools(true); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = testenv::MissingWindowTools(true); !missing.empty()) GTEST_SKIP() << missing;
   std::string report;
   EXPECT_TRUE(RunSteps(true, report)) << report;
 }
