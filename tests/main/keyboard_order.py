@@ -107,12 +107,13 @@ def click(x, y):
 def click_into(window, x, y, raised=False):
     """A click into the window at (x, y) of the screen, which a window manager answers by giving it the
     keyboard; without one, the click is given the keyboard as such a window manager would. `raised`: the
-    operator brings the window to the front first."""
+    operator brings the window to the front first. Whether the window has the keyboard then."""
     if raised:
         xdotool("windowactivate" if UNDER_WINDOW_MANAGER else "windowraise", "--sync", str(window.id))
     if not UNDER_WINDOW_MANAGER:
         xdotool("windowfocus", "--sync", str(window.id))
     click(x, y)
+    return bool(wait_for(focus_on(window)))
 
 
 class OtherProgram:
@@ -207,8 +208,7 @@ def late_dialog_after_a_click_elsewhere(frame):
         clicked = []
 
         def click_other():
-            click_into(other.window, *other.centre())
-            clicked.append(wait_for(focus_on(other.window), 10))
+            clicked.append(click_into(other.window, *other.centre()))
         dialog = held_login_dialog(frame, click_other)
         if dialog is None:
             return f"Ctrl+L showed no login dialog ({stacking()})"
@@ -237,7 +237,8 @@ def typed_whole(frame, while_what, comes_up):
     box = wait_for(lambda: zoom_box(ours))
     if box is None:
         return "the window shows no zoom-factor box"
-    click_into(frame, box[0] + box[2] // 2, box[1] + box[3] // 2, raised=True)
+    if not click_into(frame, box[0] + box[2] // 2, box[1] + box[3] // 2, raised=True):
+        return f"a click did not give A the keyboard (focus: {focus_title()})"
     xdotool("key", "ctrl+a", "BackSpace")
     xdotool("type", "--delay", KEY_DELAY_MS, "1234")
     while_what()
@@ -290,13 +291,25 @@ def receiver_steps(frame):
     return outcomes
 
 
+def in_left_half(window):
+    """Whether the window lies in the left half of the screen (A's place beside B)."""
+    try:
+        position = window.translate_coords(root, 0, 0)
+        return -position.x + window.get_geometry().width <= 800
+    except Exception:
+        return False
+
+
 def question_and_click_beside(frame):
     """A and a New Window B side by side; B's close asks with the keyboard; a click into A's zoom-factor box
     and 77, Return, 3 typed reach A; B and its question stay."""
     ours = pid_of(frame)
     xdotool("windowsize", str(frame.id), "780", "900", "windowmove", str(frame.id), "0", "0")
+    if not wait_for(lambda: in_left_half(frame)):
+        return "A did not move to the left half of the screen"
     before = {pid_of(w) for w in mapped()}
-    click_into(frame, *centre_of(frame))
+    if not click_into(frame, *centre_of(frame)):
+        return f"a click did not give A the keyboard (focus: {focus_title()})"
     xdotool("key", "ctrl+n")
     other = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, *before)), None))
     if other is None:
@@ -305,6 +318,8 @@ def question_and_click_beside(frame):
     if not wait_for(lambda: f"[User : {USER}]" in title(other) and title(other).startswith("Process Display")):
         return f"the New Window's start did not end ({title(other)})"
     xdotool("windowsize", str(other.id), "780", "900", "windowmove", str(other.id), "810", "0")
+    if not wait_for(lambda: not in_left_half(other) and centre_of(other)[0] > 800):
+        return "B did not move to the right half of the screen"
     box = wait_for(lambda: (zoom_box(ours) or [10 ** 6])[0] < 780 and zoom_box(ours))
     if not box:
         return f"A shows no zoom-factor box within its half of the screen ({zoom_box(ours)})"
@@ -315,8 +330,7 @@ def question_and_click_beside(frame):
         return f"B's close showed no question ({stacking()})"
     if not wait_for(focus_on(question), 10):
         return f"B's question came up without the keyboard (focus: {focus_title()})"
-    click_into(frame, box[0] + box[2] // 2, box[1] + box[3] // 2)
-    if not wait_for(lambda: focused() is not None and pid_of(focused()) == ours, 10):
+    if not click_into(frame, box[0] + box[2] // 2, box[1] + box[3] // 2):
         return f"the click did not give A the keyboard (focus: {focus_title()})"
     xdotool("key", "ctrl+a", "BackSpace")
     xdotool("type", "--delay", KEY_DELAY_MS, "77")
