@@ -324,8 +324,7 @@ def main():
 
     def question_under_another_program():
         """The window closed: its question comes up; a window of another program that the operator then raises
-        and types into stays above it, with the keyboard (the question guards its place against the program's
-        own windows only)."""
+        and types into stays above it, with the keyboard (nothing brings the question back)."""
         ours = pid_of(frame)
         before = {w.id for w in mapped()}
         close(frame)
@@ -345,7 +344,7 @@ def main():
             else:
                 xdotool("windowraise", str(other.id))
                 xdotool("windowfocus", "--sync", str(other.id))
-            # The question looks at its place each 50 ms: well within this, it would have come back.
+            # A question that guarded its place came back within half a second.
             end = time.monotonic() + 2
             while time.monotonic() < end:
                 why = in_front(other, question)
