@@ -109,7 +109,11 @@ def click_into(window, x, y, raised=False):
     keyboard; without one, the click is given the keyboard as such a window manager would. `raised`: the
     operator brings the window to the front first. Whether the window has the keyboard then."""
     if raised:
-        xdotool("windowactivate" if UNDER_WINDOW_MANAGER else "windowraise", "--sync", str(window.id))
+        if UNDER_WINDOW_MANAGER:
+            xdotool("windowactivate", "--sync", str(window.id))
+        else:
+            xdotool("windowraise", str(window.id))
+        wait_for(lambda: mapped()[-1].id == window.id, 10)
     if not UNDER_WINDOW_MANAGER:
         xdotool("windowfocus", "--sync", str(window.id))
     click(x, y)
@@ -253,7 +257,10 @@ def typed_whole(frame, while_what, comes_up):
 
 
 def start(*arguments):
-    return subprocess.Popen([PROGRAM, *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # With CORVANE_TRACE set, the starts' trace goes to KEYBOARD_ORDER_TRACE.
+    trace = os.environ.get("KEYBOARD_ORDER_TRACE")
+    errors = open(trace, "ab") if trace and "CORVANE_TRACE" in os.environ else subprocess.DEVNULL
+    return subprocess.Popen([PROGRAM, *arguments], stdout=subprocess.DEVNULL, stderr=errors)
 
 
 def receiver_steps(frame):
