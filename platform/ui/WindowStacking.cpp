@@ -90,11 +90,13 @@ void SetInputHint(xcb_connection_t* connection, xcb_window_t window, bool input)
 
 // The toolkit asks for the keyboard for a modal window the moment it is mapped, whatever the program decided:
 // without a window manager it sets the X input focus, under one it asks the window manager to activate the
-// window, which may agree (and does, now and then, on a busy machine). For a modal window that is not to take
-// the keyboard from another program:
+// window, which agrees when the window that has the keyboard is of the same program. A window manager may also
+// give any new window the keyboard by a policy of its own (openbox does when no input came for a moment). For a
+// window that is not to take the keyboard from the window that has it:
 // - the window tells window managers, before it maps, that it takes no keyboard, and says it takes it again
-//   once the toolkit's request has gone (from the loop, after the toolkit's handling of the map): a window
-//   manager handles the request before it sees the change, and the operator can still click the window;
+//   once it has mapped and the toolkit's request has gone (from the loop, after the toolkit's handling of the
+//   map): a window manager decides as it maps the window and handles the request before it sees the change,
+//   and the operator can still click the window;
 // - without a window manager, the focus that program's window has is set again just before the toolkit's
 //   request reaches the X server: the server then finds that request older than the last change of focus
 //   and ignores it.
@@ -166,6 +168,20 @@ void SetUrgent(QWidget* window, bool urgent) {
   });
 }
 
+// A window about to map without the keyboard while a window has it: neither the window manager (which may give
+// a new window the keyboard by a policy of its own) nor the toolkit (for a modal one) gives it the keyboard.
+void KeepKeyboardWhereItIs(QWidget* window) {
+  xcb_connection_t* connection = XConnection();
+  ModalFocusKeeper* keeper = FocusKeeper();
+  if (!connection || !keeper || !window->windowHandle()) return;
+  const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
+  if (XFocusHolder(connection) != FocusHolder::Nobody && !IsMapped(connection, id)) {
+    keeper->Keep(connection, id);
+  } else {
+    keeper->Forget(connection, id);
+  }
+}
+
 // Shows `window` in front and decides, once, whether it gets the keyboard. Called as it shows (before it is
 // mapped) or when it is shown again while it shows.
 void Front(QWidget* window, bool keyboard) {
@@ -186,16 +202,7 @@ void Front(QWidget* window, bool keyboard) {
   KeyboardTakenFrom().remove(window);
   if (window->isActiveWindow()) return;
   SetUrgent(window, true);
-  if (window->windowModality() == Qt::NonModal) return;
-  xcb_connection_t* connection = XConnection();
-  ModalFocusKeeper* keeper = FocusKeeper();
-  if (!connection || !keeper || !window->windowHandle()) return;
-  const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
-  if (XFocusHolder(connection) != FocusHolder::Nobody && !IsMapped(connection, id)) {
-    keeper->Keep(connection, id);
-  } else {
-    keeper->Forget(connection, id);
-  }
+  KeepKeyboardWhereItIs(window);
 }
 
 // A modal dialog that had the keyboard and goes gives it back to the window that had it before, where the
@@ -246,7 +253,9 @@ class DialogRaiser : public QObject {
       // so that a window manager does not give it one either; a notice never.
       const Qt::WindowType type = widget->windowType();
       if ((type == Qt::Window || type == Qt::Tool) && !NeverTakesKeyboard(widget)) {
-        SetMapsWithKeyboard(widget, TakesKeyboardAsItShows(widget));
+        const bool keyboard = TakesKeyboardAsItShows(widget);
+        SetMapsWithKeyboard(widget, keyboard);
+        if (!keyboard) KeepKeyboardWhereItIs(widget);
       }
       return false;
     }
