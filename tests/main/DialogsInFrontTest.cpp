@@ -26,7 +26,6 @@ namespace {
 // Runs dialogs_in_front.py beside a window that shows its login dialog, on an X server of its own, under
 // openbox when `windowManager`; its report, and whether every step held.
 bool RunSteps(bool windowManager, std::string& report) {
-  const QString python = testenv::PythonWithXlib();
   testenv::XServer server;
   if (server.Display().isEmpty()) {
     report = "Xvfb did not start";
@@ -47,21 +46,12 @@ bool RunSteps(bool windowManager, std::string& report) {
     return false;
   }
 
-  QProcess steps;
-  steps.setProcessEnvironment(env);
-  steps.setProcessChannelMode(QProcess::MergedChannels);
-  QStringList arguments{CORVANE_DIALOGS_IN_FRONT, "OPERATOR", "Operator-1", CORVANE_PROGRAM, machine, barMap};
-  if (windowManager) arguments << "--window-manager";
-  steps.start(python, arguments);
-  // Each wait is bounded inside the script; this bounds the whole.
-  const bool finished = steps.waitForFinished(10 * testenv::kProgramBoundMs);
-  if (!finished) steps.kill();
-  report = QString::fromLocal8Bit(steps.readAll()).toStdString();
-  if (!finished) report += "\n(the steps did not end in time)";
+  const bool held = testenv::RunWindowSteps(
+      CORVANE_DIALOGS_IN_FRONT, {"OPERATOR", "Operator-1", CORVANE_PROGRAM, machine, barMap}, windowManager, env, report);
 
   program.Close();
   testenv::EndWindowPrograms(runtime, testenv::kProgramBoundMs);
-  return finished && steps.exitStatus() == QProcess::NormalExit && steps.exitCode() == 0;
+  return held;
 }
 
 TEST(DialogsInFront, LoginDialogAndBoxesLieAboveTheirWindow) {

@@ -42,20 +42,10 @@ bool RunSteps(bool windowManager, std::string& report) {
     report = "the -login start failed: " + starter.ErrorsRead().toStdString();
     return false;
   }
-  QProcess steps;
-  steps.setProcessEnvironment(env);
-  steps.setProcessChannelMode(QProcess::MergedChannels);
-  QStringList arguments{CORVANE_KEYBOARD_ORDER, "OPERATOR", CORVANE_PROGRAM, hold, barMap};
-  if (windowManager) arguments << "--window-manager";
-  steps.start(testenv::PythonWithXlib(), arguments);
-  // Each wait is bounded inside the script; this bounds the whole.
-  const bool finished = steps.waitForFinished(10 * testenv::kProgramBoundMs);
-  if (!finished) steps.kill();
-  report = QString::fromLocal8Bit(steps.readAll()).toStdString();
-  if (!finished) report += "\n(the steps did not end in time)";
-
+  const bool held = testenv::RunWindowSteps(CORVANE_KEYBOARD_ORDER, {"OPERATOR", CORVANE_PROGRAM, hold, barMap},
+                                            windowManager, env, report);
   testenv::EndWindowPrograms(runtime, testenv::kProgramBoundMs);
-  return finished && steps.exitStatus() == QProcess::NormalExit && steps.exitCode() == 0;
+  return held;
 }
 
 TEST(KeyboardOrder, TheKeyboardFollowsTheOrderOfTheOperatorsInput) {

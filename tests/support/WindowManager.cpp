@@ -1,5 +1,6 @@
 #include "WindowManager.h"
 
+#include "ProgramRun.h"
 #include "XServer.h"
 
 #include <QProcessEnvironment>
@@ -29,6 +30,20 @@ std::string MissingWindowTools(bool windowManager) {
     return "openbox is needed (scripts/setup installs it)";
   }
   return {};
+}
+
+bool RunWindowSteps(const QString& script, QStringList arguments, bool windowManager, const QProcessEnvironment& env,
+                    std::string& report) {
+  QProcess steps;
+  steps.setProcessEnvironment(env);
+  steps.setProcessChannelMode(QProcess::MergedChannels);
+  if (windowManager) arguments << "--window-manager";
+  steps.start(PythonWithXlib(), QStringList{script} + arguments);
+  const bool finished = steps.waitForFinished(10 * kProgramBoundMs);
+  if (!finished) steps.kill();
+  report = QString::fromLocal8Bit(steps.readAll()).toStdString();
+  if (!finished) report += "\n(the steps did not end in time)";
+  return finished && steps.exitStatus() == QProcess::NormalExit && steps.exitCode() == 0;
 }
 
 }  // namespace testenv
