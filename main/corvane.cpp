@@ -17,6 +17,7 @@
 #include "platform/shell/StartChannel.h"
 #include "platform/shell/UserProgram.h"
 #include "platform/ui/CommandLineInfo.h"
+#include "platform/ui/InputApplication.h"
 #include "platform/ui/LoginSecrets.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TerminationSignals.h"
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
   DemoInstallation demo(!automationStart && runtimeProblem.isEmpty());
   const FontConfigurationReader fontConfiguration;
   platform::com::bus::KeepToolkitOffMissingBus();
-  QApplication qapp(toolkitArgc, toolkitArgv);
+  platform::ui::InputApplication qapp(toolkitArgc, toolkitArgv);
   platform::com::bus::ToolkitStarted();
   // From here on SIGTERM, SIGINT and SIGHUP end the program in order: the main window is closed once the
   // loop runs, or the loop ends at once when there is no window yet.

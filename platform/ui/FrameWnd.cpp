@@ -120,17 +120,12 @@ void CFrameWnd::AdoptView(CView* view) {
 }
 
 void CFrameWnd::ActivateFrame(int cmdShow) {
-  // In front, and with the keyboard only where that takes it from nobody typing (a start's window while the
-  // operator types into another program's keeps out of the way).
+  // In front, and with the keyboard only by the rule (a start's window while the operator types into another
+  // program's keeps out of the way), also as the window system maps it.
   QWidget* window = GetWidget() ? GetWidget()->window() : nullptr;
-  const bool keyboard = window && platform::ui::TakesKeyboardAsItShows(window);
-  platform::ui::MapsWithKeyboard(window, keyboard);
+  platform::ui::MapsWithKeyboard(window, window && platform::ui::TakesKeyboardAsItShows(window));
   ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow);
-  if (keyboard) {
-    SetForegroundWindow();
-  } else {
-    BringWindowToTop();
-  }
+  platform::ui::Activate(window);
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {

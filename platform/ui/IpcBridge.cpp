@@ -2,6 +2,7 @@
 
 #include "platform/ipc/Ipc.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/KeyboardRule.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowRegistry.h"
@@ -36,12 +37,14 @@ void EnsureDeliveryHandler() {
   // Only registered messages are taken from other processes: private messages may carry pointers that mean
   // nothing (or something harmful) outside the process that made them.
   platform::ipc::SetDeliveryHandler([](HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // What another process asks for is nothing the operator did here (a raise says its own cause).
+    CauseScope none{InputCause{}};
     if (msg < 0xC000 || msg > 0xFFFF) {
       TRACE(u"message 0x%x from another process dropped: not a registered message\n", msg);
       return;
     }
     if (target != HWND_BROADCAST && msg == WindowCommandMessage()) {
-      RunWindowCommand(target, wParam);
+      RunWindowCommand(target, wParam, lParam);
       return;
     }
     if (target != HWND_BROADCAST) {
@@ -54,7 +57,7 @@ void EnsureDeliveryHandler() {
 
 UINT WindowCommandMessage() { return RegisterWindowMessage(u"CorvanePlatformWindowCommand"); }
 
-void RunWindowCommand(HWND target, WPARAM command) {
+void RunWindowCommand(HWND target, WPARAM command, LPARAM time) {
   CWnd* wnd = CWindowRegistry::Lookup(target);
   // Only this process's top-level windows, on their own thread (the delivery runs on the main thread).
   if (!wnd || !wnd->GetWidget() || !wnd->GetWidget()->isWindow() || !CWindowRegistry::QueueOf(target) ||
@@ -62,6 +65,8 @@ void RunWindowCommand(HWND target, WPARAM command) {
     return;
   }
   if (command == kRaiseWindowCommand) {
+    // The operator chose the window in another process: the keyboard by the time of that choice.
+    CauseScope chosen(ForeignInput(static_cast<std::uint32_t>(time)));
     wnd->SetForegroundWindow();
     return;
   }

@@ -34,8 +34,10 @@ bool FindSessionWindowTitle(HWND hwnd, CString* title);
 
 // Showing and raising a top-level window of another process: the platform's own registered message, sent to
 // that window with an SW_ command or kRaiseWindowCommand as wParam, which the owning process runs on receipt.
+// A raise carries as lParam the X server's time of the operator input that asked for it (0: none), by which
+// the owning process decides whether the window gets the keyboard.
 constexpr WPARAM kRaiseWindowCommand = 0x100;
 UINT WindowCommandMessage();
-void RunWindowCommand(HWND target, WPARAM command);
+void RunWindowCommand(HWND target, WPARAM command, LPARAM time = 0);
 
 }  // namespace platform::ui::detail

@@ -22,7 +22,9 @@ void WatchCloses();
 void KeepClosesOf(QWidget* window);
 
 // While one lives, the question that answers a close of `window` is open: a close of the window meanwhile
-// changes nothing, and the modal window that shows next (the question) comes up in front with the keyboard.
+// changes nothing, and the modal window that shows next (the question) comes up in front, with the keyboard by
+// the rule for the close's cause (KeyboardRule.h): a title bar's close that nothing followed elsewhere gives it,
+// a close that tells no time (another client's) does not.
 class CloseQuestion {
  public:
   explicit CloseQuestion(QWidget* window);

@@ -1,5 +1,6 @@
 #include "platform/ui/MessageQueue.h"
 
+#include "platform/ui/KeyboardRule.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -130,7 +131,7 @@ bool CMessageQueue::Post(const MSG& msg, std::function<void()> drop) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_dead) {
-      m_posted.push_back(Posted{msg, std::move(drop)});
+      m_posted.push_back(Posted{msg, std::move(drop), platform::ui::CurrentCause()});
       WakeLocked();
       return true;
     }
@@ -176,6 +177,8 @@ void CMessageQueue::ServeSent() {
       m_sent.pop_front();
     }
     LRESULT result = 0;
+    // Another thread's message: nothing the operator did here.
+    platform::ui::CauseScope cause{platform::ui::InputCause{}};
     CWnd* wnd = CWindowRegistry::Lookup(s->hwnd);
     if (wnd && CWindowRegistry::QueueOf(s->hwnd).get() == this) result = AfxCallWndProc(wnd, s->message, s->wParam, s->lParam);
     std::lock_guard<std::mutex> lock(s->mutex);
@@ -205,6 +208,7 @@ bool CMessageQueue::DispatchPosted(Posted& item) {
     if (item.drop) item.drop();
     return false;
   }
+  platform::ui::CauseScope cause(item.cause);
   AfxCallWndProc(wnd, item.msg.message, item.msg.wParam, item.msg.lParam);
   return true;
 }
@@ -405,7 +409,7 @@ void CMessageQueue::PostTimerLocked(const Timer& t) {
   msg.message = WM_TIMER;
   msg.wParam = t.id;
   msg.time = static_cast<DWORD>(t.due);
-  m_posted.push_back(Posted{msg, {}});
+  m_posted.push_back(Posted{msg, {}, {}});
   WakeLocked();
 }
 

@@ -11,6 +11,7 @@
 // Thread-safe unless noted. A queue is created for a thread on first use and dies with the thread; posting to
 // a dead queue fails.
 
+#include "platform/ui/InputCause.h"
 #include "platform/ui/UiDefs.h"
 
 #include <condition_variable>
@@ -38,7 +39,8 @@ class CMessageQueue {
   static std::shared_ptr<CMessageQueue> CurrentIfAny();
   bool IsCurrentThread() const;
 
-  // Appends a message. `drop` runs when the message is discarded without being dispatched (its window was
+  // Appends a message; it carries the cause in force (KeyboardRule.h), which is in force again while it is
+  // handled (a timer's message carries none). `drop` runs when the message is discarded without being dispatched (its window was
   // destroyed, the thread ended); it frees an owned payload. Returns false when the thread has ended (`drop`
   // has then already run).
   bool Post(const MSG& msg, std::function<void()> drop = {});
@@ -97,6 +99,7 @@ class CMessageQueue {
   struct Posted {
     MSG msg;
     std::function<void()> drop;
+    platform::ui::InputCause cause;
   };
   struct SentState;
   struct Timer {

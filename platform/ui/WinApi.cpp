@@ -2,6 +2,7 @@
 
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/ui/IpcBridge.h"
+#include "platform/ui/KeyboardRule.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WinApp.h"
@@ -48,12 +49,18 @@ int CopyTitle(const CString& title, LPTSTR buffer, int maxCount) {
 }
 
 // Asks the process that owns a top-level window to show it (an SW_ command) or raise it; the owner runs it
-// when the message arrives (platform::ui::detail::RunWindowCommand).
+// when the message arrives (platform::ui::detail::RunWindowCommand). A raise tells the time of the operator's
+// input it answers, if any.
 BOOL PostWindowCommand(HWND hwnd, WPARAM command) {
   const UINT message = platform::ui::detail::WindowCommandMessage();
   if (message == 0) return FALSE;
-  return platform::ui::detail::PostToProcess(platform::HandleProcess(hwnd), hwnd, message, command, 0) ? TRUE
-                                                                                                      : FALSE;
+  const platform::ui::InputCause cause = platform::ui::CurrentCause();
+  const LPARAM time = command == platform::ui::detail::kRaiseWindowCommand &&
+                              cause.kind == platform::ui::InputCause::Kind::Input
+                          ? static_cast<LPARAM>(cause.time)
+                          : 0;
+  return platform::ui::detail::PostToProcess(platform::HandleProcess(hwnd), hwnd, message, command, time) ? TRUE
+                                                                                                         : FALSE;
 }
 
 BOOL PostLocal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> drop) {

@@ -2,6 +2,7 @@
 
 #include "platform/com/OleLockApp.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/KeyboardRule.h"
 #include "platform/ui/SingleDocTemplate.h"
 #include "platform/ui/TerminationSignals.h"
 #include "platform/ui/WinApi.h"
@@ -43,6 +44,7 @@ int CWinApp::ExitInstance() { return m_exitCode; }
 int CWinApp::Run() {
   // SIGTERM, SIGINT and SIGHUP close the main window while the loop runs, as the user would.
   CTerminationSignals closeOnSignals;
+  platform::ui::EndStart();
   m_exitCode = platform::ui::RunMessageLoop();
   return ExitInstance();
 }

@@ -1,11 +1,13 @@
 #include "platform/ui/WindowStacking.h"
 
-#include "platform/ui/UiClock.h"
+#include "platform/ui/KeyboardRule.h"
 #include "platform/ui/WindowFront.h"
+#include "platform/ui/XKeyboardFacts.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
@@ -26,19 +28,17 @@
 namespace platform::ui {
 namespace {
 
+using detail::FocusHolder;
+using detail::IsOurs;
+using detail::XConnection;
+using detail::XFocusHolder;
+
 // True when `window` is `owner` or a window it owns, at any depth.
 bool OwnedBy(const QWidget* window, const QWidget* owner) {
   for (const QWidget* w = window; w; w = w->parentWidget()) {
     if (w == owner) return true;
   }
   return false;
-}
-
-// The outermost owner of `widget`'s window: the windows under it are one family.
-const QWidget* Outermost(const QWidget* widget) {
-  const QWidget* w = widget->window();
-  while (w->parentWidget()) w = w->parentWidget()->window();
-  return w;
 }
 
 // The modal dialog that takes the input `dialog` would get, if any: an application-modal one, or a
@@ -53,85 +53,6 @@ QWidget* BlockingModal(const QWidget* dialog) {
   return blockedOwner && OwnedBy(dialog, blockedOwner) ? modal : nullptr;
 }
 
-// The operator's latest input in this program: the family of the window it went to, and when.
-struct OperatorInput {
-  QPointer<const QWidget> family;
-  std::int64_t atMs = 0;
-  bool seen = false;
-};
-OperatorInput g_input;
-
-bool IsOperatorInput(const QEvent* event) {
-  if (!event->spontaneous()) return false;
-  switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Close:  // from a title bar
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool AnswersOperator(const QWidget* window) {
-  if (!g_input.seen || platform::ui::ClockNowMs() - g_input.atMs > kAnswerWindowMs) return false;
-  // A window without an owner belongs to the whole program.
-  if (!window->parentWidget()) return true;
-  return g_input.family && g_input.family == Outermost(window);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// The X input focus
-
-xcb_connection_t* XConnection() {
-  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  if (!app || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
-bool IsOurs(xcb_window_t id) {
-  for (QWindow* window : QGuiApplication::allWindows()) {
-    if (window->handle() && window->winId() == id) return true;
-  }
-  return false;
-}
-
-enum class FocusHolder { Nobody, Ours, Other };
-
-// Who has the X input focus: nobody (none, the pointer's window, the root, a window not shown), a window of this
-// program, or a shown window of another program (someone types there).
-FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus = nullptr) {
-  xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-  if (!reply) return FocusHolder::Nobody;
-  const xcb_window_t held = reply->focus;
-  std::free(reply);
-  if (focus) *focus = held;
-  if (held == XCB_NONE || held == XCB_INPUT_FOCUS_POINTER_ROOT) return FocusHolder::Nobody;
-  // The window that has it, or a window it lies in, may be ours.
-  xcb_window_t w = held;
-  for (int depth = 0; depth < 16 && w != XCB_NONE; ++depth) {
-    if (IsOurs(w)) return FocusHolder::Ours;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, w), nullptr);
-    if (!tree) break;
-    const xcb_window_t parent = tree->parent;
-    const bool isRoot = tree->root == w;
-    std::free(tree);
-    if (isRoot) {
-      if (w == held) return FocusHolder::Nobody;
-      break;
-    }
-    w = parent;
-  }
-  xcb_get_window_attributes_reply_t* attributes =
-      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, held), nullptr);
-  const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-  std::free(attributes);
-  return shown ? FocusHolder::Other : FocusHolder::Nobody;
-}
-
 // Whether the window is mapped already (else it is about to be).
 bool IsMapped(xcb_connection_t* connection, xcb_window_t window) {
   xcb_get_window_attributes_reply_t* attributes =
@@ -141,10 +62,9 @@ bool IsMapped(xcb_connection_t* connection, xcb_window_t window) {
   return mapped;
 }
 
-// Sets whether a window manager may give the window the keyboard (the input field of its WM_HINTS), keeping
-// the rest of the hints the toolkit wrote.
-void SetInputHint(xcb_connection_t* connection, xcb_window_t window, bool input) {
-  constexpr std::uint32_t kInputHint = 1;  // the flag that says the input field is set
+// Rewrites the window's WM_HINTS through `change`, keeping the rest of the hints the toolkit wrote.
+template <typename Change>
+void ChangeHints(xcb_connection_t* connection, xcb_window_t window, Change change) {
   std::uint32_t hints[9] = {};
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
@@ -153,19 +73,30 @@ void SetInputHint(xcb_connection_t* connection, xcb_window_t window, bool input)
     std::memcpy(hints, xcb_get_property_value(reply), std::min(sizeof hints, length));
   }
   std::free(reply);
-  hints[0] |= kInputHint;
-  hints[1] = input ? 1 : 0;
+  if (!change(hints)) return;
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
   xcb_flush(connection);
 }
 
+// Sets whether a window manager may give the window the keyboard (the input field of its WM_HINTS).
+void SetInputHint(xcb_connection_t* connection, xcb_window_t window, bool input) {
+  constexpr std::uint32_t kInputHint = 1;  // the flag that says the input field is set
+  ChangeHints(connection, window, [input](std::uint32_t* hints) {
+    hints[0] |= kInputHint;
+    hints[1] = input ? 1 : 0;
+    return true;
+  });
+}
+
 // The toolkit asks for the keyboard for a modal window the moment it is mapped, whatever the program decided:
 // without a window manager it sets the X input focus, under one it asks the window manager to activate the
-// window, which may agree (and does, now and then, on a busy machine). For a modal window that is not to take
-// the keyboard from another program:
+// window, which agrees when the window that has the keyboard is of the same program. A window manager may also
+// give any new window the keyboard by a policy of its own (openbox does when no input came for a moment). For a
+// window that is not to take the keyboard from the window that has it:
 // - the window tells window managers, before it maps, that it takes no keyboard, and says it takes it again
-//   once the toolkit's request has gone (from the loop, after the toolkit's handling of the map): a window
-//   manager handles the request before it sees the change, and the operator can still click the window;
+//   once it has mapped and the toolkit's request has gone (from the loop, after the toolkit's handling of the
+//   map): a window manager decides as it maps the window and handles the request before it sees the change,
+//   and the operator can still click the window;
 // - without a window manager, the focus that program's window has is set again just before the toolkit's
 //   request reaches the X server: the server then finds that request older than the last change of focus
 //   and ignores it.
@@ -224,6 +155,33 @@ QHash<const QWidget*, QPointer<QWidget>>& KeyboardTakenFrom() {
   return taken;
 }
 
+// Sets whether the window asks for the operator's attention (the urgency flag of its WM_HINTS, which a window
+// manager shows): a window that must be seen and was not given the keyboard. Cleared when it gets it.
+void SetUrgent(QWidget* window, bool urgent) {
+  xcb_connection_t* connection = XConnection();
+  if (!connection || !window->testAttribute(Qt::WA_WState_Created)) return;
+  constexpr std::uint32_t kUrgency = 1u << 8;
+  ChangeHints(connection, static_cast<xcb_window_t>(window->internalWinId()), [urgent](std::uint32_t* hints) {
+    if (((hints[0] & kUrgency) != 0) == urgent) return false;
+    hints[0] = urgent ? hints[0] | kUrgency : hints[0] & ~kUrgency;
+    return true;
+  });
+}
+
+// A window about to map without the keyboard while a window has it: neither the window manager (which may give
+// a new window the keyboard by a policy of its own) nor the toolkit (for a modal one) gives it the keyboard.
+void KeepKeyboardWhereItIs(QWidget* window) {
+  xcb_connection_t* connection = XConnection();
+  ModalFocusKeeper* keeper = FocusKeeper();
+  if (!connection || !keeper || !window->windowHandle()) return;
+  const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
+  if (XFocusHolder(connection) != FocusHolder::Nobody && !IsMapped(connection, id)) {
+    keeper->Keep(connection, id);
+  } else {
+    keeper->Forget(connection, id);
+  }
+}
+
 // Shows `window` in front and decides, once, whether it gets the keyboard. Called as it shows (before it is
 // mapped) or when it is shown again while it shows.
 void Front(QWidget* window, bool keyboard) {
@@ -237,20 +195,14 @@ void Front(QWidget* window, bool keyboard) {
     if (window->windowModality() != Qt::NonModal && QApplication::activeWindow() != window) {
       KeyboardTakenFrom().insert(window, QApplication::activeWindow());
     }
+    LetTakeKeyboard(window);
     window->activateWindow();
     return;
   }
   KeyboardTakenFrom().remove(window);
-  if (window->windowModality() == Qt::NonModal) return;
-  xcb_connection_t* connection = XConnection();
-  ModalFocusKeeper* keeper = FocusKeeper();
-  if (!connection || !keeper || !window->windowHandle()) return;
-  const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
-  if (XFocusHolder(connection) == FocusHolder::Other && !IsMapped(connection, id)) {
-    keeper->Keep(connection, id);
-  } else {
-    keeper->Forget(connection, id);
-  }
+  if (window->isActiveWindow()) return;
+  SetUrgent(window, true);
+  KeepKeyboardWhereItIs(window);
 }
 
 // A modal dialog that had the keyboard and goes gives it back to the window that had it before, where the
@@ -266,7 +218,19 @@ void GiveKeyboardBack(QWidget* dialog) {
   if (back && back->isVisible() && back != dialog) back->activateWindow();
 }
 
-// Sees every window that shows and goes, and the operator's input; only dialogs are acted on.
+// A test's stand-in for a dialog whose set-up takes long (a busy machine): while CORVANE_TEST_HOLD_DIALOG names
+// a file that exists (the test makes it a named pipe), the next dialog that shows reads it to its end first
+// and removes it, the program doing nothing else meanwhile. The test holds the dialog for as long as it keeps
+// the pipe open.
+void HoldForTest() {
+  static const QByteArray hold = qgetenv("CORVANE_TEST_HOLD_DIALOG");
+  if (hold.isEmpty() || !QFile::exists(QString::fromLocal8Bit(hold))) return;
+  QFile pipe(QString::fromLocal8Bit(hold));
+  if (pipe.open(QIODevice::ReadOnly)) pipe.readAll();
+  QFile::remove(pipe.fileName());
+}
+
+// Sees every window that shows, goes or gets the keyboard; only dialogs are brought to the front.
 class DialogRaiser : public QObject {
  public:
   using QObject::QObject;
@@ -275,10 +239,8 @@ class DialogRaiser : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override {
     if (!object->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(object);
-    if (IsOperatorInput(event)) {
-      g_input.family = Outermost(widget);
-      g_input.atMs = platform::ui::ClockNowMs();
-      g_input.seen = true;
+    if (event->type() == QEvent::WindowActivate && widget->isWindow()) {
+      SetUrgent(widget, false);
       return false;
     }
     if (event->type() == QEvent::Hide && IsDialogWindow(widget)) {
@@ -291,10 +253,13 @@ class DialogRaiser : public QObject {
       // so that a window manager does not give it one either; a notice never.
       const Qt::WindowType type = widget->windowType();
       if ((type == Qt::Window || type == Qt::Tool) && !NeverTakesKeyboard(widget)) {
-        SetMapsWithKeyboard(widget, TakesKeyboardAsItShows(widget));
+        const bool keyboard = TakesKeyboardAsItShows(widget);
+        SetMapsWithKeyboard(widget, keyboard);
+        if (!keyboard) KeepKeyboardWhereItIs(widget);
       }
       return false;
     }
+    HoldForTest();
     // Decided before it is mapped: it maps in front, with the keyboard or without it.
     const bool keyboard = TakesKeyboardAsItShows(widget);
     SetMapsWithKeyboard(widget, keyboard);
@@ -308,6 +273,7 @@ class DialogRaiser : public QObject {
 void EnsureDialogsInFront() {
   static QPointer<DialogRaiser> raiser;
   if (raiser || !QCoreApplication::instance()) return;
+  NoteStart();
   raiser = new DialogRaiser(QCoreApplication::instance());
   QCoreApplication::instance()->installEventFilter(raiser);
 }
@@ -320,17 +286,10 @@ bool IsDialogWindow(const QWidget* widget) {
 
 bool TakesKeyboardAsItShows(const QWidget* window) {
   if (!window) return false;
-  if (AnswersOperator(window)) return true;
+  // A window that has the keyboard keeps it as it is shown again.
   const QWindow* focus = QGuiApplication::focusWindow();
   if (focus && focus == window->windowHandle()) return true;
-  xcb_connection_t* connection = XConnection();
-  const FocusHolder holder = connection ? XFocusHolder(connection) : FocusHolder::Nobody;
-  // Someone types into another program's window.
-  if (holder == FocusHolder::Other) return false;
-  // The keys the operator types into a window of this program stay there; a window of this program that only
-  // holds the keyboard (the window of a start, nobody has typed into it for a while) gives it up.
-  const bool ours = focus || holder == FocusHolder::Ours;
-  return !ours || !g_input.seen || platform::ui::ClockNowMs() - g_input.atMs > kTypingPauseMs;
+  return TakesKeyboard(window, CurrentCause());
 }
 
 void MapsWithKeyboard(QWidget* window, bool keyboard) {
@@ -340,6 +299,12 @@ void MapsWithKeyboard(QWidget* window, bool keyboard) {
 void BringDialogToFront(QWidget* dialog) {
   if (!dialog || !dialog->isWindow()) return;
   Front(dialog, TakesKeyboardAsItShows(dialog));
+}
+
+void Activate(QWidget* window) {
+  if (!window) return;
+  window = window->window();
+  Front(window, TakesKeyboardAsItShows(window));
 }
 
 void LetTakeKeyboard(QWidget* window) {

@@ -478,8 +478,8 @@ CWnd* CWnd::GetActiveWindow() { return WindowOfWidget(QApplication::activeWindow
 
 BOOL CWnd::SetForegroundWindow() {
   if (!m_widget) return FALSE;
-  platform::ui::RaiseWithOwnedWindows(m_widget->window());
-  m_widget->window()->activateWindow();
+  // In front; the keyboard only by the rule (what the operator typed elsewhere since stays there).
+  platform::ui::Activate(m_widget->window());
   return TRUE;
 }
 

@@ -12,32 +12,27 @@
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
 #include "TestEnv.h"
+#include "WindowManager.h"
 #include "XServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QStandardPaths>
+
+#include <optional>
 
 namespace {
 
 // Runs dialogs_in_front.py beside a window that shows its login dialog, on an X server of its own, under
 // openbox when `windowManager`; its report, and whether every step held.
 bool RunSteps(bool windowManager, std::string& report) {
-  const QString python = testenv::PythonWithXlib();
   testenv::XServer server;
   if (server.Display().isEmpty()) {
     report = "Xvfb did not start";
     return false;
   }
-  QProcess manager;
-  if (windowManager) {
-    QProcessEnvironment managerEnv = QProcessEnvironment::systemEnvironment();
-    managerEnv.insert("DISPLAY", server.Display());
-    manager.setProcessEnvironment(managerEnv);
-    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    manager.start(QStandardPaths::findExecutable("openbox"), {"--sm-disable"});
-  }
+  std::optional<testenv::WindowManager> manager;
+  if (windowManager) manager.emplace(server.Display());
   const QString runtime = testenv::NewScratchFolder("runtime");
   const QString machine = testenv::NewScratchFolder("machine");
   const QString barMap = testenv::NewScratchFolder("barmap");
@@ -51,41 +46,16 @@ bool RunSteps(bool windowManager, std::string& report) {
     return false;
   }
 
-  QProcess steps;
-  steps.setProcessEnvironment(env);
-  steps.setProcessChannelMode(QProcess::MergedChannels);
-  QStringList arguments{CORVANE_DIALOGS_IN_FRONT, "OPERATOR", "Operator-1", CORVANE_PROGRAM, machine, barMap};
-  if (windowManager) arguments << "--window-manager";
-  steps.start(python, arguments);
-  // Each wait is bounded inside the script; this bounds the whole.
-  const bool finished = steps.waitForFinished(10 * testenv::kProgramBoundMs);
-  if (!finished) steps.kill();
-  report = QString::fromLocal8Bit(steps.readAll()).toStdString();
-  if (!finished) report += "\n(the steps did not end in time)";
+  const bool held = testenv::RunWindowSteps(
+      CORVANE_DIALOGS_IN_FRONT, {"OPERATOR", "Operator-1", CORVANE_PROGRAM, machine, barMap}, windowManager, env, report);
 
   program.Close();
   testenv::EndWindowPrograms(runtime, testenv::kProgramBoundMs);
-  if (windowManager) {
-    manager.terminate();
-    if (!manager.waitForFinished(10000)) manager.kill();
-  }
-  return finished && steps.exitStatus() == QProcess::NormalExit && steps.exitCode() == 0;
-}
-
-// Why the steps cannot be taken here; empty when they can.
-std::string MissingTools(bool windowManager) {
-  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
-    return "Xvfb and xdotool are needed (scripts/setup installs them)";
-  }
-  if (testenv::PythonWithXlib().isEmpty()) return "python3-xlib is needed (scripts/setup installs it)";
-  if (windowManager && QStandardPaths::findExecutable("openbox").isEmpty()) {
-    return "openbox is needed (scripts/setup installs it)";
-  }
-  return {};
+  return held;
 }
 
 TEST(DialogsInFront, LoginDialogAndBoxesLieAboveTheirWindow) {
-  if (const std::string missing = MissingTools(false); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
   std::string report;
   EXPECT_TRUE(RunSteps(false, report)) << report;
 }
@@ -93,7 +63,7 @@ TEST(DialogsInFront, LoginDialogAndBoxesLieAboveTheirWindow) {
 // Under a window manager, which gives a window the keyboard when the program asks it to: the keys still stay
 // where the operator types.
 TEST(DialogsInFront, KeysStayWhereTheOperatorTypesUnderAWindowManager) {
-  if (const std::string missing = MissingTools(true); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = testenv::MissingWindowTools(true); !missing.empty()) GTEST_SKIP() << missing;
   std::string report;
   EXPECT_TRUE(RunSteps(true, report)) << report;
 }

@@ -300,9 +300,10 @@ def three_new_windows():
         end = time.monotonic() + BOUND
         last = time.monotonic()
         while len(frames) < 3 and time.monotonic() < end:
-            if time.monotonic() - last > 6 and not presses.is_alive():
+            if time.monotonic() - last > 20 and not presses.is_alive():
                 # A press that opened nothing (a window manager may have given the keyboard to a New Window):
-                # pressed again in the first window.
+                # pressed again in the first window. Not sooner: a later press is the operator's latest input,
+                # and the New Window it opens rightly takes the keyboard from the questions.
                 xdotool("windowfocus", "--sync", str(first.id), "key", "ctrl+n")
                 last = time.monotonic()
             while d.pending_events():

@@ -17,6 +17,8 @@ Then, checking where the keys go (typed slowly, into whatever has the keyboard, 
      window and a third start's login dialog comes up;
   8. the window is closed: its question comes up, and a window of another program that the operator raises
      over it and types into stays above it with the keyboard.
+While another start comes up the operator types on (Shift, which adds no text): a start's window takes the
+keyboard only when nobody typed since the start.
 One line per step: "STEP: in front" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not,
 2 when the window or its login dialog did not show.
 
@@ -34,7 +36,8 @@ import sys
 import time
 
 from Xlib import Xatom
-from xwindows import d, root, title, mapped, wait_for, pid_of, window_manager, close
+import xwindows
+from xwindows import d, root, title, mapped, wait_for, pid_of, window_manager, close, xdotool, keep_typing_until
 
 USER, PASSWORD, PROGRAM, MACHINE, BARMAP = sys.argv[1:6]
 UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[6:]
@@ -46,10 +49,6 @@ APPLICATIONS = os.path.join(MACHINE, "demo", "basesystem", "applications.cfg")
 NET_WM_STATE = d.intern_atom("_NET_WM_STATE")
 MAXIMIZED_HORZ = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")
 MAXIMIZED_VERT = d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT")
-
-
-def xdotool(*arguments):
-    subprocess.run(["xdotool", *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def login_dialog():
@@ -125,17 +124,7 @@ def focus_title():
 
 
 def bar_item(pid, name):
-    """(x, y, width, height, text) of the tool item of that name the program of `pid` shows, or None."""
-    try:
-        with open(os.path.join(BARMAP, f"bar-{pid}.txt"), encoding="utf-8") as f:
-            lines = f.read().splitlines()
-    except OSError:
-        return None
-    for line in lines:
-        fields = line.split("\t")
-        if len(fields) == 9 and fields[0] == "tool" and fields[1] == name and int(fields[5]) > 0:
-            return int(fields[3]), int(fields[4]), int(fields[5]), int(fields[6]), fields[2]
-    return None
+    return xwindows.bar_item(BARMAP, pid, name)
 
 
 def step(name, check):
@@ -266,7 +255,7 @@ def main():
         seen.append(f"after the first half: {focus_title()}")
         ours = pid_of(frame)
         other = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        box = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, ours)
+        box = keep_typing_until(lambda: next((w for w in mapped() if pid_of(w) not in (None, ours)
                                      and not title(w).startswith("Skylet - Log") and " - Skylet" not in title(w)),
                                     None))
         if box is None:
@@ -320,8 +309,8 @@ def main():
             f.write(text.replace("first_login = yes\n", ""))
         before = {pid_of(w) for w in mapped()}
         subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        dialog = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, *before)
-                                        and title(w) == "Skylet - Login"), None))
+        dialog = keep_typing_until(lambda: next((w for w in mapped() if pid_of(w) not in (None, *before)
+                                                 and title(w) == "Skylet - Login"), None))
         if dialog is None:
             return f"the third start showed no login dialog ({stacking()})"
         xdotool("type", "--delay", KEY_DELAY_MS, "9012")
@@ -335,8 +324,7 @@ def main():
 
     def question_under_another_program():
         """The window closed: its question comes up; a window of another program that the operator then raises
-        and types into stays above it, with the keyboard (the question guards its place against the program's
-        own windows only)."""
+        and types into stays above it, with the keyboard (nothing brings the question back)."""
         ours = pid_of(frame)
         before = {w.id for w in mapped()}
         close(frame)
@@ -356,7 +344,7 @@ def main():
             else:
                 xdotool("windowraise", str(other.id))
                 xdotool("windowfocus", "--sync", str(other.id))
-            # The question looks at its place each 50 ms: well within this, it would have come back.
+            # A question that guarded its place came back within half a second.
             end = time.monotonic() + 2
             while time.monotonic() < end:
                 why = in_front(other, question)

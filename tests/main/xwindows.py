@@ -2,6 +2,8 @@
 programs, titles and stacking order, and a bounded wait for a state they show. Without a window manager the
 programs' windows are the root window's children; under one (which puts each into a frame of its own) they are
 the clients it lists, in its stacking order."""
+import os
+import subprocess
 import time
 
 from Xlib import X, Xatom, display, protocol
@@ -63,6 +65,37 @@ def wait_for(check, bound=60):
         if found:
             return found
         time.sleep(0.05)
+    return None
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def keep_typing_until(check, bound=60):
+    """What check() gives once it is something, the operator typing on meanwhile (Shift, which adds no text: the
+    window that has the keyboard was used after whatever started meanwhile); None when bound seconds went by."""
+    end = time.monotonic() + bound
+    while time.monotonic() < end:
+        found = check()
+        if found:
+            return found
+        xdotool("key", "shift")
+    return None
+
+
+def bar_item(barmap, pid, name):
+    """(x, y, width, height, text) of the tool item of that name the program of `pid` shows (as it publishes its
+    bars' items in the folder `barmap`: CORVANE_TEST_BAR_MAP), or None."""
+    try:
+        with open(os.path.join(barmap, f"bar-{pid}.txt"), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return None
+    for line in lines:
+        fields = line.split("\t")
+        if len(fields) == 9 and fields[0] == "tool" and fields[1] == name and int(fields[5]) > 0:
+            return int(fields[3]), int(fields[4]), int(fields[5]), int(fields[6]), fields[2]
     return None
 
 
@@ -128,9 +161,32 @@ def focused():
     return None
 
 
-def close(window):
-    """What a title bar's close button sends the window."""
+_clock = None
+
+
+def server_time():
+    """The X server's time now: a property changed on a window of a connection of its own (whose events nobody
+    else reads) is told with the server's time."""
+    global _clock
+    if _clock is None:
+        connection = display.Display()
+        window = connection.screen().root.create_window(0, 0, 1, 1, 0, 0, X.InputOnly, X.CopyFromParent,
+                                                        event_mask=X.PropertyChangeMask)
+        _clock = (connection, window)
+    connection, window = _clock
+    window.change_property(Xatom.WM_NAME, Xatom.STRING, 8, b"")
+    connection.flush()
+    while True:
+        event = connection.next_event()
+        if event.type == X.PropertyNotify:
+            return event.time
+
+
+def close(window, forged=False):
+    """What a title bar's close button sends the window: a window manager stamps it with the time of the click
+    (the server's time now). A forged close (another client's) tells no time."""
+    time = X.CurrentTime if forged else server_time()
     event = protocol.event.ClientMessage(window=window, client_type=WM_PROTOCOLS,
-                                         data=(32, [WM_DELETE_WINDOW, X.CurrentTime, 0, 0, 0]))
+                                         data=(32, [WM_DELETE_WINDOW, time, 0, 0, 0]))
     window.send_event(event, event_mask=X.NoEventMask)
     d.flush()

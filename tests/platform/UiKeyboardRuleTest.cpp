@@ -1,16 +1,21 @@
-// Which window that shows gets the keyboard: one that answers the operator's latest key or click, given to a
-// window of its own family (or to any window, for a window without an owner) within the answer time; any other
-// only while no window of the program has the keyboard. Real key and mouse events (QTest), the window system's
-// clock run by hand. Where the keys then go on a real X server is shown by DialogsInFrontTest.
+// Which window gets the keyboard: the order of the operator's inputs decides, not a clock. A window takes it as
+// the answer to an input when no later input went to another window family; a window that nothing the operator
+// did caused never takes it; and the cause in force is the handling's own: a loop started inside it runs
+// without it. Windows of the toolkit, no window system; what the X server tells (the keyboard leaving the
+// program, another program's window and its _NET_WM_USER_TIME) and the program's own input handling are shown
+// on a real X server by DialogsInFrontTest.
 
-#include "platform/ui/UiClock.h"
+#include "platform/ui/KeyboardRule.h"
+#include "platform/ui/WindowFront.h"
 #include "platform/ui/WindowStacking.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -18,13 +23,15 @@
 
 namespace {
 
-using platform::ui::kAnswerWindowMs;
+using platform::ui::CurrentCause;
+using platform::ui::InputCause;
+using platform::ui::NoteOperatorInput;
+using platform::ui::TakesKeyboard;
 
 class KeyboardRuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::ui::EnsureDialogsInFront();
-    platform::ui::SetVirtualClock(true);
     for (QWidget* window : {&a, &b}) {
       window->resize(200, 100);
       window->show();
@@ -32,50 +39,57 @@ class KeyboardRuleTest : public ::testing::Test {
     a.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
   }
-  void TearDown() override { platform::ui::SetVirtualClock(false); }
 
   QWidget a;
   QWidget b;
 };
 
-TEST_F(KeyboardRuleTest, AWindowTakesTheKeyboardOnlyAsTheAnswerToTheOperator) {
+TEST_F(KeyboardRuleTest, AWindowTakesTheKeyboardAsTheAnswerUntilALaterInputWentElsewhere) {
   struct Case {
     const char* name;
-    const char* input;  // "key" or "click", into window a
-    const char* owner;  // of the window that shows: "a", "b" or "none"
-    std::int64_t laterMs;
+    const char* later;  // the input after the cause: "", "a" or "b"
+    const char* owner;  // of the window that shows: "a" or "b"
     bool takes;
   } cases[] = {
-      {"a key's answer in its window", "key", "a", 0, true},
-      {"a click's answer in its window", "click", "a", 0, true},
-      {"an answer at the end of the answer time", "key", "a", kAnswerWindowMs, true},
-      {"too late for an answer while another window has the keyboard", "key", "a", kAnswerWindowMs + 1, false},
-      {"a window of another family while the operator types elsewhere", "key", "b", 0, false},
-      {"a window owned by nobody answers the program", "key", "none", 0, true},
+      {"the answer in its window's family", "", "a", true},
+      {"however many inputs followed in the same family", "a", "a", true},
+      {"a later input went to another window", "b", "a", false},
   };
+  std::uint32_t time = 1000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (std::string(c.input) == "key") {
-      QTest::keyClick(&a, Qt::Key_1);
-    } else {
-      QTest::mouseClick(&a, Qt::LeftButton);
-    }
-    platform::ui::AdvanceVirtualTime(c.laterMs);
-    QWidget* owner = std::string(c.owner) == "a" ? &a : std::string(c.owner) == "b" ? &b : nullptr;
-    QDialog dialog(owner);
-    EXPECT_EQ(platform::ui::TakesKeyboardAsItShows(&dialog), c.takes);
-    platform::ui::AdvanceVirtualTime(kAnswerWindowMs + 1);
+    const InputCause cause = NoteOperatorInput(++time, &a);
+    if (std::string(c.later) == "a") NoteOperatorInput(++time, &a);
+    if (std::string(c.later) == "b") NoteOperatorInput(++time, &b);
+    QDialog dialog(std::string(c.owner) == "a" ? &a : &b);
+    EXPECT_EQ(TakesKeyboard(&dialog, cause), c.takes);
   }
 }
 
-// A window that nobody asked for takes the keyboard only while no window of the program has it.
-TEST_F(KeyboardRuleTest, WithoutAnAnswerOnlyAKeyboardNobodyHasIsTaken) {
-  QDialog dialog(&b);
-  EXPECT_FALSE(platform::ui::TakesKeyboardAsItShows(&dialog)) << "window a has the keyboard";
-  // Its window gone, nothing of the program has the keyboard.
-  a.windowHandle()->destroy();
-  ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
-  EXPECT_TRUE(platform::ui::TakesKeyboardAsItShows(&dialog));
+TEST_F(KeyboardRuleTest, NothingTheOperatorDidAndAWindowThatOnlyTellsTakeNoKeyboard) {
+  QDialog dialog(&a);
+  EXPECT_FALSE(TakesKeyboard(&dialog, InputCause{})) << "a timer's or another process's window";
+  QWidget notice;
+  notice.setProperty("corvaneNeverTakesKeyboard", true);
+  ASSERT_TRUE(platform::ui::NeverTakesKeyboard(&notice));
+  EXPECT_FALSE(TakesKeyboard(&notice, NoteOperatorInput(5000, &a))) << "a notice";
+}
+
+// The cause in force belongs to the handling that put it in force: a loop started inside (a dialog's) serves
+// timers and messages that have none, and once it returns the handling's cause is in force again.
+TEST_F(KeyboardRuleTest, ALoopStartedInsideAHandlingRunsWithoutItsCause) {
+  const InputCause cause = NoteOperatorInput(7000, &a);
+  platform::ui::CauseScope scope(cause);
+  EXPECT_EQ(CurrentCause().order, cause.order);
+  InputCause inLoop = cause;
+  QEventLoop loop;
+  QTimer::singleShot(0, [&] {
+    inLoop = CurrentCause();
+    loop.quit();
+  });
+  loop.exec();
+  EXPECT_EQ(inLoop.kind, InputCause::Kind::None);
+  EXPECT_EQ(CurrentCause().order, cause.order);
 }
 
 }  // namespace

@@ -1,0 +1,444 @@
+#include "platform/ui/KeyboardRule.h"
+
+#include "platform/trace/Trace.h"
+#include "platform/ui/InputApplication.h"
+#include "platform/ui/WindowFront.h"
+#include "platform/ui/XKeyboardFacts.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QInputEvent>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+#include <vector>
+
+namespace platform::ui {
+
+// ---------------------------------------------------------------------------------------------------------
+// The X server's facts
+
+namespace detail {
+
+xcb_connection_t* XConnection() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!app || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+bool IsOurs(xcb_window_t id) {
+  for (QWindow* window : QGuiApplication::allWindows()) {
+    if (window->handle() && window->winId() == id) return true;
+  }
+  return false;
+}
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(reply);
+  return atom;
+}
+
+// The single 32-bit value of the window's property, if it has one of that type.
+bool Value32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+             std::uint32_t* value) {
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1), nullptr);
+  const bool found = reply && reply->format == 32 && reply->type == type && xcb_get_property_value_length(reply) >= 4;
+  if (found) std::memcpy(value, xcb_get_property_value(reply), 4);
+  std::free(reply);
+  return found;
+}
+
+// The clients a running window manager lists (_NET_CLIENT_LIST); none when none runs.
+std::vector<xcb_window_t> WindowManagerClients(xcb_connection_t* connection) {
+  static const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+  static const xcb_atom_t list = Atom(connection, "_NET_CLIENT_LIST");
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  std::uint32_t manager = 0;
+  std::vector<xcb_window_t> clients;
+  if (!Value32(connection, root, check, XCB_ATOM_WINDOW, &manager)) return clients;
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, list, XCB_ATOM_WINDOW, 0, 8192), nullptr);
+  if (reply && reply->format == 32) {
+    const auto* values = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    clients.assign(values, values + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return clients;
+}
+
+}  // namespace
+
+FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus) {
+  xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+  if (!reply) return FocusHolder::Nobody;
+  const xcb_window_t held = reply->focus;
+  std::free(reply);
+  if (focus) *focus = held;
+  if (held == XCB_NONE || held == XCB_INPUT_FOCUS_POINTER_ROOT) return FocusHolder::Nobody;
+  // The window that has it, or a window it lies in, may be ours.
+  xcb_window_t w = held;
+  for (int depth = 0; depth < 16 && w != XCB_NONE; ++depth) {
+    if (IsOurs(w)) return FocusHolder::Ours;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, w), nullptr);
+    if (!tree) break;
+    const xcb_window_t parent = tree->parent;
+    const bool isRoot = tree->root == w;
+    std::free(tree);
+    if (isRoot) {
+      if (w == held) return FocusHolder::Nobody;
+      break;
+    }
+    w = parent;
+  }
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, held), nullptr);
+  const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(attributes);
+  if (!shown) return FocusHolder::Nobody;
+  // A window manager keeps the focus on a window of its own while none of its clients has it.
+  const std::vector<xcb_window_t> clients = WindowManagerClients(connection);
+  if (clients.empty()) return FocusHolder::Other;
+  for (w = held; w != XCB_NONE;) {
+    if (std::find(clients.begin(), clients.end(), w) != clients.end()) return FocusHolder::Other;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, w), nullptr);
+    if (!tree) break;
+    w = tree->parent == tree->root ? XCB_NONE : tree->parent;
+    std::free(tree);
+  }
+  return FocusHolder::Nobody;
+}
+
+
+bool UserTimeOf(xcb_connection_t* connection, xcb_window_t window, std::uint32_t* time) {
+  static const xcb_atom_t userTime = Atom(connection, "_NET_WM_USER_TIME");
+  static const xcb_atom_t userTimeWindow = Atom(connection, "_NET_WM_USER_TIME_WINDOW");
+  // The focus may be on a window inside the top-level one that tells it (under a window manager, inside its
+  // frame too): each window up to the root is asked.
+  xcb_window_t w = window;
+  for (int depth = 0; depth < 16 && w != XCB_NONE; ++depth) {
+    std::uint32_t timeWindow = 0;
+    if (Value32(connection, w, userTimeWindow, XCB_ATOM_WINDOW, &timeWindow) &&
+        Value32(connection, timeWindow, userTime, XCB_ATOM_CARDINAL, time)) {
+      return true;
+    }
+    if (Value32(connection, w, userTime, XCB_ATOM_CARDINAL, time)) return true;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, w), nullptr);
+    if (!tree) return false;
+    const bool isRoot = tree->root == w || tree->parent == tree->root;
+    w = tree->parent;
+    std::free(tree);
+    if (isRoot) return false;
+  }
+  return false;
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::FocusHolder;
+
+bool OnUiThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+int LoopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// This program's record of facts, in the order they came: operator inputs, the keyboard leaving its windows.
+struct Record {
+  std::uint64_t order = 0;           // the last fact's place
+  InputCause latest;                 // the operator's latest input in this program
+  std::uint64_t focusLeft = 0;       // the place of the last time the keyboard left this program's windows
+  InputCause start;
+  bool startOver = false;            // the program's message loop runs
+};
+Record g_record;
+
+// The causes put in force, innermost last, each with the loop level it was put in force at.
+struct InForce {
+  InputCause cause;
+  int level;
+};
+std::vector<InForce>& Scopes() {
+  static std::vector<InForce> scopes;
+  return scopes;
+}
+
+std::uintptr_t FamilyOf(const QWidget* widget) {
+  if (!widget) return 0;
+  const QWidget* w = widget->window();
+  while (w->parentWidget()) w = w->parentWidget()->window();
+  return reinterpret_cast<std::uintptr_t>(w);
+}
+
+// The keyboard left the program when the toolkit's focus window goes to none (a change between the program's
+// own windows goes from one to the other).
+void WatchFocusLeaving() {
+  static bool watching = false;
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (watching || !app) return;
+  watching = true;
+  QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [](QWindow* now) {
+    if (!now) g_record.focusLeft = ++g_record.order;
+  });
+}
+
+// The launch's time, as a launcher that follows the startup-notification convention tells it: the _TIME of
+// DESKTOP_STARTUP_ID in the environment the program was started with (the toolkit removes the variable).
+std::uint32_t LaunchTime() {
+  QFile environ(QStringLiteral("/proc/self/environ"));
+  if (!environ.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& entry : environ.readAll().split('\0')) {
+    if (!entry.startsWith("DESKTOP_STARTUP_ID=")) continue;
+    const int at = entry.lastIndexOf("_TIME");
+    if (at < 0) return 0;
+    bool ok = false;
+    const std::uint32_t time = entry.mid(at + 5).toUInt(&ok);
+    return ok ? time : 0;
+  }
+  return 0;
+}
+
+// The X server's time now: a property changed on a window of a connection of its own, whose notice carries the
+// server's time (the toolkit's connection reads its own events).
+std::uint32_t ServerTimeNow() {
+  if (!detail::XConnection()) return 0;
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  std::uint32_t time = 0;
+  if (c && !xcb_connection_has_error(c)) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(c);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+      const bool notice = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+      if (notice) time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+      std::free(event);
+      if (notice) break;
+    }
+  }
+  if (c) xcb_disconnect(c);
+  return time;
+}
+
+// How long ago the process was started (its start as the kernel tells it, against the same clock), in ms.
+std::uint32_t MsSinceProcessStart() {
+  QFile stat(QStringLiteral("/proc/self/stat"));
+  timespec now{};
+  if (!stat.open(QIODevice::ReadOnly) || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
+  const QByteArray text = stat.readAll();
+  // The fields after the command's name (which may hold blanks) in parentheses: the start is the 20th.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  const long ticks = sysconf(_SC_CLK_TCK);
+  if (fields.size() < 20 || ticks <= 0) return 0;
+  const long long startedMs = fields[19].toLongLong() * 1000 / ticks;
+  const long long nowMs = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return nowMs > startedMs ? static_cast<std::uint32_t>(nowMs - startedMs) : 0;
+}
+
+// Whether the operator used the window that has the keyboard (another program's) after `time`, or cannot tell.
+bool UsedSince(xcb_connection_t* connection, xcb_window_t focus, std::uint32_t time) {
+  std::uint32_t used = 0;
+  if (time == 0 || !detail::UserTimeOf(connection, focus, &used)) return true;
+  return XTimeAfter(used, time);
+}
+
+}  // namespace
+
+InputCause CurrentCause() {
+  if (!OnUiThread()) return {};
+  const int level = LoopLevel();
+  const std::vector<InForce>& scopes = Scopes();
+  if (!scopes.empty()) return scopes.back().level == level ? scopes.back().cause : InputCause{};
+  return level == 0 && !g_record.startOver ? g_record.start : InputCause{};
+}
+
+CauseScope::CauseScope(const InputCause& cause) {
+  if (!OnUiThread()) return;
+  Scopes().push_back(InForce{cause, LoopLevel()});
+  m_pushed = true;
+}
+
+CauseScope::~CauseScope() {
+  if (m_pushed && !Scopes().empty()) Scopes().pop_back();
+}
+
+InputCause NoteOperatorInput(std::uint32_t time, const QWidget* target) {
+  WatchFocusLeaving();
+  InputCause input;
+  input.kind = InputCause::Kind::Input;
+  input.time = time;
+  input.order = ++g_record.order;
+  input.family = FamilyOf(target);
+  g_record.latest = input;
+  return input;
+}
+
+namespace {
+
+// The latest close the window system brought, until the toolkit has handed it to its window.
+struct CloseRequest {
+  QPointer<const QWidget> window;
+  InputCause cause;
+};
+CloseRequest g_close;
+
+}  // namespace
+
+InputCause NoteCloseRequest(std::uint32_t time, const QWidget* window) {
+  const InputCause cause = time ? NoteOperatorInput(time, window) : InputCause{};
+  g_close = CloseRequest{window ? window->window() : nullptr, cause};
+  return cause;
+}
+
+InputCause ForeignInput(std::uint32_t time) {
+  InputCause input;
+  if (time == 0) return input;
+  input.kind = InputCause::Kind::Input;
+  input.time = time;
+  return input;
+}
+
+void NoteStart() {
+  if (g_record.start.kind == InputCause::Kind::Start || !OnUiThread()) return;
+  WatchFocusLeaving();
+  g_record.start.kind = InputCause::Kind::Start;
+  // Else the X server's time of the process's start: what was typed since started later.
+  const std::uint32_t launched = LaunchTime();
+  const std::uint32_t now = launched ? 0 : ServerTimeNow();
+  g_record.start.time = launched ? launched : now ? now - MsSinceProcessStart() : 0;
+  g_record.start.order = g_record.order;
+}
+
+namespace {
+
+bool Decide(const InputCause& cause, FocusHolder holder, xcb_connection_t* connection, xcb_window_t focus) {
+  const InputCause& latest = g_record.latest;
+  if (cause.kind == InputCause::Kind::Start) {
+    // Nobody has typed since the start: no window of this program has been used, and another program's window
+    // that has the keyboard was last used before the start.
+    if (holder == FocusHolder::Ours) return latest.kind == InputCause::Kind::None;
+    if (holder == FocusHolder::Other) return !UsedSince(connection, focus, cause.time);
+    return true;
+  }
+  // An input. A later input of this program went to another window family (an input of another program:
+  // one of this program's went there later).
+  const bool later = cause.order ? latest.order > cause.order
+                                 : latest.kind == InputCause::Kind::Input && XTimeAfter(latest.time, cause.time);
+  if (later && cause.family && latest.family != cause.family) return false;
+  if (holder == FocusHolder::Ours) return true;
+  // The keyboard left this program after the input, or another program's window that has it was used since.
+  if (cause.order && g_record.focusLeft > cause.order) return false;
+  if (holder == FocusHolder::Other) return !UsedSince(connection, focus, cause.time);
+  return true;
+}
+
+}  // namespace
+
+void EndStart() {
+  if (OnUiThread()) g_record.startOver = true;
+}
+
+bool TakesKeyboard(const QWidget* window, const InputCause& cause) {
+  if (!window || NeverTakesKeyboard(window) || cause.kind == InputCause::Kind::None) {
+    TRACE(u"The keyboard: \"%s\" takes none (nothing the operator did caused it, or it only tells)\n",
+          CString(window ? window->windowTitle() : QString()));
+    return false;
+  }
+  xcb_connection_t* connection = detail::XConnection();
+  xcb_window_t focus = XCB_NONE;
+  FocusHolder holder = FocusHolder::Nobody;
+  if (connection) {
+    holder = detail::XFocusHolder(connection, &focus);
+  } else if (QGuiApplication::focusWindow()) {
+    holder = FocusHolder::Ours;
+  }
+  const bool takes = Decide(cause, holder, connection, focus);
+  std::uint32_t used = 0;
+  if (holder == FocusHolder::Other) detail::UserTimeOf(connection, focus, &used);
+  TRACE(u"The keyboard: \"%s\" %s it (%s at %u; the keyboard is with %s, used at %u)\n",
+        CString(window->windowTitle()), CString(takes ? u"takes" : u"does not take"),
+        CString(cause.kind == InputCause::Kind::Start ? u"the start" : u"an input"), cause.time,
+        CString(holder == FocusHolder::Ours    ? u"this program"
+                : holder == FocusHolder::Other ? u"another program"
+                                               : u"nobody"),
+        used);
+  return takes;
+}
+
+bool IsOperatorInput(QObject* receiver, QEvent* event, InputCause* cause) {
+  // A shortcut runs from the toolkit's look at the key press before the press itself is handed on: the key
+  // (recorded as its override was asked for) is its cause.
+  if (event->type() == QEvent::Shortcut) {
+    *cause = g_record.latest;
+    return cause->kind == InputCause::Kind::Input;
+  }
+  if (!event->spontaneous()) return false;
+  const QWidget* target = nullptr;
+  if (receiver->isWidgetType()) {
+    target = static_cast<QWidget*>(receiver);
+  } else if (receiver->isWindowType()) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->windowHandle() == receiver) target = top;
+    }
+  }
+  if (event->type() == QEvent::Close) {
+    // A close is recorded as the window system brings it (NoteCloseRequest).
+    if (!target || g_close.window != target->window()) return false;
+    *cause = g_close.cause;
+    return true;
+  }
+  switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      break;
+    default:
+      return false;
+  }
+  // On the X server an input event's time stamp is the server's time of it.
+  *cause = NoteOperatorInput(static_cast<std::uint32_t>(static_cast<QInputEvent*>(event)->timestamp()), target);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+InputApplication::InputApplication(int& argc, char** argv) : QApplication(argc, argv) { NoteStart(); }
+
+bool InputApplication::notify(QObject* receiver, QEvent* event) {
+  // The toolkit hands an input to the window first and from there to the widget: recorded once, in force for
+  // both deliveries.
+  static QEvent* handled = nullptr;
+  InputCause cause;
+  if (event == handled || !IsOperatorInput(receiver, event, &cause)) return QApplication::notify(receiver, event);
+  QEvent* outer = handled;
+  handled = event;
+  CauseScope scope(cause);
+  const bool result = QApplication::notify(receiver, event);
+  handled = outer;
+  return result;
+}
+
+}  // namespace platform::ui

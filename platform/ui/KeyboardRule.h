@@ -1,0 +1,73 @@
+#pragma once
+// Who gets the keyboard, decided by the order of the operator's input, never by a clock. Each window that
+// shows, rises or asks for the keyboard answers a cause (InputCause.h): the operator input being handled as it
+// shows (the X server's time of the key, click or title bar's close), the input under which the message being
+// handled was posted, the program's start, or nothing (a timer, a message from another process, a hand-over).
+// It takes the keyboard only when it answers an input or the start and no later operator input went to
+// another window, however long it took to show:
+// - not to another window family of this program (a later key or click there, in this program's record);
+// - not to another program's window: the keyboard left this program after the input, or the window that has
+//   it now tells a later _NET_WM_USER_TIME (toolkits write it at each key and click) or tells none at all.
+// A start's windows take it when nobody has typed since the start: no window of this program has been used
+// and the window that has the keyboard was last used before the start. UI thread only.
+
+#include "platform/ui/InputCause.h"
+
+#include <cstdint>
+
+class QObject;
+class QEvent;
+class QWidget;
+
+namespace platform::ui {
+
+// The cause in force now: the one a scope below put in force at the current loop level; during the start's own
+// work (before the program's message loop runs, outside any loop), the start's; else none.
+InputCause CurrentCause();
+
+// Puts `cause` in force for what runs in the scope at the current loop level; a loop started inside it runs
+// without it (what it serves has causes of its own), and once that loop returns the cause is in force again.
+class CauseScope {
+ public:
+  explicit CauseScope(const InputCause& cause);
+  ~CauseScope();
+  CauseScope(const CauseScope&) = delete;
+  CauseScope& operator=(const CauseScope&) = delete;
+
+ private:
+  bool m_pushed = false;
+};
+
+// Records an operator input at X server time `time` (0: not known) that went to `target`'s window family,
+// and returns it as a cause.
+InputCause NoteOperatorInput(std::uint32_t time, const QWidget* target);
+
+// An input of another program (the operator chose one of this program's windows there) at X server time `time`.
+InputCause ForeignInput(std::uint32_t time);
+
+// Records a close the window system brought for `window`: a title bar's close carries the X server's time of
+// the click; another client's close usually carries none (0), and nothing the operator did here caused it. A
+// close with a time counts as an operator input. Its cause is in force while the toolkit hands the close to
+// the window, and is returned for a close kept to be handed later.
+InputCause NoteCloseRequest(std::uint32_t time, const QWidget* window);
+
+// Records the start: the launch's time when the launch tells it (DESKTOP_STARTUP_ID), else the process's start
+// on the X server's clock. Called once, when the toolkit is up (later calls do nothing).
+void NoteStart();
+
+// The start's own work is over: the program's message loop runs (what the start posted still carries its cause).
+void EndStart();
+
+// Whether `window` takes the keyboard as the answer to `cause` (the rule above). A window that only tells
+// something never does.
+bool TakesKeyboard(const QWidget* window, const InputCause& cause);
+
+// Whether `event`, delivered to `receiver`, is handled as the operator's input: a key or button press or release
+// the window system brought (recorded here), a shortcut of the latest key, a close the window system brought
+// with a time (NoteCloseRequest); if so, `cause` is set to what it causes.
+bool IsOperatorInput(QObject* receiver, QEvent* event, InputCause* cause);
+
+// An X time later than another, on the server's wrapping millisecond clock.
+constexpr bool XTimeAfter(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
+
+}  // namespace platform::ui

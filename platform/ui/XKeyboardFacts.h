@@ -1,0 +1,28 @@
+#pragma once
+// What the X server tells about the keyboard: who has the input focus and when its window was last used. For
+// the keyboard rule and the window stacking; off the X server (offscreen) there is no connection and nobody
+// has the focus. UI thread only.
+
+#include <cstdint>
+
+#include <xcb/xcb.h>
+
+namespace platform::ui::detail {
+
+// The toolkit's connection to the X server; null when the program runs on no X server.
+xcb_connection_t* XConnection();
+
+// Whether the X window is one of this program's.
+bool IsOurs(xcb_window_t id);
+
+enum class FocusHolder { Nobody, Ours, Other };
+
+// Who has the X input focus: nobody (none, the pointer's window, the root, a window not shown), a window of this
+// program, or a shown window of another program; `focus` is set to the window that has it.
+FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus = nullptr);
+
+// The _NET_WM_USER_TIME that the window (or the top-level window it lies in) tells, read where its
+// _NET_WM_USER_TIME_WINDOW says; false when it tells none.
+bool UserTimeOf(xcb_connection_t* connection, xcb_window_t window, std::uint32_t* time);
+
+}  // namespace platform::ui::detail

@@ -1,0 +1,63 @@
+// The keyboard goes by the order of the operator's input, in the real program, without a window manager and
+// under one (openbox): a login dialog opened by Ctrl+L whose set-up is held 4 s takes the keyboard when nothing
+// was clicked elsewhere meanwhile and comes up without it when something was; digits typed slowly into a
+// window stay whole while another start becomes the -lumen receiver, while a -lumen start hands the receiver a
+// display, and while another client's close (no time) makes the receiver ask; and, under the window manager, a
+// close's question that has the keyboard keeps none of what the operator types into the window beside after a
+// click there. The steps are keyboard_order.py's (python3-xlib, xdotool) on an X server of the test's own.
+
+#include "ProgramRun.h"
+#include "ProgramWindows.h"
+#include "TestEnv.h"
+#include "WindowManager.h"
+#include "XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <optional>
+
+namespace {
+
+// Runs keyboard_order.py beside a logged-in window, on an X server of its own, under openbox when
+// `windowManager`; its report, and whether every step held.
+bool RunSteps(bool windowManager, std::string& report) {
+  testenv::XServer server;
+  if (server.Display().isEmpty()) {
+    report = "Xvfb did not start";
+    return false;
+  }
+  std::optional<testenv::WindowManager> manager;
+  if (windowManager) manager.emplace(server.Display());
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const QString barMap = testenv::NewScratchFolder("barmap");
+  const QString hold = testenv::NewScratchFolder("hold") + "/dialog";
+  QProcessEnvironment env = testenv::ProgramEnvironmentOn(server.Display(), testenv::NewScratchFolder("machine"), runtime);
+  env.insert("CORVANE_TEST_BAR_MAP", barMap);
+  env.insert("CORVANE_TEST_HOLD_DIALOG", hold);
+
+  testenv::ProgramRun starter(CORVANE_PROGRAM, env);
+  if (!starter.Start({"-login", "OPERATOR", "Operator-1", "DEMO"}) || starter.Finish() != 0) {
+    report = "the -login start failed: " + starter.ErrorsRead().toStdString();
+    return false;
+  }
+  const bool held = testenv::RunWindowSteps(CORVANE_KEYBOARD_ORDER, {"OPERATOR", CORVANE_PROGRAM, hold, barMap},
+                                            windowManager, env, report);
+  testenv::EndWindowPrograms(runtime, testenv::kProgramBoundMs);
+  return held;
+}
+
+TEST(KeyboardOrder, TheKeyboardFollowsTheOrderOfTheOperatorsInput) {
+  if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
+  std::string report;
+  EXPECT_TRUE(RunSteps(false, report)) << report;
+}
+
+TEST(KeyboardOrder, TheKeyboardFollowsTheOrderOfTheOperatorsInputUnderAWindowManager) {
+  if (const std::string missing = testenv::MissingWindowTools(true); !missing.empty()) GTEST_SKIP() << missing;
+  std::string report;
+  EXPECT_TRUE(RunSteps(true, report)) << report;
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+"""Tells whether the keyboard goes by the order of the operator's input: a window takes it as the answer to the
+operator's input only when nothing was typed or clicked elsewhere since, however long it took to show, and
+nothing the operator did not cause takes it from where the operator types.
+
+Run by KeyboardOrderTest under the test's X server, beside a workplace window A logged in as USER, with
+CORVANE_TEST_HOLD_DIALOG (HOLD: the pipe that holds the next dialog's set-up) and CORVANE_TEST_BAR_MAP
+(BARMAP: where each window publishes its bars' items) in the environment. The steps:
+  (under a window manager) a close's question and a click into the window beside
+                      A and a New Window B side by side; B's title-bar close (the server's time, as a window
+                      manager stamps it) shows B's question with the keyboard; the operator clicks into A's
+                      zoom-factor box and types 77 and Return: all of it reaches A, and B and its question stay
+                      (Yes then ends B);
+  late dialog         Ctrl+L in A, the login dialog's set-up held 4 s: it comes up with the keyboard;
+  late dialog after a click elsewhere
+                      the same, the operator clicking into another program's window during the hold: the
+                      dialog comes up in front of A without the keyboard (under a window manager asking for
+                      attention), and the next key reaches the other window;
+  digits typed while a -lumen start becomes the receiver
+  digits typed while a -lumen start hands a display to the receiver
+  digits typed while another client closes the receiver
+                      digits typed slowly into A's zoom-factor box (A brought to the front and clicked into)
+                      stay whole while the window of another start comes up, while the running receiver is
+                      handed a display (and raised), and while a close that tells no time (another client's,
+                      not the operator's) makes the receiver ask.
+Each step waits for what the program shows (a window, the keyboard, a title, the bar's text), typing on
+(Shift, no text) while another program's window comes up. One line per step: "STEP: held" or "STEP: lost:
+why". Exits 0 when every step held, 1 when one did not, 2 when window A was not found.
+
+Arguments: USER PROGRAM HOLD BARMAP [--window-manager].
+"""
+import os
+import subprocess
+import sys
+import time
+
+from Xlib import X, Xatom, display
+import xwindows
+from xwindows import (d, root, title, mapped, wait_for, pid_of, window_manager, close, xdotool,
+                      keep_typing_until, alive)
+
+USER, PROGRAM, HOLD, BARMAP = sys.argv[1:5]
+UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[5:]
+BOUND = 60
+KEY_DELAY_MS = "120"
+# How long the login dialog's set-up is held: longer than any answer time a clock might have allowed.
+HOLD_SECONDS = 4
+URGENCY = 1 << 8  # of WM_HINTS' flags
+
+
+def focused():
+    return xwindows.focused()
+
+
+def has_keyboard(window):
+    """Whether the X input focus is on the window or a window inside it."""
+    try:
+        focus = d.get_input_focus().focus
+        while hasattr(focus, "id") and focus.id != root.id:
+            if focus.id == window.id:
+                return True
+            focus = focus.query_tree().parent
+    except Exception:
+        pass
+    return False
+
+
+def focus_on(window):
+    return lambda: has_keyboard(window) or None
+
+
+def focus_title():
+    window = focused()
+    return f"'{title(window)}' of {pid_of(window)}" if window is not None else "nobody"
+
+
+def stacking():
+    return " < ".join(f"'{title(w)}'" for w in mapped())
+
+
+def above(upper, lower):
+    ids = [w.id for w in mapped()]
+    return upper.id in ids and lower.id in ids and ids.index(upper.id) > ids.index(lower.id)
+
+
+def new_window_of(pid, titled=None, before=()):
+    """A mapped window of the process that was not there before (with that title), else None."""
+    return next((w for w in mapped() if pid_of(w) == pid and w.id not in before
+                 and (titled is None or title(w) == titled)), None)
+
+
+def urgent(window):
+    try:
+        hints = window.get_full_property(Xatom.WM_HINTS, Xatom.WM_HINTS)
+    except Exception:
+        return False
+    return hints is not None and bool(hints.value[0] & URGENCY)
+
+
+def zoom_box(pid):
+    return xwindows.bar_item(BARMAP, pid, "tbZoomScale")
+
+
+def click(x, y):
+    xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+
+
+def click_into(window, x, y, raised=False):
+    """A click into the window at (x, y) of the screen, which a window manager answers by giving it the
+    keyboard; without one, the click is given the keyboard as such a window manager would. `raised`: the
+    operator brings the window to the front first. Whether the window has the keyboard then."""
+    if raised:
+        if UNDER_WINDOW_MANAGER:
+            xdotool("windowactivate", "--sync", str(window.id))
+        else:
+            xdotool("windowraise", str(window.id))
+        wait_for(lambda: mapped()[-1].id == window.id, 10)
+    if not UNDER_WINDOW_MANAGER:
+        xdotool("windowfocus", "--sync", str(window.id))
+    click(x, y)
+    return bool(wait_for(focus_on(window)))
+
+
+class OtherProgram:
+    """Another program's window, on a connection of its own, which tells the keys it gets."""
+
+    def __init__(self, x, y):
+        self.display = display.Display()
+        screen = self.display.screen()
+        self.window = screen.root.create_window(x, y, 300, 200, 0, screen.root_depth,
+                                                background_pixel=screen.white_pixel,
+                                                event_mask=X.KeyPressMask | X.ButtonPressMask)
+        self.window.set_wm_name("Another program")
+        self.window.map()
+        self.display.flush()
+        self.id = self.window.id
+
+    def key_came(self):
+        while self.display.pending_events():
+            if self.display.next_event().type == X.KeyPress:
+                return True
+        return None
+
+    def centre(self):
+        geometry = self.window.get_geometry()
+        position = self.window.translate_coords(root, 0, 0)
+        return -position.x + geometry.width // 2, -position.y + geometry.height // 2
+
+    def close(self):
+        self.window.destroy()
+        self.display.flush()
+
+
+def held_login_dialog(frame, meanwhile=None):
+    """Ctrl+L in the window with the login dialog's set-up held HOLD_SECONDS (meanwhile runs in the hold); the
+    dialog once it has mapped, or None."""
+    os.mkfifo(HOLD)
+    before = {w.id for w in mapped()}
+    pipe = None
+    end = time.monotonic() + BOUND
+    pressed = 0
+    while pipe is None and time.monotonic() < end:
+        if time.monotonic() - pressed > 5:
+            # Pressed again while nothing reads the pipe: the window may still take no input.
+            click_into(frame, *centre_of(frame))
+            xdotool("key", "ctrl+l")
+            pressed = time.monotonic()
+        try:
+            # Opened once the program reads it: its dialog's set-up is held from now on.
+            pipe = os.open(HOLD, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError:
+            time.sleep(0.05)
+    if pipe is None:
+        os.remove(HOLD)
+        return None
+    held = time.monotonic()
+    if meanwhile:
+        meanwhile()
+    time.sleep(max(0.0, HOLD_SECONDS - (time.monotonic() - held)))
+    os.close(pipe)
+    return wait_for(lambda: next((w for w in mapped() if w.id not in before
+                                  and title(w).startswith("Skylet - Log")), None))
+
+
+def centre_of(window):
+    geometry = window.get_geometry()
+    position = window.translate_coords(root, 0, 0)
+    return -position.x + geometry.width // 2, -position.y + geometry.height // 2
+
+
+def close_dialog(dialog):
+    xdotool("windowfocus", "--sync", str(dialog.id), "key", "Escape")
+    wait_for(lambda: dialog.id not in [w.id for w in mapped()], 10)
+
+
+def late_dialog(frame):
+    dialog = held_login_dialog(frame)
+    if dialog is None:
+        return f"Ctrl+L showed no login dialog ({stacking()})"
+    try:
+        if not wait_for(focus_on(dialog), 10):
+            return f"the dialog came up without the keyboard (focus: {focus_title()})"
+        return None
+    finally:
+        close_dialog(dialog)
+
+
+def late_dialog_after_a_click_elsewhere(frame):
+    other = OtherProgram(1100, 600)
+    try:
+        if not wait_for(lambda: other.id in [w.id for w in mapped()], 10):
+            return "the other program's window did not show"
+        clicked = []
+
+        def click_other():
+            clicked.append(click_into(other.window, *other.centre()))
+        dialog = held_login_dialog(frame, click_other)
+        if dialog is None:
+            return f"Ctrl+L showed no login dialog ({stacking()})"
+        try:
+            if not clicked or not clicked[0]:
+                return f"the click did not give the other window the keyboard (focus: {focus_title()})"
+            if not above(dialog, frame):
+                return f"the dialog is not in front of its window ({stacking()})"
+            if UNDER_WINDOW_MANAGER and not wait_for(lambda: urgent(dialog), 10):
+                return "the dialog that came up without the keyboard does not ask for attention"
+            other.key_came()
+            xdotool("key", "k")
+            if not wait_for(other.key_came, 10):
+                return f"the key did not reach the window clicked into (focus: {focus_title()})"
+            return None
+        finally:
+            close_dialog(dialog)
+    finally:
+        other.close()
+
+
+def typed_whole(frame, while_what, comes_up):
+    """Digits typed slowly into A's zoom-factor box, the first half before while_what() runs, the operator
+    typing on until comes_up() gives something, the second half after: None when the box shows them all."""
+    ours = pid_of(frame)
+    box = wait_for(lambda: zoom_box(ours))
+    if box is None:
+        return "the window shows no zoom-factor box"
+    if not click_into(frame, box[0] + box[2] // 2, box[1] + box[3] // 2, raised=True):
+        return f"a click did not give A the keyboard (focus: {focus_title()})"
+    xdotool("key", "ctrl+a", "BackSpace")
+    xdotool("type", "--delay", KEY_DELAY_MS, "1234")
+    while_what()
+    seen = keep_typing_until(comes_up)
+    if seen is None:
+        return f"nothing came up ({stacking()})"
+    xdotool("type", "--delay", KEY_DELAY_MS, "5678")
+    if not wait_for(lambda: (zoom_box(ours) or [None] * 5)[4] == "12345678", 10):
+        return (f"the zoom-factor box shows '{(zoom_box(ours) or [None] * 5)[4]}', not '12345678' "
+                f"(focus: {focus_title()}; {stacking()})")
+    return None
+
+
+def start(*arguments):
+    # With CORVANE_TRACE set, the starts' trace goes to KEYBOARD_ORDER_TRACE.
+    trace = os.environ.get("KEYBOARD_ORDER_TRACE")
+    errors = open(trace, "ab") if trace and "CORVANE_TRACE" in os.environ else subprocess.DEVNULL
+    return subprocess.Popen([PROGRAM, *arguments], stdout=subprocess.DEVNULL, stderr=errors)
+
+
+def receiver_steps(frame):
+    """The three steps with the -lumen receiver; their outcomes."""
+    ours = pid_of(frame)
+    receiver = {}
+
+    def becomes_receiver():
+        return start("-lumen", r"C:\kn\apl\DEMO\PICT\bay1.v")
+
+    def receiver_window():
+        window = next((w for w in mapped() if pid_of(w) not in (None, ours) and "bay1" in title(w)), None)
+        if window is not None:
+            receiver["window"] = window
+        return window
+
+    outcomes = [("digits typed while a -lumen start becomes the receiver",
+                 typed_whole(frame, becomes_receiver, receiver_window))]
+    window = receiver.get("window")
+    if window is None:
+        return outcomes + [("the other receiver steps", "lost: no receiver")]
+
+    def hands_display():
+        return start("-lumen", r"C:\kn\apl\DEMO\PICT\bay2.v")
+    outcomes.append(("digits typed while a -lumen start hands a display to the receiver",
+                     typed_whole(frame, hands_display, lambda: "bay2" in title(window))))
+
+    pid = pid_of(window)
+    before = {w.id for w in mapped()}
+
+    def forged_close():
+        close(window, forged=True)
+    outcomes.append(("digits typed while another client closes the receiver",
+                     typed_whole(frame, forged_close, lambda: new_window_of(pid, before=before))))
+    return outcomes
+
+
+def in_left_half(window):
+    """Whether the window lies in the left half of the screen (A's place beside B)."""
+    try:
+        position = window.translate_coords(root, 0, 0)
+        return -position.x + window.get_geometry().width <= 800
+    except Exception:
+        return False
+
+
+def question_and_click_beside(frame):
+    """A and a New Window B side by side; B's close asks with the keyboard; a click into A's zoom-factor box
+    and 77, Return, 3 typed reach A; B and its question stay."""
+    ours = pid_of(frame)
+    xdotool("windowsize", str(frame.id), "780", "900", "windowmove", str(frame.id), "0", "0")
+    if not wait_for(lambda: in_left_half(frame)):
+        return "A did not move to the left half of the screen"
+    before = {pid_of(w) for w in mapped()}
+    if not click_into(frame, *centre_of(frame)):
+        return f"a click did not give A the keyboard (focus: {focus_title()})"
+    xdotool("key", "ctrl+n")
+    other = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, *before)), None))
+    if other is None:
+        return f"Ctrl+N opened no window ({stacking()})"
+    pid = pid_of(other)
+    if not wait_for(lambda: f"[User : {USER}]" in title(other) and title(other).startswith("Process Display")):
+        return f"the New Window's start did not end ({title(other)})"
+    xdotool("windowsize", str(other.id), "780", "900", "windowmove", str(other.id), "810", "0")
+    if not wait_for(lambda: not in_left_half(other) and centre_of(other)[0] > 800):
+        return "B did not move to the right half of the screen"
+    box = wait_for(lambda: (zoom_box(ours) or [10 ** 6])[0] < 780 and zoom_box(ours))
+    if not box:
+        return f"A shows no zoom-factor box within its half of the screen ({zoom_box(ours)})"
+    shown = {w.id for w in mapped()}
+    close(other)
+    question = wait_for(lambda: new_window_of(pid, before=shown))
+    if question is None:
+        return f"B's close showed no question ({stacking()})"
+    if not wait_for(focus_on(question), 10):
+        return f"B's question came up without the keyboard (focus: {focus_title()})"
+    if not click_into(frame, box[0] + box[2] // 2, box[1] + box[3] // 2):
+        return f"the click did not give A the keyboard (focus: {focus_title()})"
+    xdotool("key", "ctrl+a", "BackSpace")
+    xdotool("type", "--delay", KEY_DELAY_MS, "77")
+    if not wait_for(lambda: (zoom_box(ours) or [None] * 5)[4] == "77", 10):
+        return f"77 did not reach A's zoom-factor box (it shows '{(zoom_box(ours) or [None] * 5)[4]}'; focus: {focus_title()})"
+    xdotool("key", "Return")
+    xdotool("type", "--delay", KEY_DELAY_MS, "3")
+    if not wait_for(lambda: (zoom_box(ours) or [""] * 5)[4].endswith("3"), 10):
+        return f"what was typed after Return did not reach A (focus: {focus_title()}; {stacking()})"
+    if not alive(pid) or question.id not in [w.id for w in mapped()]:
+        return "B or its question went: the Return answered it"
+    # Yes ends B.
+    xdotool("windowfocus", "--sync", str(question.id), "key", "Return")
+    if not wait_for(lambda: not alive(pid)):
+        return "B did not end on Yes"
+    return None
+
+
+def step(name, outcome):
+    print(f"{name}: " + (f"lost: {outcome}" if outcome else "held"), flush=True)
+    return outcome is None
+
+
+def main():
+    if UNDER_WINDOW_MANAGER and not wait_for(window_manager):
+        print("no window manager came up", flush=True)
+        return 2
+    # Its start is over once it shows its start display.
+    frame = wait_for(lambda: next((w for w in mapped() if f"[User : {USER}]" in title(w)
+                                   and title(w).startswith("Process Display (station)")), None))
+    if frame is None:
+        print(f"window A was not found ({stacking()})", flush=True)
+        return 2
+    held = True
+    if UNDER_WINDOW_MANAGER:
+        held &= step("a close's question and a click into the window beside", question_and_click_beside(frame))
+    held &= step("late dialog", late_dialog(frame))
+    held &= step("late dialog after a click elsewhere", late_dialog_after_a_click_elsewhere(frame))
+    for name, outcome in receiver_steps(frame):
+        held &= step(name, outcome)
+    return 0 if held else 1
+
+
+sys.exit(main())
