@@ -49,12 +49,12 @@ int KilledAt(int step, const std::function<bool()>& work, Options options) {
     ::alarm(10);  // a child that hangs ends all the same
     g_die = true;
     bool done = false;
-    FailingAt(step, [&] { done = work(); }, options);
+    const auto run = [&] { done = work(); };
+    FailingAt(step, run, options);
     ::_exit(done ? 0 : 1);
   }
   int status = 0;
-  while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   return status;
 }
 
