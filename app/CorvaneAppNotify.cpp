@@ -84,7 +84,7 @@ BOOL CCorvaneApp::PostToInstanceProcess(const CString& option, LONG number, UINT
           ? option + u": no window of this session runs as the process it names"
           : CString::Formatted(u"%s: no window of this session runs as process %ld", option, static_cast<long>(number));
   TRACE(u"CCorvaneApp::InitInstance, %s\n", what);
-  CStartFailure::Report(what, FALSE);
+  CStartFailure::Report(what, FALSE, CStartFailure::Source::kStart);
   return FALSE;
 }
 

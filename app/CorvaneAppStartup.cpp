@@ -222,7 +222,8 @@ BOOL CCorvaneApp::InitInstance() {
   }
   if (!StartupCreateFrame()) {
     if (IsMaintenanceStart()) return EndMaintenanceStart(!m_cmdLine.m_touch);
-    CStartFailure::Report(CString(u"the main window could not be made"), TRUE);
+    CStartFailure::Report(CString(u"the main window could not be made"), TRUE,
+                          CStartFailure::Source::kInstallation);
     return EndStartup(TRUE);
   }
   if (!StartupDisplayControl(listGiven)) return EndStartup(TRUE);
@@ -249,7 +250,8 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   if (handOverStart && !m_cmdLine.m_wait) bound.emplace(kHandOverBoundMs);
   if (FAILED(CreateSingleton()) || !m_instanceHandler) {
     // The creation's box said so.
-    CStartFailure::Report(CString(u"the instance handler could not be made"), FALSE);
+    CStartFailure::Report(CString(u"the instance handler could not be made"), FALSE,
+                          CStartFailure::Source::kStart);
     return FALSE;
   }
   if (CCmdLine::IsTraceOnSwitchSet() && !CCmdLine::IsTraceOffSwitchSet()) {
@@ -266,7 +268,7 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   const BOOL traceOff = CCmdLine::IsTraceOffSwitchSet();
   if (traceOn && traceOff) {
     ShowUsageDialog();
-    CStartFailure::Report(CString(kContradictoryOptions), FALSE);
+    CStartFailure::Report(CString(kContradictoryOptions), FALSE, CStartFailure::Source::kStart);
     return FALSE;
   }
   m_uSkylDebugOrNoTraceProcessMsg = RegisterWindowMessage(u"SkylDebugOrNoTraceProcessMsg");
@@ -287,7 +289,7 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   ApplyLanguageOption();
   if (m_cmdLine.m_noClose && (m_cmdLine.m_light || m_cmdLine.m_noBorder)) {
     ShowUsageDialog();
-    CStartFailure::Report(CString(kContradictoryOptions), FALSE);
+    CStartFailure::Report(CString(kContradictoryOptions), FALSE, CStartFailure::Source::kStart);
     return FALSE;
   }
   if (m_cmdLine.m_wait) {
@@ -329,7 +331,7 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   if (refusal == CCmdLine::kParseError || refusal == CCmdLine::kLoginWithLoginOnce ||
       refusal == CCmdLine::kIncompleteLoginWithSetLogin) {
     ShowUsageDialog();
-    CStartFailure::Report(CString(kContradictoryOptions), FALSE);
+    CStartFailure::Report(CString(kContradictoryOptions), FALSE, CStartFailure::Source::kStart);
     return EndStartup(TRUE);
   }
   ApplyCommandLineInstanceId();
@@ -354,7 +356,7 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
         m_wentOnWithOwnWindow = TRUE;
         return EndStartupDone(FALSE);
       }
-      CStartFailure::Report(LoginHandOverFailure(started), TRUE);
+      CStartFailure::Report(LoginHandOverFailure(started), TRUE, CStartFailure::Source::kInstallation);
       return EndStartup(FALSE);
     }
   }
@@ -369,7 +371,7 @@ BOOL CCorvaneApp::RefusedAtOnce() {
   if (!mistyped.IsEmpty()) {
     // A maintenance start shows no dialog: its line says it all.
     if (!IsMaintenanceStart()) ShowUsageDialog();
-    CStartFailure::Report(mistyped, FALSE);
+    CStartFailure::Report(mistyped, FALSE, CStartFailure::Source::kStart);
     return TRUE;
   }
   if (!m_cmdLine.m_refusedProcessOption.IsEmpty()) {
@@ -377,7 +379,7 @@ BOOL CCorvaneApp::RefusedAtOnce() {
                          CString::Formatted(u": the value is no process id (a number from 1 to %u)",
                                             platform::ipc::ProcessNumber::kEndOfNumbers - 1);
     TRACE(u"CCorvaneApp::InitInstance, %s\n", what);
-    CStartFailure::Report(what, FALSE);
+    CStartFailure::Report(what, FALSE, CStartFailure::Source::kStart);
     return TRUE;
   }
   return FALSE;
@@ -436,7 +438,8 @@ BOOL CCorvaneApp::StartupDisplayControl(BOOL listGiven) {
   }
   if (!CreateDVPlayerControl()) {
     // The control's creation showed its box.
-    CStartFailure::Report(CString(u"the process display control could not be made"), FALSE);
+    CStartFailure::Report(CString(u"the process display control could not be made"), FALSE,
+                          CStartFailure::Source::kStart);
     return FALSE;
   }
   if (m_dvPlayer.GetSafeHwnd()) {

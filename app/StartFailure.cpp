@@ -8,9 +8,11 @@
 
 #include <cstdio>
 
-void CStartFailure::Report(const CString& what, BOOL showBox) {
-  // A drive whose folder is missing is named as the cause: without it the failure would not say why.
-  const QString drives = CDemoInstall::MissingDrivesCause(platform::MachineFolder());
+void CStartFailure::Report(const CString& what, BOOL showBox, Source source) {
+  // A drive whose folder is missing is named as the cause of what it can cause: without it the failure would
+  // not say why.
+  const QString drives =
+      source == Source::kInstallation ? CDemoInstall::MissingDrivesCause(platform::MachineFolder()) : QString();
   const CString reason = drives.isEmpty() ? what : what + u": " + CString(drives);
   std::fprintf(stderr, "corvane: the start failed: %s\n", reason.qstr().toLocal8Bit().constData());
   std::fflush(stderr);

@@ -344,15 +344,31 @@ BOOL CActBarHelper::MakeLayoutFileBackup() {
   return FileSys().CopyFileCreatingFolders(m_sLayoutFile, m_sLayoutFile + kBackupSuffix, FALSE);
 }
 
+void CActBarHelper::KeepSyncCopies(const CString& layoutFile, const CString& changesFile) {
+  CFileSysUtils& fs = FileSys();
+  fs.CopyFileCreatingFolders(layoutFile, layoutFile + kSyncSuffix, FALSE);
+  fs.CopyFileCreatingFolders(changesFile, changesFile + kSyncSuffix, FALSE);
+}
+
 BOOL CActBarHelper::DeleteLayoutFiles(const CString& layoutFile, const CString& changesFile,
                                       const CString& menuUsageFile, BOOL forceFirst, BOOL keepSyncCopies) {
   CFileSysUtils& fs = FileSys();
-  if (keepSyncCopies) {
-    fs.CopyFileCreatingFolders(layoutFile, layoutFile + kSyncSuffix, FALSE);
-    fs.CopyFileCreatingFolders(changesFile, changesFile + kSyncSuffix, FALSE);
-  }
+  if (keepSyncCopies) KeepSyncCopies(layoutFile, changesFile);
   return fs.DeleteFileOrDelegate(layoutFile, forceFirst) && fs.DeleteFileOrDelegate(changesFile, FALSE) &&
          fs.DeleteFileOrDelegate(menuUsageFile, FALSE);
+}
+
+BOOL CActBarHelper::ReplaceLayoutFiles(const CString& source, const CString& layoutFile, const CString& changesFile,
+                                       const CString& menuUsageFile, BOOL keepSyncCopies) {
+  if (keepSyncCopies) KeepSyncCopies(layoutFile, changesFile);
+  // A read-only layout file is made normal first, as a forced deletion makes it.
+  const DWORD attributes = GetFileAttributes(layoutFile);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+      !SetFileAttributes(layoutFile, FILE_ATTRIBUTE_NORMAL))
+    return FALSE;
+  // The copy is put in place whole, in one step: the old layout file stays until then.
+  return FileSys().CopyFileCreatingFolders(source, layoutFile, FALSE) &&
+         DeleteLayoutFiles(CString(), changesFile, menuUsageFile, FALSE, FALSE);
 }
 
 // --- Version and type ---

@@ -170,6 +170,12 @@ class CActBarHelper : public CBandToolFinder, public CHookedMessageBox, public C
   // missing file counts as deleted. keepSyncCopies first copies the first two to their ".sync" names.
   BOOL DeleteLayoutFiles(const CString& layoutFile, const CString& changesFile, const CString& menuUsageFile,
                          BOOL forceFirst, BOOL keepSyncCopies);
+  // Puts a copy of `source` in the place of the layout file, then deletes the changes and menu-usage files as
+  // DeleteLayoutFiles does. A load takes the changes file over the layout file and holds the whole layout in
+  // it, so in this order a kill at any step leaves the user's layout as it was or the new one. FALSE when the
+  // copy could not be put in place (nothing else changed) or a file was not deleted.
+  BOOL ReplaceLayoutFiles(const CString& source, const CString& layoutFile, const CString& changesFile,
+                          const CString& menuUsageFile, BOOL keepSyncCopies);
 
   // The version index of the layout the bar holds, with its status: 0 current; -1 no entry; -3 index 0 or
   // no number; -5 older than 94; -2 newer; -4 the default layout is at another index than 94.
@@ -233,6 +239,8 @@ class CActBarHelper : public CBandToolFinder, public CHookedMessageBox, public C
   CFileSysUtils& FileSys();
   // Clears a read-only attribute; FALSE after string 195 when that fails.
   BOOL MakeWritable(const CString& path);
+  // Copies the layout and changes files to their ".sync" names.
+  void KeepSyncCopies(const CString& layoutFile, const CString& changesFile);
   void ReportLoadFailure();
   // String 201, once.
   void ReportSaveFailure();

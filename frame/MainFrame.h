@@ -526,6 +526,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // 1 only while a layout reload runs for a logged-in user who delayed the automatic logout (the running
   // session countdown is kept); the logout clears it.
   BOOL m_keepSessionTimeoutsOnReload = FALSE;
+  // The reset to the saved layout put a copy of it in place of the user's layout file (and deleted the other
+  // files): the layout sequence's TB2FileCopy takes that file as a fresh copy.
+  BOOL m_bLayoutFileCopiedByReset = FALSE;
   CString m_sDelayedStartDisplay;         // the display to load on timer 1560
   int m_iDelayedStartDisplayPending = 0;
   int m_iDelayedStartDisplayLoadRetry = 0;  // 1: timer 1560 repeats a failed load
@@ -1143,8 +1146,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
 
   // Layout and icon resets (frame_commands/MainFrameLayoutResets.cpp). None runs while customizing.
   void OnToolsReset();
-  // Deletes the user's layout files (290 and FALSE when that fails), then reloads kind 1 (the saved layout:
-  // the "_TOOLBARS" sections go) or 2 (the installation layout: they stay).
+  // Puts the saved layout in place of the user's layout files (kind 1, with a saved layout) or deletes them
+  // (290 and FALSE when that fails), then reloads kind 1 (the saved layout: the "_TOOLBARS" sections go) or 2
+  // (the installation layout: they stay).
   BOOL CommonPartForReset(int kind, BOOL deleteSyncCopies);
   void ReloadLayoutAfterBandReset();
   void OnViewResetIcons();

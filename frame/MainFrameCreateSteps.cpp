@@ -377,11 +377,13 @@ int CMainFrame::OnCVCreate(int layoutMode, int showWindow, int applySettings, in
       return 0;
     }
     if (record.migrated || customDisplaysChanged || checksChanged || record.relocalized || record.iconsApplied) {
-      DeleteLayoutFiles(m_sLayoutFile, m_sChangesFile, record.existed ? CString() : m_sMenuUsageFile, TRUE, FALSE);
+      // The layout takes the place of the user's file first; the changes file, which a load takes over it, goes
+      // after it: a start cut short leaves the user's layout as it was or the new one.
       if (!SaveLocalizedVersion(TRUE, TRUE)) {
         TRACE(u"CMainFrame::SaveLocalizedVersion() FAILED\n");
         return fail(kLayoutActionsFailed);
       }
+      DeleteLayoutFiles(CString(), m_sChangesFile, record.existed ? CString() : m_sMenuUsageFile, FALSE, FALSE);
       record.saved = TRUE;
       ShadowLayoutFiles(TRUE, FALSE, FALSE);
     }

@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,8 @@ BOOL CMainFrame::TB2FileCopy(BOOL loggedIn, int& existed, int& loaded, BOOL back
         workBar.DestroyWindow();
       }
     }
+    // A reset put a copy of the saved layout in place of the user's files: it is taken as a fresh copy.
+    if (std::exchange(m_bLayoutFileCopiedByReset, FALSE) && loggedIn) return TRUE;
     if (Exists(m_sLayoutFile)) {
       existed = 1;
       LoadUserChanges();

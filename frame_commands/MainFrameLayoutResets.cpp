@@ -111,10 +111,19 @@ void CMainFrame::OnToolsReset() {
 BOOL CMainFrame::CommonPartForReset(int kind, BOOL deleteSyncCopies) {
   TRACE(u"CMainFrame::CommonPartForReset(%d, %d)\n", kind, deleteSyncCopies);
   SaveWindowPlacementsInfo(TRUE);
-  if (!DeleteLayoutFiles(m_sLayoutFile, m_sChangesFile, m_sMenuUsageFile, TRUE, deleteSyncCopies)) {
+  // A reset cut short leaves the user's layout or the one it resets to. The saved layout takes the place of the
+  // user's file before the other files go; without a saved layout the user's files go, and a start that finds
+  // none takes the installation's layout, as the reset itself does.
+  const CString savedLayout = kind == kResetToSavedLayout ? GetBackupLayoutFileName(TRUE) : CString();
+  const BOOL replaced =
+      savedLayout.IsEmpty()
+          ? DeleteLayoutFiles(m_sLayoutFile, m_sChangesFile, m_sMenuUsageFile, TRUE, deleteSyncCopies)
+          : ReplaceLayoutFiles(savedLayout, m_sLayoutFile, m_sChangesFile, m_sMenuUsageFile, deleteSyncCopies);
+  if (!replaced) {
     DoMessageBoxId(kLayoutNotDeleted, MB_OK | MB_ICONERROR);
     return FALSE;
   }
+  m_bLayoutFileCopiedByReset = !savedLayout.IsEmpty();
   BeginWaitCursorRequest();
   UpdateViewInfoFields(7, -1, -1, -1, -1);
   CNLSResourceLoader::SetDefaultTextsUsed(FALSE);
@@ -141,6 +150,7 @@ BOOL CMainFrame::CommonPartForReset(int kind, BOOL deleteSyncCopies) {
   // installation layout in place of the deleted user files.
   DoTheGenericLoadingOfLayoutFiles(kind == kResetToSavedLayout ? kSequenceFromBackup : kSequenceNormal, TRUE,
                                    connected, loggedIn);
+  m_bLayoutFileCopiedByReset = FALSE;  // also where the sequence ended before it took the copy
   if (IsUserLoggedIn()) {
     InitializeLayoutAfterReset(FALSE);
     ShadowLayoutFiles(TRUE, TRUE, FALSE);
@@ -231,11 +241,8 @@ void CMainFrame::OnResetLocalizations() {
     return;
   }
   const BOOL loggedIn = IsUserLoggedIn();
-  CFileSysUtils ownFiles;
-  CFileSysUtils* frameFiles = m_pIniFileHandle ? m_pIniFileHandle->GetFileSysUtils() : nullptr;
-  CFileSysUtils& files = frameFiles ? *frameFiles : ownFiles;
-  files.DeleteFileOrDelegate(m_sLayoutFile, FALSE);
-  files.DeleteFileOrDelegate(m_sChangesFile, FALSE);
+  // The user's files stay until the save below puts the relocalized ones in their place, each whole: a reset
+  // cut short leaves the user's layout as it was or the new one (the changes file, saved last, holds all of it).
   SetLocalizedTB2Text(TRUE);
   const CAppServices* app = GetAppServices();
   SetLocalizedLangCodeTB2Text(app ? app->GetCorvaneLang() : CString(u"EN"));

@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
   QString error;
   if (!demo.Ready(&error)) {
     // Nothing of the workplace runs without its installation: the user at the screen is told why.
-    CStartFailure::Report(CString(error), TRUE);
+    CStartFailure::Report(CString(error), TRUE, CStartFailure::Source::kInstallation);
     return 1;
   }
   // Programs the workplace starts read the same base system.

@@ -40,6 +40,13 @@ QByteArray ParentOf(const QByteArray& path) {
 
 QByteArray NameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
+// A native folder's path encoded, without a slash at its end; empty for none.
+QByteArray Encoded(const QString& folder) {
+  QByteArray encoded = QFile::encodeName(folder);
+  while (encoded.size() > 1 && encoded.endsWith('/')) encoded.chop(1);
+  return encoded;
+}
+
 bool Exists(const QByteArray& path) {
   struct stat st;
   return ::lstat(path.constData(), &st) == 0;
@@ -110,9 +117,7 @@ bool CopyTree(const QString& from, const QString& to) {
 
 FolderReplacement::FolderReplacement(const QString& target) {
   if (target.isEmpty()) return;
-  QByteArray encoded = QFile::encodeName(target);
-  while (encoded.size() > 1 && encoded.endsWith('/')) encoded.chop(1);
-  m_target = FollowLink(encoded);
+  m_target = FollowLink(Encoded(target));
   ClearLeftovers(m_target);
   m_markFd = CreateTemporaryBeside(m_target, &m_mark);
   if (m_markFd < 0) return;
@@ -171,10 +176,14 @@ bool FolderReplacement::Commit() {
 }
 
 void RestoreFolder(const QString& target) {
-  if (target.isEmpty()) return;
-  QByteArray encoded = QFile::encodeName(target);
-  while (encoded.size() > 1 && encoded.endsWith('/')) encoded.chop(1);
-  if (!Exists(encoded) && IsFolder(ParentOf(encoded))) ClearLeftovers(encoded);
+  const QByteArray encoded = Encoded(target);
+  if (!encoded.isEmpty() && !Exists(encoded) && IsFolder(ParentOf(encoded))) ClearLeftovers(encoded);
+}
+
+void RemoveDeadReplacements(const QString& target) {
+  // Where a replacement of a link puts its folders: beside the folder the link names.
+  const QByteArray encoded = Encoded(target);
+  if (!encoded.isEmpty()) ClearLeftovers(FollowLink(encoded));
 }
 
 bool MoveFolderWhole(const QString& from, const QString& to) {

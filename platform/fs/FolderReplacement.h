@@ -53,6 +53,13 @@ class FolderReplacement {
 // that replacement moved aside is moved back. Costs one look when the folder is there. For the folder's readers.
 void RestoreFolder(const QString& target);
 
+// Everything replacements of the native folder `target` that were killed left beside it: the set one of them
+// moved aside comes back when no folder has the target's name, and their other folders (a new set, an old set
+// not yet removed) and their temporary files go. A running replacement's stay. Lists the target's parent once.
+// For a start's cleanup, which finds them where nobody replaces the folder again (the next replacement of the
+// same target clears them too).
+void RemoveDeadReplacements(const QString& target);
+
 // Moves the native folder `from` to `to`, which must not exist, as a whole: one rename, or across file systems a
 // copy made whole beside `to` (as above) before `from` is removed, so a move cut short leaves all of the set in
 // one of the two folders. False, nothing moved, when `to` exists or nothing could be moved.

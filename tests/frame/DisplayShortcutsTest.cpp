@@ -10,78 +10,16 @@
 
 #include "definitions/DefsFixture.h"
 #include "definitions/EnglishTexts.h"
+#include "support/StoppedSteps.h"
 
 #include <QDir>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 
-#include <dlfcn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 using defs_test::DefsFixture;
-
-// A save stopped at each of its steps: every change of a name on the disk passes here. Armed, the n-th step
-// fails (EIO) or, in a child process, the save dies there (SIGKILL, as kill -9); the file system may be made one
-// that cannot exchange two folders. Unarmed, the calls go on untouched.
-namespace stoppedsave {
-
-int g_stepsLeft = 0;
-bool g_die = false;
-bool g_noExchange = false;
-
-// True when this step fails.
-bool Stop() {
-  if (g_stepsLeft <= 0 || --g_stepsLeft > 0) return false;
-  if (g_die) ::kill(::getpid(), SIGKILL);
-  errno = EIO;
-  return true;
-}
-
-template <typename Function>
-Function Next(const char* name) {
-  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace stoppedsave
-
-extern "C" int mkdir(const char* path, mode_t mode) __THROW {
-  static const auto next = stoppedsave::Next<int (*)(const char*, mode_t)>("mkdir");
-  return stoppedsave::Stop() ? -1 : next(path, mode);
-}
-
-extern "C" int rmdir(const char* path) __THROW {
-  static const auto next = stoppedsave::Next<int (*)(const char*)>("rmdir");
-  return stoppedsave::Stop() ? -1 : next(path);
-}
-
-extern "C" int unlink(const char* path) __THROW {
-  static const auto next = stoppedsave::Next<int (*)(const char*)>("unlink");
-  return stoppedsave::Stop() ? -1 : next(path);
-}
-
-extern "C" int unlinkat(int folder, const char* path, int flags) __THROW {
-  static const auto next = stoppedsave::Next<int (*)(int, const char*, int)>("unlinkat");
-  return stoppedsave::Stop() ? -1 : next(folder, path, flags);
-}
-
-extern "C" int rename(const char* from, const char* to) __THROW {
-  static const auto next = stoppedsave::Next<int (*)(const char*, const char*)>("rename");
-  return stoppedsave::Stop() ? -1 : next(from, to);
-}
-
-extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) __THROW {
-  static const auto next = stoppedsave::Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
-  if (stoppedsave::g_noExchange && (flags & RENAME_EXCHANGE)) {
-    errno = EINVAL;
-    return -1;
-  }
-  return stoppedsave::Stop() ? -1 : next(fromFolder, from, toFolder, to, flags);
-}
 
 namespace {
 
@@ -115,28 +53,10 @@ class DisplayShortcutsTest : public DefsFixture {
   // The dialog's result saved with the n-th step failing, or dying there (in a child of this process, with the
   // fixture's objects: the child's wait status). True when the step was reached.
   bool SaveFailingAt(int step, bool noExchange, BOOL* saved) {
-    stoppedsave::g_noExchange = noExchange;
-    stoppedsave::g_stepsLeft = step;
-    *saved = m_shortcuts.UpdateShortCutFiles();
-    const bool reached = stoppedsave::g_stepsLeft == 0;
-    stoppedsave::g_stepsLeft = 0;
-    stoppedsave::g_noExchange = false;
-    return reached;
+    return stoppedsteps::FailingAt(step, [&] { *saved = m_shortcuts.UpdateShortCutFiles(); }, {noExchange});
   }
   int SaveKilledAt(int step, bool noExchange) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::alarm(10);  // a child that hangs ends all the same
-      stoppedsave::g_die = true;
-      BOOL saved = FALSE;
-      SaveFailingAt(step, noExchange, &saved);
-      ::_exit(saved ? 0 : 1);
-    }
-    int status = 0;
-    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
+    return stoppedsteps::KilledAt(step, [&] { return m_shortcuts.UpdateShortCutFiles() != FALSE; }, {noExchange});
   }
   // What the dialog and the toolbar read: the displays of the application's shortcuts, sorted.
   std::vector<CString> Shown() {

@@ -1,6 +1,7 @@
 // Drives of the machine's drive table whose folders are missing, with the real program: a -login start tells
 // each once, by its letter and folder (its new window, which runs the same steps, says nothing more), and a start
-// that then fails names the missing drive in its failure line.
+// that then fails to read the installation names the missing drive in its failure line; one refused for its
+// options names no drive.
 
 #include "ProgramRun.h"
 #include "TestEnv.h"
@@ -57,13 +58,28 @@ TEST(MissingDrive, ALoginStartTellsEachMissingDriveOnceAndAFailedOneNamesItAsThe
                              .arg(table, site)),
               1)
         << said.toStdString();
+    // The new window could not load its layout, and its starter then had no window to hand the login to.
     const QStringList failures = said.split('\n').filter("corvane: the start failed: ");
-    EXPECT_FALSE(failures.isEmpty()) << said.toStdString();
+    EXPECT_EQ(failures.filter("the main window could not be made").size(), 1) << said.toStdString();
+    EXPECT_EQ(failures.size(), 2) << said.toStdString();
     for (const QString& failure : failures) {
       EXPECT_TRUE(failure.endsWith(QString("drive C: names the folder \"%1\", which is missing").arg(site)))
           << failure.toStdString();
     }
     CloseWindows(runtime);
+  }
+  // Starts refused for their options, before anything of the installation is read: a refused process id,
+  // contradictory options, a mistyped login option, a process id at which no window runs.
+  for (const QStringList& args : {QStringList{"-debug:abc"}, QStringList{"-noclose", "-light"},
+                                  QStringList{"\u2014login", "OPERATOR", "Operator-1", "DEMO"},
+                                  QStringList{"-notify:4194303"}}) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    testenv::ProgramRun start(CORVANE_PROGRAM, env);
+    ASSERT_TRUE(start.Start(args));
+    EXPECT_EQ(start.Finish(), 1);
+    const QString said = start.ErrorsRead();
+    EXPECT_EQ(said.split('\n').filter("corvane: the start failed: ").size(), 1) << said.toStdString();
+    EXPECT_FALSE(said.contains("drive C: names the folder")) << said.toStdString();
   }
 
   // The copy's line of a home that moved (C: is read from this machine folder's own copy) and D: on a drive not

@@ -1,7 +1,7 @@
 // Folders replaced as a whole: what the new set keeps of the old folder (mode, a link to it), what killed
-// replacements left (removed, or moved back when it is the only copy of the set) while a running writer's folders
-// stay, and whole-folder moves, also across file systems. A save killed at each step is in
-// tests/frame/DisplayShortcutsTest.cpp.
+// replacements left (removed, or moved back when it is the only copy of the set, by the next replacement, a reader
+// or the start's cleanup) while a running writer's folders stay, and whole-folder moves, also across file systems.
+// A save killed at each step is in tests/frame/DisplayShortcutsTest.cpp.
 
 #include "TestEnv.h"
 #include "platform/fs/AtomicFile.h"
@@ -32,8 +32,8 @@ QStringList Entries(const QString& folder) {
 }
 
 // A killed writer's: its temporary file, which nobody holds, and its folder with a set in it.
-QString DeadWritersFolder(const QString& parent, const char* suffix) {
-  const QString mark = parent + "/" + platform::fs::TemporaryPrefix("shortcuts") + "dead01";
+QString DeadWritersFolder(const QString& parent, const char* suffix, const char* random = "dead01") {
+  const QString mark = parent + "/" + platform::fs::TemporaryPrefix("shortcuts") + random;
   Put(mark);
   EXPECT_TRUE(QDir().mkdir(mark + suffix));
   Put(mark + suffix + "/dead.lnk");
@@ -110,6 +110,35 @@ TEST(FsFolderReplacementTest, ASetMovedAsideComesBackOnlyFromAKilledWriter) {
   platform::fs::RestoreFolder(target);
   EXPECT_EQ(Entries(target), QStringList{"dead.lnk"});
   EXPECT_EQ(Entries(parent), QStringList{"shortcuts"});
+}
+
+// The start's cleanup of a folder nobody replaces again: what killed replacements left beside it goes (a new set
+// never shown, an old set not yet removed), a set moved aside comes back where the folder is missing, and a
+// running replacement's folder stays.
+TEST(FsFolderReplacementTest, TheCleanupTakesWhatKilledWritersLeftAndBringsBackASetMovedAside) {
+  const QString parent = testenv::NewScratchFolder("cleanup");
+  const QString target = parent + "/shortcuts";
+  ASSERT_TRUE(QDir().mkdir(target));
+  Put(target + "/shown.lnk");
+  DeadWritersFolder(parent, ".set", "dead01");
+  DeadWritersFolder(parent, ".aside", "dead02");
+  {
+    FolderReplacement running(target);
+    ASSERT_TRUE(running.Begun());
+    Put(running.Folder() + "/running.lnk");
+    const QString runningFolder = QFileInfo(running.Folder()).fileName();
+    platform::fs::RemoveDeadReplacements(target);
+    EXPECT_EQ(Entries(parent), (QStringList{runningFolder.chopped(4), runningFolder, "shortcuts"}));
+    EXPECT_EQ(Entries(target), QStringList{"shown.lnk"});
+    ASSERT_TRUE(running.Commit());
+  }
+  EXPECT_EQ(Entries(target), QStringList{"running.lnk"});
+
+  ASSERT_TRUE(QDir(target).removeRecursively());
+  DeadWritersFolder(parent, ".aside", "dead03");
+  platform::fs::RemoveDeadReplacements(target);
+  EXPECT_EQ(Entries(parent), QStringList{"shortcuts"});
+  EXPECT_EQ(Entries(target), QStringList{"dead.lnk"});
 }
 
 // A whole-folder move: one rename on one file system, a copy made whole across two; never onto a folder there.
