@@ -115,9 +115,9 @@ long long Churners::Stop() {
   return all;
 }
 
-int HoldBytesOfProofs(const QByteArray& socketPath, int lockFd, int connections) {
+int HoldBytesOfProofs(const QByteArray& socketPath, int lockFd, int bytes) {
   int held = 0;
-  for (int i = 0; i < connections; ++i) {
+  for (int i = 0; i < 2 * bytes; ++i) {
     char byte = 0;
     int passed = -1;
     const int fd = Connected(socketPath, 15000, &byte, &passed);
@@ -131,7 +131,9 @@ int HoldBytesOfProofs(const QByteArray& socketPath, int lockFd, int connections)
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     lock.l_len = 1;
-    if (::getsockopt(passed, SOL_SOCKET, SO_COOKIE, &cookie, &size) == 0) {
+    // Every second proof: the kernel numbers a holder's sockets one after the other as it asks, and would
+    // merge the records of adjacent bytes.
+    if (i % 2 == 0 && ::getsockopt(passed, SOL_SOCKET, SO_COOKIE, &cookie, &size) == 0) {
       lock.l_start = (off_t{1} << 61) + static_cast<off_t>(cookie);
       if (::fcntl(lockFd, F_OFD_SETLK, &lock) == 0) ++held;
     }

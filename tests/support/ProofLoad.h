@@ -28,11 +28,12 @@ class Churners {
   int m_counts = -1;
 };
 
-// Connects `connections` times to the socket at `socketPath` and, through the description `lockFd` of the
-// role's lock file, holds a read lock beside the holder's on the byte that the socket passed with each proof
-// names by its kernel number (2^61 + SO_COOKIE), where holders vouched for each connection before; each is
-// tried while its connection is open. Returns the bytes held (-1: a connection got no proof).
-int HoldBytesOfProofs(const QByteArray& socketPath, int lockFd, int connections);
+// Connects 2 * `bytes` times to the socket at `socketPath` and, through the description `lockFd` of the
+// role's lock file, holds a read lock beside the holder's on the byte that the socket passed with every second
+// proof names by its kernel number (2^61 + SO_COOKIE), where holders vouched for each connection before: no
+// two adjacent, so the kernel keeps a record for each. Each is tried while its connection is open. Returns the
+// bytes held (-1: a connection got no proof).
+int HoldBytesOfProofs(const QByteArray& socketPath, int lockFd, int bytes);
 
 // Holds through `lockFd` a read lock on every range of its file that /proc/locks shows read-locked; the
 // ranges held.
