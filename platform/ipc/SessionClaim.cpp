@@ -648,7 +648,13 @@ void SessionClaim::Accept(int listener, std::size_t most) {
       ::close(peer);
       continue;
     }
-    // The sender that has waited longest makes room: silent connections cannot keep a sender out for long.
+    // Room for it: connections that ended meanwhile, or whose message came whole, go first (read now, not
+    // once this loop is over: connectors that connect and close over and over would push out a sender whose
+    // message is there); then the sender that has waited longest: silent connections cannot keep a sender
+    // out for long.
+    for (std::size_t i = 0; m_connections.size() >= kSendersAtATime && i < m_connections.size();) {
+      if (Read(m_connections[i].get())) ++i;
+    }
     if (m_connections.size() >= kSendersAtATime) Drop(m_connections.front().get());
     auto connection = std::make_unique<Connection>();
     Connection* c = connection.get();
