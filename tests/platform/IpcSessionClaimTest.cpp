@@ -5,9 +5,10 @@
 // sender got on another connection of its own, and one whose peer took the sender's name in another network
 // namespace), a sender waits for one that does not answer only once, and the holder listens there again;
 // senders that send nothing, or trickle, keep no sender out, and proofs leave no byte of the lock file that
-// another process could hold, and what it holds spoils no proof and costs no delivery. The holder takes a message only while its sender still waits,
-// and the sender counts it taken only once the holder has it: what a sender gave up on is never taken,
-// however late the holder reads it. A holder whose lock file was replaced gives the role up and says so.
+// another process could hold, and what it holds spoils no proof and costs no delivery. The holder takes a
+// message only while its sender still waits, and the sender counts it taken only once the holder has it: what
+// a sender gave up on is never taken, however late the holder reads it. A holder whose lock file was replaced
+// gives the role up and says so.
 
 #include "platform/ipc/SessionClaim.h"
 #include "platform/ipc/SessionFiles.h"
@@ -21,6 +22,7 @@
 #include "support/TestFiles.h"
 
 #include <QCryptographicHash>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -56,9 +58,6 @@ namespace {
 using platform::ipc::SessionClaim;
 
 constexpr int kClaimBoundMs = 15000;
-// How long a receiving holder waits for the end of its test, whose steps each have kClaimBoundMs on a busy
-// machine.
-constexpr int kHolderBoundMs = 8 * kClaimBoundMs;
 const QString kClaimRole = QStringLiteral("test-role");
 
 // Takes the role (argv[0]) when the file argv[1] appears, writes "1" (held) or "0" to argv[2], then holds
@@ -72,9 +71,10 @@ TESTENV_CHILD_ROLE(takeRole) {
 }
 
 // Holds the role (argv[0]) with its event loop running, writes "ready" to argv[1] and each message it takes,
-// one a line, to argv[2], until the file argv[3] appears (bounded). It stops itself once it has read a
-// message that begins with "stall", before it answers it; a message that begins with "busy" keeps it busy
-// once it has answered, its event loop held up, until the file "unblock" appears beside argv[2] (bounded).
+// one a line, to argv[2], until the file argv[3] appears or its test process is gone. It stops itself once it
+// has read a message that begins with "stall", before it answers it; a message that begins with "busy" keeps
+// it busy once it has answered, its event loop held up, until the file "unblock" appears beside argv[2]
+// (bounded).
 // Once it sees the role taken from it, it writes whether it still holds it to argv[4].
 TESTENV_CHILD_ROLE(receiveForRole) {
   if (argc < 5) return 2;
@@ -104,7 +104,19 @@ TESTENV_CHILD_ROLE(receiveForRole) {
       [&] { testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[4]), claim.Held() ? "held" : "given up"); });
   if (!claim.Take()) return 3;
   testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[1]), "ready");
-  return testenv::WaitFor([&] { return QFileInfo::exists(QString::fromLocal8Bit(argv[3])); }, kHolderBoundMs) ? 0 : 4;
+  // It waits for its test's end, not for a time: a test whose steps are slow on a busy machine but go on
+  // keeps its holder however long they take. Its event loop waits for connections and serves each as it
+  // comes, not after a sleep.
+  const QString done = QString::fromLocal8Bit(argv[3]);
+  const pid_t test = ::getppid();
+  QEventLoop loop;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (QFileInfo::exists(done) || ::getppid() != test) loop.quit();
+  });
+  look.start(20);
+  loop.exec();
+  return QFileInfo::exists(done) ? 0 : 4;
 }
 
 // Names the socket `fd` in the abstract namespace, with a name no other socket has, as a sender names its
