@@ -8,6 +8,7 @@
 #include "platform/text/String.h"
 #include "platform/trace/Trace.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -44,22 +46,20 @@ constexpr std::size_t kSendersAtATime = 32;
 constexpr std::size_t kAcceptedAtATime = 512;
 // The holder's answer to a whole message: it has taken it (kTaken, sent before it takes it, and it takes it
 // only when the kernel queued that answer to a sender that still waits), or it refuses it. Holders and
-// senders of earlier versions, which proved the holder by its process id or vouched for a connection by its
-// socket's inode number, never reach one of this version: each finds the other's lock not to be the holder's.
+// senders of earlier versions, which proved the holder by its process id or vouched for each connection by a
+// byte that its socket's inode number or kernel number named, never reach one of this version: each finds the
+// other's lock not to be the holder's.
 constexpr char kTaken = 'T';
 constexpr char kRefused = 'R';
 constexpr int kHeader = 4;
 // The holder's first byte on every connection, sent with its end of the connection: its proof that it holds
-// the role. A byte of the lock file at kVouchBase plus the kernel's number of a socket (SO_COOKIE, never given
-// twice) vouches for the connection of that socket while the holder holds it with a read lock in place of its
-// write lock (a read lock another process adds beside it changes nothing); the numbers stay far below the
-// bound.
+// the role, with the announcement of the socket file that the connector reached it through. A byte of the lock
+// file at kAnnounceBase plus a socket file's identity (FileIdentityOf, below 2^60) announces that the holder
+// listens at that file while the holder holds it with a read lock in place of its write lock (a read lock
+// another process adds beside it changes nothing).
 constexpr char kProof = 'P';
-constexpr off_t kVouchBase = off_t{1} << 61;
-constexpr std::uint64_t kMaxVouchedSocket = std::uint64_t{1} << 61;
-// How many bytes of ended connections that another process held the holder tries again to lock for writing,
-// each time a connection comes.
-constexpr std::size_t kRetakesAtATime = 8;
+constexpr off_t kAnnounceBase = off_t{1} << 62;
+constexpr std::uint64_t kIdentityBits = 60;
 
 // A message goes as its length (32 bits, big-endian) and its bytes.
 QByteArray Header(int size) {
@@ -167,23 +167,90 @@ enum class Proof {
   Failed,           // it sent something else, or what it passed is no socket
   OtherConnection,  // it passed a socket, but not the other end of this connection
   Unshown,          // the kernel does not show which socket is the other end of a connection
-  NotVouched,       // it passed the other end of this connection, which the holder of the lock does not vouch for
+  NotVouched,       // it passed the other end of this connection, but the holder of the lock did not announce
+                    // the socket file that the connection was made through
   NoAnswer,         // it sent nothing in time
   Closed,           // it closed the connection (or ended) before it sent anything
 };
 
-// Whether the holder of `role`'s lock vouches for the socket numbered `socket` now: the file's first byte is
-// locked for writing and the byte of the socket is locked for reading, by the holder alone or beside another
-// process. Only the holder of the lock can turn a byte inside it into a read lock; no other process can take
-// that lock away or lock the byte for writing.
-Proof Vouched(const QString& role, std::uint64_t socket) {
-  if (socket == 0 || socket >= kMaxVouchedSocket) return Proof::NotVouched;
+// The identity of the file open on `fd` (a handle of O_PATH will do), below 2^kIdentityBits: a digest of its
+// device, inode number, birth time and file handle (which holds the inode's generation where the file system
+// keeps one). Inode numbers repeat, also while the first file of a number is still there (a file system that
+// counts them in 32 bits, such as tmpfs without inode64, wraps round); its birth time and its generation do
+// not repeat with them, so no other file comes to have a file's identity. False when the file system tells
+// neither the birth time nor a handle.
+bool FileIdentityOf(int fd, std::uint64_t* identity) {
+  struct statx status {};
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &status) != 0 ||
+      (status.stx_mask & STATX_INO) == 0) {
+    return false;
+  }
+  struct {
+    file_handle header;
+    unsigned char bytes[MAX_HANDLE_SZ];
+  } handle{};
+  handle.header.handle_bytes = MAX_HANDLE_SZ;
+  int mount = 0;
+  const bool handled = ::name_to_handle_at(fd, "", &handle.header, &mount, AT_EMPTY_PATH) == 0;
+  const bool born = (status.stx_mask & STATX_BTIME) != 0;
+  if (!handled && !born) return false;
+  QCryptographicHash digest(QCryptographicHash::Sha256);
+  const auto add = [&digest](std::uint64_t value) {
+    char bytes[sizeof value];
+    qToLittleEndian(value, bytes);
+    digest.addData(QByteArrayView(bytes, sizeof bytes));
+  };
+  add(status.stx_dev_major);
+  add(status.stx_dev_minor);
+  add(status.stx_ino);
+  add(born ? 1 : 0);
+  add(born ? static_cast<std::uint64_t>(status.stx_btime.tv_sec) : 0);
+  add(born ? status.stx_btime.tv_nsec : 0);
+  add(handled ? 1 : 0);
+  add(handled ? static_cast<std::uint32_t>(handle.header.handle_type) : 0);
+  add(handled ? handle.header.handle_bytes : 0);
+  if (handled) {
+    digest.addData(QByteArrayView(reinterpret_cast<const char*>(handle.bytes), handle.header.handle_bytes));
+  }
+  *identity = qFromLittleEndian<quint64>(digest.result().constData()) & ((std::uint64_t{1} << kIdentityBits) - 1);
+  return true;
+}
+
+// Whether the holder of `role`'s lock announces the socket file of identity `identity`: the lock file's first
+// byte is locked for writing and the byte of the file is locked for reading, by the holder alone or beside
+// another process. Only the holder of the lock can turn a byte inside it into a read lock; no other process
+// can take that lock away or lock the byte for writing.
+Proof Announced(const QString& role, std::uint64_t identity) {
   const int fd = OpenLockFile(role);
   if (fd < 0) return Proof::NotVouched;
   const bool held = LockInTheWay(fd, F_RDLCK, 0) == F_WRLCK;
-  const short byte = LockInTheWay(fd, F_WRLCK, kVouchBase + static_cast<off_t>(socket));
+  const short byte = LockInTheWay(fd, F_WRLCK, kAnnounceBase + static_cast<off_t>(identity));
   ::close(fd);
   return held && byte == F_RDLCK ? Proof::Given : Proof::NotVouched;
+}
+
+// A handle (O_PATH) on the socket file at `path`, not following a link; -1 when no socket file is there.
+int OpenSocketFile(const char* path) {
+  const int fd = ::open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  struct stat status {};
+  if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode))) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Connects the socket `fd` to the listener bound to the socket file open on `file`, through the handle itself
+// (this process's /proc/self/fd), whatever the file's path names meanwhile; false with errno when it cannot.
+bool ConnectThrough(int fd, int file) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d", file);
+  int result;
+  do {
+    result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 // The address of `fd`'s own end as the kernel records it, or of its peer's; empty when it cannot tell.
@@ -196,13 +263,13 @@ QByteArray AddressOf(int fd, bool peer) {
   return QByteArray(reinterpret_cast<const char*>(&address), static_cast<qsizetype>(size));
 }
 
-// Whether `passed` proves, on this process's connection `fd`, that the listener on its other end holds
-// `role`. It must be that other end, as the kernel records it: the socket at its other end is `fd` itself
-// (its inode number), and the kernel shows it in this process's network namespace. Its peer also carries the
-// name this process gave its own end, which no other socket of this namespace carries while `fd` is open:
-// two sockets' inode numbers can come to be the same once the kernel's count of them wrapped round. And the
-// holder must vouch for it, by its number, which no other socket ever gets.
-Proof CheckProof(const QString& role, int fd, int passed) {
+// Whether `passed` proves, on this process's connection `fd`, made through the handle `file` on a socket
+// file, that the listener on its other end holds `role`. It must be that other end, as the kernel records it:
+// the socket at its other end is `fd` itself (its inode number), and the kernel shows it in this process's
+// network namespace. Its peer also carries the name this process gave its own end, which no other socket of
+// this namespace carries while `fd` is open: two sockets' inode numbers can come to be the same once the
+// kernel's count of them wrapped round. And the holder must announce the socket file that `fd` reached.
+Proof CheckProof(const QString& role, int fd, int passed, int file) {
   struct stat status {};
   struct stat own {};
   if (::fstat(passed, &status) != 0 || !S_ISSOCK(status.st_mode) || ::fstat(fd, &own) != 0) return Proof::Failed;
@@ -220,11 +287,18 @@ Proof CheckProof(const QString& role, int fd, int passed) {
     case PeerLook::Unknown:
       return Proof::Unshown;
   }
-  return Vouched(role, CookieOf(passed));
+  std::uint64_t identity = 0;
+  if (!FileIdentityOf(file, &identity)) {
+    TRACE(u"SessionClaim: the file system of the socket of role %s tells neither the birth time nor a handle of "
+          u"a file; no listener there can prove that it holds the role\n",
+          role);
+    return Proof::NotVouched;
+  }
+  return Announced(role, identity);
 }
 
-// Gives the connector's socket `fd` a name of the abstract namespace that no other socket has, of 16 random
-// bytes: the holder's end of the connection names it as its peer.
+// Gives the socket `fd` a name of the abstract namespace that no other socket has, of 16 random bytes: the
+// other end of its connection names it as its peer.
 bool NameOwnEnd(int fd) {
   unsigned char random[16];
   if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
@@ -237,9 +311,31 @@ bool NameOwnEnd(int fd) {
   return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0;
 }
 
-// Reads the listener's first byte and what it passed with it, and checks the proof. Every descriptor passed
-// is closed again, whatever came: the connector keeps none of them.
-Proof TakeProof(const QString& role, int fd, const QElapsedTimer& timer, int timeoutMs) {
+// Whether the socket file open on `file` is the one `listener` (listening, not blocking) is bound to, as a
+// connection made through the file shows: it waits at `listener`, from this process, with the name it was
+// given. Other connections waiting there are closed: the file was not yet at the role's path.
+bool IsBoundTo(int listener, int file) {
+  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  // A connection to a listener with room waits in its queue once connect returns.
+  const bool connected = NameOwnEnd(probe) && ConnectThrough(probe, file);
+  const QByteArray name = AddressOf(probe, false);
+  bool found = false;
+  for (int waiting; connected && (waiting = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    found = found || (::getsockopt(waiting, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+                      size == sizeof credentials && credentials.pid == ::getpid() && AddressOf(waiting, true) == name);
+    ::close(waiting);
+  }
+  ::close(probe);
+  return found;
+}
+
+// Reads the listener's first byte and what it passed with it, and checks the proof of the connection `fd`
+// made through `file`. Every descriptor passed is closed again, whatever came: the connector keeps none of
+// them.
+Proof TakeProof(const QString& role, int fd, int file, const QElapsedTimer& timer, int timeoutMs) {
   for (;;) {
     if (!WaitReady(fd, POLLIN, timer, timeoutMs)) return Proof::NoAnswer;
     char byte = 0;
@@ -265,7 +361,7 @@ Proof TakeProof(const QString& role, int fd, const QElapsedTimer& timer, int tim
       }
     }
     const Proof proof = n == 1 && byte == kProof && (message.msg_flags & MSG_CTRUNC) == 0 && passed.size() == 1
-                            ? CheckProof(role, fd, passed.front())
+                            ? CheckProof(role, fd, passed.front(), file)
                             : Proof::Failed;
     for (int descriptor : passed) ::close(descriptor);
     return proof;
@@ -306,9 +402,11 @@ SessionClaim::Fault FaultOf(Proof proof) {
 
 // A socket connected to the holder of `role`, whose process id as this pid namespace sees it goes to
 // `holder` (0 where it does not see it): the kernel names the listener at the role's socket, from the
-// connection itself, as a process of this user, and the listener proves that it holds the role's lock. -1
-// when nobody of this version holds the role, or what listens at its socket does not prove in time that it
-// is the holder: it is sent nothing. `fault` gets why.
+// connection itself, as a process of this user, and the listener proves that it holds the role's lock. It is
+// made through a handle on the socket file, so the listener reached is the one bound to the file whose
+// announcement the proof asks for, however the role's path changes meanwhile. -1 when nobody of this version
+// holds the role, or what listens at its socket does not prove in time that it is the holder: it is sent
+// nothing. `fault` gets why.
 int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeoutMs, pid_t* holder,
                     SessionClaim::Fault* fault) {
   *holder = 0;
@@ -321,15 +419,30 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
     SetFault(fault, SessionClaim::Fault::kNoHolder);
     return -1;
   }
+  const int file = OpenSocketFile(address.sun_path);
+  if (file < 0) {
+    if (errno == ENOENT) SetFault(fault, SessionClaim::Fault::kNotListening);
+    return -1;
+  }
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    ::close(file);
+    return -1;
+  }
   if (!own && !NameOwnEnd(fd)) {
     TRACE(u"SessionClaim: this process cannot name its end of a connection to role %s; it sends nothing\n", role);
+    ::close(file);
     ::close(fd);
     return -1;
   }
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    if (errno == ECONNREFUSED || errno == ENOENT) SetFault(fault, SessionClaim::Fault::kNotListening);
+  if (!ConnectThrough(fd, file)) {
+    if (errno == ECONNREFUSED) SetFault(fault, SessionClaim::Fault::kNotListening);
+    if (errno == ENOENT) {
+      TRACE(u"SessionClaim: this process cannot reach the socket of role %s through its handle on the file "
+            u"(no /proc/self/fd); it sends nothing\n",
+            role);
+    }
+    ::close(file);
     ::close(fd);
     return -1;
   }
@@ -339,11 +452,13 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials ||
       !IsAcceptedPeer(credentials)) {
     SetFault(fault, SessionClaim::Fault::kNotProven);
+    ::close(file);
     ::close(fd);
     return -1;
   }
   const Proof proof = own ? (credentials.pid == ::getpid() ? Proof::Given : Proof::Failed)
-                          : TakeProof(role, fd, timer, timeoutMs);
+                          : TakeProof(role, fd, file, timer, timeoutMs);
+  ::close(file);
   switch (proof) {
     case Proof::Given:
       break;
@@ -434,8 +549,6 @@ struct SessionClaim::Connection {
   std::unique_ptr<QSocketNotifier> notifier;
   std::unique_ptr<QTimer> deadline;
   QByteArray data;
-  // The byte of the lock file that the holder keeps free for this connection's proof; -1 when none.
-  off_t vouched = -1;
   QByteArray Message() const { return QByteArray::fromRawData(data.constData() + kHeader, data.size() - kHeader); }
 };
 
@@ -474,18 +587,37 @@ bool SessionClaim::Take() {
   return true;
 }
 
-// Listens at the role's socket, in place of whatever is there: only the holder of the lock comes here.
+// Listens at the role's socket, in place of whatever is there: only the holder of the lock comes here. It
+// binds a new socket file beside the role's path (at the name that ends in ".next"), makes sure through a
+// handle on it that the file there is the one it is bound to (another process of the user may put a file of
+// its own there meanwhile), announces that file in the lock file, and only then puts it at the role's path:
+// every connector that reaches it finds it announced. The announcement stands while the role is held: a
+// socket file gets a listener only as it is bound, so once the holder no longer listens at it, nothing does.
 bool SessionClaim::Listen() {
   sockaddr_un address;
   if (!RoleAddress(m_role, &address)) return false;
-  if (::unlink(address.sun_path) != 0 && errno != ENOENT) return false;
+  sockaddr_un next = address;
+  const std::size_t length = std::strlen(next.sun_path);
+  constexpr char kSuffix[] = ".sock";
+  if (length < sizeof kSuffix || std::strcmp(next.sun_path + length - (sizeof kSuffix - 1), kSuffix) != 0) return false;
+  std::memcpy(next.sun_path + length - (sizeof kSuffix - 1), ".next", sizeof kSuffix - 1);
+  if (::unlink(next.sun_path) != 0 && errno != ENOENT) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const mode_t old = ::umask(0077);
-  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&next), sizeof next) == 0;
   ::umask(old);
-  struct stat socketFile {};
-  if (!bound || ::listen(fd, SOMAXCONN) != 0 || ::lstat(address.sun_path, &socketFile) != 0) {
+  const int file = bound ? OpenSocketFile(next.sun_path) : -1;
+  std::uint64_t identity = 0;
+  const bool listening = file >= 0 && ::listen(fd, SOMAXCONN) == 0 && IsBoundTo(fd, file) &&
+                         FileIdentityOf(file, &identity) &&
+                         LockByte(m_lockFd, F_RDLCK, kAnnounceBase + static_cast<off_t>(identity)) &&
+                         ::rename(next.sun_path, address.sun_path) == 0;
+  if (file >= 0) ::close(file);
+  if (!listening) {
+    TRACE(u"SessionClaim: the holder of role %s could not bind, announce and put in place a socket file of "
+          u"its own\n",
+          m_role);
     ::close(fd);
     return false;
   }
@@ -496,8 +628,7 @@ bool SessionClaim::Listen() {
     ::close(m_fd);
   }
   m_fd = fd;
-  m_socketDevice = socketFile.st_dev;
-  m_socketInode = socketFile.st_ino;
+  m_socketFile = identity;
   m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
   QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Accept(m_fd, kAcceptedAtATime); });
   return true;
@@ -517,8 +648,11 @@ void SessionClaim::ListenAgainWhenReplaced() {
     GiveUp();
     return;
   }
-  struct stat now {};
-  if (::lstat(address.sun_path, &now) == 0 && now.st_dev == m_socketDevice && now.st_ino == m_socketInode) return;
+  const int file = OpenSocketFile(address.sun_path);
+  std::uint64_t identity = 0;
+  const bool same = file >= 0 && FileIdentityOf(file, &identity) && identity == m_socketFile;
+  if (file >= 0) ::close(file);
+  if (same) return;
   if (Listen()) {
     TRACE(u"SessionClaim: the socket of role %s was replaced; its holder listens there again\n", m_role);
   } else {
@@ -540,7 +674,6 @@ void SessionClaim::GiveUp() {
   RolesHeldHere().remove(m_role);
   ::close(m_lockFd);
   m_lockFd = -1;
-  m_retake.clear();
   if (m_lost) m_lost();
 }
 
@@ -556,7 +689,13 @@ void SessionClaim::Accept(int listener, std::size_t most) {
       ::close(peer);
       continue;
     }
-    // The sender that has waited longest makes room: silent connections cannot keep a sender out for long.
+    // Room for it: connections that ended meanwhile, or whose message came whole, go first (read now, not
+    // once this loop is over: connectors that connect and close over and over would push out a sender whose
+    // message is there); then the sender that has waited longest: silent connections cannot keep a sender
+    // out for long.
+    for (std::size_t i = 0; m_connections.size() >= kSendersAtATime && i < m_connections.size();) {
+      if (Read(m_connections[i].get())) ++i;
+    }
     if (m_connections.size() >= kSendersAtATime) Drop(m_connections.front().get());
     auto connection = std::make_unique<Connection>();
     Connection* c = connection.get();
@@ -581,15 +720,11 @@ void SessionClaim::Accept(int listener, std::size_t most) {
   }
 }
 
-// Proves to the connector of `c`, first thing on the connection, that this process holds the role: holds
-// the byte of the lock file that stands for its end of the connection with a read lock in place of its write
-// lock, and passes that end (see the header). False, with the byte locked for writing again, when it cannot.
+// Proves to the connector of `c`, first thing on the connection, that this process holds the role: passes
+// its end of the connection, which the connector reached through a socket file this holder announced (see
+// the header). It takes no lock: what another process holds costs it nothing here. False when it cannot.
 bool SessionClaim::Prove(Connection* c) {
-  const std::uint64_t socket = CookieOf(c->fd);
-  if (m_lockFd < 0 || socket == 0 || socket >= kMaxVouchedSocket) return false;
-  RetakeSome();
-  const off_t at = kVouchBase + static_cast<off_t>(socket);
-  if (!LockByte(m_lockFd, F_RDLCK, at)) return false;
+  if (m_lockFd < 0) return false;
   char byte = kProof;
   iovec data{&byte, 1};
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
@@ -607,12 +742,7 @@ bool SessionClaim::Prove(Connection* c) {
   do {
     sent = ::sendmsg(c->fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
   } while (sent < 0 && errno == EINTR);
-  if (sent != 1) {
-    TakeBack(at);
-    return false;
-  }
-  c->vouched = at;
-  return true;
+  return sent == 1;
 }
 
 // Reads what the sender sent and answers once its message is whole, which ends the connection; false when
@@ -682,8 +812,6 @@ void SessionClaim::Drop(Connection* c) {
   if (at == m_connections.end()) return;
   std::unique_ptr<Connection> connection = std::move(*at);
   m_connections.erase(at);
-  // The connection's proof ends with it (a holder that gave the role up holds no lock any more).
-  if (connection->vouched >= 0) TakeBack(connection->vouched);
   platform::text::SecureWipe(connection->data);
   ::close(connection->fd);
   // Dropping may happen inside the notifier's or the timer's own signal: they go once control is back in the
@@ -692,35 +820,6 @@ void SessionClaim::Drop(Connection* c) {
   connection->notifier.release()->deleteLater();
   connection->deadline->stop();
   connection->deadline.release()->deleteLater();
-}
-
-// Locks the byte at `at` for writing again, once its connection's proof ended. Another process may hold a
-// read lock on it beside this holder's, which keeps the byte from being locked for writing: the holder then
-// keeps its read lock and takes the byte back once it is let go (RetakeSome). Meanwhile the byte vouches for
-// a socket that no longer has a connection to the holder, whose number no other socket ever gets: it
-// proves nothing to anyone.
-void SessionClaim::TakeBack(off_t at) {
-  if (m_lockFd < 0) return;
-  if (LockByte(m_lockFd, F_WRLCK, at)) return;
-  if (m_retake.empty()) {
-    TRACE(u"SessionClaim: another process holds a byte of the lock file of role %s; its holder takes it back "
-          u"once it is let go\n",
-          m_role);
-  }
-  m_retake.push_back(at);
-}
-
-// Tries a few of the bytes still to be taken back, the longest waiting first, as each connection comes: the
-// kernel tells nobody when a lock is let go, and going through them all, or on a clock, would let the bytes
-// another process holds cost the holder its time. Each connection adds at most one, so the bytes let go are
-// taken back as fast as new ones come, and those that stay held cost nothing while no connection comes.
-void SessionClaim::RetakeSome() {
-  const std::size_t tries = std::min(kRetakesAtATime, m_retake.size());
-  for (std::size_t tried = 0; tried < tries; ++tried) {
-    const off_t at = m_retake.front();
-    m_retake.pop_front();
-    if (!LockByte(m_lockFd, F_WRLCK, at)) m_retake.push_back(at);
-  }
 }
 
 bool SessionClaim::Holder(const QString& role, int timeoutMs, pid_t* pid) {
@@ -734,8 +833,8 @@ bool SessionClaim::Holder(const QString& role, int timeoutMs, pid_t* pid) {
   return true;
 }
 
-bool SessionClaim::Proves(const QString& role, int connection, int passed) {
-  return CheckProof(role, connection, passed) == Proof::Given;
+bool SessionClaim::Proves(const QString& role, int connection, int passed, int socketFile) {
+  return CheckProof(role, connection, passed, socketFile) == Proof::Given;
 }
 
 bool SessionClaim::Deliver(const QString& role, const QByteArray& message, int timeoutMs, Unanswered* unanswered,

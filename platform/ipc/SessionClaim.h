@@ -7,26 +7,34 @@
 // connect to its holder or deliver to it.
 //
 // A role is a rendezvous of the user's own processes: any process of the user may take a role nobody holds.
-// Another process of the user can still replace the socket file, so what listens at the socket proves on
-// every connection, before the connector sends anything, that it holds the role's lock, in a way it cannot
-// hand on: it turns its lock on the one byte of the lock file that stands for its end of that connection
-// (the byte's offset is the kernel's number of that socket, SO_COOKIE, which no other socket ever gets) into
-// a read lock, and passes that end to the connector. The connector takes the proof only when what it got is
-// the other end of the very connection it made, as the kernel records the connection: the socket diagnostics
-// of the connector's network namespace show the connector's own socket as its peer (and that peer carries
-// the random name the connector gave its own end, which no other socket of that namespace can carry
-// meanwhile: inode numbers may repeat once the kernel's count wrapped round); and its byte is locked for
-// reading while the lock file's first byte is locked for writing. Only the holder of the lock can make a
-// read lock inside it, and no other process can lift it or lock that byte for writing (one may add a read
-// lock beside it, which changes nothing); a proof passed on, which the holder gave on another connection (of
-// another process, of one that ended, of another network namespace, or of this process), vouches for that
-// connection, not for this one, whatever name, process or namespace its sockets carry. The holder locks the
-// byte for writing again when the connection ends; while another process's read lock stands in the way, it
-// keeps its read lock, which vouches for a connection that is gone, and tries a few such bytes again as each
-// connection comes, never on a clock. Anything else gets nothing, not even a message's length, and the
-// holder, which watches its folder, listens at its path again. What is delivered to a holder must still be
-// fit for any process of the user: one that replaces the lock file and the socket together, or that traces
-// the holder, takes the role.
+// Another process of the user can still replace the socket file, so a connector makes sure, before it sends
+// anything, that what it reached holds the role's lock, in a way no other process can stand in for. The
+// holder announces each socket file it listens at, once, before the file is at the role's path (it binds it
+// beside that path and makes sure, by a connection made through a handle on it, that the file there is the
+// one its listener is bound to): it turns its lock on the one byte of the lock file that the file's identity
+// names into a read lock. The identity is a
+// 60-bit digest of the file's device, inode number, birth time and file handle (which holds the inode's
+// generation on tmpfs, ext4 and the like): inode numbers repeat, also while the first file of a number is
+// still there (tmpfs without inode64 counts them in 32 bits), but its birth time and generation do not
+// repeat with them; a file system that tells neither has nothing announced, and nothing proves there. Only
+// the holder of the lock can make a read lock inside it, and no other process can lift it or lock that byte
+// for writing (one may add a read lock beside it, which changes nothing). The holder takes no announcement
+// back: a socket file gets a listener only as it is bound, so a file it no longer listens at has none. The
+// connector opens the socket file at the role's path as a handle and connects through that handle, so the
+// listener it reaches is the one bound to that very file, however the path changes meanwhile. The holder
+// passes its end of the connection with its first byte, and the connector takes that proof only when the
+// lock file's first byte is locked for writing and the byte of the file it connected through is locked for
+// reading, and what it got is the other end of the very connection it made, as the kernel records the
+// connection: the socket diagnostics of the connector's network namespace show the connector's own socket as
+// its peer (and that peer carries the random name the connector gave its own end, which no other socket of
+// that namespace can carry meanwhile: socket inode numbers may repeat once the kernel's count wrapped
+// round). What listens at a file the holder did not announce gets nothing, whatever it passes on as its proof
+// (the holder's proof of another connection, of another process, of one that ended, of another network
+// namespace, or of this process) and whatever name, process or namespace its sockets carry; not even a
+// message's length; and the holder, which watches its folder, listens at its path again. The holder takes no
+// lock for a connection, so what another process holds costs it nothing per connection. What is delivered to
+// a holder must still be fit for any process of the user: one that replaces the lock file and the socket
+// together, or that traces the holder, takes the role.
 //
 // A process of the user may deliver one message (at most kMaxMessage bytes) to the holder, which answers
 // whether it has taken it. It takes it only when the kernel queued that answer to a sender that still reads
@@ -47,7 +55,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -120,8 +128,9 @@ class SessionClaim {
   static bool Deliver(const QString& role, const QByteArray& message, int timeoutMs, Unanswered* unanswered = nullptr,
                       Fault* fault = nullptr);
   // Whether `passed`, which what listens at the socket of `role` passed with its first byte on this process's
-  // connection `connection`, proves that the listener holds the role, as Holder and Deliver check it.
-  static bool Proves(const QString& role, int connection, int passed);
+  // connection `connection`, made through the handle `socketFile` (O_PATH) on the role's socket file, proves
+  // that the listener holds the role, as Holder and Deliver check it.
+  static bool Proves(const QString& role, int connection, int passed, int socketFile);
 
  private:
   struct Connection;
@@ -134,23 +143,18 @@ class SessionClaim {
   void Answer(Connection* connection);
   void Expire(Connection* connection);
   void Drop(Connection* connection);
-  void TakeBack(off_t at);
-  void RetakeSome();
 
   QString m_role;
   int m_lockFd = -1;
   int m_fd = -1;
-  dev_t m_socketDevice = 0;
-  ino_t m_socketInode = 0;
+  // The identity of the socket file this holder listens at, as it announced it.
+  std::uint64_t m_socketFile = 0;
   std::unique_ptr<QSocketNotifier> m_notifier;
   std::unique_ptr<QFileSystemWatcher> m_watcher;
   Offer m_offer;
   Taker m_taker;
   std::function<void()> m_lost;
   std::vector<std::unique_ptr<Connection>> m_connections;
-  // Bytes of the lock file whose connections ended while another process held a read lock on them, the
-  // longest waiting first.
-  std::deque<off_t> m_retake;
 };
 
 }  // namespace platform::ipc

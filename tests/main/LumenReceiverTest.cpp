@@ -11,6 +11,7 @@
 
 #include "PassedDescriptor.h"
 #include "ProgramRun.h"
+#include "ProofLoad.h"
 #include "ProgramWindows.h"
 #include "StoppedProgram.h"
 #include "TestEnv.h"
@@ -211,6 +212,35 @@ TEST(LumenReceiver, AStalledReceiverActsOnNothingTheStartsGaveUpAndALostRoleIsTo
   EXPECT_TRUE(receiver.WaitForErrors(kRoleHeldBox)) << receiver.ErrorsRead().toStdString();
 
   EXPECT_EQ(withDisplay.Close(), 2);
+  EXPECT_EQ(receiver.Close(), 18);
+}
+
+// Another program of the user holds a read lock beside every byte of the receiver's lock file that its proofs
+// leave read-locked (on 10,000 connections it makes), and two more connect, take the proof and close over and
+// over: a -lumen start is still taken by the receiver within its wait, and shown.
+TEST(LumenReceiver, HeldBytesAndChurningConnectorsKeepNoStartFromTheReceiver) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const EndProgramsOf leftOver(runtime);
+  const auto titleOf = [&](qint64 pid) { return WindowTitle(runtime, pid); };
+  TracedRun receiver(machine, runtime);
+  ASSERT_TRUE(receiver.Start({"-lumen", Display("bay1")}));
+  ASSERT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay1)"); }, kBoundMs))
+      << receiver.Errors().toStdString();
+
+  const QByteArray socketPath = QFile::encodeName(runtime + "/claims/handover-receiver.sock");
+  const int other = ::open(QFile::encodeName(runtime + "/claims/handover-receiver.lock").constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(0, testenv::HoldBytesOfProofs(socketPath, other, 10000)) << "proofs left bytes for another program";
+  EXPECT_EQ(1, testenv::HoldReadLockedRanges(other));
+  testenv::Churners churners(socketPath, 2);
+  TracedRun start(machine, runtime);
+  ASSERT_TRUE(start.Start({"-lumen", Display("bay2")}));
+  EXPECT_EQ(start.Finish(), 0) << start.ErrorsRead().toStdString();
+  EXPECT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay2)"); }, kBoundMs))
+      << titleOf(receiver.Pid()).toStdString();
+  EXPECT_GT(churners.Stop(), 0);
+  ::close(other);
   EXPECT_EQ(receiver.Close(), 18);
 }
 

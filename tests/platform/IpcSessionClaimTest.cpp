@@ -4,23 +4,25 @@
 // whatever it passes as its proof (the holder's proof it got on a connection of its own included, one the
 // sender got on another connection of its own, and one whose peer took the sender's name in another network
 // namespace), a sender waits for one that does not answer only once, and the holder listens there again;
-// senders that send nothing, or trickle, keep no sender out, and bytes of the lock file that another process
-// holds spoil no proof and cost no delivery. The holder takes a message only while its sender still waits,
-// and the sender counts it taken only once the holder has it: what a sender gave up on is never taken,
-// however late the holder reads it. A holder whose lock file was replaced gives the role up and says so.
+// senders that send nothing, or trickle, keep no sender out, and proofs leave no byte of the lock file that
+// another process could hold, and what it holds spoils no proof and costs no delivery. The holder takes a
+// message only while its sender still waits, and the sender counts it taken only once the holder has it: what
+// a sender gave up on is never taken, however late the holder reads it. A holder whose lock file was replaced
+// gives the role up and says so.
 
 #include "platform/ipc/SessionClaim.h"
 #include "platform/ipc/SessionFiles.h"
-#include "platform/ipc/SocketPeer.h"
 
 #include "support/ChildProcess.h"
 #include "support/ChildRoles.h"
 #include "support/OtherUser.h"
 #include "support/PassedDescriptor.h"
+#include "support/ProofLoad.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 
 #include <QCryptographicHash>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -55,9 +58,6 @@ namespace {
 using platform::ipc::SessionClaim;
 
 constexpr int kClaimBoundMs = 15000;
-// How long a receiving holder waits for the end of its test, whose steps each have kClaimBoundMs on a busy
-// machine.
-constexpr int kHolderBoundMs = 8 * kClaimBoundMs;
 const QString kClaimRole = QStringLiteral("test-role");
 
 // Takes the role (argv[0]) when the file argv[1] appears, writes "1" (held) or "0" to argv[2], then holds
@@ -71,9 +71,10 @@ TESTENV_CHILD_ROLE(takeRole) {
 }
 
 // Holds the role (argv[0]) with its event loop running, writes "ready" to argv[1] and each message it takes,
-// one a line, to argv[2], until the file argv[3] appears (bounded). It stops itself once it has read a
-// message that begins with "stall", before it answers it; a message that begins with "busy" keeps it busy
-// once it has answered, its event loop held up, until the file "unblock" appears beside argv[2] (bounded).
+// one a line, to argv[2], until the file argv[3] appears or its test process is gone. It stops itself once it
+// has read a message that begins with "stall", before it answers it; a message that begins with "busy" keeps
+// it busy once it has answered, its event loop held up, until the file "unblock" appears beside argv[2]
+// (bounded).
 // Once it sees the role taken from it, it writes whether it still holds it to argv[4].
 TESTENV_CHILD_ROLE(receiveForRole) {
   if (argc < 5) return 2;
@@ -103,7 +104,19 @@ TESTENV_CHILD_ROLE(receiveForRole) {
       [&] { testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[4]), claim.Held() ? "held" : "given up"); });
   if (!claim.Take()) return 3;
   testenv::WriteTextFileAtomic(QString::fromLocal8Bit(argv[1]), "ready");
-  return testenv::WaitFor([&] { return QFileInfo::exists(QString::fromLocal8Bit(argv[3])); }, kHolderBoundMs) ? 0 : 4;
+  // It waits for its test's end, not for a time: a test whose steps are slow on a busy machine but go on
+  // keeps its holder however long they take. Its event loop waits for connections and serves each as it
+  // comes, not after a sleep.
+  const QString done = QString::fromLocal8Bit(argv[3]);
+  const pid_t test = ::getppid();
+  QEventLoop loop;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (QFileInfo::exists(done) || ::getppid() != test) loop.quit();
+  });
+  look.start(20);
+  loop.exec();
+  return QFileInfo::exists(done) ? 0 : 4;
 }
 
 // Names the socket `fd` in the abstract namespace, with a name no other socket has, as a sender names its
@@ -198,21 +211,6 @@ bool ClosedByPeer(int fd) {
   if (::poll(&ready, 1, kClaimBoundMs) != 1) return false;
   const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
   return n == 0 || (n < 0 && errno == ECONNRESET);
-}
-
-// The lock that stands in the way of a read lock on the byte at `at` of the lock file of `role`, as a look
-// from a description of its own finds it: F_WRLCK or F_UNLCK, -1 when it cannot look.
-short LockInTheWayOfReading(const QString& role, off_t at) {
-  const QByteArray path = QFile::encodeName(platform::ipc::SessionFiles::ClaimLock(role));
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  struct flock byte {};
-  byte.l_type = F_RDLCK;
-  byte.l_whence = SEEK_SET;
-  byte.l_start = at;
-  byte.l_len = 1;
-  const bool looked = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &byte) == 0;
-  if (fd >= 0) ::close(fd);
-  return looked ? byte.l_type : -1;
 }
 
 // Whether process `pid` is stopped.
@@ -519,47 +517,39 @@ TEST_F(ReceivingHolder, ASenderCountsItsMessageTakenOnlyOnceTheHolderHasIt) {
   EXPECT_TRUE(HasReceived("busy once it is answered\nnext\n")) << Received().toStdString();
 }
 
-// Another process with the lock file open holds a read lock beside the byte of each proof it gets, on many
-// connections (here a description of this test's own, as another process has one): the proofs still hold,
-// and once their connections ended, the holder still takes a delivery. Once the other lets the bytes go,
-// the holder takes them back as connections come.
-TEST_F(ReceivingHolder, BytesAnotherProcessHoldsSpoilNoProofNorDeliveryAndAreTakenBackOnceLetGo) {
+// Another process with the lock file open (here a description of this test's own, as another process has
+// one) holds a read lock beside every byte of it that proofs leave read-locked: on each of 10,000
+// connections the byte its proof's socket names by its number, where holders vouched for each connection
+// before, then every byte read-locked after them. Proofs leave it no byte of their own: it holds only the
+// holder's announcement of its socket file. While two other processes take the proof and close over and
+// over, a proof made through a handle on the socket file still holds, and a delivery is taken within the
+// time a start gives the receiver.
+TEST_F(ReceivingHolder, ProofsLeaveNoByteToHoldAndHeldBytesCostNoDeliveryWhileOthersChurn) {
+  const QByteArray socketPath = QFile::encodeName(platform::ipc::SessionFiles::ClaimSocket(kRole));
   const int other =
       ::open(QFile::encodeName(platform::ipc::SessionFiles::ClaimLock(kRole)).constData(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(other, 0);
-  std::vector<off_t> held;
-  for (int i = 0; i < 1000; ++i) {
-    int proof = -1;
-    const int connection = ConnectedTo(kRole, &proof);
-    ASSERT_GE(connection, 0);
-    ASSERT_GE(proof, 0);
-    const off_t at = (off_t{1} << 61) + static_cast<off_t>(platform::ipc::CookieOf(proof));
-    struct flock byte {};
-    byte.l_type = F_RDLCK;
-    byte.l_whence = SEEK_SET;
-    byte.l_start = at;
-    byte.l_len = 1;
-    ASSERT_EQ(0, ::fcntl(other, F_OFD_SETLK, &byte)) << "the byte is not the proof's";
-    if (i == 0) {
-      EXPECT_TRUE(SessionClaim::Proves(kRole, connection, proof));
-    }
-    ::close(proof);
-    ::close(connection);
-    held.push_back(at);
-  }
+  EXPECT_EQ(0, testenv::HoldBytesOfProofs(socketPath, other, 10000)) << "proofs left bytes for another process";
+  EXPECT_EQ(1, testenv::HoldReadLockedRanges(other)) << "the holder's read locks are not its one announcement";
+  testenv::Churners churners(socketPath, 2);
+
+  const int file = ::open(socketPath.constData(), O_PATH | O_CLOEXEC);
+  const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un through{};
+  through.sun_family = AF_UNIX;
+  std::snprintf(through.sun_path, sizeof through.sun_path, "/proc/self/fd/%d", file);
+  ASSERT_TRUE(file >= 0 && connection >= 0 && NameOwnEnd(connection));
+  ASSERT_EQ(0, ::connect(connection, reinterpret_cast<const sockaddr*>(&through), sizeof through));
+  char byte = 0;
+  int proof = -1;
+  ASSERT_TRUE(testenv::ReceiveByte(connection, &byte, &proof));
+  EXPECT_TRUE(SessionClaim::Proves(kRole, connection, proof, file));
+  for (int fd : {proof, connection, file}) ::close(fd);
+
   EXPECT_TRUE(SessionClaim::Deliver(kRole, "among them", 5000));
   EXPECT_TRUE(HasReceived("among them\n")) << Received().toStdString();
-
+  EXPECT_GT(churners.Stop(), 0);
   ::close(other);
-  std::size_t takenBack = 0;
-  EXPECT_TRUE(testenv::WaitFor(
-      [&] {
-        SessionClaim::Holder(kRole, 1000);
-        while (takenBack < held.size() && LockInTheWayOfReading(kRole, held[takenBack]) == F_WRLCK) ++takenBack;
-        return takenBack == held.size();
-      },
-      kClaimBoundMs))
-      << "the holder took back " << takenBack << " of " << held.size() << " bytes";
 }
 
 // A sender that no longer waits gets nothing taken: it stopped reading before its message was answered, or
