@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <csignal>
 
@@ -78,9 +79,13 @@ TEST(StartSaysWhy, AProcessIdIsReadWholeAndAnOptionOfALoginRangeIsNeverNamed) {
 bool ConnectionWaitsAt(const QString& path) {
   QFile sockets("/proc/net/unix");
   if (!sockets.open(QIODevice::ReadOnly)) return false;
+  // The kernel names a socket by the path it was bound at: the holder binds beside the role's path, at the
+  // name that ends in ".next", and only then renames the file to the role's path.
+  QString bound = path;
+  bound.replace(QRegularExpression("\\.sock$"), ".next");
   for (const QByteArray& line : sockets.readAll().split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');
-    if (fields.size() == 8 && fields[5] == "02" && fields[7] == QFile::encodeName(path)) return true;
+    if (fields.size() == 8 && fields[5] == "02" && fields[7] == QFile::encodeName(bound)) return true;
   }
   return false;
 }
