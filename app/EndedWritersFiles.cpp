@@ -3,6 +3,7 @@
 #include "foundation/FilePathGen.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/FolderReplacement.h"
 #include "platform/fs/PathMap.h"
 #include "platform/registry/Registry.h"
 
@@ -80,8 +81,12 @@ void RemoveEndedWritersFiles(CFilePathGen& paths, const CString& userFolder) {
        {paths.GetConfigurationFolder(), paths.GetTempFolder(), paths.GetApplicationHomeParDir(), user}) {
     if (!folder.IsEmpty()) folders.push_back(platform::fs::ToNative(folder));
   }
-  for (const CString& folder : paths.GetShortcutFoldersWithoutMoving())
+  // A shortcut set is saved whole, beside its folder: what a killed save left there goes, and a set it had
+  // moved aside comes back.
+  for (const CString& folder : paths.GetShortcutFoldersWithoutMoving()) {
     folders.push_back(platform::fs::ToNative(folder));
+    platform::fs::RemoveDeadReplacements(platform::fs::ToNative(folder));
+  }
   // The display folders of the application's displays and of the display engine's own (start-up display), at
   // any depth, as displays in sub-folders have theirs.
   const CString pictures = paths.GetPicSpecFolderPath(TRUE);

@@ -873,9 +873,18 @@ TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
     writers.emplace_back(writer, running);
   }
 
+  // A shortcut save killed before its new set took the folder's place: the set's folder and the file its
+  // writer held lie beside the user's shortcut folder.
+  const QString shortcutsMark = user + "Process/" + TemporaryPrefix("TOOLBAR_SHORTCUTS") + "Killed";
+  ASSERT_TRUE(QDir().mkpath(shortcutsMark + ".set"));
+  ASSERT_TRUE(put(shortcutsMark, ""));
+  ASSERT_TRUE(put(shortcutsMark + ".set/0001__-bay1.lnk", "half a set"));
+
   const qint64 window = logIn(runtime);
   for (const QString& file : gone) EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
   for (const QString& file : users) EXPECT_EQ(testenv::ReadTextFile(file), "the user's") << file.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(shortcutsMark + ".set"));
+  EXPECT_FALSE(QFileInfo::exists(shortcutsMark));
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   for (const auto& [writer, running] : writers) {
     EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(running))) << running.toStdString();
