@@ -877,6 +877,7 @@ TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   // writer held lie beside the user's shortcut folder.
   const QString shortcutsMark = user + "Process/" + TemporaryPrefix("TOOLBAR_SHORTCUTS") + "Killed";
   ASSERT_TRUE(QDir().mkpath(shortcutsMark + ".set"));
+  ASSERT_TRUE(QDir().mkpath(user + "Process/TOOLBAR_SHORTCUTS"));
   ASSERT_TRUE(put(shortcutsMark, ""));
   ASSERT_TRUE(put(shortcutsMark + ".set/0001__-bay1.lnk", "half a set"));
 
