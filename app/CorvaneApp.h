@@ -923,6 +923,15 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // The start went on with a window of its own: its own main window runs, or a complete -login went to a
   // new window.
   BOOL m_wentOnWithOwnWindow = FALSE;
+  // The start goes on with a window of its own (m_wentOnWithOwnWindow) and says on standard error why it
+  // handed nothing over, where a hand-over step failed.
+  void GoOnWithOwnWindow();
+  // When the bound of the start's waits up to its hand-over ends (steady milliseconds); -1 without one.
+  std::int64_t m_handOverEndMs = -1;
+  // What is left of that bound for one more hand-over: INFINITE without one, 0 once it has passed.
+  DWORD HandOverTimeLeft() const;
+  // Keeps why the receiver did not take this start's display, unless an earlier try said more.
+  void NoteReceiverMiss(HRESULT hr);
   BOOL StartupCreateFrame();
   BOOL StartupDisplayControl(BOOL listGiven);
   BOOL StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver);

@@ -9,11 +9,15 @@
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/SafeArray.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/sync/Sync.h"
+#include "platform/sync/WaitBound.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
 #include "protocol/BaseSystemIds.h"
 #include "protocol/WindowMessages.h"
+
+#include <optional>
 
 namespace {
 
@@ -211,15 +215,18 @@ BOOL CCorvaneApp::CanCloseThisInstance(HWND& receiver, BOOL lastTry) {
     // A start with a login goes on to a logged-in window of its own, which never takes the receiver role
     // (where a start without one says so): the user is told here, while another process holds the role.
     TraceFailure(u"NotifyReceiver", hr);
-    if (m_receiverMiss.IsEmpty() || !SaysLessThanAnEarlierTry(hr)) {
-      m_receiverMiss = ReceiverFailure(hr);
-      m_handOverMiss = CString(u"-lumen: ") + m_receiverMiss;
-    }
+    NoteReceiverMiss(hr);
     if (withLogin && lastTry && RoleWasHeld(hr)) ShowReceiverRoleHeldBox();
     return FALSE;
   }
   m_cmdLine.EmptyLoginPassword();
   return TRUE;
+}
+
+void CCorvaneApp::NoteReceiverMiss(HRESULT hr) {
+  if (!m_receiverMiss.IsEmpty() && SaysLessThanAnEarlierTry(hr)) return;
+  m_receiverMiss = ReceiverFailure(hr);
+  m_handOverMiss = CString(u"-lumen: ") + m_receiverMiss;
 }
 
 void CCorvaneApp::ShowReceiverRoleHeldBox() {
@@ -237,11 +244,17 @@ BOOL CCorvaneApp::BecomeLumenReceiver(HWND receiver) {
   const bool hasMainWindow = ::IsWindow(mainWindow) != FALSE;
   bool notify = false;
   HRESULT hr = S_OK;
-  if (receiver != nullptr && IsSessionWindow(receiver)) {
-    // A receiver appeared while this instance started: it takes the display.
+  // A receiver that runs now (one appeared while this instance started, or the one the last try met) takes
+  // the display, asked only within what is left of the start's wait: once that is over, it is not asked.
+  HWND current = receiver;
+  if (current == nullptr && !handler.IsEmpty() && FAILED(handler.GetReceiverWindow(current))) current = nullptr;
+  if (IsSessionWindow(current)) {
+    std::optional<platform::WaitBound> rest;
+    if (HandOverTimeLeft() != INFINITE) rest.emplace(HandOverTimeLeft());
     hr = HandToReceiver(handler, start, CString(), false);
     if (SUCCEEDED(hr)) return FALSE;
     TraceFailure(u"NotifyReceiver", hr);
+    NoteReceiverMiss(hr);
   }
   if (receiver != nullptr || m_lumenMsg == 0) {
     m_lumenMsg = RegisterWindowMessage(kLumenMessageName);
@@ -258,6 +271,11 @@ BOOL CCorvaneApp::BecomeLumenReceiver(HWND receiver) {
       // Another process holds the receiver role: what the product hands over goes there, not here. This
       // window goes its own way and shows its display itself, as the receiver shows its own.
       TraceFailure(u"SetReceiverWindow", hr);
+      if (m_receiverMiss.IsEmpty()) {
+        m_receiverMiss = CString(u"another program holds the receiver role, and this start found no window of it "
+                                 u"to hand its display to");
+        m_handOverMiss = CString(u"-lumen: ") + m_receiverMiss;
+      }
       ShowReceiverRoleHeldBox();
       showHere = m_isLumenReceiver && m_lumenMsg != 0 && SUCCEEDED(handler.SetHandOverText(start));
     } else {

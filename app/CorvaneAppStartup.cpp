@@ -229,7 +229,7 @@ BOOL CCorvaneApp::InitInstance() {
   if (!StartupDisplayControl(listGiven)) return EndStartup(TRUE);
   if (!StartupFinish(listGiven, registerWindowNameLater, lumenReceiver)) return EndStartupDone(TRUE);
   m_instanceRegistered = 1;
-  m_wentOnWithOwnWindow = TRUE;
+  GoOnWithOwnWindow();
   RefreshCrashCleanExitValues();
   GetMtxHandle().ReleaseStartUpMutex(TRUE);
   // The start's parsing and loading leave megabytes of freed heap behind.
@@ -247,7 +247,11 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
                              m_cmdLine.m_lumen;
   std::optional<platform::WaitBound> bound;
   // The -wait dialog waits for the user: the bound begins after it.
-  if (handOverStart && !m_cmdLine.m_wait) bound.emplace(kHandOverBoundMs);
+  const auto startBound = [&] {
+    bound.emplace(kHandOverBoundMs);
+    m_handOverEndMs = SteadyMs() + kHandOverBoundMs;
+  };
+  if (handOverStart && !m_cmdLine.m_wait) startBound();
   if (FAILED(CreateSingleton()) || !m_instanceHandler) {
     // The creation's box said so.
     CStartFailure::Report(CString(u"the instance handler could not be made"), FALSE,
@@ -266,7 +270,11 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   }
   const BOOL traceOn = CCmdLine::IsTraceOnSwitchSet();
   const BOOL traceOff = CCmdLine::IsTraceOffSwitchSet();
-  if (traceOn && traceOff) {
+  // A start that only tells another window by its process id hands nothing over: with -lumen it would end as
+  // if the receiver had taken its display.
+  const BOOL tellsAnotherWindow =
+      m_cmdLine.m_traceProcessId != -1 || (m_cmdLine.m_notify && m_cmdLine.m_notifyProcessId != -1);
+  if ((traceOn && traceOff) || (tellsAnotherWindow && m_cmdLine.m_lumen)) {
     ShowUsageDialog();
     CStartFailure::Report(CString(kContradictoryOptions), FALSE, CStartFailure::Source::kStart);
     return FALSE;
@@ -295,7 +303,7 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   if (m_cmdLine.m_wait) {
     CWaitServiceDlg wait;
     if (wait.DoModal() == CWaitServiceDlg::kExit) return FALSE;
-    if (handOverStart) bound.emplace(kHandOverBoundMs);
+    if (handOverStart) startBound();
   }
 
   int listKind = -1;
@@ -320,13 +328,6 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   GetInstanceId();
   if (handOverStart && HandStartOver(registerWindowNameLater, lumenReceiver, TRUE)) return EndStartupDone(TRUE);
   bound.reset();
-  if (!m_handOverMiss.IsEmpty()) {
-    TRACE(u"CCorvaneApp::InitInstance, %s; the start goes on with a window of its own\n",
-          m_handOverMiss.GetString());
-    std::fprintf(stderr, "corvane: %s; the start goes on with a window of its own\n",
-                 m_handOverMiss.qstr().toLocal8Bit().constData());
-    std::fflush(stderr);
-  }
   const CCmdLine::Refusal refusal = m_cmdLine.GetRefusedCombination();
   if (refusal == CCmdLine::kParseError || refusal == CCmdLine::kLoginWithLoginOnce ||
       refusal == CCmdLine::kIncompleteLoginWithSetLogin) {
@@ -353,7 +354,7 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
       const HRESULT started = CreateNewCVProcess(CString(), user, password, application, role, start,
                                                  startDisplayArg, useStartDisplay);
       if (SUCCEEDED(started)) {
-        m_wentOnWithOwnWindow = TRUE;
+        GoOnWithOwnWindow();
         return EndStartupDone(FALSE);
       }
       CStartFailure::Report(LoginHandOverFailure(started), TRUE, CStartFailure::Source::kInstallation);
@@ -383,6 +384,23 @@ BOOL CCorvaneApp::RefusedAtOnce() {
     return TRUE;
   }
   return FALSE;
+}
+
+// Said only once nothing more is handed over: a receiver that appears while the window is made may still
+// take the display.
+void CCorvaneApp::GoOnWithOwnWindow() {
+  m_wentOnWithOwnWindow = TRUE;
+  if (m_handOverMiss.IsEmpty()) return;
+  TRACE(u"CCorvaneApp::InitInstance, %s; the start goes on with a window of its own\n", m_handOverMiss.GetString());
+  std::fprintf(stderr, "corvane: %s; the start goes on with a window of its own\n",
+               m_handOverMiss.qstr().toLocal8Bit().constData());
+  std::fflush(stderr);
+}
+
+DWORD CCorvaneApp::HandOverTimeLeft() const {
+  if (m_handOverEndMs < 0) return INFINITE;
+  const std::int64_t left = m_handOverEndMs - SteadyMs();
+  return left > 0 ? static_cast<DWORD>(left) : 0;
 }
 
 int CCorvaneApp::FinalExitCode(int code) const {

@@ -6,6 +6,7 @@
 // has no socket diagnostics; the receiver was killed right after the start connected to it) and ends with 2
 // when its own window ends.
 
+#include "MutexChild.h"
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
 #include "StoppedProgram.h"
@@ -120,6 +121,23 @@ TEST(StartSaysWhy, AStartThatHandsNothingOverSaysWhy) {
     EXPECT_FALSE(window.Errors().contains("bay2")) << window.ErrorsRead().toStdString();
   }
 
+  // A -lumen start that names a window by its process id hands nothing over, so it cannot end as if the
+  // receiver had taken its display: it is refused with the usage, and the window shows nothing of it.
+  for (const QString& option : {QString("-debug:%1"), QString("-notify:%1")}) {
+    StartRun start(machine, runtime, false);
+    ASSERT_TRUE(start.Start({"-lumen", Display("bay6"), option.arg(window.Pid())}));
+    EXPECT_EQ(start.Finish(), 1) << option.toStdString() << start.ErrorsRead().toStdString();
+    EXPECT_TRUE(start.ErrorsRead().contains("usage dialog:")) << start.ErrorsRead().toStdString();
+  }
+  // Whether a -lumen start ends with 0 is told by the running window of its -windowname as well.
+  {
+    StartRun start(machine, runtime, false);
+    ASSERT_TRUE(start.Start({"-lumen", "-windowname:North", Display("bay2")}));
+    EXPECT_EQ(start.Finish(), 0) << start.ErrorsRead().toStdString();
+    EXPECT_TRUE(shows(window.Pid(), "(bay2)"));
+    EXPECT_FALSE(testenv::WindowTitle(runtime, window.Pid()).contains("(bay6)"));
+  }
+
   // Without the kernel's socket diagnostics nothing is handed over, and an untraced start says so.
   const char kNoDiagnostics[] = "the kernel has no socket diagnostics for Unix-domain sockets (unix_diag)";
   {
@@ -149,6 +167,63 @@ TEST(StartSaysWhy, AStartThatHandsNothingOverSaysWhy) {
       << start.ErrorsRead().toStdString();
   EXPECT_TRUE(shows(start.Pid(), "(bay5)"));
   EXPECT_EQ(start.Close(), 2);
+}
+
+// Two -lumen starts whose wait (25 s in all) runs out while another start holds the start-up lock: the
+// receiver appears before the last try of one and only after the last try of the other. Neither asks it once
+// the wait is over; each says why on standard error and in the box that another program holds the role,
+// goes on with a window of its own, says so only then, and ends with 2.
+TEST(StartSaysWhy, AStartWhoseWaitRanOutBeforeTheReceiverCameSaysWhyAndEndsWith2) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  struct EndWindows {
+    ~EndWindows() { testenv::EndWindowPrograms(runtime, kBoundMs); }
+    QString runtime;
+  } endWindows{runtime};
+  auto startUp = std::make_unique<testenv::MutexHolder>("mtxHandleStartUp", runtime);
+  ASSERT_TRUE(startUp->Holding());
+  const char kWaiting[] = "CMtxHandle::CheckStartUpMutexUnLocked()";
+  const char kNoReceiver[] = "CanCloseThisInstance, window does not exist";
+  // The receiver comes before its last try: it waits for the start-up lock, stopped, until the receiver runs.
+  StartRun early(machine, runtime, true);
+  ASSERT_TRUE(early.Start({"-lumen", Display("bay2")}));
+  ASSERT_TRUE(early.WaitForErrors(kWaiting)) << early.ErrorsRead().toStdString();
+  ASSERT_EQ(::kill(early.Pid(), SIGSTOP), 0);
+  // The receiver comes after its last try, which found none: stopped right after it.
+  StartRun late(machine, runtime, true);
+  ASSERT_TRUE(late.Start({"-lumen", Display("bay3")}));
+  ASSERT_TRUE(testenv::WaitFor([&] { return late.Errors().count(kNoReceiver) == 2; }, kBoundMs))
+      << late.ErrorsRead().toStdString();
+  ASSERT_TRUE(startUp->Command("release"));
+  ASSERT_TRUE(testenv::StopOutsideMutexes(machine, runtime, late.Pid(), kBoundMs));
+  EXPECT_FALSE(late.Errors().contains("goes on with a window of its own")) << "said before it made its window";
+
+  StartRun receiver(machine, runtime, false);
+  ASSERT_TRUE(receiver.Start({"-lumen", Display("bay1")}));
+  ASSERT_TRUE(testenv::WaitFor([&] { return testenv::WindowTitle(runtime, receiver.Pid()).contains("(bay1)"); },
+                               kBoundMs))
+      << receiver.Errors().toStdString();
+  // Held again once the receiver's start let it go, so that the early start's wait still runs out.
+  startUp = std::make_unique<testenv::MutexHolder>("mtxHandleStartUp", runtime);
+  ASSERT_TRUE(startUp->Holding());
+  ASSERT_EQ(::kill(late.Pid(), SIGCONT), 0);
+  ASSERT_EQ(::kill(early.Pid(), SIGCONT), 0);
+
+  const char kNotAsked[] = "the start's wait (25 s in all) ran out before it could ask the receiver";
+  for (StartRun* start : {&early, &late}) {
+    SCOPED_TRACE(start == &early ? "receiver before the last try" : "receiver after the last try");
+    EXPECT_TRUE(start->WaitForErrors(QString("corvane: -lumen: ") + kNotAsked +
+                                     "; the start goes on with a window of its own"))
+        << start->ErrorsRead().toStdString();
+    EXPECT_TRUE(start->ErrorsRead().contains(
+        QString("another program of this session holds the receiver role.\n\nThis start's display was not "
+                "handed to it: ") +
+        kNotAsked))
+        << start->ErrorsRead().toStdString();
+    EXPECT_EQ(start->Close(), 2) << start->ErrorsRead().toStdString();
+  }
+  const QString shown = testenv::WindowTitle(runtime, receiver.Pid());
+  EXPECT_FALSE(shown.contains("(bay2)") || shown.contains("(bay3)")) << shown.toStdString();
 }
 
 }  // namespace
