@@ -91,13 +91,17 @@ bool ConnectionWaitsAt(const QString& path) {
   return false;
 }
 
+// The machine and runtime folders of a test whose windows end with it.
+struct Session {
+  ~Session() { testenv::EndWindowPrograms(runtime, kBoundMs); }
+  QString machine = testenv::NewScratchFolder("machine");
+  QString runtime = testenv::NewScratchFolder("runtime");
+};
+
 TEST(StartSaysWhy, AStartThatHandsNothingOverSaysWhy) {
-  const QString machine = testenv::NewScratchFolder("machine");
-  const QString runtime = testenv::NewScratchFolder("runtime");
-  struct EndWindows {
-    ~EndWindows() { testenv::EndWindowPrograms(runtime, kBoundMs); }
-    QString runtime;
-  } endWindows{runtime};
+  const Session session;
+  const QString& machine = session.machine;
+  const QString& runtime = session.runtime;
   const auto shows = [&](qint64 pid, const char* display) {
     return testenv::WaitFor([&] { return testenv::WindowTitle(runtime, pid).contains(display); }, kBoundMs);
   };
@@ -174,12 +178,9 @@ TEST(StartSaysWhy, AStartThatHandsNothingOverSaysWhy) {
 // the wait is over; each says why on standard error and in the box that another program holds the role,
 // goes on with a window of its own, says so only then, and ends with 2.
 TEST(StartSaysWhy, AStartWhoseWaitRanOutBeforeTheReceiverCameSaysWhyAndEndsWith2) {
-  const QString machine = testenv::NewScratchFolder("machine");
-  const QString runtime = testenv::NewScratchFolder("runtime");
-  struct EndWindows {
-    ~EndWindows() { testenv::EndWindowPrograms(runtime, kBoundMs); }
-    QString runtime;
-  } endWindows{runtime};
+  const Session session;
+  const QString& machine = session.machine;
+  const QString& runtime = session.runtime;
   auto startUp = std::make_unique<testenv::MutexHolder>("mtxHandleStartUp", runtime);
   ASSERT_TRUE(startUp->Holding());
   const char kWaiting[] = "CMtxHandle::CheckStartUpMutexUnLocked()";
