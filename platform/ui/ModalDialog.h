@@ -8,7 +8,8 @@ class QDialog;
 
 namespace platform::ui {
 
-// Shows `dialog` application-modal and returns its result code (QDialog::Accepted, Rejected or what done()
+// Shows `dialog` application-modal (blocking nothing when it comes up without the keyboard while a window of
+// the program has it: WindowStacking.h) and returns its result code (QDialog::Accepted, Rejected or what done()
 // was given), or QDialog::Rejected when it was destroyed or the modal loops were ended. The dialog is hidden
 // when this returns, unless it was destroyed.
 int RunModalDialog(QDialog* dialog);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -155,6 +156,38 @@ QHash<const QWidget*, QPointer<QWidget>>& KeyboardTakenFrom() {
   return taken;
 }
 
+// The modal dialogs that are open blocking nothing (BlockNothing).
+QList<QPointer<QWidget>>& UnblockingModals() {
+  static QList<QPointer<QWidget>> modals;
+  return modals;
+}
+
+bool IsUnblockingModal(const QWidget* window) {
+  return std::any_of(UnblockingModals().begin(), UnblockingModals().end(),
+                     [window](const QPointer<QWidget>& m) { return m == window; });
+}
+
+// A modal dialog, or one that shows blocking nothing in place of one.
+bool ShownModal(const QWidget* window) {
+  return window->windowModality() != Qt::NonModal || IsUnblockingModal(window);
+}
+
+// The toolkit drops every key and click that goes to a window a modal dialog blocks: a modal dialog that comes
+// up without the keyboard while a window of this program has it (a box of a hand-over, a timer or another
+// start; a question of a close nobody here made) would take what the operator types there. It shows blocking
+// nothing instead (the toolkit takes a window's modality as it maps): in front, asking for attention, answered
+// when the operator turns to it, its caller waiting for the answer as for any dialog. Where the keyboard is with
+// another program or nobody, the dialog blocks the program's windows as it was made to.
+void BlockNothing(QWidget* dialog) {
+  xcb_connection_t* connection = XConnection();
+  if (dialog->windowModality() == Qt::NonModal || !connection || XFocusHolder(connection) != FocusHolder::Ours) {
+    return;
+  }
+  dialog->setWindowModality(Qt::NonModal);
+  UnblockingModals().removeAll(nullptr);
+  UnblockingModals().append(dialog);
+}
+
 // Sets whether the window asks for the operator's attention (the urgency flag of its WM_HINTS, which a window
 // manager shows): a window that must be seen and was not given the keyboard. Cleared when it gets it.
 void SetUrgent(QWidget* window, bool urgent) {
@@ -192,7 +225,7 @@ void Front(QWidget* window, bool keyboard) {
     return;
   }
   if (keyboard) {
-    if (window->windowModality() != Qt::NonModal && QApplication::activeWindow() != window) {
+    if (ShownModal(window) && QApplication::activeWindow() != window) {
       KeyboardTakenFrom().insert(window, QApplication::activeWindow());
     }
     LetTakeKeyboard(window);
@@ -210,8 +243,10 @@ void Front(QWidget* window, bool keyboard) {
 // does, and the keys would go wherever the pointer rests.
 void GiveKeyboardBack(QWidget* dialog) {
   const QPointer<QWidget> from = KeyboardTakenFrom().take(dialog);
+  const bool modal = ShownModal(dialog);
+  UnblockingModals().removeAll(dialog);
   const QWindow* focus = QGuiApplication::focusWindow();
-  if (dialog->windowModality() == Qt::NonModal || !focus || focus != dialog->windowHandle()) return;
+  if (!modal || !focus || focus != dialog->windowHandle()) return;
   QWidget* back = from && from->isVisible() ? from.data()
                   : dialog->parentWidget()  ? dialog->parentWidget()->window()
                                             : nullptr;
@@ -239,8 +274,18 @@ class DialogRaiser : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override {
     if (!object->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(object);
+    if (event->type() == QEvent::WindowDeactivate && widget->isWindow()) {
+      m_lastActive = widget;
+      return false;
+    }
     if (event->type() == QEvent::WindowActivate && widget->isWindow()) {
       SetUrgent(widget, false);
+      // The operator turned to a dialog that blocks nothing: the keyboard goes back where it was once it is
+      // answered.
+      if (IsUnblockingModal(widget) && m_lastActive && m_lastActive != widget &&
+          !KeyboardTakenFrom().contains(widget)) {
+        KeyboardTakenFrom().insert(widget, m_lastActive);
+      }
       return false;
     }
     if (event->type() == QEvent::Hide && IsDialogWindow(widget)) {
@@ -262,10 +307,14 @@ class DialogRaiser : public QObject {
     HoldForTest();
     // Decided before it is mapped: it maps in front, with the keyboard or without it.
     const bool keyboard = TakesKeyboardAsItShows(widget);
+    if (!keyboard) BlockNothing(widget);
     SetMapsWithKeyboard(widget, keyboard);
     Front(widget, keyboard);
     return false;
   }
+
+ private:
+  QPointer<QWidget> m_lastActive;  // the window that had the keyboard last
 };
 
 }  // namespace

@@ -9,8 +9,10 @@
 // of KeyboardRule.h (it answers the operator's input or the start, and nothing was typed or clicked elsewhere
 // since); any other dialog comes up in front without it and asks for attention (the urgency hint a window
 // manager shows), any other window maps without it. A modal dialog that is not to take it does not get it from
-// the toolkit either, which would ask for it as the dialog maps. A window that only tells something (a notice)
-// never takes it. UI thread only.
+// the toolkit either, which would ask for it as the dialog maps; and while a window of the program has the
+// keyboard, such a dialog blocks nothing (the toolkit drops the keys of a window a modal dialog blocks): it
+// waits in front, asking for attention, until the operator turns to it and answers it. A window that only
+// tells something (a notice) never takes it. UI thread only.
 
 class QWidget;
 

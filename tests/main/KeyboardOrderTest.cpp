@@ -1,10 +1,13 @@
 // The keyboard goes by the order of the operator's input, in the real program, without a window manager and
 // under one (openbox): a login dialog opened by Ctrl+L whose set-up is held 4 s takes the keyboard when nothing
-// was clicked elsewhere meanwhile and comes up without it when something was; digits typed slowly into a
-// window stay whole while another start becomes the -lumen receiver, while a -lumen start hands the receiver a
-// display, and while another client's close (no time) makes the receiver ask; and, under the window manager, a
-// close's question that has the keyboard keeps none of what the operator types into the window beside after a
-// click there. The steps are keyboard_order.py's (python3-xlib, xdotool) on an X server of the test's own.
+// was clicked elsewhere meanwhile and comes up without it when something was; a password typed slowly into the
+// login dialog of a logged-out window stays whole while another start hands it a display that is not there and
+// its box comes up (answered then by a click and Return); digits typed slowly into a window stay whole while
+// another start becomes the -lumen receiver, while a -lumen start hands the
+// receiver a display, and while another client's close (no time) makes the receiver ask; and, under the
+// window manager, a close's question that has the keyboard keeps none of what the operator types into the
+// window beside after a click there. The steps are keyboard_order.py's (python3-xlib, xdotool) on an X server
+// of the test's own.
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
@@ -38,11 +41,11 @@ bool RunSteps(bool windowManager, std::string& report) {
   env.insert("CORVANE_TEST_HOLD_DIALOG", hold);
 
   testenv::ProgramRun starter(CORVANE_PROGRAM, env);
-  if (!starter.Start({"-login", "OPERATOR", "Operator-1", "DEMO"}) || starter.Finish() != 0) {
+  if (!starter.Start({"-windowname:A", "-login", "OPERATOR", "Operator-1", "DEMO"}) || starter.Finish() != 0) {
     report = "the -login start failed: " + starter.ErrorsRead().toStdString();
     return false;
   }
-  const bool held = testenv::RunWindowSteps(CORVANE_KEYBOARD_ORDER, {"OPERATOR", CORVANE_PROGRAM, hold, barMap},
+  const bool held = testenv::RunWindowSteps(CORVANE_KEYBOARD_ORDER, {"OPERATOR", "Operator-1", CORVANE_PROGRAM, hold, barMap},
                                             windowManager, env, report);
   testenv::EndWindowPrograms(runtime, testenv::kProgramBoundMs);
   return held;

@@ -2,9 +2,9 @@
 operator's input only when nothing was typed or clicked elsewhere since, however long it took to show, and
 nothing the operator did not cause takes it from where the operator types.
 
-Run by KeyboardOrderTest under the test's X server, beside a workplace window A logged in as USER, with
-CORVANE_TEST_HOLD_DIALOG (HOLD: the pipe that holds the next dialog's set-up) and CORVANE_TEST_BAR_MAP
-(BARMAP: where each window publishes its bars' items) in the environment. The steps:
+Run by KeyboardOrderTest under the test's X server, beside a workplace window A logged in as USER and named
+A (-windowname:A), with CORVANE_TEST_HOLD_DIALOG (HOLD: the pipe that holds the next dialog's set-up) and
+CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in the environment. The steps:
   (under a window manager) a close's question and a click into the window beside
                       A and a New Window B side by side; B's title-bar close (the server's time, as a window
                       manager stamps it) shows B's question with the keyboard; the operator clicks into A's
@@ -15,6 +15,11 @@ CORVANE_TEST_HOLD_DIALOG (HOLD: the pipe that holds the next dialog's set-up) an
                       the same, the operator clicking into another program's window during the hold: the
                       dialog comes up in front of A without the keyboard (under a window manager asking for
                       attention), and the next key reaches the other window;
+  a password typed while a hand-over brings a box
+                      A logged out by the Logout of its login dialog; the password typed slowly into the login
+                      dialog A then shows stays whole (Return logs in) while a -windowname:A start hands A a
+                      display that is not there and A's box tells so; the box is in front of A (under a window
+                      manager asking for attention) and is answered by a click into it and Return;
   digits typed while a -lumen start becomes the receiver
   digits typed while a -lumen start hands a display to the receiver
   digits typed while another client closes the receiver
@@ -26,7 +31,7 @@ Each step waits for what the program shows (a window, the keyboard, a title, the
 (Shift, no text) while another program's window comes up. One line per step: "STEP: held" or "STEP: lost:
 why". Exits 0 when every step held, 1 when one did not, 2 when window A was not found.
 
-Arguments: USER PROGRAM HOLD BARMAP [--window-manager].
+Arguments: USER PASSWORD PROGRAM HOLD BARMAP [--window-manager].
 """
 import os
 import subprocess
@@ -38,8 +43,8 @@ import xwindows
 from xwindows import (d, root, title, mapped, wait_for, pid_of, window_manager, close, xdotool,
                       keep_typing_until, alive)
 
-USER, PROGRAM, HOLD, BARMAP = sys.argv[1:5]
-UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[5:]
+USER, PASSWORD, PROGRAM, HOLD, BARMAP = sys.argv[1:6]
+UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[6:]
 BOUND = 60
 KEY_DELAY_MS = "120"
 # How long the login dialog's set-up is held: longer than any answer time a clock might have allowed.
@@ -298,6 +303,57 @@ def receiver_steps(frame):
     return outcomes
 
 
+def logged_in(frame):
+    return f"[User : {USER}]" in title(frame)
+
+
+def password_while_a_hand_over_brings_a_box(frame):
+    """A logged out by the Logout of its login dialog (Ctrl+L); the password typed slowly into the login dialog
+    A then shows, half before and half after a -windowname:A start hands A a display that is not there and A's
+    box tells so: Return logs in, the box is in front of A (under a window manager asking for attention) and a
+    click into it and Return answer it."""
+    ours = pid_of(frame)
+    click_into(frame, *centre_of(frame))
+    xdotool("key", "ctrl+l")
+    logout = wait_for(lambda: next((w for w in mapped() if title(w) == "Skylet - Logout"), None), 20)
+    if logout is None:
+        return f"Ctrl+L showed no logout dialog ({stacking()})"
+    # Its Logout button lies at (97, 159) of the dialog's 255 x 175 units.
+    geometry = logout.get_geometry()
+    position = logout.translate_coords(root, 0, 0)
+    click_into(logout, -position.x + geometry.width * 97 // 255, -position.y + geometry.height * 159 // 175)
+    dialog = wait_for(lambda: next((w for w in mapped() if title(w) == "Skylet - Login"), None), 20)
+    if dialog is None or not wait_for(lambda: not logged_in(frame), 20):
+        return f"the Logout did not log out ({title(frame)}; {stacking()})"
+    if not wait_for(focus_on(dialog), 10):
+        return f"the login dialog came up without the keyboard (focus: {focus_title()})"
+    xdotool("key", "ctrl+a", "BackSpace")
+    xdotool("type", "--delay", KEY_DELAY_MS, USER)
+    xdotool("key", "Tab")
+    half = len(PASSWORD) // 2
+    xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[:half])
+    before = {w.id for w in mapped()}
+    start("-windowname:A", "nope.v")
+    box = keep_typing_until(lambda: new_window_of(ours, before=before))
+    if box is None:
+        return f"the hand-over showed no box ({stacking()})"
+    xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[half:])
+    xdotool("key", "Return")
+    if not wait_for(lambda: logged_in(frame), 20):
+        return (f"the password did not all go to A's login dialog: no login (focus: {focus_title()}; "
+                f"{stacking()})")
+    if not above(box, frame):
+        return f"the box is not in front of A ({stacking()})"
+    if UNDER_WINDOW_MANAGER and not wait_for(lambda: urgent(box), 10):
+        return "the box that came up without the keyboard does not ask for attention"
+    if not click_into(box, *centre_of(box)):
+        return f"a click into the box did not give it the keyboard (focus: {focus_title()})"
+    xdotool("key", "Return")
+    if not wait_for(lambda: box.id not in [w.id for w in mapped()], 10):
+        return f"Return did not answer the box (focus: {focus_title()})"
+    return None
+
+
 def in_left_half(window):
     """Whether the window lies in the left half of the screen (A's place beside B)."""
     try:
@@ -376,6 +432,7 @@ def main():
         held &= step("a close's question and a click into the window beside", question_and_click_beside(frame))
     held &= step("late dialog", late_dialog(frame))
     held &= step("late dialog after a click elsewhere", late_dialog_after_a_click_elsewhere(frame))
+    held &= step("a password typed while a hand-over brings a box", password_while_a_hand_over_brings_a_box(frame))
     for name, outcome in receiver_steps(frame):
         held &= step(name, outcome)
     return 0 if held else 1
