@@ -510,9 +510,10 @@ void CMenuLoginDlg::OnBnClickedLoginBtn() {
     return;
   }
   CCorvaneApp* app = App();
-  if (m_takeOver && app && app->IsUserLoggedIn()) {
-    // A handed-over login replaces the session only when the base system will take it; until then the
-    // session stays as it is.
+  if (app && app->IsUserLoggedIn()) {
+    // A login typed over a session (a handed-over login offered over it, or offered before a later hand-over
+    // logged another user in) replaces it only when the base system will take it; until then the session
+    // stays as it is. Asked now: the login would otherwise take the running session for its own.
     if (!handler->CheckLoginBeforeReplacing(application, user, password)) {
       password.SecureEmpty();
       m_passwordBox.SetFocus();

@@ -1,8 +1,11 @@
 """The receiver of the distribution-management product's hand-overs (a -lumen start with a display) follows the
 logins handed to it, while the operator's window stays logged in:
 
+- the receiver starts logged out and offers the login the operator's window left (without its password);
 - a later -lumen start with a complete -login (ENGINEER) logs the receiver in and hands it bay 2, and ends
-  with 0;
+  with 0; the login offered at the start is still offered: the operator types the password there, and the
+  receiver is OPERATOR in ENGINEER's place with bay 1, the display the offer came with; ENGINEER's -login
+  start is handed over again;
 - the operator's window, activated, leaves its login (without its password) for the receiver; a later -lumen
   start without a login hands bay 3: the receiver shows it and offers OPERATOR in its login dialog
   (e2e-lumen-offered.png), and Close leaves the receiver logged in as ENGINEER;
@@ -43,6 +46,9 @@ def run(e2e, frame, out, program, env, runtime, stderr_path):
         return subprocess.Popen([program, *args], env=dict(env, CORVANE_TRACE="1") if traced else env,
                                 stdout=subprocess.DEVNULL, stderr=open(errors, "ab"))
 
+    # The operator's window, activated, leaves its login: the receiver offers it at its start.
+    e2e.click_at(frame, 0.5, 0.6)
+    e2e.wait_for("the operator's login left for the receiver's start", lambda: _deposited_user(runtime) == e2e.USER)
     # The receiver's trace goes to a file of its own: what it did is there when a step fails.
     receiver = start("-lumen", bay(1), errors=os.path.join(out, "e2e-lumen-receiver.txt"), traced=True)
 
@@ -56,8 +62,39 @@ def run(e2e, frame, out, program, env, runtime, stderr_path):
         found = [w for w in windows() if e2e.window_name(w).startswith("Process Display (")]
         return found[0] if found else None
 
+    def offered_login(what, before):
+        """The receiver's login dialog that offers a login, shown since `before` (the receiver's login dialogs
+        then): its user and password fields and its Login button take input, as the program answers once the
+        hand-over's work is done."""
+        def offering():
+            for w in windows():
+                if w in before or e2e.window_name(w) != "Skylet - Login":
+                    continue
+                try:
+                    fields = steps_barcust._fields(e2e, w)
+                    if fields and all(fields) and e2e.button_enabled(w, "Login"):
+                        return w
+                except Exception:  # a question the busy receiver did not answer in time: asked again
+                    continue
+            return None
+        return e2e.wait_for(what, offering)
+
+    def take_offer(dialog):
+        """The operator's password typed into an offered login and confirmed: the receiver is the operator's
+        once the login's start display delay has ended."""
+        e2e.click_at(dialog, *steps_barcust.FIELDS[1])
+        e2e.focus_and_type(dialog, e2e.PASSWORD)
+        e2e.key(dialog, "Return")
+        e2e.wait_for("the receiver logged in as OPERATOR",
+                     lambda: f"[User : {e2e.USER}]" in e2e.window_name(main_window() or ""))
+        e2e.wait_start_display(main_window())
+
+    def login_dialogs():
+        return {w for w in windows() if e2e.window_name(w) == "Skylet - Login"}
+
     try:
         e2e.wait_for("the receiver's window with bay 1", lambda: "(bay1)" in e2e.window_name(main_window() or ""))
+        start_offer = offered_login("the receiver's start offering the operator's login", set())
 
         def hand(*args):
             code = start(*args).wait(timeout=e2e.STEP_TIMEOUT)
@@ -72,16 +109,22 @@ def run(e2e, frame, out, program, env, runtime, stderr_path):
         hand("-lumen", "-login", "ENGINEER", "Engineer-2", "DEMO", "ENGINEER", bay(2))
         e2e.wait_for("the receiver logged in as ENGINEER with bay 2", lambda: shows("ENGINEER", "bay2"))
 
+        # The login offered at the start, taken after the hand-over logged ENGINEER in: the operator's
+        # password logs the operator in in ENGINEER's place, with the display the offer came with.
+        take_offer(start_offer)
+        if not shows(e2e.USER, "bay1"):
+            raise e2e.Failure("the login offered at the start, taken over ENGINEER's session, did not show its "
+                              f"display: {e2e.window_name(main_window() or '')}")
+        hand("-lumen", "-login", "ENGINEER", "Engineer-2", "DEMO", "ENGINEER", bay(2))
+        e2e.wait_for("the receiver logged in as ENGINEER with bay 2 again", lambda: shows("ENGINEER", "bay2"))
+
         # The operator's window, activated, leaves its login for the receiver.
         e2e.click_at(frame, 0.5, 0.6)
         e2e.wait_for("the operator's login left for the receiver", lambda: _deposited_user(runtime) == e2e.USER)
+        before = login_dialogs()
         hand("-lumen", bay(3))
         e2e.wait_for("the receiver to show bay 3", lambda: shows("ENGINEER", "bay3"))
-        dialog = e2e.wait_for("the receiver's login dialog", lambda: [
-            w for w in windows() if e2e.window_name(w) == "Skylet - Login"])[0]
-        e2e.wait_for("the offered login's fields", lambda: (lambda f: f and all(f))(steps_barcust._fields(e2e, dialog)))
-        if not e2e.button_enabled(dialog, "Login"):
-            raise e2e.Failure("the offered login cannot be taken: Login is disabled")
+        dialog = offered_login("the receiver's login dialog offering the operator's login", before)
         e2e.picture(out, "e2e-lumen-offered.png")
         e2e.click_at(dialog, *CLOSE_BUTTON)
         e2e.wait_for("the receiver's login dialog to close", lambda: dialog not in e2e.visible_windows("."))
@@ -93,17 +136,10 @@ def run(e2e, frame, out, program, env, runtime, stderr_path):
         e2e.click_at(frame, 0.5, 0.6)
         e2e.wait_for("the operator's login left for the receiver again",
                      lambda: _deposited_user(runtime) == e2e.USER)
+        before = login_dialogs()
         hand("-lumen", bay(5))
         e2e.wait_for("the receiver to show bay 5", lambda: shows("ENGINEER", "bay5"))
-        dialog = e2e.wait_for("the receiver's login dialog offering the login again", lambda: [
-            w for w in windows() if e2e.window_name(w) == "Skylet - Login"])[0]
-        e2e.wait_for("the offered login's fields", lambda: (lambda f: f and all(f))(steps_barcust._fields(e2e, dialog)))
-        e2e.click_at(dialog, *steps_barcust.FIELDS[1])
-        e2e.focus_and_type(dialog, e2e.PASSWORD)
-        e2e.key(dialog, "Return")
-        e2e.wait_for("the receiver logged in as OPERATOR",
-                     lambda: f"[User : {e2e.USER}]" in e2e.window_name(main_window() or ""))
-        e2e.wait_start_display(main_window())
+        take_offer(offered_login("the receiver's login dialog offering the login again", before))
         if not shows(e2e.USER, "bay5"):
             raise e2e.Failure("the receiver did not keep the display it was handed after the offered login: "
                               f"{e2e.window_name(main_window() or '')}")

@@ -110,13 +110,41 @@ def _note_item(window):
     return _find(notes, "menu item", "Note 3 (Green)") if notes is not None else None
 
 
+def _unanswered(error):
+    """Whether an accessibility call failed only for want of the program's answer in time (at-spi waits 0.8 s
+    for it): the call was delivered and the program carries it out once it gets to it."""
+    return "Did not receive a reply" in str(error)
+
+
+def _ask(call, *args):
+    """Makes an accessibility call that asks the program to do something (press, type) and does not wait for
+    its answer: the program answers once the work is done, which on a busy machine may be after at-spi stops
+    waiting. The caller waits for what the work makes the program show."""
+    try:
+        call(*args)
+    except Exception as e:
+        if not _unanswered(e):
+            raise
+
+
 def _press(Atspi, node):
-    Atspi.Action.do_action(node, 0)
+    _ask(Atspi.Action.do_action, node, 0)
 
 
 def _centre(Atspi, node):
     extents = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
     return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+
+def _wait_find(e2e, what, node, role, name):
+    """The node of that role and name under `node`, waited for: a walk that met a call the program did not
+    answer in time finds nothing and is made again."""
+    def found():
+        try:
+            return _find(node, role, name)
+        except Exception:
+            return None
+    return e2e.wait_for(what, found)
 
 
 def _note_file(machine):
@@ -154,10 +182,14 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     notes_before = _note_file(machine)
     _press(Atspi, item)
     e2e.wait_for("the note placed (in the note markers file)", lambda: _note_file(machine) != notes_before)
-    display = _find(main, "filler", "Process display")
-    if display is None:
-        raise Failure("the process display is not found by its name")
-    x, y = _centre(Atspi, display)
+
+    def display_centre():
+        try:
+            display = _find(main, "filler", "Process display")
+            return _centre(Atspi, display) if display is not None else None
+        except Exception:  # not answered in time: asked again
+            return None
+    x, y = e2e.wait_for("the process display by its name", display_centre)
 
     # A click on the note opens its dialog; the text is typed and OK stores it.
     e2e.pointer_to(x, y)
@@ -167,7 +199,7 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     e2e.xdotool("type", "--delay", "20", NOTE_TEXT)
     note_dialog = e2e.wait_for("the note dialog through the accessibility bus",
                                lambda: _dialog("Skylet - Note"))
-    _press(Atspi, _find(note_dialog, "push button", "OK"))
+    _press(Atspi, _wait_find(e2e, "the note dialog's OK", note_dialog, "push button", "OK"))
     e2e.wait_for("the note dialog to close", lambda: not e2e.visible_windows("^Skylet - Note$"))
     e2e.wait_for("the note's text in the note markers file", lambda: NOTE_TEXT in _note_file(machine))
 
@@ -180,12 +212,19 @@ def run(e2e, frame, out, hand_over, machine, start_second, user, password):
     second_program = start_second(BAY1)
     login = e2e.wait_for("the second window's login dialog",
                          lambda: _dialog("Skylet - Login"))
-    texts = [node for node in _all(login) if node.get_role_name() in ("text", "password text")]
-    if len(texts) < 2:
-        raise Failure("the login dialog has no user and password fields")
-    Atspi.EditableText.set_text_contents(texts[0], user)
-    Atspi.EditableText.set_text_contents(texts[1], password)
-    _press(Atspi, _find(login, "push button", "Login"))
+
+    def fields():
+        try:
+            found = [node for node in _all(login) if node.get_role_name() in ("text", "password text")]
+        except Exception:  # not answered in time: asked again
+            return None
+        return found if len(found) >= 2 else None
+    texts = e2e.wait_for("the second window's user and password fields", fields)
+    login_button = _wait_find(e2e, "the second window's Login button", login, "push button", "Login")
+    # Delivered in this order, and carried out in it, whenever the program answers.
+    _ask(Atspi.EditableText.set_text_contents, texts[0], user)
+    _ask(Atspi.EditableText.set_text_contents, texts[1], password)
+    _press(Atspi, login_button)
     second = e2e.wait_for("the second window on bay 1 with the user",
                           lambda: [w for w in e2e.visible_windows(r"\(bay1\)")
                                    if w not in before and f"[User : {user}]" in e2e.window_name(w)])[0]
