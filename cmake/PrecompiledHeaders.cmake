@@ -1,0 +1,63 @@
+# Precompiled headers: the standard library, Qt and GoogleTest headers most files include, parsed once per
+# build instead of once per translation unit (a unity batch, a file compiled alone, a moc file, a benchmark):
+# that parse is most of a small translation unit's compile time. Only outside headers are in them, so an edit
+# of a project header never rebuilds a precompiled header.
+#
+# One precompiled header serves every target compiled with the same flags (GCC and clang take it only then):
+# the libraries, the benchmarks and the fuzz targets, compiled optimised, share the libraries' one; the test
+# programs and their support library, whose own code is compiled without optimisation, share one of their own.
+# The flags checked are the options and the definitions a header sees (the optimisation level among them,
+# through __OPTIMIZE__); a definition of a file or a target that the headers never look at does not count.
+# An unusable precompiled header warns (-Winvalid-pch), which fails CI's build: nothing falls back quietly.
+option(CORVANE_PRECOMPILED_HEADERS "Share precompiled standard library, Qt and GoogleTest headers" ON)
+
+set(CORVANE_PCH_HEADERS
+    <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory> <mutex> <set>
+    <string> <utility> <vector>
+    <QApplication> <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QObject> <QPointer>
+    <QString> <QStringList> <QTimer> <QWidget>)
+set(CORVANE_PCH_TEST_HEADERS ${CORVANE_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+
+# Gives each target of the list the precompiled header of its kind ("optimised" or "test"): the first target
+# of a kind makes it, the others take it from that one (a target that has it already is left as it is). The
+# maker must not depend on the others: the libraries' is made by the first library, the tests' by their
+# support library.
+function(corvane_precompile_headers kind)
+  if(NOT CORVANE_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  get_property(owner GLOBAL PROPERTY CORVANE_PCH_OWNER_${kind})
+  foreach(target IN LISTS ARGN)
+    if(NOT TARGET ${target} OR target STREQUAL owner)
+      continue()
+    endif()
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(reused)
+      continue()
+    endif()
+    if(NOT owner)
+      set(owner ${target})
+      set_property(GLOBAL PROPERTY CORVANE_PCH_OWNER_${kind} ${owner})
+      if(kind STREQUAL "test")
+        target_precompile_headers(${target} PRIVATE ${CORVANE_PCH_TEST_HEADERS})
+      else()
+        target_precompile_headers(${target} PRIVATE ${CORVANE_PCH_HEADERS})
+      endif()
+    else()
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+    endif()
+  endforeach()
+endfunction()
+
+# The executables a folder of the build defines.
+function(corvane_executables_in var dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(found "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
