@@ -31,6 +31,12 @@ function(corvane_precompile_headers kind)
     if(NOT TARGET ${target} OR target STREQUAL owner)
       continue()
     endif()
+    if(kind STREQUAL "test")
+      # QtTest defines the folders of each program (for QFINDTESTDATA, which the tests do not use: they find
+      # their files through testenv::SourceFolder): a definition that differs makes a precompiled header
+      # unusable, so the test programs go without them.
+      target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+    endif()
     get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
     if(reused)
       continue()
