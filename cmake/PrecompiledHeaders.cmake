@@ -41,6 +41,12 @@ function(corvane_precompile_headers kind)
     if(reused)
       continue()
     endif()
+    # The moc file of a target is most often empty or small, and loading a precompiled header costs a few
+    # seconds of its own: more than it saves there.
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp DIRECTORY ${source_dir}
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     if(NOT owner)
       set(owner ${target})
       set_property(GLOBAL PROPERTY CORVANE_PCH_OWNER_${kind} ${owner})
