@@ -6,8 +6,8 @@
 # One precompiled header serves every target compiled with the same flags (GCC and clang take it only then):
 # the libraries, the benchmarks and the fuzz targets, compiled optimised, share the libraries' one; the test
 # programs and their support library, whose own code is compiled without optimisation, share one of their own.
-# The flags checked are the options and the definitions a header sees (the optimisation level among them,
-# through __OPTIMIZE__); a definition of a file or a target that the headers never look at does not count.
+# The compiler checks the options and every definition the header was made with (the optimisation level among
+# them, through __OPTIMIZE__): a target may add definitions the headers never look at, but not change one.
 # An unusable precompiled header warns (-Winvalid-pch), which fails CI's build: nothing falls back quietly.
 option(CORVANE_PRECOMPILED_HEADERS "Share precompiled standard library, Qt and GoogleTest headers" ON)
 
