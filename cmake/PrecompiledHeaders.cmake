@@ -9,7 +9,18 @@
 # The compiler checks the options and every definition the header was made with (the optimisation level among
 # them, through __OPTIMIZE__): a target may add definitions the headers never look at, but not change one.
 # An unusable precompiled header warns (-Winvalid-pch), which fails CI's build: nothing falls back quietly.
-option(CORVANE_PRECOMPILED_HEADERS "Share precompiled standard library, Qt and GoogleTest headers" ON)
+#
+# On by default with clang only (the fuzz build). GCC loads its precompiled header whole, some 160 MB, into
+# each translation unit: measured on a fresh Release build that cost about two seconds of system time per unit,
+# more than the parse it saved in the unity batches (user time -5 %, system time +115 %). Clang reads
+# only what a unit uses.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(precompiled_default ON)
+else()
+  set(precompiled_default OFF)
+endif()
+option(CORVANE_PRECOMPILED_HEADERS "Share precompiled standard library, Qt and GoogleTest headers"
+       ${precompiled_default})
 
 set(CORVANE_PCH_HEADERS
     <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory> <mutex> <set>
