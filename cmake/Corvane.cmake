@@ -44,6 +44,7 @@ function(corvane_add_folder_library folder)
   target_include_directories(${folder} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${folder} PUBLIC ${CORVANE_USES_${folder}}
                         Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Qt6::Network Threads::Threads)
+  corvane_precompile_headers(optimised ${folder})
   set(CORVANE_LIBRARIES ${CORVANE_LIBRARIES} ${folder} PARENT_SCOPE)
 endfunction()
 
@@ -173,6 +174,7 @@ function(corvane_add_test_program program)
   add_executable(${program} ${ARGN})
   target_link_libraries(${program} PRIVATE corvane_all corvane_testsupport GTest::gmock)
   target_compile_options(${program} PRIVATE ${CORVANE_TEST_OPTIMIZATION})
+  corvane_precompile_headers(test corvane_testsupport ${program})
   # QTest's mouse goes through the window as the window system's does (the window gives the keyboard, turns a
   # right press into a context menu request, tells widgets the pointer entered or left them). Set for the whole
   # program: a test file's batch is one translation unit, and <QTest> reads it only where it is first included.
