@@ -95,8 +95,7 @@ CLayoutHandling* CCorvaneApp::GetFrameLayout() const { return dynamic_cast<CLayo
 int CCorvaneApp::GetRunningInstanceCount() const {
   const int registered = platform::InstanceRegistration::CountLive(platform::InstanceRegistration::ProgramGroup());
   // This instance runs whether or not its registration could be made (a lock the file system refused): it
-  // counts all the same, so that the only instance still finds itself the only one and clears what ended
-  // instances left.
+  // counts all the same.
   return m_instanceRegistration && m_instanceRegistration->IsRegistered() ? registered : registered + 1;
 }
 

@@ -85,7 +85,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // The main window's layout handler (custom displays, file names, settings); null without one.
   CLayoutHandling* GetFrameLayout() const;
   // Live processes started from this program's file in the log-on session, this one included. A process that
-  // was killed no longer counts.
+  // was killed no longer counts. Processes started from other files (another installation, a copy) are not
+  // counted: what a start clears in the session's records is judged by each record's own process instead.
   int GetRunningInstanceCount() const;
 
   // Login state: TRUE when the login handler exists, its logged-in flag is set and its application number is

@@ -54,6 +54,9 @@ void TraceFailure(const char16_t* what, HRESULT hr) {
 // Why a hand-over call failed, as the start tells it: `otherwise` where the shared records do not say more.
 CString HandOverFailure(HRESULT hr, const char16_t* otherwise) {
   if (hr == basesys::instance::kRecordsLocked) return CString(u"the instance records stayed locked");
+  if (hr == basesys::instance::kWindowNameOtherForm)
+    return CString(u"a window of another version of the program holds the name, and this version cannot hand over "
+                   u"to it; the name stays with that window");
   return CString::Formatted(u"%s (error 0x%08X)", otherwise, static_cast<unsigned>(hr));
 }
 

@@ -262,12 +262,11 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
     platform::com::TryInvokeByName(m_instanceHandler, u"SetTracing", DISPATCH_METHOD, VT_EMPTY, nullptr,
                                    VTS_BOOL VTS_I4, TRUE, 0L);
   }
-  if (GetRunningInstanceCount() == 1) {
-    // The first instance: records left by instances that ended without a clean exit go.
-    CallHandler(m_instanceHandler, u"RemoveWindowName", CString());
-    platform::com::TryInvokeByName(m_instanceHandler, u"RemoveInstance", DISPATCH_METHOD, VT_EMPTY, nullptr,
-                                   VTS_I4, -1L);
-  }
+  // The window names and instances that instances which ended without a clean exit left go: each by whether
+  // the process it names still runs, so that the windows of the session started from other program files
+  // (another installation, a copy) keep theirs.
+  CallHandler(m_instanceHandler, u"RemoveWindowName", CString());
+  platform::com::TryInvokeByName(m_instanceHandler, u"RemoveInstance", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, -1L);
   const BOOL traceOn = CCmdLine::IsTraceOnSwitchSet();
   const BOOL traceOff = CCmdLine::IsTraceOffSwitchSet();
   // A start that only tells another window by its process id hands nothing over: with -lumen it would end as

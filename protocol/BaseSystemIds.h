@@ -217,11 +217,11 @@ constexpr DISPID kSetHandOverMessage = 8;     // (I4)
 constexpr DISPID kSetHandOverText = 9;        // (text)
 constexpr DISPID kLogoffCurrentTSSession = 10;  // ()
 constexpr DISPID kRegisterWindowName = 11;    // (name, instance id, VARIANT)
-constexpr DISPID kRemoveWindowName = 12;      // (name; empty = all)
+constexpr DISPID kRemoveWindowName = 12;      // (name; empty = those of windows that have ended)
 constexpr DISPID kLookUpWindowName = 13;      // (name, out I4 instance id, out VARIANT, out BOOL flag)
 constexpr DISPID kHandOverToWindowName = 14;  // (name, instance id, VARIANT array of BSTR, flag[, BOOL hidden])
 constexpr DISPID kGetWindowNameHandOver = 15; // (name, out I4 instance id, out VARIANT array of BSTR[, out BOOL hidden])
-constexpr DISPID kRemoveInstance = 16;        // (instance id; -1 = all)
+constexpr DISPID kRemoveInstance = 16;        // (instance id; -1 = those that have ended)
 constexpr DISPID kSetTracing = 17;            // (on, 0)
 constexpr DISPID kAddMainWindow = 18;         // (hwnd)
 constexpr DISPID kRemoveMainWindow = 19;      // (hwnd)
@@ -243,6 +243,9 @@ constexpr DISPID kEventReceiverRoleLost = 1;  // event: () another process took 
 // A call that had to change the shared instance records failed because their lock stayed held by another
 // process for the whole of its wait (HRESULT_FROM_WIN32(ERROR_TIMEOUT)).
 constexpr HRESULT kRecordsLocked = static_cast<HRESULT>(0x800705B4u);
+// A window of another version holds the name in a form this one does not know: it can neither hand over to
+// that window nor take the name.
+constexpr HRESULT kWindowNameOtherForm = static_cast<HRESULT>(0x80040320u);
 // Why NotifyReceiver handed nothing to the receiver, where it can tell.
 constexpr HRESULT kReceiverNotAsked = static_cast<HRESULT>(0x80040301u);      // the start's wait ran out first
 constexpr HRESULT kReceiverNone = static_cast<HRESULT>(0x80040302u);          // no process holds the role

@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QtEndian>
 #include <algorithm>
+#include <vector>
 
 using namespace basesys;
 
@@ -236,13 +237,15 @@ bool OwnerRuns(const QJsonObject& entry) { return CInstanceRecords::OwnerRuns(en
 QJsonObject WindowNameEntry(long instance) { return Owned({{"instance", static_cast<qint64>(instance)}}); }
 
 // The collections whose entries name their owner.
-const char* const kOwnedCollections[] = {"instances",   "values", "notices", "loginOnce",
-                                         "mainWindows", "windowNames"};
+const std::vector<const char*> kOwnedCollections{"instances",   "values", "notices", "loginOnce",
+                                                 "mainWindows", "windowNames"};
 
-// Removes every owned entry for which `gone` holds; entries and collections of a form this program does not
-// know stay as they are. A collection of the older form is kept in this program's form from here on.
-void RemoveOwned(QJsonObject& records, const std::function<bool(const QJsonObject&)>& gone) {
-  for (const char* name : kOwnedCollections) {
+// Removes every owned entry of the collections `names` for which `gone` holds; entries and collections of a
+// form this program does not know stay as they are. A collection of the older form is kept in this program's
+// form from here on.
+void RemoveOwned(QJsonObject& records, const std::function<bool(const QJsonObject&)>& gone,
+                 const std::vector<const char*>& names) {
+  for (const char* name : names) {
     if (!records.contains(name) || !CInstanceRecords::Writable(records, name)) continue;
     QJsonObject collection = CollectionOf(records, name);
     for (auto it = collection.begin(); it != collection.end();) {
@@ -253,15 +256,34 @@ void RemoveOwned(QJsonObject& records, const std::function<bool(const QJsonObjec
   FollowLastDeposit(records);
 }
 
+// What ended processes left in the collections `names`. Each entry is judged by the process it names, so that
+// no window that runs loses an entry, whatever program file, folder or version of the program it was started
+// from.
+void RemoveEnded(QJsonObject& records, const std::vector<const char*>& names) {
+  RemoveOwned(records, [](const QJsonObject& e) { return !OwnerRuns(e); }, names);
+}
+
 // The main windows are kept by their handle's value.
 QString WindowKey(qint64 hwnd) { return QString::number(hwnd); }
 
-// The entry of `name` whose owner still runs; an entry of an owner that has ended is removed.
-QJsonObject LiveWindowName(QJsonObject& records, const QString& name) {
-  const QJsonObject entry = CollectionOf(records, "windowNames").value(name).toObject();
-  if (entry.isEmpty() || OwnerRuns(entry)) return entry;
-  RemoveKey(records, "windowNames", name);
-  return QJsonObject();
+// Who holds a window name: nobody (`entry` empty), a window that runs (its entry), or, `otherForm`, a window of
+// a version that keeps its name in a form this program does not know (no entry of instance id), to which this
+// program can neither hand over nor take the name from. An entry whose owner has ended is removed.
+struct NameHolder {
+  QJsonObject entry;
+  bool otherForm = false;
+};
+
+NameHolder LiveWindowName(QJsonObject& records, const QString& name) {
+  if (!CInstanceRecords::Writable(records, "windowNames")) return {QJsonObject(), true};
+  const QJsonValue value = CollectionOf(records, "windowNames").value(name);
+  if (value.isUndefined()) return {};
+  const QJsonObject entry = value.toObject();
+  if (value.isObject() && !OwnerRuns(entry)) {
+    RemoveKey(records, "windowNames", name);
+    return {};
+  }
+  return {entry, !value.isObject() || !entry.value("instance").isDouble()};
 }
 
 void Broadcast(const char16_t* name, long wParam) {
@@ -419,8 +441,8 @@ void CInstanceHandler::AddWindowMembers() {
     if (name.isEmpty()) Throw(E_INVALIDARG);
     bool taken = false;
     ChangeOrFail([&](QJsonObject& r) {
-      const QJsonObject entry = LiveWindowName(r, name);
-      taken = !entry.isEmpty() && entry.value("instance").toInteger() != id;
+      const NameHolder holder = LiveWindowName(r, name);
+      taken = holder.otherForm || (!holder.entry.isEmpty() && holder.entry.value("instance").toInteger() != id);
       return taken || Put(r, "windowNames", name, WindowNameEntry(id));
     });
     if (taken) Throw(E_ACCESSDENIED);
@@ -428,8 +450,9 @@ void CInstanceHandler::AddWindowMembers() {
   Method(instance::kRemoveWindowName, u"RemoveWindowName", [](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
     UpdateOrFail([name](QJsonObject& r) {
+      // Without a name: the names of windows that have ended, as a start clears them.
       if (name.isEmpty()) {
-        r.remove("windowNames");
+        RemoveEnded(r, {"windowNames"});
         return;
       }
       RemoveKey(r, "windowNames", name);
@@ -437,8 +460,13 @@ void CInstanceHandler::AddWindowMembers() {
   });
   Method(instance::kLookUpWindowName, u"LookUpWindowName", [](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
-    QJsonObject entry = CollectionOf(CInstanceRecords::Read(), "windowNames").value(name).toObject();
-    if (!entry.isEmpty() && !OwnerRuns(entry)) UpdateOrFail([&](QJsonObject& r) { entry = LiveWindowName(r, name); });
+    // Read first: a look-up changes the records only where the owner has ended.
+    QJsonObject records = CInstanceRecords::Read();
+    const QJsonObject before = records;
+    NameHolder holder = LiveWindowName(records, name);
+    if (records != before) UpdateOrFail([&](QJsonObject& r) { holder = LiveWindowName(r, name); });
+    if (holder.otherForm) Throw(instance::kWindowNameOtherForm);
+    const QJsonObject& entry = holder.entry;
     a.SetLong(1, entry.isEmpty() ? -1 : static_cast<LONG>(entry.value("instance").toInteger()));
     if (a.Count() > 2) a.SetVariant(2, COleVariant());
     if (a.Count() > 3) a.SetBool(3, !entry.isEmpty());
@@ -449,16 +477,21 @@ void CInstanceHandler::AddWindowMembers() {
     // Optional: the texts stood in the start's login range; the owner hides them as the start does.
     const bool hidden = a.Count() > 4 && a.Bool(4);
     long owner = -1;
+    bool otherForm = false;
     ChangeOrFail([&](QJsonObject& r) {
-      QJsonObject entry = LiveWindowName(r, name);
-      if (entry.isEmpty()) return true;
+      const NameHolder holder = LiveWindowName(r, name);
+      otherForm = holder.otherForm;
+      if (holder.entry.isEmpty() || otherForm) return true;
+      QJsonObject entry = holder.entry;
       owner = static_cast<long>(entry.value("instance").toInteger());
       entry["handOver"] = ToJson(args);
       if (hidden) entry["handOverHidden"] = true;
       else entry.remove("handOverHidden");
       return Put(r, "windowNames", name, entry);
     });
-    // Nobody who runs owns the name: the start shows its display itself.
+    // Nobody who runs owns the name, or its owner would not read the hand-over: the start shows its display
+    // itself.
+    if (otherForm) Throw(instance::kWindowNameOtherForm);
     if (owner == -1) Throw(E_INVALIDARG);
     Broadcast(u"SkylWindowName", owner);
   });
@@ -503,7 +536,8 @@ void CInstanceHandler::AddInstanceMembers() {
     const bool ending = !m_cleanExit;
     const bool written = CInstanceRecords::Update([ending](QJsonObject& r) {
       RemoveOwned(
-          r, [ending](const QJsonObject& e) { return !OwnerRuns(e) || (ending && CInstanceRecords::OwnedHere(e)); });
+          r, [ending](const QJsonObject& e) { return !OwnerRuns(e) || (ending && CInstanceRecords::OwnedHere(e)); },
+          kOwnedCollections);
     });
     if (!written) TRACE(u"CInstanceHandler::CleanExit, the records could not be tidied\n");
   });
@@ -514,8 +548,9 @@ void CInstanceHandler::AddInstanceMembers() {
   Method(instance::kRemoveInstance, u"RemoveInstance", [](CDispArgs& a, COleVariant&) {
     const qint64 id = a.Long(0);
     UpdateOrFail([id](QJsonObject& r) {
+      // -1: the instances that have ended, as a start clears them.
       if (id == -1) {
-        r.remove("instances");
+        RemoveEnded(r, {"instances"});
         return;
       }
       // The instance leaves, and with it the login it deposited.

@@ -1,17 +1,26 @@
 // A -windowname or -lumen start of the real program to a window that runs already. It hands its display
 // over without the start-up lock, which another start may hold for the whole of its own start (here a
 // process that keeps it); where the instance records stay locked it goes on with a window of its own and
-// says why on standard error.
+// says why on standard error. Starts of a copy of the program in another folder keep the named window's
+// records and hand over to it as well; a window name kept in a form this version does not know is neither
+// handed to nor taken.
 
 #include "MutexChild.h"
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
+#include "platform/fs/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <csignal>
 
 namespace {
 
@@ -81,6 +90,121 @@ TEST(HandOverStart, AStartWhoseRecordsStayLockedSaysWhyAndOpensItsOwnWindow) {
   EXPECT_TRUE(testenv::WaitFor([&] { return testenv::WindowPrograms(window.runtime).contains(start.Pid()); }, kBoundMs));
   EXPECT_FALSE(WindowTitle(window.runtime, window.run.Pid()).contains("(bay4)"));
   EXPECT_EQ(start.Close(), 18);
+}
+
+// The program as a second installation would have it: the files of the program's folder and its language
+// folder, copied into a folder of their own. Empty when a file could not be copied.
+QString CopyOfTheProgram() {
+  const QDir from = QFileInfo(CORVANE_PROGRAM).absoluteDir();
+  const QString to = testenv::NewScratchFolder("copy");
+  for (const QString& sub : {QString(), QString("EN")}) {
+    if (!QDir(to).mkpath(sub.isEmpty() ? "." : sub)) return QString();
+    for (const QFileInfo& file : QDir(from.filePath(sub)).entryInfoList(QDir::Files)) {
+      if (!QFile::copy(file.filePath(), to + "/" + (sub.isEmpty() ? "" : sub + "/") + file.fileName()))
+        return QString();
+    }
+  }
+  return to + "/" + QFileInfo(CORVANE_PROGRAM).fileName();
+}
+
+QJsonObject WindowNames(const QString& runtime) {
+  QFile file(runtime + "/instance-records.json");
+  if (!file.open(QIODevice::ReadOnly)) return QJsonObject();
+  return QJsonDocument::fromJson(file.readAll()).object().value("windowNames").toObject();
+}
+
+std::string Text(const QJsonObject& object) { return QJsonDocument(object).toJson().toStdString(); }
+
+// A window named CX runs, started from the program's folder with a login. A copy of the program in another
+// folder starts in the same session: a -login start (whose new window counts no other process of its own
+// program file) and a -windowname start of the same name. CX keeps its name, takes the copy's display and,
+// afterwards, one that a start from the first folder hands it; once CX is killed, its name goes at the copy's
+// next start. A name kept in a form of another version stays with its window: a start says so and opens its
+// own window.
+TEST(HandOverStart, StartsFromAnotherProgramFolderKeepTheNamedWindowAndHandOverToIt) {
+  const QString copy = CopyOfTheProgram();
+  ASSERT_FALSE(copy.isEmpty());
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  struct Cleanup {
+    QString runtime;
+    ~Cleanup() { testenv::EndWindowPrograms(runtime, kBoundMs); }
+  } cleanup{runtime};
+  const QProcessEnvironment env = testenv::TracedProgramEnvironment(machine, runtime);
+  // A start that ends by itself: its exit code, and its standard error in `errors`.
+  QString errors;
+  const auto startFrom = [&](const QString& program, const QStringList& args) {
+    testenv::ProgramRun start(program, env);
+    if (!start.Start(args)) return -2;
+    const int code = start.Finish();
+    errors = start.ErrorsRead();
+    return code;
+  };
+  const auto loggedIn = [&](qint64* window, const QList<qint64>& besides) {
+    return testenv::WaitFor(
+        [&] {
+          for (const qint64 pid : testenv::WindowPrograms(runtime)) {
+            if (besides.contains(pid) || !WindowTitle(runtime, pid).contains("[User : OPERATOR]")) continue;
+            *window = pid;
+            return true;
+          }
+          return false;
+        },
+        kBoundMs);
+  };
+
+  int code = startFrom(CORVANE_PROGRAM, {"-windowname:CX", "-login", "OPERATOR", "Operator-1", "DEMO"});
+  ASSERT_EQ(code, 0) << errors.toStdString();
+  qint64 named = 0;
+  ASSERT_TRUE(loggedIn(&named, {}));
+  const QJsonObject entry = WindowNames(runtime).value("CX").toObject();
+  ASSERT_EQ(entry.value("pid").toInteger(), named) << Text(WindowNames(runtime));
+
+  code = startFrom(copy, {"-login", "OPERATOR", "Operator-1", "DEMO"});
+  ASSERT_EQ(code, 0) << errors.toStdString();
+  qint64 other = 0;
+  ASSERT_TRUE(loggedIn(&other, {named}));
+  ASSERT_EQ(Text(WindowNames(runtime).value("CX").toObject()), Text(entry))
+      << "the copy's starts removed the name of a window that runs";
+
+  const auto shows = [&](const QString& display) {
+    return testenv::WaitFor([&] { return WindowTitle(runtime, named).contains(display); }, kBoundMs);
+  };
+  code = startFrom(copy, {"-windowname:CX", Display("bay2")});
+  EXPECT_EQ(code, 0) << errors.toStdString();
+  EXPECT_TRUE(shows("(bay2)")) << WindowTitle(runtime, named).toStdString();
+  code = startFrom(CORVANE_PROGRAM, {"-windowname:CX", "bay3.v"});
+  EXPECT_EQ(code, 0) << errors.toStdString();
+  EXPECT_TRUE(shows("(bay3)")) << WindowTitle(runtime, named).toStdString();
+  EXPECT_EQ(testenv::WindowPrograms(runtime).size(), 2) << "a start opened a window of its own";
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(named), SIGKILL), 0);
+  ASSERT_TRUE(testenv::WaitFor([&] { return !testenv::WindowPrograms(runtime).contains(named); }, kBoundMs));
+  ASSERT_TRUE(WindowNames(runtime).contains("CX"));
+  // A start that looks no name up: it tells the copy's window to trace.
+  code = startFrom(copy, {QString("-debug:%1").arg(other)});
+  EXPECT_EQ(code, 0) << errors.toStdString();
+  EXPECT_FALSE(WindowNames(runtime).contains("CX")) << Text(WindowNames(runtime));
+
+  // A window of another version holds the name in a form this one does not know.
+  QJsonObject records;
+  {
+    QFile file(runtime + "/instance-records.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    records = QJsonDocument::fromJson(file.readAll()).object();
+  }
+  records["windowNames"] = QJsonObject{{"CX", "kept by another version"}};
+  ASSERT_TRUE(platform::fs::WriteFileAtomic(runtime + "/instance-records.json", QJsonDocument(records).toJson()));
+  TracedRun start(machine, runtime);
+  ASSERT_TRUE(start.Start({"-windowname:CX", Display("bay4")}));
+  EXPECT_TRUE(start.WaitForErrors("corvane: -windowname:cx: a window of another version of the program holds the "
+                                  "name, and this version cannot hand over to it; the name stays with that window; "
+                                  "the start goes on with a window of its own"))
+      << start.ErrorsRead().toStdString();
+  EXPECT_TRUE(start.WaitForErrors("window shown: Skylet - Login")) << start.ErrorsRead().toStdString();
+  EXPECT_EQ(Text(WindowNames(runtime)), Text(records.value("windowNames").toObject()));
+  EXPECT_EQ(start.Close(), 18);
+  EXPECT_EQ(Text(WindowNames(runtime)), Text(records.value("windowNames").toObject()));
 }
 
 }  // namespace

@@ -513,8 +513,10 @@ TEST_F(InstanceHandlerTest, TheRecordsStayFlatOverManyLoginsAndWindows) {
 // A start removes the entries whose process has ended, in whatever pid namespace it ran: its number free (it
 // ended, also when killed), held by a later process (another mark) or never held; an entry of the last
 // version, which names its process by id and start time, is checked by them; one that names no process (an
-// older program's) and one of a form this program does not know stay, as does a collection of such a form. A
-// clean end takes the process's own entries along, and only those.
+// older program's) and one of a form this program does not know stay, as does a collection of such a form.
+// The start's clearing of window names and instances (an empty name, instance -1) judges each entry the same
+// way, whatever program file the processes were started from. A clean end takes the process's own entries
+// along, and only those.
 TEST_F(InstanceHandlerTest, AStartRemovesTheEntriesOfEndedProcessesAndACleanEndItsOwn) {
   using platform::LifeLock;
   QFile::remove(CInstanceRecords::FilePath());
@@ -555,24 +557,80 @@ TEST_F(InstanceHandlerTest, AStartRemovesTheEntriesOfEndedProcessesAndACleanEndI
       {"unknown form", QJsonValue(5), true, true},
   };
   const QJsonArray unknownNotices{"kept as it is"};
+  const char* const collections[] = {"values", "windowNames", "instances", "loginOnce", "mainWindows"};
   ASSERT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) {
-    QJsonObject values;
-    for (const Case& c : cases) values[c.key] = c.entry;
-    r["values"] = values;
+    QJsonObject entries;
+    for (const Case& c : cases) entries[c.key] = c.entry;
+    for (const char* name : collections) r[name] = entries;
     r["notices"] = unknownNotices;
   }));
+  // Each collection holds the entries `kept` says, by case.
+  const auto expectKept = [&](const char* when, const char* name, bool Case::*kept) {
+    const QJsonObject entries = CInstanceRecords::Read().value(name).toObject();
+    for (const Case& c : cases) EXPECT_EQ(c.*kept, entries.contains(c.key)) << when << ", " << name << ": " << c.key;
+  };
+  // The start's clearing of the window names and instances touches nothing else.
+  ASSERT_EQ(S_OK, Call(handler, instance::kRemoveWindowName, VTS_BSTR, u""));
+  ASSERT_EQ(S_OK, Call(handler, instance::kRemoveInstance, VTS_I4, -1L));
+  for (const char* name : {"windowNames", "instances"}) expectKept("cleared", name, &Case::keptAtStart);
+  for (const char* name : {"values", "loginOnce", "mainWindows"}) {
+    EXPECT_EQ(CInstanceRecords::Read().value(name).toObject().size(), static_cast<qsizetype>(std::size(cases)));
+  }
   ASSERT_EQ(S_OK, Call(handler, instance::kCleanExit, VTS_BOOL, TRUE));
-  QJsonObject values = CInstanceRecords::Read().value("values").toObject();
-  for (const Case& c : cases) EXPECT_EQ(c.keptAtStart, values.contains(c.key)) << "start: " << c.key;
+  for (const char* name : collections) expectKept("start", name, &Case::keptAtStart);
   EXPECT_EQ(CInstanceRecords::Read().value("notices"), unknownNotices);
   EXPECT_TRUE(FAILED(Call(handler, instance::kPublishNotice, VTS_BSTR VTS_VARIANT, u"SkylUserInput",
                           TextArray({"4998", "OPERATOR"}))));
   EXPECT_EQ(CInstanceRecords::Read().value("notices"), unknownNotices);
 
   ASSERT_EQ(S_OK, Call(handler, instance::kCleanExit, VTS_BOOL, FALSE));
-  values = CInstanceRecords::Read().value("values").toObject();
-  for (const Case& c : cases) EXPECT_EQ(c.keptAtEnd, values.contains(c.key)) << "clean end: " << c.key;
-  EXPECT_EQ(values.value("unknown form"), QJsonValue(5));
+  for (const char* name : collections) expectKept("clean end", name, &Case::keptAtEnd);
+  EXPECT_EQ(CInstanceRecords::Read().value("values").toObject().value("unknown form"), QJsonValue(5));
+}
+
+// A window name kept by another version in a form this one does not know (an entry that is not this program's
+// entry of an instance id, or a collection of another form) is neither handed to nor taken: the look-up and the
+// hand-over fail with kWindowNameOtherForm, the registration as taken, and the records stay as they were. An
+// entry of this form whose process has ended goes, and the name is free.
+TEST_F(InstanceHandlerTest, AWindowNameKeptInAnotherFormIsNeitherHandedToNorTaken) {
+  const QJsonObject ended{{"instance", 12}, {"pid", 701005}, {"life", "55555555555555555555555555555555"}};
+  const struct {
+    const char* form;
+    QJsonValue names;
+    bool free;
+  } cases[] = {
+      {"a text", QJsonObject{{"CX", "kept by another version"}}, false},
+      {"no instance id", QJsonObject{{"CX", QJsonObject{{"window", 12}}}}, false},
+      {"a collection of another form", QJsonArray{"CX"}, false},
+      {"this form, its process ended", QJsonObject{{"CX", ended}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    ASSERT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) { r = QJsonObject{{"windowNames", c.names}}; }));
+    LONG owner = 0;
+    VARIANT none;
+    none.vt = VT_EMPTY;
+    short found = 0;
+    const HRESULT lookUp = Call(handler, instance::kLookUpWindowName, VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL,
+                                u"cx", &owner, &none, &found);
+    const HRESULT handOver = Call(handler, instance::kHandOverToWindowName,
+                                  VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, u"cx", 12L, TextArray({"bay3", ""}), FALSE);
+    const HRESULT registered = Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"cx",
+                                    7400L, COleVariant());
+    const QJsonValue now = CInstanceRecords::Read().value("windowNames");
+    if (c.free) {
+      EXPECT_EQ(S_OK, lookUp);
+      EXPECT_EQ(-1, owner);
+      EXPECT_EQ(E_INVALIDARG, handOver) << "nobody who runs holds the name";
+      EXPECT_EQ(S_OK, registered);
+      EXPECT_EQ(7400, now.toObject().value("CX").toObject().value("instance").toInteger());
+    } else {
+      EXPECT_EQ(instance::kWindowNameOtherForm, lookUp);
+      EXPECT_EQ(instance::kWindowNameOtherForm, handOver);
+      EXPECT_EQ(E_ACCESSDENIED, registered);
+      EXPECT_EQ(c.names, now);
+    }
+  }
 }
 
 // Child: a window of another workplace process, published as window 3 of its number with the title given;
