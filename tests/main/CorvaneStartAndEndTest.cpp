@@ -798,7 +798,8 @@ TEST(CorvaneStartUp, AMachineFolderCopiedElsewhereUsesItsOwnCopy) {
 // next start removes those nobody holds beside the settings and layout files and in the registry, in the
 // display folders at any depth and in the runtime folders, and its login those in the user's folder; a running
 // writer's stay, and so do the user's own files, whatever their names look like, and files the walk would reach
-// only through a link.
+// only through a link. A link named like a killed shortcut save's folder goes as a link: the folder of the user's
+// it names stays whole.
 TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   const QString machine = testenv::NewScratchFolder("machine");
   // A -login start: its window logs in; returns the window's process once it shows the user.
@@ -880,6 +881,20 @@ TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   ASSERT_TRUE(QDir().mkpath(user + "Process/TOOLBAR_SHORTCUTS"));
   ASSERT_TRUE(put(shortcutsMark, ""));
   ASSERT_TRUE(put(shortcutsMark + ".set/0001__-bay1.lnk", "half a set"));
+  // Links that have the names of a killed save's folders, to a folder of the user's: beside the user's shortcut
+  // folder the new set's form, beside the application's, which is missing, the form of a set moved aside. Each
+  // goes as a link: what it names stays whole, and none takes the shortcut folder's place, where the next save
+  // would follow it.
+  const QString important = machine + "/home/Documents/important/";
+  ASSERT_TRUE(QDir().mkpath(important + "sub"));
+  ASSERT_TRUE(put(important + "report.txt", "the user's"));
+  ASSERT_TRUE(put(important + "sub/notes.txt", "the user's"));
+  const QString applicationProcess = machine + "/demo/drive_c/kn/apl/DEMO/par/apl/Process/";
+  ASSERT_TRUE(QDir().mkpath(applicationProcess));
+  const QString linkedSet = user + "Process/" + TemporaryPrefix("TOOLBAR_SHORTCUTS") + "abcdef.set";
+  const QString linkedAside = applicationProcess + TemporaryPrefix("TOOLBAR_SHORTCUTS") + "ghijkl.aside";
+  ASSERT_TRUE(QFile::link(important, linkedSet));
+  ASSERT_TRUE(QFile::link(important, linkedAside));
 
   const qint64 window = logIn(runtime);
   for (const QString& file : gone) EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
@@ -887,6 +902,12 @@ TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   EXPECT_FALSE(QFileInfo::exists(shortcutsMark + ".set"));
   EXPECT_FALSE(QFileInfo::exists(shortcutsMark));
   EXPECT_TRUE(QFileInfo(link).isSymLink());
+  for (const QString& linked : {linkedSet, linkedAside}) {
+    EXPECT_FALSE(QFileInfo(linked).isSymLink()) << linked.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo(applicationProcess + "TOOLBAR_SHORTCUTS").isSymLink()) << "a link took the folder's place";
+  EXPECT_EQ(testenv::ReadTextFile(important + "report.txt"), "the user's");
+  EXPECT_EQ(testenv::ReadTextFile(important + "sub/notes.txt"), "the user's");
   for (const auto& [writer, running] : writers) {
     EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(running))) << running.toStdString();
     ::close(writer);
