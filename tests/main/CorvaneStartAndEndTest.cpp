@@ -1555,7 +1555,8 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
 // login option with a dash that documents and chats put for "-" and one written as another option's value
 // are mistyped login options: none leaves a login value in the argument vector of the start or of the new
 // window a complete login starts (which gets no layout file here), and the usage text, which names the
-// mistyped option, or the login follows.
+// mistyped option, or the login follows. In a -login's user, password or application place each is that
+// value, and shown nowhere.
 TEST(CorvaneStartUp, NoOtherOptionTakesALoginValueAndALongLoginOptionIsAMistypedOne) {
   if (RanAsOtherUserWithTheProgram()) return;
   rlimit core{};
@@ -1573,6 +1574,14 @@ TEST(CorvaneStartUp, NoOtherOptionTakesALoginValueAndALongLoginOptionIsAMistyped
        "usage dialog: \"-layout:-login\" is no option"},
       {{"-layout", "-login", "ENGINEER", "Engineer-2", "DEMO", "ENGINEER"}, {"ENGINEER", "Engineer-2", "DEMO"},
        {"Engineer-2"}, kLoggedIn, "[User : ENGINEER]"},
+      // In a -login's user, password or application place such a text is that value, whatever it looks like:
+      // the login is made (and refused by the base system), and no line, box or trace shows one of them.
+      {{"-login", "\u2014login", "--login", "-layout:-login"}, {"\u2014login", "--login", "-layout:-login"},
+       {"\u2014login", "--login", "layout:-login"}, kLoginRefused, "Skylet"},
+      {{"-login", "-layout:-login", "\u2014login", "--login"}, {"-layout:-login", "\u2014login", "--login"},
+       {"\u2014login", "--login", "layout:-login"}, kLoginRefused, "Skylet"},
+      {{"-login", "--login", "-layout:-login", "\u2014login"}, {"--login", "-layout:-login", "\u2014login"},
+       {"\u2014login", "--login", "layout:-login"}, kLoginRefused, "Skylet"},
   };
   CheckLoginForms(forms);
 }
