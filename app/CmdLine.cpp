@@ -193,19 +193,25 @@ void CCmdLine::ParseParam(const TCHAR* param, BOOL isFlag, BOOL isLast) {
   // types there may be a password in any place) and whatever follows a mistyped login option.
   using platform::ui::LoginPart;
   TRACE(u"CCmdLine::ParseParam(...), arg:%s\n", platform::ui::IsSecretPart(m_loginPart) ? CString(u"<hidden>") : typed);
-  if (m_loginPart == LoginPart::kMistyped) NoteMistypedLogin(typed, isFlag);
+  const bool mistyped = platform::ui::IsMistypedPart(m_loginPart);
+  if (mistyped) NoteMistypedLogin(typed, isFlag);
   if (m_loginPart == LoginPart::kPassword) TakeLoginPassword(typed);
   else if (isFlag) ParseOption(typed, lower);
-  else if (m_loginPart != LoginPart::kMistyped) ParsePositional(typed);
+  else if (!mistyped) ParsePositional(typed);
   ++m_argCount;
   CCommandLineInfo::ParseParam(param, isFlag, isLast);
 }
 
 // The arguments from a mistyped login option on, a positional one included ("—login", which no "-" begins):
-// refused, and the option named for the usage text by its name alone.
+// refused, and the option named for the usage text by its name alone; "<hidden>" for one that stands in a
+// login range, where it may be a password.
 void CCmdLine::NoteMistypedLogin(const CString& typed, BOOL isFlag) {
   m_error = TRUE;
   if (!m_mistypedLoginOption.IsEmpty()) return;
+  if (m_loginPart == platform::ui::LoginPart::kMistypedInRange) {
+    m_mistypedLoginOption = kHiddenOption;
+    return;
+  }
   std::string argument = (isFlag ? "-" : "") + typed.ToUtf8();
   const std::size_t length = platform::ui::MistypedLoginNameLength(argument.c_str());
   if (length > 0) {

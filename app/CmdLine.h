@@ -163,8 +163,8 @@ class CCmdLine : public CCommandLineInfo {
   BOOL m_anyOption = FALSE;
   BOOL m_error = FALSE;
   // The name of the first mistyped login option (platform::ui::MistypedLoginNameLength; "--login",
-  // "—login", "-layout:-login"), followed by "..." where the option went on; empty without one. It
-  // set m_error, and the usage text names it.
+  // "—login", "-layout:-login"), followed by "..." where the option went on, or "<hidden>" for one that
+  // stands in a login range; empty without one. It set m_error, and the usage text names it.
   CString m_mistypedLoginOption;
 
   // --- Start display ---

@@ -3,6 +3,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/FileLock.h"
 #include "platform/fs/FolderListing.h"
+#include "platform/fs/FolderReplacement.h"
 #include "platform/fs/PathMap.h"
 #include "platform/fs/PrivateFolder.h"
 #include "platform/profile/Profile.h"
@@ -206,7 +207,7 @@ void CDemoInstall::RemoveStaleCopies() const {
     const QByteArray mark = QFile::encodeName(name.chopped(static_cast<int>(sizeof kPartialSuffix) - 1));
     if (!platform::fs::IsTemporaryName(mark)) continue;
     if (platform::fs::IsFileHeld(QFile::encodeName(m_machine) + "/" + mark)) continue;
-    QDir(machine.filePath(name)).removeRecursively();
+    platform::fs::RemoveWithoutFollowing(machine.filePath(name));
   }
   // The copiers' files that nobody holds any more.
   platform::fs::RemoveDeadWritersTemporaries(m_machine);
@@ -229,7 +230,7 @@ bool CDemoInstall::CopyIntoPlace(QString* error) {
   std::vector<QByteArray> written;
   if (!CopyTree(m_demo, partial, false, &written, error) ||
       (withOverlay && !CopyTree(m_overlay, partial, true, &written, error))) {
-    QDir(partial).removeRecursively();
+    platform::fs::RemoveWithoutFollowing(partial);
     return false;
   }
   // The overlay's folders are mostly the demo's: each is synced once.
@@ -238,7 +239,7 @@ bool CDemoInstall::CopyIntoPlace(QString* error) {
   // The copy is on the disk before its name says it is complete: a crash after the rename finds whole files.
   if (!SyncAll(written)) {
     const int why = errno;
-    QDir(partial).removeRecursively();
+    platform::fs::RemoveWithoutFollowing(partial);
     *error = QString("cannot write the demo copy \"%1\" to the disk (%2)")
                  .arg(partial, QString::fromLocal8Bit(strerror(why)));
     return false;
@@ -246,7 +247,7 @@ bool CDemoInstall::CopyIntoPlace(QString* error) {
   // rename() never replaces a non-empty folder: if another start finished first, its copy stays.
   if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(CopyFolder()).constData()) != 0) {
     const int why = errno;
-    QDir(partial).removeRecursively();
+    platform::fs::RemoveWithoutFollowing(partial);
     if (QFileInfo(CopyFolder()).isDir()) return true;
     *error = QString("cannot move the demo copy into \"%1\" (%2)").arg(CopyFolder(), QString::fromLocal8Bit(strerror(why)));
     return false;

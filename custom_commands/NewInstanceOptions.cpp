@@ -30,7 +30,10 @@ std::vector<bool> StayingArguments(const std::vector<CString>& arguments) {
   std::vector<bool> stays;
   bool droppingValues = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (platform::ui::IsOptionArgument(arguments[i])) droppingValues = IsDroppedWord(OptionWord(arguments[i]));
+    // A login value is no option, whatever it looks like ("--login" as the user).
+    if (platform::ui::IsOptionArgument(arguments[i]) && !platform::ui::IsLoginValuePart(parts[i])) {
+      droppingValues = IsDroppedWord(OptionWord(arguments[i]));
+    }
     stays.push_back(!droppingValues && !platform::ui::IsSecretPart(parts[i]));
   }
   return stays;

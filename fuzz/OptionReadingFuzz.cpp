@@ -201,7 +201,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsed.givenParts[at] != parts[at]) Disagree("the part of an argument", i);
     if (parsed.givenValues[at] != values[at]) Disagree("the options an argument is the value of", i);
     const OptionKind kind = platform::ui::OptionKindOf(pointers[at]);
-    mistyped = mistyped || kind == OptionKind::kMistypedLogin;
+    // One in a -login's user, password or application place is that value, whatever it looks like.
+    const bool value = platform::ui::IsLoginValuePart(parts[at]);
+    if (kind == OptionKind::kMistypedLogin && value && parts[at] == LoginPart::kRole) {
+      Disagree("a mistyped login option taken for the role", i);
+    }
+    mistyped = mistyped || (kind == OptionKind::kMistypedLogin && !value);
+    if (kind == OptionKind::kMistypedLogin && !value && !platform::ui::IsMistypedPart(parts[at])) {
+      Disagree("a mistyped login option read as an argument of another part", i);
+    }
     // A mistyped login option may be a positional value (a dash typed for "-"); any other kind says it all.
     const bool option = platform::ui::IsOptionArgument(decoded[at]);
     if (kind != OptionKind::kMistypedLogin && (kind == OptionKind::kNotOption) == option) {
@@ -226,8 +234,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Disagree("a -login value taken by another option", i);
     }
   }
-  // The usage text follows a mistyped login option, whose hidden arguments the start never uses.
+  // The usage text follows a mistyped login option, whose hidden arguments the start never uses. It names
+  // the option only where it stands in no login range.
   if (mistyped && !parsed.m_error) Disagree("a mistyped login option not refused", -1);
+  if (mistyped && parsed.m_mistypedLoginOption.IsEmpty()) Disagree("a mistyped login option not named", -1);
+  for (int i = 0; i < count; ++i) {
+    const LoginPart first = parts[static_cast<std::size_t>(i)];
+    if (!platform::ui::IsMistypedPart(first)) continue;
+    if ((first == LoginPart::kMistypedInRange) != (parsed.m_mistypedLoginOption == CCmdLine::kHiddenOption)) {
+      Disagree("a mistyped login option named, or hidden, against its place", i);
+    }
+    break;
+  }
 
   std::vector<bool> mark(raw.size());
   const auto marks = [&](auto test) {
@@ -304,7 +322,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (std::size_t i = 0; i < raw.size(); ++i) {
     // An empty value tells nothing.
-    if (!platform::ui::IsSecretPart(parts[i]) || platform::ui::IsOptionArgument(decoded[i]) || decoded[i].IsEmpty()) {
+    if (!platform::ui::IsSecretPart(parts[i]) ||
+        (platform::ui::IsOptionArgument(decoded[i]) && !platform::ui::IsLoginValuePart(parts[i])) ||
+        decoded[i].IsEmpty()) {
       continue;
     }
     const auto passedOn = [&](std::size_t j) {

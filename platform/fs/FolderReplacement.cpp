@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <dirent.h>
@@ -66,31 +67,107 @@ void SyncFolder(const QByteArray& path) {
   ::close(fd);
 }
 
-void RemoveTree(const QByteArray& path) { QDir(QFile::decodeName(path)).removeRecursively(); }
+// How deep RemoveAt goes: a leftover of the program holds a set of files, a copy the folders of a tree; what lies
+// deeper stays, with the folders above it.
+constexpr int kMostRemovedLevels = 64;
+
+// Removes `name` of the folder open on `parentFd` as it is: a folder with everything in it, anything else (a
+// symbolic link, a file) by its name alone. A link, wherever it stands, goes as a link and what it names stays:
+// every folder is opened without following a link, and every step goes through the folder's descriptor, so a
+// name swapped for a link meanwhile is never followed. False when something stayed.
+bool RemoveAt(int parentFd, const char* name, int level) {
+  const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    // A link (O_NOFOLLOW) or no folder.
+    if (errno != ELOOP && errno != ENOTDIR) return false;
+    return ::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT;
+  }
+  DIR* dir = level < kMostRemovedLevels ? ::fdopendir(fd) : nullptr;
+  if (!dir) {
+    ::close(fd);
+    return false;
+  }
+  std::vector<QByteArray> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
+  }
+  bool removed = true;
+  for (const QByteArray& entry : names) removed = RemoveAt(::dirfd(dir), entry.constData(), level + 1) && removed;
+  ::closedir(dir);
+  // Only an empty folder goes: one that a link took the name of meanwhile stays (ENOTDIR).
+  return removed && (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT);
+}
+
+// The folder that holds the native path `path` and the path's last name, opened for RemoveAt and MoveBackAt.
+// The folder itself is found as its path says, links in it followed: it is where the program keeps its files.
+struct OpenedParent {
+  explicit OpenedParent(const QByteArray& path)
+      : fd(::open(ParentOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), name(NameOf(path)) {}
+  ~OpenedParent() {
+    if (fd >= 0) ::close(fd);
+  }
+  OpenedParent(const OpenedParent&) = delete;
+  OpenedParent& operator=(const OpenedParent&) = delete;
+  int fd;
+  QByteArray name;
+};
+
+bool RemoveTree(const QByteArray& path) {
+  const OpenedParent parent(path);
+  return parent.fd >= 0 && !parent.name.isEmpty() && parent.name != "." && parent.name != ".." &&
+         RemoveAt(parent.fd, parent.name.constData(), 0);
+}
 
 // An error by which rename flags are not understood (the file system's, or an old kernel's).
 bool FlagsRefused(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
+// Moves the folder `name` of the folder `parentFd` to `target` there, which must not exist; false, nothing
+// moved, when `name` is no folder (a symbolic link is none: it is never put in the target's place, where the
+// next replacement would follow it). Should the name have been swapped between the look and the rename, what
+// took the target's name goes back.
+bool MoveBackAt(int parentFd, const char* name, const char* target) {
+  const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened;
+  bool moved = ::fstat(fd, &opened) == 0 &&
+               (::renameat2(parentFd, name, parentFd, target, RENAME_NOREPLACE) == 0 ||
+                (FlagsRefused(errno) && ::renameat(parentFd, name, parentFd, target) == 0));
+  ::close(fd);
+  struct stat atTarget;
+  if (moved && (::fstatat(parentFd, target, &atTarget, AT_SYMLINK_NOFOLLOW) != 0 || atTarget.st_dev != opened.st_dev ||
+                atTarget.st_ino != opened.st_ino)) {
+    ::renameat(parentFd, target, parentFd, name);
+    moved = false;
+  }
+  return moved;
+}
+
 // Clears what killed replacements of `target` left beside it: their folders whose temporary file nobody holds
-// go, but the set a replacement had moved aside comes back when the target is missing.
+// go, but the set a replacement had moved aside comes back when the target is missing. What has such a name
+// and is no folder (a symbolic link, a file) is nobody's set: it goes by its name alone.
 void ClearLeftovers(const QByteArray& target) {
   const QByteArray parent = ParentOf(target);
   const QByteArray prefix = QFile::encodeName(TemporaryPrefix(QFile::decodeName(NameOf(target))));
+  const OpenedParent folder(target);
+  if (folder.fd < 0) return;
   std::vector<QByteArray> names;
-  if (DIR* dir = ::opendir(parent.constData())) {
+  const int listed = ::openat(folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed)) {
     while (const dirent* entry = ::readdir(dir)) {
       const QByteArray name(entry->d_name);
       if (name.startsWith(prefix) && (name.endsWith(kSetSuffix) || name.endsWith(kAsideSuffix))) names.push_back(name);
     }
     ::closedir(dir);
+  } else if (listed >= 0) {
+    ::close(listed);
   }
   for (const QByteArray& name : names) {
     const bool aside = name.endsWith(kAsideSuffix);
     const QByteArray mark = name.chopped(static_cast<qsizetype>(aside ? sizeof kAsideSuffix : sizeof kSetSuffix) - 1);
     if (!IsTemporaryName(mark) || IsFileHeld(parent + '/' + mark)) continue;
-    const QByteArray path = parent + '/' + name;
-    if (aside && !Exists(target) && ::rename(path.constData(), target.constData()) == 0) continue;
-    RemoveTree(path);
+    if (aside && !Exists(target) && MoveBackAt(folder.fd, name.constData(), folder.name.constData())) continue;
+    RemoveAt(folder.fd, name.constData(), 0);
   }
   // Their files, once their folders have gone.
   RemoveDeadWritersTemporaries(QFile::decodeName(parent));
@@ -185,6 +262,8 @@ void RemoveDeadReplacements(const QString& target) {
   const QByteArray encoded = Encoded(target);
   if (!encoded.isEmpty()) ClearLeftovers(FollowLink(encoded));
 }
+
+bool RemoveWithoutFollowing(const QString& path) { return !path.isEmpty() && RemoveTree(Encoded(path)); }
 
 bool MoveFolderWhole(const QString& from, const QString& to) {
   const QByteArray source = QFile::encodeName(from);

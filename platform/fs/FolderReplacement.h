@@ -12,6 +12,8 @@
 // The writer holds its temporary file ".<name>.corvane-tmp.<random>" (FileLock.h) from before it makes its
 // folder until it has removed it: a folder whose file nobody holds is a killed writer's, and the next
 // replacement of the same target removes it (or moves it back, as above). A running writer's folders stay.
+// Such a name that is no folder (a symbolic link, a file) goes by its name alone, and is never moved back: no
+// cleanup follows a link, to a folder of the user's or anywhere else.
 //
 // A symbolic link as the target is followed: the folder it names is replaced, the link stays. The new folder
 // gets the mode of the folder it replaces (a new one: 0777 less the umask). One object per replacement, on one
@@ -59,6 +61,12 @@ void RestoreFolder(const QString& target);
 // For a start's cleanup, which finds them where nobody replaces the folder again (the next replacement of the
 // same target clears them too).
 void RemoveDeadReplacements(const QString& target);
+
+// Removes the native path as it is, never what a symbolic link names: a folder with everything in it (a link in
+// it goes as a link), a link or a file alone. Each folder is opened without following a link and emptied
+// through its descriptor. For what the program itself leaves: a killed writer's folder, a copy cut short.
+// False when something stayed (true when nothing was there).
+bool RemoveWithoutFollowing(const QString& path);
 
 // Moves the native folder `from` to `to`, which must not exist, as a whole: one rename, or across file systems a
 // copy made whole beside `to` (as above) before `from` is removed, so a move cut short leaves all of the set in

@@ -44,16 +44,18 @@ void ParseAll(CCommandLineInfo& info, const std::vector<CString>& arguments, boo
     const platform::ui::LoginPart part = parts[static_cast<std::size_t>(i)];
     const CString& argument = arguments[static_cast<std::size_t>(i)];
     if (platform::ui::IsSecretPart(part) && part != platform::ui::LoginPart::kPassword &&
-        !platform::ui::IsOptionArgument(argument)) {
+        (!platform::ui::IsOptionArgument(argument) || platform::ui::IsLoginValuePart(part))) {
       platform::HideInTrace(argument.qstr());
     }
   }
   for (int i = 0; i < count; ++i) {
     const CString& argument = arguments[static_cast<std::size_t>(i)];
-    const bool isFlag = platform::ui::IsOptionArgument(argument);
+    const platform::ui::LoginPart part = parts[static_cast<std::size_t>(i)];
+    // A login value is no option, whatever it looks like ("--login" as the password).
+    const bool isFlag = platform::ui::IsOptionArgument(argument) && !platform::ui::IsLoginValuePart(part);
     const CString param = isFlag ? argument.Mid(1) : argument;
     g_parsing = program ? i : -1;
-    info.m_loginPart = parts[static_cast<std::size_t>(i)];
+    info.m_loginPart = part;
     info.m_optionValues = values[static_cast<std::size_t>(i)];
     info.ParseParam(param, isFlag ? TRUE : FALSE, i + 1 == count ? TRUE : FALSE);
   }

@@ -45,7 +45,8 @@ class CCommandLineInfo : public CObject {
 namespace platform::ui {
 
 // Whether an argument is an option: it begins with "-" or "/" (IsOptionLead), quoted on the command line or
-// not. The parse below and every filter of arguments decide by this one test.
+// not. The parse below and every filter of arguments decide by this one test, but for an argument that the
+// reading puts in a -login value's place (IsLoginValuePart), which is a value whatever it looks like.
 bool IsOptionArgument(const CString& argument);
 
 // Each argument's part in the login values (FindLoginParts; an argument is read up to a NUL character), and

@@ -110,6 +110,15 @@ constexpr KindWord kKindWords[] = {{"login", platform::ui::OptionKind::kLogin},
                                    {"loginscriptwithargs", platform::ui::OptionKind::kLoginScriptWithArgs},
                                    {"logoutscript", platform::ui::OptionKind::kLogoutScript}};
 
+// Whether an argument is a mistyped login option (OptionKindOf), which the reading of the places takes for a
+// positional value (FindLoginParts).
+bool IsMistyped(const char* argument) {
+  return platform::ui::OptionKindOf(argument) == platform::ui::OptionKind::kMistypedLogin;
+}
+
+// Whether an argument is an option to the reading of the places: an option, but a mistyped login option.
+bool IsPlaceOption(const char* argument) { return IsOption(argument) && !IsMistyped(argument); }
+
 // Whether an argument is a -login option: "-login" or "/login", any case.
 bool IsLoginOption(const char* argument) {
   return platform::ui::OptionKindOf(argument) == platform::ui::OptionKind::kLogin;
@@ -152,7 +161,7 @@ bool FollowsListKeyword(const char* const* arguments, const LoginPart* parts, in
   if (index == 0) return false;
   const char* before = arguments[index - 1];
   return !IsOption(before) && platform::ui::IsListKeywordText(before) && parts[index - 1] != LoginPart::kPassword &&
-         parts[index - 1] != LoginPart::kMistyped;
+         !platform::ui::IsMistypedPart(parts[index - 1]);
 }
 
 // Whether positional value `index` is a display value with the parts decided so far: a display file, a list
@@ -163,9 +172,9 @@ bool IsDisplayValue(const char* const* arguments, const LoginPart* parts, int in
 
 // Whether positional value `index` is the file of the -layout, -loginscript, -loginscriptwithargs or
 // -logoutscript option right before it: any value but a display file or a list keyword. The option's own
-// value, never a login value nor hidden, wherever it stands.
+// value, never a login value nor hidden, wherever it stands. A mistyped login option is no file.
 bool IsOwnFile(const char* const* arguments, int index) {
-  if (index == 0 || IsOption(arguments[index])) return false;
+  if (index == 0 || IsOption(arguments[index]) || IsMistyped(arguments[index])) return false;
   switch (platform::ui::OptionKindOf(arguments[index - 1])) {
     case platform::ui::OptionKind::kLayout:
     case platform::ui::OptionKind::kLoginScript:
@@ -177,27 +186,23 @@ bool IsOwnFile(const char* const* arguments, int index) {
   }
 }
 
-// Whether an argument can be no login value: an option, a display value or an option's own file.
+// Whether an argument can be no login value: an option, a display value or an option's own file. A mistyped
+// login option is read as any other value: a list keyword's preconfiguration right after one, else a value.
 bool IsNoLoginValue(const char* const* arguments, const LoginPart* parts, int index) {
+  if (IsMistyped(arguments[index])) return FollowsListKeyword(arguments, parts, index);
   return IsOption(arguments[index]) || IsDisplayValue(arguments, parts, index) || IsOwnFile(arguments, index);
-}
-
-// Whether a part is one of the -login values (the display in the password's place included).
-bool IsLoginValuePart(LoginPart part) {
-  return part == LoginPart::kUser || part == LoginPart::kApplication || part == LoginPart::kRole ||
-         part == LoginPart::kPassword || part == LoginPart::kDisplay;
 }
 
 // Whether an argument is free for the values of a -setlogin or a -loginonce: it can be a login value and is
 // no -login's.
 bool IsFreeValue(const char* const* arguments, const LoginPart* parts, int index) {
-  return !IsNoLoginValue(arguments, parts, index) && !IsLoginValuePart(parts[index]);
+  return !IsNoLoginValue(arguments, parts, index) && !platform::ui::IsLoginValuePart(parts[index]);
 }
 
 // The first positional value at or after `from` (below `end`) that is no option's own file; `end` when there
 // is none.
 int NextPositional(int end, const char* const* arguments, int from) {
-  while (from < end && (IsOption(arguments[from]) || IsOwnFile(arguments, from))) ++from;
+  while (from < end && (IsPlaceOption(arguments[from]) || IsOwnFile(arguments, from))) ++from;
   return from;
 }
 
@@ -234,7 +239,9 @@ void MarkLoginPassword(int end, const char* const* arguments, LoginPart* parts, 
   parts[place] = LoginPart::kPassword;
   bool valueFollows = false;
   for (int i = place + 1; i < end && !valueFollows; ++i) valueFollows = !IsNoLoginValue(arguments, parts, i);
-  if (!valueFollows && platform::ui::IsDisplayText(arguments[place])) parts[place] = LoginPart::kDisplay;
+  if (!valueFollows && !IsMistyped(arguments[place]) && platform::ui::IsDisplayText(arguments[place])) {
+    parts[place] = LoginPart::kDisplay;
+  }
 }
 
 // Hides the range of the login option at `option`, once the -login values are marked: from its user to the
@@ -256,6 +263,38 @@ void HideRange(int end, const char* const* arguments, LoginPart* parts, int opti
   for (int i = option + 1; i <= last && i + 1 < end; ++i) {
     if (!IsOption(arguments[i + 1]) && FollowsListKeyword(arguments, parts, i + 1)) Hide(arguments, parts, i + 1);
   }
+}
+
+// The parts of the arguments before `end` (those after it are left as they are): each -login's password's
+// place, the -login values as the parse fills them, and every login option's range.
+void ReadPlaces(int end, const char* const* arguments, LoginPart* parts) {
+  for (int i = 0; i < end; ++i) parts[i] = LoginPart::kNone;
+  for (int option = 0; option < end; ++option) {
+    if (IsLoginOption(arguments[option])) MarkLoginPassword(end, arguments, parts, option);
+  }
+  // The login values as the parse fills them from the first -login on: every other positional value that
+  // is no display value nor an option's own file, in order (user, application, role: LoginPart's order; the
+  // parts after them are hidden ones).
+  bool login = false;
+  LoginPart next = LoginPart::kUser;
+  for (int i = 0; i < end && next != LoginPart::kInRange; ++i) {
+    if (IsPlaceOption(arguments[i])) {
+      login = login || IsLoginOption(arguments[i]);
+    } else if (login && parts[i] == LoginPart::kNone && !IsNoLoginValue(arguments, parts, i)) {
+      parts[i] = next;
+      next = static_cast<LoginPart>(static_cast<unsigned char>(next) + 1);
+    }
+  }
+  for (int option = 0; option < end; ++option) {
+    if (IsRangeOption(arguments[option])) HideRange(end, arguments, parts, option);
+  }
+}
+
+// The places in which a mistyped login option is the value the place takes: a -login's user, password and
+// application, which the operator may have typed in any form. Elsewhere (a role, an argument between the
+// values, outside every range) it is the mistyped option it looks like.
+bool TakesMistyped(LoginPart part) {
+  return part == LoginPart::kUser || part == LoginPart::kPassword || part == LoginPart::kApplication;
 }
 
 // No bytes for a few pointers at the very start: the program cannot run, and must not run on with the
@@ -458,31 +497,24 @@ std::size_t MistypedLoginNameLength(const char* argument) {
 }
 
 void FindLoginParts(int count, const char* const* arguments, LoginPart* parts) {
-  for (int i = 0; i < count; ++i) parts[i] = LoginPart::kNone;
-  // A mistyped login option may hold a login in any argument after it, also past other options as a
-  // -login's range runs; the start then shows the usage text and ends, so nothing after it is needed.
-  int end = 0;
-  while (end < count && OptionKindOf(arguments[end]) != OptionKind::kMistypedLogin) ++end;
+  // The places first, every mistyped login option read as a positional value; the first one that is no
+  // -login's user, password or application then ends the reading, and the places are read again up to it (a
+  // place before it, read from the arguments before it, stays). A mistyped login option may hold a login in
+  // any argument after it, also past other options as a -login's range runs; the start then shows the usage
+  // text and ends, so nothing after it is needed.
+  int end = count;
+  LoginPart stop = LoginPart::kMistyped;
+  for (;;) {
+    ReadPlaces(end, arguments, parts);
+    int first = 0;
+    while (first < end && !(IsMistyped(arguments[first]) && !TakesMistyped(parts[first]))) ++first;
+    if (first == end) break;
+    // One that stands in a login range (in the role's place, between its values) may be a password.
+    stop = parts[first] == LoginPart::kNone ? LoginPart::kMistyped : LoginPart::kMistypedInRange;
+    end = first;
+  }
   for (int i = end; i < count; ++i) parts[i] = LoginPart::kMistyped;
-  for (int option = 0; option < end; ++option) {
-    if (IsLoginOption(arguments[option])) MarkLoginPassword(end, arguments, parts, option);
-  }
-  // The login values as the parse fills them from the first -login on: every other positional value that
-  // is no display value nor an option's own file, in order (user, application, role: LoginPart's order; the
-  // parts after them are hidden ones).
-  bool login = false;
-  LoginPart next = LoginPart::kUser;
-  for (int i = 0; i < end && next != LoginPart::kInRange; ++i) {
-    if (IsOption(arguments[i])) {
-      login = login || IsLoginOption(arguments[i]);
-    } else if (login && parts[i] == LoginPart::kNone && !IsNoLoginValue(arguments, parts, i)) {
-      parts[i] = next;
-      next = static_cast<LoginPart>(static_cast<unsigned char>(next) + 1);
-    }
-  }
-  for (int option = 0; option < end; ++option) {
-    if (IsRangeOption(arguments[option])) HideRange(end, arguments, parts, option);
-  }
+  if (end < count) parts[end] = stop;
 }
 
 void FindOptionValues(int count, const char* const* arguments, const LoginPart* parts, unsigned char* values) {
@@ -502,7 +534,7 @@ void FindOptionValues(int count, const char* const* arguments, const LoginPart* 
       case OptionKind::kSetLogin: setLogin = true; continue;
       default: continue;
     }
-    if (parts[i] == LoginPart::kPassword || parts[i] == LoginPart::kMistyped) continue;
+    if (parts[i] == LoginPart::kPassword || IsMistypedPart(parts[i])) continue;
     unsigned char value = 0;
     if (FollowsListKeyword(arguments, parts, i)) value |= kPreconfigurationValue;
     if (IsListKeywordText(argument) || IsDisplayFileText(argument)) value |= kStartDisplayValue;

@@ -14,8 +14,13 @@
 // password; without one, a display value there is the display or list to open after the dialog login (the
 // user then names the application), and anything else is a password typed without its application, which
 // the parse drops. Without a positional value after the user, every argument after it is hidden (a password
-// that begins with "-" or "/" is taken for an option). A mistyped login option (IsMistypedLoginOption) and
-// every argument after it are hidden: the start shows the usage text and ends.
+// that begins with "-" or "/" is taken for an option, which keeps its effect).
+//
+// A mistyped login option (IsMistypedLoginOption) is no option the parse takes: the places are read first,
+// with every mistyped login option a positional value, and one in the user's, the password's or the
+// application's place of a -login is that value, whatever it looks like ("-login OPERATOR --login DEMO" logs
+// in with the password "--login"). Any other mistyped login option and every argument after it are hidden:
+// the start shows the usage text and ends; the text names the option only where it stands in no login range.
 //
 // Every login option ("-login", "-setlogin", "-loginonce") has a range, read as a -login's: its user, the
 // password's place and up to two login values after that place (an application and a role), with
@@ -61,11 +66,24 @@ enum class LoginPart : unsigned char {
   kInRange,   // any other argument of a login range, which the parse reads as it reads any argument
   kPassword,  // a -login's password's place, when it holds the password
   kDisplay,   // a -login's password's place, when it holds the display or list to open after the dialog login
-  kMistyped,  // a mistyped login option or an argument after it
+  kMistyped,  // a mistyped login option that stands in no login range, or an argument after a mistyped one
+  kMistypedInRange,  // a mistyped login option that stands in a login range, which the usage text never names
 };
 
 // Whether an argument of this part is hidden: wiped from the argument vector and never traced.
 constexpr bool IsSecretPart(LoginPart part) { return part != LoginPart::kNone; }
+
+// Whether an argument of this part is a -login value (the display in the password's place included): a value
+// whatever it looks like, never an option, also where it begins with "-" or "/".
+constexpr bool IsLoginValuePart(LoginPart part) {
+  return part == LoginPart::kUser || part == LoginPart::kApplication || part == LoginPart::kRole ||
+         part == LoginPart::kPassword || part == LoginPart::kDisplay;
+}
+
+// Whether an argument of this part is a mistyped login option, or comes after one: the start ends with the usage.
+constexpr bool IsMistypedPart(LoginPart part) {
+  return part == LoginPart::kMistyped || part == LoginPart::kMistypedInRange;
+}
 
 // What an argument is to the readers of a command line: no option, an option whose values or range they
 // read, a mistyped login option (IsMistypedLoginOption; also a positional value that begins with a dash
@@ -104,7 +122,8 @@ enum OptionValue : unsigned char {
 
 // The part of each of `count` arguments (UTF-8, without the program name), written to parts[0..count).
 // Each -login option has its own range; where two meet (a later -login's user may be an earlier one's
-// password), the password's part wins.
+// password), the password's part wins. A mistyped login option in a -login's user, password or application
+// place has that part; any other one has a mistyped part (IsMistypedPart), and so has every argument after it.
 void FindLoginParts(int count, const char* const* arguments, LoginPart* parts);
 
 // Which option each of `count` arguments is the value of (OptionValue bits, written to values[0..count)),

@@ -53,6 +53,7 @@ TEST(LoginReading, TheParseTheWipesAndTheStoredCommandsReadEveryFormAlike) {
     const char16_t* display;  // the start display, or "process" for the process display
     QStringList hidden;
     bool refused = false;
+    const char16_t* named = u"";  // the mistyped login option as the usage text names it
   } forms[] = {
       {{"-login", "OPERATOR", "Operator-1", "DEMO"}, u"OPERATOR", u"Operator-1", u"DEMO", u"", u"",
        {"OPERATOR", "Operator-1", "DEMO"}},
@@ -91,15 +92,40 @@ TEST(LoginReading, TheParseTheWipesAndTheStoredCommandsReadEveryFormAlike) {
       {{"-login", "U", "-Sec10"}, u"", u"", u"U", u"", u"", {"U", "-Sec10"}, true},
       {{"/LOGIN", "U", "/Sec10", "-topmost"}, u"", u"", u"U", u"", u"", {"U", "/Sec10", "-topmost"}, true},
       {{"-login:OPERATOR", "Sec18ret", "-pid", "DEMO"}, u"", u"", u"", u"", u"",
-       {"-login:OPERATOR", "Sec18ret", "-pid", "DEMO"}, true},
+       {"-login:OPERATOR", "Sec18ret", "-pid", "DEMO"}, true, u"-login..."},
       {{"plant.v", "-setlogin", "U", "DEMO", "-loginX", "P"}, u"", u"", u"", u"", u"plant.v",
-       {"U", "DEMO", "-loginX", "P"}, true},
+       {"U", "DEMO", "-loginX", "P"}, true, u"<hidden>"},
+      // A value in a -login's user, password or application place is that value, whatever it looks like: a
+      // mistyped login option there is no option. Anywhere else in a login range it is refused unnamed.
+      {{"-login", "OPERATOR", "--login", "DEMO"}, u"OPERATOR", u"--login", u"DEMO", u"", u"",
+       {"OPERATOR", "--login", "DEMO"}},
+      {{"-login", "OPERATOR", "-topmost", "\u2014login", "DEMO"}, u"OPERATOR", u"\u2014login", u"DEMO", u"", u"",
+       {"OPERATOR", "-topmost", "\u2014login", "DEMO"}},
+      {{"-login", "OPERATOR", "-layout:-login", "DEMO", "SHIFT"}, u"OPERATOR", u"-layout:-login", u"DEMO", u"SHIFT",
+       u"", {"OPERATOR", "-layout:-login", "DEMO", "SHIFT"}},
+      {{"-login", "--login", "-layout:-login", "\u2014login"}, u"--login", u"-layout:-login", u"\u2014login", u"",
+       u"", {"--login", "-layout:-login", "\u2014login"}},
+      {{"-login", "\u2014login", "--login", "-layout:-login", "bay2.v"}, u"\u2014login", u"--login", u"-layout:-login",
+       u"", u"bay2.v", {"\u2014login", "--login", "-layout:-login"}},
+      {{"-login", "-layout", "--login", "pw", "DEMO"}, u"--login", u"pw", u"DEMO", u"", u"", {"--login", "pw", "DEMO"}},
+      {{"-login", "-layout:-login"}, u"", u"", u"-layout:-login", u"", u"", {"-layout:-login"}},
+      // An option the parse takes keeps its effect wherever it stands, hidden in a range.
+      {{"-login", "OPERATOR", "-debug:1", "DEMO"}, u"", u"", u"OPERATOR", u"", u"", {"OPERATOR", "-debug:1", "DEMO"}},
+      {{"-login", "-debug:1", "OPERATOR", "pw", "DEMO"}, u"OPERATOR", u"pw", u"DEMO", u"", u"",
+       {"OPERATOR", "pw", "DEMO"}},
+      {{"-login", "OPERATOR", "pw", "-debug:1"}, u"", u"", u"OPERATOR", u"", u"", {"OPERATOR", "pw"}},
+      {{"-login", "U", "P", "A", "--login", "V", "Q"}, u"U", u"P", u"A", u"", u"",
+       {"U", "P", "A", "--login", "V", "Q"}, true, u"<hidden>"},
+      {{"-login", "EVENTLIST", "\u2014login", "U", "P", "A"}, u"", u"", u"", u"", u"EVENTLIST",
+       {"\u2014login", "U", "P", "A"}, true, u"<hidden>"},
+      {{"-login", "U", "P", "A", "R", "--loginonce", "S"}, u"U", u"P", u"A", u"R", u"",
+       {"U", "P", "A", "R", "--loginonce", "S"}, true, u"--loginonce"},
       // Option words fold ASCII letters alone: a login word with a letter outside ASCII is a mistyped one for
       // every reader.
       {{"-LOG\u0130N", "OPERATOR", "pw", "DEMO"}, u"", u"", u"", u"", u"", {"-LOG\u0130N", "OPERATOR", "pw", "DEMO"},
-       true},
+       true, u"-LOG\u0130N"},
       {{"-topmost", "-log\u0130n", "OPERATOR", "pw", "DEMO"}, u"", u"", u"", u"", u"",
-       {"-log\u0130n", "OPERATOR", "pw", "DEMO"}, true},
+       {"-log\u0130n", "OPERATOR", "pw", "DEMO"}, true, u"-log\u0130n"},
   };
   for (const auto& form : forms) {
     const std::string what = form.arguments.join(' ').toStdString();
@@ -117,6 +143,7 @@ TEST(LoginReading, TheParseTheWipesAndTheStoredCommandsReadEveryFormAlike) {
                                                                                             : parsed.GetStartDisplay();
     EXPECT_EQ(CString(form.display), display);
     EXPECT_EQ(form.refused, parsed.GetRefusedCombination() == CCmdLine::kParseError);
+    EXPECT_EQ(CString(form.named), parsed.m_mistypedLoginOption);
 
     EXPECT_EQ(form.hidden, EmptiedBy(form.arguments, false)) << "the first step";
     EXPECT_EQ(form.hidden, EmptiedBy(form.arguments, true)) << "the first stage";

@@ -13,6 +13,8 @@
 #include "support/StoppedSteps.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <csignal>
@@ -182,6 +184,32 @@ TEST_F(DisplayShortcutsTest, ASaveThatFailsAtAnyStepKeepsTheOldSetAndSaysSo) {
       }
     }
   }
+}
+
+// A save clears what killed saves left beside the shortcut folder without following a link: links that have
+// the names of their folders (a new set, a set moved aside while the folder is missing), to a folder of the
+// user's, go as links, and the new set takes the folder's place.
+TEST_F(DisplayShortcutsTest, ASaveTakesLinksNamedLikeAKilledSavesFoldersAsLinks) {
+  for (const CString& display : m_before) Write(u"C:\\kn\\apl\\APL1\\PICT\\" + display, u"S", u"K", u"V");
+  const QString process = Native(u"C:\\kn\\apl\\APL1\\par\\apl\\Process");
+  const QString important = testenv::NewScratchFolder("important");
+  ASSERT_TRUE(QDir().mkpath(process));
+  ASSERT_TRUE(QDir().mkpath(important + "/sub"));
+  for (const QString& file : {important + "/report.txt", important + "/sub/notes.txt"}) {
+    QFile put(file);
+    ASSERT_TRUE(put.open(QIODevice::WriteOnly) && put.write("the user's") == 10);
+  }
+  const QString prefix = process + "/.TOOLBAR_SHORTCUTS.corvane-tmp.";
+  ASSERT_TRUE(QFile::link(important, prefix + "abcdef.set"));
+  ASSERT_TRUE(QFile::link(important, prefix + "ghijkl.aside"));
+  Result(TRUE, u"", m_before);
+  ASSERT_TRUE(m_shortcuts.UpdateShortCutFiles());
+  EXPECT_EQ(Shown(), m_before);
+  EXPECT_EQ(QDir(process).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"TOOLBAR_SHORTCUTS"});
+  EXPECT_FALSE(QFileInfo(process + "/TOOLBAR_SHORTCUTS").isSymLink());
+  EXPECT_EQ(QDir(important).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"report.txt", "sub"}));
+  EXPECT_EQ(QDir(important + "/sub").entryList(QDir::Files), QStringList{"notes.txt"});
 }
 
 TEST_F(DisplayShortcutsTest, StoreMessageWritesThenSynchronizesOkMessageOnlySynchronizes) {

@@ -798,7 +798,8 @@ TEST(CorvaneStartUp, AMachineFolderCopiedElsewhereUsesItsOwnCopy) {
 // next start removes those nobody holds beside the settings and layout files and in the registry, in the
 // display folders at any depth and in the runtime folders, and its login those in the user's folder; a running
 // writer's stay, and so do the user's own files, whatever their names look like, and files the walk would reach
-// only through a link.
+// only through a link. A link named like a killed shortcut save's folder goes as a link: the folder of the user's
+// it names stays whole.
 TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   const QString machine = testenv::NewScratchFolder("machine");
   // A -login start: its window logs in; returns the window's process once it shows the user.
@@ -880,6 +881,20 @@ TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   ASSERT_TRUE(QDir().mkpath(user + "Process/TOOLBAR_SHORTCUTS"));
   ASSERT_TRUE(put(shortcutsMark, ""));
   ASSERT_TRUE(put(shortcutsMark + ".set/0001__-bay1.lnk", "half a set"));
+  // Links that have the names of a killed save's folders, to a folder of the user's: beside the user's shortcut
+  // folder the new set's form, beside the application's, which is missing, the form of a set moved aside. Each
+  // goes as a link: what it names stays whole, and none takes the shortcut folder's place, where the next save
+  // would follow it.
+  const QString important = machine + "/home/Documents/important/";
+  ASSERT_TRUE(QDir().mkpath(important + "sub"));
+  ASSERT_TRUE(put(important + "report.txt", "the user's"));
+  ASSERT_TRUE(put(important + "sub/notes.txt", "the user's"));
+  const QString applicationProcess = machine + "/demo/drive_c/kn/apl/DEMO/par/apl/Process/";
+  ASSERT_TRUE(QDir().mkpath(applicationProcess));
+  const QString linkedSet = user + "Process/" + TemporaryPrefix("TOOLBAR_SHORTCUTS") + "abcdef.set";
+  const QString linkedAside = applicationProcess + TemporaryPrefix("TOOLBAR_SHORTCUTS") + "ghijkl.aside";
+  ASSERT_TRUE(QFile::link(important, linkedSet));
+  ASSERT_TRUE(QFile::link(important, linkedAside));
 
   const qint64 window = logIn(runtime);
   for (const QString& file : gone) EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
@@ -887,6 +902,12 @@ TEST(CorvaneStartUp, AStartAndItsLoginRemoveTheTemporaryFilesOfEndedWriters) {
   EXPECT_FALSE(QFileInfo::exists(shortcutsMark + ".set"));
   EXPECT_FALSE(QFileInfo::exists(shortcutsMark));
   EXPECT_TRUE(QFileInfo(link).isSymLink());
+  for (const QString& linked : {linkedSet, linkedAside}) {
+    EXPECT_FALSE(QFileInfo(linked).isSymLink()) << linked.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo(applicationProcess + "TOOLBAR_SHORTCUTS").isSymLink()) << "a link took the folder's place";
+  EXPECT_EQ(testenv::ReadTextFile(important + "report.txt"), "the user's");
+  EXPECT_EQ(testenv::ReadTextFile(important + "sub/notes.txt"), "the user's");
   for (const auto& [writer, running] : writers) {
     EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(running))) << running.toStdString();
     ::close(writer);
@@ -1534,7 +1555,8 @@ TEST(CorvaneStartUp, ThePasswordLeavesTheArgumentVectorAndTheMemoryClosesBeforeA
 // login option with a dash that documents and chats put for "-" and one written as another option's value
 // are mistyped login options: none leaves a login value in the argument vector of the start or of the new
 // window a complete login starts (which gets no layout file here), and the usage text, which names the
-// mistyped option, or the login follows.
+// mistyped option, or the login follows. In a -login's user, password or application place each is that
+// value, and shown nowhere.
 TEST(CorvaneStartUp, NoOtherOptionTakesALoginValueAndALongLoginOptionIsAMistypedOne) {
   if (RanAsOtherUserWithTheProgram()) return;
   rlimit core{};
@@ -1552,6 +1574,14 @@ TEST(CorvaneStartUp, NoOtherOptionTakesALoginValueAndALongLoginOptionIsAMistyped
        "usage dialog: \"-layout:-login\" is no option"},
       {{"-layout", "-login", "ENGINEER", "Engineer-2", "DEMO", "ENGINEER"}, {"ENGINEER", "Engineer-2", "DEMO"},
        {"Engineer-2"}, kLoggedIn, "[User : ENGINEER]"},
+      // In a -login's user, password or application place such a text is that value, whatever it looks like:
+      // the login is made (and refused by the base system), and no line, box or trace shows one of them.
+      {{"-login", "\u2014login", "--login", "-layout:-login"}, {"\u2014login", "--login", "-layout:-login"},
+       {"\u2014login", "--login", "layout:-login"}, kLoginRefused, "Skylet"},
+      {{"-login", "-layout:-login", "\u2014login", "--login"}, {"-layout:-login", "\u2014login", "--login"},
+       {"\u2014login", "--login", "layout:-login"}, kLoginRefused, "Skylet"},
+      {{"-login", "--login", "-layout:-login", "\u2014login"}, {"--login", "-layout:-login", "\u2014login"},
+       {"\u2014login", "--login", "layout:-login"}, kLoginRefused, "Skylet"},
   };
   CheckLoginForms(forms);
 }

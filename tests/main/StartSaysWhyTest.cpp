@@ -60,6 +60,11 @@ TEST(StartSaysWhy, AProcessIdIsReadWholeAndAnOptionOfALoginRangeIsNeverNamed) {
        "<hidden>: no window of this session runs as the process it names",
        "debug:1"},
       {{"-login", "OPERATOR", "-notify:2x", "DEMO"}, QString("<hidden>") + kNoId, "notify:2x"},
+      // Before the user and after the login values the option is in no login range: named, the values not.
+      {{"-login", "-debug:1", "OPERATOR", "Sec30pw", "DEMO"},
+       "-debug:1: no window of this session runs as process 1",
+       "Sec30pw"},
+      {{"-login", "OPERATOR", "Sec31pw", "-debug:1"}, "-debug:1: no window of this session runs as process 1", "Sec31pw"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

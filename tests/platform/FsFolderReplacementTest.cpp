@@ -1,9 +1,11 @@
 // Folders replaced as a whole: what the new set keeps of the old folder (mode, a link to it), what killed
 // replacements left (removed, or moved back when it is the only copy of the set, by the next replacement, a reader
-// or the start's cleanup) while a running writer's folders stay, and whole-folder moves, also across file systems.
+// or the start's cleanup) while a running writer's folders stay, a link with such a folder's name, or in such a
+// folder, removed as a link (never what it names), and whole-folder moves, also across file systems.
 // A save killed at each step is in tests/frame/DisplayShortcutsTest.cpp.
 
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/FolderReplacement.h"
 
@@ -139,6 +141,89 @@ TEST(FsFolderReplacementTest, TheCleanupTakesWhatKilledWritersLeftAndBringsBackA
   platform::fs::RemoveDeadReplacements(target);
   EXPECT_EQ(Entries(parent), QStringList{"shortcuts"});
   EXPECT_EQ(Entries(target), QStringList{"dead.lnk"});
+}
+
+// The user's own files, in a folder outside the one replaced, that a link named like a killed writer's folder
+// points at.
+QString UsersFolder(const QString& scratch) {
+  const QString folder = scratch + "/Documents/important";
+  EXPECT_TRUE(QDir().mkpath(folder + "/sub"));
+  Put(folder + "/report.txt", "the user's");
+  Put(folder + "/sub/notes.txt", "the user's");
+  return folder;
+}
+
+// No cleanup follows a link: a link that has the name of a killed writer's folder (a new set or a set moved
+// aside), to a folder, to a file or to nothing, goes as a link, and is never moved into the folder's place,
+// where the next save would follow it; a link in a killed writer's folder goes with it, as a link.
+TEST(FsFolderReplacementTest, ALinkNamedLikeALeftoverGoesAsALinkAndWhatItNamesStays) {
+  const QString scratch = testenv::NewScratchFolder("links");
+  const QString users = UsersFolder(scratch);
+  const QString parent = scratch + "/Process";
+  const QString target = parent + "/shortcuts";
+  ASSERT_TRUE(QDir().mkdir(parent));
+  const QString prefix = parent + "/" + platform::fs::TemporaryPrefix("shortcuts");
+  const QStringList links{prefix + "link01.set", prefix + "link02.set", prefix + "link03.set", prefix + "link04.aside"};
+  ASSERT_TRUE(QFile::link(users, links[0]));
+  ASSERT_TRUE(QFile::link(users + "/report.txt", links[1]));
+  ASSERT_TRUE(QFile::link(scratch + "/gone", links[2]));
+  ASSERT_TRUE(QFile::link(users, links[3]));
+  // A killed writer's folder with a link to the user's folder in it.
+  const QString dead = DeadWritersFolder(parent, ".set", "dead04");
+  ASSERT_TRUE(QFile::link(users, dead + "/inside"));
+  ASSERT_TRUE(QFile::link(users + "/report.txt", dead + "/file"));
+
+  // The start's cleanup with the folder missing (the aside form's case), a reader, then a save.
+  platform::fs::RemoveDeadReplacements(target);
+  EXPECT_FALSE(QFileInfo::exists(target)) << "a link was moved into the folder's place";
+  EXPECT_FALSE(QFileInfo(target).isSymLink());
+  EXPECT_EQ(Entries(parent), QStringList{}) << "every leftover goes";
+  EXPECT_EQ(Entries(users), (QStringList{"report.txt", "sub"}));
+  EXPECT_EQ(Entries(users + "/sub"), QStringList{"notes.txt"});
+  EXPECT_EQ(testenv::ReadTextFile(users + "/report.txt"), "the user's");
+
+  for (const QString& link : links) ASSERT_TRUE(QFile::link(users, link));
+  platform::fs::RestoreFolder(target);
+  EXPECT_FALSE(QFileInfo(target).isSymLink()) << "a reader moved a link into the folder's place";
+  {
+    FolderReplacement save(target);
+    ASSERT_TRUE(save.Begun());
+    Put(save.Folder() + "/new.lnk");
+    ASSERT_TRUE(save.Commit());
+  }
+  EXPECT_TRUE(QFileInfo(target).isDir() && !QFileInfo(target).isSymLink());
+  EXPECT_EQ(Entries(target), QStringList{"new.lnk"});
+  EXPECT_EQ(Entries(parent), QStringList{"shortcuts"});
+  EXPECT_EQ(Entries(users), (QStringList{"report.txt", "sub"}));
+  EXPECT_EQ(Entries(users + "/sub"), QStringList{"notes.txt"});
+}
+
+// The remover of the program's own leftovers removes a path as it is: a folder with what is in it (a link in it
+// as a link, however deep), a link to a folder, a link to a file and a link to nothing by their names.
+TEST(FsFolderReplacementTest, TheRemoverTakesLinksAsLinks) {
+  const QString scratch = testenv::NewScratchFolder("remover");
+  const QString users = UsersFolder(scratch);
+  const QString tree = scratch + "/tree";
+  ASSERT_TRUE(QDir().mkpath(tree + "/a/b"));
+  Put(tree + "/a/b/file");
+  ASSERT_TRUE(QFile::link(users, tree + "/to-folder"));
+  ASSERT_TRUE(QFile::link(users, tree + "/a/b/to-folder"));
+  ASSERT_TRUE(QFile::link(users + "/report.txt", tree + "/a/to-file"));
+  ASSERT_TRUE(QFile::link(scratch + "/gone", tree + "/dangling"));
+  const QString links[] = {scratch + "/to-folder", scratch + "/to-file", scratch + "/dangling"};
+  ASSERT_TRUE(QFile::link(users, links[0]));
+  ASSERT_TRUE(QFile::link(users + "/report.txt", links[1]));
+  ASSERT_TRUE(QFile::link(scratch + "/gone", links[2]));
+
+  for (const QString& path : {tree, links[0], links[1], links[2]}) {
+    EXPECT_TRUE(platform::fs::RemoveWithoutFollowing(path)) << path.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path) || QFileInfo(path).isSymLink()) << path.toStdString();
+  }
+  EXPECT_TRUE(platform::fs::RemoveWithoutFollowing(tree)) << "nothing there";
+  EXPECT_EQ(Entries(scratch), (QStringList{"Documents"}));
+  EXPECT_EQ(Entries(users), (QStringList{"report.txt", "sub"}));
+  EXPECT_EQ(Entries(users + "/sub"), QStringList{"notes.txt"});
+  EXPECT_EQ(testenv::ReadTextFile(users + "/report.txt"), "the user's");
 }
 
 // A whole-folder move: one rename on one file system, a copy made whole across two; never onto a folder there.

@@ -136,7 +136,13 @@ TEST(UiCommandLineInfo, LoginPartsOfEachArgument) {
       // A mistyped login option: it and everything after it.
       {{"-login:OPERATOR", "Sec18ret", "DEMO"}, "mmm"},
       {{"-topmost", "-loginx", "-pid", "Sec18ret"}, ".mmm"},
-      {{"-login", "U", "-SETLOGIN:U", "P", "A"}, ".ummm"},
+      // One in a -login's user, password or application place is that value, whatever it looks like; one
+      // in the range's other places ("M") or after it a mistyped one all the same.
+      {{"-login", "U", "-SETLOGIN:U", "P", "A"}, ".uPar"},
+      {{"-login", "--login", "-topmost", "-layout:-login", "\xE2\x80\x94login", "x"}, ".uhPar"},
+      {{"-login", "U", "P", "A", "--login", "V"}, ".uPaMm"},
+      {{"-login", "U", "P", "A", "R", "-/login", "V"}, ".uParmm"},
+      {{"-login", "EVENTLIST", "\xE2\x80\x94login", "U"}, "..Mm"},
       {{"-loginscriptwithargs", "s.txt", "-loginrunvso:t.vso,o", "-LoginRunToolIdX", "-setlogin", "U"}, ".....h"},
       // Long options of other programs' habit are mistyped login options, and so is any login word after more
       // leads; a lead before another word is an option the parse refuses, no login option.
@@ -170,7 +176,7 @@ TEST(UiCommandLineInfo, LoginPartsOfEachArgument) {
     std::vector<platform::ui::LoginPart> parts(row.args.size());
     platform::ui::FindLoginParts(static_cast<int>(row.args.size()), row.args.data(), parts.data());
     std::string found;
-    for (platform::ui::LoginPart part : parts) found += ".uarhPdm"[static_cast<int>(part)];
+    for (platform::ui::LoginPart part : parts) found += ".uarhPdmM"[static_cast<int>(part)];
     EXPECT_EQ(std::string(row.parts), found);
   }
 }
