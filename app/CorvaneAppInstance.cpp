@@ -17,6 +17,7 @@
 #include "protocol/BaseSystemIds.h"
 #include "protocol/WindowMessages.h"
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -69,8 +70,20 @@ CString ReceiverFailure(HRESULT hr) {
   };
   static const Reason kReasons[] = {
       {instance::kReceiverNotAsked, u"the start's wait (25 s in all) ran out before it could ask the receiver"},
-      {instance::kReceiverNone, u"no receiver of this version holds the receiver role (the receiver has ended)"},
+      {instance::kReceiverNone, u"no program holds the receiver role (the receiver has ended)"},
+      {instance::kReceiverOlder,
+       u"a program of an older version holds the receiver role, which cannot prove to this version that it holds "
+       u"it: it was sent nothing"},
       {instance::kReceiverNotListening, u"nothing listens at the receiver's socket (the receiver has ended)"},
+      {instance::kReceiverBacklogFull,
+       u"the receiver's socket has as many connections waiting as it takes in (the receiver is busy or stopped): "
+       u"nothing was handed over"},
+      {instance::kReceiverNoProc,
+       u"this start cannot connect through its own handle on the receiver's socket file, as it must, without "
+       u"/proc/self/fd (/proc is not mounted): nothing was handed over"},
+      {instance::kReceiverNoFileIdentity,
+       u"the file system of the session's runtime folder tells neither the birth time nor a handle of a file, "
+       u"without which no receiver can prove that it holds the role: nothing was handed over"},
       {instance::kReceiverUnansweredBefore, u"the receiver did not answer this start's first try"},
       {instance::kReceiverNoDiagnostics,
        u"the kernel has no socket diagnostics for Unix-domain sockets (unix_diag), without which no receiver can "
@@ -85,6 +98,10 @@ CString ReceiverFailure(HRESULT hr) {
   };
   for (const Reason& r : kReasons) {
     if (r.hr == hr) return CString(r.text);
+  }
+  if (hr >= instance::kReceiverSystemErrorBase && hr <= instance::kReceiverSystemErrorLast) {
+    return CString::Formatted(u"a call of this start on the receiver's socket failed: %s; nothing was handed over",
+                              CString(QString::fromLocal8Bit(std::strerror(hr - instance::kReceiverSystemErrorBase))));
   }
   return HandOverFailure(hr, u"the receiver did not take the display");
 }

@@ -248,7 +248,7 @@ constexpr HRESULT kRecordsLocked = static_cast<HRESULT>(0x800705B4u);
 constexpr HRESULT kWindowNameOtherForm = static_cast<HRESULT>(0x80040320u);
 // Why NotifyReceiver handed nothing to the receiver, where it can tell.
 constexpr HRESULT kReceiverNotAsked = static_cast<HRESULT>(0x80040301u);      // the start's wait ran out first
-constexpr HRESULT kReceiverNone = static_cast<HRESULT>(0x80040302u);          // no process holds the role
+constexpr HRESULT kReceiverNone = static_cast<HRESULT>(0x80040302u);          // nobody holds the role
 constexpr HRESULT kReceiverNotListening = static_cast<HRESULT>(0x80040303u);  // nothing listens at its socket
 constexpr HRESULT kReceiverUnansweredBefore = static_cast<HRESULT>(0x80040304u);  // it did not answer earlier
 constexpr HRESULT kReceiverNoDiagnostics = static_cast<HRESULT>(0x80040305u);  // no socket diagnostics
@@ -257,6 +257,13 @@ constexpr HRESULT kReceiverNoProof = static_cast<HRESULT>(0x80040307u);       //
 constexpr HRESULT kReceiverGone = static_cast<HRESULT>(0x80040308u);          // it ended during the hand-over
 constexpr HRESULT kReceiverRefused = static_cast<HRESULT>(0x80040309u);       // it refused the hand-over
 constexpr HRESULT kReceiverNoAnswer = static_cast<HRESULT>(0x8004030Au);      // it did not answer in time
+constexpr HRESULT kReceiverOlder = static_cast<HRESULT>(0x8004030Bu);         // an older version holds the role
+constexpr HRESULT kReceiverBacklogFull = static_cast<HRESULT>(0x8004030Cu);   // its socket's queue is full
+constexpr HRESULT kReceiverNoProc = static_cast<HRESULT>(0x8004030Du);        // no /proc/self/fd here
+constexpr HRESULT kReceiverNoFileIdentity = static_cast<HRESULT>(0x8004030Eu);  // no birth time nor file handle
+// A call of the start on the receiver's socket failed: the low 12 bits are its errno.
+constexpr HRESULT kReceiverSystemErrorBase = static_cast<HRESULT>(0x80041000u);
+constexpr HRESULT kReceiverSystemErrorLast = static_cast<HRESULT>(0x80041FFFu);
 }  // namespace instance
 
 // Colour setting tool and options dialog: the three calls both answer.

@@ -3,14 +3,12 @@
 #include <QFile>
 
 #include <cerrno>
-#include <condition_variable>
+#include <csignal>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <ctime>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -18,45 +16,95 @@ namespace platform {
 namespace fs {
 namespace {
 
+// The signal that ends a wait in the kernel at its deadline: its handler does nothing and is installed
+// without SA_RESTART, so the blocked call returns EINTR. No other part of the program uses it.
+int InterruptSignal() { return SIGRTMIN + 4; }
+
+void OnInterrupt(int) {}
+
+bool InstallInterruptHandler() {
+  static bool installed = [] {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    return ::sigaction(InterruptSignal(), &action, nullptr) == 0;
+  }();
+  return installed;
+}
+
 // One kind of lock: a byte range of open file description locks, or a flock() lock on the whole file.
 struct Request {
   bool whole = false;
   struct flock range;
 
-  // 0 when locked; otherwise errno (EAGAIN when busy and `wait` is false).
-  int Take(int fd, bool wait) const {
+  // One call: 0 when locked; otherwise errno (EAGAIN when busy and `wait` is false, EINTR when a signal
+  // ended the wait).
+  int TakeOnce(int fd, bool wait) const {
     int result;
-    do {
-      if (whole) {
-        result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-      } else {
-        struct flock copy = range;
-        result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &copy);
-      }
-    } while (result != 0 && errno == EINTR);
+    if (whole) {
+      result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    } else {
+      struct flock copy = range;
+      result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &copy);
+    }
     if (result == 0) return 0;
     return (errno == EACCES || errno == EWOULDBLOCK) ? EAGAIN : errno;
   }
+
+  int Take(int fd, bool wait) const {
+    int error;
+    do error = TakeOnce(fd, wait);
+    while (error == EINTR);
+    return error;
+  }
 };
 
-struct Waiter {
-  std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false;
-  int error = 0;  // 0: locked
-};
+// A timer that sends the interrupt signal to the calling thread at the deadline and every few milliseconds
+// after it, until destroyed: a signal that comes just before the thread blocks is followed by another.
+class DeadlineAlarm {
+ public:
+  explicit DeadlineAlarm(std::chrono::steady_clock::time_point deadline) {
+    if (!InstallInterruptHandler()) return;
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, InterruptSignal());
+    if (::pthread_sigmask(SIG_UNBLOCK, &interrupt, &m_mask) != 0) return;
+    m_maskChanged = true;
+    struct sigevent event {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = InterruptSignal();
+    event._sigev_un._tid = ::gettid();
+    if (::timer_create(CLOCK_MONOTONIC, &event, &m_timer) != 0) return;
+    m_armed = true;
+    // steady_clock is CLOCK_MONOTONIC here.
+    const auto since = deadline.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    struct itimerspec when {};
+    when.it_value.tv_sec = seconds.count() > 0 ? seconds.count() : 0;
+    when.it_value.tv_nsec =
+        seconds.count() > 0 ? std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count() : 1;
+    when.it_interval.tv_nsec = 5 * 1000 * 1000;
+    if (::timer_settime(m_timer, TIMER_ABSTIME, &when, nullptr) != 0) Disarm();
+  }
+  ~DeadlineAlarm() {
+    Disarm();
+    if (m_maskChanged) ::pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
+  }
+  DeadlineAlarm(const DeadlineAlarm&) = delete;
+  DeadlineAlarm& operator=(const DeadlineAlarm&) = delete;
+  bool Armed() const { return m_armed; }
 
-// Blocks in the kernel until the lock is granted. The duplicate shares the requester's description, so the
-// lock it takes is the requester's; closing the duplicate afterwards keeps it while the requester's
-// descriptor is open, and releases it when the requester has given up and closed its descriptor already.
-void WaitInKernel(const std::shared_ptr<Waiter>& waiter, Request request, int duplicate) {
-  const int error = request.Take(duplicate, true);
-  ::close(duplicate);
-  std::lock_guard<std::mutex> guard(waiter->mutex);
-  waiter->finished = true;
-  waiter->error = error;
-  waiter->done.notify_all();
-}
+ private:
+  void Disarm() {
+    if (m_armed) ::timer_delete(m_timer);
+    m_armed = false;
+  }
+  timer_t m_timer{};
+  sigset_t m_mask{};
+  bool m_maskChanged = false;
+  bool m_armed = false;
+};
 
 bool Lock(int fd, const Request& request, const LockDeadline& deadline) {
   int error = request.Take(fd, !deadline);
@@ -65,23 +113,25 @@ bool Lock(int fd, const Request& request, const LockDeadline& deadline) {
     errno = error;
     return false;
   }
-  const int duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (duplicate < 0) return false;
-  auto waiter = std::make_shared<Waiter>();
-  try {
-    std::thread(WaitInKernel, waiter, request, duplicate).detach();
-  } catch (const std::system_error&) {
-    ::close(duplicate);
-    errno = EAGAIN;
-    return false;
+  // The calling thread itself waits in the kernel, so the wait either takes the lock for the caller or ends
+  // having taken nothing: no request is left behind to take the lock later for nobody.
+  {
+    const DeadlineAlarm alarm(*deadline);
+    if (!alarm.Armed()) {
+      error = EAGAIN;
+    } else {
+      for (;;) {
+        error = request.TakeOnce(fd, true);
+        if (error != EINTR) break;
+        if (std::chrono::steady_clock::now() >= *deadline) {
+          error = ETIMEDOUT;
+          break;
+        }
+      }
+    }
   }
-  std::unique_lock<std::mutex> guard(waiter->mutex);
-  if (!waiter->done.wait_until(guard, *deadline, [&] { return waiter->finished; })) {
-    errno = ETIMEDOUT;
-    return false;
-  }
-  errno = waiter->error;
-  return waiter->error == 0;
+  errno = error;
+  return error == 0;
 }
 
 }  // namespace

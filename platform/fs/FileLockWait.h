@@ -4,9 +4,10 @@
 // The locks are open file description locks: they belong to the description behind the descriptor (not to
 // the process), conflict with every other description of the file, also in this process, and go away when
 // the last descriptor of the description is closed, also when the process dies. Waiters are queued and
-// woken by the kernel as the holder lets go, about in the order they came, instead of polling; a deadline
-// is kept by a waiting thread that blocks on a duplicate of the descriptor. A waiter that gave up must
-// close its descriptor: the thread it left behind then lets the lock go as soon as it gets it. Thread-safe.
+// woken by the kernel as the holder lets go, about in the order they came, instead of polling. The calling
+// thread waits itself; a timer's signal ends its wait at the deadline, so a wait either takes the lock for
+// its caller or ends having taken nothing and leaves no request behind. Thread-safe; the program leaves
+// the signal SIGRTMIN+4 to this file.
 
 #include <QString>
 

@@ -147,19 +147,20 @@ short LockInTheWay(int fd, short type, off_t at, pid_t* pid = nullptr) {
   return byte.l_type;
 }
 
-// Whether a holder of this version holds the lock of `role`, as a look at the lock file tells, taking no lock.
-// A holder of an older version holds a lock of its process: it takes no connection's proof, and is sent
-// nothing without waiting for one.
-bool HeldHere(const QString& role) {
+enum class Holding { Nobody, ThisVersion, OlderVersion };
+
+// Who holds the lock of `role`, as a look at the lock file tells, taking no lock. A holder of an older version
+// holds a lock of its process: it takes no connection's proof, and is sent nothing without waiting for one.
+Holding HeldHere(const QString& role) {
   const int fd = OpenLockFile(role);
-  if (fd < 0) return false;
+  if (fd < 0) return Holding::Nobody;
   pid_t owner = 0;
   const short lock = LockInTheWay(fd, F_RDLCK, 0, &owner);
   ::close(fd);
-  if (lock == F_WRLCK && owner != -1) {
-    TRACE(u"SessionClaim: the role %s is held by a program of an older version; it gets nothing\n", role);
-  }
-  return lock == F_WRLCK && owner == -1;
+  if (lock != F_WRLCK) return Holding::Nobody;
+  if (owner == -1) return Holding::ThisVersion;
+  TRACE(u"SessionClaim: the role %s is held by a program of an older version; it gets nothing\n", role);
+  return Holding::OlderVersion;
 }
 
 enum class Proof {
@@ -169,6 +170,7 @@ enum class Proof {
   Unshown,          // the kernel does not show which socket is the other end of a connection
   NotVouched,       // it passed the other end of this connection, but the holder of the lock did not announce
                     // the socket file that the connection was made through
+  NoIdentity,       // the file system of the socket file tells nothing that could name it in an announcement
   NoAnswer,         // it sent nothing in time
   Closed,           // it closed the connection (or ended) before it sent anything
 };
@@ -292,7 +294,7 @@ Proof CheckProof(const QString& role, int fd, int passed, int file) {
     TRACE(u"SessionClaim: the file system of the socket of role %s tells neither the birth time nor a handle of "
           u"a file; no listener there can prove that it holds the role\n",
           role);
-    return Proof::NotVouched;
+    return Proof::NoIdentity;
   }
   return Announced(role, identity);
 }
@@ -393,6 +395,7 @@ SessionClaim::Fault FaultOf(Proof proof) {
     case Proof::NoAnswer: return SessionClaim::Fault::kNoProof;
     case Proof::Unshown: return SessionClaim::Fault::kNoDiagnostics;
     case Proof::Closed: return SessionClaim::Fault::kGone;
+    case Proof::NoIdentity: return SessionClaim::Fault::kNoFileIdentity;
     case Proof::Failed:
     case Proof::OtherConnection:
     case Proof::NotVouched: break;
@@ -406,18 +409,22 @@ SessionClaim::Fault FaultOf(Proof proof) {
 // made through a handle on the socket file, so the listener reached is the one bound to the file whose
 // announcement the proof asks for, however the role's path changes meanwhile. -1 when nobody of this version
 // holds the role, or what listens at its socket does not prove in time that it is the holder: it is sent
-// nothing. `fault` gets why.
+// nothing. `fault` gets why, and `systemError` the errno of a call of this process that failed.
 int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeoutMs, pid_t* holder,
-                    SessionClaim::Fault* fault) {
+                    SessionClaim::Fault* fault, int* systemError) {
   *holder = 0;
   SetFault(fault, SessionClaim::Fault::kFailed);
   sockaddr_un address;
   if (!RoleAddress(role, &address)) return -1;
   // This process's own listener cannot prove anything while this process waits here: the kernel names it.
   const bool own = RolesHeldHere().contains(role);
-  if (!own && !HeldHere(role)) {
-    SetFault(fault, SessionClaim::Fault::kNoHolder);
-    return -1;
+  if (!own) {
+    const Holding holding = HeldHere(role);
+    if (holding != Holding::ThisVersion) {
+      SetFault(fault, holding == Holding::OlderVersion ? SessionClaim::Fault::kOlderHolder
+                                                       : SessionClaim::Fault::kNoHolder);
+      return -1;
+    }
   }
   const int file = OpenSocketFile(address.sun_path);
   if (file < 0) {
@@ -426,18 +433,24 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
   }
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
+    *systemError = errno;
     ::close(file);
     return -1;
   }
   if (!own && !NameOwnEnd(fd)) {
+    *systemError = errno;
     TRACE(u"SessionClaim: this process cannot name its end of a connection to role %s; it sends nothing\n", role);
     ::close(file);
     ::close(fd);
     return -1;
   }
   if (!ConnectThrough(fd, file)) {
+    *systemError = errno;
     if (errno == ECONNREFUSED) SetFault(fault, SessionClaim::Fault::kNotListening);
+    // A connection that does not block is refused at once while the listener's queue is full.
+    if (errno == EAGAIN) SetFault(fault, SessionClaim::Fault::kBacklogFull);
     if (errno == ENOENT) {
+      SetFault(fault, SessionClaim::Fault::kNoProc);
       TRACE(u"SessionClaim: this process cannot reach the socket of role %s through its handle on the file "
             u"(no /proc/self/fd); it sends nothing\n",
             role);
@@ -482,6 +495,8 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
             u"it holds the role\n",
             role);
       break;
+    case Proof::NoIdentity:
+      break;  // CheckProof said why
     case Proof::Failed:
     case Proof::NotVouched:
       TRACE(u"SessionClaim: what listens at the socket of role %s (process %d) is not its holder; it gets "
@@ -502,7 +517,8 @@ int ConnectToHolder(const QString& role, const QElapsedTimer& timer, int timeout
 // passed since `timer` started: kNone when the holder took it, else why not. The holder takes it only when
 // the kernel queued its answer kTaken to this connection; once its wait is over, the sender stops reading,
 // so that the kernel refuses a later answer, and counts one queued before.
-SessionClaim::Fault Exchange(int fd, const QByteArray& message, const QElapsedTimer& timer, int timeoutMs) {
+SessionClaim::Fault Exchange(int fd, const QByteArray& message, const QElapsedTimer& timer, int timeoutMs,
+                             int* systemError) {
   SessionClaim::Fault fault = SessionClaim::Fault::kNoAnswer;
   QByteArray data = Header(message.size());
   data.reserve(kHeader + message.size());
@@ -519,6 +535,7 @@ SessionClaim::Fault Exchange(int fd, const QByteArray& message, const QElapsedTi
       sent = false;
       fault = n < 0 && (errno == EPIPE || errno == ECONNRESET) ? SessionClaim::Fault::kGone
                                                                  : SessionClaim::Fault::kFailed;
+      if (n < 0) *systemError = errno;
     }
   }
   platform::text::SecureWipe(data);
@@ -591,8 +608,8 @@ bool SessionClaim::Take() {
 // binds a new socket file beside the role's path (at the name that ends in ".next"), makes sure through a
 // handle on it that the file there is the one it is bound to (another process of the user may put a file of
 // its own there meanwhile), announces that file in the lock file, and only then puts it at the role's path:
-// every connector that reaches it finds it announced. The announcement stands while the role is held: a
-// socket file gets a listener only as it is bound, so once the holder no longer listens at it, nothing does.
+// every connector that reaches it finds it announced. An announcement may stand after the holder stopped
+// listening at its file: a socket file gets a listener only as it is bound, so nothing listens there.
 bool SessionClaim::Listen() {
   sockaddr_un address;
   if (!RoleAddress(m_role, &address)) return false;
@@ -628,6 +645,14 @@ bool SessionClaim::Listen() {
     ::close(m_fd);
   }
   m_fd = fd;
+  // The announcement of the file before the replaced one goes: nothing listens there, and the senders its
+  // listener took in got their proofs a replacement ago. Its byte is locked for writing again, as the rest
+  // of the lock is (the kernel joins it to the ranges beside it), so no other process can lock it, and the
+  // lock records stay few however often the socket is replaced.
+  if (m_previousSocketFile != 0 && m_previousSocketFile != m_socketFile && m_previousSocketFile != identity) {
+    LockByte(m_lockFd, F_WRLCK, kAnnounceBase + static_cast<off_t>(m_previousSocketFile));
+  }
+  m_previousSocketFile = m_socketFile;
   m_socketFile = identity;
   m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
   QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Accept(m_fd, kAcceptedAtATime); });
@@ -826,7 +851,8 @@ bool SessionClaim::Holder(const QString& role, int timeoutMs, pid_t* pid) {
   QElapsedTimer timer;
   timer.start();
   pid_t holder = 0;
-  const int fd = ConnectToHolder(role, timer, timeoutMs, &holder, nullptr);
+  int systemError = 0;
+  const int fd = ConnectToHolder(role, timer, timeoutMs, &holder, nullptr, &systemError);
   if (pid) *pid = holder;
   if (fd < 0) return false;
   ::close(fd);
@@ -838,8 +864,11 @@ bool SessionClaim::Proves(const QString& role, int connection, int passed, int s
 }
 
 bool SessionClaim::Deliver(const QString& role, const QByteArray& message, int timeoutMs, Unanswered* unanswered,
-                           Fault* fault) {
+                           Fault* fault, int* systemError) {
   SetFault(fault, Fault::kFailed);
+  int error = 0;
+  if (!systemError) systemError = &error;
+  *systemError = 0;
   // This process cannot answer itself while it waits here.
   if (message.size() > kMaxMessage || RolesHeldHere().contains(role)) return false;
   Unanswered listener;
@@ -852,10 +881,10 @@ bool SessionClaim::Deliver(const QString& role, const QByteArray& message, int t
   QElapsedTimer timer;
   timer.start();
   pid_t holder = 0;
-  const int fd = ConnectToHolder(role, timer, timeoutMs, &holder, fault);
+  const int fd = ConnectToHolder(role, timer, timeoutMs, &holder, fault, systemError);
   bool taken = false;
   if (fd >= 0) {
-    const Fault exchanged = Exchange(fd, message, timer, timeoutMs);
+    const Fault exchanged = Exchange(fd, message, timer, timeoutMs, systemError);
     SetFault(fault, exchanged);
     taken = exchanged == Fault::kNone;
     ::close(fd);

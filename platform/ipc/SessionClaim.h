@@ -18,8 +18,9 @@
 // still there (tmpfs without inode64 counts them in 32 bits), but its birth time and generation do not
 // repeat with them; a file system that tells neither has nothing announced, and nothing proves there. Only
 // the holder of the lock can make a read lock inside it, and no other process can lift it or lock that byte
-// for writing (one may add a read lock beside it, which changes nothing). The holder takes no announcement
-// back: a socket file gets a listener only as it is bound, so a file it no longer listens at has none. The
+// for writing (one may add a read lock beside it, which changes nothing). The holder takes an announcement
+// back once it listens at the second file after it (the senders the replaced file's listener took in are
+// served to their end meanwhile), so however often the socket is replaced, it holds at most two. The
 // connector opens the socket file at the role's path as a handle and connects through that handle, so the
 // listener it reaches is the one bound to that very file, however the path changes meanwhile. The holder
 // passes its end of the connection with its first byte, and the connector takes that proof only when the
@@ -96,8 +97,12 @@ class SessionClaim {
   // Why Deliver did not deliver a message, as far as this process can tell.
   enum class Fault {
     kNone,              // the holder took it
-    kNoHolder,          // no process of this version holds the role (nobody, or a program of an older version)
+    kNoHolder,          // no process holds the role
+    kOlderHolder,       // a program of an older version holds the role: it cannot prove it, and is sent nothing
     kNotListening,      // nothing listens at the role's socket (its holder has just ended, or has just taken it)
+    kBacklogFull,       // the role's socket has as many connections waiting as it queues
+    kNoProc,            // no /proc/self/fd, through which this process connects to the socket file it checked
+    kNoFileIdentity,    // the socket's file system tells neither a file's birth time nor its handle
     kUnansweredBefore,  // the listener did not answer this process before: it was sent nothing
     kNoDiagnostics,     // the kernel shows no socket diagnostics for Unix-domain sockets: nothing can be proven
     kNotProven,         // what listens at the role's socket did not prove that it holds the role: it got nothing
@@ -105,7 +110,8 @@ class SessionClaim {
     kGone,              // the listener closed the connection (or ended) before it answered
     kRefused,           // the holder refused the message
     kNoAnswer,          // the holder did not answer in time
-    kFailed,            // this process could not ask (no usable runtime folder, a call of its own failed)
+    kFailed,            // this process could not ask (no usable runtime folder, a call of its own failed: the
+                        // call's errno goes to Deliver's `systemError`)
   };
 
   // A listener at a role's socket that did not answer a delivery in time, as Deliver remembers it.
@@ -126,7 +132,7 @@ class SessionClaim {
   // at the socket; so a process waits for an unresponsive holder once, and still reaches one that listens
   // there anew. With `fault`: why it was not delivered (kNone when it was).
   static bool Deliver(const QString& role, const QByteArray& message, int timeoutMs, Unanswered* unanswered = nullptr,
-                      Fault* fault = nullptr);
+                      Fault* fault = nullptr, int* systemError = nullptr);
   // Whether `passed`, which what listens at the socket of `role` passed with its first byte on this process's
   // connection `connection`, made through the handle `socketFile` (O_PATH) on the role's socket file, proves
   // that the listener holds the role, as Holder and Deliver check it.
@@ -147,8 +153,10 @@ class SessionClaim {
   QString m_role;
   int m_lockFd = -1;
   int m_fd = -1;
-  // The identity of the socket file this holder listens at, as it announced it.
+  // The identity of the socket file this holder listens at, as it announced it, and of the one before it,
+  // whose announcement stays for the senders it served as it was replaced.
   std::uint64_t m_socketFile = 0;
+  std::uint64_t m_previousSocketFile = 0;
   std::unique_ptr<QSocketNotifier> m_notifier;
   std::unique_ptr<QFileSystemWatcher> m_watcher;
   Offer m_offer;

@@ -99,7 +99,6 @@ LockFile::Result LockFile::Lock(Byte byte, bool exclusive, const KernelObject::D
   if (fd < 0) return Result::Failed;
   if (fs::LockRange(fd, byte, 1, exclusive, deadline)) return Result::Locked;
   const int error = errno;
-  // Closing the description also lets a waiting thread left behind give the lock up once it gets it.
   CloseOwn(byte);
   if (error == ETIMEDOUT) return Result::Busy;
   ::SetLastError(ErrorFromErrno(error));

@@ -10,9 +10,8 @@
 // The owner record ("pid start-time") is written when ownership is obtained and cleared when it is given
 // back; a record found by the next owner means the previous one ended without giving it back.
 // The holders byte is locked through the descriptor opened first; ownership and guard each through a
-// description of their own, opened for the attempt and closed to let go, so that a waiter that gave up
-// (whose waiting thread may still get the lock later) never holds anything. Waiters wait in the kernel
-// and are served about in the order they came.
+// description of their own, opened for the attempt and closed to let go. Waiters wait in the kernel, are
+// served about in the order they came, and take nothing once their deadline passed.
 // One object per process and mutex; the caller serialises its use.
 
 #include "platform/sync/KernelObject.h"

@@ -41,12 +41,17 @@ COleVariant TypedNamedValue(const QString& value) {
 
 void Throw(HRESULT hr) { AfxThrowOleException(hr); }
 
-// Why a hand-over did not reach the receiver, as the start is told it.
-HRESULT ReceiverFault(platform::ipc::SessionClaim::Fault fault) {
+// Why a hand-over did not reach the receiver, as the start is told it: a call of its own that failed by its
+// errno (`systemError`), where there is one.
+HRESULT ReceiverFault(platform::ipc::SessionClaim::Fault fault, int systemError) {
   using Fault = platform::ipc::SessionClaim::Fault;
   switch (fault) {
     case Fault::kNoHolder: return instance::kReceiverNone;
+    case Fault::kOlderHolder: return instance::kReceiverOlder;
     case Fault::kNotListening: return instance::kReceiverNotListening;
+    case Fault::kBacklogFull: return instance::kReceiverBacklogFull;
+    case Fault::kNoProc: return instance::kReceiverNoProc;
+    case Fault::kNoFileIdentity: return instance::kReceiverNoFileIdentity;
     case Fault::kUnansweredBefore: return instance::kReceiverUnansweredBefore;
     case Fault::kNoDiagnostics: return instance::kReceiverNoDiagnostics;
     case Fault::kNotProven: return instance::kReceiverNotProven;
@@ -56,6 +61,9 @@ HRESULT ReceiverFault(platform::ipc::SessionClaim::Fault fault) {
     case Fault::kNoAnswer: return instance::kReceiverNoAnswer;
     case Fault::kNone:
     case Fault::kFailed: break;
+  }
+  if (systemError > 0 && systemError <= instance::kReceiverSystemErrorLast - instance::kReceiverSystemErrorBase) {
+    return instance::kReceiverSystemErrorBase + systemError;
   }
   return E_FAIL;
 }
@@ -425,14 +433,15 @@ void CInstanceHandler::AddWindowMembers() {
     // within that shorter time is not remembered as one that does not answer at all.
     const DWORD wait = platform::WaitBound::Cut(kReceiverAnswerMs);
     platform::ipc::SessionClaim::Fault fault = platform::ipc::SessionClaim::Fault::kNone;
+    int systemError = 0;
     const bool taken =
         wait > 0 && platform::ipc::SessionClaim::Deliver(kReceiverRole, message, static_cast<int>(wait),
                                                          wait == kReceiverAnswerMs ? &m_unansweredReceiver : nullptr,
-                                                         &fault);
+                                                         &fault, &systemError);
     platform::text::SecureWipe(message);
     if (!taken) {
       TRACE(u"CInstanceHandler::NotifyReceiver, no receiver took the hand-over\n");
-      Throw(wait > 0 ? ReceiverFault(fault) : instance::kReceiverNotAsked);
+      Throw(wait > 0 ? ReceiverFault(fault, systemError) : instance::kReceiverNotAsked);
     }
   });
   Method(instance::kRegisterWindowName, u"RegisterWindowName", [](CDispArgs& a, COleVariant&) {

@@ -43,8 +43,10 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -416,6 +418,45 @@ TEST_F(HandOverTest, ALumenStartWhoseDisplayNobodyTakesDoesNotEndAsHandedOver) {
   ASSERT_TRUE(platform::fs::WriteFileAtomic(folder + "/out", "done"));
   ASSERT_TRUE(child.waitForFinished(kBoundMs));
   EXPECT_EQ(0, child.exitCode());
+}
+
+// A program of an older version holds the receiver role (a lock of its process on a lock file put in place of
+// the receiver's, which the receiver, stopped, has not seen yet): a later -lumen start sends nothing, cannot take
+// the role, and its box names the older version as the reason, not a receiver that has ended.
+TEST_F(HandOverTest, ALumenStartSaysThatAnOlderVersionHoldsTheReceiverRole) {
+  StartChild("liveReceiver");
+  const auto receiverPid = static_cast<pid_t>(child.processId());
+  ASSERT_EQ(0, ::kill(receiverPid, SIGSTOP));
+  const QByteArray lock = QFile::encodeName(platform::ipc::SessionFiles::ClaimLock("handover-receiver"));
+  const QByteArray placed = lock + ".older";
+  // The older version's process: its lock is its process's, which a fork does not pass on.
+  int ready[2];
+  ASSERT_EQ(0, ::pipe2(ready, O_CLOEXEC));
+  const pid_t older = ::fork();
+  if (older == 0) {
+    // Only what is safe after a fork.
+    struct flock first {};
+    first.l_type = F_WRLCK;
+    first.l_whence = SEEK_SET;
+    first.l_len = 1;
+    const int fd = ::open(placed.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::fcntl(fd, F_SETLK, &first) == 0 && ::write(ready[1], "L", 1) == 1) ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char locked = 0;
+  ASSERT_EQ(1, ::read(ready[0], &locked, 1));
+  ::close(ready[0]);
+  ASSERT_EQ(0, ::rename(placed.constData(), lock.constData()));
+  BOOL handedOver = TRUE;
+  HWND receiver = nullptr;
+  EXPECT_THAT(LaterLumenStart(&handedOver, &receiver),
+              testing::ElementsAre(testing::HasSubstr(
+                  "This start's display was not handed to it: a program of an older version holds the receiver role")));
+  EXPECT_FALSE(handedOver);
+  ::kill(older, SIGKILL);
+  ::waitpid(older, nullptr, 0);
+  // The receiver, whose lock file was replaced, would give the role up and say so in a box: it ends here.
 }
 
 // ---- A complete -login: a fresh instance logs in once ----

@@ -194,7 +194,7 @@ TEST(StartSaysWhy, AStartWhoseWaitRanOutBeforeTheReceiverCameSaysWhyAndEndsWith2
   StartRun early(machine, runtime, true);
   ASSERT_TRUE(early.Start({"-lumen", Display("bay2")}));
   ASSERT_TRUE(early.WaitForErrors(kWaiting)) << early.ErrorsRead().toStdString();
-  ASSERT_EQ(::kill(early.Pid(), SIGSTOP), 0);
+  ASSERT_TRUE(testenv::StopOutsideMutexes(machine, runtime, early.Pid(), kBoundMs));
   // The receiver comes after its last try, which found none: stopped right after it.
   StartRun late(machine, runtime, true);
   ASSERT_TRUE(late.Start({"-lumen", Display("bay3")}));

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -338,19 +339,33 @@ TEST(FsAtomicFileTest, LockWaitEndsAtTheDeadlineAndWhenTheHolderLetsGo) {
   ::close(third);
 }
 
-// A waiter that gave up must not keep the lock once the holder lets go.
-TEST(FsAtomicFileTest, AWaiterThatGaveUpNeverKeepsTheLock) {
-  const QString file = testenv::NewScratchFolder("gaveup") + "/f";
-  Touch(file);
-  const int holder = OpenRw(file);
-  ASSERT_TRUE(TryLock(holder));
-  const int quitter = OpenRw(file);
-  EXPECT_FALSE(platform::fs::LockFileExclusive(quitter, Clock::now() + std::chrono::milliseconds(50)));
-  ::close(quitter);
-  ::close(holder);
-  const int next = OpenRw(file);
-  EXPECT_TRUE(platform::fs::LockFileExclusive(next, Clock::now() + std::chrono::seconds(60)));
-  ::close(next);
+// A wait that gave up leaves no request in the kernel, so nothing takes the lock afterwards for nobody, also
+// while the waiter's descriptor stays open. Range and whole-file locks alike.
+TEST(FsAtomicFileTest, AWaitThatGaveUpTakesNothingAfterwards) {
+  const struct {
+    const char* name;
+    bool (*lock)(int, Clock::time_point);
+    bool (*tryLock)(int);
+  } kinds[] = {
+      {"range", platform::fs::LockFileExclusive, TryLock},
+      {"whole", platform::fs::LockWholeExclusive, [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const QString file = testenv::NewScratchFolder("gaveup") + "/f";
+    Touch(file);
+    const int holder = OpenRw(file);
+    ASSERT_TRUE(kind.tryLock(holder));
+    const int quitter = OpenRw(file);
+    EXPECT_FALSE(kind.lock(quitter, Clock::now() + std::chrono::milliseconds(50)));
+    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_EQ(testenv::QueuedInKernel(file), 0) << "a request of the wait that gave up is left in the kernel";
+    ::close(holder);
+    const int next = OpenRw(file);
+    EXPECT_TRUE(kind.tryLock(next)) << "the wait that gave up took the lock";
+    ::close(next);
+    ::close(quitter);
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 // another process could hold, and what it holds spoils no proof and costs no delivery. The holder takes a
 // message only while its sender still waits, and the sender counts it taken only once the holder has it: what
 // a sender gave up on is never taken, however late the holder reads it. A holder whose lock file was replaced
-// gives the role up and says so.
+// gives the role up and says so. The announcements of replaced socket files stay few.
 
 #include "platform/ipc/SessionClaim.h"
 #include "platform/ipc/SessionFiles.h"
@@ -32,6 +32,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -550,6 +551,31 @@ TEST_F(ReceivingHolder, ProofsLeaveNoByteToHoldAndHeldBytesCostNoDeliveryWhileOt
   EXPECT_TRUE(HasReceived("among them\n")) << Received().toStdString();
   EXPECT_GT(churners.Stop(), 0);
   ::close(other);
+}
+
+// The holder announces each socket file it listens at; replaced over and over, it takes the announcements of
+// files it no longer listens at back, so the lock records on its lock file stay few (at most two
+// announcements, and its write lock in at most three pieces around them), and it still takes a delivery.
+TEST_F(ReceivingHolder, AnnouncementsStayFewHoweverOftenTheSocketIsReplaced) {
+  const QString socketPath = platform::ipc::SessionFiles::ClaimSocket(kRole);
+  const int lockFile =
+      ::open(QFile::encodeName(platform::ipc::SessionFiles::ClaimLock(kRole)).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lockFile, 0);
+  int most = 0;
+  for (int i = 0; i < 200; ++i) {
+    // Put in place whole: the holder may be listening there again at any moment.
+    const int impostor = SocketAt(socketPath + ".other", true);
+    ASSERT_GE(impostor, 0);
+    ASSERT_EQ(0, ::rename(QFile::encodeName(socketPath + ".other").constData(), QFile::encodeName(socketPath).constData()));
+    ::close(impostor);
+    // The holder listens there again once it sees its file replaced.
+    ASSERT_TRUE(testenv::WaitFor([&] { return HolderPid(kRole, 500) == Pid(); }, kClaimBoundMs)) << i;
+    most = std::max(most, testenv::LockRecordsOn(lockFile));
+  }
+  EXPECT_LE(most, 5) << "announcements of replaced socket files piled up";
+  EXPECT_TRUE(SessionClaim::Deliver(kRole, "after them", 5000));
+  EXPECT_TRUE(HasReceived("after them\n")) << Received().toStdString();
+  ::close(lockFile);
 }
 
 // A sender that no longer waits gets nothing taken: it stopped reading before its message was answered, or

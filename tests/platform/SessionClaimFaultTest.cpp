@@ -1,8 +1,9 @@
-// Why a delivery to a role's holder was not taken, as Deliver tells its caller: nobody holds the role, the
-// holder refused the message, ended while it read it, or did not answer in time (and then is not asked
-// again).
+// Why a delivery to a role's holder was not taken, as Deliver tells its caller: nobody holds the role, a
+// program of an older version holds it, its socket's queue is full, the holder refused the message, ended
+// while it read it, or did not answer in time (and then is not asked again).
 
 #include "platform/ipc/SessionClaim.h"
+#include "platform/ipc/SessionFiles.h"
 
 #include "support/ChildProcess.h"
 #include "support/ChildRoles.h"
@@ -11,10 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
+#include <cstring>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +53,51 @@ TEST(SessionClaimFault, ADeliveryNotTakenSaysWhy) {
   SessionClaim::Fault fault = SessionClaim::Fault::kNone;
   EXPECT_FALSE(SessionClaim::Deliver("fault-nobody", "message", kBoundMs, nullptr, &fault));
   EXPECT_EQ(fault, SessionClaim::Fault::kNoHolder);
+
+  // The role's lock as an older version takes it (a lock of its process), and as this version does, with a
+  // listener at the role's socket whose queue is full. This process holds both, through descriptions of its
+  // own: a delivery of this process asks as another process would.
+  {
+    SessionClaim made("fault-held");
+    ASSERT_TRUE(made.Take());
+  }
+  const QByteArray lockPath = QFile::encodeName(platform::ipc::SessionFiles::ClaimLock("fault-held"));
+  const int lockFile = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(lockFile, 0);
+  struct flock first {};
+  first.l_type = F_WRLCK;
+  first.l_whence = SEEK_SET;
+  first.l_len = 1;
+  ASSERT_EQ(0, ::fcntl(lockFile, F_SETLK, &first));
+  EXPECT_FALSE(SessionClaim::Deliver("fault-held", "message", kBoundMs, nullptr, &fault));
+  EXPECT_EQ(fault, SessionClaim::Fault::kOlderHolder);
+  first.l_type = F_UNLCK;
+  ASSERT_EQ(0, ::fcntl(lockFile, F_SETLK, &first));
+  first.l_type = F_WRLCK;
+  ASSERT_EQ(0, ::fcntl(lockFile, F_OFD_SETLK, &first));
+  const QByteArray socketPath = QFile::encodeName(platform::ipc::SessionFiles::ClaimSocket("fault-held"));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socketPath.constData(), static_cast<std::size_t>(socketPath.size()));
+  const auto* at = reinterpret_cast<const sockaddr*>(&address);
+  ::unlink(socketPath.constData());
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_TRUE(listener >= 0 && ::bind(listener, at, sizeof address) == 0 && ::listen(listener, 0) == 0);
+  std::vector<int> waiting;
+  for (;;) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    waiting.push_back(fd);
+    if (::connect(fd, at, sizeof address) != 0) {
+      ASSERT_EQ(errno, EAGAIN);
+      break;
+    }
+  }
+  EXPECT_FALSE(SessionClaim::Deliver("fault-held", "message", kBoundMs, nullptr, &fault));
+  EXPECT_EQ(fault, SessionClaim::Fault::kBacklogFull);
+  for (const int fd : waiting) ::close(fd);
+  ::close(listener);
+  ::close(lockFile);
 
   const struct {
     const char* mode;

@@ -8,39 +8,54 @@
 
 #include <csignal>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace testenv {
+namespace {
+
+QByteArray ReadProcFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every thread of the process, not only its main one: a thread still running may take a lock yet.
+bool EveryThreadStopped(pid_t pid) {
+  const QStringList threads = QDir(QString("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  if (threads.isEmpty()) return false;
+  for (const QString& thread : threads) {
+    const QByteArray stat = ReadProcFile(QString("/proc/%1/task/%2/stat").arg(pid).arg(thread));
+    if (stat.isEmpty()) continue;  // ended meanwhile
+    if (!stat.mid(stat.lastIndexOf(')') + 1).trimmed().startsWith('T')) return false;
+  }
+  return true;
+}
+
+// Whether one of the process's own descriptions holds a lock on a mutex file that another process waits
+// for or will: the kernel lists the locks of each description with its descriptor, as
+// "lock:\t1: OFDLCK ADVISORY  WRITE -1 <dev>:<inode> <start> <end|EOF>".
+bool HoldsMutexByte(const QString& machine, const QString& runtime, pid_t pid) {
+  const QStringList folders = {QDir::cleanPath(runtime + "/mutexes"), QDir::cleanPath(machine) + "-mutexes"};
+  const QString fds = QString("/proc/%1/fd").arg(pid);
+  for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+    const QString target = QFile::symLinkTarget(fds + "/" + fd);
+    if (!target.endsWith(".mutex") || !folders.contains(QFileInfo(target).path())) continue;
+    for (const QByteArray& line : ReadProcFile(QString("/proc/%1/fdinfo/%2").arg(pid).arg(fd)).split('\n')) {
+      const QList<QByteArray> fields = line.simplified().split(' ');
+      if (fields.size() < 9 || fields[0] != "lock:") continue;
+      const qulonglong start = fields[7].toULongLong();
+      const qulonglong end = fields[8] == "EOF" ? ~0ULL : fields[8].toULongLong();
+      const auto covers = [&](qulonglong byte) { return start <= byte && byte <= end; };
+      if (covers(0) || covers(2) || (covers(1) && fields[4] == "WRITE")) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 bool StopOutsideMutexes(const QString& machine, const QString& runtime, pid_t pid, int boundMs) {
-  const auto stopped = [pid] {
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
-    return text.mid(text.lastIndexOf(')') + 1).trimmed().startsWith('T');
-  };
-  // The mutex's lock itself, not its owner record: the record is written just after the lock is taken and
-  // cleared just before it is let go, and the program may be stopped in between.
-  const auto ownsOne = [&] {
-    for (const QString& folder : {runtime + "/mutexes", QDir::cleanPath(machine) + "-mutexes"}) {
-      for (const QFileInfo& file : QDir(folder).entryInfoList({"*.mutex"}, QDir::Files)) {
-        const int fd = ::open(QFile::encodeName(file.filePath()).constData(), O_RDONLY | O_CLOEXEC);
-        struct flock ownership {};
-        ownership.l_type = F_WRLCK;
-        ownership.l_whence = SEEK_SET;
-        ownership.l_start = 0;
-        ownership.l_len = 1;
-        const bool held = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &ownership) == 0 && ownership.l_type != F_UNLCK;
-        if (fd >= 0) ::close(fd);
-        if (held) return true;
-      }
-    }
-    return false;
-  };
   return WaitFor(
       [&] {
-        if (::kill(pid, SIGSTOP) != 0 || !WaitFor(stopped, boundMs)) return false;
-        if (!ownsOne()) return true;
+        if (::kill(pid, SIGSTOP) != 0 || !WaitFor([pid] { return EveryThreadStopped(pid); }, boundMs)) return false;
+        if (!HoldsMutexByte(machine, runtime, pid)) return true;
         ::kill(pid, SIGCONT);
         return false;
       },
