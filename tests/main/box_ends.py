@@ -151,8 +151,7 @@ class Steps:
         if why:
             return why
         done = trace().count("is answered")
-        act()
-        why = self.waits_for(box, end, done)
+        why = act() or self.waits_for(box, end, done)
         if why:
             return why
         before = {w.id for w in mapped()}
@@ -165,24 +164,25 @@ class Steps:
             xdotool("key", "ctrl+q")
             # The operator's Return after it: the close must not be answered by it in the box's place.
             xdotool("key", "Return")
+            return None
         return self.close_while_box_waits("close", act)
 
     def main_exit(self):
         def act():
             item = menu_item(self.pid, "miMain")
             if item is None:
-                return
+                return "R publishes no Main menu"
             before = {w.id for w in mapped()}
             click(item[0] + item[2] // 2, item[1] + item[3] // 2)
-            popup = wait_for(lambda: new_window_of(self.pid, before), 10)
-            if popup is None:
-                return
+            if wait_for(lambda: new_window_of(self.pid, before), 10) is None:
+                return f"a click on Main opened no menu ({stacking()})"
             # Exit is the menu's last item: Up from none chosen reaches it.
             xdotool("key", "Up", "Return")
+            return None
         return self.close_while_box_waits("close", act)
 
     def title_bar(self):
-        return self.close_while_box_waits("close", lambda: close(self.frame), yes=True)
+        return self.close_while_box_waits("close", lambda: close(self.frame) or None, yes=True)
 
     def logout(self):
         box, why = self.hand_over_box()
