@@ -10,6 +10,8 @@ without the keyboard and blocks nothing, and ends R a way the operator would whi
   Main > Exit   the Main menu opened by a click and Exit chosen in it;
   Logout        Ctrl+L and the Logout button of the dialog it shows;
   title bar     a title bar's close (WM_DELETE_WINDOW with the server's time).
+First, a second hand-over while the first one's box waits: its box must wait behind the first, not open inside
+it, and show once the first has been answered.
 Each time R's trace must say that the end waits for the box, and R and the box must still show, the box in
 front of R and asking for attention; once the operator has answered the box, the end runs: a close asks its
 question, answered No the first times (R stays as it was) and Yes at the title bar's close (R ends); the
@@ -159,6 +161,29 @@ class Steps:
             return "the box was not answered by Return"
         return self.question(before, yes)
 
+    def second_hand_over(self):
+        """A second hand-over while the first one's box waits: its box waits behind the first instead of opening
+        inside it; once the first is answered, the second shows, and is answered in turn."""
+        box, why = self.hand_over_box()
+        if why:
+            return why
+        waiting = "The hand-over of window "
+        done = trace().count(waiting)
+        before = {w.id for w in mapped()}
+        start("-lumen", "nope.v")
+        if not wait_for(lambda: trace().count(waiting) > done, 20):
+            return f"R's trace does not say that the second hand-over waits for the box ({stacking()})"
+        if new_window_of(self.pid, before) is not None:
+            return f"the second hand-over opened a window while the first box waits ({stacking()})"
+        if not self.answer(box):
+            return "the first box was not answered by Return"
+        second = wait_for(lambda: new_window_of(self.pid, before), 20)
+        if second is None:
+            return f"the hand-over that waited showed no box once the first was answered ({stacking()})"
+        if not self.answer(second):
+            return "the second box was not answered by Return"
+        return None
+
     def ctrl_q(self):
         def act():
             xdotool("key", "ctrl+q")
@@ -273,7 +298,8 @@ def main():
         print(f"the receiver R did not log in ({title(frame)}; {stacking()})", flush=True)
         return 2
     steps = Steps(frame)
-    ways = [("Ctrl+Q while a box waits", steps.ctrl_q), ("Main > Exit while a box waits", steps.main_exit),
+    ways = [("a second hand-over while a box waits", steps.second_hand_over),
+            ("Ctrl+Q while a box waits", steps.ctrl_q), ("Main > Exit while a box waits", steps.main_exit),
             ("Logout while a box waits", steps.logout), ("a title bar's close while a box waits", steps.title_bar)]
     held = True
     for number, (name, way) in enumerate(ways):
