@@ -373,7 +373,8 @@ void CMainFrame::CommonPartForDoTheAutoLogout(BOOL bLogoutDuration) {
   // caller has returned (a box left open must not keep the session logged in).
   const HWND self = m_hWnd;
   if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"automatic logout", FALSE, TRUE, [self, bLogoutDuration] {
-        if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self))) frame->CommonPartForDoTheAutoLogout(bLogoutDuration);
+        auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self));
+        if (frame) frame->CommonPartForDoTheAutoLogout(bLogoutDuration);
       })) {
     return;
   }

@@ -33,7 +33,8 @@ void CMainFrame::MakeApplicationWindowExit(BOOL destroyWindow, BOOL logOut) {
   // kept: it waited for them already.)
   const HWND self = m_hWnd;
   if (destroyWindow && platform::ui::KeepUntilBoxAnswered(GetWidget(), u"exit", FALSE, TRUE, [self, logOut] {
-        if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self))) frame->MakeApplicationWindowExit(TRUE, logOut);
+        auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self));
+        if (frame) frame->MakeApplicationWindowExit(TRUE, logOut);
       })) {
     return;
   }

@@ -488,7 +488,8 @@ LRESULT CMainFrame::OnActivateAppForLumen(WPARAM wParam, LPARAM lParam) {
   // instead of opening its own inside the box's loop, where the first could not return before it.
   const HWND self = m_hWnd;
   if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"hand-over", TRUE, FALSE, [self, wParam, lParam] {
-        if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self))) frame->OnActivateAppForLumen(wParam, lParam);
+        auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self));
+        if (frame) frame->OnActivateAppForLumen(wParam, lParam);
       })) {
     return 1;
   }
@@ -624,7 +625,8 @@ BOOL CMainFrame::ShowHandedOverDisplay(CCorvaneApp& app, const CString& text) {
       DoMessageBox(CNLSResourceLoader::LoadLocalizedString(kCannotOpenFileText) + u" " + CString(platform::ShownText(name.qstr())),
                    MB_ICONERROR);
       if (!life.Alive()) {
-        TRACE(u"CMainFrame::ShowHandedOverDisplay, the window ended while its box waited: nothing more is done in it\n");
+        TRACE(u"CMainFrame::ShowHandedOverDisplay, the window ended while its box waited: nothing more is done "
+              u"in it\n");
         return FALSE;
       }
     } else if (OpenDocumentFileHelper(name, 1, 0, 1, 1) || shown) {
@@ -638,7 +640,8 @@ BOOL CMainFrame::ShowHandedOverDisplay(CCorvaneApp& app, const CString& text) {
     HandleListAndPicLLURArgs(text, 0);
   }
   if (!life.Alive()) {
-    TRACE(u"CMainFrame::ShowHandedOverDisplay, the window ended while the display opened: nothing more is done in it\n");
+    TRACE(u"CMainFrame::ShowHandedOverDisplay, the window ended while the display opened: nothing more is done "
+          u"in it\n");
     return FALSE;
   }
   CActBarTool& fullScreen = m_toolInitializations.m_miVFullScreen;
