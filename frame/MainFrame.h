@@ -590,7 +590,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
                              const CString& role, BOOL& offer);
   BOOL LoginForHandOver(CCorvaneApp& app, const CString& user, CString& password, const CString& application,
                         const CString& role);
-  void ShowHandedOverDisplay(CCorvaneApp& app, const CString& text);
+  // FALSE when the window ended while a box of it waited: the caller does nothing more in it.
+  BOOL ShowHandedOverDisplay(CCorvaneApp& app, const CString& text);
   // After the login the dialog offered with a hand-over: the display or list handed with it is shown and the
   // user's start display is not opened over it.
   void ShowDisplayOfOfferedLogin(const CString& text);

@@ -11,6 +11,7 @@
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/KeptCloses.h"
 #include "platform/ui/UiClock.h"
 #include "protocol/BarIds.h"
 
@@ -368,6 +369,15 @@ CString CMainFrame::GetAutoLogoutCountdownText() {
 
 void CMainFrame::CommonPartForDoTheAutoLogout(BOOL bLogoutDuration) {
   TRACE(u"CMainFrame::CommonPartForDoTheAutoLogout, bLogoutDuration=%d\n", bLogoutDuration);
+  // Nobody may be at the window to answer a box that waits: it is closed first, and the logout comes once its
+  // caller has returned (a box left open must not keep the session logged in).
+  const HWND self = m_hWnd;
+  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"automatic logout", FALSE, TRUE, [self, bLogoutDuration] {
+        auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self));
+        if (frame) frame->CommonPartForDoTheAutoLogout(bLogoutDuration);
+      })) {
+    return;
+  }
   if (IsAutoLogoutNoticeVisible()) EndAutoLogoutNotice();
   ResetInactivityTimeoutState();
   ResetSessionTimeoutState();

@@ -9,6 +9,7 @@
 #include "frame/DisplayShortcuts.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/KeptCloses.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/BarIds.h"
 #include "view/CorvaneView.h"
@@ -27,6 +28,16 @@ void Broadcast(UINT message, HWND window) {
 
 void CMainFrame::MakeApplicationWindowExit(BOOL destroyWindow, BOOL logOut) {
   TRACE(u"CMainFrame::MakeApplicationWindowExit(...)\n");
+  // An exit that nobody at the window asks for (the base system's, the automatic logout's) closes the boxes
+  // that wait first: their callers return to this window before it goes. (A close runs here with the window
+  // kept: it waited for them already.)
+  const HWND self = m_hWnd;
+  if (destroyWindow && platform::ui::KeepUntilBoxAnswered(GetWidget(), u"exit", FALSE, TRUE, [self, logOut] {
+        auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self));
+        if (frame) frame->MakeApplicationWindowExit(TRUE, logOut);
+      })) {
+    return;
+  }
   CCorvaneApp* app = App();
   if (app && app->m_pMainWnd) {
     const HWND mainWindow = app->m_pMainWnd->GetSafeHwnd();

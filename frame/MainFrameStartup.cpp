@@ -19,6 +19,8 @@
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/KeptCloses.h"
+#include "platform/ui/WindowLife.h"
 #include "protocol/BarIds.h"
 #include "view/CorvaneView.h"
 
@@ -478,10 +480,19 @@ void CMainFrame::SetStartupViewFromIniFile() {
 
 // ---- the distribution-management product's hand-over ----
 
-LRESULT CMainFrame::OnActivateAppForLumen(WPARAM, LPARAM) {
+LRESULT CMainFrame::OnActivateAppForLumen(WPARAM wParam, LPARAM lParam) {
   TRACE(u"CMainFrame::OnActivateAppForLumen()\n");
   CCorvaneApp* app = App();
   if (!app || !app->m_loginHandler || !app->GetInstanceHandler()) return 1;
+  // A hand-over that comes while a box of this window waits (one of an earlier hand-over) waits behind it,
+  // instead of opening its own inside the box's loop, where the first could not return before it.
+  const HWND self = m_hWnd;
+  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"hand-over", TRUE, FALSE, [self, wParam, lParam] {
+        auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self));
+        if (frame) frame->OnActivateAppForLumen(wParam, lParam);
+      })) {
+    return 1;
+  }
   SetForegroundWindow();
   if (!app->m_loginHandler->m_connected) return 1;
   CInstanceHandOverDriver instanceHandler(app->GetInstanceHandler());
@@ -507,13 +518,13 @@ LRESULT CMainFrame::OnActivateAppForLumen(WPARAM, LPARAM) {
       // as the start hid it.
       platform::HideInTrace(texts[4].qstr());
       display = texts[5].IsEmpty() ? texts[4] : texts[4] + u" " + texts[5];
-      ShowHandedOverDisplay(*app, display);
+      goOn = ShowHandedOverDisplay(*app, display);
     } else if (!display.IsEmpty()) {
-      ShowHandedOverDisplay(*app, display);
+      goOn = ShowHandedOverDisplay(*app, display);
     }
     // Offered over the display it came with, so that the dialog is in front; once the offered login is
     // confirmed, that display is shown again in place of the user's start display.
-    if (offer) ShowLoginDialogForHandOver(texts[0], texts[2], texts[3], display);
+    if (goOn && offer) ShowLoginDialogForHandOver(texts[0], texts[2], texts[3], display);
   }
   for (CString& text : texts) Wipe(text);
   return 1;
@@ -588,12 +599,14 @@ void CMainFrame::ShowDisplayOfOfferedLogin(const CString& text) {
   if (!app || text.IsEmpty()) return;
   TRACE(u"CMainFrame::ShowDisplayOfOfferedLogin, %s\n", static_cast<LPCTSTR>(text));
   m_sDelayedStartDisplay.Empty();
-  ShowHandedOverDisplay(*app, text);
+  (void)ShowHandedOverDisplay(*app, text);
 }
 
 // A display file is opened (with the zoom rectangle handed over with it, else the command line's locate and
 // zoom arguments); any other name is a list view.
-void CMainFrame::ShowHandedOverDisplay(CCorvaneApp& app, const CString& text) {
+BOOL CMainFrame::ShowHandedOverDisplay(CCorvaneApp& app, const CString& text) {
+  // The box below runs a loop: this window may have ended when it returns.
+  const CWindowLife life(this);
   int position = -1;
   if (CCorvaneApp::CheckVOrSDSuffixesFound(text, position)) {
     const int suffixLength = text.Mid(position, 3).CompareNoCase(u".sd") == 0 ? 3 : 2;
@@ -611,6 +624,11 @@ void CMainFrame::ShowHandedOverDisplay(CCorvaneApp& app, const CString& text) {
     if (!CCorvaneApp::DisplayFileExists(name)) {
       DoMessageBox(CNLSResourceLoader::LoadLocalizedString(kCannotOpenFileText) + u" " + CString(platform::ShownText(name.qstr())),
                    MB_ICONERROR);
+      if (!life.Alive()) {
+        TRACE(u"CMainFrame::ShowHandedOverDisplay, the window ended while its box waited: nothing more is done "
+              u"in it\n");
+        return FALSE;
+      }
     } else if (OpenDocumentFileHelper(name, 1, 0, 1, 1) || shown) {
       if (zoom.IsEmpty()) {
         app.HandleStartupLocateAndZoomArgs();
@@ -621,8 +639,14 @@ void CMainFrame::ShowHandedOverDisplay(CCorvaneApp& app, const CString& text) {
   } else if (!KeepHandedListForLogin(app, text)) {
     HandleListAndPicLLURArgs(text, 0);
   }
+  if (!life.Alive()) {
+    TRACE(u"CMainFrame::ShowHandedOverDisplay, the window ended while the display opened: nothing more is done "
+          u"in it\n");
+    return FALSE;
+  }
   CActBarTool& fullScreen = m_toolInitializations.m_miVFullScreen;
   if (DoTheScreenSetting() && !fullScreen.IsEmpty() && fullScreen.GetChecked()) SetToolChecked(fullScreen, FALSE);
+  return TRUE;
 }
 
 // A window without a logged-in user shows no list data. A list (with its preconfiguration) handed over then

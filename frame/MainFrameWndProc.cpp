@@ -250,6 +250,14 @@ void CMainFrame::OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId) {
   TRACE(u"CMainFrame::WindowProc (GetWindowNameMsgID), lMsgInstanceID=%ld, lCurrentInstanceID=%ld",
         static_cast<LONG>(instanceId), ownId);
   if (static_cast<LONG>(instanceId) != ownId || !app.GetInstanceHandler()) return;
+  // A hand-over that comes while a box waits waits behind it (OnActivateAppForLumen says why).
+  const HWND self = m_hWnd;
+  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"hand-over", TRUE, FALSE, [self, instanceId] {
+        auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self));
+        if (CCorvaneApp* running = frame ? frame->App() : nullptr) frame->OnSkylWindowName(*running, instanceId);
+      })) {
+    return;
+  }
   LONG owner = -1;
   BOOL hidden = FALSE;
   const COleVariant handedOver = CInstanceNoticeDriver(app.GetInstanceHandler())
@@ -455,6 +463,15 @@ BOOL CMainFrame::IsSessionWorkplaceWindow(HWND window, BOOL acceptClosingProcess
 BOOL CMainFrame::HandleCloseActivateCommand(CCorvaneApp* app, UINT message, WPARAM wParam, LPARAM lParam,
                                             LRESULT& result) {
   if (message == WM_CLOSE) {
+    // While a box or dialog waits, the close waits for its answer, as a title bar's close does: the box's
+    // caller goes on in this window once it is answered.
+    const HWND self = m_hWnd;
+    if (platform::ui::KeepCloseUntilBoxAnswered(GetWidget(), TRUE, TRUE, [self, wParam, lParam] {
+          if (CWnd::FromHandle(self)) ::SendMessage(self, WM_CLOSE, wParam, lParam);
+        })) {
+      result = 1;
+      return TRUE;
+    }
     if (m_bFullScreen) {
       if (m_actBar.GetSafeHwnd()) m_actBar.RecalcLayout();
       DoMessageBoxId(kFullScreenRefusedText, MB_ICONINFORMATION);
@@ -475,6 +492,16 @@ BOOL CMainFrame::HandleCloseActivateCommand(CCorvaneApp* app, UINT message, WPAR
 }
 
 LRESULT CMainFrame::RunClosePath(UINT message, WPARAM wParam, LPARAM lParam, BOOL ask) {
+  // A close that another window asks for waits for the answer to a box of this one as the operator's own
+  // close does; the desktop's end closes the box first (nobody may be there to answer it).
+  const HWND self = m_hWnd;
+  if (platform::ui::KeepCloseUntilBoxAnswered(GetWidget(), ask != FALSE, message != WM_ENDSESSION,
+                                              [self, message, wParam, lParam, ask] {
+                                                if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self)))
+                                                  frame->RunClosePath(message, wParam, lParam, ask);
+                                              })) {
+    return 1;
+  }
   CCorvaneApp* app = App();
   if (app && app->m_cmdLine.m_noClose && GetAsyncKeyState(VK_MENU) < 0 && GetAsyncKeyState(VK_F4) < 0) return 1;
   if (ask && !(app && app->m_cmdLine.m_silentExit)) {

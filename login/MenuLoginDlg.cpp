@@ -12,6 +12,7 @@
 #include "platform/fs/FileApi.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/KeptCloses.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/WinApp.h"
 
@@ -547,6 +548,13 @@ void CMenuLoginDlg::OnBnClickedLoginBtn() {
 
 void CMenuLoginDlg::OnBnClickedLogoutBtn() {
   TRACE(u"CMenuLoginDlg::OnBnClickedLogoutBtn()\n");
+  // While a box waits, the logout waits for its answer: its caller goes on in the session it was opened in.
+  const HWND self = m_hWnd;
+  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"logout", TRUE, TRUE, [self] {
+        if (auto* dialog = dynamic_cast<CMenuLoginDlg*>(CWnd::FromHandle(self))) dialog->OnBnClickedLogoutBtn();
+      })) {
+    return;
+  }
   CCorvaneApp* app = App();
   if (app && app->IsUserLoggedIn() && app->m_loginManager) {
     LONG sessions = 0;

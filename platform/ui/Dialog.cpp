@@ -7,6 +7,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/TreeCtrl.h"
@@ -299,8 +300,11 @@ INT_PTR CDialog::DoModal() {
     widget->show();
   }
   auto queue = CMessageQueue::ForCurrentThread();
-  queue->RunLoop(&token);
-  // A quit ends the dialog as Cancel would.
+  {
+    platform::ui::WaitingBoxScope waiting(widget, [&] { queue->EndLoop(&token, IDCANCEL); });
+    queue->RunLoop(&token);
+  }
+  // A quit ends the dialog as Cancel would; so does a step that closed it first (its loop ended with IDCANCEL).
   const int result = token.ended && !queue->IsQuitPosted() ? token.result : IDCANCEL;
   m_modal = false;
   m_loopToken = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/trace/Trace.h"
 #include "platform/ui/KeyboardRule.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowStacking.h"
@@ -82,7 +83,33 @@ Keeper* KeeperOf(const QWidget* window) {
 // menu's loop nor from a step of the start (no loop at all): its end must not pull it from under such a step.
 // Another window gets its close once no modal window blocks it.
 bool CanAct(const QWidget* window, bool always) {
-  return (!always || QThread::currentThread()->loopLevel() == 1) && !BlockingModal(window);
+  return (!always || (QThread::currentThread()->loopLevel() == 1 && NothingWaits())) && !BlockingModal(window);
+}
+
+// A step kept until nothing waits (KeepUntilBoxAnswered).
+struct KeptStep {
+  QPointer<QWidget> window;
+  CString what;
+  bool asks = true;  // a close that asks its question
+  std::function<void()> step;
+  InputCause cause;  // what the step answers: in force again when it runs
+};
+
+std::vector<KeptStep>& KeptSteps() {
+  static std::vector<KeptStep> steps;
+  return steps;
+}
+
+KeptStep* StepWaiting(const QWidget* window, const CString& what) {
+  for (KeptStep& k : KeptSteps()) {
+    if (k.window == window && k.what == what) return &k;
+  }
+  return nullptr;
+}
+
+const CString& CloseStep() {
+  static const CString name(u"close");
+  return name;
 }
 
 void DeliverKept();
@@ -134,7 +161,39 @@ void DeliverKept() {
   }
   Keepers().erase(std::remove_if(Keepers().begin(), Keepers().end(), [](const Keeper& k) { return !k.window || (!k.always && !k.kept); }),
                   Keepers().end());
+  if (!waiting && !KeptSteps().empty()) {
+    if (!NothingWaits()) {
+      waiting = true;
+    } else {
+      // One step at a time, in the order they came: the step may run a loop that changes the list.
+      KeptStep kept = std::move(KeptSteps().front());
+      KeptSteps().erase(KeptSteps().begin());
+      if (kept.window) {
+        TRACE(u"The %s of window %s that waited runs now\n", kept.what, Named(kept.window));
+        CauseScope cause(kept.cause);
+        kept.step();
+      } else {
+        TRACE(u"The %s that waited changes nothing: its window has gone\n", kept.what);
+      }
+      waiting = !KeptSteps().empty();
+    }
+  }
   if (waiting) ScheduleDelivery(true);
+}
+
+// Keeps `step` until nothing waits, raising the waiting box (the operator asked) or closing it first.
+void KeepStep(QWidget* window, const CString& what, bool asks, bool operatorAsked, std::function<void()> step) {
+  QWidget* box = WaitingBox();
+  const CString boxTitle = box ? CString(box->windowTitle()) : CString(u"(a nested loop)");
+  KeptSteps().push_back(KeptStep{window, what, asks, std::move(step), CurrentCause()});
+  if (operatorAsked) {
+    TRACE(u"The %s of window %s waits until the box \"%s\" is answered\n", what, Named(window), boxTitle);
+    if (box) AskForAttention(box);
+  } else {
+    TRACE(u"The %s of window %s closes the box \"%s\" first\n", what, Named(window), boxTitle);
+    CloseWaitingBoxes();
+  }
+  ScheduleDelivery();
 }
 
 // The top-level window of this program with this id; null when there is none (any more).
@@ -163,12 +222,19 @@ bool OnCloseRequested(xcb_window_t id, std::uint32_t time) {
   if (Keeper* k = KeeperOf(target)) {
     if (k->asking) {
       TRACE(u"A close of window %s changes nothing: its question is open\n", Named(target));
-    } else if (k->kept) {
+    } else if (k->kept || StepWaiting(target, CloseStep())) {
       TRACE(u"A close of window %s changes nothing: a close of it waits already\n", Named(target));
     } else if (CanAct(target, k->always)) {
       k->kept = true;
       k->cause = cause;
       TRACE(u"A close of window %s arrived; the window acts on it at once\n", Named(target));
+    } else if (QWidget* box = WaitingBox()) {
+      // The same path as the program's own closes: it waits for the box, which asks for attention.
+      k->kept = true;
+      k->cause = cause;
+      TRACE(u"The close of window %s waits until the box \"%s\" is answered\n", Named(target),
+            CString(box->windowTitle()));
+      AskForAttention(box);
     } else {
       k->kept = true;
       k->cause = cause;
@@ -283,6 +349,46 @@ void WatchCloses() {
   if (protocols == XCB_ATOM_NONE || deleteWindow == XCB_ATOM_NONE) return;
   static CloseRequestWatcher watcher(protocols, deleteWindow);
   app->installNativeEventFilter(&watcher);
+}
+
+bool NothingWaits() { return !BoxWaits() && QThread::currentThread()->loopLevel() <= 1; }
+
+bool KeepUntilBoxAnswered(QWidget* window, const CString& what, bool operatorAsked, bool once,
+                          std::function<void()> step) {
+  if (!window) return false;
+  window = window->window();
+  if (NothingWaits()) return false;
+  if (once && StepWaiting(window, what)) {
+    TRACE(u"The %s of window %s changes nothing: one waits already\n", what, Named(window));
+    return true;
+  }
+  KeepStep(window, what, true, operatorAsked, std::move(step));
+  return true;
+}
+
+bool KeepCloseUntilBoxAnswered(QWidget* window, bool asks, bool operatorAsked, std::function<void()> close) {
+  if (!window) return false;
+  window = window->window();
+  Keeper* keeper = KeeperOf(window);
+  if (NothingWaits() && !(keeper && keeper->asking)) return false;
+  KeptStep* waiting = StepWaiting(window, CloseStep());
+  if (asks && keeper && keeper->asking) {
+    TRACE(u"A close of window %s changes nothing: its question is open\n", Named(window));
+    return true;
+  }
+  if (waiting || (keeper && keeper->kept)) {
+    if (!asks && waiting && waiting->asks) {
+      TRACE(u"A close of window %s that asks nothing takes the place of the one that waits\n", Named(window));
+      waiting->asks = false;
+      waiting->step = std::move(close);
+      waiting->cause = CurrentCause();
+    } else {
+      TRACE(u"A close of window %s changes nothing: a close of it waits already\n", Named(window));
+    }
+    return true;
+  }
+  KeepStep(window, CloseStep(), asks, operatorAsked, std::move(close));
+  return true;
 }
 
 void KeepClosesOf(QWidget* window) {

@@ -4,7 +4,11 @@
 // drops a close sent to a window that a modal dialog blocks, and a window in the middle of its start or of a
 // step cannot act on one yet: such a close is kept and acted on once the window can. UI thread only.
 
+#include "platform/text/String.h"
+
 #include <QPointer>
+
+#include <functional>
 
 class QObject;
 class QWidget;
@@ -20,6 +24,27 @@ void WatchCloses();
 // (during the start, a wait, a dialog) is kept until then. A further close while one is kept, or while the
 // window's question shows, changes nothing.
 void KeepClosesOf(QWidget* window);
+
+// Whether a step that ends a window or asks the operator about it may run now: no box or dialog waits for its
+// answer (ModalDialog.h: its caller goes on in its window once it is answered) and no other nested loop (a
+// menu's) runs. One function for every such step: closes, logouts, hand-overs.
+bool NothingWaits();
+
+// A step that ends `window` (a logout) or that would open a box of its own over one that waits (a hand-over):
+// runs now (false) when nothing waits. Else (true) it is kept and runs from the program's message loop once
+// nothing waits any more, the window still there; the trace says why it waits. A step the operator asked for,
+// here or in another window (`operatorAsked`), waits until the box is answered: the box is raised and asks
+// for attention. A step nobody at the window asked for (the automatic logout) must not wait for an answer that
+// may never come: the waiting boxes are closed first, as cancelled. `what` names the step; with `once`, while
+// a step of that name waits for the window, another changes nothing.
+bool KeepUntilBoxAnswered(QWidget* window, const CString& what, bool operatorAsked, bool once,
+                          std::function<void()> step);
+
+// A close of `window` that the program makes (Exit, Ctrl+Q, another window's request), on the same path as a
+// title bar's close: runs now (false) when nothing waits; else (true) it waits until the box is answered as
+// KeepUntilBoxAnswered says. A further close while one waits, or while the window's question is open, changes
+// nothing, unless it asks nothing (`asks` false) where the one waiting would ask: it takes that one's place.
+bool KeepCloseUntilBoxAnswered(QWidget* window, bool asks, bool operatorAsked, std::function<void()> close);
 
 // While one lives, the question that answers a close of `window` is open: a close of the window meanwhile
 // changes nothing, and the modal window that shows next (the question) comes up in front, with the keyboard by

@@ -4,6 +4,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WindowStacking.h"
 #include "platform/ui/Wnd.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -63,6 +65,31 @@ int EscapeId(const std::vector<platform::ui::MessageBoxButton>& buttons) {
   return 0;
 }
 
+// The window a box belongs to: its owner's window, or for a dialog the window the dialog belongs to. A
+// dialog may be destroyed while the box waits (its caller ended it before it asked), and would take the box
+// along; the window's own end waits for the box (KeptCloses.h).
+QWidget* WindowOfBox(CWnd* owner) {
+  QWidget* window = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
+  while (window && platform::ui::IsDialogWindow(window)) {
+    QWidget* above = window->parentWidget();
+    if (!above) {
+      CWnd* main = AfxGetMainWnd();
+      QWidget* mainWindow = main && main->GetWidget() ? main->GetWidget()->window() : nullptr;
+      return mainWindow != window ? mainWindow : nullptr;
+    }
+    window = above->window();
+  }
+  return window;
+}
+
+// A box that tells something and that the operator could not answer is not lost without a word: stderr says it.
+void SayUnanswered(const platform::ui::MessageBoxRequest& request, const char* why) {
+  const QByteArray caption = request.caption.qstr().toLocal8Bit();
+  const QByteArray text = request.text.qstr().toLocal8Bit();
+  std::fprintf(stderr, "The box \"%s\" was not answered (%s): %s\n", caption.constData(), why, text.constData());
+  std::fflush(stderr);
+}
+
 int ShowOnThisThread(const platform::ui::MessageBoxRequest& request) {
   platform::ui::MessageBoxAnswerer answerer;
   {
@@ -73,11 +100,13 @@ int ShowOnThisThread(const platform::ui::MessageBoxRequest& request) {
   TRACE(u"MessageBox(...), %s\n", request.text);
   // The program is ending: nobody is asked any more.
   auto queue = CMessageQueue::CurrentIfAny();
-  if (queue && queue->ModalLoopsEnding()) return IDCANCEL;
+  if (queue && queue->ModalLoopsEnding()) {
+    SayUnanswered(request, "the program is ending");
+    return IDCANCEL;
+  }
   if (answerer) return answerer(request);
 
-  CWnd* owner = CWnd::FromHandle(request.owner);
-  QWidget* parent = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
+  QWidget* parent = WindowOfBox(CWnd::FromHandle(request.owner));
   // On the heap: the owner's window may go while the box is open, and takes its children along.
   QPointer<QMessageBox> box(new QMessageBox(IconOf(request.style), request.caption.qstr(), request.text.qstr(),
                                             QMessageBox::NoButton, parent));
@@ -92,16 +121,21 @@ int ShowOnThisThread(const platform::ui::MessageBoxRequest& request) {
     if (m.second == escapeId) box->setEscapeButton(m.first);
   }
   platform::ui::RunModalDialog(box);
-  // Ended from outside (the program is ending, the owner went): the box answers as cancelled.
-  if (!box) return IDCANCEL;
+  // Ended from outside (the program is ending, its window went, a step closed it first): nobody answered it,
+  // and its caller finds it cancelled.
+  if (!box) {
+    SayUnanswered(request, "it was destroyed");
+    return IDCANCEL;
+  }
   const bool ending = CMessageQueue::ForCurrentThread()->ModalLoopsEnding();
   QAbstractButton* clicked = ending ? nullptr : box->clickedButton();
-  int result = escapeId ? escapeId : (made.empty() ? IDOK : made.front().second);
+  int result = IDCANCEL;
   for (const auto& m : made) {
     if (m.first == clicked) result = m.second;
   }
   delete box;
-  return ending ? IDCANCEL : result;
+  if (!clicked) SayUnanswered(request, ending ? "the program is ending" : "it was closed first");
+  return result;
 }
 
 }  // namespace

@@ -356,6 +356,13 @@ void Activate(QWidget* window) {
   Front(window, TakesKeyboardAsItShows(window));
 }
 
+void AskForAttention(QWidget* window) {
+  if (!window || !window->isVisible()) return;
+  window = window->window();
+  RaiseWithOwnedWindows(window);
+  if (!window->isActiveWindow()) SetUrgent(window, true);
+}
+
 void LetTakeKeyboard(QWidget* window) {
   xcb_connection_t* connection = XConnection();
   ModalFocusKeeper* keeper = FocusKeeper();

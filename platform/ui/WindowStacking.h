@@ -50,6 +50,10 @@ void LetTakeKeyboard(QWidget* window);
 // window that only tells something.
 void ShowInFrontWithoutKeyboard(QWidget* window);
 
+// Raises the dialog `window` that waits for its answer, and makes it ask for attention unless it has the
+// keyboard: a step waits for the operator to answer it. The keyboard stays where it is.
+void AskForAttention(QWidget* window);
+
 // Raises `widget`; when it is a window, the visible windows it owns come up with it and stay above it.
 void RaiseWithOwnedWindows(QWidget* widget);
 

@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WidgetBridge.h"
+#include "platform/ui/WindowLife.h"
 #include "platform/ui/WindowScrollBars.h"
 #include "platform/ui/WindowSubclass.h"
 #include "platform/ui/WindowStacking.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 CWnd CWnd::wndTop;
 CWnd CWnd::wndBottom;
@@ -71,6 +73,34 @@ CWnd::~CWnd() {
     m_bAutoDelete = false;  // being deleted already
     DestroyWindow();
   }
+  CWindowLife::End(this);
+}
+
+namespace {
+
+// The life flags taken of window objects that are there (UI thread only).
+std::unordered_map<const CWnd*, std::shared_ptr<bool>>& LifeFlags() {
+  static std::unordered_map<const CWnd*, std::shared_ptr<bool>> flags;
+  return flags;
+}
+
+}  // namespace
+
+CWindowLife::CWindowLife(const CWnd* wnd) {
+  if (!wnd || !wnd->GetSafeHwnd()) {
+    m_alive = std::make_shared<const bool>(false);
+    return;
+  }
+  std::shared_ptr<bool>& flag = LifeFlags()[wnd];
+  if (!flag) flag = std::make_shared<bool>(true);
+  m_alive = flag;
+}
+
+void CWindowLife::End(const CWnd* wnd) {
+  const auto it = LifeFlags().find(wnd);
+  if (it == LifeFlags().end()) return;
+  *it->second = false;
+  LifeFlags().erase(it);
 }
 
 QWidget* CWnd::GetWidget() const { return m_widget.data(); }
@@ -170,6 +200,7 @@ BOOL CWnd::DestroyWindow() {
 
 void CWnd::DestroyTree(bool root) {
   const HWND self = m_hWnd;
+  CWindowLife::End(this);
   AfxCallWndProc(this, WM_DESTROY, 0, 0);
   const std::vector<HWND> children = m_children;
   for (HWND child : children) {

@@ -1,0 +1,313 @@
+"""Tells whether every way the operator ends a window while a box of it waits takes one path: the end waits
+until the box is answered (the box in front, asking for attention), and nothing runs in a window that ended.
+
+Run by BoxEndsTest under the test's X server without a window manager, with the programs' trace going to
+TRACE. It starts window A (-windowname:A, logged in by -login), then R, a -lumen start that becomes the receiver
+of the hand-overs, and logs in in R's login dialog. Each step clicks into R (R has the keyboard), hands it a
+display that is not there (another start, -lumen nope.v), so that R's box "Can not open file nope.v" comes up
+without the keyboard and blocks nothing, and ends R a way the operator would while the box waits:
+  Ctrl+Q        Ctrl+Q and Return typed into R;
+  Main > Exit   the Main menu opened by a click and Exit chosen in it;
+  Logout        Ctrl+L and the Logout button of the dialog it shows;
+  title bar     a title bar's close (WM_DELETE_WINDOW with the server's time).
+First, a second hand-over while the first one's box waits: its box must wait behind the first, not open inside
+it, and show once the first has been answered.
+Each time R's trace must say that the end waits for the box, and R and the box must still show, the box in
+front of R and asking for attention; once the operator has answered the box, the end runs: a close asks its
+question, answered No the first times (R stays as it was) and Yes at the title bar's close (R ends); the
+Logout logs R out (and the operator logs in again). Throughout, R must never trace that a caller found its
+window ended (the check the program makes after a hand-over's box).
+One line per step: "STEP: held" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not, 2 when
+A or R did not come up.
+
+Arguments: USER PASSWORD PROGRAM BARMAP TRACE.
+"""
+import os
+import subprocess
+import sys
+
+from Xlib import Xatom
+import xwindows
+from xwindows import d, root, title, mapped, wait_for, pid_of, close, xdotool, alive
+
+USER, PASSWORD, PROGRAM, BARMAP, TRACE = sys.argv[1:6]
+URGENCY = 1 << 8  # of WM_HINTS' flags
+ENDED_IN_BOX = "the window ended while"
+
+
+def start(*arguments):
+    with open(TRACE, "ab") as errors:
+        return subprocess.Popen([PROGRAM, *arguments], stdout=subprocess.DEVNULL, stderr=errors)
+
+
+def trace():
+    try:
+        with open(TRACE, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def boxes_about(name):
+    """How many boxes the trace says were asked about `name`."""
+    return sum(1 for line in trace().splitlines() if "MessageBox(...), " in line and name in line)
+
+
+def stacking():
+    return " < ".join(f"'{title(w)}'" for w in mapped())
+
+
+def shows(window):
+    return window.id in [w.id for w in mapped()]
+
+
+def above(upper, lower):
+    ids = [w.id for w in mapped()]
+    return upper.id in ids and lower.id in ids and ids.index(upper.id) > ids.index(lower.id)
+
+
+def urgent(window):
+    try:
+        hints = window.get_full_property(Xatom.WM_HINTS, Xatom.WM_HINTS)
+    except Exception:
+        return False
+    return hints is not None and bool(hints.value[0] & URGENCY)
+
+
+def new_window_of(pid, before, titled=None):
+    return next((w for w in mapped() if pid_of(w) == pid and w.id not in before
+                 and (titled is None or title(w) == titled)), None)
+
+
+def logged_in(frame):
+    return f"[User : {USER}]" in title(frame)
+
+
+def centre_of(window):
+    position = window.translate_coords(root, 0, 0)
+    geometry = window.get_geometry()
+    return -position.x + geometry.width // 2, -position.y + geometry.height // 2
+
+
+def click(x, y):
+    xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+
+
+class Steps:
+    def __init__(self, frame):
+        self.frame = frame
+        self.pid = pid_of(frame)
+
+    def hand_over_box(self):
+        """R's box for a display another start hands it, with R clicked into first: (box, None) or (None, why)."""
+        xdotool("windowfocus", "--sync", str(self.frame.id))
+        click(*centre_of(self.frame))
+        before = {w.id for w in mapped()}
+        asked = boxes_about("nope.v")
+        start("-lumen", "nope.v")
+        if not wait_for(lambda: boxes_about("nope.v") > asked, 30):
+            return None, "the hand-over asked no box"
+        box = wait_for(lambda: new_window_of(self.pid, before))
+        if box is None:
+            return None, f"the hand-over's box did not show ({stacking()})"
+        return box, None
+
+    def waits_for(self, box, end, done):
+        """After `end` (done: the number of waiting lines before): None when R's trace says it waits for the
+        box and R and the box show, the box in front and urgent; else why not."""
+        line = wait_for(lambda: trace().count(f'waits until the box "{title(box)}" is answered') > done, 20)
+        if not line:
+            return f"R's trace does not say that its {end} waits for the box ({stacking()})"
+        if not alive(self.pid) or not shows(self.frame):
+            return f"R went while its box waited ({stacking()})"
+        if not shows(box):
+            return f"the box went before it was answered ({stacking()})"
+        if not above(box, self.frame):
+            return f"the box is not in front of R ({stacking()})"
+        if not urgent(box):
+            return "the box does not ask for attention"
+        return None
+
+    def answer(self, box):
+        """The operator turns to the box and answers it."""
+        xdotool("windowfocus", "--sync", str(box.id), "key", "Return")
+        return bool(wait_for(lambda: not shows(box), 10))
+
+    def question(self, before, yes):
+        """R's close question, once its box is answered: answered Yes or No. None, or why not."""
+        question = wait_for(lambda: new_window_of(self.pid, before, "Skylet"), 20)
+        if question is None:
+            return f"the close that waited asked no question once the box was answered ({stacking()})"
+        # Yes is the default button; No is the other one, Tab away, and Space presses it.
+        xdotool("windowfocus", "--sync", str(question.id), "key", *(["Return"] if yes else ["Tab", "space"]))
+        if yes:
+            return None if wait_for(lambda: not alive(self.pid), 60) else "R did not end on Yes"
+        if not wait_for(lambda: not shows(question), 10):
+            return "No did not answer the question"
+        if not alive(self.pid) or not shows(self.frame) or not logged_in(self.frame):
+            return f"R did not stay as it was on No ({title(self.frame)}; {stacking()})"
+        return None
+
+    def close_while_box_waits(self, end, act, yes=False):
+        box, why = self.hand_over_box()
+        if why:
+            return why
+        done = trace().count("is answered")
+        why = act() or self.waits_for(box, end, done)
+        if why:
+            return why
+        before = {w.id for w in mapped()}
+        if not self.answer(box):
+            return "the box was not answered by Return"
+        return self.question(before, yes)
+
+    def second_hand_over(self):
+        """A second hand-over while the first one's box waits: its box waits behind the first instead of opening
+        inside it; once the first is answered, the second shows, and is answered in turn."""
+        box, why = self.hand_over_box()
+        if why:
+            return why
+        waiting = "The hand-over of window "
+        done = trace().count(waiting)
+        before = {w.id for w in mapped()}
+        start("-lumen", "nope.v")
+        if not wait_for(lambda: trace().count(waiting) > done, 20):
+            return f"R's trace does not say that the second hand-over waits for the box ({stacking()})"
+        if new_window_of(self.pid, before) is not None:
+            return f"the second hand-over opened a window while the first box waits ({stacking()})"
+        if not self.answer(box):
+            return "the first box was not answered by Return"
+        second = wait_for(lambda: new_window_of(self.pid, before), 20)
+        if second is None:
+            return f"the hand-over that waited showed no box once the first was answered ({stacking()})"
+        if not self.answer(second):
+            return "the second box was not answered by Return"
+        return None
+
+    def ctrl_q(self):
+        def act():
+            xdotool("key", "ctrl+q")
+            # The operator's Return after it: the close must not be answered by it in the box's place.
+            xdotool("key", "Return")
+            return None
+        return self.close_while_box_waits("close", act)
+
+    def main_exit(self):
+        def act():
+            item = menu_item(self.pid, "miMain")
+            if item is None:
+                return "R publishes no Main menu"
+            before = {w.id for w in mapped()}
+            click(item[0] + item[2] // 2, item[1] + item[3] // 2)
+            if wait_for(lambda: new_window_of(self.pid, before), 10) is None:
+                return f"a click on Main opened no menu ({stacking()})"
+            # Exit is the menu's last item: Up from none chosen reaches it.
+            xdotool("key", "Up", "Return")
+            return None
+        return self.close_while_box_waits("close", act)
+
+    def title_bar(self):
+        return self.close_while_box_waits("close", lambda: close(self.frame) or None, yes=True)
+
+    def logout(self):
+        box, why = self.hand_over_box()
+        if why:
+            return why
+        before = {w.id for w in mapped()}
+        xdotool("windowfocus", "--sync", str(self.frame.id), "key", "ctrl+l")
+        dialog = wait_for(lambda: new_window_of(self.pid, before, "Skylet - Logout"), 20)
+        if dialog is None:
+            return f"Ctrl+L showed no logout dialog ({stacking()})"
+        done = trace().count("is answered")
+        # Its Logout button lies at (97, 159) of the dialog's 255 x 175 units.
+        geometry = dialog.get_geometry()
+        position = dialog.translate_coords(root, 0, 0)
+        xdotool("windowfocus", "--sync", str(dialog.id))
+        click(-position.x + geometry.width * 97 // 255, -position.y + geometry.height * 159 // 175)
+        why = self.waits_for(box, "logout", done)
+        if why:
+            return why
+        if not logged_in(self.frame):
+            return "R logged out while its box waited"
+        if not self.answer(box):
+            return "the box was not answered by Return"
+        if not wait_for(lambda: not logged_in(self.frame), 20):
+            return f"the Logout that waited did not log out once the box was answered ({title(self.frame)})"
+        login = wait_for(lambda: next((w for w in mapped() if title(w) == "Skylet - Login"), None), 20)
+        if login is None:
+            return f"the logged-out window shows no login dialog ({stacking()})"
+        # Logged in again through it, for the steps after.
+        xdotool("windowfocus", "--sync", str(login.id), "key", "ctrl+a", "BackSpace")
+        xdotool("type", "--delay", "20", USER)
+        xdotool("key", "Tab")
+        xdotool("type", "--delay", "20", PASSWORD)
+        xdotool("key", "Return")
+        if not wait_for(lambda: logged_in(self.frame) and title(self.frame).startswith("Process Display")):
+            return f"the login after the Logout did not end ({title(self.frame)})"
+        return None
+
+
+def menu_item(pid, name):
+    """(x, y, width, height) of an item of the window's menu bar, from its published bars."""
+    try:
+        with open(os.path.join(BARMAP, f"bar-{pid}.txt"), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return None
+    for line in lines:
+        fields = line.split("\t")
+        if len(fields) >= 7 and fields[0] == "menubar" and fields[1] == name:
+            return int(fields[3]), int(fields[4]), int(fields[5]), int(fields[6])
+    return None
+
+
+def step(name, outcome):
+    if outcome is None and ENDED_IN_BOX in trace():
+        outcome = "R traced that a caller found its window ended"
+    print(f"{name}: " + (f"lost: {outcome}" if outcome else "held"), flush=True)
+    return outcome is None
+
+
+def main():
+    start("-windowname:A", "-login", USER, PASSWORD, "DEMO").wait()
+    a = wait_for(lambda: next((w for w in mapped() if f"[User : {USER}]" in title(w)
+                               and title(w).startswith("Process Display (station)")), None))
+    if a is None:
+        print(f"window A was not found ({stacking()})", flush=True)
+        return 2
+    # R: a -lumen start, which becomes the receiver of the hand-overs; the operator logs in in its dialog.
+    start("-lumen", r"C:\kn\apl\DEMO\PICT\bay1.v")
+    frame = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, pid_of(a))
+                                   and "bay1" in title(w)), None))
+    login = frame and wait_for(lambda: next((w for w in mapped() if pid_of(w) == pid_of(frame)
+                                             and title(w) == "Skylet - Login"), None))
+    if not login:
+        print(f"the receiver R did not come up with its login dialog ({stacking()})", flush=True)
+        return 2
+    # A click into its User name field (at 280, 133 of its 446 x 284 pixels), which may be filled already.
+    geometry = login.get_geometry()
+    position = login.translate_coords(root, 0, 0)
+    xdotool("windowfocus", "--sync", str(login.id))
+    click(-position.x + geometry.width * 280 // 446, -position.y + geometry.height * 133 // 284)
+    xdotool("key", "ctrl+a", "BackSpace")
+    xdotool("type", "--delay", "20", USER)
+    xdotool("key", "Tab")
+    xdotool("type", "--delay", "20", PASSWORD)
+    xdotool("key", "Return")
+    if not wait_for(lambda: logged_in(frame)):
+        print(f"the receiver R did not log in ({title(frame)}; {stacking()})", flush=True)
+        return 2
+    steps = Steps(frame)
+    ways = [("a second hand-over while a box waits", steps.second_hand_over),
+            ("Ctrl+Q while a box waits", steps.ctrl_q), ("Main > Exit while a box waits", steps.main_exit),
+            ("Logout while a box waits", steps.logout), ("a title bar's close while a box waits", steps.title_bar)]
+    held = True
+    for number, (name, way) in enumerate(ways):
+        held &= step(name, way())
+        if number + 1 < len(ways) and not alive(steps.pid):
+            print(f"R has ended: the steps after '{name}' are not taken", flush=True)
+            return 1
+    return 0 if held else 1
+
+
+sys.exit(main())

@@ -1,0 +1,141 @@
+// A box that waits for its answer: a window's close or logout that comes meanwhile runs only once the box has
+// been answered and its caller has returned (a second close changes nothing); a step nobody at the window asked
+// for closes the box first, which its caller finds cancelled and stderr tells; a box asked by a dialog outlives
+// the dialog's destruction; and a window's life token tells its caller, after the loop, that the window ended.
+
+#include "StderrCapture.h"
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/KeptCloses.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/ModalDialog.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WindowLife.h"
+#include "platform/ui/Wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Acts on the message box once it is open (in its loop); a box the action left open is closed after 5 s.
+void WhenBoxOpens(std::function<void(QMessageBox*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    timer->stop();
+    timer->deleteLater();
+    act(box);
+  });
+  timer->start();
+  QTimer::singleShot(5000, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(0);
+  });
+}
+
+void ClickButton(QMessageBox* box, const QString& caption) {
+  for (QAbstractButton* b : box->buttons()) {
+    if (b->text() == caption) b->click();
+  }
+}
+
+class UiBoxWaits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_window.Create(nullptr, u"window", WS_OVERLAPPED, CRect(0, 0, 300, 200), nullptr, 0));
+    m_window.ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    if (m_window.GetSafeHwnd()) m_window.DestroyWindow();
+  }
+  CWnd m_window;
+  std::vector<std::string> m_order;
+};
+
+TEST_F(UiBoxWaits, ACloseWhileABoxWaitsRunsOnceTheBoxIsAnsweredAndASecondChangesNothing) {
+  bool keptFirst = false;
+  bool keptSecond = false;
+  WhenBoxOpens([&](QMessageBox* box) {
+    EXPECT_FALSE(platform::ui::NothingWaits());
+    keptFirst = platform::ui::KeepCloseUntilBoxAnswered(m_window.GetWidget(), true, true, [&] { m_order.push_back("close"); });
+    keptSecond = platform::ui::KeepCloseUntilBoxAnswered(m_window.GetWidget(), true, true, [&] { m_order.push_back("second"); });
+    EXPECT_TRUE(box->isVisible()) << "the close leaves the box as it is";
+    ClickButton(box, "OK");
+  });
+  EXPECT_EQ(MessageBox(m_window.GetSafeHwnd(), u"Can not open file nope.v", u"t", MB_OK), IDOK);
+  m_order.push_back("answered");
+  EXPECT_TRUE(keptFirst);
+  EXPECT_TRUE(keptSecond);
+  ASSERT_TRUE(platform::ui::ProcessEventsUntil([&] { return m_order.size() >= 2; }, 5000));
+  EXPECT_EQ(m_order, (std::vector<std::string>{"answered", "close"}));
+  // Nothing waits now: a close acts at once.
+  EXPECT_TRUE(platform::ui::NothingWaits());
+  EXPECT_FALSE(platform::ui::KeepCloseUntilBoxAnswered(m_window.GetWidget(), true, true, [] {}));
+}
+
+TEST_F(UiBoxWaits, AStepNobodyAskedForClosesTheBoxFirstAndStderrTellsIt) {
+  bool kept = false;
+  WhenBoxOpens([&](QMessageBox*) {
+    kept = platform::ui::KeepUntilBoxAnswered(m_window.GetWidget(), u"automatic logout", false, true,
+                                              [&] { m_order.push_back("logout"); });
+  });
+  testenv::StderrCapture capture;
+  const int result = MessageBox(m_window.GetSafeHwnd(), u"The shortcuts could not be written.", u"t", MB_OK);
+  m_order.push_back("returned");
+  const QString said = capture.Text();
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(result, IDCANCEL) << "a box nobody answered is no OK";
+  EXPECT_TRUE(said.contains("The box \"t\" was not answered (it was closed first): The shortcuts could not be written."))
+      << said.toStdString();
+  ASSERT_TRUE(platform::ui::ProcessEventsUntil([&] { return m_order.size() >= 2; }, 5000));
+  EXPECT_EQ(m_order, (std::vector<std::string>{"returned", "logout"}));
+}
+
+TEST_F(UiBoxWaits, ABoxADialogAskedOutlivesTheDialogsDestruction) {
+  ASSERT_NE(CDialogTemplate::Find(188), nullptr);
+  CDialog dialog;
+  ASSERT_TRUE(dialog.Create(188, &m_window));
+  dialog.ShowWindow(SW_SHOW);
+  bool survived = false;
+  WhenBoxOpens([&](QMessageBox* box) {
+    QPointer<QWidget> widget = dialog.GetWidget();
+    QPointer<QMessageBox> guard(box);
+    dialog.DestroyWindow();
+    delete widget.data();
+    survived = guard && guard->isVisible();
+    if (guard) ClickButton(guard, "OK");
+  });
+  EXPECT_EQ(MessageBox(dialog.GetSafeHwnd(), u"Could not be written.", u"t", MB_OK), IDOK);
+  EXPECT_TRUE(survived) << "the dialog's destruction took its box along";
+}
+
+TEST_F(UiBoxWaits, TheLifeTokenTellsTheCallerThatItsWindowEnded) {
+  const CWindowLife life(&m_window);
+  EXPECT_TRUE(life.Alive());
+  WhenBoxOpens([&](QMessageBox* box) {
+    m_window.DestroyWindow();
+    ClickButton(box, "OK");
+  });
+  MessageBox(nullptr, u"text", u"t", MB_OK);
+  EXPECT_FALSE(life.Alive());
+  auto* gone = new CWnd;
+  ASSERT_TRUE(gone->Create(nullptr, u"gone", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
+  const CWindowLife ofDeleted(gone);
+  delete gone;
+  EXPECT_FALSE(ofDeleted.Alive());
+}
+
+}  // namespace
