@@ -12,6 +12,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/KeptCloses.h"
+#include "platform/ui/WindowLife.h"
 #include "platform/ui/UiClock.h"
 #include "protocol/BarIds.h"
 
@@ -371,10 +372,9 @@ void CMainFrame::CommonPartForDoTheAutoLogout(BOOL bLogoutDuration) {
   TRACE(u"CMainFrame::CommonPartForDoTheAutoLogout, bLogoutDuration=%d\n", bLogoutDuration);
   // Nobody may be at the window to answer a box that waits: it is closed first, and the logout comes once its
   // caller has returned (a box left open must not keep the session logged in).
-  const HWND self = m_hWnd;
-  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"automatic logout", FALSE, TRUE, [self, bLogoutDuration] {
-        auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self));
-        if (frame) frame->CommonPartForDoTheAutoLogout(bLogoutDuration);
+  const CWindowLife life(this);
+  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"automatic logout", FALSE, TRUE, [this, life, bLogoutDuration] {
+        if (life.Alive()) CommonPartForDoTheAutoLogout(bLogoutDuration);
       })) {
     return;
   }

@@ -10,6 +10,7 @@
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/KeptCloses.h"
+#include "platform/ui/WindowLife.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/BarIds.h"
 #include "view/CorvaneView.h"
@@ -31,10 +32,9 @@ void CMainFrame::MakeApplicationWindowExit(BOOL destroyWindow, BOOL logOut) {
   // An exit that nobody at the window asks for (the base system's, the automatic logout's) closes the boxes
   // that wait first: their callers return to this window before it goes. (A close runs here with the window
   // kept: it waited for them already.)
-  const HWND self = m_hWnd;
-  if (destroyWindow && platform::ui::KeepUntilBoxAnswered(GetWidget(), u"exit", FALSE, TRUE, [self, logOut] {
-        auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self));
-        if (frame) frame->MakeApplicationWindowExit(TRUE, logOut);
+  const CWindowLife life(this);
+  if (destroyWindow && platform::ui::KeepUntilBoxAnswered(GetWidget(), u"exit", FALSE, TRUE, [this, life, logOut] {
+        if (life.Alive()) MakeApplicationWindowExit(TRUE, logOut);
       })) {
     return;
   }

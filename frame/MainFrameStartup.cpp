@@ -486,10 +486,9 @@ LRESULT CMainFrame::OnActivateAppForLumen(WPARAM wParam, LPARAM lParam) {
   if (!app || !app->m_loginHandler || !app->GetInstanceHandler()) return 1;
   // A hand-over that comes while a box of this window waits (one of an earlier hand-over) waits behind it,
   // instead of opening its own inside the box's loop, where the first could not return before it.
-  const HWND self = m_hWnd;
-  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"hand-over", TRUE, FALSE, [self, wParam, lParam] {
-        auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self));
-        if (frame) frame->OnActivateAppForLumen(wParam, lParam);
+  const CWindowLife life(this);
+  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"hand-over", TRUE, FALSE, [this, life, wParam, lParam] {
+        if (life.Alive()) OnActivateAppForLumen(wParam, lParam);
       })) {
     return 1;
   }

@@ -19,6 +19,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/KeptCloses.h"
+#include "platform/ui/WindowLife.h"
 #include "platform/ui/MessageTexts.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
@@ -251,10 +252,9 @@ void CMainFrame::OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId) {
         static_cast<LONG>(instanceId), ownId);
   if (static_cast<LONG>(instanceId) != ownId || !app.GetInstanceHandler()) return;
   // A hand-over that comes while a box waits waits behind it (OnActivateAppForLumen says why).
-  const HWND self = m_hWnd;
-  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"hand-over", TRUE, FALSE, [self, instanceId] {
-        auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self));
-        if (CCorvaneApp* running = frame ? frame->App() : nullptr) frame->OnSkylWindowName(*running, instanceId);
+  const CWindowLife life(this);
+  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"hand-over", TRUE, FALSE, [this, life, instanceId] {
+        if (CCorvaneApp* running = life.Alive() ? App() : nullptr) OnSkylWindowName(*running, instanceId);
       })) {
     return;
   }
@@ -465,9 +465,9 @@ BOOL CMainFrame::HandleCloseActivateCommand(CCorvaneApp* app, UINT message, WPAR
   if (message == WM_CLOSE) {
     // While a box or dialog waits, the close waits for its answer, as a title bar's close does: the box's
     // caller goes on in this window once it is answered.
-    const HWND self = m_hWnd;
-    if (platform::ui::KeepCloseUntilBoxAnswered(GetWidget(), TRUE, TRUE, [self, wParam, lParam] {
-          if (CWnd::FromHandle(self)) ::SendMessage(self, WM_CLOSE, wParam, lParam);
+    const CWindowLife life(this);
+    if (platform::ui::KeepCloseUntilBoxAnswered(GetWidget(), TRUE, TRUE, [this, life, wParam, lParam] {
+          if (life.Alive()) ::SendMessage(m_hWnd, WM_CLOSE, wParam, lParam);
         })) {
       result = 1;
       return TRUE;
@@ -494,11 +494,10 @@ BOOL CMainFrame::HandleCloseActivateCommand(CCorvaneApp* app, UINT message, WPAR
 LRESULT CMainFrame::RunClosePath(UINT message, WPARAM wParam, LPARAM lParam, BOOL ask) {
   // A close that another window asks for waits for the answer to a box of this one as the operator's own
   // close does; the desktop's end closes the box first (nobody may be there to answer it).
-  const HWND self = m_hWnd;
+  const CWindowLife life(this);
   if (platform::ui::KeepCloseUntilBoxAnswered(GetWidget(), ask != FALSE, message != WM_ENDSESSION,
-                                              [self, message, wParam, lParam, ask] {
-                                                if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self)))
-                                                  frame->RunClosePath(message, wParam, lParam, ask);
+                                              [this, life, message, wParam, lParam, ask] {
+                                                if (life.Alive()) RunClosePath(message, wParam, lParam, ask);
                                               })) {
     return 1;
   }
