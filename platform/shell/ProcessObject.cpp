@@ -42,8 +42,7 @@ struct ArgumentVector {
   }
 };
 
-int Spawn(const QString& program, const QStringList& arguments, const QString& folder, char** environment,
-          pid_t* pid) {
+int Spawn(const QString& program, const QStringList& arguments, const QString& folder, char** environment, pid_t* pid) {
   ArgumentVector argv(program, arguments);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -58,8 +57,8 @@ int Spawn(const QString& program, const QStringList& arguments, const QString& f
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  const int result = posix_spawn(pid, argv.storage[0].constData(), &actions, &attributes, argv.pointers.data(),
-                                 environment);
+  const int result =
+      posix_spawn(pid, argv.storage[0].constData(), &actions, &attributes, argv.pointers.data(), environment);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return result;
@@ -75,8 +74,8 @@ struct ChildEnvironment {
     for (char** entry = environ; entry && *entry; ++entry) {
       const QByteArray text(*entry);
       const QByteArray name = text.left(text.indexOf('=') + 1);
-      const bool replaced = std::any_of(entries.begin(), entries.end(),
-                                        [&name](const QByteArray& e) { return e.startsWith(name); });
+      const bool replaced =
+          std::any_of(entries.begin(), entries.end(), [&name](const QByteArray& e) { return e.startsWith(name); });
       if (!replaced) storage.push_back(text);
     }
     storage.insert(storage.end(), entries.begin(), entries.end());

@@ -256,8 +256,8 @@ def main():
         ours = pid_of(frame)
         other = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         box = seen_then_pause(lambda: next((w for w in mapped() if pid_of(w) not in (None, ours)
-                                            and not title(w).startswith("Skylet - Log") and " - Skylet" not in title(w)),
-                                           None))
+                                            and not title(w).startswith("Skylet - Log")
+                                            and " - Skylet" not in title(w)), None))
         if box is None:
             return f"the other start showed no box ({stacking()})"
         seen.append(f"the other start's '{title(box)}' of {pid_of(box)} shown: {focus_title()}")
