@@ -6,8 +6,9 @@ Run by KeyboardOrderTest under the test's X server, beside a workplace window A 
 A (-windowname:A), with CORVANE_TEST_HOLD_DIALOG (HOLD: the pipe that holds the next dialog's set-up) and
 CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in the environment. The steps:
   (under a window manager) a close's question and a click into the window beside
-                      A and a New Window B side by side; B's title-bar close (the server's time, as a window
-                      manager stamps it) shows B's question with the keyboard; the operator clicks into A's
+                      A and a New Window B (opened by Ctrl+N: it takes the keyboard) side by side; B's
+                      title-bar close (the server's time, as a window manager stamps it) shows B's question
+                      with the keyboard; the operator clicks into A's
                       zoom-factor box and types 77 and Return: all of it reaches A, and B and its question stay
                       (Yes then ends B);
   late dialog         Ctrl+L in A, the login dialog's set-up held 4 s: it comes up with the keyboard;
@@ -26,9 +27,6 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
                       attention, maps with the user time 0 and has no keyboard, and the rest of the password
                       typed after it showed logs A in; then a -login start whose DESKTOP_STARTUP_ID tells a
                       time later than the last key (a click into A): the window it starts takes the keyboard;
-  a New Window from a key
-                      (without a window manager; under one the first step shows it) Ctrl+N in A: the new
-                      window takes the keyboard;
   digits typed while a -lumen start becomes the receiver
   digits typed while a -lumen start hands a display to the receiver
   digits typed while another client closes the receiver
@@ -445,25 +443,6 @@ def password_while_starts_come_up(frame):
     return None
 
 
-def new_window_from_a_key(frame):
-    """Ctrl+N in A: the New Window's window takes the keyboard."""
-    before = {pid_of(w) for w in mapped()}
-    if not click_into(frame, *centre_of(frame), raised=True):
-        return f"a click did not give A the keyboard (focus: {focus_title()})"
-    xdotool("key", "ctrl+n")
-    other = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, *before)), None))
-    if other is None:
-        return f"Ctrl+N opened no window ({stacking()})"
-    pid = pid_of(other)
-    try:
-        if not wait_for(lambda: any(has_keyboard(w) for w in mapped() if pid_of(w) == pid)):
-            return f"the New Window's window came up without the keyboard (focus: {focus_title()}; {stacking()})"
-    finally:
-        os.kill(pid, signal.SIGTERM)
-        wait_for(lambda: not alive(pid), 20)
-    return None
-
-
 def question_while_nobody_has_the_keyboard(frame):
     """(Without a window manager) nobody has the keyboard; another client's close (no time) makes A ask: the
     question comes up without the keyboard, also after the toolkit asked for it as the modal window mapped
@@ -496,8 +475,8 @@ def in_left_half(window):
 
 
 def question_and_click_beside(frame):
-    """A and a New Window B side by side; B's close asks with the keyboard; a click into A's zoom-factor box
-    and 77, Return, 3 typed reach A; B and its question stay."""
+    """A and a New Window B side by side, B opened by Ctrl+N and taking the keyboard; B's close asks with the
+    keyboard; a click into A's zoom-factor box and 77, Return, 3 typed reach A; B and its question stay."""
     ours = pid_of(frame)
     xdotool("windowsize", str(frame.id), "780", "900", "windowmove", str(frame.id), "0", "0")
     if not wait_for(lambda: in_left_half(frame)):
@@ -568,9 +547,6 @@ def main():
     held &= step("late dialog after a click elsewhere", late_dialog_after_a_click_elsewhere(frame))
     held &= step("a password typed while a hand-over brings a box", password_while_a_hand_over_brings_a_box(frame))
     held &= step("a password typed while starts come up", password_while_starts_come_up(frame))
-    if not UNDER_WINDOW_MANAGER:
-        # (Under a window manager the first step's New Window shows it.)
-        held &= step("a New Window from a key", new_window_from_a_key(frame))
     for name, outcome in receiver_steps(frame):
         held &= step(name, outcome)
     if not UNDER_WINDOW_MANAGER:
