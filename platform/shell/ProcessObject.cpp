@@ -1,10 +1,13 @@
 #include "platform/shell/ProcessObject.h"
 
 #include "platform/shell/StartChannel.h"
+#include "platform/shell/UserProgram.h"
 #include "platform/sync/Sync.h"
+#include "platform/ui/KeyboardRule.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <memory>
@@ -39,7 +42,7 @@ struct ArgumentVector {
   }
 };
 
-int Spawn(const QString& program, const QStringList& arguments, const QString& folder, pid_t* pid) {
+int Spawn(const QString& program, const QStringList& arguments, const QString& folder, char** environment, pid_t* pid) {
   ArgumentVector argv(program, arguments);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -54,24 +57,28 @@ int Spawn(const QString& program, const QStringList& arguments, const QString& f
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  const int result = posix_spawn(pid, argv.storage[0].constData(), &actions, &attributes, argv.pointers.data(),
-                                 environ);
+  const int result =
+      posix_spawn(pid, argv.storage[0].constData(), &actions, &attributes, argv.pointers.data(), environment);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return result;
 }
 
-// The environment of a program given a start channel: ours, with the variable that names its descriptor.
-struct ChannelEnvironment {
+// The environment of a program given entries of its own (a start channel's descriptor, the launch's time):
+// ours, with those entries in place of any of the same names.
+struct ChildEnvironment {
   std::vector<QByteArray> storage;
   std::vector<char*> pointers;
 
-  explicit ChannelEnvironment(int channel) {
-    const QByteArray name = QByteArray(start_channel::EnvironmentName()) + '=';
+  explicit ChildEnvironment(const std::vector<QByteArray>& entries) {
     for (char** entry = environ; entry && *entry; ++entry) {
-      if (!QByteArray(*entry).startsWith(name)) storage.emplace_back(*entry);
+      const QByteArray text(*entry);
+      const QByteArray name = text.left(text.indexOf('=') + 1);
+      const bool replaced =
+          std::any_of(entries.begin(), entries.end(), [&name](const QByteArray& e) { return e.startsWith(name); });
+      if (!replaced) storage.push_back(text);
     }
-    storage.push_back(name + QByteArray::number(channel));
+    storage.insert(storage.end(), entries.begin(), entries.end());
     for (QByteArray& s : storage) pointers.push_back(s.data());
     pointers.push_back(nullptr);
   }
@@ -81,11 +88,8 @@ struct ChannelEnvironment {
 // channel kept open across the exec). Between fork and exec the child calls only async-signal-safe
 // functions; an exec failure comes back through a pipe that the exec closes.
 int ForkExec(const QString& program, const QStringList& arguments, const QString& folder, const StartOptions& options,
-             int channel, pid_t* pid) {
+             int channel, char** environment, pid_t* pid) {
   ArgumentVector argv(program, arguments);
-  std::unique_ptr<ChannelEnvironment> channelEnvironment;
-  if (channel >= 0) channelEnvironment = std::make_unique<ChannelEnvironment>(channel);
-  char** const environment = channelEnvironment ? channelEnvironment->pointers.data() : environ;
   const QByteArray dir = QFile::encodeName(folder);
   int input[2] = {-1, -1};
   if (options.giveStandardInput && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) return errno;
@@ -177,9 +181,17 @@ std::shared_ptr<ProcessObject> ProcessObject::Start(const QString& program, cons
                                                     const QString& folder, const StartOptions& options, int* error) {
   auto process = std::make_shared<ProcessObject>();
   const int channel = start_channel::ChannelFor(program, arguments);
+  // A start of this program answers the operator's input that caused it, if any (KeyboardRule.h).
+  std::vector<QByteArray> entries;
+  if (channel >= 0) entries.push_back(QByteArray(start_channel::EnvironmentName()) + '=' + QByteArray::number(channel));
+  const QByteArray launch = RunsThisProgram(program) ? platform::ui::LaunchEntryToPassOn() : QByteArray();
+  if (!launch.isEmpty()) entries.push_back(launch);
+  std::unique_ptr<ChildEnvironment> childEnvironment;
+  if (!entries.empty()) childEnvironment = std::make_unique<ChildEnvironment>(entries);
+  char** const environment = childEnvironment ? childEnvironment->pointers.data() : environ;
   const bool plain = !options.giveStandardInput && !options.diesWithStarter && channel < 0;
-  const int result = plain ? Spawn(program, arguments, folder, &process->m_pid)
-                           : ForkExec(program, arguments, folder, options, channel, &process->m_pid);
+  const int result = plain ? Spawn(program, arguments, folder, environment, &process->m_pid)
+                           : ForkExec(program, arguments, folder, options, channel, environment, &process->m_pid);
   start_channel::StartDone(channel, result == 0);
   if (result != 0) {
     if (error) *error = result;

@@ -14,7 +14,7 @@ struct InputCause {
   };
   Kind kind = Kind::None;
   // The X server's time of the input or the start (the clock a window manager orders user input by); 0 where
-  // it is not known.
+  // it is not known. A start's is its launch's, when the launch tells it; a start without one answers no input.
   std::uint32_t time = 0;
   // Its place in this program's record of facts (KeyboardRule.cpp); 0 for an input of another program.
   std::uint64_t order = 0;

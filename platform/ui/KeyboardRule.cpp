@@ -6,6 +6,7 @@
 #include "platform/ui/XKeyboardFacts.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -216,46 +216,6 @@ std::uint32_t LaunchTime() {
   return 0;
 }
 
-// The X server's time now: a property changed on a window of a connection of its own, whose notice carries the
-// server's time (the toolkit's connection reads its own events).
-std::uint32_t ServerTimeNow() {
-  if (!detail::XConnection()) return 0;
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  std::uint32_t time = 0;
-  if (c && !xcb_connection_has_error(c)) {
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
-    xcb_flush(c);
-    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
-      const bool notice = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
-      if (notice) time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
-      std::free(event);
-      if (notice) break;
-    }
-  }
-  if (c) xcb_disconnect(c);
-  return time;
-}
-
-// How long ago the process was started (its start as the kernel tells it, against the same clock), in ms.
-std::uint32_t MsSinceProcessStart() {
-  QFile stat(QStringLiteral("/proc/self/stat"));
-  timespec now{};
-  if (!stat.open(QIODevice::ReadOnly) || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
-  const QByteArray text = stat.readAll();
-  // The fields after the command's name (which may hold blanks) in parentheses: the start is the 20th.
-  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-  const long ticks = sysconf(_SC_CLK_TCK);
-  if (fields.size() < 20 || ticks <= 0) return 0;
-  const long long startedMs = fields[19].toLongLong() * 1000 / ticks;
-  const long long nowMs = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-  return nowMs > startedMs ? static_cast<std::uint32_t>(nowMs - startedMs) : 0;
-}
-
 // Whether the operator used the window that has the keyboard (another program's) after `time`, or cannot tell.
 bool UsedSince(xcb_connection_t* connection, xcb_window_t focus, std::uint32_t time) {
   std::uint32_t used = 0;
@@ -323,11 +283,17 @@ void NoteStart() {
   if (g_record.start.kind == InputCause::Kind::Start || !OnUiThread()) return;
   WatchFocusLeaving();
   g_record.start.kind = InputCause::Kind::Start;
-  // Else the X server's time of the process's start: what was typed since started later.
-  const std::uint32_t launched = LaunchTime();
-  const std::uint32_t now = launched ? 0 : ServerTimeNow();
-  g_record.start.time = launched ? launched : now ? now - MsSinceProcessStart() : 0;
+  g_record.start.time = LaunchTime();
   g_record.start.order = g_record.order;
+}
+
+QByteArray LaunchEntryToPassOn() {
+  const InputCause cause = CurrentCause();
+  if (cause.kind == InputCause::Kind::None || cause.time == 0) return QByteArray();
+  static unsigned starts = 0;
+  // The id only has to be unique; the launch's time follows "_TIME", as launchers write it.
+  return "DESKTOP_STARTUP_ID=corvane-" + QByteArray::number(static_cast<qint64>(getpid())) + "-" +
+         QByteArray::number(++starts) + "_TIME" + QByteArray::number(cause.time);
 }
 
 namespace {
@@ -336,9 +302,10 @@ bool Decide(const InputCause& cause, FocusHolder holder, xcb_connection_t* conne
   const InputCause& latest = g_record.latest;
   if (cause.kind == InputCause::Kind::Start) {
     // Nobody has typed since the start: no window of this program has been used, and another program's window
-    // that has the keyboard was last used before the start.
+    // that has the keyboard was last used before the launch. A start nobody here launched takes it from no
+    // other program's window.
     if (holder == FocusHolder::Ours) return latest.kind == InputCause::Kind::None;
-    if (holder == FocusHolder::Other) return !UsedSince(connection, focus, cause.time);
+    if (holder == FocusHolder::Other) return cause.time != 0 && !UsedSince(connection, focus, cause.time);
     return true;
   }
   // An input. A later input of this program went to another window family (an input of another program:
@@ -378,11 +345,23 @@ bool TakesKeyboard(const QWidget* window, const InputCause& cause) {
   if (holder == FocusHolder::Other) detail::UserTimeOf(connection, focus, &used);
   TRACE(u"The keyboard: \"%s\" %s it (%s at %u; the keyboard is with %s, used at %u)\n",
         CString(window->windowTitle()), CString(takes ? u"takes" : u"does not take"),
-        CString(cause.kind == InputCause::Kind::Start ? u"the start" : u"an input"), cause.time,
+        CString(cause.kind != InputCause::Kind::Start ? u"an input"
+                : cause.time                          ? u"the launch"
+                                                      : u"a start nobody here launched"),
+        cause.time,
         CString(holder == FocusHolder::Ours    ? u"this program"
                 : holder == FocusHolder::Other ? u"another program"
                                                : u"nobody"),
         used);
+  return takes;
+}
+
+bool TakesKeyboardBack(const QWidget* window) {
+  if (!window) return false;
+  xcb_connection_t* connection = detail::XConnection();
+  const bool takes = !connection || detail::XFocusHolder(connection) != FocusHolder::Other;
+  TRACE(u"The keyboard: \"%s\" %s it back (the keyboard is %s)\n", CString(window->windowTitle()),
+        CString(takes ? u"takes" : u"does not take"), CString(takes ? u"with nobody else" : u"with another program"));
   return takes;
 }
 

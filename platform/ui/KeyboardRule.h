@@ -8,13 +8,19 @@
 // - not to another window family of this program (a later key or click there, in this program's record);
 // - not to another program's window: the keyboard left this program after the input, or the window that has
 //   it now tells a later _NET_WM_USER_TIME (toolkits write it at each key and click) or tells none at all.
-// A start's windows take it when nobody has typed since the start: no window of this program has been used
-// and the window that has the keyboard was last used before the start. UI thread only.
+// A start is the operator's input only where its launch says so: a launcher's DESKTOP_STARTUP_ID with its
+// time, which this program passes on to a start of its own that an input of the operator caused (New Window,
+// the instance a -login start logs in). Its windows then take the keyboard when nobody has typed since the
+// launch: no window of this program has been used and the window that has the keyboard was last used before.
+// Any other start (a script, another program, the base system, a -lumen hand-over) answers no input: its
+// windows take the keyboard only where no window has it (or one of its own has it, nothing typed here yet);
+// else they come up in front asking for attention. UI thread only.
 
 #include "platform/ui/InputCause.h"
 
 #include <cstdint>
 
+class QByteArray;
 class QObject;
 class QEvent;
 class QWidget;
@@ -51,9 +57,15 @@ InputCause ForeignInput(std::uint32_t time);
 // the window, and is returned for a close kept to be handed later.
 InputCause NoteCloseRequest(std::uint32_t time, const QWidget* window);
 
-// Records the start: the launch's time when the launch tells it (DESKTOP_STARTUP_ID), else the process's start
-// on the X server's clock. Called once, when the toolkit is up (later calls do nothing).
+// Records the start: with the launch's time when the launch tells it (DESKTOP_STARTUP_ID), else as a start
+// nobody here launched (time 0). Called once, when the toolkit is up (later calls do nothing).
 void NoteStart();
+
+// The environment entry a start of this program caused now is given, so that it answers the same input as
+// the handling in force: DESKTOP_STARTUP_ID with the X server's time of the operator's input (or of the
+// launch of a start that is one); empty when nothing the operator did causes it (the start then answers no
+// input either). Off the UI thread: empty.
+QByteArray LaunchEntryToPassOn();
 
 // The start's own work is over: the program's message loop runs (what the start posted still carries its cause).
 void EndStart();
@@ -61,6 +73,10 @@ void EndStart();
 // Whether `window` takes the keyboard as the answer to `cause` (the rule above). A window that only tells
 // something never does.
 bool TakesKeyboard(const QWidget* window, const InputCause& cause);
+
+// Whether `window` takes the keyboard back from a dialog of this program that had it and goes: unless another
+// program has it now (the operator turned there before the dialog went). Nothing is taken from anyone else.
+bool TakesKeyboardBack(const QWidget* window);
 
 // Whether `event`, delivered to `receiver`, is handled as the operator's input: a key or button press or release
 // the window system brought (recorded here), a shortcut of the latest key, a close the window system brought

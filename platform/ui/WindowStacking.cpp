@@ -98,9 +98,9 @@ void SetInputHint(xcb_connection_t* connection, xcb_window_t window, bool input)
 //   once it has mapped and the toolkit's request has gone (from the loop, after the toolkit's handling of the
 //   map): a window manager decides as it maps the window and handles the request before it sees the change,
 //   and the operator can still click the window;
-// - without a window manager, the focus that program's window has is set again just before the toolkit's
-//   request reaches the X server: the server then finds that request older than the last change of focus
-//   and ignores it.
+// - without a window manager, the focus is set again where it is (another program's window, or nobody's)
+//   just before the toolkit's request reaches the X server: the server then finds that request older than
+//   the last change of focus and ignores it.
 class ModalFocusKeeper : public QAbstractNativeEventFilter {
  public:
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
@@ -117,7 +117,7 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
     });
     xcb_connection_t* connection = XConnection();
     xcb_window_t focus = XCB_NONE;
-    if (!connection || XFocusHolder(connection, &focus) != FocusHolder::Other) return false;
+    if (!connection || XFocusHolder(connection, &focus) == FocusHolder::Ours) return false;
     // The toolkit's request carries the time of the last event this program saw, at the latest the time the
     // map was told; the focus set again must be later than that on the server's millisecond clock.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -201,14 +201,15 @@ void SetUrgent(QWidget* window, bool urgent) {
   });
 }
 
-// A window about to map without the keyboard while a window has it: neither the window manager (which may give
-// a new window the keyboard by a policy of its own) nor the toolkit (for a modal one) gives it the keyboard.
+// A window about to map without the keyboard: neither the window manager (which may give a new window the
+// keyboard by a policy of its own) nor the toolkit (for a modal one) gives it the keyboard, also where nobody
+// has it.
 void KeepKeyboardWhereItIs(QWidget* window) {
   xcb_connection_t* connection = XConnection();
   ModalFocusKeeper* keeper = FocusKeeper();
   if (!connection || !keeper || !window->windowHandle()) return;
   const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
-  if (XFocusHolder(connection) != FocusHolder::Nobody && !IsMapped(connection, id)) {
+  if (!IsMapped(connection, id)) {
     keeper->Keep(connection, id);
   } else {
     keeper->Forget(connection, id);
@@ -250,7 +251,7 @@ void GiveKeyboardBack(QWidget* dialog) {
   QWidget* back = from && from->isVisible() ? from.data()
                   : dialog->parentWidget()  ? dialog->parentWidget()->window()
                                             : nullptr;
-  if (back && back->isVisible() && back != dialog) back->activateWindow();
+  if (back && back->isVisible() && back != dialog && TakesKeyboardBack(back)) back->activateWindow();
 }
 
 // A test's stand-in for a dialog whose set-up takes long (a busy machine): while CORVANE_TEST_HOLD_DIALOG names
@@ -295,12 +296,22 @@ class DialogRaiser : public QObject {
     if (event->type() != QEvent::Show || !widget->isWindow()) return false;
     if (!IsDialogWindow(widget)) {
       // Any other window (a window of a start, a tool's window) maps with the keyboard only by the same rule,
-      // so that a window manager does not give it one either; a notice never.
+      // and gets it then also where no window manager gives it; else a window manager does not give it one
+      // either, and a main window comes up in front asking for attention. A notice never takes it.
       const Qt::WindowType type = widget->windowType();
       if ((type == Qt::Window || type == Qt::Tool) && !NeverTakesKeyboard(widget)) {
         const bool keyboard = TakesKeyboardAsItShows(widget);
         SetMapsWithKeyboard(widget, keyboard);
-        if (!keyboard) KeepKeyboardWhereItIs(widget);
+        if (keyboard) {
+          LetTakeKeyboard(widget);
+          widget->activateWindow();
+        } else {
+          if (type == Qt::Window) {
+            RaiseWithOwnedWindows(widget);
+            SetUrgent(widget, true);
+          }
+          KeepKeyboardWhereItIs(widget);
+        }
       }
       return false;
     }

@@ -7,8 +7,9 @@
 //
 // The keyboard stays where the operator types: a window that shows or is activated takes it only by the rule
 // of KeyboardRule.h (it answers the operator's input or the start, and nothing was typed or clicked elsewhere
-// since); any other dialog comes up in front without it and asks for attention (the urgency hint a window
-// manager shows), any other window maps without it. A modal dialog that is not to take it does not get it from
+// since); any other dialog or main window comes up in front without it and asks for attention (the urgency
+// hint a window manager shows), any other window maps without it; and neither the toolkit nor a window manager
+// gives it one, also where nobody has the keyboard. A modal dialog that is not to take it does not get it from
 // the toolkit either, which would ask for it as the dialog maps; and while a window of the program has the
 // keyboard, such a dialog blocks nothing (the toolkit drops the keys of a window a modal dialog blocks): it
 // waits in front, asking for attention, until the operator turns to it and answers it. A window that only

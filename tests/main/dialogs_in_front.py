@@ -17,8 +17,8 @@ Then, checking where the keys go (typed slowly, into whatever has the keyboard, 
      window and a third start's login dialog comes up;
   8. the window is closed: its question comes up, and a window of another program that the operator raises
      over it and types into stays above it with the keyboard.
-While another start comes up the operator types on (Shift, which adds no text): a start's window takes the
-keyboard only when nobody typed since the start.
+When another start's window comes up the operator pauses, pressing no key, and types on: a start nobody
+launched from here takes the keyboard from no window.
 One line per step: "STEP: in front" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not,
 2 when the window or its login dialog did not show.
 
@@ -37,7 +37,7 @@ import time
 
 from Xlib import Xatom
 import xwindows
-from xwindows import d, root, title, mapped, wait_for, pid_of, window_manager, close, xdotool, keep_typing_until
+from xwindows import d, root, title, mapped, wait_for, pid_of, window_manager, close, xdotool, seen_then_pause
 
 USER, PASSWORD, PROGRAM, MACHINE, BARMAP = sys.argv[1:6]
 UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[6:]
@@ -255,9 +255,9 @@ def main():
         seen.append(f"after the first half: {focus_title()}")
         ours = pid_of(frame)
         other = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        box = keep_typing_until(lambda: next((w for w in mapped() if pid_of(w) not in (None, ours)
-                                     and not title(w).startswith("Skylet - Log") and " - Skylet" not in title(w)),
-                                    None))
+        box = seen_then_pause(lambda: next((w for w in mapped() if pid_of(w) not in (None, ours)
+                                            and not title(w).startswith("Skylet - Log")
+                                            and " - Skylet" not in title(w)), None))
         if box is None:
             return f"the other start showed no box ({stacking()})"
         seen.append(f"the other start's '{title(box)}' of {pid_of(box)} shown: {focus_title()}")
@@ -309,8 +309,8 @@ def main():
             f.write(text.replace("first_login = yes\n", ""))
         before = {pid_of(w) for w in mapped()}
         subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        dialog = keep_typing_until(lambda: next((w for w in mapped() if pid_of(w) not in (None, *before)
-                                                 and title(w) == "Skylet - Login"), None))
+        dialog = seen_then_pause(lambda: next((w for w in mapped() if pid_of(w) not in (None, *before)
+                                               and title(w) == "Skylet - Login"), None))
         if dialog is None:
             return f"the third start showed no login dialog ({stacking()})"
         xdotool("type", "--delay", KEY_DELAY_MS, "9012")

@@ -6,8 +6,9 @@ Run by KeyboardOrderTest under the test's X server, beside a workplace window A 
 A (-windowname:A), with CORVANE_TEST_HOLD_DIALOG (HOLD: the pipe that holds the next dialog's set-up) and
 CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in the environment. The steps:
   (under a window manager) a close's question and a click into the window beside
-                      A and a New Window B side by side; B's title-bar close (the server's time, as a window
-                      manager stamps it) shows B's question with the keyboard; the operator clicks into A's
+                      A and a New Window B (opened by Ctrl+N: it takes the keyboard) side by side; B's
+                      title-bar close (the server's time, as a window manager stamps it) shows B's question
+                      with the keyboard; the operator clicks into A's
                       zoom-factor box and types 77 and Return: all of it reaches A, and B and its question stay
                       (Yes then ends B);
   late dialog         Ctrl+L in A, the login dialog's set-up held 4 s: it comes up with the keyboard;
@@ -20,20 +21,31 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
                       dialog A then shows stays whole (Return logs in) while a -windowname:A start hands A a
                       display that is not there and A's box tells so; the box is in front of A (under a window
                       manager asking for attention) and is answered by a click into it and Return;
+  a password typed while starts come up
+                      A logged out again; START_PAUSE after the last key into its login dialog a plain start
+                      (nobody launched it from here) comes up: its login dialog is in front of A, asks for
+                      attention, maps with the user time 0 and has no keyboard, and the rest of the password
+                      typed after it showed logs A in; then a -login start whose DESKTOP_STARTUP_ID tells a
+                      time later than the last key (a click into A): the window it starts takes the keyboard;
   digits typed while a -lumen start becomes the receiver
   digits typed while a -lumen start hands a display to the receiver
   digits typed while another client closes the receiver
-                      digits typed slowly into A's zoom-factor box (A brought to the front and clicked into)
-                      stay whole while the window of another start comes up, while the running receiver is
-                      handed a display (and raised), and while a close that tells no time (another client's,
-                      not the operator's) makes the receiver ask.
-Each step waits for what the program shows (a window, the keyboard, a title, the bar's text), typing on
-(Shift, no text) while another program's window comes up. One line per step: "STEP: held" or "STEP: lost:
-why". Exits 0 when every step held, 1 when one did not, 2 when window A was not found.
+                      digits typed slowly into A's zoom-factor box (A brought to the front and clicked into),
+                      then START_PAUSE, then the rest typed a moment after what came up showed, stay whole
+                      while the window of another start comes up, while the running receiver is handed a
+                      display (and raised), and while a close that tells no time (another client's, not the
+                      operator's) makes the receiver ask;
+  a close's question while nobody has the keyboard
+                      (without a window manager) the X focus set to nobody, a close that tells no time makes A
+                      ask: the question gets no keyboard, also once the toolkit asked for it; Escape keeps A.
+Each step waits for what the program shows (a window, the keyboard, a title, the bar's text); while another
+program's window comes up the operator pauses and presses no key. One line per step: "STEP: held" or "STEP:
+lost: why". Exits 0 when every step held, 1 when one did not, 2 when window A was not found.
 
 Arguments: USER PASSWORD PROGRAM HOLD BARMAP [--window-manager].
 """
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -41,7 +53,7 @@ import time
 from Xlib import X, Xatom, display
 import xwindows
 from xwindows import (d, root, title, mapped, wait_for, pid_of, window_manager, close, xdotool,
-                      keep_typing_until, alive)
+                      seen_then_pause, alive, user_time, server_time)
 
 USER, PASSWORD, PROGRAM, HOLD, BARMAP = sys.argv[1:6]
 UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[6:]
@@ -49,6 +61,8 @@ BOUND = 60
 KEY_DELAY_MS = "120"
 # How long the login dialog's set-up is held: longer than any answer time a clock might have allowed.
 HOLD_SECONDS = 4
+# The operator's pause between the last key and another program's start: the start is later than any key.
+START_PAUSE = 2
 URGENCY = 1 << 8  # of WM_HINTS' flags
 
 
@@ -250,8 +264,9 @@ def typed_whole(frame, while_what, comes_up):
         return f"a click did not give A the keyboard (focus: {focus_title()})"
     xdotool("key", "ctrl+a", "BackSpace")
     xdotool("type", "--delay", KEY_DELAY_MS, "1234")
+    time.sleep(START_PAUSE)
     while_what()
-    seen = keep_typing_until(comes_up)
+    seen = seen_then_pause(comes_up)
     if seen is None:
         return f"nothing came up ({stacking()})"
     xdotool("type", "--delay", KEY_DELAY_MS, "5678")
@@ -261,11 +276,27 @@ def typed_whole(frame, while_what, comes_up):
     return None
 
 
-def start(*arguments):
+def start(*arguments, launched_at=None):
+    """Starts the program as a script or another program does; `launched_at`: as a launcher does that tells the
+    time of the operator's input that launched it (DESKTOP_STARTUP_ID)."""
     # With CORVANE_TRACE set, the starts' trace goes to KEYBOARD_ORDER_TRACE.
     trace = os.environ.get("KEYBOARD_ORDER_TRACE")
     errors = open(trace, "ab") if trace and "CORVANE_TRACE" in os.environ else subprocess.DEVNULL
-    return subprocess.Popen([PROGRAM, *arguments], stdout=subprocess.DEVNULL, stderr=errors)
+    environment = {k: v for k, v in os.environ.items() if k != "DESKTOP_STARTUP_ID"}
+    if launched_at is not None:
+        environment["DESKTOP_STARTUP_ID"] = f"keyboard_order-{os.getpid()}_TIME{launched_at}"
+    return subprocess.Popen([PROGRAM, *arguments], stdout=subprocess.DEVNULL, stderr=errors, env=environment)
+
+
+def window_of(pid, titled):
+    return lambda: next((w for w in mapped() if pid_of(w) == pid and title(w) == titled), None)
+
+
+def end(process):
+    process.terminate()
+    if not wait_for(lambda: not alive(process.pid), 20):
+        process.kill()
+    process.wait()
 
 
 def receiver_steps(frame):
@@ -307,11 +338,9 @@ def logged_in(frame):
     return f"[User : {USER}]" in title(frame)
 
 
-def password_while_a_hand_over_brings_a_box(frame):
-    """A logged out by the Logout of its login dialog (Ctrl+L); the password typed slowly into the login dialog
-    A then shows, half before and half after a -windowname:A start hands A a display that is not there and A's
-    box tells so: Return logs in, the box is in front of A (under a window manager asking for attention) and a
-    click into it and Return answer it."""
+def logged_out(frame):
+    """A logged out by the Logout of its login dialog (Ctrl+L); the login dialog A then shows, with the
+    keyboard, its user name and the first half of the password typed; else why not."""
     ours = pid_of(frame)
     click_into(frame, *centre_of(frame))
     xdotool("key", "ctrl+l")
@@ -322,7 +351,7 @@ def password_while_a_hand_over_brings_a_box(frame):
     geometry = logout.get_geometry()
     position = logout.translate_coords(root, 0, 0)
     click_into(logout, -position.x + geometry.width * 97 // 255, -position.y + geometry.height * 159 // 175)
-    dialog = wait_for(lambda: next((w for w in mapped() if title(w) == "Skylet - Login"), None), 20)
+    dialog = wait_for(window_of(ours, "Skylet - Login"), 20)
     if dialog is None or not wait_for(lambda: not logged_in(frame), 20):
         return f"the Logout did not log out ({title(frame)}; {stacking()})"
     if not wait_for(focus_on(dialog), 10):
@@ -330,11 +359,22 @@ def password_while_a_hand_over_brings_a_box(frame):
     xdotool("key", "ctrl+a", "BackSpace")
     xdotool("type", "--delay", KEY_DELAY_MS, USER)
     xdotool("key", "Tab")
+    xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[:len(PASSWORD) // 2])
+    return dialog
+
+
+def password_while_a_hand_over_brings_a_box(frame):
+    """The password typed slowly into the login dialog of A logged out, half before and half after a
+    -windowname:A start hands A a display that is not there and A's box tells so: Return logs in, the box is
+    in front of A (under a window manager asking for attention) and a click into it and Return answer it."""
+    ours = pid_of(frame)
+    dialog = logged_out(frame)
+    if isinstance(dialog, str):
+        return dialog
     half = len(PASSWORD) // 2
-    xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[:half])
     before = {w.id for w in mapped()}
     start("-windowname:A", "nope.v")
-    box = keep_typing_until(lambda: new_window_of(ours, before=before))
+    box = seen_then_pause(lambda: new_window_of(ours, before=before))
     if box is None:
         return f"the hand-over showed no box ({stacking()})"
     xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[half:])
@@ -354,6 +394,77 @@ def password_while_a_hand_over_brings_a_box(frame):
     return None
 
 
+def password_while_starts_come_up(frame):
+    """The password typed slowly into the login dialog of A logged out: a start nobody launched from here,
+    made START_PAUSE after the last key, comes up in front of A (asking for attention, telling the window
+    manager not to focus it) without the keyboard, and the rest typed after its login dialog showed stays in
+    A (Return logs in). Then a -login start whose launch tells a time later than the last key
+    (DESKTOP_STARTUP_ID): the window it starts and logs in takes the keyboard from A, clicked into before."""
+    dialog = logged_out(frame)
+    if isinstance(dialog, str):
+        return dialog
+    time.sleep(START_PAUSE)
+    other = start()
+    try:
+        others = seen_then_pause(window_of(other.pid, "Skylet - Login"))
+        if others is None:
+            return f"the other start showed no login dialog ({stacking()})"
+        if has_keyboard(others) or not has_keyboard(dialog):
+            return f"the other start's login dialog took the keyboard (focus: {focus_title()})"
+        if user_time(others) != 0:
+            return f"the other start's login dialog mapped with the user time {user_time(others)}, not 0"
+        if not urgent(others) or not above(others, frame):
+            return f"the other start's login dialog is not in front asking for attention ({stacking()})"
+        xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[len(PASSWORD) // 2:])
+        xdotool("key", "Return")
+        if not wait_for(lambda: logged_in(frame), 20):
+            return (f"the password did not all go to A's login dialog: no login (focus: {focus_title()}; "
+                    f"{stacking()})")
+    finally:
+        end(other)
+    if not click_into(frame, *centre_of(frame)):
+        return f"a click did not give A the keyboard (focus: {focus_title()})"
+    # A -login start: the new instance it starts and logs in answers the launch too.
+    before = {pid_of(w) for w in mapped()}
+    launched = start("-windowname:C", "-login", USER, PASSWORD, "DEMO", launched_at=server_time())
+    window = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, *before)
+                                    and f"[User : {USER}]" in title(w)), None))
+    if window is None:
+        end(launched)
+        return f"the launched -login start showed no window ({stacking()})"
+    pid = pid_of(window)
+    try:
+        if not wait_for(focus_on(window), 10):
+            return f"the launched -login start's window came up without the keyboard (focus: {focus_title()})"
+    finally:
+        end(launched)
+        os.kill(pid, signal.SIGTERM)
+        wait_for(lambda: not alive(pid), 20)
+    return None
+
+
+def question_while_nobody_has_the_keyboard(frame):
+    """(Without a window manager) nobody has the keyboard; another client's close (no time) makes A ask: the
+    question comes up without the keyboard, also after the toolkit asked for it as the modal window mapped
+    (its user time set then); Escape typed into it after the operator turned to it keeps A."""
+    ours = pid_of(frame)
+    d.set_input_focus(X.PointerRoot, X.RevertToPointerRoot, X.CurrentTime)
+    d.sync()
+    before = {w.id for w in mapped()}
+    close(frame, forged=True)
+    question = wait_for(lambda: new_window_of(ours, before=before), 20)
+    if question is None:
+        return f"the close showed no question ({stacking()})"
+    if not wait_for(lambda: user_time(question), 10):
+        return "the toolkit did not ask for the keyboard for the question"
+    if wait_for(focus_on(question), 2):
+        return "the question of a close nobody here made took the keyboard"
+    xdotool("windowfocus", "--sync", str(question.id), "key", "Escape")
+    if not wait_for(lambda: question.id not in [w.id for w in mapped()], 10) or not alive(ours):
+        return f"Escape did not keep A (focus: {focus_title()}; {stacking()})"
+    return None
+
+
 def in_left_half(window):
     """Whether the window lies in the left half of the screen (A's place beside B)."""
     try:
@@ -364,8 +475,8 @@ def in_left_half(window):
 
 
 def question_and_click_beside(frame):
-    """A and a New Window B side by side; B's close asks with the keyboard; a click into A's zoom-factor box
-    and 77, Return, 3 typed reach A; B and its question stay."""
+    """A and a New Window B side by side, B opened by Ctrl+N and taking the keyboard; B's close asks with the
+    keyboard; a click into A's zoom-factor box and 77, Return, 3 typed reach A; B and its question stay."""
     ours = pid_of(frame)
     xdotool("windowsize", str(frame.id), "780", "900", "windowmove", str(frame.id), "0", "0")
     if not wait_for(lambda: in_left_half(frame)):
@@ -380,6 +491,8 @@ def question_and_click_beside(frame):
     pid = pid_of(other)
     if not wait_for(lambda: f"[User : {USER}]" in title(other) and title(other).startswith("Process Display")):
         return f"the New Window's start did not end ({title(other)})"
+    if not wait_for(focus_on(other), 10):
+        return f"the New Window's window came up without the keyboard (focus: {focus_title()})"
     xdotool("windowsize", str(other.id), "780", "900", "windowmove", str(other.id), "810", "0")
     if not wait_for(lambda: not in_left_half(other) and centre_of(other)[0] > 800):
         return "B did not move to the right half of the screen"
@@ -433,8 +546,11 @@ def main():
     held &= step("late dialog", late_dialog(frame))
     held &= step("late dialog after a click elsewhere", late_dialog_after_a_click_elsewhere(frame))
     held &= step("a password typed while a hand-over brings a box", password_while_a_hand_over_brings_a_box(frame))
+    held &= step("a password typed while starts come up", password_while_starts_come_up(frame))
     for name, outcome in receiver_steps(frame):
         held &= step(name, outcome)
+    if not UNDER_WINDOW_MANAGER:
+        held &= step("a close's question while nobody has the keyboard", question_while_nobody_has_the_keyboard(frame))
     return 0 if held else 1
 
 

@@ -72,16 +72,17 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def keep_typing_until(check, bound=60):
-    """What check() gives once it is something, the operator typing on meanwhile (Shift, which adds no text: the
-    window that has the keyboard was used after whatever started meanwhile); None when bound seconds went by."""
-    end = time.monotonic() + bound
-    while time.monotonic() < end:
-        found = check()
-        if found:
-            return found
-        xdotool("key", "shift")
-    return None
+# How long an operator looks at a window that came up before typing on.
+OPERATOR_PAUSE = 1.0
+
+
+def seen_then_pause(check, bound=60, pause=OPERATOR_PAUSE):
+    """What check() gives once it is something, after the operator's pause (no key pressed meanwhile: the
+    operator sees the window come up and types on a moment later); None when bound seconds went by first."""
+    found = wait_for(check, bound)
+    if found:
+        time.sleep(pause)
+    return found
 
 
 def bar_item(barmap, pid, name):
@@ -159,6 +160,22 @@ def focused():
     except Exception:
         pass
     return None
+
+
+NET_WM_USER_TIME = d.intern_atom("_NET_WM_USER_TIME")
+NET_WM_USER_TIME_WINDOW = d.intern_atom("_NET_WM_USER_TIME_WINDOW")
+
+
+def user_time(window):
+    """The _NET_WM_USER_TIME the window tells (where its _NET_WM_USER_TIME_WINDOW says), else None."""
+    try:
+        where = window.get_full_property(NET_WM_USER_TIME_WINDOW, Xatom.WINDOW)
+        if where:
+            window = d.create_resource_object("window", where.value[0])
+        told = window.get_full_property(NET_WM_USER_TIME, Xatom.CARDINAL)
+        return told.value[0] if told else None
+    except Exception:
+        return None
 
 
 _clock = None

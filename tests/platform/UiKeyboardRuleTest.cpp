@@ -75,6 +75,18 @@ TEST_F(KeyboardRuleTest, NothingTheOperatorDidAndAWindowThatOnlyTellsTakeNoKeybo
   EXPECT_FALSE(TakesKeyboard(&notice, NoteOperatorInput(5000, &a))) << "a notice";
 }
 
+// A start of this program that an input caused tells that input's time, as a launcher tells its launch's
+// (DESKTOP_STARTUP_ID ..._TIME<time>); one that nothing the operator did caused tells none and answers no input.
+TEST_F(KeyboardRuleTest, AStartThisProgramMakesAnswersTheInputThatCausedIt) {
+  {
+    platform::ui::CauseScope scope(NoteOperatorInput(9000, &a));
+    const QByteArray entry = platform::ui::LaunchEntryToPassOn();
+    EXPECT_TRUE(entry.startsWith("DESKTOP_STARTUP_ID=") && entry.endsWith("_TIME9000")) << entry.constData();
+  }
+  platform::ui::CauseScope none{InputCause{}};
+  EXPECT_TRUE(platform::ui::LaunchEntryToPassOn().isEmpty());
+}
+
 // The cause in force belongs to the handling that put it in force: a loop started inside (a dialog's) serves
 // timers and messages that have none, and once it returns the handling's cause is in force again.
 TEST_F(KeyboardRuleTest, ALoopStartedInsideAHandlingRunsWithoutItsCause) {
