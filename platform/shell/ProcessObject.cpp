@@ -3,6 +3,7 @@
 #include "platform/shell/StartChannel.h"
 #include "platform/shell/UserProgram.h"
 #include "platform/sync/Sync.h"
+#include "platform/trace/Trace.h"
 #include "platform/ui/KeyboardRule.h"
 
 #include <QFile>
@@ -218,6 +219,12 @@ void ProcessObject::Reap() {
   do {
     done = ::waitpid(m_pid, &status, 0);
   } while (done < 0 && errno == EINTR);
+  // How a started program ended (a New Window's instance, a tool), for whoever follows the trace.
+  if (done == m_pid && WIFSIGNALED(status)) {
+    TRACE(u"The program started as process %d ended by signal %d\n", static_cast<int>(m_pid), WTERMSIG(status));
+  } else if (done == m_pid) {
+    TRACE(u"The program started as process %d ended with code %d\n", static_cast<int>(m_pid), WEXITSTATUS(status));
+  }
   // A terminated program keeps the code given to Terminate.
   if (m_terminated)
     FinishLocked(m_exitCode);

@@ -16,13 +16,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kBoundMs = 60000;
 constexpr int kNewWindows = 30;
+// On a busy two-core machine (three busy loops a core) the thirty windows take about 200 s.
+constexpr int kNewWindowsBoundMs = 480000;
 
 // A python with python3-xlib (Debian's own first: another python3 may come first on the path).
 QString PythonWithXlib() {
@@ -47,29 +53,68 @@ QString MissingTools(QString& python) {
   return {};
 }
 
+// The process ids of the windows close_questions.py closed ("window 2 (1234): mapped and closed") and saw
+// no question of ("window 2 (1234): asked ..."): lost, or not done when the run was stopped.
+QStringList LostWindows(const QString& report) {
+  static const QRegularExpression closed(R"(^window \d+ \((\d+)\): mapped and closed)",
+                                         QRegularExpression::MultilineOption);
+  static const QRegularExpression asked(R"(^window \d+ \((\d+)\): asked)", QRegularExpression::MultilineOption);
+  QStringList pids;
+  for (auto match = closed.globalMatch(report); match.hasNext();) pids << match.next().captured(1);
+  for (auto match = asked.globalMatch(report); match.hasNext();) pids.removeAll(match.next().captured(1));
+  return pids;
+}
+
+// What the trace file tells of the processes named: the lines they wrote (each trace line starts with its
+// process id in brackets) and the lines of their starter about their end. Without a process named, its last
+// lines.
+QString WindowTrace(const QString& path, const QStringList& pids) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "\n(no trace: " + path + ")";
+  const QStringList lines = QString::fromLocal8Bit(file.readAll()).split('\n');
+  QString shown = "\nThe windows' trace (" + path + "):\n";
+  if (pids.isEmpty()) return shown + lines.mid(std::max<qsizetype>(0, lines.size() - 200)).join('\n');
+  for (const QString& line : lines) {
+    if (std::any_of(pids.begin(), pids.end(), [&](const QString& pid) {
+          return line.startsWith("[" + pid + "] ") || line.contains("process " + pid + " ended");
+        })) {
+      shown += line + '\n';
+    }
+  }
+  return shown;
+}
+
 TEST(WindowClose, EveryNewWindowClosedAsItMapsAsksAboveItself) {
   QString python;
   if (const QString missing = MissingTools(python); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
   testenv::XServer server;
   ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
   const QString runtime = testenv::NewScratchFolder("runtime");
-  const QProcessEnvironment env =
+  QProcessEnvironment env =
       testenv::ProgramEnvironmentOn(server.Display(), testenv::NewScratchFolder("machine"), runtime);
+  // The windows' trace goes to a file, whose lines of a lost window the test shows: the first window inherits
+  // the starter's standard error, every New Window the first one's.
+  env.insert("CORVANE_TRACE", "1");
+  const QString trace = testenv::NewScratchFolder("trace") + "/windows.txt";
 
-  testenv::ProgramRun starter(CORVANE_PROGRAM, env);
-  ASSERT_TRUE(starter.Start({"-login", "OPERATOR", "Operator-1", "DEMO"}));
-  ASSERT_EQ(starter.Finish(), 0) << starter.ErrorsRead().toStdString();
+  QProcess starter;
+  starter.setProcessEnvironment(env);
+  starter.setStandardErrorFile(trace);
+  starter.start(CORVANE_PROGRAM, {"-login", "OPERATOR", "Operator-1", "DEMO"});
+  ASSERT_TRUE(starter.waitForFinished(kBoundMs));
+  ASSERT_EQ(starter.exitCode(), 0) << WindowTrace(trace, {}).toStdString();
 
   QProcess closes;
   closes.setProcessEnvironment(env);
   closes.setProcessChannelMode(QProcess::MergedChannels);
   closes.start(python, {CORVANE_CLOSE_QUESTIONS, "OPERATOR", "station", QString::number(kNewWindows)});
-  // Each window is bounded inside the script; this bounds the whole.
-  const bool finished = closes.waitForFinished(kNewWindows * kBoundMs);
+  // Each window is bounded inside the script; this bounds the whole, within the test's limit (a stopped run
+  // still shows the windows it went through, with their trace).
+  const bool finished = closes.waitForFinished(kNewWindowsBoundMs);
   if (!finished) closes.kill();
   const QString report = QString::fromLocal8Bit(closes.readAll());
   EXPECT_TRUE(finished);
-  EXPECT_EQ(closes.exitCode(), 0) << report.toStdString();
+  EXPECT_EQ(closes.exitCode(), 0) << report.toStdString() << WindowTrace(trace, LostWindows(report)).toStdString();
   EXPECT_EQ(report.count(": asked"), kNewWindows) << report.toStdString();
 
   testenv::EndWindowPrograms(runtime, kBoundMs);
