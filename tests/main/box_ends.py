@@ -26,12 +26,10 @@ import os
 import subprocess
 import sys
 
-from Xlib import Xatom
-import xwindows
-from xwindows import d, root, title, mapped, wait_for, pid_of, close, xdotool, alive
+from xwindows import (root, title, mapped, wait_for, pid_of, close, xdotool, alive, stacking, shows, above,
+                      urgent, new_window_of)
 
 USER, PASSWORD, PROGRAM, BARMAP, TRACE = sys.argv[1:6]
-URGENCY = 1 << 8  # of WM_HINTS' flags
 ENDED_IN_BOX = "the window ended while"
 
 
@@ -53,30 +51,14 @@ def boxes_about(name):
     return sum(1 for line in trace().splitlines() if "MessageBox(...), " in line and name in line)
 
 
-def stacking():
-    return " < ".join(f"'{title(w)}'" for w in mapped())
 
 
-def shows(window):
-    return window.id in [w.id for w in mapped()]
 
 
-def above(upper, lower):
-    ids = [w.id for w in mapped()]
-    return upper.id in ids and lower.id in ids and ids.index(upper.id) > ids.index(lower.id)
 
 
-def urgent(window):
-    try:
-        hints = window.get_full_property(Xatom.WM_HINTS, Xatom.WM_HINTS)
-    except Exception:
-        return False
-    return hints is not None and bool(hints.value[0] & URGENCY)
 
 
-def new_window_of(pid, before, titled=None):
-    return next((w for w in mapped() if pid_of(w) == pid and w.id not in before
-                 and (titled is None or title(w) == titled)), None)
 
 
 def logged_in(frame):

@@ -50,10 +50,10 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, Xatom, display
+from Xlib import X, display
 import xwindows
 from xwindows import (d, root, title, mapped, wait_for, pid_of, window_manager, close, xdotool,
-                      seen_then_pause, alive, user_time, server_time)
+                      seen_then_pause, alive, user_time, server_time, stacking, above, urgent, new_window_of)
 
 USER, PASSWORD, PROGRAM, HOLD, BARMAP = sys.argv[1:6]
 UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[6:]
@@ -63,7 +63,6 @@ KEY_DELAY_MS = "120"
 HOLD_SECONDS = 4
 # The operator's pause between the last key and another program's start: the start is later than any key.
 START_PAUSE = 2
-URGENCY = 1 << 8  # of WM_HINTS' flags
 
 
 def focused():
@@ -92,27 +91,12 @@ def focus_title():
     return f"'{title(window)}' of {pid_of(window)}" if window is not None else "nobody"
 
 
-def stacking():
-    return " < ".join(f"'{title(w)}'" for w in mapped())
 
 
-def above(upper, lower):
-    ids = [w.id for w in mapped()]
-    return upper.id in ids and lower.id in ids and ids.index(upper.id) > ids.index(lower.id)
 
 
-def new_window_of(pid, titled=None, before=()):
-    """A mapped window of the process that was not there before (with that title), else None."""
-    return next((w for w in mapped() if pid_of(w) == pid and w.id not in before
-                 and (titled is None or title(w) == titled)), None)
 
 
-def urgent(window):
-    try:
-        hints = window.get_full_property(Xatom.WM_HINTS, Xatom.WM_HINTS)
-    except Exception:
-        return False
-    return hints is not None and bool(hints.value[0] & URGENCY)
 
 
 def zoom_box(pid):

@@ -20,7 +20,7 @@ import sys
 import time
 
 import xwindows
-from xwindows import root, title, mapped, wait_for, pid_of, xdotool
+from xwindows import root, title, mapped, wait_for, pid_of, xdotool, stacking, shows, above
 
 USER, PASSWORD, PROGRAM, BARMAP, MACHINE, TRACE, ROUNDS = sys.argv[1:8]
 NOT_WRITTEN = "The display shortcuts could not be written"
@@ -36,17 +36,10 @@ def trace_lines():
         return []
 
 
-def stacking():
-    return " < ".join(f"'{title(w)}'" for w in mapped())
 
 
-def shows(window):
-    return window.id in [w.id for w in mapped()]
 
 
-def above(upper, lower):
-    ids = [w.id for w in mapped()]
-    return upper.id in ids and lower.id in ids and ids.index(upper.id) > ids.index(lower.id)
 
 
 def click(x, y, hold=0.0):

@@ -57,6 +57,37 @@ def mapped():
     return shown
 
 
+URGENCY = 1 << 8  # of WM_HINTS' flags
+
+
+def stacking():
+    """The titles of the mapped windows, bottom to top."""
+    return " < ".join(f"'{title(w)}'" for w in mapped())
+
+
+def shows(window):
+    return window.id in [w.id for w in mapped()]
+
+
+def above(upper, lower):
+    ids = [w.id for w in mapped()]
+    return upper.id in ids and lower.id in ids and ids.index(upper.id) > ids.index(lower.id)
+
+
+def urgent(window):
+    try:
+        hints = window.get_full_property(Xatom.WM_HINTS, Xatom.WM_HINTS)
+    except Exception:
+        return False
+    return hints is not None and bool(hints.value[0] & URGENCY)
+
+
+def new_window_of(pid, before=(), titled=None):
+    """A mapped window of the process that was not there before (with that title), else None."""
+    return next((w for w in mapped() if pid_of(w) == pid and w.id not in before
+                 and (titled is None or title(w) == titled)), None)
+
+
 def wait_for(check, bound=60):
     """What check() gives once it is something, or None when bound seconds went by first."""
     end = time.monotonic() + bound
