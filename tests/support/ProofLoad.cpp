@@ -158,6 +158,15 @@ int HoldReadLockedRanges(int lockFd) {
   return static_cast<int>(held.size());
 }
 
-int LockRecordsOn(int fd) { return static_cast<int>(LocksOn(fd).size()); }
+// /proc/locks is read a page at a time: a record that its owner changes meanwhile can show twice (seen while
+// a holder re-listens under load). One owner never holds two records of one kind on one range, so the same
+// kind, owner and range count once.
+int LockRecordsOn(int fd) {
+  QSet<QByteArray> records;
+  for (const QList<QByteArray>& fields : LocksOn(fd)) {
+    records.insert(fields[3] + " " + fields[4] + " " + fields[6] + "-" + fields[7]);
+  }
+  return static_cast<int>(records.size());
+}
 
 }  // namespace testenv

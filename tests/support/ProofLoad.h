@@ -39,7 +39,7 @@ int HoldBytesOfProofs(const QByteArray& socketPath, int lockFd, int bytes);
 // ranges held.
 int HoldReadLockedRanges(int lockFd);
 
-// The lock records /proc/locks shows on the file open on `fd`.
+// The lock records /proc/locks shows on the file open on `fd`, each once.
 int LockRecordsOn(int fd);
 
 }  // namespace testenv
