@@ -121,24 +121,27 @@ def picture(theme, name, tint, size, out, work):
         render(svg, tint, size, size, out, work)
 
 
-def variant(kind, normal, out, width, height):
+def variant(kind, normal, width, height):
+    """The convert operations that draw the `kind` variant of the picture `normal`, as one parenthesised image."""
     frame = "roundrectangle 0,0,%d,%d,3,3" % (width - 1, height - 1)
     if kind == "Disabled":
-        command = ["convert", normal, "-colorspace", "Gray", "-channel", "A", "-evaluate", "multiply", "0.4",
-                   "+channel", "-colorspace", "sRGB", "-type", "TrueColorAlpha", out]
+        operations = [normal, "-colorspace", "Gray", "-channel", "A", "-evaluate", "multiply", "0.4", "+channel",
+                      "-colorspace", "sRGB", "-type", "TrueColorAlpha"]
     elif kind == "Hover":
-        command = ["convert", "-size", "%dx%d" % (width, height), "xc:none", "-fill", "rgba(%s,0.25)" % HIGHLIGHT,
-                   "-draw", frame, normal, "-composite", out]
+        operations = ["-size", "%dx%d" % (width, height), "xc:none", "-fill", "rgba(%s,0.25)" % HIGHLIGHT,
+                      "-draw", frame, normal, "-composite"]
     else:  # Pressed: a deeper frame, the picture one pixel down and right
-        command = ["convert", "-size", "%dx%d" % (width, height), "xc:none", "-fill", "rgba(%s,0.5)" % HIGHLIGHT,
-                   "-draw", frame, normal, "-geometry", "+1+1", "-composite", out]
-    run(command)
+        operations = ["-size", "%dx%d" % (width, height), "xc:none", "-fill", "rgba(%s,0.5)" % HIGHLIGHT,
+                      "-draw", frame, normal, "-geometry", "+1+1", "-composite"]
+    return ["("] + operations + [")"]
 
 
 def icon_file(pictures, out):
+    """`pictures`: file names, or parenthesised operations (variant) whose settings stay inside them; one
+    convert draws them all, since starting it costs more than the drawing."""
     # Written beside the target and renamed, so a reader never sees a half-written file.
     temporary = out + ".part"
-    run(["convert"] + pictures + ["-type", "TrueColorAlpha", "ico:" + temporary])
+    run(["convert", "-respect-parentheses"] + pictures + ["-type", "TrueColorAlpha", "ico:" + temporary])
     os.replace(temporary, out)
 
 
@@ -161,9 +164,7 @@ def make_icon(key, source, theme, own_folder, out_folder, work):
     for kind in VARIANTS:
         pictures = []
         for size, normal in zip(SIZES, normals):
-            png = "%s-%s-%d.png" % (stem, kind, size)
-            variant(kind, normal, png, size, size)
-            pictures.append(png)
+            pictures += variant(kind, normal, size, size)
         icon_file(pictures, os.path.join(out_folder, base + kind + extension))
 
 
