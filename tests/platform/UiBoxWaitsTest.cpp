@@ -3,6 +3,7 @@
 // for closes the box first, which its caller finds cancelled and stderr tells; a box asked by a dialog outlives
 // the dialog's destruction; and a window's life token tells its caller, after the loop, that the window ended.
 
+#include "BoxOpening.h"
 #include "StderrCapture.h"
 
 #include "platform/ui/Dialog.h"
@@ -29,22 +30,7 @@
 
 namespace {
 
-// Acts on the message box once it is open (in its loop); a box the action left open is closed after 5 s.
-void WhenBoxOpens(std::function<void(QMessageBox*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    timer->stop();
-    timer->deleteLater();
-    act(box);
-  });
-  timer->start();
-  QTimer::singleShot(5000, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(0);
-  });
-}
+using testenv::WhenBoxOpens;
 
 void ClickButton(QMessageBox* box, const QString& caption) {
   for (QAbstractButton* b : box->buttons()) {

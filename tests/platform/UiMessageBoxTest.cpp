@@ -1,6 +1,7 @@
 // Message boxes: button sets and result codes, the answering seam, boxes from worker threads, a real box
 // closed by its buttons and by Esc, and a box its owner asks while the owner takes no input is answered.
 
+#include "BoxOpening.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
@@ -18,6 +19,8 @@
 #include <thread>
 
 namespace {
+
+using testenv::WhenBoxOpens;
 
 using platform::ui::MessageBoxRequest;
 
@@ -87,24 +90,6 @@ TEST_F(UiMessageBox, WorkerThreadBoxIsAnsweredOnTheMainThread) {
   worker.join();
   EXPECT_EQ(result.load(), IDRETRY);
   EXPECT_EQ(answeredOn, QThread::currentThreadId());
-}
-
-// Acts on the message box once it is open.
-void WhenBoxOpens(std::function<void(QMessageBox*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    timer->stop();
-    timer->deleteLater();
-    act(box);
-  });
-  timer->start();
-  // A box the action failed to close is closed here, so the test never hangs.
-  QTimer::singleShot(5000, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(0);
-  });
 }
 
 TEST_F(UiMessageBox, RealBoxReturnsTheClickedButtonWithTitleAndCaptions) {
