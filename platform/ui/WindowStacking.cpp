@@ -304,7 +304,10 @@ class DialogRaiser : public QObject {
         SetMapsWithKeyboard(widget, keyboard);
         if (keyboard) {
           LetTakeKeyboard(widget);
-          widget->activateWindow();
+          // A modal window that is up (the close's question of this very window, asked while its start ran)
+          // keeps the keyboard: it answers a later input than the start.
+          QWidget* modal = QApplication::activeModalWidget();
+          if (!modal || modal == widget) widget->activateWindow();
         } else {
           if (type == Qt::Window) {
             RaiseWithOwnedWindows(widget);
