@@ -165,9 +165,12 @@ function(corvane_test_program var test)
   set(${var} ${program} PARENT_SCOPE)
 endfunction()
 
-# Compile definitions of one test file only.
+# Compile definitions a test file needs, given to its whole program: a file with definitions of its own would
+# be compiled alone instead of in its program's batches (each such definition is named for what it holds, so
+# the other files of the program never read it).
 function(corvane_test_definitions test)
-  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/${test}.cpp APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
+  corvane_test_program(program ${test})
+  target_compile_definitions(${program} PRIVATE ${ARGN})
 endfunction()
 
 function(corvane_add_test_program program)
