@@ -39,6 +39,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -454,27 +455,30 @@ TEST_F(KeplFileTest, NewFileMadeInThePictureFolderAndOpenedAndTheSameSecondAsksB
   CCmdSelectKEPLFile dialog;
   OpenKepl(dialog, u"");
   EXPECT_THAT(EnabledOf(dialog, {1045, 1036, 3, 4, 5, IDOK}), ElementsAre(1045, 1036, 5));
-  // Two clicks in the same second: the second asks, and No opens the file of the first.
-  bool sameSecond = false;
-  int attempts = 0;
-  for (; attempts < 3 && !sameSecond; ++attempts) {
-    platform::ui::ClearShownMessageBoxes();
-    const CString before = dialog.NewFileName();
-    answers = {IDNO};
-    Click(dialog, 5);
-    Click(dialog, 5);
-    sameSecond = dialog.NewFileName() == before && BoxTexts().size() == 1;
-  }
-  ASSERT_TRUE(sameSecond);
+  platform::ui::ClearShownMessageBoxes();
+  Click(dialog, 5);
   const CString file = Text(dialog, 1045);
   EXPECT_TRUE(file.Left(13) == CString(u"C:\\pict\\cmd_2") && file.Right(5) == CString(u".kepl")) << file.ToUtf8();
   EXPECT_EQ(file.GetLength(), static_cast<int>(CString(u"C:\\pict\\cmd_yymmdd HHMMSS.kepl").GetLength()));
   EXPECT_TRUE(QFileInfo::exists(NativeOf(file)));
+  EXPECT_TRUE(BoxTexts().empty());
+  // The next click names its file after the second it falls in, whichever that is on a slow machine: the
+  // files of the following minutes are there already, as the first click's file is for its own second.
+  const QString stamp = file.qstr().mid(12, 13);
+  const QDateTime first = QDateTime::fromString(stamp, "yyMMdd HHmmss");
+  ASSERT_TRUE(first.isValid()) << stamp.toStdString();
+  for (int later = 1; later <= 600; ++later) {
+    Write("pict/cmd_" + first.addSecs(later).toString("yyMMdd HHmmss") + ".kepl", "kept");
+  }
+  Write("pict/cmd_" + stamp + ".kepl", "kept");
+  answers = {IDNO};
+  Click(dialog, 5);
+  const CString again = Text(dialog, 1045);
+  ASSERT_EQ(BoxTexts().size(), 1u);
   EXPECT_EQ(BoxTexts()[0], CString(u"File does already exist, overwrite?"));
-  const QStringList opened = Opened(2 * attempts);
-  ASSERT_EQ(opened.size(), 2 * attempts);
-  EXPECT_EQ(opened.mid(opened.size() - 2), QStringList({NativeOf(file), NativeOf(file)}))
-      << "the editor opens the file both times";
+  EXPECT_EQ(QByteArray("kept"), Read("pict/" + again.qstr().mid(8))) << "No keeps the file as it was";
+  const QStringList opened = Opened(2);
+  EXPECT_EQ(opened, QStringList({NativeOf(file), NativeOf(again)})) << "the editor opens the file both times";
   EXPECT_THAT(EnabledOf(dialog, {3, 4, IDOK}), ElementsAre(3, 4, IDOK));
   Picture(dialog, "dlg-181-script.png");
 

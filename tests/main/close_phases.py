@@ -197,19 +197,42 @@ def dialog_login_delay():
         ended(program)
 
 
+def exists(window):
+    try:
+        window.get_geometry()
+        return True
+    except Exception:
+        return False
+
+
 def first_window():
-    """A window logged in from a -login start whose start is over (its start display shown); None when none came."""
+    """The window of a -login start once it is logged in and its start is over (its start display shown), and
+    None; else None and the reason."""
     set_delay(100)
     drain()
     starter = start("-login", USER, PASSWORD, APPLICATION)
     first = next_mapped([starter.pid])
-    starter.wait(BOUND)
+    starter.wait()
     if first is None:
-        return None
-    if not wait_for(lambda: logged_in(first) and not title(first).startswith("Process Display (logo)")):
-        os.kill(pid_of(first), signal.SIGTERM)
-        return None
-    return first
+        return None, "no first window mapped"
+    pid = pid_of(first)
+    if pid is None:
+        return None, "the first window went as soon as it mapped"
+
+    def over():
+        return logged_in(first) and not title(first).startswith("Process Display (logo)")
+
+    # A start takes what it takes on a busy machine: the wait ends with the start, or with its window or program.
+    shown = title(first)
+    while not over() and alive(pid) and exists(first):
+        shown = title(first) or shown
+        time.sleep(0.05)
+    if over():
+        return first, None
+    if alive(pid):
+        end_all(pid)
+        return None, f"the first window went during its start, titled {shown!r} (windows then: {xwindows.stacking()})"
+    return None, f"the first window's program ended during its start, its window titled {shown!r}"
 
 
 def new_window_of(first, skip):
@@ -232,9 +255,9 @@ def end_all(*pids):
 
 
 def new_window():
-    first = first_window()
+    first, why = first_window()
     if first is None:
-        return "lost: no first window finished its start"
+        return f"lost: {why}"
     first_pid = pid_of(first)
     pid = None
     try:
@@ -259,9 +282,9 @@ def session_lock_owner():
 def waiting_for_another_start():
     """A New Window that waits for another window's start (the session lock that window holds until its login)
     is closed while its waiting dialog shows; the close must ask once the wait is over."""
-    first = first_window()
+    first, why = first_window()
     if first is None:
-        return "lost: no first window finished its start"
+        return f"lost: {why}"
     first_pid = pid_of(first)
     holder = pid = None
     try:
@@ -286,9 +309,9 @@ def waiting_for_another_start():
 def three_new_windows():
     """Ctrl+N three times 0.15 s apart; each New Window is closed as it first maps. Each close must show its
     question in front (see questions_in_front); Yes must end each window."""
-    first = first_window()
+    first, why = first_window()
     if first is None:
-        return "lost: no first window finished its start"
+        return f"lost: {why}"
     first_pid = pid_of(first)
     frames = {}  # pid: frame
     try:

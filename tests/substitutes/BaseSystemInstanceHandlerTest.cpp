@@ -48,10 +48,13 @@ using bstest::Call;
 
 namespace {
 
-constexpr int kBoundMs = 15000;
+// Waits with no end of the other side to watch (a child's wait for this test's message, this test's wait for
+// a helper's first file): only a step that never comes reaches it. Every other wait here ends with what it
+// waits for (a file, a child's end).
+constexpr int kStepBoundMs = 120000;
 constexpr long kChildInstance = 5001;
 
-bool WaitFor(const std::function<bool()>& done, int boundMs = kBoundMs) {
+bool WaitFor(const std::function<bool()>& done, int boundMs = kStepBoundMs) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {
@@ -102,7 +105,7 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
   });
   platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(::getpid(), 3), CString("Skylet panel")}});
   if (!platform::fs::WriteFileAtomic(ready, "ready")) return 4;
-  QTimer::singleShot(kBoundMs, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kStepBoundMs, &loop, &QEventLoop::quit);
   loop.exec();
   if (!platform::fs::WriteFileAtomic(out, lines.join('\n').toUtf8())) return 4;
   return lines.size() == 2 ? 0 : 3;
@@ -253,12 +256,18 @@ class InstanceHandlerTest : public testing::Test {
   void TearDown() override {
     if (child.state() != QProcess::NotRunning) {
       child.kill();
-      child.waitForFinished(5000);
+      child.waitForFinished(-1);
     }
+  }
+  // Whether the child wrote its ready file; false once it ended without.
+  bool ChildReady() {
+    const QString ready = folder + "/ready";
+    while (!QFile::exists(ready) && child.state() != QProcess::NotRunning) child.waitForFinished(5);
+    return QFile::exists(ready);
   }
   void Start(const char* role, const QStringList& args) {
     child.start(testenv::SelfPath(), QStringList{"--child", role} + args);
-    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(child.waitForStarted(-1));
   }
   COleDispatchDriver handler;
   QString folder;
@@ -267,7 +276,7 @@ class InstanceHandlerTest : public testing::Test {
 
 TEST_F(InstanceHandlerTest, WindowNameHandOverAndKeyedNoticeReachTheOtherProcess) {
   Start("windowNameOwner", {folder + "/ready", folder + "/out"});
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder + "/ready"); }));
+  ASSERT_TRUE(ChildReady());
   LONG owner = 0;
   VARIANT none;
   none.vt = VT_EMPTY;
@@ -287,7 +296,7 @@ TEST_F(InstanceHandlerTest, WindowNameHandOverAndKeyedNoticeReachTheOtherProcess
                        owner, TextArray({"bay1.v", "-ll:1,2"}), TRUE));
   EXPECT_EQ(S_OK, Call(handler, instance::kPublishNotice, VTS_BSTR VTS_VARIANT, u"SkylUserInput",
                        TextArray({"4998", "OPERATOR", "DEMO", "1"})));
-  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  ASSERT_TRUE(child.waitForFinished(-1));
   EXPECT_EQ(0, child.exitCode());
   const QStringList lines = QString::fromUtf8(ReadAll(folder + "/out")).split('\n');
   EXPECT_THAT(lines, testing::UnorderedElementsAre("hand-over 5001 bay1.v,-ll:1,2", "notice 4998 OPERATOR,DEMO,1"));
@@ -307,20 +316,20 @@ TEST_F(InstanceHandlerTest, ADepositGoesOnlyToTheProgramStartedToLogInOnceAndIsN
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
   EXPECT_EQ(1, state);
   Start("loginOnceTaker", {folder + "/racer", "4242", "-loginonce"});
-  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  ASSERT_TRUE(child.waitForFinished(-1));
   const auto startTaker = [&](const QString& report, bool loginOnce) {
     std::vector<CString> arguments{u"--child", u"loginOnceTaker", CString(report), u"4242"};
     if (loginOnce) arguments.emplace_back(u"-loginonce");
     HANDLE started = nullptr;
     EXPECT_GT(platform::shell::StartProgram(CString(testenv::SelfPath()), arguments, CString(), &started), 32);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, kBoundMs));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, INFINITE));
     CloseHandle(started);
   };
   startTaker(folder + "/script", false);
   const QString python = QStandardPaths::findExecutable("python3");
   if (!python.isEmpty()) {
     child.start(python, {"-c", kImpostor, platform::RuntimeFolder(), folder + "/impostor"});
-    ASSERT_TRUE(child.waitForFinished(kBoundMs));
+    ASSERT_TRUE(child.waitForFinished(-1));
     EXPECT_EQ("nothing", ReadAll(folder + "/impostor").toStdString());
   }
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
@@ -351,7 +360,7 @@ TEST_F(InstanceHandlerTest, AProgramThatEndsWithoutTakingItsDepositFailsTheStart
   ASSERT_GT(platform::shell::StartProgram(CString(testenv::SelfPath()), {u"--child", u"neverTakes", u"-LOGINONCE"},
                                           CString(), &started),
             32);
-  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, kBoundMs));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, INFINITE));
   CloseHandle(started);
   LONG state = -1;
   EXPECT_TRUE(FAILED(Call(handler, instance::kLoginOnceState, VTS_PI4, &state)));
@@ -362,14 +371,14 @@ TEST_F(InstanceHandlerTest, AProgramThatEndsWithoutTakingItsDepositFailsTheStart
 // workplace, which carries no password. Another process of the user gets no display.
 TEST_F(InstanceHandlerTest, TheReceiverTakesTheDisplayAndTheLoginAStartHandsIt) {
   Start("handOverReceiver", {folder + "/ready", folder + "/receiver", "receiver"});
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder + "/ready"); }));
+  ASSERT_TRUE(ChildReady());
   // A -lumen start given a complete login.
   ASSERT_EQ(S_OK, Call(handler, instance::kSetSessionInfoForLoginOnce,
                        VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR, 4243L, u"OPERATOR",
                        u"Op-pass1", u"DEMO", u"", u"", u""));
   ASSERT_EQ(S_OK, Call(handler, instance::kSetHandOverText, VTS_BSTR, u"bay1.v -ll:1,2 -ur:3,4"));
   EXPECT_EQ(S_OK, Call(handler, instance::kNotifyReceiver, VTS_NONE));
-  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  ASSERT_TRUE(child.waitForFinished(-1));
   EXPECT_EQ(0, child.exitCode());
   EXPECT_EQ("0|OPERATOR|password-ok|DEMO|0|bay1.v -ll:1,2 -ur:3,4", ReadAll(folder + "/receiver").toStdString());
   LONG state = -1;
@@ -380,7 +389,7 @@ TEST_F(InstanceHandlerTest, TheReceiverTakesTheDisplayAndTheLoginAStartHandsIt) 
   // A start without a login; another window's last deposit waits in the records.
   QFile::remove(folder + "/ready");
   Start("handOverReceiver", {folder + "/ready", folder + "/second", "receiver"});
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder + "/ready"); }));
+  ASSERT_TRUE(ChildReady());
   COleDispatchDriver otherWindow;
   ASSERT_TRUE(otherWindow.CreateDispatch(InstanceHandlerClsid()));
   ASSERT_EQ(S_OK, Call(otherWindow, instance::kSetSessionInfoForLoginOnce,
@@ -390,13 +399,13 @@ TEST_F(InstanceHandlerTest, TheReceiverTakesTheDisplayAndTheLoginAStartHandsIt) 
   ASSERT_TRUE(start.CreateDispatch(InstanceHandlerClsid()));
   ASSERT_EQ(S_OK, Call(start, instance::kSetHandOverText, VTS_BSTR, u"bay2.v"));
   EXPECT_EQ(S_OK, Call(start, instance::kNotifyReceiver, VTS_NONE));
-  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  ASSERT_TRUE(child.waitForFinished(-1));
   EXPECT_EQ("0|ENGINEER|no-password|DEMO|0|bay2.v", ReadAll(folder + "/second").toStdString());
 
   // Any other process of the user: no display, no password.
   QFile::remove(folder + "/ready");
   Start("handOverReceiver", {folder + "/ready", folder + "/other", "other"});
-  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  ASSERT_TRUE(child.waitForFinished(-1));
   const QStringList other = QString::fromUtf8(ReadAll(folder + "/other")).split('|');
   ASSERT_EQ(other.size(), 6);
   EXPECT_EQ(other[2], "no-password");
@@ -408,9 +417,9 @@ TEST_F(InstanceHandlerTest, TheReceiverTakesTheDisplayAndTheLoginAStartHandsIt) 
 // is told so.
 TEST_F(InstanceHandlerTest, AHandOverThatNoReceiverTakesFails) {
   Start("handOverReceiver", {folder + "/ready", folder + "/gone", "receiver"});
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder + "/ready"); }));
+  ASSERT_TRUE(ChildReady());
   child.kill();
-  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  ASSERT_TRUE(child.waitForFinished(-1));
   ASSERT_EQ(S_OK, Call(handler, instance::kSetHandOverText, VTS_BSTR, u"bay1.v"));
   EXPECT_TRUE(FAILED(Call(handler, instance::kNotifyReceiver, VTS_NONE)));
 }
@@ -486,7 +495,7 @@ TEST_F(InstanceHandlerTest, TheRecordsStayFlatOverManyLoginsAndWindows) {
   const char* const ends[] = {"logout", "clean", "killed"};
   for (int w = 0; w < 30; ++w) {
     Start("recordsWindow", {QString::number(7100 + w), ends[w % 3]});
-    ASSERT_TRUE(child.waitForFinished(kBoundMs));
+    ASSERT_TRUE(child.waitForFinished(-1));
     ASSERT_EQ(0, child.exitCode()) << ends[w % 3];
   }
   // The next start removes what the windows that ended without a word left.
@@ -639,8 +648,9 @@ TESTENV_CHILD_ROLE(shownWindow) {
   if (argc < 2) return 2;
   const std::uint32_t number = platform::ipc::ProcessNumber::Own();
   platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(number, 3), CString(argv[1])}});
+  const pid_t parent = ::getppid();
   if (!platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), QByteArray::number(number))) return 4;
-  QThread::msleep(kBoundMs);
+  while (::getppid() == parent) QThread::msleep(20);
   return 0;
 }
 
@@ -666,8 +676,8 @@ TEST_F(InstanceHandlerTest, AStartKeepsWhatAnOlderProgramRecorded) {
   QFile::remove(CInstanceRecords::FilePath());
   testenv::ChildProcess first({"shownWindow", folder + "/first", "Skylet first"});
   testenv::ChildProcess second({"shownWindow", folder + "/second", "Skylet second"});
-  ASSERT_TRUE(testenv::WaitForFile(folder + "/first", kBoundMs));
-  ASSERT_TRUE(testenv::WaitForFile(folder + "/second", kBoundMs));
+  ASSERT_TRUE(testenv::WaitForFile(folder + "/first", kStepBoundMs));
+  ASSERT_TRUE(testenv::WaitForFile(folder + "/second", kStepBoundMs));
   const auto window = [&](const char* name) {
     return static_cast<qint64>(platform::HandleValue(platform::MakeHandle(ReadAll(folder + "/" + name).toUInt(), 3)));
   };
@@ -729,7 +739,7 @@ TEST_F(InstanceHandlerTest, ADepositReachesItsProgramWhenTheRecordsCannotBeWritt
                                            u"-loginonce"},
                                           CString(), &started),
             32);
-  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, kBoundMs));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, INFINITE));
   CloseHandle(started);
   EXPECT_EQ("0|OPERATOR|password-ok|DEMO|SHIFT|bay1.v|", ReadAll(folder + "/report").toStdString());
   LONG state = -1;

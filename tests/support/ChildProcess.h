@@ -10,8 +10,9 @@
 
 namespace testenv {
 
-// Every wait for a helper child ends after this many milliseconds unless the test asks for another bound.
-constexpr int kChildBoundMs = 10000;
+// Every wait for a helper child ends after this many milliseconds unless the test asks for another bound: only a
+// child that hangs reaches it, also on a busy machine of two cores, where a child's start and end take seconds.
+constexpr int kChildBoundMs = 120000;
 
 class ChildProcess {
  public:
