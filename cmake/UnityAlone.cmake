@@ -1,10 +1,16 @@
 # How the unity build (CORVANE_UNITY_BUILD) batches each library's and program's files.
 #
-# Files that compile on their own: a file of a third-party library's heavy headers, and the files the thread-check
-# test program builds again with other definitions.
+# Files that compile on their own: a file of a third-party library's heavy headers, files whose header's classes
+# use the file's own types, and the files the thread-check test program builds again with other definitions.
 set(CORVANE_UNITY_ALONE
     # Its websocket headers alone take most of a batch's time: in a batch they would hold the others up.
     login/WebSocketClient.cpp
+    # A class of their header's is defined here with a member of a type of the file's unnamed namespace: in a
+    # batch, whose translation unit is another file, the compiler takes that for a type of another unit's.
+    frame_commands/MainFrameViewSwitch.cpp
+    layout/CustCmdManagerPopEdit.cpp
+    lists/MainFrameListCommands.cpp
+    platform/profile/IniFileStore.cpp
     # The thread-check test program builds its own copies of these, which stand in for the library's objects
     # of the same files: each must be an object of its own in its library, not part of a batch.
     platform/ui/Wnd.cpp
