@@ -11,6 +11,13 @@ set(CORVANE_UNITY_ALONE
     layout/CustCmdManagerPopEdit.cpp
     lists/MainFrameListCommands.cpp
     platform/profile/IniFileStore.cpp
+    # The same for tests whose fixture, or a type of their parameters, lives in the file's unnamed namespace.
+    tests/custom_commands/MainFrameCustCmdExecTest.cpp
+    tests/foundation/MtxHandleTest.cpp
+    tests/layout/CustCmdManagerCaptionsTest.cpp
+    tests/login/AorRequestDialogTest.cpp
+    tests/substitutes/BarCustomizationTest.cpp
+    tests/substitutes/ListControlTest.cpp
     # The thread-check test program builds its own copies of these, which stand in for the library's objects
     # of the same files: each must be an object of its own in its library, not part of a batch.
     platform/ui/Wnd.cpp
