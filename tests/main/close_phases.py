@@ -197,14 +197,6 @@ def dialog_login_delay():
         ended(program)
 
 
-def exists(window):
-    try:
-        window.get_geometry()
-        return True
-    except Exception:
-        return False
-
-
 def first_window():
     """The window of a -login start once it is logged in and its start is over (its start display shown), and
     None; else None and the reason."""
@@ -212,27 +204,27 @@ def first_window():
     drain()
     starter = start("-login", USER, PASSWORD, APPLICATION)
     first = next_mapped([starter.pid])
+    pid = pid_of(first) if first is not None else None
     starter.wait()
-    if first is None:
-        return None, "no first window mapped"
-    pid = pid_of(first)
     if pid is None:
-        return None, "the first window went as soon as it mapped"
+        return None, "no first window mapped"
 
-    def over():
-        return logged_in(first) and not title(first).startswith("Process Display (logo)")
+    def frame():
+        return next((w for w in mapped() if pid_of(w) == pid and logged_in(w)
+                     and not title(w).startswith("Process Display (logo)")), None)
 
-    # A start takes what it takes on a busy machine: the wait ends with the start, or with its window or program.
-    shown = title(first)
-    while not over() and alive(pid) and exists(first):
-        shown = title(first) or shown
+    # A start takes what it takes on a busy machine: the wait ends with the start, or with its program. The window
+    # that mapped first may be one the start replaces.
+    seen = []
+    while alive(pid):
+        found = frame()
+        if found is not None:
+            return found, None
+        for w in mapped():
+            if pid_of(w) == pid and title(w) not in seen:
+                seen.append(title(w))
         time.sleep(0.05)
-    if over():
-        return first, None
-    if alive(pid):
-        end_all(pid)
-        return None, f"the first window went during its start, titled {shown!r} (windows then: {xwindows.stacking()})"
-    return None, f"the first window's program ended during its start, its window titled {shown!r}"
+    return None, f"the first window's program ended during its start (its windows were titled {seen})"
 
 
 def new_window_of(first, skip):
