@@ -8,6 +8,8 @@
 //   testenv::UserFolder home(testenv::kUserA);
 //   EXPECT_EQ(testenv::RunChildAs(testenv::kUserA, {"role", home.Path()}, env), 0);
 
+#include "ChildProcess.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -43,14 +45,15 @@ class UserFolder {
 // Runs this test executable's child role (args start with the role) as `uid` (group the same number, no
 // supplementary groups) with exactly `env`; the exit code, -1 when it did not end within the bound, -2
 // when it crashed. Without root rights the child runs as this user.
-int RunChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env, int boundMs = 20000);
+int RunChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env, int boundMs = kChildBoundMs);
 
 // Starts the child role as `uid` and returns at once (the child is killed when the object goes).
 std::unique_ptr<QProcess> StartChildAs(uid_t uid, const QStringList& args, const QProcessEnvironment& env);
 
 // Runs one test of this executable ("Suite.Name") as `uid` in a temporary folder that user owns; the exit
-// code (0: the test passed), as RunChildAs. The test then runs as any test does, with folders of its own.
-int RunTestAs(uid_t uid, const QString& testName, int boundMs = 60000);
+// code (0: the test passed), as RunChildAs. The test then runs as any test does, with folders of its own, and
+// its waits bounded inside: by default this waits for its end (-1), however long a busy machine takes.
+int RunTestAs(uid_t uid, const QString& testName, int boundMs = -1);
 
 // A file or folder tree of the checkout put where every user may read it (beside the test program as other
 // users start it), for a test run as another user, to whom the checkout may be closed. A file others may
