@@ -86,8 +86,10 @@ bool CInstanceRecords::OwnerRuns(const QJsonObject& entry) {
   const qint64 number = entry.value("pid").toInteger();
   if (entry.contains("life")) {
     const QString life = entry.value("life").toString();
-    if (!ProcessNumber::IsMark(life) || number <= 0 || number >= ProcessNumber::kEndOfNumbers) return true;
-    return ProcessNumber::Lives(static_cast<std::uint32_t>(number), life);
+    if (number <= 0 || number >= ProcessNumber::kEndOfNumbers) return true;
+    // A mark that cannot be read (damaged from outside): whoever holds the number may be the owner, and nobody
+    // holding it is the fact that it has ended.
+    return ProcessNumber::Lives(static_cast<std::uint32_t>(number), ProcessNumber::IsMark(life) ? life : QString());
   }
   if (!entry.value("pid").isDouble()) return true;
   return platform::ProcessRuns(static_cast<std::uint32_t>(number), entry.value("started").toString().toULongLong());
