@@ -78,7 +78,8 @@ def back_caption(pid):
 def shown_in_order(frame, first, second):
     """None when the window shows `second` and its Back leads to `first`, else what it shows."""
     pid = pid_of(frame)
-    if wait_for(lambda: f"({second})" in title(frame) and f"({first})" in back_caption(pid), 30):
+    # Back names the display as the history keeps it, in capitals: "Back (BAY2.V)".
+    if wait_for(lambda: f"({second})" in title(frame) and f"({first.upper()}.V)" in back_caption(pid), 30):
         return None
     return f"it shows {title(frame)!r}, its Back {back_caption(pid)!r}"
 
