@@ -751,6 +751,7 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   UINT m_uVariableChangeMessageMsg = kUnregisteredMessage;
   UINT m_uRefreshDisplayShortcutsMsg = kUnregisteredMessage;
   UINT m_uSkylWindowNameMsg = kUnregisteredMessage;
+  UINT m_uInstanceRecordsRenewedMsg = kUnregisteredMessage;
   UINT m_uCSToolColorsChangedMsg = kUnregisteredMessage;
   UINT m_uKELVDownFromSkylMsg = kUnregisteredMessage;
   UINT m_uSkylUserLogsInMsg = kUnregisteredMessage;

@@ -160,6 +160,10 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
     return FALSE;
   }
   if (owner == -1) {
+    if (value.vt == VT_I4 && value.lVal == basesys::instance::kWindowNameRecordsRenewed) {
+      m_handOverMiss = option + u"the instance records were damaged from outside and started anew, and no running "
+                                u"window took this name back within 5 s; this start takes it";
+    }
     registerLater = TRUE;
     return FALSE;
   }

@@ -505,6 +505,7 @@ const std::vector<CCorvaneApp::RegisteredMessage>& CCorvaneApp::StartupMessageNa
       {u"VariableChangeMessage", &CCorvaneApp::m_uVariableChangeMessageMsg},
       {u"RefreshDisplayShortcuts", &CCorvaneApp::m_uRefreshDisplayShortcutsMsg},
       {u"SkylWindowName", &CCorvaneApp::m_uSkylWindowNameMsg},
+      {u"InstanceRecordsRenewed", &CCorvaneApp::m_uInstanceRecordsRenewedMsg},
       {u"CSToolColorsChanged", &CCorvaneApp::m_uCSToolColorsChangedMsg},
       {u"KELVDownFromSkyl", &CCorvaneApp::m_uKELVDownFromSkylMsg},
       {u"SkylUserLogsIn", &CCorvaneApp::m_uSkylUserLogsInMsg},

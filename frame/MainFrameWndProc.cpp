@@ -231,6 +231,11 @@ BOOL CMainFrame::HandleInstanceMessages(CCorvaneApp& app, UINT message, WPARAM w
     OnSkylUserInput(app, wParam);
     return TRUE;
   }
+  if (message == app.m_uInstanceRecordsRenewedMsg) {
+    // The shared records were damaged from outside and started anew: this window takes its name back.
+    if (app.m_windowNameRegistered) app.RegisterWindowName();
+    return TRUE;
+  }
   if (message == app.m_uSkylDebugOrNoTraceProcessMsg) {
     OnTraceSwitch(app, wParam, lParam);
     return TRUE;

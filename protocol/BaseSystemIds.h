@@ -251,6 +251,9 @@ constexpr HRESULT kWindowNameOtherForm = static_cast<HRESULT>(0x80040320u);
 // The window that holds the name runs but did not take the hand-over within the start's wait for its answer (it
 // is stopped or does not answer): the hand-over is withdrawn and the name stays with that window.
 constexpr HRESULT kWindowNameNotTaken = static_cast<HRESULT>(0x80040321u);
+// LookUpWindowName's VARIANT (out) where nobody holds the name: the records were damaged from outside and
+// started anew, and no window took the name back within the start's wait.
+constexpr LONG kWindowNameRecordsRenewed = 1;
 // The name's record names no process (an older version's, or one planted from outside): no window of this
 // program would take a hand-over from it; the name stays with the record.
 constexpr HRESULT kWindowNameNoProcess = static_cast<HRESULT>(0x80040322u);

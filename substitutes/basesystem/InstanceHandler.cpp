@@ -449,6 +449,8 @@ void CInstanceHandler::AddWindowMembers() {
   Method(instance::kGetHandOverText, u"GetHandOverText", [this](CDispArgs& a, COleVariant&) {
     // What was handed to the receiver, which its window takes once. A start that holds no role gets back the
     // display it handed nobody, to show in its own window; any other process gets nothing.
+    // A window that asks for the display alone takes the next hand-over here.
+    if (!m_current.textHeld && !m_current.loginHeld) TakeNextHandOver();
     if (!m_receiverClaim.Held() && !m_current.textHeld) {
       if (m_outgoingText.isEmpty()) Throw(E_ACCESSDENIED);
       a.SetString(0, CString(m_outgoingText));
@@ -528,14 +530,31 @@ void CInstanceHandler::AddWindowMembers() {
   Method(instance::kLookUpWindowName, u"LookUpWindowName", [](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
     // Read first: a look-up changes the records only where the owner has ended.
-    QJsonObject records = CInstanceRecords::Read();
+    bool damaged = false;
+    QJsonObject records = CInstanceRecords::Read(&damaged);
+    if (damaged || CInstanceRecords::RenewedHere()) {
+      damaged = true;
+      // Damaged from outside: started anew, and the windows are told to take their names back; the name's
+      // window is waited for as long as a start waits for a hand-over to be taken.
+      UpdateOrFail([](QJsonObject&) {});
+      const auto end = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(platform::WaitBound::Cut(kWindowNameAnswerMs));
+      while (!CollectionOf(CInstanceRecords::Read(), "windowNames").contains(name) &&
+             std::chrono::steady_clock::now() < end) {
+        Sleep(kHandOverLookMs);
+      }
+      records = CInstanceRecords::Read();
+    }
     const QJsonObject before = records;
     NameHolder holder = LiveWindowName(records, name);
     if (records != before) UpdateOrFail([&](QJsonObject& r) { holder = LiveWindowName(r, name); });
     if (holder.otherForm) Throw(instance::kWindowNameOtherForm);
     const QJsonObject& entry = holder.entry;
     a.SetLong(1, entry.isEmpty() ? -1 : static_cast<LONG>(entry.value("instance").toInteger()));
-    if (a.Count() > 2) a.SetVariant(2, COleVariant());
+    if (a.Count() > 2) {
+      a.SetVariant(2, damaged && entry.isEmpty() ? COleVariant(static_cast<LONG>(instance::kWindowNameRecordsRenewed))
+                                                 : COleVariant());
+    }
     if (a.Count() > 3) a.SetBool(3, !entry.isEmpty());
   });
   Method(instance::kHandOverToWindowName, u"HandOverToWindowName", [](CDispArgs& a, COleVariant&) {

@@ -121,7 +121,8 @@ std::string Text(const QJsonObject& object) { return QJsonDocument(object).toJso
 // program file) and a -windowname start of the same name. CX keeps its name, takes the copy's display and,
 // afterwards, one that a start from the first folder hands it; once CX is killed, its name goes at the copy's
 // next start, and so does its registration. A record planted from outside that names no process keeps the name,
-// and a start says why and opens its own window; a window that holds the name but is stopped does not take a
+// and a start says why and opens its own window; records torn from outside are started anew and the window that
+// holds the name takes it back, with the display; a window that holds the name but is stopped does not take a
 // start's display, and that start says why and opens its own window. A name kept in a form of another version
 // stays with its window: a start says so and opens its own window.
 TEST(HandOverStart, StartsFromAnotherProgramFolderKeepTheNamedWindowAndHandOverToIt) {
@@ -232,6 +233,13 @@ TEST(HandOverStart, StartsFromAnotherProgramFolderKeepTheNamedWindowAndHandOverT
       [&] { return WindowNames(runtime).value("CX").toObject().value("pid").toInteger() == taker.Pid(); }, kBoundMs))
       << Text(WindowNames(runtime));
   EXPECT_TRUE(taker.WaitForErrors("window shown: Skylet - Login")) << taker.ErrorsRead().toStdString();
+  // The records torn from outside: the next start starts them anew, the window takes its name back, and the
+  // start's display goes to it.
+  ASSERT_TRUE(platform::fs::WriteFileAtomic(runtime + "/instance-records.json", "{\"windowNames\": {\"CX\""));
+  code = startFrom(CORVANE_PROGRAM, {"-windowname:CX", Display("bay8")});
+  EXPECT_EQ(code, 0) << errors.toStdString();
+  EXPECT_EQ(WindowNames(runtime).value("CX").toObject().value("pid").toInteger(), taker.Pid())
+      << Text(WindowNames(runtime));
   ASSERT_EQ(::kill(static_cast<pid_t>(taker.Pid()), SIGSTOP), 0);
   {
     TracedRun unanswered(machine, runtime);

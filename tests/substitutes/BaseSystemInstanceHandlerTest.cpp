@@ -672,6 +672,29 @@ TEST_F(InstanceHandlerTest, AWindowNameGoesToNoOtherFormNoProcessAndNoOwnerThatT
   }
 }
 
+// Records emptied or torn from outside are started anew by the look-up, which waits (here briefly) for the
+// name's window to take it back; where none does, the name is free and the look-up says why.
+TEST_F(InstanceHandlerTest, DamagedRecordsAreStartedAnewAndTheLookUpSaysSo) {
+  for (const QByteArray& damage : {QByteArray(), QByteArray(R"({"windowNames": {"CX")")}) {
+    SCOPED_TRACE(damage.toStdString());
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(CInstanceRecords::FilePath(), damage));
+    LONG owner = 0;
+    VARIANT why;
+    why.vt = VT_EMPTY;
+    short found = 0;
+    {
+      const platform::WaitBound startsWait(300);
+      ASSERT_EQ(S_OK, Call(handler, instance::kLookUpWindowName, VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, u"cx",
+                           &owner, &why, &found));
+    }
+    EXPECT_EQ(-1, owner);
+    EXPECT_TRUE(why.vt == VT_I4 && why.lVal == instance::kWindowNameRecordsRenewed);
+    bool damaged = true;
+    CInstanceRecords::Read(&damaged);
+    EXPECT_FALSE(damaged) << "started anew";
+  }
+}
+
 // Child: a window of another workplace process, published as window 3 of its number with the title given;
 // writes its number to <ready>, then stays until it is killed.
 TESTENV_CHILD_ROLE(shownWindow) {
