@@ -751,6 +751,7 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   UINT m_uVariableChangeMessageMsg = kUnregisteredMessage;
   UINT m_uRefreshDisplayShortcutsMsg = kUnregisteredMessage;
   UINT m_uSkylWindowNameMsg = kUnregisteredMessage;
+  UINT m_uInstanceRecordsRenewedMsg = kUnregisteredMessage;
   UINT m_uCSToolColorsChangedMsg = kUnregisteredMessage;
   UINT m_uKELVDownFromSkylMsg = kUnregisteredMessage;
   UINT m_uSkylUserLogsInMsg = kUnregisteredMessage;
@@ -918,6 +919,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // The -windowname and then the -lumen step: TRUE when a running window or the receiver took the display.
   BOOL HandStartOver(BOOL& registerWindowNameLater, HWND& lumenReceiver, BOOL lastTry);
   CString m_handOverMiss;
+  // The window of this start's -windowname runs but did not take its hand-over: a later try does not ask it again.
+  bool m_namedWindowUnanswered = false;
   // Why the receiver did not take this -lumen start's display (its last try's reason, or an earlier try's);
   // empty when no try failed.
   CString m_receiverMiss;

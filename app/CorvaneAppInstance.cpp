@@ -58,6 +58,13 @@ CString HandOverFailure(HRESULT hr, const char16_t* otherwise) {
   if (hr == basesys::instance::kWindowNameOtherForm)
     return CString(u"a window of another version of the program holds the name, and this version cannot hand over "
                    u"to it; the name stays with that window");
+  if (hr == basesys::instance::kWindowNameNoProcess)
+    return CString(u"the name's record names no running window of this program (no process: a record of an older "
+                   u"version, or one planted from outside), which would not take the display; the name stays with "
+                   u"it");
+  if (hr == basesys::instance::kWindowNameNotTaken)
+    return CString(u"the window that holds the name runs but did not take the display within 5 s (it is stopped or "
+                   u"does not answer); the name stays with that window");
   return CString::Formatted(u"%s (error 0x%08X)", otherwise, static_cast<unsigned>(hr));
 }
 
@@ -153,9 +160,15 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
     return FALSE;
   }
   if (owner == -1) {
+    if (value.vt == VT_I4 && value.lVal == basesys::instance::kWindowNameRecordsRenewed) {
+      m_handOverMiss = option + u"the instance records were damaged from outside and started anew, and no running "
+                                u"window took this name back within 5 s; this start takes it";
+    }
     registerLater = TRUE;
     return FALSE;
   }
+  // The window that holds the name did not take an earlier try's hand-over: it is not asked again.
+  if (m_namedWindowUnanswered) return FALSE;
   const CString start = m_cmdLine.GetStartDisplay();
   COleVariant texts;
   BOOL hidden = FALSE;
@@ -172,6 +185,7 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
   if (FAILED(hr)) {
     // The owner did not get the display: this start opens it in a window of its own.
     TraceFailure(u"HandOverToWindowName", hr);
+    m_namedWindowUnanswered = hr == basesys::instance::kWindowNameNotTaken;
     m_handOverMiss = option + (hr == E_INVALIDARG ? CString(u"the window that held the name has ended")
                                                   : HandOverFailure(hr, u"the window did not get the display"));
     return FALSE;

@@ -23,6 +23,7 @@
 #include "platform/core/Memory.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/ProcessNumber.h"
+#include "platform/sync/LiveInstances.h"
 #include "platform/sync/Sync.h"
 #include "platform/sync/WaitBound.h"
 #include "platform/trace/Trace.h"
@@ -267,6 +268,8 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
   // (another installation, a copy) keep theirs.
   CallHandler(m_instanceHandler, u"RemoveWindowName", CString());
   platform::com::TryInvokeByName(m_instanceHandler, u"RemoveInstance", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, -1L);
+  // So do their registrations, each by whether its process still holds it.
+  platform::InstanceRegistration::RemoveEnded();
   const BOOL traceOn = CCmdLine::IsTraceOnSwitchSet();
   const BOOL traceOff = CCmdLine::IsTraceOffSwitchSet();
   // A start that only tells another window by its process id hands nothing over: with -lumen it would end as
@@ -502,6 +505,7 @@ const std::vector<CCorvaneApp::RegisteredMessage>& CCorvaneApp::StartupMessageNa
       {u"VariableChangeMessage", &CCorvaneApp::m_uVariableChangeMessageMsg},
       {u"RefreshDisplayShortcuts", &CCorvaneApp::m_uRefreshDisplayShortcutsMsg},
       {u"SkylWindowName", &CCorvaneApp::m_uSkylWindowNameMsg},
+      {u"InstanceRecordsRenewed", &CCorvaneApp::m_uInstanceRecordsRenewedMsg},
       {u"CSToolColorsChanged", &CCorvaneApp::m_uCSToolColorsChangedMsg},
       {u"KELVDownFromSkyl", &CCorvaneApp::m_uKELVDownFromSkylMsg},
       {u"SkylUserLogsIn", &CCorvaneApp::m_uSkylUserLogsInMsg},

@@ -19,6 +19,7 @@
 #include "platform/fs/PathMap.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ui/SingleDocTemplate.h"
+#include "substitutes/basesystem/InstanceRecords.h"
 #include "substitutes/basesystem/ServerObject.h"
 #include "substitutes/basesystem/SubstituteWiring.h"
 #include "substitutes/basesystem/VariantArrays.h"
@@ -26,6 +27,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -120,11 +123,19 @@ class Shift {
     m_frame->ClearStandInCalls();
     const CString& display = m_displays[m_next++ % m_displays.size()];
     if (m_handedOver) {
-      // What a later start "-windowname:shift <display>" does, and the message its hand-over sends.
+      // What a later start "-windowname:shift <display>" queues in the records (it waits in its own process for
+      // the window to take it), and the message its hand-over sends.
       const LONG own = CCorvaneApp::GetInstanceId();
-      if (CInstanceHandOverDriver(m_app->GetInstanceHandler())
-              .HandOverToWindowName(u"shift", own, basesys::TextArray({display.qstr(), QString()}), FALSE) != S_OK)
-        return false;
+      const bool queued = CInstanceRecords::Update([&](QJsonObject& r) {
+        QJsonObject names = r.value("windowNames").toObject();
+        QJsonObject entry = names.value("SHIFT").toObject();
+        QJsonArray queue = entry.value("handOvers").toArray();
+        queue.append(QJsonObject{{"from", "bench"}, {"texts", QJsonArray{display.qstr(), QString()}}});
+        entry["handOvers"] = queue;
+        names["SHIFT"] = entry;
+        r["windowNames"] = names;
+      });
+      if (!queued) return false;
       ::SendMessage(m_frame->GetSafeHwnd(), m_app->m_uSkylWindowNameMsg, static_cast<WPARAM>(own), 0);
     } else {
       m_frame->OpenDocumentFileHelper(display, 1, 1, 0, 1);

@@ -2004,6 +2004,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void OnNoteMarkersChanged(CCorvaneApp& app, WPARAM key);
   void OnSkylUserInput(CCorvaneApp& app, WPARAM key);
   void OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId);
+  // The hand-overs that -windowname starts queued for this window: taken out of the instance records into
+  // m_namedHandOvers, and shown from there, oldest first.
+  void TakeNamedHandOvers(CCorvaneApp& app);
+  void ShowNamedHandOvers(CCorvaneApp& app);
+  void ShowNamedHandOver(CCorvaneApp& app, std::vector<CString>& texts, BOOL hidden);
   void OnTraceSwitch(CCorvaneApp& app, WPARAM processId, LPARAM on);
   void OnColorsChanged(CCorvaneApp& app, WPARAM sender, LPARAM appNumber);
   BOOL OnRulesInDisplayObject(CCorvaneApp& app, WPARAM view, LPARAM nameToken);
@@ -2038,6 +2043,12 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   CMessageWorkers m_messageWorkers;
   std::unique_ptr<CDisplayShortcuts> m_displayShortcuts;
   std::unique_ptr<CSearchProcessGraphics> m_findDialog;
+  // What -windowname starts handed over, taken from the records and not yet shown (a box waited), oldest first.
+  struct NamedHandOver {
+    std::vector<CString> texts;
+    BOOL hidden = FALSE;
+  };
+  std::vector<NamedHandOver> m_namedHandOvers;
   CEventSink* m_barEventSink = nullptr;
   // Running frame timers 1554 to 1561 by id - 1554 (0: not running).
   UINT_PTR m_frameTimers[8] = {};

@@ -231,6 +231,11 @@ BOOL CMainFrame::HandleInstanceMessages(CCorvaneApp& app, UINT message, WPARAM w
     OnSkylUserInput(app, wParam);
     return TRUE;
   }
+  if (message == app.m_uInstanceRecordsRenewedMsg) {
+    // The shared records were damaged from outside and started anew: this window takes its name back.
+    if (app.m_windowNameRegistered) app.RegisterWindowName();
+    return TRUE;
+  }
   if (message == app.m_uSkylDebugOrNoTraceProcessMsg) {
     OnTraceSwitch(app, wParam, lParam);
     return TRUE;
@@ -251,20 +256,45 @@ void CMainFrame::OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId) {
   TRACE(u"CMainFrame::WindowProc (GetWindowNameMsgID), lMsgInstanceID=%ld, lCurrentInstanceID=%ld",
         static_cast<LONG>(instanceId), ownId);
   if (static_cast<LONG>(instanceId) != ownId || !app.GetInstanceHandler()) return;
-  // A hand-over that comes while a box waits waits behind it (OnActivateAppForLumen says why).
+  // Taken at once, also while a box waits, so that each start that handed one over learns it was taken; shown
+  // in the order they came, after the box's answer (OnActivateAppForLumen says why they wait).
+  TakeNamedHandOvers(app);
   const CWindowLife life(this);
-  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"hand-over", TRUE, FALSE, [this, life, instanceId] {
-        if (CCorvaneApp* running = life.Alive() ? App() : nullptr) OnSkylWindowName(*running, instanceId);
+  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"hand-over", TRUE, FALSE, [this, life] {
+        if (CCorvaneApp* running = life.Alive() ? App() : nullptr) ShowNamedHandOvers(*running);
       })) {
     return;
   }
-  LONG owner = -1;
-  BOOL hidden = FALSE;
-  const COleVariant handedOver = CInstanceNoticeDriver(app.GetInstanceHandler())
-                                     .GetWindowNameHandOver(app.m_cmdLine.GetWindowName(), owner, &hidden);
-  TRACE(u"CMainFrame::WindowProc (GetWindowNameMsgID), InstanceID from InstanceHandler=%ld\n", owner);
-  std::vector<CString> texts;
-  if (owner != ownId || !CInstanceNoticeDriver::TextsOf(handedOver, texts)) return;
+  ShowNamedHandOvers(app);
+}
+
+void CMainFrame::TakeNamedHandOvers(CCorvaneApp& app) {
+  const LONG ownId = CCorvaneApp::GetInstanceId();
+  CInstanceNoticeDriver handler(app.GetInstanceHandler());
+  for (;;) {
+    LONG owner = -1;
+    BOOL hidden = FALSE;
+    const COleVariant handedOver = handler.GetWindowNameHandOver(app.m_cmdLine.GetWindowName(), owner, &hidden);
+    TRACE(u"CMainFrame::WindowProc (GetWindowNameMsgID), InstanceID from InstanceHandler=%ld\n", owner);
+    if (owner == -1) return;
+    NamedHandOver taken;
+    taken.hidden = hidden;
+    if (owner == ownId && CInstanceNoticeDriver::TextsOf(handedOver, taken.texts)) {
+      m_namedHandOvers.push_back(std::move(taken));
+    }
+  }
+}
+
+void CMainFrame::ShowNamedHandOvers(CCorvaneApp& app) {
+  // Oldest first; one taken while an earlier one shows (its box waits) joins the end.
+  while (!m_namedHandOvers.empty()) {
+    NamedHandOver next = std::move(m_namedHandOvers.front());
+    m_namedHandOvers.erase(m_namedHandOvers.begin());
+    ShowNamedHandOver(app, next.texts, next.hidden);
+  }
+}
+
+void CMainFrame::ShowNamedHandOver(CCorvaneApp& app, std::vector<CString>& texts, BOOL hidden) {
   // The display, or a list's preconfiguration, that stood in the start's login range is hidden here as the
   // start hid it.
   if (hidden && !texts.empty()) {

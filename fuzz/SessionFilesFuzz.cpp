@@ -1,7 +1,7 @@
 // The files the workplace processes of a session share, of any content: the instance handler's records (read
 // through every member of the handler that reads them) and a process's file of the window directory (listed
-// and looked up). What a process writes there reads back: a window name registered, a hand-over, a notice
-// and published window titles.
+// and looked up). What a process writes there reads back: a window name registered, a hand-over nobody took
+// withdrawn, a notice and published window titles.
 // Input: the records file, the window file's lines after its first two (which name this process), then texts
 // (UTF-8), separated by 0xFF bytes (which neither file nor UTF-8 holds). A window line whose handle names no
 // process (a number below 1024, a window's slot alone) is given this process's handle of that slot: the
@@ -16,6 +16,7 @@
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/ipc/WindowDirectory.h"
+#include "platform/sync/WaitBound.h"
 #include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
 #include "substitutes/basesystem/InstanceRecords.h"
@@ -88,15 +89,20 @@ void ChangeRecords(const QString& name, const QStringList& texts) {
                       VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, CString(name), &owner, static_cast<VARIANT*>(&value),
                       &found);
       if (owner != id || !found) __builtin_trap();
-      if (FAILED(TryInvokeByName(h, u"HandOverToWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
+      // This process is the owner and reads no notice: with no time to wait for its answer, the hand-over is
+      // queued, not taken, and withdrawn again.
+      HRESULT handed = S_OK;
+      {
+        const platform::WaitBound noWait(0);
+        handed = TryInvokeByName(h, u"HandOverToWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
                                  VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, CString(name), id,
-                                 static_cast<const VARIANT&>(TextArray(texts)), FALSE))) {
-        __builtin_trap();
+                                 static_cast<const VARIANT&>(TextArray(texts)), FALSE);
       }
+      if (handed != basesys::instance::kWindowNameNotTaken) __builtin_trap();
       COleVariant handedOver;
       TryInvokeByName(h, u"GetWindowNameHandOver", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_PI4 VTS_PVARIANT,
                       CString(name), &owner, static_cast<VARIANT*>(&handedOver));
-      if (owner != id || TextsOf(handedOver) != texts) __builtin_trap();
+      if (owner != -1) __builtin_trap();
     }
   }
   QStringList notice{QStringLiteral("77")};

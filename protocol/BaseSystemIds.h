@@ -219,7 +219,9 @@ constexpr DISPID kLogoffCurrentTSSession = 10;  // ()
 constexpr DISPID kRegisterWindowName = 11;    // (name, instance id, VARIANT)
 constexpr DISPID kRemoveWindowName = 12;      // (name; empty = those of windows that have ended)
 constexpr DISPID kLookUpWindowName = 13;      // (name, out I4 instance id, out VARIANT, out BOOL flag)
+// Queues the texts for the name's window and waits, within the start's bound, until that window has taken them.
 constexpr DISPID kHandOverToWindowName = 14;  // (name, instance id, VARIANT array of BSTR, flag[, BOOL hidden])
+// The oldest hand-over queued for the name, taken once; instance id -1 where none waits.
 constexpr DISPID kGetWindowNameHandOver = 15; // (name, out I4 instance id, out VARIANT array of BSTR[, out BOOL hidden])
 constexpr DISPID kRemoveInstance = 16;        // (instance id; -1 = those that have ended)
 constexpr DISPID kSetTracing = 17;            // (on, 0)
@@ -246,6 +248,15 @@ constexpr HRESULT kRecordsLocked = static_cast<HRESULT>(0x800705B4u);
 // A window of another version holds the name in a form this one does not know: it can neither hand over to
 // that window nor take the name.
 constexpr HRESULT kWindowNameOtherForm = static_cast<HRESULT>(0x80040320u);
+// The window that holds the name runs but did not take the hand-over within the start's wait for its answer (it
+// is stopped or does not answer): the hand-over is withdrawn and the name stays with that window.
+constexpr HRESULT kWindowNameNotTaken = static_cast<HRESULT>(0x80040321u);
+// LookUpWindowName's VARIANT (out) where nobody holds the name: the records were damaged from outside and
+// started anew, and no window took the name back within the start's wait.
+constexpr LONG kWindowNameRecordsRenewed = 1;
+// The name's record names no process (an older version's, or one planted from outside): no window of this
+// program would take a hand-over from it; the name stays with the record.
+constexpr HRESULT kWindowNameNoProcess = static_cast<HRESULT>(0x80040322u);
 // Why NotifyReceiver handed nothing to the receiver, where it can tell.
 constexpr HRESULT kReceiverNotAsked = static_cast<HRESULT>(0x80040301u);      // the start's wait ran out first
 constexpr HRESULT kReceiverNone = static_cast<HRESULT>(0x80040302u);          // nobody holds the role

@@ -67,6 +67,23 @@ void SyncFolder(const QByteArray& path) {
   ::close(fd);
 }
 
+// Whether the folder open on `fd` lies on the mount of the folder open on `parentFd`, and is no mount's root: a
+// mount (a bind mount included, which shares the device) is told by its id where the kernel gives one, else by
+// its device. Unknown counts as another mount: a cleanup leaves what it cannot place.
+bool OnSameMount(int parentFd, int fd) {
+  struct statx parent {};
+  struct statx own {};
+  const unsigned mask = STATX_MNT_ID;
+  if (::statx(parentFd, "", AT_EMPTY_PATH, mask, &parent) == 0 && ::statx(fd, "", AT_EMPTY_PATH, mask, &own) == 0) {
+    if ((own.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (own.stx_attributes & STATX_ATTR_MOUNT_ROOT)) return false;
+    if ((parent.stx_mask & own.stx_mask & STATX_MNT_ID) && parent.stx_mnt_id != own.stx_mnt_id) return false;
+    return parent.stx_dev_major == own.stx_dev_major && parent.stx_dev_minor == own.stx_dev_minor;
+  }
+  struct stat parentStat;
+  struct stat ownStat;
+  return ::fstat(parentFd, &parentStat) == 0 && ::fstat(fd, &ownStat) == 0 && parentStat.st_dev == ownStat.st_dev;
+}
+
 // How deep RemoveAt goes: a leftover of the program holds a set of files, a copy the folders of a tree; what lies
 // deeper stays, with the folders above it.
 constexpr int kMostRemovedLevels = 64;
@@ -74,7 +91,9 @@ constexpr int kMostRemovedLevels = 64;
 // Removes `name` of the folder open on `parentFd` as it is: a folder with everything in it, anything else (a
 // symbolic link, a file) by its name alone. A link, wherever it stands, goes as a link and what it names stays:
 // every folder is opened without following a link, and every step goes through the folder's descriptor, so a
-// name swapped for a link meanwhile is never followed. False when something stayed.
+// name swapped for a link meanwhile is never followed. A folder of another mount (a mount point, a bind mount)
+// stays with everything below it: the removal stays on the file system of what it removes; a file mounted
+// over one cannot be unlinked. False when something stayed.
 bool RemoveAt(int parentFd, const char* name, int level) {
   const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -83,7 +102,7 @@ bool RemoveAt(int parentFd, const char* name, int level) {
     if (errno != ELOOP && errno != ENOTDIR) return false;
     return ::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT;
   }
-  DIR* dir = level < kMostRemovedLevels ? ::fdopendir(fd) : nullptr;
+  DIR* dir = level < kMostRemovedLevels && OnSameMount(parentFd, fd) ? ::fdopendir(fd) : nullptr;
   if (!dir) {
     ::close(fd);
     return false;

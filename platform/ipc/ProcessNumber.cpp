@@ -144,7 +144,9 @@ LifeLock::State ProcessNumber::StateOf(std::uint32_t number, QString* mark) {
 bool ProcessNumber::Lives(std::uint32_t number, const QString& mark) {
   QString held;
   if (StateOf(number, &held) != LifeLock::State::Held) return false;
-  return mark.isEmpty() || held == mark;
+  // A held number whose mark cannot be read (emptied or damaged from outside, or not yet written by a process
+  // that takes it this moment) still has a live holder, which may be the one asked for: its records stay.
+  return mark.isEmpty() || held == mark || !IsMark(held);
 }
 
 bool ProcessNumber::IsMark(const QString& text) {

@@ -38,7 +38,8 @@ class ProcessNumber {
   // Whether a process holds `number` in the runtime folder, and its mark (Missing: nobody ever claimed it
   // there, or it ended cleanly; a program that claims no numbers leaves no file either).
   static LifeLock::State StateOf(std::uint32_t number, QString* mark = nullptr);
-  // True while the process of `mark` holds `number` (an empty mark: while anyone holds it).
+  // True while the process of `mark` holds `number` (an empty mark: while anyone holds it; a held number whose
+  // file tells no mark: its holder may be that process).
   static bool Lives(std::uint32_t number, const QString& mark);
   // Whether `text` has the form of a mark.
   static bool IsMark(const QString& text);

@@ -48,6 +48,18 @@ bool ProbeLive(const QString& path) {
   return false;
 }
 
+// The live registrations of the group folder `folder`; what ended processes left there goes.
+int SweepGroup(const QString& folderPath) {
+  if (folderPath.isEmpty()) return 0;
+  const QDir folder(folderPath);
+  int live = 0;
+  for (const QString& name : folder.entryList(QDir::Files)) {
+    if (name.endsWith(".tmp")) RemoveAbandonedTemporary(folder, name);
+    else if (name.endsWith(".lock") && ProbeLive(folder.filePath(name))) ++live;
+  }
+  return live;
+}
+
 }  // namespace
 
 InstanceRegistration::InstanceRegistration(const QString& group) : m_file(new LockFile) {
@@ -72,16 +84,14 @@ InstanceRegistration::~InstanceRegistration() {
   m_file.reset();
 }
 
-int InstanceRegistration::CountLive(const QString& group) {
-  const QString folderPath = GroupFolder(group);
-  if (folderPath.isEmpty()) return 0;
-  const QDir folder(folderPath);
-  int live = 0;
-  for (const QString& name : folder.entryList(QDir::Files)) {
-    if (name.endsWith(".tmp")) RemoveAbandonedTemporary(folder, name);
-    else if (name.endsWith(".lock") && ProbeLive(folder.filePath(name))) ++live;
+int InstanceRegistration::CountLive(const QString& group) { return SweepGroup(GroupFolder(group)); }
+
+void InstanceRegistration::RemoveEnded() {
+  const QString root = RuntimeSubFolder(kInstancesFolder);
+  if (root.isEmpty()) return;
+  for (const QString& group : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+    SweepGroup(QDir(root).filePath(group));
   }
-  return live;
 }
 
 QString InstanceRegistration::ProgramGroup() { return GroupOf(QFileInfo("/proc/self/exe").symLinkTarget()); }

@@ -32,6 +32,9 @@ class InstanceRegistration {
 
   // The number of live registrations of `group` in the session, this process's own included.
   static int CountLive(const QString& group);
+  // Removes the registrations that ended processes left, of every group: each goes once nobody holds its
+  // lock, whatever program file its process was started from.
+  static void RemoveEnded();
   // The group of the running executable (a digest of its file path).
   static QString ProgramGroup();
   // The group of the executable file `program` (its canonical path).

@@ -6,6 +6,7 @@
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionClaim.h"
 #include "platform/shell/StartChannel.h"
+#include "platform/sync/Sync.h"
 #include "platform/sync/WaitBound.h"
 #include "platform/text/String.h"
 #include "platform/trace/Trace.h"
@@ -20,6 +21,8 @@
 #include <QJsonArray>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <vector>
 
 using namespace basesys;
@@ -276,11 +279,19 @@ QString WindowKey(qint64 hwnd) { return QString::number(hwnd); }
 
 // Who holds a window name: nobody (`entry` empty), a window that runs (its entry), or, `otherForm`, a window of
 // a version that keeps its name in a form this program does not know (no entry of instance id), to which this
-// program can neither hand over nor take the name from. An entry whose owner has ended is removed.
+// program can neither hand over nor take the name from. An entry whose owner has ended is removed. One that
+// names no process (`noProcess`: no process number, as an older version wrote it, or as planted from outside)
+// keeps the name, but no window of this program would take a hand-over from it.
 struct NameHolder {
   QJsonObject entry;
   bool otherForm = false;
+  bool noProcess = false;
 };
+
+bool NamesNoProcess(const QJsonObject& entry) {
+  const qint64 number = entry.value("pid").toInteger();
+  return !entry.value("pid").isDouble() || number <= 0 || number >= platform::ipc::ProcessNumber::kEndOfNumbers;
+}
 
 NameHolder LiveWindowName(QJsonObject& records, const QString& name) {
   if (!CInstanceRecords::Writable(records, "windowNames")) return {QJsonObject(), true};
@@ -291,8 +302,38 @@ NameHolder LiveWindowName(QJsonObject& records, const QString& name) {
     RemoveKey(records, "windowNames", name);
     return {};
   }
-  return {entry, !value.isObject() || !entry.value("instance").isDouble()};
+  const bool otherForm = !value.isObject() || !entry.value("instance").isDouble();
+  return {entry, otherForm, !otherForm && NamesNoProcess(entry)};
 }
+
+// The hand-overs queued for a window name, oldest first: each {"from": its start, "texts": [...], "hidden"}.
+QJsonArray QueuedHandOvers(const QJsonObject& records, const QString& name) {
+  return CollectionOf(records, "windowNames").value(name).toObject().value("handOvers").toArray();
+}
+
+bool IsQueued(const QJsonArray& queue, const QString& from) {
+  return std::any_of(queue.begin(), queue.end(),
+                     [&](const QJsonValue& v) { return v.toObject().value("from").toString() == from; });
+}
+
+// Takes the hand-over of `from` out of the name's queue; false where it is not there (its window took it).
+bool Withdraw(QJsonObject& records, const QString& name, const QString& from) {
+  QJsonObject entry = CollectionOf(records, "windowNames").value(name).toObject();
+  QJsonArray queue = entry.value("handOvers").toArray();
+  for (qsizetype i = 0; i < queue.size(); ++i) {
+    if (queue.at(i).toObject().value("from").toString() != from) continue;
+    queue.removeAt(i);
+    if (queue.isEmpty()) entry.remove("handOvers");
+    else entry["handOvers"] = queue;
+    return Put(records, "windowNames", name, entry);
+  }
+  return false;
+}
+
+// How long a start waits for the named window to take what it queued: as long as it waits for the receiver.
+constexpr DWORD kWindowNameAnswerMs = 5000;
+// How often a waiting start looks whether its hand-over has been taken.
+constexpr DWORD kHandOverLookMs = 20;
 
 void Broadcast(const char16_t* name, long wParam) {
   const UINT msg = RegisterWindowMessage(name);
@@ -335,26 +376,39 @@ CInstanceHandler::CInstanceHandler() : CServerObject(InstanceHandlerIid()), m_re
 
 CInstanceHandler::~CInstanceHandler() {
   m_deposit.Wipe();
-  m_received.Wipe();
+  for (HandOver& waiting : m_received) waiting.Wipe();
+  m_current.Wipe();
 }
 
 // A later start's hand-over, delivered to this receiver: its display and, when it was given one, its login.
-// It waits here until the receiver window takes it; a newer one replaces it.
+// It waits here, behind those that came before it, until the receiver window takes it.
 void CInstanceHandler::Receive(const QByteArray& message) {
   QString texts[kHandOverTexts];
   if (!Decode(message, kHandOverTexts, texts)) {
     WipeTexts(texts, kHandOverTexts);
     return;
   }
-  m_received.Wipe();
-  m_received.text = texts[0];
-  m_received.textHeld = true;
-  for (int i = 0; i < 6; ++i) m_received.login[i] = texts[i + 1];
-  m_received.loginHeld = !m_received.login[0].isEmpty() || !m_received.login[4].isEmpty();
+  HandOver received;
+  received.text = texts[0];
+  received.textHeld = true;
+  for (int i = 0; i < 6; ++i) received.login[i] = texts[i + 1];
+  received.loginHeld = !received.login[0].isEmpty() || !received.login[4].isEmpty();
   WipeTexts(texts, kHandOverTexts);
+  m_received.push_back(std::move(received));
   if (PostToReceiverWindow()) return;
   TRACE(u"CInstanceHandler, the receiver window is gone; the hand-over is dropped\n");
-  m_received.Wipe();
+  m_received.back().Wipe();
+  m_received.pop_back();
+}
+
+// The receiver window takes the next hand-over: the oldest that waits becomes the current one; nothing is
+// current where none waits.
+void CInstanceHandler::TakeNextHandOver() {
+  m_current.Wipe();
+  if (m_received.empty()) return;
+  m_current = std::move(m_received.front());
+  m_received.front().Wipe();
+  m_received.pop_front();
 }
 
 // Tells this process's receiver window that a hand-over waits; false when it has none. Without `post`, only
@@ -395,25 +449,31 @@ void CInstanceHandler::AddWindowMembers() {
   Method(instance::kGetHandOverText, u"GetHandOverText", [this](CDispArgs& a, COleVariant&) {
     // What was handed to the receiver, which its window takes once. A start that holds no role gets back the
     // display it handed nobody, to show in its own window; any other process gets nothing.
-    if (!m_receiverClaim.Held() && !m_received.textHeld) {
+    // A window that asks for the display alone takes the next hand-over here.
+    if (!m_current.textHeld && !m_current.loginHeld) TakeNextHandOver();
+    if (!m_receiverClaim.Held() && !m_current.textHeld) {
       if (m_outgoingText.isEmpty()) Throw(E_ACCESSDENIED);
       a.SetString(0, CString(m_outgoingText));
       platform::text::SecureWipe(m_outgoingText);
       return;
     }
-    a.SetString(0, CString(m_received.textHeld ? m_received.text : QString()));
-    platform::text::SecureWipe(m_received.text);
-    m_received.textHeld = false;
+    a.SetString(0, CString(m_current.textHeld ? m_current.text : QString()));
+    platform::text::SecureWipe(m_current.text);
+    m_current.textHeld = false;
   });
   Method(instance::kNotifyReceiver, u"NotifyReceiver", [this](CDispArgs&, COleVariant&) {
     const QString text = m_outgoingText;
     m_outgoingText.clear();
     if (m_receiverClaim.Held()) {
-      // This process is the receiver: its own start display waits for its window.
-      m_received.Wipe();
-      m_received.text = text;
-      m_received.textHeld = true;
-      if (!PostToReceiverWindow()) Throw(E_FAIL);
+      // This process is the receiver: its own start display waits for its window, behind any that came before.
+      HandOver own;
+      own.text = text;
+      own.textHeld = true;
+      m_received.push_back(std::move(own));
+      if (!PostToReceiverWindow()) {
+        m_received.pop_back();
+        Throw(E_FAIL);
+      }
       return;
     }
     // The display, and the login this start was given (deposited just before) with a display of its login
@@ -470,14 +530,31 @@ void CInstanceHandler::AddWindowMembers() {
   Method(instance::kLookUpWindowName, u"LookUpWindowName", [](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
     // Read first: a look-up changes the records only where the owner has ended.
-    QJsonObject records = CInstanceRecords::Read();
+    bool damaged = false;
+    QJsonObject records = CInstanceRecords::Read(&damaged);
+    if (damaged || CInstanceRecords::RenewedHere()) {
+      damaged = true;
+      // Damaged from outside: started anew, and the windows are told to take their names back; the name's
+      // window is waited for as long as a start waits for a hand-over to be taken.
+      UpdateOrFail([](QJsonObject&) {});
+      const auto end = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(platform::WaitBound::Cut(kWindowNameAnswerMs));
+      while (!CollectionOf(CInstanceRecords::Read(), "windowNames").contains(name) &&
+             std::chrono::steady_clock::now() < end) {
+        Sleep(kHandOverLookMs);
+      }
+      records = CInstanceRecords::Read();
+    }
     const QJsonObject before = records;
     NameHolder holder = LiveWindowName(records, name);
     if (records != before) UpdateOrFail([&](QJsonObject& r) { holder = LiveWindowName(r, name); });
     if (holder.otherForm) Throw(instance::kWindowNameOtherForm);
     const QJsonObject& entry = holder.entry;
     a.SetLong(1, entry.isEmpty() ? -1 : static_cast<LONG>(entry.value("instance").toInteger()));
-    if (a.Count() > 2) a.SetVariant(2, COleVariant());
+    if (a.Count() > 2) {
+      a.SetVariant(2, damaged && entry.isEmpty() ? COleVariant(static_cast<LONG>(instance::kWindowNameRecordsRenewed))
+                                                 : COleVariant());
+    }
     if (a.Count() > 3) a.SetBool(3, !entry.isEmpty());
   });
   Method(instance::kHandOverToWindowName, u"HandOverToWindowName", [](CDispArgs& a, COleVariant&) {
@@ -485,24 +562,45 @@ void CInstanceHandler::AddWindowMembers() {
     const QStringList args = TextsOf(a.Variant(2));
     // Optional: the texts stood in the start's login range; the owner hides them as the start does.
     const bool hidden = a.Count() > 4 && a.Bool(4);
+    static std::atomic<int> serial{0};
+    const QString from = QString("%1-%2").arg(platform::ipc::ProcessNumber::OwnMark()).arg(serial.fetch_add(1));
     long owner = -1;
     bool otherForm = false;
+    bool noProcess = false;
     ChangeOrFail([&](QJsonObject& r) {
       const NameHolder holder = LiveWindowName(r, name);
       otherForm = holder.otherForm;
-      if (holder.entry.isEmpty() || otherForm) return true;
+      noProcess = holder.noProcess;
+      if (holder.entry.isEmpty() || otherForm || noProcess) return true;
       QJsonObject entry = holder.entry;
       owner = static_cast<long>(entry.value("instance").toInteger());
-      entry["handOver"] = ToJson(args);
-      if (hidden) entry["handOverHidden"] = true;
-      else entry.remove("handOverHidden");
+      // Queued behind what others handed over before: none replaces another.
+      QJsonObject handOver{{"from", from}, {"texts", ToJson(args)}};
+      if (hidden) handOver["hidden"] = true;
+      QJsonArray queue = entry.value("handOvers").toArray();
+      queue.append(handOver);
+      entry["handOvers"] = queue;
       return Put(r, "windowNames", name, entry);
     });
     // Nobody who runs owns the name, or its owner would not read the hand-over: the start shows its display
     // itself.
     if (otherForm) Throw(instance::kWindowNameOtherForm);
+    if (noProcess) Throw(instance::kWindowNameNoProcess);
     if (owner == -1) Throw(E_INVALIDARG);
     Broadcast(u"SkylWindowName", owner);
+    // The window takes the queue out of the records as the notice reaches its loop, also while a box of it
+    // waits (it shows them after the answer): what is no longer queued was taken.
+    const DWORD wait = platform::WaitBound::Cut(kWindowNameAnswerMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
+    while (IsQueued(QueuedHandOvers(CInstanceRecords::Read(), name), from) && std::chrono::steady_clock::now() < end) {
+      Sleep(kHandOverLookMs);
+    }
+    bool withdrawn = false;
+    UpdateOrFail([&](QJsonObject& r) { withdrawn = Withdraw(r, name, from); });
+    if (withdrawn) {
+      TRACE(u"CInstanceHandler::HandOverToWindowName, the window of %s did not take the hand-over\n", name);
+      Throw(instance::kWindowNameNotTaken);
+    }
   });
   Method(instance::kGetWindowNameHandOver, u"GetWindowNameHandOver", [](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
@@ -511,12 +609,16 @@ void CInstanceHandler::AddWindowMembers() {
     bool hidden = false;
     ChangeOrFail([&](QJsonObject& r) {
       QJsonObject entry = CollectionOf(r, "windowNames").value(name).toObject();
-      if (entry.isEmpty()) return true;
+      QJsonArray queue = entry.value("handOvers").toArray();
+      if (entry.isEmpty() || queue.isEmpty()) return true;
       owner = static_cast<long>(entry.value("instance").toInteger());
-      args = FromJson(entry.value("handOver"));
-      hidden = entry.value("handOverHidden").toBool();
-      entry.remove("handOver");  // a hand-over is taken once
-      entry.remove("handOverHidden");
+      const QJsonObject first = queue.first().toObject();
+      args = FromJson(first.value("texts"));
+      hidden = first.value("hidden").toBool();
+      // A hand-over is taken once.
+      queue.removeFirst();
+      if (queue.isEmpty()) entry.remove("handOvers");
+      else entry["handOvers"] = queue;
       return Put(r, "windowNames", name, entry);
     });
     a.SetLong(1, owner);
@@ -666,10 +768,12 @@ void CInstanceHandler::AddLoginOnceMembers() {
     if (id == -1) {
       // The receiver of hand-overs: the login the last hand-over carried, with a display of the start's login
       // range, else the last deposit of any workplace, which carries no password.
-      if (m_received.loginHeld) {
-        for (int i = 0; i < 6; ++i) texts[i] = m_received.login[i];
-        WipeTexts(m_received.login, 6);
-        m_received.loginHeld = false;
+      // Each notice of the window begins with this call: it takes the next hand-over.
+      TakeNextHandOver();
+      if (m_current.loginHeld) {
+        for (int i = 0; i < 6; ++i) texts[i] = m_current.login[i];
+        WipeTexts(m_current.login, 6);
+        m_current.loginHeld = false;
       } else {
         const long last = static_cast<long>(CInstanceRecords::Read().value("lastLoginOnce").toInteger(-1));
         const QJsonObject deposit = RecordedDeposit(last);

@@ -31,6 +31,8 @@
 
 #include <QString>
 
+#include <deque>
+
 class CInstanceHandler : public CServerObject {
  public:
   CInstanceHandler();
@@ -61,13 +63,17 @@ class CInstanceHandler : public CServerObject {
   void AddValueMembers();
   void Receive(const QByteArray& message);
   bool PostToReceiverWindow(bool post = true);
+  void TakeNextHandOver();
 
   platform::ipc::SessionClaim m_receiverClaim;
   // The receiver that did not answer a hand-over of this process.
   platform::ipc::SessionClaim::Unanswered m_unansweredReceiver;
   Deposit m_deposit;
   QString m_outgoingText;
-  HandOver m_received;
+  // Hand-overs that reached this receiver, oldest first, each waiting for one notice of its window; and the one
+  // its window takes now (its login first, then its display).
+  std::deque<HandOver> m_received;
+  HandOver m_current;
   bool m_tracing = false;
   bool m_cleanExit = false;
 };

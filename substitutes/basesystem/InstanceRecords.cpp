@@ -3,14 +3,18 @@
 #include "platform/core/PlatformConfig.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/ipc/Ipc.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/sync/Sync.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/WinApi.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <atomic>
 
 namespace {
 
@@ -35,10 +39,23 @@ class RecordsLock {
   bool m_owned = false;
 };
 
-QJsonObject ReadFile() {
+// The records; `damaged` where the file is there but holds no whole records (emptied or torn from outside: the
+// program's own writes are whole).
+QJsonObject ReadFile(bool* damaged) {
+  *damaged = false;
   QFile file(CInstanceRecords::FilePath());
   if (!file.open(QIODevice::ReadOnly)) return QJsonObject();
-  return QJsonDocument::fromJson(file.readAll()).object();
+  const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+  *damaged = !document.isObject();
+  return document.object();
+}
+
+std::atomic<bool> g_renewedHere{false};
+
+// The windows of the session take their names back into records started anew (they keep no other copy).
+void TellRenewed() {
+  const UINT message = RegisterWindowMessage(CInstanceRecords::kRenewedMessage);
+  if (message != 0) platform::ipc::BroadcastToOthers(message, 0, 0);
 }
 
 // The collections an older program kept as arrays of ids.
@@ -86,8 +103,10 @@ bool CInstanceRecords::OwnerRuns(const QJsonObject& entry) {
   const qint64 number = entry.value("pid").toInteger();
   if (entry.contains("life")) {
     const QString life = entry.value("life").toString();
-    if (!ProcessNumber::IsMark(life) || number <= 0 || number >= ProcessNumber::kEndOfNumbers) return true;
-    return ProcessNumber::Lives(static_cast<std::uint32_t>(number), life);
+    if (number <= 0 || number >= ProcessNumber::kEndOfNumbers) return true;
+    // A mark that cannot be read (damaged from outside): whoever holds the number may be the owner, and nobody
+    // holding it is the fact that it has ended.
+    return ProcessNumber::Lives(static_cast<std::uint32_t>(number), ProcessNumber::IsMark(life) ? life : QString());
   }
   if (!entry.value("pid").isDouble()) return true;
   return platform::ProcessRuns(static_cast<std::uint32_t>(number), entry.value("started").toString().toULongLong());
@@ -108,17 +127,28 @@ CInstanceRecords::Outcome CInstanceRecords::Change(const std::function<void(QJso
     TRACE(u"CInstanceRecords: lock not obtained\n");
     return Outcome::kLocked;
   }
-  QJsonObject records = ReadFile();
+  bool damaged = false;
+  QJsonObject records = ReadFile(&damaged);
   const QJsonObject before = records;
   change(records);
-  // Nothing changed: nothing to write (a full disk does not fail a step that changes nothing).
-  if (records == before) return Outcome::kDone;
+  // Nothing changed: nothing to write (a full disk does not fail a step that changes nothing). Damaged records
+  // are started anew all the same, and the windows are told.
+  if (records == before && !damaged) return Outcome::kDone;
   const bool written = platform::fs::WriteFileAtomic(
       FilePath(), QJsonDocument(records).toJson(QJsonDocument::Compact), platform::fs::Durability::Session);
-  return written ? Outcome::kDone : Outcome::kNotWritten;
+  if (!written) return Outcome::kNotWritten;
+  if (damaged) {
+    TRACE(u"CInstanceRecords: the records were damaged from outside and are started anew\n");
+    g_renewedHere = true;
+    TellRenewed();
+  }
+  return Outcome::kDone;
 }
 
-QJsonObject CInstanceRecords::Read() {
+bool CInstanceRecords::RenewedHere() { return g_renewedHere; }
+
+QJsonObject CInstanceRecords::Read(bool* damaged) {
   RecordsLock lock;
-  return ReadFile();
+  bool none = false;
+  return ReadFile(damaged ? damaged : &none);
 }

@@ -35,13 +35,17 @@ class CInstanceRecords {
 
   // Runs `change` on the records and writes them back when it changed them: kLocked when the lock could not
   // be taken (5 s, or what is left of the thread's platform::WaitBound), kNotWritten when the file could not
-  // be written.
+  // be written. Records damaged from outside (an emptied or torn file) are started anew, and every other
+  // workplace process of the session is sent kRenewedMessage, so that its window takes its name back.
   enum class Outcome { kDone, kLocked, kNotWritten };
   static Outcome Change(const std::function<void(QJsonObject&)>& change);
   // Change, done or not.
   static bool Update(const std::function<void(QJsonObject&)>& change) { return Change(change) == Outcome::kDone; }
-  // The records as they are now (empty when there are none).
-  static QJsonObject Read();
+  // The records as they are now (empty when there are none); `damaged` where the file holds no whole records.
+  static QJsonObject Read(bool* damaged = nullptr);
+  static constexpr const char16_t* kRenewedMessage = u"InstanceRecordsRenewed";
+  // Whether this process started damaged records anew (the windows may not have taken their names back yet).
+  static bool RenewedHere();
   // The file that holds them.
   static QString FilePath();
 };

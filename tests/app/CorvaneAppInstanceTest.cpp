@@ -239,6 +239,9 @@ TESTENV_CHILD_ROLE(lumenReceiver) {
   if (!platform::ui::ProcessEventsUntil(
           [&] { return frame.Count(kLumenStartMessage) == 1 && frame.Count(lumenMsg) == 1; }, kBoundMs))
     return 5;
+  // Each notice's hand-over is taken in turn, as the window takes them: its own (empty) start display first.
+  CString own;
+  if (FAILED(CInstanceHandOverDriver(app.m_handler).GetHandOverText(own)) || !own.IsEmpty()) return 10;
   if (!platform::fs::WriteFileAtomic(ready, "ready")) return 8;
   if (!platform::ui::ProcessEventsUntil([&] { return frame.Count(lumenMsg) == 2; }, kBoundMs)) return 6;
   CString text;

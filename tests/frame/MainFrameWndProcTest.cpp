@@ -4,6 +4,7 @@
 // wait cursor.
 
 #include "FrameFixture.h"
+#include "WindowNameHandOver.h"
 
 #include "app/InstanceHandOverDriver.h"
 #include "controls/DVView.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/MessageTexts.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/View.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/display/DisplayEngineFactories.h"
 
 #include <gmock/gmock.h>
@@ -179,20 +181,24 @@ TEST_F(MainFrameWndProcTest, WindowNameHandOverOpensWhatWasHandedToThisInstance)
     WPARAM instance;
     std::vector<CString> calls;
     std::vector<CString> boxes;  // the display texts go to HandleListAndPicLLURArgs, which reports a missing file
+    HRESULT startsAnswer;        // another instance's window does not take it: the start says so
   };
   const Case cases[] = {
       {"display with corners", {u"C:\\kn\\pict\\a.v", u"-ll:1,2"}, static_cast<WPARAM>(ownId), {},
-       {u"C:\\kn\\pict\\a.v was not found."}},
+       {u"C:\\kn\\pict\\a.v was not found."}, S_OK},
       {"back to the process display", {u"PROCESS"}, static_cast<WPARAM>(ownId),
-       {u"SubscribeColorEvent", u"MakeZoomSelectPanStates"}, {}},
-      {"another instance's hand-over", {u"alarmlist"}, static_cast<WPARAM>(ownId + 1), {}, {}},
+       {u"SubscribeColorEvent", u"MakeZoomSelectPanStates"}, {}, S_OK},
+      {"another instance's hand-over", {u"alarmlist"}, static_cast<WPARAM>(ownId + 1), {}, {},
+       basesys::instance::kWindowNameNotTaken},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(S_OK, handler.HandOverToWindowName(u"panel", ownId, texts(c.handed), FALSE));
     frame->ClearStandInCalls();
     boxes.clear();
-    Send(u"SkylWindowName", c.instance);
+    const HRESULT answer = testenv::HandOverAsLaterStart(
+        app->GetInstanceHandler(), u"panel", ownId, texts(c.handed), [&] { Send(u"SkylWindowName", c.instance); },
+        c.startsAnswer == S_OK ? 5000 : 300);
+    EXPECT_EQ(answer, c.startsAnswer);
     EXPECT_EQ(Calls(), c.calls);
     EXPECT_EQ(boxes, c.boxes);
   }

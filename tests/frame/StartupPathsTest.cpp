@@ -3,6 +3,7 @@
 
 #include "StartupFixture.h"
 #include "StderrCapture.h"
+#include "WindowNameHandOver.h"
 
 #include "app/InstanceHandOverDriver.h"
 #include "platform/ipc/Ipc.h"
@@ -64,17 +65,18 @@ class StartupPathsTest : public StartupTest {
     app->m_cmdLine.m_startDisplay = display;
     app->m_cmdLine.m_startDisplayGiven = TRUE;
   }
-  // Hands the texts to this window as a later start with its window name does: deposited with the instance
-  // handler, then the message that names this instance.
+  // Hands the texts to this window as a later start with its window name does: queued with the instance
+  // handler, then the message that names this instance, and the start's wait until the window took them.
   void HandToThisWindow(const QStringList& texts) {
     const LONG ownId = CCorvaneApp::GetInstanceId();
     app->m_cmdLine.m_windowNameGiven = 1;
     app->m_cmdLine.m_windowName = u"North";
     CInstanceHandOverDriver handler(app->GetInstanceHandler());
     ASSERT_EQ(S_OK, handler.RegisterWindowName(u"North", ownId, COleVariant()));
-    ASSERT_EQ(S_OK, handler.HandOverToWindowName(u"North", ownId, basesys::TextArray(texts), FALSE));
     app->m_uSkylWindowNameMsg = RegisterWindowMessage(u"SkylWindowName");
-    ::SendMessage(frame->GetSafeHwnd(), app->m_uSkylWindowNameMsg, static_cast<WPARAM>(ownId), 0);
+    ASSERT_EQ(S_OK, testenv::HandOverAsLaterStart(app->GetInstanceHandler(), u"North", ownId, basesys::TextArray(texts), [&] {
+      ::SendMessage(frame->GetSafeHwnd(), app->m_uSkylWindowNameMsg, static_cast<WPARAM>(ownId), 0);
+    }));
     platform::ui::PumpMessages();
   }
   BOOL EventListShown() {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -119,8 +120,11 @@ std::string Text(const QJsonObject& object) { return QJsonDocument(object).toJso
 // folder starts in the same session: a -login start (whose new window counts no other process of its own
 // program file) and a -windowname start of the same name. CX keeps its name, takes the copy's display and,
 // afterwards, one that a start from the first folder hands it; once CX is killed, its name goes at the copy's
-// next start. A name kept in a form of another version stays with its window: a start says so and opens its
-// own window.
+// next start, and so does its registration. A record planted from outside that names no process keeps the name,
+// and a start says why and opens its own window; records torn from outside are started anew and the window that
+// holds the name takes it back, with the display; a window that holds the name but is stopped does not take a
+// start's display, and that start says why and opens its own window. A name kept in a form of another version
+// stays with its window: a start says so and opens its own window.
 TEST(HandOverStart, StartsFromAnotherProgramFolderKeepTheNamedWindowAndHandOverToIt) {
   const QString copy = CopyOfTheProgram();
   ASSERT_FALSE(copy.isEmpty());
@@ -178,13 +182,80 @@ TEST(HandOverStart, StartsFromAnotherProgramFolderKeepTheNamedWindowAndHandOverT
   EXPECT_TRUE(shows("(bay3)")) << WindowTitle(runtime, named).toStdString();
   EXPECT_EQ(testenv::WindowPrograms(runtime).size(), 2) << "a start opened a window of its own";
 
+  // The registrations of the windows of the session, by process, whatever program file they were started from.
+  const auto registrations = [&](qint64 pid) {
+    QStringList found;
+    QDirIterator it(runtime + "/instances", {QString("%1-*.lock").arg(pid)}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    return found;
+  };
+  ASSERT_FALSE(registrations(named).isEmpty());
   ASSERT_EQ(::kill(static_cast<pid_t>(named), SIGKILL), 0);
   ASSERT_TRUE(testenv::WaitFor([&] { return !testenv::WindowPrograms(runtime).contains(named); }, kBoundMs));
   ASSERT_TRUE(WindowNames(runtime).contains("CX"));
-  // A start that looks no name up: it tells the copy's window to trace.
+  // A start that looks no name up: it tells the copy's window to trace. It removes what the killed window
+  // left: its name and its registration.
   code = startFrom(copy, {QString("-debug:%1").arg(other)});
   EXPECT_EQ(code, 0) << errors.toStdString();
   EXPECT_FALSE(WindowNames(runtime).contains("CX")) << Text(WindowNames(runtime));
+  EXPECT_EQ(registrations(named), QStringList{}) << "the registration of a killed window stays";
+  EXPECT_FALSE(registrations(other).isEmpty()) << "the registration of a running window went";
+
+  // A record planted from outside that names no process: the start says why and opens its own window; the name
+  // stays with the record. Without it, the next start takes the name; once that window is stopped, a start's
+  // display is not taken, and the start says why and opens its own window; the name stays with the stopped one.
+  const auto plant = [&](const QJsonObject& names) {
+    QFile file(runtime + "/instance-records.json");
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QJsonObject records = QJsonDocument::fromJson(file.readAll()).object();
+    records["windowNames"] = names;
+    return platform::fs::WriteFileAtomic(runtime + "/instance-records.json", QJsonDocument(records).toJson());
+  };
+  const QJsonObject planted{{"CX", QJsonObject{{"instance", 4242}}}};
+  ASSERT_TRUE(plant(planted));
+  {
+    TracedRun refused(machine, runtime);
+    ASSERT_TRUE(refused.Start({"-windowname:CX", Display("bay5")}));
+    EXPECT_TRUE(refused.WaitForErrors(
+        "corvane: -windowname:cx: the name's record names no running window of this program (no process: a record "
+        "of an older version, or one planted from outside), which would not take the display; the name stays with "
+        "it; the start goes on with a window of its own"))
+        << refused.ErrorsRead().toStdString();
+    EXPECT_TRUE(refused.WaitForErrors("window shown: Skylet - Login")) << refused.ErrorsRead().toStdString();
+    EXPECT_EQ(Text(WindowNames(runtime)), Text(planted));
+    EXPECT_EQ(refused.Close(), 18);
+  }
+  ASSERT_TRUE(plant(QJsonObject()));
+  TracedRun taker(machine, runtime);
+  ASSERT_TRUE(taker.Start({"-windowname:CX", Display("bay6")}));
+  ASSERT_TRUE(testenv::WaitFor(
+      [&] { return WindowNames(runtime).value("CX").toObject().value("pid").toInteger() == taker.Pid(); }, kBoundMs))
+      << Text(WindowNames(runtime));
+  EXPECT_TRUE(taker.WaitForErrors("window shown: Skylet - Login")) << taker.ErrorsRead().toStdString();
+  // The records torn from outside: the next start starts them anew, the window takes its name back, and the
+  // start's display goes to it.
+  ASSERT_TRUE(platform::fs::WriteFileAtomic(runtime + "/instance-records.json", "{\"windowNames\": {\"CX\""));
+  code = startFrom(CORVANE_PROGRAM, {"-windowname:CX", Display("bay8")});
+  EXPECT_EQ(code, 0) << errors.toStdString();
+  EXPECT_EQ(WindowNames(runtime).value("CX").toObject().value("pid").toInteger(), taker.Pid())
+      << Text(WindowNames(runtime));
+  ASSERT_EQ(::kill(static_cast<pid_t>(taker.Pid()), SIGSTOP), 0);
+  {
+    TracedRun unanswered(machine, runtime);
+    ASSERT_TRUE(unanswered.Start({"-windowname:CX", Display("bay7")}));
+    EXPECT_TRUE(unanswered.WaitForErrors(
+        "corvane: -windowname:cx: the window that holds the name runs but did not take the display within 5 s (it "
+        "is stopped or does not answer); the name stays with that window; the start goes on with a window of its "
+        "own"))
+        << unanswered.ErrorsRead().toStdString();
+    EXPECT_TRUE(unanswered.WaitForErrors("window shown: Skylet - Login")) << unanswered.ErrorsRead().toStdString();
+    EXPECT_EQ(WindowNames(runtime).value("CX").toObject().value("pid").toInteger(), taker.Pid());
+    EXPECT_FALSE(WindowNames(runtime).value("CX").toObject().contains("handOvers")) << "the hand-over stays queued";
+    EXPECT_EQ(unanswered.Close(), 18);
+  }
+  ASSERT_EQ(::kill(static_cast<pid_t>(taker.Pid()), SIGCONT), 0);
+  EXPECT_EQ(taker.Close(), 18);
 
   // A window of another version holds the name in a form this one does not know.
   QJsonObject records;

@@ -10,8 +10,11 @@ without the keyboard and blocks nothing, and ends R a way the operator would whi
   Main > Exit   the Main menu opened by a click and Exit chosen in it;
   Logout        Ctrl+L and the Logout button of the dialog it shows;
   title bar     a title bar's close (WM_DELETE_WINDOW with the server's time).
-First, a second hand-over while the first one's box waits: its box must wait behind the first, not open inside
-it, and show once the first has been answered.
+First, two -windowname hand-overs to A while A's box for a display that is not there waits: each start must end
+0 (A took its display while the box waits) and, once the box is answered, A must show both in the order they
+came (the second in its title, the first as its Back). Then, a second hand-over while R's first one's box waits:
+its box must wait behind the first, not open inside it, and show once the first has been answered; and two -lumen
+starts with a login while R's box waits: both end 0, and R shows both in order once the box is answered.
 Each time R's trace must say that the end waits for the box, and R and the box must still show, the box in
 front of R and asking for attention; once the operator has answered the box, the end runs: a close asks its
 question, answered No the first times (R stays as it was) and Yes at the title bar's close (R ends); the
@@ -59,6 +62,66 @@ def boxes_about(name):
 
 
 
+
+
+def back_caption(pid):
+    """The caption of the window's Back tool, from its published bars ("" where it shows none)."""
+    try:
+        with open(os.path.join(BARMAP, f"bar-{pid}.txt"), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return ""
+    return next((fields[2] for fields in (line.split("\t") for line in lines)
+                 if len(fields) >= 3 and fields[0] == "tool" and fields[2].startswith("Back")), "")
+
+
+def shown_in_order(frame, first, second):
+    """None when the window shows `second` and its Back leads to `first`, else what it shows."""
+    pid = pid_of(frame)
+    # Back names the display as the history keeps it, in capitals: "Back (BAY2.V)".
+    if wait_for(lambda: f"({second})" in title(frame) and f"({first.upper()}.V)" in back_caption(pid), 30):
+        return None
+    return f"it shows {title(frame)!r}, its Back {back_caption(pid)!r}"
+
+
+WAITING_HAND_OVER = "The hand-over of window "
+
+
+def hand_overs_while_box_waits(frame, box, name, arguments):
+    """Two starts that hand `frame` bay2 and then bay3 (each with `arguments`) while its box waits: None when each
+    ends 0, the window's trace says that each waits, nothing shows before the box is answered, and both show in
+    order after it; else why not."""
+    done = trace().count(WAITING_HAND_OVER)
+    for display in ("bay2", "bay3"):
+        try:
+            code = start(*arguments, rf"C:\kn\apl\DEMO\PICT\{display}.v").wait(60)
+        except subprocess.TimeoutExpired:
+            code = "nothing in 60 s"
+        if code != 0:
+            return f"the start that hands {name} {display} ended {code}"
+    if not wait_for(lambda: trace().count(WAITING_HAND_OVER) >= done + 2, 20):
+        return f"{name}'s trace does not say that both hand-overs wait for the box"
+    if "(bay2)" in title(frame) or "(bay3)" in title(frame):
+        return f"{name} showed a hand-over while its box waits ({title(frame)})"
+    xdotool("windowfocus", "--sync", str(box.id), "key", "Return")
+    if not wait_for(lambda: not shows(box), 10):
+        return "the box was not answered by Return"
+    why = shown_in_order(frame, "bay2", "bay3")
+    return f"{name} did not show both hand-overs in order: {why}" if why else None
+
+
+def named_hand_overs(a):
+    """Two -windowname hand-overs to A while A's box waits (see hand_overs_while_box_waits)."""
+    pid = pid_of(a)
+    before = {w.id for w in mapped()}
+    asked = boxes_about("nope.v")
+    start("-windowname:A", "nope.v")
+    if not wait_for(lambda: boxes_about("nope.v") > asked, 30):
+        return "the hand-over to A asked no box"
+    box = wait_for(lambda: new_window_of(pid, before))
+    if box is None:
+        return f"A's box did not show ({stacking()})"
+    return hand_overs_while_box_waits(a, box, "A", ["-windowname:A"])
 
 
 def logged_in(frame):
@@ -165,6 +228,13 @@ class Steps:
         if not self.answer(second):
             return "the second box was not answered by Return"
         return None
+
+    def lumen_hand_overs_with_login(self):
+        """Two -lumen starts, each with the operator's login and a display, while R's box waits."""
+        box, why = self.hand_over_box()
+        if why:
+            return why
+        return hand_overs_while_box_waits(self.frame, box, "R", ["-lumen", "-login", USER, PASSWORD, "DEMO"])
 
     def ctrl_q(self):
         def act():
@@ -279,11 +349,12 @@ def main():
     if not wait_for(lambda: logged_in(frame)):
         print(f"the receiver R did not log in ({title(frame)}; {stacking()})", flush=True)
         return 2
+    held = step("two -windowname hand-overs while A's box waits", named_hand_overs(a))
     steps = Steps(frame)
     ways = [("a second hand-over while a box waits", steps.second_hand_over),
+            ("two -lumen hand-overs with a login while a box waits", steps.lumen_hand_overs_with_login),
             ("Ctrl+Q while a box waits", steps.ctrl_q), ("Main > Exit while a box waits", steps.main_exit),
             ("Logout while a box waits", steps.logout), ("a title bar's close while a box waits", steps.title_bar)]
-    held = True
     for number, (name, way) in enumerate(ways):
         held &= step(name, way())
         if number + 1 < len(ways) and not alive(steps.pid):

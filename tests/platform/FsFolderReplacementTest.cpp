@@ -15,8 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 // Named: the test files of a folder are compiled together.
 namespace folderreplacement {
@@ -224,6 +231,73 @@ TEST(FsFolderReplacementTest, TheRemoverTakesLinksAsLinks) {
   EXPECT_EQ(Entries(users), (QStringList{"report.txt", "sub"}));
   EXPECT_EQ(Entries(users + "/sub"), QStringList{"notes.txt"});
   EXPECT_EQ(testenv::ReadTextFile(users + "/report.txt"), "the user's");
+}
+
+// In a mount namespace of its own (the test's mounts stay there): a folder and a file bind-mounted into a killed
+// writer's set and into a tree the remover takes (a killed first start's partial copy) keep what is theirs, and
+// their mount points stay; what lies beside them goes. Where mounting is refused the test says why and skips.
+std::string RemoveAroundBindMounts(const QString& scratch, const QString& users) {
+  if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+    return std::string("skip: no mount namespace: ") + std::strerror(errno);
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("skip: mount --make-rprivate /: ") + std::strerror(errno);
+  const QString parent = scratch + "/replace";
+  const QString set = DeadWritersFolder(parent, ".set");
+  const QString tree = scratch + "/partial";
+  QDir().mkpath(tree + "/deep");
+  Put(tree + "/deep/beside");
+  Put(set + "/file-mount");
+  Put(tree + "/deep/file-mount");
+  const QString folderMounts[] = {set + "/mounted", tree + "/deep/mounted"};
+  for (const QString& at : folderMounts) {
+    QDir().mkdir(at);
+    if (::mount(QFile::encodeName(users).constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND, nullptr) != 0)
+      return std::string("skip: mount --bind: ") + std::strerror(errno);
+  }
+  for (const QString& at : {set + "/file-mount", tree + "/deep/file-mount"}) {
+    if (::mount(QFile::encodeName(users + "/report.txt").constData(), QFile::encodeName(at).constData(), nullptr,
+                MS_BIND, nullptr) != 0)
+      return std::string("skip: mount --bind of a file: ") + std::strerror(errno);
+  }
+  platform::fs::RemoveDeadReplacements(parent + "/shortcuts");
+  if (platform::fs::RemoveWithoutFollowing(tree)) return "the remover says all went";
+  std::string fault;
+  for (const QString& at : folderMounts) {
+    if (Entries(at) != QStringList{"report.txt", "sub"}) fault += "a mounted folder was emptied: " + at.toStdString() + "\n";
+  }
+  if (Entries(users) != QStringList{"report.txt", "sub"} || Entries(users + "/sub") != QStringList{"notes.txt"} ||
+      testenv::ReadTextFile(users + "/report.txt") != "the user's")
+    fault += "the mounted folder lost files\n";
+  if (Entries(set) != (QStringList{"file-mount", "mounted"})) fault += "the set keeps more than its mounts\n";
+  if (Entries(tree) != QStringList{"deep"} || Entries(tree + "/deep") != (QStringList{"file-mount", "mounted"}))
+    fault += "the tree keeps more than its mounts\n";
+  return fault;
+}
+
+TEST(FsFolderReplacementTest, NoRemovalCrossesAMount) {
+  const QString scratch = testenv::NewScratchFolder("mounts");
+  const QString users = UsersFolder(scratch);
+  ASSERT_TRUE(QDir().mkdir(scratch + "/replace"));
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    const std::string said = RemoveAroundBindMounts(scratch, users);
+    if (::write(pipeFds[1], said.data(), said.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (said.rfind("skip: ", 0) == 0) GTEST_SKIP() << said;
+  EXPECT_EQ(said, "");
 }
 
 // A whole-folder move: one rename on one file system, a copy made whole across two; never onto a folder there.

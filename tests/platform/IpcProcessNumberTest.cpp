@@ -91,6 +91,12 @@ TEST(IpcProcessNumber, TheNumberIsTheIdUnlessAnotherNamespaceHoldsItAndReachesTh
     EXPECT_TRUE(ProcessNumber::IsMark(mark)) << mark.toStdString();
     EXPECT_TRUE(ProcessNumber::Lives(number, mark));
     EXPECT_FALSE(ProcessNumber::Lives(number, kOtherMark));
+    {
+      // Its number file emptied from outside: the holder still lives for what names it.
+      QFile numberFile(SessionFiles::NumberFile(number));
+      ASSERT_TRUE(numberFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    EXPECT_TRUE(ProcessNumber::Lives(number, mark));
 
     const HWND window = platform::MakeHandle(number, 7);
     bool listed = false;

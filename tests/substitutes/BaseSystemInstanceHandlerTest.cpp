@@ -23,6 +23,7 @@
 #include "platform/shell/StartChannel.h"
 #include "platform/sync/LifeLock.h"
 #include "platform/sync/Sync.h"
+#include "platform/sync/WaitBound.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 
 #include <gmock/gmock.h>
@@ -88,12 +89,14 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
   QEventLoop loop;
   platform::ipc::SetDeliveryHandler([&](HWND, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == windowNameMsg && static_cast<long>(wParam) == kChildInstance) {
-      LONG owner = 0;
-      VARIANT args;
-      args.vt = VT_EMPTY;
-      Call(handler, instance::kGetWindowNameHandOver, VTS_BSTR VTS_PI4 VTS_PVARIANT, u"PANEL", &owner, &args);
-      lines << QString("hand-over %1 %2").arg(owner).arg(TextsOf(args).join(","));
-      VariantClear(&args);
+      // Everything queued, oldest first, as a window takes it.
+      for (LONG owner = 0; owner != -1;) {
+        VARIANT args;
+        args.vt = VT_EMPTY;
+        Call(handler, instance::kGetWindowNameHandOver, VTS_BSTR VTS_PI4 VTS_PVARIANT, u"PANEL", &owner, &args);
+        if (owner != -1) lines << QString("hand-over %1 %2").arg(owner).arg(TextsOf(args).join(","));
+        VariantClear(&args);
+      }
     } else if (msg == userInputMsg) {
       VARIANT texts;
       texts.vt = VT_EMPTY;
@@ -101,14 +104,14 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
       lines << QString("notice %1 %2").arg(wParam).arg(TextsOf(texts).join(","));
       VariantClear(&texts);
     }
-    if (lines.size() == 2) loop.quit();
+    if (lines.size() == 3) loop.quit();
   });
   platform::ipc::PublishTopLevelWindows({{platform::MakeHandle(::getpid(), 3), CString("Skylet panel")}});
   if (!platform::fs::WriteFileAtomic(ready, "ready")) return 4;
   QTimer::singleShot(kStepBoundMs, &loop, &QEventLoop::quit);
   loop.exec();
   if (!platform::fs::WriteFileAtomic(out, lines.join('\n').toUtf8())) return 4;
-  return lines.size() == 2 ? 0 : 3;
+  return lines.size() == 3 ? 0 : 3;
 }
 
 // What a workplace window does with the instance handler at its start, its logins and logouts and its clean
@@ -292,14 +295,19 @@ TEST_F(InstanceHandlerTest, WindowNameHandOverAndKeyedNoticeReachTheOtherProcess
   // A second registration of the same name by another instance is refused.
   EXPECT_TRUE(FAILED(Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"PANEL", 77L,
                           COleVariant())));
+  // Each call returns once the owner has taken its hand-over.
   EXPECT_EQ(S_OK, Call(handler, instance::kHandOverToWindowName, VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, u"PANEL",
                        owner, TextArray({"bay1.v", "-ll:1,2"}), TRUE));
+  EXPECT_EQ(S_OK, Call(handler, instance::kHandOverToWindowName, VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, u"PANEL",
+                       owner, TextArray({"bay2.v", ""}), TRUE));
   EXPECT_EQ(S_OK, Call(handler, instance::kPublishNotice, VTS_BSTR VTS_VARIANT, u"SkylUserInput",
                        TextArray({"4998", "OPERATOR", "DEMO", "1"})));
   ASSERT_TRUE(child.waitForFinished(-1));
   EXPECT_EQ(0, child.exitCode());
   const QStringList lines = QString::fromUtf8(ReadAll(folder + "/out")).split('\n');
-  EXPECT_THAT(lines, testing::UnorderedElementsAre("hand-over 5001 bay1.v,-ll:1,2", "notice 4998 OPERATOR,DEMO,1"));
+  EXPECT_THAT(lines, testing::UnorderedElementsAre("hand-over 5001 bay1.v,-ll:1,2", "hand-over 5001 bay2.v,",
+                                                   "notice 4998 OPERATOR,DEMO,1"));
+  EXPECT_LT(lines.indexOf("hand-over 5001 bay1.v,-ll:1,2"), lines.indexOf("hand-over 5001 bay2.v,"));
 }
 
 // A deposit goes whole to the program the depositor starts next with the login-once option, once. Processes
@@ -600,18 +608,32 @@ TEST_F(InstanceHandlerTest, AStartRemovesTheEntriesOfEndedProcessesAndACleanEndI
 // A window name kept by another version in a form this one does not know (an entry that is not this program's
 // entry of an instance id, or a collection of another form) is neither handed to nor taken: the look-up and the
 // hand-over fail with kWindowNameOtherForm, the registration as taken, and the records stay as they were. An
-// entry of this form whose process has ended goes, and the name is free.
-TEST_F(InstanceHandlerTest, AWindowNameKeptInAnotherFormIsNeitherHandedToNorTaken) {
+// entry of this form whose process has ended goes, and the name is free; so does one whose life mark cannot be
+// read where nobody holds its number. An entry that names no process keeps the name, but a hand-over to it
+// fails at once (kWindowNameNoProcess). An owner that runs but does not take a hand-over (stopped; here this
+// process, which reads no notice, also under a mark that cannot be read) keeps its name: the hand-over fails
+// with kWindowNameNotTaken once the start's wait has passed, and is withdrawn.
+TEST_F(InstanceHandlerTest, AWindowNameGoesToNoOtherFormNoProcessAndNoOwnerThatTakesNothing) {
   const QJsonObject ended{{"instance", 12}, {"pid", 701005}, {"life", "55555555555555555555555555555555"}};
+  QJsonObject endedTornMark = ended;
+  endedTornMark["life"] = "";
+  const QJsonObject running = CInstanceRecords::Owned({{"instance", 12}});
+  QJsonObject runningTornMark = running;
+  runningTornMark["life"] = "5555";
+  enum Holder { kOtherForm, kFree, kNoProcess, kTakesNothing };
   const struct {
     const char* form;
     QJsonValue names;
-    bool free;
+    Holder holder;
   } cases[] = {
-      {"a text", QJsonObject{{"CX", "kept by another version"}}, false},
-      {"no instance id", QJsonObject{{"CX", QJsonObject{{"window", 12}}}}, false},
-      {"a collection of another form", QJsonArray{"CX"}, false},
-      {"this form, its process ended", QJsonObject{{"CX", ended}}, true},
+      {"a text", QJsonObject{{"CX", "kept by another version"}}, kOtherForm},
+      {"no instance id", QJsonObject{{"CX", QJsonObject{{"window", 12}}}}, kOtherForm},
+      {"a collection of another form", QJsonArray{"CX"}, kOtherForm},
+      {"this form, its process ended", QJsonObject{{"CX", ended}}, kFree},
+      {"a mark that cannot be read, nobody holds its number", QJsonObject{{"CX", endedTornMark}}, kFree},
+      {"no process at all", QJsonObject{{"CX", QJsonObject{{"instance", 12}}}}, kNoProcess},
+      {"an owner that runs and takes nothing", QJsonObject{{"CX", running}}, kTakesNothing},
+      {"the same under a mark that cannot be read", QJsonObject{{"CX", runningTornMark}}, kTakesNothing},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.form);
@@ -622,23 +644,63 @@ TEST_F(InstanceHandlerTest, AWindowNameKeptInAnotherFormIsNeitherHandedToNorTake
     short found = 0;
     const HRESULT lookUp = Call(handler, instance::kLookUpWindowName, VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL,
                                 u"cx", &owner, &none, &found);
-    const HRESULT handOver = Call(handler, instance::kHandOverToWindowName,
-                                  VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, u"cx", 12L, TextArray({"bay3", ""}), FALSE);
+    HRESULT handOver = S_OK;
+    {
+      // The start's wait for the owner's answer, cut short here.
+      const platform::WaitBound startsWait(300);
+      handOver = Call(handler, instance::kHandOverToWindowName, VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, u"cx", 12L,
+                      TextArray({"bay3", ""}), FALSE);
+    }
+    const QJsonValue afterHandOver = CInstanceRecords::Read().value("windowNames");
     const HRESULT registered = Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"cx",
                                     7400L, COleVariant());
     const QJsonValue now = CInstanceRecords::Read().value("windowNames");
-    if (c.free) {
-      EXPECT_EQ(S_OK, lookUp);
-      EXPECT_EQ(-1, owner);
-      EXPECT_EQ(E_INVALIDARG, handOver) << "nobody who runs holds the name";
-      EXPECT_EQ(S_OK, registered);
-      EXPECT_EQ(7400, now.toObject().value("CX").toObject().value("instance").toInteger());
-    } else {
-      EXPECT_EQ(instance::kWindowNameOtherForm, lookUp);
-      EXPECT_EQ(instance::kWindowNameOtherForm, handOver);
-      EXPECT_EQ(E_ACCESSDENIED, registered);
-      EXPECT_EQ(c.names, now);
+    switch (c.holder) {
+      case kFree:
+        EXPECT_EQ(S_OK, lookUp);
+        EXPECT_EQ(-1, owner);
+        EXPECT_EQ(E_INVALIDARG, handOver) << "nobody who runs holds the name";
+        EXPECT_EQ(S_OK, registered);
+        EXPECT_EQ(7400, now.toObject().value("CX").toObject().value("instance").toInteger());
+        break;
+      case kOtherForm:
+        EXPECT_EQ(instance::kWindowNameOtherForm, lookUp);
+        EXPECT_EQ(instance::kWindowNameOtherForm, handOver);
+        EXPECT_EQ(E_ACCESSDENIED, registered);
+        EXPECT_EQ(c.names, now);
+        break;
+      case kNoProcess:
+      case kTakesNothing:
+        EXPECT_EQ(S_OK, lookUp);
+        EXPECT_EQ(12, owner);
+        EXPECT_EQ(c.holder == kNoProcess ? instance::kWindowNameNoProcess : instance::kWindowNameNotTaken, handOver);
+        EXPECT_EQ(c.names, afterHandOver) << "the hand-over is withdrawn, the name stays";
+        EXPECT_EQ(E_ACCESSDENIED, registered);
+        break;
     }
+  }
+}
+
+// Records emptied or torn from outside are started anew by the look-up, which waits (here briefly) for the
+// name's window to take it back; where none does, the name is free and the look-up says why.
+TEST_F(InstanceHandlerTest, DamagedRecordsAreStartedAnewAndTheLookUpSaysSo) {
+  for (const QByteArray& damage : {QByteArray(), QByteArray(R"({"windowNames": {"CX")")}) {
+    SCOPED_TRACE(damage.toStdString());
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(CInstanceRecords::FilePath(), damage));
+    LONG owner = 0;
+    VARIANT why;
+    why.vt = VT_EMPTY;
+    short found = 0;
+    {
+      const platform::WaitBound startsWait(300);
+      ASSERT_EQ(S_OK, Call(handler, instance::kLookUpWindowName, VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, u"cx",
+                           &owner, &why, &found));
+    }
+    EXPECT_EQ(-1, owner);
+    EXPECT_TRUE(why.vt == VT_I4 && why.lVal == instance::kWindowNameRecordsRenewed);
+    bool damaged = true;
+    CInstanceRecords::Read(&damaged);
+    EXPECT_FALSE(damaged) << "started anew";
   }
 }
 
