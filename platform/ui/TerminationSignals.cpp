@@ -1,16 +1,24 @@
 #include "platform/ui/TerminationSignals.h"
 
 #include "platform/trace/Trace.h"
+#include "platform/ui/XKeyboardFacts.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QtGlobal>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,6 +63,29 @@ void ServeSignals() {
   }
 }
 
+// The toolkit says what broke as a warning before it calls exit(1): on the UI thread, a warning that comes with
+// the connection to the X server broken ends the session here, before exit() tears anything down. Once: a loop
+// that still runs inside the end finds the connection broken again.
+QtMessageHandler g_previousHandler = nullptr;
+bool g_displayLost = false;
+
+void EndIfDisplayLost() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (g_displayLost || !g_installed || !app || QThread::currentThread() != app->thread()) return;
+  xcb_connection_t* connection = platform::ui::detail::XConnection();
+  if (!connection || xcb_connection_has_error(connection) == 0) return;
+  g_displayLost = true;
+  TRACE(u"The connection to the X server was lost: the session of the main window ends without a loop\n");
+  std::fputs("corvane: the connection to the X server was lost: the program ends\n", stderr);
+  CMessageQueue::ForCurrentThread()->AbandonLoops(IDCANCEL);
+  std::exit(AfxEndWithoutLoop());
+}
+
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (g_previousHandler) g_previousHandler(type, context, text);
+  if (type == QtWarningMsg) EndIfDisplayLost();
+}
+
 void ClosePipe() {
   for (int& fd : g_pipe) {
     if (fd >= 0) ::close(fd);
@@ -77,12 +108,15 @@ CTerminationSignals::CTerminationSignals() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) ::sigaction(kSignals[i], &action, &g_previous[i]);
+  g_previousHandler = qInstallMessageHandler(OnToolkitMessage);
   m_active = true;
 }
 
 CTerminationSignals::~CTerminationSignals() {
   if (!m_active) return;
   for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+  qInstallMessageHandler(g_previousHandler);
+  g_previousHandler = nullptr;
   delete g_notifier;
   g_notifier = nullptr;
   ClosePipe();
