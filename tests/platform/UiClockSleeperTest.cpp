@@ -125,7 +125,7 @@ TEST_F(UiClockSleeper, SwitchingTheVirtualClockOffEndsVirtualSleeps) {
 TEST_F(UiClockSleeper, AnExitWhileAWorkerSleepsEndsTheProcess) {
   const pid_t child = ::fork();
   if (child == 0) {
-    auto* asleep = new platform::ui::CClockSleeper;  // the worker's, as long as the process lives
+    platform::ui::CClockSleeper* asleep = sleeper.get();
     std::thread([asleep] { asleep->Sleep(100000); }).detach();
     platform::ui::AdvanceVirtualTime(0);  // the worker is asleep now
     std::exit(0);
