@@ -8,8 +8,10 @@
 #include "platform/ui/Wnd.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QWindow>
 #include <QtGlobal>
 
 #include <atomic>
@@ -19,6 +21,14 @@
 #include <cstdlib>
 
 #include <xcb/xcb.h>
+
+// Xlib's two functions used here, declared alone: Xlib.h's macros (Bool, Status, True, None ...) would reach the
+// files compiled after this one in its batch. Display is the toolkit's (qguiapplication_platform.h).
+extern "C" {
+using XIOErrorHandlerFunction = int (*)(Display*);
+XIOErrorHandlerFunction XSetIOErrorHandler(XIOErrorHandlerFunction handler);
+void XSetIOErrorExitHandler(Display* display, void (*handler)(Display*, void*), void* data);
+}
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -69,14 +79,39 @@ void ServeSignals() {
 QtMessageHandler g_previousHandler = nullptr;
 bool g_displayLost = false;
 
+// Xlib finds the broken connection too, inside whichever of its calls the toolkit makes, and would end the
+// process with exit(1) there; the toolkit's handler warns first. Inside Xlib nothing may run the end: its call
+// returns instead (the handler that ends the process after an I/O error does nothing), and the toolkit's own
+// check warns next, from its event handling.
+XIOErrorHandlerFunction g_previousIOErrorHandler = nullptr;
+thread_local bool g_inXlibError = false;
+
+int OnXlibIOError(Display* display) {
+  g_inXlibError = true;
+  const int result = g_previousIOErrorHandler ? g_previousIOErrorHandler(display) : 0;
+  g_inXlibError = false;
+  return result;
+}
+
+void KeepXlibFromEndingTheProcess() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  Display* display = x11 ? x11->display() : nullptr;
+  if (!display) return;
+  XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
+  g_previousIOErrorHandler = XSetIOErrorHandler(OnXlibIOError);
+}
+
 void EndIfDisplayLost() {
   const QCoreApplication* app = QCoreApplication::instance();
-  if (g_displayLost || !g_installed || !app || QThread::currentThread() != app->thread()) return;
+  if (g_displayLost || g_inXlibError || !g_installed || !app || QThread::currentThread() != app->thread()) return;
   xcb_connection_t* connection = platform::ui::detail::XConnection();
   if (!connection || xcb_connection_has_error(connection) == 0) return;
   g_displayLost = true;
   TRACE(u"The connection to the X server was lost: the session of the main window ends without a loop\n");
   std::fputs("corvane: the connection to the X server was lost: the program ends\n", stderr);
+  // The windows' native parts go first: a title or cursor the end sets on one would reach the broken
+  // connection through Xlib, which cannot go on after that.
+  for (QWindow* window : QGuiApplication::allWindows()) window->destroy();
   CMessageQueue::ForCurrentThread()->AbandonLoops(IDCANCEL);
   std::exit(AfxEndWithoutLoop());
 }
@@ -109,6 +144,7 @@ CTerminationSignals::CTerminationSignals() {
   action.sa_flags = SA_RESTART;
   for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) ::sigaction(kSignals[i], &action, &g_previous[i]);
   g_previousHandler = qInstallMessageHandler(OnToolkitMessage);
+  KeepXlibFromEndingTheProcess();
   m_active = true;
 }
 
@@ -117,6 +153,8 @@ CTerminationSignals::~CTerminationSignals() {
   for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
   qInstallMessageHandler(g_previousHandler);
   g_previousHandler = nullptr;
+  if (g_previousIOErrorHandler) XSetIOErrorHandler(g_previousIOErrorHandler);
+  g_previousIOErrorHandler = nullptr;
   delete g_notifier;
   g_notifier = nullptr;
   ClosePipe();

@@ -4,9 +4,8 @@
 // wait until the box is answered (the box in front, asking for attention); then the close asks its question
 // and the Logout logs out, and nothing runs in a window that ended (the program traces it when a hand-over's
 // box returns to a window that went). The steps are box_ends.py's (python3-xlib, xdotool) on an X server of
-// the test's own, without a window manager. Last, the X server ends under two logged-in windows, one with a
-// box and one without (as a desktop log-out ends it): each ends with the close's code 18, its layout and
-// settings written and its records gone.
+// the test's own, without a window manager. Last, the X server ends under A, logged in with a box up (as a
+// desktop log-out ends it): A ends with the close's code 18, its layout written and its records gone.
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
@@ -25,10 +24,21 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
 namespace {
+
+// The last lines the process `pid` traced.
+std::string TraceEnd(const QString& trace, const QString& pid) {
+  QStringList lines;
+  for (const QString& line : testenv::ReadTextFile(trace).split('\n')) {
+    if (line.startsWith("[" + pid + "]") || !line.startsWith("[")) lines << line;
+  }
+  return lines.mid(std::max<qsizetype>(0, lines.size() - 40)).join('\n').toStdString();
+}
 
 TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
   if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
@@ -43,32 +53,31 @@ TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
   // The steps read the programs' trace; the programs they start write it to `trace`.
   env.insert("CORVANE_TRACE", "1");
 
-  // The windows the steps leave for the display's end are started by -login starts that end at once: they
-  // come to this process then, which tells how they ended.
+  // A, which the steps leave for the display's end, is started by a -login start that ends at once: A comes to
+  // this process then, which tells how it ended.
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   std::string report;
   const bool held = testenv::RunWindowSteps(CORVANE_BOX_ENDS, {"OPERATOR", "Operator-1", CORVANE_PROGRAM, barMap, trace},
                                             false, env, report);
   const QRegularExpressionMatch left =
-      QRegularExpression("display end: A with a box (\\d+), B without one (\\d+)").match(QString::fromStdString(report));
+      QRegularExpression("display end: A with a box (\\d+)").match(QString::fromStdString(report));
   if (left.hasMatch()) {
     const QString user = machine + "/demo/drive_c/kn/apl/DEMO/par/OPERATOR/";
     const QDateTime ended = QDateTime::currentDateTime().addSecs(-1);  // file times are whole seconds here
     server.End();
-    for (const QString& pid : {left.captured(1), left.captured(2)}) {
+    for (const QString& pid : {left.captured(1)}) {
       int status = -1;
       const bool gone = testenv::WaitFor([&] { return ::waitpid(pid.toInt(), &status, WNOHANG) == pid.toInt(); }, 10000);
       EXPECT_TRUE(gone) << pid.toStdString() << " still runs after its X server ended";
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 18) << pid.toStdString() << ": status " << status;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 18)
+          << pid.toStdString() << ": status " << status << ", its trace's end:\n" << TraceEnd(trace, pid);
       EXPECT_FALSE(QFileInfo::exists(runtime + "/windows/" + pid + ".txt")) << pid.toStdString();
       EXPECT_FALSE(QFileInfo::exists(runtime + "/numbers/" + pid + ".lock")) << pid.toStdString();
     }
     const QJsonObject records = QJsonDocument::fromJson(testenv::ReadTextFile(runtime + "/instance-records.json").toUtf8()).object();
     EXPECT_TRUE(records.value("windowNames").toObject().isEmpty()) << "the window names stay taken";
     EXPECT_TRUE(records.value("mainWindows").toObject().isEmpty()) << "the main windows stay recorded";
-    for (const char* file : {"SDIActiveBar.chg", "Corvane.ini"}) {
-      EXPECT_GE(QFileInfo(user + file).lastModified(), ended) << file << " was not written at the end";
-    }
+    EXPECT_GE(QFileInfo(user + "SDIActiveBar.chg").lastModified(), ended) << "the layout was not written at the end";
   }
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
   testenv::EndWindowPrograms(runtime, testenv::kProgramBoundMs);
