@@ -79,18 +79,15 @@ void ServeSignals() {
 QtMessageHandler g_previousHandler = nullptr;
 bool g_displayLost = false;
 
-// Xlib finds the broken connection too, inside whichever of its calls the toolkit makes, and would end the
-// process with exit(1) there; the toolkit's handler warns first. Inside Xlib nothing may run the end: its call
-// returns instead (the handler that ends the process after an I/O error does nothing), and the toolkit's own
-// check warns next, from its event handling.
+// Xlib finds the broken connection too, inside whichever of its calls the toolkit makes, and its handlers (the
+// toolkit's warns and calls Xlib's default) end the process with exit(1) there, in the middle of that call. The
+// handlers here return instead: the call fails, and the toolkit's own check finds the connection broken next,
+// from its event handling, where the end can run.
 XIOErrorHandlerFunction g_previousIOErrorHandler = nullptr;
-thread_local bool g_inXlibError = false;
 
-int OnXlibIOError(Display* display) {
-  g_inXlibError = true;
-  const int result = g_previousIOErrorHandler ? g_previousIOErrorHandler(display) : 0;
-  g_inXlibError = false;
-  return result;
+int OnXlibIOError(Display*) {
+  TRACE(u"Xlib found the connection to the X server broken\n");
+  return 0;
 }
 
 void KeepXlibFromEndingTheProcess() {
@@ -103,7 +100,7 @@ void KeepXlibFromEndingTheProcess() {
 
 void EndIfDisplayLost() {
   const QCoreApplication* app = QCoreApplication::instance();
-  if (g_displayLost || g_inXlibError || !g_installed || !app || QThread::currentThread() != app->thread()) return;
+  if (g_displayLost || !g_installed || !app || QThread::currentThread() != app->thread()) return;
   xcb_connection_t* connection = platform::ui::detail::XConnection();
   if (!connection || xcb_connection_has_error(connection) == 0) return;
   g_displayLost = true;

@@ -15,7 +15,9 @@
 // (AfxEndWithoutLoop): the open boxes and loops count as cancelled and are never returned to, nothing opens any
 // more, the window's end runs without asking (its files are written as at any end), the application exits,
 // and the process exits with the program's code (the close's 18), its static objects taking the session
-// records along as at any end.
+// records along as at any end. Xlib's handlers, which would end the process inside the Xlib call that finds
+// the connection broken, return instead while a scope is open, and the native windows are released before the
+// end runs, so that nothing it sets on them reaches Xlib.
 //
 // The signal handler only writes the signal's number to a pipe (async-signal-safe); the UI thread reads it
 // and acts. One scope at a time; create and destroy it on the UI thread. Earlier handlers come back when
