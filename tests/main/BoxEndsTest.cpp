@@ -4,8 +4,9 @@
 // wait until the box is answered (the box in front, asking for attention); then the close asks its question
 // and the Logout logs out, and nothing runs in a window that ended (the program traces it when a hand-over's
 // box returns to a window that went). The steps are box_ends.py's (python3-xlib, xdotool) on an X server of
-// the test's own, without a window manager. Last, the X server ends under A, logged in with a box up (as a
-// desktop log-out ends it): A ends with the close's code 18, its layout written and its records gone.
+// the test's own, without a window manager. Last, the X server ends (as a desktop log-out ends it) under two
+// logged-in windows, A with a box up and B without one: each ends with the close's code 18, the layout is
+// written and their records are gone.
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
@@ -53,19 +54,19 @@ TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
   // The steps read the programs' trace; the programs they start write it to `trace`.
   env.insert("CORVANE_TRACE", "1");
 
-  // A, which the steps leave for the display's end, is started by a -login start that ends at once: A comes to
-  // this process then, which tells how it ended.
+  // The windows the steps leave for the display's end are started by -login starts that end at once: they
+  // come to this process then, which tells how they ended.
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   std::string report;
   const bool held = testenv::RunWindowSteps(CORVANE_BOX_ENDS, {"OPERATOR", "Operator-1", CORVANE_PROGRAM, barMap, trace},
                                             false, env, report);
   const QRegularExpressionMatch left =
-      QRegularExpression("display end: A with a box (\\d+)").match(QString::fromStdString(report));
+      QRegularExpression("display end: A with a box (\\d+), B without one (\\d+)").match(QString::fromStdString(report));
   if (left.hasMatch()) {
     const QString user = machine + "/demo/drive_c/kn/apl/DEMO/par/OPERATOR/";
     const QDateTime ended = QDateTime::currentDateTime().addSecs(-1);  // file times are whole seconds here
     server.End();
-    for (const QString& pid : {left.captured(1)}) {
+    for (const QString& pid : {left.captured(1), left.captured(2)}) {
       int status = -1;
       const bool gone = testenv::WaitFor([&] { return ::waitpid(pid.toInt(), &status, WNOHANG) == pid.toInt(); }, 10000);
       EXPECT_TRUE(gone) << pid.toStdString() << " still runs after its X server ended";
