@@ -1,11 +1,11 @@
 #include "platform/ui/TerminationSignals.h"
 
 #include "platform/trace/Trace.h"
-#include "platform/ui/XKeyboardFacts.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/XKeyboardFacts.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

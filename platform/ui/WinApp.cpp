@@ -18,8 +18,8 @@ namespace {
 CWinApp* g_app = nullptr;  // the one application object
 
 std::function<int(int)>& ProgramEnd() {
-  static auto* end = new std::function<int(int)>;  // never destroyed: the end may run inside exit()
-  return *end;
+  static std::function<int(int)> end;
+  return end;
 }
 
 LRESULT TraceWndProcException(std::exception_ptr exception, const MSG* msg) {
