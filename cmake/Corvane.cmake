@@ -9,7 +9,7 @@ set(CORVANE_PROGRAM_FOLDERS
     resources foundation controls definitions commandbar layout app view frame login custom_commands lists
     frame_commands)
 
-set(CORVANE_USES_platform PkgConfig::UNWIND PkgConfig::XCB ${CMAKE_DL_LIBS})
+set(CORVANE_USES_platform PkgConfig::UNWIND PkgConfig::XCB PkgConfig::X11 ${CMAKE_DL_LIBS})
 set(CORVANE_USES_substitutes platform OpenSSL::Crypto ZLIB::ZLIB)
 set(CORVANE_USES_services platform)
 set(CORVANE_USES_resources "")

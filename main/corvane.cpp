@@ -265,7 +265,11 @@ int main(int argc, char** argv) {
   // A damaged installation is told at once; the workplace still starts, its values shown as not available,
   // and the run ends with 1 however it is closed.
   const bool installationSound = basesys::ReportInstallationFault(nullptr);
-  const int code = theApp.FinalExitCode(AfxWinMain());
-  basesys::DisconnectSubstitutes();
-  return installationSound ? code : 1;
+  // Also the end when the display goes (TerminationSignals.h).
+  AfxSetProgramEnd([installationSound](int code) {
+    code = theApp.FinalExitCode(code);
+    basesys::DisconnectSubstitutes();
+    return installationSound ? code : 1;
+  });
+  return AfxProgramEnd(AfxWinMain());
 }

@@ -17,9 +17,11 @@ struct SleeperRegistry {
   std::condition_variable changed;
   std::vector<CClockSleeper*> sleepers;
 
+  // Never destroyed: an exit() that comes while workers sleep (the toolkit's when the display goes) runs the
+  // static destructors with those workers still waiting on `changed`, and destroying it would wait for them.
   static SleeperRegistry& Get() {
-    static SleeperRegistry registry;
-    return registry;
+    static SleeperRegistry* registry = new SleeperRegistry;
+    return *registry;
   }
   bool AnyBusy() const {
     return std::any_of(sleepers.begin(), sleepers.end(),

@@ -2,6 +2,7 @@
 
 #include "platform/trace/Trace.h"
 #include "platform/ui/KeyboardRule.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WinApi.h"
@@ -351,7 +352,11 @@ void WatchCloses() {
   app->installNativeEventFilter(&watcher);
 }
 
-bool NothingWaits() { return !BoxWaits() && QThread::currentThread()->loopLevel() <= 1; }
+// Loops that can never return (the display went) keep nothing waiting.
+bool NothingWaits() {
+  return CMessageQueue::ForCurrentThread()->LoopsAbandoned() ||
+         (!BoxWaits() && QThread::currentThread()->loopLevel() <= 1);
+}
 
 bool KeepUntilBoxAnswered(QWidget* window, const CString& what, bool operatorAsked, bool once,
                           std::function<void()> step) {

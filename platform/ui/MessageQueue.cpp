@@ -289,6 +289,7 @@ int CMessageQueue::RunLoop(LoopToken* token) {
   LoopToken& record = token ? *token : local;
   const bool modal = token != nullptr;
   if (record.endsOnQuit && IsQuitPosted()) return TakeQuitIfOutermost();
+  if (m_loopsAbandoned && !modal) return QuitCode();
   if (modal && m_modalEnding && !record.ended) {
     record.ended = true;
     record.result = m_modalEndResult;
@@ -333,6 +334,11 @@ void CMessageQueue::EndModalLoops(int result, std::function<void()> then) {
   for (Loop* l : m_loops) {
     if (l != m_messageLoop) EndLoop(l, result);
   }
+}
+
+void CMessageQueue::AbandonLoops(int result) {
+  m_loopsAbandoned = true;
+  EndModalLoops(result, nullptr);
 }
 
 int CMessageQueue::TakeQuitIfOutermost() {

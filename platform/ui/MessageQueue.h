@@ -71,6 +71,11 @@ class CMessageQueue {
   // waiting). Lasts for the life of the queue. Owner thread only.
   void EndModalLoops(int result, std::function<void()> then);
   bool ModalLoopsEnding() const { return m_modalEnding; }
+  // No loop can run on this thread any more (the display went, and every round of a loop would end the
+  // process: TerminationSignals.h): the loops open now never return, so nothing waits for them, every modal
+  // loop ends as EndModalLoops(result) ends it, and a later RunLoop returns at once. Owner thread only.
+  void AbandonLoops(int result);
+  bool LoopsAbandoned() const { return m_loopsAbandoned; }
   void EndLoop(LoopToken* token, int result);
   // Ends the innermost running loop with `result`.
   void EndInnermostLoop(int result);
@@ -132,6 +137,7 @@ class CMessageQueue {
   using Loop = LoopToken;
   std::vector<Loop*> m_loops;  // owner thread only
   Loop* m_messageLoop = nullptr;  // the loop without token while it runs (owner thread only)
+  bool m_loopsAbandoned = false;  // owner thread only
   bool m_modalEnding = false;     // owner thread only, as the two below
   int m_modalEndResult = 0;
   std::function<void()> m_afterModalLoops;

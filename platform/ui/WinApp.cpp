@@ -3,6 +3,7 @@
 #include "platform/com/OleLockApp.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/KeyboardRule.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/SingleDocTemplate.h"
 #include "platform/ui/TerminationSignals.h"
 #include "platform/ui/WinApi.h"
@@ -15,6 +16,11 @@
 namespace {
 
 CWinApp* g_app = nullptr;  // the one application object
+
+std::function<int(int)>& ProgramEnd() {
+  static std::function<int(int)> end;
+  return end;
+}
 
 LRESULT TraceWndProcException(std::exception_ptr exception, const MSG* msg) {
   CString what(u"unknown exception");
@@ -112,6 +118,23 @@ int AfxWinMain() {
   // A program that ended its loop itself may leave its main window.
   DestroyMainWindow(*app);
   return code;
+}
+
+void AfxSetProgramEnd(std::function<int(int)> end) { ProgramEnd() = std::move(end); }
+
+int AfxProgramEnd(int code) { return ProgramEnd() ? ProgramEnd()(code) : code; }
+
+int AfxEndWithoutLoop() {
+  CWinApp* app = g_app;
+  if (!app) return AfxProgramEnd(1);
+  const HWND main = app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
+  if (main) ::SendMessage(main, WM_ENDSESSION, TRUE, 0);
+  // The code the loop would have ended with; a start that ends before it had a window failed, as in AfxWinMain.
+  app->m_exitCode = CMessageQueue::ForCurrentThread()->QuitCode();
+  if (app->m_exitCode == 0 && !main && !app->m_startCompleted) app->m_exitCode = 1;
+  const int code = app->ExitInstance();
+  DestroyMainWindow(*app);
+  return AfxProgramEnd(code);
 }
 
 CWinApp* AfxGetApp() { return g_app; }

@@ -9,6 +9,7 @@
 #include "platform/ui/UiDefs.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,3 +68,14 @@ CWnd* AfxGetMainWnd();
 // application set another); when it succeeds without a main window and the process is under the user's
 // control (registration), ExitInstance at once; otherwise Run (the message loop, then ExitInstance).
 int AfxWinMain();
+
+// What the program does with the code its application object ended with, last before the process ends: set
+// once by the program's main, which ends through AfxProgramEnd too, so that every end gives the same code.
+// Without one the code stays as it is.
+void AfxSetProgramEnd(std::function<int(int)> end);
+int AfxProgramEnd(int code);
+
+// The end when no loop can run any more (the display went: TerminationSignals.h): the main window's session
+// ends at once, as a termination signal ends it but sent instead of posted, then the application's exit and
+// the program's end run. Returns the process's exit code. UI thread, with the thread's loops abandoned.
+int AfxEndWithoutLoop();

@@ -20,6 +20,8 @@ front of R and asking for attention; once the operator has answered the box, the
 question, answered No the first times (R stays as it was) and Yes at the title bar's close (R ends); the
 Logout logs R out (and the operator logs in again). Throughout, R must never trace that a caller found its
 window ended (the check the program makes after a hand-over's box).
+Last, A is left with a box (a hand-over of a display that is not there) and B, a second window logged in by
+-login, without one: the test ends the X server under them; their process ids are said on a line of their own.
 One line per step: "STEP: held" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not, 2 when
 A or R did not come up.
 
@@ -360,7 +362,25 @@ def main():
         if number + 1 < len(ways) and not alive(steps.pid):
             print(f"R has ended: the steps after '{name}' are not taken", flush=True)
             return 1
+    held &= step("windows left for the display's end", display_end_windows(a))
     return 0 if held else 1
+
+
+def display_end_windows(a):
+    """Leaves A with a box (a hand-over of a display that is not there) and B, a second window logged in
+    without one, for the test to end the X server under them; says their process ids. None, or why not."""
+    start("-windowname:B", "-login", USER, PASSWORD, "DEMO").wait()
+    b = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, pid_of(a)) and logged_in(w)
+                               and title(w).startswith("Process Display (station)")), None))
+    if b is None:
+        return f"window B did not come up logged in ({stacking()})"
+    before = {w.id for w in mapped()}
+    asked = boxes_about("nope.v")
+    start("-windowname:A", "nope.v").wait()
+    if not wait_for(lambda: boxes_about("nope.v") > asked, 30) or wait_for(lambda: new_window_of(pid_of(a), before)) is None:
+        return f"A's box for the display handed to it did not show ({stacking()})"
+    print(f"display end: A with a box {pid_of(a)}, B without one {pid_of(b)}", flush=True)
+    return None
 
 
 sys.exit(main())

@@ -1,11 +1,13 @@
 // Sleeps of background threads on the window system's clock: rounds in due order with the timers under the
-// virtual clock, interruption, and the switch back to the real clock.
+// virtual clock, interruption, the switch back to the real clock, and an exit() while a worker sleeps.
 
 #include "platform/ui/ClockSleeper.h"
 
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
+
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +118,27 @@ TEST_F(UiClockSleeper, SwitchingTheVirtualClockOffEndsVirtualSleeps) {
   platform::ui::SetVirtualClock(false);
   worker.join();
   EXPECT_TRUE(woke.load());
+}
+
+// An exit() while a worker sleeps (the toolkit's, when the X server goes) ends the process: nothing that
+// exit() destroys waits for the sleeping worker. In a child process, which exits with the worker asleep.
+TEST_F(UiClockSleeper, AnExitWhileAWorkerSleepsEndsTheProcess) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    platform::ui::CClockSleeper* asleep = sleeper.get();
+    std::thread([asleep] { asleep->Sleep(100000); }).detach();
+    platform::ui::AdvanceVirtualTime(0);  // the worker is asleep now
+    std::exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = -1;
+  const bool ended = testenv::WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 20000);
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the exit waits for the sleeping worker";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

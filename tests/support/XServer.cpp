@@ -20,7 +20,10 @@ XServer::XServer() {
   if (ok) m_display = QString(":%1").arg(display);
 }
 
-XServer::~XServer() {
+XServer::~XServer() { End(); }
+
+void XServer::End() {
+  if (m_server.state() == QProcess::NotRunning) return;
   m_server.terminate();
   if (!m_server.waitForFinished(10000)) m_server.kill();
 }

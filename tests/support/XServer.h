@@ -15,6 +15,8 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
   // ":N", or empty.
   QString Display() const { return m_display; }
+  // Ends the server now (as a desktop session's log-out ends it).
+  void End();
 
  private:
   QProcess m_server;
