@@ -443,7 +443,13 @@ BOOL CMainFrame::OnOnceRequest(CCorvaneApp& app, UINT message, WPARAM sender, LR
     return TRUE;
   }
   if (!cmdLine.m_logoutOnce) return FALSE;
-  if (app.IsUserLoggedIn()) LogOutThroughLoginHandler(FALSE);
+  // Another window asked, nobody at this one: a box that waits is closed first (its caller returns to the
+  // session it was opened in), and the logout runs once it has returned, never under it.
+  const CWindowLife life(this);
+  const auto logOut = [this, life, &app] {
+    if (life.Alive() && app.IsUserLoggedIn()) LogOutThroughLoginHandler(FALSE);
+  };
+  if (!platform::ui::KeepUntilBoxAnswered(GetWidget(), u"logout", FALSE, TRUE, logOut)) logOut();
   cmdLine.m_logoutOnce = FALSE;
   result = 1;
   return TRUE;

@@ -5,6 +5,10 @@
 
 #include "FrameFixture.h"
 
+#include "BoxOpening.h"
+#include "platform/ui/ModalDialog.h"
+#include "protocol/WindowMessages.h"
+
 #include "app/InstanceHandOverDriver.h"
 #include "controls/DVView.h"
 #include "foundation/FileSysUtils.h"
@@ -21,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMessageBox>
 
 
 #include <unistd.h>
@@ -406,6 +411,66 @@ TEST_F(MainFrameWndProcTest, LogoutEventExitRunsOncePerProcess) {
   handler->m_connected = TRUE;
   EXPECT_EQ(frame->WindowProc(CMainFrame::kLogoutEventExitMsg, 0, 3), 1);
   EXPECT_EQ(handler->calls.size(), 1u) << "a second copy does nothing";
+}
+
+// Ends nobody at the window asked for, while a real box of the frame waits: the box is closed first (its
+// caller finds it cancelled), the end runs once it has returned, and a box of the end's own opens after it,
+// never inside it; the base system's exit goes before a close the operator asked for meanwhile (which would
+// ask its question first).
+TEST_F(MainFrameWndProcTest, AnEndNobodyAskedForClosesAWaitingBoxFirstAndRunsOnceItReturned) {
+  struct Row {
+    const char* name;
+    std::function<void()> end;
+    std::function<bool()> ran;
+  };
+  const Row rows[] = {
+      {"a -logoutonce window's logout",
+       [&] {
+         app->m_cmdLine.m_logoutOnce = TRUE;
+         Send(u"SkylAppWindowLogoutOnce", reinterpret_cast<WPARAM>(plain.GetSafeHwnd()));
+       },
+       [&] { return !Logouts().empty(); }},
+      {"the base system's logout event",
+       [&] { ::SendMessage(Frame(), wm::kLogoutEvent, 0, 2); },
+       [&] { return !Logouts().empty(); }},
+      {"the base system's exit after a kept close",
+       [&] {
+         ::SendMessage(Frame(), WM_CLOSE, 0, 0);
+         Send(u"OpcServerDown", 0);
+       },
+       [&] { return frame->GetSafeHwnd() == nullptr; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (!frame) SetUp();
+    LogIn();
+    OpenProbes();
+    boxes.clear();
+    std::vector<bool> nested;  // per box asked meanwhile: whether it was asked inside another
+    bool ranUnderTheBox = true;
+    platform::ui::SetMessageBoxAnswerer({});
+    testenv::WhenBoxOpens([&](QMessageBox*) {
+      platform::ui::SetMessageBoxAnswerer([&](const platform::ui::MessageBoxRequest& request) {
+        boxes.push_back(request.text);
+        nested.push_back(platform::ui::BoxWaits());
+        return IDYES;
+      });
+      row.end();
+      ranUnderTheBox = row.ran();
+    });
+    EXPECT_EQ(::MessageBox(Frame(), u"Can not open file nope.v", u"Skylet", MB_OK), IDCANCEL);
+    EXPECT_FALSE(ranUnderTheBox) << "the end ran while the box waited";
+    EXPECT_TRUE(platform::ui::ProcessEventsUntil(row.ran, 5000)) << "the end did not run once the box returned";
+    platform::ui::PumpMessages();
+    EXPECT_THAT(nested, Not(Contains(true))) << "a box opened inside the waiting one";
+    EXPECT_THAT(boxes, Not(Contains(CString(u"Are you sure you want to end the Skylet session?"))));
+    if (!frame->GetSafeHwnd()) {
+      EXPECT_EQ(TakeQuit(), 18);
+      TearDown();
+    } else {
+      TearDown();
+    }
+  }
 }
 
 TEST_F(MainFrameWndProcTest, DisplayRulesOpenOnlyTheNameTheDisplayEngineLeftForItsView) {

@@ -17,14 +17,19 @@ front of R and asking for attention; once the operator has answered the box, the
 question, answered No the first times (R stays as it was) and Yes at the title bar's close (R ends); the
 Logout logs R out (and the operator logs in again). Throughout, R must never trace that a caller found its
 window ended (the check the program makes after a hand-over's box).
+Last, a second receiver R2 is started and logged in the same way, Settings > Change menu font opened in it (the
+toolkit's own font dialog, a nested loop like any box), and R2 sent SIGTERM: it must end with 18, the dialog
+closed first.
 One line per step: "STEP: held" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not, 2 when
 A or R did not come up.
 
 Arguments: USER PASSWORD PROGRAM BARMAP TRACE.
 """
 import os
+import signal
 import subprocess
 import sys
+import time
 
 from xwindows import (root, title, mapped, wait_for, pid_of, close, xdotool, alive, stacking, shows, above,
                       urgent, new_window_of)
@@ -250,22 +255,16 @@ def step(name, outcome):
     return outcome is None
 
 
-def main():
-    start("-windowname:A", "-login", USER, PASSWORD, "DEMO").wait()
-    a = wait_for(lambda: next((w for w in mapped() if f"[User : {USER}]" in title(w)
-                               and title(w).startswith("Process Display (station)")), None))
-    if a is None:
-        print(f"window A was not found ({stacking()})", flush=True)
-        return 2
-    # R: a -lumen start, which becomes the receiver of the hand-overs; the operator logs in in its dialog.
-    start("-lumen", r"C:\kn\apl\DEMO\PICT\bay1.v")
-    frame = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, pid_of(a))
-                                   and "bay1" in title(w)), None))
+def receiver(a_pid):
+    """R: a -lumen start, which becomes the receiver of the hand-overs; the operator logs in in its dialog.
+    (process, frame, None) or (None, None, why)."""
+    process = start("-lumen", r"C:\kn\apl\DEMO\PICT\bay1.v")
+    frame = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, a_pid)
+                                   and alive(pid_of(w)) and "bay1" in title(w)), None))
     login = frame and wait_for(lambda: next((w for w in mapped() if pid_of(w) == pid_of(frame)
                                              and title(w) == "Skylet - Login"), None))
     if not login:
-        print(f"the receiver R did not come up with its login dialog ({stacking()})", flush=True)
-        return 2
+        return None, None, f"did not come up with its login dialog ({stacking()})"
     # A click into its User name field (at 280, 133 of its 446 x 284 pixels), which may be filled already.
     geometry = login.get_geometry()
     position = login.translate_coords(root, 0, 0)
@@ -277,7 +276,68 @@ def main():
     xdotool("type", "--delay", "20", PASSWORD)
     xdotool("key", "Return")
     if not wait_for(lambda: logged_in(frame)):
-        print(f"the receiver R did not log in ({title(frame)}; {stacking()})", flush=True)
+        return None, None, f"did not log in ({title(frame)}; {stacking()})"
+    return process, frame, None
+
+
+def popup_item(pid, name):
+    """(x, y, width, height) of an item of the window's open popup menu, from its published bars."""
+    try:
+        with open(os.path.join(BARMAP, f"bar-{pid}.txt"), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return None
+    for line in lines:
+        fields = line.split("\t")
+        if len(fields) >= 8 and fields[0] == "menu" and fields[1] == name and fields[7] == "1":
+            return int(fields[3]), int(fields[4]), int(fields[5]), int(fields[6])
+    return None
+
+
+def font_dialog_then_sigterm(a_pid):
+    """A new receiver R2, logged in, with Settings > Change menu font open (the toolkit's own font dialog):
+    SIGTERM ends it with 18, the dialog closed first as cancelled. None, or why not."""
+    process, frame, why = receiver(a_pid)
+    if why:
+        return f"R2 {why}"
+    pid = pid_of(frame)
+    if pid != process.pid:
+        return f"R2's window belongs to process {pid}, not to the start {process.pid}"
+    item = wait_for(lambda: menu_item(pid, "miSettings"), 20)
+    if item is None:
+        return "R2 publishes no Settings menu"
+    xdotool("windowfocus", "--sync", str(frame.id))
+    click(item[0] + item[2] // 2, item[1] + item[3] // 2)
+    font = wait_for(lambda: popup_item(pid, "miTChangeMenuFont"), 20)
+    if font is None:
+        return f"the Settings menu shows no enabled Change menu font ({stacking()})"
+    before = {w.id for w in mapped()}
+    click(font[0] + font[2] // 2, font[1] + font[3] // 2)
+    dialog = wait_for(lambda: new_window_of(pid, before), 20)
+    if dialog is None:
+        return f"Change menu font showed no dialog ({stacking()})"
+    began = time.monotonic()
+    process.send_signal(signal.SIGTERM)
+    try:
+        code = process.wait(30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return "SIGTERM left R2 running behind its font dialog for 30 s"
+    print(f"R2 ended {code} {time.monotonic() - began:.1f} s after SIGTERM", flush=True)
+    return None if code == 18 else f"R2 ended with {code}, not 18"
+
+
+def main():
+    start("-windowname:A", "-login", USER, PASSWORD, "DEMO").wait()
+    a = wait_for(lambda: next((w for w in mapped() if f"[User : {USER}]" in title(w)
+                               and title(w).startswith("Process Display (station)")), None))
+    if a is None:
+        print(f"window A was not found ({stacking()})", flush=True)
+        return 2
+    _, frame, why = receiver(pid_of(a))
+    if why:
+        print(f"the receiver R {why}", flush=True)
         return 2
     steps = Steps(frame)
     ways = [("a second hand-over while a box waits", steps.second_hand_over),
@@ -289,6 +349,10 @@ def main():
         if number + 1 < len(ways) and not alive(steps.pid):
             print(f"R has ended: the steps after '{name}' are not taken", flush=True)
             return 1
+    if not wait_for(lambda: not alive(steps.pid), 30):
+        print("R did not end after the title bar's close", flush=True)
+        return 1
+    held &= step("SIGTERM while the menu font dialog is open", font_dialog_then_sigterm(pid_of(a)))
     return 0 if held else 1
 
 
