@@ -17,14 +17,15 @@ front of R and asking for attention; once the operator has answered the box, the
 question, answered No the first times (R stays as it was) and Yes at the title bar's close (R ends); the
 Logout logs R out (and the operator logs in again). Throughout, R must never trace that a caller found its
 window ended (the check the program makes after a hand-over's box).
-Last, a second receiver R2 is started and logged in the same way, Settings > Change menu font opened in it (the
-toolkit's own font dialog, a nested loop like any box), and R2 sent SIGTERM: it must end with 18, the dialog
-closed first.
+Last, window E of an engineer (-windowname:E, logged in by -login) opens Settings > Change menu font (the
+toolkit's own font dialog, a nested loop like any box) and is sent SIGTERM: it must end with 18, the dialog
+closed first (the script adopts E's process, whose start ended, to read how it ends).
 One line per step: "STEP: held" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not, 2 when
 A or R did not come up.
 
 Arguments: USER PASSWORD PROGRAM BARMAP TRACE.
 """
+import ctypes
 import os
 import signal
 import subprocess
@@ -248,40 +249,8 @@ def menu_item(pid, name):
     return None
 
 
-def step(name, outcome):
-    if outcome is None and ENDED_IN_BOX in trace():
-        outcome = "R traced that a caller found its window ended"
-    print(f"{name}: " + (f"lost: {outcome}" if outcome else "held"), flush=True)
-    return outcome is None
-
-
-def receiver(a_pid):
-    """R: a -lumen start, which becomes the receiver of the hand-overs; the operator logs in in its dialog.
-    (process, frame, None) or (None, None, why)."""
-    process = start("-lumen", r"C:\kn\apl\DEMO\PICT\bay1.v")
-    frame = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, a_pid)
-                                   and alive(pid_of(w)) and "bay1" in title(w)), None))
-    login = frame and wait_for(lambda: next((w for w in mapped() if pid_of(w) == pid_of(frame)
-                                             and title(w) == "Skylet - Login"), None))
-    if not login:
-        return None, None, f"did not come up with its login dialog ({stacking()})"
-    # A click into its User name field (at 280, 133 of its 446 x 284 pixels), which may be filled already.
-    geometry = login.get_geometry()
-    position = login.translate_coords(root, 0, 0)
-    xdotool("windowfocus", "--sync", str(login.id))
-    click(-position.x + geometry.width * 280 // 446, -position.y + geometry.height * 133 // 284)
-    xdotool("key", "ctrl+a", "BackSpace")
-    xdotool("type", "--delay", "20", USER)
-    xdotool("key", "Tab")
-    xdotool("type", "--delay", "20", PASSWORD)
-    xdotool("key", "Return")
-    if not wait_for(lambda: logged_in(frame)):
-        return None, None, f"did not log in ({title(frame)}; {stacking()})"
-    return process, frame, None
-
-
 def popup_item(pid, name):
-    """(x, y, width, height) of an item of the window's open popup menu, from its published bars."""
+    """(x, y, width, height) of an enabled item of the window's open popup menu, from its published bars."""
     try:
         with open(os.path.join(BARMAP, f"bar-{pid}.txt"), encoding="utf-8") as f:
             lines = f.read().splitlines()
@@ -294,50 +263,82 @@ def popup_item(pid, name):
     return None
 
 
-def font_dialog_then_sigterm(a_pid):
-    """A new receiver R2, logged in, with Settings > Change menu font open (the toolkit's own font dialog):
-    SIGTERM ends it with 18, the dialog closed first as cancelled. None, or why not."""
-    process, frame, why = receiver(a_pid)
-    if why:
-        return f"R2 {why}"
+def font_dialog_then_sigterm(frame):
+    """`frame` with Settings > Change menu font open: SIGTERM ends it with 18. None, or why not."""
     pid = pid_of(frame)
-    if pid != process.pid:
-        return f"R2's window belongs to process {pid}, not to the start {process.pid}"
     item = wait_for(lambda: menu_item(pid, "miSettings"), 20)
     if item is None:
-        return "R2 publishes no Settings menu"
+        return "E publishes no Settings menu"
     xdotool("windowfocus", "--sync", str(frame.id))
     click(item[0] + item[2] // 2, item[1] + item[3] // 2)
     font = wait_for(lambda: popup_item(pid, "miTChangeMenuFont"), 20)
     if font is None:
-        return f"the Settings menu shows no enabled Change menu font ({stacking()})"
+        return f"E's Settings menu shows no enabled Change menu font ({stacking()})"
     before = {w.id for w in mapped()}
     click(font[0] + font[2] // 2, font[1] + font[3] // 2)
-    dialog = wait_for(lambda: new_window_of(pid, before), 20)
-    if dialog is None:
+    if wait_for(lambda: new_window_of(pid, before), 20) is None:
         return f"Change menu font showed no dialog ({stacking()})"
-    began = time.monotonic()
-    process.send_signal(signal.SIGTERM)
+    status = []
+
+    def reaped():
+        done, how = os.waitpid(pid, os.WNOHANG)
+        if done == pid:
+            status.append(how)
+        return done == pid
     try:
-        code = process.wait(30)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        return "SIGTERM left R2 running behind its font dialog for 30 s"
-    print(f"R2 ended {code} {time.monotonic() - began:.1f} s after SIGTERM", flush=True)
-    return None if code == 18 else f"R2 ended with {code}, not 18"
+        reaped()
+    except ChildProcessError:
+        return "E's process is no child of the steps: how it ends cannot be read"
+    began = time.monotonic()
+    os.kill(pid, signal.SIGTERM)
+    # Bounded: where the dialog keeps the window, it never ends.
+    if not wait_for(reaped, 30):
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        return "SIGTERM left E running behind its font dialog for 30 s"
+    code = os.waitstatus_to_exitcode(status[0])
+    print(f"E ended {code}, {time.monotonic() - began:.1f} s after SIGTERM", flush=True)
+    return None if code == 18 else f"E ended with {code}, not 18"
+
+
+def step(name, outcome):
+    if outcome is None and ENDED_IN_BOX in trace():
+        outcome = "R traced that a caller found its window ended"
+    print(f"{name}: " + (f"lost: {outcome}" if outcome else "held"), flush=True)
+    return outcome is None
 
 
 def main():
+    # A -login start ends once its window runs: the window's process, orphaned, is adopted by this script,
+    # which can then read how it ends.
+    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
     start("-windowname:A", "-login", USER, PASSWORD, "DEMO").wait()
     a = wait_for(lambda: next((w for w in mapped() if f"[User : {USER}]" in title(w)
                                and title(w).startswith("Process Display (station)")), None))
     if a is None:
         print(f"window A was not found ({stacking()})", flush=True)
         return 2
-    _, frame, why = receiver(pid_of(a))
-    if why:
-        print(f"the receiver R {why}", flush=True)
+    # R: a -lumen start, which becomes the receiver of the hand-overs; the operator logs in in its dialog.
+    start("-lumen", r"C:\kn\apl\DEMO\PICT\bay1.v")
+    frame = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, pid_of(a))
+                                   and "bay1" in title(w)), None))
+    login = frame and wait_for(lambda: next((w for w in mapped() if pid_of(w) == pid_of(frame)
+                                             and title(w) == "Skylet - Login"), None))
+    if not login:
+        print(f"the receiver R did not come up with its login dialog ({stacking()})", flush=True)
+        return 2
+    # A click into its User name field (at 280, 133 of its 446 x 284 pixels), which may be filled already.
+    geometry = login.get_geometry()
+    position = login.translate_coords(root, 0, 0)
+    xdotool("windowfocus", "--sync", str(login.id))
+    click(-position.x + geometry.width * 280 // 446, -position.y + geometry.height * 133 // 284)
+    xdotool("key", "ctrl+a", "BackSpace")
+    xdotool("type", "--delay", "20", USER)
+    xdotool("key", "Tab")
+    xdotool("type", "--delay", "20", PASSWORD)
+    xdotool("key", "Return")
+    if not wait_for(lambda: logged_in(frame)):
+        print(f"the receiver R did not log in ({title(frame)}; {stacking()})", flush=True)
         return 2
     steps = Steps(frame)
     ways = [("a second hand-over while a box waits", steps.second_hand_over),
@@ -349,10 +350,18 @@ def main():
         if number + 1 < len(ways) and not alive(steps.pid):
             print(f"R has ended: the steps after '{name}' are not taken", flush=True)
             return 1
-    if not wait_for(lambda: not alive(steps.pid), 30):
-        print("R did not end after the title bar's close", flush=True)
-        return 1
-    held &= step("SIGTERM while the menu font dialog is open", font_dialog_then_sigterm(pid_of(a)))
+    # E: a window of a user who may change the menu font.
+    start("-windowname:E", "-login", "ENGINEER", "Engineer-2", "DEMO").wait()
+    def window_e():
+        return next((w for w in mapped() if "[User : ENGINEER]" in title(w)
+                     and title(w).startswith("Process Display (station)")), None)
+    # The engineer has several roles: the first one offered is taken.
+    role = wait_for(lambda: window_e() or next((w for w in mapped() if title(w) == "Skylet - Select Role"), None))
+    if role is not None and title(role) == "Skylet - Select Role":
+        xdotool("windowfocus", "--sync", str(role.id), "key", "Return")
+    e = wait_for(window_e)
+    held &= step("SIGTERM while a menu font dialog is open",
+                 font_dialog_then_sigterm(e) if e else f"window E was not found ({stacking()})")
     return 0 if held else 1
 
 
