@@ -3,7 +3,7 @@
 // hand-over's box waits behind it (not inside it) until it is answered; and Ctrl+Q (with a Return after it), Main > Exit, the Logout of its login dialog and a title bar's close each
 // wait until the box is answered (the box in front, asking for attention); then the close asks its question
 // and the Logout logs out, and nothing runs in a window that ended (the program traces it when a hand-over's
-// box returns to a window that went); last, SIGTERM ends a receiver whose menu font dialog is open with 18. The steps are box_ends.py's (python3-xlib, xdotool) on an X server of
+// box returns to a window that went); last, SIGTERM ends a window whose menu font dialog is open with 18. The steps are box_ends.py's (python3-xlib, xdotool) on an X server of
 // the test's own, without a window manager.
 
 #include "ProgramRun.h"
