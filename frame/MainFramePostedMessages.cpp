@@ -272,13 +272,8 @@ void CMainFrame::CommunicationNotAvailableHelper() {
 
 // ---- notices, the update cycle, message boxes and text commands ----
 
-LRESULT CMainFrame::PGVersionInfoMsg(WPARAM wParam, LPARAM lParam) {
-  const CWindowLife life(this);
-  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"version notice", TRUE, TRUE, [this, life, wParam, lParam] {
-        if (life.Alive()) PGVersionInfoMsg(wParam, lParam);
-      })) {
-    return 1;
-  }
+// Posted: kept while a box waits, as every message that opens one (MessageOpensBox).
+LRESULT CMainFrame::PGVersionInfoMsg(WPARAM wParam, LPARAM) {
   if (wParam != 1) {
     DoMessageBoxId(kVersionMissingText, MB_ICONINFORMATION);
     return 1;
@@ -309,14 +304,8 @@ LRESULT CMainFrame::OnProcessDisplayCycleRefresh(WPARAM, LPARAM) {
   return 1;
 }
 
+// Posted: kept while a box waits, as every message that opens one (MessageOpensBox).
 LRESULT CMainFrame::OnShowMessageBox(WPARAM wParam, LPARAM lParam) {
-  // Posted: its box waits behind one that waits, in the order it came, never inside it.
-  const CWindowLife life(this);
-  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"posted box", TRUE, FALSE, [this, life, wParam, lParam] {
-        if (life.Alive()) OnShowMessageBox(wParam, lParam);
-      })) {
-    return 1;
-  }
   const UINT id = static_cast<UINT>(wParam);
   switch (lParam) {
     case 0: DoMessageBoxId(id, MB_ICONINFORMATION); return 1;

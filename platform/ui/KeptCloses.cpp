@@ -387,6 +387,18 @@ bool KeepUntilBoxAnswered(QWidget* window, const CString& what, bool operatorAsk
   return true;
 }
 
+bool KeepInTurn(QWidget* window, const CString& what, bool once, std::function<void()> step) {
+  if (!window) return false;
+  window = window->window();
+  if (NothingWaits() && KeptSteps().empty()) return false;
+  if (once && StepWaiting(window, what)) {
+    TRACE(u"The %s of window %s changes nothing: one waits already\n", what, Named(window));
+    return true;
+  }
+  KeepStep(window, what, true, true, std::move(step));
+  return true;
+}
+
 bool KeepCloseUntilBoxAnswered(QWidget* window, bool asks, bool operatorAsked, std::function<void()> close) {
   if (!window) return false;
   window = window->window();

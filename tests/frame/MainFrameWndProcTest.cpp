@@ -12,6 +12,7 @@
 #include "app/InstanceHandOverDriver.h"
 #include "controls/DVView.h"
 #include "foundation/FileSysUtils.h"
+#include "foundation/NLSResourceLoader.h"
 #include "platform/com/SafeArray.h"
 #include "app/InstanceNoticeDriver.h"
 #include "platform/ui/Input.h"
@@ -22,6 +23,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -61,6 +63,22 @@ class MainFrameWndProcTest : public frametest::FrameTest {
     return result;
   }
   void LogIn(LONG appNumber = 1) { ASSERT_TRUE(frametest::LogIn(*app, appNumber)); }
+  // A display shown in the frame's display control; `ownView` is its view as the display engine names it.
+  void ShowADisplay(WPARAM& ownView) {
+    RegisterDisplayEngineFactories();
+    ASSERT_EQ(S_OK, app->CreateSingleton());
+    auto* view = new CView;
+    const RECT rect{0, 0, 200, 100};
+    ASSERT_TRUE(view->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, rect, frame.get(), 0xE900));
+    app->m_views.push_back(view);
+    ASSERT_TRUE(app->CreateDVPlayerControl());
+    ASSERT_TRUE(QFile::copy(testenv::SourceFolder() + "/demo/drive_c/kn/prog/graphicsEngine/etc/logo.v",
+                            root + "/drive_c/kn/temp/shown.v"));
+    app->m_dvPlayer.SetViewFile(u"C:\\kn\\temp\\shown.v");
+    CDVView current = app->m_dvPlayer.GetView();
+    ASSERT_FALSE(current.IsEmpty());
+    ownView = reinterpret_cast<WPARAM>(static_cast<IDispatch*>(current));
+  }
   CInstanceNoticeDriver Notices() const { return CInstanceNoticeDriver(app->GetInstanceHandler()); }
 
   frametest::ProbeWindow skylet, other, plain;
@@ -473,20 +491,51 @@ TEST_F(MainFrameWndProcTest, AnEndNobodyAskedForClosesAWaitingBoxFirstAndRunsOnc
   }
 }
 
+// Posted messages whose handlers open a box, arriving while a box of the frame waits: none opens inside it;
+// once the operator answers it, they open one after the other in the order they came.
+TEST_F(MainFrameWndProcTest, PostedMessagesThatOpenBoxesWaitForTheBoxAndRunInTheOrderTheyCame) {
+  constexpr UINT kLauncherText = 204;         // the launcher's "not registered"
+  constexpr UINT kVersionMissingText = 61732;  // the display's version is not known
+  WPARAM ownView = 0;
+  ShowADisplay(ownView);
+  boxes.clear();
+  struct Row {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    UINT text;
+  };
+  const Row rows[] = {
+      {"a posted notice", wm::kShowMessageBox, kLauncherText, 0, kLauncherText},
+      {"the display rules' notice (nobody logged in)", Id(u"RulesInDisplayObject"), ownView,
+       platform::ui::DepositMessageText(u"C:\\kn\\pict\\next.v"), 163},
+      {"the version notice", wm::kVersionNotice, 0, 0, kVersionMissingText},
+  };
+  std::vector<bool> nested;  // per box asked meanwhile: whether it was asked inside another
+  platform::ui::SetMessageBoxAnswerer({});
+  testenv::WhenBoxOpens([&](QMessageBox* box) {
+    platform::ui::SetMessageBoxAnswerer([&](const platform::ui::MessageBoxRequest& request) {
+      boxes.push_back(request.text);
+      nested.push_back(platform::ui::BoxWaits());
+      return IDOK;
+    });
+    for (const Row& row : rows) ::PostMessage(Frame(), row.message, row.wParam, row.lParam);
+    platform::ui::PumpMessages();
+    EXPECT_THAT(boxes, IsEmpty()) << "a box opened while the first one waited";
+    box->buttons().front()->click();
+  });
+  EXPECT_EQ(::MessageBox(Frame(), u"Can not open file nope.v", u"Skylet", MB_OK), IDOK);
+  EXPECT_TRUE(platform::ui::ProcessEventsUntil([&] { return boxes.size() >= std::size(rows); }, 5000));
+  std::vector<CString> expected;
+  for (const Row& row : rows) expected.push_back(CNLSResourceLoader::LoadLocalizedString(row.text));
+  EXPECT_EQ(boxes, expected);
+  EXPECT_THAT(nested, Not(Contains(true)));
+}
+
 TEST_F(MainFrameWndProcTest, DisplayRulesOpenOnlyTheNameTheDisplayEngineLeftForItsView) {
-  RegisterDisplayEngineFactories();
-  ASSERT_EQ(S_OK, app->CreateSingleton());
-  auto* view = new CView;
-  const RECT rect{0, 0, 200, 100};
-  ASSERT_TRUE(view->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, rect, frame.get(), 0xE900));
-  app->m_views.push_back(view);
-  ASSERT_TRUE(app->CreateDVPlayerControl());
-  ASSERT_TRUE(QFile::copy(testenv::SourceFolder() + "/demo/drive_c/kn/prog/graphicsEngine/etc/logo.v",
-                          root + "/drive_c/kn/temp/shown.v"));
-  app->m_dvPlayer.SetViewFile(u"C:\\kn\\temp\\shown.v");
-  CDVView current = app->m_dvPlayer.GetView();
-  ASSERT_FALSE(current.IsEmpty());
-  const WPARAM ownView = reinterpret_cast<WPARAM>(static_cast<IDispatch*>(current));
+  WPARAM ownView = 0;
+  ShowADisplay(ownView);
   LogIn();
 
   // The frame's display opening marks the display for the history when it opens it.
