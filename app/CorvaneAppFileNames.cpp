@@ -96,7 +96,8 @@ void CCorvaneApp::CheckPDModifiedTime(BOOL showQuestion) {
     m_displayChangedQuestionOpen = TRUE;
     const int answer = CHookedMessageBox().DoMessageBoxId(kIdsDisplayChanged, MB_YESNO | MB_ICONEXCLAMATION);
     m_displayChangedQuestionOpen = FALSE;
-    if (answer == IDNO) return;
+    // Only a Yes goes on: a question nobody answered (closed first, the program ending) is No.
+    if (answer != IDYES) return;
   }
   if (m_displayChangedQuestionOpen) return;
   const CString display = GetLoadedViewFile();

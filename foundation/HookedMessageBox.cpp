@@ -3,6 +3,7 @@
 #include "foundation/NLSResourceLoader.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
@@ -105,7 +106,8 @@ BOOL CHookedMessageBox::HookedChooseFont(LPCHOOSEFONT chooseFont) {
   if (chooseFont->lpLogFont && (chooseFont->Flags & CF_INITTOLOGFONTSTRUCT))
     dialog.setCurrentFont(CFont::QFontOf(*chooseFont->lpLogFont));
   LocalizeFontDialog(&dialog);
-  if (dialog.exec() != QDialog::Accepted) return FALSE;
+  // Through the program's modal loop, as every box: a step that must not wait for it closes it first.
+  if (platform::ui::RunModalDialog(&dialog) != QDialog::Accepted) return FALSE;
   const QFont chosen = dialog.selectedFont();
   if (chooseFont->lpLogFont) *chooseFont->lpLogFont = CFont::LogFontOf(chosen);
   chooseFont->iPointSize = static_cast<int>(chosen.pointSizeF() * 10 + 0.5);

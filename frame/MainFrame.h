@@ -475,6 +475,8 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Gestures go to the gesture handling while a user is logged in; the rest to the default procedure.
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The posted and registered messages whose handlers open a box or dialog (kept while one waits).
+  BOOL MessageOpensBox(UINT message, WPARAM wParam, LPARAM lParam) const override;
 
   // Long-running work wants the wait cursor until it ends its request.
   void BeginWaitCursorRequest();

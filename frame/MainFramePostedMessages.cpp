@@ -12,6 +12,8 @@
 #include "platform/time/Clock.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/KeptCloses.h"
+#include "platform/ui/WindowLife.h"
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
 #include "services/LoginHandlerState.h"
@@ -201,6 +203,14 @@ LRESULT CMainFrame::StatusbarTimeUpdateCallbackFunc(WPARAM, LPARAM) {
 LRESULT CMainFrame::HandleLogoutEventMsg(WPARAM wParam, LPARAM lParam) {
   CCorvaneApp* app = App();
   if (!app || !app->m_loginHandler || !app->m_loginHandler->m_connected || m_iLogoutEventHandling) return 1;
+  // The base system's, nobody at the window asked: a box that waits is closed first (its caller returns to the
+  // session it was opened in), and the logout and its own box come once it has returned, never inside it.
+  const CWindowLife life(this);
+  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"logout event", FALSE, FALSE, [this, life, wParam, lParam] {
+        if (life.Alive()) HandleLogoutEventMsg(wParam, lParam);
+      })) {
+    return 1;
+  }
   CLoginHandlerState& handler = *app->m_loginHandler;
   // The session stays the user's while the logout saves it (placement, session, layout go to the user's
   // files, not to the logged-out ones); the handling flag keeps a second event out meanwhile.
@@ -239,6 +249,13 @@ LRESULT CMainFrame::HandleLogoutEventMsg(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainFrame::CommunicationNotAvailableHelper() {
+  // Its box waits behind one that waits, never inside it; the rest goes on once it is answered.
+  const CWindowLife life(this);
+  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"connection-lost notice", TRUE, TRUE, [this, life] {
+        if (life.Alive()) CommunicationNotAvailableHelper();
+      })) {
+    return;
+  }
   DoMessageBoxId(kNoConnectionText, MB_ICONINFORMATION);
   CCorvaneApp* app = App();
   if (app && app->m_loginHandler) {
@@ -255,6 +272,7 @@ void CMainFrame::CommunicationNotAvailableHelper() {
 
 // ---- notices, the update cycle, message boxes and text commands ----
 
+// Posted: kept while a box waits, as every message that opens one (MessageOpensBox).
 LRESULT CMainFrame::PGVersionInfoMsg(WPARAM wParam, LPARAM) {
   if (wParam != 1) {
     DoMessageBoxId(kVersionMissingText, MB_ICONINFORMATION);
@@ -286,6 +304,7 @@ LRESULT CMainFrame::OnProcessDisplayCycleRefresh(WPARAM, LPARAM) {
   return 1;
 }
 
+// Posted: kept while a box waits, as every message that opens one (MessageOpensBox).
 LRESULT CMainFrame::OnShowMessageBox(WPARAM wParam, LPARAM lParam) {
   const UINT id = static_cast<UINT>(wParam);
   switch (lParam) {

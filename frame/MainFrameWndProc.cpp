@@ -106,6 +106,32 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
+BOOL CMainFrame::MessageOpensBox(UINT message, WPARAM wParam, LPARAM) const {
+  switch (message) {
+    case wm::kShowMessageBox:
+    case wm::kVersionNotice:
+    case wm::kAorRequestAnswered:
+    case wm::kComboPicChange:  // a display that cannot be opened says so
+    case wm::kCustCmdManage:
+    case wm::kCustCmdEdit:
+    case wm::kCustCmdRemove:
+    case wm::kCustCmdCreateNew:
+    case wm::kCustCmdConfigureMenuAccess:
+    case wm::kCustCmdConfigurePgListViewAccess:
+    case wm::kCustCmdRemoveMenuAccess:
+    case wm::kCustCmdRemovePgListViewAccess:
+    case wm::kCustCmdConfigMenuAccessGroupLevel:
+    case wm::kCustCmdRemoveMenuAccessGroupLevel:
+    case wm::kCustCmdView: return TRUE;
+    case WM_COMMAND: return LOWORD(wParam) == cmd::kOpenColorSettingTool;
+    default: break;
+  }
+  // Other instances' and the display engine's: a changed display's question, the display rules' notice.
+  const CCorvaneApp* app = App();
+  return app && IsRegisteredMessage(message) &&
+         (message == app->m_uRulesInDisplayObjectMsg || message == app->m_uProcessDisplaySavedMsg);
+}
+
 LRESULT CMainFrame::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   CCorvaneApp* app = App();
   const BOOL loggedIn = app && app->IsUserLoggedIn();
@@ -473,7 +499,13 @@ BOOL CMainFrame::OnOnceRequest(CCorvaneApp& app, UINT message, WPARAM sender, LR
     return TRUE;
   }
   if (!cmdLine.m_logoutOnce) return FALSE;
-  if (app.IsUserLoggedIn()) LogOutThroughLoginHandler(FALSE);
+  // Another window asked, nobody at this one: a box that waits is closed first (its caller returns to the
+  // session it was opened in), and the logout runs once it has returned, never under it.
+  const CWindowLife life(this);
+  const auto logOut = [this, life, &app] {
+    if (life.Alive() && app.IsUserLoggedIn()) LogOutThroughLoginHandler(FALSE);
+  };
+  if (!platform::ui::KeepUntilBoxAnswered(GetWidget(), u"logout", FALSE, TRUE, logOut)) logOut();
   cmdLine.m_logoutOnce = FALSE;
   result = 1;
   return TRUE;

@@ -52,7 +52,7 @@ void CMainFrame::OnActiveBarToolReset(LPDISPATCH tool) {
   TRACE(u"CMainFrame::OnActiveBarToolReset(...)\n");
   if (!tool) return;
   if (!ResetAllowedNow()) return;
-  if (DoMessageBoxId(kResetSelectedItem, MB_YESNO | MB_ICONEXCLAMATION) == IDNO) return;
+  if (DoMessageBoxId(kResetSelectedItem, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
   const BOOL restored = RestoreToolDefs(tool, FALSE, TRUE);
   // The tool's own rights go with its definition, whether or not the definition came back.
   if (m_custCmdManager.CheckAuthLevelDefinedCurrentCustomizeTool(tool)) CustCmdRemoveMenuAccessGroupLevel(0, 0);

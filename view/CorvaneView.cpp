@@ -229,6 +229,11 @@ BOOL CCorvaneView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
   return CView::OnSetCursor(wnd, hitTest, message);
 }
 
+BOOL CCorvaneView::MessageOpensBox(UINT message, WPARAM, LPARAM) const {
+  return message == wm::kChangePictureOnClick || message == wm::kExecuteClickedObjectCmd ||
+         message == wm::kOpenToolOnClick || message == wm::kShowLoginForClick;
+}
+
 void CCorvaneView::OnTimer(UINT_PTR id) {
   // Ticks that queued up while a step ran collapse into this one.
   MSG late;

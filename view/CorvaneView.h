@@ -93,6 +93,8 @@ class CCorvaneView : public CView, public CHookedMessageBox, public IShownView {
   void OnActivateFrame(UINT state, CFrameWnd* frame) override;
   // Connects the event-sink map to the display control (child 1001) and disconnects it again.
   void ConnectControlEvents(UINT id, IDispatch* control, BOOL connect) override;
+  // The click steps it posts itself open boxes (a notice, the login, a tool's error): kept while one waits.
+  BOOL MessageOpensBox(UINT message, WPARAM wParam, LPARAM lParam) const override;
 
   // Maps the visible world rectangle onto the two scroll bars (range 0..32767, page the visible width or
   // height, position x1 + 16384 and 16383 - y2 clamped); with m_scrollBarsOn 0 both are hidden (range 0..0).

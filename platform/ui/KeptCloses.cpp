@@ -92,6 +92,7 @@ struct KeptStep {
   QPointer<QWidget> window;
   CString what;
   bool asks = true;  // a close that asks its question
+  bool urgent = false;  // nobody at the window asked for it: it goes before the steps the operator asked for
   std::function<void()> step;
   InputCause cause;  // what the step answers: in force again when it runs
 };
@@ -131,8 +132,34 @@ void ScheduleDelivery(bool retry = false) {
   if (!timer->isActive()) timer->start(retry ? kRetryMs : 0);
 }
 
+void RunKept(KeptStep& kept) {
+  if (kept.window) {
+    TRACE(u"The %s of window %s that waited runs now\n", kept.what, Named(kept.window));
+    CauseScope cause(kept.cause);
+    kept.step();
+  } else {
+    TRACE(u"The %s that waited changes nothing: its window has gone\n", kept.what);
+  }
+}
+
 // Each kept close whose window can act now reaches it as its title bar's close would.
 void DeliverKept() {
+  // An end nobody at the window asked for runs before any close or step the operator asked for (those would
+  // ask their question first and keep it waiting); a box that opened meanwhile (a caller's next one) is closed
+  // as the first ones were.
+  const auto urgent =
+      std::find_if(KeptSteps().begin(), KeptSteps().end(), [](const KeptStep& k) { return k.urgent; });
+  if (urgent != KeptSteps().end()) {
+    if (!NothingWaits()) {
+      CloseWaitingBoxes();
+    } else {
+      KeptStep kept = std::move(*urgent);
+      KeptSteps().erase(urgent);
+      RunKept(kept);
+    }
+    ScheduleDelivery(true);
+    return;
+  }
   bool waiting = false;
   for (std::size_t i = 0; i < Keepers().size(); ++i) {
     Keeper& k = Keepers()[i];
@@ -169,13 +196,7 @@ void DeliverKept() {
       // One step at a time, in the order they came: the step may run a loop that changes the list.
       KeptStep kept = std::move(KeptSteps().front());
       KeptSteps().erase(KeptSteps().begin());
-      if (kept.window) {
-        TRACE(u"The %s of window %s that waited runs now\n", kept.what, Named(kept.window));
-        CauseScope cause(kept.cause);
-        kept.step();
-      } else {
-        TRACE(u"The %s that waited changes nothing: its window has gone\n", kept.what);
-      }
+      RunKept(kept);
       waiting = !KeptSteps().empty();
     }
   }
@@ -186,7 +207,7 @@ void DeliverKept() {
 void KeepStep(QWidget* window, const CString& what, bool asks, bool operatorAsked, std::function<void()> step) {
   QWidget* box = WaitingBox();
   const CString boxTitle = box ? CString(box->windowTitle()) : CString(u"(a nested loop)");
-  KeptSteps().push_back(KeptStep{window, what, asks, std::move(step), CurrentCause()});
+  KeptSteps().push_back(KeptStep{window, what, asks, !operatorAsked, std::move(step), CurrentCause()});
   if (operatorAsked) {
     TRACE(u"The %s of window %s waits until the box \"%s\" is answered\n", what, Named(window), boxTitle);
     if (box) AskForAttention(box);
@@ -353,10 +374,7 @@ void WatchCloses() {
 }
 
 // Loops that can never return (the display went) keep nothing waiting.
-bool NothingWaits() {
-  return CMessageQueue::ForCurrentThread()->LoopsAbandoned() ||
-         (!BoxWaits() && QThread::currentThread()->loopLevel() <= 1);
-}
+bool NothingWaits() { return CMessageQueue::ForCurrentThread()->LoopsAbandoned() || !AnythingWaits(); }
 
 bool KeepUntilBoxAnswered(QWidget* window, const CString& what, bool operatorAsked, bool once,
                           std::function<void()> step) {
@@ -371,6 +389,18 @@ bool KeepUntilBoxAnswered(QWidget* window, const CString& what, bool operatorAsk
   return true;
 }
 
+bool KeepInTurn(QWidget* window, const CString& what, bool once, std::function<void()> step) {
+  if (!window) return false;
+  window = window->window();
+  if (NothingWaits() && KeptSteps().empty()) return false;
+  if (once && StepWaiting(window, what)) {
+    TRACE(u"The %s of window %s changes nothing: one waits already\n", what, Named(window));
+    return true;
+  }
+  KeepStep(window, what, true, true, std::move(step));
+  return true;
+}
+
 bool KeepCloseUntilBoxAnswered(QWidget* window, bool asks, bool operatorAsked, std::function<void()> close) {
   if (!window) return false;
   window = window->window();
@@ -381,12 +411,20 @@ bool KeepCloseUntilBoxAnswered(QWidget* window, bool asks, bool operatorAsked, s
     TRACE(u"A close of window %s changes nothing: its question is open\n", Named(window));
     return true;
   }
+  if (!asks && keeper && keeper->kept) {
+    // A title bar's close kept meanwhile would ask its question: this one asks nothing and goes first.
+    TRACE(u"A close of window %s that asks nothing takes the place of the one that waits\n", Named(window));
+    keeper->kept = false;
+  }
   if (waiting || (keeper && keeper->kept)) {
     if (!asks && waiting && waiting->asks) {
       TRACE(u"A close of window %s that asks nothing takes the place of the one that waits\n", Named(window));
       waiting->asks = false;
+      waiting->urgent = waiting->urgent || !operatorAsked;
       waiting->step = std::move(close);
       waiting->cause = CurrentCause();
+      if (!operatorAsked) CloseWaitingBoxes();
+      ScheduleDelivery();
     } else {
       TRACE(u"A close of window %s changes nothing: a close of it waits already\n", Named(window));
     }

@@ -40,6 +40,12 @@ bool NothingWaits();
 bool KeepUntilBoxAnswered(QWidget* window, const CString& what, bool operatorAsked, bool once,
                           std::function<void()> step);
 
+// A step that comes while a box waits, or while steps kept before it wait, and that may open a box of its own
+// (a posted message's handler: Wnd.h, MessageOpensBox): runs now (false) when neither is so. Else (true) it is
+// kept behind them and runs once the box is answered, in the order it came, never inside the box. With `once`,
+// while a step of that name waits for the window, another changes nothing (a timer's later ticks).
+bool KeepInTurn(QWidget* window, const CString& what, bool once, std::function<void()> step);
+
 // A close of `window` that the program makes (Exit, Ctrl+Q, another window's request), on the same path as a
 // title bar's close: runs now (false) when nothing waits; else (true) it waits until the box is answered as
 // KeepUntilBoxAnswered says. A further close while one waits, or while the window's question is open, changes

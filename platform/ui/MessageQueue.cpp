@@ -1,5 +1,6 @@
 #include "platform/ui/MessageQueue.h"
 
+#include "platform/ui/KeptCloses.h"
 #include "platform/ui/KeyboardRule.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WinApp.h"
@@ -209,8 +210,35 @@ bool CMessageQueue::DispatchPosted(Posted& item) {
     return false;
   }
   platform::ui::CauseScope cause(item.cause);
+  if (KeepWhileBoxWaits(wnd, item)) return true;
   AfxCallWndProc(wnd, item.msg.message, item.msg.wParam, item.msg.lParam);
   return true;
+}
+
+bool CMessageQueue::KeepWhileBoxWaits(CWnd* wnd, Posted& item) {
+  const MSG msg = item.msg;
+  if (!wnd->MessageOpensBox(msg.message, msg.wParam, msg.lParam)) return false;
+  // The payload goes with the kept message: freed should its window go before it runs.
+  struct Payload {
+    std::function<void()> drop;
+    ~Payload() {
+      if (drop) drop();
+    }
+  };
+  auto payload = std::make_shared<Payload>();
+  payload->drop = item.drop;
+  const bool timer = msg.message == WM_TIMER;
+  const CString what = timer ? CString::Formatted(u"timer %u", static_cast<unsigned>(msg.wParam))
+                             : CString::Formatted(u"posted message 0x%x", msg.message);
+  const bool kept = platform::ui::KeepInTurn(wnd->GetWidget(), what, timer, [msg, payload] {
+    CWnd* target = CWindowRegistry::Lookup(msg.hwnd);
+    if (!target) return;
+    payload->drop = nullptr;
+    AfxCallWndProc(target, msg.message, msg.wParam, msg.lParam);
+  });
+  if (kept) item.drop = nullptr;
+  else payload->drop = nullptr;
+  return kept;
 }
 
 void CMessageQueue::ServeWake() {

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <vector>
 
+class CWnd;
 class QObject;
 class QEventLoop;
 class QTimer;
@@ -118,6 +119,8 @@ class CMessageQueue {
   void ServeSent();
   int DispatchNextPosted();  // -1 nothing pending, 0 dropped, 1 dispatched
   bool DispatchPosted(Posted& item);
+  // A message whose handler may open a box is kept while one waits (KeptCloses.h: KeepInTurn).
+  bool KeepWhileBoxWaits(CWnd* wnd, Posted& item);
   int TakeQuitIfOutermost();
   void PostTimerLocked(const Timer& t);
   void ScheduleRealTimer();

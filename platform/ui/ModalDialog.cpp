@@ -3,9 +3,11 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowStacking.h"
 
+#include <QApplication>
 #include <QDialog>
-#include <QWidget>
 #include <QPointer>
+#include <QThread>
+#include <QWidget>
 
 #include <algorithm>
 #include <vector>
@@ -39,6 +41,13 @@ void WaitingBoxScope::CloseFirst() {
 
 bool BoxWaits() { return !WaitingScopes().empty(); }
 
+bool AnythingWaits() {
+  // A loop that is no scope of ours (a toolkit dialog's exec(), a menu's) counts as much as a box: whatever
+  // opened it goes on once it returns.
+  return BoxWaits() || QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget() ||
+         QApplication::activePopupWidget();
+}
+
 QWidget* WaitingBox() {
   for (auto it = WaitingScopes().rbegin(); it != WaitingScopes().rend(); ++it) {
     if (QWidget* box = (*it)->Box()) return box;
@@ -50,6 +59,19 @@ void CloseWaitingBoxes() {
   // A copy: a scope ends only once its loop returns, after this.
   const std::vector<WaitingBoxScope*> scopes = WaitingScopes();
   for (auto it = scopes.rbegin(); it != scopes.rend(); ++it) (*it)->CloseFirst();
+  // A nested loop run past the scopes (a toolkit dialog's own exec(), a popup menu's) ends with its window:
+  // rejected, as Cancel or Escape would.
+  auto registered = [](const QWidget* w) {
+    return std::any_of(WaitingScopes().begin(), WaitingScopes().end(),
+                       [w](const WaitingBoxScope* s) { return s->Box() == w; });
+  };
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    if (!popup->close()) break;
+  }
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(w);
+    if (dialog && dialog->isVisible() && dialog->isModal() && !registered(dialog)) dialog->reject();
+  }
 }
 
 int RunModalDialog(QDialog* dialog) {

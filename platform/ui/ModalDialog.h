@@ -45,10 +45,13 @@ class WaitingBoxScope {
 
 // Whether a box or dialog of this thread waits for its answer now.
 bool BoxWaits();
+// Whether anything waits: a box or dialog, or any other nested loop (a toolkit dialog's exec(), a popup menu).
+// The one question for every step that must not run under one (KeptCloses.h: NothingWaits).
+bool AnythingWaits();
 // The innermost waiting box or dialog that is still there; null when none is.
 QWidget* WaitingBox();
 // Ends every waiting box unanswered, as cancelled: their callers return (the innermost first), each to a window
-// that is still there. For a step that nobody at the window asks for and that must not wait for an answer (the
+// that is still there; a modal dialog or popup menu running a loop of its own is rejected or closed. For a step that nobody at the window asks for and that must not wait for an answer (the
 // automatic logout): it runs once they have returned.
 void CloseWaitingBoxes();
 

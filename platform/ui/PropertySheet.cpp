@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/PropertyPage.h"
 
 #include <QDialog>
@@ -100,8 +101,13 @@ INT_PTR CPropertySheet::DoModal() {
   if (CPropertyPage* first = GetActivePage()) first->OnSetActive();
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
-  CMessageQueue::ForCurrentThread()->RunLoop(&token);
-  const INT_PTR result = token.ended ? token.result : IDCANCEL;
+  auto queue = CMessageQueue::ForCurrentThread();
+  {
+    // A box like any other: a step that must not wait for it ends it as Cancel.
+    platform::ui::WaitingBoxScope waiting(dialog, [&] { queue->EndLoop(&token, IDCANCEL); });
+    queue->RunLoop(&token);
+  }
+  const INT_PTR result = token.ended && !queue->IsQuitPosted() ? token.result : IDCANCEL;
   m_loop = nullptr;
   for (CPropertyPage* p : m_pages) {
     if (p->m_hWnd) p->DestroyWindow();

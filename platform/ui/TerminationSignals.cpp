@@ -2,6 +2,7 @@
 
 #include "platform/trace/Trace.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -70,6 +71,8 @@ void ServeSignals() {
   for (ssize_t i = 0; i < n; ++i) {
     TRACE(u"Termination signal %d: ending the session of the main window\n", static_cast<int>(numbers[i]));
     CMessageQueue::ForCurrentThread()->EndModalLoops(IDCANCEL, EndSession);
+    // A loop past the program's own (a toolkit dialog's exec()) ends with its window.
+    platform::ui::CloseWaitingBoxes();
   }
 }
 

@@ -87,6 +87,13 @@ class CWnd : public CCmdTarget {
   // TRUE consumes the message.
   virtual BOOL PreTranslateMessage(MSG* pMsg);
   virtual void PostNcDestroy() {}
+  // Whether this window's handler of the posted `message` may open a box or dialog. Such a message that comes
+  // while a box waits, or while steps kept behind one wait, is kept and handled once nothing waits, in the
+  // order it came, never inside the box (MessageQueue.cpp). Each window names its own; none by default.
+  virtual BOOL MessageOpensBox(UINT message, WPARAM wParam, LPARAM lParam) const {
+    (void)message, (void)wParam, (void)lParam;
+    return FALSE;
+  }
   // Runs DefWindowProc with the message now being handled.
   LRESULT Default();
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

@@ -234,6 +234,15 @@ TEST_F(DisplayTimes, EmbeddedSaveAsksOnceAndNoKeepsTheDisplay) {
   EXPECT_FALSE(app.IsReloadingChangedDisplay());
 }
 
+// Only Yes reopens: the question ended unanswered (closed first, the program ending: Cancel) is No.
+TEST_F(DisplayTimes, AQuestionNobodyAnsweredKeepsTheDisplay) {
+  answer = IDCANCEL;
+  Touch(embedded, 2000);
+  app.CheckPDModifiedTime(TRUE);
+  ASSERT_EQ(1u, questions.size());
+  EXPECT_TRUE(app.opened.empty()) << "an unanswered question reopened the display";
+}
+
 TEST_F(DisplayTimes, WithoutTheQuestionTheDisplayReopensAtOnce) {
   Touch(app.loaded, 5000);
   app.CheckPDModifiedTime(FALSE);

@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 #include "TestMainFrame.h"
 
+#include "foundation/HookedMessageBox.h"
 #include "frame/NotifyMsgDlg2.h"
 #include "platform/crash/CrashHandler.h"
 #include "platform/ui/MessageQueue.h"
@@ -14,6 +15,9 @@
 #include "platform/ui/WinApi.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontDialog>
+#include <QTimer>
 #include <QDateTime>
 
 #include <gmock/gmock.h>
@@ -322,6 +326,36 @@ TEST_F(AutoLogoutTest, ARunOutLimitLogsOutOrClosesTheProgramWithoutACrashDump) {
     EXPECT_EQ(app->m_logoffTsSessionAtExit, CString(c.name).Find(u"terminal") >= 0 ? 1 : 0);
   }
   platform::crash::SetDumpsEnabled(true);
+}
+
+// The menu font dialog (the toolkit's own) open when the limit runs out: it is closed first as cancelled, and
+// the logout runs once it has returned, never under it (nobody may be there to close it).
+TEST_F(AutoLogoutTest, TheMenuFontDialogOpenIsClosedFirstAndTheLogoutRunsOnceItReturned) {
+  bool loggedOutUnderIt = true;
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFontDialog*>(w);
+      if (!dialog || !dialog->isVisible() || seen) continue;
+      seen = true;
+      frame->CommonPartForDoTheAutoLogout(TRUE);
+      loggedOutUnderIt = !handler->autoLogouts.empty();
+      // Should it stay open, the test goes on as if the operator had chosen a font.
+      QTimer::singleShot(5000, dialog, [dialog] { dialog->accept(); });
+    }
+  });
+  poll.start();
+  LOGFONT font{};
+  CHOOSEFONT choose{};
+  choose.hwndOwner = frame->GetSafeHwnd();
+  choose.lpLogFont = &font;
+  EXPECT_FALSE(CHookedMessageBox().HookedChooseFont(&choose)) << "the dialog was not closed as cancelled";
+  poll.stop();
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(loggedOutUnderIt);
+  EXPECT_TRUE(platform::ui::ProcessEventsUntil([&] { return !handler->autoLogouts.empty(); }, 5000));
 }
 
 // A layout reload reads the session limits again: a user who delayed the logout keeps the countdown that runs.

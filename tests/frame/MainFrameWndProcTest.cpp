@@ -6,9 +6,14 @@
 #include "FrameFixture.h"
 #include "WindowNameHandOver.h"
 
+#include "BoxOpening.h"
+#include "platform/ui/ModalDialog.h"
+#include "protocol/WindowMessages.h"
+
 #include "app/InstanceHandOverDriver.h"
 #include "controls/DVView.h"
 #include "foundation/FileSysUtils.h"
+#include "foundation/NLSResourceLoader.h"
 #include "platform/com/SafeArray.h"
 #include "app/InstanceNoticeDriver.h"
 #include "platform/ui/Input.h"
@@ -20,9 +25,11 @@
 
 #include <gmock/gmock.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMessageBox>
 
 
 #include <unistd.h>
@@ -58,6 +65,22 @@ class MainFrameWndProcTest : public frametest::FrameTest {
     return result;
   }
   void LogIn(LONG appNumber = 1) { ASSERT_TRUE(frametest::LogIn(*app, appNumber)); }
+  // A display shown in the frame's display control; `ownView` is its view as the display engine names it.
+  void ShowADisplay(WPARAM& ownView) {
+    RegisterDisplayEngineFactories();
+    ASSERT_EQ(S_OK, app->CreateSingleton());
+    auto* view = new CView;
+    const RECT rect{0, 0, 200, 100};
+    ASSERT_TRUE(view->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, rect, frame.get(), 0xE900));
+    app->m_views.push_back(view);
+    ASSERT_TRUE(app->CreateDVPlayerControl());
+    ASSERT_TRUE(QFile::copy(testenv::SourceFolder() + "/demo/drive_c/kn/prog/graphicsEngine/etc/logo.v",
+                            root + "/drive_c/kn/temp/shown.v"));
+    app->m_dvPlayer.SetViewFile(u"C:\\kn\\temp\\shown.v");
+    CDVView current = app->m_dvPlayer.GetView();
+    ASSERT_FALSE(current.IsEmpty());
+    ownView = reinterpret_cast<WPARAM>(static_cast<IDispatch*>(current));
+  }
   CInstanceNoticeDriver Notices() const { return CInstanceNoticeDriver(app->GetInstanceHandler()); }
 
   frametest::ProbeWindow skylet, other, plain;
@@ -414,20 +437,111 @@ TEST_F(MainFrameWndProcTest, LogoutEventExitRunsOncePerProcess) {
   EXPECT_EQ(handler->calls.size(), 1u) << "a second copy does nothing";
 }
 
+// Ends nobody at the window asked for, while a real box of the frame waits: the box is closed first (its
+// caller finds it cancelled), the end runs once it has returned, and a box of the end's own opens after it,
+// never inside it; the base system's exit goes before a close the operator asked for meanwhile (which would
+// ask its question first).
+TEST_F(MainFrameWndProcTest, AnEndNobodyAskedForClosesAWaitingBoxFirstAndRunsOnceItReturned) {
+  struct Row {
+    const char* name;
+    std::function<void()> end;
+    std::function<bool()> ran;
+  };
+  const Row rows[] = {
+      {"a -logoutonce window's logout",
+       [&] {
+         app->m_cmdLine.m_logoutOnce = TRUE;
+         Send(u"SkylAppWindowLogoutOnce", reinterpret_cast<WPARAM>(plain.GetSafeHwnd()));
+       },
+       [&] { return !Logouts().empty(); }},
+      {"the base system's logout event",
+       [&] { ::SendMessage(Frame(), wm::kLogoutEvent, 0, 2); },
+       [&] { return !Logouts().empty(); }},
+      {"the base system's exit after a kept close",
+       [&] {
+         ::SendMessage(Frame(), WM_CLOSE, 0, 0);
+         Send(u"OpcServerDown", 0);
+       },
+       [&] { return frame->GetSafeHwnd() == nullptr; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (!frame) SetUp();
+    LogIn();
+    OpenProbes();
+    boxes.clear();
+    std::vector<bool> nested;  // per box asked meanwhile: whether it was asked inside another
+    bool ranUnderTheBox = true;
+    platform::ui::SetMessageBoxAnswerer({});
+    testenv::WhenBoxOpens([&](QMessageBox*) {
+      platform::ui::SetMessageBoxAnswerer([&](const platform::ui::MessageBoxRequest& request) {
+        boxes.push_back(request.text);
+        nested.push_back(platform::ui::BoxWaits());
+        return IDYES;
+      });
+      row.end();
+      ranUnderTheBox = row.ran();
+    });
+    EXPECT_EQ(::MessageBox(Frame(), u"Can not open file nope.v", u"Skylet", MB_OK), IDCANCEL);
+    EXPECT_FALSE(ranUnderTheBox) << "the end ran while the box waited";
+    EXPECT_TRUE(platform::ui::ProcessEventsUntil(row.ran, 5000)) << "the end did not run once the box returned";
+    platform::ui::PumpMessages();
+    EXPECT_THAT(nested, Not(Contains(true))) << "a box opened inside the waiting one";
+    EXPECT_THAT(boxes, Not(Contains(CString(u"Are you sure you want to end the Skylet session?"))));
+    if (!frame->GetSafeHwnd()) {
+      EXPECT_EQ(TakeQuit(), 18);
+      TearDown();
+    } else {
+      TearDown();
+    }
+  }
+}
+
+// Posted messages whose handlers open a box, arriving while a box of the frame waits: none opens inside it;
+// once the operator answers it, they open one after the other in the order they came.
+TEST_F(MainFrameWndProcTest, PostedMessagesThatOpenBoxesWaitForTheBoxAndRunInTheOrderTheyCame) {
+  constexpr UINT kLauncherText = 204;         // the launcher's "not registered"
+  constexpr UINT kVersionMissingText = 61732;  // the display's version is not known
+  WPARAM ownView = 0;
+  ShowADisplay(ownView);
+  boxes.clear();
+  struct Row {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    UINT text;
+  };
+  const Row rows[] = {
+      {"a posted notice", wm::kShowMessageBox, kLauncherText, 0, kLauncherText},
+      {"the display rules' notice (nobody logged in)", Id(u"RulesInDisplayObject"), ownView,
+       platform::ui::DepositMessageText(u"C:\\kn\\pict\\next.v"), 163},
+      {"the version notice", wm::kVersionNotice, 0, 0, kVersionMissingText},
+  };
+  std::vector<bool> nested;  // per box asked meanwhile: whether it was asked inside another
+  platform::ui::SetMessageBoxAnswerer({});
+  testenv::WhenBoxOpens([&](QMessageBox* box) {
+    platform::ui::SetMessageBoxAnswerer([&](const platform::ui::MessageBoxRequest& request) {
+      boxes.push_back(request.text);
+      nested.push_back(platform::ui::BoxWaits());
+      return IDOK;
+    });
+    for (const Row& row : rows) ::PostMessage(Frame(), row.message, row.wParam, row.lParam);
+    platform::ui::PumpMessages();
+    EXPECT_THAT(boxes, IsEmpty()) << "a box opened while the first one waited";
+    box->buttons().front()->click();
+  });
+  EXPECT_EQ(::MessageBox(Frame(), u"Can not open file nope.v", u"Skylet", MB_OK), IDOK);
+  EXPECT_TRUE(platform::ui::ProcessEventsUntil([&] { return boxes.size() >= std::size(rows); }, 5000));
+  std::vector<CString> expected;
+  for (const Row& row : rows) expected.push_back(CNLSResourceLoader::LoadLocalizedString(row.text));
+  EXPECT_EQ(boxes, expected);
+  EXPECT_THAT(nested, Not(Contains(true)));
+}
+
 TEST_F(MainFrameWndProcTest, DisplayRulesOpenOnlyTheNameTheDisplayEngineLeftForItsView) {
-  RegisterDisplayEngineFactories();
-  ASSERT_EQ(S_OK, app->CreateSingleton());
-  auto* view = new CView;
-  const RECT rect{0, 0, 200, 100};
-  ASSERT_TRUE(view->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, rect, frame.get(), 0xE900));
-  app->m_views.push_back(view);
-  ASSERT_TRUE(app->CreateDVPlayerControl());
-  ASSERT_TRUE(QFile::copy(testenv::SourceFolder() + "/demo/drive_c/kn/prog/graphicsEngine/etc/logo.v",
-                          root + "/drive_c/kn/temp/shown.v"));
-  app->m_dvPlayer.SetViewFile(u"C:\\kn\\temp\\shown.v");
-  CDVView current = app->m_dvPlayer.GetView();
-  ASSERT_FALSE(current.IsEmpty());
-  const WPARAM ownView = reinterpret_cast<WPARAM>(static_cast<IDispatch*>(current));
+  WPARAM ownView = 0;
+  ShowADisplay(ownView);
   LogIn();
 
   // The frame's display opening marks the display for the history when it opens it.

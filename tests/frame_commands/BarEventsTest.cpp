@@ -152,6 +152,41 @@ TEST_F(BarEventsTest, ResetsAreRefusedFirstAndNoChangesNothing) {
   EXPECT_THAT(Frame().StandInCalls(), Contains(CString(u"DoTheViewConfigSaving")));
 }
 
+// A reset's question goes on only for Yes: No, and a box ended unanswered (closed first by an end nobody at the
+// window asked for, the program ending: Cancel), leave the layout, the tool and the customisation as they were.
+TEST_F(BarEventsTest, AResetQuestionNobodyAnsweredChangesNothing) {
+  struct Row {
+    DISPID event;
+    const char* question;
+  };
+  const Row rows[] = {
+      {76, "Are you sure you want to revert to last saved layout file?"},
+      {296, "Selected item will be reset"},
+  };
+  for (const Row& row : rows) {
+    for (const int answer : {IDNO, IDCANCEL, IDYES}) {
+      SCOPED_TRACE(testing::Message() << row.event << " answered " << answer);
+      m_host.answer = answer;
+      m_host.boxes.Clear();
+      Frame().ClearStandInCalls();
+      Frame().m_settingCustInfo.bSpecChanged = 0;
+      // The tool reset's tool, customised: only a reset gives it its caption back.
+      CBarTool* save = m_host.Band(u"tbMain")->Tools()->FindByName(u"tbMSave");
+      save->Set(barctl::kToolCaption, COleVariant(CString(u"Changed")));
+      if (row.event == 76) {
+        Fire(row.event, {COleVariant(u"tbMain")});
+      } else {
+        Fire(row.event, {Object(save)});
+      }
+      ASSERT_FALSE(m_host.Boxes().isEmpty());
+      EXPECT_TRUE(m_host.Boxes()[0].startsWith(row.question)) << m_host.Boxes()[0].toStdString();
+      const bool changed = m_host.Boxes().size() > 1 || !Frame().StandInCalls().empty() ||
+                           Frame().m_settingCustInfo.bSpecChanged || save->Caption() != CString(u"Changed");
+      EXPECT_EQ(changed, answer == IDYES) << m_host.Boxes().join(" | ").toStdString();
+    }
+  }
+}
+
 // The navigation bar's pages: the eight names switch to their views, a "CUSTOM_" name is a custom display,
 // and any other name names no view and changes nothing.
 TEST_F(BarEventsTest, ChildBandChangeSwitchesByThePageName) {

@@ -5,10 +5,10 @@
 // inside it) until it is answered; and Ctrl+Q (with a Return after it), Main > Exit, the Logout of its login dialog and
 // a title bar's close each wait until the box is answered (the box in front, asking for attention); then the close asks
 // its question and the Logout logs out, and nothing runs in a window that ended (the program traces it when a
-// hand-over's box returns to a window that went). The steps are box_ends.py's (python3-xlib, xdotool) on an X server of
-// the test's own, without a window manager. Last, the X server ends (as a desktop log-out ends it) under two logged-in
-// windows, A with a box up and B without one: each ends with the close's code 18, the layout is written and their
-// records are gone.
+// hand-over's box returns to a window that went); then SIGTERM ends a window whose menu font dialog is open with 18.
+// The steps are box_ends.py's (python3-xlib, xdotool) on an X server of the test's own, without a window manager. Last,
+// the X server ends (as a desktop log-out ends it) under two logged-in windows, A with a box up and B without one: each
+// ends with the close's code 18, the layout is written and their records are gone.
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"

@@ -20,6 +20,9 @@ front of R and asking for attention; once the operator has answered the box, the
 question, answered No the first times (R stays as it was) and Yes at the title bar's close (R ends); the
 Logout logs R out (and the operator logs in again). Throughout, R must never trace that a caller found its
 window ended (the check the program makes after a hand-over's box).
+Then window E of an engineer (-windowname:E, logged in by -login) opens Settings > Change menu font (the
+toolkit's own font dialog, a nested loop like any box) and is sent SIGTERM: it must end with 18, the dialog
+closed first (the script adopts E's process, whose start ended, to read how it ends).
 Last, A is left with a box (a hand-over of a display that is not there) and B, a second window logged in by
 -login, without one: the test ends the X server under them; their process ids are said on a line of their own.
 One line per step: "STEP: held" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not, 2 when
@@ -27,9 +30,12 @@ A or R did not come up.
 
 Arguments: USER PASSWORD PROGRAM BARMAP TRACE.
 """
+import ctypes
 import os
+import signal
 import subprocess
 import sys
+import time
 
 from xwindows import (root, title, mapped, wait_for, pid_of, close, xdotool, alive, stacking, shows, above,
                       urgent, new_window_of)
@@ -315,6 +321,58 @@ def menu_item(pid, name):
     return None
 
 
+def popup_item(pid, name):
+    """(x, y, width, height) of an enabled item of the window's open popup menu, from its published bars."""
+    try:
+        with open(os.path.join(BARMAP, f"bar-{pid}.txt"), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return None
+    for line in lines:
+        fields = line.split("\t")
+        if len(fields) >= 8 and fields[0] == "menu" and fields[1] == name and fields[7] == "1":
+            return int(fields[3]), int(fields[4]), int(fields[5]), int(fields[6])
+    return None
+
+
+def font_dialog_then_sigterm(frame):
+    """`frame` with Settings > Change menu font open: SIGTERM ends it with 18. None, or why not."""
+    pid = pid_of(frame)
+    item = wait_for(lambda: menu_item(pid, "miSettings"), 20)
+    if item is None:
+        return "E publishes no Settings menu"
+    xdotool("windowfocus", "--sync", str(frame.id))
+    click(item[0] + item[2] // 2, item[1] + item[3] // 2)
+    font = wait_for(lambda: popup_item(pid, "miTChangeMenuFont"), 20)
+    if font is None:
+        return f"E's Settings menu shows no enabled Change menu font ({stacking()})"
+    before = {w.id for w in mapped()}
+    click(font[0] + font[2] // 2, font[1] + font[3] // 2)
+    if wait_for(lambda: new_window_of(pid, before), 20) is None:
+        return f"Change menu font showed no dialog ({stacking()})"
+    status = []
+
+    def reaped():
+        done, how = os.waitpid(pid, os.WNOHANG)
+        if done == pid:
+            status.append(how)
+        return done == pid
+    try:
+        reaped()
+    except ChildProcessError:
+        return "E's process is no child of the steps: how it ends cannot be read"
+    began = time.monotonic()
+    os.kill(pid, signal.SIGTERM)
+    # Bounded: where the dialog keeps the window, it never ends.
+    if not wait_for(reaped, 30):
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        return "SIGTERM left E running behind its font dialog for 30 s"
+    code = os.waitstatus_to_exitcode(status[0])
+    print(f"E ended {code}, {time.monotonic() - began:.1f} s after SIGTERM", flush=True)
+    return None if code == 18 else f"E ended with {code}, not 18"
+
+
 def step(name, outcome):
     if outcome is None and ENDED_IN_BOX in trace():
         outcome = "R traced that a caller found its window ended"
@@ -323,6 +381,9 @@ def step(name, outcome):
 
 
 def main():
+    # A -login start ends once its window runs: the window's process, orphaned, is adopted by this script,
+    # which can then read how it ends.
+    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
     start("-windowname:A", "-login", USER, PASSWORD, "DEMO").wait()
     a = wait_for(lambda: next((w for w in mapped() if f"[User : {USER}]" in title(w)
                                and title(w).startswith("Process Display (station)")), None))
@@ -362,6 +423,18 @@ def main():
         if number + 1 < len(ways) and not alive(steps.pid):
             print(f"R has ended: the steps after '{name}' are not taken", flush=True)
             return 1
+    # E: a window of a user who may change the menu font.
+    start("-windowname:E", "-login", "ENGINEER", "Engineer-2", "DEMO").wait()
+    def window_e():
+        return next((w for w in mapped() if "[User : ENGINEER]" in title(w)
+                     and title(w).startswith("Process Display (station)")), None)
+    # The engineer has several roles: the first one offered is taken.
+    role = wait_for(lambda: window_e() or next((w for w in mapped() if title(w) == "Skylet - Select Role"), None))
+    if role is not None and title(role) == "Skylet - Select Role":
+        xdotool("windowfocus", "--sync", str(role.id), "key", "Return")
+    e = wait_for(window_e)
+    held &= step("SIGTERM while a menu font dialog is open",
+                 font_dialog_then_sigterm(e) if e else f"window E was not found ({stacking()})")
     held &= step("windows left for the display's end", display_end_windows(a))
     return 0 if held else 1
 

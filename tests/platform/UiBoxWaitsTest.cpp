@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -86,6 +87,39 @@ TEST_F(UiBoxWaits, AStepNobodyAskedForClosesTheBoxFirstAndStderrTellsIt) {
   EXPECT_EQ(result, IDCANCEL) << "a box nobody answered is no OK";
   EXPECT_TRUE(said.contains("The box \"t\" was not answered (it was closed first): The shortcuts could not be written."))
       << said.toStdString();
+  ASSERT_TRUE(platform::ui::ProcessEventsUntil([&] { return m_order.size() >= 2; }, 5000));
+  EXPECT_EQ(m_order, (std::vector<std::string>{"returned", "logout"}));
+}
+
+// A kept close the operator asked for gives way to an end nobody asked for: the box is closed first and the
+// end runs before the close (which would ask its question and keep the end waiting behind it).
+TEST_F(UiBoxWaits, AnEndNobodyAskedForGoesBeforeAKeptClose) {
+  WhenBoxOpens([&](QMessageBox*) {
+    platform::ui::KeepCloseUntilBoxAnswered(m_window.GetWidget(), true, true, [&] { m_order.push_back("close"); });
+    platform::ui::KeepUntilBoxAnswered(m_window.GetWidget(), u"exit", false, true, [&] { m_order.push_back("exit"); });
+  });
+  EXPECT_EQ(MessageBox(m_window.GetSafeHwnd(), u"Can not open file nope.v", u"t", MB_OK), IDCANCEL);
+  m_order.push_back("returned");
+  ASSERT_TRUE(platform::ui::ProcessEventsUntil([&] { return m_order.size() >= 3; }, 5000));
+  EXPECT_EQ(m_order, (std::vector<std::string>{"returned", "exit", "close"}));
+}
+
+// A loop no box scope registers (a toolkit dialog's own exec()) waits as a box does, and a step nobody asked
+// for ends it first as rejected.
+TEST_F(UiBoxWaits, AToolkitDialogsOwnLoopIsABoxAndIsClosedFirst) {
+  QDialog dialog(m_window.GetWidget());
+  bool waited = false;
+  bool kept = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    waited = !platform::ui::NothingWaits();
+    kept = platform::ui::KeepUntilBoxAnswered(m_window.GetWidget(), u"automatic logout", false, true,
+                                              [&] { m_order.push_back("logout"); });
+  });
+  QTimer::singleShot(5000, &dialog, [&] { dialog.accept(); });
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  m_order.push_back("returned");
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(kept);
   ASSERT_TRUE(platform::ui::ProcessEventsUntil([&] { return m_order.size() >= 2; }, 5000));
   EXPECT_EQ(m_order, (std::vector<std::string>{"returned", "logout"}));
 }
