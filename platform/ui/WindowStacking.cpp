@@ -89,6 +89,79 @@ void SetInputHint(xcb_connection_t* connection, xcb_window_t window, bool input)
   });
 }
 
+// The top-level window (a child of the root: a window manager's frame under one) that `window` lies in.
+xcb_window_t TopLevelOf(xcb_connection_t* connection, xcb_window_t window) {
+  for (int depth = 0; depth < 16 && window != XCB_NONE; ++depth) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree) return XCB_NONE;
+    const bool top = tree->parent == tree->root;
+    const xcb_window_t parent = tree->parent;
+    std::free(tree);
+    if (top) return window;
+    window = parent;
+  }
+  return XCB_NONE;
+}
+
+xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(reply);
+  return atom;
+}
+
+bool WindowManagerRuns(xcb_connection_t* connection) {
+  static const xcb_atom_t check = AtomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  const bool runs = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4;
+  std::free(reply);
+  return runs;
+}
+
+// The window a window that comes up without the keyboard goes just below: the one that has the keyboard (this
+// program's window being typed into, or another program's; under a window manager its client window, else
+// the top-level one); none while nobody has it, and for a window the one being typed into owns.
+xcb_window_t KeyboardWindow(xcb_connection_t* connection, const QWidget* coming, bool managed) {
+  xcb_window_t focus = XCB_NONE;
+  const FocusHolder holder = XFocusHolder(connection, &focus);
+  if (holder == FocusHolder::Ours) {
+    // A window the one being typed into owns (its box) stays in front of it, as window managers keep it.
+    const QWidget* active = QApplication::activeWindow();
+    if (!active || active == coming || !active->windowHandle() || OwnedBy(coming, active)) return XCB_NONE;
+    return static_cast<xcb_window_t>(active->winId());
+  }
+  if (holder != FocusHolder::Other) return XCB_NONE;
+  return managed ? focus : TopLevelOf(connection, focus);
+}
+
+// Stacks `window` just below `sibling`: without a window manager directly (also before it maps), under one by
+// asking it (_NET_RESTACK_WINDOW, once it manages the window).
+void StackBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling, bool managed) {
+  if (!managed) {
+    const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    xcb_flush(connection);
+    return;
+  }
+  static const xcb_atom_t restack = AtomNamed(connection, "_NET_RESTACK_WINDOW");
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = restack;
+  message.data.data32[0] = 2;  // as a pager asks: the operator's own arrangement, not the program's wish
+  message.data.data32[1] = sibling;
+  message.data.data32[2] = XCB_STACK_MODE_BELOW;
+  xcb_send_event(connection, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
+}
+
 // The toolkit asks for the keyboard for a modal window the moment it is mapped, whatever the program decided:
 // without a window manager it sets the X input focus, under one it asks the window manager to activate the
 // window, which agrees when the window that has the keyboard is of the same program. A window manager may also
@@ -104,10 +177,15 @@ void SetInputHint(xcb_connection_t* connection, xcb_window_t window, bool input)
 class ModalFocusKeeper : public QAbstractNativeEventFilter {
  public:
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-    if (m_windows.isEmpty() || eventType != "xcb_generic_event_t" || !message) return false;
+    if ((m_windows.isEmpty() && m_stackAt.isEmpty()) || eventType != "xcb_generic_event_t" || !message) return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
     const xcb_window_t mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
+    if (const auto below = m_stackAt.find(mapped); below != m_stackAt.end()) {
+      const xcb_window_t sibling = below.value();
+      m_stackAt.erase(below);
+      if (xcb_connection_t* connection = XConnection()) StackBelow(connection, mapped, sibling, true);
+    }
     if (!m_windows.remove(mapped)) return false;
     m_lowered.insert(mapped);
     QTimer::singleShot(0, qApp, [this, mapped] {
@@ -116,8 +194,8 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
       }
     });
     xcb_connection_t* connection = XConnection();
-    xcb_window_t focus = XCB_NONE;
-    if (!connection || XFocusHolder(connection, &focus) == FocusHolder::Ours) return false;
+    if (!connection || XFocusHolder(connection) == FocusHolder::Ours) return false;
+    const xcb_window_t focus = detail::XInputFocus(connection);
     // The toolkit's request carries the time of the last event this program saw, at the latest the time the
     // map was told; the focus set again must be later than that on the server's millisecond clock.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -131,7 +209,10 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
     m_windows.insert(window);
     SetInputHint(connection, window, false);
   }
+  // A window manager places a window it maps by its own rules: the window is stacked once it manages it.
+  void StackAtMap(xcb_window_t window, xcb_window_t sibling) { m_stackAt.insert(window, sibling); }
   void Forget(xcb_connection_t* connection, xcb_window_t window) {
+    m_stackAt.remove(window);
     const bool lowered = m_lowered.remove(window);
     if (m_windows.remove(window) || lowered) SetInputHint(connection, window, true);
   }
@@ -139,6 +220,7 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
  private:
   QSet<xcb_window_t> m_windows;  // to map, told to take no keyboard
   QSet<xcb_window_t> m_lowered;  // mapped, still told so until the loop comes round
+  QHash<xcb_window_t, xcb_window_t> m_stackAt;  // to map under a window manager: the window to go below
 };
 
 ModalFocusKeeper* FocusKeeper() {
@@ -167,22 +249,19 @@ bool IsUnblockingModal(const QWidget* window) {
                      [window](const QPointer<QWidget>& m) { return m == window; });
 }
 
-// A modal dialog, or one that shows blocking nothing in place of one.
-bool ShownModal(const QWidget* window) {
-  return window->windowModality() != Qt::NonModal || IsUnblockingModal(window);
-}
 
 // The toolkit drops every key and click that goes to a window a modal dialog blocks: a modal dialog that comes
 // up without the keyboard while a window of this program has it (a box of a hand-over, a timer or another
 // start; a question of a close nobody here made) would take what the operator types there. It shows blocking
 // nothing instead (the toolkit takes a window's modality as it maps): in front, asking for attention, answered
-// when the operator turns to it, its caller waiting for the answer as for any dialog. Where the keyboard is with
+// when the operator turns to it, its caller waiting for the answer as for any dialog. So does one that comes up
+// while a modal window of this program that was given the keyboard is up (the X server may not have moved it
+// there yet): that window keeps what the operator types into it. Where the keyboard is with
 // another program or nobody, the dialog blocks the program's windows as it was made to.
 void BlockNothing(QWidget* dialog) {
   xcb_connection_t* connection = XConnection();
-  if (dialog->windowModality() == Qt::NonModal || !connection || XFocusHolder(connection) != FocusHolder::Ours) {
-    return;
-  }
+  if (dialog->windowModality() == Qt::NonModal || !connection) return;
+  if (XFocusHolder(connection) != FocusHolder::Ours && !ModalGivenKeyboard()) return;
   dialog->setWindowModality(Qt::NonModal);
   UnblockingModals().removeAll(nullptr);
   UnblockingModals().append(dialog);
@@ -216,17 +295,42 @@ void KeepKeyboardWhereItIs(QWidget* window) {
   }
 }
 
+// A window that comes up without the keyboard goes just below the window that has it, not in front of it:
+// a window manager gives the keyboard to the top window when the one being typed into goes (a dialog that
+// closes), and the keyboard then goes back to where the operator typed. In front while nobody has it.
+void ComeUpBelowKeyboard(QWidget* window) {
+  xcb_connection_t* connection = XConnection();
+  ModalFocusKeeper* keeper = FocusKeeper();
+  if (!connection || !keeper || !window->windowHandle()) {
+    RaiseWithOwnedWindows(window);
+    return;
+  }
+  const bool managed = WindowManagerRuns(connection);
+  const xcb_window_t sibling = KeyboardWindow(connection, window, managed);
+  if (sibling == XCB_NONE) {
+    RaiseWithOwnedWindows(window);
+    return;
+  }
+  const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
+  if (!managed || IsMapped(connection, id)) {
+    StackBelow(connection, id, sibling, managed);
+  } else {
+    keeper->StackAtMap(id, sibling);
+  }
+}
+
 // Shows `window` in front and decides, once, whether it gets the keyboard. Called as it shows (before it is
 // mapped) or when it is shown again while it shows.
 void Front(QWidget* window, bool keyboard) {
-  RaiseWithOwnedWindows(window);
   if (QWidget* modal = BlockingModal(window)) {
     // The question that is open stays where it can be answered.
+    RaiseWithOwnedWindows(window);
     RaiseWithOwnedWindows(modal);
     return;
   }
+  if (keyboard || window->isActiveWindow()) RaiseWithOwnedWindows(window);
   if (keyboard) {
-    if (ShownModal(window) && QApplication::activeWindow() != window) {
+    if (QApplication::activeWindow() != window) {
       KeyboardTakenFrom().insert(window, QApplication::activeWindow());
     }
     LetTakeKeyboard(window);
@@ -235,19 +339,19 @@ void Front(QWidget* window, bool keyboard) {
   }
   KeyboardTakenFrom().remove(window);
   if (window->isActiveWindow()) return;
+  ComeUpBelowKeyboard(window);
   SetUrgent(window, true);
   KeepKeyboardWhereItIs(window);
 }
 
-// A modal dialog that had the keyboard and goes gives it back to the window that had it before, where the
-// operator typed (a field of a dialog, not only the dialog's owner); without a window manager nobody else
-// does, and the keys would go wherever the pointer rests.
+// A dialog that had the keyboard and goes (modal, or modeless as the login dialog is) gives it back to the
+// window that had it before, where the operator typed (a field of a dialog, not only the dialog's owner);
+// without a window manager nobody else does, and the keys would go wherever the pointer rests.
 void GiveKeyboardBack(QWidget* dialog) {
   const QPointer<QWidget> from = KeyboardTakenFrom().take(dialog);
-  const bool modal = ShownModal(dialog);
   UnblockingModals().removeAll(dialog);
   const QWindow* focus = QGuiApplication::focusWindow();
-  if (!modal || !focus || focus != dialog->windowHandle()) return;
+  if (!focus || focus != dialog->windowHandle()) return;
   QWidget* back = from && from->isVisible() ? from.data()
                   : dialog->parentWidget()  ? dialog->parentWidget()->window()
                                             : nullptr;
@@ -310,7 +414,7 @@ class DialogRaiser : public QObject {
           if (!modal || modal == widget) widget->activateWindow();
         } else {
           if (type == Qt::Window) {
-            RaiseWithOwnedWindows(widget);
+            ComeUpBelowKeyboard(widget);
             SetUrgent(widget, true);
           }
           KeepKeyboardWhereItIs(widget);
