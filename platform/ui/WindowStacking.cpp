@@ -121,10 +121,10 @@ bool WindowManagerRuns(xcb_connection_t* connection) {
   return runs;
 }
 
-// The window a window that comes up without the keyboard goes just below: the one that has the keyboard (this
-// program's window being typed into, or another program's; under a window manager its client window, else
-// the top-level one); none while nobody has it, and for a window the one being typed into owns.
-xcb_window_t KeyboardWindow(xcb_connection_t* connection, const QWidget* coming, bool managed) {
+// Without a window manager, the window a window that comes up without the keyboard goes just below: the
+// top-level window that has the keyboard (this program's window being typed into, or another program's);
+// none while nobody has it, and for a window the one being typed into owns.
+xcb_window_t KeyboardWindow(xcb_connection_t* connection, const QWidget* coming) {
   xcb_window_t focus = XCB_NONE;
   const FocusHolder holder = XFocusHolder(connection, &focus);
   if (holder == FocusHolder::Ours) {
@@ -134,31 +134,13 @@ xcb_window_t KeyboardWindow(xcb_connection_t* connection, const QWidget* coming,
     return static_cast<xcb_window_t>(active->winId());
   }
   if (holder != FocusHolder::Other) return XCB_NONE;
-  return managed ? focus : TopLevelOf(connection, focus);
+  return TopLevelOf(connection, focus);
 }
 
-// Stacks `window` just below `sibling`: without a window manager directly (also before it maps), under one by
-// asking it (_NET_RESTACK_WINDOW, once it manages the window).
-void StackBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling, bool managed) {
-  if (!managed) {
-    const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
-    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
-    xcb_flush(connection);
-    return;
-  }
-  static const xcb_atom_t restack = AtomNamed(connection, "_NET_RESTACK_WINDOW");
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = window;
-  message.type = restack;
-  message.data.data32[0] = 2;  // as a pager asks: the operator's own arrangement, not the program's wish
-  message.data.data32[1] = sibling;
-  message.data.data32[2] = XCB_STACK_MODE_BELOW;
-  xcb_send_event(connection, 0, root,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
+// Stacks the top-level `window` just below its sibling `sibling` (without a window manager; also before it maps).
+void StackBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling) {
+  const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
+  xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
   xcb_flush(connection);
 }
 
@@ -177,15 +159,10 @@ void StackBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t 
 class ModalFocusKeeper : public QAbstractNativeEventFilter {
  public:
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-    if ((m_windows.isEmpty() && m_stackAt.isEmpty()) || eventType != "xcb_generic_event_t" || !message) return false;
+    if (m_windows.isEmpty() || eventType != "xcb_generic_event_t" || !message) return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
     const xcb_window_t mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
-    if (const auto below = m_stackAt.find(mapped); below != m_stackAt.end()) {
-      const xcb_window_t sibling = below.value();
-      m_stackAt.erase(below);
-      if (xcb_connection_t* connection = XConnection()) StackBelow(connection, mapped, sibling, true);
-    }
     if (!m_windows.remove(mapped)) return false;
     m_lowered.insert(mapped);
     QTimer::singleShot(0, qApp, [this, mapped] {
@@ -209,10 +186,7 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
     m_windows.insert(window);
     SetInputHint(connection, window, false);
   }
-  // A window manager places a window it maps by its own rules: the window is stacked once it manages it.
-  void StackAtMap(xcb_window_t window, xcb_window_t sibling) { m_stackAt.insert(window, sibling); }
   void Forget(xcb_connection_t* connection, xcb_window_t window) {
-    m_stackAt.remove(window);
     const bool lowered = m_lowered.remove(window);
     if (m_windows.remove(window) || lowered) SetInputHint(connection, window, true);
   }
@@ -220,7 +194,6 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
  private:
   QSet<xcb_window_t> m_windows;  // to map, told to take no keyboard
   QSet<xcb_window_t> m_lowered;  // mapped, still told so until the loop comes round
-  QHash<xcb_window_t, xcb_window_t> m_stackAt;  // to map under a window manager: the window to go below
 };
 
 ModalFocusKeeper* FocusKeeper() {
@@ -295,9 +268,10 @@ void KeepKeyboardWhereItIs(QWidget* window) {
   }
 }
 
-// A window that comes up without the keyboard goes just below the window that has it, not in front of it:
-// a window manager gives the keyboard to the top window when the one being typed into goes (a dialog that
-// closes), and the keyboard then goes back to where the operator typed. In front while nobody has it.
+// Without a window manager, a window that comes up without the keyboard goes just below the window that has
+// it, not in front of it: under the pointer's focus the top window there would get the keys, and when the
+// window being typed into goes the keyboard goes back to where the operator typed. In front while nobody has
+// it.
 void ComeUpBelowKeyboard(QWidget* window) {
   xcb_connection_t* connection = XConnection();
   ModalFocusKeeper* keeper = FocusKeeper();
@@ -305,18 +279,14 @@ void ComeUpBelowKeyboard(QWidget* window) {
     RaiseWithOwnedWindows(window);
     return;
   }
+  // Under a window manager it is raised: the window manager places it by rules of its own.
   const bool managed = WindowManagerRuns(connection);
-  const xcb_window_t sibling = KeyboardWindow(connection, window, managed);
+  const xcb_window_t sibling = managed ? static_cast<xcb_window_t>(XCB_NONE) : KeyboardWindow(connection, window);
   if (sibling == XCB_NONE) {
     RaiseWithOwnedWindows(window);
     return;
   }
-  const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
-  if (!managed || IsMapped(connection, id)) {
-    StackBelow(connection, id, sibling, managed);
-  } else {
-    keeper->StackAtMap(id, sibling);
-  }
+  StackBelow(connection, static_cast<xcb_window_t>(window->windowHandle()->winId()), sibling);
 }
 
 // Shows `window` in front and decides, once, whether it gets the keyboard. Called as it shows (before it is
@@ -384,6 +354,7 @@ class DialogRaiser : public QObject {
       return false;
     }
     if (event->type() == QEvent::WindowActivate && widget->isWindow()) {
+      if (widget != m_hidWithKeyboard) m_hidWithKeyboard = nullptr;
       SetUrgent(widget, false);
       // The operator turned to a dialog that blocks nothing: the keyboard goes back where it was once it is
       // answered.
@@ -397,6 +368,13 @@ class DialogRaiser : public QObject {
       GiveKeyboardBack(widget);
       return false;
     }
+    // A window that hides with the keyboard to show again at once (full screen on and off) keeps it, unless
+    // another window of the program got it meanwhile.
+    if (event->type() == QEvent::Hide && widget->isWindow() && !event->spontaneous()) {
+      const QWindow* focus = QGuiApplication::focusWindow();
+      if (focus && focus == widget->windowHandle()) m_hidWithKeyboard = widget;
+      return false;
+    }
     if (event->type() != QEvent::Show || !widget->isWindow()) return false;
     if (!IsDialogWindow(widget)) {
       // Any other window (a window of a start, a tool's window) maps with the keyboard only by the same rule,
@@ -404,7 +382,8 @@ class DialogRaiser : public QObject {
       // either, and a main window comes up in front asking for attention. A notice never takes it.
       const Qt::WindowType type = widget->windowType();
       if ((type == Qt::Window || type == Qt::Tool) && !NeverTakesKeyboard(widget)) {
-        const bool keyboard = TakesKeyboardAsItShows(widget);
+        const bool keyboard = widget == m_hidWithKeyboard || TakesKeyboardAsItShows(widget);
+        m_hidWithKeyboard = nullptr;
         SetMapsWithKeyboard(widget, keyboard);
         if (keyboard) {
           LetTakeKeyboard(widget);
@@ -433,6 +412,7 @@ class DialogRaiser : public QObject {
 
  private:
   QPointer<QWidget> m_lastActive;  // the window that had the keyboard last
+  QPointer<QWidget> m_hidWithKeyboard;  // a window hidden while it had the keyboard, until it shows again
 };
 
 }  // namespace
