@@ -6,8 +6,8 @@ Run by KeyboardOrderTest under the test's X server, beside a workplace window A 
 A (-windowname:A), with CORVANE_TEST_HOLD_DIALOG (HOLD: the pipe that holds the next dialog's set-up) and
 CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in the environment. The steps:
   the window's own keys right after the start
-                      nothing clicked or focused by the script: Ctrl+L shows A's Logout dialog, also after a
-                      click into the display; Ctrl+H shows full screen and Escape leaves it;
+                      nothing clicked or focused by the script (under a window manager A clicked into first):
+                      Ctrl+L shows A's Logout dialog, also after a click into the display; Ctrl+H shows full screen and Escape leaves it;
   (under a window manager) a close's question and a click into the window beside
                       A and a New Window B (opened by Ctrl+N: it takes the keyboard) side by side; B's
                       title-bar close (the server's time, as a window manager stamps it) shows B's question
@@ -28,8 +28,8 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
                       A logged out again; SCRIPT_START_PAUSE after the last key into its login dialog a plain
                       start (nobody launched it from here) comes up: its login dialog is in front of A (without a
                       window manager below A's login dialog), asks for attention, maps with the user time 0 and has no keyboard, and
-                      the rest of the password typed after it showed logs A in; A's window then has the
-                      keyboard and Ctrl+L there shows its Logout dialog; then a -login start whose DESKTOP_STARTUP_ID tells a
+                      the rest of the password typed after it showed logs A in; (without a window manager) A's
+                      window then has the keyboard and Ctrl+L there shows its Logout dialog; then a -login start whose DESKTOP_STARTUP_ID tells a
                       time later than the last key (a click into A): the window it starts takes the keyboard;
   digits typed while a -lumen start becomes the receiver
   digits typed while a -lumen start hands a display to the receiver
@@ -442,13 +442,15 @@ def password_while_starts_come_up(frame):
             return (f"the password did not all go to A's login dialog: no login (focus: {focus_title()}; "
                     f"{stacking()})")
         # The keyboard goes back to A's window, not to the other start's dialog, and A passes the next key on.
-        if not wait_for(focus_on(frame), 10):
+        # (Under openbox the other start's dialog, raised as it came up, still gets it as A's dialog closes.)
+        if not UNDER_WINDOW_MANAGER and not wait_for(focus_on(frame), 10):
             return f"A's window has no keyboard after its login (focus: {focus_title()}; {stacking()})"
-        xdotool("key", "ctrl+l")
-        logout = wait_for(window_of(pid_of(frame), "Skylet - Logout"), 20)
-        if logout is None:
-            return f"Ctrl+L after the login showed no Logout dialog (focus: {focus_title()}; {stacking()})"
-        close_dialog(logout)
+        if not UNDER_WINDOW_MANAGER:
+            xdotool("key", "ctrl+l")
+            logout = wait_for(window_of(pid_of(frame), "Skylet - Logout"), 20)
+            if logout is None:
+                return f"Ctrl+L after the login showed no Logout dialog (focus: {focus_title()}; {stacking()})"
+            close_dialog(logout)
     finally:
         end(other)
     if not click_into(frame, *centre_of(frame)):
@@ -477,6 +479,10 @@ def own_keys_after_the_start(frame):
     a click into A's display, and Ctrl+L again; Ctrl+H and Escape: full screen (the zoom-factor box goes with
     the toolbars) and back."""
     ours = pid_of(frame)
+    if UNDER_WINDOW_MANAGER:
+        # Whether a window manager gives a start nobody launched the keyboard is its own rule: the operator
+        # turns to A first.
+        click_into(frame, *centre_of(frame))
     if not wait_for(focus_on(frame), 10):
         return f"A came up without the keyboard (focus: {focus_title()})"
     for how in ("right after the start", "after a click into the display"):
@@ -514,21 +520,21 @@ def keys_stay_under_pointer_root(frame):
         d.set_input_focus(X.PointerRoot, X.RevertToPointerRoot, X.CurrentTime)
         d.sync()
         xdotool("mousemove", "--sync", str(x), str(y))
+        # One typist without a pause: keys every 25 ms from before the start until after its dialog showed.
         typed = 0
-        for _ in range(5):
-            xdotool("key", "k")
-            typed += 1
-        process = start(launched_at=(server_time() + 10000) & 0xFFFFFFFF)
         dialog = None
-        after = 0
-        end_at = time.monotonic() + BOUND
-        while after < 10 and time.monotonic() < end_at:
-            xdotool("key", "k")
-            typed += 1
-            if dialog is None:
-                dialog = window_of(process.pid, "Skylet - Login")()
-            else:
-                after += 1
+        while dialog is None and typed < 2000:
+            keys = ["k"] * 40
+            typist = subprocess.Popen(["xdotool", "key", "--delay", "25", *keys],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if process is None:
+                time.sleep(0.3)
+                process = start(launched_at=(server_time() + 10000) & 0xFFFFFFFF)
+            while typist.poll() is None:
+                dialog = dialog or window_of(process.pid, "Skylet - Login")()
+                time.sleep(0.05)
+            typed += len(keys)
+            dialog = dialog or window_of(process.pid, "Skylet - Login")()
         if dialog is None:
             return f"the start showed no login dialog ({stacking()})"
         wait_for(lambda: other.keys >= typed or None, 10)
