@@ -121,9 +121,9 @@ bool WindowManagerRuns(xcb_connection_t* connection) {
   return runs;
 }
 
-// Without a window manager, the window a window that comes up without the keyboard goes just below: the
-// top-level window that has the keyboard (this program's window being typed into, or another program's);
-// none while nobody has it, and for a window the one being typed into owns.
+// The window a window that comes up without the keyboard goes just below: the top-level window that has the
+// keyboard (this program's window being typed into, or another program's); none while nobody has it, and for
+// a window the one being typed into owns.
 xcb_window_t KeyboardWindow(xcb_connection_t* connection, const QWidget* coming) {
   xcb_window_t focus = XCB_NONE;
   const FocusHolder holder = XFocusHolder(connection, &focus);
@@ -268,10 +268,9 @@ void KeepKeyboardWhereItIs(QWidget* window) {
   }
 }
 
-// Without a window manager, a window that comes up without the keyboard goes just below the window that has
-// it, not in front of it: under the pointer's focus the top window there would get the keys, and when the
-// window being typed into goes the keyboard goes back to where the operator typed. In front while nobody has
-// it.
+// Without a window manager and while the X focus follows the pointer, a window that comes up without the
+// keyboard goes just below the window that has it (the one under the pointer), not in front of it, where it
+// would get the keys. In front otherwise, and while nobody has the keyboard.
 void ComeUpBelowKeyboard(QWidget* window) {
   xcb_connection_t* connection = XConnection();
   ModalFocusKeeper* keeper = FocusKeeper();
@@ -279,9 +278,12 @@ void ComeUpBelowKeyboard(QWidget* window) {
     RaiseWithOwnedWindows(window);
     return;
   }
-  // Under a window manager it is raised: the window manager places it by rules of its own.
-  const bool managed = WindowManagerRuns(connection);
-  const xcb_window_t sibling = managed ? static_cast<xcb_window_t>(XCB_NONE) : KeyboardWindow(connection, window);
+  // Only while the pointer's window has the keys: a window on top there would take them. Else it is raised:
+  // under a window manager that places it by rules of its own, and without one nothing would ever bring it
+  // up to be answered.
+  const bool pointerHasKeys =
+      !WindowManagerRuns(connection) && detail::XInputFocus(connection) == XCB_INPUT_FOCUS_POINTER_ROOT;
+  const xcb_window_t sibling = pointerHasKeys ? KeyboardWindow(connection, window) : static_cast<xcb_window_t>(XCB_NONE);
   if (sibling == XCB_NONE) {
     RaiseWithOwnedWindows(window);
     return;

@@ -7,9 +7,9 @@
 //
 // The keyboard stays where the operator types: a window that shows or is activated takes it only by the rule
 // of KeyboardRule.h (it answers the operator's input or the start, and nothing was typed or clicked elsewhere
-// since); any other dialog or main window comes up without it, without a window manager just below the window
-// that has it (in front while nobody has it, and in front of its owner when that is the window being typed
-// into), under one in front, and asks for
+// since); any other dialog or main window comes up without it, in front (without a window manager while the X
+// focus follows the pointer, just below the window under the pointer, where it would take the keys), and
+// asks for
 // attention (the urgency hint a window manager shows), so that the keyboard goes back to where the operator
 // typed when that window goes; any other window maps without it; and neither the toolkit nor a window manager
 // gives it one, also where nobody has the keyboard. A modal dialog that is not to take it does not get it from
@@ -38,12 +38,12 @@ bool TakesKeyboardAsItShows(const QWidget* window);
 void MapsWithKeyboard(QWidget* window, bool keyboard);
 
 // Raises a shown dialog above every window of the program and gives it the keyboard when the rule above says
-// so; else (without a window manager) it goes just below the window that has the keyboard. A modal dialog that blocks it (a question open while a modeless dialog shows) stays above it and keeps
+// so. A modal dialog that blocks it (a question open while a modeless dialog shows) stays above it and keeps
 // the keyboard.
 void BringDialogToFront(QWidget* dialog);
 
 // Raises `window` (the top-level window of it) with the windows it owns and gives it the keyboard when the rule
-// says so; else it asks for attention (without a window manager just below the window that has the keyboard). Every activation the program asks for goes through here.
+// says so; else it asks for attention. Every activation the program asks for goes through here.
 void Activate(QWidget* window);
 
 // Lets a window manager give `window` the keyboard again (a modal window that showed without it tells window

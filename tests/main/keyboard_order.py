@@ -26,8 +26,7 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
                       manager asking for attention) and is answered by a click into it and Return;
   a password typed while starts come up
                       A logged out again; SCRIPT_START_PAUSE after the last key into its login dialog a plain
-                      start (nobody launched it from here) comes up: its login dialog is in front of A (without a
-                      window manager below A's login dialog), asks for attention, maps with the user time 0 and has no keyboard, and
+                      start (nobody launched it from here) comes up: its login dialog is in front of A, asks for attention, maps with the user time 0 and has no keyboard, and
                       the rest of the password typed after it showed logs A in; (without a window manager) A's
                       window then has the keyboard and Ctrl+L there shows its Logout dialog; then a -login start whose DESKTOP_STARTUP_ID tells a
                       time later than the last key (a click into A): the window it starts takes the keyboard;
@@ -43,7 +42,7 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
                       (without a window manager) the X focus PointerRoot, the pointer on another program's window
                       that tells the time of each key (_NET_WM_USER_TIME): keys typed there without a pause
                       while a start whose DESKTOP_STARTUP_ID tells a time 10 s ahead of the X server's clock
-                      comes up all reach that window;
+                      comes up all reach that window (its windows come up below it);
   a close's question while nobody has the keyboard
                       (without a window manager) the X focus set to nobody, a close that tells no time makes A
                       ask: the question gets no keyboard, also once the toolkit asked for it; Escape keeps A.
@@ -434,8 +433,6 @@ def password_while_starts_come_up(frame):
             return f"the other start's login dialog mapped with the user time {user_time(others)}, not 0"
         if not urgent(others) or not above(others, frame):
             return f"the other start's login dialog is not in front of A asking for attention ({stacking()})"
-        if not UNDER_WINDOW_MANAGER and above(others, dialog):
-            return f"the other start's login dialog is above A's login dialog, which has the keyboard ({stacking()})"
         xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[len(PASSWORD) // 2:])
         xdotool("key", "Return")
         if not wait_for(lambda: logged_in(frame), 20):
