@@ -117,13 +117,8 @@ void CCorvaneApp::HandleViewKeyDown(UINT key, BOOL released, int& passOn, int& a
   shift = IsDown(VK_SHIFT) ? 1 : 0;
   if (released) return;
 
-  CLayoutHandling* layout = GetFrameLayout();
-  const UINT loginKey = layout ? static_cast<UINT>(layout->m_iLoginDlgShortcut) : static_cast<UINT>('L');
-  if (ctrl && key == loginKey) {
-    frame->RunFrameCommand(CFrameServices::kShowTheLoginDialog);
-    passOn = 0;
-    return;
-  }
+  // The login shortcut and what Escape does to the window (full screen, the menu item entered) are the
+  // frame's own keys (CMainFrame::PreTranslateMessage): they work wherever the keyboard is in the window.
   CCorvaneView* view = GetCorvaneView();
   if (alt && ctrl && shift && key == 'D') {
     if (view) view->ResetInteractionModes();
@@ -147,13 +142,9 @@ void CCorvaneApp::HandleViewKeyDown(UINT key, BOOL released, int& passOn, int& a
     return;
   }
 
-  if (key == VK_ESCAPE) {
-    if (view) {
-      view->ResetInteractionModes();
-      view->EraseTrackingRectangle();
-    }
-    frame->RunFrameCommand(CFrameServices::kClearEnteredMenuItem);
-    frame->RunFrameCommand(CFrameServices::kSetFullScreenOff);
+  if (key == VK_ESCAPE && view) {
+    view->ResetInteractionModes();
+    view->EraseTrackingRectangle();
   }
 }
 

@@ -1267,6 +1267,11 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
                              const CString& user, const CString& application, BOOL handedOver);
   // The frame commands of the views' keyboard shortcuts (frame_commands/MainFrameViewKeys.cpp).
   void RunFrameCommand(FrameCommand command) override;
+  // The window's own keys, wherever the keyboard is inside it (a view, the display, a bar's box, the frame
+  // itself while nothing inside has the toolkit's focus): the login shortcut (Ctrl+L unless the layout names
+  // another) shows the login dialog; Escape leaves full screen and forgets the menu item entered last, and goes
+  // on to where it was typed (a view resets its modes). One owner per key, as the bar's accelerators are.
+  BOOL PreTranslateMessage(MSG* msg) override;
   // Only while the login dialog is shown: the bar's look again (not while a login is busy), the logged-out
   // reset, centring on the frame; then it is shown and redrawn.
   virtual void MakeLoginDialogCenter(BOOL reset, BOOL refont, BOOL centre);

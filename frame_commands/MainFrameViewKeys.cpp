@@ -5,6 +5,22 @@
 
 #include "frame/MainFrame.h"
 
+#include "platform/ui/Input.h"
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+  if (msg->message != WM_KEYDOWN) return CFrameWnd::PreTranslateMessage(msg);
+  const UINT key = static_cast<UINT>(msg->wParam);
+  if (key != 0 && key == static_cast<UINT>(m_iLoginDlgShortcut) && GetKeyState(VK_CONTROL) < 0) {
+    RunFrameCommand(kShowTheLoginDialog);
+    return TRUE;
+  }
+  if (key == VK_ESCAPE) {
+    RunFrameCommand(kClearEnteredMenuItem);
+    RunFrameCommand(kSetFullScreenOff);
+  }
+  return CFrameWnd::PreTranslateMessage(msg);
+}
+
 void CMainFrame::RunFrameCommand(FrameCommand command) {
   switch (command) {
     case kShowTheLoginDialog:

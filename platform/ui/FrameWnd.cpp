@@ -151,10 +151,20 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
   if (makeVisible) ActivateFrame();
 }
 
+// Whether a shown widget inside the window (not the window itself) has the toolkit's focus, or last had it.
+bool CFrameWnd::HasFocusInside(const QWidget* window) {
+  const QWidget* last = window->focusWidget();
+  return last != nullptr && last != window && last->isVisible();
+}
+
 void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
   CView* old = m_pActiveView;
   if (old == view) return;
   m_pActiveView = view;
+  // A window activated before it had a view (shown with the keyboard as its start made it) has the focus
+  // nowhere: the view takes it, so that keys reach it at once.
+  QWidget* window = GetWidget();
+  if (view && window && window->isActiveWindow() && !HasFocusInside(window)) view->TakeFocus();
   if (!notify) return;
   if (old) old->OnActivateView(FALSE, view, old);
   if (view) view->OnActivateView(TRUE, view, old);
@@ -202,6 +212,5 @@ void CFrameWnd::OnActivate(UINT state, CWnd* other, BOOL minimized) {
   // longer shown), the active view takes it.
   QWidget* window = GetWidget();
   if (state == WA_INACTIVE || minimized || m_pActiveView == nullptr || window == nullptr) return;
-  QWidget* last = window->focusWidget();
-  if (last == nullptr || !last->isVisible()) m_pActiveView->TakeFocus();
+  if (!HasFocusInside(window)) m_pActiveView->TakeFocus();
 }

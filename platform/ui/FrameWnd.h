@@ -67,6 +67,8 @@ class CFrameWnd : public CWnd {
   void SetTextOfWidget(const CString& text) override;
 
  private:
+  static bool HasFocusInside(const QWidget* window);
+
   CView* m_pActiveView = nullptr;
   // The creation context between Create and the WM_CREATE handling (null once the client is made).
   CCreateContext* m_pendingContext = nullptr;

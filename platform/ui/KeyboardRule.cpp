@@ -84,11 +84,38 @@ std::vector<xcb_window_t> WindowManagerClients(xcb_connection_t* connection) {
 
 }  // namespace
 
-FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus) {
+xcb_window_t XInputFocus(xcb_connection_t* connection) {
   xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-  if (!reply) return FocusHolder::Nobody;
-  const xcb_window_t held = reply->focus;
+  const xcb_window_t focus = reply ? reply->focus : static_cast<xcb_window_t>(XCB_NONE);
   std::free(reply);
+  return focus;
+}
+
+namespace {
+
+// The innermost window under the pointer: the one that gets the keys while the focus is PointerRoot. None when
+// the pointer rests on the root (or on another screen).
+xcb_window_t WindowUnderPointer(xcb_connection_t* connection) {
+  xcb_window_t w = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const xcb_window_t root = w;
+  for (int depth = 0; depth < 16; ++depth) {
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, w), nullptr);
+    const xcb_window_t child = reply && reply->same_screen ? reply->child : static_cast<xcb_window_t>(XCB_NONE);
+    std::free(reply);
+    if (child == XCB_NONE) break;
+    w = child;
+  }
+  return w == root ? static_cast<xcb_window_t>(XCB_NONE) : w;
+}
+
+}  // namespace
+
+FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus) {
+  xcb_window_t held = XInputFocus(connection);
+  // While the focus is PointerRoot (the X server's own until a client sets one) the window under the pointer
+  // gets the keys: its client has the keyboard as much as one that set the focus.
+  if (held == XCB_INPUT_FOCUS_POINTER_ROOT) held = WindowUnderPointer(connection);
   if (focus) *focus = held;
   if (held == XCB_NONE || held == XCB_INPUT_FOCUS_POINTER_ROOT) return FocusHolder::Nobody;
   // The window that has it, or a window it lies in, may be ours.
@@ -216,6 +243,38 @@ std::uint32_t LaunchTime() {
   return 0;
 }
 
+// The X server's time now: the time of a property change on a window of a connection of its own (the
+// toolkit's connection hands its events to the toolkit); 0 when it cannot tell.
+std::uint32_t XServerNow() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  std::uint32_t now = 0;
+  if (xcb_connection_has_error(connection) == 0) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, 0, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(connection);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+      const bool told = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+      if (told) now = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+      std::free(event);
+      if (told) break;
+    }
+  }
+  xcb_disconnect(connection);
+  return now;
+}
+
+// A launch cannot come after the start it launched: a launch time ahead of the X server's clock (a launcher's
+// mistake, or a time made up to take the keyboard from where the operator types on) counts as now.
+std::uint32_t NotAheadOfNow(std::uint32_t launch) {
+  if (launch == 0 || !detail::XConnection()) return launch;
+  const std::uint32_t now = XServerNow();
+  return now != 0 && XTimeAfter(launch, now) ? now : launch;
+}
+
 // Whether the operator used the window that has the keyboard (another program's) after `time`, or cannot tell.
 bool UsedSince(xcb_connection_t* connection, xcb_window_t focus, std::uint32_t time) {
   std::uint32_t used = 0;
@@ -283,7 +342,7 @@ void NoteStart() {
   if (g_record.start.kind == InputCause::Kind::Start || !OnUiThread()) return;
   WatchFocusLeaving();
   g_record.start.kind = InputCause::Kind::Start;
-  g_record.start.time = LaunchTime();
+  g_record.start.time = NotAheadOfNow(LaunchTime());
   g_record.start.order = g_record.order;
 }
 
@@ -320,7 +379,37 @@ bool Decide(const InputCause& cause, FocusHolder holder, xcb_connection_t* conne
   return true;
 }
 
+// The latest modal window given the keyboard, and what it answers.
+struct GivenToModal {
+  QPointer<const QWidget> window;
+  InputCause cause;
+};
+GivenToModal g_givenToModal;
+
+// Whether cause `a` came after `b`: by their places in this program's record, else (an input of another
+// program) by their X server times.
+bool CameAfter(const InputCause& a, const InputCause& b) {
+  if (a.order != b.order) return a.order > b.order;
+  return a.time != 0 && b.time != 0 && XTimeAfter(a.time, b.time);
+}
+
+// A modal window that is up with the keyboard and answers a later cause than `cause` (the close's question
+// asked while a start still shows its windows) keeps it: the operator is about to answer it.
+bool KeptByLaterModal(const QWidget* window, const InputCause& cause) {
+  const QWidget* modal = ModalGivenKeyboard();
+  if (!modal || modal == window) return false;
+  for (const QWidget* w = window; w; w = w->parentWidget()) {
+    if (w == modal) return false;  // its own dialog answers what it asks
+  }
+  return CameAfter(g_givenToModal.cause, cause);
+}
+
 }  // namespace
+
+const QWidget* ModalGivenKeyboard() {
+  const QWidget* modal = g_givenToModal.window;
+  return modal && modal->isVisible() && modal->windowModality() != Qt::NonModal ? modal : nullptr;
+}
 
 void EndStart() {
   if (OnUiThread()) g_record.startOver = true;
@@ -340,7 +429,14 @@ bool TakesKeyboard(const QWidget* window, const InputCause& cause) {
   } else if (QGuiApplication::focusWindow()) {
     holder = FocusHolder::Ours;
   }
-  const bool takes = Decide(cause, holder, connection, focus);
+  const bool kept = KeptByLaterModal(window, cause);
+  const bool takes = !kept && Decide(cause, holder, connection, focus);
+  if (takes && window->windowModality() != Qt::NonModal) g_givenToModal = GivenToModal{window, cause};
+  if (kept) {
+    TRACE(u"The keyboard: \"%s\" does not take it (\"%s\" answers a later input)\n", CString(window->windowTitle()),
+          CString(g_givenToModal.window->windowTitle()));
+    return false;
+  }
   std::uint32_t used = 0;
   if (holder == FocusHolder::Other) detail::UserTimeOf(connection, focus, &used);
   TRACE(u"The keyboard: \"%s\" %s it (%s at %u; the keyboard is with %s, used at %u)\n",

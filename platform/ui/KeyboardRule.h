@@ -74,6 +74,10 @@ void EndStart();
 // something never does.
 bool TakesKeyboard(const QWidget* window, const InputCause& cause);
 
+// The modal window of this program that was last given the keyboard, while it is up (the X server may not have
+// moved the keyboard to it yet); null when none is.
+const QWidget* ModalGivenKeyboard();
+
 // Whether `window` takes the keyboard back from a dialog of this program that had it and goes: unless another
 // program has it now (the operator turned there before the dialog went). Nothing is taken from anyone else.
 bool TakesKeyboardBack(const QWidget* window);

@@ -178,10 +178,17 @@ bool CWidgetBridge::PreTranslateMouse(QObject* watched, QMouseEvent* e, const QP
 
 bool CWidgetBridge::PreTranslateChain(MSG& msg) {
   try {
-    for (CWnd* w = CWnd::FromHandle(m_hwnd); w; w = w->GetParent()) {
+    for (CWnd* w = CWnd::FromHandle(m_hwnd); w;) {
       if (w->PreTranslateMessage(&msg)) return true;
       QWidget* widget = w->GetWidget();
       if (!widget || widget->isWindow()) break;
+      // A hosted control's window (the bar's) names no parent window: the window its widget lies in is next.
+      CWnd* next = w->GetParent();
+      if (next == nullptr) {
+        CWidgetBridge* up = BridgeOf(widget->parentWidget(), false);
+        next = up != nullptr ? CWnd::FromHandle(up->Handle()) : nullptr;
+      }
+      w = next;
     }
   } catch (...) {
     CWinApp::HandleWndProcException(std::current_exception(), &msg);

@@ -89,6 +89,61 @@ void SetInputHint(xcb_connection_t* connection, xcb_window_t window, bool input)
   });
 }
 
+// The top-level window (a child of the root: a window manager's frame under one) that `window` lies in.
+xcb_window_t TopLevelOf(xcb_connection_t* connection, xcb_window_t window) {
+  for (int depth = 0; depth < 16 && window != XCB_NONE; ++depth) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree) return XCB_NONE;
+    const bool top = tree->parent == tree->root;
+    const xcb_window_t parent = tree->parent;
+    std::free(tree);
+    if (top) return window;
+    window = parent;
+  }
+  return XCB_NONE;
+}
+
+xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(reply);
+  return atom;
+}
+
+bool WindowManagerRuns(xcb_connection_t* connection) {
+  static const xcb_atom_t check = AtomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  const bool runs = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4;
+  std::free(reply);
+  return runs;
+}
+
+// The window a window that comes up without the keyboard goes just below: the top-level window that has the
+// keyboard (this program's window being typed into, or another program's); none while nobody has it, and for
+// a window the one being typed into owns.
+xcb_window_t KeyboardWindow(xcb_connection_t* connection, const QWidget* coming) {
+  xcb_window_t focus = XCB_NONE;
+  const FocusHolder holder = XFocusHolder(connection, &focus);
+  if (holder == FocusHolder::Ours) {
+    // A window the one being typed into owns (its box) stays in front of it, as window managers keep it.
+    const QWidget* active = QApplication::activeWindow();
+    if (!active || active == coming || !active->windowHandle() || OwnedBy(coming, active)) return XCB_NONE;
+    return static_cast<xcb_window_t>(active->winId());
+  }
+  if (holder != FocusHolder::Other) return XCB_NONE;
+  return TopLevelOf(connection, focus);
+}
+
+// Stacks the top-level `window` just below its sibling `sibling` (without a window manager; also before it maps).
+void StackBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling) {
+  const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
+  xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+  xcb_flush(connection);
+}
+
 // The toolkit asks for the keyboard for a modal window the moment it is mapped, whatever the program decided:
 // without a window manager it sets the X input focus, under one it asks the window manager to activate the
 // window, which agrees when the window that has the keyboard is of the same program. A window manager may also
@@ -116,8 +171,8 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
       }
     });
     xcb_connection_t* connection = XConnection();
-    xcb_window_t focus = XCB_NONE;
-    if (!connection || XFocusHolder(connection, &focus) == FocusHolder::Ours) return false;
+    if (!connection || XFocusHolder(connection) == FocusHolder::Ours) return false;
+    const xcb_window_t focus = detail::XInputFocus(connection);
     // The toolkit's request carries the time of the last event this program saw, at the latest the time the
     // map was told; the focus set again must be later than that on the server's millisecond clock.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -167,22 +222,19 @@ bool IsUnblockingModal(const QWidget* window) {
                      [window](const QPointer<QWidget>& m) { return m == window; });
 }
 
-// A modal dialog, or one that shows blocking nothing in place of one.
-bool ShownModal(const QWidget* window) {
-  return window->windowModality() != Qt::NonModal || IsUnblockingModal(window);
-}
 
 // The toolkit drops every key and click that goes to a window a modal dialog blocks: a modal dialog that comes
 // up without the keyboard while a window of this program has it (a box of a hand-over, a timer or another
 // start; a question of a close nobody here made) would take what the operator types there. It shows blocking
 // nothing instead (the toolkit takes a window's modality as it maps): in front, asking for attention, answered
-// when the operator turns to it, its caller waiting for the answer as for any dialog. Where the keyboard is with
+// when the operator turns to it, its caller waiting for the answer as for any dialog. So does one that comes up
+// while a modal window of this program that was given the keyboard is up (the X server may not have moved it
+// there yet): that window keeps what the operator types into it. Where the keyboard is with
 // another program or nobody, the dialog blocks the program's windows as it was made to.
 void BlockNothing(QWidget* dialog) {
   xcb_connection_t* connection = XConnection();
-  if (dialog->windowModality() == Qt::NonModal || !connection || XFocusHolder(connection) != FocusHolder::Ours) {
-    return;
-  }
+  if (dialog->windowModality() == Qt::NonModal || !connection) return;
+  if (XFocusHolder(connection) != FocusHolder::Ours && !ModalGivenKeyboard()) return;
   dialog->setWindowModality(Qt::NonModal);
   UnblockingModals().removeAll(nullptr);
   UnblockingModals().append(dialog);
@@ -216,17 +268,41 @@ void KeepKeyboardWhereItIs(QWidget* window) {
   }
 }
 
+// Without a window manager and while the X focus follows the pointer, a window that comes up without the
+// keyboard goes just below the window that has it (the one under the pointer), not in front of it, where it
+// would get the keys. In front otherwise, and while nobody has the keyboard.
+void ComeUpBelowKeyboard(QWidget* window) {
+  xcb_connection_t* connection = XConnection();
+  ModalFocusKeeper* keeper = FocusKeeper();
+  if (!connection || !keeper || !window->windowHandle()) {
+    RaiseWithOwnedWindows(window);
+    return;
+  }
+  // Only while the pointer's window has the keys: a window on top there would take them. Else it is raised:
+  // under a window manager that places it by rules of its own, and without one nothing would ever bring it
+  // up to be answered.
+  const bool pointerHasKeys =
+      !WindowManagerRuns(connection) && detail::XInputFocus(connection) == XCB_INPUT_FOCUS_POINTER_ROOT;
+  const xcb_window_t sibling = pointerHasKeys ? KeyboardWindow(connection, window) : static_cast<xcb_window_t>(XCB_NONE);
+  if (sibling == XCB_NONE) {
+    RaiseWithOwnedWindows(window);
+    return;
+  }
+  StackBelow(connection, static_cast<xcb_window_t>(window->windowHandle()->winId()), sibling);
+}
+
 // Shows `window` in front and decides, once, whether it gets the keyboard. Called as it shows (before it is
 // mapped) or when it is shown again while it shows.
 void Front(QWidget* window, bool keyboard) {
-  RaiseWithOwnedWindows(window);
   if (QWidget* modal = BlockingModal(window)) {
     // The question that is open stays where it can be answered.
+    RaiseWithOwnedWindows(window);
     RaiseWithOwnedWindows(modal);
     return;
   }
+  if (keyboard || window->isActiveWindow()) RaiseWithOwnedWindows(window);
   if (keyboard) {
-    if (ShownModal(window) && QApplication::activeWindow() != window) {
+    if (QApplication::activeWindow() != window) {
       KeyboardTakenFrom().insert(window, QApplication::activeWindow());
     }
     LetTakeKeyboard(window);
@@ -235,19 +311,19 @@ void Front(QWidget* window, bool keyboard) {
   }
   KeyboardTakenFrom().remove(window);
   if (window->isActiveWindow()) return;
+  ComeUpBelowKeyboard(window);
   SetUrgent(window, true);
   KeepKeyboardWhereItIs(window);
 }
 
-// A modal dialog that had the keyboard and goes gives it back to the window that had it before, where the
-// operator typed (a field of a dialog, not only the dialog's owner); without a window manager nobody else
-// does, and the keys would go wherever the pointer rests.
+// A dialog that had the keyboard and goes (modal, or modeless as the login dialog is) gives it back to the
+// window that had it before, where the operator typed (a field of a dialog, not only the dialog's owner);
+// without a window manager nobody else does, and the keys would go wherever the pointer rests.
 void GiveKeyboardBack(QWidget* dialog) {
   const QPointer<QWidget> from = KeyboardTakenFrom().take(dialog);
-  const bool modal = ShownModal(dialog);
   UnblockingModals().removeAll(dialog);
   const QWindow* focus = QGuiApplication::focusWindow();
-  if (!modal || !focus || focus != dialog->windowHandle()) return;
+  if (!focus || focus != dialog->windowHandle()) return;
   QWidget* back = from && from->isVisible() ? from.data()
                   : dialog->parentWidget()  ? dialog->parentWidget()->window()
                                             : nullptr;
@@ -280,6 +356,7 @@ class DialogRaiser : public QObject {
       return false;
     }
     if (event->type() == QEvent::WindowActivate && widget->isWindow()) {
+      if (widget != m_hidWithKeyboard) m_hidWithKeyboard = nullptr;
       SetUrgent(widget, false);
       // The operator turned to a dialog that blocks nothing: the keyboard goes back where it was once it is
       // answered.
@@ -293,6 +370,13 @@ class DialogRaiser : public QObject {
       GiveKeyboardBack(widget);
       return false;
     }
+    // A window that hides with the keyboard to show again at once (full screen on and off) keeps it, unless
+    // another window of the program got it meanwhile.
+    if (event->type() == QEvent::Hide && widget->isWindow() && !event->spontaneous()) {
+      const QWindow* focus = QGuiApplication::focusWindow();
+      if (focus && focus == widget->windowHandle()) m_hidWithKeyboard = widget;
+      return false;
+    }
     if (event->type() != QEvent::Show || !widget->isWindow()) return false;
     if (!IsDialogWindow(widget)) {
       // Any other window (a window of a start, a tool's window) maps with the keyboard only by the same rule,
@@ -300,7 +384,8 @@ class DialogRaiser : public QObject {
       // either, and a main window comes up in front asking for attention. A notice never takes it.
       const Qt::WindowType type = widget->windowType();
       if ((type == Qt::Window || type == Qt::Tool) && !NeverTakesKeyboard(widget)) {
-        const bool keyboard = TakesKeyboardAsItShows(widget);
+        const bool keyboard = widget == m_hidWithKeyboard || TakesKeyboardAsItShows(widget);
+        m_hidWithKeyboard = nullptr;
         SetMapsWithKeyboard(widget, keyboard);
         if (keyboard) {
           LetTakeKeyboard(widget);
@@ -310,7 +395,7 @@ class DialogRaiser : public QObject {
           if (!modal || modal == widget) widget->activateWindow();
         } else {
           if (type == Qt::Window) {
-            RaiseWithOwnedWindows(widget);
+            ComeUpBelowKeyboard(widget);
             SetUrgent(widget, true);
           }
           KeepKeyboardWhereItIs(widget);
@@ -329,6 +414,7 @@ class DialogRaiser : public QObject {
 
  private:
   QPointer<QWidget> m_lastActive;  // the window that had the keyboard last
+  QPointer<QWidget> m_hidWithKeyboard;  // a window hidden while it had the keyboard, until it shows again
 };
 
 }  // namespace

@@ -7,8 +7,11 @@
 //
 // The keyboard stays where the operator types: a window that shows or is activated takes it only by the rule
 // of KeyboardRule.h (it answers the operator's input or the start, and nothing was typed or clicked elsewhere
-// since); any other dialog or main window comes up in front without it and asks for attention (the urgency
-// hint a window manager shows), any other window maps without it; and neither the toolkit nor a window manager
+// since); any other dialog or main window comes up without it, in front (without a window manager while the X
+// focus follows the pointer, just below the window under the pointer, where it would take the keys), and
+// asks for
+// attention (the urgency hint a window manager shows), so that the keyboard goes back to where the operator
+// typed when that window goes; any other window maps without it; and neither the toolkit nor a window manager
 // gives it one, also where nobody has the keyboard. A modal dialog that is not to take it does not get it from
 // the toolkit either, which would ask for it as the dialog maps; and while a window of the program has the
 // keyboard, such a dialog blocks nothing (the toolkit drops the keys of a window a modal dialog blocks): it
@@ -34,7 +37,7 @@ bool TakesKeyboardAsItShows(const QWidget* window);
 // keyboard where it is). For a window about to show that is no dialog; dialogs are seen to as they show.
 void MapsWithKeyboard(QWidget* window, bool keyboard);
 
-// Raises a shown dialog above every window of the program, and gives it the keyboard when the rule above says
+// Raises a shown dialog above every window of the program and gives it the keyboard when the rule above says
 // so. A modal dialog that blocks it (a question open while a modeless dialog shows) stays above it and keeps
 // the keyboard.
 void BringDialogToFront(QWidget* dialog);

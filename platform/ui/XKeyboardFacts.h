@@ -15,10 +15,14 @@ xcb_connection_t* XConnection();
 // Whether the X window is one of this program's.
 bool IsOurs(xcb_window_t id);
 
+// The X input focus as the server holds it (a window, None or PointerRoot).
+xcb_window_t XInputFocus(xcb_connection_t* connection);
+
 enum class FocusHolder { Nobody, Ours, Other };
 
-// Who has the X input focus: nobody (none, the pointer's window, the root, a window not shown), a window of this
-// program, or a shown window of another program; `focus` is set to the window that has it.
+// Who has the X input focus: nobody (none, the root, a window not shown), a window of this program, or a shown
+// window of another program; `focus` is set to the window that has it. While the focus is PointerRoot the
+// window under the pointer has it (nobody when the pointer rests on the root).
 FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus = nullptr);
 
 // The _NET_WM_USER_TIME that the window (or the top-level window it lies in) tells, read where its

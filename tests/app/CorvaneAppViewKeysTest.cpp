@@ -87,8 +87,9 @@ TEST_F(CorvaneAppViewKeysTest, KeysActByModifiersLoginAndView) {
     std::vector<CString> viewCalls;
   };
   const Case cases[] = {
-      {"Ctrl+L logged out", 'L', kCtrl, false, 0, -1, 0, {u"ShowTheLoginDialog"}, {}},
-      {"Ctrl+Alt+Shift+L logged in", 'L', kAll, true, 3, -1, 0, {u"ShowTheLoginDialog"}, {}},
+      // The login shortcut is the frame's key (FullScreenSavesTest): the view passes it on.
+      {"Ctrl+L logged out", 'L', kCtrl, false, 0, -1, 1, {}, {}},
+      {"Ctrl+Alt+Shift+L logged in", 'L', kAll, true, 3, -1, 1, {}, {}},
       {"Ctrl+Alt+Shift+D logged out", 'D', kAll, false, 2, -1, 0, {}, {u"Reset"}},
       {"Ctrl+Alt+M logged out", 'M', kCtrlAlt, false, 2, -1, 1, {}, {}},
       {"Ctrl+Alt+M template 1", 'M', kCtrlAlt, true, 1, 1000, 1, {u"OnAlarmlisttemplate1ChangePresMode"}, {}},
@@ -115,8 +116,8 @@ TEST_F(CorvaneAppViewKeysTest, KeysActByModifiersLoginAndView) {
       {"Ctrl+Alt+Left reports", VK_LEFT, kCtrlAlt, true, 5, 0, 1, {u"OnMeasReportsGotoPrevPeriod"}, {}},
       {"Ctrl+Alt+U", 'U', kCtrlAlt, true, 2, -1, 1, {u"ShowHideMenuBar"}, {}},
       {"Ctrl+Alt+X not in the table", 'X', kCtrlAlt, true, 0, -1, 1, {}, {}},
-      {"Esc whatever is held", VK_ESCAPE, kAll, false, 2, -1, 1, {u"ClearEnteredMenuItem", u"SetFullScreenOff"},
-       {u"Reset", u"Erase"}},
+      // Escape leaves full screen as the frame's key; the view resets its own modes.
+      {"Esc whatever is held", VK_ESCAPE, kAll, false, 2, -1, 1, {}, {u"Reset", u"Erase"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,17 +151,10 @@ TEST_F(CorvaneAppViewKeysTest, ReleaseOnlyReportsTheModifiers) {
   EXPECT_TRUE(App().view.calls.empty());
 }
 
-TEST_F(CorvaneAppViewKeysTest, LoginShortcutComesFromTheFramesSettings) {
-  frame->m_iLoginDlgShortcut = 'K';
-  EXPECT_EQ(Press('L', kCtrl).passOn, 1);
-  EXPECT_EQ(Press('K', kCtrl).passOn, 0);
-  EXPECT_EQ(frame->ranFrameCommands, std::vector<CString>{u"ShowTheLoginDialog"});
-}
-
 TEST_F(CorvaneAppViewKeysTest, EscWithoutDisplayViewAndNothingWithoutFrame) {
   App().withView = false;
   EXPECT_EQ(Press(VK_ESCAPE, kNone).passOn, 1);
-  EXPECT_EQ(frame->ranFrameCommands, (std::vector<CString>{u"ClearEnteredMenuItem", u"SetFullScreenOff"}));
+  EXPECT_TRUE(frame->ranFrameCommands.empty());
 
   frame.reset();
   const Outcome o = Press('L', kCtrl);

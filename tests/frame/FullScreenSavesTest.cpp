@@ -169,4 +169,37 @@ TEST_F(FullScreenSavesTest, LayoutResetsInFullScreenKeepTheNormalArrangement) {
   }
 }
 
+// The window's own keys work wherever the keyboard is inside the window, as the bar's accelerators do: on
+// the frame itself while nothing inside has the toolkit's focus (a window activated before its view existed)
+// and on a toolbar, not only on the display. Before, the login shortcut and Escape were read by the views
+// alone and did nothing elsewhere.
+TEST_F(FullScreenSavesTest, TheWindowsOwnKeysWorkWhereverTheKeyboardIsInTheWindow) {
+  for (const bool onPart : {false, true}) {
+    SCOPED_TRACE(onPart ? "on the display and on a toolbar" : "on the frame");
+    EnterFullScreen();
+    QTest::keyClick(onPart ? pdView->GetWidget() : Window(), Qt::Key_Escape);
+    EXPECT_TRUE(barinput::WaitFor([&] { return frame->m_bFullScreen == 0; })) << "Escape leaves full screen";
+    ASSERT_TRUE(barinput::Activate(Window()));
+    QWidget* where = Window();
+    if (onPart) {
+      ShownToolbars();
+      where = nullptr;
+      for (QToolBar* toolBar : Window()->findChildren<QToolBar*>()) {
+        if (toolBar->isVisible() && !toolBar->isWindow()) where = toolBar;
+      }
+      ASSERT_NE(where, nullptr);
+    }
+    QTest::keyClick(where, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(barinput::WaitFor([&] { return LoginDialogShown() == TRUE; })) << "Ctrl+L shows the login dialog";
+    frame->GetLoginDialog().ShowWindow(SW_HIDE);
+  }
+  // The layout's own login shortcut replaces Ctrl+L.
+  frame->m_iLoginDlgShortcut = 'K';
+  QTest::keyClick(Window(), Qt::Key_L, Qt::ControlModifier);
+  barinput::Settle();
+  EXPECT_FALSE(LoginDialogShown());
+  QTest::keyClick(Window(), Qt::Key_K, Qt::ControlModifier);
+  EXPECT_TRUE(barinput::WaitFor([&] { return LoginDialogShown() == TRUE; }));
+}
+
 }  // namespace

@@ -5,6 +5,9 @@ nothing the operator did not cause takes it from where the operator types.
 Run by KeyboardOrderTest under the test's X server, beside a workplace window A logged in as USER and named
 A (-windowname:A), with CORVANE_TEST_HOLD_DIALOG (HOLD: the pipe that holds the next dialog's set-up) and
 CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in the environment. The steps:
+  the window's own keys right after the start
+                      nothing clicked or focused by the script (under a window manager A clicked into first):
+                      Ctrl+L shows A's Logout dialog, also after a click into the display; Ctrl+H shows full screen and Escape leaves it;
   (under a window manager) a close's question and a click into the window beside
                       A and a New Window B (opened by Ctrl+N: it takes the keyboard) side by side; B's
                       title-bar close (the server's time, as a window manager stamps it) shows B's question
@@ -22,10 +25,10 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
                       display that is not there and A's box tells so; the box is in front of A (under a window
                       manager asking for attention) and is answered by a click into it and Return;
   a password typed while starts come up
-                      A logged out again; START_PAUSE after the last key into its login dialog a plain start
-                      (nobody launched it from here) comes up: its login dialog is in front of A, asks for
-                      attention, maps with the user time 0 and has no keyboard, and the rest of the password
-                      typed after it showed logs A in; then a -login start whose DESKTOP_STARTUP_ID tells a
+                      A logged out again; SCRIPT_START_PAUSE after the last key into its login dialog a plain
+                      start (nobody launched it from here) comes up: its login dialog is in front of A, asks for attention, maps with the user time 0 and has no keyboard, and
+                      the rest of the password typed after it showed logs A in; (without a window manager) A's
+                      window then has the keyboard and Ctrl+L there shows its Logout dialog; then a -login start whose DESKTOP_STARTUP_ID tells a
                       time later than the last key (a click into A): the window it starts takes the keyboard;
   digits typed while a -lumen start becomes the receiver
   digits typed while a -lumen start hands a display to the receiver
@@ -35,6 +38,11 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
                       while the window of another start comes up, while the running receiver is handed a
                       display (and raised), and while a close that tells no time (another client's, not the
                       operator's) makes the receiver ask;
+  keys typed under PointerRoot while a start launched ahead comes up
+                      (without a window manager) the X focus PointerRoot, the pointer on another program's window
+                      that tells the time of each key (_NET_WM_USER_TIME): keys typed there without a pause
+                      while a start whose DESKTOP_STARTUP_ID tells a time 10 s ahead of the X server's clock
+                      comes up all reach that window (its windows come up below it);
   a close's question while nobody has the keyboard
                       (without a window manager) the X focus set to nobody, a close that tells no time makes A
                       ask: the question gets no keyboard, also once the toolkit asked for it; Escape keeps A.
@@ -48,9 +56,10 @@ import os
 import signal
 import subprocess
 import sys
+import threading
 import time
 
-from Xlib import X, display
+from Xlib import X, Xatom, display
 import xwindows
 from xwindows import (d, root, title, mapped, wait_for, pid_of, window_manager, close, xdotool,
                       seen_then_pause, alive, user_time, server_time, stacking, above, urgent, new_window_of)
@@ -63,6 +72,9 @@ KEY_DELAY_MS = "120"
 HOLD_SECONDS = 4
 # The operator's pause between the last key and another program's start: the start is later than any key.
 START_PAUSE = 2
+# A script's start after the last key into a login dialog: long enough for a window manager's own rule for a
+# window that comes up after a moment without input.
+SCRIPT_START_PAUSE = 5
 
 
 def focused():
@@ -137,6 +149,25 @@ class OtherProgram:
         self.display.flush()
         self.id = self.window.id
 
+    def tell_keys(self):
+        """From now on, counts the keys it gets in a thread of its own and writes the X server's time of each
+        into its _NET_WM_USER_TIME, as toolkits do. Its connection is the thread's until close()."""
+        self.keys = 0
+        self.stop = False
+        user_time_atom = self.display.intern_atom("_NET_WM_USER_TIME")
+
+        def run():
+            while not self.stop:
+                while self.display.pending_events():
+                    event = self.display.next_event()
+                    if event.type == X.KeyPress:
+                        self.keys += 1
+                        self.window.change_property(user_time_atom, Xatom.CARDINAL, 32, [event.time])
+                        self.display.flush()
+                time.sleep(0.002)
+        self.thread = threading.Thread(target=run, daemon=True)
+        self.thread.start()
+
     def key_came(self):
         while self.display.pending_events():
             if self.display.next_event().type == X.KeyPress:
@@ -149,6 +180,9 @@ class OtherProgram:
         return -position.x + geometry.width // 2, -position.y + geometry.height // 2
 
     def close(self):
+        if getattr(self, "thread", None) is not None:
+            self.stop = True
+            self.thread.join()
         self.window.destroy()
         self.display.flush()
 
@@ -387,7 +421,7 @@ def password_while_starts_come_up(frame):
     dialog = logged_out(frame)
     if isinstance(dialog, str):
         return dialog
-    time.sleep(START_PAUSE)
+    time.sleep(SCRIPT_START_PAUSE)
     other = start()
     try:
         others = seen_then_pause(window_of(other.pid, "Skylet - Login"))
@@ -398,12 +432,22 @@ def password_while_starts_come_up(frame):
         if user_time(others) != 0:
             return f"the other start's login dialog mapped with the user time {user_time(others)}, not 0"
         if not urgent(others) or not above(others, frame):
-            return f"the other start's login dialog is not in front asking for attention ({stacking()})"
+            return f"the other start's login dialog is not in front of A asking for attention ({stacking()})"
         xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[len(PASSWORD) // 2:])
         xdotool("key", "Return")
         if not wait_for(lambda: logged_in(frame), 20):
             return (f"the password did not all go to A's login dialog: no login (focus: {focus_title()}; "
                     f"{stacking()})")
+        # The keyboard goes back to A's window, not to the other start's dialog, and A passes the next key on.
+        # (Under openbox the other start's dialog, raised as it came up, still gets it as A's dialog closes.)
+        if not UNDER_WINDOW_MANAGER and not wait_for(focus_on(frame), 10):
+            return f"A's window has no keyboard after its login (focus: {focus_title()}; {stacking()})"
+        if not UNDER_WINDOW_MANAGER:
+            xdotool("key", "ctrl+l")
+            logout = wait_for(window_of(pid_of(frame), "Skylet - Logout"), 20)
+            if logout is None:
+                return f"Ctrl+L after the login showed no Logout dialog (focus: {focus_title()}; {stacking()})"
+            close_dialog(logout)
     finally:
         end(other)
     if not click_into(frame, *centre_of(frame)):
@@ -427,11 +471,89 @@ def password_while_starts_come_up(frame):
     return None
 
 
+def own_keys_after_the_start(frame):
+    """Right after A's -login start, nothing clicked or focused by the script: Ctrl+L shows A's Logout dialog;
+    a click into A's display, and Ctrl+L again; Ctrl+H and Escape: full screen (the zoom-factor box goes with
+    the toolbars) and back."""
+    ours = pid_of(frame)
+    if UNDER_WINDOW_MANAGER:
+        # Whether a window manager gives a start nobody launched the keyboard is its own rule: the operator
+        # turns to A first.
+        click_into(frame, *centre_of(frame))
+    if not wait_for(focus_on(frame), 10):
+        return f"A came up without the keyboard (focus: {focus_title()})"
+    for how in ("right after the start", "after a click into the display"):
+        if how != "right after the start":
+            click(*centre_of(frame))
+        xdotool("key", "ctrl+l")
+        logout = wait_for(window_of(ours, "Skylet - Logout"), 20)
+        if logout is None:
+            return f"Ctrl+L {how} showed no Logout dialog (focus: {focus_title()}; {stacking()})"
+        close_dialog(logout)
+        if not wait_for(focus_on(frame), 10):
+            return f"the keyboard did not go back to A from its Logout dialog (focus: {focus_title()})"
+    if not wait_for(lambda: zoom_box(ours)):
+        return "A shows no zoom-factor box"
+    xdotool("key", "ctrl+h")
+    if not wait_for(lambda: zoom_box(ours) is None, 20):
+        return f"Ctrl+H did not show full screen (focus: {focus_title()})"
+    xdotool("key", "Escape")
+    if not wait_for(lambda: zoom_box(ours), 20):
+        return f"Escape did not leave full screen (focus: {focus_title()})"
+    return None
+
+
+def keys_stay_under_pointer_root(frame):
+    """(Without a window manager) the X focus is PointerRoot and the pointer rests on another program's window,
+    which writes the time of each key into its _NET_WM_USER_TIME: keys typed there without a pause, while a
+    start whose launch tells a time 10 s ahead of the X server's clock comes up, all reach that window."""
+    other = OtherProgram(1100, 600)
+    process = None
+    try:
+        if not wait_for(lambda: other.id in [w.id for w in mapped()], 10):
+            return "the other program's window did not show"
+        x, y = other.centre()
+        other.tell_keys()
+        d.set_input_focus(X.PointerRoot, X.RevertToPointerRoot, X.CurrentTime)
+        d.sync()
+        xdotool("mousemove", "--sync", str(x), str(y))
+        # One typist without a pause: keys every 25 ms from before the start until after its dialog showed.
+        typed = 0
+        dialog = None
+        while dialog is None and typed < 2000:
+            keys = ["k"] * 40
+            typist = subprocess.Popen(["xdotool", "key", "--delay", "25", *keys],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if process is None:
+                time.sleep(0.3)
+                process = start(launched_at=(server_time() + 10000) & 0xFFFFFFFF)
+            while typist.poll() is None:
+                dialog = dialog or window_of(process.pid, "Skylet - Login")()
+                time.sleep(0.05)
+            typed += len(keys)
+            dialog = dialog or window_of(process.pid, "Skylet - Login")()
+        if dialog is None:
+            return f"the start showed no login dialog ({stacking()})"
+        wait_for(lambda: other.keys >= typed or None, 10)
+        if other.keys != typed:
+            return (f"{typed - other.keys} of {typed} keys did not reach the window under the pointer "
+                    f"(focus: {focus_title()})")
+        return None
+    finally:
+        if process is not None:
+            end(process)
+        other.close()
+
+
 def question_while_nobody_has_the_keyboard(frame):
     """(Without a window manager) nobody has the keyboard; another client's close (no time) makes A ask: the
     question comes up without the keyboard, also after the toolkit asked for it as the modal window mapped
     (its user time set then); Escape typed into it after the operator turned to it keeps A."""
     ours = pid_of(frame)
+    # The pointer on no window: under PointerRoot the window under the pointer would have the keyboard.
+    xdotool("mousemove", "--sync", "1599", "999")
+    if root.query_pointer().child:
+        return f"a window lies in the screen's corner ({stacking()})"
     d.set_input_focus(X.PointerRoot, X.RevertToPointerRoot, X.CurrentTime)
     d.sync()
     before = {w.id for w in mapped()}
@@ -524,7 +646,7 @@ def main():
     if frame is None:
         print(f"window A was not found ({stacking()})", flush=True)
         return 2
-    held = True
+    held = step("the window's own keys right after the start", own_keys_after_the_start(frame))
     if UNDER_WINDOW_MANAGER:
         held &= step("a close's question and a click into the window beside", question_and_click_beside(frame))
     held &= step("late dialog", late_dialog(frame))
@@ -534,6 +656,8 @@ def main():
     for name, outcome in receiver_steps(frame):
         held &= step(name, outcome)
     if not UNDER_WINDOW_MANAGER:
+        held &= step("keys typed under PointerRoot while a start launched ahead comes up",
+                     keys_stay_under_pointer_root(frame))
         held &= step("a close's question while nobody has the keyboard", question_while_nobody_has_the_keyboard(frame))
     return 0 if held else 1
 

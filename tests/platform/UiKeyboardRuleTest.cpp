@@ -104,4 +104,28 @@ TEST_F(KeyboardRuleTest, ALoopStartedInsideAHandlingRunsWithoutItsCause) {
   EXPECT_EQ(CurrentCause().order, cause.order);
 }
 
+// A modal window that took the keyboard as the answer to an input (the close's question) keeps it from a
+// window that answers an earlier cause (the start's login dialog, an older key), however late that one shows;
+// its own dialogs and the answer to a later input still take it, and once it is answered the rule is as before.
+TEST_F(KeyboardRuleTest, AQuestionThatAnswersALaterInputKeepsTheKeyboard) {
+  const InputCause earlier = NoteOperatorInput(11000, &a);
+  InputCause start;
+  start.kind = InputCause::Kind::Start;
+  QDialog question(&a);
+  question.setWindowModality(Qt::ApplicationModal);
+  {
+    platform::ui::CauseScope scope(NoteOperatorInput(11001, &a));
+    question.show();
+  }
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&question));
+  QDialog login;
+  QDialog ownBox(&question);
+  EXPECT_FALSE(TakesKeyboard(&login, start)) << "the start's window";
+  EXPECT_FALSE(TakesKeyboard(&login, earlier)) << "the answer to an older key";
+  EXPECT_TRUE(TakesKeyboard(&ownBox, earlier)) << "the question's own box";
+  EXPECT_TRUE(TakesKeyboard(&login, NoteOperatorInput(11002, &a))) << "the answer to a later key";
+  question.hide();
+  EXPECT_TRUE(TakesKeyboard(&login, earlier)) << "once the question is answered";
+}
+
 }  // namespace

@@ -8,12 +8,14 @@
 
 namespace testenv {
 
-WindowManager::WindowManager(const QString& display) {
+WindowManager::WindowManager(const QString& display, const QString& program) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", display);
   m_process.setProcessEnvironment(env);
   m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  m_process.start(QStandardPaths::findExecutable("openbox"), {"--sm-disable"});
+  const QStringList arguments = program == QLatin1String("xfwm4") ? QStringList{"--compositor=off", "--sm-client-disable"}
+                                                                  : QStringList{"--sm-disable"};
+  m_process.start(QStandardPaths::findExecutable(program), arguments);
 }
 
 WindowManager::~WindowManager() {
@@ -21,13 +23,17 @@ WindowManager::~WindowManager() {
   if (!m_process.waitForFinished(10000)) m_process.kill();
 }
 
-std::string MissingWindowTools(bool windowManager) {
+std::string MissingWindowTools(bool windowManager, const QString& manager) {
   if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
     return "Xvfb and xdotool are needed (scripts/setup installs them)";
   }
   if (PythonWithXlib().isEmpty()) return "python3-xlib is needed (scripts/setup installs it)";
-  if (windowManager && QStandardPaths::findExecutable("openbox").isEmpty()) {
+  if (windowManager && manager == QLatin1String("openbox") && QStandardPaths::findExecutable("openbox").isEmpty()) {
     return "openbox is needed (scripts/setup installs it)";
+  }
+  if (windowManager && QStandardPaths::findExecutable(manager).isEmpty()) {
+    return manager.toStdString() + " is not installed: these steps run by hand where it is (apt-get install " +
+           manager.toStdString() + "; CI does not install it for its cost)";
   }
   return {};
 }
