@@ -37,7 +37,7 @@ import subprocess
 import sys
 import time
 
-from xwindows import (root, title, mapped, wait_for, pid_of, close, xdotool, alive, stacking, shows, above,
+from xwindows import (bar_records, root, title, mapped, wait_for, pid_of, close, xdotool, alive, stacking, shows, above,
                       urgent, new_window_of)
 
 USER, PASSWORD, PROGRAM, BARMAP, TRACE = sys.argv[1:6]
@@ -307,27 +307,22 @@ class Steps:
         return None
 
 
-def menu_item(pid, name):
-    """(x, y, width, height) of an item of the window's menu bar, from its published bars."""
-    try:
-        with open(os.path.join(BARMAP, f"bar-{pid}.txt"), encoding="utf-8") as f:
-            lines = f.read().splitlines()
-    except OSError:
-        return None
-    for line in lines:
-        fields = line.split("\t")
-        if len(fields) >= 7 and fields[0] == "menubar" and fields[1] == name:
+def menu_bar_item(pid, kind, name, enabled_only=False):
+    """(x, y, width, height) of an item of the window's published bars: kind "menubar" for the menu bar,
+    "menu" for the open popup menu (enabled_only: only an enabled one)."""
+    for fields in bar_records(BARMAP, pid):
+        if len(fields) >= 7 and fields[0] == kind and fields[1] == name and (
+                not enabled_only or (len(fields) >= 8 and fields[7] == "1")):
             return int(fields[3]), int(fields[4]), int(fields[5]), int(fields[6])
     return None
 
 
+def menu_item(pid, name):
+    return menu_bar_item(pid, "menubar", name)
+
+
 def popup_item(pid, name):
-    """(x, y, width, height) of an enabled item of the window's open popup menu, from its published bars."""
-    try:
-        with open(os.path.join(BARMAP, f"bar-{pid}.txt"), encoding="utf-8") as f:
-            lines = f.read().splitlines()
-    except OSError:
-        return None
+    return menu_bar_item(pid, "menu", name, enabled_only=True)
     for line in lines:
         fields = line.split("\t")
         if len(fields) >= 8 and fields[0] == "menu" and fields[1] == name and fields[7] == "1":

@@ -116,16 +116,19 @@ def seen_then_pause(check, bound=60, pause=OPERATOR_PAUSE):
     return found
 
 
-def bar_item(barmap, pid, name):
-    """(x, y, width, height, text) of the tool item of that name the program of `pid` shows (as it publishes its
-    bars' items in the folder `barmap`: CORVANE_TEST_BAR_MAP), or None."""
+def bar_records(barmap, pid):
+    """The records of the bars' items the program of `pid` publishes in the folder `barmap`
+    (CORVANE_TEST_BAR_MAP), each split into its fields; none when it published nothing."""
     try:
         with open(os.path.join(barmap, f"bar-{pid}.txt"), encoding="utf-8") as f:
-            lines = f.read().splitlines()
+            return [line.split("\t") for line in f.read().splitlines()]
     except OSError:
-        return None
-    for line in lines:
-        fields = line.split("\t")
+        return []
+
+
+def bar_item(barmap, pid, name):
+    """(x, y, width, height, text) of the tool item of that name the program of `pid` shows, or None."""
+    for fields in bar_records(barmap, pid):
         if len(fields) == 9 and fields[0] == "tool" and fields[1] == name and int(fields[5]) > 0:
             return int(fields[3]), int(fields[4]), int(fields[5]), int(fields[6]), fields[2]
     return None
