@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -316,9 +317,48 @@ void Front(QWidget* window, bool keyboard) {
   KeepKeyboardWhereItIs(window);
 }
 
+// Under a window manager, asks it to give `window` the keyboard from `from`. The toolkit would set the X focus
+// itself for a window one of whose dialogs has the keyboard, which a window manager neither sees nor keeps: as
+// the dialog unmaps it gives the keyboard to a window of its own choosing. Whether it asked.
+bool AskWindowManagerToActivate(QWidget* window, const QWidget* from) {
+  xcb_connection_t* connection = XConnection();
+  if (!connection || !window->windowHandle() || !WindowManagerRuns(connection)) return false;
+  static const xcb_atom_t active = AtomNamed(connection, "_NET_ACTIVE_WINDOW");
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window->windowHandle()->winId());
+  event.type = active;
+  event.data.data32[0] = 1;  // from an application
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  event.data.data32[2] = from && from->windowHandle() ? static_cast<xcb_window_t>(from->windowHandle()->winId()) : 0;
+  xcb_send_event(connection, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+  return true;
+}
+
+// A window manager moves the keyboard when it has handled the request; it notes the move only from the
+// event the X server sends it then, and a window with the keyboard that unmaps before makes it pick a window
+// of its own. Waits, for a moment at most, until the X focus has left `dialog`.
+void WaitForKeyboardToLeave(const QWidget* dialog) {
+  xcb_connection_t* connection = XConnection();
+  if (!connection || !dialog->windowHandle() || !WindowManagerRuns(connection)) return;
+  const auto id = static_cast<xcb_window_t>(dialog->windowHandle()->winId());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (detail::XInputFocus(connection) == id && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 // A dialog that had the keyboard and goes (modal, or modeless as the login dialog is) gives it back to the
 // window that had it before, where the operator typed (a field of a dialog, not only the dialog's owner);
-// without a window manager nobody else does, and the keys would go wherever the pointer rests.
+// without a window manager nobody else does, and the keys would go wherever the pointer rests. Called before
+// the dialog unmaps: a window manager that sees the window with the keyboard unmap gives the keyboard to a
+// window of its own choosing (openbox: the one mapped last without it, another program's start), and would
+// then see this request come from a window that no longer has the keyboard.
 void GiveKeyboardBack(QWidget* dialog) {
   const QPointer<QWidget> from = KeyboardTakenFrom().take(dialog);
   UnblockingModals().removeAll(dialog);
@@ -327,7 +367,22 @@ void GiveKeyboardBack(QWidget* dialog) {
   QWidget* back = from && from->isVisible() ? from.data()
                   : dialog->parentWidget()  ? dialog->parentWidget()->window()
                                             : nullptr;
-  if (back && back->isVisible() && back != dialog && TakesKeyboardBack(back)) back->activateWindow();
+  if (back && back->isVisible() && back != dialog && TakesKeyboardBack(back)) {
+    LetTakeKeyboard(back);
+    if (!AskWindowManagerToActivate(back, dialog)) back->activateWindow();
+    WaitForKeyboardToLeave(dialog);
+  }
+}
+
+// The toolkit tells a window goes (visibleChanged) before it unmaps it, and the hide event only after: the
+// keyboard goes back there, ahead of the unmap. Once for each native window.
+void GiveKeyboardBackAsItGoes(QWidget* dialog) {
+  QWindow* native = dialog->windowHandle();
+  if (!native || native->property("corvaneGivesKeyboardBack").toBool()) return;
+  native->setProperty("corvaneGivesKeyboardBack", true);
+  QObject::connect(native, &QWindow::visibleChanged, dialog, [dialog = QPointer<QWidget>(dialog)](bool visible) {
+    if (!visible && dialog) GiveKeyboardBack(dialog);
+  });
 }
 
 // A test's stand-in for a dialog whose set-up takes long (a busy machine): while CORVANE_TEST_HOLD_DIALOG names
@@ -367,7 +422,8 @@ class DialogRaiser : public QObject {
       return false;
     }
     if (event->type() == QEvent::Hide && IsDialogWindow(widget)) {
-      GiveKeyboardBack(widget);
+      // Given back already as its native window went (GiveKeyboardBackAsItGoes); this one when it had none.
+      if (KeyboardTakenFrom().contains(widget) || IsUnblockingModal(widget)) GiveKeyboardBack(widget);
       return false;
     }
     // A window that hides with the keyboard to show again at once (full screen on and off) keeps it, unless
@@ -404,6 +460,7 @@ class DialogRaiser : public QObject {
       return false;
     }
     HoldForTest();
+    GiveKeyboardBackAsItGoes(widget);
     // Decided before it is mapped: it maps in front, with the keyboard or without it.
     const bool keyboard = TakesKeyboardAsItShows(widget);
     if (!keyboard) BlockNothing(widget);

@@ -4,7 +4,7 @@
 // elsewhere meanwhile and comes up without it when something was; a password typed slowly into the login dialog of a
 // logged-out window stays whole while another start hands it a display that is not there and its box comes up (answered
 // then by a click and Return), and while a start nobody launched from here, made a pause after the last key, comes up
-// in front asking for attention, after which (without a window manager) the window has the keyboard and passes keys on; without a window manager, keys typed into another program's window under PointerRoot
+// in front asking for attention, after which the window has the keyboard and passes keys on; without a window manager, keys typed into another program's window under PointerRoot
 // stay there while a start whose launch tells a time ahead of the X server's clock comes up; the window of a -login start whose launch tells a later time (DESKTOP_STARTUP_ID) and
 // (under the window manager) a New Window from a key take the keyboard; digits typed into a window, a pause, and more
 // digits after another start's window came up stay whole while that start becomes the -lumen receiver, while a -lumen

@@ -27,7 +27,7 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
   a password typed while starts come up
                       A logged out again; SCRIPT_START_PAUSE after the last key into its login dialog a plain
                       start (nobody launched it from here) comes up: its login dialog is in front of A, asks for attention, maps with the user time 0 and has no keyboard, and
-                      the rest of the password typed after it showed logs A in; (without a window manager) A's
+                      the rest of the password typed after it showed logs A in; A's
                       window then has the keyboard and Ctrl+L there shows its Logout dialog; then a -login start whose DESKTOP_STARTUP_ID tells a
                       time later than the last key (a click into A): the window it starts takes the keyboard;
   digits typed while a -lumen start becomes the receiver
@@ -438,16 +438,15 @@ def password_while_starts_come_up(frame):
         if not wait_for(lambda: logged_in(frame), 20):
             return (f"the password did not all go to A's login dialog: no login (focus: {focus_title()}; "
                     f"{stacking()})")
-        # The keyboard goes back to A's window, not to the other start's dialog, and A passes the next key on.
-        # (Under openbox the other start's dialog, raised as it came up, still gets it as A's dialog closes.)
-        if not UNDER_WINDOW_MANAGER and not wait_for(focus_on(frame), 10):
+        # The keyboard goes back to A's window, not to the other start's dialog (a window manager would give it
+        # to the window mapped last), and A passes the next key on.
+        if not wait_for(focus_on(frame), 10):
             return f"A's window has no keyboard after its login (focus: {focus_title()}; {stacking()})"
-        if not UNDER_WINDOW_MANAGER:
-            xdotool("key", "ctrl+l")
-            logout = wait_for(window_of(pid_of(frame), "Skylet - Logout"), 20)
-            if logout is None:
-                return f"Ctrl+L after the login showed no Logout dialog (focus: {focus_title()}; {stacking()})"
-            close_dialog(logout)
+        xdotool("key", "ctrl+l")
+        logout = wait_for(window_of(pid_of(frame), "Skylet - Logout"), 20)
+        if logout is None:
+            return f"Ctrl+L after the login showed no Logout dialog (focus: {focus_title()}; {stacking()})"
+        close_dialog(logout)
     finally:
         end(other)
     if not click_into(frame, *centre_of(frame)):
