@@ -7,6 +7,7 @@
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowStacking.h"
+#include "platform/ui/XKeyboardFacts.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -21,8 +22,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace platform::ui {
@@ -290,16 +289,6 @@ bool OnCloseRequested(xcb_window_t id, std::uint32_t time) {
   return true;
 }
 
-xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  if (!reply) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
-}
-
 // Sees each WM_DELETE_WINDOW the X server brings before the toolkit handles it.
 class CloseRequestWatcher : public QAbstractNativeEventFilter {
  public:
@@ -366,8 +355,8 @@ void WatchCloses() {
   auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
   if (!connection) return;
-  const xcb_atom_t protocols = InternAtom(connection, "WM_PROTOCOLS");
-  const xcb_atom_t deleteWindow = InternAtom(connection, "WM_DELETE_WINDOW");
+  const xcb_atom_t protocols = detail::AtomNamed(connection, "WM_PROTOCOLS");
+  const xcb_atom_t deleteWindow = detail::AtomNamed(connection, "WM_DELETE_WINDOW");
   if (protocols == XCB_ATOM_NONE || deleteWindow == XCB_ATOM_NONE) return;
   static CloseRequestWatcher watcher(protocols, deleteWindow);
   app->installNativeEventFilter(&watcher);

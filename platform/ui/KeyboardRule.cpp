@@ -43,15 +43,15 @@ bool IsOurs(xcb_window_t id) {
   return false;
 }
 
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
       connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
   const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
   std::free(reply);
   return atom;
 }
+
+namespace {
 
 // The single 32-bit value of the window's property, if it has one of that type.
 bool Value32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
@@ -66,12 +66,10 @@ bool Value32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t prope
 
 // The clients a running window manager lists (_NET_CLIENT_LIST); none when none runs.
 std::vector<xcb_window_t> WindowManagerClients(xcb_connection_t* connection) {
-  static const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
-  static const xcb_atom_t list = Atom(connection, "_NET_CLIENT_LIST");
+  static const xcb_atom_t list = AtomNamed(connection, "_NET_CLIENT_LIST");
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  std::uint32_t manager = 0;
   std::vector<xcb_window_t> clients;
-  if (!Value32(connection, root, check, XCB_ATOM_WINDOW, &manager)) return clients;
+  if (!WindowManagerRuns(connection)) return clients;
   xcb_get_property_reply_t* reply =
       xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, list, XCB_ATOM_WINDOW, 0, 8192), nullptr);
   if (reply && reply->format == 32) {
@@ -83,6 +81,13 @@ std::vector<xcb_window_t> WindowManagerClients(xcb_connection_t* connection) {
 }
 
 }  // namespace
+
+bool WindowManagerRuns(xcb_connection_t* connection) {
+  static const xcb_atom_t check = AtomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  std::uint32_t manager = 0;
+  return Value32(connection, root, check, XCB_ATOM_WINDOW, &manager);
+}
 
 xcb_window_t XInputFocus(xcb_connection_t* connection) {
   xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
@@ -153,8 +158,8 @@ FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus) {
 
 
 bool UserTimeOf(xcb_connection_t* connection, xcb_window_t window, std::uint32_t* time) {
-  static const xcb_atom_t userTime = Atom(connection, "_NET_WM_USER_TIME");
-  static const xcb_atom_t userTimeWindow = Atom(connection, "_NET_WM_USER_TIME_WINDOW");
+  static const xcb_atom_t userTime = AtomNamed(connection, "_NET_WM_USER_TIME");
+  static const xcb_atom_t userTimeWindow = AtomNamed(connection, "_NET_WM_USER_TIME_WINDOW");
   // The focus may be on a window inside the top-level one that tells it (under a window manager, inside its
   // frame too): each window up to the root is asked.
   xcb_window_t w = window;
@@ -267,12 +272,17 @@ std::uint32_t XServerNow() {
   return now;
 }
 
-// A launch cannot come after the start it launched: a launch time ahead of the X server's clock (a launcher's
-// mistake, or a time made up to take the keyboard from where the operator types on) counts as now.
+// A launch comes before the start it launched: a launch time ahead of the X server's clock (a launcher's
+// mistake, or a time made up to take the keyboard from where the operator types on) tells nothing, and the
+// start counts as one nobody here launched. Taken as now instead, it would beat every key typed since the
+// launch that the window typed into has not told yet.
 std::uint32_t NotAheadOfNow(std::uint32_t launch) {
   if (launch == 0 || !detail::XConnection()) return launch;
   const std::uint32_t now = XServerNow();
-  return now != 0 && XTimeAfter(launch, now) ? now : launch;
+  if (now == 0 || !XTimeAfter(launch, now)) return launch;
+  TRACE(u"The launch time %u is ahead of the X server's clock (%u): the start counts as one nobody launched\n",
+        launch, now);
+  return 0;
 }
 
 // Whether the operator used the window that has the keyboard (another program's) after `time`, or cannot tell.

@@ -104,24 +104,6 @@ xcb_window_t TopLevelOf(xcb_connection_t* connection, xcb_window_t window) {
   return XCB_NONE;
 }
 
-xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  std::free(reply);
-  return atom;
-}
-
-bool WindowManagerRuns(xcb_connection_t* connection) {
-  static const xcb_atom_t check = AtomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-  const bool runs = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4;
-  std::free(reply);
-  return runs;
-}
-
 // The window a window that comes up without the keyboard goes just below: the top-level window that has the
 // keyboard (this program's window being typed into, or another program's); none while nobody has it, and for
 // a window the one being typed into owns.
@@ -283,7 +265,7 @@ void ComeUpBelowKeyboard(QWidget* window) {
   // under a window manager that places it by rules of its own, and without one nothing would ever bring it
   // up to be answered.
   const bool pointerHasKeys =
-      !WindowManagerRuns(connection) && detail::XInputFocus(connection) == XCB_INPUT_FOCUS_POINTER_ROOT;
+      !detail::WindowManagerRuns(connection) && detail::XInputFocus(connection) == XCB_INPUT_FOCUS_POINTER_ROOT;
   const xcb_window_t sibling = pointerHasKeys ? KeyboardWindow(connection, window) : static_cast<xcb_window_t>(XCB_NONE);
   if (sibling == XCB_NONE) {
     RaiseWithOwnedWindows(window);
@@ -322,8 +304,8 @@ void Front(QWidget* window, bool keyboard) {
 // the dialog unmaps it gives the keyboard to a window of its own choosing. Whether it asked.
 bool AskWindowManagerToActivate(QWidget* window, const QWidget* from) {
   xcb_connection_t* connection = XConnection();
-  if (!connection || !window->windowHandle() || !WindowManagerRuns(connection)) return false;
-  static const xcb_atom_t active = AtomNamed(connection, "_NET_ACTIVE_WINDOW");
+  if (!connection || !window->windowHandle() || !detail::WindowManagerRuns(connection)) return false;
+  static const xcb_atom_t active = detail::AtomNamed(connection, "_NET_ACTIVE_WINDOW");
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
@@ -345,7 +327,7 @@ bool AskWindowManagerToActivate(QWidget* window, const QWidget* from) {
 // of its own. Waits, for a moment at most, until the X focus has left `dialog`.
 void WaitForKeyboardToLeave(const QWidget* dialog) {
   xcb_connection_t* connection = XConnection();
-  if (!connection || !dialog->windowHandle() || !WindowManagerRuns(connection)) return;
+  if (!connection || !dialog->windowHandle() || !detail::WindowManagerRuns(connection)) return;
   const auto id = static_cast<xcb_window_t>(dialog->windowHandle()->winId());
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
   while (detail::XInputFocus(connection) == id && std::chrono::steady_clock::now() < until) {

@@ -15,6 +15,12 @@ xcb_connection_t* XConnection();
 // Whether the X window is one of this program's.
 bool IsOurs(xcb_window_t id);
 
+// The atom of that name (XCB_ATOM_NONE when the server does not answer).
+xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name);
+
+// Whether a window manager runs: one that names its check window on the root window.
+bool WindowManagerRuns(xcb_connection_t* connection);
+
 // The X input focus as the server holds it (a window, None or PointerRoot).
 xcb_window_t XInputFocus(xcb_connection_t* connection);
 

@@ -1,5 +1,5 @@
 // The keyboard goes by the order of the operator's input, in the real program, without a window manager and under one
-// (openbox; xfwm4 by hand): right after the start the window passes its own keys on (Ctrl+L, Ctrl+H and
+// (openbox; metacity or xfwm4 by hand): right after the start the window passes its own keys on (Ctrl+L, Ctrl+H and
 // Escape), also after a click into the display; a login dialog opened by Ctrl+L whose set-up is held 4 s takes the keyboard when nothing was clicked
 // elsewhere meanwhile and comes up without it when something was; a password typed slowly into the login dialog of a
 // logged-out window stays whole while another start hands it a display that is not there and its box comes up (answered
@@ -69,14 +69,16 @@ TEST(KeyboardOrder, TheKeyboardFollowsTheOrderOfTheOperatorsInputUnderAWindowMan
 }
 
 // A window manager with focus-stealing prevention, which places a window that comes up without the keyboard by
-// rules of its own. Taken by hand (CORVANE_TEST_XFWM4=1): the steps do not find window A under xfwm4 yet.
-TEST(KeyboardOrder, TheKeyboardFollowsTheOrderOfTheOperatorsInputUnderXfwm4) {
-  if (qEnvironmentVariableIsEmpty("CORVANE_TEST_XFWM4")) {
-    GTEST_SKIP() << "taken by hand: CORVANE_TEST_XFWM4=1 with xfwm4 installed (CI does not install it for its cost)";
+// rules of its own: metacity or xfwm4, named by CORVANE_TEST_WINDOW_MANAGER. Taken by hand, as CI does not install
+// either for its cost.
+TEST(KeyboardOrder, TheKeyboardFollowsTheOrderOfTheOperatorsInputUnderAnotherWindowManager) {
+  const QString manager = qEnvironmentVariable("CORVANE_TEST_WINDOW_MANAGER");
+  if (manager.isEmpty()) {
+    GTEST_SKIP() << "taken by hand: CORVANE_TEST_WINDOW_MANAGER=metacity (or xfwm4) with it installed";
   }
-  if (const std::string missing = testenv::MissingWindowTools(true, "xfwm4"); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = testenv::MissingWindowTools(true, manager); !missing.empty()) GTEST_SKIP() << missing;
   std::string report;
-  EXPECT_TRUE(RunSteps(true, report, "xfwm4")) << report;
+  EXPECT_TRUE(RunSteps(true, report, manager)) << report;
 }
 
 }  // namespace

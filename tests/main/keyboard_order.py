@@ -40,7 +40,7 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
                       operator's) makes the receiver ask;
   keys typed under PointerRoot while a start launched ahead comes up
                       (without a window manager) the X focus PointerRoot, the pointer on another program's window
-                      that tells the time of each key (_NET_WM_USER_TIME): keys typed there without a pause
+                      that tells the time of each key (_NET_WM_USER_TIME) half a second late: keys typed there without a pause
                       while a start whose DESKTOP_STARTUP_ID tells a time 10 s ahead of the X server's clock
                       comes up all reach that window (its windows come up below it);
   a close's question while nobody has the keyboard
@@ -149,21 +149,25 @@ class OtherProgram:
         self.display.flush()
         self.id = self.window.id
 
-    def tell_keys(self):
+    def tell_keys(self, late=0.0):
         """From now on, counts the keys it gets in a thread of its own and writes the X server's time of each
-        into its _NET_WM_USER_TIME, as toolkits do. Its connection is the thread's until close()."""
+        into its _NET_WM_USER_TIME, as toolkits do; `late`: that many seconds after the key came, as a program
+        on a busy machine tells it. Its connection is the thread's until close()."""
         self.keys = 0
         self.stop = False
         user_time_atom = self.display.intern_atom("_NET_WM_USER_TIME")
 
         def run():
+            untold = []  # (when it came, its X server time)
             while not self.stop:
                 while self.display.pending_events():
                     event = self.display.next_event()
                     if event.type == X.KeyPress:
                         self.keys += 1
-                        self.window.change_property(user_time_atom, Xatom.CARDINAL, 32, [event.time])
-                        self.display.flush()
+                        untold.append((time.monotonic(), event.time))
+                while untold and untold[0][0] + late <= time.monotonic():
+                    self.window.change_property(user_time_atom, Xatom.CARDINAL, 32, [untold.pop(0)[1]])
+                    self.display.flush()
                 time.sleep(0.002)
         self.thread = threading.Thread(target=run, daemon=True)
         self.thread.start()
@@ -504,15 +508,16 @@ def own_keys_after_the_start(frame):
 
 def keys_stay_under_pointer_root(frame):
     """(Without a window manager) the X focus is PointerRoot and the pointer rests on another program's window,
-    which writes the time of each key into its _NET_WM_USER_TIME: keys typed there without a pause, while a
-    start whose launch tells a time 10 s ahead of the X server's clock comes up, all reach that window."""
+    which writes the time of each key into its _NET_WM_USER_TIME half a second late: keys typed there without a
+    pause, while a start whose launch tells a time 10 s ahead of the X server's clock comes up, all reach that
+    window."""
     other = OtherProgram(1100, 600)
     process = None
     try:
         if not wait_for(lambda: other.id in [w.id for w in mapped()], 10):
             return "the other program's window did not show"
         x, y = other.centre()
-        other.tell_keys()
+        other.tell_keys(late=0.5)
         d.set_input_focus(X.PointerRoot, X.RevertToPointerRoot, X.CurrentTime)
         d.sync()
         xdotool("mousemove", "--sync", str(x), str(y))
