@@ -6,16 +6,16 @@
 #include "frame/MainFrame.h"
 
 #include "app/CorvaneApp.h"
-#include "services/ListCommDriver.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/DispatchByName.h"
-#include "platform/time/Clock.h"
 #include "platform/com/OleException.h"
+#include "platform/time/Clock.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/KeptCloses.h"
 #include "platform/ui/WindowLife.h"
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
+#include "services/ListCommDriver.h"
 #include "services/LoginHandlerState.h"
 
 namespace {

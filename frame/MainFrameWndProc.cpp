@@ -122,9 +122,12 @@ BOOL CMainFrame::MessageOpensBox(UINT message, WPARAM wParam, LPARAM) const {
     case wm::kCustCmdRemovePgListViewAccess:
     case wm::kCustCmdConfigMenuAccessGroupLevel:
     case wm::kCustCmdRemoveMenuAccessGroupLevel:
-    case wm::kCustCmdView: return TRUE;
-    case WM_COMMAND: return LOWORD(wParam) == cmd::kOpenColorSettingTool;
-    default: break;
+    case wm::kCustCmdView:
+      return TRUE;
+    case WM_COMMAND:
+      return LOWORD(wParam) == cmd::kOpenColorSettingTool;
+    default:
+      break;
   }
   // Other instances' and the display engine's: a changed display's question, the display rules' notice.
   const CCorvaneApp* app = App();

@@ -146,8 +146,7 @@ void DeliverKept() {
   // An end nobody at the window asked for runs before any close or step the operator asked for (those would
   // ask their question first and keep it waiting); a box that opened meanwhile (a caller's next one) is closed
   // as the first ones were.
-  const auto urgent =
-      std::find_if(KeptSteps().begin(), KeptSteps().end(), [](const KeptStep& k) { return k.urgent; });
+  const auto urgent = std::find_if(KeptSteps().begin(), KeptSteps().end(), [](const KeptStep& k) { return k.urgent; });
   if (urgent != KeptSteps().end()) {
     if (!NothingWaits()) {
       CloseWaitingBoxes();

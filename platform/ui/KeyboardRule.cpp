@@ -104,8 +104,7 @@ xcb_window_t WindowUnderPointer(xcb_connection_t* connection) {
   xcb_window_t w = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   const xcb_window_t root = w;
   for (int depth = 0; depth < 16; ++depth) {
-    xcb_query_pointer_reply_t* reply =
-        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, w), nullptr);
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, w), nullptr);
     const xcb_window_t child = reply && reply->same_screen ? reply->child : static_cast<xcb_window_t>(XCB_NONE);
     std::free(reply);
     if (child == XCB_NONE) break;
@@ -115,6 +114,18 @@ xcb_window_t WindowUnderPointer(xcb_connection_t* connection) {
 }
 
 }  // namespace
+
+xcb_window_t ManagedWindowOf(xcb_connection_t* connection, xcb_window_t window) {
+  const std::vector<xcb_window_t> clients = WindowManagerClients(connection);
+  for (int depth = 0; depth < 16 && window != XCB_NONE && !clients.empty(); ++depth) {
+    if (std::find(clients.begin(), clients.end(), window) != clients.end()) return window;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree) break;
+    window = tree->parent == tree->root ? static_cast<xcb_window_t>(XCB_NONE) : tree->parent;
+    std::free(tree);
+  }
+  return XCB_NONE;
+}
 
 FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus) {
   xcb_window_t held = XInputFocus(connection);
@@ -155,7 +166,6 @@ FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus) {
   }
   return FocusHolder::Nobody;
 }
-
 
 bool UserTimeOf(xcb_connection_t* connection, xcb_window_t window, std::uint32_t* time) {
   static const xcb_atom_t userTime = AtomNamed(connection, "_NET_WM_USER_TIME");
@@ -257,8 +267,8 @@ std::uint32_t XServerNow() {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_window_t window = xcb_generate_id(connection);
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, 0, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_create_window(connection, 0, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      XCB_CW_EVENT_MASK, &events);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
     xcb_flush(connection);
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
@@ -280,8 +290,8 @@ std::uint32_t NotAheadOfNow(std::uint32_t launch) {
   if (launch == 0 || !detail::XConnection()) return launch;
   const std::uint32_t now = XServerNow();
   if (now == 0 || !XTimeAfter(launch, now)) return launch;
-  TRACE(u"The launch time %u is ahead of the X server's clock (%u): the start counts as one nobody launched\n",
-        launch, now);
+  TRACE(u"The launch time %u is ahead of the X server's clock (%u): the start counts as one nobody launched\n", launch,
+        now);
   return 0;
 }
 

@@ -4,8 +4,8 @@
 #include "platform/ui/KeyboardRule.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WinApp.h"
-#include "platform/ui/Wnd.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/Wnd.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -236,8 +236,10 @@ bool CMessageQueue::KeepWhileBoxWaits(CWnd* wnd, Posted& item) {
     payload->drop = nullptr;
     AfxCallWndProc(target, msg.message, msg.wParam, msg.lParam);
   });
-  if (kept) item.drop = nullptr;
-  else payload->drop = nullptr;
+  if (kept)
+    item.drop = nullptr;
+  else
+    payload->drop = nullptr;
   return kept;
 }
 

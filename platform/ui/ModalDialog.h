@@ -51,8 +51,9 @@ bool AnythingWaits();
 // The innermost waiting box or dialog that is still there; null when none is.
 QWidget* WaitingBox();
 // Ends every waiting box unanswered, as cancelled: their callers return (the innermost first), each to a window
-// that is still there; a modal dialog or popup menu running a loop of its own is rejected or closed. For a step that nobody at the window asks for and that must not wait for an answer (the
-// automatic logout): it runs once they have returned.
+// that is still there; a modal dialog or popup menu running a loop of its own is rejected or closed. For a step that
+// nobody at the window asks for and that must not wait for an answer (the automatic logout): it runs once they have
+// returned.
 void CloseWaitingBoxes();
 
 }  // namespace platform::ui

@@ -117,13 +117,33 @@ xcb_window_t KeyboardWindow(xcb_connection_t* connection, const QWidget* coming)
     return static_cast<xcb_window_t>(active->winId());
   }
   if (holder != FocusHolder::Other) return XCB_NONE;
-  return TopLevelOf(connection, focus);
+  // Under a window manager the window it manages (a sibling of its own under the root is its frame).
+  return detail::WindowManagerRuns(connection) ? detail::ManagedWindowOf(connection, focus)
+                                               : TopLevelOf(connection, focus);
 }
 
 // Stacks the top-level `window` just below its sibling `sibling` (without a window manager; also before it maps).
 void StackBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling) {
   const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
   xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+  xcb_flush(connection);
+}
+
+// Under a window manager, asks it to stack the managed window `window` just below the managed window
+// `sibling` (as a pager asks: applications may only ask for the top).
+void AskToStackBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling) {
+  static const xcb_atom_t restack = detail::AtomNamed(connection, "_NET_RESTACK_WINDOW");
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = restack;
+  event.data.data32[0] = 2;
+  event.data.data32[1] = sibling;
+  event.data.data32[2] = XCB_STACK_MODE_BELOW;
+  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
   xcb_flush(connection);
 }
 
@@ -142,10 +162,15 @@ void StackBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t 
 class ModalFocusKeeper : public QAbstractNativeEventFilter {
  public:
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-    if (m_windows.isEmpty() || eventType != "xcb_generic_event_t" || !message) return false;
+    if ((m_windows.isEmpty() && m_below.isEmpty()) || eventType != "xcb_generic_event_t" || !message) return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
     const xcb_window_t mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
+    if (const auto below = m_below.find(mapped); below != m_below.end()) {
+      const xcb_window_t sibling = below.value();
+      m_below.erase(below);
+      if (xcb_connection_t* connection = XConnection()) AskToStackBelow(connection, mapped, sibling);
+    }
     if (!m_windows.remove(mapped)) return false;
     m_lowered.insert(mapped);
     QTimer::singleShot(0, qApp, [this, mapped] {
@@ -173,8 +198,11 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
     const bool lowered = m_lowered.remove(window);
     if (m_windows.remove(window) || lowered) SetInputHint(connection, window, true);
   }
+  // Under a window manager, which manages a window only once it maps: asks it then.
+  void StackBelowOnceMapped(xcb_window_t window, xcb_window_t sibling) { m_below.insert(window, sibling); }
 
  private:
+  QHash<xcb_window_t, xcb_window_t> m_below;  // to map, then to go just below the window it names
   QSet<xcb_window_t> m_windows;  // to map, told to take no keyboard
   QSet<xcb_window_t> m_lowered;  // mapped, still told so until the loop comes round
 };
@@ -204,7 +232,6 @@ bool IsUnblockingModal(const QWidget* window) {
   return std::any_of(UnblockingModals().begin(), UnblockingModals().end(),
                      [window](const QPointer<QWidget>& m) { return m == window; });
 }
-
 
 // The toolkit drops every key and click that goes to a window a modal dialog blocks: a modal dialog that comes
 // up without the keyboard while a window of this program has it (a box of a hand-over, a timer or another
@@ -251,9 +278,12 @@ void KeepKeyboardWhereItIs(QWidget* window) {
   }
 }
 
-// Without a window manager and while the X focus follows the pointer, a window that comes up without the
-// keyboard goes just below the window that has it (the one under the pointer), not in front of it, where it
-// would get the keys. In front otherwise, and while nobody has the keyboard.
+// A window that comes up without the keyboard goes just below the window that has it (the program's own window
+// being typed into, or another program's), not in front of it: without a window manager, while the X focus
+// follows the pointer, a window on top there would get the keys; under one, the window manager would give it the
+// keyboard next when the operator's dialog there closes (it picks the top window, or the one mapped last). A
+// window manager places a window as it maps, so it is asked once the window has mapped. In front otherwise, and
+// while nobody has the keyboard: nothing would ever bring it up to be answered.
 void ComeUpBelowKeyboard(QWidget* window) {
   xcb_connection_t* connection = XConnection();
   ModalFocusKeeper* keeper = FocusKeeper();
@@ -261,17 +291,22 @@ void ComeUpBelowKeyboard(QWidget* window) {
     RaiseWithOwnedWindows(window);
     return;
   }
-  // Only while the pointer's window has the keys: a window on top there would take them. Else it is raised:
-  // under a window manager that places it by rules of its own, and without one nothing would ever bring it
-  // up to be answered.
-  const bool pointerHasKeys =
-      !detail::WindowManagerRuns(connection) && detail::XInputFocus(connection) == XCB_INPUT_FOCUS_POINTER_ROOT;
-  const xcb_window_t sibling = pointerHasKeys ? KeyboardWindow(connection, window) : static_cast<xcb_window_t>(XCB_NONE);
+  const bool managed = detail::WindowManagerRuns(connection);
+  const bool pointerHasKeys = !managed && detail::XInputFocus(connection) == XCB_INPUT_FOCUS_POINTER_ROOT;
+  const xcb_window_t sibling =
+      managed || pointerHasKeys ? KeyboardWindow(connection, window) : static_cast<xcb_window_t>(XCB_NONE);
   if (sibling == XCB_NONE) {
     RaiseWithOwnedWindows(window);
     return;
   }
-  StackBelow(connection, static_cast<xcb_window_t>(window->windowHandle()->winId()), sibling);
+  const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
+  if (!managed) {
+    StackBelow(connection, id, sibling);
+  } else if (IsMapped(connection, id)) {
+    AskToStackBelow(connection, id, sibling);
+  } else {
+    keeper->StackBelowOnceMapped(id, sibling);
+  }
 }
 
 // Shows `window` in front and decides, once, whether it gets the keyboard. Called as it shows (before it is
@@ -315,8 +350,7 @@ bool AskWindowManagerToActivate(QWidget* window, const QWidget* from) {
   event.data.data32[0] = 1;  // from an application
   event.data.data32[1] = XCB_CURRENT_TIME;
   event.data.data32[2] = from && from->windowHandle() ? static_cast<xcb_window_t>(from->windowHandle()->winId()) : 0;
-  xcb_send_event(connection, 0, root,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&event));
   xcb_flush(connection);
   return true;

@@ -21,6 +21,10 @@ xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name);
 // Whether a window manager runs: one that names its check window on the root window.
 bool WindowManagerRuns(xcb_connection_t* connection);
 
+// The window a running window manager manages (one of its _NET_CLIENT_LIST) that `window` is or lies in;
+// none without a window manager.
+xcb_window_t ManagedWindowOf(xcb_connection_t* connection, xcb_window_t window);
+
 // The X input focus as the server holds it (a window, None or PointerRoot).
 xcb_window_t XInputFocus(xcb_connection_t* connection);
 

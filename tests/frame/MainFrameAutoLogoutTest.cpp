@@ -16,9 +16,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QFontDialog>
 #include <QTimer>
-#include <QDateTime>
 
 #include <gmock/gmock.h>
 

@@ -11,14 +11,14 @@
 #include "protocol/WindowMessages.h"
 
 #include "app/InstanceHandOverDriver.h"
+#include "app/InstanceNoticeDriver.h"
 #include "controls/DVView.h"
 #include "foundation/FileSysUtils.h"
 #include "foundation/NLSResourceLoader.h"
 #include "platform/com/SafeArray.h"
-#include "app/InstanceNoticeDriver.h"
+#include "platform/trace/Trace.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageTexts.h"
-#include "platform/trace/Trace.h"
 #include "platform/ui/View.h"
 #include "protocol/BaseSystemIds.h"
 #include "substitutes/display/DisplayEngineFactories.h"
@@ -30,7 +30,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
-
 
 #include <unistd.h>
 
@@ -454,8 +453,7 @@ TEST_F(MainFrameWndProcTest, AnEndNobodyAskedForClosesAWaitingBoxFirstAndRunsOnc
          Send(u"SkylAppWindowLogoutOnce", reinterpret_cast<WPARAM>(plain.GetSafeHwnd()));
        },
        [&] { return !Logouts().empty(); }},
-      {"the base system's logout event",
-       [&] { ::SendMessage(Frame(), wm::kLogoutEvent, 0, 2); },
+      {"the base system's logout event", [&] { ::SendMessage(Frame(), wm::kLogoutEvent, 0, 2); },
        [&] { return !Logouts().empty(); }},
       {"the base system's exit after a kept close",
        [&] {
@@ -500,7 +498,7 @@ TEST_F(MainFrameWndProcTest, AnEndNobodyAskedForClosesAWaitingBoxFirstAndRunsOnc
 // Posted messages whose handlers open a box, arriving while a box of the frame waits: none opens inside it;
 // once the operator answers it, they open one after the other in the order they came.
 TEST_F(MainFrameWndProcTest, PostedMessagesThatOpenBoxesWaitForTheBoxAndRunInTheOrderTheyCame) {
-  constexpr UINT kLauncherText = 204;         // the launcher's "not registered"
+  constexpr UINT kLauncherText = 204;          // the launcher's "not registered"
   constexpr UINT kVersionMissingText = 61732;  // the display's version is not known
   WPARAM ownView = 0;
   ShowADisplay(ownView);

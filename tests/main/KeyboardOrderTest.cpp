@@ -1,18 +1,20 @@
 // The keyboard goes by the order of the operator's input, in the real program, without a window manager and under one
 // (openbox; metacity or xfwm4 by hand): right after the start the window passes its own keys on (Ctrl+L, Ctrl+H and
-// Escape), also after a click into the display; a login dialog opened by Ctrl+L whose set-up is held 4 s takes the keyboard when nothing was clicked
-// elsewhere meanwhile and comes up without it when something was; a password typed slowly into the login dialog of a
-// logged-out window stays whole while another start hands it a display that is not there and its box comes up (answered
-// then by a click and Return), and while a start nobody launched from here, made a pause after the last key, comes up
-// in front asking for attention, after which the window has the keyboard and passes keys on; without a window manager, keys typed into another program's window under PointerRoot
-// stay there while a start whose launch tells a time ahead of the X server's clock comes up; the window of a -login start whose launch tells a later time (DESKTOP_STARTUP_ID) and
-// (under the window manager) a New Window from a key take the keyboard; digits typed into a window, a pause, and more
-// digits after another start's window came up stay whole while that start becomes the -lumen receiver, while a -lumen
-// start hands the receiver a display, and while another client's close (no time) makes the receiver ask; without a
-// window manager, such a close's question while nobody has the keyboard gets none; and, under the window manager, a
-// close's question that has the keyboard keeps none of what the operator types into the window beside after a click
-// there. The operator pauses and presses no key while a window comes up. The steps are keyboard_order.py's
-// (python3-xlib, xdotool) on an X server of the test's own.
+// Escape), also after a click into the display; a login dialog opened by Ctrl+L whose set-up is held 4 s takes the
+// keyboard when nothing was clicked elsewhere meanwhile and comes up without it when something was; a password typed
+// slowly into the login dialog of a logged-out window stays whole while another start hands it a display that is not
+// there and its box comes up (answered then by a click and Return), and while a start nobody launched from here, made a
+// pause after the last key, comes up in front (under a window manager below the dialog being typed into) asking for
+// attention, after which the window has the keyboard and passes keys on; without a window manager, keys typed into
+// another program's window under PointerRoot stay there while a start whose launch tells a time ahead of the X server's
+// clock comes up; the window of a -login start whose launch tells a later time (DESKTOP_STARTUP_ID) and (under the
+// window manager) a New Window from a key take the keyboard; digits typed into a window, a pause, and more digits after
+// another start's window came up stay whole while that start becomes the -lumen receiver, while a -lumen start hands
+// the receiver a display, and while another client's close (no time) makes the receiver ask; without a window manager,
+// such a close's question while nobody has the keyboard gets none; and, under the window manager, a close's question
+// that has the keyboard keeps none of what the operator types into the window beside after a click there. The operator
+// pauses and presses no key while a window comes up. The steps are keyboard_order.py's (python3-xlib, xdotool) on an X
+// server of the test's own.
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"

@@ -26,7 +26,8 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
                       manager asking for attention) and is answered by a click into it and Return;
   a password typed while starts come up
                       A logged out again; SCRIPT_START_PAUSE after the last key into its login dialog a plain
-                      start (nobody launched it from here) comes up: its login dialog is in front of A, asks for attention, maps with the user time 0 and has no keyboard, and
+                      start (nobody launched it from here) comes up: its login dialog is in front of A (under a window manager
+                      below A's dialog), asks for attention, maps with the user time 0 and has no keyboard, and
                       the rest of the password typed after it showed logs A in; A's
                       window then has the keyboard and Ctrl+L there shows its Logout dialog; then a -login start whose DESKTOP_STARTUP_ID tells a
                       time later than the last key (a click into A): the window it starts takes the keyboard;
@@ -435,8 +436,13 @@ def password_while_starts_come_up(frame):
             return f"the other start's login dialog took the keyboard (focus: {focus_title()})"
         if user_time(others) != 0:
             return f"the other start's login dialog mapped with the user time {user_time(others)}, not 0"
-        if not urgent(others) or not above(others, frame):
-            return f"the other start's login dialog is not in front of A asking for attention ({stacking()})"
+        # Without a window manager it comes up in front of A (no window manager would give it the keyboard);
+        # under one below the dialog being typed into, as the window manager would otherwise give it the
+        # keyboard next.
+        placed = above(dialog, others) if UNDER_WINDOW_MANAGER else above(others, frame)
+        if not urgent(others) or not placed:
+            where = "below A's dialog" if UNDER_WINDOW_MANAGER else "in front of A"
+            return f"the other start's login dialog is not {where} asking for attention ({stacking()})"
         xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[len(PASSWORD) // 2:])
         xdotool("key", "Return")
         if not wait_for(lambda: logged_in(frame), 20):

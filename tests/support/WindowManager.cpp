@@ -13,8 +13,9 @@ WindowManager::WindowManager(const QString& display, const QString& program) {
   env.insert("DISPLAY", display);
   m_process.setProcessEnvironment(env);
   m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  const QStringList arguments = program == QLatin1String("xfwm4") ? QStringList{"--compositor=off", "--sm-client-disable"}
-                                                                  : QStringList{"--sm-disable"};
+  const QStringList arguments = program == QLatin1String("xfwm4")
+                                    ? QStringList{"--compositor=off", "--sm-client-disable"}
+                                    : QStringList{"--sm-disable"};
   m_process.start(QStandardPaths::findExecutable(program), arguments);
 }
 
