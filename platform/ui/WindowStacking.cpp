@@ -167,9 +167,12 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
     if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
     const xcb_window_t mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
     if (const auto below = m_below.find(mapped); below != m_below.end()) {
-      const xcb_window_t sibling = below.value();
+      const Below asked = below.value();
       m_below.erase(below);
-      if (xcb_connection_t* connection = XConnection()) AskToStackBelow(connection, mapped, sibling);
+      // Not a later window that was given the number of one that went before it mapped.
+      xcb_connection_t* connection = XConnection();
+      if (connection && asked.window && asked.window->winId() == mapped)
+        AskToStackBelow(connection, mapped, asked.sibling);
     }
     if (!m_windows.remove(mapped)) return false;
     m_lowered.insert(mapped);
@@ -199,10 +202,16 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
     if (m_windows.remove(window) || lowered) SetInputHint(connection, window, true);
   }
   // Under a window manager, which manages a window only once it maps: asks it then.
-  void StackBelowOnceMapped(xcb_window_t window, xcb_window_t sibling) { m_below.insert(window, sibling); }
+  void StackBelowOnceMapped(QWindow* window, xcb_window_t sibling) {
+    m_below.insert(static_cast<xcb_window_t>(window->winId()), Below{window, sibling});
+  }
 
  private:
-  QHash<xcb_window_t, xcb_window_t> m_below;  // to map, then to go just below the window it names
+  struct Below {
+    QPointer<QWindow> window;
+    xcb_window_t sibling = XCB_NONE;
+  };
+  QHash<xcb_window_t, Below> m_below;  // to map, then to go just below the window it names
   QSet<xcb_window_t> m_windows;  // to map, told to take no keyboard
   QSet<xcb_window_t> m_lowered;  // mapped, still told so until the loop comes round
 };
@@ -305,7 +314,7 @@ void ComeUpBelowKeyboard(QWidget* window) {
   } else if (IsMapped(connection, id)) {
     AskToStackBelow(connection, id, sibling);
   } else {
-    keeper->StackBelowOnceMapped(id, sibling);
+    keeper->StackBelowOnceMapped(window->windowHandle(), sibling);
   }
 }
 
