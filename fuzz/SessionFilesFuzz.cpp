@@ -59,8 +59,14 @@ void ReadRecords(const QString& name) {
   TryInvokeByName(h, u"GetHandOverText", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR, &answers.texts[2]);
   COleVariant value;
   short found = 0;
-  TryInvokeByName(h, u"LookUpWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL,
-                  CString(name), &number, static_cast<VARIANT*>(&value), &found);
+  {
+    // No window runs here to take its name back after damaged records were started anew: the look-up does
+    // not wait for one.
+    const platform::WaitBound noWait(0);
+    TryInvokeByName(h, u"LookUpWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                    VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, CString(name), &number, static_cast<VARIANT*>(&value),
+                    &found);
+  }
   TryInvokeByName(h, u"WindowsOfAllInstances", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PVARIANT,
                   static_cast<VARIANT*>(&value));
   for (LONG key : {LONG{1}, LONG{-1}, LONG{4242}}) {
