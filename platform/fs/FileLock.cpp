@@ -150,5 +150,31 @@ bool IsFileHeld(const QByteArray& path) {
   return state == FileLockState::Held || state == FileLockState::Unknown;
 }
 
+bool SetByteLocked(int fd, qint64 at, bool locked) {
+  struct flock lock = WholeFile(locked ? F_WRLCK : F_UNLCK);
+  lock.l_start = static_cast<off_t>(at);
+  lock.l_len = 1;
+  int result;
+  do {
+    result = ::fcntl(fd, F_OFD_SETLK, &lock);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+ByteLockState ByteLockStateOf(const QByteArray& path, qint64 at) {
+  const int fd = OpenRegularFile(AT_FDCWD, path.constData(), O_RDONLY);
+  if (fd < 0) return ByteLockState::NotHeld;
+  // Two looks that take no lock: whether anyone holds the file, then what stands in the way at the byte.
+  struct flock whole = WholeFile(F_WRLCK);
+  struct flock byte = WholeFile(F_WRLCK);
+  byte.l_start = static_cast<off_t>(at);
+  byte.l_len = 1;
+  const bool told = ::fcntl(fd, F_OFD_GETLK, &whole) == 0 && ::fcntl(fd, F_OFD_GETLK, &byte) == 0;
+  ::close(fd);
+  if (!told || whole.l_type == F_UNLCK) return ByteLockState::NotHeld;
+  if (byte.l_type == F_UNLCK) return ByteLockState::Open;
+  return byte.l_start == 0 && byte.l_len == 0 ? ByteLockState::WholeFile : ByteLockState::InPart;
+}
+
 }  // namespace fs
 }  // namespace platform

@@ -61,5 +61,20 @@ FileLockState FileLockStateOf(const QByteArray& path, QByteArray* contents = nul
 // Held, or the file system does not tell: a cleaner that asks keeps the file.
 bool IsFileHeld(const QByteArray& path);
 
+// A holder may leave single bytes of its file out of its lock, or take them in again (the kernel splits and
+// joins the lock): what it tells by them, no write to the file's contents changes, and the kernel drops with
+// the lock. Nobody else takes such a byte: a look takes no lock, and a cleaner's lock is on the whole file.
+// False with errno where the system refuses.
+bool SetByteLocked(int fd, qint64 at, bool locked);
+
+enum class ByteLockState {
+  NotHeld,    // nobody holds a lock on the file (or it is missing, or the file system does not tell)
+  Open,       // the file is held, but not the byte at `at`: its holder left it out
+  InPart,     // a lock on a part of the file holds the byte: a holder that left another byte out
+  WholeFile,  // a lock on the whole file holds it: a holder that leaves no byte out
+};
+// How the byte at `at` of the regular file `path` is held.
+ByteLockState ByteLockStateOf(const QByteArray& path, qint64 at);
+
 }  // namespace fs
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/ipc/SessionFiles.h"
 #include "platform/trace/Trace.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 
 #include <atomic>
@@ -17,12 +18,19 @@ namespace {
 
 // Tries of a random number when the process's id is taken (by a process of another pid namespace).
 constexpr int kRandomTries = 64;
+// The bytes of a number's file that its holder leaves out of its lock: the first while it answers asks, one
+// of those after it by its mark (48 bits of the mark name it).
+constexpr qint64 kAnswerByte = 0;
+constexpr qint64 kFirstMarkByte = 1;
+
+qint64 MarkByte(const QString& mark) { return kFirstMarkByte + mark.left(12).toLongLong(nullptr, 16); }
 
 struct Claims {
   std::mutex lock;
   std::uint32_t owner = 0;  // the process these claims belong to: a forked child makes its own
   std::uint32_t number = 0;
   QString mark;
+  bool answering = false;
   std::vector<std::pair<QString, LifeLock>> folders;  // runtime folder, the lock held there
 };
 
@@ -64,6 +72,9 @@ bool TakeNumber(std::uint32_t number, const QString& mark, LifeLock* held) {
     held->Release();
     return false;
   }
+  // Without the sign (a file system that refuses it) the holder is told by its file alone, as an earlier
+  // version's is.
+  if (!held->LeaveOpen(MarkByte(mark), true)) TRACE(u"ProcessNumber: number %u tells its mark by its file only\n", number);
   // Whatever an earlier holder of the number left (it ended without a clean end) is not this process's.
   SessionFiles::RemoveLeftovers(number);
   return true;
@@ -116,6 +127,7 @@ std::uint32_t ProcessNumber::Claim() {
       // The windows made so far carry the number: it stays, unproven in this folder.
       TRACE(u"ProcessNumber: number %u is taken in %s\n", claims.number, runtime);
     }
+    if (held.Holding() && claims.answering) held.LeaveOpen(kAnswerByte, true);
     if (held.Holding()) claims.folders.emplace_back(runtime, std::move(held));
   }
   if (claims.number == 0) claims.number = Unclaimed();
@@ -142,11 +154,47 @@ LifeLock::State ProcessNumber::StateOf(std::uint32_t number, QString* mark) {
 }
 
 bool ProcessNumber::Lives(std::uint32_t number, const QString& mark) {
+  if (IsMark(mark)) {
+    const QString path = number == 0 ? QString() : SessionFiles::NumberFile(number);
+    switch (path.isEmpty() ? LifeLock::Byte::NotHeld : LifeLock::ByteOf(path, MarkByte(mark))) {
+      case LifeLock::Byte::NotHeld: return false;
+      // The holder tells that mark by its lock, whatever its file says.
+      case LifeLock::Byte::Open: return true;
+      // The holder tells another mark: the number was given again.
+      case LifeLock::Byte::InPart: return false;
+      case LifeLock::Byte::WholeFile: break;
+    }
+  }
   QString held;
   if (StateOf(number, &held) != LifeLock::State::Held) return false;
   // A held number whose mark cannot be read (emptied or damaged from outside, or not yet written by a process
   // that takes it this moment) still has a live holder, which may be the one asked for: its records stay.
   return mark.isEmpty() || held == mark || !IsMark(held);
+}
+
+void ProcessNumber::SetAnswering(bool answering) {
+  Claim();
+  Claims& claims = TheClaims();
+  std::lock_guard<std::mutex> guard(claims.lock);
+  claims.answering = answering;
+  for (auto& folder : claims.folders) folder.second.LeaveOpen(kAnswerByte, answering);
+}
+
+bool ProcessNumber::Answers(std::uint32_t number) {
+  const QString path = number == 0 ? QString() : SessionFiles::NumberFile(number);
+  return !path.isEmpty() && LifeLock::ByteOf(path, kAnswerByte) == LifeLock::Byte::Open;
+}
+
+std::vector<std::uint32_t> ProcessNumber::Answering() {
+  std::vector<std::uint32_t> numbers;
+  const QString folder = SessionFiles::NumbersFolder();
+  if (folder.isEmpty()) return numbers;
+  const std::uint32_t self = Own();
+  for (const QString& name : QDir(folder).entryList({"*.lock"}, QDir::Files, QDir::Name)) {
+    const std::uint32_t number = SessionFiles::NumberOfFileName(name);
+    if (number != 0 && number != self && Answers(number)) numbers.push_back(number);
+  }
+  return numbers;
 }
 
 bool ProcessNumber::IsMark(const QString& text) {

@@ -9,6 +9,13 @@
 // removes the file; the lock of a process that ended otherwise is free, and the file goes with the process's
 // other leftovers (SessionFiles::RemoveRecordsOfEndedProcesses).
 //
+// The holder also tells its mark by its lock, which no write to the file changes: it leaves one byte of the
+// file that its mark names out of its lock. So a live holder is known as the process of its mark whatever its
+// file says (a file written over from outside), and the file's mark is read only for a holder that gives no
+// such sign (a program of an earlier version, or a process in the moment it takes its number). A process
+// that answers the session's asks (a window that holds a name answers whether it holds the one asked for)
+// leaves another byte out while it does, so that an asker knows whom to ask and waits for nobody else.
+//
 // Thread-safe.
 
 #include "platform/sync/LifeLock.h"
@@ -16,6 +23,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace platform::ipc {
 
@@ -43,6 +51,13 @@ class ProcessNumber {
   static bool Lives(std::uint32_t number, const QString& mark);
   // Whether `text` has the form of a mark.
   static bool IsMark(const QString& text);
+
+  // Whether this process answers the session's asks (while it holds a window name): told by its lock.
+  static void SetAnswering(bool answering);
+  // The other processes of the session that answer asks now.
+  static std::vector<std::uint32_t> Answering();
+  // Whether the process of `number` answers asks now.
+  static bool Answers(std::uint32_t number);
 };
 
 }  // namespace platform::ipc

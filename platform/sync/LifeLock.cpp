@@ -47,6 +47,8 @@ bool LifeLock::WriteContents(const QByteArray& contents) {
   return true;
 }
 
+bool LifeLock::LeaveOpen(qint64 at, bool open) { return m_fd >= 0 && fs::SetByteLocked(m_fd, at, !open); }
+
 void LifeLock::RemoveAndRelease() {
   if (m_fd < 0) return;
   fs::RemoveHeldFile(m_fd, m_path.c_str());
@@ -70,6 +72,16 @@ LifeLock::State LifeLock::StateOf(const QString& path, QByteArray* contents, int
       break;
   }
   return State::Missing;
+}
+
+LifeLock::Byte LifeLock::ByteOf(const QString& path, qint64 at) {
+  switch (fs::ByteLockStateOf(QFile::encodeName(path), at)) {
+    case fs::ByteLockState::Open: return Byte::Open;
+    case fs::ByteLockState::InPart: return Byte::InPart;
+    case fs::ByteLockState::WholeFile: return Byte::WholeFile;
+    case fs::ByteLockState::NotHeld: break;
+  }
+  return Byte::NotHeld;
 }
 
 bool LifeLock::RemoveIfFree(const QString& path) { return fs::RemoveFileNobodyHolds(QFile::encodeName(path)); }

@@ -1,7 +1,8 @@
 // A process's number in the session: its id where that is free, a free number of its own where a process of
 // another pid namespace holds its id; either way the session's processes list its windows and reach it by
-// that number, it holds the number while it lives (told apart from another holder by its mark), and a clean
-// end takes the number's file along.
+// that number, it holds the number while it lives (told apart from another holder by its mark, which its lock
+// tells whatever its file says), it is known as one that answers asks while it says so, and a clean end takes
+// the number's file along.
 
 #include "platform/core/Handles.h"
 #include "platform/fs/AtomicFile.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -39,8 +41,8 @@ const char kOtherMark[] = "0123456789abcdef0123456789abcdef";
 }  // namespace
 
 // A workplace process ("taken": while a process of another pid namespace holds its id as a number) that
-// publishes window 7, reports "<number> <mark> <GetCurrentProcessId>" to <report>, and ends once it has
-// written the first message it receives to <out>.
+// answers asks, publishes window 7, reports "<number> <mark> <GetCurrentProcessId>" to <report>, and ends once
+// it has written the first message it receives to <out>.
 TESTENV_CHILD_ROLE(numberedReceiver) {
   if (argc < 3) return 90;
   LifeLock other;
@@ -51,6 +53,7 @@ TESTENV_CHILD_ROLE(numberedReceiver) {
     }
   }
   const std::uint32_t number = ProcessNumber::Own();
+  ProcessNumber::SetAnswering(true);
   QEventLoop loop;
   bool received = false;
   platform::ipc::SetDeliveryHandler([&](HWND target, UINT msg, WPARAM wParam, LPARAM) {
@@ -97,6 +100,18 @@ TEST(IpcProcessNumber, TheNumberIsTheIdUnlessAnotherNamespaceHoldsItAndReachesTh
       ASSERT_TRUE(numberFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
     }
     EXPECT_TRUE(ProcessNumber::Lives(number, mark));
+    {
+      // Written over in place with another mark, as a script or a restored backup may: the holder tells its
+      // own mark by its lock, so it still lives for what names it, and the other mark names nobody.
+      QFile numberFile(SessionFiles::NumberFile(number));
+      ASSERT_TRUE(numberFile.open(QIODevice::ReadWrite));
+      ASSERT_EQ(numberFile.write(QByteArray(kOtherMark) + '\n'), 33);
+    }
+    EXPECT_TRUE(ProcessNumber::Lives(number, mark));
+    EXPECT_FALSE(ProcessNumber::Lives(number, kOtherMark));
+    EXPECT_TRUE(ProcessNumber::Answers(number));
+    const std::vector<std::uint32_t> answering = ProcessNumber::Answering();
+    EXPECT_NE(std::find(answering.begin(), answering.end(), number), answering.end());
 
     const HWND window = platform::MakeHandle(number, 7);
     bool listed = false;
@@ -110,6 +125,7 @@ TEST(IpcProcessNumber, TheNumberIsTheIdUnlessAnotherNamespaceHoldsItAndReachesTh
     EXPECT_EQ(child.Finish(), 0);
 
     EXPECT_FALSE(ProcessNumber::Lives(number, mark));
+    EXPECT_FALSE(ProcessNumber::Answers(number));
     EXPECT_EQ(ProcessNumber::StateOf(number), LifeLock::State::Missing) << "a clean end takes its number along";
     EXPECT_FALSE(QFileInfo::exists(SessionFiles::EndpointPath(number)));
   }
