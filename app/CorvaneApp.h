@@ -339,11 +339,16 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
                                      const CString& application, const CString& role, const CString& startDisplay,
                                      const CString& startDisplayArg);
 
-  // -windowname at start-up: TRUE when a running instance holds the name and took this start's display
-  // (this start then ends); otherwise FALSE, with registerLater set when nobody holds the name, and
-  // HandOverMiss() saying why where an owner did not get the display.
+  // -windowname at start-up: TRUE when a running instance holds the name and took this start's display, or
+  // refused it because as many as it keeps wait for it already (this start then ends, the latter with
+  // kExitHandOverNotTaken); otherwise FALSE, with registerLater set when nobody holds the name, and
+  // HandOverMiss() saying why where an owner did not get the display or the start takes the name without
+  // every window that holds a name having answered.
   BOOL HandStartToNamedWindow(BOOL& registerLater);
-  // Registers the -windowname with this process's instance id; TRUE (and m_windowNameRegistered) on success.
+  // Registers the -windowname with this process's instance id, or keeps it (what a window that holds it does
+  // when a start asks or the records were started anew); TRUE (and m_windowNameRegistered) on success. Where
+  // another window holds the name, this one no longer acts as its holder (m_windowNameRegistered 0) and traces
+  // so.
   BOOL RegisterWindowName();
   // -lumen at start-up: TRUE when a receiver instance runs and took this start's display (the start then
   // ends). `receiver` gets the receiver window the instance handler knows (0 none). Where a receiver runs
@@ -355,7 +360,9 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   // nobody to hand it to (the window or receiver ended meanwhile); empty when none ran.
   const CString& HandOverMiss() const { return m_handOverMiss; }
   // The exit code of a -lumen start whose display the receiver did not take, when the start went on with a
-  // window of its own (in this process, or the new window a complete -login went to) and did not fail.
+  // window of its own (in this process, or the new window a complete -login went to) and did not fail; and of
+  // a start whose display the window or receiver refused because as many as it keeps wait for it already,
+  // which ends at once.
   static constexpr int kExitHandOverNotTaken = 2;
   // The program's exit code from the code its start or its window ended with (see kExitHandOverNotTaken).
   int FinalExitCode(int code) const;
@@ -752,6 +759,7 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   UINT m_uRefreshDisplayShortcutsMsg = kUnregisteredMessage;
   UINT m_uSkylWindowNameMsg = kUnregisteredMessage;
   UINT m_uInstanceRecordsRenewedMsg = kUnregisteredMessage;
+  UINT m_uWindowNameAskedMsg = kUnregisteredMessage;
   UINT m_uCSToolColorsChangedMsg = kUnregisteredMessage;
   UINT m_uKELVDownFromSkylMsg = kUnregisteredMessage;
   UINT m_uSkylUserLogsInMsg = kUnregisteredMessage;
@@ -936,6 +944,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   DWORD HandOverTimeLeft() const;
   // Keeps why the receiver did not take this start's display, unless an earlier try said more.
   void NoteReceiverMiss(HRESULT hr);
+  // The start ends without a window of its own, saying `why` on standard error: its display was refused.
+  BOOL EndRefusedHandOver(const CString& why);
   BOOL StartupCreateFrame();
   BOOL StartupDisplayControl(BOOL listGiven);
   BOOL StartupFinish(BOOL listGiven, BOOL registerWindowNameLater, HWND lumenReceiver);

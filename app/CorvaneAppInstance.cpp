@@ -17,6 +17,7 @@
 #include "protocol/BaseSystemIds.h"
 #include "protocol/WindowMessages.h"
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -64,7 +65,13 @@ CString HandOverFailure(HRESULT hr, const char16_t* otherwise) {
                    u"it");
   if (hr == basesys::instance::kWindowNameNotTaken)
     return CString(u"the window that holds the name runs but did not take the display within 5 s (it is stopped or "
-                   u"does not answer); the name stays with that window");
+                   u"does not answer, or is of an older version, which reads no hand-over of this one); the name "
+                   u"stays with that window");
+  if (hr == basesys::instance::kWindowNameQueueFull) {
+    return CString::Formatted(u"as many displays as it keeps (%d, or %lld MiB of their texts) wait for the window that "
+                              u"holds the name already: it refused this one",
+                              basesys::instance::kMaxWaitingHandOvers, basesys::instance::kMaxWaitingBytes >> 20);
+  }
   return CString::Formatted(u"%s (error 0x%08X)", otherwise, static_cast<unsigned>(hr));
 }
 
@@ -103,6 +110,11 @@ CString ReceiverFailure(HRESULT hr) {
       {instance::kReceiverRefused, u"the receiver refused the display"},
       {instance::kReceiverNoAnswer, u"the receiver did not answer in time"},
   };
+  if (hr == instance::kReceiverFull) {
+    return CString::Formatted(u"as many displays as it keeps (%d, or %lld MiB of their texts) wait for the receiver "
+                              u"already: it refused this one",
+                              instance::kMaxWaitingHandOvers, instance::kMaxWaitingBytes >> 20);
+  }
   for (const Reason& r : kReasons) {
     if (r.hr == hr) return CString(r.text);
   }
@@ -160,9 +172,13 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
     return FALSE;
   }
   if (owner == -1) {
-    if (value.vt == VT_I4 && value.lVal == basesys::instance::kWindowNameRecordsRenewed) {
-      m_handOverMiss = option + u"the instance records were damaged from outside and started anew, and no running "
-                                u"window took this name back within 5 s; this start takes it";
+    // Windows that hold names were asked whether one holds this one, and some did not answer: the start takes
+    // the name over them (such a window that held it learns, once it goes on, that the name is this start's).
+    if (value.vt == VT_BSTR) {
+      m_handOverMiss = option + CString::Formatted(u"the windows of processes %s, which hold window names, did not "
+                                                   u"answer within 5 s whether one holds this name (they are stopped "
+                                                   u"or hang); this start takes it",
+                                                   CString(value.bstrVal));
     }
     registerLater = TRUE;
     return FALSE;
@@ -182,6 +198,7 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
   // A display or preconfiguration of the login range may be a password typed in another place: the owner
   // is told so and hides it as this start does.
   hr = handler.HandOverToWindowName(name, owner, texts, flag, hidden);
+  if (hr == basesys::instance::kWindowNameQueueFull) return EndRefusedHandOver(option + HandOverFailure(hr, u""));
   if (FAILED(hr)) {
     // The owner did not get the display: this start opens it in a window of its own.
     TraceFailure(u"HandOverToWindowName", hr);
@@ -194,15 +211,30 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
 }
 
 BOOL CCorvaneApp::RegisterWindowName() {
-  const HRESULT hr =
-      CInstanceHandOverDriver(GetInstanceHandler()).RegisterWindowName(m_cmdLine.GetWindowName(), GetInstanceId(),
-                                                                        COleVariant());
-  if (FAILED(hr)) {
-    TraceFailure(u"RegisterWindowName", hr);
-    return FALSE;
+  const CString name = m_cmdLine.GetWindowName();
+  const HRESULT hr = CInstanceHandOverDriver(GetInstanceHandler()).RegisterWindowName(name, GetInstanceId(),
+                                                                                      COleVariant());
+  if (SUCCEEDED(hr)) {
+    m_windowNameRegistered = 1;
+    RefreshCrashCleanExitValues();
+    return TRUE;
   }
-  m_windowNameRegistered = 1;
+  TraceFailure(u"RegisterWindowName", hr);
+  if (hr != E_ACCESSDENIED) return FALSE;
+  // Another window holds the name (one that took it while this one was stopped, or a start that raced this
+  // one): this window takes no hand-over for it and leaves it alone at its end.
+  TRACE(u"CCorvaneApp::RegisterWindowName, the window name %s is held by another window: this window %s\n",
+        CString(name.qstr().toUpper()), m_windowNameRegistered ? u"no longer holds it" : u"goes on without it");
+  m_windowNameRegistered = 0;
   RefreshCrashCleanExitValues();
+  return FALSE;
+}
+
+BOOL CCorvaneApp::EndRefusedHandOver(const CString& why) {
+  TRACE(u"CCorvaneApp::InitInstance, %s; the start ends without a window of its own\n", why);
+  std::fprintf(stderr, "corvane: %s; the start ends without a window of its own\n", why.qstr().toLocal8Bit().constData());
+  std::fflush(stderr);
+  m_exitCode = kExitHandOverNotTaken;
   return TRUE;
 }
 
@@ -244,6 +276,7 @@ BOOL CCorvaneApp::CanCloseThisInstance(HWND& receiver, BOOL lastTry) {
   TRACE(u"CCorvaneApp::CanCloseThisInstance, window exists (%ld)!\n", value);
   const bool withLogin = m_cmdLine.m_login && m_cmdLine.HasCompleteLoginValues();
   HRESULT hr = HandToReceiver(handler, m_cmdLine.GetStartDisplay(), GetZoomRectangleArg(FALSE), withLogin);
+  if (hr == basesys::instance::kReceiverFull) return EndRefusedHandOver(CString(u"-lumen: ") + ReceiverFailure(hr));
   if (FAILED(hr)) {
     // The receiver did not take it: this start goes on, as the receiver itself or with a window of its own.
     // A start with a login goes on to a logged-in window of its own, which never takes the receiver role

@@ -506,6 +506,7 @@ const std::vector<CCorvaneApp::RegisteredMessage>& CCorvaneApp::StartupMessageNa
       {u"RefreshDisplayShortcuts", &CCorvaneApp::m_uRefreshDisplayShortcutsMsg},
       {u"SkylWindowName", &CCorvaneApp::m_uSkylWindowNameMsg},
       {u"InstanceRecordsRenewed", &CCorvaneApp::m_uInstanceRecordsRenewedMsg},
+      {basesys::instance::kWindowNameAskedMessage, &CCorvaneApp::m_uWindowNameAskedMsg},
       {u"CSToolColorsChanged", &CCorvaneApp::m_uCSToolColorsChangedMsg},
       {u"KELVDownFromSkyl", &CCorvaneApp::m_uKELVDownFromSkylMsg},
       {u"SkylUserLogsIn", &CCorvaneApp::m_uSkylUserLogsInMsg},

@@ -136,8 +136,9 @@ void CCrashNotice::SendCleanExit(IDispatch* instanceHandler, const CleanExit& va
   using platform::com::TryInvokeByName;
   HRESULT hr = S_OK;
   if (!values.windowName.IsEmpty()) {
-    hr = TryInvokeByName(instanceHandler, u"RemoveWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR,
-                         values.windowName);
+    // The name goes only while it is this instance's: a window that took it since keeps it.
+    hr = TryInvokeByName(instanceHandler, u"RemoveWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_I4,
+                         values.windowName, values.instanceId);
     if (FAILED(hr)) TRACE(u"HandleCleanExit, removing window name failed (%ld)\n", static_cast<long>(hr));
   }
   if (values.instanceRegistered) {

@@ -47,9 +47,9 @@ class CCrashNotice {
   // The notice itself; argv[0] is the private argument. 0, or 2 for arguments it cannot read.
   static int Run(int argc, char** argv);
 
-  // The clean-exit calls at the instance handler, in this order: remove the window name, remove the
-  // instance, remove the main window, the clean-exit call, the terminal-session logoff. A failed call is
-  // traced and the next one made.
+  // The clean-exit calls at the instance handler, in this order: remove the window name (where it is still
+  // the instance's), remove the instance, remove the main window, the clean-exit call, the terminal-session
+  // logoff. A failed call is traced and the next one made.
   static void SendCleanExit(IDispatch* instanceHandler, const CleanExit& values);
   // The crash box: fixed texts (not from the string table) for a dump result, 0 or the error of the failed
   // step, and the dump's file name without folder; at most 1048 characters.

@@ -43,19 +43,38 @@ COleVariant CInstanceNoticeDriver::ReadNotice(LONG key) {
   return result;
 }
 
-COleVariant CInstanceNoticeDriver::GetWindowNameHandOver(const CString& name, LONG& ownerInstanceId,
-                                                         BOOL* hidden) {
+std::vector<CInstanceNoticeDriver::HandedOver> CInstanceNoticeDriver::TakeWindowNameHandOvers(const CString& name,
+                                                                                             LONG instanceId) {
   if (IsEmpty()) AfxThrowOleException(E_POINTER);
-  VARIANT texts;
-  VariantInit(&texts);
-  short stoodInLogin = 0;
-  ThrowOnFailure(TryInvokeByName(m_lpDispatch, u"GetWindowNameHandOver", DISPATCH_METHOD, VT_EMPTY, nullptr,
-                                 VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, name, &ownerInstanceId, &texts,
-                                 &stoodInLogin));
-  if (hidden) *hidden = stoodInLogin != 0 ? TRUE : FALSE;
-  COleVariant result;
-  result.Attach(texts);
-  return result;
+  COleVariant all;
+  ThrowOnFailure(TryInvokeByName(m_lpDispatch, u"TakeWindowNameHandOvers", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                 VTS_BSTR VTS_I4 VTS_PVARIANT, name, instanceId, static_cast<VARIANT*>(&all)));
+  std::vector<HandedOver> taken;
+  if (all.vt != (VT_ARRAY | VT_VARIANT) || all.parray == nullptr) return taken;
+  LONG lower = 0;
+  LONG upper = -1;
+  SafeArrayGetLBound(all.parray, 1, &lower);
+  SafeArrayGetUBound(all.parray, 1, &upper);
+  taken.reserve(static_cast<std::size_t>(upper - lower + 1));
+  for (LONG i = lower; i <= upper; ++i) {
+    COleVariant one;
+    if (FAILED(SafeArrayGetElement(all.parray, &i, static_cast<VARIANT*>(&one)))) continue;
+    if (one.vt != (VT_ARRAY | VT_VARIANT) || one.parray == nullptr) continue;
+    LONG at = 0;
+    SafeArrayGetLBound(one.parray, 1, &at);
+    COleVariant texts;
+    COleVariant hidden;
+    HandedOver handed;
+    if (FAILED(SafeArrayGetElement(one.parray, &at, static_cast<VARIANT*>(&texts))) || !TextsOf(texts, handed.texts)) {
+      continue;
+    }
+    ++at;
+    if (SUCCEEDED(SafeArrayGetElement(one.parray, &at, static_cast<VARIANT*>(&hidden))) && hidden.vt == VT_BOOL) {
+      handed.hidden = hidden.boolVal != 0 ? TRUE : FALSE;
+    }
+    taken.push_back(std::move(handed));
+  }
+  return taken;
 }
 
 void CInstanceNoticeDriver::SetTracing(LONG on, LONG flag) {

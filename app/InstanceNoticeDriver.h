@@ -18,9 +18,14 @@ class CInstanceNoticeDriver : public COleDispatchDriver {
   void PublishNotice(const CString& name, const std::vector<CString>& texts);
   // The texts left under the key (the key itself not among them).
   COleVariant ReadNotice(LONG key);
-  // Takes the arguments handed to the window name: the instance that owns the name and the texts; `hidden`
-  // gets whether they stood in the start's login range (the owner hides them as that start does).
-  COleVariant GetWindowNameHandOver(const CString& name, LONG& ownerInstanceId, BOOL* hidden = nullptr);
+  // A display or list handed to a window name: its texts, and whether they stood in the start's login range
+  // (the owner hides them as that start does).
+  struct HandedOver {
+    std::vector<CString> texts;
+    BOOL hidden = FALSE;
+  };
+  // Takes every hand-over that waits for the name while the instance holds it, oldest first, at once.
+  std::vector<HandedOver> TakeWindowNameHandOvers(const CString& name, LONG instanceId);
   void SetTracing(LONG on, LONG flag);
 
   // The texts of a VT_ARRAY | VT_BSTR variant from its lower bound on; FALSE for any other variant.

@@ -26,6 +26,7 @@
 #include "view/AttributePair.h"
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -2012,7 +2013,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void OnSkylUserInput(CCorvaneApp& app, WPARAM key);
   void OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId);
   // The hand-overs that -windowname starts queued for this window: taken out of the instance records into
-  // m_namedHandOvers, and shown from there, oldest first.
+  // m_namedHandOvers, all at once, and shown from there, oldest first, one per turn of the loop.
   void TakeNamedHandOvers(CCorvaneApp& app);
   void ShowNamedHandOvers(CCorvaneApp& app);
   void ShowNamedHandOver(CCorvaneApp& app, std::vector<CString>& texts, BOOL hidden);
@@ -2055,7 +2056,7 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
     std::vector<CString> texts;
     BOOL hidden = FALSE;
   };
-  std::vector<NamedHandOver> m_namedHandOvers;
+  std::deque<NamedHandOver> m_namedHandOvers;
   CEventSink* m_barEventSink = nullptr;
   // Running frame timers 1554 to 1561 by id - 1554 (0: not running).
   UINT_PTR m_frameTimers[8] = {};

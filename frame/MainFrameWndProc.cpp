@@ -260,8 +260,9 @@ BOOL CMainFrame::HandleInstanceMessages(CCorvaneApp& app, UINT message, WPARAM w
     OnSkylUserInput(app, wParam);
     return TRUE;
   }
-  if (message == app.m_uInstanceRecordsRenewedMsg) {
-    // The shared records were damaged from outside and started anew: this window takes its name back.
+  if (message == app.m_uInstanceRecordsRenewedMsg || message == app.m_uWindowNameAskedMsg) {
+    // The shared records were damaged from outside and started anew, or a start asks whether a window holds
+    // the name it looks for: this window writes its name back (or learns that another window holds it now).
     if (app.m_windowNameRegistered) app.RegisterWindowName();
     return TRUE;
   }
@@ -286,41 +287,37 @@ void CMainFrame::OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId) {
         static_cast<LONG>(instanceId), ownId);
   if (static_cast<LONG>(instanceId) != ownId || !app.GetInstanceHandler()) return;
   // Taken at once, also while a box waits, so that each start that handed one over learns it was taken; shown
-  // in the order they came, after the box's answer (OnActivateAppForLumen says why they wait).
+  // in the order they came, one per turn of the loop, after the box's answer (OnActivateAppForLumen says why
+  // they wait).
   TakeNamedHandOvers(app);
-  const CWindowLife life(this);
-  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"hand-over", TRUE, FALSE, [this, life] {
-        if (CCorvaneApp* running = life.Alive() ? App() : nullptr) ShowNamedHandOvers(*running);
-      })) {
-    return;
-  }
   ShowNamedHandOvers(app);
 }
 
 void CMainFrame::TakeNamedHandOvers(CCorvaneApp& app) {
-  const LONG ownId = CCorvaneApp::GetInstanceId();
-  CInstanceNoticeDriver handler(app.GetInstanceHandler());
-  for (;;) {
-    LONG owner = -1;
-    BOOL hidden = FALSE;
-    const COleVariant handedOver = handler.GetWindowNameHandOver(app.m_cmdLine.GetWindowName(), owner, &hidden);
-    TRACE(u"CMainFrame::WindowProc (GetWindowNameMsgID), InstanceID from InstanceHandler=%ld\n", owner);
-    if (owner == -1) return;
-    NamedHandOver taken;
-    taken.hidden = hidden;
-    if (owner == ownId && CInstanceNoticeDriver::TextsOf(handedOver, taken.texts)) {
-      m_namedHandOvers.push_back(std::move(taken));
-    }
-  }
+  std::vector<CInstanceNoticeDriver::HandedOver> taken = CInstanceNoticeDriver(app.GetInstanceHandler())
+                                                             .TakeWindowNameHandOvers(app.m_cmdLine.GetWindowName(),
+                                                                                      CCorvaneApp::GetInstanceId());
+  TRACE(u"CMainFrame::WindowProc (GetWindowNameMsgID), InstanceID from InstanceHandler=%ld, %u taken\n",
+        CCorvaneApp::GetInstanceId(), static_cast<unsigned>(taken.size()));
+  for (CInstanceNoticeDriver::HandedOver& handed : taken) m_namedHandOvers.push_back({std::move(handed.texts), handed.hidden});
 }
 
 void CMainFrame::ShowNamedHandOvers(CCorvaneApp& app) {
-  // Oldest first; one taken while an earlier one shows (its box waits) joins the end.
-  while (!m_namedHandOvers.empty()) {
-    NamedHandOver next = std::move(m_namedHandOvers.front());
-    m_namedHandOvers.erase(m_namedHandOvers.begin());
-    ShowNamedHandOver(app, next.texts, next.hidden);
+  if (m_namedHandOvers.empty()) return;
+  const CWindowLife life(this);
+  if (platform::ui::KeepUntilBoxAnswered(GetWidget(), u"hand-over", TRUE, TRUE, [this, life] {
+        if (CCorvaneApp* running = life.Alive() ? App() : nullptr) ShowNamedHandOvers(*running);
+      })) {
+    return;
   }
+  // Oldest first, one now: the next comes on a later turn of the loop, behind what came meanwhile (a close
+  // of the window too), also when this one opens a box.
+  NamedHandOver next = std::move(m_namedHandOvers.front());
+  m_namedHandOvers.pop_front();
+  if (!m_namedHandOvers.empty()) {
+    ::PostMessage(GetSafeHwnd(), app.m_uSkylWindowNameMsg, static_cast<WPARAM>(CCorvaneApp::GetInstanceId()), 0);
+  }
+  ShowNamedHandOver(app, next.texts, next.hidden);
 }
 
 void CMainFrame::ShowNamedHandOver(CCorvaneApp& app, std::vector<CString>& texts, BOOL hidden) {

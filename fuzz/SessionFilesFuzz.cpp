@@ -60,8 +60,8 @@ void ReadRecords(const QString& name) {
   COleVariant value;
   short found = 0;
   {
-    // No window runs here to take its name back after damaged records were started anew: the look-up does
-    // not wait for one.
+    // No window runs here to answer the look-up's ask (files planted in the numbers folder are held by
+    // nobody): it does not wait for one.
     const platform::WaitBound noWait(0);
     TryInvokeByName(h, u"LookUpWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
                     VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, CString(name), &number, static_cast<VARIANT*>(&value),
@@ -106,9 +106,12 @@ void ChangeRecords(const QString& name, const QStringList& texts) {
       }
       if (handed != basesys::instance::kWindowNameNotTaken) __builtin_trap();
       COleVariant handedOver;
-      TryInvokeByName(h, u"GetWindowNameHandOver", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_PI4 VTS_PVARIANT,
-                      CString(name), &owner, static_cast<VARIANT*>(&handedOver));
-      if (owner != -1) __builtin_trap();
+      TryInvokeByName(h, u"TakeWindowNameHandOvers", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_I4 VTS_PVARIANT,
+                      CString(name), id, static_cast<VARIANT*>(&handedOver));
+      if (handedOver.vt != (VT_ARRAY | VT_VARIANT) || handedOver.parray == nullptr ||
+          handedOver.parray->rgsabound[0].cElements != 0) {
+        __builtin_trap();
+      }
     }
   }
   QStringList notice{QStringLiteral("77")};

@@ -216,13 +216,21 @@ constexpr DISPID kGetHandOverMessage = 7;     // (out I4)
 constexpr DISPID kSetHandOverMessage = 8;     // (I4)
 constexpr DISPID kSetHandOverText = 9;        // (text)
 constexpr DISPID kLogoffCurrentTSSession = 10;  // ()
+// Registers the name for the instance, or keeps it (and answers the asks that wait for this process): also
+// what a window that holds the name does when asked (kWindowNameAskedMessage) or when the records were started
+// anew; E_ACCESSDENIED where another window holds the name.
 constexpr DISPID kRegisterWindowName = 11;    // (name, instance id, VARIANT)
-constexpr DISPID kRemoveWindowName = 12;      // (name; empty = those of windows that have ended)
+// (name[, instance id]; empty = those of windows that have ended): a name goes only while it is the
+// instance's, of this process or of one that has ended.
+constexpr DISPID kRemoveWindowName = 12;
+// Where the records give the name to no live window, the windows that hold names are asked first; where none
+// holds it, the VARIANT (out) names the processes that did not answer (a text of their numbers) or is empty.
 constexpr DISPID kLookUpWindowName = 13;      // (name, out I4 instance id, out VARIANT, out BOOL flag)
 // Queues the texts for the name's window and waits, within the start's bound, until that window has taken them.
 constexpr DISPID kHandOverToWindowName = 14;  // (name, instance id, VARIANT array of BSTR, flag[, BOOL hidden])
-// The oldest hand-over queued for the name, taken once; instance id -1 where none waits.
-constexpr DISPID kGetWindowNameHandOver = 15; // (name, out I4 instance id, out VARIANT array of BSTR[, out BOOL hidden])
+// Every hand-over waiting for the name, oldest first, taken at once by the instance that holds it (none for
+// another instance): an array of VARIANT {VARIANT array of BSTR, BOOL hidden}.
+constexpr DISPID kTakeWindowNameHandOvers = 15;  // (name, instance id, out VARIANT)
 constexpr DISPID kRemoveInstance = 16;        // (instance id; -1 = those that have ended)
 constexpr DISPID kSetTracing = 17;            // (on, 0)
 constexpr DISPID kAddMainWindow = 18;         // (hwnd)
@@ -251,9 +259,15 @@ constexpr HRESULT kWindowNameOtherForm = static_cast<HRESULT>(0x80040320u);
 // The window that holds the name runs but did not take the hand-over within the start's wait for its answer (it
 // is stopped or does not answer): the hand-over is withdrawn and the name stays with that window.
 constexpr HRESULT kWindowNameNotTaken = static_cast<HRESULT>(0x80040321u);
-// LookUpWindowName's VARIANT (out) where nobody holds the name: the records were damaged from outside and
-// started anew, and no window took the name back within the start's wait.
-constexpr LONG kWindowNameRecordsRenewed = 1;
+// The registered message a start sends the windows that hold names to ask whether one holds the name it looks
+// up (the ask itself waits in the records).
+constexpr const char16_t* kWindowNameAskedMessage = u"SkylWindowNameAsked";
+// What waits for one window at most, counted per window name and for the -lumen receiver: hand-overs, and the
+// bytes of their texts. A hand-over beyond either is refused.
+constexpr int kMaxWaitingHandOvers = 10000;
+constexpr long long kMaxWaitingBytes = 8LL << 20;
+// As many hand-overs as it keeps wait for the name's window already: this one is refused.
+constexpr HRESULT kWindowNameQueueFull = static_cast<HRESULT>(0x80040323u);
 // The name's record names no process (an older version's, or one planted from outside): no window of this
 // program would take a hand-over from it; the name stays with the record.
 constexpr HRESULT kWindowNameNoProcess = static_cast<HRESULT>(0x80040322u);
@@ -272,6 +286,7 @@ constexpr HRESULT kReceiverOlder = static_cast<HRESULT>(0x8004030Bu);         //
 constexpr HRESULT kReceiverBacklogFull = static_cast<HRESULT>(0x8004030Cu);   // its socket's queue is full
 constexpr HRESULT kReceiverNoProc = static_cast<HRESULT>(0x8004030Du);        // no /proc/self/fd here
 constexpr HRESULT kReceiverNoFileIdentity = static_cast<HRESULT>(0x8004030Eu);  // no birth time nor file handle
+constexpr HRESULT kReceiverFull = static_cast<HRESULT>(0x8004030Fu);  // as many as it keeps wait for its window
 // A call of the start on the receiver's socket failed: the low 12 bits are its errno.
 constexpr HRESULT kReceiverSystemErrorBase = static_cast<HRESULT>(0x80041000u);
 constexpr HRESULT kReceiverSystemErrorLast = static_cast<HRESULT>(0x80041FFFu);

@@ -45,12 +45,15 @@ constexpr std::size_t kSendersAtATime = 32;
 // How many connections the holder takes in before it reads again what its senders sent.
 constexpr std::size_t kAcceptedAtATime = 512;
 // The holder's answer to a whole message: it has taken it (kTaken, sent before it takes it, and it takes it
-// only when the kernel queued that answer to a sender that still waits), or it refuses it. Holders and
+// only when the kernel queued that answer to a sender that still waits), or it refuses it (kRefused, kFull). Holders and
 // senders of earlier versions, which proved the holder by its process id or vouched for each connection by a
 // byte that its socket's inode number or kernel number named, never reach one of this version: each finds the
 // other's lock not to be the holder's.
 constexpr char kTaken = 'T';
 constexpr char kRefused = 'R';
+// A refusal that says why: as much as the holder keeps waits for it already. A sender of an earlier version
+// reads it as a refusal.
+constexpr char kFull = 'F';
 constexpr int kHeader = 4;
 // The holder's first byte on every connection, sent with its end of the connection: its proof that it holds
 // the role, with the announcement of the socket file that the connector reached it through. A byte of the lock
@@ -554,7 +557,8 @@ SessionClaim::Fault Exchange(int fd, const QByteArray& message, const QElapsedTi
     } while (n < 0 && errno == EINTR);
   }
   if (n != 1) return fault;
-  return answer == kTaken ? SessionClaim::Fault::kNone : SessionClaim::Fault::kRefused;
+  if (answer == kTaken) return SessionClaim::Fault::kNone;
+  return answer == kFull ? SessionClaim::Fault::kFull : SessionClaim::Fault::kRefused;
 }
 
 }  // namespace
@@ -813,8 +817,9 @@ bool SessionClaim::Read(Connection* c) {
 // reads, so it counts it as taken too. A sender that stopped waiting (it stopped reading, or ended) before
 // is refused that answer by the kernel, and its message is dropped, however late the holder reads it.
 void SessionClaim::Answer(Connection* c) {
-  const bool ready = m_offer && m_taker && m_offer(c->Message());
-  const char answer = ready ? kTaken : kRefused;
+  const Offered offered = m_offer && m_taker ? m_offer(c->Message()) : Offered::kRefuse;
+  const bool ready = offered == Offered::kTake;
+  const char answer = ready ? kTaken : (offered == Offered::kFull ? kFull : kRefused);
   const bool sent = ::send(c->fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
   if (!ready) return;
   if (sent) {

@@ -70,9 +70,11 @@ namespace platform::ipc {
 class SessionClaim {
  public:
   static constexpr int kMaxMessage = 64 * 1024;
-  // Whether the holder will take a delivered message. It must not act on it yet: the sender may no longer
+  // Whether the holder will take a delivered message: it takes it, refuses it, or refuses it because as much
+  // as it keeps waits already (the sender is told which). It must not act on it yet: the sender may no longer
   // wait for it.
-  using Offer = std::function<bool(const QByteArray& message)>;
+  enum class Offered { kTake, kRefuse, kFull };
+  using Offer = std::function<Offered(const QByteArray& message)>;
   // Takes a message that the holder offered to take, right after its sender was told that it is taken. Both
   // are given the message only for the call; it is wiped once the connection is dropped.
   using Taker = std::function<void(const QByteArray& message)>;
@@ -109,6 +111,7 @@ class SessionClaim {
     kNoProof,           // what listens at the role's socket sent no proof in time
     kGone,              // the listener closed the connection (or ended) before it answered
     kRefused,           // the holder refused the message
+    kFull,              // the holder refused it: as much as it keeps waits for it already
     kNoAnswer,          // the holder did not answer in time
     kFailed,            // this process could not ask (no usable runtime folder, a call of its own failed: the
                         // call's errno goes to Deliver's `systemError`)

@@ -26,6 +26,9 @@
 #include <vector>
 
 using namespace basesys;
+using instance::kMaxWaitingBytes;
+using instance::kMaxWaitingHandOvers;
+using instance::kWindowNameAskedMessage;
 
 namespace {
 
@@ -61,6 +64,7 @@ HRESULT ReceiverFault(platform::ipc::SessionClaim::Fault fault, int systemError)
     case Fault::kNoProof: return instance::kReceiverNoProof;
     case Fault::kGone: return instance::kReceiverGone;
     case Fault::kRefused: return instance::kReceiverRefused;
+    case Fault::kFull: return instance::kReceiverFull;
     case Fault::kNoAnswer: return instance::kReceiverNoAnswer;
     case Fault::kNone:
     case Fault::kFailed: break;
@@ -248,8 +252,8 @@ bool OwnerRuns(const QJsonObject& entry) { return CInstanceRecords::OwnerRuns(en
 QJsonObject WindowNameEntry(long instance) { return Owned({{"instance", static_cast<qint64>(instance)}}); }
 
 // The collections whose entries name their owner.
-const std::vector<const char*> kOwnedCollections{"instances",   "values", "notices", "loginOnce",
-                                                 "mainWindows", "windowNames"};
+const std::vector<const char*> kOwnedCollections{"instances",   "values",      "notices",       "loginOnce",
+                                                 "mainWindows", "windowNames", "windowNameAsks"};
 
 // Removes every owned entry of the collections `names` for which `gone` holds; entries and collections of a
 // form this program does not know stay as they are. A collection of the older form is kept in this program's
@@ -330,14 +334,116 @@ bool Withdraw(QJsonObject& records, const QString& name, const QString& from) {
   return false;
 }
 
-// How long a start waits for the named window to take what it queued: as long as it waits for the receiver.
+// How long a start waits for the named window to take what it queued, and for the windows it asks whether one
+// holds a name to answer: as long as it waits for the receiver.
 constexpr DWORD kWindowNameAnswerMs = 5000;
-// How often a waiting start looks whether its hand-over has been taken.
+// How often a waiting start looks whether its hand-over has been taken or its ask answered.
 constexpr DWORD kHandOverLookMs = 20;
 
 void Broadcast(const char16_t* name, long wParam) {
   const UINT msg = RegisterWindowMessage(name);
   if (msg != 0) platform::ipc::BroadcastToOthers(msg, static_cast<WPARAM>(wParam), 0);
+}
+
+// The texts a queued hand-over holds, in bytes as the records keep them.
+qsizetype QueuedBytes(const QJsonObject& handOver) {
+  qsizetype bytes = 0;
+  for (const QJsonValue& text : handOver.value("texts").toArray()) bytes += text.toString().toUtf8().size();
+  return bytes;
+}
+
+// Whether the queue has room for one more hand-over of `bytes` (kMaxWaitingHandOvers, kMaxWaitingBytes).
+bool RoomFor(const QJsonArray& queue, qsizetype bytes) {
+  if (queue.size() >= kMaxWaitingHandOvers) return false;
+  for (const QJsonValue& waiting : queue) bytes += QueuedBytes(waiting.toObject());
+  return bytes <= kMaxWaitingBytes;
+}
+
+// Whether `entry` is the window name of instance `id` that the caller may give up: this process's, or that of
+// a process that has ended (the notice that follows a fault runs in a process of its own).
+bool IsNameOf(const QJsonObject& entry, long id) {
+  return entry.value("instance").isDouble() && entry.value("instance").toInteger() == id &&
+         (CInstanceRecords::OwnedHere(entry) || !OwnerRuns(entry));
+}
+
+// The window of this process that holds `name` with instance `id` answers every ask that waits for it, and
+// its name stands under `name` alone (an entry of it under another key, planted or moved from outside, goes).
+void AnswerAsks(QJsonObject& records, const QString& name, long id) {
+  const QJsonValue self(static_cast<qint64>(platform::ipc::ProcessNumber::Own()));
+  QJsonObject asks = CollectionOf(records, "windowNameAsks");
+  bool changed = false;
+  for (auto it = asks.begin(); it != asks.end(); ++it) {
+    QJsonObject ask = it.value().toObject();
+    QJsonArray waiting = ask.value("waiting").toArray();
+    for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
+      if (waiting.at(i) == self) waiting.removeAt(i);
+    }
+    if (waiting.size() == ask.value("waiting").toArray().size()) continue;
+    ask["waiting"] = waiting;
+    it.value() = ask;
+    changed = true;
+  }
+  if (changed && CInstanceRecords::Writable(records, "windowNameAsks")) Store(records, "windowNameAsks", asks);
+  if (!CInstanceRecords::Writable(records, "windowNames")) return;
+  QJsonObject names = CollectionOf(records, "windowNames");
+  for (auto it = names.begin(); it != names.end();) {
+    const QJsonObject entry = it.value().toObject();
+    const bool elsewhere = it.key() != name && CInstanceRecords::OwnedHere(entry) &&
+                           entry.value("instance").toInteger() == id;
+    it = elsewhere ? names.erase(it) : it + 1;
+  }
+  if (names != CollectionOf(records, "windowNames")) Store(records, "windowNames", names);
+}
+
+// The records give `name` to no live window: the session's windows that hold a name (those that answer asks,
+// ProcessNumber::Answering) are asked whether one holds it, and the one that does writes its entry back.
+// Returns its holder as the records tell it then; `unanswered` gets the numbers of the processes that did not
+// answer within the start's wait (stopped or hung), in whose place the start may take the name.
+NameHolder AskRunningWindows(const QString& name, QStringList* unanswered) {
+  std::vector<std::uint32_t> asked = platform::ipc::ProcessNumber::Answering();
+  if (asked.empty()) return {};
+  static std::atomic<int> serial{0};
+  const QString key = QString("%1-%2").arg(platform::ipc::ProcessNumber::OwnMark()).arg(serial.fetch_add(1));
+  QJsonArray waiting;
+  for (const std::uint32_t number : asked) waiting.append(static_cast<qint64>(number));
+  UpdateOrFail([&](QJsonObject& r) { Put(r, "windowNameAsks", key, Owned({{"name", name}, {"waiting", waiting}})); });
+  const UINT message = RegisterWindowMessage(kWindowNameAskedMessage);
+  for (const std::uint32_t number : asked) platform::ipc::PostToProcess(number, HWND_BROADCAST, message, 0, 0);
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(platform::WaitBound::Cut(kWindowNameAnswerMs));
+  for (;;) {
+    QJsonObject records = CInstanceRecords::Read();
+    const QJsonObject read = records;
+    const NameHolder found = LiveWindowName(records, name);
+    if (!found.entry.isEmpty() || found.otherForm) break;
+    records = read;
+    // Still waited for: those the ask names, as long as they answer asks at all (a process that ends or gives
+    // its name up answers nothing more). An ask that went with the records is waited for to the end.
+    const QJsonValue ask = CollectionOf(records, "windowNameAsks").value(key);
+    asked.erase(std::remove_if(asked.begin(), asked.end(),
+                               [&](std::uint32_t number) {
+                                 return (!ask.isUndefined() &&
+                                         !ask.toObject().value("waiting").toArray().contains(
+                                             static_cast<qint64>(number))) ||
+                                        !platform::ipc::ProcessNumber::Answers(number);
+                               }),
+                asked.end());
+    if (asked.empty() || std::chrono::steady_clock::now() >= end) break;
+    Sleep(kHandOverLookMs);
+  }
+  for (const std::uint32_t number : asked) *unanswered << QString::number(number);
+  NameHolder holder;
+  UpdateOrFail([&](QJsonObject& r) {
+    RemoveKey(r, "windowNameAsks", key);
+    holder = LiveWindowName(r, name);
+  });
+  return holder;
+}
+
+// A hand-over queued for a window name as the records keep it: its texts and whether they stood in the start's
+// login range.
+COleVariant HandOverOf(const QJsonValue& texts, bool hidden) {
+  return VariantArray({TextArray(FromJson(texts)), COleVariant(static_cast<short>(hidden ? -1 : 0), VT_BOOL)});
 }
 
 }  // namespace
@@ -360,14 +466,16 @@ CInstanceHandler::CInstanceHandler() : CServerObject(InstanceHandlerIid()), m_re
   AddInstanceMembers();
   AddLoginOnceMembers();
   AddValueMembers();
-  // A hand-over is taken while it is well formed and this process has its receiver window, and only when the
-  // start still waits to be told so.
+  // A hand-over is taken while it is well formed, this process has its receiver window and there is room for
+  // it among those that wait for that window, and only when the start still waits to be told so.
   m_receiverClaim.SetReceiver(
       [this](const QByteArray& message) {
+        using Offered = platform::ipc::SessionClaim::Offered;
         QString texts[kHandOverTexts];
         const bool whole = Decode(message, kHandOverTexts, texts);
         WipeTexts(texts, kHandOverTexts);
-        return whole && PostToReceiverWindow(false);
+        if (!whole || !PostToReceiverWindow(false)) return Offered::kRefuse;
+        return RoomForReceived(message.size()) ? Offered::kTake : Offered::kFull;
       },
       [this](const QByteArray& message) { Receive(message); });
   AddConnectionPoint(InstanceHandlerEventsIid());
@@ -389,6 +497,7 @@ void CInstanceHandler::Receive(const QByteArray& message) {
     return;
   }
   HandOver received;
+  received.bytes = message.size();
   received.text = texts[0];
   received.textHeld = true;
   for (int i = 0; i < 6; ++i) received.login[i] = texts[i + 1];
@@ -399,6 +508,14 @@ void CInstanceHandler::Receive(const QByteArray& message) {
   TRACE(u"CInstanceHandler, the receiver window is gone; the hand-over is dropped\n");
   m_received.back().Wipe();
   m_received.pop_back();
+}
+
+// Whether one more hand-over of `bytes` may wait for the receiver window (kMaxWaitingHandOvers,
+// kMaxWaitingBytes).
+bool CInstanceHandler::RoomForReceived(qsizetype bytes) const {
+  if (m_received.size() >= static_cast<std::size_t>(kMaxWaitingHandOvers)) return false;
+  for (const HandOver& waiting : m_received) bytes += waiting.bytes;
+  return bytes <= kMaxWaitingBytes;
 }
 
 // The receiver window takes the next hand-over: the oldest that waits becomes the current one; nothing is
@@ -469,6 +586,7 @@ void CInstanceHandler::AddWindowMembers() {
       HandOver own;
       own.text = text;
       own.textHeld = true;
+      own.bytes = text.size();
       m_received.push_back(std::move(own));
       if (!PostToReceiverWindow()) {
         m_received.pop_back();
@@ -508,52 +626,61 @@ void CInstanceHandler::AddWindowMembers() {
     const QString name = a.String(0).qstr().toUpper();
     const long id = a.Long(1);
     if (name.isEmpty()) Throw(E_INVALIDARG);
+    // Also the answer to an ask (a start looks for a name the records do not give to a live window) and to
+    // records started anew: a window that holds its name writes its entry back where it is missing, and one
+    // whose name another window holds now learns so; either way its ask is answered.
     bool taken = false;
     ChangeOrFail([&](QJsonObject& r) {
       const NameHolder holder = LiveWindowName(r, name);
       taken = holder.otherForm || (!holder.entry.isEmpty() && holder.entry.value("instance").toInteger() != id);
-      return taken || Put(r, "windowNames", name, WindowNameEntry(id));
+      AnswerAsks(r, taken ? QString() : name, id);
+      // An entry of its own stays as it is, with what is queued for it.
+      return taken || !holder.entry.isEmpty() || Put(r, "windowNames", name, WindowNameEntry(id));
     });
+    // A window that holds a name answers the asks of later starts; one that does not is not asked.
+    platform::ipc::ProcessNumber::SetAnswering(!taken);
     if (taken) Throw(E_ACCESSDENIED);
   });
   Method(instance::kRemoveWindowName, u"RemoveWindowName", [](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
-    UpdateOrFail([name](QJsonObject& r) {
+    const long id = a.Count() > 1 ? a.Long(1) : 0;
+    bool given = false;
+    UpdateOrFail([&](QJsonObject& r) {
       // Without a name: the names of windows that have ended, as a start clears them.
       if (name.isEmpty()) {
         RemoveEnded(r, {"windowNames"});
         return;
       }
-      RemoveKey(r, "windowNames", name);
+      // A window gives up its own name only: one that another window took since stays that window's.
+      given = IsNameOf(CollectionOf(r, "windowNames").value(name).toObject(), id);
+      if (given) RemoveKey(r, "windowNames", name);
     });
+    if (given) platform::ipc::ProcessNumber::SetAnswering(false);
   });
   Method(instance::kLookUpWindowName, u"LookUpWindowName", [](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
-    // Read first: a look-up changes the records only where the owner has ended.
+    // Read first: a look-up changes the records only where the owner has ended. Records damaged from outside
+    // are started anew, and the windows are told to take their names back.
     bool damaged = false;
     QJsonObject records = CInstanceRecords::Read(&damaged);
-    if (damaged || CInstanceRecords::RenewedHere()) {
-      damaged = true;
-      // Damaged from outside: started anew, and the windows are told to take their names back; the name's
-      // window is waited for as long as a start waits for a hand-over to be taken.
+    if (damaged) {
       UpdateOrFail([](QJsonObject&) {});
-      const auto end = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(platform::WaitBound::Cut(kWindowNameAnswerMs));
-      while (!CollectionOf(CInstanceRecords::Read(), "windowNames").contains(name) &&
-             std::chrono::steady_clock::now() < end) {
-        Sleep(kHandOverLookMs);
-      }
       records = CInstanceRecords::Read();
     }
     const QJsonObject before = records;
     NameHolder holder = LiveWindowName(records, name);
     if (records != before) UpdateOrFail([&](QJsonObject& r) { holder = LiveWindowName(r, name); });
+    // The records are no proof that nobody holds the name (a file removed, rewritten or restored from outside):
+    // the running windows are asked.
+    QStringList unanswered;
+    if (holder.entry.isEmpty() && !holder.otherForm) holder = AskRunningWindows(name, &unanswered);
     if (holder.otherForm) Throw(instance::kWindowNameOtherForm);
     const QJsonObject& entry = holder.entry;
     a.SetLong(1, entry.isEmpty() ? -1 : static_cast<LONG>(entry.value("instance").toInteger()));
+    // Where nobody answered that it holds the name: the processes that did not answer at all.
     if (a.Count() > 2) {
-      a.SetVariant(2, damaged && entry.isEmpty() ? COleVariant(static_cast<LONG>(instance::kWindowNameRecordsRenewed))
-                                                 : COleVariant());
+      a.SetVariant(2, entry.isEmpty() && !unanswered.isEmpty() ? COleVariant(CString(unanswered.join(u", ")))
+                                                               : COleVariant());
     }
     if (a.Count() > 3) a.SetBool(3, !entry.isEmpty());
   });
@@ -567,6 +694,7 @@ void CInstanceHandler::AddWindowMembers() {
     long owner = -1;
     bool otherForm = false;
     bool noProcess = false;
+    bool full = false;
     ChangeOrFail([&](QJsonObject& r) {
       const NameHolder holder = LiveWindowName(r, name);
       otherForm = holder.otherForm;
@@ -574,10 +702,13 @@ void CInstanceHandler::AddWindowMembers() {
       if (holder.entry.isEmpty() || otherForm || noProcess) return true;
       QJsonObject entry = holder.entry;
       owner = static_cast<long>(entry.value("instance").toInteger());
-      // Queued behind what others handed over before: none replaces another.
+      // Queued behind what others handed over before: none replaces another, and none goes beyond the bound
+      // of what waits for one window.
       QJsonObject handOver{{"from", from}, {"texts", ToJson(args)}};
       if (hidden) handOver["hidden"] = true;
       QJsonArray queue = entry.value("handOvers").toArray();
+      full = !RoomFor(queue, QueuedBytes(handOver));
+      if (full) return true;
       queue.append(handOver);
       entry["handOvers"] = queue;
       return Put(r, "windowNames", name, entry);
@@ -587,6 +718,7 @@ void CInstanceHandler::AddWindowMembers() {
     if (otherForm) Throw(instance::kWindowNameOtherForm);
     if (noProcess) Throw(instance::kWindowNameNoProcess);
     if (owner == -1) Throw(E_INVALIDARG);
+    if (full) Throw(instance::kWindowNameQueueFull);
     Broadcast(u"SkylWindowName", owner);
     // The window takes the queue out of the records as the notice reaches its loop, also while a box of it
     // waits (it shows them after the answer): what is no longer queued was taken.
@@ -602,28 +734,28 @@ void CInstanceHandler::AddWindowMembers() {
       Throw(instance::kWindowNameNotTaken);
     }
   });
-  Method(instance::kGetWindowNameHandOver, u"GetWindowNameHandOver", [](CDispArgs& a, COleVariant&) {
+  Method(instance::kTakeWindowNameHandOvers, u"TakeWindowNameHandOvers", [](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
-    long owner = -1;
-    QStringList args;
-    bool hidden = false;
+    const long id = a.Long(1);
+    std::vector<COleVariant> taken;
     ChangeOrFail([&](QJsonObject& r) {
       QJsonObject entry = CollectionOf(r, "windowNames").value(name).toObject();
-      QJsonArray queue = entry.value("handOvers").toArray();
-      if (entry.isEmpty() || queue.isEmpty()) return true;
-      owner = static_cast<long>(entry.value("instance").toInteger());
-      const QJsonObject first = queue.first().toObject();
-      args = FromJson(first.value("texts"));
-      hidden = first.value("hidden").toBool();
-      // A hand-over is taken once.
-      queue.removeFirst();
-      if (queue.isEmpty()) entry.remove("handOvers");
-      else entry["handOvers"] = queue;
+      // Only the window that holds the name takes what was handed to it.
+      if (!entry.value("instance").isDouble() || entry.value("instance").toInteger() != id) return true;
+      // What a start of the previous version left: one hand-over in the entry itself, which that start does
+      // not wait for. It came before any of the queue that this window has not taken yet.
+      if (entry.contains("handOver")) {
+        taken.push_back(HandOverOf(entry.value("handOver"), entry.value("handOverHidden").toBool()));
+      }
+      for (const QJsonValue& queued : entry.value("handOvers").toArray()) {
+        taken.push_back(HandOverOf(queued.toObject().value("texts"), queued.toObject().value("hidden").toBool()));
+      }
+      if (taken.empty()) return true;
+      // Taken once, all in one change of the records.
+      for (const char* key : {"handOver", "handOverHidden", "handOvers"}) entry.remove(key);
       return Put(r, "windowNames", name, entry);
     });
-    a.SetLong(1, owner);
-    a.SetVariant(2, TextArray(args));
-    if (a.Count() > 3) a.SetBool(3, hidden);
+    a.SetVariant(2, VariantArray(taken));
   });
   Method(instance::kAddMainWindow, u"AddMainWindow", [](CDispArgs& a, COleVariant&) {
     const qint64 hwnd = a.Long(0);

@@ -24,7 +24,13 @@
 // memory until its window takes it, once the start has confirmed that it still waits for it. A start waits for a
 // receiver that does not answer once: its later hand-overs skip that receiver, not one that listens anew. A
 // holder whose role another process takes (by replacing the role's lock file) raises
-// instance::kEventReceiverRoleLost on its events interface. UI thread only.
+// instance::kEventReceiverRoleLost on its events interface.
+//
+// A window name is its window's whatever becomes of the records file: a start that finds the name given to no
+// live window asks the session's windows that hold names (platform::ipc::ProcessNumber::Answering), bounded,
+// before it takes it, and the one that holds it writes its entry back; an end gives up only its own name. At
+// most instance::kMaxWaitingHandOvers hand-overs, and instance::kMaxWaitingBytes of their texts, wait for one
+// window, per name and at the receiver: one more is refused, and its start told so. UI thread only.
 
 #include "platform/ipc/SessionClaim.h"
 #include "substitutes/basesystem/ServerObject.h"
@@ -54,6 +60,7 @@ class CInstanceHandler : public CServerObject {
     bool textHeld = false;
     QString login[6];  // user, password, application, role, display of the login range, its argument
     bool loginHeld = false;
+    qsizetype bytes = 0;  // what it takes of the bound on what waits (the message it came in)
     void Wipe();
   };
 
@@ -64,6 +71,7 @@ class CInstanceHandler : public CServerObject {
   void Receive(const QByteArray& message);
   bool PostToReceiverWindow(bool post = true);
   void TakeNextHandOver();
+  bool RoomForReceived(qsizetype bytes) const;
 
   platform::ipc::SessionClaim m_receiverClaim;
   // The receiver that did not answer a hand-over of this process.

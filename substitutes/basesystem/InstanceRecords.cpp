@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <atomic>
 
 namespace {
 
@@ -49,8 +48,6 @@ QJsonObject ReadFile(bool* damaged) {
   *damaged = !document.isObject();
   return document.object();
 }
-
-std::atomic<bool> g_renewedHere{false};
 
 // The windows of the session take their names back into records started anew (they keep no other copy).
 void TellRenewed() {
@@ -139,13 +136,10 @@ CInstanceRecords::Outcome CInstanceRecords::Change(const std::function<void(QJso
   if (!written) return Outcome::kNotWritten;
   if (damaged) {
     TRACE(u"CInstanceRecords: the records were damaged from outside and are started anew\n");
-    g_renewedHere = true;
     TellRenewed();
   }
   return Outcome::kDone;
 }
-
-bool CInstanceRecords::RenewedHere() { return g_renewedHere; }
 
 QJsonObject CInstanceRecords::Read(bool* damaged) {
   RecordsLock lock;

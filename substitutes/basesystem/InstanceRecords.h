@@ -44,8 +44,6 @@ class CInstanceRecords {
   // The records as they are now (empty when there are none); `damaged` where the file holds no whole records.
   static QJsonObject Read(bool* damaged = nullptr);
   static constexpr const char16_t* kRenewedMessage = u"InstanceRecordsRenewed";
-  // Whether this process started damaged records anew (the windows may not have taken their names back yet).
-  static bool RenewedHere();
   // The file that holds them.
   static QString FilePath();
 };

@@ -41,10 +41,18 @@ __attribute__((noinline)) void FailInTheApplication() {
   *nowhere = 1;
 }
 
-// argv: drive C: folder, "on" | "off" | "missing", box record file
+bool Register(IDispatch* handler, LONG instance, LONG window, const CString& name);
+IDispatch* CreateInstanceHandler();
+
+// argv: drive C: folder, "on" | "off" | "missing", box record file. The workplace registers its window name,
+// value and main window, then fails.
 TESTENV_CHILD_ROLE(appCrash) {
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
+  RegisterBaseSystemFactories();
+  IDispatch* handler = CreateInstanceHandler();
+  if (handler == nullptr) return 3;
+  if (!Register(handler, kInstanceId, kMainWindow, u"North")) return 4;
   platform::fs::SetDrive(u'C', QString::fromLocal8Bit(argv[0]));
   const QByteArray mode(argv[1]);
   CCorvaneApp app;
@@ -87,13 +95,13 @@ IDispatch* CreateInstanceHandler() {
   return handler;
 }
 
-void Register(IDispatch* handler, LONG instance, LONG window, const CString& name) {
+bool Register(IDispatch* handler, LONG instance, LONG window, const CString& name) {
   using platform::com::TryInvokeByName;
   COleVariant none;
-  ASSERT_EQ(S_OK, TryInvokeByName(handler, u"RegisterWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
-                                  VTS_BSTR VTS_I4 VTS_VARIANT, name, instance, static_cast<const VARIANT*>(&none)));
-  ASSERT_EQ(S_OK, TryInvokeByName(handler, u"SetValue", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_I4, instance, 1));
-  ASSERT_EQ(S_OK, TryInvokeByName(handler, u"AddMainWindow", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, window));
+  return TryInvokeByName(handler, u"RegisterWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                         VTS_BSTR VTS_I4 VTS_VARIANT, name, instance, static_cast<const VARIANT*>(&none)) == S_OK &&
+         TryInvokeByName(handler, u"SetValue", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_I4, instance, 1) == S_OK &&
+         TryInvokeByName(handler, u"AddMainWindow", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, window) == S_OK;
 }
 
 QString ReadAll(const QString& path) {
@@ -116,8 +124,7 @@ class AppCrash : public ::testing::TestWithParam<CrashCase> {
     RegisterBaseSystemFactories();
     m_handler = CreateInstanceHandler();
     ASSERT_NE(nullptr, m_handler);
-    Register(m_handler, kInstanceId, kMainWindow, u"North");
-    Register(m_handler, 8, 999, u"South");  // another workplace, which must keep its records
+    ASSERT_TRUE(Register(m_handler, 8, 999, u"South"));  // another workplace, which must keep its records
   }
   void TearDown() override {
     if (m_handler) m_handler->Release();

@@ -8,6 +8,7 @@
 
 #include "app/CorvaneApp.h"
 #include "app/InstanceHandOverDriver.h"
+#include "app/InstanceNoticeDriver.h"
 #include "app/NewInstanceStarter.h"
 #include "app/ProcessIdentity.h"
 #include "foundation/NLSResourceLoader.h"
@@ -212,12 +213,12 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
   const UINT windowNameMsg = RegisterWindowMessage(u"SkylWindowName");
   if (!platform::fs::WriteFileAtomic(ready, "ready")) return 8;
   if (!platform::ui::ProcessEventsUntil([&] { return frame.Count(windowNameMsg) > 0; }, kBoundMs)) return 5;
-  LONG owner = 0;
-  COleVariant texts;
-  platform::com::InvokeByName(app.m_handler, u"GetWindowNameHandOver", DISPATCH_METHOD, VT_EMPTY, nullptr,
-                              VTS_BSTR VTS_PI4 VTS_PVARIANT, CString(u"north"), &owner,
-                              static_cast<VARIANT*>(&texts));
-  if (!platform::fs::WriteFileAtomic(out, QString("%1 [%2]").arg(owner).arg(Texts(texts).join("|")).toUtf8())) return 9;
+  const std::vector<CInstanceNoticeDriver::HandedOver> taken =
+      CInstanceNoticeDriver(app.m_handler).TakeWindowNameHandOvers(u"north", 5001);
+  if (taken.size() != 1) return 6;
+  QStringList texts;
+  for (const CString& text : taken.front().texts) texts << text.qstr();
+  if (!platform::fs::WriteFileAtomic(out, QString("5001 [%1]").arg(texts.join("|")).toUtf8())) return 9;
   frame.DestroyWindow();
   return 0;
 }

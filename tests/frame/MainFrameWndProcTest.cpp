@@ -186,8 +186,7 @@ TEST_F(MainFrameWndProcTest, WindowNameHandOverOpensWhatWasHandedToThisInstance)
   const LONG ownId = CCorvaneApp::GetInstanceId();
   app->m_cmdLine.m_windowNameGiven = 1;
   app->m_cmdLine.m_windowName = u"panel";
-  CInstanceHandOverDriver handler(app->GetInstanceHandler());
-  ASSERT_EQ(S_OK, handler.RegisterWindowName(u"panel", ownId, COleVariant()));
+  ASSERT_TRUE(app->RegisterWindowName());
   auto texts = [](std::vector<CString> list) {
     SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(list.size()));
     for (LONG i = 0; i < static_cast<LONG>(list.size()); ++i) {

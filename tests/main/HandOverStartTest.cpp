@@ -22,6 +22,7 @@
 #include <QJsonObject>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -246,8 +247,8 @@ TEST(HandOverStart, StartsFromAnotherProgramFolderKeepTheNamedWindowAndHandOverT
     ASSERT_TRUE(unanswered.Start({"-windowname:CX", Display("bay7")}));
     EXPECT_TRUE(unanswered.WaitForErrors(
         "corvane: -windowname:cx: the window that holds the name runs but did not take the display within 5 s (it "
-        "is stopped or does not answer); the name stays with that window; the start goes on with a window of its "
-        "own"))
+        "is stopped or does not answer, or is of an older version, which reads no hand-over of this one); the name "
+        "stays with that window; the start goes on with a window of its own"))
         << unanswered.ErrorsRead().toStdString();
     EXPECT_TRUE(unanswered.WaitForErrors("window shown: Skylet - Login")) << unanswered.ErrorsRead().toStdString();
     EXPECT_EQ(WindowNames(runtime).value("CX").toObject().value("pid").toInteger(), taker.Pid());
@@ -276,6 +277,141 @@ TEST(HandOverStart, StartsFromAnotherProgramFolderKeepTheNamedWindowAndHandOverT
   EXPECT_EQ(Text(WindowNames(runtime)), Text(records.value("windowNames").toObject()));
   EXPECT_EQ(start.Close(), 18);
   EXPECT_EQ(Text(WindowNames(runtime)), Text(records.value("windowNames").toObject()));
+}
+
+// The records file changed from outside while a window named A runs, in each form below; then a start of A's
+// name with a display. The start asks the running windows: A answers, writes its entry back and shows the
+// display, and the start ends 0. No start opens a second window that holds the name, and none goes on silently.
+TEST(HandOverStart, ARunningWindowKeepsItsNameWhateverBecomesOfTheRecordsFile) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  struct Cleanup {
+    QString runtime;
+    ~Cleanup() { testenv::EndWindowPrograms(runtime, kBoundMs); }
+  } cleanup{runtime};
+  // Started as the -lumen receiver, which shows its display without a login.
+  TracedRun named(machine, runtime);
+  ASSERT_TRUE(named.Start({"-lumen", "-windowname:A", Display("bay1")}));
+  const auto shows = [&](const QString& display) {
+    return testenv::WaitFor([&] { return WindowTitle(runtime, named.Pid()).contains(display); }, kBoundMs);
+  };
+  ASSERT_TRUE(shows("(bay1)")) << named.Errors().toStdString();
+  const QString records = runtime + "/instance-records.json";
+  const QString numberFile = QString("%1/numbers/%2.lock").arg(runtime).arg(named.Pid());
+  const auto read = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const auto rewrite = [&](const std::function<void(QJsonObject&)>& change) {
+    QJsonObject r = QJsonDocument::fromJson(read(records)).object();
+    change(r);
+    return platform::fs::WriteFileAtomic(records, QJsonDocument(r).toJson());
+  };
+  const auto names = [&](QJsonObject& r) { return r.value("windowNames").toObject(); };
+  // The number file written over in place, as an editor or a script does: the window still holds its lock.
+  const auto writeInPlace = [&](const QByteArray& contents) {
+    QFile file(numberFile);
+    return file.open(QIODevice::ReadWrite) && file.write(contents) == contents.size();
+  };
+  const QByteArray mark = read(numberFile);
+  ASSERT_EQ(mark.trimmed().size(), 32) << mark.toStdString();
+  const QJsonObject own = WindowNames(runtime).value("A").toObject();
+  ASSERT_EQ(own.value("pid").toInteger(), named.Pid()) << Text(WindowNames(runtime));
+  const struct {
+    const char* form;
+    std::function<bool()> change;
+    const char* display;
+  } cases[] = {
+      {"removed", [&] { return QFile::remove(records); }, "bay2"},
+      {"{}", [&] { return platform::fs::WriteFileAtomic(records, "{}"); }, "bay3"},
+      {"no windowNames", [&] { return rewrite([](QJsonObject& r) { r.remove("windowNames"); }); }, "bay4"},
+      {"the entry under another key",
+       [&] {
+         return rewrite([&](QJsonObject& r) {
+           QJsonObject n = names(r);
+           n["B"] = n.take("A");
+           r["windowNames"] = n;
+         });
+       },
+       "bay5"},
+      {"its life changed by one digit",
+       [&] {
+         return rewrite([&](QJsonObject& r) {
+           QJsonObject n = names(r);
+           QJsonObject entry = n.value("A").toObject();
+           QString life = entry.value("life").toString();
+           life[0] = life[0] == u'0' ? u'1' : u'0';
+           entry["life"] = life;
+           n["A"] = entry;
+           r["windowNames"] = n;
+         });
+       },
+       "bay6"},
+      {"the number file holding another mark",
+       [&] { return writeInPlace("0123456789abcdef0123456789abcdef\n"); }, "busbar"},
+      {"torn", [&] { return platform::fs::WriteFileAtomic(records, R"({"windowNames": {"A")"); }, "line1"},
+      {"0 bytes", [&] { return platform::fs::WriteFileAtomic(records, ""); }, "line2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    // Each form is made from the records as the window left them.
+    ASSERT_TRUE(rewrite([&](QJsonObject& r) { r["windowNames"] = QJsonObject{{"A", own}}; }));
+    ASSERT_TRUE(writeInPlace(mark));
+    ASSERT_TRUE(c.change());
+    TracedRun start(machine, runtime);
+    ASSERT_TRUE(start.Start({"-windowname:A", Display(c.display)}));
+    if (start.WaitForErrorsOrEnd("window shown:")) {
+      ADD_FAILURE() << "a second window opened: " << start.ErrorsRead().right(300).toStdString();
+      start.Close();
+      continue;
+    }
+    EXPECT_EQ(start.Finish(), 0) << start.ErrorsRead().toStdString();
+    EXPECT_TRUE(shows(QString("(%1)").arg(c.display))) << WindowTitle(runtime, named.Pid()).toStdString();
+    EXPECT_EQ(WindowNames(runtime).value("A").toObject().value("pid").toInteger(), named.Pid())
+        << Text(WindowNames(runtime));
+  }
+  EXPECT_EQ(testenv::WindowPrograms(runtime), QList<qint64>{named.Pid()});
+}
+
+// A window named A is stopped and the records torn: a start of A's name asks the running windows, A does not
+// answer, and the start takes the name, saying so, with a window of its own (S). A goes on: it learns that
+// the name is S's now and lets it be, also at its end. The next start of the name hands over to S.
+TEST(HandOverStart, AWindowThatLostItsNameLeavesItToTheWindowThatTookIt) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  struct Cleanup {
+    QString runtime;
+    ~Cleanup() { testenv::EndWindowPrograms(runtime, kBoundMs); }
+  } cleanup{runtime};
+  TracedRun first(machine, runtime);
+  // The -lumen receiver, which ends its start without a login.
+  ASSERT_TRUE(first.Start({"-lumen", "-windowname:A", Display("bay1")}));
+  ASSERT_TRUE(testenv::WaitFor([&] { return WindowTitle(runtime, first.Pid()).contains("(bay1)"); }, kBoundMs));
+  ASSERT_EQ(::kill(first.Pid(), SIGSTOP), 0);
+  ASSERT_TRUE(platform::fs::WriteFileAtomic(runtime + "/instance-records.json", R"({"windowNames": {"A")"));
+  TracedRun taker(machine, runtime);
+  ASSERT_TRUE(taker.Start({"-windowname:A", Display("bay2")}));
+  EXPECT_TRUE(taker.WaitForErrors(QString("corvane: -windowname:a: the windows of processes %1, which hold window "
+                                          "names, did not answer within 5 s whether one holds this name (they are "
+                                          "stopped or hang); this start takes it; the start goes on with a window of "
+                                          "its own")
+                                      .arg(first.Pid())))
+      << taker.ErrorsRead().right(300).toStdString();
+  EXPECT_TRUE(taker.WaitForErrors("window shown:")) << taker.ErrorsRead().toStdString();
+  EXPECT_TRUE(testenv::WaitFor(
+      [&] { return WindowNames(runtime).value("A").toObject().value("pid").toInteger() == taker.Pid(); }, kBoundMs))
+      << Text(WindowNames(runtime));
+  ASSERT_EQ(::kill(first.Pid(), SIGCONT), 0);
+  EXPECT_TRUE(first.WaitForErrors("the window name A is held by another window"))
+      << first.Errors().right(300).toStdString();
+  EXPECT_EQ(first.Close(), 18);
+  EXPECT_EQ(WindowNames(runtime).value("A").toObject().value("pid").toInteger(), taker.Pid())
+      << Text(WindowNames(runtime));
+  TracedRun next(machine, runtime);
+  ASSERT_TRUE(next.Start({"-windowname:A", Display("bay3")}));
+  EXPECT_EQ(next.Finish(), 0) << next.ErrorsRead().toStdString();
+  EXPECT_EQ(testenv::WindowPrograms(runtime), QList<qint64>{taker.Pid()});
+  EXPECT_EQ(taker.Close(), 18);
 }
 
 }  // namespace

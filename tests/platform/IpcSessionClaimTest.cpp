@@ -90,7 +90,7 @@ TESTENV_CHILD_ROLE(receiveForRole) {
         if (message.startsWith("busy")) {
           QTimer::singleShot(0, [&] { testenv::WaitForFile(unblock, kClaimBoundMs); });
         }
-        return true;
+        return SessionClaim::Offered::kTake;
       },
                     [&](const QByteArray& message) {
                       received += QString::fromUtf8(message) + '\n';

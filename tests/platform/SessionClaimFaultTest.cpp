@@ -1,6 +1,7 @@
 // Why a delivery to a role's holder was not taken, as Deliver tells its caller: nobody holds the role, a
-// program of an older version holds it, its socket's queue is full, the holder refused the message, ended
-// while it read it, or did not answer in time (and then is not asked again).
+// program of an older version holds it, its socket's queue is full, the holder refused the message (also as
+// one for which it has no room), ended while it read it, or did not answer in time (and then is not asked
+// again).
 
 #include "platform/ipc/SessionClaim.h"
 #include "platform/ipc/SessionFiles.h"
@@ -31,8 +32,9 @@ using platform::ipc::SessionClaim;
 constexpr int kBoundMs = 15000;
 
 // Holds the role argv[0] with its event loop running and writes "ready" to argv[2], until the file argv[3]
-// appears (bounded). Each message it reads it answers as argv[1] says: "refuse" refuses it, "end" ends the
-// process before it answers, "stall" stops the process before it answers.
+// appears (bounded). Each message it reads it answers as argv[1] says: "refuse" refuses it, "full" refuses it as
+// one for which it has no room, "end" ends the process before it answers, "stall" stops the process before it
+// answers.
 TESTENV_CHILD_ROLE(answerForRole) {
   if (argc < 4) return 2;
   const QByteArray mode(argv[1]);
@@ -41,7 +43,8 @@ TESTENV_CHILD_ROLE(answerForRole) {
       [&](const QByteArray&) {
         if (mode == "end") ::_exit(0);
         if (mode == "stall") ::raise(SIGSTOP);
-        return mode != "refuse";
+        if (mode == "full") return SessionClaim::Offered::kFull;
+        return mode == "refuse" ? SessionClaim::Offered::kRefuse : SessionClaim::Offered::kTake;
       },
       [](const QByteArray&) {});
   if (!claim.Take()) return 3;
@@ -104,6 +107,7 @@ TEST(SessionClaimFault, ADeliveryNotTakenSaysWhy) {
     SessionClaim::Fault fault;
   } cases[] = {
       {"refuse", SessionClaim::Fault::kRefused},
+      {"full", SessionClaim::Fault::kFull},
       {"end", SessionClaim::Fault::kGone},
       {"stall", SessionClaim::Fault::kNoAnswer},
   };

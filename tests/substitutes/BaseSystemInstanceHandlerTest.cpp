@@ -71,8 +71,8 @@ QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Child: owns the window name "PANEL"; writes the window-name hand-over and the keyed notice it receives,
-// one line each, then exits.
+// Child: owns the window name "PANEL" and answers asks; writes the window-name hand-overs and the keyed
+// notice it receives, one line each, then exits.
 TESTENV_CHILD_ROLE(windowNameOwner) {
   if (argc < 2) return 2;
   const QString ready = QString::fromLocal8Bit(argv[0]);
@@ -85,18 +85,22 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
     return 5;
   const UINT windowNameMsg = RegisterWindowMessage(u"SkylWindowName");
   const UINT userInputMsg = RegisterWindowMessage(u"SkylUserInput");
+  const UINT askedMsg = RegisterWindowMessage(instance::kWindowNameAskedMessage);
   QStringList lines;
   QEventLoop loop;
   platform::ipc::SetDeliveryHandler([&](HWND, UINT msg, WPARAM wParam, LPARAM) {
-    if (msg == windowNameMsg && static_cast<long>(wParam) == kChildInstance) {
-      // Everything queued, oldest first, as a window takes it.
-      for (LONG owner = 0; owner != -1;) {
-        VARIANT args;
-        args.vt = VT_EMPTY;
-        Call(handler, instance::kGetWindowNameHandOver, VTS_BSTR VTS_PI4 VTS_PVARIANT, u"PANEL", &owner, &args);
-        if (owner != -1) lines << QString("hand-over %1 %2").arg(owner).arg(TextsOf(args).join(","));
-        VariantClear(&args);
+    if (msg == askedMsg) {
+      // A start looks for a name the records give to no window: this window keeps its own, which answers.
+      Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"Panel", kChildInstance, COleVariant());
+    } else if (msg == windowNameMsg && static_cast<long>(wParam) == kChildInstance) {
+      // Everything queued, oldest first, at once, as a window takes it.
+      VARIANT all;
+      all.vt = VT_EMPTY;
+      Call(handler, instance::kTakeWindowNameHandOvers, VTS_BSTR VTS_I4 VTS_PVARIANT, u"PANEL", kChildInstance, &all);
+      for (const COleVariant& handOver : VariantsOf(all)) {
+        lines << QString("hand-over %1").arg(TextsOf(VariantsOf(handOver).at(0)).join(","));
       }
+      VariantClear(&all);
     } else if (msg == userInputMsg) {
       VARIANT texts;
       texts.vt = VT_EMPTY;
@@ -191,7 +195,7 @@ TESTENV_CHILD_ROLE(neverTakes) { return 0; }
 
 // Child: the receiver of hand-overs (its own window registered as the receiver window) or any other process
 // of the user ("other"). The receiver waits for the notice of a hand-over; then it asks for the handed-over
-// session and the display and reports what it got (never the password itself).
+// session and the display and reports what it got (never the password itself). A "busy" receiver takes none.
 TESTENV_CHILD_ROLE(handOverReceiver) {
   if (argc < 3) return 2;
   RegisterBaseSystemFactories();
@@ -200,7 +204,7 @@ TESTENV_CHILD_ROLE(handOverReceiver) {
   const QString mode = QString::fromLocal8Bit(argv[2]);
   const UINT notice = RegisterWindowMessage(u"MessageFromLumenCommandlineUsing");
   bool notified = false;
-  if (mode == "receiver") {
+  if (mode != "other") {
     platform::ipc::SetDeliveryHandler([&](HWND, UINT msg, WPARAM, LPARAM) { notified = notified || msg == notice; });
     const auto ownWindow = static_cast<LONG>(platform::HandleValue(platform::MakeHandle(::getpid(), 3)));
     if (Call(handler, instance::kSetHandOverMessage, VTS_I4, static_cast<LONG>(notice)) != S_OK ||
@@ -209,6 +213,8 @@ TESTENV_CHILD_ROLE(handOverReceiver) {
     }
   }
   if (!platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), "ready")) return 4;
+  // A receiver whose window takes nothing: what is handed over waits, until the test ends it.
+  if (mode == "busy") return WaitFor([] { return false; }) ? 0 : 7;
   if (mode == "receiver" && !WaitFor([&] { return notified; })) return 6;
   BSTR texts[6] = {};
   const HRESULT hr = Call(handler, instance::kGetSessionInfoWithRole,
@@ -305,9 +311,9 @@ TEST_F(InstanceHandlerTest, WindowNameHandOverAndKeyedNoticeReachTheOtherProcess
   ASSERT_TRUE(child.waitForFinished(-1));
   EXPECT_EQ(0, child.exitCode());
   const QStringList lines = QString::fromUtf8(ReadAll(folder + "/out")).split('\n');
-  EXPECT_THAT(lines, testing::UnorderedElementsAre("hand-over 5001 bay1.v,-ll:1,2", "hand-over 5001 bay2.v,",
+  EXPECT_THAT(lines, testing::UnorderedElementsAre("hand-over bay1.v,-ll:1,2", "hand-over bay2.v,",
                                                    "notice 4998 OPERATOR,DEMO,1"));
-  EXPECT_LT(lines.indexOf("hand-over 5001 bay1.v,-ll:1,2"), lines.indexOf("hand-over 5001 bay2.v,"));
+  EXPECT_LT(lines.indexOf("hand-over bay1.v,-ll:1,2"), lines.indexOf("hand-over bay2.v,"));
 }
 
 // A deposit goes whole to the program the depositor starts next with the login-once option, once. Processes
@@ -430,6 +436,25 @@ TEST_F(InstanceHandlerTest, AHandOverThatNoReceiverTakesFails) {
   ASSERT_TRUE(child.waitForFinished(-1));
   ASSERT_EQ(S_OK, Call(handler, instance::kSetHandOverText, VTS_BSTR, u"bay1.v"));
   EXPECT_TRUE(FAILED(Call(handler, instance::kNotifyReceiver, VTS_NONE)));
+}
+
+// What waits for the receiver window is bounded: a start beyond kMaxWaitingBytes of what waits is refused, and
+// told why; those before it were taken.
+TEST_F(InstanceHandlerTest, TheReceiverRefusesAHandOverBeyondWhatWaitsForItsWindow) {
+  Start("handOverReceiver", {folder + "/ready", folder + "/busy", "busy"});
+  ASSERT_TRUE(ChildReady());
+  // Each hand-over takes its text and the lengths of its seven texts.
+  const QString text(60 * 1024, u'x');
+  const long long each = text.size() + 7 * 4;
+  long long taken = 0;
+  HRESULT hr = S_OK;
+  while (hr == S_OK && taken <= instance::kMaxWaitingBytes / each) {
+    ASSERT_EQ(S_OK, Call(handler, instance::kSetHandOverText, VTS_BSTR, CString(text)));
+    hr = Call(handler, instance::kNotifyReceiver, VTS_NONE);
+    if (hr == S_OK) ++taken;
+  }
+  EXPECT_EQ(instance::kReceiverFull, hr);
+  EXPECT_EQ(instance::kMaxWaitingBytes / each, taken);
 }
 
 TEST_F(InstanceHandlerTest, NamedValuesComeFromTheInstallation) {
@@ -681,9 +706,9 @@ TEST_F(InstanceHandlerTest, AWindowNameGoesToNoOtherFormNoProcessAndNoOwnerThatT
   }
 }
 
-// Records emptied or torn from outside are started anew by the look-up, which waits (here briefly) for the
-// name's window to take it back; where none does, the name is free and the look-up says why.
-TEST_F(InstanceHandlerTest, DamagedRecordsAreStartedAnewAndTheLookUpSaysSo) {
+// Records emptied or torn from outside are started anew by the look-up; where no window holds a name (none
+// answers asks), nobody is asked, and the name is free at once.
+TEST_F(InstanceHandlerTest, DamagedRecordsAreStartedAnewByTheLookUp) {
   for (const QByteArray& damage : {QByteArray(), QByteArray(R"({"windowNames": {"CX")")}) {
     SCOPED_TRACE(damage.toStdString());
     ASSERT_TRUE(platform::fs::WriteFileAtomic(CInstanceRecords::FilePath(), damage));
@@ -691,16 +716,210 @@ TEST_F(InstanceHandlerTest, DamagedRecordsAreStartedAnewAndTheLookUpSaysSo) {
     VARIANT why;
     why.vt = VT_EMPTY;
     short found = 0;
-    {
-      const platform::WaitBound startsWait(300);
-      ASSERT_EQ(S_OK, Call(handler, instance::kLookUpWindowName, VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, u"cx",
-                           &owner, &why, &found));
-    }
+    ASSERT_EQ(S_OK, Call(handler, instance::kLookUpWindowName, VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, u"cx", &owner,
+                         &why, &found));
     EXPECT_EQ(-1, owner);
-    EXPECT_TRUE(why.vt == VT_I4 && why.lVal == instance::kWindowNameRecordsRenewed);
+    EXPECT_EQ(VT_EMPTY, why.vt) << "nobody was asked, so nobody failed to answer";
     bool damaged = true;
     CInstanceRecords::Read(&damaged);
     EXPECT_FALSE(damaged) << "started anew";
+  }
+}
+
+// Child: a window that holds the name "Panel" (instance 5002) and answers asks as a window does: it registers
+// its name again at each ask. Once another window holds the name, it ends as a window does, giving up its own
+// name only, and writes "lost" to <out>.
+TESTENV_CHILD_ROLE(askedWindow) {
+  if (argc < 2) return 2;
+  RegisterBaseSystemFactories();
+  COleDispatchDriver handler;
+  if (!handler.CreateDispatch(InstanceHandlerClsid())) return 4;
+  const auto keep = [&] {
+    return Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"Panel", 5002L, COleVariant());
+  };
+  if (keep() != S_OK) return 5;
+  const UINT asked = RegisterWindowMessage(instance::kWindowNameAskedMessage);
+  bool lost = false;
+  platform::ipc::SetDeliveryHandler([&](HWND, UINT msg, WPARAM, LPARAM) {
+    if (msg == asked) lost = lost || keep() == E_ACCESSDENIED;
+  });
+  if (!platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[0]), "ready")) return 4;
+  if (!WaitFor([&] { return lost; })) return 6;
+  if (Call(handler, instance::kRemoveWindowName, VTS_BSTR VTS_I4, u"Panel", 5002L) != S_OK) return 7;
+  return platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[1]), "lost") ? 0 : 4;
+}
+
+// The records give a name to no live window, whatever was done to them from outside (the file removed, the
+// entry under another key or with another life mark, the owner's number file written over with another
+// mark): the look-up asks the windows that hold names, and the one that holds it writes its entry back. A
+// name that no window holds is free once they have answered. A window that does not answer (stopped) is
+// named, and a start may take the name over it; once it goes on, it learns that another window holds its
+// name, and its end leaves that window's entry alone.
+TEST_F(InstanceHandlerTest, ALookUpAsksTheRunningWindowsWhereTheRecordsGiveTheNameToNone) {
+  Start("askedWindow", {folder + "/ready", folder + "/out"});
+  ASSERT_TRUE(ChildReady());
+  const qint64 window = child.processId();
+  const auto lookUp = [&](const char16_t* name, QString* why) {
+    LONG owner = 0;
+    VARIANT unanswered;
+    unanswered.vt = VT_EMPTY;
+    short found = 0;
+    EXPECT_EQ(S_OK, Call(handler, instance::kLookUpWindowName, VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, name, &owner,
+                         &unanswered, &found));
+    *why = unanswered.vt == VT_BSTR ? CString(unanswered.bstrVal).qstr() : QString();
+    VariantClear(&unanswered);
+    return owner;
+  };
+  const auto names = [] { return CInstanceRecords::Read().value("windowNames").toObject(); };
+  const auto change = [&](const std::function<void(QJsonObject&)>& entry) {
+    return CInstanceRecords::Update([&](QJsonObject& r) {
+      QJsonObject n = r.value("windowNames").toObject();
+      QJsonObject panel = n.value("PANEL").toObject();
+      entry(panel);
+      n["PANEL"] = panel;
+      r["windowNames"] = n;
+    });
+  };
+  const struct {
+    const char* form;
+    std::function<bool()> make;
+  } forms[] = {
+      {"removed", [] { return QFile::remove(CInstanceRecords::FilePath()); }},
+      {"under another key",
+       [] {
+         return CInstanceRecords::Update([](QJsonObject& r) {
+           QJsonObject n = r.value("windowNames").toObject();
+           n["OTHER"] = n.take("PANEL");
+           r["windowNames"] = n;
+         });
+       }},
+      {"another life mark", [&] { return change([](QJsonObject& e) { e["life"] = "0123456789abcdef0123456789abcdef"; }); }},
+      {"the number file written over",
+       [&] {
+         QFile number(platform::ipc::SessionFiles::NumberFile(static_cast<std::uint32_t>(window)));
+         return number.open(QIODevice::ReadWrite) && number.write("0123456789abcdef0123456789abcdef\n") == 33;
+       }},
+  };
+  QString why;
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.form);
+    ASSERT_TRUE(f.make());
+    EXPECT_EQ(5002, lookUp(u"panel", &why));
+    EXPECT_EQ(window, names().value("PANEL").toObject().value("pid").toInteger());
+    EXPECT_EQ(QStringList{"PANEL"}, names().keys());
+  }
+  EXPECT_EQ(-1, lookUp(u"nobody's", &why));
+  EXPECT_EQ(QString(), why) << "every window answered";
+
+  ASSERT_EQ(0, ::kill(static_cast<pid_t>(window), SIGSTOP));
+  ASSERT_TRUE(QFile::remove(CInstanceRecords::FilePath()));
+  {
+    // The start's wait for the answers, cut short here.
+    const platform::WaitBound startsWait(300);
+    EXPECT_EQ(-1, lookUp(u"panel", &why));
+  }
+  EXPECT_EQ(QString::number(window), why);
+  ASSERT_EQ(S_OK, Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"panel", 7500L,
+                       COleVariant()));
+  ASSERT_EQ(0, ::kill(static_cast<pid_t>(window), SIGCONT));
+  ASSERT_TRUE(child.waitForFinished(-1));
+  EXPECT_EQ(0, child.exitCode());
+  EXPECT_EQ("lost", ReadAll(folder + "/out").toStdString());
+  EXPECT_EQ(7500, names().value("PANEL").toObject().value("instance").toInteger()) << "the name stays with its taker";
+  ASSERT_EQ(S_OK, Call(handler, instance::kRemoveWindowName, VTS_BSTR VTS_I4, u"panel", 7500L));
+  EXPECT_FALSE(names().contains("PANEL"));
+  EXPECT_FALSE(platform::ipc::ProcessNumber::Answers(platform::ipc::ProcessNumber::Own()))
+      << "a window that gave its name up answers no asks";
+}
+
+// A window takes every hand-over that waits for its name at once, in the order they came, the one a start of
+// the previous version left in the entry itself (a start that does not wait for it) first; another instance
+// takes none. As many as a window keeps (kMaxWaitingHandOvers of them, or kMaxWaitingBytes of their texts)
+// refuse the next start at once.
+TEST_F(InstanceHandlerTest, AWindowTakesEveryWaitingHandOverAtOnceAndABoundRefusesMore) {
+  const auto plant = [](const QJsonArray& queue, bool previousVersion) {
+    QJsonObject entry = CInstanceRecords::Owned({{"instance", 7600}, {"handOvers", queue}});
+    if (previousVersion) {
+      entry["handOver"] = QJsonArray{"old.v", "-ll:1,2"};
+      entry["handOverHidden"] = true;
+    }
+    return CInstanceRecords::Update([&](QJsonObject& r) { r = {{"windowNames", QJsonObject{{"QUEUE", entry}}}}; });
+  };
+  const auto queued = [] {
+    return CInstanceRecords::Read().value("windowNames").toObject().value("QUEUE").toObject();
+  };
+  QJsonArray most;
+  for (int i = 0; i < instance::kMaxWaitingHandOvers; ++i) {
+    most.append(QJsonObject{{"from", QString("s-%1").arg(i)}, {"texts", QJsonArray{QString("bay%1.v").arg(i), ""}}});
+  }
+  const QJsonArray largest{
+      QJsonObject{{"from", "s"}, {"texts", QJsonArray{QString(static_cast<qsizetype>(instance::kMaxWaitingBytes), u'x')}}}};
+  for (const QJsonArray& queue : {most, largest}) {
+    ASSERT_TRUE(plant(queue, false));
+    HRESULT hr = S_OK;
+    {
+      const platform::WaitBound startsWait(300);
+      hr = Call(handler, instance::kHandOverToWindowName, VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, u"queue", 7600L,
+                TextArray({"one.v", ""}), FALSE);
+    }
+    EXPECT_EQ(instance::kWindowNameQueueFull, hr);
+    EXPECT_EQ(QJsonValue(queue), queued().value("handOvers")) << "nothing more queued";
+  }
+
+  ASSERT_TRUE(plant(most, true));
+  const auto take = [&](LONG id) {
+    VARIANT all;
+    all.vt = VT_EMPTY;
+    EXPECT_EQ(S_OK, Call(handler, instance::kTakeWindowNameHandOvers, VTS_BSTR VTS_I4 VTS_PVARIANT, u"queue", id, &all));
+    std::vector<std::pair<QStringList, bool>> taken;
+    for (const COleVariant& one : VariantsOf(all)) {
+      const std::vector<COleVariant> parts = VariantsOf(one);
+      taken.emplace_back(TextsOf(parts.at(0)), parts.at(1).boolVal != 0);
+    }
+    VariantClear(&all);
+    return taken;
+  };
+  EXPECT_TRUE(take(7601).empty()) << "another instance takes nothing";
+  const auto taken = take(7600);
+  ASSERT_EQ(static_cast<std::size_t>(instance::kMaxWaitingHandOvers) + 1, taken.size());
+  EXPECT_EQ(QStringList({"old.v", "-ll:1,2"}), taken.front().first);
+  EXPECT_TRUE(taken.front().second);
+  for (int i = 0; i < instance::kMaxWaitingHandOvers; ++i) {
+    const auto& one = taken[static_cast<std::size_t>(i) + 1];
+    ASSERT_EQ(QStringList({QString("bay%1.v").arg(i), ""}), one.first) << i;
+    ASSERT_FALSE(one.second) << i;
+  }
+  EXPECT_EQ(QStringList({"instance", "life", "pid", "started"}), queued().keys()) << "each taken once";
+}
+
+// A window gives up its own name only: at its end (this process) or in the notice after its fault (another
+// process, once the window's process has ended). A name another window holds now stays, whatever instance id
+// it carries.
+TEST_F(InstanceHandlerTest, AnEndGivesUpOnlyItsOwnWindowName) {
+  const QJsonObject own = CInstanceRecords::Owned({{"instance", 7700}});
+  const QJsonObject ended{{"instance", 7700}, {"pid", 701006}, {"life", "66666666666666666666666666666666"}};
+  // A process that runs: it holds its number, which names its mark.
+  platform::LifeLock running;
+  ASSERT_EQ(running.TakeOn(platform::ipc::SessionFiles::NumberFile(701007)), platform::LifeLock::Take::Taken);
+  ASSERT_TRUE(running.WriteContents("77777777777777777777777777777777\n"));
+  const QJsonObject live{{"instance", 7700}, {"pid", 701007}, {"life", "77777777777777777777777777777777"}};
+  QJsonObject otherInstance = own;
+  otherInstance["instance"] = 7701;
+  const struct {
+    const char* holder;
+    QJsonObject entry;
+    bool given;
+  } cases[] = {
+      {"this process's", own, true},
+      {"an ended process's", ended, true},
+      {"another instance's of this process", otherInstance, false},
+      {"a running process's (one that took it since)", live, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holder);
+    ASSERT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) { r = {{"windowNames", QJsonObject{{"NAMED", c.entry}}}}; }));
+    ASSERT_EQ(S_OK, Call(handler, instance::kRemoveWindowName, VTS_BSTR VTS_I4, u"named", 7700L));
+    EXPECT_EQ(!c.given, CInstanceRecords::Read().value("windowNames").toObject().contains("NAMED"));
   }
 }
 

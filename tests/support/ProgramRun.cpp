@@ -68,6 +68,16 @@ bool ProgramRun::WaitForErrors(const QString& text) {
       kProgramBoundMs);
 }
 
+bool ProgramRun::WaitForErrorsOrEnd(const QString& text) {
+  WaitFor(
+      [&] {
+        m_process.waitForReadyRead(50);
+        return Errors().contains(text) || m_process.state() == QProcess::NotRunning;
+      },
+      kProgramBoundMs);
+  return Errors().contains(text);
+}
+
 int ProgramRun::Finish() {
   // Ended already (seen while its output was read): there is nothing to wait for.
   if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(kProgramBoundMs)) return -1;

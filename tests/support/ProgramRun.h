@@ -42,6 +42,8 @@ class ProgramRun {
   const QString& ErrorsRead() const { return m_errors; }
   // Reads its standard error until `text` stands in it; false if the bound passed first.
   bool WaitForErrors(const QString& text);
+  // The same, but also ends when the program ends first: whether `text` stands in it.
+  bool WaitForErrorsOrEnd(const QString& text);
   // Waits for its end and reads the rest of its standard error: its exit code, -1 when it did not end within
   // the bound or did not exit by itself.
   int Finish();
