@@ -21,12 +21,15 @@
 #include "platform/ui/MessageTexts.h"
 #include "platform/ui/View.h"
 #include "protocol/BaseSystemIds.h"
+#include "substitutes/basesystem/InstanceRecords.h"
 #include "substitutes/display/DisplayEngineFactories.h"
 
 #include <gmock/gmock.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -223,6 +226,23 @@ TEST_F(MainFrameWndProcTest, WindowNameHandOverOpensWhatWasHandedToThisInstance)
     EXPECT_EQ(Calls(), c.calls);
     EXPECT_EQ(boxes, c.boxes);
   }
+  // A start of the previous version leaves its one hand-over in the window's entry itself, and does not wait
+  // for it: the window shows it all the same, once.
+  const auto entry = [] {
+    return CInstanceRecords::Read().value("windowNames").toObject().value("PANEL").toObject();
+  };
+  ASSERT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) {
+    QJsonObject names = r.value("windowNames").toObject();
+    QJsonObject own = entry();
+    own["handOver"] = QJsonArray{QString(R"(C:\kn\pict\old.v)"), QString("-ll:1,2")};
+    names["PANEL"] = own;
+    r["windowNames"] = names;
+  }));
+  boxes.clear();
+  Send(u"SkylWindowName", static_cast<WPARAM>(ownId));
+  Send(u"SkylWindowName", static_cast<WPARAM>(ownId));
+  EXPECT_EQ(boxes, std::vector<CString>{u"C:\\kn\\pict\\old.v was not found."});
+  EXPECT_FALSE(entry().contains("handOver"));
 }
 
 TEST_F(MainFrameWndProcTest, TraceAndNoticeSwitchesActOnlyForThisProcess) {

@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -412,6 +413,66 @@ TEST(HandOverStart, AWindowThatLostItsNameLeavesItToTheWindowThatTookIt) {
   EXPECT_EQ(next.Finish(), 0) << next.ErrorsRead().toStdString();
   EXPECT_EQ(testenv::WindowPrograms(runtime), QList<qint64>{taker.Pid()});
   EXPECT_EQ(taker.Close(), 18);
+}
+
+// As many displays as a window keeps wait for it (here while it is not told): the next start is refused, says
+// so and ends with 2 without a window of its own. With room for one more, a start's notice makes the window take
+// all 10,000 at once (the start ends 0 once its own is taken); the window shows them one per turn of its loop,
+// so a close meanwhile ends it long before it has shown them all.
+TEST(HandOverStart, AWindowTakesItsWholeQueueAtOnceAnswersItsCloseMeanwhileAndRefusesBeyondItsBound) {
+  RunningWindow window;
+  ASSERT_TRUE(window.started) << window.run.Errors().toStdString();
+  const QString records = window.runtime + "/instance-records.json";
+  const auto queue = [&](int count) {
+    QFile file(records);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QJsonObject r = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject names = r.value("windowNames").toObject();
+    QJsonObject entry = names.value("NORTH").toObject();
+    QJsonArray waiting;
+    for (int i = 0; i < count; ++i) {
+      waiting.append(QJsonObject{{"from", QString("earlier-%1").arg(i)}, {"texts", QJsonArray{Display("bay2"), ""}}});
+    }
+    entry["handOvers"] = waiting;
+    names["NORTH"] = entry;
+    r["windowNames"] = names;
+    return platform::fs::WriteFileAtomic(records, QJsonDocument(r).toJson(QJsonDocument::Compact));
+  };
+  const auto waiting = [&] {
+    QFile file(records);
+    if (!file.open(QIODevice::ReadOnly)) return qsizetype{-1};
+    return QJsonDocument::fromJson(file.readAll())
+        .object()
+        .value("windowNames")
+        .toObject()
+        .value("NORTH")
+        .toObject()
+        .value("handOvers")
+        .toArray()
+        .size();
+  };
+  ASSERT_TRUE(queue(10000));
+  {
+    TracedRun refused(window.machine, window.runtime);
+    ASSERT_TRUE(refused.Start({"-windowname:North", Display("bay3")}));
+    EXPECT_EQ(refused.Finish(), 2);
+    EXPECT_TRUE(refused.ErrorsRead().contains(
+        "corvane: -windowname:north: as many displays as it keeps (10000, or 8 MiB of their texts) wait for the "
+        "window that holds the name already: it refused this one; the start ends without a window of its own"))
+        << refused.ErrorsRead().right(400).toStdString();
+    EXPECT_FALSE(refused.ErrorsRead().contains("before ProcessShellCommand")) << "the start made a window of its own";
+    EXPECT_EQ(waiting(), 10000);
+  }
+  ASSERT_TRUE(queue(9999));
+  TracedRun last(window.machine, window.runtime);
+  ASSERT_TRUE(last.Start({"-windowname:North", Display("bay3")}));
+  EXPECT_EQ(last.Finish(), 0) << last.ErrorsRead().right(400).toStdString();
+  EXPECT_EQ(waiting(), 0) << "all taken at once";
+  EXPECT_TRUE(window.Shows("(bay2)"));
+  EXPECT_EQ(window.run.Close(), 18);
+  // Each turn that shows one traces what it took first (nothing, after the first).
+  EXPECT_LT(window.run.ErrorsRead().count("(GetWindowNameMsgID), InstanceID from InstanceHandler"), 10000)
+      << "it showed all before it closed";
 }
 
 }  // namespace
