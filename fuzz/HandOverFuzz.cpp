@@ -1,9 +1,13 @@
-// What another process of the user sends the receiver of hand-overs, of any content: the input goes as it
-// stands over a connection to the receiver role's socket, followed by the sender's confirmation, read by the
-// role's holder (this process, which took the role as the receiver does) and, once its framing holds, by the
-// instance handler as a hand-over, which takes it when the confirmation follows the message.
-// Input: the bytes a sender writes (a 32-bit big-endian length, then the message: texts as a 32-bit
-// big-endian length and UTF-8 bytes each); what follows the message stands where the confirmation would.
+// What another process of the user sends the receiver of hand-overs, of any content, over a connection to the
+// receiver role's socket, followed by the sender's confirmation: read by the role's holder (this process, which
+// took the role as the receiver does) and, once its framing holds, by the instance handler as a hand-over, which
+// takes it when the confirmation follows the message; its window then takes it (its login, then its display).
+// Input: its first byte says what follows. Odd: the bytes a sender writes, as they stand (a 32-bit big-endian
+// length, then the message: texts as a 32-bit big-endian length and UTF-8 bytes each; what follows the message
+// stands where the confirmation would). Even: the texts of a hand-over, split at each 0x1F byte (up to seven:
+// the display, the login's user, password, application and role, the login range's display and its argument),
+// which this target frames as a start does, so that a fair share of the inputs reaches the reader that takes a
+// hand-over, whatever the framing the mutations keep.
 #include "FuzzSupport.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchDriver.h"
@@ -15,6 +19,7 @@
 #include "substitutes/basesystem/BaseSystemFactories.h"
 
 #include <QElapsedTimer>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +37,15 @@ using platform::com::TryInvokeByName;
 
 COleDispatchDriver* receiver = nullptr;
 QByteArray socketPath;
+
+// The texts of a hand-over: the display, the login and the display of the login range with its argument.
+constexpr int kTexts = 7;
+
+QByteArray BigEndian(quint32 value) {
+  char bytes[4];
+  qToBigEndian(value, bytes);
+  return QByteArray(bytes, 4);
+}
 
 // Inputs the holder read to their end and answered, and those whose hand-over it took for its window.
 fuzz::Reach reached;
@@ -88,6 +102,17 @@ char Exchange(const QByteArray& sent) {
   return answer;
 }
 
+// The texts of `input` (split at each 0x1F byte, seven at most: the last keeps any further ones) framed as a
+// start frames a hand-over: each text's length before it, the whole message's length before them.
+QByteArray Framed(const QByteArray& input) {
+  QList<QByteArray> texts = input.split('\x1f');
+  while (texts.size() > kTexts) texts[kTexts - 1] += '\x1f' + texts.takeAt(kTexts);
+  while (texts.size() < kTexts) texts.append(QByteArray());
+  QByteArray message;
+  for (const QByteArray& text : texts) message += BigEndian(static_cast<quint32>(text.size())) + text;
+  return BigEndian(static_cast<quint32>(message.size())) + message;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -115,10 +140,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Reach::NewInput();
+  if (size == 0) return 0;
   TryInvokeByName(receiver->m_lpDispatch, u"ClearCallLog", DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
-  const char answer = Exchange(fuzz::Bytes(data, size));
+  const QByteArray rest = fuzz::Bytes(data + 1, size - 1);
+  const char answer = Exchange(data[0] % 2 == 1 ? rest : Framed(rest));
   if (answer != 0) reached();
-  // The hand-over the receiver took waits for its window, which takes it once.
+  // The hand-over the receiver took waits for its window, which takes it once: its login first (with the
+  // display of the login range), then its display.
+  BSTR login[6] = {};
+  TryInvokeByName(receiver->m_lpDispatch, u"GetSessionInfoWithRole", DISPATCH_METHOD, VT_EMPTY, nullptr,
+                  VTS_I4 VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR VTS_PBSTR, LONG{-1}, &login[0], &login[1],
+                  &login[2], &login[3], &login[4], &login[5]);
+  for (BSTR text : login) SysFreeString(text);
   BSTR text = nullptr;
   TryInvokeByName(receiver->m_lpDispatch, u"GetHandOverText", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR, &text);
   if (text != nullptr && SysStringLen(text) > 0) taken();

@@ -108,10 +108,7 @@ void ChangeRecords(const QString& name, const QStringList& texts) {
       COleVariant handedOver;
       TryInvokeByName(h, u"TakeWindowNameHandOvers", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_BSTR VTS_I4 VTS_PVARIANT,
                       CString(name), id, static_cast<VARIANT*>(&handedOver));
-      if (handedOver.vt != (VT_ARRAY | VT_VARIANT) || handedOver.parray == nullptr ||
-          handedOver.parray->rgsabound[0].cElements != 0) {
-        __builtin_trap();
-      }
+      if (handedOver.vt != (VT_ARRAY | VT_VARIANT) || !basesys::VariantsOf(handedOver).empty()) __builtin_trap();
     }
   }
   QStringList notice{QStringLiteral("77")};
