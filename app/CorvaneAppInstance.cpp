@@ -64,13 +64,15 @@ CString HandOverFailure(HRESULT hr, const char16_t* otherwise) {
                    u"version, or one planted from outside), which would not take the display; the name stays with "
                    u"it");
   if (hr == basesys::instance::kWindowNameNotTaken)
-    return CString(u"the window that holds the name runs but did not take the display within 5 s (it is stopped or "
-                   u"does not answer, or is of an older version, which reads no hand-over of this one); the name "
-                   u"stays with that window");
+    return CString(
+        u"the window that holds the name runs but did not take the display within 5 s (it is stopped or "
+        u"does not answer, or is of an older version, which reads no hand-over of this one); the name "
+        u"stays with that window");
   if (hr == basesys::instance::kWindowNameQueueFull) {
-    return CString::Formatted(u"as many displays as it keeps (%d, or %lld MiB of their texts) wait for the window that "
-                              u"holds the name already: it refused this one",
-                              basesys::instance::kMaxWaitingHandOvers, basesys::instance::kMaxWaitingBytes >> 20);
+    return CString::Formatted(
+        u"as many displays as it keeps (%d, or %lld MiB of their texts) wait for the window that "
+        u"holds the name already: it refused this one",
+        basesys::instance::kMaxWaitingHandOvers, basesys::instance::kMaxWaitingBytes >> 20);
   }
   return CString::Formatted(u"%s (error 0x%08X)", otherwise, static_cast<unsigned>(hr));
 }
@@ -111,9 +113,10 @@ CString ReceiverFailure(HRESULT hr) {
       {instance::kReceiverNoAnswer, u"the receiver did not answer in time"},
   };
   if (hr == instance::kReceiverFull) {
-    return CString::Formatted(u"as many displays as it keeps (%d, or %lld MiB of their texts) wait for the receiver "
-                              u"already: it refused this one",
-                              instance::kMaxWaitingHandOvers, instance::kMaxWaitingBytes >> 20);
+    return CString::Formatted(
+        u"as many displays as it keeps (%d, or %lld MiB of their texts) wait for the receiver "
+        u"already: it refused this one",
+        instance::kMaxWaitingHandOvers, instance::kMaxWaitingBytes >> 20);
   }
   for (const Reason& r : kReasons) {
     if (r.hr == hr) return CString(r.text);
@@ -175,10 +178,11 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
     // Windows that hold names were asked whether one holds this one, and some did not answer: the start takes
     // the name over them (such a window that held it learns, once it goes on, that the name is this start's).
     if (value.vt == VT_BSTR) {
-      m_handOverMiss = option + CString::Formatted(u"the windows of processes %s, which hold window names, did not "
-                                                   u"answer within 5 s whether one holds this name (they are stopped "
-                                                   u"or hang); this start takes it",
-                                                   CString(value.bstrVal));
+      m_handOverMiss = option + CString::Formatted(
+                                    u"the windows of processes %s, which hold window names, did not "
+                                    u"answer within 5 s whether one holds this name (they are stopped "
+                                    u"or hang); this start takes it",
+                                    CString(value.bstrVal));
     }
     registerLater = TRUE;
     return FALSE;
@@ -212,8 +216,8 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
 
 BOOL CCorvaneApp::RegisterWindowName() {
   const CString name = m_cmdLine.GetWindowName();
-  const HRESULT hr = CInstanceHandOverDriver(GetInstanceHandler()).RegisterWindowName(name, GetInstanceId(),
-                                                                                      COleVariant());
+  const HRESULT hr =
+      CInstanceHandOverDriver(GetInstanceHandler()).RegisterWindowName(name, GetInstanceId(), COleVariant());
   if (SUCCEEDED(hr)) {
     m_windowNameRegistered = 1;
     RefreshCrashCleanExitValues();
@@ -232,7 +236,8 @@ BOOL CCorvaneApp::RegisterWindowName() {
 
 BOOL CCorvaneApp::EndRefusedHandOver(const CString& why) {
   TRACE(u"CCorvaneApp::InitInstance, %s; the start ends without a window of its own\n", why);
-  std::fprintf(stderr, "corvane: %s; the start ends without a window of its own\n", why.qstr().toLocal8Bit().constData());
+  std::fprintf(stderr, "corvane: %s; the start ends without a window of its own\n",
+               why.qstr().toLocal8Bit().constData());
   std::fflush(stderr);
   m_exitCode = kExitHandOverNotTaken;
   return TRUE;

@@ -44,7 +44,7 @@ COleVariant CInstanceNoticeDriver::ReadNotice(LONG key) {
 }
 
 std::vector<CInstanceNoticeDriver::HandedOver> CInstanceNoticeDriver::TakeWindowNameHandOvers(const CString& name,
-                                                                                             LONG instanceId) {
+                                                                                              LONG instanceId) {
   if (IsEmpty()) AfxThrowOleException(E_POINTER);
   COleVariant all;
   ThrowOnFailure(TryInvokeByName(m_lpDispatch, u"TakeWindowNameHandOvers", DISPATCH_METHOD, VT_EMPTY, nullptr,

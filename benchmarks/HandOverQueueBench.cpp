@@ -5,19 +5,19 @@
 // about 5 us a hand-over, 40 to 65 ms for 10,000 beside other builds (the previous way, one change of the
 // records each, took 208 s).
 
-#include "protocol/BaseSystemIds.h"
 #include "platform/com/DispatchByName.h"
+#include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleVariant.h"
 #include "platform/com/SafeArray.h"
-#include "platform/com/OleDispatchDriver.h"
 #include "platform/core/PlatformConfig.h"
+#include "protocol/BaseSystemIds.h"
 #include "substitutes/basesystem/BaseSystemFactories.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 
+#include <benchmark/benchmark.h>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -30,7 +30,8 @@ bool Queue(int count) {
     waiting.append(QJsonObject{{"from", QString("start-%1").arg(i)},
                                {"texts", QJsonArray{QString(R"(C:\kn\apl\DEMO\PICT\bay%1.v)").arg(i % 6 + 1), ""}}});
   }
-  const QJsonObject entry = CInstanceRecords::Owned({{"instance", static_cast<qint64>(kWindow)}, {"handOvers", waiting}});
+  const QJsonObject entry =
+      CInstanceRecords::Owned({{"instance", static_cast<qint64>(kWindow)}, {"handOvers", waiting}});
   return CInstanceRecords::Update([&](QJsonObject& r) { r = {{"windowNames", QJsonObject{{"QUEUE", entry}}}}; });
 }
 
@@ -47,8 +48,8 @@ void BM_TakeQueuedHandOvers(benchmark::State& state) {
     COleVariant taken;
     state.ResumeTiming();
     const HRESULT hr = platform::com::TryInvokeByName(handler.m_lpDispatch, u"TakeWindowNameHandOvers", DISPATCH_METHOD,
-                                                      VT_EMPTY, nullptr, VTS_BSTR VTS_I4 VTS_PVARIANT, CString(u"queue"),
-                                                      kWindow, static_cast<VARIANT*>(&taken));
+                                                      VT_EMPTY, nullptr, VTS_BSTR VTS_I4 VTS_PVARIANT,
+                                                      CString(u"queue"), kWindow, static_cast<VARIANT*>(&taken));
     if (FAILED(hr) || taken.parray == nullptr || static_cast<int>(taken.parray->rgsabound[0].cElements) != count) {
       state.SkipWithError("not all were taken");
     }

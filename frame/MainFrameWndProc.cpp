@@ -294,12 +294,13 @@ void CMainFrame::OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId) {
 }
 
 void CMainFrame::TakeNamedHandOvers(CCorvaneApp& app) {
-  std::vector<CInstanceNoticeDriver::HandedOver> taken = CInstanceNoticeDriver(app.GetInstanceHandler())
-                                                             .TakeWindowNameHandOvers(app.m_cmdLine.GetWindowName(),
-                                                                                      CCorvaneApp::GetInstanceId());
+  std::vector<CInstanceNoticeDriver::HandedOver> taken =
+      CInstanceNoticeDriver(app.GetInstanceHandler())
+          .TakeWindowNameHandOvers(app.m_cmdLine.GetWindowName(), CCorvaneApp::GetInstanceId());
   TRACE(u"CMainFrame::WindowProc (GetWindowNameMsgID), InstanceID from InstanceHandler=%ld, %u taken\n",
         CCorvaneApp::GetInstanceId(), static_cast<unsigned>(taken.size()));
-  for (CInstanceNoticeDriver::HandedOver& handed : taken) m_namedHandOvers.push_back({std::move(handed.texts), handed.hidden});
+  for (CInstanceNoticeDriver::HandedOver& handed : taken)
+    m_namedHandOvers.push_back({std::move(handed.texts), handed.hidden});
 }
 
 void CMainFrame::ShowNamedHandOvers(CCorvaneApp& app) {

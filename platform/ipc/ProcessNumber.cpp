@@ -74,7 +74,8 @@ bool TakeNumber(std::uint32_t number, const QString& mark, LifeLock* held) {
   }
   // Without the sign (a file system that refuses it) the holder is told by its file alone, as an earlier
   // version's is.
-  if (!held->LeaveOpen(MarkByte(mark), true)) TRACE(u"ProcessNumber: number %u tells its mark by its file only\n", number);
+  if (!held->LeaveOpen(MarkByte(mark), true))
+    TRACE(u"ProcessNumber: number %u tells its mark by its file only\n", number);
   // Whatever an earlier holder of the number left (it ended without a clean end) is not this process's.
   SessionFiles::RemoveLeftovers(number);
   return true;
@@ -157,12 +158,16 @@ bool ProcessNumber::Lives(std::uint32_t number, const QString& mark) {
   if (IsMark(mark)) {
     const QString path = number == 0 ? QString() : SessionFiles::NumberFile(number);
     switch (path.isEmpty() ? LifeLock::Byte::NotHeld : LifeLock::ByteOf(path, MarkByte(mark))) {
-      case LifeLock::Byte::NotHeld: return false;
+      case LifeLock::Byte::NotHeld:
+        return false;
       // The holder tells that mark by its lock, whatever its file says.
-      case LifeLock::Byte::Open: return true;
+      case LifeLock::Byte::Open:
+        return true;
       // The holder tells another mark: the number was given again.
-      case LifeLock::Byte::InPart: return false;
-      case LifeLock::Byte::WholeFile: break;
+      case LifeLock::Byte::InPart:
+        return false;
+      case LifeLock::Byte::WholeFile:
+        break;
     }
   }
   QString held;

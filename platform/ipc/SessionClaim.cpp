@@ -45,10 +45,10 @@ constexpr std::size_t kSendersAtATime = 32;
 // How many connections the holder takes in before it reads again what its senders sent.
 constexpr std::size_t kAcceptedAtATime = 512;
 // The holder's answer to a whole message: it has taken it (kTaken, sent before it takes it, and it takes it
-// only when the kernel queued that answer to a sender that still waits), or it refuses it (kRefused, kFull). Holders and
-// senders of earlier versions, which proved the holder by its process id or vouched for each connection by a
-// byte that its socket's inode number or kernel number named, never reach one of this version: each finds the
-// other's lock not to be the holder's.
+// only when the kernel queued that answer to a sender that still waits), or it refuses it (kRefused, kFull). Holders
+// and senders of earlier versions, which proved the holder by its process id or vouched for each connection by a byte
+// that its socket's inode number or kernel number named, never reach one of this version: each finds the other's lock
+// not to be the holder's.
 constexpr char kTaken = 'T';
 constexpr char kRefused = 'R';
 // A refusal that says why: as much as the holder keeps waits for it already. A sender of an earlier version

@@ -76,10 +76,14 @@ LifeLock::State LifeLock::StateOf(const QString& path, QByteArray* contents, int
 
 LifeLock::Byte LifeLock::ByteOf(const QString& path, qint64 at) {
   switch (fs::ByteLockStateOf(QFile::encodeName(path), at)) {
-    case fs::ByteLockState::Open: return Byte::Open;
-    case fs::ByteLockState::InPart: return Byte::InPart;
-    case fs::ByteLockState::WholeFile: return Byte::WholeFile;
-    case fs::ByteLockState::NotHeld: break;
+    case fs::ByteLockState::Open:
+      return Byte::Open;
+    case fs::ByteLockState::InPart:
+      return Byte::InPart;
+    case fs::ByteLockState::WholeFile:
+      return Byte::WholeFile;
+    case fs::ByteLockState::NotHeld:
+      break;
   }
   return Byte::NotHeld;
 }

@@ -64,7 +64,8 @@ HRESULT ReceiverFault(platform::ipc::SessionClaim::Fault fault, int systemError)
     case Fault::kNoProof: return instance::kReceiverNoProof;
     case Fault::kGone: return instance::kReceiverGone;
     case Fault::kRefused: return instance::kReceiverRefused;
-    case Fault::kFull: return instance::kReceiverFull;
+    case Fault::kFull:
+      return instance::kReceiverFull;
     case Fault::kNoAnswer: return instance::kReceiverNoAnswer;
     case Fault::kNone:
     case Fault::kFailed: break;
@@ -388,8 +389,8 @@ void AnswerAsks(QJsonObject& records, const QString& name, long id) {
   QJsonObject names = CollectionOf(records, "windowNames");
   for (auto it = names.begin(); it != names.end();) {
     const QJsonObject entry = it.value().toObject();
-    const bool elsewhere = it.key() != name && CInstanceRecords::OwnedHere(entry) &&
-                           entry.value("instance").toInteger() == id;
+    const bool elsewhere =
+        it.key() != name && CInstanceRecords::OwnedHere(entry) && entry.value("instance").toInteger() == id;
     it = elsewhere ? names.erase(it) : it + 1;
   }
   if (names != CollectionOf(records, "windowNames")) Store(records, "windowNames", names);
@@ -409,8 +410,8 @@ NameHolder AskRunningWindows(const QString& name, QStringList* unanswered) {
   UpdateOrFail([&](QJsonObject& r) { Put(r, "windowNameAsks", key, Owned({{"name", name}, {"waiting", waiting}})); });
   const UINT message = RegisterWindowMessage(kWindowNameAskedMessage);
   for (const std::uint32_t number : asked) platform::ipc::PostToProcess(number, HWND_BROADCAST, message, 0, 0);
-  const auto end = std::chrono::steady_clock::now() +
-                   std::chrono::milliseconds(platform::WaitBound::Cut(kWindowNameAnswerMs));
+  const auto end =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(platform::WaitBound::Cut(kWindowNameAnswerMs));
   for (;;) {
     QJsonObject records = CInstanceRecords::Read();
     const QJsonObject read = records;
@@ -422,9 +423,8 @@ NameHolder AskRunningWindows(const QString& name, QStringList* unanswered) {
     const QJsonValue ask = CollectionOf(records, "windowNameAsks").value(key);
     asked.erase(std::remove_if(asked.begin(), asked.end(),
                                [&](std::uint32_t number) {
-                                 return (!ask.isUndefined() &&
-                                         !ask.toObject().value("waiting").toArray().contains(
-                                             static_cast<qint64>(number))) ||
+                                 return (!ask.isUndefined() && !ask.toObject().value("waiting").toArray().contains(
+                                                                   static_cast<qint64>(number))) ||
                                         !platform::ipc::ProcessNumber::Answers(number);
                                }),
                 asked.end());
@@ -679,8 +679,8 @@ void CInstanceHandler::AddWindowMembers() {
     a.SetLong(1, entry.isEmpty() ? -1 : static_cast<LONG>(entry.value("instance").toInteger()));
     // Where nobody answered that it holds the name: the processes that did not answer at all.
     if (a.Count() > 2) {
-      a.SetVariant(2, entry.isEmpty() && !unanswered.isEmpty() ? COleVariant(CString(unanswered.join(u", ")))
-                                                               : COleVariant());
+      a.SetVariant(
+          2, entry.isEmpty() && !unanswered.isEmpty() ? COleVariant(CString(unanswered.join(u", "))) : COleVariant());
     }
     if (a.Count() > 3) a.SetBool(3, !entry.isEmpty());
   });

@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-
 namespace {
 
 constexpr DWORD kLockWaitMs = 5000;

@@ -100,7 +100,8 @@ bool Register(IDispatch* handler, LONG instance, LONG window, const CString& nam
   COleVariant none;
   return TryInvokeByName(handler, u"RegisterWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
                          VTS_BSTR VTS_I4 VTS_VARIANT, name, instance, static_cast<const VARIANT*>(&none)) == S_OK &&
-         TryInvokeByName(handler, u"SetValue", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_I4, instance, 1) == S_OK &&
+         TryInvokeByName(handler, u"SetValue", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_I4, instance, 1) ==
+             S_OK &&
          TryInvokeByName(handler, u"AddMainWindow", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, window) == S_OK;
 }
 

@@ -28,8 +28,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
-#include "substitutes/basesystem/BaseSystemFactories.h"
 #include "protocol/BaseSystemIds.h"
+#include "substitutes/basesystem/BaseSystemFactories.h"
 #include "substitutes/basesystem/InstanceRecords.h"
 
 #include <gmock/gmock.h>

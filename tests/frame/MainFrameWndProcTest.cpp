@@ -28,9 +28,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -228,9 +228,7 @@ TEST_F(MainFrameWndProcTest, WindowNameHandOverOpensWhatWasHandedToThisInstance)
   }
   // A start of the previous version leaves its one hand-over in the window's entry itself, and does not wait
   // for it: the window shows it all the same, once.
-  const auto entry = [] {
-    return CInstanceRecords::Read().value("windowNames").toObject().value("PANEL").toObject();
-  };
+  const auto entry = [] { return CInstanceRecords::Read().value("windowNames").toObject().value("PANEL").toObject(); };
   ASSERT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) {
     QJsonObject names = r.value("windowNames").toObject();
     QJsonObject own = entry();

@@ -38,12 +38,14 @@ struct TracedRun : testenv::ProgramRun {
 
 using testenv::WindowTitle;
 
-// A window named North that is also the -lumen receiver, showing bay1.
+// A window named North (or `name`) that is also the -lumen receiver, showing bay1 (the receiver shows its
+// display without a login).
 struct RunningWindow {
-  RunningWindow()
-      : machine(testenv::NewScratchFolder("machine")), runtime(testenv::NewScratchFolder("runtime")),
+  explicit RunningWindow(const QString& name = "North")
+      : machine(testenv::NewScratchFolder("machine")),
+        runtime(testenv::NewScratchFolder("runtime")),
         run(machine, runtime) {
-    started = run.Start({"-lumen", "-windowname:North", Display("bay1")}) && Shows("(bay1)");
+    started = run.Start({"-lumen", "-windowname:" + name, Display("bay1")}) && Shows("(bay1)");
   }
   ~RunningWindow() { testenv::EndWindowPrograms(runtime, kBoundMs); }
   bool Shows(const QString& display) {
@@ -284,19 +286,11 @@ TEST(HandOverStart, StartsFromAnotherProgramFolderKeepTheNamedWindowAndHandOverT
 // name with a display. The start asks the running windows: A answers, writes its entry back and shows the
 // display, and the start ends 0. No start opens a second window that holds the name, and none goes on silently.
 TEST(HandOverStart, ARunningWindowKeepsItsNameWhateverBecomesOfTheRecordsFile) {
-  const QString machine = testenv::NewScratchFolder("machine");
-  const QString runtime = testenv::NewScratchFolder("runtime");
-  struct Cleanup {
-    QString runtime;
-    ~Cleanup() { testenv::EndWindowPrograms(runtime, kBoundMs); }
-  } cleanup{runtime};
-  // Started as the -lumen receiver, which shows its display without a login.
-  TracedRun named(machine, runtime);
-  ASSERT_TRUE(named.Start({"-lumen", "-windowname:A", Display("bay1")}));
-  const auto shows = [&](const QString& display) {
-    return testenv::WaitFor([&] { return WindowTitle(runtime, named.Pid()).contains(display); }, kBoundMs);
-  };
-  ASSERT_TRUE(shows("(bay1)")) << named.Errors().toStdString();
+  RunningWindow window("A");
+  ASSERT_TRUE(window.started) << window.run.Errors().toStdString();
+  const QString& machine = window.machine;
+  const QString& runtime = window.runtime;
+  TracedRun& named = window.run;
   const QString records = runtime + "/instance-records.json";
   const QString numberFile = QString("%1/numbers/%2.lock").arg(runtime).arg(named.Pid());
   const auto read = [](const QString& path) {
@@ -348,8 +342,8 @@ TEST(HandOverStart, ARunningWindowKeepsItsNameWhateverBecomesOfTheRecordsFile) {
          });
        },
        "bay6"},
-      {"the number file holding another mark",
-       [&] { return writeInPlace("0123456789abcdef0123456789abcdef\n"); }, "busbar"},
+      {"the number file holding another mark", [&] { return writeInPlace("0123456789abcdef0123456789abcdef\n"); },
+       "busbar"},
       {"torn", [&] { return platform::fs::WriteFileAtomic(records, R"({"windowNames": {"A")"); }, "line1"},
       {"0 bytes", [&] { return platform::fs::WriteFileAtomic(records, ""); }, "line2"},
   };
@@ -367,7 +361,7 @@ TEST(HandOverStart, ARunningWindowKeepsItsNameWhateverBecomesOfTheRecordsFile) {
       continue;
     }
     EXPECT_EQ(start.Finish(), 0) << start.ErrorsRead().toStdString();
-    EXPECT_TRUE(shows(QString("(%1)").arg(c.display))) << WindowTitle(runtime, named.Pid()).toStdString();
+    EXPECT_TRUE(window.Shows(QString("(%1)").arg(c.display))) << WindowTitle(runtime, named.Pid()).toStdString();
     EXPECT_EQ(WindowNames(runtime).value("A").toObject().value("pid").toInteger(), named.Pid())
         << Text(WindowNames(runtime));
   }
@@ -378,40 +372,30 @@ TEST(HandOverStart, ARunningWindowKeepsItsNameWhateverBecomesOfTheRecordsFile) {
 // answer, and the start takes the name, saying so, with a window of its own (S). A goes on: it learns that
 // the name is S's now and lets it be, also at its end. The next start of the name hands over to S.
 TEST(HandOverStart, AWindowThatLostItsNameLeavesItToTheWindowThatTookIt) {
-  const QString machine = testenv::NewScratchFolder("machine");
-  const QString runtime = testenv::NewScratchFolder("runtime");
-  struct Cleanup {
-    QString runtime;
-    ~Cleanup() { testenv::EndWindowPrograms(runtime, kBoundMs); }
-  } cleanup{runtime};
-  TracedRun first(machine, runtime);
-  // The -lumen receiver, which ends its start without a login.
-  ASSERT_TRUE(first.Start({"-lumen", "-windowname:A", Display("bay1")}));
-  ASSERT_TRUE(testenv::WaitFor([&] { return WindowTitle(runtime, first.Pid()).contains("(bay1)"); }, kBoundMs));
-  ASSERT_EQ(::kill(first.Pid(), SIGSTOP), 0);
-  ASSERT_TRUE(platform::fs::WriteFileAtomic(runtime + "/instance-records.json", R"({"windowNames": {"A")"));
-  TracedRun taker(machine, runtime);
+  RunningWindow window("A");
+  ASSERT_TRUE(window.started) << window.run.Errors().toStdString();
+  const auto holder = [&] { return WindowNames(window.runtime).value("A").toObject().value("pid").toInteger(); };
+  ASSERT_EQ(::kill(window.run.Pid(), SIGSTOP), 0);
+  ASSERT_TRUE(platform::fs::WriteFileAtomic(window.runtime + "/instance-records.json", R"({"windowNames": {"A")"));
+  TracedRun taker(window.machine, window.runtime);
   ASSERT_TRUE(taker.Start({"-windowname:A", Display("bay2")}));
   EXPECT_TRUE(taker.WaitForErrors(QString("corvane: -windowname:a: the windows of processes %1, which hold window "
                                           "names, did not answer within 5 s whether one holds this name (they are "
                                           "stopped or hang); this start takes it; the start goes on with a window of "
                                           "its own")
-                                      .arg(first.Pid())))
+                                      .arg(window.run.Pid())))
       << taker.ErrorsRead().right(300).toStdString();
   EXPECT_TRUE(taker.WaitForErrors("window shown:")) << taker.ErrorsRead().toStdString();
-  EXPECT_TRUE(testenv::WaitFor(
-      [&] { return WindowNames(runtime).value("A").toObject().value("pid").toInteger() == taker.Pid(); }, kBoundMs))
-      << Text(WindowNames(runtime));
-  ASSERT_EQ(::kill(first.Pid(), SIGCONT), 0);
-  EXPECT_TRUE(first.WaitForErrors("the window name A is held by another window"))
-      << first.Errors().right(300).toStdString();
-  EXPECT_EQ(first.Close(), 18);
-  EXPECT_EQ(WindowNames(runtime).value("A").toObject().value("pid").toInteger(), taker.Pid())
-      << Text(WindowNames(runtime));
-  TracedRun next(machine, runtime);
+  EXPECT_TRUE(testenv::WaitFor([&] { return holder() == taker.Pid(); }, kBoundMs)) << Text(WindowNames(window.runtime));
+  ASSERT_EQ(::kill(window.run.Pid(), SIGCONT), 0);
+  EXPECT_TRUE(window.run.WaitForErrors("the window name A is held by another window"))
+      << window.run.Errors().right(300).toStdString();
+  EXPECT_EQ(window.run.Close(), 18);
+  EXPECT_EQ(holder(), taker.Pid()) << Text(WindowNames(window.runtime));
+  TracedRun next(window.machine, window.runtime);
   ASSERT_TRUE(next.Start({"-windowname:A", Display("bay3")}));
   EXPECT_EQ(next.Finish(), 0) << next.ErrorsRead().toStdString();
-  EXPECT_EQ(testenv::WindowPrograms(runtime), QList<qint64>{taker.Pid()});
+  EXPECT_EQ(testenv::WindowPrograms(window.runtime), QList<qint64>{taker.Pid()});
   EXPECT_EQ(taker.Close(), 18);
 }
 

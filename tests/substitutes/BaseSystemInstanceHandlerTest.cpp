@@ -91,7 +91,8 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
   platform::ipc::SetDeliveryHandler([&](HWND, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == askedMsg) {
       // A start looks for a name the records give to no window: this window keeps its own, which answers.
-      Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"Panel", kChildInstance, COleVariant());
+      Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"Panel", kChildInstance,
+           COleVariant());
     } else if (msg == windowNameMsg && static_cast<long>(wParam) == kChildInstance) {
       // Everything queued, oldest first, at once, as a window takes it.
       VARIANT all;
@@ -793,7 +794,8 @@ TEST_F(InstanceHandlerTest, ALookUpAsksTheRunningWindowsWhereTheRecordsGiveTheNa
            r["windowNames"] = n;
          });
        }},
-      {"another life mark", [&] { return change([](QJsonObject& e) { e["life"] = "0123456789abcdef0123456789abcdef"; }); }},
+      {"another life mark",
+       [&] { return change([](QJsonObject& e) { e["life"] = "0123456789abcdef0123456789abcdef"; }); }},
       {"the number file written over",
        [&] {
          QFile number(platform::ipc::SessionFiles::NumberFile(static_cast<std::uint32_t>(window)));
@@ -819,8 +821,8 @@ TEST_F(InstanceHandlerTest, ALookUpAsksTheRunningWindowsWhereTheRecordsGiveTheNa
     EXPECT_EQ(-1, lookUp(u"panel", &why));
   }
   EXPECT_EQ(QString::number(window), why);
-  ASSERT_EQ(S_OK, Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"panel", 7500L,
-                       COleVariant()));
+  ASSERT_EQ(S_OK,
+            Call(handler, instance::kRegisterWindowName, VTS_BSTR VTS_I4 VTS_VARIANT, u"panel", 7500L, COleVariant()));
   ASSERT_EQ(0, ::kill(static_cast<pid_t>(window), SIGCONT));
   ASSERT_TRUE(child.waitForFinished(-1));
   EXPECT_EQ(0, child.exitCode());
@@ -845,15 +847,13 @@ TEST_F(InstanceHandlerTest, AWindowTakesEveryWaitingHandOverAtOnceAndABoundRefus
     }
     return CInstanceRecords::Update([&](QJsonObject& r) { r = {{"windowNames", QJsonObject{{"QUEUE", entry}}}}; });
   };
-  const auto queued = [] {
-    return CInstanceRecords::Read().value("windowNames").toObject().value("QUEUE").toObject();
-  };
+  const auto queued = [] { return CInstanceRecords::Read().value("windowNames").toObject().value("QUEUE").toObject(); };
   QJsonArray most;
   for (int i = 0; i < instance::kMaxWaitingHandOvers; ++i) {
     most.append(QJsonObject{{"from", QString("s-%1").arg(i)}, {"texts", QJsonArray{QString("bay%1.v").arg(i), ""}}});
   }
-  const QJsonArray largest{
-      QJsonObject{{"from", "s"}, {"texts", QJsonArray{QString(static_cast<qsizetype>(instance::kMaxWaitingBytes), u'x')}}}};
+  const QJsonArray largest{QJsonObject{
+      {"from", "s"}, {"texts", QJsonArray{QString(static_cast<qsizetype>(instance::kMaxWaitingBytes), u'x')}}}};
   for (const QJsonArray& queue : {most, largest}) {
     ASSERT_TRUE(plant(queue, false));
     HRESULT hr = S_OK;
@@ -870,7 +870,8 @@ TEST_F(InstanceHandlerTest, AWindowTakesEveryWaitingHandOverAtOnceAndABoundRefus
   const auto take = [&](LONG id) {
     VARIANT all;
     all.vt = VT_EMPTY;
-    EXPECT_EQ(S_OK, Call(handler, instance::kTakeWindowNameHandOvers, VTS_BSTR VTS_I4 VTS_PVARIANT, u"queue", id, &all));
+    EXPECT_EQ(S_OK,
+              Call(handler, instance::kTakeWindowNameHandOvers, VTS_BSTR VTS_I4 VTS_PVARIANT, u"queue", id, &all));
     std::vector<std::pair<QStringList, bool>> taken;
     for (const COleVariant& one : VariantsOf(all)) {
       const std::vector<COleVariant> parts = VariantsOf(one);
@@ -917,7 +918,9 @@ TEST_F(InstanceHandlerTest, AnEndGivesUpOnlyItsOwnWindowName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.holder);
-    ASSERT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) { r = {{"windowNames", QJsonObject{{"NAMED", c.entry}}}}; }));
+    ASSERT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) {
+      r = {{"windowNames", QJsonObject{{"NAMED", c.entry}}}};
+    }));
     ASSERT_EQ(S_OK, Call(handler, instance::kRemoveWindowName, VTS_BSTR VTS_I4, u"named", 7700L));
     EXPECT_EQ(!c.given, CInstanceRecords::Read().value("windowNames").toObject().contains("NAMED"));
   }
