@@ -11,6 +11,7 @@
 #include "controls/ActBarTool.h"
 #include "foundation/HookedMessageBox.h"
 #include "platform/fs/PathMap.h"
+#include "platform/ui/DC.h"
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
 #include "substitutes/bar/ActiveBarControl.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 
 #include <map>
@@ -218,6 +220,49 @@ TEST_F(SettingsCommandsTest, TheSameFontInAnotherColourReportsOnlyTheColours) {
   frame->m_chooseFont = [](CHOOSEFONT&) { return FALSE; };  // cancelled: nothing
   Command(cmd::kToolsChangeMenuFont);
   EXPECT_EQ(Raised("FONT_INFO_CHANGED"), fonts + 1);
+}
+
+// Menu font 9 -> 12 points: the menu bar and its menus draw with it, their rows taller; the user's layout keeps
+// it, so that the user's next login finds it again, and the logged-out bar draws with its own meanwhile.
+TEST_F(SettingsCommandsTest, TheChosenMenuFontReachesTheMenusAndComesBackWithTheUsersLayout) {
+  LoginEngineer();
+  // The height of a menu bar item and of a row of the Settings menu, opened by a click.
+  const auto rows = [this] {
+    std::map<QString, QAction*> entries = OpenSettingsMenu();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QMenuBar* menuBar = Bar()->Widget()->MenuBar();
+    EXPECT_TRUE(menu && menuBar && entries.count("miTChangeMenuFont"));
+    if (!menu || !menuBar || !entries.count("miTChangeMenuFont")) return std::pair<int, int>(0, 0);
+    const int menuRow = menu->actionGeometry(entries["miTChangeMenuFont"]).height();
+    const QAction* settings = menuBar->actions().value(0);
+    for (QAction* action : menuBar->actions()) {
+      if (action->objectName() == "miSettings") settings = action;
+    }
+    const int barRow = menuBar->actionGeometry(const_cast<QAction*>(settings)).height();
+    EXPECT_EQ(menu->font().pixelSize(), Bar()->Font().pixelSize());
+    CloseMenu();
+    return std::pair<int, int>(barRow, menuRow);
+  };
+  const int dpi = platform::ui::LogicalDpi(true);
+  const auto pixels = [dpi](int points) { return (points * dpi + 36) / 72; };
+  const auto [barBefore, menuBefore] = rows();
+  EXPECT_EQ(Bar()->Font().pixelSize(), pixels(9)) << "the bar's own font";
+  frame->m_chooseFont = [pixels](CHOOSEFONT& chooseFont) {
+    chooseFont.lpLogFont->lfHeight = -pixels(12);
+    return TRUE;
+  };
+  Command(cmd::kToolsChangeMenuFont);
+  EXPECT_EQ(Bar()->Font().pixelSize(), pixels(12));
+  const auto [barAfter, menuAfter] = rows();
+  EXPECT_GT(barAfter, barBefore);
+  EXPECT_GT(menuAfter, menuBefore);
+
+  // Logged out, the bar runs on the default layout with its own font; the user's layout brings the chosen one back.
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  EXPECT_EQ(Bar()->Font().pixelSize(), pixels(9));
+  LoginEngineer();
+  EXPECT_EQ(Bar()->Font().pixelSize(), pixels(12));
+  EXPECT_EQ(rows().second, menuAfter);
 }
 
 TEST_F(SettingsCommandsTest, TheBusbarSheetOpensOnlyForALoggedInUser) {
