@@ -9,6 +9,7 @@
 #include "app/AboutDlg.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActBarTool.h"
+#include "custom_commands/dialogs/CmdSelectDisplay.h"
 #include "foundation/HookedMessageBox.h"
 #include "platform/fs/PathMap.h"
 #include "platform/ui/DC.h"
@@ -20,17 +21,56 @@
 #include "app/BBPropertySheet.h"
 #include "app/BusbarColoringSettings.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <map>
 
 namespace {
 
 using frametest::StartupTest;
+
+// The captions of the dialog's shown controls that their control cuts off, each with its control's width (a
+// caption that wraps: whose lines need more room than the control has).
+QStringList CutCaptions(QWidget* dialog) {
+  QStringList cut;
+  for (QWidget* control : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!control->isVisibleTo(dialog)) continue;
+    const QFontMetrics metrics(control->font());
+    QString text;
+    QRect room;
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      text = button->text().remove('&');
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QStyle::SubElement contents = qobject_cast<QCheckBox*>(button)      ? QStyle::SE_CheckBoxContents
+                                          : qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
+                                                                                : QStyle::SE_PushButtonContents;
+      room = button->style()->subElementRect(contents, &option, button);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+      text = label->text().remove('&');
+      room = label->contentsRect();
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+      text = group->title().remove('&');
+      room = group->rect();
+    }
+    if (text.isEmpty()) continue;
+    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, text);
+    if (needed.width() > room.width() || needed.height() > std::max(room.height(), metrics.height()))
+      cut << QString("%1 (%2 of %3 x %4)").arg(text).arg(room.width()).arg(needed.width()).arg(needed.height());
+  }
+  return cut;
+}
 
 class SettingsCommandsTest : public StartupTest {
  protected:
@@ -222,8 +262,9 @@ TEST_F(SettingsCommandsTest, TheSameFontInAnotherColourReportsOnlyTheColours) {
   EXPECT_EQ(Raised("FONT_INFO_CHANGED"), fonts + 1);
 }
 
-// Menu font 9 -> 12 points: the menu bar and its menus draw with it, their rows taller; the user's layout keeps
-// it, so that the user's next login finds it again, and the logged-out bar draws with its own meanwhile.
+// Menu font 9 -> 12 points: the menu bar and its menus draw with it, their rows taller, and a dialog that takes it
+// grows to show its captions whole; the user's layout keeps it, so that the user's next login finds it again,
+// and the logged-out bar draws with its own meanwhile.
 TEST_F(SettingsCommandsTest, TheChosenMenuFontReachesTheMenusAndComesBackWithTheUsersLayout) {
   LoginEngineer();
   // The height of a menu bar item and of a row of the Settings menu, opened by a click.
@@ -256,6 +297,14 @@ TEST_F(SettingsCommandsTest, TheChosenMenuFontReachesTheMenusAndComesBackWithThe
   const auto [barAfter, menuAfter] = rows();
   EXPECT_GT(barAfter, barBefore);
   EXPECT_GT(menuAfter, menuBefore);
+
+  // The Specify Display dialog takes the font as the command editor gives it, and grows to fit its captions.
+  CCmdSelectDisplay dialog(frame.get());
+  frame->TakeOverBarLook(dialog);
+  ASSERT_TRUE(dialog.Create(CCmdSelectDisplay::IDD, frame.get()));
+  EXPECT_EQ(dialog.GetDlgItem(1044)->GetWidget()->font().pixelSize(), pixels(12));
+  EXPECT_THAT(CutCaptions(dialog.GetWidget()), testing::IsEmpty());
+  dialog.DestroyWindow();
 
   // Logged out, the bar runs on the default layout with its own font; the user's layout brings the chosen one back.
   handler->LogoutCleaning(FALSE, FALSE, FALSE);
