@@ -82,6 +82,7 @@ void CFontModifierDialog::ApplyDialogFont() {
   if (!m_dialogFont) return;
   m_dialogFontObject = m_dialogFontStore.get();
   SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(m_dialogFont), FALSE, TRUE);
+  if (const QFont* font = CFont::ToQFont(m_dialogFont)) FitToFont(*font);
 }
 
 BOOL CFontModifierDialog::OnInitDialog() {

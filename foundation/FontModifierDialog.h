@@ -24,7 +24,8 @@ class CFontModifierDialog : public CDialog {
 
   // Copies `font` (null: no own font, colour unchanged) and takes `textColor` as the text colour.
   void SetModifiedFont(HFONT font, COLORREF textColor);
-  // Sends the dialog font to every descendant window (when the dialog has one).
+  // Sends the dialog font to every descendant window (when the dialog has one) and lets the dialog grow for
+  // it (CDialog::FitToFont).
   void ApplyDialogFont();
   BOOL OnInitDialog() override;
   INT_PTR DoModal() override;

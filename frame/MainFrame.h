@@ -487,8 +487,16 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   // customization, stops the message worker (once), detaches the picture-specific menu, logs out when
   // asked, posts the quit message with code 18 and, when asked, destroys the window.
   void MakeApplicationWindowExit(BOOL destroyWindow, BOOL logOut);
-  // Destroys the windows of the modeless dialogs that are open (the objects stay).
+  // Destroys the windows of the modeless dialogs that are open (the objects stay); those that act for the
+  // user are ended first as a logout ends them.
   void DestroyDialogs();
+  // Ends the modeless windows that act for the logged-in user, with what they hold unapplied: the
+  // area-of-responsibility request (unanswered), Find, the zoom-area dialog and the busbar colouring sheet
+  // (as its Cancel does). Every logout and the logged-out state come here, and the exit does too. The login
+  // dialog and the Select Window dialog serve whoever is at the window and stay.
+  void CloseSessionDialogs();
+  // One of them: the zoom-area dialog back to its first state and its window destroyed.
+  void CloseZoomAreaDialog();
   BOOL IsExiting() const { return m_exiting; }
 
   // The message worker. StartMessageWorker (frame creation) starts it for this window and runs the clock
@@ -1572,8 +1580,6 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void OnViewSaveResetZoom();
   void OnViewScrollBars();
   CZoomHandling& GetZoomDialog();
-  // At logout: the zoom-area dialog back to its first state and its window destroyed.
-  void CloseZoomAreaDialog();
   // A new note of standard symbol 1 to 5 at the view centre; nothing without the process display view.
   void OnViewNoteMarkerSymbol1();
   void OnViewNoteMarkerSymbol2();

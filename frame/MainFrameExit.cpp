@@ -1,9 +1,10 @@
-// CMainFrame: the program-initiated exit and the message worker's start.
+// CMainFrame: the program-initiated exit, the end of the modeless dialogs (at exit, and those that act for
+// the user at every logout) and the message worker's start.
 
 #include "frame/MainFrame.h"
 
-#include "definitions/ZoomHandling.h"
 #include "app/BBPropertySheet.h"
+#include "definitions/ZoomHandling.h"
 
 #include "app/CorvaneApp.h"
 #include "frame/DisplayShortcuts.h"
@@ -23,6 +24,11 @@ using barctl::kToolSubBand;
 
 void Broadcast(UINT message, HWND window) {
   if (message >= 0xC000 && message <= 0xFFFF) ::PostMessage(HWND_BROADCAST, message, reinterpret_cast<WPARAM>(window), 0);
+}
+
+// The busbar colouring sheet belongs to the application's settings but lives on the main window.
+CBBPropertySheet* BusbarSheet(CCorvaneApp* app) {
+  return app ? app->m_busbarColoringSettings.GetPropertySheet() : nullptr;
 }
 
 }  // namespace
@@ -75,15 +81,29 @@ void CMainFrame::DestroyDialogs() {
   CCorvaneApp* app = App();
   if (CCorvaneView* view = app ? app->GetCorvaneView() : nullptr) view->DestroyNoteMarkerDialogs();
   DestroyLoginDialogWindow();
-  if (m_findDialog->GetSafeHwnd()) m_findDialog->DestroyWindow();
+  CloseSessionDialogs();
   m_displayShortcuts->DestroyDialog();
   DestroySelectWindowDialogWindow();
-  if (m_zoomDialog && m_zoomDialog->GetSafeHwnd()) m_zoomDialog->DestroyWindow();
-  DestroyAorRequestDialog();
-  // The busbar colouring sheet belongs to the application's settings but lives on the main window.
-  if (CBBPropertySheet* sheet = app ? app->m_busbarColoringSettings.GetPropertySheet() : nullptr) {
+  if (CBBPropertySheet* sheet = BusbarSheet(app)) {
     if (sheet->GetSafeHwnd()) sheet->DestroyWindow();
   }
+}
+
+void CMainFrame::CloseSessionDialogs() {
+  TRACE(u"CMainFrame::CloseSessionDialogs()\n");
+  // A request left open would answer for a session that is gone: it ends without an answer.
+  DestroyAorRequestDialog();
+  if (m_findDialog->GetSafeHwnd()) m_findDialog->DestroyWindow();
+  CloseZoomAreaDialog();
+  // Hidden, the sheet holds nothing unapplied: its Cancel puts back what it was opened with.
+  CBBPropertySheet* sheet = BusbarSheet(App());
+  if (sheet && sheet->GetSafeHwnd() && sheet->IsWindowVisible()) sheet->SendMessage(WM_CLOSE);
+}
+
+void CMainFrame::CloseZoomAreaDialog() {
+  if (!m_zoomDialog || !m_zoomDialog->GetSafeHwnd()) return;
+  m_zoomDialog->ResetDialogState();
+  m_zoomDialog->DestroyWindow();
 }
 
 void CMainFrame::StartMessageWorker() {

@@ -167,9 +167,8 @@ void CMainFrame::CurrentViewIsNotDVPlayerViewActions() {
 void CMainFrame::InitLoggedOut(int, BOOL openStart) {
   TRACE(u"CMainFrame::InitLoggedOut(...)\n");
   m_findDialogRect = RECT{0, 0, 0, 0};
-  // A request dialog left open would answer for a session that is gone: it ends without an answer.
-  DestroyAorRequestDialog();
-  CloseZoomAreaDialog();
+  // Also where the logged-out state comes without a logout (a lost connection found at a check).
+  CloseSessionDialogs();
   m_viewHistory.Clear();
   EnableBackandForwardButtons(FALSE);
   if (openStart) {

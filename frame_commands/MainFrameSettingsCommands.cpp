@@ -32,7 +32,6 @@ constexpr UINT kOptionsFailedText = 167;       // "Could not open options dialog
 constexpr UINT kPasswordChangedText = 64078;   // "Password has been successfully changed."
 constexpr DWORD kChooseFontFlags = 321;
 constexpr DISPID kBarFontsShared = 126;
-constexpr DISPID kBarFontProperties[] = {142, 293, barctl::kBarFont};
 constexpr int kAlarmListTemplate2 = 1001;
 
 const char16_t* const kProductValues[] = {u"SYSINFO_PRODUCT",       u"SYSINFO_REVISION",      u"SYSINFO_PACKAGE_STATUS",
@@ -175,7 +174,7 @@ void CMainFrame::OnToolsChangeMenuFont() {
       bar.GetProperty(kBarFontsShared, VT_I4, &shared);
       if (shared != 1) bar.SetProperty(kBarFontsShared, VT_I4, 1L);
       COleFont* font = COleFont::Create(chosen);
-      for (DISPID property : kBarFontProperties) bar.SetProperty(property, VT_DISPATCH, static_cast<IDispatch*>(font));
+      for (DISPID property : barctl::kBarFonts) bar.SetProperty(property, VT_DISPATCH, static_cast<IDispatch*>(font));
       font->Release();
       OnToolsSaveLayoutHelper(FALSE, FALSE, TRUE, TRUE, TRUE, 1, TRUE, TRUE);
     }

@@ -263,12 +263,6 @@ void CMainFrame::HideZoomAreaDialog() {
   }
 }
 
-void CMainFrame::CloseZoomAreaDialog() {
-  if (!m_zoomDialog || !m_zoomDialog->GetSafeHwnd()) return;
-  m_zoomDialog->ResetDialogState();
-  m_zoomDialog->DestroyWindow();
-}
-
 void CMainFrame::OnViewScrollBars() {
   TRACE(u"CMainFrame::OnViewScrollBars()\n");
   CtoolInitializations& tools = m_toolInitializations;

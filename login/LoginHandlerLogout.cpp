@@ -72,8 +72,9 @@ void CLoginHandler::DoTheDialogClosings(CMainFrame& frame) {
   }
   frame.CloseAutoLogoutNotifyDlg(TRUE);
   if (m_app.m_optionsDialog) CLoginServerDriver(m_app.m_optionsDialog).Call(u"Close");
-  // The windows of this instance that belong to the session are the dialogs closed above; a pass over
-  // every window owned by the frame would also close windows the user keeps across logins.
+  // The rest of the frame's windows that act for the user; a pass over every window owned by the frame
+  // would also close windows that serve whoever is at it (the login dialog, Select Window).
+  frame.CloseSessionDialogs();
   // The start-up is complete once there is a main frame to log out of.
   if (!m_app.m_instanceHandler || !MainFrame()) return;
   CLoginServerDriver handler(m_app.m_instanceHandler);

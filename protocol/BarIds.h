@@ -99,8 +99,11 @@ constexpr DISPID kBarProperty414 = 414;
 // Method: the text (100) of a tool of the bar's own collection as a layout file holds it (path, tool
 // name), read without loading the file; the file is checked as a load checks it.
 constexpr DISPID kBarLayoutToolText = 1108;
+// The bar's fonts: two put beside the one it draws with (which the dialogs take over), that one last.
+constexpr DISPID kBarFonts[] = {142, 293, kBarFont};
 // The bar's own properties that a layout file keeps (the others describe the running window).
-constexpr DISPID kSavedBarProperties[] = {kBarForeColor, kBarBackColor, 126, 196, kBarProperty302, kBarStyle, 398};
+constexpr DISPID kSavedBarProperties[] = {kBarForeColor, kBarBackColor, kBarFont,        126,       142,
+                                          196,           293,           kBarProperty302, kBarStyle, 398};
 
 // Band types and tool control types.
 constexpr LONG kBandToolbar = 0;

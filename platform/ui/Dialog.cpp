@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 class DialogWidget : public QDialog {
@@ -105,7 +107,11 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
   else dx->m_pDlgWnd->CheckDlgButton(id, static_cast<UINT>(value));
 }
 
-CDialog::CDialog() { m_baseUnits.cx = 6; m_baseUnits.cy = 13; }
+CDialog::CDialog() {
+  m_baseUnits.cx = 6;
+  m_baseUnits.cy = 13;
+  m_templateBaseUnits = m_baseUnits;
+}
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : CDialog() {
   m_templateId = templateId;
@@ -131,6 +137,7 @@ BOOL CDialog::CreateFromTemplate(const CDialogTemplate& t, CWnd* parent) {
   const QFont font = t.Font();
   widget->setFont(font);
   m_baseUnits = CDialogTemplate::BaseUnits(font);
+  m_templateBaseUnits = m_baseUnits;
   const RECT size = CDialogTemplate::ToPixels(Rect(0, 0, t.cx, t.cy), m_baseUnits);
   widget->resize(size.right, size.bottom);
   widget->setFixedSize(size.right, size.bottom);
@@ -331,6 +338,26 @@ void CDialog::NextDlgCtrl() const {
 
 void CDialog::MapDialogRect(LPRECT rect) const {
   if (rect) *rect = CDialogTemplate::ToPixels(*rect, m_baseUnits);
+}
+
+void CDialog::FitToFont(const QFont& font) {
+  QWidget* widget = GetWidget();
+  if (!widget || m_baseUnits.cx <= 0 || m_baseUnits.cy <= 0) return;
+  const SIZE wanted = CDialogTemplate::BaseUnits(font);
+  const SIZE target{std::max(wanted.cx, m_templateBaseUnits.cx), std::max(wanted.cy, m_templateBaseUnits.cy)};
+  if (target.cx == m_baseUnits.cx && target.cy == m_baseUnits.cy) return;
+  const auto x = [&](int value) { return MulDiv(value, target.cx, m_baseUnits.cx); };
+  const auto y = [&](int value) { return MulDiv(value, target.cy, m_baseUnits.cy); };
+  // Both edges of a control move, so that controls that meet still meet.
+  for (CWnd* child : GetChildWindows()) {
+    QWidget* control = child->GetWidget();
+    if (!control || control->parentWidget() != widget) continue;
+    const QRect r = control->geometry();
+    control->setGeometry(
+        QRect(QPoint(x(r.x()), y(r.y())), QPoint(x(r.x() + r.width()) - 1, y(r.y() + r.height()) - 1)));
+  }
+  widget->setFixedSize(x(widget->width()), y(widget->height()));
+  m_baseUnits = target;
 }
 
 int CDialog::GetDefID() const { return m_defId ? static_cast<int>(m_defId) : IDOK; }

@@ -8,6 +8,7 @@
 #include "platform/ui/Wnd.h"
 
 class CDialogTemplate;
+class QFont;
 
 class CDataExchange {
  public:
@@ -41,6 +42,11 @@ class CDialog : public CWnd {
   UINT GetTemplateId() const { return m_templateId; }
   // Dialog units of this dialog's font to pixels.
   void MapDialogRect(LPRECT rect) const;
+  // Lays the dialog out for `font`, given to its controls: where the font's dialog units are larger than those
+  // of the template's font, the dialog and every control grow by that measure (where they lie now), so that
+  // the captions the template made room for fit; never smaller than the template lays it out. MapDialogRect
+  // follows.
+  void FitToFont(const QFont& font);
   // The id whose command Enter sends.
   int GetDefID() const;
   void SetDefID(UINT id);
@@ -63,6 +69,7 @@ class CDialog : public CWnd {
   UINT m_templateId = 0;
   UINT m_defId = 0;
   SIZE m_baseUnits;
+  SIZE m_templateBaseUnits;
   bool m_modal = false;
   void* m_loopToken = nullptr;
   int m_result = -1;

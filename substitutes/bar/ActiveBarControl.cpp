@@ -49,6 +49,12 @@ LOGFONT DefaultFont() {
   return font;
 }
 
+// A font property's value before anything is put: the bar's own font for the font it draws with, none for
+// the two beside it.
+COleVariant InitialFont(DISPID id) {
+  return id == barctl::kBarFont ? COleVariant::FromDispatch(COleFont::Create(DefaultFont()), false) : COleVariant();
+}
+
 // Twips (the bar's point arguments) to screen pixels.
 int TwipsToPixels(LONG twips, bool vertical) { return MulDivRounded(twips, platform::ui::LogicalDpi(vertical), 1440); }
 
@@ -135,6 +141,14 @@ CBarWidget* CActiveBarControl::CreateWidget(QWidget* parent) {
 
 LONG CActiveBarControl::ClientAreaHandle() const { return GetStored(372).ToLong(); }
 
+QFont CActiveBarControl::Font() const {
+  const COleVariant font = GetStored(barctl::kBarFont);
+  if (const QFont* shown = CFont::ToQFont(font.vt == VT_DISPATCH ? COleFont::HandleOf(font.pdispVal) : nullptr)) {
+    return *shown;
+  }
+  return CFont::QFontOf(DefaultFont());
+}
+
 int CActiveBarControl::IconSide() const {
   // The program puts the size class (0 small, 1 medium, 2 large); a layout file may hold the side itself.
   const LONG side = GetStored(398).ToLong();
@@ -150,7 +164,10 @@ HRESULT CActiveBarControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params,
   const bool readsOnly =
       member == 38 || member == 341 || member == 330 || member == 331 || member == barctl::kBarLayoutToolText;
   if (put || (flags == DISPATCH_METHOD && !readsOnly)) barctl::MarkContentChanged();
-  return CDispatchObject::Invoke(member, flags, params, result, excepInfo);
+  const HRESULT hr = CDispatchObject::Invoke(member, flags, params, result, excepInfo);
+  // Another font: the window renders again with it.
+  if (put && member == barctl::kBarFont && SUCCEEDED(hr)) RelayoutSoon();
+  return hr;
 }
 
 HRESULT CActiveBarControl::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
@@ -162,14 +179,14 @@ void CActiveBarControl::AddMembers() {
   AddProperty(67, u"Tools", [this](CDispArgs&, COleVariant& r) { r = COleVariant::FromDispatch(m_tools); }, nullptr);
   AddProperty(290, u"Version", [this](CDispArgs&, COleVariant& r) { r = COleVariant(m_version); }, nullptr);
   AddStoredProperty(-513, u"ForeColor", Colour(0x000000));
-  AddStoredProperty(-512, u"Font", COleVariant::FromDispatch(COleFont::Create(DefaultFont()), false));
+  AddStoredProperty(barctl::kBarFont, u"Font", InitialFont(barctl::kBarFont));
   AddStoredProperty(-501, u"BackColor", Colour(0xF0F0F0));
   AddStoredProperty(-500, u"Appearance", COleVariant(0L));
   AddStoredProperty(126, u"Property126", COleVariant(0L));
-  AddStoredProperty(142, u"ControlFont", COleVariant());
+  AddStoredProperty(142, u"ControlFont", InitialFont(142));
   AddStoredProperty(196, u"LargeIcons", COleVariant(false));
   AddStoredProperty(241, u"Property241", COleVariant(false));
-  AddStoredProperty(293, u"Property293", COleVariant());
+  AddStoredProperty(293, u"Property293", InitialFont(293));
   AddStoredProperty(302, u"Property302", COleVariant(false));
   AddStoredProperty(372, u"ClientAreaHWnd", COleVariant(0L));
   AddStoredProperty(385, u"Style", COleVariant(0L));
@@ -308,7 +325,14 @@ void CActiveBarControl::TakeContent(CBarLayoutFile& file) {
   barctl::MarkContentChanged();
   MoveItems(file.Bands(), m_bands);
   MoveItems(file.Tools(), m_tools);
-  for (const auto& p : file.BarProperties()) SetStored(p.first, p.second);
+  // The fonts are those of the file, the bar's own where it keeps none: the layout of the logged-out state or of
+  // another user does not take on the font the last user chose.
+  for (const DISPID id : barctl::kBarFonts) SetStored(id, InitialFont(id));
+  for (const auto& p : file.BarProperties()) {
+    // A font the file could not keep is written as none: the bar draws with its own.
+    if (p.first == barctl::kBarFont && p.second.vt != VT_DISPATCH) continue;
+    SetStored(p.first, p.second);
+  }
   RelayoutSoon();
 }
 

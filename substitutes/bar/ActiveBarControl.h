@@ -8,6 +8,7 @@
 
 #include "platform/com/DispatchObject.h"
 
+#include <QFont>
 #include <QPointer>
 
 #include <functional>
@@ -50,6 +51,8 @@ class CActiveBarControl : public CDispatchObject {
   // The version text the bar reports (290); tests pretend other installed versions with it.
   void SetVersionText(const CString& version) { m_version = version; }
   LONG ClientAreaHandle() const;
+  // The font the bar draws with (property -512): its menu bar, toolbars, status bar and popups, and their rows.
+  QFont Font() const;
   // The side of the toolbar pictures in pixels (property 398: size class 0, 1, 2 for 16, 24, 32 pixels, or the
   // side itself; 16 when it holds no usable value).
   int IconSide() const;

@@ -1,6 +1,7 @@
 #include "substitutes/bar/BarLayoutFile.h"
 
 #include "platform/com/OleException.h"
+#include "platform/com/OleFont.h"
 
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
@@ -8,6 +9,7 @@
 #include "substitutes/bar/BarToolCollection.h"
 #include "protocol/BarIds.h"
 
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -46,6 +48,8 @@ constexpr int kFormatVersion = 1;
 constexpr long long kLastPictureState = 3;
 constexpr int kMaxPictureSide = 256;
 constexpr int kMaxPictureText = 512 * 1024;
+// A bar font's height in pixels: at most this.
+constexpr LONG kMaxFontPixels = 1000;
 
 // The packed text of a picture. Tools that show the same icon, and saves of the same pictures, pack it once:
 // texts are kept by a seeded hash of the pixels. Packed fast (level 1): toolbar pictures are small, and a
@@ -184,6 +188,30 @@ void AppendValue(QByteArray& out, const VARIANT& v) {
   }
 }
 
+// A bar font's face as the toolkit keeps it: a face it would change (a list, quotes, blanks around it, more
+// than a logical font holds) would not read back as written.
+bool KeptFace(const QString& face) {
+  return !face.isEmpty() && face.size() < LF_FACESIZE && QFont(face).family() == face;
+}
+
+// The text of a "font" value: "height,weight,italic,underline,strikeout,face", the height in pixels and
+// negative as in a logical font. False when the font cannot be kept (a file then keeps no font).
+bool AppendFont(QByteArray& out, const LOGFONT& font) {
+  const QString face = QString::fromUtf16(font.lfFaceName);
+  if (font.lfHeight < -kMaxFontPixels || font.lfHeight > -1 || !KeptFace(face)) return false;
+  out += "font\t" + QByteArray::number(static_cast<qint32>(font.lfHeight)) + ',' +
+         QByteArray::number(static_cast<qint32>(font.lfWeight)) + ',' + (font.lfItalic ? '1' : '0') + ',' +
+         (font.lfUnderline ? '1' : '0') + ',' + (font.lfStrikeOut ? '1' : '0') + ',';
+  AppendEscaped(out, face);
+  return true;
+}
+
+// Appends "type<TAB>value" of a bar setting: a font object as a "font" value, anything else as AppendValue.
+void AppendBarValue(QByteArray& out, const VARIANT& v) {
+  const auto* font = v.vt == VT_DISPATCH ? dynamic_cast<const COleFont*>(v.pdispVal) : nullptr;
+  if (font == nullptr || !AppendFont(out, font->LogFont())) AppendValue(out, v);
+}
+
 // The fields of a line: views of the bytes of the file (valid while it is; whatever is kept of them is
 // copied). No record has more than six fields: those of a longer line are not split further.
 class Fields {
@@ -280,8 +308,41 @@ void AppendProperty(QByteArray& out, const char* record, DISPID id, const VARIAN
   out += '\t';
   out += QByteArray::number(static_cast<qint32>(id));
   out += '\t';
-  AppendValue(out, v);
+  if (std::strcmp(record, "bar") == 0) {
+    AppendBarValue(out, v);
+  } else {
+    AppendValue(out, v);
+  }
   out += '\n';
+}
+
+// A "font" value (AppendFont) as a font object.
+COleVariant DecodeFont(QByteArrayView text) {
+  // Five numbers, each ended by a comma; the face is the rest (it may hold commas).
+  QByteArrayView numbers[5];
+  for (QByteArrayView& number : numbers) {
+    const qsizetype comma = text.indexOf(',');
+    if (comma < 0) throw std::runtime_error("bad font");
+    number = text.first(comma);
+    text = text.sliced(comma + 1);
+  }
+  const auto flag = [](QByteArrayView number) { return static_cast<BYTE>(ParseInteger(number, 0, 1)); };
+  LOGFONT font;
+  font.lfHeight = static_cast<LONG>(ParseInteger(numbers[0], -kMaxFontPixels, -1));
+  font.lfWeight = static_cast<LONG>(ParseInteger(numbers[1], 0, 1000));
+  font.lfItalic = flag(numbers[2]);
+  font.lfUnderline = flag(numbers[3]);
+  font.lfStrikeOut = flag(numbers[4]);
+  const QString face = Unescape(text);
+  if (!KeptFace(face)) throw std::runtime_error("bad font face");
+  std::copy(face.utf16(), face.utf16() + face.size(), font.lfFaceName);
+  font.lfFaceName[face.size()] = 0;
+  return COleVariant::FromDispatch(COleFont::Create(font), false);
+}
+
+// A bar setting's value: a font too.
+COleVariant DecodeBarValue(QByteArrayView type, QByteArrayView text) {
+  return type == "font" ? DecodeFont(text) : DecodeValue(type, text);
 }
 
 void WriteTool(QByteArray& out, const char* where, const CBarTool& tool) {
@@ -725,7 +786,7 @@ bool CBarLayoutFile::ReadRecords(const QByteArray& data, Kind expected, QString*
           break;
         case Record::Bar:
           if (f.size() != 4 || band != nullptr) throw std::runtime_error("bad bar record");
-          m_barProperties[static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX))] = DecodeValue(f[2], f[3]);
+          m_barProperties[static_cast<DISPID>(ParseInteger(f[1], INT32_MIN, INT32_MAX))] = DecodeBarValue(f[2], f[3]);
           break;
         case Record::Band: {
           if (f.size() != 2) throw std::runtime_error("bad band record");

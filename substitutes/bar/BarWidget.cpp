@@ -311,6 +311,8 @@ void CBarWidget::Rebuild() {
   ++g_rebuilds;
   m_menuBar = nullptr;
   m_statusBar = nullptr;
+  // Everything the window makes draws with the bar's font, and its rows take their height from it.
+  if (m_bar != nullptr) setFont(m_bar->Font());
   m_toolArea = new QWidget(this);
   TakeDrops(m_toolArea);
   if (m_bar == nullptr) return;
@@ -365,6 +367,7 @@ std::vector<quintptr> CBarWidget::Structure() const {
   const auto id = [](const void* p) { return reinterpret_cast<quintptr>(p); };
   const auto value = [](LONG v) { return static_cast<quintptr>(static_cast<qintptr>(v)); };
   structure.push_back(value(m_bar->IconSide()));
+  structure.push_back(static_cast<quintptr>(qHash(m_bar->Font().key())));
   for (CBarBand* band : m_bar->Bands()->Items()) {
     const LONG type = band->Type();
     const bool rendered =
@@ -559,8 +562,15 @@ void CBarWidget::KeepShown(QMenu* menu, const QPoint& global) {
   menu->popup(global);
 }
 
+QMenu* CBarWidget::NewMenu(QWidget* parent) const {
+  auto* menu = new QMenu(parent);
+  // A popup is a window of its own: it takes the bar's font only when given it.
+  menu->setFont(font());
+  return menu;
+}
+
 void CBarWidget::ShowOwnPopup(CBarBand* band, const QPoint& global) {
-  auto* menu = new QMenu(this);
+  QMenu* menu = NewMenu(this);
   menu->setObjectName(band->Name().qstr());
   menu->installEventFilter(this);
   auto held = Hold(band);
@@ -574,7 +584,7 @@ void CBarWidget::ShowOwnPopup(CBarBand* band, const QPoint& global) {
 void CBarWidget::ShowBandPopup(CBarBand* band, const QPoint& global) { KeepShown(MakePopup(this, band, 1), global); }
 
 QMenu* CBarWidget::MakePopup(QWidget* parent, CBarBand* band, int depth) {
-  auto* menu = new QMenu(parent);
+  QMenu* menu = NewMenu(parent);
   menu->setObjectName(band->Name().qstr());
   menu->installEventFilter(this);
   auto held = Hold(band);
@@ -771,6 +781,7 @@ void CBarWidget::AddMoreToolsButton(QToolBar* toolBar, CBarBand* band) {
 
 void CBarWidget::BuildStatusBar(CBarBand* band) {
   m_statusBar = new QStatusBar(parentWidget() != nullptr ? parentWidget() : this);
+  m_statusBar->setFont(font());
   m_statusBar->setObjectName(band->Name().qstr());
   m_statusBar->setSizeGripEnabled(false);
   m_placed.push_back({m_statusBar.data(), nullptr, band, nullptr, Hold(band)});

@@ -86,6 +86,8 @@ class CBarWidget : public QWidget, private CBarBoxOwner {
   void BuildMenuBar(CBarBand* band);
   void FillMenu(QMenu* menu, CBarBand* band, int depth);
   QMenu* MakePopup(QWidget* parent, CBarBand* band, int depth);
+  // An empty popup menu under `parent`, in the bar's font.
+  QMenu* NewMenu(QWidget* parent) const;
   void BuildToolBar(CBarBand* band);
   void AddToolBarItem(QToolBar* toolBar, CBarBand* band, CBarTool* tool);
   void BuildStatusBar(CBarBand* band);

@@ -9,8 +9,10 @@
 #include "app/AboutDlg.h"
 #include "commandbar/BarProps.h"
 #include "controls/ActBarTool.h"
+#include "custom_commands/dialogs/CmdSelectDisplay.h"
 #include "foundation/HookedMessageBox.h"
 #include "platform/fs/PathMap.h"
+#include "platform/ui/DC.h"
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
 #include "substitutes/bar/ActiveBarControl.h"
@@ -19,16 +21,56 @@
 #include "app/BBPropertySheet.h"
 #include "app/BusbarColoringSettings.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <map>
 
 namespace {
 
 using frametest::StartupTest;
+
+// The captions of the dialog's shown controls that their control cuts off, each with its control's width (a
+// caption that wraps: whose lines need more room than the control has).
+QStringList CutCaptions(QWidget* dialog) {
+  QStringList cut;
+  for (QWidget* control : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!control->isVisibleTo(dialog)) continue;
+    const QFontMetrics metrics(control->font());
+    QString text;
+    QRect room;
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      text = button->text().remove('&');
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QStyle::SubElement contents = qobject_cast<QCheckBox*>(button)      ? QStyle::SE_CheckBoxContents
+                                          : qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
+                                                                                : QStyle::SE_PushButtonContents;
+      room = button->style()->subElementRect(contents, &option, button);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+      text = label->text().remove('&');
+      room = label->contentsRect();
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+      text = group->title().remove('&');
+      room = group->rect();
+    }
+    if (text.isEmpty()) continue;
+    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, text);
+    if (needed.width() > room.width() || needed.height() > std::max(room.height(), metrics.height()))
+      cut << QString("%1 (%2 of %3 x %4)").arg(text).arg(room.width()).arg(needed.width()).arg(needed.height());
+  }
+  return cut;
+}
 
 class SettingsCommandsTest : public StartupTest {
  protected:
@@ -218,6 +260,58 @@ TEST_F(SettingsCommandsTest, TheSameFontInAnotherColourReportsOnlyTheColours) {
   frame->m_chooseFont = [](CHOOSEFONT&) { return FALSE; };  // cancelled: nothing
   Command(cmd::kToolsChangeMenuFont);
   EXPECT_EQ(Raised("FONT_INFO_CHANGED"), fonts + 1);
+}
+
+// Menu font 9 -> 12 points: the menu bar and its menus draw with it, their rows taller, and a dialog that takes it
+// grows to show its captions whole; the user's layout keeps it, so that the user's next login finds it again,
+// and the logged-out bar draws with its own meanwhile.
+TEST_F(SettingsCommandsTest, TheChosenMenuFontReachesTheMenusAndComesBackWithTheUsersLayout) {
+  LoginEngineer();
+  // The height of a menu bar item and of a row of the Settings menu, opened by a click.
+  const auto rows = [this] {
+    std::map<QString, QAction*> entries = OpenSettingsMenu();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QMenuBar* menuBar = Bar()->Widget()->MenuBar();
+    EXPECT_TRUE(menu && menuBar && entries.count("miTChangeMenuFont"));
+    if (!menu || !menuBar || !entries.count("miTChangeMenuFont")) return std::pair<int, int>(0, 0);
+    const int menuRow = menu->actionGeometry(entries["miTChangeMenuFont"]).height();
+    const QAction* settings = menuBar->actions().value(0);
+    for (QAction* action : menuBar->actions()) {
+      if (action->objectName() == "miSettings") settings = action;
+    }
+    const int barRow = menuBar->actionGeometry(const_cast<QAction*>(settings)).height();
+    EXPECT_EQ(menu->font().pixelSize(), Bar()->Font().pixelSize());
+    CloseMenu();
+    return std::pair<int, int>(barRow, menuRow);
+  };
+  const int dpi = platform::ui::LogicalDpi(true);
+  const auto pixels = [dpi](int points) { return (points * dpi + 36) / 72; };
+  const auto [barBefore, menuBefore] = rows();
+  EXPECT_EQ(Bar()->Font().pixelSize(), pixels(9)) << "the bar's own font";
+  frame->m_chooseFont = [pixels](CHOOSEFONT& chooseFont) {
+    chooseFont.lpLogFont->lfHeight = -pixels(12);
+    return TRUE;
+  };
+  Command(cmd::kToolsChangeMenuFont);
+  EXPECT_EQ(Bar()->Font().pixelSize(), pixels(12));
+  const auto [barAfter, menuAfter] = rows();
+  EXPECT_GT(barAfter, barBefore);
+  EXPECT_GT(menuAfter, menuBefore);
+
+  // The Specify Display dialog takes the font as the command editor gives it, and grows to fit its captions.
+  CCmdSelectDisplay dialog(frame.get());
+  frame->TakeOverBarLook(dialog);
+  ASSERT_TRUE(dialog.Create(CCmdSelectDisplay::IDD, frame.get()));
+  EXPECT_EQ(dialog.GetDlgItem(1044)->GetWidget()->font().pixelSize(), pixels(12));
+  EXPECT_THAT(CutCaptions(dialog.GetWidget()), testing::IsEmpty());
+  dialog.DestroyWindow();
+
+  // Logged out, the bar runs on the default layout with its own font; the user's layout brings the chosen one back.
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  EXPECT_EQ(Bar()->Font().pixelSize(), pixels(9));
+  LoginEngineer();
+  EXPECT_EQ(Bar()->Font().pixelSize(), pixels(12));
+  EXPECT_EQ(rows().second, menuAfter);
 }
 
 TEST_F(SettingsCommandsTest, TheBusbarSheetOpensOnlyForALoggedInUser) {

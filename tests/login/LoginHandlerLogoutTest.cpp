@@ -1,15 +1,21 @@
 // The logout: the order of its steps in the plain, login-failure and exiting forms and while nobody is
 // logged in, what it tells the other instances, the relogin modes, windows of other programs owned by the
-// frame, a failing instance handler and the automatic logout's messages.
+// frame, a failing instance handler, the automatic logout's messages and the frame's windows that end with the
+// session.
 
 #include "LoginFixture.h"
 
+#include "app/BBPropertySheet.h"
+#include "frame/SelectWindow.h"
 #include "login/MenuLoginDlg.h"
+#include "view/SearchProcessGraphics.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageQueue.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 namespace {
 
@@ -251,6 +257,44 @@ TEST_F(LogoutTest, ProgramWindowsOwnedByTheFrameAreAskedToCloseOnlyWhenTheyCarry
   EXPECT_THAT(tool.registered, testing::Contains(close));
   EXPECT_THAT(notes.registered, testing::Not(testing::Contains(close)));
   EXPECT_TRUE(notes.IsWindowVisible()) << "the session's logout leaves the user's own windows open";
+}
+
+// What acts for the user goes with the session, the plain logout's and the automatic one's alike: Find and the
+// busbar colouring sheet (its unapplied change dropped); the Select Window dialog, which serves whoever is at
+// the window, stays.
+TEST_F(LogoutTest, ALogoutEndsTheWindowsThatActForTheUserAndKeepsTheOthers) {
+  const std::pair<const char*, std::function<void()>> logouts[] = {
+      {"the Logout", [this] { handler->LogoutCleaning(FALSE, FALSE, FALSE); }},
+      {"the automatic logout", [this] { EXPECT_EQ(S_OK, handler->DoAutoLogout(TRUE)); }}};
+  // Without an anonymous session to resume, nobody is logged in after either.
+  testenv::ScriptedServer* comm = Script(app->m_communication);
+  comm->Answer(u"AnonymousLoginEnabled", [](CDispArgs& a) {
+    a.SetBool(0, FALSE);
+    return S_OK;
+  });
+  CBusbarColoringSettings& busbar = app->m_busbarColoringSettings;
+  for (const auto& [name, logOut] : logouts) {
+    ASSERT_EQ(S_OK, Login());
+    frame->ShowTheLocateDialog(CString(), CString(), CString(), 0, -1, -1, TRUE, TRUE, TRUE);
+    frame->SendMessage(CMainFrame::kSelectWindowOpenMsg);
+    busbar.ShowPropertySheet(frame.get());
+    CBBPropertySheet* sheet = busbar.GetPropertySheet();
+    ASSERT_TRUE(sheet && sheet->IsWindowVisible());
+    const CBusbarColoringSettings::Values opened = busbar.GetValues();
+    // Factory Defaults, not applied.
+    sheet->GetModesPage().SendMessage(WM_COMMAND, MAKEWPARAM(CBBModesPage::kFactoryDefaults, BN_CLICKED), 0);
+    ASSERT_NE(busbar.GetValues(), opened);
+    ASSERT_TRUE(frame->GetFindDialog().IsWindowVisible());
+
+    logOut();
+    EXPECT_FALSE(app->IsUserLoggedIn()) << name;
+    EXPECT_EQ(frame->GetFindDialog().GetSafeHwnd(), nullptr) << name;
+    EXPECT_FALSE(sheet->IsWindowVisible()) << name;
+    EXPECT_EQ(busbar.GetValues(), opened) << name;
+    EXPECT_TRUE(frame->GetSelectWindowDialog().IsWindowVisible()) << name;
+    frame->GetSelectWindowDialog().ShowWindow(SW_HIDE);
+    platform::ui::ClearShownMessageBoxes();
+  }
 }
 
 TEST_F(LogoutTest, TheAutomaticLogoutLogsOutShowsTheLoginDialogAndSaysWhy) {

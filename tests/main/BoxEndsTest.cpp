@@ -5,7 +5,8 @@
 // inside it) until it is answered; and Ctrl+Q (with a Return after it), Main > Exit, the Logout of its login dialog and
 // a title bar's close each wait until the box is answered (the box in front, asking for attention); then the close asks
 // its question and the Logout logs out, and nothing runs in a window that ended (the program traces it when a
-// hand-over's box returns to a window that went); then SIGTERM ends a window whose menu font dialog is open with 18.
+// hand-over's box returns to a window that went); an engineer's busbar colouring sheet goes at the automatic logout
+// and at a Logout; then SIGTERM ends a window whose menu font dialog is open with 18.
 // The steps are box_ends.py's (python3-xlib, xdotool) on an X server of the test's own, without a window manager. Last,
 // the X server ends (as a desktop log-out ends it) under two logged-in windows, A with a box up and B without one: each
 // ends with the close's code 18, the layout is written and their records are gone.
@@ -60,7 +61,7 @@ TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
   // come to this process then, which tells how they ended.
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   std::string report;
-  const bool held = testenv::RunWindowSteps(CORVANE_BOX_ENDS, {"OPERATOR", "Operator-1", CORVANE_PROGRAM, barMap, trace},
+  const bool held = testenv::RunWindowSteps(CORVANE_BOX_ENDS, {"OPERATOR", "Operator-1", CORVANE_PROGRAM, barMap, trace, machine},
                                             false, env, report);
   const QRegularExpressionMatch left =
       QRegularExpression("display end: A with a box (\\d+), B without one (\\d+)").match(QString::fromStdString(report));

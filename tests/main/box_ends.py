@@ -20,27 +20,31 @@ front of R and asking for attention; once the operator has answered the box, the
 question, answered No the first times (R stays as it was) and Yes at the title bar's close (R ends); the
 Logout logs R out (and the operator logs in again). Throughout, R must never trace that a caller found its
 window ended (the check the program makes after a hand-over's box).
-Then window E of an engineer (-windowname:E, logged in by -login) opens Settings > Change menu font (the
-toolkit's own font dialog, a nested loop like any box) and is sent SIGTERM: it must end with 18, the dialog
-closed first (the script adopts E's process, whose start ended, to read how it ends).
+Then window E of an engineer (-windowname:E, logged in by -login with a session limit of a minute) opens
+Settings > Busbar Colouring, and its sheet must be gone once the automatic logout has come; logged in again, E
+opens the sheet again, and it must be gone after Ctrl+L and the Logout of the dialog it shows. Logged in once
+more, E opens Settings > Change menu font (the toolkit's own font dialog, a nested loop like any box) and is
+sent SIGTERM: it must end with 18, the dialog closed first (the script adopts E's process, whose start ended,
+to read how it ends).
 Last, A is left with a box (a hand-over of a display that is not there) and B, a second window logged in by
 -login, without one: the test ends the X server under them; their process ids are said on a line of their own.
 One line per step: "STEP: held" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not, 2 when
 A or R did not come up.
 
-Arguments: USER PASSWORD PROGRAM BARMAP TRACE.
+Arguments: USER PASSWORD PROGRAM BARMAP TRACE MACHINE (the machine folder of the programs).
 """
 import ctypes
 import os
+import re
 import signal
 import subprocess
 import sys
 import time
 
 from xwindows import (bar_records, root, title, mapped, wait_for, pid_of, close, xdotool, alive, stacking, shows, above,
-                      urgent, new_window_of)
+                      urgent, new_window_of, seen_then_pause)
 
-USER, PASSWORD, PROGRAM, BARMAP, TRACE = sys.argv[1:6]
+USER, PASSWORD, PROGRAM, BARMAP, TRACE, MACHINE = sys.argv[1:7]
 ENDED_IN_BOX = "the window ended while"
 
 
@@ -330,15 +334,124 @@ def popup_item(pid, name):
     return None
 
 
-def font_dialog_then_sigterm(frame):
-    """`frame` with Settings > Change menu font open: SIGTERM ends it with 18. None, or why not."""
+ENGINEER, ENGINEER_PASSWORD = "ENGINEER", "Engineer-2"
+SHEET = "Network Topology Coloring Settings"
+ROLES_OFFERED = "CMenuLoginDlg::LoggedInDlgItemsInit()"
+
+
+def session_limit(minutes):
+    """Sets the installation's session limit, which each login from then on reads."""
+    path = os.path.join(MACHINE, "demo", "basesystem", "system.cfg")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(re.sub(r"(?m)^session_timeout = \d+$", f"session_timeout = {minutes}", text))
+
+
+def engineer_window():
+    return next((w for w in mapped() if f"[User : {ENGINEER}]" in title(w)
+                 and title(w).startswith("Process Display")), None)
+
+
+def engineer_logged_in():
+    """The engineer's window once logged in, None when it did not; the engineer has several roles: the first one
+    offered is taken."""
+    role = wait_for(lambda: engineer_window() or next((w for w in mapped() if title(w) == "Skylet - Select Role"), None))
+    if role is not None and title(role) == "Skylet - Select Role":
+        xdotool("windowfocus", "--sync", str(role.id), "key", "Return")
+    # The operator sees the window come up for the user and acts a moment later.
+    return seen_then_pause(engineer_window)
+
+
+def log_in_engineer(frame):
+    """The engineer logged in again in the login dialog of the logged-out `frame`. None, or why not."""
+    login = wait_for(lambda: new_window_of(pid_of(frame), (), "Skylet - Login"), 20)
+    if login is None:
+        return f"the logged-out window shows no login dialog ({stacking()})"
+    offered = trace().count(f"[{pid_of(frame)}] {ROLES_OFFERED}")
+    xdotool("windowfocus", "--sync", str(login.id), "key", "ctrl+a", "BackSpace")
+    xdotool("type", "--delay", "20", ENGINEER)
+    xdotool("key", "Tab")
+    xdotool("type", "--delay", "20", ENGINEER_PASSWORD)
+    xdotool("key", "Return")
+    # The dialog offers a user of several roles the role of the session, and its Login button (at (39, 159) of
+    # its 255 x 175 units) takes the one offered.
+    if not wait_for(lambda: engineer_window() or trace().count(f"[{pid_of(frame)}] {ROLES_OFFERED}") > offered, 20):
+        return f"the login did not end, nor offered a role ({title(frame)}; {stacking()})"
+    if not engineer_window():
+        geometry = login.get_geometry()
+        position = login.translate_coords(root, 0, 0)
+        click(-position.x + geometry.width * 39 // 255, -position.y + geometry.height * 159 // 175)
+    return None if engineer_logged_in() else f"the login did not end ({title(frame)}; {stacking()})"
+
+
+def settings_entry(frame, name):
+    """The Settings menu of `frame` opened by a click: where its enabled entry `name` lies, or None."""
     pid = pid_of(frame)
     item = wait_for(lambda: menu_item(pid, "miSettings"), 20)
     if item is None:
-        return "E publishes no Settings menu"
+        return None
     xdotool("windowfocus", "--sync", str(frame.id))
     click(item[0] + item[2] // 2, item[1] + item[3] // 2)
-    font = wait_for(lambda: popup_item(pid, "miTChangeMenuFont"), 20)
+    return wait_for(lambda: popup_item(pid, name), 20)
+
+
+def open_sheet(frame):
+    """Settings > Busbar Colouring clicked in `frame`: (the sheet it shows, None), or (None, why not)."""
+    pid = pid_of(frame)
+    entry = settings_entry(frame, "miTBusbarColoring")
+    if entry is None:
+        return None, f"the Settings menu shows no enabled Busbar Colouring ({stacking()})"
+    click(entry[0] + entry[2] // 2, entry[1] + entry[3] // 2)
+    sheet = wait_for(lambda: new_window_of(pid, (), SHEET), 20)
+    return (sheet, None) if sheet else (None, f"Busbar Colouring showed no sheet ({stacking()})")
+
+
+def sheet_ends_with_the_session(e):
+    """E's busbar colouring sheet open at the automatic logout, and again at the Logout of its login dialog:
+    gone each time once E is logged out. E is logged in again after each. None, or why not."""
+    pid = pid_of(e)
+    sheet, why = open_sheet(e)
+    if why:
+        return why
+    before = {w.id for w in mapped()}
+    # The minute of the session runs out with the sheet open.
+    if not wait_for(lambda: f"[User : {ENGINEER}]" not in title(e), 150):
+        return f"the automatic logout did not come ({title(e)})"
+    if shows(sheet):
+        return f"the sheet stays after the automatic logout ({stacking()})"
+    # It says why it logged out, in a box of its own.
+    box = wait_for(lambda: new_window_of(pid, before, "Skylet"), 20)
+    if box is None:
+        return f"the automatic logout said nothing ({stacking()})"
+    xdotool("windowfocus", "--sync", str(box.id), "key", "Return")
+    why = log_in_engineer(e)
+    if why:
+        return "after the automatic logout, " + why
+    sheet, why = open_sheet(e)
+    if why:
+        return why
+    xdotool("windowfocus", "--sync", str(e.id), "key", "ctrl+l")
+    dialog = wait_for(lambda: new_window_of(pid, (), "Skylet - Logout"), 20)
+    if dialog is None:
+        return f"Ctrl+L showed no logout dialog ({stacking()})"
+    # Its Logout button lies at (97, 159) of the dialog's 255 x 175 units.
+    geometry = dialog.get_geometry()
+    position = dialog.translate_coords(root, 0, 0)
+    xdotool("windowfocus", "--sync", str(dialog.id))
+    click(-position.x + geometry.width * 97 // 255, -position.y + geometry.height * 159 // 175)
+    if not wait_for(lambda: f"[User : {ENGINEER}]" not in title(e), 20):
+        return f"the Logout did not log out ({title(e)})"
+    if shows(sheet):
+        return f"the sheet stays after the Logout ({stacking()})"
+    why = log_in_engineer(e)
+    return "after the Logout, " + why if why else None
+
+
+def font_dialog_then_sigterm(frame):
+    """`frame` with Settings > Change menu font open: SIGTERM ends it with 18. None, or why not."""
+    pid = pid_of(frame)
+    font = settings_entry(frame, "miTChangeMenuFont")
     if font is None:
         return f"E's Settings menu shows no enabled Change menu font ({stacking()})"
     before = {w.id for w in mapped()}
@@ -418,18 +531,18 @@ def main():
         if number + 1 < len(ways) and not alive(steps.pid):
             print(f"R has ended: the steps after '{name}' are not taken", flush=True)
             return 1
-    # E: a window of a user who may change the menu font.
-    start("-windowname:E", "-login", "ENGINEER", "Engineer-2", "DEMO").wait()
-    def window_e():
-        return next((w for w in mapped() if "[User : ENGINEER]" in title(w)
-                     and title(w).startswith("Process Display (station)")), None)
-    # The engineer has several roles: the first one offered is taken.
-    role = wait_for(lambda: window_e() or next((w for w in mapped() if title(w) == "Skylet - Select Role"), None))
-    if role is not None and title(role) == "Skylet - Select Role":
-        xdotool("windowfocus", "--sync", str(role.id), "key", "Return")
-    e = wait_for(window_e)
+    # E: a window of a user who may change the busbar colouring and the menu font, whose first session may
+    # last a minute (a login reads the limit: the later ones have none).
+    session_limit(1)
+    try:
+        start("-windowname:E", "-login", ENGINEER, ENGINEER_PASSWORD, "DEMO").wait()
+        e = engineer_logged_in()
+    finally:
+        session_limit(0)
+    held &= step("the busbar colouring sheet at the automatic logout and at a Logout",
+                 sheet_ends_with_the_session(e) if e else f"window E was not found ({stacking()})")
     held &= step("SIGTERM while a menu font dialog is open",
-                 font_dialog_then_sigterm(e) if e else f"window E was not found ({stacking()})")
+                 font_dialog_then_sigterm(e) if e and engineer_logged_in() else f"E is not logged in ({stacking()})")
     held &= step("windows left for the display's end", display_end_windows(a))
     return 0 if held else 1
 

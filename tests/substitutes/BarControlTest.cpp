@@ -5,6 +5,7 @@
 #include "controls/ActiveBar3.h"
 #include "platform/com/EventSink.h"
 #include "platform/com/OleDispatchException.h"
+#include "platform/com/OleFont.h"
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
@@ -584,6 +585,50 @@ TEST(BarLayoutFiles, TheChecksumIsTheCommonCrc32) {
 
 // Values are stored with the type of their property, as a put stores them; any type for a property
 // without one. Texts keep escapes and characters beyond ASCII.
+// The font the bar draws with goes into its files and comes back from them; a file that keeps none gives the bar
+// its own; a font value that is no font of the bar's damages the file.
+TEST(BarLayoutFiles, TheBarsFontIsKeptAndAFileWithoutOneGivesTheBarItsOwn) {
+  Ref<CActiveBarControl> source(CActiveBarControl::Create());
+  BuildFixture(source.ptr);
+  const int own = source->Font().pixelSize();
+  LOGFONT chosen;
+  chosen.lfHeight = -(own + 4);
+  chosen.lfWeight = FW_BOLD;
+  chosen.lfItalic = 1;
+  const QString face = "Sans Serif";
+  std::copy(face.utf16(), face.utf16() + face.size() + 1, chosen.lfFaceName);
+  Ref<COleFont> font(COleFont::Create(chosen));
+  Put(source.ptr, barctl::kBarFont, COleVariant::FromDispatch(font.ptr));
+  const CString layout = Scratch("font.tb2");
+  const CString changes = Scratch("font.chg");
+  source->SaveLayout(layout);
+  source->SaveChanges(changes);
+
+  Ref<CActiveBarControl> loaded(CActiveBarControl::Create());
+  for (const auto& load : {std::function<void()>([&] { loaded->LoadLayout(layout); }),
+                           std::function<void()>([&] { loaded->LoadChanges(changes); })}) {
+    loaded->LoadLayoutData(QByteArray(SealedLayout("", 0, 0)));
+    EXPECT_EQ(loaded->Font().pixelSize(), own) << "a file without a font";
+    load();
+    const QFont back = loaded->Font();
+    EXPECT_EQ(back.pixelSize(), own + 4);
+    EXPECT_TRUE(back.bold() && back.italic() && !back.underline());
+    EXPECT_EQ(back.family(), face);
+  }
+
+  const char* const damaged[] = {
+      "bar\t-512\tfont\t16,400,0,0,0,Sans\n",       "bar\t-512\tfont\t-16,400,2,0,0,Sans\n",
+      "bar\t-512\tfont\t-16,400,0,0,0,\n",          "bar\t-512\tfont\t-16,400,0,0,Sans\n",
+      "bar\t-512\tfont\t-16,400,0,0,0,Sans,Mono\n", "bar\t-512\tfont\t-5000,400,0,0,0,Sans\n",
+      "tool\tbar\ntp\t20\tfont\t-16,400,0,0,0,Sans\n"};
+  for (const char* body : damaged) {
+    CBarLayoutFile file;
+    QString error;
+    const int tools = QByteArray(body).startsWith("tool") ? 1 : 0;
+    EXPECT_FALSE(file.Read(SealedLayout(body, 0, tools), CBarLayoutFile::Kind::Layout, &error)) << body;
+  }
+}
+
 TEST(BarLayoutFiles, ToolValuesTakeTheTypeOfTheirProperty) {
   const QByteArray body =
       "tool\tbar\n"

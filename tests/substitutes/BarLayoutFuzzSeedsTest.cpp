@@ -1,9 +1,10 @@
 // The bar-layout fuzz target's seeds of changes and menu-usage files are files the bar writes itself: the small
-// layout seed loaded, changed through the bar in every kind of record, saved as changes, and clicks on its
-// tools saved as menu usage. The files the bar writes go to the test output, where the seeds are made again
-// from when the bar writes them otherwise.
+// layout seed loaded, changed through the bar in every kind of record (its font too), saved as changes, and
+// clicks on its tools saved as menu usage. The files the bar writes go to the test output, where the seeds are
+// made again from when the bar writes them otherwise.
 
 #include "platform/com/OleDispatchDriver.h"
+#include "platform/com/OleFont.h"
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
@@ -51,6 +52,14 @@ TEST(BarLayoutFuzzSeeds, AreTheChangesAndMenuUsageTheBarWrites) {
   CActiveBarControl* bar = CActiveBarControl::Create();
   bar->LoadLayoutData(ReadAll(seeds + "small-layout"));
   COleDispatchDriver(bar, FALSE).SetProperty(barctl::kBarStyle, VT_I4, 2L);
+  LOGFONT font;
+  font.lfHeight = -16;
+  font.lfWeight = FW_BOLD;
+  const QString face = "Sans Serif";
+  std::copy(face.utf16(), face.utf16() + face.size() + 1, font.lfFaceName);
+  COleFont* chosen = COleFont::Create(font);
+  COleDispatchDriver(bar, FALSE).SetProperty(barctl::kBarFont, VT_DISPATCH, static_cast<IDispatch*>(chosen));
+  chosen->Release();
   CBarBand* menuBar = bar->Bands()->FindByName(CString(u"Menu Bar"));
   CBarBand* popup = bar->Bands()->FindByName(CString(u"miMain"));
   ASSERT_NE(menuBar, nullptr);
