@@ -79,6 +79,12 @@ Keeper* KeeperOf(const QWidget* window) {
   return nullptr;
 }
 
+bool LoopsAbandoned() { return CMessageQueue::ForCurrentThread()->LoopsAbandoned(); }
+
+// Whether the window's close question is open. A question whose loop was abandoned (the display went) asks no
+// more: it never returns.
+bool Asking(const Keeper* keeper) { return keeper && keeper->asking > 0 && !LoopsAbandoned(); }
+
 // A kept window acts on a close from the program's message loop itself, never from inside a dialog's or a
 // menu's loop nor from a step of the start (no loop at all): its end must not pull it from under such a step.
 // Another window gets its close once no modal window blocks it.
@@ -240,7 +246,7 @@ bool OnCloseRequested(xcb_window_t id, std::uint32_t time) {
   }
   QWidget* modal = BlockingModal(target);
   if (Keeper* k = KeeperOf(target)) {
-    if (k->asking) {
+    if (Asking(k)) {
       TRACE(u"A close of window %s changes nothing: its question is open\n", Named(target));
     } else if (k->kept || StepWaiting(target, CloseStep())) {
       TRACE(u"A close of window %s changes nothing: a close of it waits already\n", Named(target));
@@ -393,9 +399,9 @@ bool KeepCloseUntilBoxAnswered(QWidget* window, bool asks, bool operatorAsked, s
   if (!window) return false;
   window = window->window();
   Keeper* keeper = KeeperOf(window);
-  if (NothingWaits() && !(keeper && keeper->asking)) return false;
+  if (NothingWaits() && !Asking(keeper)) return false;
   KeptStep* waiting = StepWaiting(window, CloseStep());
-  if (asks && keeper && keeper->asking) {
+  if (asks && Asking(keeper)) {
     TRACE(u"A close of window %s changes nothing: its question is open\n", Named(window));
     return true;
   }
@@ -420,6 +426,17 @@ bool KeepCloseUntilBoxAnswered(QWidget* window, bool asks, bool operatorAsked, s
   }
   KeepStep(window, CloseStep(), asks, operatorAsked, std::move(close));
   return true;
+}
+
+void DropKeptSteps() {
+  for (const KeptStep& kept : KeptSteps()) {
+    TRACE(u"The %s that waited is dropped: the program ends\n", kept.what);
+  }
+  KeptSteps().clear();
+  for (Keeper& k : Keepers()) {
+    if (k.kept && k.window) TRACE(u"The close of window %s that waited is dropped: the program ends\n", Named(k.window));
+    k.kept = false;
+  }
 }
 
 void KeepClosesOf(QWidget* window) {

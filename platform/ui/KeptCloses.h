@@ -52,6 +52,11 @@ bool KeepInTurn(QWidget* window, const CString& what, bool once, std::function<v
 // nothing, unless it asks nothing (`asks` false) where the one waiting would ask: it takes that one's place.
 bool KeepCloseUntilBoxAnswered(QWidget* window, bool asks, bool operatorAsked, std::function<void()> close);
 
+// The display went (DisplayEnd.h): the closes and steps kept for later are dropped (traced), since no loop will
+// run them; the program's end that follows is the close. From then on nothing is kept: the loops open count as
+// abandoned, and a close question open in them asks no more.
+void DropKeptSteps();
+
 // While one lives, the question that answers a close of `window` is open: a close of the window meanwhile
 // changes nothing, and the modal window that shows next (the question) comes up in front, with the keyboard by
 // the rule for the close's cause (KeyboardRule.h): a title bar's close that nothing followed elsewhere gives it,
