@@ -22,6 +22,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -107,6 +108,16 @@ std::vector<KeptStep>& KeptSteps() {
   return steps;
 }
 
+// Set while a kept step runs in its turn: what it does now is no newcomer to queue behind the steps after it.
+bool g_runningKept = false;
+
+// Whether a step that comes now runs at once: nothing waits, and no step kept before it waits for its turn. One
+// nobody at the window asked for goes before those (they would ask first).
+bool RunsNow(bool operatorAsked) {
+  if (!NothingWaits()) return false;
+  return !operatorAsked || g_runningKept || LoopsAbandoned() || KeptSteps().empty();
+}
+
 KeptStep* StepWaiting(const QWidget* window, const CString& what) {
   for (KeptStep& k : KeptSteps()) {
     if (k.window == window && k.what == what) return &k;
@@ -141,7 +152,9 @@ void RunKept(KeptStep& kept) {
   if (kept.window) {
     TRACE(u"The %s of window %s that waited runs now\n", kept.what, Named(kept.window));
     CauseScope cause(kept.cause);
+    const bool running = std::exchange(g_runningKept, true);
     kept.step();
+    g_runningKept = running;
   } else {
     TRACE(u"The %s that waited changes nothing: its window has gone\n", kept.what);
   }
@@ -182,11 +195,13 @@ void DeliverKept() {
     TRACE(u"The kept close goes to window %s\n", Named(window));
     // Its question answers the close, however long it was kept.
     CauseScope cause(k.cause);
+    const bool running = std::exchange(g_runningKept, true);
     if (bridge && bridge->Handle()) {
       ::SendMessage(bridge->Handle(), WM_CLOSE, 0, 0);
     } else {
       window->close();
     }
+    g_runningKept = running;
     // The handler may have run a loop that changed the list: the rest on the next tick.
     waiting = true;
     break;
@@ -197,11 +212,13 @@ void DeliverKept() {
     if (!NothingWaits()) {
       waiting = true;
     } else {
-      // One step at a time, in the order they came: the step may run a loop that changes the list.
+      // One step at a time, in the order they came: the step may run a loop that changes the list. The next
+      // one follows at once unless something waits by then.
       KeptStep kept = std::move(KeptSteps().front());
       KeptSteps().erase(KeptSteps().begin());
       RunKept(kept);
-      waiting = !KeptSteps().empty();
+      if (!KeptSteps().empty()) ScheduleDelivery(!NothingWaits());
+      return;
     }
   }
   if (waiting) ScheduleDelivery(true);
@@ -374,7 +391,7 @@ bool KeepUntilBoxAnswered(QWidget* window, const CString& what, bool operatorAsk
                           std::function<void()> step) {
   if (!window) return false;
   window = window->window();
-  if (NothingWaits()) return false;
+  if (RunsNow(operatorAsked)) return false;
   if (once && StepWaiting(window, what)) {
     TRACE(u"The %s of window %s changes nothing: one waits already\n", what, Named(window));
     return true;
@@ -386,7 +403,7 @@ bool KeepUntilBoxAnswered(QWidget* window, const CString& what, bool operatorAsk
 bool KeepInTurn(QWidget* window, const CString& what, bool once, std::function<void()> step) {
   if (!window) return false;
   window = window->window();
-  if (NothingWaits() && KeptSteps().empty()) return false;
+  if (RunsNow(true)) return false;
   if (once && StepWaiting(window, what)) {
     TRACE(u"The %s of window %s changes nothing: one waits already\n", what, Named(window));
     return true;
@@ -399,7 +416,7 @@ bool KeepCloseUntilBoxAnswered(QWidget* window, bool asks, bool operatorAsked, s
   if (!window) return false;
   window = window->window();
   Keeper* keeper = KeeperOf(window);
-  if (NothingWaits() && !Asking(keeper)) return false;
+  if (RunsNow(operatorAsked) && !Asking(keeper)) return false;
   KeptStep* waiting = StepWaiting(window, CloseStep());
   if (asks && Asking(keeper)) {
     TRACE(u"A close of window %s changes nothing: its question is open\n", Named(window));
