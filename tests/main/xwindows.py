@@ -57,6 +57,20 @@ def mapped():
     return shown
 
 
+NET_WM_STATE = d.intern_atom("_NET_WM_STATE")
+MAXIMIZED_HORZ = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")
+MAXIMIZED_VERT = d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT")
+
+
+def full_screen(window):
+    """Whether the window asks to fill the screen (no window manager makes it do so)."""
+    try:
+        state = window.get_full_property(NET_WM_STATE, Xatom.ATOM)
+    except Exception:
+        return False
+    return state is not None and {MAXIMIZED_HORZ, MAXIMIZED_VERT} <= set(state.value)
+
+
 URGENCY = 1 << 8  # of WM_HINTS' flags
 
 
