@@ -17,6 +17,9 @@ WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
 WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
 NET_CLIENT_LIST_STACKING = d.intern_atom("_NET_CLIENT_LIST_STACKING")
 NET_SUPPORTING_WM_CHECK = d.intern_atom("_NET_SUPPORTING_WM_CHECK")
+NET_WM_STATE = d.intern_atom("_NET_WM_STATE")
+MAXIMIZED_HORZ = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")
+MAXIMIZED_VERT = d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT")
 
 
 def pid_of(window):
@@ -55,11 +58,6 @@ def mapped():
         except Exception:
             pass
     return shown
-
-
-NET_WM_STATE = d.intern_atom("_NET_WM_STATE")
-MAXIMIZED_HORZ = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")
-MAXIMIZED_VERT = d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT")
 
 
 def full_screen(window):
