@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -28,10 +29,11 @@ void XSetIOErrorExitHandler(Display* display, void (*handler)(Display*, void*), 
 namespace platform::ui {
 namespace {
 
-int g_watching = 0;
-bool g_ending = false;
-xcb_connection_t* g_connection = nullptr;
-QThread* g_uiThread = nullptr;
+// Written on the UI thread; read also where another thread's queue serves its messages.
+std::atomic<int> g_watching{0};
+std::atomic<bool> g_ending{false};
+std::atomic<xcb_connection_t*> g_connection{nullptr};
+std::atomic<QThread*> g_uiThread{nullptr};
 XIOErrorHandlerFunction g_previousIOErrorHandler = nullptr;
 
 int OnXlibIOError(Display*) {
@@ -45,8 +47,9 @@ void KeepXlibFromEndingTheProcess(Display* display) {
 }
 
 bool DisplayLost() {
-  return g_watching > 0 && !g_ending && g_connection && xcb_connection_has_error(g_connection) != 0 &&
-         QThread::currentThread() == g_uiThread;
+  if (g_watching == 0 || g_ending || QThread::currentThread() != g_uiThread) return false;
+  xcb_connection_t* connection = g_connection;
+  return connection && xcb_connection_has_error(connection) != 0;
 }
 
 [[noreturn]] void EndWithTheDisplay(const char16_t* where) {
