@@ -475,6 +475,7 @@ void CMessageQueue::ShiftTimers(std::int64_t delta) {
 }
 
 void CMessageQueue::ServeRealTimers() {
+  platform::ui::EndIfDisplayLost();
   if (platform::ui::IsVirtualClock()) return;
   const std::int64_t now = platform::ui::ClockNowMs();
   {
