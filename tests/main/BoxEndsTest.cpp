@@ -13,7 +13,8 @@
 // font dialog, a property sheet, the login dialog, two windows, the toolkit's warnings switched off by
 // QT_LOGGING_RULES or the user's qtlogging.ini). Each process ends with the close's code 18 within 10 s, its
 // records are gone, it left no crash dump and made no window request once the connection broke; A's layout is
-// written, and each table state's files are the files the same state's SIGTERM end wrote.
+// written, and each table state's files, and what stays in its session's runtime folder, are those the same state's
+// SIGTERM end wrote and left.
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
@@ -70,16 +71,18 @@ QByteArray Settled(const QByteArray& layout) {
   return kept.join('\n');
 }
 
-// The files under the application's settings folder of a machine, the layouts settled.
-std::map<QString, QByteArray> SettingsFiles(const QString& machine) {
-  const QString root = machine + "/demo/drive_c/kn/apl/DEMO/par";
+// The files below `root`, by name: with their content (the layouts settled), or without.
+std::map<QString, QByteArray> FilesBelow(const QString& root, bool content) {
   std::map<QString, QByteArray> files;
   for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
     const QString path = it.next();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    const QByteArray content = file.readAll();
-    files[path.mid(root.size())] = path.endsWith(".chg") || path.endsWith(".tb2") ? Settled(content) : content;
+    if (!content || !file.open(QIODevice::ReadOnly)) {
+      files[path.mid(root.size())];
+      continue;
+    }
+    const QByteArray read = file.readAll();
+    files[path.mid(root.size())] = path.endsWith(".chg") || path.endsWith(".tb2") ? Settled(read) : read;
   }
   return files;
 }
@@ -96,10 +99,8 @@ std::string FirstDifference(const QByteArray& expected, const QByteArray& writte
   return "";
 }
 
-// How the files a display's end wrote differ from those a SIGTERM end wrote; empty when they do not.
-std::string FilesDiffer(const QString& sigtermMachine, const QString& displayMachine) {
-  const std::map<QString, QByteArray> expected = SettingsFiles(sigtermMachine);
-  const std::map<QString, QByteArray> written = SettingsFiles(displayMachine);
+// How the files a display's end wrote (or left) differ from those a SIGTERM end wrote; empty when they do not.
+std::string FilesDiffer(const std::map<QString, QByteArray>& expected, const std::map<QString, QByteArray>& written) {
   std::string why;
   for (const auto& [name, content] : expected) {
     const auto found = written.find(name);
@@ -177,8 +178,14 @@ TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
       for (const QString& pid : row.captured(3).split(',')) {
         ExpectEndedWithDisplay(pid, display + "/runtime", display + "/machine", trace, sinceEnd);
       }
-      const std::string differ = FilesDiffer(row.captured(1) + "/machine", display + "/machine");
+      const QString settings = "/machine/demo/drive_c/kn/apl/DEMO/par";
+      const std::string differ =
+          FilesDiffer(FilesBelow(row.captured(1) + settings, true), FilesBelow(display + settings, true));
       EXPECT_TRUE(differ.empty()) << "the files differ from those SIGTERM's end wrote:" << differ;
+      // Also what stays in the session's runtime folder (records, registrations, locks).
+      const std::string left = FilesDiffer(FilesBelow(row.captured(1) + "/runtime", false),
+                                           FilesBelow(display + "/runtime", false));
+      EXPECT_TRUE(left.empty()) << "the session's runtime files differ from those SIGTERM's end left:" << left;
     }
     EXPECT_TRUE(rows > 0 || !held) << "the steps said no state of the display's end table";
   }
