@@ -98,6 +98,4 @@ void EndIfDisplayLost() {
   if (DisplayLost()) EndWithTheDisplay(u"found by the program");
 }
 
-bool DisplayEnding() { return g_ending; }
-
 }  // namespace platform::ui

@@ -29,7 +29,4 @@ void StopWatchingDisplay();
 // Called where the program's own event handling runs; cheap.
 void EndIfDisplayLost();
 
-// Whether the display's end has begun.
-bool DisplayEnding();
-
 }  // namespace platform::ui
