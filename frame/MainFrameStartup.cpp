@@ -20,6 +20,7 @@
 #include "platform/com/OleDispatchException.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/KeptCloses.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowLife.h"
 #include "protocol/BarIds.h"
 #include "view/CorvaneView.h"
@@ -432,6 +433,9 @@ void CMainFrame::ArmDelayedStartDisplay() {
 
 LRESULT CMainFrame::OnDelayedStartupDisplay(WPARAM, LPARAM) {
   TRACE(u"CMainFrame::OnDelayedStartupDisplay()\n");
+  // The start's first display goes on while a box or question waits (the window takes input again, a close
+  // question shows over it); what it has to tell opens only once that box is answered, never inside it.
+  const platform::ui::NoticesInTurn notices;
   m_iWindowBlocked = 0;
   EnableWindow(TRUE);
   if (m_sDelayedStartDisplay.IsEmpty()) return 1;

@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
   // A damaged installation is told at once; the workplace still starts, its values shown as not available,
   // and the run ends with 1 however it is closed.
   const bool installationSound = basesys::ReportInstallationFault(nullptr);
-  // Also the end when the display goes (TerminationSignals.h).
+  // Also the end when the display goes (DisplayEnd.h).
   AfxSetProgramEnd([installationSound](int code) {
     code = theApp.FinalExitCode(code);
     basesys::DisconnectSubstitutes();

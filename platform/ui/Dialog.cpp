@@ -302,11 +302,12 @@ INT_PTR CDialog::DoModal() {
   }
   QWidget* widget = GetWidget();
   widget->setWindowModality(Qt::ApplicationModal);
-  if (!token.ended) {
+  auto queue = CMessageQueue::ForCurrentThread();
+  // Once the program ends, nothing opens any more.
+  if (!token.ended && !queue->ModalLoopsEnding()) {
     CenterWindow();
     widget->show();
   }
-  auto queue = CMessageQueue::ForCurrentThread();
   {
     platform::ui::WaitingBoxScope waiting(widget, [&] { queue->EndLoop(&token, IDCANCEL); });
     queue->RunLoop(&token);

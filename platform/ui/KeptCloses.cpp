@@ -22,6 +22,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -79,6 +80,12 @@ Keeper* KeeperOf(const QWidget* window) {
   return nullptr;
 }
 
+bool LoopsAbandoned() { return CMessageQueue::ForCurrentThread()->LoopsAbandoned(); }
+
+// Whether the window's close question is open. A question whose loop was abandoned (the display went) asks no
+// more: it never returns.
+bool Asking(const Keeper* keeper) { return keeper && keeper->asking > 0 && !LoopsAbandoned(); }
+
 // A kept window acts on a close from the program's message loop itself, never from inside a dialog's or a
 // menu's loop nor from a step of the start (no loop at all): its end must not pull it from under such a step.
 // Another window gets its close once no modal window blocks it.
@@ -99,6 +106,16 @@ struct KeptStep {
 std::vector<KeptStep>& KeptSteps() {
   static std::vector<KeptStep> steps;
   return steps;
+}
+
+// Set while a kept step runs in its turn: what it does now is no newcomer to queue behind the steps after it.
+bool g_runningKept = false;
+
+// Whether a step that comes now runs at once: nothing waits, and no step kept before it waits for its turn. One
+// nobody at the window asked for goes before those (they would ask first).
+bool RunsNow(bool operatorAsked) {
+  if (!NothingWaits()) return false;
+  return !operatorAsked || g_runningKept || LoopsAbandoned() || KeptSteps().empty();
 }
 
 KeptStep* StepWaiting(const QWidget* window, const CString& what) {
@@ -135,7 +152,9 @@ void RunKept(KeptStep& kept) {
   if (kept.window) {
     TRACE(u"The %s of window %s that waited runs now\n", kept.what, Named(kept.window));
     CauseScope cause(kept.cause);
+    const bool running = std::exchange(g_runningKept, true);
     kept.step();
+    g_runningKept = running;
   } else {
     TRACE(u"The %s that waited changes nothing: its window has gone\n", kept.what);
   }
@@ -176,11 +195,13 @@ void DeliverKept() {
     TRACE(u"The kept close goes to window %s\n", Named(window));
     // Its question answers the close, however long it was kept.
     CauseScope cause(k.cause);
+    const bool running = std::exchange(g_runningKept, true);
     if (bridge && bridge->Handle()) {
       ::SendMessage(bridge->Handle(), WM_CLOSE, 0, 0);
     } else {
       window->close();
     }
+    g_runningKept = running;
     // The handler may have run a loop that changed the list: the rest on the next tick.
     waiting = true;
     break;
@@ -191,11 +212,13 @@ void DeliverKept() {
     if (!NothingWaits()) {
       waiting = true;
     } else {
-      // One step at a time, in the order they came: the step may run a loop that changes the list.
+      // One step at a time, in the order they came: the step may run a loop that changes the list. The next
+      // one follows at once unless something waits by then.
       KeptStep kept = std::move(KeptSteps().front());
       KeptSteps().erase(KeptSteps().begin());
       RunKept(kept);
-      waiting = !KeptSteps().empty();
+      if (!KeptSteps().empty()) ScheduleDelivery(!NothingWaits());
+      return;
     }
   }
   if (waiting) ScheduleDelivery(true);
@@ -240,7 +263,7 @@ bool OnCloseRequested(xcb_window_t id, std::uint32_t time) {
   }
   QWidget* modal = BlockingModal(target);
   if (Keeper* k = KeeperOf(target)) {
-    if (k->asking) {
+    if (Asking(k)) {
       TRACE(u"A close of window %s changes nothing: its question is open\n", Named(target));
     } else if (k->kept || StepWaiting(target, CloseStep())) {
       TRACE(u"A close of window %s changes nothing: a close of it waits already\n", Named(target));
@@ -368,7 +391,7 @@ bool KeepUntilBoxAnswered(QWidget* window, const CString& what, bool operatorAsk
                           std::function<void()> step) {
   if (!window) return false;
   window = window->window();
-  if (NothingWaits()) return false;
+  if (RunsNow(operatorAsked)) return false;
   if (once && StepWaiting(window, what)) {
     TRACE(u"The %s of window %s changes nothing: one waits already\n", what, Named(window));
     return true;
@@ -380,7 +403,7 @@ bool KeepUntilBoxAnswered(QWidget* window, const CString& what, bool operatorAsk
 bool KeepInTurn(QWidget* window, const CString& what, bool once, std::function<void()> step) {
   if (!window) return false;
   window = window->window();
-  if (NothingWaits() && KeptSteps().empty()) return false;
+  if (RunsNow(true)) return false;
   if (once && StepWaiting(window, what)) {
     TRACE(u"The %s of window %s changes nothing: one waits already\n", what, Named(window));
     return true;
@@ -393,9 +416,9 @@ bool KeepCloseUntilBoxAnswered(QWidget* window, bool asks, bool operatorAsked, s
   if (!window) return false;
   window = window->window();
   Keeper* keeper = KeeperOf(window);
-  if (NothingWaits() && !(keeper && keeper->asking)) return false;
+  if (RunsNow(operatorAsked) && !Asking(keeper)) return false;
   KeptStep* waiting = StepWaiting(window, CloseStep());
-  if (asks && keeper && keeper->asking) {
+  if (asks && Asking(keeper)) {
     TRACE(u"A close of window %s changes nothing: its question is open\n", Named(window));
     return true;
   }
@@ -420,6 +443,17 @@ bool KeepCloseUntilBoxAnswered(QWidget* window, bool asks, bool operatorAsked, s
   }
   KeepStep(window, CloseStep(), asks, operatorAsked, std::move(close));
   return true;
+}
+
+void DropKeptSteps() {
+  for (const KeptStep& kept : KeptSteps()) {
+    TRACE(u"The %s that waited is dropped: the program ends\n", kept.what);
+  }
+  KeptSteps().clear();
+  for (Keeper& k : Keepers()) {
+    if (k.kept && k.window) TRACE(u"The close of window %s that waited is dropped: the program ends\n", Named(k.window));
+    k.kept = false;
+  }
 }
 
 void KeepClosesOf(QWidget* window) {

@@ -31,8 +31,9 @@ void KeepClosesOf(QWidget* window);
 bool NothingWaits();
 
 // A step that ends `window` (a logout) or that would open a box of its own over one that waits (a hand-over):
-// runs now (false) when nothing waits. Else (true) it is kept and runs from the program's message loop once
-// nothing waits any more, the window still there; the trace says why it waits. A step the operator asked for,
+// runs now (false) when nothing waits and no step the operator asked for, kept before it, waits for its turn.
+// Else (true) it is kept and runs from the program's message loop once nothing waits any more and the steps
+// kept before it have run, the window still there; the trace says why it waits. A step the operator asked for,
 // here or in another window (`operatorAsked`), waits until the box is answered: the box is raised and asks
 // for attention. A step nobody at the window asked for (the automatic logout) must not wait for an answer that
 // may never come: the waiting boxes are closed first, as cancelled. `what` names the step; with `once`, while
@@ -47,10 +48,15 @@ bool KeepUntilBoxAnswered(QWidget* window, const CString& what, bool operatorAsk
 bool KeepInTurn(QWidget* window, const CString& what, bool once, std::function<void()> step);
 
 // A close of `window` that the program makes (Exit, Ctrl+Q, another window's request), on the same path as a
-// title bar's close: runs now (false) when nothing waits; else (true) it waits until the box is answered as
-// KeepUntilBoxAnswered says. A further close while one waits, or while the window's question is open, changes
+// title bar's close: runs now (false) when KeepUntilBoxAnswered's step would; else (true) it waits until the box
+// is answered and its turn comes, as KeepUntilBoxAnswered says. A further close while one waits, or while the window's question is open, changes
 // nothing, unless it asks nothing (`asks` false) where the one waiting would ask: it takes that one's place.
 bool KeepCloseUntilBoxAnswered(QWidget* window, bool asks, bool operatorAsked, std::function<void()> close);
+
+// The display went (DisplayEnd.h): the closes and steps kept for later are dropped (traced), since no loop will
+// run them; the program's end that follows is the close. From then on nothing is kept: the loops open count as
+// abandoned, and a close question open in them asks no more.
+void DropKeptSteps();
 
 // While one lives, the question that answers a close of `window` is open: a close of the window meanwhile
 // changes nothing, and the modal window that shows next (the question) comes up in front, with the keyboard by

@@ -33,7 +33,9 @@ xcb_connection_t* XConnection() {
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (!app || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  // A broken connection (the X server went) is none: nothing is sent on it any more.
+  return connection && xcb_connection_has_error(connection) == 0 ? connection : nullptr;
 }
 
 bool IsOurs(xcb_window_t id) {

@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include "platform/trace/Trace.h"
+#include "platform/ui/KeptCloses.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/WinApp.h"
@@ -90,7 +91,28 @@ void SayUnanswered(const platform::ui::MessageBoxRequest& request, const char* w
   std::fflush(stderr);
 }
 
+int g_noticesInTurn = 0;
+
+int ShowOnThisThread(const platform::ui::MessageBoxRequest& request);
+
+// A notice (OK alone: it asks nothing) asked under NoticesInTurn while a box waits is kept, to open once that box
+// is answered, in the order it came; true when it was.
+bool KeptForItsTurn(const platform::ui::MessageBoxRequest& request) {
+  const bool notice = request.buttons.size() == 1 && request.buttons.front().id == IDOK;
+  if (g_noticesInTurn == 0 || !notice || platform::ui::NothingWaits()) return false;
+  QWidget* window = WindowOfBox(CWnd::FromHandle(request.owner));
+  if (!window) {
+    CWnd* main = AfxGetMainWnd();
+    window = main ? main->GetWidget() : nullptr;
+  }
+  TRACE(u"The notice \"%s\" waits its turn: a box waits\n", request.text);
+  return platform::ui::KeepInTurn(window, u"notice", false, [request] { ShowOnThisThread(request); });
+}
+
 int ShowOnThisThread(const platform::ui::MessageBoxRequest& request) {
+  // Once the program ends, nobody is asked, and nothing waits for a turn that will not come.
+  auto queue = CMessageQueue::CurrentIfAny();
+  if (!(queue && queue->ModalLoopsEnding()) && KeptForItsTurn(request)) return IDOK;
   platform::ui::MessageBoxAnswerer answerer;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -98,8 +120,6 @@ int ShowOnThisThread(const platform::ui::MessageBoxRequest& request) {
   }
   Record(request);
   TRACE(u"MessageBox(...), %s\n", request.text);
-  // The program is ending: nobody is asked any more.
-  auto queue = CMessageQueue::CurrentIfAny();
   if (queue && queue->ModalLoopsEnding()) {
     SayUnanswered(request, "the program is ending");
     return IDCANCEL;
@@ -176,6 +196,9 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_answerer = std::move(answerer);
 }
+
+NoticesInTurn::NoticesInTurn() { ++g_noticesInTurn; }
+NoticesInTurn::~NoticesInTurn() { --g_noticesInTurn; }
 
 std::vector<MessageBoxRequest> ShownMessageBoxes() {
   std::lock_guard<std::mutex> lock(g_mutex);

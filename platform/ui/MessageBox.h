@@ -43,6 +43,18 @@ int ShowMessageBox(const MessageBoxRequest& request);
 // The application's name (the default title).
 CString ApplicationTitle();
 
+// While one lives (UI thread), a notice (a box with OK alone: it asks nothing) that comes while another box waits
+// does not open inside that box: it waits its turn (KeptCloses.h: KeepInTurn), opens once the box is answered, in
+// the order it came, and the call returns IDOK at once. For a step that goes on while a box waits (a start's first
+// display) but must not open a box of its own inside it.
+class NoticesInTurn {
+ public:
+  NoticesInTurn();
+  ~NoticesInTurn();
+  NoticesInTurn(const NoticesInTurn&) = delete;
+  NoticesInTurn& operator=(const NoticesInTurn&) = delete;
+};
+
 using MessageBoxAnswerer = std::function<int(const MessageBoxRequest&)>;
 // Sets (or with an empty function removes) the answerer. Thread-safe.
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);

@@ -1,5 +1,6 @@
 #include "platform/ui/MessageQueue.h"
 
+#include "platform/ui/DisplayEnd.h"
 #include "platform/ui/KeptCloses.h"
 #include "platform/ui/KeyboardRule.h"
 #include "platform/ui/UiClock.h"
@@ -244,6 +245,8 @@ bool CMessageQueue::KeepWhileBoxWaits(CWnd* wnd, Posted& item) {
 }
 
 void CMessageQueue::ServeWake() {
+  // The program's own handling asks whether its display went (its end never returns here).
+  platform::ui::EndIfDisplayLost();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_wakePending = false;
@@ -472,6 +475,7 @@ void CMessageQueue::ShiftTimers(std::int64_t delta) {
 }
 
 void CMessageQueue::ServeRealTimers() {
+  platform::ui::EndIfDisplayLost();
   if (platform::ui::IsVirtualClock()) return;
   const std::int64_t now = platform::ui::ClockNowMs();
   {

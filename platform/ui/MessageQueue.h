@@ -73,7 +73,7 @@ class CMessageQueue {
   void EndModalLoops(int result, std::function<void()> then);
   bool ModalLoopsEnding() const { return m_modalEnding; }
   // No loop can run on this thread any more (the display went, and every round of a loop would end the
-  // process: TerminationSignals.h): the loops open now never return, so nothing waits for them, every modal
+  // process: DisplayEnd.h): the loops open now never return, so nothing waits for them, every modal
   // loop ends as EndModalLoops(result) ends it, and a later RunLoop returns at once. Owner thread only.
   void AbandonLoops(int result);
   bool LoopsAbandoned() const { return m_loopsAbandoned; }

@@ -100,8 +100,9 @@ INT_PTR CPropertySheet::DoModal() {
   tabs->setCurrentIndex(static_cast<int>(m_startPage) < GetPageCount() ? static_cast<int>(m_startPage) : 0);
   if (CPropertyPage* first = GetActivePage()) first->OnSetActive();
   dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->show();
   auto queue = CMessageQueue::ForCurrentThread();
+  // Once the program ends, nothing opens any more.
+  if (!queue->ModalLoopsEnding()) dialog->show();
   {
     // A box like any other: a step that must not wait for it ends it as Cancel.
     platform::ui::WaitingBoxScope waiting(dialog, [&] { queue->EndLoop(&token, IDCANCEL); });

@@ -8,16 +8,8 @@
 // program too. CWinApp::Run installs this for the time it runs; a program that has work to do before its loop runs
 // opens a scope of its own earlier (a signal is then served when the loop runs).
 //
-// The display's end ends the program as well. The toolkit calls exit(1) from inside whatever loop runs when its
-// connection to the X server breaks (the X server ended: every log-out of a desktop session ends it), and no
-// loop can run after that (each round would call exit again). It warns first: while a scope is open, a warning
-// on the UI thread that finds the connection broken ends the main window's session there and then
-// (AfxEndWithoutLoop): the open boxes and loops count as cancelled and are never returned to, nothing opens any
-// more, the window's end runs without asking (its files are written as at any end), the application exits,
-// and the process exits with the program's code (the close's 18), its static objects taking the session
-// records along as at any end. Xlib's handlers, which would end the process inside the Xlib call that finds
-// the connection broken, return instead while a scope is open, and the native windows are released before the
-// end runs, so that nothing it sets on them reaches Xlib.
+// While a scope is open, the display's end ends the program as well (DisplayEnd.h); a scope opened inside
+// another serves no signals of its own, but arms the display's end at exit() anew.
 //
 // The signal handler only writes the signal's number to a pipe (async-signal-safe); the UI thread reads it
 // and acts. One scope at a time; create and destroy it on the UI thread. Earlier handlers come back when

@@ -1,6 +1,7 @@
 #include "platform/ui/WinApi.h"
 
 #include "platform/ipc/ProcessNumber.h"
+#include "platform/ui/HeldWindows.h"
 #include "platform/ui/IpcBridge.h"
 #include "platform/ui/KeyboardRule.h"
 #include "platform/ui/MessageQueue.h"
@@ -154,6 +155,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   CWnd* w = OwnWindow(hwnd);
   if (!w || !w->GetWidget()) return FALSE;
   QWidget* widget = w->GetWidget();
+  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(widget)) return platform::ui::ShowHeld(*held, cmd);
   const BOOL wasVisible = widget->isVisible();
   switch (cmd) {
     case SW_HIDE: widget->hide(); break;

@@ -75,7 +75,7 @@ int AfxWinMain();
 void AfxSetProgramEnd(std::function<int(int)> end);
 int AfxProgramEnd(int code);
 
-// The end when no loop can run any more (the display went: TerminationSignals.h): the main window's session
+// The end when no loop can run any more (the display went: DisplayEnd.h): the main window's session
 // ends at once, as a termination signal ends it but sent instead of posted, then the application's exit and
 // the program's end run. Returns the process's exit code. UI thread, with the thread's loops abandoned.
 int AfxEndWithoutLoop();

@@ -1,5 +1,7 @@
 #include "platform/ui/WindowFront.h"
 
+#include "platform/ui/HeldWindows.h"
+#include "platform/ui/UiDefs.h"
 #include "platform/ui/WindowStacking.h"
 
 #include <QVariant>
@@ -24,13 +26,17 @@ bool NeverTakesKeyboard(const QWidget* window) { return window && window->proper
 void ShowInFrontWithoutKeyboard(QWidget* window) {
   if (!window) return;
   window->setProperty(kNeverKeyboard, true);
+  if (HeldWindow* held = HeldWindowOf(window)) {
+    ShowHeld(*held, SW_SHOW);
+    return;
+  }
   SetMapsWithKeyboard(window, false);
   window->show();
   RaiseWithOwnedWindows(window);
 }
 
 void RaiseWithOwnedWindows(QWidget* widget) {
-  if (!widget) return;
+  if (!widget || WindowsHeld()) return;
   widget->raise();
   if (!widget->isWindow()) return;
   for (QWidget* owned : widget->findChildren<QWidget*>()) {

@@ -1,5 +1,6 @@
 #include "platform/ui/WindowStacking.h"
 
+#include "platform/ui/HeldWindows.h"
 #include "platform/ui/KeyboardRule.h"
 #include "platform/ui/WindowFront.h"
 #include "platform/ui/XKeyboardFacts.h"
@@ -385,6 +386,8 @@ void WaitForKeyboardToLeave(const QWidget* dialog) {
 // window of its own choosing (openbox: the one mapped last without it, another program's start), and would
 // then see this request come from a window that no longer has the keyboard.
 void GiveKeyboardBack(QWidget* dialog) {
+  // Held windows (the display went) go nowhere and take nothing.
+  if (WindowsHeld()) return;
   const QPointer<QWidget> from = KeyboardTakenFrom().take(dialog);
   UnblockingModals().removeAll(dialog);
   const QWindow* focus = QGuiApplication::focusWindow();
@@ -429,7 +432,7 @@ class DialogRaiser : public QObject {
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (!object->isWidgetType()) return false;
+    if (!object->isWidgetType() || WindowsHeld()) return false;
     auto* widget = static_cast<QWidget*>(object);
     if (event->type() == QEvent::WindowDeactivate && widget->isWindow()) {
       m_lastActive = widget;

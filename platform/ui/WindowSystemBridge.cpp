@@ -2,6 +2,7 @@
 
 #include "platform/fs/PathMap.h"
 #include "platform/ui/DropFiles.h"
+#include "platform/ui/HeldWindows.h"
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
@@ -89,6 +90,12 @@ LRESULT DefaultSystemCommand(CWnd* wnd, WPARAM wParam) {
   if (wnd->m_hWnd == t_appliedHwnd && command == t_appliedCommand) return 0;  // the window manager did it
   QWidget* w = wnd->GetWidget();
   if (!w) return 0;
+  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(w)) {
+    if (command == SC_MINIMIZE) platform::ui::ShowHeld(*held, SW_MINIMIZE);
+    if (command == SC_MAXIMIZE) platform::ui::ShowHeld(*held, SW_SHOWMAXIMIZED);
+    if (command == SC_RESTORE) platform::ui::ShowHeld(*held, SW_RESTORE);
+  }
+  if (command != SC_CLOSE && platform::ui::WindowsHeld()) return 0;
   switch (command) {
     case SC_MINIMIZE: w->showMinimized(); break;
     case SC_MAXIMIZE: w->showMaximized(); break;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DC.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/HeldWindows.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/IpcBridge.h"
 #include "platform/ui/MessageBox.h"
@@ -175,7 +176,11 @@ BOOL CWnd::CreateFromWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style,
       return FALSE;
     }
   }
-  if (style & WS_VISIBLE) widget->show();
+  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(widget)) {
+    if (style & WS_VISIBLE) platform::ui::ShowHeld(*held, SW_SHOW);
+  } else if (style & WS_VISIBLE) {
+    widget->show();
+  }
   return TRUE;
 }
 
@@ -457,7 +462,14 @@ BOOL CWnd::ShowWindow(int cmd) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   return ::ShowWindow(m_hWnd, cmd);
 }
-BOOL CWnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
+BOOL CWnd::IsWindowVisible() const {
+  if (!m_widget) return FALSE;
+  QWidget* window = m_widget->window();
+  if (const platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(window)) {
+    return held->visible && (m_widget == window || m_widget->isVisibleTo(window));
+  }
+  return m_widget->isVisible();
+}
 
 namespace {
 // Disables or enables the window alone, as the window system does: the windows it owns (its dialogs and
@@ -481,8 +493,14 @@ BOOL CWnd::EnableWindow(BOOL enable) {
 }
 
 BOOL CWnd::IsWindowEnabled() const { return m_widget && m_widget->isEnabled(); }
-BOOL CWnd::IsIconic() const { return m_widget && m_widget->isMinimized(); }
-BOOL CWnd::IsZoomed() const { return m_widget && m_widget->isMaximized(); }
+BOOL CWnd::IsIconic() const {
+  if (const platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) return held->state == SW_SHOWMINIMIZED;
+  return m_widget && m_widget->isMinimized();
+}
+BOOL CWnd::IsZoomed() const {
+  if (const platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) return held->state == SW_SHOWMAXIMIZED;
+  return m_widget && m_widget->isMaximized();
+}
 
 CWnd* CWnd::SetFocus() {
   CORVANE_CHECK_THREAD(m_threadChecker);
@@ -509,18 +527,20 @@ CWnd* CWnd::GetActiveWindow() { return WindowOfWidget(QApplication::activeWindow
 
 BOOL CWnd::SetForegroundWindow() {
   if (!m_widget) return FALSE;
+  if (platform::ui::HeldWindowOf(m_widget->window())) return TRUE;
   // In front; the keyboard only by the rule (what the operator typed elsewhere since stays there).
   platform::ui::Activate(m_widget->window());
   return TRUE;
 }
 
 void CWnd::BringWindowToTop() {
-  if (m_widget) platform::ui::RaiseWithOwnedWindows(m_widget);
+  if (m_widget && !platform::ui::HeldWindowOf(m_widget->window())) platform::ui::RaiseWithOwnedWindows(m_widget);
 }
 
 CString CWnd::GetTextOfWidget() const {
   QWidget* w = m_widget.data();
   if (!w) return CString();
+  if (const platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(w)) return CString(held->title);
   if (w->isWindow()) return CString(w->windowTitle());
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return CString(b->text());
   if (auto* l = qobject_cast<QLabel*>(w)) return CString(l->text());
@@ -536,7 +556,8 @@ void CWnd::SetTextOfWidget(const CString& text) {
   QWidget* w = m_widget.data();
   if (!w) return;
   const QString& s = text.qstr();
-  if (w->isWindow()) w->setWindowTitle(s);
+  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(w)) held->title = s;
+  else if (w->isWindow()) w->setWindowTitle(s);
   else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(s);
   else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(s);
   else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(s);
@@ -702,10 +723,10 @@ void CWnd::CheckRadioButton(int firstId, int lastId, int checkId) {
 
 DWORD CWnd::GetStyle() const {
   DWORD style = m_style;
-  if (m_widget && m_widget->isVisible()) style |= WS_VISIBLE;
+  if (IsWindowVisible()) style |= WS_VISIBLE;
   if (m_widget && !m_widget->isEnabled()) style |= WS_DISABLED;
-  if (m_widget && m_widget->isMaximized()) style |= WS_MAXIMIZE;
-  if (m_widget && m_widget->isMinimized()) style |= WS_MINIMIZE;
+  if (IsZoomed()) style |= WS_MAXIMIZE;
+  if (IsIconic()) style |= WS_MINIMIZE;
   return style;
 }
 
@@ -713,9 +734,14 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   const DWORD before = GetStyle();
   m_style = (m_style & ~remove) | add;
-  if (m_widget) {
+  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) {
+    if (remove & WS_VISIBLE) platform::ui::ShowHeld(*held, SW_HIDE);
+    if (add & WS_VISIBLE) platform::ui::ShowHeld(*held, SW_SHOW);
+  } else if (m_widget) {
     if (remove & WS_VISIBLE) m_widget->hide();
     if (add & WS_VISIBLE) m_widget->show();
+  }
+  if (m_widget) {
     if (remove & WS_DISABLED) EnableWidget(m_widget, true);
     if (add & WS_DISABLED) EnableWidget(m_widget, false);
   }
@@ -727,7 +753,7 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   const DWORD before = m_exStyle;
   m_exStyle = (m_exStyle & ~remove) | add;
-  if (m_widget && ((remove | add) & WS_EX_TOPMOST)) {
+  if (m_widget && ((remove | add) & WS_EX_TOPMOST) && !platform::ui::HeldWindowOf(m_widget)) {
     const bool visible = m_widget->isVisible();
     m_widget->setWindowFlag(Qt::WindowStaysOnTopHint, (m_exStyle & WS_EX_TOPMOST) != 0);
     if (visible) m_widget->show();  // changing window flags hides a window
@@ -744,6 +770,10 @@ void CWnd::GetWindowRect(LPRECT rect) const {
   if (!rect) return;
   *rect = RECT();
   if (!m_widget) return;
+  if (const platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) {
+    *rect = ToRect(platform::ui::HeldFrame(*held));
+    return;
+  }
   if (m_widget->isWindow()) {
     *rect = ToRect(m_widget->frameGeometry());
     return;
@@ -756,12 +786,20 @@ void CWnd::GetClientRect(LPRECT rect) const {
   CORVANE_CHECK_THREAD(m_threadChecker);
   if (!rect) return;
   *rect = RECT();
+  if (const platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) {
+    *rect = ToRect(QRect(QPoint(), held->geometry.size()));
+    return;
+  }
   if (m_widget) *rect = platform::ui::ClientRectOf(m_widget.data());  // less the scroll bars
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return;
+  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) {
+    platform::ui::MoveHeld(*held, QPoint(x, y), QSize(width, height));
+    return;
+  }
   if (m_widget->isWindow()) {
     m_widget->move(x, y);
     m_widget->resize(width, height);
@@ -779,6 +817,14 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
   if (!m_widget) return FALSE;
   if (after == &wndTopMost) ModifyStyleEx(0, WS_EX_TOPMOST);
   if (after == &wndNoTopMost) ModifyStyleEx(WS_EX_TOPMOST, 0);
+  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) {
+    const QRect frame = platform::ui::HeldFrame(*held);
+    platform::ui::MoveHeld(*held, flags & SWP_NOMOVE ? frame.topLeft() : QPoint(x, y),
+                           flags & SWP_NOSIZE ? held->geometry.size() : QSize(cx, cy));
+    if (flags & SWP_SHOWWINDOW) platform::ui::ShowHeld(*held, SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) platform::ui::ShowHeld(*held, SW_HIDE);
+    return TRUE;
+  }
   if (!(flags & SWP_NOMOVE)) m_widget->move(x, y);
   if (!(flags & SWP_NOSIZE)) m_widget->resize(cx, cy);
   if (!(flags & SWP_NOZORDER) && after == &wndTop) platform::ui::RaiseWithOwnedWindows(m_widget);
@@ -818,6 +864,11 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
   CORVANE_CHECK_THREAD(m_threadChecker);
   if (!placement || !m_widget) return FALSE;
   placement->flags = 0;
+  if (const platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) {
+    placement->showCmd = static_cast<UINT>(held->state);
+    placement->rcNormalPosition = ToRect(held->state != SW_SHOWNORMAL ? held->normal : held->geometry);
+    return TRUE;
+  }
   if (m_widget->isMinimized()) placement->showCmd = SW_SHOWMINIMIZED;
   else if (m_widget->isMaximized()) placement->showCmd = SW_SHOWMAXIMIZED;
   else placement->showCmd = SW_SHOWNORMAL;
@@ -832,6 +883,17 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   if (!placement || !m_widget) return FALSE;
   const QRect r = ToQRect(placement->rcNormalPosition);
+  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) {
+    if (held->state != SW_SHOWNORMAL) platform::ui::ShowHeld(*held, SW_SHOWNORMAL);
+    held->geometry = held->normal = r;
+    // Shown normal already, where it shows at all.
+    const int show = static_cast<int>(placement->showCmd);
+    if (show == SW_HIDE || show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE ||
+        show == SW_SHOWMAXIMIZED) {
+      platform::ui::ShowHeld(*held, show);
+    }
+    return TRUE;
+  }
   if (m_widget->isMaximized() || m_widget->isMinimized()) m_widget->showNormal();
   m_widget->setGeometry(r);
   switch (placement->showCmd) {
@@ -852,16 +914,20 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   if (!m_widget) return;
   QRect area;
   CWnd* owner = alternateOwner ? alternateOwner : GetParent();
-  if (owner && owner->GetWidget() && owner->GetWidget()->isVisible()) {
+  if (owner && owner->GetWidget() && owner->IsWindowVisible()) {
     QWidget* ow = owner->GetWidget()->window();
-    area = ow->frameGeometry();
+    const platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(ow);
+    area = held ? platform::ui::HeldFrame(*held) : ow->frameGeometry();
   } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
     area = screen->availableGeometry();
   }
   if (!area.isValid()) return;
-  QRect mine = m_widget->frameGeometry();
+  platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget);
+  QRect mine = held ? platform::ui::HeldFrame(*held) : m_widget->frameGeometry();
   mine.moveCenter(area.center());
-  if (m_widget->isWindow()) {
+  if (held) {
+    platform::ui::MoveHeld(*held, mine.topLeft(), held->geometry.size());
+  } else if (m_widget->isWindow()) {
     m_widget->move(mine.topLeft());
   } else if (QWidget* pw = m_widget->parentWidget()) {
     m_widget->move(pw->mapFromGlobal(mine.topLeft()));

@@ -9,7 +9,7 @@
 
 namespace platform::ui::detail {
 
-// The toolkit's connection to the X server; null when the program runs on no X server.
+// The toolkit's connection to the X server; null when the program runs on no X server or the connection broke.
 xcb_connection_t* XConnection();
 
 // Whether the X window is one of this program's.

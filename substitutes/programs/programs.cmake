@@ -12,7 +12,8 @@ target_link_libraries(OstrelApp PRIVATE platform Qt6::Core)
 # stand-in with a window, copied into the demo's build-made part under each program's name.
 add_executable(BaseSystemProgram ${CMAKE_SOURCE_DIR}/substitutes/programs/BaseSystemProgramStandIn.cpp
                                  ${CMAKE_SOURCE_DIR}/substitutes/basesystem/BaseSystemWindows.cpp
-                                 ${CMAKE_SOURCE_DIR}/platform/ui/WindowFront.cpp)
+                                 ${CMAKE_SOURCE_DIR}/platform/ui/WindowFront.cpp
+                                 ${CMAKE_SOURCE_DIR}/platform/ui/HeldWindows.cpp)
 target_include_directories(BaseSystemProgram PRIVATE ${CMAKE_SOURCE_DIR})
 # Only the toolkit: the program is copied into every demo installation, so it stays small.
 target_link_libraries(BaseSystemProgram PRIVATE Qt6::Widgets)

@@ -513,7 +513,9 @@ TEST_F(MainFrameWndProcTest, AnEndNobodyAskedForClosesAWaitingBoxFirstAndRunsOnc
 }
 
 // Posted messages whose handlers open a box, arriving while a box of the frame waits: none opens inside it;
-// once the operator answers it, they open one after the other in the order they came.
+// once the operator answers it, they open one after the other in the order they came. The delayed start display
+// goes on at once (the start's first display is no box), but its notice that the display is not there waits
+// its turn as well.
 TEST_F(MainFrameWndProcTest, PostedMessagesThatOpenBoxesWaitForTheBoxAndRunInTheOrderTheyCame) {
   constexpr UINT kLauncherText = 204;          // the launcher's "not registered"
   constexpr UINT kVersionMissingText = 61732;  // the display's version is not known
@@ -525,14 +527,17 @@ TEST_F(MainFrameWndProcTest, PostedMessagesThatOpenBoxesWaitForTheBoxAndRunInThe
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    UINT text;
+    CString text;
   };
+  const auto text = [](UINT id) { return CNLSResourceLoader::LoadLocalizedString(id); };
   const Row rows[] = {
-      {"a posted notice", wm::kShowMessageBox, kLauncherText, 0, kLauncherText},
+      {"a posted notice", wm::kShowMessageBox, kLauncherText, 0, text(kLauncherText)},
       {"the display rules' notice (nobody logged in)", Id(u"RulesInDisplayObject"), ownView,
-       platform::ui::DepositMessageText(u"C:\\kn\\pict\\next.v"), 163},
-      {"the version notice", wm::kVersionNotice, 0, 0, kVersionMissingText},
+       platform::ui::DepositMessageText(u"C:\\kn\\pict\\next.v"), text(163)},
+      {"the start display that is not there", wm::kDelayedStartDisplay, 0, 0, u"C:\\kn\\temp\\gone.v was not found."},
+      {"the version notice", wm::kVersionNotice, 0, 0, text(kVersionMissingText)},
   };
+  frame->m_sDelayedStartDisplay = u"C:\\kn\\temp\\gone.v";
   std::vector<bool> nested;  // per box asked meanwhile: whether it was asked inside another
   platform::ui::SetMessageBoxAnswerer({});
   testenv::WhenBoxOpens([&](QMessageBox* box) {
@@ -549,7 +554,7 @@ TEST_F(MainFrameWndProcTest, PostedMessagesThatOpenBoxesWaitForTheBoxAndRunInThe
   EXPECT_EQ(::MessageBox(Frame(), u"Can not open file nope.v", u"Skylet", MB_OK), IDOK);
   EXPECT_TRUE(platform::ui::ProcessEventsUntil([&] { return boxes.size() >= std::size(rows); }, 5000));
   std::vector<CString> expected;
-  for (const Row& row : rows) expected.push_back(CNLSResourceLoader::LoadLocalizedString(row.text));
+  for (const Row& row : rows) expected.push_back(row.text);
   EXPECT_EQ(boxes, expected);
   EXPECT_THAT(nested, Not(Contains(true)));
 }

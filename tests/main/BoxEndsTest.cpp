@@ -8,8 +8,14 @@
 // hand-over's box returns to a window that went); an engineer's busbar colouring sheet goes at the automatic logout
 // and at a Logout; then SIGTERM ends a window whose menu font dialog is open with 18.
 // The steps are box_ends.py's (python3-xlib, xdotool) on an X server of the test's own, without a window manager. Last,
-// the X server ends (as a desktop log-out ends it) under two logged-in windows, A with a box up and B without one: each
-// ends with the close's code 18, the layout is written and their records are gone.
+// the X server ends (as a desktop log-out ends it) under two logged-in windows, A with a box up and B without one, and
+// under the display's end table: windows of machines of their own in each state that must end with the display as a
+// SIGTERM ends them (a close question asked by Ctrl+Q or by another client, Ctrl+Q kept behind a box, full screen, the
+// font dialog, a property sheet, the login dialog, two windows, the toolkit's warnings switched off by
+// QT_LOGGING_RULES or the user's qtlogging.ini). Each process ends with the close's code 18 within 10 s, its
+// records are gone, it left no crash dump and made no window request once the connection broke; A's layout is
+// written, and each table state's files, and what stays in its session's runtime folder, are those the same state's
+// SIGTERM end wrote and left.
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
@@ -21,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -29,6 +38,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -44,6 +55,87 @@ std::string TraceEnd(const QString& trace, const QString& pid) {
   return lines.mid(std::max<qsizetype>(0, lines.size() - 40)).join('\n').toStdString();
 }
 
+constexpr int kEndBoundMs = 10000;
+
+// A layout less what tells the moment it was written: the times it tells, its check, and the enabled state of
+// the alarm notification tool, which follows the alarms of that moment.
+QByteArray Settled(const QByteArray& layout) {
+  static const QRegularExpression stamp("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d");
+  QByteArrayList kept;
+  QByteArray tool;
+  for (const QByteArray& line : layout.split('\n')) {
+    if (line.startsWith("tool\t")) tool.clear();
+    if (line.startsWith("tp\t20\tstr\t")) tool = line.mid(10);
+    if (line.startsWith("end\t") || (tool == "tbBlinkingInfo" && line.startsWith("tp\t-514\t"))) continue;
+    kept << QString::fromLatin1(line).replace(stamp, "-").toLatin1();
+  }
+  return kept.join('\n');
+}
+
+// The files below `root`, by name: with their content (the layouts settled), or without.
+std::map<QString, QByteArray> FilesBelow(const QString& root, bool content) {
+  std::map<QString, QByteArray> files;
+  for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString path = it.next();
+    QFile file(path);
+    if (!content || !file.open(QIODevice::ReadOnly)) {
+      files[path.mid(root.size())];
+      continue;
+    }
+    const QByteArray read = file.readAll();
+    files[path.mid(root.size())] = path.endsWith(".chg") || path.endsWith(".tb2") ? Settled(read) : read;
+  }
+  return files;
+}
+
+// The first line where two texts differ, as each has it.
+std::string FirstDifference(const QByteArray& expected, const QByteArray& written) {
+  const QList<QByteArray> a = expected.split('\n');
+  const QList<QByteArray> b = written.split('\n');
+  for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const QByteArray x = a.value(i);
+    const QByteArray y = b.value(i);
+    if (x != y) return "line " + std::to_string(i + 1) + ": " + x.left(160).toStdString() + " | " + y.left(160).toStdString();
+  }
+  return "";
+}
+
+// How the files a display's end wrote (or left) differ from those a SIGTERM end wrote; empty when they do not.
+std::string FilesDiffer(const std::map<QString, QByteArray>& expected, const std::map<QString, QByteArray>& written) {
+  std::string why;
+  for (const auto& [name, content] : expected) {
+    const auto found = written.find(name);
+    if (found == written.end()) why += " missing " + name.toStdString();
+    else if (found->second != content) why += " differs " + name.toStdString() + " (" + FirstDifference(content, found->second) + ")";
+  }
+  for (const auto& [name, content] : written) {
+    if (!expected.count(name)) why += " extra " + name.toStdString();
+  }
+  return why;
+}
+
+// Process `pid` (a child of this process) ended with its display as the close ends it, by `deadline`: 18, its
+// records in `runtime` gone, no dump in `machine` and no window request made once the connection broke.
+void ExpectEndedWithDisplay(const QString& pid, const QString& runtime, const QString& machine, const QString& trace,
+                            const QElapsedTimer& sinceEnd) {
+  int status = -1;
+  const bool gone = testenv::WaitFor([&] { return ::waitpid(pid.toInt(), &status, WNOHANG) == pid.toInt(); },
+                                     static_cast<int>(std::max<qint64>(0, kEndBoundMs - sinceEnd.elapsed())));
+  EXPECT_TRUE(gone) << pid.toStdString() << " still runs 10 s after its X server ended";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 18)
+      << pid.toStdString() << ": status " << status << ", its trace's end:\n" << TraceEnd(trace, pid);
+  EXPECT_FALSE(QFileInfo::exists(runtime + "/windows/" + pid + ".txt")) << pid.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(runtime + "/numbers/" + pid + ".lock")) << pid.toStdString();
+  const QJsonObject records = QJsonDocument::fromJson(testenv::ReadTextFile(runtime + "/instance-records.json").toUtf8()).object();
+  EXPECT_TRUE(records.value("windowNames").toObject().isEmpty()) << pid.toStdString() << ": the window names stay taken";
+  EXPECT_TRUE(records.value("mainWindows").toObject().isEmpty()) << pid.toStdString() << ": the main windows stay recorded";
+  EXPECT_FALSE(QDirIterator(machine, {"*.dmp"}, QDir::Files, QDirIterator::Subdirectories).hasNext())
+      << pid.toStdString() << " left a crash dump";
+  const QString request = "[" + pid + "] X request after the connection broke: ";
+  const QString said = testenv::ReadTextFile(trace);
+  EXPECT_FALSE(said.contains(request)) << said.mid(said.indexOf(request), 200).toStdString();
+}
+
 TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
   if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
   testenv::XServer server;
@@ -52,6 +144,7 @@ TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
   const QString barMap = testenv::NewScratchFolder("barmap");
   const QString trace = testenv::NewScratchFolder("trace") + "/programs.txt";
   const QString machine = testenv::NewScratchFolder("machine");
+  const QString table = testenv::NewScratchFolder("table");
   QProcessEnvironment env = testenv::ProgramEnvironmentOn(server.Display(), machine, runtime);
   env.insert("CORVANE_TEST_BAR_MAP", barMap);
   // The steps read the programs' trace; the programs they start write it to `trace`.
@@ -61,27 +154,41 @@ TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
   // come to this process then, which tells how they ended.
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   std::string report;
-  const bool held = testenv::RunWindowSteps(CORVANE_BOX_ENDS, {"OPERATOR", "Operator-1", CORVANE_PROGRAM, barMap, trace, machine},
-                                            false, env, report);
-  const QRegularExpressionMatch left =
-      QRegularExpression("display end: A with a box (\\d+), B without one (\\d+)").match(QString::fromStdString(report));
+  const bool held = testenv::RunWindowSteps(
+      CORVANE_BOX_ENDS,
+      {"OPERATOR", "Operator-1", CORVANE_PROGRAM, barMap, trace, machine, table, CORVANE_X_REQUESTS_AFTER_LOSS}, false,
+      env, report);
+  const QString said = QString::fromStdString(report);
+  const QRegularExpressionMatch left = QRegularExpression("display end: A with a box (\\d+), B without one (\\d+)").match(said);
   if (left.hasMatch()) {
     const QString user = machine + "/demo/drive_c/kn/apl/DEMO/par/OPERATOR/";
     const QDateTime ended = QDateTime::currentDateTime().addSecs(-1);  // file times are whole seconds here
+    QElapsedTimer sinceEnd;
+    sinceEnd.start();
     server.End();
     for (const QString& pid : {left.captured(1), left.captured(2)}) {
-      int status = -1;
-      const bool gone = testenv::WaitFor([&] { return ::waitpid(pid.toInt(), &status, WNOHANG) == pid.toInt(); }, 10000);
-      EXPECT_TRUE(gone) << pid.toStdString() << " still runs after its X server ended";
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 18)
-          << pid.toStdString() << ": status " << status << ", its trace's end:\n" << TraceEnd(trace, pid);
-      EXPECT_FALSE(QFileInfo::exists(runtime + "/windows/" + pid + ".txt")) << pid.toStdString();
-      EXPECT_FALSE(QFileInfo::exists(runtime + "/numbers/" + pid + ".lock")) << pid.toStdString();
+      ExpectEndedWithDisplay(pid, runtime, machine, trace, sinceEnd);
     }
-    const QJsonObject records = QJsonDocument::fromJson(testenv::ReadTextFile(runtime + "/instance-records.json").toUtf8()).object();
-    EXPECT_TRUE(records.value("windowNames").toObject().isEmpty()) << "the window names stay taken";
-    EXPECT_TRUE(records.value("mainWindows").toObject().isEmpty()) << "the main windows stay recorded";
     EXPECT_GE(QFileInfo(user + "SDIActiveBar.chg").lastModified(), ended) << "the layout was not written at the end";
+    // The table: "display end row N SIGTERM-FOLDER DISPLAY-FOLDER PIDS: STATE".
+    int rows = 0;
+    for (auto it = QRegularExpression("display end row \\d+ (\\S+) (\\S+) ([\\d,]+): ([^\n]*)").globalMatch(said); it.hasNext(); ++rows) {
+      const QRegularExpressionMatch row = it.next();
+      SCOPED_TRACE(row.captured(4).toStdString());
+      const QString display = row.captured(2);
+      for (const QString& pid : row.captured(3).split(',')) {
+        ExpectEndedWithDisplay(pid, display + "/runtime", display + "/machine", trace, sinceEnd);
+      }
+      const QString settings = "/machine/demo/drive_c/kn/apl/DEMO/par";
+      const std::string differ =
+          FilesDiffer(FilesBelow(row.captured(1) + settings, true), FilesBelow(display + settings, true));
+      EXPECT_TRUE(differ.empty()) << "the files differ from those SIGTERM's end wrote:" << differ;
+      // Also what stays in the session's runtime folder (records, registrations, locks).
+      const std::string left = FilesDiffer(FilesBelow(row.captured(1) + "/runtime", false),
+                                           FilesBelow(display + "/runtime", false));
+      EXPECT_TRUE(left.empty()) << "the session's runtime files differ from those SIGTERM's end left:" << left;
+    }
+    EXPECT_TRUE(rows > 0 || !held) << "the steps said no state of the display's end table";
   }
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
   testenv::EndWindowPrograms(runtime, testenv::kProgramBoundMs);

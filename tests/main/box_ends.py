@@ -26,12 +26,19 @@ opens the sheet again, and it must be gone after Ctrl+L and the Logout of the di
 more, E opens Settings > Change menu font (the toolkit's own font dialog, a nested loop like any box) and is
 sent SIGTERM: it must end with 18, the dialog closed first (the script adopts E's process, whose start ended,
 to read how it ends).
-Last, A is left with a box (a hand-over of a display that is not there) and B, a second window logged in by
--login, without one: the test ends the X server under them; their process ids are said on a line of their own.
+Last, windows are left for the test to end the X server under them: A with a box (a hand-over of a display
+that is not there) and B, a second window logged in by -login, without one, their process ids said on a line of
+their own; and the display's end table: each state is taken by windows of a machine and session of their own
+under TABLE, twice, the reference ended by SIGTERM there and then (it must end 18), the other left (its folders
+and process ids said on a line "display end row ..."): a close question asked by Ctrl+Q and by another client's
+close (WM_DELETE_WINDOW without a time), Ctrl+Q kept behind a box, full screen, the font dialog, a property sheet
+(the coloring settings), the login dialog of a window started without a login, two windows, and a plain window
+with the toolkit's warnings switched off by QT_LOGGING_RULES and by the user's qtlogging.ini. The table's windows
+preload X_WATCH, which says each window request made once the X connection broke.
 One line per step: "STEP: held" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not, 2 when
 A or R did not come up.
 
-Arguments: USER PASSWORD PROGRAM BARMAP TRACE MACHINE (the machine folder of the programs).
+Arguments: USER PASSWORD PROGRAM BARMAP TRACE MACHINE (the machine folder of the programs) TABLE X_WATCH.
 """
 import ctypes
 import os
@@ -42,9 +49,9 @@ import sys
 import time
 
 from xwindows import (bar_records, root, title, mapped, wait_for, pid_of, close, xdotool, alive, stacking, shows, above,
-                      urgent, new_window_of, seen_then_pause)
+                      urgent, new_window_of, seen_then_pause, full_screen)
 
-USER, PASSWORD, PROGRAM, BARMAP, TRACE, MACHINE = sys.argv[1:7]
+USER, PASSWORD, PROGRAM, BARMAP, TRACE, MACHINE, TABLE, X_WATCH = sys.argv[1:9]
 ENDED_IN_BOX = "the window ended while"
 
 
@@ -313,7 +320,7 @@ class Steps:
 
 def menu_bar_item(pid, kind, name, enabled_only=False):
     """(x, y, width, height) of an item of the window's published bars: kind "menubar" for the menu bar,
-    "menu" for the open popup menu (enabled_only: only an enabled one)."""
+    "menu" for the open popup menu, "tool" for a toolbar's tool (enabled_only: only an enabled one)."""
     for fields in bar_records(BARMAP, pid):
         if len(fields) >= 7 and fields[0] == kind and fields[1] == name and (
                 not enabled_only or (len(fields) >= 8 and fields[7] == "1")):
@@ -391,7 +398,7 @@ def settings_entry(frame, name):
     item = wait_for(lambda: menu_item(pid, "miSettings"), 20)
     if item is None:
         return None
-    xdotool("windowfocus", "--sync", str(frame.id))
+    xdotool("windowraise", str(frame.id), "windowfocus", "--sync", str(frame.id))
     click(item[0] + item[2] // 2, item[1] + item[3] // 2)
     return wait_for(lambda: popup_item(pid, name), 20)
 
@@ -448,37 +455,51 @@ def sheet_ends_with_the_session(e):
     return "after the Logout, " + why if why else None
 
 
-def font_dialog_then_sigterm(frame):
-    """`frame` with Settings > Change menu font open: SIGTERM ends it with 18. None, or why not."""
+def open_font_dialog(frame):
+    """Settings > Change menu font in `frame`: None once its dialog shows, else why not."""
     pid = pid_of(frame)
     font = settings_entry(frame, "miTChangeMenuFont")
     if font is None:
-        return f"E's Settings menu shows no enabled Change menu font ({stacking()})"
+        return f"the Settings menu shows no enabled Change menu font ({stacking()})"
     before = {w.id for w in mapped()}
     click(font[0] + font[2] // 2, font[1] + font[3] // 2)
     if wait_for(lambda: new_window_of(pid, before), 20) is None:
         return f"Change menu font showed no dialog ({stacking()})"
-    status = []
+    return None
 
-    def reaped():
-        done, how = os.waitpid(pid, os.WNOHANG)
-        if done == pid:
-            status.append(how)
-        return done == pid
+
+def font_dialog_then_sigterm(frame):
+    """`frame` with Settings > Change menu font open: SIGTERM ends it with 18. None, or why not."""
+    pid = pid_of(frame)
+    why = open_font_dialog(frame)
+    if why:
+        return f"E: {why}"
     try:
-        reaped()
+        os.waitpid(pid, os.WNOHANG)
     except ChildProcessError:
         return "E's process is no child of the steps: how it ends cannot be read"
     began = time.monotonic()
     os.kill(pid, signal.SIGTERM)
     # Bounded: where the dialog keeps the window, it never ends.
-    if not wait_for(reaped, 30):
-        os.kill(pid, signal.SIGKILL)
-        os.waitpid(pid, 0)
+    code = end_code(pid, 30)
+    if code is None:
         return "SIGTERM left E running behind its font dialog for 30 s"
-    code = os.waitstatus_to_exitcode(status[0])
     print(f"E ended {code}, {time.monotonic() - began:.1f} s after SIGTERM", flush=True)
     return None if code == 18 else f"E ended with {code}, not 18"
+
+
+def end_code(pid, bound):
+    """The exit code of the child `pid` once it ended (negative: the signal that ended it); None when it still ran
+    after `bound` seconds, and was killed."""
+    end = time.monotonic() + bound
+    while time.monotonic() < end:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done == pid:
+            return os.waitstatus_to_exitcode(status)
+        time.sleep(0.05)
+    os.kill(pid, signal.SIGKILL)
+    os.waitpid(pid, 0)
+    return None
 
 
 def step(name, outcome):
@@ -544,6 +565,7 @@ def main():
     held &= step("SIGTERM while a menu font dialog is open",
                  font_dialog_then_sigterm(e) if e and engineer_logged_in() else f"E is not logged in ({stacking()})")
     held &= step("windows left for the display's end", display_end_windows(a))
+    held &= step("the display's end table", display_end_table())
     return 0 if held else 1
 
 
@@ -561,6 +583,160 @@ def display_end_windows(a):
     if not wait_for(lambda: boxes_about("nope.v") > asked, 30) or wait_for(lambda: new_window_of(pid_of(a), before)) is None:
         return f"A's box for the display handed to it did not show ({stacking()})"
     print(f"display end: A with a box {pid_of(a)}, B without one {pid_of(b)}", flush=True)
+    return None
+
+
+# The display's end in each state of the table: the state is taken twice, each time by a window of a machine and
+# session of its own; the reference is ended by SIGTERM there and then, the other is left for the X server's end.
+# The windows of the table preload X_WATCH, which says every window request made once the connection broke.
+
+
+def table_env(folder, extra):
+    env = dict(os.environ)
+    env.update(CORVANE_MACHINE_DIR=os.path.join(folder, "machine"), CORVANE_RUNTIME_DIR=os.path.join(folder, "runtime"))
+    env["LD_PRELOAD"] = " ".join(filter(None, [X_WATCH, env.get("LD_PRELOAD")]))
+    env.update(extra)
+    return env
+
+
+def start_in(env, *arguments):
+    with open(TRACE, "ab") as errors:
+        return subprocess.Popen([PROGRAM, *arguments], env=env, stdout=subprocess.DEVNULL, stderr=errors)
+
+
+def logged_in_window(env, name, user=USER, password=PASSWORD):
+    """A -login start's logged-in window (-windowname:`name`), the first role taken where the user has several."""
+    known = {pid_of(w) for w in mapped()}
+    start_in(env, f"-windowname:{name}", "-login", user, password, "DEMO").wait()
+
+    def frame():
+        return next((w for w in mapped() if pid_of(w) not in known and f"[User : {user}]" in title(w)
+                     and title(w).startswith("Process Display (station)")), None)
+    role = wait_for(lambda: frame() or next((w for w in mapped() if pid_of(w) not in known
+                                             and title(w) == "Skylet - Select Role"), None))
+    if role is not None and title(role) == "Skylet - Select Role":
+        xdotool("windowfocus", "--sync", str(role.id), "key", "Return")
+    return wait_for(frame)
+
+
+def question_of(frame, act):
+    """`act` on the window; None once its close question shows, else why not."""
+    pid = pid_of(frame)
+    before = {w.id for w in mapped()}
+    act()
+    return None if wait_for(lambda: new_window_of(pid, before, "Skylet"), 20) else f"no close question ({stacking()})"
+
+
+def key_into(frame, key):
+    xdotool("windowfocus", "--sync", str(frame.id), "key", key)
+
+
+def kept_behind_box(env, frame):
+    """A box (a display handed over that is not there), then Ctrl+Q, which waits for the box. The operator is at
+    the window first, so that the box comes up without the keyboard and blocks nothing."""
+    pid = pid_of(frame)
+    xdotool("windowraise", str(frame.id), "windowfocus", "--sync", str(frame.id))
+    click(*centre_of(frame))
+    before = {w.id for w in mapped()}
+    start_in(env, "-windowname:T", "nope.v").wait()
+    if wait_for(lambda: new_window_of(pid, before), 30) is None:
+        return f"the hand-over showed no box ({stacking()})"
+    key_into(frame, "ctrl+q")
+    waiting = f"[{pid}] The close of window "
+    if not wait_for(lambda: any(line.startswith(waiting) and "waits until the box" in line
+                                for line in trace().splitlines()), 20):
+        return "the trace does not say that the close waits for the box"
+    return None
+
+
+def full_screen_by_ctrl_h(frame):
+    key_into(frame, "ctrl+h")
+    return None if wait_for(lambda: full_screen(frame), 20) else "Ctrl+H did not make the window full screen"
+
+
+def property_sheet(frame):
+    """The coloring settings (a property sheet) by their tool: None once the sheet shows, else why not."""
+    pid = pid_of(frame)
+    tool = wait_for(lambda: menu_bar_item(pid, "tool", "tbBusbarSettings", enabled_only=True), 20)
+    if tool is None:
+        return "the window publishes no enabled Coloring Settings tool"
+    before = {w.id for w in mapped()}
+    xdotool("windowraise", str(frame.id))
+    click(tool[0] + tool[2] // 2, tool[1] + tool[3] // 2)
+    return None if wait_for(lambda: new_window_of(pid, before), 20) else f"no property sheet showed ({stacking()})"
+
+
+def quiet_home(folder):
+    """A home whose toolkit settings switch every warning off, as a user may."""
+    home = os.path.join(folder, "home")
+    os.makedirs(os.path.join(home, ".config", "QtProject"), exist_ok=True)
+    with open(os.path.join(home, ".config", "QtProject", "qtlogging.ini"), "w") as f:
+        f.write("[Rules]\n*.warning=false\n")
+    return {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config")}
+
+
+def table_state(row, folder):
+    """Takes the state of `row` with windows of the machine in `folder`: (their process ids, None), or
+    (None, why not)."""
+    extra = {"QT_LOGGING_RULES": "default.warning=false"} if row == "warnings off by QT_LOGGING_RULES" else {}
+    if row == "warnings off by qtlogging.ini":
+        extra = quiet_home(folder)
+    env = table_env(folder, extra)
+    if row == "login dialog":
+        known = {pid_of(w) for w in mapped()}
+        start_in(env, "-windowname:T")
+        dialog = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in known and title(w) == "Skylet - Login"),
+                                       None))
+        return ([pid_of(dialog)], None) if dialog else (None, f"no login dialog ({stacking()})")
+    user, password = (ENGINEER, ENGINEER_PASSWORD) if row == "font dialog" else (USER, PASSWORD)
+    frames = [logged_in_window(env, name, user, password) for name in (("T", "U") if row == "two windows" else ("T",))]
+    if None in frames:
+        return None, f"a window did not come up logged in ({stacking()})"
+    frame = frames[0]
+    acts = {
+        "close question by Ctrl+Q": lambda: question_of(frame, lambda: key_into(frame, "ctrl+q")),
+        "close question by another client's close": lambda: question_of(frame, lambda: close(frame, forged=True)),
+        "Ctrl+Q kept behind a box": lambda: kept_behind_box(env, frame),
+        "full screen": lambda: full_screen_by_ctrl_h(frame),
+        "font dialog": lambda: open_font_dialog(frame),
+        "property sheet": lambda: property_sheet(frame),
+    }
+    why = acts[row]() if row in acts else None
+    return (None, why) if why else ([pid_of(f) for f in frames], None)
+
+
+TABLE_ROWS = ("close question by Ctrl+Q", "close question by another client's close", "Ctrl+Q kept behind a box",
+              "full screen", "font dialog", "property sheet", "login dialog", "two windows",
+              "warnings off by QT_LOGGING_RULES", "warnings off by qtlogging.ini")
+
+
+def sigterm_ends(pids):
+    """SIGTERM to each of the processes (children of this script): None when each ended 18, else why not."""
+    for pid in pids:
+        os.kill(pid, signal.SIGTERM)
+    for pid in pids:
+        code = end_code(pid, 30)
+        if code != 18:
+            return f"{pid} ended {code} after SIGTERM, not 18"
+    return None
+
+
+def display_end_table():
+    """Each state of the table, taken twice: the reference is ended by SIGTERM at once (the files it writes are
+    what the display's end must write), the other left for the test to end the X server under it. Says each
+    state's folders and the processes left, one line each. None, or why a state could not be taken."""
+    for number, row in enumerate(TABLE_ROWS):
+        folders = [os.path.join(TABLE, f"{number}-{end}") for end in ("sigterm", "display")]
+        reference, why = table_state(row, folders[0])
+        if why:
+            return f"{row}: {why}"
+        why = sigterm_ends(reference)
+        if why:
+            return f"{row}, the reference: {why}"
+        left, why = table_state(row, folders[1])
+        if why:
+            return f"{row}: {why}"
+        print(f"display end row {number} {folders[0]} {folders[1]} {','.join(map(str, left))}: {row}", flush=True)
     return None
 
 

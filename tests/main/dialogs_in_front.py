@@ -35,9 +35,9 @@ import subprocess
 import sys
 import time
 
-from Xlib import Xatom
 import xwindows
-from xwindows import d, root, title, mapped, wait_for, pid_of, window_manager, close, xdotool, seen_then_pause
+from xwindows import (d, root, title, mapped, wait_for, pid_of, window_manager, close, xdotool, seen_then_pause,
+                      full_screen)
 
 USER, PASSWORD, PROGRAM, MACHINE, BARMAP = sys.argv[1:6]
 UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[6:]
@@ -45,11 +45,6 @@ BOUND = 60
 # Between two keys of an operator who types slowly: windows that come up meanwhile have time to take the keyboard.
 KEY_DELAY_MS = "120"
 APPLICATIONS = os.path.join(MACHINE, "demo", "basesystem", "applications.cfg")
-
-NET_WM_STATE = d.intern_atom("_NET_WM_STATE")
-MAXIMIZED_HORZ = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")
-MAXIMIZED_VERT = d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT")
-
 
 def login_dialog():
     return next((w for w in mapped() if title(w) in ("Skylet - Login", "Skylet - Logout")), None)
@@ -95,15 +90,6 @@ def open_login_dialog(frame):
 def close_dialog(dialog):
     xdotool("windowfocus", "--sync", str(dialog.id), "key", "Escape")
     return wait_for(lambda: dialog.id not in [w.id for w in mapped()])
-
-
-def full_screen(frame):
-    """Whether the window asks to fill the screen (no window manager makes it do so)."""
-    try:
-        state = frame.get_full_property(NET_WM_STATE, Xatom.ATOM)
-    except Exception:
-        return False
-    return state is not None and {MAXIMIZED_HORZ, MAXIMIZED_VERT} <= set(state.value)
 
 
 def focus_title():

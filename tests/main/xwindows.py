@@ -17,6 +17,9 @@ WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
 WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
 NET_CLIENT_LIST_STACKING = d.intern_atom("_NET_CLIENT_LIST_STACKING")
 NET_SUPPORTING_WM_CHECK = d.intern_atom("_NET_SUPPORTING_WM_CHECK")
+NET_WM_STATE = d.intern_atom("_NET_WM_STATE")
+MAXIMIZED_HORZ = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")
+MAXIMIZED_VERT = d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT")
 
 
 def pid_of(window):
@@ -55,6 +58,15 @@ def mapped():
         except Exception:
             pass
     return shown
+
+
+def full_screen(window):
+    """Whether the window asks to fill the screen (no window manager makes it do so)."""
+    try:
+        state = window.get_full_property(NET_WM_STATE, Xatom.ATOM)
+    except Exception:
+        return False
+    return state is not None and {MAXIMIZED_HORZ, MAXIMIZED_VERT} <= set(state.value)
 
 
 URGENCY = 1 << 8  # of WM_HINTS' flags

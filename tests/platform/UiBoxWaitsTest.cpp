@@ -1,7 +1,8 @@
 // A box that waits for its answer: a window's close or logout that comes meanwhile runs only once the box has
-// been answered and its caller has returned (a second close changes nothing); a step nobody at the window asked
-// for closes the box first, which its caller finds cancelled and stderr tells; a box asked by a dialog outlives
-// the dialog's destruction; and a window's life token tells its caller, after the loop, that the window ended.
+// been answered and its caller has returned (a second close changes nothing), kept steps run in the order they
+// came, and a notice in turn opens after the box; a step nobody at the window asked for closes the box first,
+// which its caller finds cancelled and stderr tells; a box asked by a dialog outlives the dialog's destruction;
+// and a window's life token tells its caller, after the loop, that the window ended.
 
 #include "BoxOpening.h"
 #include "StderrCapture.h"
@@ -102,6 +103,56 @@ TEST_F(UiBoxWaits, AnEndNobodyAskedForGoesBeforeAKeptClose) {
   m_order.push_back("returned");
   ASSERT_TRUE(platform::ui::ProcessEventsUntil([&] { return m_order.size() >= 3; }, 5000));
   EXPECT_EQ(m_order, (std::vector<std::string>{"returned", "exit", "close"}));
+}
+
+// Kept steps run in the order they came, also against a step that comes while older ones still wait for their
+// turn after the answer: it goes behind them, whichever way it is kept (a logout, a posted message's handler).
+TEST_F(UiBoxWaits, AStepThatComesWhileKeptStepsWaitGoesBehindThem) {
+  QWidget* window = m_window.GetWidget();
+  auto step = [&](const char* name) { return [this, name] { m_order.push_back(name); }; };
+  bool keptLate = false;
+  WhenBoxOpens([&](QMessageBox* box) {
+    platform::ui::KeepUntilBoxAnswered(window, u"first", true, true, [&, window] {
+      m_order.push_back("first");
+      // Comes from the loop after the first ran, while the second still waits.
+      QTimer::singleShot(0, window, [&, window] {
+        keptLate = platform::ui::KeepUntilBoxAnswered(window, u"late", true, true, step("late"));
+        if (!keptLate) m_order.push_back("late");  // runs now, as its caller would run it
+      });
+    });
+    platform::ui::KeepInTurn(window, u"second", false, step("second"));
+    ClickButton(box, "OK");
+  });
+  EXPECT_EQ(MessageBox(m_window.GetSafeHwnd(), u"Can not open file nope.v", u"t", MB_OK), IDOK);
+  ASSERT_TRUE(platform::ui::ProcessEventsUntil([&] { return m_order.size() >= 3; }, 5000));
+  EXPECT_TRUE(keptLate);
+  EXPECT_EQ(m_order, (std::vector<std::string>{"first", "second", "late"}));
+}
+
+// A notice that a step going on while a box waits has to tell (a start's first display that is not there) does
+// not open inside the box: the step goes on at once, and the notice opens once the box is answered.
+TEST_F(UiBoxWaits, ANoticeInTurnOpensOnceTheWaitingBoxIsAnswered) {
+  int inTurn = 0;
+  bool noticeInside = true;
+  WhenBoxOpens([&](QMessageBox* box) {
+    {
+      const platform::ui::NoticesInTurn notices;
+      inTurn = MessageBox(m_window.GetSafeHwnd(), u"bay9.v was not found.", u"t", MB_OK | MB_ICONERROR);
+    }
+    noticeInside = QApplication::activeModalWidget() != box;
+    m_order.push_back("step");
+    WhenBoxOpens([&](QMessageBox* notice) {
+      m_order.push_back(notice->text().toStdString());
+      ClickButton(notice, "OK");
+    });
+    ClickButton(box, "OK");
+  });
+  EXPECT_EQ(MessageBox(m_window.GetSafeHwnd(), u"Can not open file nope.v", u"t", MB_OK), IDOK);
+  m_order.push_back("answered");
+  ASSERT_TRUE(platform::ui::ProcessEventsUntil([&] { return m_order.size() >= 3; }, 5000));
+  EXPECT_EQ(inTurn, IDOK);
+  EXPECT_FALSE(noticeInside);
+  EXPECT_EQ(m_order, (std::vector<std::string>{"step", "answered", "bay9.v was not found."}));
 }
 
 // A loop no box scope registers (a toolkit dialog's own exec()) waits as a box does, and a step nobody asked

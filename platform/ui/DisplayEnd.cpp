@@ -1,0 +1,101 @@
+#include "platform/ui/DisplayEnd.h"
+
+#include "platform/text/String.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/HeldWindows.h"
+#include "platform/ui/KeptCloses.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WinApp.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+
+#include <xcb/xcb.h>
+
+// Xlib's functions used here, declared alone: Xlib.h's macros (Bool, Status, True, None ...) would reach the
+// files compiled after this one in its batch. Display is the toolkit's (qguiapplication_platform.h).
+extern "C" {
+using XIOErrorHandlerFunction = int (*)(Display*);
+XIOErrorHandlerFunction XSetIOErrorHandler(XIOErrorHandlerFunction handler);
+void XSetIOErrorExitHandler(Display* display, void (*handler)(Display*, void*), void* data);
+}
+
+namespace platform::ui {
+namespace {
+
+// Written on the UI thread; read also where another thread's queue serves its messages.
+std::atomic<int> g_watching{0};
+std::atomic<bool> g_ending{false};
+std::atomic<xcb_connection_t*> g_connection{nullptr};
+std::atomic<QThread*> g_uiThread{nullptr};
+XIOErrorHandlerFunction g_previousIOErrorHandler = nullptr;
+
+int OnXlibIOError(Display*) {
+  TRACE(u"Xlib found the connection to the X server broken\n");
+  return 0;
+}
+
+void KeepXlibFromEndingTheProcess(Display* display) {
+  XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
+  g_previousIOErrorHandler = XSetIOErrorHandler(OnXlibIOError);
+}
+
+bool DisplayLost() {
+  if (g_watching == 0 || g_ending || QThread::currentThread() != g_uiThread) return false;
+  xcb_connection_t* connection = g_connection;
+  return connection && xcb_connection_has_error(connection) != 0;
+}
+
+[[noreturn]] void EndWithTheDisplay(const char16_t* where) {
+  g_ending = true;
+  TRACE(u"The connection to the X server was lost (%s): the session of the main window ends without a loop\n",
+        CString(where));
+  std::fputs("corvane: the connection to the X server was lost: the program ends\n", stderr);
+  std::fflush(stderr);
+  HoldWindows();
+  CMessageQueue::ForCurrentThread()->AbandonLoops(IDCANCEL);
+  DropKeptSteps();
+  std::exit(AfxEndWithoutLoop());
+}
+
+// Run by exit() before the static objects' destructors (a destructor of the UI thread's). exit() may be the
+// toolkit's, which found the broken connection first; the end's own exit() in here runs the destructors left and
+// ends the process with the end's code (the C library runs every handler once and takes the last exit's code).
+void AtThreadExit(void*) {
+  if (DisplayLost()) EndWithTheDisplay(u"at the toolkit's exit");
+}
+
+}  // namespace
+
+void WatchDisplay() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!app || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return;
+  if (g_watching++ == 0) {
+    g_connection = x11->connection();
+    g_uiThread = QThread::currentThread();
+    if (Display* display = x11->display()) KeepXlibFromEndingTheProcess(display);
+  }
+  // Registered as a thread-local object's destructor is (with an object of this image to tell the image).
+  abi::__cxa_thread_atexit(AtThreadExit, nullptr, &g_watching);
+}
+
+void StopWatchingDisplay() {
+  if (g_watching == 0 || --g_watching > 0) return;
+  if (g_previousIOErrorHandler) XSetIOErrorHandler(g_previousIOErrorHandler);
+  g_previousIOErrorHandler = nullptr;
+  g_connection = nullptr;
+}
+
+void EndIfDisplayLost() {
+  if (DisplayLost()) EndWithTheDisplay(u"found by the program");
+}
+
+}  // namespace platform::ui

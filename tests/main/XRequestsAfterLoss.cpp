@@ -1,0 +1,76 @@
+// Preloaded into the real program (LD_PRELOAD) by a test: a request that makes, shows or changes a window sent on
+// an X connection that has broken (the X server ended) is said on standard error, "[pid] X request after the
+// connection broke: <name>", and then made as usual. The program's own calls and the toolkit's pass here alike.
+
+#include <cstdint>
+#include <cstdio>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+extern "C" {
+
+struct xcb_connection_t;
+struct xcb_void_cookie_t {
+  unsigned int sequence;
+};
+struct _XDisplay;
+
+}  // extern "C"
+
+namespace {
+
+template <typename Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+bool Broken(xcb_connection_t* connection) {
+  using HasError = int (*)(xcb_connection_t*);
+  static const auto hasError = reinterpret_cast<HasError>(::dlsym(RTLD_DEFAULT, "xcb_connection_has_error"));
+  return connection && hasError && hasError(connection) != 0;
+}
+
+void Say(xcb_connection_t* connection, const char* name) {
+  if (Broken(connection)) {
+    std::fprintf(stderr, "[%d] X request after the connection broke: %s\n", static_cast<int>(::getpid()), name);
+  }
+}
+
+}  // namespace
+
+#define CORVANE_WATCH(name, parameters, arguments)                                        \
+  extern "C" xcb_void_cookie_t name parameters {                                          \
+    using Function = xcb_void_cookie_t(*) parameters;                                     \
+    static const auto next = Next<Function>(#name);                                      \
+    Say(c, #name);                                                                        \
+    return next ? next arguments : xcb_void_cookie_t{0};                                  \
+  }
+
+CORVANE_WATCH(xcb_create_window,
+              (xcb_connection_t * c, std::uint8_t depth, std::uint32_t window, std::uint32_t parent, std::int16_t x,
+               std::int16_t y, std::uint16_t width, std::uint16_t height, std::uint16_t border, std::uint16_t kind,
+               std::uint32_t visual, std::uint32_t mask, const void* values),
+              (c, depth, window, parent, x, y, width, height, border, kind, visual, mask, values))
+CORVANE_WATCH(xcb_map_window, (xcb_connection_t * c, std::uint32_t window), (c, window))
+CORVANE_WATCH(xcb_configure_window, (xcb_connection_t * c, std::uint32_t window, std::uint16_t mask, const void* values),
+              (c, window, mask, values))
+CORVANE_WATCH(xcb_change_window_attributes,
+              (xcb_connection_t * c, std::uint32_t window, std::uint32_t mask, const void* values),
+              (c, window, mask, values))
+CORVANE_WATCH(xcb_change_property,
+              (xcb_connection_t * c, std::uint8_t mode, std::uint32_t window, std::uint32_t property,
+               std::uint32_t type, std::uint8_t format, std::uint32_t length, const void* data),
+              (c, mode, window, property, type, format, length, data))
+CORVANE_WATCH(xcb_set_input_focus, (xcb_connection_t * c, std::uint8_t revert, std::uint32_t focus, std::uint32_t time),
+              (c, revert, focus, time))
+
+// Xlib's, which the toolkit uses for a window's title: on a broken connection Xlib itself is past use.
+extern "C" void XSetWMName(_XDisplay* display, unsigned long window, void* name) {
+  using Function = void (*)(_XDisplay*, unsigned long, void*);
+  using ConnectionOf = xcb_connection_t* (*)(_XDisplay*);
+  static const auto next = Next<Function>("XSetWMName");
+  static const auto connectionOf = reinterpret_cast<ConnectionOf>(::dlsym(RTLD_DEFAULT, "XGetXCBConnection"));
+  if (connectionOf) Say(connectionOf(display), "XSetWMName");
+  if (next) next(display, window, name);
+}
