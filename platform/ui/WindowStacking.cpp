@@ -129,15 +129,46 @@ void StackBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t 
   xcb_flush(connection);
 }
 
+// Sends the window manager the configure request `window` would make to go just below `sibling`, to the root
+// window where it takes it (made on the window itself, it would name a window that is no sibling inside the
+// window manager's frame).
+void SendStackBelowRequest(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling) {
+  xcb_configure_request_event_t request{};
+  request.response_type = XCB_CONFIGURE_REQUEST;
+  request.stack_mode = XCB_STACK_MODE_BELOW;
+  request.parent = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  request.window = window;
+  request.sibling = sibling;
+  request.value_mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
+  char sent[32] = {};  // an event is sent as 32 bytes
+  std::memcpy(sent, &request, sizeof request);
+  xcb_send_event(connection, 0, request.parent,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, sent);
+}
+
 // Under a window manager, asks it to stack the managed window `window` just below the managed window
-// `sibling` (as a pager asks: applications may only ask for the top).
-void AskToStackBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling) {
+// `sibling`: as a pager asks (applications may only ask for the top) where it supports that; else by the
+// configure request, the windows that own `window` first, outermost first: such a window manager (xfwm4)
+// keeps a dialog above its owner and does not move the owner with it.
+void AskToStackBelow(xcb_connection_t* connection, const QWindow* window, xcb_window_t sibling) {
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  if (!detail::WindowManagerSupports(connection, "_NET_RESTACK_WINDOW")) {
+    QList<xcb_window_t> owners;
+    for (const QWindow* owner = window->transientParent(); owner; owner = owner->transientParent()) {
+      const auto ownerId = static_cast<xcb_window_t>(owner->winId());
+      if (ownerId != sibling && owner->isVisible()) owners.prepend(ownerId);
+    }
+    for (const xcb_window_t owner : owners) SendStackBelowRequest(connection, owner, sibling);
+    SendStackBelowRequest(connection, id, sibling);
+    xcb_flush(connection);
+    return;
+  }
   static const xcb_atom_t restack = detail::AtomNamed(connection, "_NET_RESTACK_WINDOW");
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
-  event.window = window;
+  event.window = id;
   event.type = restack;
   event.data.data32[0] = 2;
   event.data.data32[1] = sibling;
@@ -172,7 +203,7 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
       // Not a later window that was given the number of one that went before it mapped.
       xcb_connection_t* connection = XConnection();
       if (connection && asked.window && asked.window->winId() == mapped)
-        AskToStackBelow(connection, mapped, asked.sibling);
+        AskToStackBelow(connection, asked.window, asked.sibling);
     }
     if (!m_windows.remove(mapped)) return false;
     m_lowered.insert(mapped);
@@ -312,7 +343,7 @@ void ComeUpBelowKeyboard(QWidget* window) {
   if (!managed) {
     StackBelow(connection, id, sibling);
   } else if (IsMapped(connection, id)) {
-    AskToStackBelow(connection, id, sibling);
+    AskToStackBelow(connection, window->windowHandle(), sibling);
   } else {
     keeper->StackBelowOnceMapped(window->windowHandle(), sibling);
   }
