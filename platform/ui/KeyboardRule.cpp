@@ -55,14 +55,17 @@ xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
 
 namespace {
 
-// The single 32-bit value of the window's property, if it has one of that type.
+// The single 32-bit value of the window's property, if it has one of that type. A window that is gone has none
+// (the error is the answer, not a fault to report).
 bool Value32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
              std::uint32_t* value) {
+  xcb_generic_error_t* error = nullptr;
   xcb_get_property_reply_t* reply =
-      xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1), nullptr);
+      xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1), &error);
   const bool found = reply && reply->format == 32 && reply->type == type && xcb_get_property_value_length(reply) >= 4;
   if (found) std::memcpy(value, xcb_get_property_value(reply), 4);
   std::free(reply);
+  std::free(error);
   return found;
 }
 
@@ -87,8 +90,29 @@ std::vector<xcb_window_t> WindowManagerClients(xcb_connection_t* connection) {
 bool WindowManagerRuns(xcb_connection_t* connection) {
   static const xcb_atom_t check = AtomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  // A window manager that ended leaves the root window naming its check window; the window, which names
+  // itself while the window manager lives, went with it.
   std::uint32_t manager = 0;
-  return Value32(connection, root, check, XCB_ATOM_WINDOW, &manager);
+  std::uint32_t itself = 0;
+  return Value32(connection, root, check, XCB_ATOM_WINDOW, &manager) &&
+         Value32(connection, manager, check, XCB_ATOM_WINDOW, &itself) && itself == manager;
+}
+
+bool WindowManagerSupports(xcb_connection_t* connection, const char* name) {
+  static const xcb_atom_t supportedAtom = AtomNamed(connection, "_NET_SUPPORTED");
+  const xcb_atom_t wanted = AtomNamed(connection, name);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  if (!WindowManagerRuns(connection)) return false;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, root, supportedAtom, XCB_ATOM_ATOM, 0, 4096), nullptr);
+  bool supported = false;
+  if (reply && reply->format == 32) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    supported = std::find(atoms, atoms + xcb_get_property_value_length(reply) / 4, wanted) !=
+                atoms + xcb_get_property_value_length(reply) / 4;
+  }
+  std::free(reply);
+  return supported;
 }
 
 xcb_window_t XInputFocus(xcb_connection_t* connection) {
@@ -156,9 +180,10 @@ FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus) {
   const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
   std::free(attributes);
   if (!shown) return FocusHolder::Nobody;
-  // A window manager keeps the focus on a window of its own while none of its clients has it.
+  // A window manager keeps the focus on a window of its own while none of its clients has it (also while it
+  // has none).
+  if (!WindowManagerRuns(connection)) return FocusHolder::Other;
   const std::vector<xcb_window_t> clients = WindowManagerClients(connection);
-  if (clients.empty()) return FocusHolder::Other;
   for (w = held; w != XCB_NONE;) {
     if (std::find(clients.begin(), clients.end(), w) != clients.end()) return FocusHolder::Other;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, w), nullptr);
@@ -473,6 +498,8 @@ bool TakesKeyboard(const QWidget* window, const InputCause& cause) {
         used);
   return takes;
 }
+
+std::uint32_t LatestInputTime() { return g_record.latest.kind == InputCause::Kind::Input ? g_record.latest.time : 0; }
 
 bool TakesKeyboardBack(const QWidget* window) {
   if (!window) return false;

@@ -78,6 +78,9 @@ bool TakesKeyboard(const QWidget* window, const InputCause& cause);
 // moved the keyboard to it yet); null when none is.
 const QWidget* ModalGivenKeyboard();
 
+// The X server's time of the operator's latest input in this program; 0 before the first.
+std::uint32_t LatestInputTime();
+
 // Whether `window` takes the keyboard back from a dialog of this program that had it and goes: unless another
 // program has it now (the operator turned there before the dialog went). Nothing is taken from anyone else.
 bool TakesKeyboardBack(const QWidget* window);

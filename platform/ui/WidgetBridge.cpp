@@ -28,11 +28,16 @@ Translated g_lastKey;
 Translated g_lastMouse;
 
 // True when `event` at `watched` is the one already offered, on its way up from a child widget. The record
-// follows the event up, so that it never points below a widget the next event starts at.
+// follows the event up, so that it never points below a widget the next event starts at. An event goes up
+// no further than the window it was sent to: a dialog's key never reaches its owner (the next key there,
+// made at the same address, is a new one).
 bool AlreadyTranslated(Translated& last, const QEvent* event, QObject* watched, const QObject* start = nullptr) {
   bool onItsWay = false;
   if (event == last.event && last.at && last.at != watched && watched != start) {
-    for (QObject* o = last.at->parent(); o && !onItsWay; o = o->parent()) onItsWay = o == watched;
+    for (QObject* o = last.at; o && !onItsWay; o = o->parent()) {
+      if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) break;
+      onItsWay = o->parent() == watched;
+    }
   }
   last.event = event;
   last.at = watched;

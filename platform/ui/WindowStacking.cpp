@@ -130,15 +130,46 @@ void StackBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t 
   xcb_flush(connection);
 }
 
+// Sends the window manager the configure request `window` would make to go just below `sibling`, to the root
+// window where it takes it (made on the window itself, it would name a window that is no sibling inside the
+// window manager's frame).
+void SendStackBelowRequest(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling) {
+  xcb_configure_request_event_t request{};
+  request.response_type = XCB_CONFIGURE_REQUEST;
+  request.stack_mode = XCB_STACK_MODE_BELOW;
+  request.parent = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  request.window = window;
+  request.sibling = sibling;
+  request.value_mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
+  char sent[32] = {};  // an event is sent as 32 bytes
+  std::memcpy(sent, &request, sizeof request);
+  xcb_send_event(connection, 0, request.parent,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, sent);
+}
+
 // Under a window manager, asks it to stack the managed window `window` just below the managed window
-// `sibling` (as a pager asks: applications may only ask for the top).
-void AskToStackBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling) {
+// `sibling`: as a pager asks (applications may only ask for the top) where it supports that; else by the
+// configure request, the windows that own `window` first, outermost first: such a window manager (xfwm4)
+// keeps a dialog above its owner and does not move the owner with it.
+void AskToStackBelow(xcb_connection_t* connection, const QWindow* window, xcb_window_t sibling) {
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  if (!detail::WindowManagerSupports(connection, "_NET_RESTACK_WINDOW")) {
+    QList<xcb_window_t> owners;
+    for (const QWindow* owner = window->transientParent(); owner; owner = owner->transientParent()) {
+      const auto ownerId = static_cast<xcb_window_t>(owner->winId());
+      if (ownerId != sibling && owner->isVisible()) owners.prepend(ownerId);
+    }
+    for (const xcb_window_t owner : owners) SendStackBelowRequest(connection, owner, sibling);
+    SendStackBelowRequest(connection, id, sibling);
+    xcb_flush(connection);
+    return;
+  }
   static const xcb_atom_t restack = detail::AtomNamed(connection, "_NET_RESTACK_WINDOW");
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
-  event.window = window;
+  event.window = id;
   event.type = restack;
   event.data.data32[0] = 2;
   event.data.data32[1] = sibling;
@@ -173,7 +204,7 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
       // Not a later window that was given the number of one that went before it mapped.
       xcb_connection_t* connection = XConnection();
       if (connection && asked.window && asked.window->winId() == mapped)
-        AskToStackBelow(connection, mapped, asked.sibling);
+        AskToStackBelow(connection, asked.window, asked.sibling);
     }
     if (!m_windows.remove(mapped)) return false;
     m_lowered.insert(mapped);
@@ -313,7 +344,7 @@ void ComeUpBelowKeyboard(QWidget* window) {
   if (!managed) {
     StackBelow(connection, id, sibling);
   } else if (IsMapped(connection, id)) {
-    AskToStackBelow(connection, id, sibling);
+    AskToStackBelow(connection, window->windowHandle(), sibling);
   } else {
     keeper->StackBelowOnceMapped(window->windowHandle(), sibling);
   }
@@ -344,12 +375,10 @@ void Front(QWidget* window, bool keyboard) {
   KeepKeyboardWhereItIs(window);
 }
 
-// Under a window manager, asks it to give `window` the keyboard from `from`. The toolkit would set the X focus
-// itself for a window one of whose dialogs has the keyboard, which a window manager neither sees nor keeps: as
-// the dialog unmaps it gives the keyboard to a window of its own choosing. Whether it asked.
-bool AskWindowManagerToActivate(QWidget* window, const QWidget* from) {
-  xcb_connection_t* connection = XConnection();
-  if (!connection || !window->windowHandle() || !detail::WindowManagerRuns(connection)) return false;
+// Under a window manager, asks it to give `window` the keyboard from `from`, with the time of the operator's
+// latest input here: a window manager that keeps the keyboard from programs the operator did not use last
+// takes a request without a time for none.
+void AskWindowManagerToActivate(xcb_connection_t* connection, const QWidget* window, const QWidget* from) {
   static const xcb_atom_t active = detail::AtomNamed(connection, "_NET_ACTIVE_WINDOW");
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   xcb_client_message_event_t event{};
@@ -358,47 +387,69 @@ bool AskWindowManagerToActivate(QWidget* window, const QWidget* from) {
   event.window = static_cast<xcb_window_t>(window->windowHandle()->winId());
   event.type = active;
   event.data.data32[0] = 1;  // from an application
-  event.data.data32[1] = XCB_CURRENT_TIME;
+  event.data.data32[1] = LatestInputTime();
   event.data.data32[2] = from && from->windowHandle() ? static_cast<xcb_window_t>(from->windowHandle()->winId()) : 0;
   xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&event));
   xcb_flush(connection);
-  return true;
 }
 
-// A window manager moves the keyboard when it has handled the request; it notes the move only from the
-// event the X server sends it then, and a window with the keyboard that unmaps before makes it pick a window
-// of its own. Waits, for a moment at most, until the X focus has left `dialog`.
-void WaitForKeyboardToLeave(const QWidget* dialog) {
+// Whether the X focus is on `window` (off the X server: whether it is the toolkit's focus window). The toolkit
+// learns of a move only from the event that tells it, which may still be on its way: a click that gave a
+// dialog the keyboard without a window manager and answered it.
+bool HasXFocus(const QWidget* window) {
+  const QWindow* native = window->windowHandle();
+  if (!native) return false;
   xcb_connection_t* connection = XConnection();
-  if (!connection || !dialog->windowHandle() || !detail::WindowManagerRuns(connection)) return;
-  const auto id = static_cast<xcb_window_t>(dialog->windowHandle()->winId());
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (detail::XInputFocus(connection) == id && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  if (!connection) return QGuiApplication::focusWindow() == native;
+  return detail::XInputFocus(connection) == static_cast<xcb_window_t>(native->winId());
 }
 
-// A dialog that had the keyboard and goes (modal, or modeless as the login dialog is) gives it back to the
-// window that had it before, where the operator typed (a field of a dialog, not only the dialog's owner);
-// without a window manager nobody else does, and the keys would go wherever the pointer rests. Called before
-// the dialog unmaps: a window manager that sees the window with the keyboard unmap gives the keyboard to a
-// window of its own choosing (openbox: the one mapped last without it, another program's start), and would
-// then see this request come from a window that no longer has the keyboard.
+// Under a window manager, moves the X focus from this program's `dialog`, which has it, to `window` at once: a
+// window manager notes a move only from the event the X server sends it, and one that sees the window with
+// the keyboard unmap first gives the keyboard to a window of its own choosing (openbox: the one mapped last
+// without it, another program's start). A move with the time of the operator's latest input is refused where
+// the window manager moved the focus later (to the dialog, with the server's time): the dialog still has it
+// then, and nobody else had it since, so it moves at the server's time. The window manager is asked too, so
+// that it takes the window for the active one; it never has to be waited for.
+void MoveXFocus(xcb_connection_t* connection, QWidget* window, const QWidget* dialog) {
+  const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
+  for (const std::uint32_t time : {LatestInputTime(), static_cast<std::uint32_t>(XCB_CURRENT_TIME)}) {
+    // A window that cannot take it (not viewable) answers with an error, which is no fault to report.
+    std::free(xcb_request_check(connection, xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, id, time)));
+    if (!HasXFocus(dialog)) break;
+  }
+  AskWindowManagerToActivate(connection, window, dialog);
+}
+
+// The window a dialog that goes gives the keyboard back to: the one the operator turned to it from, where
+// he typed (a field of a dialog, not only the dialog's owner); the toolkit's active window when it has not
+// yet learnt that the dialog has the keyboard; else the dialog's owner.
+QWidget* KeyboardGoesBackTo(QWidget* dialog, QWidget* from) {
+  if (from && from->isVisible()) return from;
+  QWidget* active = QApplication::activeWindow();
+  if (active && active != dialog && active->isVisible() && !OwnedBy(active, dialog)) return active;
+  return dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+}
+
+// A dialog, request or box that has the keyboard as it goes (modal or modeless, whether it took the keyboard
+// as it showed or the operator turned to it) gives it back to the window it came from; without a window
+// manager nobody else does, and the keys would go wherever the pointer rests. Called before the dialog
+// unmaps (see MoveXFocus).
 void GiveKeyboardBack(QWidget* dialog) {
   // Held windows (the display went) go nowhere and take nothing.
   if (WindowsHeld()) return;
   const QPointer<QWidget> from = KeyboardTakenFrom().take(dialog);
   UnblockingModals().removeAll(dialog);
-  const QWindow* focus = QGuiApplication::focusWindow();
-  if (!focus || focus != dialog->windowHandle()) return;
-  QWidget* back = from && from->isVisible() ? from.data()
-                  : dialog->parentWidget()  ? dialog->parentWidget()->window()
-                                            : nullptr;
-  if (back && back->isVisible() && back != dialog && TakesKeyboardBack(back)) {
-    LetTakeKeyboard(back);
-    if (!AskWindowManagerToActivate(back, dialog)) back->activateWindow();
-    WaitForKeyboardToLeave(dialog);
+  if (!HasXFocus(dialog)) return;
+  QWidget* back = KeyboardGoesBackTo(dialog, from);
+  if (!back || !back->isVisible() || back == dialog || !back->windowHandle() || !TakesKeyboardBack(back)) return;
+  LetTakeKeyboard(back);
+  xcb_connection_t* connection = XConnection();
+  if (connection && detail::WindowManagerRuns(connection)) {
+    MoveXFocus(connection, back, dialog);
+  } else {
+    back->activateWindow();
   }
 }
 
@@ -440,11 +491,19 @@ class DialogRaiser : public QObject {
     }
     if (event->type() == QEvent::WindowActivate && widget->isWindow()) {
       if (widget != m_hidWithKeyboard) m_hidWithKeyboard = nullptr;
+      // A window manager gives the keyboard of a window that hides to show again at once (full screen on and
+      // off) to a window of its choosing meanwhile, a dialog of that window (openbox): the operator did not
+      // turn to it, and it still asks for attention.
+      if (m_backWithKeyboard && widget != m_backWithKeyboard && OwnedBy(widget, m_backWithKeyboard)) return false;
       SetUrgent(widget, false);
-      // The operator turned to a dialog that blocks nothing: the keyboard goes back where it was once it is
-      // answered.
-      if (IsUnblockingModal(widget) && m_lastActive && m_lastActive != widget &&
-          !KeyboardTakenFrom().contains(widget)) {
+      // A window manager puts a window that maps again on top: the dialogs it owns come up in front of it again.
+      if (widget == m_backWithKeyboard) {
+        m_backWithKeyboard = nullptr;
+        RaiseWithOwnedWindows(widget);
+      }
+      // The operator turned to a dialog (one that blocks nothing, or a modeless one): the keyboard goes back
+      // where it was once it is answered.
+      if (IsDialogWindow(widget) && m_lastActive && m_lastActive != widget && !KeyboardTakenFrom().contains(widget)) {
         KeyboardTakenFrom().insert(widget, m_lastActive);
       }
       return false;
@@ -469,6 +528,7 @@ class DialogRaiser : public QObject {
       const Qt::WindowType type = widget->windowType();
       if ((type == Qt::Window || type == Qt::Tool) && !NeverTakesKeyboard(widget)) {
         const bool keyboard = widget == m_hidWithKeyboard || TakesKeyboardAsItShows(widget);
+        if (widget == m_hidWithKeyboard) m_backWithKeyboard = widget;
         m_hidWithKeyboard = nullptr;
         SetMapsWithKeyboard(widget, keyboard);
         if (keyboard) {
@@ -500,6 +560,7 @@ class DialogRaiser : public QObject {
  private:
   QPointer<QWidget> m_lastActive;  // the window that had the keyboard last
   QPointer<QWidget> m_hidWithKeyboard;  // a window hidden while it had the keyboard, until it shows again
+  QPointer<QWidget> m_backWithKeyboard;  // that window shown again, until it has the keyboard again
 };
 
 }  // namespace

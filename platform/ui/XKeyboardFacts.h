@@ -18,8 +18,12 @@ bool IsOurs(xcb_window_t id);
 // The atom of that name (XCB_ATOM_NONE when the server does not answer).
 xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name);
 
-// Whether a window manager runs: one that names its check window on the root window.
+// Whether a window manager runs: the check window the root window names is there and names itself (one that
+// ended may leave the root window's properties behind).
 bool WindowManagerRuns(xcb_connection_t* connection);
+
+// Whether the running window manager lists the atom of that name in the root window's _NET_SUPPORTED.
+bool WindowManagerSupports(xcb_connection_t* connection, const char* name);
 
 // The window a running window manager manages (one of its _NET_CLIENT_LIST) that `window` is or lies in;
 // none without a window manager.

@@ -1,7 +1,10 @@
 // The keyboard goes by the order of the operator's input, in the real program, without a window manager and under one
-// (openbox; metacity or xfwm4 by hand): right after the start the window passes its own keys on (Ctrl+L, Ctrl+H and
-// Escape), also after a click into the display; a login dialog opened by Ctrl+L whose set-up is held 4 s takes the
-// keyboard when nothing was clicked elsewhere meanwhile and comes up without it when something was; a password typed
+// (openbox; metacity or xfwm4 by hand): right after a start with no other window on the display the window has the
+// keyboard, also under the window manager, and passes its own keys on (Ctrl+L, Ctrl+H and Escape), also after a click
+// into the display; the area-of-responsibility request of the demo's messaging service comes up in front without the
+// keyboard, asking for attention, stays so through full screen on and off, and once a click on Accept answered it the
+// keyboard is back on the window; a login dialog opened by Ctrl+L whose set-up is held 4 s takes the keyboard when
+// nothing was clicked elsewhere meanwhile and comes up without it when something was; a password typed
 // slowly into the login dialog of a logged-out window stays whole while another start hands it a display that is not
 // there and its box comes up (answered then by a click and Return), and while a start nobody launched from here, made a
 // pause after the last key, comes up in front (under a window manager below the dialog being typed into) asking for
@@ -11,10 +14,12 @@
 // window manager) a New Window from a key take the keyboard; digits typed into a window, a pause, and more digits after
 // another start's window came up stay whole while that start becomes the -lumen receiver, while a -lumen start hands
 // the receiver a display, and while another client's close (no time) makes the receiver ask; without a window manager,
-// such a close's question while nobody has the keyboard gets none; and, under the window manager, a close's question
-// that has the keyboard keeps none of what the operator types into the window beside after a click there. The operator
-// pauses and presses no key while a window comes up. The steps are keyboard_order.py's (python3-xlib, xdotool) on an X
-// server of the test's own.
+// such a close's question while nobody has the keyboard gets none, a dialog gives the keyboard back while the root
+// window still names the check window of a window manager that ended, and a window that a restart brings back in full
+// screen after a login in its dialog leaves it on Escape, the first key; and, under the window manager, a close's
+// question that has the keyboard keeps none of what the operator types into the window beside after a click there. The
+// operator pauses and presses no key while a window comes up. The steps are keyboard_order.py's (python3-xlib, xdotool)
+// on an X server of the test's own.
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
@@ -52,7 +57,9 @@ bool RunSteps(bool windowManager, std::string& report, const QString& managerPro
     report = "the -login start failed: " + starter.ErrorsRead().toStdString();
     return false;
   }
-  const bool held = testenv::RunWindowSteps(CORVANE_KEYBOARD_ORDER, {"OPERATOR", "Operator-1", CORVANE_PROGRAM, hold, barMap},
+  const QString service = testenv::SourceFolder() + "/scripts/demo-messaging";
+  const bool held = testenv::RunWindowSteps(CORVANE_KEYBOARD_ORDER,
+                                            {"OPERATOR", "Operator-1", CORVANE_PROGRAM, hold, barMap, service},
                                             windowManager, env, report);
   testenv::EndWindowPrograms(runtime, testenv::kProgramBoundMs);
   return held;

@@ -228,14 +228,11 @@ def first_window():
 
 
 def new_window_of(first, skip):
-    """The window a Ctrl+N in `first` maps (pressed again while none comes: the first window may still be busy)."""
-    for _ in range(10):
-        drain()
-        xdotool("windowfocus", "--sync", str(first.id), "key", "ctrl+n")
-        frame = next_mapped(skip, 6)
-        if frame is not None:
-            return frame
-    return None
+    """The window a Ctrl+N in `first` maps, waited for as long as a start on a busy machine takes: a window
+    still busy takes the key when it comes to it, and a second press would start a second New Window."""
+    drain()
+    xdotool("windowfocus", "--sync", str(first.id), "key", "ctrl+n")
+    return next_mapped(skip, 2 * BOUND)
 
 
 def end_all(*pids):

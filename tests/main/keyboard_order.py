@@ -6,8 +6,15 @@ Run by KeyboardOrderTest under the test's X server, beside a workplace window A 
 A (-windowname:A), with CORVANE_TEST_HOLD_DIALOG (HOLD: the pipe that holds the next dialog's set-up) and
 CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in the environment. The steps:
   the window's own keys right after the start
-                      nothing clicked or focused by the script (under a window manager A clicked into first):
-                      Ctrl+L shows A's Logout dialog, also after a click into the display; Ctrl+H shows full screen and Escape leaves it;
+                      no other window on the display, nothing clicked or focused by the script: A has the
+                      keyboard, also under a window manager (its own window had it), and Ctrl+L shows A's
+                      Logout dialog, also after a click into the display; Ctrl+H shows full screen and Escape
+                      leaves it;
+  a request answered by a click gives the keyboard back
+                      the demo's messaging service asks A's next login for control of an area: the request comes
+                      up in front of A without the keyboard, asking for attention, and stays so through full
+                      screen on and off; a click on its Accept answers it, and the keyboard is back on A
+                      (Ctrl+L, the pointer away from A, shows A's Logout dialog);
   (under a window manager) a close's question and a click into the window beside
                       A and a New Window B (opened by Ctrl+N: it takes the keyboard) side by side; B's
                       title-bar close (the server's time, as a window manager stamps it) shows B's question
@@ -46,12 +53,20 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
                       comes up all reach that window (its windows come up below it);
   a close's question while nobody has the keyboard
                       (without a window manager) the X focus set to nobody, a close that tells no time makes A
-                      ask: the question gets no keyboard, also once the toolkit asked for it; Escape keeps A.
+                      ask: the question gets no keyboard, also once the toolkit asked for it; Escape keeps A;
+  the keyboard comes back after a window manager ended
+                      (without a window manager) the root window names a check window that is gone: A's Logout
+                      dialog closed by Escape gives the keyboard back to A;
+  the keys right after a restart in full screen
+                      (without a window manager) a window of ENGINEER, whose layout was never saved here, in full
+                      screen, logged out (its layout saved so) and ended; another start logged in as ENGINEER in
+                      its login dialog comes up in full screen, and Escape, the first key, brings its bars back.
 Each step waits for what the program shows (a window, the keyboard, a title, the bar's text); while another
 program's window comes up the operator pauses and presses no key. One line per step: "STEP: held" or "STEP:
 lost: why". Exits 0 when every step held, 1 when one did not, 2 when window A was not found.
 
-Arguments: USER PASSWORD PROGRAM HOLD BARMAP [--window-manager].
+Arguments: USER PASSWORD PROGRAM HOLD BARMAP SERVICE [--window-manager], SERVICE being the demo's messaging
+service (scripts/demo-messaging), which serves the machine folder of CORVANE_MACHINE_DIR.
 """
 import os
 import signal
@@ -65,8 +80,8 @@ import xwindows
 from xwindows import (d, root, title, mapped, wait_for, pid_of, window_manager, close, xdotool,
                       seen_then_pause, alive, user_time, server_time, stacking, above, urgent, new_window_of)
 
-USER, PASSWORD, PROGRAM, HOLD, BARMAP = sys.argv[1:6]
-UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[6:]
+USER, PASSWORD, PROGRAM, HOLD, BARMAP, SERVICE = sys.argv[1:7]
+UNDER_WINDOW_MANAGER = "--window-manager" in sys.argv[7:]
 BOUND = 60
 KEY_DELAY_MS = "120"
 # How long the login dialog's set-up is held: longer than any answer time a clock might have allowed.
@@ -361,13 +376,12 @@ def logged_in(frame):
     return f"[User : {USER}]" in title(frame)
 
 
-def logged_out(frame):
-    """A logged out by the Logout of its login dialog (Ctrl+L); the login dialog A then shows, with the
-    keyboard, its user name and the first half of the password typed; else why not."""
+def log_out_by_its_dialog(frame, user):
+    """Ctrl+L in the window (which has the keyboard) and a click on the Logout button of the Logout dialog it
+    shows: the login dialog the window shows once `user` is logged out, else why not."""
     ours = pid_of(frame)
-    click_into(frame, *centre_of(frame))
     xdotool("key", "ctrl+l")
-    logout = wait_for(lambda: next((w for w in mapped() if title(w) == "Skylet - Logout"), None), 20)
+    logout = wait_for(window_of(ours, "Skylet - Logout"), 20)
     if logout is None:
         return f"Ctrl+L showed no logout dialog ({stacking()})"
     # Its Logout button lies at (97, 159) of the dialog's 255 x 175 units.
@@ -375,8 +389,18 @@ def logged_out(frame):
     position = logout.translate_coords(root, 0, 0)
     click_into(logout, -position.x + geometry.width * 97 // 255, -position.y + geometry.height * 159 // 175)
     dialog = wait_for(window_of(ours, "Skylet - Login"), 20)
-    if dialog is None or not wait_for(lambda: not logged_in(frame), 20):
+    if dialog is None or not wait_for(lambda: f"[User : {user}]" not in title(frame), 20):
         return f"the Logout did not log out ({title(frame)}; {stacking()})"
+    return dialog
+
+
+def logged_out(frame):
+    """A logged out by the Logout of its login dialog (Ctrl+L); the login dialog A then shows, with the
+    keyboard, its user name and the first half of the password typed; else why not."""
+    click_into(frame, *centre_of(frame))
+    dialog = log_out_by_its_dialog(frame, USER)
+    if isinstance(dialog, str):
+        return dialog
     if not wait_for(focus_on(dialog), 10):
         return f"the login dialog came up without the keyboard (focus: {focus_title()})"
     xdotool("key", "ctrl+a", "BackSpace")
@@ -481,14 +505,13 @@ def password_while_starts_come_up(frame):
 
 
 def own_keys_after_the_start(frame):
-    """Right after A's -login start, nothing clicked or focused by the script: Ctrl+L shows A's Logout dialog;
+    """Right after A's -login start, no other window on the display and nothing clicked or focused by the
+    script: A has the keyboard and Ctrl+L shows A's Logout dialog;
     a click into A's display, and Ctrl+L again; Ctrl+H and Escape: full screen (the zoom-factor box goes with
     the toolbars) and back."""
     ours = pid_of(frame)
-    if UNDER_WINDOW_MANAGER:
-        # Whether a window manager gives a start nobody launched the keyboard is its own rule: the operator
-        # turns to A first.
-        click_into(frame, *centre_of(frame))
+    # A start nobody launched takes the keyboard where nobody has it, under a window manager too (its own
+    # window has it then).
     if not wait_for(focus_on(frame), 10):
         return f"A came up without the keyboard (focus: {focus_title()})"
     for how in ("right after the start", "after a click into the display"):
@@ -503,11 +526,17 @@ def own_keys_after_the_start(frame):
             return f"the keyboard did not go back to A from its Logout dialog (focus: {focus_title()})"
     if not wait_for(lambda: zoom_box(ours)):
         return "A shows no zoom-factor box"
+    return full_screen_on_and_off(ours)
+
+
+def full_screen_on_and_off(pid):
+    """Ctrl+H and Escape typed into the window of `pid`, which has the keyboard: full screen (its zoom-factor
+    box goes with the toolbars) and back; else why not."""
     xdotool("key", "ctrl+h")
-    if not wait_for(lambda: zoom_box(ours) is None, 20):
+    if not wait_for(lambda: zoom_box(pid) is None, 20):
         return f"Ctrl+H did not show full screen (focus: {focus_title()})"
     xdotool("key", "Escape")
-    if not wait_for(lambda: zoom_box(ours), 20):
+    if not wait_for(lambda: zoom_box(pid), 20):
         return f"Escape did not leave full screen (focus: {focus_title()})"
     return None
 
@@ -641,6 +670,162 @@ def question_and_click_beside(frame):
     return None
 
 
+def request_answered_by_a_click(frame):
+    """The messaging service (SERVICE) asks A's next login for control of an area at once: the request comes up
+    in front of A without the keyboard, asking for attention, and stays so through full screen on and off
+    (Ctrl+H, Escape); a click on its Accept answers it, and the keyboard is back on A: with the pointer away
+    from A, Ctrl+L shows A's Logout dialog."""
+    ours = pid_of(frame)
+    ready = os.path.join(os.path.dirname(HOLD), "service-ready")
+    service = subprocess.Popen(["/usr/bin/python3", SERVICE, "--delay", "0", "--ready", ready],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    request = None
+    try:
+        if not wait_for(lambda: os.path.exists(ready) and os.path.getsize(ready) > 0 or service.poll() is not None,
+                        30) or service.poll() is not None:
+            return "the messaging service did not come up"
+        dialog = logged_out(frame)
+        if isinstance(dialog, str):
+            return dialog
+        xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD[len(PASSWORD) // 2:])
+        xdotool("key", "Return")
+        if not wait_for(lambda: logged_in(frame), 20):
+            return f"A did not log in again ({title(frame)})"
+        request = seen_then_pause(window_of(ours, "Skylet - Area of Responsibility request"))
+        if request is None:
+            return f"the messaging service's request did not come up ({stacking()})"
+        if has_keyboard(request) or not above(request, frame) or not urgent(request):
+            return (f"the request is not in front of A without the keyboard asking for attention (focus: "
+                    f"{focus_title()}; {stacking()})")
+        if not wait_for(focus_on(frame), 10) or not wait_for(lambda: zoom_box(ours)):
+            return f"A has no keyboard after its login (focus: {focus_title()})"
+        outcome = full_screen_on_and_off(ours)
+        if outcome:
+            return outcome
+        if not wait_for(lambda: above(request, frame) and urgent(request), 10):
+            return (f"after full screen on and off the request is not in front of A asking for attention "
+                    f"(urgent: {urgent(request)}; {stacking()})")
+        # Its Accept button lies at (119, 98) of the dialog's 205 x 112 units.
+        geometry = request.get_geometry()
+        position = request.translate_coords(root, 0, 0)
+        click(-position.x + geometry.width * 119 // 205, -position.y + geometry.height * 98 // 112)
+        if not wait_for(lambda: request.id not in [w.id for w in mapped()], 10):
+            return f"the click on Accept did not answer the request ({stacking()})"
+        xdotool("mousemove", "--sync", "1599", "999")
+        if not wait_for(focus_on(frame), 10):
+            return f"the keyboard did not come back to A from the request (focus: {focus_title()})"
+        xdotool("key", "ctrl+l")
+        logout = wait_for(window_of(ours, "Skylet - Logout"), 20)
+        if logout is None:
+            return f"Ctrl+L after the answer showed no Logout dialog (focus: {focus_title()}; {stacking()})"
+        close_dialog(logout)
+        return None
+    finally:
+        if request is not None and request.id in [w.id for w in mapped()]:
+            close_dialog(request)  # rejected, so that it does not stay for the steps after
+        end(service)
+
+
+def keyboard_back_after_a_window_manager_ended(frame):
+    """(Without a window manager) the root window still names the check window of a window manager that ended:
+    A's Logout dialog (Ctrl+L) closed by Escape gives the keyboard back to A, with the pointer away from A."""
+    ours = pid_of(frame)
+    check = d.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    gone = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent)
+    gone.change_property(check, Xatom.WINDOW, 32, [gone.id])
+    root.change_property(check, Xatom.WINDOW, 32, [gone.id])
+    gone.destroy()
+    d.sync()
+    try:
+        # Given as a click gives it (a window of an earlier step may lie over A's middle).
+        xdotool("windowfocus", "--sync", str(frame.id))
+        if not wait_for(focus_on(frame), 10):
+            return f"A did not get the keyboard (focus: {focus_title()})"
+        xdotool("mousemove", "--sync", "1599", "999")
+        xdotool("key", "ctrl+l")
+        logout = wait_for(window_of(ours, "Skylet - Logout"), 20)
+        if logout is None:
+            return f"Ctrl+L showed no Logout dialog (focus: {focus_title()}; {stacking()})"
+        if not wait_for(focus_on(logout), 10):
+            return f"the Logout dialog came up without the keyboard (focus: {focus_title()})"
+        xdotool("key", "Escape")
+        if not wait_for(lambda: logout.id not in [w.id for w in mapped()], 10):
+            return f"Escape did not close the Logout dialog (focus: {focus_title()})"
+        if not wait_for(focus_on(frame), 10):
+            return f"the keyboard did not come back to A from its Logout dialog (focus: {focus_title()})"
+        return None
+    finally:
+        root.delete_property(check)
+        d.sync()
+
+
+def keys_after_a_restart_in_full_screen(frame):
+    """(Without a window manager) a window B of ENGINEER (whose layout this machine has never saved) in full
+    screen is logged out, which saves its layout so, and ended; another start, logged in as ENGINEER in its
+    login dialog, comes up in full screen, and Escape, the first key, brings its bars back."""
+    before = {pid_of(w) for w in mapped()}
+    start("-login", "ENGINEER", "Engineer-2", "DEMO", "ENGINEER").wait()
+    b = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, *before)
+                               and "[User : ENGINEER]" in title(w)
+                               and title(w).startswith("Process Display (station)")), None))
+    if b is None:
+        return f"the ENGINEER start showed no window ({stacking()})"
+    pid = pid_of(b)
+    restarted = None
+    try:
+        if not click_into(b, *centre_of(b)) or not wait_for(lambda: zoom_box(pid)):
+            return f"a click did not give B the keyboard (focus: {focus_title()})"
+        xdotool("key", "ctrl+h")
+        if not wait_for(lambda: zoom_box(pid) is None, 20):
+            return f"Ctrl+H did not show B full screen (focus: {focus_title()})"
+        login = log_out_by_its_dialog(b, "ENGINEER")
+        if isinstance(login, str):
+            return f"B: {login}"
+        close_dialog(login)
+        shown = {w.id for w in mapped()}
+        close(b)
+        question = wait_for(lambda: new_window_of(pid, before=shown), 20)
+        if question is None:
+            return f"B's close showed no question ({stacking()})"
+        xdotool("windowfocus", "--sync", str(question.id), "key", "Return")
+        if not wait_for(lambda: not alive(pid), 30):
+            return "B did not end on Yes"
+        # Its trace tells when the login dialog asks for one of ENGINEER's two roles.
+        trace = os.path.join(os.path.dirname(HOLD), "restart-trace")
+        environment = {k: v for k, v in os.environ.items() if k != "DESKTOP_STARTUP_ID"}
+        environment["CORVANE_TRACE"] = "1"
+        with open(trace, "wb") as errors:
+            restarted = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=errors, env=environment)
+        login = seen_then_pause(window_of(restarted.pid, "Skylet - Login"))
+        if login is None or not click_into(login, *centre_of(login)):
+            return f"the new start showed no login dialog to click into ({stacking()}; focus: {focus_title()})"
+        xdotool("key", "ctrl+a", "BackSpace")
+        xdotool("type", "--delay", KEY_DELAY_MS, "ENGINEER")
+        xdotool("key", "Tab")
+        xdotool("type", "--delay", KEY_DELAY_MS, "Engineer-2")
+        xdotool("key", "Return")
+        if not seen_then_pause(lambda: "InitializeRoleComboBox" in open(trace, errors="replace").read(), 30):
+            return "the login dialog did not ask for ENGINEER's role"
+        xdotool("key", "Return")
+        again = seen_then_pause(lambda: next((w for w in mapped() if pid_of(w) == restarted.pid
+                                              and "[User : ENGINEER]" in title(w)
+                                              and title(w).startswith("Process Display (station)")
+                                              and xwindows.bar_item(BARMAP, restarted.pid, "tbFullscreenClose")),
+                                             None))
+        if again is None:
+            return f"the new start did not log in and come up in full screen ({stacking()})"
+        xdotool("key", "Escape")
+        if not wait_for(lambda: zoom_box(restarted.pid), 20):
+            return f"Escape did not bring the bars back (focus: {focus_title()})"
+        return None
+    finally:
+        if alive(pid):
+            os.kill(pid, signal.SIGTERM)
+            wait_for(lambda: not alive(pid), 20)
+        if restarted is not None:
+            end(restarted)
+
+
 def step(name, outcome):
     print(f"{name}: " + (f"lost: {outcome}" if outcome else "held"), flush=True)
     return outcome is None
@@ -657,6 +842,7 @@ def main():
         print(f"window A was not found ({stacking()})", flush=True)
         return 2
     held = step("the window's own keys right after the start", own_keys_after_the_start(frame))
+    held &= step("a request answered by a click gives the keyboard back", request_answered_by_a_click(frame))
     if UNDER_WINDOW_MANAGER:
         held &= step("a close's question and a click into the window beside", question_and_click_beside(frame))
     held &= step("late dialog", late_dialog(frame))
@@ -669,6 +855,9 @@ def main():
         held &= step("keys typed under PointerRoot while a start launched ahead comes up",
                      keys_stay_under_pointer_root(frame))
         held &= step("a close's question while nobody has the keyboard", question_while_nobody_has_the_keyboard(frame))
+        held &= step("the keyboard comes back after a window manager ended",
+                     keyboard_back_after_a_window_manager_ended(frame))
+        held &= step("the keys right after a restart in full screen", keys_after_a_restart_in_full_screen(frame))
     return 0 if held else 1
 
 

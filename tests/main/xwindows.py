@@ -16,6 +16,7 @@ NET_WM_PID = d.intern_atom("_NET_WM_PID")
 WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
 WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
 NET_CLIENT_LIST_STACKING = d.intern_atom("_NET_CLIENT_LIST_STACKING")
+NET_CLIENT_LIST = d.intern_atom("_NET_CLIENT_LIST")
 NET_SUPPORTING_WM_CHECK = d.intern_atom("_NET_SUPPORTING_WM_CHECK")
 NET_WM_STATE = d.intern_atom("_NET_WM_STATE")
 MAXIMIZED_HORZ = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")
@@ -38,19 +39,48 @@ def title(window):
 
 
 def window_manager():
-    """Whether a window manager runs (it names its check window on the root window)."""
+    """Whether a window manager runs: the check window the root window names is there and names itself (one
+    that ended leaves the root window's properties behind)."""
     try:
-        return bool(root.get_full_property(NET_SUPPORTING_WM_CHECK, Xatom.WINDOW))
-    except Exception:
+        named = root.get_full_property(NET_SUPPORTING_WM_CHECK, Xatom.WINDOW)
+        if not named:
+            return False
+        check = d.create_resource_object("window", named.value[0])
+        itself = check.get_full_property(NET_SUPPORTING_WM_CHECK, Xatom.WINDOW)
+        return bool(itself) and itself.value[0] == check.id
+    except Exception:  # the check window is gone
         return False
+
+
+def managed_in_root_order():
+    """The clients a window manager lists (_NET_CLIENT_LIST), bottom to top by the stacking of the root window's
+    children they lie in: xfwm4 writes no stacking list for the windows it found at its start until one is
+    restacked."""
+    listed = root.get_full_property(NET_CLIENT_LIST, Xatom.WINDOW)
+    clients = set(listed.value) if listed else set()
+    ordered = []
+    for top in root.query_tree().children:
+        level = [top]
+        for _ in range(3):
+            found = [w for w in level if w.id in clients]
+            if found:
+                ordered.extend(found)
+                break
+            try:
+                level = [child for w in level for child in w.query_tree().children]
+            except Exception:  # a window that went while it was looked at
+                break
+    return ordered
 
 
 def mapped():
     """The mapped top-level windows, bottom to top."""
     shown = []
     stacking = root.get_full_property(NET_CLIENT_LIST_STACKING, Xatom.WINDOW) if window_manager() else None
-    windows = ([d.create_resource_object("window", w) for w in stacking.value] if stacking
-               else root.query_tree().children)
+    if stacking:
+        windows = [d.create_resource_object("window", w) for w in stacking.value]
+    else:
+        windows = managed_in_root_order() if window_manager() else root.query_tree().children
     for window in windows:
         try:
             if window.get_attributes().map_state == X.IsViewable:

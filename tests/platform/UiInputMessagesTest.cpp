@@ -1,6 +1,7 @@
 // Key, button and paint messages made from Qt's events: key releases, keys held with Alt as system keys,
 // the middle button, mouse buttons offered to the windows' PreTranslateMessage on their way up, keys typed
-// into a part of a window offered before the part uses them, WM_PAINT from a widget's paint; and a parent
+// into a part of a window offered before the part uses them, a key at a window offered after one typed into a
+// dialog it owns, WM_PAINT from a widget's paint; and a parent
 // window told when a hosted control comes and goes.
 
 #include "platform/com/ClassRegistry.h"
@@ -138,6 +139,20 @@ TEST_F(UiInputMessagesTest, KeysTypedIntoAPartOfAWindowPassPreTranslateMessageFi
   probe.GetWidget()->setFocus();
   QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A);
   EXPECT_EQ(probe.preTranslated, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+}
+
+// A key typed into a dialog a window owns goes no further than the dialog: the next key at the window itself
+// (where keys go while nothing in it has the focus), made at the same address, is the window's to use.
+TEST_F(UiInputMessagesTest, AKeyAtAWindowAfterOneTypedIntoADialogItOwnsIsOffered) {
+  CInputProbe dialog;
+  ASSERT_TRUE(dialog.Create(nullptr, u"dialog", WS_CHILD, CRect(0, 0, 100, 50), &probe, 8));
+  dialog.GetWidget()->setWindowFlags(Qt::Dialog);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(dialog.GetWidget(), &escape);
+  QApplication::sendEvent(probe.GetWidget(), &escape);
+  EXPECT_EQ(dialog.preTranslated, (std::vector<UINT>{WM_KEYDOWN}));
+  EXPECT_EQ(probe.preTranslated, (std::vector<UINT>{WM_KEYDOWN})) << "the window's key was taken for the dialog's";
+  dialog.DestroyWindow();
 }
 
 TEST_F(UiInputMessagesTest, APaintOfTheWidgetIsWmPaint) {

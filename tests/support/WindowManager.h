@@ -13,7 +13,7 @@ namespace testenv {
 
 class WindowManager {
  public:
-  // `program`: openbox, or xfwm4 (a window manager with focus-stealing prevention).
+  // `program`: openbox, or xfwm4 (a window manager with focus-stealing prevention). Returns once it runs.
   explicit WindowManager(const QString& display, const QString& program = QStringLiteral("openbox"));
   ~WindowManager();
   WindowManager(const WindowManager&) = delete;
