@@ -217,6 +217,30 @@ bool UserTimeOf(xcb_connection_t* connection, xcb_window_t window, std::uint32_t
   return false;
 }
 
+// The X server's time now: the time of a property change on a window of a connection of its own (the
+// toolkit's connection hands its events to the toolkit); 0 when it cannot tell.
+std::uint32_t XServerNow() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  std::uint32_t now = 0;
+  if (xcb_connection_has_error(connection) == 0) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, 0, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      XCB_CW_EVENT_MASK, &events);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(connection);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+      const bool told = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+      if (told) now = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+      std::free(event);
+      if (told) break;
+    }
+  }
+  xcb_disconnect(connection);
+  return now;
+}
+
 }  // namespace detail
 
 namespace {
@@ -285,37 +309,13 @@ std::uint32_t LaunchTime() {
   return 0;
 }
 
-// The X server's time now: the time of a property change on a window of a connection of its own (the
-// toolkit's connection hands its events to the toolkit); 0 when it cannot tell.
-std::uint32_t XServerNow() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  std::uint32_t now = 0;
-  if (xcb_connection_has_error(connection) == 0) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_window_t window = xcb_generate_id(connection);
-    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, 0, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                      XCB_CW_EVENT_MASK, &events);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
-    xcb_flush(connection);
-    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
-      const bool told = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
-      if (told) now = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
-      std::free(event);
-      if (told) break;
-    }
-  }
-  xcb_disconnect(connection);
-  return now;
-}
-
 // A launch comes before the start it launched: a launch time ahead of the X server's clock (a launcher's
 // mistake, or a time made up to take the keyboard from where the operator types on) tells nothing, and the
 // start counts as one nobody here launched. Taken as now instead, it would beat every key typed since the
 // launch that the window typed into has not told yet.
 std::uint32_t NotAheadOfNow(std::uint32_t launch) {
   if (launch == 0 || !detail::XConnection()) return launch;
-  const std::uint32_t now = XServerNow();
+  const std::uint32_t now = detail::XServerNow();
   if (now == 0 || !XTimeAfter(launch, now)) return launch;
   TRACE(u"The launch time %u is ahead of the X server's clock (%u): the start counts as one nobody launched\n", launch,
         now);

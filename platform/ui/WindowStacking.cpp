@@ -179,6 +179,15 @@ void AskToStackBelow(xcb_connection_t* connection, const QWindow* window, xcb_wi
   xcb_flush(connection);
 }
 
+// For tests: the pipe named by CORVANE_TEST_HOLD_DIALOG with `suffix` appended, while it is there; reading it
+// holds the program until the test closes its end.
+QString HoldPipe(const char* suffix) {
+  static const QByteArray hold = qgetenv("CORVANE_TEST_HOLD_DIALOG");
+  if (hold.isEmpty()) return QString();
+  const QString pipe = QString::fromLocal8Bit(hold + suffix);
+  return QFile::exists(pipe) ? pipe : QString();
+}
+
 // The toolkit asks for the keyboard for a modal window the moment it is mapped, whatever the program decided:
 // without a window manager it sets the X input focus, under one it asks the window manager to activate the
 // window, which agrees when the window that has the keyboard is of the same program. A window manager may also
@@ -214,13 +223,29 @@ class ModalFocusKeeper : public QAbstractNativeEventFilter {
       }
     });
     xcb_connection_t* connection = XConnection();
-    if (!connection || XFocusHolder(connection) == FocusHolder::Ours) return false;
-    const xcb_window_t focus = detail::XInputFocus(connection);
+    if (!connection) return false;
     // The toolkit's request carries the time of the last event this program saw, at the latest the time the
-    // map was told; the focus set again must be later than that on the server's millisecond clock.
+    // map was told; the focus set again must be later than that on the server's millisecond clock. It must
+    // also be earlier than any change of focus made after the focus is read here (the operator, or a window
+    // manager for the operator, turning to the window that just came up): the server ignores it then, where
+    // a focus set with the time of its arrival would take the keyboard back from what the operator turned to.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, focus, XCB_CURRENT_TIME);
+    const std::uint32_t now = detail::XServerNow();
+    if (XFocusHolder(connection) == FocusHolder::Ours) return false;
+    const xcb_window_t focus = detail::XInputFocus(connection);
+    // A test holds it here (the operator turns to the window meanwhile).
+    const QString hold = HoldPipe(".focus");
+    if (!hold.isEmpty()) {
+      QFile pipe(hold);
+      if (pipe.open(QIODevice::ReadOnly)) pipe.readAll();
+    }
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, focus, now > 1 ? now - 1 : XCB_CURRENT_TIME);
     xcb_flush(connection);
+    if (!hold.isEmpty()) {
+      // Gone once the server has handled the focus set.
+      std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+      QFile::remove(hold);
+    }
     return false;
   }
 
@@ -469,9 +494,9 @@ void GiveKeyboardBackAsItGoes(QWidget* dialog) {
 // and removes it, the program doing nothing else meanwhile. The test holds the dialog for as long as it keeps
 // the pipe open.
 void HoldForTest() {
-  static const QByteArray hold = qgetenv("CORVANE_TEST_HOLD_DIALOG");
-  if (hold.isEmpty() || !QFile::exists(QString::fromLocal8Bit(hold))) return;
-  QFile pipe(QString::fromLocal8Bit(hold));
+  const QString hold = HoldPipe("");
+  if (hold.isEmpty()) return;
+  QFile pipe(hold);
   if (pipe.open(QIODevice::ReadOnly)) pipe.readAll();
   QFile::remove(pipe.fileName());
 }

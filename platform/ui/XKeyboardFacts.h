@@ -39,6 +39,9 @@ enum class FocusHolder { Nobody, Ours, Other };
 // window under the pointer has it (nobody when the pointer rests on the root).
 FocusHolder XFocusHolder(xcb_connection_t* connection, xcb_window_t* focus = nullptr);
 
+// The X server's time now (a round trip on a connection of its own); 0 when it cannot tell.
+std::uint32_t XServerNow();
+
 // The _NET_WM_USER_TIME that the window (or the top-level window it lies in) tells, read where its
 // _NET_WM_USER_TIME_WINDOW says; false when it tells none.
 bool UserTimeOf(xcb_connection_t* connection, xcb_window_t window, std::uint32_t* time);

@@ -4,11 +4,12 @@
 // into the display; the area-of-responsibility request of the demo's messaging service comes up in front without the
 // keyboard, asking for attention, stays so through full screen on and off, and once a click on Accept answered it the
 // keyboard is back on the window; a login dialog opened by Ctrl+L whose set-up is held 4 s takes the keyboard when
-// nothing was clicked elsewhere meanwhile and comes up without it when something was; a password typed
-// slowly into the login dialog of a logged-out window stays whole while another start hands it a display that is not
-// there and its box comes up (answered then by a click and Return), and while a start nobody launched from here, made a
-// pause after the last key, comes up in front (under a window manager below the dialog being typed into) asking for
-// attention, after which the window has the keyboard and passes keys on; without a window manager, keys typed into
+// nothing was clicked elsewhere meanwhile and comes up without it when something was, and keeps the keyboard the
+// operator gives it the moment it maps, while the program is about to set the focus again where it was; a password
+// typed slowly into the login dialog of a logged-out window stays whole while another start hands it a display that is
+// not there and its box comes up (answered then by a click and Return), and while a start nobody launched from here,
+// made a pause after the last key, comes up in front (under a window manager below the dialog being typed into) asking
+// for attention, after which the window has the keyboard and passes keys on; without a window manager, keys typed into
 // another program's window under PointerRoot stay there while a start whose launch tells a time ahead of the X server's
 // clock comes up; the window of a -login start whose launch tells a later time (DESKTOP_STARTUP_ID) and (under the
 // window manager) a New Window from a key take the keyboard; digits typed into a window, a pause, and more digits after

@@ -26,6 +26,10 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
                       the same, the operator clicking into another program's window during the hold: the
                       dialog comes up in front of A without the keyboard (under a window manager asking for
                       attention), and the next key reaches the other window;
+  a dialog turned to as it comes up
+                      the same, the operator turning to the dialog (the X focus set there) the moment it has
+                      mapped, while the program is held between reading where the focus is and setting it there
+                      again: the dialog keeps the keyboard;
   a password typed while a hand-over brings a box
                       A logged out by the Logout of its login dialog; the password typed slowly into the login
                       dialog A then shows stays whole (Return logs in) while a -windowname:A start hands A a
@@ -289,6 +293,52 @@ def late_dialog_after_a_click_elsewhere(frame):
             close_dialog(dialog)
     finally:
         other.close()
+
+
+def dialog_turned_to_as_it_comes_up(frame):
+    """A dialog that comes up without the keyboard (another program's window has it), which the operator turns
+    to the moment it maps, while the program is still about to set the focus again where it was: the program
+    leaves it with the dialog."""
+    other = OtherProgram(1100, 600)
+    keeper = HOLD + ".focus"
+    try:
+        if not wait_for(lambda: other.id in [w.id for w in mapped()], 10):
+            return "the other program's window did not show"
+        clicked = []
+
+        def click_other():
+            clicked.append(click_into(other.window, *other.centre()))
+            os.mkfifo(keeper)
+        dialog = held_login_dialog(frame, click_other)
+        if dialog is None:
+            return f"Ctrl+L showed no login dialog ({stacking()})"
+        try:
+            if not clicked or not clicked[0]:
+                return f"the click did not give the other window the keyboard (focus: {focus_title()})"
+            # Opened once the program has read where the focus is and holds before setting it there again.
+            pipe = wait_for(lambda: nonblocking_writer(keeper), 10)
+            if pipe is None:
+                return "the program did not read where the focus is as the dialog came up"
+            xdotool("windowfocus", "--sync", str(dialog.id))
+            os.close(pipe)
+            if not wait_for(lambda: not os.path.exists(keeper) or None, 10):
+                return "the program did not set the focus again"
+            if not has_keyboard(dialog):
+                return f"the keyboard went from the dialog the operator turned to (focus: {focus_title()})"
+            return None
+        finally:
+            close_dialog(dialog)
+    finally:
+        if os.path.exists(keeper):
+            os.remove(keeper)
+        other.close()
+
+
+def nonblocking_writer(path):
+    try:
+        return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+    except OSError:
+        return None
 
 
 def typed_whole(frame, while_what, comes_up):
@@ -847,6 +897,7 @@ def main():
         held &= step("a close's question and a click into the window beside", question_and_click_beside(frame))
     held &= step("late dialog", late_dialog(frame))
     held &= step("late dialog after a click elsewhere", late_dialog_after_a_click_elsewhere(frame))
+    held &= step("a dialog turned to as it comes up", dialog_turned_to_as_it_comes_up(frame))
     held &= step("a password typed while a hand-over brings a box", password_while_a_hand_over_brings_a_box(frame))
     held &= step("a password typed while starts come up", password_while_starts_come_up(frame))
     for name, outcome in receiver_steps(frame):
