@@ -225,10 +225,9 @@ def held_login_dialog(frame, meanwhile=None):
             click_into(frame, *centre_of(frame))
             xdotool("key", "ctrl+l")
             pressed = time.monotonic()
-        try:
-            # Opened once the program reads it: its dialog's set-up is held from now on.
-            pipe = os.open(HOLD, os.O_WRONLY | os.O_NONBLOCK)
-        except OSError:
+        # Opened once the program reads it: its dialog's set-up is held from now on.
+        pipe = nonblocking_writer(HOLD)
+        if pipe is None:
             time.sleep(0.05)
     if pipe is None:
         os.remove(HOLD)
@@ -265,7 +264,9 @@ def late_dialog(frame):
         close_dialog(dialog)
 
 
-def late_dialog_after_a_click_elsewhere(frame):
+def dialog_after_a_click_elsewhere(frame, then, meanwhile=None):
+    """Ctrl+L in the window, the login dialog's set-up held while the operator clicks into another program's
+    window (and meanwhile() runs): then(dialog, other) once the dialog has mapped."""
     other = OtherProgram(1100, 600)
     try:
         if not wait_for(lambda: other.id in [w.id for w in mapped()], 10):
@@ -274,67 +275,62 @@ def late_dialog_after_a_click_elsewhere(frame):
 
         def click_other():
             clicked.append(click_into(other.window, *other.centre()))
+            if meanwhile:
+                meanwhile()
         dialog = held_login_dialog(frame, click_other)
         if dialog is None:
             return f"Ctrl+L showed no login dialog ({stacking()})"
         try:
             if not clicked or not clicked[0]:
                 return f"the click did not give the other window the keyboard (focus: {focus_title()})"
-            if not above(dialog, frame):
-                return f"the dialog is not in front of its window ({stacking()})"
-            if UNDER_WINDOW_MANAGER and not wait_for(lambda: urgent(dialog), 10):
-                return "the dialog that came up without the keyboard does not ask for attention"
-            other.key_came()
-            xdotool("key", "k")
-            if not wait_for(other.key_came, 10):
-                return f"the key did not reach the window clicked into (focus: {focus_title()})"
-            return None
+            return then(dialog, other)
         finally:
             close_dialog(dialog)
     finally:
         other.close()
+
+
+def late_dialog_after_a_click_elsewhere(frame):
+    def then(dialog, other):
+        if not above(dialog, frame):
+            return f"the dialog is not in front of its window ({stacking()})"
+        if UNDER_WINDOW_MANAGER and not wait_for(lambda: urgent(dialog), 10):
+            return "the dialog that came up without the keyboard does not ask for attention"
+        other.key_came()
+        xdotool("key", "k")
+        if not wait_for(other.key_came, 10):
+            return f"the key did not reach the window clicked into (focus: {focus_title()})"
+        return None
+    return dialog_after_a_click_elsewhere(frame, then)
 
 
 def dialog_turned_to_as_it_comes_up(frame):
     """A dialog that comes up without the keyboard (another program's window has it), which the operator turns
     to the moment it maps, while the program is still about to set the focus again where it was: the program
     leaves it with the dialog."""
-    other = OtherProgram(1100, 600)
     keeper = HOLD + ".focus"
-    try:
-        if not wait_for(lambda: other.id in [w.id for w in mapped()], 10):
-            return "the other program's window did not show"
-        clicked = []
 
-        def click_other():
-            clicked.append(click_into(other.window, *other.centre()))
-            os.mkfifo(keeper)
-        dialog = held_login_dialog(frame, click_other)
-        if dialog is None:
-            return f"Ctrl+L showed no login dialog ({stacking()})"
-        try:
-            if not clicked or not clicked[0]:
-                return f"the click did not give the other window the keyboard (focus: {focus_title()})"
-            # Opened once the program has read where the focus is and holds before setting it there again.
-            pipe = wait_for(lambda: nonblocking_writer(keeper), 10)
-            if pipe is None:
-                return "the program did not read where the focus is as the dialog came up"
-            xdotool("windowfocus", "--sync", str(dialog.id))
-            os.close(pipe)
-            if not wait_for(lambda: not os.path.exists(keeper) or None, 10):
-                return "the program did not set the focus again"
-            if not has_keyboard(dialog):
-                return f"the keyboard went from the dialog the operator turned to (focus: {focus_title()})"
-            return None
-        finally:
-            close_dialog(dialog)
+    def then(dialog, other):
+        # Opened once the program has read where the focus is and holds before setting it there again.
+        pipe = wait_for(lambda: nonblocking_writer(keeper), 10)
+        if pipe is None:
+            return "the program did not read where the focus is as the dialog came up"
+        xdotool("windowfocus", "--sync", str(dialog.id))
+        os.close(pipe)
+        if not wait_for(lambda: not os.path.exists(keeper) or None, 10):
+            return "the program did not set the focus again"
+        if not has_keyboard(dialog):
+            return f"the keyboard went from the dialog the operator turned to (focus: {focus_title()})"
+        return None
+    try:
+        return dialog_after_a_click_elsewhere(frame, then, lambda: os.mkfifo(keeper))
     finally:
         if os.path.exists(keeper):
             os.remove(keeper)
-        other.close()
 
 
 def nonblocking_writer(path):
+    """The writing end of the named pipe once a reader has opened it, else None."""
     try:
         return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
     except OSError:
