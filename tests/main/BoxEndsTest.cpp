@@ -95,7 +95,8 @@ std::string FirstDifference(const QByteArray& expected, const QByteArray& writte
   for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
     const QByteArray x = a.value(i);
     const QByteArray y = b.value(i);
-    if (x != y) return "line " + std::to_string(i + 1) + ": " + x.left(160).toStdString() + " | " + y.left(160).toStdString();
+    if (x != y)
+      return "line " + std::to_string(i + 1) + ": " + x.left(160).toStdString() + " | " + y.left(160).toStdString();
   }
   return "";
 }
@@ -105,8 +106,10 @@ std::string FilesDiffer(const std::map<QString, QByteArray>& expected, const std
   std::string why;
   for (const auto& [name, content] : expected) {
     const auto found = written.find(name);
-    if (found == written.end()) why += " missing " + name.toStdString();
-    else if (found->second != content) why += " differs " + name.toStdString() + " (" + FirstDifference(content, found->second) + ")";
+    if (found == written.end())
+      why += " missing " + name.toStdString();
+    else if (found->second != content)
+      why += " differs " + name.toStdString() + " (" + FirstDifference(content, found->second) + ")";
   }
   for (const auto& [name, content] : written) {
     if (!expected.count(name)) why += " extra " + name.toStdString();
@@ -114,26 +117,36 @@ std::string FilesDiffer(const std::map<QString, QByteArray>& expected, const std
   return why;
 }
 
-// Process `pid` (a child of this process) ended with its display as the close ends it, by `deadline`: 18, its
-// records in `runtime` gone, no dump in `machine` and no window request made once the connection broke.
-void ExpectEndedWithDisplay(const QString& pid, const QString& runtime, const QString& machine, const QString& trace,
-                            const QElapsedTimer& sinceEnd) {
-  int status = -1;
-  const bool gone = testenv::WaitFor([&] { return ::waitpid(pid.toInt(), &status, WNOHANG) == pid.toInt(); },
-                                     static_cast<int>(std::max<qint64>(0, kEndBoundMs - sinceEnd.elapsed())));
-  EXPECT_TRUE(gone) << pid.toStdString() << " still runs 10 s after its X server ended";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 18)
-      << pid.toStdString() << ": status " << status << ", its trace's end:\n" << TraceEnd(trace, pid);
-  EXPECT_FALSE(QFileInfo::exists(runtime + "/windows/" + pid + ".txt")) << pid.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(runtime + "/numbers/" + pid + ".lock")) << pid.toStdString();
-  const QJsonObject records = QJsonDocument::fromJson(testenv::ReadTextFile(runtime + "/instance-records.json").toUtf8()).object();
-  EXPECT_TRUE(records.value("windowNames").toObject().isEmpty()) << pid.toStdString() << ": the window names stay taken";
-  EXPECT_TRUE(records.value("mainWindows").toObject().isEmpty()) << pid.toStdString() << ": the main windows stay recorded";
+// Processes `pids` (children of this process, with their records in `runtime`) ended with their display as the
+// close ends them, within 10 s of its end: 18, their records gone once they all ended, no dump in `machine` and
+// no window request made once the connection broke.
+void ExpectEndedWithDisplay(const QStringList& pids, const QString& runtime, const QString& machine,
+                            const QString& trace, const QElapsedTimer& sinceEnd) {
+  for (const QString& pid : pids) {
+    int status = -1;
+    const bool gone = testenv::WaitFor([&] { return ::waitpid(pid.toInt(), &status, WNOHANG) == pid.toInt(); },
+                                       static_cast<int>(std::max<qint64>(0, kEndBoundMs - sinceEnd.elapsed())));
+    EXPECT_TRUE(gone) << pid.toStdString() << " still runs 10 s after its X server ended";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 18)
+        << pid.toStdString() << ": status " << status << ", its trace's end:\n"
+        << TraceEnd(trace, pid);
+  }
+  const std::string who = pids.join(',').toStdString();
+  const QByteArray recorded = testenv::ReadTextFile(runtime + "/instance-records.json").toUtf8();
+  const QJsonObject records = QJsonDocument::fromJson(recorded).object();
+  EXPECT_TRUE(records.value("windowNames").toObject().isEmpty())
+      << who << ": the window names stay taken: " << recorded.toStdString();
+  EXPECT_TRUE(records.value("mainWindows").toObject().isEmpty())
+      << who << ": the main windows stay recorded: " << recorded.toStdString();
   EXPECT_FALSE(QDirIterator(machine, {"*.dmp"}, QDir::Files, QDirIterator::Subdirectories).hasNext())
-      << pid.toStdString() << " left a crash dump";
-  const QString request = "[" + pid + "] X request after the connection broke: ";
+      << who << " left a crash dump";
   const QString said = testenv::ReadTextFile(trace);
-  EXPECT_FALSE(said.contains(request)) << said.mid(said.indexOf(request), 200).toStdString();
+  for (const QString& pid : pids) {
+    EXPECT_FALSE(QFileInfo::exists(runtime + "/windows/" + pid + ".txt")) << pid.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(runtime + "/numbers/" + pid + ".lock")) << pid.toStdString();
+    const QString request = "[" + pid + "] X request after the connection broke: ";
+    EXPECT_FALSE(said.contains(request)) << said.mid(said.indexOf(request), 200).toStdString();
+  }
 }
 
 TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
@@ -159,33 +172,31 @@ TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
       {"OPERATOR", "Operator-1", CORVANE_PROGRAM, barMap, trace, machine, table, CORVANE_X_REQUESTS_AFTER_LOSS}, false,
       env, report);
   const QString said = QString::fromStdString(report);
-  const QRegularExpressionMatch left = QRegularExpression("display end: A with a box (\\d+), B without one (\\d+)").match(said);
+  const QRegularExpressionMatch left =
+      QRegularExpression("display end: A with a box (\\d+), B without one (\\d+)").match(said);
   if (left.hasMatch()) {
     const QString user = machine + "/demo/drive_c/kn/apl/DEMO/par/OPERATOR/";
     const QDateTime ended = QDateTime::currentDateTime().addSecs(-1);  // file times are whole seconds here
     QElapsedTimer sinceEnd;
     sinceEnd.start();
     server.End();
-    for (const QString& pid : {left.captured(1), left.captured(2)}) {
-      ExpectEndedWithDisplay(pid, runtime, machine, trace, sinceEnd);
-    }
+    ExpectEndedWithDisplay({left.captured(1), left.captured(2)}, runtime, machine, trace, sinceEnd);
     EXPECT_GE(QFileInfo(user + "SDIActiveBar.chg").lastModified(), ended) << "the layout was not written at the end";
     // The table: "display end row N SIGTERM-FOLDER DISPLAY-FOLDER PIDS: STATE".
     int rows = 0;
-    for (auto it = QRegularExpression("display end row \\d+ (\\S+) (\\S+) ([\\d,]+): ([^\n]*)").globalMatch(said); it.hasNext(); ++rows) {
+    for (auto it = QRegularExpression("display end row \\d+ (\\S+) (\\S+) ([\\d,]+): ([^\n]*)").globalMatch(said);
+         it.hasNext(); ++rows) {
       const QRegularExpressionMatch row = it.next();
       SCOPED_TRACE(row.captured(4).toStdString());
       const QString display = row.captured(2);
-      for (const QString& pid : row.captured(3).split(',')) {
-        ExpectEndedWithDisplay(pid, display + "/runtime", display + "/machine", trace, sinceEnd);
-      }
+      ExpectEndedWithDisplay(row.captured(3).split(','), display + "/runtime", display + "/machine", trace, sinceEnd);
       const QString settings = "/machine/demo/drive_c/kn/apl/DEMO/par";
       const std::string differ =
           FilesDiffer(FilesBelow(row.captured(1) + settings, true), FilesBelow(display + settings, true));
       EXPECT_TRUE(differ.empty()) << "the files differ from those SIGTERM's end wrote:" << differ;
       // Also what stays in the session's runtime folder (records, registrations, locks).
-      const std::string left = FilesDiffer(FilesBelow(row.captured(1) + "/runtime", false),
-                                           FilesBelow(display + "/runtime", false));
+      const std::string left =
+          FilesDiffer(FilesBelow(row.captured(1) + "/runtime", false), FilesBelow(display + "/runtime", false));
       EXPECT_TRUE(left.empty()) << "the session's runtime files differ from those SIGTERM's end left:" << left;
     }
     EXPECT_TRUE(rows > 0 || !held) << "the steps said no state of the display's end table";
@@ -198,8 +209,9 @@ TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
     if (file.open(QIODevice::ReadOnly)) {
       report += "\nthe programs' trace of boxes and ends:\n";
       for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.contains("MessageBox(") || line.contains("X server") || line.contains(" waits") || line.contains("runs now") ||
-            line.contains("changes nothing") || line.contains("ended while") || line.contains("A close of"))
+        if (line.contains("MessageBox(") || line.contains("X server") || line.contains(" waits") ||
+            line.contains("runs now") || line.contains("changes nothing") || line.contains("ended while") ||
+            line.contains("A close of"))
           report += line.toStdString() + "\n";
       }
     }
