@@ -53,6 +53,14 @@ void TraceFailure(const char16_t* what, HRESULT hr) {
   TRACE(u"CCorvaneApp, instance handler call %s FAILED (%ld)\n", what, static_cast<long>(hr));
 }
 
+// Why a hand-over to `whom` was refused: the bound on what waits for one window was reached.
+CString QueueFull(const char16_t* whom) {
+  return CString::Formatted(u"as many displays as it keeps (%d, or %lld MiB of their texts) wait for %s already: it "
+                            u"refused this one",
+                            basesys::instance::kMaxWaitingHandOvers, basesys::instance::kMaxWaitingBytes >> 20,
+                            CString(whom));
+}
+
 // Why a hand-over call failed, as the start tells it: `otherwise` where the shared records do not say more.
 CString HandOverFailure(HRESULT hr, const char16_t* otherwise) {
   if (hr == basesys::instance::kRecordsLocked) return CString(u"the instance records stayed locked");
@@ -68,12 +76,7 @@ CString HandOverFailure(HRESULT hr, const char16_t* otherwise) {
         u"the window that holds the name runs but did not take the display within 5 s (it is stopped or "
         u"does not answer, or is of an older version, which reads no hand-over of this one); the name "
         u"stays with that window");
-  if (hr == basesys::instance::kWindowNameQueueFull) {
-    return CString::Formatted(
-        u"as many displays as it keeps (%d, or %lld MiB of their texts) wait for the window that "
-        u"holds the name already: it refused this one",
-        basesys::instance::kMaxWaitingHandOvers, basesys::instance::kMaxWaitingBytes >> 20);
-  }
+  if (hr == basesys::instance::kWindowNameQueueFull) return QueueFull(u"the window that holds the name");
   return CString::Formatted(u"%s (error 0x%08X)", otherwise, static_cast<unsigned>(hr));
 }
 
@@ -112,12 +115,7 @@ CString ReceiverFailure(HRESULT hr) {
       {instance::kReceiverRefused, u"the receiver refused the display"},
       {instance::kReceiverNoAnswer, u"the receiver did not answer in time"},
   };
-  if (hr == instance::kReceiverFull) {
-    return CString::Formatted(
-        u"as many displays as it keeps (%d, or %lld MiB of their texts) wait for the receiver "
-        u"already: it refused this one",
-        instance::kMaxWaitingHandOvers, instance::kMaxWaitingBytes >> 20);
-  }
+  if (hr == instance::kReceiverFull) return QueueFull(u"the receiver");
   for (const Reason& r : kReasons) {
     if (r.hr == hr) return CString(r.text);
   }

@@ -353,11 +353,15 @@ qsizetype QueuedBytes(const QJsonObject& handOver) {
   return bytes;
 }
 
-// Whether the queue has room for one more hand-over of `bytes` (kMaxWaitingHandOvers, kMaxWaitingBytes).
+// Whether `count` hand-overs of `bytes` in all may wait for one window.
+bool WithinWaitingBound(std::size_t count, qsizetype bytes) {
+  return count <= static_cast<std::size_t>(kMaxWaitingHandOvers) && bytes <= kMaxWaitingBytes;
+}
+
+// Whether the queue has room for one more hand-over of `bytes`.
 bool RoomFor(const QJsonArray& queue, qsizetype bytes) {
-  if (queue.size() >= kMaxWaitingHandOvers) return false;
   for (const QJsonValue& waiting : queue) bytes += QueuedBytes(waiting.toObject());
-  return bytes <= kMaxWaitingBytes;
+  return WithinWaitingBound(static_cast<std::size_t>(queue.size()) + 1, bytes);
 }
 
 // Whether `entry` is the window name of instance `id` that the caller may give up: this process's, or that of
@@ -510,12 +514,10 @@ void CInstanceHandler::Receive(const QByteArray& message) {
   m_received.pop_back();
 }
 
-// Whether one more hand-over of `bytes` may wait for the receiver window (kMaxWaitingHandOvers,
-// kMaxWaitingBytes).
+// Whether one more hand-over of `bytes` may wait for the receiver window.
 bool CInstanceHandler::RoomForReceived(qsizetype bytes) const {
-  if (m_received.size() >= static_cast<std::size_t>(kMaxWaitingHandOvers)) return false;
   for (const HandOver& waiting : m_received) bytes += waiting.bytes;
-  return bytes <= kMaxWaitingBytes;
+  return WithinWaitingBound(m_received.size() + 1, bytes);
 }
 
 // The receiver window takes the next hand-over: the oldest that waits becomes the current one; nothing is
