@@ -38,6 +38,12 @@ struct TracedRun : testenv::ProgramRun {
 
 using testenv::WindowTitle;
 
+QJsonObject WindowNames(const QString& runtime) {
+  QFile file(runtime + "/instance-records.json");
+  if (!file.open(QIODevice::ReadOnly)) return QJsonObject();
+  return QJsonDocument::fromJson(file.readAll()).object().value("windowNames").toObject();
+}
+
 // A window named North (or `name`) that is also the -lumen receiver, showing bay1 (the receiver shows its
 // display without a login).
 struct RunningWindow {
@@ -45,7 +51,12 @@ struct RunningWindow {
       : machine(testenv::NewScratchFolder("machine")),
         runtime(testenv::NewScratchFolder("runtime")),
         run(machine, runtime) {
-    started = run.Start({"-lumen", "-windowname:" + name, Display("bay1")}) && Shows("(bay1)");
+    // Started once it shows its display and holds its name (which it takes after it shows the display).
+    started = run.Start({"-lumen", "-windowname:" + name, Display("bay1")}) && Shows("(bay1)") &&
+              testenv::WaitFor([&] { return Holds(name); }, kBoundMs);
+  }
+  bool Holds(const QString& name) {
+    return WindowNames(runtime).value(name.toUpper()).toObject().value("pid").toInteger() == run.Pid();
   }
   ~RunningWindow() { testenv::EndWindowPrograms(runtime, kBoundMs); }
   bool Shows(const QString& display) {
@@ -110,12 +121,6 @@ QString CopyOfTheProgram() {
     }
   }
   return to + "/" + QFileInfo(CORVANE_PROGRAM).fileName();
-}
-
-QJsonObject WindowNames(const QString& runtime) {
-  QFile file(runtime + "/instance-records.json");
-  if (!file.open(QIODevice::ReadOnly)) return QJsonObject();
-  return QJsonDocument::fromJson(file.readAll()).object().value("windowNames").toObject();
 }
 
 std::string Text(const QJsonObject& object) { return QJsonDocument(object).toJson().toStdString(); }
