@@ -1,11 +1,21 @@
 #include "platform/fs/FileLockWait.h"
 
-#include <QFile>
+#include "platform/fs/LockHolders.h"
+#include "platform/trace/Trace.h"
 
+#include <QFile>
+#include <QSet>
+
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <list>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -21,6 +31,11 @@ namespace {
 int InterruptSignal() { return SIGRTMIN + 4; }
 
 void OnInterrupt(int) {}
+
+// Set once the program ends: waits give up (async-signal-safe to set).
+std::atomic<bool> g_givenUp{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<bool (*)()> g_endCheck{nullptr};
 
 bool InstallInterruptHandler() {
   static bool installed = [] {
@@ -106,24 +121,140 @@ class DeadlineAlarm {
   bool m_armed = false;
 };
 
+// The waits of the process that block in the kernel, watched by one thread of their own: a wait that lasts says
+// once who holds the lock, and the program's end asked for meanwhile ends every wait. The thread looks a few
+// times a second and never touches the waits' requests, so a waiter keeps its place among the kernel's.
+class WaitWatch {
+ public:
+  struct Wait {
+    pid_t thread;
+    int fd;
+    const Request* request;
+    LockDeadline deadline;
+    std::chrono::steady_clock::time_point since;
+    bool said;
+  };
+
+  static WaitWatch& Instance() {
+    static WaitWatch* watch = new WaitWatch;  // never destroyed: its thread may run at exit
+    return *watch;
+  }
+
+  std::list<Wait>::iterator Add(int fd, const Request& request, const LockDeadline& deadline) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_started) {
+      m_started = true;
+      std::thread([this] { Run(); }).detach();
+    }
+    m_waits.push_back({::gettid(), fd, &request, deadline, std::chrono::steady_clock::now(), false});
+    m_changed.notify_all();
+    return std::prev(m_waits.end());
+  }
+
+  void Remove(std::list<Wait>::iterator wait) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_waits.erase(wait);
+  }
+
+ private:
+  // How long a wait goes on before it says who holds the lock, and how often the watch looks.
+  static constexpr auto kSayAfter = std::chrono::seconds(2);
+  static constexpr auto kLookEvery = std::chrono::milliseconds(100);
+
+  void Run() {
+    std::unique_lock<std::mutex> guard(m_lock);
+    for (;;) {
+      m_changed.wait(guard, [this] { return !m_waits.empty(); });
+      m_changed.wait_for(guard, kLookEvery);
+      if (!g_givenUp) {
+        const auto check = g_endCheck.load();
+        if (check && check()) GiveUpLockWaits();
+      }
+      const auto now = std::chrono::steady_clock::now();
+      for (Wait& wait : m_waits) {
+        // Sent again at every look: a signal that came just before the thread blocked is followed by another.
+        if (g_givenUp) ::tgkill(::getpid(), wait.thread, InterruptSignal());
+        if (!wait.said && now - wait.since >= kSayAfter) {
+          wait.said = true;
+          Say(wait, now);
+        }
+      }
+    }
+  }
+
+  // Reads /proc with the list locked: the waits it reads stay until it is done, and a wait that ends
+  // meanwhile waits a moment to go.
+  void Say(const Wait& wait, std::chrono::steady_clock::time_point now) {
+    const QString file = QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(wait.fd));
+    const Request& request = *wait.request;
+    QString holders = LockHolders(wait.fd, request.whole, request.whole ? 0 : request.range.l_start,
+                                  request.whole ? 0 : request.range.l_len);
+    // One line for a file and its holders: a holder that stays stopped holds up many waits alike.
+    if (m_said.contains(file + QChar(0) + holders)) return;
+    m_said.insert(file + QChar(0) + holders);
+    if (holders.isEmpty()) holders = QStringLiteral("a process this user cannot see, or one that let it go since");
+    QString rest = QStringLiteral("until it is free");
+    if (wait.deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::seconds>(*wait.deadline - now).count();
+      rest = QStringLiteral("at most %1 s more").arg(left > 0 ? left : 0);
+    }
+    const QString line =
+        QStringLiteral("corvane: waiting for the lock of %1, held by %2: waits %3\n").arg(file, holders, rest);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    TRACE(u"%s", line);
+  }
+
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::list<Wait> m_waits;
+  QSet<QString> m_said;
+  bool m_started = false;
+};
+
+// A wait of the calling thread, watched while the object lives.
+class WatchedWait {
+ public:
+  WatchedWait(int fd, const Request& request, const LockDeadline& deadline)
+      : m_wait(WaitWatch::Instance().Add(fd, request, deadline)) {}
+  ~WatchedWait() { WaitWatch::Instance().Remove(m_wait); }
+  WatchedWait(const WatchedWait&) = delete;
+  WatchedWait& operator=(const WatchedWait&) = delete;
+
+ private:
+  std::list<WaitWatch::Wait>::iterator m_wait;
+};
+
 bool Lock(int fd, const Request& request, const LockDeadline& deadline) {
-  int error = request.Take(fd, !deadline);
+  int error = request.Take(fd, false);
   if (error == 0) return true;
-  if (error != EAGAIN || !deadline) {
+  if (error != EAGAIN) {
     errno = error;
     return false;
   }
+  // Once the program ends, a lock that is free is still taken, but none is waited for.
+  if (g_givenUp) {
+    errno = ECANCELED;
+    return false;
+  }
   // The calling thread itself waits in the kernel, so the wait either takes the lock for the caller or ends
-  // having taken nothing: no request is left behind to take the lock later for nobody.
+  // having taken nothing: no request is left behind to take the lock later for nobody. A wait without a
+  // deadline is woken only to end.
   {
-    const DeadlineAlarm alarm(*deadline);
+    const auto far = std::chrono::steady_clock::now() + std::chrono::hours(24 * 365);
+    const DeadlineAlarm alarm(deadline ? *deadline : far);
+    const WatchedWait watched(fd, request, deadline);
     if (!alarm.Armed()) {
       error = EAGAIN;
     } else {
       for (;;) {
         error = request.TakeOnce(fd, true);
         if (error != EINTR) break;
-        if (std::chrono::steady_clock::now() >= *deadline) {
+        if (g_givenUp) {
+          error = ECANCELED;
+          break;
+        }
+        if (std::chrono::steady_clock::now() >= (deadline ? *deadline : far)) {
           error = ETIMEDOUT;
           break;
         }
@@ -135,6 +266,14 @@ bool Lock(int fd, const Request& request, const LockDeadline& deadline) {
 }
 
 }  // namespace
+
+void GiveUpLockWaits() { g_givenUp.store(true); }
+
+void ResumeLockWaits() { g_givenUp.store(false); }
+
+bool LockWaitsGivenUp() { return g_givenUp.load(); }
+
+void SetLockWaitEndCheck(bool (*check)()) { g_endCheck.store(check); }
 
 bool LockRange(int fd, off_t start, off_t length, bool exclusive, const LockDeadline& deadline) {
   Request request;

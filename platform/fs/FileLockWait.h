@@ -21,6 +21,21 @@ namespace fs {
 
 using LockDeadline = std::optional<std::chrono::steady_clock::time_point>;  // none: wait without a limit
 
+// The program ends: from now on a wait for a lock takes a lock that is free, but waits for none (false, errno
+// ECANCELED), and every wait of the process that blocks now ends so within a fraction of a second.
+// Async-signal-safe: a termination signal's handler calls it.
+void GiveUpLockWaits();
+// Waits wait again (the end that gave them up is over, as in a test).
+void ResumeLockWaits();
+bool LockWaitsGivenUp();
+// A check, looked at a few times a second while a wait blocks (on another thread than the waiting one):
+// true gives the waits up as GiveUpLockWaits does. The display's end installs one.
+void SetLockWaitEndCheck(bool (*check)());
+
+// Every wait that blocks longer than 2 s says once on standard error which file it waits for, which processes
+// hold the lock (LockHolders.h) and how long it still waits; the same file and holders are said once per
+// process.
+
 // True once the description behind `fd` holds the lock on `length` bytes from `start` (length 0: to the
 // end of the file and beyond); false when the deadline passed first or the lock cannot be taken (errno
 // tells, ETIMEDOUT for the deadline). An exclusive lock needs `fd` open for writing, a shared one for

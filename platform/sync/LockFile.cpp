@@ -100,7 +100,8 @@ LockFile::Result LockFile::Lock(Byte byte, bool exclusive, const KernelObject::D
   if (fs::LockRange(fd, byte, 1, exclusive, deadline)) return Result::Locked;
   const int error = errno;
   CloseOwn(byte);
-  if (error == ETIMEDOUT) return Result::Busy;
+  // A wait given up as the program ends is one more that did not get the lock in time.
+  if (error == ETIMEDOUT || error == ECANCELED) return Result::Busy;
   ::SetLastError(ErrorFromErrno(error));
   return Result::Failed;
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/DisplayEnd.h"
 
+#include "platform/fs/FileLockWait.h"
 #include "platform/text/String.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/HeldWindows.h"
@@ -46,6 +47,12 @@ void KeepXlibFromEndingTheProcess(Display* display) {
   g_previousIOErrorHandler = XSetIOErrorHandler(OnXlibIOError);
 }
 
+// From any thread: a wait for a lock on the UI thread gives up when the display goes, so that the end runs.
+bool ConnectionBroken() {
+  xcb_connection_t* connection = g_connection;
+  return g_watching > 0 && connection && xcb_connection_has_error(connection) != 0;
+}
+
 bool DisplayLost() {
   if (g_watching == 0 || g_ending || QThread::currentThread() != g_uiThread) return false;
   xcb_connection_t* connection = g_connection;
@@ -54,6 +61,7 @@ bool DisplayLost() {
 
 [[noreturn]] void EndWithTheDisplay(const char16_t* where) {
   g_ending = true;
+  platform::fs::GiveUpLockWaits();  // the end's steps take only locks that are free
   TRACE(u"The connection to the X server was lost (%s): the session of the main window ends without a loop\n",
         CString(where));
   std::fputs("corvane: the connection to the X server was lost: the program ends\n", stderr);
@@ -82,6 +90,7 @@ void WatchDisplay() {
     g_connection = x11->connection();
     g_uiThread = QThread::currentThread();
     if (Display* display = x11->display()) KeepXlibFromEndingTheProcess(display);
+    platform::fs::SetLockWaitEndCheck(ConnectionBroken);
   }
   // Registered as a thread-local object's destructor is (with an object of this image to tell the image).
   abi::__cxa_thread_atexit(AtThreadExit, nullptr, &g_watching);
@@ -91,6 +100,7 @@ void StopWatchingDisplay() {
   if (g_watching == 0 || --g_watching > 0) return;
   if (g_previousIOErrorHandler) XSetIOErrorHandler(g_previousIOErrorHandler);
   g_previousIOErrorHandler = nullptr;
+  platform::fs::SetLockWaitEndCheck(nullptr);
   g_connection = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/TerminationSignals.h"
 
+#include "platform/fs/FileLockWait.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/DisplayEnd.h"
 #include "platform/ui/MessageQueue.h"
@@ -28,6 +29,9 @@ QSocketNotifier* g_notifier = nullptr;
 
 void OnSignal(int signal) {
   const int saved = errno;
+  // A wait for a lock that another process holds (stopped, or hung) ends at once, and the end's own steps take
+  // only locks that are free: the loop that serves the signal comes within a moment.
+  platform::fs::GiveUpLockWaits();
   const unsigned char number = static_cast<unsigned char>(signal);
   // A full pipe means a close is pending already; losing this byte changes nothing.
   [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
@@ -93,4 +97,5 @@ CTerminationSignals::~CTerminationSignals() {
   g_notifier = nullptr;
   ClosePipe();
   g_installed = false;
+  platform::fs::ResumeLockWaits();
 }
