@@ -22,6 +22,7 @@
 #include "platform/core/Handles.h"
 #include "platform/core/Memory.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/MessageNameRegistry.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/sync/LiveInstances.h"
 #include "platform/sync/Sync.h"
@@ -29,6 +30,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/IpcBridge.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SingleDocTemplate.h"
 #include "platform/ui/View.h"
@@ -68,6 +70,12 @@ CString LoginHandOverFailure(HRESULT hr) {
 }
 
 constexpr const char16_t* kContradictoryOptions = u"contradictory options (the usage says which)";
+
+// The messages a start and its window register besides StartupMessageNames: the ones the start sends, the
+// -lumen hand-over's (CorvaneAppInstance.cpp) and the platform's own.
+const char16_t* const kOtherStartMessageNames[] = {u"SkylDebugOrNoTraceProcessMsg", u"SkylNotifyProcessMsg",
+                                                   u"MessageFromLumenCommandlineUsing",
+                                                   platform::ui::detail::kWindowCommandMessageName};
 
 // What the usage text and the start's last word say of a mistyped login option: its name, never a value
 // after it. Empty without one.
@@ -253,6 +261,17 @@ BOOL CCorvaneApp::StartupHandOvers(BOOL& registerWindowNameLater, HWND& lumenRec
     m_handOverEndMs = SteadyMs() + kHandOverBoundMs;
   };
   if (handOverStart && !m_cmdLine.m_wait) startBound();
+  // Every message of the start and its window gets its id now, before anything is handed over or shown: a name
+  // new to the session's table that gets none (another process holds the table's lock, stopped or hung) would
+  // leave the window deaf to it, so the start ends here and says why.
+  QStringList messageNames;
+  for (const RegisteredMessage& m : StartupMessageNames()) messageNames.append(QString::fromUtf16(m.name));
+  for (const char16_t* name : kOtherStartMessageNames) messageNames.append(QString::fromUtf16(name));
+  QString registerProblem;
+  if (!platform::ipc::MessageNameRegistry::RegisterAll(messageNames, &registerProblem)) {
+    CStartFailure::Report(CString(registerProblem), TRUE, CStartFailure::Source::kStart);
+    return FALSE;
+  }
   if (FAILED(CreateSingleton()) || !m_instanceHandler) {
     // The creation's box said so.
     CStartFailure::Report(CString(u"the instance handler could not be made"), FALSE,

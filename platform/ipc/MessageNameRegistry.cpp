@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 
 #include <fcntl.h>
@@ -54,60 +56,128 @@ bool AppendEntry(const QString& file, bool needsLineBreak, UINT id, const QStrin
   return ok;
 }
 
-// The id of `name` from the table, appended when the name is new. Every (case-folded) name the table held
-// is passed to `seen` with its id: the table is only ever appended to, so an id, once given, stays.
-UINT RegisterInTable(const QString& name, const std::function<void(const QString&, UINT)>& seen) {
+using SeenName = std::function<void(const QString&, UINT)>;
+
+// Passes every (case-folded) name of `content` to `seen` with its id, the first line of a name only (the table
+// is only ever appended to, so an id, once given, stays); returns the highest id.
+UINT ReadNames(const QByteArray& content, const SeenName& seen) {
+  UINT last = MessageNameRegistry::kFirstId - 1;
+  QSet<QString> known;
+  for (const TableEntry& e : ReadTable(content)) {
+    const QString folded = e.name.toCaseFolded();
+    if (!known.contains(folded)) {
+      known.insert(folded);
+      seen(folded, e.id);
+    }
+    last = std::max(last, e.id);
+  }
+  return last;
+}
+
+QByteArray ReadTableFile() {
+  QFile in(SessionFiles::RegisteredNamesFile());
+  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// The table as it stands, read without its lock: only whole lines count, since a line that is being appended
+// may be read in part.
+void ReadWithoutLock(const SeenName& seen) {
+  const QByteArray content = ReadTableFile();
+  ReadNames(content.left(content.lastIndexOf('\n') + 1), seen);
+}
+
+// Ids for those of `names` (case-folded) that `seen` has not been given yet, appended to the table under its
+// lock; every name of the table goes to `seen`. False with the reason when the lock could not be had within
+// its bound or the table could not be written.
+bool AppendNames(const QStringList& names, const SeenName& seen, QString* problem) {
   const platform::fs::ExclusiveFileLock lock(SessionFiles::RegisteredNamesLock(),
                                              std::chrono::steady_clock::now() + kLockWait);
   if (!lock.Held()) {
-    TRACE(u"RegisterWindowMessage: the name table is not available (%s)\n", name);
-    return 0;
+    *problem = QStringLiteral("the session's table of message names stayed locked by another process for %1 s (%2)")
+                   .arg(std::chrono::duration_cast<std::chrono::seconds>(kLockWait).count())
+                   .arg(SessionFiles::RegisteredNamesLock());
+    return false;
   }
-  const QString file = SessionFiles::RegisteredNamesFile();
-  QFile in(file);
-  QByteArray content;
-  if (in.open(QIODevice::ReadOnly)) content = in.readAll();
-  const QString folded = name.toCaseFolded();
-  UINT last = MessageNameRegistry::kFirstId - 1;
-  UINT found = 0;
-  for (const TableEntry& e : ReadTable(content)) {
-    const QString entryFolded = e.name.toCaseFolded();
-    seen(entryFolded, e.id);
-    if (found == 0 && entryFolded == folded) found = e.id;
-    last = std::max(last, e.id);
+  const QByteArray content = ReadTableFile();
+  QSet<QString> known;
+  UINT last = ReadNames(content, [&](const QString& folded, UINT id) {
+    known.insert(folded);
+    seen(folded, id);
+  });
+  bool needsLineBreak = !content.isEmpty() && !content.endsWith('\n');
+  for (const QString& name : names) {
+    const QString folded = name.toCaseFolded();
+    if (known.contains(folded)) continue;
+    if (last >= MessageNameRegistry::kLastId) {
+      *problem = QStringLiteral("no free id is left in the session's table of message names for %1").arg(name);
+      return false;
+    }
+    if (!AppendEntry(SessionFiles::RegisteredNamesFile(), needsLineBreak, last + 1, name)) {
+      *problem = QStringLiteral("the session's table of message names could not be written (%1)")
+                     .arg(SessionFiles::RegisteredNamesFile());
+      return false;
+    }
+    needsLineBreak = false;
+    known.insert(folded);
+    seen(folded, ++last);
   }
-  if (found != 0) return found;
-  if (last >= MessageNameRegistry::kLastId) {
-    TRACE(u"RegisterWindowMessage: no free id left for %s\n", name);
-    return 0;
-  }
-  const bool needsLineBreak = !content.isEmpty() && !content.endsWith('\n');
-  if (!AppendEntry(file, needsLineBreak, last + 1, name)) return 0;
-  return last + 1;
+  return true;
 }
+
+// The ids of the table, kept by the process: filled from every read, looked up by table file and name.
+class CachedIds {
+ public:
+  CachedIds() : m_file(SessionFiles::RegisteredNamesFile() + QChar(0)) {}
+  UINT Find(const QString& name) const {
+    QMutexLocker locker(&g_cacheLock);
+    return Cache().value(m_file + name.toCaseFolded(), 0);
+  }
+  SeenName Keeper() const {
+    return [this](const QString& folded, UINT id) {
+      QMutexLocker locker(&g_cacheLock);
+      if (!Cache().contains(m_file + folded)) Cache().insert(m_file + folded, id);
+    };
+  }
+
+ private:
+  QString m_file;
+};
 
 }  // namespace
 
 UINT MessageNameRegistry::Register(const QString& name) {
   if (name.isEmpty()) return 0;
-  const QString file = SessionFiles::RegisteredNamesFile() + QChar(0);
-  const QString key = file + name.toCaseFolded();
-  {
-    QMutexLocker locker(&g_cacheLock);
-    const auto it = Cache().constFind(key);
-    if (it != Cache().constEnd()) return it.value();
+  const CachedIds ids;
+  if (const UINT id = ids.Find(name)) return id;
+  // A name the table holds needs no lock (the table only grows); the names other processes registered come
+  // along, so that most later registrations need no file.
+  ReadWithoutLock(ids.Keeper());
+  if (const UINT id = ids.Find(name)) return id;
+  QString problem;
+  if (!AppendNames({name}, ids.Keeper(), &problem)) {
+    TRACE(u"RegisterWindowMessage: %s has no id: %s\n", name, problem);
+    std::fprintf(stderr, "corvane: the message %s has no id, it is neither sent nor received: %s\n",
+                 name.toLocal8Bit().constData(), problem.toLocal8Bit().constData());
+    return 0;
   }
-  // The names other processes registered come along, so that most later registrations need no file.
-  QHash<QString, UINT> seen;
-  const UINT id = RegisterInTable(name, [&](const QString& folded, UINT value) {
-    if (!seen.contains(folded)) seen.insert(folded, value);  // the first line of a name holds
-  });
-  QMutexLocker locker(&g_cacheLock);
-  for (auto it = seen.constBegin(); it != seen.constEnd(); ++it)
-    if (!Cache().contains(file + it.key())) Cache().insert(file + it.key(), it.value());
-  if (id == 0) return 0;
-  Cache().insert(key, id);
-  return id;
+  return ids.Find(name);
+}
+
+bool MessageNameRegistry::RegisterAll(const QStringList& names, QString* problem) {
+  const CachedIds ids;
+  QStringList missing;
+  for (const QString& name : names)
+    if (!name.isEmpty() && ids.Find(name) == 0) missing.append(name);
+  if (missing.isEmpty()) return true;
+  ReadWithoutLock(ids.Keeper());
+  QStringList newNames;
+  for (const QString& name : missing)
+    if (ids.Find(name) == 0) newNames.append(name);
+  if (newNames.isEmpty()) return true;
+  QString why;
+  if (AppendNames(newNames, ids.Keeper(), &why)) return true;
+  if (problem) *problem = why;
+  return false;
 }
 
 QString MessageNameRegistry::EscapeName(const QString& name) {

@@ -3,13 +3,15 @@
 // free id from 0xC000 on the first registration in any process of the session and keeps it for the life of
 // the session's runtime folder. The table is a text file, only ever appended to under an exclusive file lock;
 // each process keeps every id it has read from it, so a name registered before (by any process) by the time
-// the table was last read costs no file access.
+// the table was last read costs no file access. A name the table holds is read without the lock (the table only
+// grows, and a line counts once it is whole); only a new name waits for the lock, at most 5 s.
 //
 // Thread-safe.
 
 #include "platform/core/Types.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace platform::ipc {
 
@@ -18,8 +20,13 @@ class MessageNameRegistry {
   static constexpr UINT kFirstId = 0xC000;
   static constexpr UINT kLastId = 0xFFFF;
 
-  // The id of `name`; 0 for an empty name, when every id is taken or when the table cannot be used.
+  // The id of `name`; 0 for an empty name, and for a new name when every id is taken or the table cannot be
+  // used (its lock stays held): standard error says so then.
   static UINT Register(const QString& name);
+  // Gives every one of `names` its id now, those new to the table under one hold of its lock, so that their
+  // Register calls later need no file: what a program registers at its start, before it shows anything. False
+  // with the reason where a new name could get no id.
+  static bool RegisterAll(const QStringList& names, QString* problem);
 
   // One line of the table file: "<decimal id>\t<name>" with "\\", "\t", "\n", "\r" escaped.
   static QString EscapeName(const QString& name);

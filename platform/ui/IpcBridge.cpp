@@ -55,7 +55,7 @@ void EnsureDeliveryHandler() {
   });
 }
 
-UINT WindowCommandMessage() { return RegisterWindowMessage(u"CorvanePlatformWindowCommand"); }
+UINT WindowCommandMessage() { return RegisterWindowMessage(kWindowCommandMessageName); }
 
 void RunWindowCommand(HWND target, WPARAM command, LPARAM time) {
   CWnd* wnd = CWindowRegistry::Lookup(target);

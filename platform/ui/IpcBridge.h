@@ -37,6 +37,7 @@ bool FindSessionWindowTitle(HWND hwnd, CString* title);
 // A raise carries as lParam the X server's time of the operator input that asked for it (0: none), by which
 // the owning process decides whether the window gets the keyboard.
 constexpr WPARAM kRaiseWindowCommand = 0x100;
+constexpr const char16_t* kWindowCommandMessageName = u"CorvanePlatformWindowCommand";
 UINT WindowCommandMessage();
 void RunWindowCommand(HWND target, WPARAM command, LPARAM time = 0);
 
