@@ -9,6 +9,7 @@
 // another place) is shown by the receiver or the named window it is handed to, and written by neither
 // window's trace or message boxes.
 
+#include "MutexChild.h"
 #include "PassedDescriptor.h"
 #include "ProgramRun.h"
 #include "ProofLoad.h"
@@ -281,6 +282,39 @@ TEST(LumenReceiver, AHandedOverDisplayOfALoginRangeIsShownButNeitherTracedNorNam
     EXPECT_FALSE(receiver.ErrorsRead().contains(value, Qt::CaseInsensitive))
         << value << receiver.ErrorsRead().toStdString();
   }
+}
+
+// A receiver that starts while a stopped process holds the lock of the table of message names reads the names
+// an earlier window registered without the lock: its display is shown, and once the lock is free a later -lumen
+// start hands it its display.
+TEST(LumenReceiver, AReceiverStartsWhileAStoppedProcessHoldsTheMessageNameTable) {
+  const QString machine = testenv::NewScratchFolder("machine");
+  const QString runtime = testenv::NewScratchFolder("runtime");
+  const EndProgramsOf leftOver(runtime);
+  const auto titleOf = [&](qint64 pid) { return WindowTitle(runtime, pid); };
+  {
+    TracedRun earlier(machine, runtime);
+    ASSERT_TRUE(earlier.Start({"-lumen", Display("bay2")}));
+    ASSERT_TRUE(testenv::WaitFor([&] { return titleOf(earlier.Pid()).contains("(bay2)"); }, kBoundMs))
+        << earlier.Errors().toStdString();
+    EXPECT_EQ(earlier.Close(), 18);
+  }
+  testenv::NameTableLockHolder names(runtime);
+  ASSERT_TRUE(names.Holding());
+  ASSERT_EQ(::kill(static_cast<pid_t>(names.Pid()), SIGSTOP), 0);
+  TracedRun receiver(machine, runtime);
+  ASSERT_TRUE(receiver.Start({"-lumen", Display("bay1")}));
+  EXPECT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay1)"); }, kBoundMs))
+      << receiver.Errors().toStdString();
+  ASSERT_EQ(::kill(static_cast<pid_t>(names.Pid()), SIGCONT), 0);
+  ASSERT_TRUE(names.Release());
+
+  TracedRun next(machine, runtime);
+  ASSERT_TRUE(next.Start({"-lumen", Display("bay4")}));
+  EXPECT_EQ(next.Finish(), 0) << next.ErrorsRead().toStdString();
+  EXPECT_TRUE(testenv::WaitFor([&] { return titleOf(receiver.Pid()).contains("(bay4)"); }, kBoundMs))
+      << titleOf(receiver.Pid()).toStdString();
+  EXPECT_FALSE(receiver.Errors().contains("has no id")) << receiver.ErrorsRead().toStdString();
 }
 
 }  // namespace

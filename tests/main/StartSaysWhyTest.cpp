@@ -18,7 +18,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 
 namespace {
 
@@ -230,6 +232,47 @@ TEST(StartSaysWhy, AStartWhoseWaitRanOutBeforeTheReceiverCameSaysWhyAndEndsWith2
   }
   const QString shown = testenv::WindowTitle(runtime, receiver.Pid());
   EXPECT_FALSE(shown.contains("(bay2)") || shown.contains("(bay3)")) << shown.toStdString();
+}
+
+// A start held up by a lock of the session that a stopped process holds says once who holds it. Where the lock
+// is the table of message names and the table has none of the start's messages yet, the start ends with 1 and
+// says why, instead of a window deaf to them; a SIGTERM during the 25 s wait for a mutex ends the start's window
+// with 18 at once.
+TEST(StartSaysWhy, AStartHeldUpByALockOfAStoppedProcessSaysWhoHoldsItAndEndsAtOnceAtSigterm) {
+  const Session session;
+  const QString& machine = session.machine;
+  const QString& runtime = session.runtime;
+  const auto holdsLine = [&](const QString& file, std::uint32_t pid) {
+    return QString("corvane: waiting for the lock of %1/%2, held by process %3 (").arg(runtime, file).arg(pid);
+  };
+  {
+    testenv::NameTableLockHolder names(runtime);
+    ASSERT_TRUE(names.Holding());
+    ASSERT_EQ(::kill(static_cast<pid_t>(names.Pid()), SIGSTOP), 0);
+    StartRun start(machine, runtime, false);
+    ASSERT_TRUE(start.Start({Display("bay1")}));
+    EXPECT_EQ(start.Finish(), 1) << start.ErrorsRead().toStdString();
+    EXPECT_EQ(start.ErrorsRead().count(holdsLine("registered-messages.lock", names.Pid())), 1)
+        << start.ErrorsRead().toStdString();
+    EXPECT_TRUE(start.ErrorsRead().contains(", stopped): waits at most ")) << start.ErrorsRead().toStdString();
+    EXPECT_TRUE(start.ErrorsRead().contains("corvane: the start failed: the session's table of message names "
+                                            "stayed locked by another process for 5 s"))
+        << start.ErrorsRead().toStdString();
+    ::kill(static_cast<pid_t>(names.Pid()), SIGCONT);
+  }
+
+  testenv::MutexHolder layout("mtxHandleLayout", runtime);
+  ASSERT_TRUE(layout.Holding());
+  ASSERT_EQ(::kill(static_cast<pid_t>(layout.Pid()), SIGSTOP), 0);
+  StartRun start(machine, runtime, false);
+  ASSERT_TRUE(start.Start({Display("bay1")}));
+  ASSERT_TRUE(start.WaitForErrors(holdsLine("mutexes/mtxHandleLayout.mutex", layout.Pid())))
+      << start.ErrorsRead().toStdString();
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(start.Close(), 18) << start.ErrorsRead().toStdString();
+  // Well below the 25 s of one wait for the mutex: the end did not wait for it.
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(15)) << start.ErrorsRead().toStdString();
+  ::kill(static_cast<pid_t>(layout.Pid()), SIGCONT);
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 // and between threads of one process.
 
 #include "platform/core/PlatformConfig.h"
+#include "platform/fs/FileLockWait.h"
+#include "platform/fs/LockHolders.h"
+#include "platform/ipc/SessionFiles.h"
 #include "platform/sync/NamedMutex.h"
 #include "platform/sync/Sync.h"
 
 #include "support/ChildRoles.h"
 #include "support/ChildProcess.h"
 #include "support/MutexChild.h"
+#include "support/StderrCapture.h"
+#include "support/StoppedProgram.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 
@@ -22,12 +27,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -318,4 +327,114 @@ TEST(SyncMutexTest, BadHandlesFailCleanly) {
   EXPECT_TRUE(CloseHandle(event));
   EXPECT_FALSE(CloseHandle(event));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+namespace {
+
+bool ProcessStopped(pid_t pid) {
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  return line.mid(line.lastIndexOf(')') + 1).trimmed().startsWith('T');
+}
+
+}  // namespace
+
+// The tests' helper stops a process only outside the session's locks: while the process holds a mutex's
+// ownership or the message-name table's lock, it refuses and lets it go on; once the lock is given back it stops
+// it. Who holds such a lock is named, and said to be stopped.
+TEST(SyncMutexTest, AProcessIsStoppedOnlyOutsideTheSessionsLocks) {
+  const QString machine = platform::MachineFolder();
+  const QString runtime = platform::RuntimeFolder();
+  const QString name = UniqueName("stop");
+  Holder mutexHolder(name);
+  testenv::NameTableLockHolder tableHolder;
+  ASSERT_TRUE(mutexHolder.Holding());
+  ASSERT_TRUE(tableHolder.Holding());
+  struct Case {
+    const char* what;
+    pid_t pid;
+    QString file;
+    bool whole;
+    std::function<bool()> letGo;
+  };
+  const Case cases[] = {
+      {"a mutex", static_cast<pid_t>(mutexHolder.Pid()), platform::NamedMutex::LockFilePath(name), false,
+       [&] { return mutexHolder.Command("release"); }},
+      {"the name table", static_cast<pid_t>(tableHolder.Pid()), platform::ipc::SessionFiles::RegisteredNamesLock(),
+       true, [&] { return tableHolder.Release(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(testenv::StopOutsideMutexes(machine, runtime, c.pid, 500));
+    EXPECT_TRUE(testenv::WaitFor([&] { return !ProcessStopped(c.pid); }, kBound)) << "left stopped";
+
+    const int fd = ::open(QFile::encodeName(c.file).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const QString holder = QString("process %1 (").arg(c.pid);
+    EXPECT_TRUE(platform::fs::LockHolders(fd, c.whole, 0, 1).startsWith(holder))
+        << platform::fs::LockHolders(fd, c.whole, 0, 1).toStdString();
+    ASSERT_EQ(::kill(c.pid, SIGSTOP), 0);
+    ASSERT_TRUE(testenv::WaitFor([&] { return ProcessStopped(c.pid); }, kBound));
+    EXPECT_TRUE(platform::fs::LockHolders(fd, c.whole, 0, 1).endsWith(", stopped)"))
+        << platform::fs::LockHolders(fd, c.whole, 0, 1).toStdString();
+    ASSERT_EQ(::kill(c.pid, SIGCONT), 0);
+
+    ASSERT_TRUE(c.letGo());
+    EXPECT_EQ(platform::fs::LockHolders(fd, c.whole, 0, 1), QString());
+    ::close(fd);
+    EXPECT_TRUE(testenv::StopOutsideMutexes(machine, runtime, c.pid, kBound));
+    EXPECT_TRUE(ProcessStopped(c.pid));
+    ::kill(c.pid, SIGCONT);
+  }
+}
+
+// A wait for a mutex that another process holds says on standard error, once, which file it waits for and who
+// holds it. The program's end (a termination signal, the display's end) ends such a wait at once; from then on
+// a free lock is still taken, and a held one is not waited for.
+TEST(SyncMutexTest, AWaitSaysWhoHoldsTheLockAndEndsWhenTheProgramEnds) {
+  const QString name = UniqueName("held");
+  Holder holder(name);
+  ASSERT_TRUE(holder.Holding());
+  HANDLE mutex = CreateMutex(nullptr, FALSE, U(name));
+  ASSERT_NE(mutex, nullptr);
+  {
+    testenv::StderrCapture capture;
+    EXPECT_EQ(WaitForSingleObject(mutex, 3000), static_cast<DWORD>(WAIT_TIMEOUT));
+    const QString said = capture.Text();
+    const QString line = QString("corvane: waiting for the lock of %1, held by process %2 (")
+                             .arg(platform::NamedMutex::LockFilePath(name))
+                             .arg(holder.Pid());
+    EXPECT_EQ(said.count(line), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("waits at most ")) << said.toStdString();
+  }
+
+  static std::atomic<bool> endAsked{false};
+  const auto endsAtOnce = [&](const char* how, const std::function<void()>& end) {
+    SCOPED_TRACE(how);
+    std::thread ender([&] {
+      QThread::msleep(300);
+      end();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(WaitForSingleObject(mutex, 60000), static_cast<DWORD>(WAIT_TIMEOUT));
+    // Far below the wait's own minute: the wait ended because the end was asked for.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    ender.join();
+    EXPECT_EQ(WaitForSingleObject(mutex, 60000), static_cast<DWORD>(WAIT_TIMEOUT)) << "waited again";
+    const QString free = UniqueName("free");
+    HANDLE other = CreateMutex(nullptr, FALSE, U(free));
+    EXPECT_EQ(WaitForSingleObject(other, 60000), static_cast<DWORD>(WAIT_OBJECT_0)) << "a free lock is taken";
+    EXPECT_TRUE(ReleaseMutex(other));
+    CloseHandle(other);
+    platform::fs::SetLockWaitEndCheck(nullptr);
+    platform::fs::ResumeLockWaits();
+  };
+  endsAtOnce("a termination signal", [] { platform::fs::GiveUpLockWaits(); });
+  endsAtOnce("the display's end", [] {
+    endAsked = true;
+    platform::fs::SetLockWaitEndCheck([] { return endAsked.load(); });
+  });
+  EXPECT_EQ(TryInOtherProcess(name, 0), 1) << "the holder still holds it";
+  CloseHandle(mutex);
 }

@@ -4,12 +4,16 @@
 #include "TestEnv.h"
 #include "TestFiles.h"
 
+#include "platform/fs/FileLockWait.h"
+#include "platform/ipc/SessionFiles.h"
 #include "platform/sync/Sync.h"
 
 #include <QFile>
 #include <QThread>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -61,7 +65,35 @@ TESTENV_CHILD_ROLE(tryMutex) {
   return givenBack ? CodeOf(result) : testenv::kMutexFailed;
 }
 
+// Takes the lock of the session's table of message names, writes <ready>, and lets it go once <ready>.cmd is
+// there (writing <ready>.ack then); stays until killed.
+TESTENV_CHILD_ROLE(holdNameTableLock) {
+  if (argc < 1) return 90;
+  const QString ready = QString::fromLocal8Bit(argv[0]);
+  std::optional<platform::fs::ExclusiveFileLock> lock;
+  lock.emplace(platform::ipc::SessionFiles::RegisteredNamesLock(),
+               std::chrono::steady_clock::now() + std::chrono::milliseconds(testenv::kChildBoundMs));
+  if (!lock->Held()) return 91;
+  testenv::WriteTextFileAtomic(ready, "held");
+  testenv::WaitFor([&] { return QFile::exists(ready + ".cmd"); }, 6 * testenv::kChildBoundMs);
+  lock.reset();
+  testenv::WriteTextFileAtomic(ready + ".ack", "released");
+  QThread::msleep(6 * testenv::kChildBoundMs);  // until killed
+  return 0;
+}
+
 namespace testenv {
+
+NameTableLockHolder::NameTableLockHolder(const QString& runtimeFolder)
+    : m_ready(NewScratchFolder("names") + "/ready"),
+      m_child(std::make_unique<ChildProcess>(QStringList{"holdNameTableLock", m_ready}, runtimeFolder)) {
+  m_holding = WaitForFile(m_ready, kChildBoundMs);
+}
+
+bool NameTableLockHolder::Release() {
+  WriteTextFileAtomic(m_ready + ".cmd", "release");
+  return WaitForFile(m_ready + ".ack", kChildBoundMs);
+}
 
 MutexHolder::MutexHolder(const QString& name, const QString& runtimeFolder)
     : m_ready(NewScratchFolder("hold") + "/ready"),

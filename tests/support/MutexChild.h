@@ -21,6 +21,23 @@ class MutexHolder {
   // the end.
   bool Command(const QString& what);
   void Kill() { m_child->Kill(); }
+  std::uint32_t Pid() const { return m_child->Pid(); }
+
+ private:
+  QString m_ready;
+  std::unique_ptr<ChildProcess> m_child;
+  bool m_holding = false;
+};
+
+// A child that holds the lock of the session's table of message names, as a registration of a new name does,
+// from the moment Holding() is true until Release() (or its death).
+class NameTableLockHolder {
+ public:
+  explicit NameTableLockHolder(const QString& runtimeFolder = QString());
+  bool Holding() const { return m_holding; }
+  // Lets the lock go and waits until it is gone (the child stays).
+  bool Release();
+  std::uint32_t Pid() const { return m_child->Pid(); }
 
  private:
   QString m_ready;

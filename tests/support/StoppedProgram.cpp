@@ -28,18 +28,25 @@ bool EveryThreadStopped(pid_t pid) {
   return true;
 }
 
-// Whether one of the process's own descriptions holds a lock on a mutex file that another process waits
-// for or will: the kernel lists the locks of each description with its descriptor, as
-// "lock:\t1: OFDLCK ADVISORY  WRITE -1 <dev>:<inode> <start> <end|EOF>".
-bool HoldsMutexByte(const QString& machine, const QString& runtime, pid_t pid) {
+}  // namespace
+
+// The kernel lists the locks of each description with its descriptor, as
+// "lock:\t1: OFDLCK ADVISORY  WRITE -1 <dev>:<inode> <start> <end|EOF>" (FLOCK for a flock() lock).
+// A mutex file's lock counts where another process waits for it or will; any lock on the name table's lock file
+// does.
+bool HoldsSessionLock(const QString& machine, const QString& runtime, pid_t pid) {
   const QStringList folders = {QDir::cleanPath(runtime + "/mutexes"), QDir::cleanPath(machine) + "-mutexes"};
+  const QString nameTable = QDir::cleanPath(runtime + "/registered-messages.lock");
   const QString fds = QString("/proc/%1/fd").arg(pid);
-  for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+  // The descriptors are links: without QDir::Files those that name a regular file would be left out.
+  for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
     const QString target = QFile::symLinkTarget(fds + "/" + fd);
-    if (!target.endsWith(".mutex") || !folders.contains(QFileInfo(target).path())) continue;
+    const bool mutex = target.endsWith(".mutex") && folders.contains(QFileInfo(target).path());
+    if (!mutex && target != nameTable) continue;
     for (const QByteArray& line : ReadProcFile(QString("/proc/%1/fdinfo/%2").arg(pid).arg(fd)).split('\n')) {
       const QList<QByteArray> fields = line.simplified().split(' ');
       if (fields.size() < 9 || fields[0] != "lock:") continue;
+      if (!mutex) return true;
       const qulonglong start = fields[7].toULongLong();
       const qulonglong end = fields[8] == "EOF" ? ~0ULL : fields[8].toULongLong();
       const auto covers = [&](qulonglong byte) { return start <= byte && byte <= end; };
@@ -49,17 +56,17 @@ bool HoldsMutexByte(const QString& machine, const QString& runtime, pid_t pid) {
   return false;
 }
 
-}  // namespace
-
 bool StopOutsideMutexes(const QString& machine, const QString& runtime, pid_t pid, int boundMs) {
-  return WaitFor(
+  const bool stopped = WaitFor(
       [&] {
         if (::kill(pid, SIGSTOP) != 0 || !WaitFor([pid] { return EveryThreadStopped(pid); }, boundMs)) return false;
-        if (!HoldsMutexByte(machine, runtime, pid)) return true;
+        if (!HoldsSessionLock(machine, runtime, pid)) return true;
         ::kill(pid, SIGCONT);
         return false;
       },
       boundMs);
+  if (!stopped) ::kill(pid, SIGCONT);
+  return stopped;
 }
 
 }  // namespace testenv
