@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -32,10 +33,27 @@ int InterruptSignal() { return SIGRTMIN + 4; }
 
 void OnInterrupt(int) {}
 
-// Set once the program ends: waits give up (async-signal-safe to set).
-std::atomic<bool> g_givenUp{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// When the program's end was asked for (CLOCK_MONOTONIC, in nanoseconds; 0: not asked), set in a signal's
+// handler too. The end's waits share one second from then on: a lock that another window holds for a moment is
+// still had, one that a stopped or hung process holds costs the end no more than that second in all.
+std::atomic<std::int64_t> g_givenUpAt{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+constexpr std::int64_t kEndWaitsNs = 1000 * 1000 * 1000;
+
+std::int64_t MonotonicNs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 * 1000 * 1000 + now.tv_nsec;
+}
+
+// The moment the end's waits are over; none while no end was asked for. steady_clock is CLOCK_MONOTONIC here.
+std::optional<std::chrono::steady_clock::time_point> EndWaitsOver() {
+  const std::int64_t at = g_givenUpAt.load();
+  if (at == 0) return std::nullopt;
+  return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(at + kEndWaitsNs));
+}
 std::atomic<bool (*)()> g_endCheck{nullptr};
+std::atomic<void (*)()> g_afterGivenUp{nullptr};
 
 bool InstallInterruptHandler() {
   static bool installed = [] {
@@ -166,14 +184,14 @@ class WaitWatch {
     for (;;) {
       m_changed.wait(guard, [this] { return !m_waits.empty(); });
       m_changed.wait_for(guard, kLookEvery);
-      if (!g_givenUp) {
+      if (g_givenUpAt.load() == 0) {
         const auto check = g_endCheck.load();
         if (check && check()) GiveUpLockWaits();
       }
       const auto now = std::chrono::steady_clock::now();
       for (Wait& wait : m_waits) {
         // Sent again at every look: a signal that came just before the thread blocked is followed by another.
-        if (g_givenUp) ::tgkill(::getpid(), wait.thread, InterruptSignal());
+        if (g_givenUpAt.load() != 0) ::tgkill(::getpid(), wait.thread, InterruptSignal());
         if (!wait.said && now - wait.since >= kSayAfter) {
           wait.said = true;
           Say(wait, now);
@@ -232,8 +250,8 @@ bool Lock(int fd, const Request& request, const LockDeadline& deadline) {
     errno = error;
     return false;
   }
-  // Once the program ends, a lock that is free is still taken, but none is waited for.
-  if (g_givenUp) {
+  // Once the program ends, a lock is waited for only within the end's second.
+  if (const auto over = EndWaitsOver(); over && std::chrono::steady_clock::now() >= *over) {
     errno = ECANCELED;
     return false;
   }
@@ -250,7 +268,7 @@ bool Lock(int fd, const Request& request, const LockDeadline& deadline) {
       for (;;) {
         error = request.TakeOnce(fd, true);
         if (error != EINTR) break;
-        if (g_givenUp) {
+        if (const auto over = EndWaitsOver(); over && std::chrono::steady_clock::now() >= *over) {
           error = ECANCELED;
           break;
         }
@@ -261,19 +279,29 @@ bool Lock(int fd, const Request& request, const LockDeadline& deadline) {
       }
     }
   }
+  // The wait is over and holds nothing: the end that gave it up may run here (the display's end does).
+  if (error == ECANCELED) {
+    if (const auto after = g_afterGivenUp.load()) after();
+  }
   errno = error;
   return error == 0;
 }
 
 }  // namespace
 
-void GiveUpLockWaits() { g_givenUp.store(true); }
+void GiveUpLockWaits() {
+  std::int64_t none = 0;
+  g_givenUpAt.compare_exchange_strong(none, MonotonicNs());
+}
 
-void ResumeLockWaits() { g_givenUp.store(false); }
+void ResumeLockWaits() { g_givenUpAt.store(0); }
 
-bool LockWaitsGivenUp() { return g_givenUp.load(); }
+bool LockWaitsGivenUp() { return g_givenUpAt.load() != 0; }
 
-void SetLockWaitEndCheck(bool (*check)()) { g_endCheck.store(check); }
+void SetLockWaitEnd(bool (*check)(), void (*afterGivenUp)()) {
+  g_endCheck.store(check);
+  g_afterGivenUp.store(afterGivenUp);
+}
 
 bool LockRange(int fd, off_t start, off_t length, bool exclusive, const LockDeadline& deadline) {
   Request request;

@@ -21,16 +21,18 @@ namespace fs {
 
 using LockDeadline = std::optional<std::chrono::steady_clock::time_point>;  // none: wait without a limit
 
-// The program ends: from now on a wait for a lock takes a lock that is free, but waits for none (false, errno
-// ECANCELED), and every wait of the process that blocks now ends so within a fraction of a second.
-// Async-signal-safe: a termination signal's handler calls it.
+// The program ends: from now on the waits for locks share one second. A wait that blocks now, or one that
+// begins later, ends by that second's end at the latest (false, errno ECANCELED); a lock that is free, or let go
+// within it, is still taken. Async-signal-safe: a termination signal's handler calls it.
 void GiveUpLockWaits();
 // Waits wait again (the end that gave them up is over, as in a test).
 void ResumeLockWaits();
 bool LockWaitsGivenUp();
 // A check, looked at a few times a second while a wait blocks (on another thread than the waiting one):
-// true gives the waits up as GiveUpLockWaits does. The display's end installs one.
-void SetLockWaitEndCheck(bool (*check)());
+// true gives the waits up as GiveUpLockWaits does. `afterGivenUp` runs on the waiting thread once a wait it
+// began has been given up, when the wait holds nothing any more. The display's end installs both: the end runs
+// where the wait was, as it runs where the queue finds the loss.
+void SetLockWaitEnd(bool (*check)(), void (*afterGivenUp)());
 
 // Every wait that blocks longer than 2 s says once on standard error which file it waits for, which processes
 // hold the lock (LockHolders.h) and how long it still waits; the same file and holders are said once per

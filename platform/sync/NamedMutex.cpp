@@ -2,6 +2,7 @@
 
 #include "platform/core/LastError.h"
 #include "platform/core/PlatformConfig.h"
+#include "platform/fs/FileLockWait.h"
 #include "platform/fs/PrivateFolder.h"
 #include "platform/sync/Sync.h"
 #include "platform/trace/Trace.h"
@@ -217,6 +218,9 @@ DWORD NamedMutex::WaitFor(DWORD milliseconds) {
     return WAIT_OBJECT_0;
   }
   auto isFree = [this] { return m_owner == std::thread::id() && !m_pending; };
+  // Once the program ends, a mutex that another thread of the process owns, or is taking (as a wait the end
+  // gave up, further up the stack), is not waited for either.
+  if (!isFree() && fs::LockWaitsGivenUp()) return WAIT_TIMEOUT;
   if (!deadline)
     m_changed.wait(guard, isFree);
   else if (!m_changed.wait_until(guard, *deadline, isFree))

@@ -61,7 +61,7 @@ bool DisplayLost() {
 
 [[noreturn]] void EndWithTheDisplay(const char16_t* where) {
   g_ending = true;
-  platform::fs::GiveUpLockWaits();  // the end's steps take only locks that are free
+  platform::fs::GiveUpLockWaits();  // the end's steps wait for locks one second in all
   TRACE(u"The connection to the X server was lost (%s): the session of the main window ends without a loop\n",
         CString(where));
   std::fputs("corvane: the connection to the X server was lost: the program ends\n", stderr);
@@ -90,7 +90,7 @@ void WatchDisplay() {
     g_connection = x11->connection();
     g_uiThread = QThread::currentThread();
     if (Display* display = x11->display()) KeepXlibFromEndingTheProcess(display);
-    platform::fs::SetLockWaitEndCheck(ConnectionBroken);
+    platform::fs::SetLockWaitEnd(ConnectionBroken, [] { EndIfDisplayLost(); });
   }
   // Registered as a thread-local object's destructor is (with an object of this image to tell the image).
   abi::__cxa_thread_atexit(AtThreadExit, nullptr, &g_watching);
@@ -100,7 +100,7 @@ void StopWatchingDisplay() {
   if (g_watching == 0 || --g_watching > 0) return;
   if (g_previousIOErrorHandler) XSetIOErrorHandler(g_previousIOErrorHandler);
   g_previousIOErrorHandler = nullptr;
-  platform::fs::SetLockWaitEndCheck(nullptr);
+  platform::fs::SetLockWaitEnd(nullptr, nullptr);
   g_connection = nullptr;
 }
 

@@ -29,8 +29,8 @@ QSocketNotifier* g_notifier = nullptr;
 
 void OnSignal(int signal) {
   const int saved = errno;
-  // A wait for a lock that another process holds (stopped, or hung) ends at once, and the end's own steps take
-  // only locks that are free: the loop that serves the signal comes within a moment.
+  // A wait for a lock that another process holds (stopped, or hung) ends within a second, and so do the end's
+  // own waits, all together: the loop that serves the signal comes within a moment.
   platform::fs::GiveUpLockWaits();
   const unsigned char number = static_cast<unsigned char>(signal);
   // A full pipe means a close is pending already; losing this byte changes nothing.

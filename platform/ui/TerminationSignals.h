@@ -11,8 +11,9 @@
 // While a scope is open, the display's end ends the program as well (DisplayEnd.h); a scope opened inside
 // another serves no signals of its own, but arms the display's end at exit() anew.
 //
-// A signal also ends every wait for a lock of the session at once (FileLockWait.h: GiveUpLockWaits), so that a
-// lock that a stopped or hung process holds keeps no end waiting; the scope's end lets waits wait again.
+// A signal also bounds every wait for a lock of the session to one second from then on, all waits together
+// (FileLockWait.h: GiveUpLockWaits), so that a lock that a stopped or hung process holds keeps no end waiting;
+// the scope's end lets waits wait again.
 //
 // The signal handler only writes the signal's number to a pipe (async-signal-safe); the UI thread reads it
 // and acts. One scope at a time; create and destroy it on the UI thread. Earlier handlers come back when

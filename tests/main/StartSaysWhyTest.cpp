@@ -12,6 +12,7 @@
 #include "StoppedProgram.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
+#include "XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -261,17 +263,33 @@ TEST(StartSaysWhy, AStartHeldUpByALockOfAStoppedProcessSaysWhoHoldsItAndEndsAtOn
     ::kill(static_cast<pid_t>(names.Pid()), SIGCONT);
   }
 
+  // The start's window waits for the layout's mutex as it makes its bar; its end, by SIGTERM or by its X server's
+  // end, comes well below the 25 s of that one wait.
   testenv::MutexHolder layout("mtxHandleLayout", runtime);
   ASSERT_TRUE(layout.Holding());
   ASSERT_EQ(::kill(static_cast<pid_t>(layout.Pid()), SIGSTOP), 0);
-  StartRun start(machine, runtime, false);
-  ASSERT_TRUE(start.Start({Display("bay1")}));
-  ASSERT_TRUE(start.WaitForErrors(holdsLine("mutexes/mtxHandleLayout.mutex", layout.Pid())))
-      << start.ErrorsRead().toStdString();
-  const auto asked = std::chrono::steady_clock::now();
-  EXPECT_EQ(start.Close(), 18) << start.ErrorsRead().toStdString();
-  // Well below the 25 s of one wait for the mutex: the end did not wait for it.
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(15)) << start.ErrorsRead().toStdString();
+  for (const bool displayEnds : {false, true}) {
+    SCOPED_TRACE(displayEnds ? "the X server's end" : "SIGTERM");
+    std::optional<testenv::XServer> server;
+    if (displayEnds) {
+      server.emplace();
+      ASSERT_FALSE(server->Display().isEmpty());
+    }
+    testenv::ProgramRun start(CORVANE_PROGRAM, displayEnds
+                                                   ? testenv::ProgramEnvironmentOn(server->Display(), machine, runtime)
+                                                   : StartRun::Environment(machine, runtime, false, QString()));
+    ASSERT_TRUE(start.Start({Display("bay1")}));
+    ASSERT_TRUE(start.WaitForErrors(holdsLine("mutexes/mtxHandleLayout.mutex", layout.Pid())))
+        << start.ErrorsRead().toStdString();
+    const auto asked = std::chrono::steady_clock::now();
+    if (displayEnds) server->End();
+    EXPECT_EQ(displayEnds ? start.Finish() : start.Close(), 18) << start.ErrorsRead().toStdString();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(15)) << start.ErrorsRead().toStdString();
+    if (displayEnds) {
+      EXPECT_TRUE(start.ErrorsRead().contains("corvane: the connection to the X server was lost"))
+          << start.ErrorsRead().toStdString();
+    }
+  }
   ::kill(static_cast<pid_t>(layout.Pid()), SIGCONT);
 }
 

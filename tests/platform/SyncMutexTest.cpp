@@ -427,13 +427,13 @@ TEST(SyncMutexTest, AWaitSaysWhoHoldsTheLockAndEndsWhenTheProgramEnds) {
     EXPECT_EQ(WaitForSingleObject(other, 60000), static_cast<DWORD>(WAIT_OBJECT_0)) << "a free lock is taken";
     EXPECT_TRUE(ReleaseMutex(other));
     CloseHandle(other);
-    platform::fs::SetLockWaitEndCheck(nullptr);
+    platform::fs::SetLockWaitEnd(nullptr, nullptr);
     platform::fs::ResumeLockWaits();
   };
   endsAtOnce("a termination signal", [] { platform::fs::GiveUpLockWaits(); });
   endsAtOnce("the display's end", [] {
     endAsked = true;
-    platform::fs::SetLockWaitEndCheck([] { return endAsked.load(); });
+    platform::fs::SetLockWaitEnd([] { return endAsked.load(); }, nullptr);
   });
   EXPECT_EQ(TryInOtherProcess(name, 0), 1) << "the holder still holds it";
   CloseHandle(mutex);
