@@ -1,6 +1,8 @@
 #include "platform/ipc/MessageNameRegistry.h"
 
+#include "platform/fs/AtomicFile.h"
 #include "platform/fs/FileLockWait.h"
+#include "platform/fs/SessionFile.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/trace/Trace.h"
 
@@ -13,12 +15,15 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::ipc {
 namespace {
 
 constexpr auto kLockWait = std::chrono::seconds(5);  // holders keep the lock only for one read and one append
+// The largest table that is read: every id given, each with a long name.
+constexpr qint64 kMaxTableBytes = 4LL << 20;
 
 QMutex g_cacheLock;
 QHash<QString, UINT>& Cache() {
@@ -47,11 +52,28 @@ QList<TableEntry> ReadTable(const QByteArray& content) {
 bool AppendEntry(const QString& file, bool needsLineBreak, UINT id, const QString& name) {
   QByteArray line = needsLineBreak ? QByteArray("\n") : QByteArray();
   line += QByteArray::number(id) + '\t' + MessageNameRegistry::EscapeName(name).toUtf8() + '\n';
-  const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // Only into the table as it was read: this user's regular file, never through a link or into a FIFO.
+  const int fd = ::open(QFile::encodeName(file).constData(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  const bool ok = ::write(fd, line.constData(), line.size()) == line.size();
+  struct stat st;
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                  ::write(fd, line.constData(), line.size()) == line.size();
   ::close(fd);
   return ok;
+}
+
+// The table's text. Anything else at its name (a link, a FIFO, a device, another user's file, a file beyond
+// the bound) is damage from outside: the table is started anew, as when it was removed.
+QByteArray ReadTableFile(const QString& file) {
+  QByteArray content;
+  const fs::SessionFileRead read = fs::ReadSessionFile(QFile::encodeName(file), kMaxTableBytes, &content);
+  if (read == fs::SessionFileRead::Read || read == fs::SessionFileRead::Missing) return content;
+  TRACE(u"RegisterWindowMessage: the name table %s; it is started anew\n",
+        fs::DescribeSessionFileRead(read, kMaxTableBytes));
+  if (!fs::WriteFileAtomic(file, QByteArray(), fs::Durability::Session))
+    TRACE(u"RegisterWindowMessage: the name table could not be started anew\n");
+  return QByteArray();
 }
 
 // The id of `name` from the table, appended when the name is new. Every (case-folded) name the table held
@@ -64,9 +86,7 @@ UINT RegisterInTable(const QString& name, const std::function<void(const QString
     return 0;
   }
   const QString file = SessionFiles::RegisteredNamesFile();
-  QFile in(file);
-  QByteArray content;
-  if (in.open(QIODevice::ReadOnly)) content = in.readAll();
+  const QByteArray content = ReadTableFile(file);
   const QString folded = name.toCaseFolded();
   UINT last = MessageNameRegistry::kFirstId - 1;
   UINT found = 0;
