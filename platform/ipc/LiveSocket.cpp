@@ -4,6 +4,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -56,6 +59,12 @@ struct Listeners {
   std::function<void()> onAsk;
   int wake[2] = {-1, -1};
   bool taking = false;  // the taking thread runs
+  // A listener's socket goes only once the taking thread no longer polls it (a poll keeps the socket, and its
+  // name, until it returns): each change counts up, and the thread tells the last change it has seen.
+  std::uint64_t changes = 0;
+  std::uint64_t seen = 0;
+  std::condition_variable looked;
+  std::thread::id thread;
 };
 
 Listeners& TheListeners() {
@@ -84,11 +93,16 @@ void TakeConnections() {
     std::vector<pollfd> polled;
     {
       std::lock_guard<std::mutex> guard(l.lock);
+      l.seen = l.changes;
+      l.looked.notify_all();
       polled.push_back({l.wake[0], POLLIN, 0});
       for (const Listener& listener : l.all) polled.push_back({listener.fd, POLLIN, 0});
     }
     if (::poll(polled.data(), polled.size(), -1) < 0) {
       if (errno == EINTR) continue;
+      std::lock_guard<std::mutex> guard(l.lock);
+      l.taking = false;
+      l.looked.notify_all();
       return;
     }
     if (polled[0].revents != 0) {
@@ -130,7 +144,9 @@ bool StartTaking(Listeners& l) {
   if (l.taking) return true;
   if (l.wake[0] < 0 && ::pipe2(l.wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   try {
-    std::thread(TakeConnections).detach();
+    std::thread taker(TakeConnections);
+    l.thread = taker.get_id();
+    taker.detach();
   } catch (...) {
     return false;
   }
@@ -173,10 +189,14 @@ int LiveSocket::Listen(const QByteArray& name, bool asks) {
 void LiveSocket::Close(int fd) {
   if (fd < 0) return;
   Listeners& l = TheListeners();
-  std::lock_guard<std::mutex> guard(l.lock);
+  std::unique_lock<std::mutex> guard(l.lock);
   l.all.erase(std::remove_if(l.all.begin(), l.all.end(), [fd](const Listener& x) { return x.fd == fd; }), l.all.end());
+  if (l.taking && l.owner == ::getpid() && std::this_thread::get_id() != l.thread) {
+    const std::uint64_t change = ++l.changes;
+    Wake(l);
+    l.looked.wait_for(guard, std::chrono::seconds(1), [&] { return !l.taking || l.seen >= change; });
+  }
   ::close(fd);
-  Wake(l);
 }
 
 void LiveSocket::SetAskHandler(std::function<void()> handler) {
