@@ -44,6 +44,8 @@ COleDispatchDriver* handler = nullptr;
 // Inputs whose records the handler read as records (not empty), and whose window lines listed a window.
 fuzz::Reach reachedRecords("records");
 fuzz::Reach reachedWindows("windows");
+// Inputs that put something other than a regular file at the records' name.
+fuzz::Reach reachedOtherThanRecords("other than records");
 
 // Text answers, freed when done.
 struct Answers {
@@ -202,6 +204,7 @@ void PutOtherThanRecords(char form, const QByteArray& elsewhereText, const QStri
     default: made = ::mkdir(path.constData(), 0700) == 0; break;
   }
   if (!made) return;
+  reachedOtherThanRecords();
   bool damaged = false;
   if (!CInstanceRecords::Read(&damaged).isEmpty() || !damaged) __builtin_trap();
   ReadRecords(name);
